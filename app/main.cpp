@@ -41,6 +41,8 @@
 #include "forest/model/ForestModelModule.h"
 #include "forest/xml/core/XmlCoreModule.h"
 #include "forest/xml/export/ExchangeSchema.h"
+#include "forest/xml/export/t_InsertLCRToXML.h"
+#include "forest/xml/export/ui/t_ExportLCRDialog.h"
 #include "forest/plan/PlanModule.h"
 #include "forest/reports/statistics/StatisticsModule.h"
 #include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
@@ -230,6 +232,8 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("TopoL exports", &pluvo::InitExportModule);
     pluvo::AddModuleInitialisation("exchange XML core", &pluvo::InitXmlCoreModule);
     pluvo::AddModuleInitialisation("exchange XML schemas", &pluvo::InitXmlExportModule);
+    pluvo::AddModuleInitialisation("state-enterprise XML", &pluvo::InitLcrXmlModule);
+    pluvo::AddModuleInitialisation("state-enterprise export panel", &pluvo::InitXmlExportUiModule);
     pluvo::AddModuleInitialisation("serial devices", &pluvo::InitDevicesModule);
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);

@@ -202,6 +202,16 @@ void TInsertLCRToXML::declareProperties(PropertyTable<TInsertLCRToXML> &t)
 TInsertLCRToXML::TInsertLCRToXML() = default;
 TInsertLCRToXML::~TInsertLCRToXML() = default;
 
+Tgis_ForestModel *TInsertLCRToXML::ForestModel() const
+{
+    return m_forestModel;
+}
+
+void TInsertLCRToXML::SetForestModel(Tgis_ForestModel *v)
+{
+    m_forestModel = v;
+}
+
 TDTDModelElement *TInsertLCRToXML::declaration(const QString &name) const
 {
     return const_cast<TInsertLCRToXML *>(this)->DTD()->FindDeclaration(name);
@@ -237,12 +247,21 @@ void TInsertLCRToXML::DoIt()
         }
     if (!checkSource())
         return;
-    try {
-        Start();
+    runBetweenStartAndFinish([this] {
         if (m_repairVODKOM)
             DoRepairVODKOM();
         else
             DoInsertLCR();
+    });
+}
+
+void TInsertLCRToXML::runBetweenStartAndFinish(const std::function<void()> &work)
+{
+    // A file that cannot be opened, read or written ends the run as a
+    // stop: its message, and nothing of the output kept.
+    try {
+        Start();
+        work();
         Finish();
     } catch (const EPluvoError &error) {
         fail(error.message());
@@ -314,7 +333,9 @@ void TInsertLCRToXML::Start()
     }
     if (m_preparing || !m_repairVODKOM) {
         const QString dtdName = ChangeFileExt(FileName(), QStringLiteral(".dtd"));
-        const QString dtdPath = DiskPath(dtdName);
+        // Where the schema model writes it: relative names from the
+        // program's folder.
+        const QString dtdPath = DiskPath(ExpandProgramPath(dtdName));
         const bool existed = QFileInfo::exists(dtdPath);
         DTD()->SetDTDFileName(dtdName);
         if (!existed && QFileInfo::exists(dtdPath))
@@ -365,7 +386,6 @@ void TInsertLCRToXML::DoInsertLCR()
     StartProgress(QStringLiteral("LCR do XML"), 0, clampToInt(m_sourceSize));
     SetProgressText(QStringLiteral("Import LHC ODD DIL..."));
     PostScriptRun(this, ImportLHCScript(), true);
-    const QString picturesText = QStringLiteral("Zasunutí JPRL_OBRAZů ");
     bool cartography = false;
     QString compartment;
     QByteArray bytes;
@@ -386,44 +406,26 @@ void TInsertLCRToXML::DoInsertLCR()
         case kLcrLHC: {
             WriteRawBytes(bytes);
             const int number = value.trimmed().toInt();
-            SetProgressText(picturesText + QStringLiteral("LHC ") + QString::number(number));
-            SetLevel(1);
-            Tgis_LHC *lhc = model->GetLHCCislo(number);
-            if (!lhc) {
-                fail(QStringLiteral("Osudná chyba! LHC %1 v modelu není!").arg(number));
-                break;
-            }
-            saveUnitPicture(QStringLiteral("LHC_OBRAZ"), lhc->Geometry());
+            const QString unit = QStringLiteral("LHC ") + QString::number(number);
+            insertUnitPicture(unit, 1, model->GetLHCCislo(number), unit, QStringLiteral("LHC_OBRAZ"));
             break;
         }
         case kLcrODD: {
             WriteRawBytes(bytes);
             const int number = value.trimmed().toInt();
             compartment = QString::number(number);
-            SetProgressText(picturesText + QStringLiteral("ODD ") + compartment);
-            SetLevel(2);
             // Compartments are looked for in every district of the unit.
             model->SetActualLS(nullptr);
-            Tgis_Oddeleni *oddeleni = model->GetOddeleniCislo(number);
-            if (!oddeleni) {
-                fail(QStringLiteral("Osudná chyba! Oddelení %1 v modelu není!").arg(compartment));
-                break;
-            }
-            saveUnitPicture(QStringLiteral("ODD_OBRAZ"), oddeleni->Geometry());
+            insertUnitPicture(QStringLiteral("ODD ") + compartment, 2, model->GetOddeleniCislo(number),
+                              QStringLiteral("Oddelení ") + compartment, QStringLiteral("ODD_OBRAZ"));
             break;
         }
-        case kLcrDIL: {
+        case kLcrDIL:
             WriteRawBytes(bytes);
-            SetProgressText(picturesText + QStringLiteral("ODD ") + compartment + QStringLiteral(" DIL ") + value);
-            SetLevel(3);
-            Tgis_Dilec *dilec = model->GetDilecName(value);
-            if (!dilec) {
-                fail(QStringLiteral("Osudná chyba! Dílec %1 %2 v modelu není!").arg(compartment, value));
-                break;
-            }
-            saveUnitPicture(QStringLiteral("DIL_OBRAZ"), dilec->Geometry());
+            insertUnitPicture(QStringLiteral("ODD ") + compartment + QStringLiteral(" DIL ") + value, 3,
+                              model->GetDilecName(value), QStringLiteral("Dílec ") + compartment + QLatin1Char(' ') + value,
+                              QStringLiteral("DIL_OBRAZ"));
             break;
-        }
         case kLcrKBO:
             SetProgressText(QStringLiteral("LCR..."));
             SetLevel(2);
@@ -441,6 +443,18 @@ void TInsertLCRToXML::DoInsertLCR()
             fail(QStringLiteral("Osudná chyba! Element DTD nebo co!"));
     }
     EndProgress();
+}
+
+void TInsertLCRToXML::insertUnitPicture(const QString &progress, int level, TGeometryElement *unit,
+                                        const QString &missing, const QString &picture)
+{
+    SetProgressText(QStringLiteral("Zasunutí JPRL_OBRAZů ") + progress);
+    SetLevel(level);
+    if (!unit) {
+        fail(QStringLiteral("Osudná chyba! ") + missing + QStringLiteral(" v modelu není!"));
+        return;
+    }
+    saveUnitPicture(picture, unit->Geometry());
 }
 
 void TInsertLCRToXML::saveUnitPicture(const QString &name, TGeometry *geometry)
@@ -532,14 +546,7 @@ void TInsertLCRToXML::DoPreparing()
         port::showMessage(QStringLiteral("ImportSKPScript není definován!"));
         return;
     }
-    try {
-        Start();
-        DoPreparingFinally();
-        Finish();
-    } catch (const EPluvoError &error) {
-        fail(error.message());
-        Finish();
-    }
+    runBetweenStartAndFinish([this] { DoPreparingFinally(); });
 }
 
 void TInsertLCRToXML::DoPreparingFinally()

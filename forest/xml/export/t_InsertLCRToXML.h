@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 
 namespace pluvo {
@@ -31,6 +32,7 @@ class TAreaElement;
 class TDTDModelElement;
 class TEntity;
 class TGeometry;
+class TGeometryElement;
 class Tgis_ForestModel;
 
 // What a line of a source document starts, by the first tag on it.
@@ -67,8 +69,8 @@ public:
 
     QString SourceFileName() const { return m_sourceFileName; }
     void SetSourceFileName(const QString &v) { m_sourceFileName = v; }
-    Tgis_ForestModel *ForestModel() const { return m_forestModel; }
-    void SetForestModel(Tgis_ForestModel *v) { m_forestModel = v; }
+    Tgis_ForestModel *ForestModel() const;
+    void SetForestModel(Tgis_ForestModel *v);
     TEntity *WorkEntity() const { return m_workEntity; }
     void SetWorkEntity(TEntity *v) { m_workEntity = v; }
 
@@ -157,6 +159,8 @@ private:
     // Whether the source is an XML document that ends with the end tag of
     // its root; otherwise a message names the file and what is wrong.
     bool checkSource();
+    // Start, the work, Finish; a failure of a file is a stop.
+    void runBetweenStartAndFinish(const std::function<void()> &work);
     // Stops the run: the message, and nothing of the output is kept.
     void fail(const QString &message);
     void saveEntity(TEntity *layer, int group, const QString &name, Kind kind);
@@ -167,6 +171,10 @@ private:
     void saveVOD();
     void saveVRS();
     void saveLCRBlocks(bool ls, bool rev, bool kat, bool par, bool skp, bool zro, bool hop);
+    // Behind a unit's start tag: its picture, or the stop when the map
+    // lacks the unit (`missing` names it in the message).
+    void insertUnitPicture(const QString &progress, int level, TGeometryElement *unit, const QString &missing,
+                           const QString &picture);
     // A unit picture (LHC_OBRAZ, ODD_OBRAZ, DIL_OBRAZ): error code 1 when
     // the schema lacks it or the geometry is no area.
     void saveUnitPicture(const QString &name, TGeometry *geometry);

@@ -289,6 +289,23 @@ protected:
         addItem<TTopolLineElement>(zro, 2, makeLine({{-701100, -1101100}, {-701110, -1101110}}));
     }
 
+    // A tool of its own for a check of settings: the fixture's schema,
+    // model and source, every script set, the output named.
+    std::unique_ptr<TInsertLCRToXML> makeProbe(const char *output)
+    {
+        auto probe = std::make_unique<TInsertLCRToXML>();
+        probe->SetNoProgress(true);
+        probe->DTD()->SetTemplateDTDFileName(path("lcr.dtd"));
+        probe->SetForestModel(model);
+        probe->SetSourceFileName(path("zdroj.xml"));
+        probe->SetFileName(path(output));
+        for (const char *script : {"ImportLHCScript", "ImportKOMScript", "ImportVODScript", "ImportVRSScript",
+                                   "ImportLSScript", "ImportREVScript", "ImportKATScript", "ImportPARScript",
+                                   "ImportSKPScript", "ImportZROScript", "ImportHOPScript"})
+            probe->SetPropertyStringByName(QLatin1String(script), QStringLiteral("nic.qex"));
+        return probe;
+    }
+
     // The output with the inserted elements cut out: what the copy kept.
     static QByteArray withoutInserted(const QByteArray &output)
     {
@@ -386,6 +403,23 @@ TEST_F(InsertLCRToXMLTest, InsertionIntoADescriptiveDocumentIsValidAndKeepsEvery
     EXPECT_LT(lcr, text.indexOf(QStringLiteral("<KBO ")));
 }
 
+TEST_F(InsertLCRToXMLTest, WithoutCartographyTheDocumentGetsPicturesButNoLayers)
+{
+    QByteArray source = descriptiveSource();
+    source.remove(source.indexOf("  <KBO"), QByteArray("  <KBO BOD_DRUH=\"7\"/>\r\n").size());
+    writeAll(path("bez_kbo.xml"), source);
+    tool->SetSourceFileName(path("bez_kbo.xml"));
+    tool->SetFileName(path("bez_kbo_vystup.xml"));
+    tool->DoIt();
+    EXPECT_EQ(host.messages(), QStringList());
+    const QByteArray output = readAll(path("bez_kbo_vystup.xml"));
+    EXPECT_EQ(withoutInserted(output), source);
+    EXPECT_EQ(countOf(fromCp1250(output), QStringLiteral("_OBRAZ>")), 2 * 6);
+    EXPECT_FALSE(output.contains("<LCR>"));
+    EXPECT_FALSE(output.contains("<CES "));
+    EXPECT_EQ(dtdVerdict(path("bez_kbo_vystup.xml"), path("bez_kbo_vystup.dtd")), QString());
+}
+
 TEST_F(InsertLCRToXMLTest, AUnitTheMapLacksStopsTheRunAndLeavesNoOutput)
 {
     data->FreeElement(model);
@@ -429,6 +463,25 @@ TEST_F(InsertLCRToXMLTest, DamagedSourcesAreNamedAndNothingIsWritten)
     }
 }
 
+TEST_F(InsertLCRToXMLTest, AnOutputThatCannotBeWrittenIsAStop)
+{
+    // The DTD copy goes first: a folder that is not there stops the run
+    // with the message of the file and nothing else is written.
+    tool->SetFileName(path("chybi/vystup.xml"));
+    tool->DoIt();
+    ASSERT_EQ(host.messages().size(), 1);
+    EXPECT_TRUE(host.messages()[0].startsWith(QStringLiteral("Soubor DTD \"")));
+    EXPECT_FALSE(QDir(path("chybi")).exists());
+
+    // The layer-only document alike.
+    host.clear();
+    tool->SetPreparing(true);
+    tool->SetPre_PAR(true);
+    tool->DoIt();
+    EXPECT_EQ(host.messages().size(), 1);
+    EXPECT_FALSE(QDir(path("chybi")).exists());
+}
+
 TEST_F(InsertLCRToXMLTest, MissingSettingsAreNamedBeforeAnythingIsOpened)
 {
     const struct {
@@ -446,18 +499,9 @@ TEST_F(InsertLCRToXMLTest, MissingSettingsAreNamedBeforeAnythingIsOpened)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         host.clear();
-        TInsertLCRToXML probe;
-        probe.SetNoProgress(true);
-        probe.DTD()->SetTemplateDTDFileName(path("lcr.dtd"));
-        probe.SetForestModel(model);
-        probe.SetSourceFileName(path("zdroj.xml"));
-        probe.SetFileName(path("nastaveni.xml"));
-        for (const char *script : {"ImportLHCScript", "ImportKOMScript", "ImportVODScript", "ImportVRSScript",
-                                   "ImportLSScript", "ImportREVScript", "ImportKATScript", "ImportPARScript",
-                                   "ImportSKPScript", "ImportZROScript", "ImportHOPScript"})
-            probe.SetPropertyStringByName(QLatin1String(script), QStringLiteral("nic.qex"));
-        c.change(probe);
-        probe.DoIt();
+        std::unique_ptr<TInsertLCRToXML> probe = makeProbe("nastaveni.xml");
+        c.change(*probe);
+        probe->DoIt();
         EXPECT_EQ(host.messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_FALSE(QFile::exists(path("nastaveni.xml")));
         EXPECT_FALSE(QFile::exists(path("nastaveni.dtd")));
@@ -593,17 +637,10 @@ TEST_F(InsertLCRToXMLTest, LayerOnlyDocumentChecksItsBlocksFirst)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         host.clear();
-        TInsertLCRToXML probe;
-        probe.SetNoProgress(true);
-        probe.DTD()->SetTemplateDTDFileName(path("lcr.dtd"));
-        probe.SetForestModel(model);
-        probe.SetImportZROScript(QStringLiteral("zro.qex"));
-        probe.SetImportPARScript(QStringLiteral("par.qex"));
-        probe.SetImportSKPScript(QStringLiteral("nic.qex"));
-        probe.SetPreparing(true);
-        probe.SetFileName(path("priprava.xml"));
-        c.change(probe);
-        probe.DoIt();
+        std::unique_ptr<TInsertLCRToXML> probe = makeProbe("priprava.xml");
+        probe->SetPreparing(true);
+        c.change(*probe);
+        probe->DoIt();
         EXPECT_EQ(host.messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_FALSE(QFile::exists(path("priprava.xml")));
     }

@@ -134,9 +134,9 @@ void TExportLCRDialog_Form::build()
         palette.setColor(QPalette::WindowText, Qt::red);
         l_LCRRevirPath->setPalette(palette);
     }
-    b_CtiRevir = button(QStringLiteral("Načti Revír"), window, 8, 176, 100);
+    b_CtiRevir = button(QStringLiteral("Načti Revír"), window, 8, 176, 92);
     cb_AllInOne = new QCheckBox(QStringLiteral("LHC v jednom bloku"), window);
-    cb_AllInOne->setGeometry(116, 180, 133, 18);
+    cb_AllInOne->setGeometry(106, 180, 149, 18);
 
     GroupBox1 = new QGroupBox(QStringLiteral("EXPORT Revír"), window);
     GroupBox1->setGeometry(8, 208, 241, 104);

@@ -188,6 +188,25 @@ TEST_F(ExportLCRDialogTest, FoldersAndNumbersGiveTheBlockNames)
     EXPECT_EQ(tool->Text(), QStringLiteral("Export ODD hotov"));
 }
 
+TEST_F(ExportLCRDialogTest, FolderButtonsStartAtTheEditsFolderAndReplaceIt)
+{
+    // An existing folder is where the chooser starts; the chosen one
+    // replaces the text and gives the district number.
+    form->ed_Revir->setText(folder->path());
+    host.chosenFiles.push_back(QStringLiteral("/data/lcr/08 Revir"));
+    form->SpeedButton1->click();
+    EXPECT_EQ(form->ed_Revir->text(), QStringLiteral("/data/lcr/08 Revir"));
+    EXPECT_EQ(form->DistrictDigits(), QStringLiteral("08"));
+    // A folder that is not there is not offered; cancelling keeps the text.
+    form->ed_LCR->setText(QStringLiteral("D:\\GIS"));
+    form->SpeedButton2->click();
+    EXPECT_EQ(form->ed_LCR->text(), QStringLiteral("D:\\GIS"));
+    ASSERT_EQ(host.calls.size(), 2u);
+    EXPECT_EQ(host.calls[0].kind, QStringLiteral("folder"));
+    EXPECT_EQ(host.calls[0].text, folder->path());
+    EXPECT_EQ(host.calls[1].text, QString());
+}
+
 TEST_F(ExportLCRDialogTest, TheUnitSwitchChangesTheCaptions)
 {
     const auto captions = [this] {
