@@ -237,8 +237,9 @@ TEST_F(TransferOptionsStep, OrganisationLevelWithoutNumberIsRefusedBeforeTheRun)
         std::unique_ptr<TFSPPolNactKYR> form;
         EXPECT_EQ(ShowTransferOptions(file(), form), c.transfer) << c.combo;
         EXPECT_EQ(host.messages().size(), c.transfer ? 0 : 1) << c.combo;
-        if (!c.transfer)
+        if (!c.transfer) {
             EXPECT_TRUE(host.messages().value(0).contains(QStringLiteral("revír")));
+        }
         // The choice is kept either way.
         EXPECT_EQ(NactiTransferOptions(file()).ma(LS_KODDoOrgUr), c.orgOption);
     }
