@@ -98,6 +98,15 @@ TEST_F(TransferOptionsFormTest, SixColumnsInTheirOrderAndPlaces)
             EXPECT_GE(places[i].top, places[i - 1].top + places[i - 1].height) << places[i].name.toStdString();
     }
 
+    // Every box can be reached: none lies under a button or the memo.
+    for (const FormPlace &control : form.RunTimePlaces())
+        for (const char *name : {"OKBtn", "CancelBtn", "ButZapVse", "ButVypVse", "Memo1"}) {
+            const FormPlace *b = form.PlaceOf(QString::fromLatin1(name));
+            const bool apart = control.left + control.width <= b->left || b->left + b->width <= control.left ||
+                               control.top + control.height <= b->top || b->top + b->height <= control.top;
+            EXPECT_TRUE(apart) << control.name.toStdString() << " under " << name;
+        }
+
     const auto top = [&](const char *name) { return form.PlaceOf(QString::fromLatin1(name))->top; };
     EXPECT_EQ(top("CHBxmMAJ_KODdoMAJ_KOD"), 8 + 17 + 10);
     EXPECT_EQ(top("CHBxmVLASTNIKdoMAJ_KOD"), 35 + 17 + 10);
