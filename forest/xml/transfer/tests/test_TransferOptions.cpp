@@ -7,6 +7,7 @@
 
 #include "platform/port/ui/ScriptedHost.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -65,6 +66,15 @@ TEST_F(TransferOptionsFormTest, SixColumnsInTheirOrderAndPlaces)
     EXPECT_TRUE(
         form.CheckBox(LTdoLTPSK)->Vysvetleni().startsWith(QStringLiteral("Z vrstvy typlogie DET_TYP")));
     EXPECT_FALSE(form.CheckBox(SmazADoplnBezlJinOST)->Vysvetleni().isEmpty());
+    // Explanations keep their leading blanks and quotes.
+    EXPECT_EQ(form.CheckBox(PoznamkaDoBZL_VYUZ)->Vysvetleni(),
+              QStringLiteral("Z dynamické vlastnosti \"POZNAMKA\" do BZL_VYUZ"));
+    EXPECT_EQ(form.CheckBox(SK_PARCdoSKUPPARCPSK)->Vysvetleni(),
+              QStringLiteral(" Načíst SK_PARC z DETu do SKUPPARC v porostní skupině v qobu."));
+    QSet<QString> names;
+    for (const auto &box : form.CheckBoxes())
+        names.insert(box->GetName());
+    EXPECT_EQ(names.size(), kPocetVolebNacteniZKyru);
 
     // Each column, top to bottom, as its controls are named.
     const std::map<TransferOptionColumn, std::vector<QString>> expected = [] {
