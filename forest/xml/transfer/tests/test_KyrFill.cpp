@@ -116,16 +116,19 @@ TEST_F(KyrFill, GroupValuesAndTheRowsTheMapLacks)
 
 TEST_F(KyrFill, StandValuesComeFromTheLastFoundGroupElseFromTheLastFoundRow)
 {
-    // Stand 1: two groups found, with different belt codes; stand 2: its
-    // group missing, a non-stocked and an other-area row found.
+    // Stand 1: two groups found, with different belt codes, and a row found
+    // that must not override them; stand 2: its group missing, a
+    // non-stocked and an other-area row found.
     map.stand(1, 5, "A", "1")->SetKATS(QStringLiteral("21,32"));
     map.setProperty(map.group(1, 5, "A", "1", "1"), "PAS_OHR", "A");
     map.setProperty(map.group(1, 5, "A", "1", "2"), "PAS_OHR", "B");
+    map.setProperty(map.group(1, 5, "A", "1", "102"), "PAS_OHR", "Z");
     map.stand(1, 5, "A", "2")->SetKATS(QStringLiteral("41,42"));
     map.setProperty(map.group(1, 5, "A", "2", "101"), "PAS_OHR", "X");
     map.setProperty(map.group(1, 5, "A", "2", "901"), "PAS_OHR", "Y");
     plan.group("A", "1", "1");
     plan.group("A", "1", "2");
+    plan.bezlesi("A", "1", 102);
     plan.group("A", "2", "7");
     plan.bezlesi("A", "2", 101);
     plan.ostatni("A", "2", 901);
