@@ -73,7 +73,8 @@ void RegisterClasses()
 
 MapFixture::MapFixture()
     : m_model(std::make_unique<Tgis_ForestModel>()), m_layer(namedCollection("DET_TYP")),
-      m_overlays(namedCollection("OVERLAY")), m_otherOverlays(namedCollection("JINY_PREKRYV"))
+      m_overlays(namedCollection("OVERLAY")), m_parcelOverlays(namedCollection("OverlayPAR")),
+      m_otherOverlays(namedCollection("JINY_PREKRYV"))
 {
 }
 
@@ -129,7 +130,12 @@ void MapFixture::overlay(Tgis_PorostniSkupina *group, const char *values, double
     piece->SetGeometry(rectangle(0, 0, squareMetres / 100.0, 100));
     piece->SetA1(group);
     piece->SetA2(covering);
-    (qstrcmp(collection, "OVERLAY") == 0 ? m_overlays : m_otherOverlays)->AddElement(piece);
+    TOwnerEntity *target = m_otherOverlays.get();
+    if (qstrcmp(collection, "OVERLAY") == 0)
+        target = m_overlays.get();
+    else if (qstrcmp(collection, "OverlayPAR") == 0)
+        target = m_parcelOverlays.get();
+    target->AddElement(piece);
 }
 
 PlanFixture::PlanFixture(int odd) : m_odd(std::make_unique<TOddeleni>())
