@@ -44,14 +44,14 @@ const VolbyRadku &volbyRadku(DruhRadku kind)
 {
     static const VolbyRadku options[] = {
         {S::PLOCHAdoPlocha0BZL, S::VYMERAdoVymeraBZL, S::KVAL_PdoBZL_KVAL_Vypocet, S::PoznamkaDoBZL_VYUZ,
-         S::KU_KODdoKU_KODBZL, S::KU_KODdoORPzKU6BZL, S::SK_PARCdoSKUPPARCBZL, S::KATPAR_KODdoPOT_VLASTBZL, S::LTdoLTBzl,
-         S::SLTDoSLTBzl, std::nullopt, QStringLiteral(" "), QStringLiteral("=")},
+         S::KU_KODdoKU_KODBZL, S::KU_KODdoORPzKU6BZL, S::SK_PARCdoSKUPPARCBZL, S::KATPAR_KODdoPOT_VLASTBZL,
+         S::LTdoLTBzl, S::SLTDoSLTBzl, std::nullopt, QStringLiteral(" "), QStringLiteral("=")},
         {S::PLOCHAdoPlocha0JP, S::VYMERAdoVymeraJP, S::KVAL_PdoJP_KVAL_Vypocet, S::PoznamkaDoJP_VYUZ,
-         S::KU_KODdoKU_KODJP, S::KU_KODdoORPzKU6JP, S::SK_PARCdoSKUPPARCJP, S::KATPAR_KODdoPOT_VLASTJP, S::LTdoLTJP,
-         S::SLTDoSLTJP, S::KULTURAdoDRUH_POZJP, QStringLiteral(" "), QStringLiteral(" ")},
+         S::KU_KODdoKU_KODJP, S::KU_KODdoORPzKU6JP, S::SK_PARCdoSKUPPARCJP, S::KATPAR_KODdoPOT_VLASTJP,
+         S::LTdoLTJP, S::SLTDoSLTJP, S::KULTURAdoDRUH_POZJP, QStringLiteral(" "), QStringLiteral(" ")},
         {S::PLOCHAdoPlocha0OST, S::VYMERAdoVymeraOST, S::KVAL_PdoOST_KVAL_Vypocet, S::PoznamkaDoOST_VYUZ,
-         S::KU_KODdoKU_KODOST, S::KU_KODdoORPzKU6OST, S::SK_PARCdoSKUPPARCOST, S::KATPAR_KODdoPOT_VLASTOST, S::LTdoLTOst,
-         S::SLTDoSLTOst, S::KULTURAdoDRUH_POZOST, QStringLiteral("  "), QStringLiteral("  ")},
+         S::KU_KODdoKU_KODOST, S::KU_KODdoORPzKU6OST, S::SK_PARCdoSKUPPARCOST, S::KATPAR_KODdoPOT_VLASTOST,
+         S::LTdoLTOst, S::SLTDoSLTOst, S::KULTURAdoDRUH_POZOST, QStringLiteral("  "), QStringLiteral("  ")},
     };
     return options[int(kind)];
 }
@@ -62,8 +62,7 @@ public:
            const KyrFillSettings &settings)
         : m_odd(oddeleni), m_errors(errors), m_out(out), m_settings(settings), m_options(settings.options),
           m_map(settings.lookup, settings.forestModel)
-    {
-    }
+    {}
 
     void run()
     {
@@ -160,14 +159,15 @@ private:
         if (on(S::LTdoLTPSK))
             group.SetLT(m_map.dominantValue(map, QStringLiteral("LT"), m_out));
         if (on(S::DalsiLTdoPSK_TEXT)) {
-            const UpravaPoznamky edit =
-                PoznamkaSDalsimiLT(group.FPSK_TEXT, m_map.sortedValues(map, QStringLiteral("LT"), m_out), group.LT());
+            const UpravaPoznamky edit = PoznamkaSDalsimiLT(
+                group.FPSK_TEXT, m_map.sortedValues(map, QStringLiteral("LT"), m_out), group.LT());
             noteError(place, designation, edit);
             group.FPSK_TEXT = edit.note;
         }
         if (on(S::PocetCastitezbyDoPSK_TEXT)) {
             group.FPocetCastiTezby = m_map.fellingAreaCount(map);
-            const UpravaPoznamky edit = PoznamkaSPoctemTezebnichPloch(group.FPSK_TEXT, group.FPocetCastiTezby);
+            const UpravaPoznamky edit =
+                PoznamkaSPoctemTezebnichPloch(group.FPSK_TEXT, group.FPocetCastiTezby);
             noteError(place, designation, edit);
             group.FPSK_TEXT = edit.note;
         }
@@ -401,8 +401,8 @@ KyrFillSettings KyrFillSettingsFromForm(const TFSPPolNactKYR &form, const Forest
     return settings;
 }
 
-void FillCompartmentFromKyr(TOddeleni &oddeleni, TOznaceniPorSkupinyHlaskaChybyMN &errors, const KyrFillOutput &out,
-                            const KyrFillSettings &settings)
+void FillCompartmentFromKyr(TOddeleni &oddeleni, TOznaceniPorSkupinyHlaskaChybyMN &errors,
+                            const KyrFillOutput &out, const KyrFillSettings &settings)
 {
     Plneni(oddeleni, errors, out, settings).run();
 }

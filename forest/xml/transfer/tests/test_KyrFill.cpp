@@ -78,8 +78,8 @@ TEST_F(KyrFill, GroupValuesAndTheRowsTheMapLacks)
     plan.jinyPozemek("A", "1", 501);
 
     run({S::PLOCHAdoPlocha0PSK, S::LTdoLTPSK, S::DalsiLTdoPSK_TEXT, S::PocetCastiDoPSK_TEXT1,
-         S::PocetCastitezbyDoPSK_TEXT, S::LVSdoLVSPSK, S::SLTDoSLTPsk, S::KU_KODdoKU_KODPSK, S::PLOCHAdoPlocha0BZL,
-         S::LVSdoLVSBzlJPOst, S::LTdoLTBzl});
+         S::PocetCastitezbyDoPSK_TEXT, S::LVSdoLVSPSK, S::SLTDoSLTPsk, S::KU_KODdoKU_KODPSK,
+         S::PLOCHAdoPlocha0BZL, S::LVSdoLVSBzlJPOst, S::LTdoLTBzl});
 
     EXPECT_DOUBLE_EQ(group->FPlocha0, 1.5);
     EXPECT_EQ(group->LT(), QStringLiteral("3B1"));
@@ -90,16 +90,14 @@ TEST_F(KyrFill, GroupValuesAndTheRowsTheMapLacks)
     EXPECT_EQ(group->FPocetCastiTezby, 3);
     // Further types (option 44) first, then the felling count (48), then
     // the part count (46), each in front of the note marker.
-    EXPECT_EQ(group->FPSK_TEXT,
-              QStringLiteral("Holina  Další LT: 5S1,3B. 3 těžební plochy. 2 části.NMD: x"));
+    EXPECT_EQ(group->FPSK_TEXT, QStringLiteral("Holina  Další LT: 5S1,3B. 3 těžební plochy. 2 části.NMD: x"));
     // A dominant "0" leaves the row's forest type as it was.
     EXPECT_EQ(row->LT(), QStringLiteral("2B2"));
     EXPECT_DOUBLE_EQ(row->FPlocha0, 0.25);
     EXPECT_EQ(row->FLVS, 5);
 
-    EXPECT_EQ(ErrorRows(errors),
-              (QStringList{QStringLiteral("5|A|1|3|1|Plocha není v KYRu.   Skupina neni"),
-                           QStringLiteral("5|A|1|501|1|Jiný pozemek není v KYRu")}));
+    EXPECT_EQ(ErrorRows(errors), (QStringList{QStringLiteral("5|A|1|3|1|Plocha není v KYRu.   Skupina neni"),
+                                              QStringLiteral("5|A|1|501|1|Jiný pozemek není v KYRu")}));
     EXPECT_TRUE(memo.contains(QStringLiteral("LVS=3 3")));
     EXPECT_TRUE(memo.contains(group->CeleOznaceniKratce().prepend(QStringLiteral("načtení katastru ")) +
                               QString::number(mapGroup->KU_KOD())));
@@ -223,8 +221,10 @@ TEST_F(KyrFill, AmbiguousGroupAndALongNoteAreErrorRows)
 
     const QStringList rows = ErrorRows(errors);
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0], QStringLiteral("5|A|1|1|1|Plocha není v KYRu.   Skupina se vyskytuje ve více les. správách."));
-    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("5|A|1|2|2|PSK_TEXT delší 1023 zn. Uloženo celé"))) << rows[1].toStdString();
+    EXPECT_EQ(rows[0],
+              QStringLiteral("5|A|1|1|1|Plocha není v KYRu.   Skupina se vyskytuje ve více les. správách."));
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("5|A|1|2|2|PSK_TEXT delší 1023 zn. Uloženo celé")))
+        << rows[1].toStdString();
     EXPECT_EQ(longNote->FPSK_TEXT.size(), 1035);
 }
 
@@ -313,7 +313,8 @@ TEST_F(KyrFill, EachRowOptionSetsItsOwnRowKindOnly)
                 << "option " << int(c.option) << ", row " << k;
         }
         if (c.memoAfterDesignation) {
-            EXPECT_TRUE(lines.contains(shortDesignationOf(*made[c.rows]) + QString::fromUtf8(c.memoAfterDesignation)))
+            EXPECT_TRUE(
+                lines.contains(shortDesignationOf(*made[c.rows]) + QString::fromUtf8(c.memoAfterDesignation)))
                 << "option " << int(c.option) << ": " << lines.join(QLatin1Char('|')).toStdString();
         }
     }
