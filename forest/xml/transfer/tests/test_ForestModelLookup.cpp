@@ -4,8 +4,8 @@
 
 #include "forest/xml/transfer/ForestModelLookup.h"
 
-#include "forest/codelists/TertopolLimits.h"
-#include "forest/model/testing/ForestTestSupport.h"
+#include "TransferTestMaps.h"
+
 #include "gis/models/forest/ForestRegistration.h"
 #include "gis/models/forest/build/BuildRegistration.h"
 #include "gis/models/forest/build/e_ForestMapElements.h"
@@ -20,8 +20,6 @@
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -52,15 +50,7 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        static const bool registered = [] {
-            test::registerGeometryClasses();
-            InitFormsModule();
-            InitGisParcelsModule();
-            InitGisForestModule();
-            InitForestBuildModule();
-            return true;
-        }();
-        (void)registered;
+        transfertest::RegisterMapClasses();
     }
 
     // DATA with the forest model "LHC": unit 1, district 1 with
@@ -485,31 +475,32 @@ TEST_F(ParcelTallyTest, ParcelTalliesAndTheirDominantValues)
     }
 }
 
-// ------------------------------------------------------------ plan rows from the map
+} // namespace
 
-TEST_F(ForestModelLookupTest, NonStockedRowsCompletedFromTheMap)
+namespace pluvo::transfertest {
+
+void RegisterMapClasses()
 {
-    buildMap();
-    QTemporaryDir dir;
-    test::EnsureForestClasses();
-    forest::SetTertopolFolder(dir.path());
-    forest::ReadTertopolLimits();
-    TLHC header;
-    TOddeleni *plan = header.OddeleniVzdy();
-    const ForestModelLookup lookup;
-    TElement *mapCompartment = lookup.Oddeleni(QStringLiteral("1")).front();
-    QStringList memo;
-    CompleteBzlJpOstFromForestModel(*plan, mapCompartment, QString(), &memo);
-    // B/2/101 is a non-stocked number: its row is made; the stand groups of
-    // A/1 are not rows of that kind.
-    TDilec *sub = plan->DilecJmenem(QStringLiteral("B"));
-    ASSERT_NE(sub, nullptr);
-    TPorost *stand = sub->PorostJmenem(QStringLiteral("2"));
-    ASSERT_NE(stand, nullptr);
-    EXPECT_EQ(stand->BezlesiMN()->GetCount(), 1);
-    ASSERT_EQ(memo.size(), 3);
-    EXPECT_TRUE(memo[0].startsWith(QStringLiteral("1A1 1a "))) << memo[0].toStdString();
-    EXPECT_TRUE(memo[2].startsWith(QStringLiteral("1B2 101 "))) << memo[2].toStdString();
+    static const bool registered = [] {
+        test::registerGeometryClasses();
+        InitFormsModule();
+        InitGisParcelsModule();
+        InitGisForestModule();
+        InitForestBuildModule();
+        return true;
+    }();
+    (void)registered;
 }
 
-} // namespace
+std::unique_ptr<TEntity> MapWithOneCompartment()
+{
+    RegisterMapClasses();
+    auto model = std::make_unique<Tgis_ForestModel>();
+    model->SetAutoCreate(true);
+    model->CreateSkupina(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1a"));
+    model->CreateSkupina(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2 b"));
+    model->CreateSkupina(1, 1, 1, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("101"));
+    return model;
+}
+
+} // namespace pluvo::transfertest

@@ -98,6 +98,15 @@ TEST_F(TransferOptionsFormTest, SixColumnsInTheirOrderAndPlaces)
             EXPECT_GE(places[i].top, places[i - 1].top + places[i - 1].height) << places[i].name.toStdString();
     }
 
+    // Every box can be reached: none lies under a button or the memo.
+    for (const FormPlace &control : form.RunTimePlaces())
+        for (const char *name : {"OKBtn", "CancelBtn", "ButZapVse", "ButVypVse", "Memo1"}) {
+            const FormPlace *b = form.PlaceOf(QString::fromLatin1(name));
+            const bool apart = control.left + control.width <= b->left || b->left + b->width <= control.left ||
+                               control.top + control.height <= b->top || b->top + b->height <= control.top;
+            EXPECT_TRUE(apart) << control.name.toStdString() << " under " << name;
+        }
+
     const auto top = [&](const char *name) { return form.PlaceOf(QString::fromLatin1(name))->top; };
     EXPECT_EQ(top("CHBxmMAJ_KODdoMAJ_KOD"), 8 + 17 + 10);
     EXPECT_EQ(top("CHBxmVLASTNIKdoMAJ_KOD"), 35 + 17 + 10);
@@ -237,8 +246,9 @@ TEST_F(TransferOptionsStep, OrganisationLevelWithoutNumberIsRefusedBeforeTheRun)
         std::unique_ptr<TFSPPolNactKYR> form;
         EXPECT_EQ(ShowTransferOptions(file(), form), c.transfer) << c.combo;
         EXPECT_EQ(host.messages().size(), c.transfer ? 0 : 1) << c.combo;
-        if (!c.transfer)
+        if (!c.transfer) {
             EXPECT_TRUE(host.messages().value(0).contains(QStringLiteral("revír")));
+        }
         // The choice is kept either way.
         EXPECT_EQ(NactiTransferOptions(file()).ma(LS_KODDoOrgUr), c.orgOption);
     }

@@ -39,9 +39,13 @@ TransferOptionsDialog::TransferOptionsDialog(TFSPPolNactKYR &form, QWidget *pare
     move(self.left, self.top);
     setFixedSize(self.width, self.height);
 
-    QFont bold = font();
+    // The places are laid out for a font 11 pixels high, headings 13.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
+    QFont bold = small;
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 13.0 / 11.0);
+    bold.setPixelSize(13);
     for (int c = 0; c < kTransferOptionColumns; ++c) {
         const auto column = TransferOptionColumn(c);
         auto *heading = new QLabel(TFSPPolNactKYR::ColumnHeading(column), this);
