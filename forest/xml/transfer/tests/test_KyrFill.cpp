@@ -118,6 +118,7 @@ TEST_F(KyrFill, StandValuesComeFromTheLastFoundGroupElseFromTheLastFoundRow)
     // that must not override them; stand 2: its group missing, a
     // non-stocked and an other-area row found.
     map.stand(1, 5, "A", "1")->SetKATS(QStringLiteral("21,32"));
+    map.stand(1, 5, "A", "1")->SetZVL_STATUT(QStringLiteral("55,61"));
     map.setProperty(map.group(1, 5, "A", "1", "1"), "PAS_OHR", "A");
     map.setProperty(map.group(1, 5, "A", "1", "2"), "PAS_OHR", "B");
     map.setProperty(map.group(1, 5, "A", "1", "102"), "PAS_OHR", "Z");
@@ -131,7 +132,9 @@ TEST_F(KyrFill, StandValuesComeFromTheLastFoundGroupElseFromTheLastFoundRow)
     plan.bezlesi("A", "2", 101);
     plan.ostatni("A", "2", 901);
 
-    run({S::PAS_OHRdoPAS_OHR, S::KATSdoKategorieVcetnePrekryvu, S::LS_KODDoOrgUr}, 2);
+    run({S::PAS_OHRdoPAS_OHR, S::KATSdoKategorieVcetnePrekryvu, S::ZVL_STATUTdoZvlStVcetnePrekryvu,
+         S::LS_KODDoOrgUr},
+        2);
 
     TPorost *first = plan.stand("A", "1");
     TPorost *second = plan.stand("A", "2");
@@ -140,6 +143,9 @@ TEST_F(KyrFill, StandValuesComeFromTheLastFoundGroupElseFromTheLastFoundRow)
     // From a group the whole list, from a row only its first category.
     EXPECT_EQ(first->Kategorie1Mn()->KategorieVcetnePrekryvu(), QStringLiteral("21/32"));
     EXPECT_EQ(second->Kategorie1Mn()->KategorieVcetnePrekryvu(), QStringLiteral("41"));
+    EXPECT_TRUE(first->ZvlStMn()->ObsahujeZvlSt(QStringLiteral("55")));
+    EXPECT_TRUE(first->ZvlStMn()->ObsahujeZvlSt(QStringLiteral("61")));
+    EXPECT_FALSE(second->ZvlStMn()->ObsahujeZvlSt(QStringLiteral("55")));
     // The organisation level chosen beside the options takes the district.
     EXPECT_EQ(first->ORG_UROVEN2(), QStringLiteral("1"));
     EXPECT_TRUE(memo.contains(QStringLiteral("*B*")));
