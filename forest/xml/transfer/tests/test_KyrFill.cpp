@@ -9,6 +9,7 @@
 #include "forest/unit/NacteniZKyru.h"
 #include "forest/xml/transfer/FillCompartmentFromKyr.h"
 #include "forest/xml/transfer/ForestModelLookup.h"
+#include "gis/models/parcels/e_ParcelModel.h"
 
 #include <QTemporaryDir>
 
@@ -336,4 +337,32 @@ TEST_F(KyrFill, ManagerFromTheParcelOverlays)
     plan.group("A", "1", "1");
     run({S::OLH_IDDoOLH});
     EXPECT_EQ(plan.stand("A", "1")->FOLH_98, QStringLiteral("40"));
+}
+
+TEST_F(KyrFill, CadastreValuesFromTheParcelGroup)
+{
+    Tgis_ParcelModel parcels;
+    Tgis_Katastr *area = parcels.CreateKatastrCislo(600001);
+    Tgis_SkupinaParcel *parcelGroup = area->CreateSkupinaParcelCislo(4);
+    parcelGroup->SetKATPAR_KOD(3);
+    map.group(1, 5, "A", "1", "1")->SetSkupinaParcel(parcelGroup);
+    map.group(1, 5, "A", "1", "101");
+    map.group(1, 5, "A", "1", "901");
+    TPorostniSkupina *group = plan.group("A", "1", "1");
+    TBezlesi *bare = plan.bezlesi("A", "1", 101);
+    TOstatni *other = plan.ostatni("A", "1", 901);
+
+    run({S::KU_KODdoKU_KODPSK, S::SK_PARCdoSKUPPARCPSK, S::KATPAR_KODdoPOT_VLASTPSK, S::SK_PARCdoSKUPPARCBZL,
+         S::KATPAR_KODdoPOT_VLASTBZL, S::KU_KODdoKU_KODOST});
+
+    EXPECT_EQ(group->FKU_KOD1, 600001);
+    EXPECT_EQ(group->FSKUPPARC, QStringLiteral("4"));
+    EXPECT_EQ(group->FPOT_VLAST, 3);
+    EXPECT_TRUE(memo.contains(QStringLiteral("načtení katastru ") + group->CeleOznaceniKratce() +
+                              QStringLiteral("600001")));
+    EXPECT_EQ(bare->FKU_KOD1, 0) << "the non-stocked cadastre option is off";
+    EXPECT_EQ(bare->FSKUPPARC, QStringLiteral("4"));
+    EXPECT_EQ(bare->FPOT_VLAST, 3);
+    EXPECT_EQ(other->FKU_KOD1, 600001);
+    EXPECT_EQ(other->FSKUPPARC, QString());
 }
