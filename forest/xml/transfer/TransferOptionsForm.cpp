@@ -230,7 +230,7 @@ TFSPPolNactKYR::TFSPPolNactKYR(TPozadovaneNacteniZKyru1 &options)
             place(QStringLiteral("CmbOrgUr"), text.column, kComboWidth, kComboHeight, top + kComboHeight);
         else if (option == BLABLABLAdoBZL_DRUH)
             place(QStringLiteral("Ed1BLABLABLAdoBZL_DRUH"), text.column, kEditWidth, kEditHeight, top + kEditHeight);
-        else if (option == PoznamkaDoBZL_VYUZ)
+        else if (option == pluvo::PoznamkaDoBZL_VYUZ)
             place(QStringLiteral("PoznamkaDoBZL_VYUZ"), text.column, kEditWidth, kEditHeight, top + kEditHeight);
     }
     Ed1BLABLABLAdoBZL_DRUH = QStringLiteral("BLABLABLA");
