@@ -16,6 +16,7 @@ class Table;
 
 namespace pluvo {
 
+class ForestModelLookup;
 class TOddeleni;
 class Tgis_ForestModel;
 class TOznaceniPorSkupinyHlaskaChybyMN;
@@ -44,10 +45,19 @@ struct KyrFillOutput {
 struct KyrFillSettings {
     TPozadovaneNacteniZKyru1 options;
     int orgUroven = 2;
-    // The map model the plan rows are matched against; nullptr reads the
-    // object model's "DATA"/"LHC".
+    // The map compartments indexed once for the run; without one, the
+    // compartment is matched against `forestModel` (nullptr: the object
+    // model's "DATA"/"LHC"), indexed for this call.
+    const ForestModelLookup *lookup = nullptr;
     Tgis_ForestModel *forestModel = nullptr;
 };
+
+class TFSPPolNactKYR;
+
+// The settings of a run from the program-wide options and the closed
+// options form: its organisation level and the two property names as
+// the form shows them.
+KyrFillSettings KyrFillSettingsFromForm(const TFSPPolNactKYR &form, const ForestModelLookup *lookup);
 
 // Puts the chosen map values into the compartment in place. Plan rows that
 // the map does not hold become rows of `errors` (code 1), notes longer than

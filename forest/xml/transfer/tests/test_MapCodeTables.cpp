@@ -1,0 +1,205 @@
+// The category and special-status tables of a generation-98 store written
+// from the forest map: one list shared by a compartment written once, else
+// per sub-compartment, else per stand; read back by pxlib. A table that
+// cannot be emptied gets no rows at all.
+
+#include "KyrFillFixture.h"
+
+#include "forest/stores/paradox/Ovr98.h"
+#include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/xml/transfer/FillCompartmentFromKyr.h"
+#include "forest/xml/transfer/MapCodeTables.h"
+#include "platform/port/bde/paradox/tests/PxlibReader.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace pluvo;
+using namespace pluvo::kyrtest;
+
+namespace {
+
+class MapCodeTables : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterClasses();
+        // One store for the suite: each test empties the tables it writes.
+        store = new gen98::testing::StoreFolder;
+        store->create();
+    }
+    static void TearDownTestSuite()
+    {
+        delete store;
+        store = nullptr;
+    }
+
+    void SetUp() override
+    {
+        out.memo = [this](const QString &line) { memo << line; };
+        // Compartment 7: every stand "21,32".
+        map.stand(1, 7, "A", "1")->SetKATS(QStringLiteral("21,32"));
+        map.stand(1, 7, "A", "2")->SetKATS(QStringLiteral("21,32"));
+        map.group(1, 7, "A", "1", "1");
+        map.group(1, 7, "A", "1", "2");
+        map.group(1, 7, "A", "2", "1");
+        // Compartment 8: a shares "21", b differs by stand, c is one stand
+        // with an empty code between two commas, d has no stands.
+        for (const char *por : {"1", "2"}) {
+            map.stand(1, 8, "a", por)->SetKATS(QStringLiteral("21"));
+            map.group(1, 8, "a", por, "1");
+        }
+        map.stand(1, 8, "b", "1")->SetKATS(QStringLiteral("21"));
+        map.stand(1, 8, "b", "2")->SetKATS(QStringLiteral("32"));
+        map.stand(1, 8, "b", "2")->SetZVL_STATUT(QStringLiteral("55,61"));
+        map.group(1, 8, "b", "1", "1");
+        map.group(1, 8, "b", "2", "1");
+        map.stand(1, 8, "c", "1")->SetKATS(QStringLiteral("21,,32"));
+        map.group(1, 8, "c", "1", "1");
+        map.model().CreateLHCCislo(1);
+        map.model().CreateLSCislo(1);
+        map.model().CreateOddeleniCislo(8);
+        map.model().CreateDilecName(QStringLiteral("d"));
+        map.model().SetActualLHC(nullptr);
+        // Compartment 9: nothing to write.
+        map.group(1, 9, "A", "1", "1");
+    }
+
+    // The rows of the table's file as pxlib reads them: "ODDELENI|DILEC|POROST|ID|code".
+    static QStringList rowsOf(const bde::Table &table)
+    {
+        const QString db = table.filePath();
+        QString px = db;
+        px.replace(px.size() - 3, 3, QStringLiteral(".PX"));
+        const auto read = bde::paradox::testing::readWithPxlib(db, QFile::exists(px) ? px : QString());
+        QStringList rows;
+        for (const auto &row : read.rows) {
+            QStringList values;
+            for (int i = 0; i < 5 && i < row.size(); ++i)
+                values << row[i].toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    static gen98::testing::StoreFolder *store;
+    MapFixture map;
+    KyrFillOutput out;
+    QStringList memo;
+};
+
+gen98::testing::StoreFolder *MapCodeTables::store = nullptr;
+
+} // namespace
+
+TEST_F(MapCodeTables, CodeListsSplitAtEveryComma)
+{
+    const struct {
+        const char *list;
+        QStringList codes;
+    } cases[] = {
+        {"21,32", {"21", "32"}}, {"21,,32", {"21", "", "32"}}, {"21,", {"21"}},
+        {"", {}},                {",5", {"", "5"}},            {" 21 ", {" 21 "}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KodySeznamu(QString::fromLatin1(c.list)), c.codes) << c.list;
+}
+
+TEST_F(MapCodeTables, UniformValuesOfCompartmentsAndSubCompartments)
+{
+    const auto compartment = [&](int number) {
+        map.model().SetLHC_Cislo(1);
+        map.model().SetLS_Cislo(1);
+        map.model().SetOddeleni_Cislo(number);
+        Tgis_Oddeleni *found = map.model().ActualOddeleni();
+        map.model().SetActualLHC(nullptr);
+        return found;
+    };
+    const auto katsOf = [&](int number) { return UniformValueInOddeleni(QStringLiteral("KATS"), *compartment(number), out); };
+    EXPECT_TRUE(katsOf(7).uniform);
+    EXPECT_EQ(katsOf(7).value, QStringLiteral("21,32"));
+    memo.clear();
+    EXPECT_FALSE(katsOf(8).uniform);
+    EXPECT_EQ(memo, QStringList{QStringLiteral("DILEC 8d  neobsahuje žádné porosty.")});
+    EXPECT_TRUE(katsOf(9).uniform);
+    EXPECT_EQ(katsOf(9).value, QString());
+
+    const auto sub = [&](const char *name) {
+        map.model().SetLHC_Cislo(1);
+        map.model().SetLS_Cislo(1);
+        map.model().SetOddeleni_Cislo(8);
+        map.model().SetDilec_Name(QString::fromLatin1(name));
+        Tgis_Dilec *found = map.model().ActualDilec();
+        map.model().SetActualLHC(nullptr);
+        return UniformValueInDilec(QStringLiteral("KATS"), *found);
+    };
+    EXPECT_TRUE(sub("a").uniform);
+    EXPECT_FALSE(sub("b").uniform);
+    EXPECT_EQ(sub("b").value, QStringLiteral("21")) << "the first value found";
+    EXPECT_TRUE(sub("d").uniform);
+    EXPECT_EQ(sub("d").value, QString());
+}
+
+TEST_F(MapCodeTables, CategoriesWrittenAtTheLevelWhereTheyAreShared)
+{
+    std::unique_ptr<TOvr98> ovr = store->open();
+    bde::Table &table = ovr->TB_PorKtg;
+    ASSERT_TRUE(FillPorKtgFromForestModel(table, true, out, &map.model()));
+    table.close();
+    EXPECT_EQ(rowsOf(table), (QStringList{
+                                 "7|||1|21", "7|||2|32",                                     // compartment
+                                 "8|a||1|21",                                                // sub-compartment
+                                 "8|b|1|1|21", "8|b|2|1|32",                                 // stands
+                                 "8|c||1|21", "8|c||2|", "8|c||3|32",                         // empty code kept
+                             }));
+    // A second run replaces the rows instead of adding to them.
+    table.open();
+    ASSERT_TRUE(FillPorKtgFromForestModel(table, true, out, &map.model()));
+    table.close();
+    EXPECT_EQ(rowsOf(table).size(), 8);
+}
+
+TEST_F(MapCodeTables, StatusCodesAreNumbers)
+{
+    std::unique_ptr<TOvr98> ovr = store->open();
+    bde::Table &table = ovr->Tb_PorZvl;
+    ASSERT_TRUE(FillPorZvlFromForestModel(table, true, out, &map.model()));
+    table.close();
+    EXPECT_EQ(rowsOf(table), (QStringList{"8|b|2|1|55", "8|b|2|2|61"}));
+
+    // A code that is no number cannot be written: the fill says so and
+    // answers false.
+    map.stand(1, 8, "b", "1")->SetZVL_STATUT(QStringLiteral("5a"));
+    table.open();
+    memo.clear();
+    EXPECT_FALSE(FillPorZvlFromForestModel(table, true, out, &map.model()));
+    ASSERT_FALSE(memo.isEmpty());
+    EXPECT_TRUE(memo.last().startsWith(QStringLiteral("V tabulce "))) << memo.last().toStdString();
+}
+
+TEST_F(MapCodeTables, ATableThatCannotBeEmptiedGetsNoRow)
+{
+    std::unique_ptr<TOvr98> ovr = store->open();
+    bde::Table &table = ovr->TB_PorKtg;
+    ASSERT_TRUE(FillPorKtgFromForestModel(table, true, out, &map.model()));
+    table.close();
+    const QStringList before = rowsOf(table);
+    table.open();
+    ASSERT_EQ(before.size(), 8);
+
+    // Another program holds the table: the exclusive opening fails.
+    table.events.beforeOpen = [](bde::Table &t) {
+        if (t.exclusive())
+            throw std::runtime_error("locked");
+    };
+    map.stand(1, 7, "A", "1")->SetKATS(QStringLiteral("99"));
+    memo.clear();
+    EXPECT_FALSE(FillPorKtgFromForestModel(table, true, out, &map.model()));
+    EXPECT_EQ(memo, QStringList{QStringLiteral("V tabulce ") + table.tableName() + QStringLiteral(" jsou problémy. ")});
+    table.events.beforeOpen = nullptr;
+    table.close();
+    EXPECT_EQ(rowsOf(table), before) << "neither emptied nor added to";
+}
