@@ -20,6 +20,7 @@
 #include "forest/unit/sources/Zdroje.h"
 #include "forest/xml/transfer/ForestModelLookup.h"
 #include "forest/xml/transfer/KyrOrgLevels.h"
+#include "forest/xml/transfer/KyrTransferStores.h"
 #include "forest/xml/transfer/LoadKyrIntoQob.h"
 
 #include "platform/core/text/IniFile.h"
@@ -471,6 +472,51 @@ TEST(OrgLevelShare, TheLargestShareAboveThreeTenthsWins)
         SortOverlayTallyByArea(tally);
         EXPECT_EQ(OrgLevelWinner(tally, c.standArea), c.expected);
     }
+}
+
+// A move of the back-up step that fails puts back the moves before it and
+// deletes nothing: here the numbered folder is gone before the question.
+TEST(BackupStep, AFailedMoveIsUndoneAndNothingIsDeleted)
+{
+    struct Case {
+        const char *name;
+        MsgButton answer;
+    };
+    for (const Case &c : {Case{"ZAL1", MsgButton::Yes}, Case{"BEZZAL", MsgButton::No}, Case{"ZALX", MsgButton::Cancel}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString S = dir.path() + QStringLiteral("/zdroj");
+        for (const QString &folder : {S, S + QStringLiteral("(1)")}) {
+            QDir().mkpath(folder);
+            QFile marker(folder + QStringLiteral("/data.txt"));
+            ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        }
+        port::ScriptedHost host;
+        host.answers = {c.answer};
+        const QString T = S + QStringLiteral("(2)"); // never made
+        EXPECT_EQ(RunBackupStep(S, T), T);
+        EXPECT_TRUE(QFileInfo::exists(S + QStringLiteral("/data.txt")));
+        EXPECT_TRUE(QFileInfo::exists(S + QStringLiteral("(1)/data.txt")));
+        QStringList dirs = QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        EXPECT_EQ(dirs, (QStringList{QStringLiteral("zdroj"), QStringLiteral("zdroj(1)")}));
+        EXPECT_TRUE(host.messages().join(QLatin1Char('\n')).contains(QStringLiteral("nelze přejmenovat")));
+    }
+}
+
+// The organisation-level transfer writes every compartment through the same
+// driver; without a map it changes no level and closes each compartment
+// with its line.
+TEST_F(TransferDriver, OrganisationLevelsWithoutAMapWriteEveryCompartmentUnchanged)
+{
+    const QString target = secondStore();
+    host.answers = {MsgButton::Yes};
+    host.chosenFiles = {source(), target};
+    const KyrTransferResult r = LoadKyrOrgLevelsIntoQob(unit, errors, out, settings);
+    ASSERT_TRUE(r.done) << r.failure.toStdString();
+    EXPECT_EQ(paradoxCompartments(target), numbers(1, kCompartments));
+    EXPECT_EQ(memo.count(QStringLiteral(" HOTOVO ")), kCompartments);
+    ASSERT_TRUE(errors);
+    EXPECT_EQ(errors->GetCount(), 0);
 }
 
 } // namespace
