@@ -28,11 +28,13 @@ struct KyrFillOutput {
     std::function<void(const QString &)> memo;
     std::function<void(const QString &)> info;
 
-    void line(const QString &text) const {
+    void line(const QString &text) const
+    {
         if (memo)
             memo(text);
     }
-    void progress(const QString &text) const {
+    void progress(const QString &text) const
+    {
         if (info)
             info(text);
     }
@@ -62,8 +64,8 @@ KyrFillSettings KyrFillSettingsFromForm(const TFSPPolNactKYR &form, const Forest
 // Puts the chosen map values into the compartment in place. Plan rows that
 // the map does not hold become rows of `errors` (code 1), notes longer than
 // the stores keep are reported there too (code 2); the walk goes on.
-void FillCompartmentFromKyr(TOddeleni &oddeleni, TOznaceniPorSkupinyHlaskaChybyMN &errors, const KyrFillOutput &out,
-                            const KyrFillSettings &settings);
+void FillCompartmentFromKyr(TOddeleni &oddeleni, TOznaceniPorSkupinyHlaskaChybyMN &errors,
+                            const KyrFillOutput &out, const KyrFillSettings &settings);
 
 // Rebuilds PorKtg (forest categories, map property KATS) or PorZvl (special
 // statuses, ZVL_STATUT) from the map: a code list shared by all stand groups

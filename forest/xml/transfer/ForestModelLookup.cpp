@@ -10,7 +10,6 @@
 #include "platform/core/world/e_World.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_OverlayGeometryElement.h"
-#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 
 #include <QSet>
 
@@ -288,9 +287,11 @@ int CountAreaParts(const TElement *skupina)
         return 0;
     int parts = 0;
     for (TElement *child : entity->Children()) {
+        // A multi-area counts its parts; any single area (a border walk
+        // or a vertex ring) is one part.
         if (auto *multi = ElementAs<TMultiAreaElement>(child))
             parts += multi->GetCount();
-        else if (ElementAs<TPolyLineAreaElement>(child))
+        else if (ElementAs<TAreaElement>(child))
             parts += 1;
     }
     return parts;

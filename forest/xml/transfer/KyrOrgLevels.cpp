@@ -66,7 +66,7 @@ void LoadOrgLevelsForOddeleni(TOddeleni &odd, const ForestModelLookup &lookup, c
         auto addRow = [&](const QString &label, const QString &text) {
             out.fill.progress(QStringLiteral("nacitam ") + label);
             QString message;
-            const Tgis_PorostniSkupina *group = lookup.FindSkupina(cislo, message, StripBlanks(text), por.POR(), dilText);
+            const Tgis_PorostniSkupina *group = lookup.FindSkupina(cislo, message, forest::StripBlanks(text), por.POR(), dilText);
             if (!group)
                 return; // rows the map does not hold contribute nothing
             for (int level = 0; level < 3; ++level)

@@ -50,17 +50,17 @@ QString clean(const QString &path)
     return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
 }
 
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
 QString liteCodeLists(const QString &programFolder)
 {
     return QDir(programFolder).filePath(QStringLiteral("CiselLITE/ciselniky.s3db"));
 }
 
 } // namespace
+
+QString KyrErrorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
 
 QString KyrPhsBeside(const QString &dataFolder)
 {
@@ -203,7 +203,7 @@ bool KyrTarget::prepare(TTypDatLHP kind, const QString &named, const QString &so
         }
     } catch (const std::exception &e) {
         port::showError(QStringLiteral("Cíl přenosu \"") + m_named + QStringLiteral("\" nelze otevřít: ") +
-                        errorText(e));
+                        KyrErrorText(e));
         abandon();
         return false;
     }
@@ -239,7 +239,7 @@ bool KyrTarget::prepare(TTypDatLHP kind, const QString &named, const QString &so
             m_ovr->SmazVse(false);
     } catch (const std::exception &e) {
         port::showError(QStringLiteral("Cíl přenosu \"") + m_named + QStringLiteral("\" nelze vyprázdnit: ") +
-                        errorText(e));
+                        KyrErrorText(e));
         abandon();
         return false;
     }
@@ -276,7 +276,7 @@ bool KyrTarget::write(TOddeleni &odd, QString &failure)
                          : UlozOddeleni_DB98(odd, *m_ovr, VcetneBarvy1);
     } catch (const std::exception &e) {
         failure = QStringLiteral("oddělení ") + QString::number(odd.ODD()) + QStringLiteral(" nelze zapsat: ") +
-                  errorText(e);
+                  KyrErrorText(e);
         return false;
     }
     if (!written) {

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <exception>
 #include <memory>
 
 namespace pluvo {
@@ -115,6 +116,9 @@ private:
     std::unique_ptr<TOvr98> m_ovr;
     std::unique_ptr<TFOVR98VCL> m_vcl;
 };
+
+// The text of an error of a store.
+QString KyrErrorText(const std::exception &e);
 
 // The sibling folder "PHS" of a data folder in any letter case; the name
 // "PHS" beside it when there is none.

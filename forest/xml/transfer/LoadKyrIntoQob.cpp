@@ -78,11 +78,6 @@ private:
 
 enum class FillKind { Map, OrgLevels };
 
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
 void writeJoqKey(const QString &programFolder, const QString &key, const QString &value)
 {
     IniFile joq(JoqIniPath(programFolder));
@@ -255,7 +250,7 @@ KyrTransferResult runParadoxTransfer(TLesniCelek &unit, std::unique_ptr<TOznacen
         if (!source.openParadox(unit))
             return result;
     } catch (const std::exception &e) {
-        result.failure = errorText(e);
+        result.failure = KyrErrorText(e);
         port::showError(QStringLiteral("Zdroj přenosu nelze otevřít: ") + result.failure);
         return result;
     }
@@ -276,7 +271,7 @@ KyrTransferResult runParadoxTransfer(TLesniCelek &unit, std::unique_ptr<TOznacen
         if (!copyCompartments(unit, source, target, *errors, out, settings, fill, result))
             return failRun(result, target, result.failure);
     } catch (const std::exception &e) {
-        return failRun(result, target, errorText(e));
+        return failRun(result, target, KyrErrorText(e));
     }
     finishRun(unit, source, target, result);
     return result;
@@ -293,9 +288,17 @@ struct PickedStore {
 
 bool pickStore(TLesniCelek &unit, bool forReading, PickedStore &picked)
 {
-    unit.NajdiTypDatLHP(true, QString(), false, false, true, forReading);
+    // The chooser is shown here, so that a folder without plan data can be
+    // named in the message.
+    const JoqSettings joq = JoqSettings::read(unit.ProgramovyAdresar());
+    QString folder = forReading ? FolderOfEntry(joq.DataNacist) : joq.DATA_OBECNE;
+    const QString caption = forReading ? QStringLiteral("Najdi adresář dat, ze kterých budeš načítat")
+                                       : QStringLiteral("Obecné hledání");
+    if (!port::host().chooseFolder(caption, folder))
+        return false;
+    unit.NajdiTypDatLHP(true, folder, false, false, true, forReading);
     picked.kind = unit.GetTypDatLHP();
-    picked.folder = unit.FAdresarObecnychDatLHP;
+    picked.folder = picked.kind == NeniLHP ? folder : unit.FAdresarObecnychDatLHP;
     if (picked.kind == NeniLHP) {
         port::showMessage(QStringLiteral("V adresáři \"") + picked.folder + QStringLiteral("\" nejsou data LHP"));
         return false;
@@ -356,7 +359,7 @@ KyrTransferResult LoadKyrIntoQobLite(TLesniCelek &unit, std::unique_ptr<TOznacen
         else
             source.openParadox(unit, from.path);
     } catch (const std::exception &e) {
-        result.failure = errorText(e);
+        result.failure = KyrErrorText(e);
         port::showError(QStringLiteral("Zdroj přenosu nelze otevřít: ") + result.failure);
         return result;
     }
@@ -396,7 +399,7 @@ KyrTransferResult LoadKyrIntoQobLite(TLesniCelek &unit, std::unique_ptr<TOznacen
         if (!copyCompartments(unit, source, target, *errors, out, settings, FillKind::Map, result))
             return failRun(result, target, result.failure);
     } catch (const std::exception &e) {
-        return failRun(result, target, errorText(e));
+        return failRun(result, target, KyrErrorText(e));
     }
     SetGlobalTypDatLHP(from.kind);
     unit.SetTypDatLHP(from.kind);
@@ -415,7 +418,7 @@ bool OpenQobSourceForEvlOverlay(TLesniCelek &unit, const KyrTransferOutput &out)
         if (!source.openParadox(unit))
             return false;
     } catch (const std::exception &e) {
-        port::showError(QStringLiteral("Zdroj nelze otevřít: ") + errorText(e));
+        port::showError(QStringLiteral("Zdroj nelze otevřít: ") + KyrErrorText(e));
         return false;
     }
     unit.FJakBylNacten = QStringLiteral("Qob98-Paradox");

@@ -25,7 +25,8 @@ public:
 
     void stand(const TElement &stand)
     {
-        if (const TEntity *groups = KolekceMapy(ElementAs<const TEntity>(&stand), QStringLiteral("skupiny"))) {
+        if (const TEntity *groups =
+                KolekceMapy(ElementAs<const TEntity>(&stand), QStringLiteral("skupiny"))) {
             for (int i = 0; i < groups->GetCount(); ++i)
                 if (const TElement *group = prvekKolekce(*groups, i))
                     take(group->GetPropertyStringByName(m_property));
@@ -140,13 +141,13 @@ bool fillCodeTable(bde::Table &table, bool emptyFirst, const KyrFillOutput &out,
         if (!table.active())
             table.open();
         for (int u = 0; u < model->GetCount(); ++u) {
-            const TEntity *districts = KolekceMapy(ElementAs<const TEntity>(model->Get(u)), QStringLiteral("LS"));
+            const TEntity *districts =
+                KolekceMapy(ElementAs<const TEntity>(model->Get(u)), QStringLiteral("LS"));
             for (int d = 0; districts && d < districts->GetCount(); ++d) {
-                const TEntity *compartments = KolekceMapy(ElementAs<const TEntity>(prvekKolekce(*districts, d)),
-                                                          QStringLiteral("Oddeleni"));
+                const TEntity *compartments = KolekceMapy(
+                    ElementAs<const TEntity>(prvekKolekce(*districts, d)), QStringLiteral("Oddeleni"));
                 for (int c = 0; compartments && c < compartments->GetCount(); ++c) {
-                    const auto *compartment =
-                        ElementAs<const Tgis_Oddeleni>(prvekKolekce(*compartments, c));
+                    const auto *compartment = ElementAs<const Tgis_Oddeleni>(prvekKolekce(*compartments, c));
                     if (!compartment)
                         continue;
                     UrovenRadku level;
@@ -177,7 +178,8 @@ bool fillCodeTable(bde::Table &table, bool emptyFirst, const KyrFillOutput &out,
                             level.porost = QString(stand->Porost());
                             level.maPorost = true;
                             writeCodes(table, codeField, level,
-                                       property == QLatin1String("KATS") ? stand->KATS() : stand->ZVL_STATUT());
+                                       property == QLatin1String("KATS") ? stand->KATS()
+                                                                         : stand->ZVL_STATUT());
                         }
                     }
                 }
@@ -197,7 +199,8 @@ Tgis_ForestModel *MapaLesaProjektu()
 {
     TWorld *world = World();
     TEntity *objects = world ? world->ObjectModel() : nullptr;
-    const auto *data = objects ? ElementAs<TEntity>(objects->FindElementName(QStringLiteral("DATA"))) : nullptr;
+    const auto *data =
+        objects ? ElementAs<TEntity>(objects->FindElementName(QStringLiteral("DATA"))) : nullptr;
     return data ? ElementAs<Tgis_ForestModel>(data->FindElementName(QStringLiteral("LHC"))) : nullptr;
 }
 
@@ -258,7 +261,8 @@ bool FillPorKtgFromForestModel(bde::Table &table, bool emptyFirst, const KyrFill
 bool FillPorZvlFromForestModel(bde::Table &table, bool emptyFirst, const KyrFillOutput &out,
                                Tgis_ForestModel *forestModel)
 {
-    return fillCodeTable(table, emptyFirst, out, forestModel, QStringLiteral("ZVL_STATUT"), QStringLiteral("ZVL_KOD"));
+    return fillCodeTable(table, emptyFirst, out, forestModel, QStringLiteral("ZVL_STATUT"),
+                         QStringLiteral("ZVL_KOD"));
 }
 
 } // namespace pluvo

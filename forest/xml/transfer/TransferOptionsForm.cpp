@@ -230,7 +230,7 @@ TFSPPolNactKYR::TFSPPolNactKYR(TPozadovaneNacteniZKyru1 &options)
             place(QStringLiteral("CmbOrgUr"), text.column, kComboWidth, kComboHeight, top + kComboHeight);
         else if (option == BLABLABLAdoBZL_DRUH)
             place(QStringLiteral("Ed1BLABLABLAdoBZL_DRUH"), text.column, kEditWidth, kEditHeight, top + kEditHeight);
-        else if (option == PoznamkaDoBZL_VYUZ)
+        else if (option == pluvo::PoznamkaDoBZL_VYUZ)
             place(QStringLiteral("PoznamkaDoBZL_VYUZ"), text.column, kEditWidth, kEditHeight, top + kEditHeight);
     }
     Ed1BLABLABLAdoBZL_DRUH = QStringLiteral("BLABLABLA");
@@ -316,8 +316,11 @@ const std::vector<FormPlace> &TFSPPolNactKYR::DesignPlaces()
             {QStringLiteral("FSPPolNactKYR"), 65, 84, 1088, 606},
             {QStringLiteral("OKBtn"), 8, 492, 137, 27},
             {QStringLiteral("CancelBtn"), 4, 524, 141, 27},
-            {QStringLiteral("ButZapVse"), 168, 496, 113, 25},
-            {QStringLiteral("ButVypVse"), 168, 528, 113, 25},
+            // The two buttons stand in the first column's free space above
+            // OK: at their old place (left 168) they covered the last two
+            // boxes of the second column, which then could not be clicked.
+            {QStringLiteral("ButZapVse"), 8, 436, 113, 25},
+            {QStringLiteral("ButVypVse"), 8, 464, 113, 25},
             {QStringLiteral("Memo1"), 0, 606 - 49, 1088, 49},
         };
         for (const Heading &h : kHeadings)

@@ -1,5 +1,6 @@
 #include "KyrFillFixture.h"
 
+#include "forest/model/ForestModelModule.h"
 #include "forest/unit/ForestUnitModule.h"
 #include "forest/unit/NacteniZKyru.h"
 #include "gis/models/forest/ForestRegistration.h"
@@ -7,11 +8,18 @@
 #include "gis/models/forest/build/e_ForestMapElements.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/startup/CoreRegistration.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_OverlayGeometryElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
+
+namespace pluvo {
+// The code lists' classes (declared with the code-list facade, whose header
+// clashes with the map model's code-list helpers).
+void InitCodeListsModule();
+} // namespace pluvo
 
 namespace pluvo::kyrtest {
 
@@ -35,7 +43,8 @@ std::unique_ptr<TOwnerEntity> namedCollection(const char *name)
     return collection;
 }
 
-template <typename Row> Row *addRow(TLesniMnozina *set, void (Row::*setNumber)(int), int number)
+template <typename Row, typename Base, typename Value>
+Row *addRow(TLesniMnozina *set, void (Base::*setNumber)(Value), Value number)
 {
     auto *row = new Row;
     set->AddElement(row);
@@ -51,7 +60,9 @@ void RegisterClasses()
     if (done)
         return;
     done = true;
-    test::EnsureForestClasses();
+    RegisterCoreClasses();
+    InitCodeListsModule();
+    InitForestModelModule();
     InitGeometryModule();
     InitFormsModule();
     InitGisParcelsModule();
@@ -62,13 +73,14 @@ void RegisterClasses()
 
 MapFixture::MapFixture()
     : m_model(std::make_unique<Tgis_ForestModel>()), m_layer(namedCollection("DET_TYP")),
-      m_overlays(namedCollection("OVERLAY")), m_otherOverlays(namedCollection("JINY_PREKRYV"))
-{
-}
+      m_overlays(namedCollection("OVERLAY")), m_parcelOverlays(namedCollection("OverlayPAR")),
+      m_otherOverlays(namedCollection("JINY_PREKRYV"))
+{}
 
 MapFixture::~MapFixture() = default;
 
-Tgis_PorostniSkupina *MapFixture::group(int district, int odd, const char *dil, const char *por, const char *psk)
+Tgis_PorostniSkupina *MapFixture::group(int district, int odd, const char *dil, const char *por,
+                                        const char *psk)
 {
     Tgis_PorostniSkupina *g = m_model->CreateSkupina(1, district, odd, QString::fromLatin1(dil),
                                                      QString::fromLatin1(por), QString::fromLatin1(psk));
@@ -78,7 +90,8 @@ Tgis_PorostniSkupina *MapFixture::group(int district, int odd, const char *dil, 
 
 Tgis_Porost *MapFixture::stand(int district, int odd, const char *dil, const char *por)
 {
-    Tgis_Porost *s = m_model->CreatePorost(1, district, odd, QString::fromLatin1(dil), QString::fromLatin1(por));
+    Tgis_Porost *s =
+        m_model->CreatePorost(1, district, odd, QString::fromLatin1(dil), QString::fromLatin1(por));
     m_model->SetActualLHC(nullptr);
     return s;
 }
@@ -105,7 +118,8 @@ void MapFixture::addFellingAreas(Tgis_PorostniSkupina *group, int count)
         group->CheckTezby()->AddElement(new TTEZPlocha);
 }
 
-void MapFixture::overlay(Tgis_PorostniSkupina *group, const char *values, double squareMetres, const char *collection)
+void MapFixture::overlay(Tgis_PorostniSkupina *group, const char *values, double squareMetres,
+                         const char *collection)
 {
     auto *covering = new TPropertyGeometryElement;
     covering->SetProperties(new TDynamicProperties);
@@ -118,7 +132,12 @@ void MapFixture::overlay(Tgis_PorostniSkupina *group, const char *values, double
     piece->SetGeometry(rectangle(0, 0, squareMetres / 100.0, 100));
     piece->SetA1(group);
     piece->SetA2(covering);
-    (qstrcmp(collection, "OVERLAY") == 0 ? m_overlays : m_otherOverlays)->AddElement(piece);
+    TOwnerEntity *target = m_otherOverlays.get();
+    if (qstrcmp(collection, "OVERLAY") == 0)
+        target = m_overlays.get();
+    else if (qstrcmp(collection, "OverlayPAR") == 0)
+        target = m_parcelOverlays.get();
+    target->AddElement(piece);
 }
 
 PlanFixture::PlanFixture(int odd) : m_odd(std::make_unique<TOddeleni>())
@@ -147,7 +166,8 @@ TPorost *PlanFixture::stand(const char *dil, const char *por)
 
 TPorostniSkupina *PlanFixture::group(const char *dil, const char *por, const char *psk)
 {
-    TPorostniSkupina *g = test::AddGroup(*stand(dil, por), psk, "", "", 0.5);
+    TPorostniSkupina *g =
+        addRow<TPorostniSkupina>(stand(dil, por)->PorostniSkupinaMN(), &TPorostniSkupina::SetPlocha, 0.5);
     // The designation as typed, blanks included.
     g->SetPSKnatvrdo(QString::fromLatin1(psk));
     return g;
@@ -155,17 +175,17 @@ TPorostniSkupina *PlanFixture::group(const char *dil, const char *por, const cha
 
 TBezlesi *PlanFixture::bezlesi(const char *dil, const char *por, int number)
 {
-    return addRow(stand(dil, por)->BezlesiMN(), &TBezlesi::SetBZL, number);
+    return addRow<TBezlesi>(stand(dil, por)->BezlesiMN(), &TBezlesi::SetBZL, number);
 }
 
 TJinyPozemek *PlanFixture::jinyPozemek(const char *dil, const char *por, int number)
 {
-    return addRow(stand(dil, por)->JinyPozemekMN(), &TJinyPozemek::SetJP, number);
+    return addRow<TJinyPozemek>(stand(dil, por)->JinyPozemekMN(), &TJinyPozemek::SetJP, number);
 }
 
 TOstatni *PlanFixture::ostatni(const char *dil, const char *por, int number)
 {
-    return addRow(stand(dil, por)->OstatniMN(), &TOstatni::SetOST, number);
+    return addRow<TOstatni>(stand(dil, por)->OstatniMN(), &TOstatni::SetOST, number);
 }
 
 QStringList ErrorRows(const TOznaceniPorSkupinyHlaskaChybyMN &errors)

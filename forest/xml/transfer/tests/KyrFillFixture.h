@@ -5,17 +5,28 @@
 // designation, stand groups with area geometry, attached properties and
 // felling areas, and overlays of the groups with a forest-type layer.
 
-#include "forest/model/testing/ForestTestSupport.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_NeporostniPrvky.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
 #include "gis/models/forest/e_ForestModel.h"
 
 #include <QStringList>
 
 #include <memory>
+#include <ostream>
+
+// Texts shown readably in test failures.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace pluvo {
 
 class TOwnerEntity;
 class TPropertyGeometryElement;
+class TOznaceniPorSkupinyHlaskaChybyMN;
 
 namespace kyrtest {
 
@@ -39,7 +50,7 @@ public:
     void addFellingAreas(Tgis_PorostniSkupina *group, int count);
     // An overlay piece of `squareMetres` between the group and an element
     // of the forest-type layer with the values "NAME=value;NAME=value", in
-    // the collection of that name ("OVERLAY").
+    // the collection of that name ("OVERLAY", "OverlayPAR" or another).
     void overlay(Tgis_PorostniSkupina *group, const char *values, double squareMetres,
                  const char *collection = "OVERLAY");
 
@@ -48,6 +59,7 @@ private:
     std::unique_ptr<TOwnerEntity> m_layer;
     // Freed first: the overlays hold the groups they cover.
     std::unique_ptr<TOwnerEntity> m_overlays;
+    std::unique_ptr<TOwnerEntity> m_parcelOverlays;
     std::unique_ptr<TOwnerEntity> m_otherOverlays;
 };
 
@@ -69,7 +81,7 @@ private:
 };
 
 // An error row as one text: "odd|dil|por|psk|code|text".
-QStringList ErrorRows(const class TOznaceniPorSkupinyHlaskaChybyMN &errors);
+QStringList ErrorRows(const TOznaceniPorSkupinyHlaskaChybyMN &errors);
 
 } // namespace kyrtest
 } // namespace pluvo

@@ -9,5 +9,5 @@ if(VOREM_TESTS)
             tests/KyrFillFixture.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
             ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp
-    LIBS vorem_xml_transfer vorem_forest_model_testing PkgConfig::PXLIB)
+    LIBS vorem_xml_transfer vorem_stores_paradox PkgConfig::PXLIB)
 endif()

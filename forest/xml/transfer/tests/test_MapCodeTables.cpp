@@ -101,8 +101,8 @@ TEST_F(MapCodeTables, CodeListsSplitAtEveryComma)
         const char *list;
         QStringList codes;
     } cases[] = {
-        {"21,32", {"21", "32"}}, {"21,,32", {"21", "", "32"}}, {"21,", {"21"}},
-        {"", {}},                {",5", {"", "5"}},            {" 21 ", {" 21 "}},
+        {"21,32", {"21", "32"}}, {"21,,32", {"21", "", "32"}}, {"21,", {"21"}}, {"", {}},
+        {",5", {"", "5"}},       {" 21 ", {" 21 "}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(KodySeznamu(QString::fromLatin1(c.list)), c.codes) << c.list;
@@ -118,7 +118,9 @@ TEST_F(MapCodeTables, UniformValuesOfCompartmentsAndSubCompartments)
         map.model().SetActualLHC(nullptr);
         return found;
     };
-    const auto katsOf = [&](int number) { return UniformValueInOddeleni(QStringLiteral("KATS"), *compartment(number), out); };
+    const auto katsOf = [&](int number) {
+        return UniformValueInOddeleni(QStringLiteral("KATS"), *compartment(number), out);
+    };
     EXPECT_TRUE(katsOf(7).uniform);
     EXPECT_EQ(katsOf(7).value, QStringLiteral("21,32"));
     memo.clear();
@@ -150,10 +152,10 @@ TEST_F(MapCodeTables, CategoriesWrittenAtTheLevelWhereTheyAreShared)
     ASSERT_TRUE(FillPorKtgFromForestModel(table, true, out, &map.model()));
     table.close();
     EXPECT_EQ(rowsOf(table), (QStringList{
-                                 "7|||1|21", "7|||2|32",                                     // compartment
-                                 "8|a||1|21",                                                // sub-compartment
-                                 "8|b|1|1|21", "8|b|2|1|32",                                 // stands
-                                 "8|c||1|21", "8|c||2|", "8|c||3|32",                         // empty code kept
+                                 "7|||1|21", "7|||2|32",              // compartment
+                                 "8|a||1|21",                         // sub-compartment
+                                 "8|b|1|1|21", "8|b|2|1|32",          // stands
+                                 "8|c||1|21", "8|c||2|", "8|c||3|32", // empty code kept
                              }));
     // A second run replaces the rows instead of adding to them.
     table.open();
@@ -198,7 +200,8 @@ TEST_F(MapCodeTables, ATableThatCannotBeEmptiedGetsNoRow)
     map.stand(1, 7, "A", "1")->SetKATS(QStringLiteral("99"));
     memo.clear();
     EXPECT_FALSE(FillPorKtgFromForestModel(table, true, out, &map.model()));
-    EXPECT_EQ(memo, QStringList{QStringLiteral("V tabulce ") + table.tableName() + QStringLiteral(" jsou problémy. ")});
+    EXPECT_EQ(memo, QStringList{QStringLiteral("V tabulce ") + table.tableName() +
+                                QStringLiteral(" jsou problémy. ")});
     table.events.beforeOpen = nullptr;
     table.close();
     EXPECT_EQ(rowsOf(table), before) << "neither emptied nor added to";

@@ -3,7 +3,6 @@
 // target that holds compartments, a write refused half-way, numbers the
 // source holds twice and a transfer started while one runs.
 
-#include "forest/model/levels/e_Etaz.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_LHC.h"
 #include "forest/model/levels/e_Oddeleni.h"
@@ -280,15 +279,15 @@ TEST_F(TransferDriver, DecliningToEmptyTheTargetEndsTheRunAndLeavesItAsItWas)
     EXPECT_EQ(snapshot(root() + QStringLiteral("/jinde")), before);
 }
 
-// A write the store refuses at the fifth compartment: a storey age beyond
-// what its column holds.
+// A write the store refuses at the fifth compartment: an owner code longer
+// than its column.
 void spoilFifth(TLesniCelek &unit, const QString &text)
 {
     if (text != QStringLiteral("Ukládám oddělení 5"))
         return;
     TOddeleni *odd = unit.LHC()->Oddeleni();
-    ProjdiEtaze(*odd, [](TPorost &, TPorostniSkupina &, TEtaz &etaz) {
-        etaz.SetPropertyStringByName(QStringLiteral("VEK"), QStringLiteral("99999999999"));
+    ProjdiPorosty(*odd, [](TPorost &por) {
+        por.SetPropertyStringByName(QStringLiteral("MAJ_KOD"), QString(40, QLatin1Char('9')));
     });
 }
 

@@ -1,0 +1,154 @@
+// The Qt windows of the transfer options on the offscreen platform: the
+// options form's 71 boxes in six columns, each bound to its option, the
+// buttons, the texts handed back on every close; and the nature-protection
+// choice. With VOREM_SCREENSHOT_DIR set the options form is also saved as
+// a picture there.
+
+#include "forest/xml/transfer/ui/TransferOptionsWindows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace pluvo;
+
+namespace {
+
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "test_xml_transfer_ui";
+        static char *argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app.reset(); }
+    std::unique_ptr<QApplication> app;
+};
+
+[[maybe_unused]] ::testing::Environment *const environment =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+QPushButton *button(QWidget &dialog, const char *name)
+{
+    return dialog.findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
+TEST(TransferOptionsWindow, SixColumnsOfBoxesBoundToTheirOptions)
+{
+    TPozadovaneNacteniZKyru1 options;
+    options.nastav(LVdoCislo_Tel, true);
+    options.TxtPoznamkaDoBZL_VYUZ = QStringLiteral("POZN");
+    TFSPPolNactKYR form(options);
+    TransferOptionsDialog dialog(form);
+    dialog.show();
+
+    const QList<QCheckBox *> boxes = dialog.findChildren<QCheckBox *>();
+    ASSERT_EQ(boxes.size(), kPocetVolebNacteniZKyru);
+    QSet<int> lefts;
+    for (QCheckBox *box : boxes) {
+        lefts.insert(box->x());
+        EXPECT_TRUE(dialog.rect().contains(box->geometry())) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(lefts.size(), kTransferOptionColumns);
+    EXPECT_EQ(dialog.size(), QSize(1088, 606));
+
+    // Every box stands for its option: shown ticked from the record and
+    // ticking it ticks the option.
+    for (int n = 0; n < kPocetVolebNacteniZKyru; ++n) {
+        const auto option = SPozadovaneNacteniZKyru(n);
+        QCheckBox *box = dialog.checkBoxOf(option);
+        ASSERT_NE(box, nullptr) << n;
+        EXPECT_EQ(box->objectName(), QString::fromLatin1(TransferOptionTextOf(option).checkBox));
+        EXPECT_TRUE(box->text().startsWith(QString::number(n) + QLatin1Char('.'))) << n;
+        EXPECT_EQ(box->isChecked(), option == LVdoCislo_Tel) << n;
+    }
+    QCheckBox *lt = dialog.checkBoxOf(LTdoLTPSK);
+    lt->click();
+    EXPECT_TRUE(form.CheckBox(LTdoLTPSK)->Checked());
+    EXPECT_EQ(dialog.memo()->toPlainText(), lt->text() + QStringLiteral(" - ") + form.CheckBox(LTdoLTPSK)->Vysvetleni());
+
+    EXPECT_EQ(dialog.poznamkaEdit()->text(), QStringLiteral("POZN"));
+    EXPECT_EQ(dialog.druhEdit()->text(), QStringLiteral("BLABLABLA"));
+    EXPECT_EQ(dialog.orgUroven()->currentText(), QStringLiteral("2 - revír"));
+    EXPECT_EQ(dialog.orgUroven()->count(), 3);
+
+    if (const QString dir = qEnvironmentVariable("VOREM_SCREENSHOT_DIR"); !dir.isEmpty())
+        dialog.grab().save(QDir(dir).filePath(QStringLiteral("transfer-options.png")));
+
+    // "Připoj vše" and "Odpoj vše" tick and untick every box.
+    button(dialog, "ButZapVse")->click();
+    for (QCheckBox *box : boxes)
+        EXPECT_TRUE(box->isChecked());
+    button(dialog, "ButVypVse")->click();
+    for (QCheckBox *box : boxes)
+        EXPECT_FALSE(box->isChecked());
+
+    // "Storno" still hands the ticks and texts back.
+    dialog.checkBoxOf(PAS_OHRdoPAS_OHR)->click();
+    dialog.poznamkaEdit()->setText(QStringLiteral("JINA"));
+    dialog.orgUroven()->setEditText(QStringLiteral("3 - lesní úsek"));
+    button(dialog, "CancelBtn")->click();
+    EXPECT_FALSE(form.odpoved);
+    EXPECT_TRUE(form.closed());
+    EXPECT_TRUE(options.ma(PAS_OHRdoPAS_OHR));
+    EXPECT_EQ(options.NacteniZKyru.count(), 1u);
+    EXPECT_EQ(options.TxtPoznamkaDoBZL_VYUZ, QStringLiteral("JINA"));
+    EXPECT_EQ(form.OrgUroven(), 3);
+}
+
+TEST(TransferOptionsWindow, OkAnswersTransfer)
+{
+    TPozadovaneNacteniZKyru1 options;
+    TFSPPolNactKYR form(options);
+    form.FormShow();
+    TransferOptionsDialog dialog(form);
+    dialog.show();
+    EXPECT_EQ(button(dialog, "OKBtn")->text(), QStringLiteral("Načíst z KYRu"));
+    dialog.checkBoxOf(PLOCHAdoPlocha0PSK)->click();
+    button(dialog, "OKBtn")->click();
+    EXPECT_TRUE(form.odpoved);
+    EXPECT_TRUE(options.ma(PLOCHAdoPlocha0PSK));
+}
+
+TEST(NatureProtectionWindow, RadioButtonsAndTheirChoice)
+{
+    struct Case {
+        int click; // -1: none
+        bool viaClose;
+        TCoNacistzOchrPrir value;
+    };
+    const Case cases[] = {{-1, false, nenacitatNic}, {2, false, NacistCHKO}, {5, true, NacistUsesKOD_UPKdoZvlSt}};
+    for (const Case &c : cases) {
+        TFSpNactKyrOchrPrir form;
+        NatureProtectionDialog dialog(form);
+        dialog.show();
+        ASSERT_EQ(dialog.radioButtons().size(), 8u);
+        for (QRadioButton *radio : dialog.radioButtons())
+            EXPECT_FALSE(radio->isChecked());
+        EXPECT_EQ(dialog.radioButtons()[3]->objectName(), QStringLiteral("RadButUSESNazev"));
+        if (c.click >= 0)
+            dialog.radioButtons()[size_t(c.click)]->click();
+        if (c.viaClose)
+            dialog.reject();
+        else
+            dialog.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        EXPECT_TRUE(form.closed());
+        EXPECT_EQ(form.Choice(), c.value);
+    }
+}
+
+} // namespace
