@@ -388,7 +388,7 @@ void ForestryWork::ProtectionCodeListing()
     }
 }
 
-bool ForestryWork::FillProtectionCodeTables(ProtectionKind kind, const QString &storeFolder)
+bool ForestryWork::FillProtectionCodeTables(ProtectionKind kind, const QString &dataFolder)
 {
     const QList<CodeTable> targets = codeTablesOf(kind);
     if (targets.isEmpty())
@@ -399,7 +399,7 @@ bool ForestryWork::FillProtectionCodeTables(ProtectionKind kind, const QString &
     std::vector<std::unique_ptr<bde::Table>> tables;
     for (const CodeTable &target : targets) {
         tables.push_back(std::make_unique<bde::Table>());
-        if (!openEmptied(*tables.back(), storeFolder, target.table, *this))
+        if (!openEmptied(*tables.back(), PlanTablesFolder(dataFolder), target.table, *this))
             return false;
     }
     // From the last piece to the first, as the collection was built.
@@ -440,7 +440,7 @@ bool ForestryWork::FillProtectionCodeTables(ProtectionKind kind, const QString &
     return true;
 }
 
-bool ForestryWork::RefillEvlFromStandOverlay(const QString &storeFolder)
+bool ForestryWork::RefillEvlFromStandOverlay(const QString &dataFolder)
 {
     Clear();
     Add(QStringLiteral(" - Tvorba překryvu  ZAKu"));
@@ -457,7 +457,7 @@ bool ForestryWork::RefillEvlFromStandOverlay(const QString &storeFolder)
             if (auto *e = pluvo::ElementAs<TOverlayGeometryElement>(overlay->Get(i)); e && e->IsFull())
                 Add(line(*e));
         bde::Table table;
-        if (openEmptied(table, storeFolder, "PorEVL.DB", *this)) {
+        if (openEmptied(table, PlanTablesFolder(dataFolder), "PorEVL.DB", *this)) {
             for (int i = overlay->GetLastIndex(); i >= 0; --i) {
                 auto *e = pluvo::ElementAs<TOverlayGeometryElement>(overlay->Get(i));
                 if (!e || !e->IsFull())
@@ -476,6 +476,14 @@ bool ForestryWork::RefillEvlFromStandOverlay(const QString &storeFolder)
     Add(QStringLiteral(" - Ukončování ... "));
     Add(QStringLiteral(" - KONEC"));
     return overlay != nullptr;
+}
+
+QString ForestryWork::PlanTablesFolder(const QString &dataFolder)
+{
+    QString folder = QDir::fromNativeSeparators(dataFolder);
+    while (folder.endsWith(QLatin1Char('/')) && folder.size() > 1)
+        folder.chop(1);
+    return folder.left(folder.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("PHS");
 }
 
 QString TransferErrorTablePath(const QString &sourceFolder)

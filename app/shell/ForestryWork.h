@@ -114,13 +114,16 @@ public:
     // name and the piece's area.
     void ProtectionCodeListing();
 
-    // ---- code tables of a generation-98 Paradox store in that folder
+    // ---- code tables of a generation-98 Paradox store: the plan-level
+    // tables in the folder PHS beside the store's data folder
     // Empties the kind's tables and fills them from "OVERLAY", one row per
     // stand group and distinct code. Kinds without tables fill nothing.
     // False when a table cannot be opened or emptied (told in the listing).
-    bool FillProtectionCodeTables(ProtectionKind kind, const QString &storeFolder);
+    bool FillProtectionCodeTables(ProtectionKind kind, const QString &dataFolder);
     // The EVL overlay of stands into PorEVL (the stand's key, no group).
-    bool RefillEvlFromStandOverlay(const QString &storeFolder);
+    bool RefillEvlFromStandOverlay(const QString &dataFolder);
+    // The plan-level folder of a store's data folder.
+    static QString PlanTablesFolder(const QString &dataFolder);
 
     // The overlay collection of that name in the object model, or none.
     static pluvo::TEntity *OverlayCollection(const QString &name);

@@ -5,6 +5,8 @@
 
 #include "app/shell/ForestryButtons.h"
 
+#include "app/sample/SamplePlan.h"
+
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/unit/ForestUnitModule.h"
 #include "forest/unit/NacteniZKyru.h"
@@ -182,7 +184,7 @@ protected:
     static std::vector<CodeRow> codeRows(const char *table, const char *codeField, bool zone = false)
     {
         bde::Table t;
-        t.setTableName(QDir(store()).filePath(QLatin1String(table)));
+        t.setTableName(QDir(ForestryWork::PlanTablesFolder(store())).filePath(QLatin1String(table)));
         t.open();
         std::vector<CodeRow> rows;
         for (t.first(); !t.eof(); t.next())
@@ -247,7 +249,11 @@ TEST(ForestryOverlays, OptionsChooseTheOverlaysOfATransfer)
 TEST_F(ForestryRow, TransferRunsOnlyTheOverlaysItsOptionsReadAndShowsTheErrorTable)
 {
     ASSERT_NE(row->Button(QStringLiteral("Nacte z kyru do qobu")), nullptr);
-    EXPECT_EQ(row->findChildren<QPushButton *>().size(), 17);
+    // Seventeen buttons shown, one kept hidden.
+    const QList<QPushButton *> buttons = row->findChildren<QPushButton *>();
+    EXPECT_EQ(buttons.size(), 18);
+    EXPECT_EQ(std::count_if(buttons.begin(), buttons.end(), [&](QPushButton *b) { return b->isVisibleTo(row.get()); }),
+              17);
     EXPECT_FALSE(row->Button(QStringLiteral("Překryv s LT a vypis od Mivoa"))->isVisibleTo(row.get()));
 
     // Options of areas, notes and organisation levels only: no overlay, no
@@ -389,7 +395,7 @@ TEST_F(ForestryRow, EvlOverlayOfStandsKeysTheRowsByStand)
                                             {4, "C", "", "2", "21", "", "EVL", "Niva"}});
     ASSERT_TRUE(row->Work().RefillEvlFromStandOverlay(store()));
     bde::Table t;
-    t.setTableName(QDir(store()).filePath(QStringLiteral("PorEVL.DB")));
+    t.setTableName(QDir(ForestryWork::PlanTablesFolder(store())).filePath(QStringLiteral("PorEVL.DB")));
     t.open();
     ASSERT_EQ(t.recordCount(), 1);
     t.first();
@@ -402,11 +408,16 @@ TEST_F(ForestryRow, EvlOverlayOfStandsKeysTheRowsByStand)
 
 TEST_F(ForestryRow, ImportXmlOfAMissingFileSaysSo)
 {
-    host.chosenFiles = {store(), QDir(store()).filePath(QStringLiteral("neni.xml"))};
+    // The sample plan with its code lists in the program folder.
+    const QString sample = program.filePath(QStringLiteral("vzor"));
+    QString reason;
+    ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample, program.path(), &reason)) << reason.toStdString();
+    const QString missing = program.filePath(QStringLiteral("neni.xml"));
+    host.chosenFiles = {vorem::sample::SamplePlanFolder(sample), missing};
+    host.answers = {port::MsgButton::Yes};
     row->Button(QStringLiteral("Import XML"))->click();
     ASSERT_FALSE(host.messages().isEmpty());
-    EXPECT_EQ(host.messages().last(), QStringLiteral("Soubor \"") + QDir(store()).filePath(QStringLiteral("neni.xml")) +
-                                          QStringLiteral("\" neexistuje!"));
+    EXPECT_EQ(host.messages().last(), QStringLiteral("Soubor \"") + missing + QStringLiteral("\" neexistuje!"));
 }
 
 } // namespace
