@@ -389,6 +389,26 @@ TEST_F(ForestryRow, CodeTablesGetOneRowPerStandGroupAndDistinctCode)
     EXPECT_TRUE(codeRows("PorNPR.DB", "NPR_KOD").empty());
 }
 
+TEST_F(ForestryRow, ProtectionIntoCodeTablesListsTwiceAndFillsTheChosenStore)
+{
+    makeOverlay(QStringLiteral("OVERLAY"), {{1, "A", "1", "1A1", "12", "", "EVL", "Louky"},
+                                            {1, "A", "2", "1A2", "", "", "", "", false}});
+    protection = ProtectionKind::EVL;
+    host.chosenFiles = {store()};
+    row->Button(QStringLiteral("Načte z kyru do číselníků ochranu přírody"))->click();
+    EXPECT_EQ(scripts, QStringList{QStringLiteral("KYR\\VOREM\\Prekryv_DET_EVL_Start.qex")});
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral(" - Tvorba překryvu "), QStringLiteral(" LHC= odd=1 A 1A1 hodnota: 12\"\""),
+                                    QStringLiteral(" prekryv ochr hotov "),
+                                    QStringLiteral("1 A 1 1A1  12 \"\" EVL Louky    100.00"),
+                                    QStringLiteral("1 A 1 1A1 12 EVL Louky"), QStringLiteral("vloženo")}));
+    EXPECT_EQ(codeRows("PorEVL.DB", "EVL_KOD"), (std::vector<CodeRow>{{"1A1", 0, "12", ""}}));
+
+    // Leaving the folder chooser writes nothing.
+    makeOverlay(QStringLiteral("OVERLAY"), {{2, "A", "1", "2A1", "13", "", "EVL", "Bory"}});
+    row->Button(QStringLiteral("Načte z kyru do číselníků ochranu přírody"))->click();
+    EXPECT_EQ(codeRows("PorEVL.DB", "EVL_KOD"), (std::vector<CodeRow>{{"1A1", 0, "12", ""}}));
+}
+
 TEST_F(ForestryRow, EvlOverlayOfStandsKeysTheRowsByStand)
 {
     makeOverlay(QStringLiteral("OVERLAY"), {{4, "C", "", "2", "21", "", "EVL", "Niva"},
