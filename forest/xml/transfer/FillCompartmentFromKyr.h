@@ -22,8 +22,9 @@ class Tgis_ForestModel;
 class TOznaceniPorSkupinyHlaskaChybyMN;
 
 // Where the fill writes: the protocol memo (one line per call) and the
-// one-line progress field (its text replaced, shown at once). Either may be
-// empty, and then nothing is shown.
+// one-line progress field (its text replaced and repainted at once). Either
+// may be empty, and then nothing is shown. Neither may process pending
+// window messages: the fill holds plan and map elements across them.
 struct KyrFillOutput {
     std::function<void(const QString &)> memo;
     std::function<void(const QString &)> info;

@@ -9,6 +9,7 @@
 #include "forest/unit/NacteniZKyru.h"
 #include "forest/xml/transfer/FillCompartmentFromKyr.h"
 #include "forest/xml/transfer/ForestModelLookup.h"
+#include "gis/models/parcels/e_ParcelModel.h"
 
 #include <QTemporaryDir>
 
@@ -118,6 +119,7 @@ TEST_F(KyrFill, StandValuesComeFromTheLastFoundGroupElseFromTheLastFoundRow)
     // that must not override them; stand 2: its group missing, a
     // non-stocked and an other-area row found.
     map.stand(1, 5, "A", "1")->SetKATS(QStringLiteral("21,32"));
+    map.stand(1, 5, "A", "1")->SetZVL_STATUT(QStringLiteral("55,61"));
     map.setProperty(map.group(1, 5, "A", "1", "1"), "PAS_OHR", "A");
     map.setProperty(map.group(1, 5, "A", "1", "2"), "PAS_OHR", "B");
     map.setProperty(map.group(1, 5, "A", "1", "102"), "PAS_OHR", "Z");
@@ -131,7 +133,9 @@ TEST_F(KyrFill, StandValuesComeFromTheLastFoundGroupElseFromTheLastFoundRow)
     plan.bezlesi("A", "2", 101);
     plan.ostatni("A", "2", 901);
 
-    run({S::PAS_OHRdoPAS_OHR, S::KATSdoKategorieVcetnePrekryvu, S::LS_KODDoOrgUr}, 2);
+    run({S::PAS_OHRdoPAS_OHR, S::KATSdoKategorieVcetnePrekryvu, S::ZVL_STATUTdoZvlStVcetnePrekryvu,
+         S::LS_KODDoOrgUr},
+        2);
 
     TPorost *first = plan.stand("A", "1");
     TPorost *second = plan.stand("A", "2");
@@ -140,6 +144,9 @@ TEST_F(KyrFill, StandValuesComeFromTheLastFoundGroupElseFromTheLastFoundRow)
     // From a group the whole list, from a row only its first category.
     EXPECT_EQ(first->Kategorie1Mn()->KategorieVcetnePrekryvu(), QStringLiteral("21/32"));
     EXPECT_EQ(second->Kategorie1Mn()->KategorieVcetnePrekryvu(), QStringLiteral("41"));
+    EXPECT_TRUE(first->ZvlStMn()->ObsahujeZvlSt(QStringLiteral("55")));
+    EXPECT_TRUE(first->ZvlStMn()->ObsahujeZvlSt(QStringLiteral("61")));
+    EXPECT_FALSE(second->ZvlStMn()->ObsahujeZvlSt(QStringLiteral("55")));
     // The organisation level chosen beside the options takes the district.
     EXPECT_EQ(first->ORG_UROVEN2(), QStringLiteral("1"));
     EXPECT_TRUE(memo.contains(QStringLiteral("*B*")));
@@ -330,4 +337,32 @@ TEST_F(KyrFill, ManagerFromTheParcelOverlays)
     plan.group("A", "1", "1");
     run({S::OLH_IDDoOLH});
     EXPECT_EQ(plan.stand("A", "1")->FOLH_98, QStringLiteral("40"));
+}
+
+TEST_F(KyrFill, CadastreValuesFromTheParcelGroup)
+{
+    Tgis_ParcelModel parcels;
+    Tgis_Katastr *area = parcels.CreateKatastrCislo(600001);
+    Tgis_SkupinaParcel *parcelGroup = area->CreateSkupinaParcelCislo(4);
+    parcelGroup->SetKATPAR_KOD(3);
+    map.group(1, 5, "A", "1", "1")->SetSkupinaParcel(parcelGroup);
+    map.group(1, 5, "A", "1", "101");
+    map.group(1, 5, "A", "1", "901");
+    TPorostniSkupina *group = plan.group("A", "1", "1");
+    TBezlesi *bare = plan.bezlesi("A", "1", 101);
+    TOstatni *other = plan.ostatni("A", "1", 901);
+
+    run({S::KU_KODdoKU_KODPSK, S::SK_PARCdoSKUPPARCPSK, S::KATPAR_KODdoPOT_VLASTPSK, S::SK_PARCdoSKUPPARCBZL,
+         S::KATPAR_KODdoPOT_VLASTBZL, S::KU_KODdoKU_KODOST});
+
+    EXPECT_EQ(group->FKU_KOD1, 600001);
+    EXPECT_EQ(group->FSKUPPARC, QStringLiteral("4"));
+    EXPECT_EQ(group->FPOT_VLAST, 3);
+    EXPECT_TRUE(memo.contains(QStringLiteral("načtení katastru ") + group->CeleOznaceniKratce() +
+                              QStringLiteral("600001")));
+    EXPECT_EQ(bare->FKU_KOD1, 0) << "the non-stocked cadastre option is off";
+    EXPECT_EQ(bare->FSKUPPARC, QStringLiteral("4"));
+    EXPECT_EQ(bare->FPOT_VLAST, 3);
+    EXPECT_EQ(other->FKU_KOD1, 600001);
+    EXPECT_EQ(other->FSKUPPARC, QString());
 }

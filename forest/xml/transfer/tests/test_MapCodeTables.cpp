@@ -5,8 +5,10 @@
 
 #include "KyrFillFixture.h"
 
+#include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/unit/NacteniZKyru.h"
 #include "forest/xml/transfer/FillCompartmentFromKyr.h"
 #include "forest/xml/transfer/MapCodeTables.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
@@ -205,4 +207,34 @@ TEST_F(MapCodeTables, ATableThatCannotBeEmptiedGetsNoRow)
     table.events.beforeOpen = nullptr;
     table.close();
     EXPECT_EQ(rowsOf(table), before) << "neither emptied nor added to";
+}
+
+TEST_F(MapCodeTables, ANoteBeyondTheLimitIsStoredWholeAsItsReportSays)
+{
+    Tgis_PorostniSkupina *mapGroup = map.group(1, 5, "A", "1", "1");
+    map.overlay(mapGroup, "LT=5S1", 5000);
+    PlanFixture plan(5);
+    TPorostniSkupina *group = plan.group("A", "1", "1");
+    group->FPSK_TEXT = QString(1020, QLatin1Char('x'));
+    KyrFillSettings settings;
+    settings.options.nastav(DalsiLTdoPSK_TEXT, true);
+    settings.forestModel = &map.model();
+    TOznaceniPorSkupinyHlaskaChybyMN errors;
+    FillCompartmentFromKyr(plan.compartment(), errors, out, settings);
+    const QStringList rows = ErrorRows(errors);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].contains(QStringLiteral("Uloženo celé"))) << rows[0].toStdString();
+
+    {
+        std::unique_ptr<TOvr98> ovr = store->open();
+        ASSERT_TRUE(UlozOddeleni_DB98(plan.compartment(), *ovr, BezBarvy1));
+    }
+    std::unique_ptr<TOvr98> ovr = store->open();
+    std::unique_ptr<TOddeleni> read = NactiOddeleniDleCisla_DB98(QStringLiteral("5"), *ovr, BezBarvy1);
+    ASSERT_TRUE(read);
+    auto *stored =
+        read->DilecJmenem(QStringLiteral("A"))->PorostJmenem(QStringLiteral("1"))->PorostniSkupina();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->FPSK_TEXT, group->FPSK_TEXT);
+    EXPECT_EQ(stored->FPSK_TEXT.size(), 1035);
 }

@@ -20,9 +20,12 @@
 #include "forest/unit/sources/Zdroje.h"
 #include "forest/xml/transfer/ForestModelLookup.h"
 #include "forest/xml/transfer/KyrOrgLevels.h"
+#include "forest/xml/transfer/KyrTransferStores.h"
 #include "forest/xml/transfer/LoadKyrIntoQob.h"
 
 #include "platform/core/text/IniFile.h"
+#include "platform/port/bde/Database.h"
+#include "platform/port/bde/Table.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -84,17 +87,19 @@ const Stores &stores()
     return s;
 }
 
-// Every file below the folder with a hash of its bytes.
-std::map<QString, QByteArray> snapshot(const QString &folder)
+// Every file below the folder with a hash of its bytes, one line each.
+QStringList snapshot(const QString &folder)
 {
-    std::map<QString, QByteArray> files;
+    QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);
         f.open(QIODevice::ReadOnly);
-        files[path.mid(folder.size())] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+        files << path.mid(folder.size()) + QLatin1Char(' ') +
+                     QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
     }
+    files.sort();
     return files;
 }
 
@@ -230,9 +235,10 @@ TEST_F(TransferDriver, OneFolderKeepsTheFormerDataWhereTheAnswerSays)
         EXPECT_FALSE(QFileInfo::exists(source() + QStringLiteral("/puvodni.txt")));
         EXPECT_EQ(FolderOfEntry(joq(QStringLiteral("DATA"))), QDir::cleanPath(source()));
         EXPECT_EQ(joq(QStringLiteral("MANAGER")), QStringLiteral("ANO"));
-        if (*c.formerDataIn)
+        if (*c.formerDataIn) {
             EXPECT_TRUE(QFileInfo::exists(root() + QLatin1Char('/') + QLatin1String(c.formerDataIn) +
                                           QStringLiteral("/puvodni.txt")));
+        }
         QStringList dirs = QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         dirs.removeAll(QStringLiteral("PHS"));
         EXPECT_EQ(dirs, c.remaining);
@@ -276,19 +282,28 @@ TEST_F(TransferDriver, DecliningToEmptyTheTargetEndsTheRunAndLeavesItAsItWas)
     const KyrTransferResult r = runPlain(source(), target);
     EXPECT_FALSE(r.done);
     EXPECT_EQ(r.compartments, 0);
-    EXPECT_EQ(snapshot(root() + QStringLiteral("/jinde")), before);
+    EXPECT_EQ(snapshot(root() + QStringLiteral("/jinde")).join(QLatin1Char('\n')).toStdString(),
+              before.join(QLatin1Char('\n')).toStdString());
 }
 
-// A write the store refuses at the fifth compartment: an owner code longer
-// than its column.
-void spoilFifth(TLesniCelek &unit, const QString &text)
+// A write that fails at the fifth compartment: the folder being written
+// disappears under the store (another program removes it), so the save's
+// journal cannot be made.
+int spoilFifth(const QString &root, const QString &text)
 {
     if (text != QStringLiteral("Ukládám oddělení 5"))
-        return;
-    TOddeleni *odd = unit.LHC()->Oddeleni();
-    ProjdiPorosty(*odd, [](TPorost &por) {
-        por.SetPropertyStringByName(QStringLiteral("MAJ_KOD"), QString(40, QLatin1Char('9')));
-    });
+        return 0;
+    int spoiled = 0;
+    QDirIterator it(root, {QStringLiteral("ODDELENI.DB")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList folders;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QStringLiteral("-prenos-")) || path.contains(QStringLiteral("zdroj(")))
+            folders << QFileInfo(path).absolutePath();
+    }
+    for (const QString &folder : folders)
+        spoiled += QDir(folder).removeRecursively() ? 1 : 0;
+    return spoiled;
 }
 
 TEST_F(TransferDriver, AWriteRefusedAtTheFifthCompartmentLeavesTheTargetByteIdentical)
@@ -303,16 +318,17 @@ TEST_F(TransferDriver, AWriteRefusedAtTheFifthCompartmentLeavesTheTargetByteIden
         gen98::testing::copyTree(stores().paradox, root());
         const QString target = c.oneFolder ? source() : secondStore();
         const auto before = snapshot(root());
-        onProgress = [this](const QString &text) { spoilFifth(unit, text); };
+        int spoiled = 0;
+        onProgress = [&](const QString &text) { spoiled += spoilFifth(root(), text); };
         host.answers = {MsgButton::Yes};
         host.calls.clear();
         const KyrTransferResult r = runPlain(source(), target);
+        ASSERT_EQ(spoiled, 1);
         EXPECT_FALSE(r.done);
         EXPECT_EQ(r.compartments, 4);
         EXPECT_FALSE(r.failure.isEmpty());
         EXPECT_TRUE(host.messages().join(QLatin1Char('\n')).contains(QStringLiteral("cíl zůstal beze změny")));
-        auto after = snapshot(root());
-        EXPECT_EQ(after, before);
+        EXPECT_EQ(snapshot(root()).join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
     }
 }
 
@@ -366,7 +382,8 @@ TEST_F(TransferDriver, AWriteRefusedAtTheFifthCompartmentLeavesTheSqliteTargetUn
     EXPECT_EQ(lite::testing::sqlite3(lite, QStringLiteral(".dump")), dump);
     EXPECT_EQ(lite::testing::sqlite3(lite, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     QStringList left = QDir(root() + QStringLiteral("/lite")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    EXPECT_EQ(left, (QStringList{QStringLiteral("PHS"), QStringLiteral("data")}));
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("PHS"), QStringLiteral("data")})) << "no working folder is left";
 }
 
 TEST_F(TransferDriver, ANumberTheSourceHoldsTwiceTakesTheFirstFreeNumberWithAProtocolLine)
@@ -420,7 +437,7 @@ TEST_F(TransferDriver, AFolderWithoutPlanDataIsNamedAndNothingHappens)
     const KyrTransferResult r = runLite(empty, source());
     EXPECT_FALSE(r.done);
     EXPECT_TRUE(host.messages().contains(QStringLiteral("V adresáři \"") + empty + QStringLiteral("\" nejsou data LHP")));
-    EXPECT_EQ(snapshot(root()), before);
+    EXPECT_EQ(snapshot(root()).join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
 }
 
 // The level a stand takes from its level tally: the largest share, and
@@ -455,6 +472,51 @@ TEST(OrgLevelShare, TheLargestShareAboveThreeTenthsWins)
         SortOverlayTallyByArea(tally);
         EXPECT_EQ(OrgLevelWinner(tally, c.standArea), c.expected);
     }
+}
+
+// A move of the back-up step that fails puts back the moves before it and
+// deletes nothing: here the numbered folder is gone before the question.
+TEST(BackupStep, AFailedMoveIsUndoneAndNothingIsDeleted)
+{
+    struct Case {
+        const char *name;
+        MsgButton answer;
+    };
+    for (const Case &c : {Case{"ZAL1", MsgButton::Yes}, Case{"BEZZAL", MsgButton::No}, Case{"ZALX", MsgButton::Cancel}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString S = dir.path() + QStringLiteral("/zdroj");
+        for (const QString &folder : {S, S + QStringLiteral("(1)")}) {
+            QDir().mkpath(folder);
+            QFile marker(folder + QStringLiteral("/data.txt"));
+            ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        }
+        port::ScriptedHost host;
+        host.answers = {c.answer};
+        const QString T = S + QStringLiteral("(2)"); // never made
+        EXPECT_EQ(RunBackupStep(S, T), T);
+        EXPECT_TRUE(QFileInfo::exists(S + QStringLiteral("/data.txt")));
+        EXPECT_TRUE(QFileInfo::exists(S + QStringLiteral("(1)/data.txt")));
+        QStringList dirs = QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        EXPECT_EQ(dirs, (QStringList{QStringLiteral("zdroj"), QStringLiteral("zdroj(1)")}));
+        EXPECT_TRUE(host.messages().join(QLatin1Char('\n')).contains(QStringLiteral("nelze přejmenovat")));
+    }
+}
+
+// The organisation-level transfer writes every compartment through the same
+// driver; without a map it changes no level and closes each compartment
+// with its line.
+TEST_F(TransferDriver, OrganisationLevelsWithoutAMapWriteEveryCompartmentUnchanged)
+{
+    const QString target = secondStore();
+    host.answers = {MsgButton::Yes};
+    host.chosenFiles = {source(), target};
+    const KyrTransferResult r = LoadKyrOrgLevelsIntoQob(unit, errors, out, settings);
+    ASSERT_TRUE(r.done) << r.failure.toStdString();
+    EXPECT_EQ(paradoxCompartments(target), numbers(1, kCompartments));
+    EXPECT_EQ(memo.count(QStringLiteral(" HOTOVO ")), kCompartments);
+    ASSERT_TRUE(errors);
+    EXPECT_EQ(errors->GetCount(), 0);
 }
 
 } // namespace

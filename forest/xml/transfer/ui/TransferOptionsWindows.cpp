@@ -32,7 +32,8 @@ QPushButton *designButton(QWidget *parent, const QString &name, const QString &t
 
 } // namespace
 
-TransferOptionsDialog::TransferOptionsDialog(TFSPPolNactKYR &form, QWidget *parent) : QDialog(parent), m_form(form)
+TransferOptionsDialog::TransferOptionsDialog(TFSPPolNactKYR &form, QWidget *parent)
+    : QDialog(parent), m_form(form)
 {
     setWindowTitle(QStringLiteral("FSPPolNactKYR"));
     const FormPlace &self = TFSPPolNactKYR::DesignPlaces().front();
@@ -64,9 +65,11 @@ TransferOptionsDialog::TransferOptionsDialog(TFSPPolNactKYR &form, QWidget *pare
             placeWidget(m_orgUr, place);
             continue;
         }
-        if (place.name == QLatin1String("Ed1BLABLABLAdoBZL_DRUH") || place.name == QLatin1String("PoznamkaDoBZL_VYUZ")) {
+        if (place.name == QLatin1String("Ed1BLABLABLAdoBZL_DRUH") ||
+            place.name == QLatin1String("PoznamkaDoBZL_VYUZ")) {
             const bool druh = place.name == QLatin1String("Ed1BLABLABLAdoBZL_DRUH");
-            auto *edit = new QLineEdit(druh ? m_form.Ed1BLABLABLAdoBZL_DRUH : m_form.PoznamkaDoBZL_VYUZ, this);
+            auto *edit =
+                new QLineEdit(druh ? m_form.Ed1BLABLABLAdoBZL_DRUH : m_form.PoznamkaDoBZL_VYUZ, this);
             placeWidget(edit, place);
             (druh ? m_druh : m_poznamka) = edit;
             continue;
