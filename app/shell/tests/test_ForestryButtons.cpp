@@ -440,5 +440,26 @@ TEST_F(ForestryRow, ImportXmlOfAMissingFileSaysSo)
     EXPECT_EQ(host.messages().last(), QStringLiteral("Soubor \"") + missing + QStringLiteral("\" neexistuje!"));
 }
 
+TEST_F(ForestryRow, TheProgramsTransferTestsTheMapAndKeepsTheOptions)
+{
+    ForestryButtons wired(nullptr, ForestryPanel{memo, edit, gauge, [this](const QString &s) { scripts << s; }},
+                            ProgramForestryTransfer());
+    wired.SetProgramFolder(program.path());
+    // No map in the object model: the reason and nothing else.
+    wired.Button(QStringLiteral("Nacte z kyru do qobu"))->click();
+    ASSERT_EQ(wired.Work().Lines().size(), 1);
+    EXPECT_TRUE(wired.Work().Lines().first().endsWith(
+        QStringLiteral(" Pravděpodobně není načten projekt KYRu. Otvírá se na liště - Soubor/Otevřít pojekt KYRu")));
+    EXPECT_EQ(wired.Unit(), nullptr);
+    EXPECT_TRUE(scripts.isEmpty());
+
+    // The options alone: the form (closed with "Storno" without a person)
+    // and the options written back into the file joq.ini names.
+    wired.Button(QStringLiteral("Jen zobrazi a uloží FormNact"))->click();
+    const QString file = TransferOptionsFile(program.path());
+    EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("NactKYR.NCL"));
+    EXPECT_TRUE(QFileInfo::exists(file));
+}
+
 } // namespace
 } // namespace vorem::shell
