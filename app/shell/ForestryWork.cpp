@@ -60,6 +60,14 @@ QString standLine(const TOverlayGeometryElement &e)
     return QStringList{QString::number(key.oddeleni), key.dilec, key.porost, key.pskBzlJp}.join(QLatin1Char(' '));
 }
 
+// A listing line of a piece with its codes, category, name and area.
+QString codeListingLine(const TOverlayGeometryElement &e)
+{
+    return standLine(e) + QStringLiteral("  ") + a2(e, "N_KOD") + QStringLiteral(" ") + kQuote + a2(e, "N_KOD1") +
+           kQuote + QStringLiteral(" ") + a2(e, "N_KAT") + QStringLiteral(" ") + a2(e, "N_NAZEV") +
+           QStringLiteral("%1").arg(e.Area(), 10, 'f', 2);
+}
+
 // The tables of a kind and their code fields; for the specially protected
 // areas the category picks the table.
 struct CodeTable {
@@ -382,9 +390,7 @@ void ForestryWork::ProtectionCodeListing()
         auto *e = pluvo::ElementAs<TOverlayGeometryElement>(overlay->Get(i));
         if (!e || !e->IsFull())
             continue;
-        Add(standLine(*e) + QStringLiteral("  ") + a2(*e, "N_KOD") + QStringLiteral(" ") + kQuote + a2(*e, "N_KOD1") +
-            kQuote + QStringLiteral(" ") + a2(*e, "N_KAT") + QStringLiteral(" ") + a2(*e, "N_NAZEV") +
-            QStringLiteral("%1").arg(e->Area(), 10, 'f', 2));
+        Add(codeListingLine(*e));
     }
 }
 
@@ -412,9 +418,7 @@ bool ForestryWork::FillProtectionCodeTables(ProtectionKind kind, const QString &
         const QString name = a2(*e, "N_NAZEV");
         switch (kind) {
         case ProtectionKind::CHKO:
-            Add(standLine(*e) + QStringLiteral("  ") + code + QStringLiteral(" ") + kQuote + a2(*e, "N_KOD1") + kQuote +
-                QStringLiteral(" ") + category + QStringLiteral(" ") + name +
-                QStringLiteral("%1").arg(e->Area(), 10, 'f', 2));
+            Add(codeListingLine(*e));
             break;
         case ProtectionKind::Zchu:
             Add(standLine(*e) + QStringLiteral("  ") +

@@ -389,6 +389,26 @@ TEST_F(ForestryRow, CodeTablesGetOneRowPerStandGroupAndDistinctCode)
     EXPECT_TRUE(codeRows("PorNPR.DB", "NPR_KOD").empty());
 }
 
+TEST_F(ForestryRow, ProtectionIntoCodeTablesListsTwiceAndFillsTheChosenStore)
+{
+    makeOverlay(QStringLiteral("OVERLAY"), {{1, "A", "1", "1A1", "12", "", "EVL", "Louky"},
+                                            {1, "A", "2", "1A2", "", "", "", "", false}});
+    protection = ProtectionKind::EVL;
+    host.chosenFiles = {store()};
+    row->Button(QStringLiteral("Načte z kyru do číselníků ochranu přírody"))->click();
+    EXPECT_EQ(scripts, QStringList{QStringLiteral("KYR\\VOREM\\Prekryv_DET_EVL_Start.qex")});
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral(" - Tvorba překryvu "), QStringLiteral(" LHC= odd=1 A 1A1 hodnota: 12\"\""),
+                                    QStringLiteral(" prekryv ochr hotov "),
+                                    QStringLiteral("1 A 1 1A1  12 \"\" EVL Louky    100.00"),
+                                    QStringLiteral("1 A 1 1A1 12 EVL Louky"), QStringLiteral("vloženo")}));
+    EXPECT_EQ(codeRows("PorEVL.DB", "EVL_KOD"), (std::vector<CodeRow>{{"1A1", 0, "12", ""}}));
+
+    // Leaving the folder chooser writes nothing.
+    makeOverlay(QStringLiteral("OVERLAY"), {{2, "A", "1", "2A1", "13", "", "EVL", "Bory"}});
+    row->Button(QStringLiteral("Načte z kyru do číselníků ochranu přírody"))->click();
+    EXPECT_EQ(codeRows("PorEVL.DB", "EVL_KOD"), (std::vector<CodeRow>{{"1A1", 0, "12", ""}}));
+}
+
 TEST_F(ForestryRow, EvlOverlayOfStandsKeysTheRowsByStand)
 {
     makeOverlay(QStringLiteral("OVERLAY"), {{4, "C", "", "2", "21", "", "EVL", "Niva"},
@@ -418,6 +438,27 @@ TEST_F(ForestryRow, ImportXmlOfAMissingFileSaysSo)
     row->Button(QStringLiteral("Import XML"))->click();
     ASSERT_FALSE(host.messages().isEmpty());
     EXPECT_EQ(host.messages().last(), QStringLiteral("Soubor \"") + missing + QStringLiteral("\" neexistuje!"));
+}
+
+TEST_F(ForestryRow, TheProgramsTransferTestsTheMapAndKeepsTheOptions)
+{
+    ForestryButtons wired(nullptr, ForestryPanel{memo, edit, gauge, [this](const QString &s) { scripts << s; }},
+                            ProgramForestryTransfer());
+    wired.SetProgramFolder(program.path());
+    // No map in the object model: the reason and nothing else.
+    wired.Button(QStringLiteral("Nacte z kyru do qobu"))->click();
+    ASSERT_EQ(wired.Work().Lines().size(), 1);
+    EXPECT_TRUE(wired.Work().Lines().first().endsWith(
+        QStringLiteral(" Pravděpodobně není načten projekt KYRu. Otvírá se na liště - Soubor/Otevřít pojekt KYRu")));
+    EXPECT_EQ(wired.Unit(), nullptr);
+    EXPECT_TRUE(scripts.isEmpty());
+
+    // The options alone: the form (closed with "Storno" without a person)
+    // and the options written back into the file joq.ini names.
+    wired.Button(QStringLiteral("Jen zobrazi a uloží FormNact"))->click();
+    const QString file = TransferOptionsFile(program.path());
+    EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("NactKYR.NCL"));
+    EXPECT_TRUE(QFileInfo::exists(file));
 }
 
 } // namespace
