@@ -35,6 +35,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <limits>
 
 namespace pluvo {
 
@@ -742,13 +743,14 @@ void TLHC_XMLLoader::Load_L_KN_KAT(const NameValues &)
 namespace {
 
 // An integer attribute; a decimal text counts by its rounded value, a
-// missing or unreadable one as 0.
+// missing or unreadable one as 0. The least integer is refused too, so that
+// every value read can be negated.
 int numberAttribute(const NameValues &a, const QString &name)
 {
     const QString text = a.value(name).trimmed();
     bool ok = false;
     const int whole = text.toInt(&ok);
-    if (ok)
+    if (ok && whole != std::numeric_limits<int>::min())
         return whole;
     const double value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     return ok && std::isfinite(value) && std::abs(value) < 2e9 ? int(std::lround(value)) : 0;
