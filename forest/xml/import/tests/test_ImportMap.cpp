@@ -1,7 +1,8 @@
 // Map elements of an exchange file into layers and the forest map model:
 // layers by "L_", kind tables and defaults, rings, holes and multi-areas,
 // the vertex forms, the work layer of stand-group colours, the colours and
-// symbols by storeys, the derived boundary lines, skipping and test mode.
+// symbols by storeys, the derived boundary lines, skipping and test mode;
+// parcel parts into the parcel model with their points and boundary lines.
 // The whole map is drawn once to a picture to be looked at.
 
 #include "forest/xml/import/t_LHC_XMLLoader.h"

@@ -1,6 +1,7 @@
 // The parcel model as far as the forest links, the selector and the checks
 // use it: cadastral areas and parcel groups created and found by number
-// through the cursor, fixed collection names, the connection containers,
+// through the cursor, parcels and parts created through it, fixed
+// collection names, the connection containers,
 // owners read as none, box updates, the person record's full name, and the
 // parcel-model selector with its cached group.
 
