@@ -14,6 +14,7 @@
 
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"
+#include "gis/models/parcels/e_ParcelModel.h"
 
 #include "platform/core/tools/PositionalParameters.h"
 #include "platform/core/values/e_ListElements.h"
@@ -34,6 +35,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <limits>
 
 namespace pluvo {
 
@@ -271,10 +273,12 @@ void TLHC_XMLLoader::ProcessElement(const QString &name, const NameValues &a)
         return Load_OP(a);
     if (name == QLatin1String("LCR"))
         m_geometryStatus = gsNil;
-    // Parcel parts wait for the parcel model: they are read as for a loader
-    // without one, their rings and vertices dropped.
-    if (name == QLatin1String("P_KN_LHP") || name == QLatin1String("P_KN_0") || name == QLatin1String("P_KN_MIMOLHP"))
-        m_geometryStatus = gsNil;
+    if (name == QLatin1String("P_KN_LHP"))
+        return Load_PAR(1, a);
+    if (name == QLatin1String("P_KN_0"))
+        return Load_PAR(0, a);
+    if (name == QLatin1String("P_KN_MIMOLHP"))
+        return Load_PAR(-1, a);
     // Any other element (the root, the unit's, compartments' and
     // sub-compartments' pictures, MP, ML, MB, blocks not imported) leaves
     // the geometry status as it is.
@@ -736,20 +740,99 @@ void TLHC_XMLLoader::Load_L_KN_KAT(const NameValues &)
     m_line = line;
 }
 
+namespace {
+
+// An integer attribute; a decimal text counts by its rounded value, a
+// missing or unreadable one as 0. The least integer is refused too, so that
+// every value read can be negated.
+int numberAttribute(const NameValues &a, const QString &name)
+{
+    const QString text = a.value(name).trimmed();
+    bool ok = false;
+    const int whole = text.toInt(&ok);
+    if (ok && whole != std::numeric_limits<int>::min())
+        return whole;
+    const double value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok && std::isfinite(value) && std::abs(value) < 2e9 ? int(std::lround(value)) : 0;
+}
+
+} // namespace
+
+void TLHC_XMLLoader::Load_PAR(int kind, const NameValues &a)
+{
+    m_area = nullptr;
+    Tgis_ParcelModel *model = m_parcelModel;
+    if (!model || !m_layers) {
+        // Not read: the part's rings and vertices are dropped.
+        m_geometryStatus = gsNil;
+        return;
+    }
+    m_geometryStatus = gsArea;
+    m_areaStatus = asNil;
+    m_areaGeometry = nullptr;
+    m_hole = nullptr;
+    Tgis_Katastr *area = model->CreateKatastrCislo(numberAttribute(a, QStringLiteral("KATUZE_KOD")));
+    if (area->Nazev().isEmpty())
+        area->SetNazev(a.value(QStringLiteral("NAZEV")));
+    int parcis = numberAttribute(a, QStringLiteral("PARCIS"));
+    // Building parcels are kept under the negated number.
+    if (numberAttribute(a, QStringLiteral("DRUH")) == 1)
+        parcis = -parcis;
+    // The file names no former cadastral area: a parcel of that number is
+    // the same parcel whatever area it came from.
+    Tgis_Parcela *parcel = model->CreateParcelaCislo(parcis, numberAttribute(a, QStringLiteral("PARPOD")), -1);
+    Tgis_ParcelaCast *part = parcel ? model->CreateParCast() : nullptr;
+    if (!part)
+        return;
+    part->SetZmena(a.value(QStringLiteral("ZMENA")));
+    part->SetSuperID(kind);
+    part->SetZnacka(1);
+    switch (kind) {
+    case 1: part->SetBarva(9); break;
+    case 0: part->SetBarva(10); break;
+    default: part->SetBarva(parcis < 0 ? 4 : 11); break;
+    }
+    if (kind == 1) {
+        bool ok = false;
+        const double vymera =
+            a.value(QStringLiteral("VYMERA")).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        parcel->SetVymera(ok && std::isfinite(vymera) ? vymera : 0);
+        part->SetKultura(numberAttribute(a, QStringLiteral("DRUPOZ_KOD")));
+        part->SetKulturaC(numberAttribute(a, QStringLiteral("DRUPOZ_LHP")));
+        part->SetPoznamka(a.value(QStringLiteral("POZNAMKA")));
+        part->SetPUPFL_Text(a.value(QStringLiteral("PUPFL_KN")).trimmed());
+        part->SetPUPFLc_Text(a.value(QStringLiteral("PUPFL_LHP")).trimmed());
+        part->SetLV(numberAttribute(a, QStringLiteral("LV")));
+    }
+    part->SetATR_PUV(numberAttribute(a, QStringLiteral("ATR_PUV")));
+    TEntity *parts = layer(QStringLiteral("ARE_PAR"), TGeometryElementCollection::staticClass());
+    if (!part->IsMyOwner(parts))
+        parts->AddElement(part);
+    m_area = part;
+    m_newFormat = true;
+    m_par = true;
+}
+
 void TLHC_XMLLoader::Load_PAR_B(const NameValues &)
 {
     m_geometryStatus = gsPoint;
     m_point = nullptr;
     if (!m_layers)
         return;
-    auto *point = new TTopolPointElement;
+    // The point refers to the current parcel part, which stays its
+    // parcel's, and reads the part's values through that reference.
+    auto *point = new TTopolExportPointElement;
     point->SetGeometry(new TPointElement);
     point->SetDruh(8210);
     point->SetBarva(11);
     point->SetZnacka(1022);
-    // Parcel parts are not read without the parcel model, so a point has
-    // no part to name.
-    point->SetName(QStringLiteral("P -"));
+    Tgis_ParcelModel *model = m_parcelModel;
+    if (Tgis_ParcelaCast *part = model ? model->ActualParCast() : nullptr) {
+        point->SetName(QStringLiteral("P ") + QString::number(part->KU_KOD()) + QLatin1Char(' ') + part->GetName() +
+                       QStringLiteral(" (") + QString::number(part->ATR_PUV()) + QLatin1Char(')'));
+        point->SetExportProperties(part);
+    } else
+        point->SetName(QStringLiteral("P -"));
     layer(QStringLiteral("PNT_PAR"), TGeometryElementCollection::staticClass())->AddElement(point);
     m_point = point;
 }
@@ -778,6 +861,10 @@ void TLHC_XMLLoader::Load_L()
     if (!area)
         return;
     auto *ring = new TPolyLineElement;
+    // A parcel part's rings carry its former attribute code to the
+    // boundary lines derived from them.
+    if (auto *part = dynamic_cast<Tgis_ParcelaCast *>(area))
+        ring->SetGIndex(part->ATR_PUV());
     auto *polygon = new TPolyLineAreaElement;
     polygon->AddPolyLine(ring, true);
     if (m_areaStatus == asNil || !m_areaGeometry) {
@@ -922,9 +1009,15 @@ void TLHC_XMLLoader::UpdateLayers()
     }
     if (Tgis_ForestModel *model = m_model)
         model->SetUpdateAll(true);
+    // The parcels and areas that received parts get their boxes, which the
+    // parcel model's selectors rely on.
+    if (Tgis_ParcelModel *parcels = m_parcelModel; parcels && m_par)
+        parcels->SetUpdateAll(true);
     UpdatePSKByWorkLevel();
     if (!m_newFormat)
         FindDetLines();
+    if (m_par)
+        FindParLines();
 }
 
 void TLHC_XMLLoader::UpdatePSKByWorkLevel()
@@ -979,14 +1072,12 @@ void TLHC_XMLLoader::UpdatePSKByWorkLevel()
     }
 }
 
-void TLHC_XMLLoader::FindDetLines()
+std::vector<TTopolLineElement *> TLHC_XMLLoader::extractBoundaryLines(TEntity *source, TEntity *target, qint16 druh,
+                                                                      qint16 barva, qint16 znacka)
 {
-    if (!m_layers)
-        return;
-    TEntity *lines = layer(QStringLiteral("LIN_DET"), TPolyLineCollection::staticClass());
-    TEntity *det = layer(QStringLiteral("ARE_DET"), TAreaCollection::staticClass());
+    std::vector<TTopolLineElement *> made;
     TLineExtractor extractor;
-    extractor.SetInput(det);
+    extractor.SetInput(source);
     extractor.SetNoDuplicates(true);
     extractor.SetCopyLines(true);
     extractor.DoIt();
@@ -997,16 +1088,38 @@ void TLHC_XMLLoader::FindDetLines()
             if (!polyline)
                 continue;
             auto *line = new TTopolLineElement;
-            line->SetDruh(1);
-            line->SetBarva(0);
-            line->SetZnacka(0);
+            line->SetDruh(druh);
+            line->SetBarva(barva);
+            line->SetZnacka(znacka);
             found->RemoveElement(polyline);
             line->SetGeometry(polyline);
-            lines->AddElement(line);
+            target->AddElement(line);
+            made.push_back(line);
         }
     }
-    if (auto *rect = dynamic_cast<TRectEntity *>(lines))
+    if (auto *rect = dynamic_cast<TRectEntity *>(target))
         rect->ResetAndUpdate();
+    return made;
+}
+
+void TLHC_XMLLoader::FindDetLines()
+{
+    if (!m_layers)
+        return;
+    TEntity *lines = layer(QStringLiteral("LIN_DET"), TPolyLineCollection::staticClass());
+    TEntity *det = layer(QStringLiteral("ARE_DET"), TAreaCollection::staticClass());
+    extractBoundaryLines(det, lines, 1, 0, 0);
+}
+
+void TLHC_XMLLoader::FindParLines()
+{
+    if (!m_layers)
+        return;
+    TEntity *lines = layer(QStringLiteral("LIN_PAR"), TGeometryElementCollection::staticClass());
+    TEntity *parts = layer(QStringLiteral("ARE_PAR"), TGeometryElementCollection::staticClass());
+    // Kind 0x2012, colour 0x9C00 as a signed 16-bit value, symbol 0x43C6.
+    for (TTopolLineElement *line : extractBoundaryLines(parts, lines, 0x2012, qint16(-25600), 0x43C6))
+        line->SetPresnost(quint8(line->GIndex() & 0xFF));
 }
 
 } // namespace pluvo

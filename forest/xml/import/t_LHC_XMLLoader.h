@@ -44,6 +44,7 @@ class TTopolPointElement;
 class TTopolTextElement;
 class TRectEntity;
 class Tgis_ForestModel;
+class Tgis_ParcelModel;
 class Tgis_PorostniSkupina;
 struct VekZakmeneni;
 struct XmlPlanLevel;
@@ -72,8 +73,8 @@ public:
     void SetUkonciLesniCelek(bool on);
     Tgis_ForestModel *LHCModel() const { return m_model; }
     void SetLHCModel(Tgis_ForestModel *model) { m_model = model; }
-    TElement *ParcelModel() const { return m_parcelModel; }
-    void SetParcelModel(TElement *model) { m_parcelModel = model; }
+    Tgis_ParcelModel *ParcelModel() const { return m_parcelModel; }
+    void SetParcelModel(Tgis_ParcelModel *model) { m_parcelModel = model; }
     TEntity *Layers() const { return m_layers; }
     void SetLayers(TEntity *layers) { m_layers = layers; }
     TEntity *ARE_Druhy_L() const { return m_kinds[0]; }
@@ -143,6 +144,8 @@ public:
     void UpdateLayers();
     void UpdatePSKByWorkLevel();
     void FindDetLines();
+    // The boundary lines of the parcel parts of "ARE_PAR" into "LIN_PAR".
+    void FindParLines();
 
 private:
     class Sink;
@@ -179,6 +182,8 @@ private:
     void Load_KTO(const xmlimport::NameValues &a);
     void Load_CES(const xmlimport::NameValues &a);
     void Load_L_KN_KAT(const xmlimport::NameValues &a);
+    // A parcel part of the kind: 1 in the plan, 0, -1 outside the plan.
+    void Load_PAR(int kind, const xmlimport::NameValues &a);
     void Load_PAR_B(const xmlimport::NameValues &a);
     void Load_P();
     void Load_L();
@@ -192,6 +197,11 @@ private:
     TEntity *layer(const QString &name, const ClassInfo &collection);
     void setNumbers(TElement *e, const xmlimport::NameValues &a, const char *druh, const char *barva,
                     const char *znacka);
+    // The boundary lines of the areas of one layer, without duplicates,
+    // each the geometry of a new TopoL line in the target layer; the
+    // target's box is recomputed. Returns the new lines.
+    std::vector<TTopolLineElement *> extractBoundaryLines(TEntity *source, TEntity *target, qint16 druh,
+                                                          qint16 barva, qint16 znacka);
 
     void protocolAt(const QString &text);
     void failRun(const QString &message);
@@ -203,7 +213,7 @@ private:
     std::unique_ptr<PlanImportTarget> m_target;
     bool m_declined = false;
     WeakRef<Tgis_ForestModel> m_model;
-    WeakRef<TElement> m_parcelModel;
+    WeakRef<Tgis_ParcelModel> m_parcelModel;
     WeakRef<TEntity> m_layers;
     ChildField<TEntity> m_kinds[4];
     bool m_newFormat = false;

@@ -304,6 +304,32 @@ Tgis_SkupinaParcel *Tgis_Katastr::CreateSkupinaParcelCislo(int cislo)
     return group;
 }
 
+Tgis_Parcela *Tgis_Katastr::GetParcelaCislo(int parcis, int parpod, int formerArea) const
+{
+    Tgis_KParcely *parcels = Parcely();
+    if (!parcels)
+        return nullptr;
+    for (TElement *e : parcels->Children())
+        if (auto *p = ElementAs<Tgis_Parcela>(e);
+            p && p->PARCIS() == parcis && p->PARPOD() == parpod && (formerArea < 0 || p->KATUZE_KOD_PUV() == formerArea))
+            return p;
+    return nullptr;
+}
+
+Tgis_Parcela *Tgis_Katastr::CreateParcelaCislo(int parcis, int parpod, int formerArea, Tgis_SkupinaParcel *group)
+{
+    if (Tgis_Parcela *found = GetParcelaCislo(parcis, parpod, formerArea))
+        return found;
+    auto *parcel = new Tgis_Parcela;
+    parcel->SetCislo(parcis);
+    parcel->SetPARPOD(parpod);
+    parcel->SetKATUZE_KOD_PUV(formerArea < 0 ? 0 : formerArea);
+    SetNextParcela(parcel);
+    if (group && group->GetKatastr() == this)
+        group->SetNextParcela(parcel);
+    return parcel;
+}
+
 // ---------------------------------------------------------------- parcel group
 
 void Tgis_SkupinaParcel::declareProperties(PropertyTable<Tgis_SkupinaParcel> &t)
@@ -510,6 +536,20 @@ void Tgis_Parcela::declareProperties(PropertyTable<Tgis_Parcela> &t)
     t.add("PARPOD", &Self::PARPOD, &Self::SetPARPOD);
     t.add("LV", &Self::LV, &Self::SetLV);
     t.add("SkupinaParcel", &Self::SkupinaParcel, &Self::SetSkupinaParcel).stored(false);
+    t.add("Kultura", &Self::Kultura, &Self::SetKultura);
+    t.add("PUPFL", &Self::PUPFL, &Self::SetPUPFL);
+    t.add("PUPFL_Text", &Self::PUPFL_Text, &Self::SetPUPFL_Text).stored(false);
+}
+
+QString Tgis_Parcela::FlagText(bool flag)
+{
+    return flag ? QStringLiteral("ANO") : QStringLiteral("NE");
+}
+
+void Tgis_Parcela::SetFlagFromText(bool &flag, const QString &text)
+{
+    if (!text.isEmpty())
+        flag = text.at(0).toUpper() == QLatin1Char('A');
 }
 
 QString Tgis_Parcela::GetName() const
@@ -642,6 +682,53 @@ void Tgis_ParcelaCast::declareProperties(PropertyTable<Tgis_ParcelaCast> &t)
     t.add("LVC", &Self::LVC, &Self::SetLVC);
     t.readOnly("SkupinaParcel", &Self::SkupinaParcel);
     t.readOnly("PCSkupinaParcel", &Self::PCSkupinaParcel);
+    // The parcel's values are stored with the parcel.
+    t.add("LV", &Self::LV, &Self::SetLV).stored(false);
+    t.add("Kultura", &Self::Kultura, &Self::SetKultura).stored(false);
+    t.add("PUPFL_Text", &Self::PUPFL_Text, &Self::SetPUPFL_Text).stored(false);
+    t.add("KulturaC", &Self::KulturaC, &Self::SetKulturaC);
+    t.add("PUPFLc", &Self::PUPFLc, &Self::SetPUPFLc);
+    t.add("PUPFLc_Text", &Self::PUPFLc_Text, &Self::SetPUPFLc_Text).stored(false);
+    t.add("SuperID", &Self::SuperID, &Self::SetSuperID);
+    t.add("Zmena", &Self::Zmena, &Self::SetZmena);
+    t.add("Poznamka", &Self::Poznamka, &Self::SetPoznamka);
+    t.add("ATR_PUV", &Self::ATR_PUV, &Self::SetATR_PUV);
+}
+
+int Tgis_ParcelaCast::LV() const
+{
+    const Tgis_Parcela *parcel = Parcela();
+    return parcel ? parcel->LV() : 0;
+}
+
+void Tgis_ParcelaCast::SetLV(int v)
+{
+    if (Tgis_Parcela *parcel = Parcela())
+        parcel->SetLV(v);
+}
+
+int Tgis_ParcelaCast::Kultura() const
+{
+    const Tgis_Parcela *parcel = Parcela();
+    return parcel ? parcel->Kultura() : 0;
+}
+
+void Tgis_ParcelaCast::SetKultura(int v)
+{
+    if (Tgis_Parcela *parcel = Parcela())
+        parcel->SetKultura(v);
+}
+
+QString Tgis_ParcelaCast::PUPFL_Text() const
+{
+    const Tgis_Parcela *parcel = Parcela();
+    return parcel ? parcel->PUPFL_Text() : Tgis_Parcela::FlagText(false);
+}
+
+void Tgis_ParcelaCast::SetPUPFL_Text(const QString &text)
+{
+    if (Tgis_Parcela *parcel = Parcela())
+        parcel->SetPUPFL_Text(text);
 }
 
 Tgis_Parcela *Tgis_ParcelaCast::Parcela() const
@@ -875,6 +962,24 @@ Tgis_SkupinaParcel *Tgis_ParcelModel::CreateSkupinaParcelCislo(int cislo)
     Tgis_SkupinaParcel *group = area ? area->CreateSkupinaParcelCislo(cislo) : nullptr;
     SetActualSkupinaParcel(group);
     return group;
+}
+
+Tgis_Parcela *Tgis_ParcelModel::CreateParcelaCislo(int parcis, int parpod, int formerArea)
+{
+    Tgis_Katastr *area = ActualKatastr();
+    if (!area)
+        return nullptr;
+    Tgis_Parcela *parcel = area->CreateParcelaCislo(parcis, parpod, formerArea, ActualSkupinaParcel());
+    SetActualParcela(parcel);
+    return parcel;
+}
+
+Tgis_ParcelaCast *Tgis_ParcelModel::CreateParCast()
+{
+    Tgis_Parcela *parcel = ActualParcela();
+    Tgis_ParcelaCast *part = parcel ? parcel->CreateParCast() : nullptr;
+    SetActualParCast(part);
+    return part;
 }
 
 void Tgis_ParcelModel::FreeAll()

@@ -196,6 +196,14 @@ public:
 
     Tgis_SkupinaParcel *GetSkupinaParcelCislo(int cislo) const;
     Tgis_SkupinaParcel *CreateSkupinaParcelCislo(int cislo);
+    // The first parcel of the area with that number and subdivision whose
+    // former area code is formerArea, any former area when that is
+    // negative; none when there is no such parcel.
+    Tgis_Parcela *GetParcelaCislo(int parcis, int parpod, int formerArea) const;
+    // The parcel found, else a new one (a negative former area stored as
+    // 0) appended to the area's parcels; it joins the group when one is
+    // given and lies in this area.
+    Tgis_Parcela *CreateParcelaCislo(int parcis, int parpod, int formerArea, Tgis_SkupinaParcel *group);
 
 private:
     mutable ChildField<Tgis_SkupinyParcel> m_skupiny;
@@ -292,6 +300,12 @@ public:
     void SetPARPOD(int v) { m_parpod = v; }
     int LV() const { return m_lv; }
     void SetLV(int v) { m_lv = v; }
+    int Kultura() const { return m_kultura; }
+    void SetKultura(int v) { m_kultura = v; }
+    bool PUPFL() const { return m_pupfl; }
+    void SetPUPFL(bool v) { m_pupfl = v; }
+    QString PUPFL_Text() const { return FlagText(m_pupfl); }
+    void SetPUPFL_Text(const QString &text) { SetFlagFromText(m_pupfl, text); }
     Tgis_SkupinaParcel *SkupinaParcel() const;
     // Detaches from the old group's parcels and joins the new group's.
     void SetSkupinaParcel(Tgis_SkupinaParcel *group);
@@ -301,10 +315,17 @@ public:
     // Always a new part, added as a child.
     Tgis_ParcelaCast *CreateParCast();
 
+    // The "ANO"/"NE" form of a flag; written, an empty text changes
+    // nothing and any other sets the flag when it begins with "A".
+    static QString FlagText(bool flag);
+    static void SetFlagFromText(bool &flag, const QString &text);
+
 private:
     int m_katuzeKodPuv = 0;
     int m_parpod = 0;
     int m_lv = 0;
+    int m_kultura = 0;
+    bool m_pupfl = false;
 };
 
 // A part of a parcel: its name is the parcel's, "." and its place among
@@ -331,8 +352,38 @@ public:
     Tgis_SkupinaParcel *PCSkupinaParcel() const;
     Tgis_SkupinaParcel *SkupinaParcel() const;
 
+    // The parcel's values, read and written through it: without a parcel
+    // they read 0 or "NE" and writes are ignored.
+    int LV() const;
+    void SetLV(int v);
+    int Kultura() const;
+    void SetKultura(int v);
+    QString PUPFL_Text() const;
+    void SetPUPFL_Text(const QString &text);
+    // The part's own values.
+    int KulturaC() const { return m_kulturaC; }
+    void SetKulturaC(int v) { m_kulturaC = v; }
+    bool PUPFLc() const { return m_pupflc; }
+    void SetPUPFLc(bool v) { m_pupflc = v; }
+    QString PUPFLc_Text() const { return Tgis_Parcela::FlagText(m_pupflc); }
+    void SetPUPFLc_Text(const QString &text) { Tgis_Parcela::SetFlagFromText(m_pupflc, text); }
+    int SuperID() const { return m_superId; }
+    void SetSuperID(int v) { m_superId = v; }
+    QString Zmena() const { return m_zmena; }
+    void SetZmena(const QString &v) { m_zmena = v; }
+    QString Poznamka() const { return m_poznamka; }
+    void SetPoznamka(const QString &v) { m_poznamka = v; }
+    int ATR_PUV() const { return m_atrPuv; }
+    void SetATR_PUV(int v) { m_atrPuv = v; }
+
 private:
     int m_lvc = 0;
+    int m_kulturaC = 0;
+    bool m_pupflc = false;
+    int m_superId = 0;
+    QString m_zmena;
+    QString m_poznamka;
+    int m_atrPuv = 0;
 };
 
 class Tgis_ParcelModel : public TRectEntity {
@@ -368,6 +419,12 @@ public:
     Tgis_Katastr *CreateKatastrCislo(int cislo);
     Tgis_SkupinaParcel *GetSkupinaParcelCislo(int cislo);
     Tgis_SkupinaParcel *CreateSkupinaParcelCislo(int cislo);
+    // The current area's parcel (found, else created) with the current
+    // group as its group; it becomes the current parcel. None without a
+    // current area.
+    Tgis_Parcela *CreateParcelaCislo(int parcis, int parpod, int formerArea);
+    // A new part of the current parcel, made current; none without one.
+    Tgis_ParcelaCast *CreateParCast();
 
     void FreeAll() override;
 

@@ -4,6 +4,7 @@
 #include "forest/xml/import/t_LHC_XMLLoader.h"
 
 #include "gis/models/forest/e_ForestModel.h"
+#include "gis/models/parcels/e_ParcelModel.h"
 #include "platform/core/elements/e_Entity.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -34,10 +35,12 @@ int FuzzXmlImport(const std::uint8_t *data, std::size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     TOwnerEntity layers;
     Tgis_ForestModel model;
+    Tgis_ParcelModel parcels;
     {
         TLHC_XMLLoader loader;
         loader.SetLayers(&layers);
         loader.SetLHCModel(&model);
+        loader.SetParcelModel(&parcels);
         LoaderSink sink(loader);
         xmlimport::ImportTokenizer tokenizer(bytes, QStringLiteral("fuzz.xml"), sink);
         try {

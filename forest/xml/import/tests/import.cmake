@@ -22,11 +22,11 @@ if(VOREM_TESTS)
             ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp
             ${PROJECT_SOURCE_DIR}/forest/xml/core/tests/XmlTreeDump.cpp
     LIBS vorem_xml_import vorem_xml_export PkgConfig::PXLIB PkgConfig::LIBXML2)
-  # Map elements, rings, holes and multi-areas into layers and the forest
-  # model, drawn once to a picture.
+  # Map elements, rings, holes and multi-areas into layers, the forest
+  # model and the parcel model, drawn once to a picture.
   vorem_test(test_xml_import_map
     SOURCES tests/test_ImportMap.cpp
-    LIBS vorem_xml_import vorem_display vorem_core_testing)
+    LIBS vorem_xml_import vorem_gis_parcels vorem_display vorem_core_testing)
 endif()
 
 vorem_core_fuzz(fuzz_xml_import ENTRY FuzzXmlImport SOURCES tests/fuzz_ImportTokenizer.cpp LIBS vorem_xml_import)

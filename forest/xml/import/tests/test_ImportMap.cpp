@@ -1,13 +1,15 @@
 // Map elements of an exchange file into layers and the forest map model:
 // layers by "L_", kind tables and defaults, rings, holes and multi-areas,
 // the vertex forms, the work layer of stand-group colours, the colours and
-// symbols by storeys, the derived boundary lines, skipping and test mode.
+// symbols by storeys, the derived boundary lines, skipping and test mode;
+// parcel parts into the parcel model with their points and boundary lines.
 // The whole map is drawn once to a picture to be looked at.
 
 #include "forest/xml/import/t_LHC_XMLLoader.h"
 
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"
+#include "gis/models/parcels/e_ParcelModel.h"
 
 #include "platform/core/values/e_TypeElements.h"
 #include "platform/display/e_Device.h"
@@ -17,6 +19,7 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QFile>
@@ -25,6 +28,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace pluvo {
 namespace {
@@ -78,6 +83,7 @@ struct MapImport {
     QTemporaryDir dir;
     TOwnerEntity layers;
     Tgis_ForestModel model;
+    Tgis_ParcelModel parcels;
     TLHC_XMLLoader loader;
     MapImport()
     {
@@ -441,6 +447,236 @@ TEST(ImportMap, DrawnToAPicture)
             colours.insert(picture.pixel(x, y) & 0xFFFFFF);
     for (int barva : {9, 7, 10})
         EXPECT_TRUE(colours.contains(QColor(palette[barva]).rgb() & 0xFFFFFF)) << "colour " << barva;
+}
+
+// ---------------------------------------------------------------- parcels
+
+QByteArray parcelPart(const char *element, const QByteArray &attributes, const QByteArray &rings)
+{
+    return QByteArray("<") + element + " " + attributes + "><PAR_OBRAZ><P>" + rings + "</P></PAR_OBRAZ></" + element +
+           ">";
+}
+
+QByteArray parcelPoint(double x, double y)
+{
+    return "<B_KN_LHP><BOD_OBRAZ><B S=\"" + QByteArray::number(y, 'f', 2) + "$" + QByteArray::number(x, 'f', 2) +
+           "\"/></BOD_OBRAZ></B_KN_LHP>";
+}
+
+// Stand groups without layer names, then parcels of the three kinds: a
+// point before any part, a part with a hole and its point, a second part
+// of the same parcel beside it, a building parcel and an ordinary one
+// outside the plan in a second cadastral area, the last one's point.
+QByteArray parcelFile()
+{
+    return standGroups() + parcelPoint(601000, 1101000) +
+           parcelPart("P_KN_LHP",
+                      "KATUZE_KOD=\"600001\" NAZEV=\"Lhota\" PARCIS=\"12\" PARPOD=\"3\" DRUH=\"2\" VYMERA=\"1500.5\" "
+                      "DRUPOZ_KOD=\"10\" DRUPOZ_LHP=\"11\" POZNAMKA=\"les u cesty\" PUPFL_KN=\"ANO\" PUPFL_LHP=\"NE\" "
+                      "LV=\"77\" ZMENA=\"Z\" ATR_PUV=\"261\"",
+                      ring(600000, 1100400, 100) + ring(600040, 1100440, 20)) +
+           parcelPoint(600010, 1100410) +
+           parcelPart("P_KN_0",
+                      "KATUZE_KOD=\"600001\" NAZEV=\"Jiná\" PARCIS=\"12\" PARPOD=\"3\" DRUH=\"2\" VYMERA=\"9\" "
+                      "DRUPOZ_KOD=\"2\" DRUPOZ_LHP=\"3\" POZNAMKA=\"x\" LV=\"5\" ZMENA=\"N\" ATR_PUV=\"7\"",
+                      ring(600100, 1100400, 100)) +
+           parcelPart("P_KN_MIMOLHP", "KATUZE_KOD=\"600002\" NAZEV=\"Dvůr\" PARCIS=\"45\" DRUH=\"1\" ATR_PUV=\"3\"",
+                      ring(600300, 1100400, 50)) +
+           parcelPart("P_KN_MIMOLHP", "KATUZE_KOD=\"600002\" PARCIS=\"46\" DRUH=\"2\" ATR_PUV=\"0\"",
+                      ring(600400, 1100400, 50)) +
+           parcelPoint(600410, 1100410);
+}
+
+// One import of the parcel file into a parcel model, shared by the tests
+// that read it.
+class ImportParcels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_import = new MapImport;
+        s_import->loader.SetParcelModel(&s_import->parcels);
+        s_import->run(parcelFile());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_import;
+        s_import = nullptr;
+    }
+    static Tgis_Katastr *area(int code)
+    {
+        for (TElement *e : s_import->parcels.Children())
+            if (auto *k = dynamic_cast<Tgis_Katastr *>(e); k && k->Cislo() == code)
+                return k;
+        return nullptr;
+    }
+    static Tgis_Parcela *parcel(int code, int parcis, int parpod = 0)
+    {
+        Tgis_Katastr *k = area(code);
+        return k ? k->GetParcelaCislo(parcis, parpod, -1) : nullptr;
+    }
+    static MapImport *s_import;
+};
+
+MapImport *ImportParcels::s_import = nullptr;
+
+TEST_F(ImportParcels, AreasParcelsAndPartsWithTheirValues)
+{
+    MapImport &m = *s_import;
+    EXPECT_TRUE(m.loader.PAR());
+    EXPECT_TRUE(m.loader.NewFormat());
+    ASSERT_EQ(m.parcels.GetCount(), 2);
+    EXPECT_EQ(area(600001)->Nazev(), QStringLiteral("Lhota")) << "an area keeps the first name it was given";
+    EXPECT_EQ(area(600002)->Nazev(), QStringLiteral("Dvůr"));
+    EXPECT_EQ(area(600001)->Parcely()->GetCount(), 1) << "both parts belong to one parcel";
+    EXPECT_EQ(area(600002)->Parcely()->GetCount(), 2);
+
+    Tgis_Parcela *p12 = parcel(600001, 12, 3);
+    ASSERT_NE(p12, nullptr);
+    ASSERT_EQ(p12->PartCount(), 2);
+    EXPECT_DOUBLE_EQ(p12->Vymera(), 1500.5) << "the area of a part of another kind does not replace the parcel's";
+    EXPECT_EQ(p12->Kultura(), 10);
+    EXPECT_EQ(p12->LV(), 77);
+    EXPECT_TRUE(p12->PUPFL());
+    ASSERT_NE(parcel(600002, -45), nullptr) << "a building parcel is kept under the negated number";
+    EXPECT_EQ(parcel(600002, 45), nullptr);
+    ASSERT_NE(parcel(600002, 46), nullptr);
+
+    struct Expected {
+        Tgis_ParcelaCast *part;
+        int superId, barva, kulturaC, atrPuv;
+        const char *zmena, *poznamka, *pupflc;
+    };
+    auto first = [](Tgis_Parcela *p) { return p->FirstPart(); };
+    auto *second = dynamic_cast<Tgis_ParcelaCast *>(p12->Children().back());
+    const Expected cases[] = {
+        {first(p12), 1, 9, 11, 261, "Z", "les u cesty", "NE"},
+        {second, 0, 10, 0, 7, "N", "", "NE"},
+        {first(parcel(600002, -45)), -1, 4, 0, 3, "", "", "NE"},
+        {first(parcel(600002, 46)), -1, 11, 0, 0, "", "", "NE"},
+    };
+    for (const Expected &e : cases) {
+        ASSERT_NE(e.part, nullptr);
+        const std::string what = e.part->GetName().toStdString();
+        EXPECT_EQ(e.part->SuperID(), e.superId) << what;
+        EXPECT_EQ(e.part->Barva(), e.barva) << what;
+        EXPECT_EQ(e.part->Znacka(), 1) << what;
+        EXPECT_EQ(e.part->KulturaC(), e.kulturaC) << what;
+        EXPECT_EQ(e.part->ATR_PUV(), e.atrPuv) << what;
+        EXPECT_EQ(e.part->Zmena(), QLatin1String(e.zmena)) << what;
+        EXPECT_EQ(e.part->Poznamka(), QString::fromUtf8(e.poznamka)) << what;
+        EXPECT_EQ(e.part->PUPFLc_Text(), QLatin1String(e.pupflc)) << what;
+        EXPECT_NE(e.part->Geometry(), nullptr) << what;
+    }
+    // The same values through the published properties.
+    EXPECT_EQ(first(p12)->GetPropertyStringByName(QStringLiteral("PUPFL_Text")), QStringLiteral("ANO"));
+    EXPECT_EQ(first(p12)->GetPropertyStringByName(QStringLiteral("LV")), QStringLiteral("77"));
+    EXPECT_EQ(first(p12)->GetPropertyStringByName(QStringLiteral("ATR_PUV")), QStringLiteral("261"));
+
+    TEntity *are = m.layer("ARE_PAR");
+    ASSERT_NE(are, nullptr);
+    EXPECT_EQ(are->GetCount(), 4);
+    for (const Expected &e : cases)
+        EXPECT_TRUE(e.part->IsMyOwner(are)) << "every part is in the layer";
+}
+
+TEST_F(ImportParcels, APartWithAHoleAndItsRings)
+{
+    Tgis_ParcelaCast *part = parcel(600001, 12, 3)->FirstPart();
+    auto *geometry = dynamic_cast<TPolyLineAreaElement *>(part->Geometry());
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_NE(geometry->Holes(), nullptr);
+    EXPECT_EQ(geometry->Holes()->GetCount(), 1);
+    EXPECT_NEAR(geometry->GetArea(), 100.0 * 100 - 20.0 * 20, 1e-6);
+    EXPECT_EQ(geometry->GIndex(), 0);
+    bool ringSeen = false;
+    for (TElement *e : geometry->Children())
+        if (auto *ring = dynamic_cast<TPolyLineElement *>(e)) {
+            EXPECT_EQ(ring->GIndex(), 261) << "the ring carries the part's former attribute code";
+            ringSeen = true;
+        }
+    EXPECT_TRUE(ringSeen);
+    // The stand group read before the parcels keeps its own single area.
+    MapImport &m = *s_import;
+    EXPECT_EQ(dynamic_cast<TMultiAreaElement *>(m.group("3")->Geometry()), nullptr);
+    EXPECT_NEAR(dynamic_cast<TAreaElement *>(m.group("3")->Geometry())->GetArea(), 100.0 * 100, 1e-6);
+}
+
+TEST_F(ImportParcels, ParcelPointsNamedByTheCurrentPart)
+{
+    TEntity *points = s_import->layer("PNT_PAR");
+    ASSERT_NE(points, nullptr);
+    ASSERT_EQ(points->GetCount(), 3);
+    const char *names[] = {"P -", "P 600001 12/3 (261)", "P 600002 46 (0)"};
+    for (int i = 0; i < 3; ++i) {
+        auto *point = dynamic_cast<TTopolPointElement *>(points->Get(i));
+        ASSERT_NE(point, nullptr) << i;
+        EXPECT_EQ(point->GetName(), QLatin1String(names[i])) << i;
+        EXPECT_EQ(point->Druh(), 8210);
+        EXPECT_EQ(point->Barva(), 11);
+        EXPECT_EQ(point->Znacka(), 1022);
+    }
+    auto *named = static_cast<TTopolPointElement *>(points->Get(1));
+    EXPECT_DOUBLE_EQ(named->Geometry()->GetRect()->MinX(), -600010);
+    EXPECT_DOUBLE_EQ(named->Geometry()->GetRect()->MinY(), -1100410);
+    EXPECT_EQ(named->GetPropertyStringByName(QStringLiteral("Poznamka")), QStringLiteral("les u cesty"))
+        << "the point reads its part's values";
+    EXPECT_EQ(static_cast<TTopolPointElement *>(points->Get(0))->GetPropertyStringByName(QStringLiteral("Poznamka")),
+              QString());
+}
+
+TEST_F(ImportParcels, BoundaryLinesOfTheParts)
+{
+    MapImport &m = *s_import;
+    EXPECT_EQ(m.layer("LIN_DET"), nullptr) << "parcels set the new format: no stand-group lines";
+    TEntity *lines = m.layer("LIN_PAR");
+    ASSERT_NE(lines, nullptr);
+    std::vector<int> presnost;
+    for (TElement *e : lines->Children()) {
+        auto *line = dynamic_cast<TTopolLineElement *>(e);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->Druh(), 8210);
+        EXPECT_EQ(line->Barva(), -25600);
+        EXPECT_EQ(line->Znacka(), 17350);
+        ASSERT_NE(dynamic_cast<TPolyLineElement *>(line->Geometry()), nullptr);
+        presnost.push_back(line->Presnost());
+    }
+    std::sort(presnost.begin(), presnost.end());
+    // Outer ring and hole of the first part (261: low byte 5), the
+    // adjacent second part, the two parts outside the plan.
+    EXPECT_EQ(presnost, (std::vector<int>{0, 3, 5, 5, 7}));
+    auto *box = dynamic_cast<TRectEntity *>(lines);
+    ASSERT_NE(box, nullptr);
+    EXPECT_LT(box->GetRect()->MinX(), box->GetRect()->MaxX()) << "the layer's box is recomputed";
+}
+
+// Parcel parts need both the parcel model and the layers; without them
+// nothing of theirs is made and their rings go nowhere.
+TEST(ImportMap, ParcelsWithoutTheirReceivers)
+{
+    for (const bool withModel : {false, true}) {
+        MapImport m;
+        if (withModel) {
+            m.loader.SetParcelModel(&m.parcels);
+            m.loader.SetLayers(nullptr);
+        }
+        m.run(parcelFile());
+        const std::string what = withModel ? "without layers" : "without a parcel model";
+        EXPECT_TRUE(m.parcels.NoElements()) << what;
+        EXPECT_FALSE(m.loader.PAR()) << what;
+        EXPECT_EQ(m.layer("ARE_PAR"), nullptr) << what;
+        EXPECT_EQ(m.layer("LIN_PAR"), nullptr) << what;
+        if (withModel) {
+            EXPECT_TRUE(m.layers.NoElements()) << what;
+            continue;
+        }
+        EXPECT_NE(m.layer("LIN_DET"), nullptr) << "unread parcels leave the old format";
+        TEntity *points = m.layer("PNT_PAR");
+        ASSERT_NE(points, nullptr);
+        for (TElement *e : points->Children())
+            EXPECT_EQ(e->GetName(), QStringLiteral("P -"));
+        EXPECT_EQ(dynamic_cast<TMultiAreaElement *>(m.group("3")->Geometry()), nullptr)
+            << "the parts' rings do not join the stand group read before them";
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The parcel model as far as the forest links, the selector and the checks
 // use it: cadastral areas and parcel groups created and found by number
-// through the cursor, fixed collection names, the connection containers,
+// through the cursor, parcels and parts created through it, fixed
+// collection names, the connection containers,
 // owners read as none, box updates, the person record's full name, and the
 // parcel-model selector with its cached group.
 
@@ -41,6 +42,60 @@ TEST_F(ParcelModel, CursorCreatesAndFindsByNumber)
     model.SetPropertyStringByName(QStringLiteral("SkupinaParcel_Cislo"), QStringLiteral("4"));
     model.ActualKatastr()->SkupinyParcel()->FreeElement(group);
     EXPECT_EQ(model.ActualSkupinaParcel(), nullptr);
+}
+
+TEST_F(ParcelModel, ParcelsAndPartsCreatedThroughTheCursor)
+{
+    Tgis_ParcelModel model;
+    EXPECT_EQ(model.CreateParcelaCislo(12, 3, -1), nullptr) << "no area, no parcel";
+    EXPECT_EQ(model.CreateParCast(), nullptr) << "no parcel, no part";
+    Tgis_Katastr *area = model.CreateKatastrCislo(600001);
+    Tgis_SkupinaParcel *group = model.CreateSkupinaParcelCislo(4);
+    Tgis_Parcela *parcel = model.CreateParcelaCislo(12, 3, -1);
+    ASSERT_NE(parcel, nullptr);
+    EXPECT_EQ(model.ActualParcela(), parcel);
+    EXPECT_EQ(parcel->KATUZE_KOD_PUV(), 0) << "any former area is stored as none";
+    EXPECT_EQ(parcel->GetKatastr(), area);
+    EXPECT_EQ(parcel->SkupinaParcel(), group) << "a new parcel joins the current group";
+    EXPECT_EQ(model.CreateParcelaCislo(12, 3, 0), parcel);
+    EXPECT_EQ(model.CreateParcelaCislo(12, 3, -1), parcel);
+    Tgis_Parcela *former = model.CreateParcelaCislo(12, 3, 5);
+    EXPECT_NE(former, parcel) << "another former area is another parcel";
+    EXPECT_EQ(area->GetParcelaCislo(12, 3, 5), former);
+    EXPECT_EQ(area->GetParcelaCislo(12, 0, -1), nullptr);
+    EXPECT_EQ(area->Parcely()->GetCount(), 2);
+
+    model.SetActualParcela(parcel);
+    Tgis_ParcelaCast *first = model.CreateParCast();
+    Tgis_ParcelaCast *second = model.CreateParCast();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(model.ActualParCast(), second);
+    EXPECT_EQ(first->GetName(), QStringLiteral("12/3.1"));
+    EXPECT_EQ(second->GetName(), QStringLiteral("12/3.2"));
+
+    // The parcel's values through a part; the flag texts as "ANO"/"NE".
+    second->SetPropertyStringByName(QStringLiteral("LV"), QStringLiteral("77"));
+    second->SetPropertyStringByName(QStringLiteral("Kultura"), QStringLiteral("10"));
+    EXPECT_EQ(parcel->LV(), 77);
+    EXPECT_EQ(first->Kultura(), 10);
+    struct Flag {
+        const char *text;
+        bool before, after;
+    };
+    for (const Flag &f : {Flag{"ano", false, true}, Flag{"", true, true}, Flag{"NE", true, false}, Flag{"x", true, false}}) {
+        parcel->SetPUPFL(f.before);
+        first->SetPUPFL_Text(QLatin1String(f.text));
+        EXPECT_EQ(parcel->PUPFL(), f.after) << f.text;
+        first->SetPUPFLc(f.before);
+        first->SetPropertyStringByName(QStringLiteral("PUPFLc_Text"), QLatin1String(f.text));
+        EXPECT_EQ(first->PUPFLc(), f.after) << f.text;
+    }
+    EXPECT_EQ(first->GetPropertyStringByName(QStringLiteral("PUPFL_Text")), QStringLiteral("NE"));
+
+    Tgis_ParcelaCast loose;
+    loose.SetLV(5);
+    EXPECT_EQ(loose.LV(), 0) << "a part without a parcel ignores the parcel's values";
+    EXPECT_EQ(loose.PUPFL_Text(), QStringLiteral("NE"));
 }
 
 TEST_F(ParcelModel, ConnectionContainersKeepTheirNamesAndHoldEachUnitOnce)
