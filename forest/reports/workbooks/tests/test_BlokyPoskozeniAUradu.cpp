@@ -6,6 +6,7 @@
 // their office and region headings; then every block over a generated store.
 
 #include "forest/reports/workbooks/BlokyPoskozeniAUradu.h"
+#include "forest/reports/workbooks/tests/SestavyTestSupport.h"
 
 #include "forest/reports/excel/SablonySestav.h"
 #include "forest/reports/excel/SestavyExcel.h"
