@@ -389,7 +389,7 @@ protected:
             parcel->SetPARPOD(p.pod);
             parcel->SetLV(100);
             parcels->AddElement(parcel);
-            setValues(parcel, {{"Kultura", QString::number(p.kultura)}});
+            parcel->SetKultura(p.kultura);
             Tgis_ParcelaCast *part = parcel->CreateParCast();
             setValues(part, {{"PAR_SKU_KN", QString::fromLatin1(p.kind)},
                              {"PKCIS", QString::fromLatin1(p.pkCis)},
