@@ -83,7 +83,8 @@ QString designation(QChar c)
 
 // Every full overlay of the collection that covers the element, in the
 // order of the element's owners.
-template <typename Visit> void forEachOverlay(const TElement *element, const QString &collection, Visit &&visit)
+template <typename Visit>
+void forEachOverlay(const TElement *element, const QString &collection, Visit &&visit)
 {
     if (!element)
         return;
@@ -96,7 +97,8 @@ template <typename Visit> void forEachOverlay(const TElement *element, const QSt
 
 void addToTally(TPoleOvrl &tally, const QString &key, double hectares)
 {
-    auto it = std::find_if(tally.A.begin(), tally.A.end(), [&](const TPoleOvrlPolozka &e) { return e.NAZEV == key; });
+    auto it = std::find_if(tally.A.begin(), tally.A.end(),
+                           [&](const TPoleOvrlPolozka &e) { return e.NAZEV == key; });
     if (it == tally.A.end()) {
         tally.A.push_back({key, 0.0});
         it = tally.A.end() - 1;
@@ -111,7 +113,8 @@ double hectares(const TOverlayGeometryElement &overlay)
 
 const Tgis_Parcela *parcelOf(const TElement *part)
 {
-    return part ? dynamic_cast<const Tgis_Parcela *>(part->FindOwnerClass(Tgis_Parcela::staticClass())) : nullptr;
+    return part ? dynamic_cast<const Tgis_Parcela *>(part->FindOwnerClass(Tgis_Parcela::staticClass()))
+                : nullptr;
 }
 
 int intProperty(const TElement *element, const char *name)
@@ -138,7 +141,8 @@ double mapArea(const TElement *element)
     return element ? TextToFloat(element->GetPropertyStringByName(QStringLiteral("Plocha"))) : 0.0;
 }
 
-void dominantOf(const TElement *element, const TPoleOvrl &tally, QString &value, double &share, QStringList *memo)
+void dominantOf(const TElement *element, const TPoleOvrl &tally, QString &value, double &share,
+                QStringList *memo)
 {
     const TPoleOvrlPolozka *best = nullptr;
     double largest = -1;
@@ -226,12 +230,14 @@ Tgis_PorostniSkupina *ForestModelLookup::FindSkupina(const QString &cisloOddelen
         message += QStringLiteral("  oddeleni neni");
         return nullptr;
     }
-    const std::vector<TElement *> subCompartments = namedInCollections(compartments, QStringLiteral("dilce"), dilec);
+    const std::vector<TElement *> subCompartments =
+        namedInCollections(compartments, QStringLiteral("dilce"), dilec);
     if (subCompartments.empty()) {
         message += QStringLiteral("  dilec neni");
         return nullptr;
     }
-    const std::vector<TElement *> stands = namedInCollections(subCompartments, QStringLiteral("porosty"), porost);
+    const std::vector<TElement *> stands =
+        namedInCollections(subCompartments, QStringLiteral("porosty"), porost);
     if (stands.empty()) {
         message += QStringLiteral("  porost neni");
         return nullptr;
@@ -274,8 +280,8 @@ std::unique_ptr<TOwnerEntity> FindOddeleniInForestModel(const QString &, const Q
 }
 
 Tgis_PorostniSkupina *FindSkupinaInForestModel(const QString &, const QString &, const QString &cisloOddeleni,
-                                               QString &message, const QString &skupina, const QString &porost,
-                                               const QString &dilec)
+                                               QString &message, const QString &skupina,
+                                               const QString &porost, const QString &dilec)
 {
     return ForestModelLookup().FindSkupina(cisloOddeleni, message, skupina, porost, dilec);
 }
@@ -306,7 +312,8 @@ int CountTezAreas(const TElement *skupina)
                              [](TElement *e) { return ElementAs<TTEZPlocha>(e) != nullptr; }));
 }
 
-void CompleteBzlJpOstFromForestModel(TOddeleni &oddeleni, TElement *mapOddeleni, const QString &, QStringList *memo)
+void CompleteBzlJpOstFromForestModel(TOddeleni &oddeleni, TElement *mapOddeleni, const QString &,
+                                     QStringList *memo)
 {
     TEntity *subCompartments = childEntity(mapOddeleni, QStringLiteral("dilce"));
     if (!subCompartments)
@@ -328,7 +335,8 @@ void CompleteBzlJpOstFromForestModel(TOddeleni &oddeleni, TElement *mapOddeleni,
                 if (!group)
                     continue;
                 oddeleni.DoplnBezlJinOSTKdyzNeni(designation(dilec ? dilec->Dilec() : QChar()),
-                                                 designation(porost ? porost->Porost() : QChar()), group->Skupina());
+                                                 designation(porost ? porost->Porost() : QChar()),
+                                                 group->Skupina());
                 if (memo)
                     memo->append(mapOddeleni->GetName() + d->GetName() + s->GetName() + QLatin1Char(' ') +
                                  g->GetName() + QLatin1Char(' ') +
@@ -370,7 +378,8 @@ void TallyParcelOverlaysByOlhAndTitle(const TElement *element, TPoleOvrl &tally)
     });
 }
 
-void TallyOverlaysByA2Property(const TElement *element, const QString &property, TPoleOvrl &tally, QStringList *)
+void TallyOverlaysByA2Property(const TElement *element, const QString &property, TPoleOvrl &tally,
+                               QStringList *)
 {
     ClearOverlayTally(tally);
     forEachOverlay(element, kOverlay, [&](const TOverlayGeometryElement &overlay) {
@@ -378,7 +387,8 @@ void TallyOverlaysByA2Property(const TElement *element, const QString &property,
     });
 }
 
-void AccumulateOverlaysByProperty(const TElement *element, const QString &property, TPoleOvrl &tally, QStringList *)
+void AccumulateOverlaysByProperty(const TElement *element, const QString &property, TPoleOvrl &tally,
+                                  QStringList *)
 {
     forEachOverlay(element, kOverlay, [&](const TOverlayGeometryElement &overlay) {
         addToTally(tally, overlay.GetPropertyStringByName(property), hectares(overlay));
@@ -421,23 +431,25 @@ void SortOverlayTallyByArea(TPoleOvrl &tally)
 {
     // Positive areas largest first; the others after them, in their order.
     // A stable sort keeps the earlier of equal areas first.
-    std::stable_sort(tally.A.begin(), tally.A.end(), [](const TPoleOvrlPolozka &a, const TPoleOvrlPolozka &b) {
-        const bool aPositive = a.Plocha > 0;
-        const bool bPositive = b.Plocha > 0;
-        if (aPositive != bPositive)
-            return aPositive;
-        return aPositive && a.Plocha > b.Plocha;
-    });
+    std::stable_sort(tally.A.begin(), tally.A.end(),
+                     [](const TPoleOvrlPolozka &a, const TPoleOvrlPolozka &b) {
+                         const bool aPositive = a.Plocha > 0;
+                         const bool bPositive = b.Plocha > 0;
+                         if (aPositive != bPositive)
+                             return aPositive;
+                         return aPositive && a.Plocha > b.Plocha;
+                     });
 }
 
-void SortedTallyByA2Property(const TElement *element, const QString &property, TPoleOvrl &tally, QStringList *memo)
+void SortedTallyByA2Property(const TElement *element, const QString &property, TPoleOvrl &tally,
+                             QStringList *memo)
 {
     TallyOverlaysByA2Property(element, property, tally, memo);
     SortOverlayTallyByArea(tally);
 }
 
-void DominantA2PropertyValue(const TElement *skupina, const QString &property, QString &value, QStringList *memo,
-                             double &share)
+void DominantA2PropertyValue(const TElement *skupina, const QString &property, QString &value,
+                             QStringList *memo, double &share)
 {
     TPoleOvrl tally;
     TallyOverlaysByA2Property(skupina, property, tally, memo);
@@ -472,7 +484,8 @@ void AppendParcelListToNote(const TElement *skupina, QStringList *memo, QString 
     if (!parcels.A.empty() && !note.contains(QStringLiteral(" Parcely:")))
         note += QStringLiteral(" Parcely:");
     const auto numbered = [](const QString &number, const QString &sub) {
-        return sub == QLatin1String("0") ? number + QLatin1Char(',') : number + QLatin1Char('/') + sub + QLatin1Char(',');
+        return sub == QLatin1String("0") ? number + QLatin1Char(',')
+                                         : number + QLatin1Char('/') + sub + QLatin1Char(',');
     };
     for (const TPoleOvrlParCisParPodlPolozka &row : parcels.A) {
         const QString piece = numbered(row.ParCis, row.ParPodl);

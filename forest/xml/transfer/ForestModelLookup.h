@@ -137,7 +137,7 @@ void TallyParcelOverlaysByOlh(const TElement *element, TPoleOvrl &tally);
 void TallyParcelOverlaysByOlhAndTitle(const TElement *element, TPoleOvrl &tally);
 // The overlays of "OVERLAY" by a text property of the covering element.
 void TallyOverlaysByA2Property(const TElement *element, const QString &property, TPoleOvrl &tally,
-                              QStringList *memo);
+                               QStringList *memo);
 // Adds the overlays of "OVERLAY" by a property the overlay itself answers
 // ("A1_..." or "A2_..."), without emptying the tally first.
 void AccumulateOverlaysByProperty(const TElement *element, const QString &property, TPoleOvrl &tally,
@@ -153,8 +153,8 @@ void SortedTallyByA2Property(const TElement *element, const QString &property, T
 // The value with the largest area (the first of equal ones) and its share
 // of the map element's area; one memo line per value. No value gives an
 // empty text.
-void DominantA2PropertyValue(const TElement *skupina, const QString &property, QString &value, QStringList *memo,
-                             double &share);
+void DominantA2PropertyValue(const TElement *skupina, const QString &property, QString &value,
+                             QStringList *memo, double &share);
 void DominantParcelKultura(const TElement *element, QString &value, double &share, QStringList *memo);
 void DominantOlh(const TElement *element, QString &value, double &share, QStringList *memo);
 void DominantOlhAndTitle(const TElement *element, QString &value, double &share, QStringList *memo);

@@ -4,8 +4,8 @@
 
 #include "forest/xml/transfer/ForestModelLookup.h"
 
-#include "forest/codelists/TertopolLimits.h"
-#include "forest/model/testing/ForestTestSupport.h"
+#include "TransferTestMaps.h"
+
 #include "gis/models/forest/ForestRegistration.h"
 #include "gis/models/forest/build/BuildRegistration.h"
 #include "gis/models/forest/build/e_ForestMapElements.h"
@@ -20,8 +20,6 @@
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -52,15 +50,7 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        static const bool registered = [] {
-            test::registerGeometryClasses();
-            InitFormsModule();
-            InitGisParcelsModule();
-            InitGisForestModule();
-            InitForestBuildModule();
-            return true;
-        }();
-        (void)registered;
+        transfertest::RegisterMapClasses();
     }
 
     // DATA with the forest model "LHC": unit 1, district 1 with
@@ -75,7 +65,8 @@ protected:
         model->SetName(QStringLiteral("LHC"));
         data->AddElement(model);
         model->SetAutoCreate(true);
-        group1a = model->CreateSkupina(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1a"));
+        group1a =
+            model->CreateSkupina(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1a"));
         group1a->SetGeometry(rect(100, 200)); // 2 ha
         model->CreateSkupina(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2 b"));
         model->CreateSkupina(1, 1, 1, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("101"));
@@ -87,7 +78,8 @@ protected:
 
     // An overlay piece of the given area in square metres in the
     // collection, over the group and the covering element.
-    TOverlayGeometryElement *overlay(TEntity *collection, TElement *covered, TElement *covering, double squareMetres)
+    TOverlayGeometryElement *overlay(TEntity *collection, TElement *covered, TElement *covering,
+                                     double squareMetres)
     {
         auto *piece = new TOverlayGeometryElement;
         piece->SetGeometry(rect(squareMetres / 100.0, 100));
@@ -156,10 +148,10 @@ TEST_F(ForestModelLookupTest, StandGroupOfAPlanRow)
         const char *message;
     };
     const Case cases[] = {
-        {"1", "A", "1", "1 a", "1a", ""},  // blanks of the plan text ignored
+        {"1", "A", "1", "1 a", "1a", ""}, // blanks of the plan text ignored
         {"1", "A", "1", "1a", "1a", ""},
-        {"1", "a", "1", "1a", "1a", ""},   // "dilce" finds "Dilce", "a" finds "A"
-        {"1", "A", "1", "2b", "2 b", ""},  // blanks of the map name ignored
+        {"1", "a", "1", "1a", "1a", ""},                   // "dilce" finds "Dilce", "a" finds "A"
+        {"1", "A", "1", "2b", "2 b", ""},                  // blanks of the map name ignored
         {"1", "A", "1", "1-a", nullptr, "  Skupina neni"}, // no other character
         {"99", "A", "1", "1a", nullptr, "  oddeleni neni"},
         {"1", "Z", "1", "1a", nullptr, "  dilec neni"},
@@ -183,9 +175,9 @@ TEST_F(ForestModelLookupTest, StandGroupOfAPlanRow)
         }
         // The free function answers the same.
         QString again;
-        EXPECT_EQ(FindSkupinaInForestModel(QStringLiteral("1"), QStringLiteral("je na nic"), QString::fromLatin1(c.odd),
-                                           again, QString::fromLatin1(c.psk), QString::fromLatin1(c.por),
-                                           QString::fromLatin1(c.dil)),
+        EXPECT_EQ(FindSkupinaInForestModel(QStringLiteral("1"), QStringLiteral("je na nic"),
+                                           QString::fromLatin1(c.odd), again, QString::fromLatin1(c.psk),
+                                           QString::fromLatin1(c.por), QString::fromLatin1(c.dil)),
                   group);
         EXPECT_EQ(again, message);
     }
@@ -196,8 +188,8 @@ TEST_F(ForestModelLookupTest, CompartmentListsEveryDistrictAndLeavesTheMapWhole)
     Tgis_ForestModel *model = buildMap();
     QString message = QStringLiteral("stale");
     {
-        std::unique_ptr<TOwnerEntity> list =
-            FindOddeleniInForestModel(QStringLiteral("x"), QStringLiteral("je na nic"), QStringLiteral("7"), message);
+        std::unique_ptr<TOwnerEntity> list = FindOddeleniInForestModel(
+            QStringLiteral("x"), QStringLiteral("je na nic"), QStringLiteral("7"), message);
         EXPECT_EQ(message, QString());
         ASSERT_EQ(list->GetCount(), 2);
         EXPECT_EQ(ElementAs<Tgis_Oddeleni>(list->Get(0))->LSNumber(), 1);
@@ -223,8 +215,8 @@ TEST_F(ForestModelLookupTest, CompartmentListsEveryDistrictAndLeavesTheMapWhole)
         FindOddeleniInForestModel(QString(), QString(), QStringLiteral("7"), message);
     EXPECT_EQ(none->GetCount(), 0);
     EXPECT_EQ(message, QStringLiteral(" Element DATA v objectmodelu nenalezen"));
-    EXPECT_EQ(FindSkupinaInForestModel(QString(), QString(), QStringLiteral("7"), message, QStringLiteral("3"),
-                                       QStringLiteral("1"), QStringLiteral("A")),
+    EXPECT_EQ(FindSkupinaInForestModel(QString(), QString(), QStringLiteral("7"), message,
+                                       QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("A")),
               nullptr);
     EXPECT_EQ(message, QStringLiteral(" Element DATA v objectmodelu nenalezen  oddeleni neni"));
 }
@@ -244,7 +236,8 @@ TEST_F(ForestModelLookupTest, PartsAndFellingAreasOfAGroup)
         Tgis_PorostniSkupina group;
         if (c.geometry)
             group.SetGeometry(static_cast<TGeometry *>(c.geometry));
-        EXPECT_EQ(CountAreaParts(&group), c.parts) << (c.geometry ? c.geometry->ClassName().toStdString() : "none");
+        EXPECT_EQ(CountAreaParts(&group), c.parts)
+            << (c.geometry ? c.geometry->ClassName().toStdString() : "none");
     }
 
     EXPECT_EQ(CountTezAreas(group1a), 0);
@@ -267,7 +260,7 @@ TEST_F(ForestModelLookupTest, ForestTypeTallySumsHectaresPerValue)
     overlay(overlays, group1a, forestType(types, QStringLiteral("3K")), 5000);
     overlay(overlays, group1a, forestType(types, QStringLiteral("2B")), 3000);
     overlay(overlays, group1a, forestType(types, QString()), 100); // an empty key is a key
-    overlay(overlays, group1a, nullptr, 9000);                      // not full
+    overlay(overlays, group1a, nullptr, 9000);                     // not full
     overlay(other, group1a, forestType(types, QStringLiteral("9X")), 7000);
 
     TPoleOvrl tally;
@@ -421,7 +414,8 @@ TEST_F(ParcelTallyTest, ParcelRowsWithLandRegisterNumbers)
         int kultura;
         double ha;
     };
-    const Row expected[] = {{"12", "0", 1, "", "", 10, 0.3}, {"12", "3", 5, "44", "0", 2, 0.2},
+    const Row expected[] = {{"12", "0", 1, "", "", 10, 0.3},
+                            {"12", "3", 5, "44", "0", 2, 0.2},
                             {"15", "0", 7, "8", "2", 10, 0.15}};
     for (int i = 0; i < 3; ++i) {
         const Row &e = expected[i];
@@ -485,31 +479,32 @@ TEST_F(ParcelTallyTest, ParcelTalliesAndTheirDominantValues)
     }
 }
 
-// ------------------------------------------------------------ plan rows from the map
+} // namespace
 
-TEST_F(ForestModelLookupTest, NonStockedRowsCompletedFromTheMap)
+namespace pluvo::transfertest {
+
+void RegisterMapClasses()
 {
-    buildMap();
-    QTemporaryDir dir;
-    test::EnsureForestClasses();
-    forest::SetTertopolFolder(dir.path());
-    forest::ReadTertopolLimits();
-    TLHC header;
-    TOddeleni *plan = header.OddeleniVzdy();
-    const ForestModelLookup lookup;
-    TElement *mapCompartment = lookup.Oddeleni(QStringLiteral("1")).front();
-    QStringList memo;
-    CompleteBzlJpOstFromForestModel(*plan, mapCompartment, QString(), &memo);
-    // B/2/101 is a non-stocked number: its row is made; the stand groups of
-    // A/1 are not rows of that kind.
-    TDilec *sub = plan->DilecJmenem(QStringLiteral("B"));
-    ASSERT_NE(sub, nullptr);
-    TPorost *stand = sub->PorostJmenem(QStringLiteral("2"));
-    ASSERT_NE(stand, nullptr);
-    EXPECT_EQ(stand->BezlesiMN()->GetCount(), 1);
-    ASSERT_EQ(memo.size(), 3);
-    EXPECT_TRUE(memo[0].startsWith(QStringLiteral("1A1 1a "))) << memo[0].toStdString();
-    EXPECT_TRUE(memo[2].startsWith(QStringLiteral("1B2 101 "))) << memo[2].toStdString();
+    static const bool registered = [] {
+        test::registerGeometryClasses();
+        InitFormsModule();
+        InitGisParcelsModule();
+        InitGisForestModule();
+        InitForestBuildModule();
+        return true;
+    }();
+    (void)registered;
 }
 
-} // namespace
+std::unique_ptr<TEntity> MapWithOneCompartment()
+{
+    RegisterMapClasses();
+    auto model = std::make_unique<Tgis_ForestModel>();
+    model->SetAutoCreate(true);
+    model->CreateSkupina(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1a"));
+    model->CreateSkupina(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2 b"));
+    model->CreateSkupina(1, 1, 1, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("101"));
+    return model;
+}
+
+} // namespace pluvo::transfertest

@@ -7,10 +7,11 @@
 
 #include "platform/port/ui/ScriptedHost.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 
-#include <functional>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <variant>
 
@@ -32,7 +33,8 @@ TEST(TransferOptionSet, EveryOptionHasItsOwnBitOfNineBytes)
             // The same bit of the little-endian 32-bit word n div 32.
             const int w = n / 32;
             const quint32 word = quint32(bytes[size_t(4 * w)]) | quint32(bytes[size_t(4 * w + 1)]) << 8 |
-                                 quint32(bytes[size_t(4 * w + 2)]) << 16 | quint32(bytes[size_t(4 * w + 3)]) << 24;
+                                 quint32(bytes[size_t(4 * w + 2)]) << 16 |
+                                 quint32(bytes[size_t(4 * w + 3)]) << 24;
             EXPECT_EQ(word, 1u << (n % 32)) << n;
         }
         EXPECT_EQ(UnpackTransferOptionSet(bytes), one);
@@ -54,28 +56,45 @@ TEST_F(TransferOptionsFormTest, SixColumnsInTheirOrderAndPlaces)
 {
     TFSPPolNactKYR form(options);
     ASSERT_EQ(form.CheckBoxes().size(), size_t(kPocetVolebNacteniZKyru));
-    EXPECT_EQ(form.CheckBoxes()[9]->PozadovaneNacteniZKyru(), VLASTNIKdoMAJ_KOD); // creation order: ... 8, 64, 9
+    EXPECT_EQ(form.CheckBoxes()[9]->PozadovaneNacteniZKyru(),
+              VLASTNIKdoMAJ_KOD); // creation order: ... 8, 64, 9
     EXPECT_EQ(form.CheckBox(PLOCHAdoPlocha0PSK)->Caption(), QStringLiteral("0.PLOCHA-->Plocha0PSK"));
-    EXPECT_EQ(form.CheckBox(PocetCastitezbyDoPSK_TEXT)->Caption(), QStringLiteral("48.Pocet těžebních ploch-->PSK_TEXT"));
-    EXPECT_EQ(form.CheckBox(KVAL_PdoPSK_KVAL_Vypocet1)->GetName(), QStringLiteral("CHBxmKVAL_PdoPSK_KVAL_Vypocet"));
-    EXPECT_TRUE(form.CheckBox(LTdoLTPSK)->Vysvetleni().startsWith(QStringLiteral("Z vrstvy typlogie DET_TYP")));
+    EXPECT_EQ(form.CheckBox(PocetCastitezbyDoPSK_TEXT)->Caption(),
+              QStringLiteral("48.Pocet těžebních ploch-->PSK_TEXT"));
+    EXPECT_EQ(form.CheckBox(KVAL_PdoPSK_KVAL_Vypocet1)->GetName(),
+              QStringLiteral("CHBxmKVAL_PdoPSK_KVAL_Vypocet"));
+    EXPECT_TRUE(
+        form.CheckBox(LTdoLTPSK)->Vysvetleni().startsWith(QStringLiteral("Z vrstvy typlogie DET_TYP")));
     EXPECT_FALSE(form.CheckBox(SmazADoplnBezlJinOST)->Vysvetleni().isEmpty());
+    // Explanations keep their leading blanks and quotes.
+    EXPECT_EQ(form.CheckBox(PoznamkaDoBZL_VYUZ)->Vysvetleni(),
+              QStringLiteral("Z dynamické vlastnosti \"POZNAMKA\" do BZL_VYUZ"));
+    EXPECT_EQ(form.CheckBox(SK_PARCdoSKUPPARCPSK)->Vysvetleni(),
+              QStringLiteral(" Načíst SK_PARC z DETu do SKUPPARC v porostní skupině v qobu."));
+    QSet<QString> names;
+    for (const auto &box : form.CheckBoxes())
+        names.insert(box->GetName());
+    EXPECT_EQ(names.size(), kPocetVolebNacteniZKyru);
 
     // Each column, top to bottom, as its controls are named.
     const std::map<TransferOptionColumn, std::vector<QString>> expected = [] {
-        const auto box = [](SPozadovaneNacteniZKyru o) { return QString::fromLatin1(TransferOptionTextOf(o).checkBox); };
+        const auto box = [](SPozadovaneNacteniZKyru o) {
+            return QString::fromLatin1(TransferOptionTextOf(o).checkBox);
+        };
         std::map<TransferOptionColumn, std::vector<QString>> m;
-        const auto list = [&](TransferOptionColumn c, std::initializer_list<std::variant<int, const char *>> items) {
+        const auto list = [&](TransferOptionColumn c,
+                              std::initializer_list<std::variant<int, const char *>> items) {
             for (const auto &item : items)
                 m[c].push_back(std::holds_alternative<int>(item)
                                    ? box(SPozadovaneNacteniZKyru(std::get<int>(item)))
                                    : QString::fromLatin1(std::get<const char *>(item)));
         };
-        list(TransferOptionColumn::Porost, {8, 64, 9, 30, 31, 42, 70, 43, 55, "CmbOrgUr", 58, 63, 69, 65, 68});
+        list(TransferOptionColumn::Porost,
+             {8, 64, 9, 30, 31, 42, 70, 43, 55, "CmbOrgUr", 58, 63, 69, 65, 68});
         list(TransferOptionColumn::PorostniSkupina,
              {0, 1, 10, 62, 14, 15, 16, 17, 34, 38, 44, 45, 46, 47, 48, 49, 51, 66, 67});
-        list(TransferOptionColumn::Bezlesi,
-             {2, 3, 11, 18, 19, 20, 21, 52, 53, 35, 39, 50, 54, "Ed1BLABLABLAdoBZL_DRUH", 59, "PoznamkaDoBZL_VYUZ"});
+        list(TransferOptionColumn::Bezlesi, {2, 3, 11, 18, 19, 20, 21, 52, 53, 35, 39, 50, 54,
+                                             "Ed1BLABLABLAdoBZL_DRUH", 59, "PoznamkaDoBZL_VYUZ"});
         list(TransferOptionColumn::JinyPozemek, {4, 5, 12, 22, 23, 24, 25, 56, 60, 36, 40});
         list(TransferOptionColumn::Ostatni, {6, 7, 13, 26, 27, 28, 29, 57, 61, 37, 41});
         list(TransferOptionColumn::Tabulky, {32, 33});
@@ -86,17 +105,30 @@ TEST_F(TransferOptionsFormTest, SixColumnsInTheirOrderAndPlaces)
         columns[form.RunTimeColumns()[i]].push_back(form.RunTimePlaces()[i]);
     ASSERT_EQ(columns.size(), size_t(kTransferOptionColumns));
     for (auto &[column, places] : columns) {
-        std::stable_sort(places.begin(), places.end(), [](const FormPlace &a, const FormPlace &b) { return a.top < b.top; });
+        std::stable_sort(places.begin(), places.end(),
+                         [](const FormPlace &a, const FormPlace &b) { return a.top < b.top; });
         std::vector<QString> names;
         for (const FormPlace &p : places) {
             names.push_back(p.name);
-            EXPECT_EQ(p.left, form.PlaceOf(TFSPPolNactKYR::ColumnHeadingName(column))->left) << p.name.toStdString();
+            EXPECT_EQ(p.left, form.PlaceOf(TFSPPolNactKYR::ColumnHeadingName(column))->left)
+                << p.name.toStdString();
         }
         EXPECT_EQ(names, expected.at(column)) << TFSPPolNactKYR::ColumnHeading(column).toStdString();
         // No two controls of a column overlap.
         for (size_t i = 1; i < places.size(); ++i)
-            EXPECT_GE(places[i].top, places[i - 1].top + places[i - 1].height) << places[i].name.toStdString();
+            EXPECT_GE(places[i].top, places[i - 1].top + places[i - 1].height)
+                << places[i].name.toStdString();
     }
+
+    // Every box can be reached: none lies under a button or the memo.
+    for (const FormPlace &control : form.RunTimePlaces())
+        for (const char *name : {"OKBtn", "CancelBtn", "ButZapVse", "ButVypVse", "Memo1"}) {
+            const FormPlace *b = form.PlaceOf(QString::fromLatin1(name));
+            const bool apart = control.left + control.width <= b->left ||
+                               b->left + b->width <= control.left || control.top + control.height <= b->top ||
+                               b->top + b->height <= control.top;
+            EXPECT_TRUE(apart) << control.name.toStdString() << " under " << name;
+        }
 
     const auto top = [&](const char *name) { return form.PlaceOf(QString::fromLatin1(name))->top; };
     EXPECT_EQ(top("CHBxmMAJ_KODdoMAJ_KOD"), 8 + 17 + 10);
@@ -139,7 +171,8 @@ TEST_F(TransferOptionsFormTest, TicksAndTextsGoBothWays)
     EXPECT_EQ(form.CmbOrgUr, QStringLiteral("2 - revír"));
     form.FormClose();
     EXPECT_EQ(options.NacteniZKyru.count(), size_t(kPocetVolebNacteniZKyru));
-    EXPECT_TRUE(options.ma(DIL_PLOdoDIL_PLO) && options.ma(DoplnPSKBezlJinOSTKdyzNeni) && options.ma(vytvorODDDleKyru));
+    EXPECT_TRUE(options.ma(DIL_PLOdoDIL_PLO) && options.ma(DoplnPSKBezlJinOSTKdyzNeni) &&
+                options.ma(vytvorODDDleKyru));
     EXPECT_EQ(options.TxtPoznamkaDoBZL_VYUZ, QStringLiteral("POZN"));
     form.ButVypVseClick();
     form.CancelBtnClick();
@@ -237,8 +270,9 @@ TEST_F(TransferOptionsStep, OrganisationLevelWithoutNumberIsRefusedBeforeTheRun)
         std::unique_ptr<TFSPPolNactKYR> form;
         EXPECT_EQ(ShowTransferOptions(file(), form), c.transfer) << c.combo;
         EXPECT_EQ(host.messages().size(), c.transfer ? 0 : 1) << c.combo;
-        if (!c.transfer)
+        if (!c.transfer) {
             EXPECT_TRUE(host.messages().value(0).contains(QStringLiteral("revír")));
+        }
         // The choice is kept either way.
         EXPECT_EQ(NactiTransferOptions(file()).ma(LS_KODDoOrgUr), c.orgOption);
     }
@@ -259,11 +293,13 @@ TEST_F(TransferOptionsStep, NatureProtectionChoice)
     ASSERT_EQ(radios.size(), 8u);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(int(radios[size_t(i)].value), i);
-    EXPECT_EQ(QString::fromUtf8(radios[0].caption),
-              QStringLiteral("EVL_KOD                                                soubor \"EVL_2010.shp\""));
+    EXPECT_EQ(
+        QString::fromUtf8(radios[0].caption),
+        QStringLiteral("EVL_KOD                                                soubor \"EVL_2010.shp\""));
     EXPECT_EQ(radios[7].width, 137);
-    const std::pair<int, TCoNacistzOchrPrir> cases[] = {
-        {-1, nenacitatNic}, {0, nacistEVL}, {6, NacistZCHU}, {7, nenacitatNic}, {3, NacistUSESNazev}, {99, nenacitatNic}};
+    const std::pair<int, TCoNacistzOchrPrir> cases[] = {{-1, nenacitatNic},   {0, nacistEVL},
+                                                        {6, NacistZCHU},      {7, nenacitatNic},
+                                                        {3, NacistUSESNazev}, {99, nenacitatNic}};
     for (const auto &[radio, value] : cases) {
         forms.radio = radio;
         EXPECT_EQ(ChooseNatureProtection(), value) << radio;

@@ -79,7 +79,8 @@ TEST(TransferOptionsWindow, SixColumnsOfBoxesBoundToTheirOptions)
     QCheckBox *lt = dialog.checkBoxOf(LTdoLTPSK);
     lt->click();
     EXPECT_TRUE(form.CheckBox(LTdoLTPSK)->Checked());
-    EXPECT_EQ(dialog.memo()->toPlainText(), lt->text() + QStringLiteral(" - ") + form.CheckBox(LTdoLTPSK)->Vysvetleni());
+    EXPECT_EQ(dialog.memo()->toPlainText(),
+              lt->text() + QStringLiteral(" - ") + form.CheckBox(LTdoLTPSK)->Vysvetleni());
 
     EXPECT_EQ(dialog.poznamkaEdit()->text(), QStringLiteral("POZN"));
     EXPECT_EQ(dialog.druhEdit()->text(), QStringLiteral("BLABLABLA"));
@@ -131,7 +132,8 @@ TEST(NatureProtectionWindow, RadioButtonsAndTheirChoice)
         bool viaClose;
         TCoNacistzOchrPrir value;
     };
-    const Case cases[] = {{-1, false, nenacitatNic}, {2, false, NacistCHKO}, {5, true, NacistUsesKOD_UPKdoZvlSt}};
+    const Case cases[] = {
+        {-1, false, nenacitatNic}, {2, false, NacistCHKO}, {5, true, NacistUsesKOD_UPKdoZvlSt}};
     for (const Case &c : cases) {
         TFSpNactKyrOchrPrir form;
         NatureProtectionDialog dialog(form);

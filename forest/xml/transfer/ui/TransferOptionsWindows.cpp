@@ -32,16 +32,21 @@ QPushButton *designButton(QWidget *parent, const QString &name, const QString &t
 
 } // namespace
 
-TransferOptionsDialog::TransferOptionsDialog(TFSPPolNactKYR &form, QWidget *parent) : QDialog(parent), m_form(form)
+TransferOptionsDialog::TransferOptionsDialog(TFSPPolNactKYR &form, QWidget *parent)
+    : QDialog(parent), m_form(form)
 {
     setWindowTitle(QStringLiteral("FSPPolNactKYR"));
     const FormPlace &self = TFSPPolNactKYR::DesignPlaces().front();
     move(self.left, self.top);
     setFixedSize(self.width, self.height);
 
-    QFont bold = font();
+    // The places are laid out for a font 11 pixels high, headings 13.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
+    QFont bold = small;
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 13.0 / 11.0);
+    bold.setPixelSize(13);
     for (int c = 0; c < kTransferOptionColumns; ++c) {
         const auto column = TransferOptionColumn(c);
         auto *heading = new QLabel(TFSPPolNactKYR::ColumnHeading(column), this);
@@ -60,9 +65,11 @@ TransferOptionsDialog::TransferOptionsDialog(TFSPPolNactKYR &form, QWidget *pare
             placeWidget(m_orgUr, place);
             continue;
         }
-        if (place.name == QLatin1String("Ed1BLABLABLAdoBZL_DRUH") || place.name == QLatin1String("PoznamkaDoBZL_VYUZ")) {
+        if (place.name == QLatin1String("Ed1BLABLABLAdoBZL_DRUH") ||
+            place.name == QLatin1String("PoznamkaDoBZL_VYUZ")) {
             const bool druh = place.name == QLatin1String("Ed1BLABLABLAdoBZL_DRUH");
-            auto *edit = new QLineEdit(druh ? m_form.Ed1BLABLABLAdoBZL_DRUH : m_form.PoznamkaDoBZL_VYUZ, this);
+            auto *edit =
+                new QLineEdit(druh ? m_form.Ed1BLABLABLAdoBZL_DRUH : m_form.PoznamkaDoBZL_VYUZ, this);
             placeWidget(edit, place);
             (druh ? m_druh : m_poznamka) = edit;
             continue;
