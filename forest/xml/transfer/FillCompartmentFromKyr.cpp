@@ -12,6 +12,8 @@
 #include "forest/xml/transfer/TransferOptionsForm.h"
 #include "gis/models/forest/e_ForestUnits.h"
 
+#include <optional>
+
 namespace pluvo {
 
 namespace {
@@ -30,14 +32,37 @@ struct MistoVPlanu {
 // of their values is shared.
 enum class DruhRadku { Bezlesi, JinyPozemek, Ostatni };
 
+// The options of one row kind, and how its use protocol line separates the
+// property name.
+struct VolbyRadku {
+    S plocha0, vymera, quality, use, kuKod, orp, skupParc, potVlast, lt, slt;
+    std::optional<S> culture;
+    QString beforeName, afterName;
+};
+
+const VolbyRadku &volbyRadku(DruhRadku kind)
+{
+    static const VolbyRadku options[] = {
+        {S::PLOCHAdoPlocha0BZL, S::VYMERAdoVymeraBZL, S::KVAL_PdoBZL_KVAL_Vypocet, S::PoznamkaDoBZL_VYUZ,
+         S::KU_KODdoKU_KODBZL, S::KU_KODdoORPzKU6BZL, S::SK_PARCdoSKUPPARCBZL, S::KATPAR_KODdoPOT_VLASTBZL,
+         S::LTdoLTBzl, S::SLTDoSLTBzl, std::nullopt, QStringLiteral(" "), QStringLiteral("=")},
+        {S::PLOCHAdoPlocha0JP, S::VYMERAdoVymeraJP, S::KVAL_PdoJP_KVAL_Vypocet, S::PoznamkaDoJP_VYUZ,
+         S::KU_KODdoKU_KODJP, S::KU_KODdoORPzKU6JP, S::SK_PARCdoSKUPPARCJP, S::KATPAR_KODdoPOT_VLASTJP,
+         S::LTdoLTJP, S::SLTDoSLTJP, S::KULTURAdoDRUH_POZJP, QStringLiteral(" "), QStringLiteral(" ")},
+        {S::PLOCHAdoPlocha0OST, S::VYMERAdoVymeraOST, S::KVAL_PdoOST_KVAL_Vypocet, S::PoznamkaDoOST_VYUZ,
+         S::KU_KODdoKU_KODOST, S::KU_KODdoORPzKU6OST, S::SK_PARCdoSKUPPARCOST, S::KATPAR_KODdoPOT_VLASTOST,
+         S::LTdoLTOst, S::SLTDoSLTOst, S::KULTURAdoDRUH_POZOST, QStringLiteral("  "), QStringLiteral("  ")},
+    };
+    return options[int(kind)];
+}
+
 class Plneni {
 public:
     Plneni(TOddeleni &oddeleni, TOznaceniPorSkupinyHlaskaChybyMN &errors, const KyrFillOutput &out,
            const KyrFillSettings &settings)
         : m_odd(oddeleni), m_errors(errors), m_out(out), m_settings(settings), m_options(settings.options),
           m_map(settings.lookup, settings.forestModel)
-    {
-    }
+    {}
 
     void run()
     {
@@ -134,14 +159,15 @@ private:
         if (on(S::LTdoLTPSK))
             group.SetLT(m_map.dominantValue(map, QStringLiteral("LT"), m_out));
         if (on(S::DalsiLTdoPSK_TEXT)) {
-            const UpravaPoznamky edit =
-                PoznamkaSDalsimiLT(group.FPSK_TEXT, m_map.sortedValues(map, QStringLiteral("LT"), m_out), group.LT());
+            const UpravaPoznamky edit = PoznamkaSDalsimiLT(
+                group.FPSK_TEXT, m_map.sortedValues(map, QStringLiteral("LT"), m_out), group.LT());
             noteError(place, designation, edit);
             group.FPSK_TEXT = edit.note;
         }
         if (on(S::PocetCastitezbyDoPSK_TEXT)) {
             group.FPocetCastiTezby = m_map.fellingAreaCount(map);
-            const UpravaPoznamky edit = PoznamkaSPoctemTezebnichPloch(group.FPSK_TEXT, group.FPocetCastiTezby);
+            const UpravaPoznamky edit =
+                PoznamkaSPoctemTezebnichPloch(group.FPSK_TEXT, group.FPocetCastiTezby);
             noteError(place, designation, edit);
             group.FPSK_TEXT = edit.note;
         }
@@ -256,135 +282,102 @@ private:
             error(place, number, 1, texts[int(kind)]);
             return;
         }
-        switch (kind) {
-        case DruhRadku::Bezlesi:
-            nonStockedValues(static_cast<TBezlesi &>(row), *map);
-            break;
-        case DruhRadku::JinyPozemek:
-            otherLandValues(static_cast<TJinyPozemek &>(row), *map);
-            break;
-        case DruhRadku::Ostatni:
-            otherArealValues(static_cast<TOstatni &>(row), *map);
-            break;
-        }
+        rowValues(row, kind, *map);
         if (!groupMark)
             standValues(stand, *map, false);
     }
 
-    void kindFromMap(TLesniPlosnyNeporostniPrvek &row, const Tgis_PorostniSkupina &map)
+    // The values of a non-stocked, other-land or other-areal row, by the
+    // options of its kind.
+    void rowValues(TLesniPlosnyNeporostniPrvek &row, DruhRadku kind, Tgis_PorostniSkupina &map)
     {
+        const VolbyRadku &o = volbyRadku(kind);
+        if (on(o.plocha0))
+            row.FPlocha0 = map.GetPlocha();
         if (on(S::BLABLABLAdoBZL_DRUH))
             row.FVYUZITI = map.GetPropertyStringByName(m_options.TxtBLABLABLAdoBZL_DRUH).toUpper();
-    }
-
-    // The use text from the property named in the options; the protocol
-    // line separates name and value the way each row kind always has.
-    void useFromMap(QString &field, const QString &rowDesignation, const Tgis_PorostniSkupina &map,
-                    const QString &separatorBefore, const QString &separatorAfter)
-    {
-        const QString &name = m_options.TxtPoznamkaDoBZL_VYUZ;
-        field = map.GetPropertyStringByName(name);
-        m_out.line(rowDesignation + separatorBefore + name + separatorAfter + field);
-    }
-
-    void ltFromOverlay(TLesniPlosnyNeporostniPrvek &row, Tgis_PorostniSkupina &map)
-    {
-        const QString lt = forest::StripBlanks(m_map.dominantValue(map, QStringLiteral("LT"), m_out));
-        if (!lt.isEmpty() && lt != QLatin1String("0"))
-            row.SetLT(lt);
-    }
-
-    void sltFromOverlay(TLesniPlosnyNeporostniPrvek &row, Tgis_PorostniSkupina &map)
-    {
-        const QString slt = forest::StripBlanks(m_map.dominantValue(map, QStringLiteral("SLT"), m_out));
-        if (!slt.isEmpty() && slt != QLatin1String("0"))
-            row.SetSLT(slt);
-    }
-
-    void cadastre(TLesniPlosnyNeporostniPrvek &row, const Tgis_PorostniSkupina &map, S kuKod, S orp, S skupParc,
-                  S potVlast)
-    {
-        if (on(kuKod))
+        if (o.culture && on(*o.culture))
+            *druhPozOf(row, kind) = m_map.dominantCulture(map, m_out);
+        if (on(o.vymera))
+            row.FVymera = map.GetVymera();
+        if (on(o.quality))
+            setQuality(row, kind, map.KVAL_P());
+        if (on(o.use)) {
+            // The protocol line separates name and value the way each row
+            // kind always has.
+            const QString &name = m_options.TxtPoznamkaDoBZL_VYUZ;
+            QString &field = *useOf(row, kind);
+            field = map.GetPropertyStringByName(name);
+            m_out.line(shortDesignation(row, kind) + o.beforeName + name + o.afterName + field);
+        }
+        if (on(o.kuKod))
             row.FKU_KOD1 = map.KU_KOD();
-        if (on(orp))
+        if (on(o.orp))
             row.SetNactiORPzKU6(map.KU_KOD());
-        if (on(skupParc))
+        if (on(o.skupParc))
             row.FSKUPPARC = QString::number(map.SK_PARC());
-        if (on(potVlast))
+        if (on(o.potVlast))
             row.FPOT_VLAST = map.KATPAR_KOD();
-    }
-
-    void zonesAndOwners(TLesniPlosnyNeporostniPrvek &row, const Tgis_PorostniSkupina &map)
-    {
+        // A forest type from the overlay only where there is one.
+        if (on(o.lt)) {
+            const QString lt = forest::StripBlanks(m_map.dominantValue(map, QStringLiteral("LT"), m_out));
+            if (!lt.isEmpty() && lt != QLatin1String("0"))
+                row.SetLT(lt);
+        }
+        if (on(o.slt)) {
+            const QString slt = forest::StripBlanks(m_map.dominantValue(map, QStringLiteral("SLT"), m_out));
+            if (!slt.isEmpty() && slt != QLatin1String("0"))
+                row.SetSLT(slt);
+        }
         if (on(S::LVSdoLVSBzlJPOst))
             row.SetLVS(map.LVS());
         if (on(S::LVdoCislo_Tel))
             row.SetCISLO_TEL_XML(QString::number(map.LV()));
     }
 
-    void nonStockedValues(TBezlesi &row, Tgis_PorostniSkupina &map)
+    // What differs between the three row kinds beside their options.
+    static void setQuality(TLesniPlosnyNeporostniPrvek &row, DruhRadku kind, int quality)
     {
-        kindFromMap(row, map);
-        if (on(S::PLOCHAdoPlocha0BZL))
-            row.FPlocha0 = map.GetPlocha();
-        if (on(S::VYMERAdoVymeraBZL))
-            row.FVymera = map.GetVymera();
-        if (on(S::KVAL_PdoBZL_KVAL_Vypocet))
-            row.SetBZL_KVAL_Vypocet(map.KVAL_P());
-        if (on(S::PoznamkaDoBZL_VYUZ))
-            useFromMap(row.FBZL_VYUZ, row.CeleOznaceniKratce(), map, QStringLiteral(" "), QStringLiteral("="));
-        cadastre(row, map, S::KU_KODdoKU_KODBZL, S::KU_KODdoORPzKU6BZL, S::SK_PARCdoSKUPPARCBZL,
-                 S::KATPAR_KODdoPOT_VLASTBZL);
-        zonesAndOwners(row, map);
-        if (on(S::LTdoLTBzl))
-            ltFromOverlay(row, map);
-        if (on(S::SLTDoSLTBzl))
-            sltFromOverlay(row, map);
+        switch (kind) {
+        case DruhRadku::Bezlesi:
+            static_cast<TBezlesi &>(row).SetBZL_KVAL_Vypocet(quality);
+            break;
+        case DruhRadku::JinyPozemek:
+            static_cast<TJinyPozemek &>(row).SetJP_KVAL_Vypocet(quality);
+            break;
+        case DruhRadku::Ostatni:
+            static_cast<TOstatni &>(row).SetOST_KVAL_Vypocet(quality);
+            break;
+        }
     }
-
-    void otherLandValues(TJinyPozemek &row, Tgis_PorostniSkupina &map)
+    static QString *useOf(TLesniPlosnyNeporostniPrvek &row, DruhRadku kind)
     {
-        if (on(S::PLOCHAdoPlocha0JP))
-            row.FPlocha0 = map.GetPlocha();
-        kindFromMap(row, map);
-        if (on(S::KULTURAdoDRUH_POZJP))
-            row.FDRUH_POZ = m_map.dominantCulture(map, m_out);
-        if (on(S::VYMERAdoVymeraJP))
-            row.FVymera = map.GetVymera();
-        if (on(S::KVAL_PdoJP_KVAL_Vypocet))
-            row.SetJP_KVAL_Vypocet(map.KVAL_P());
-        if (on(S::PoznamkaDoJP_VYUZ))
-            useFromMap(row.FJP_VYUZ, row.CeleOznaceniKratce(), map, QStringLiteral(" "), QStringLiteral(" "));
-        cadastre(row, map, S::KU_KODdoKU_KODJP, S::KU_KODdoORPzKU6JP, S::SK_PARCdoSKUPPARCJP,
-                 S::KATPAR_KODdoPOT_VLASTJP);
-        if (on(S::LTdoLTJP))
-            ltFromOverlay(row, map);
-        if (on(S::SLTDoSLTJP))
-            sltFromOverlay(row, map);
-        zonesAndOwners(row, map);
+        switch (kind) {
+        case DruhRadku::Bezlesi:
+            return &static_cast<TBezlesi &>(row).FBZL_VYUZ;
+        case DruhRadku::JinyPozemek:
+            return &static_cast<TJinyPozemek &>(row).FJP_VYUZ;
+        case DruhRadku::Ostatni:
+            break;
+        }
+        return &static_cast<TOstatni &>(row).FOST_VYUZ;
     }
-
-    void otherArealValues(TOstatni &row, Tgis_PorostniSkupina &map)
+    static QString *druhPozOf(TLesniPlosnyNeporostniPrvek &row, DruhRadku kind)
     {
-        if (on(S::PLOCHAdoPlocha0OST))
-            row.FPlocha0 = map.GetPlocha();
-        kindFromMap(row, map);
-        if (on(S::KULTURAdoDRUH_POZOST))
-            row.FDRUH_POZ = m_map.dominantCulture(map, m_out);
-        if (on(S::VYMERAdoVymeraOST))
-            row.FVymera = map.GetVymera();
-        if (on(S::KVAL_PdoOST_KVAL_Vypocet))
-            row.SetOST_KVAL_Vypocet(map.KVAL_P());
-        if (on(S::PoznamkaDoOST_VYUZ))
-            useFromMap(row.FOST_VYUZ, row.CeleOznaceniKratce(), map, QStringLiteral("  "),
-                       QStringLiteral("  "));
-        cadastre(row, map, S::KU_KODdoKU_KODOST, S::KU_KODdoORPzKU6OST, S::SK_PARCdoSKUPPARCOST,
-                 S::KATPAR_KODdoPOT_VLASTOST);
-        if (on(S::LTdoLTOst))
-            ltFromOverlay(row, map);
-        if (on(S::SLTDoSLTOst))
-            sltFromOverlay(row, map);
-        zonesAndOwners(row, map);
+        return kind == DruhRadku::JinyPozemek ? &static_cast<TJinyPozemek &>(row).FDRUH_POZ
+                                              : &static_cast<TOstatni &>(row).FDRUH_POZ;
+    }
+    static QString shortDesignation(TLesniPlosnyNeporostniPrvek &row, DruhRadku kind)
+    {
+        switch (kind) {
+        case DruhRadku::Bezlesi:
+            return static_cast<TBezlesi &>(row).CeleOznaceniKratce();
+        case DruhRadku::JinyPozemek:
+            return static_cast<TJinyPozemek &>(row).CeleOznaceniKratce();
+        case DruhRadku::Ostatni:
+            break;
+        }
+        return static_cast<TOstatni &>(row).CeleOznaceniKratce();
     }
 
     TOddeleni &m_odd;
@@ -408,8 +401,8 @@ KyrFillSettings KyrFillSettingsFromForm(const TFSPPolNactKYR &form, const Forest
     return settings;
 }
 
-void FillCompartmentFromKyr(TOddeleni &oddeleni, TOznaceniPorSkupinyHlaskaChybyMN &errors, const KyrFillOutput &out,
-                            const KyrFillSettings &settings)
+void FillCompartmentFromKyr(TOddeleni &oddeleni, TOznaceniPorSkupinyHlaskaChybyMN &errors,
+                            const KyrFillOutput &out, const KyrFillSettings &settings)
 {
     Plneni(oddeleni, errors, out, settings).run();
 }

@@ -22,17 +22,20 @@ class Tgis_ForestModel;
 class TOznaceniPorSkupinyHlaskaChybyMN;
 
 // Where the fill writes: the protocol memo (one line per call) and the
-// one-line progress field (its text replaced, shown at once). Either may be
-// empty, and then nothing is shown.
+// one-line progress field (its text replaced and repainted at once). Either
+// may be empty, and then nothing is shown. Neither may process pending
+// window messages: the fill holds plan and map elements across them.
 struct KyrFillOutput {
     std::function<void(const QString &)> memo;
     std::function<void(const QString &)> info;
 
-    void line(const QString &text) const {
+    void line(const QString &text) const
+    {
         if (memo)
             memo(text);
     }
-    void progress(const QString &text) const {
+    void progress(const QString &text) const
+    {
         if (info)
             info(text);
     }
@@ -62,8 +65,8 @@ KyrFillSettings KyrFillSettingsFromForm(const TFSPPolNactKYR &form, const Forest
 // Puts the chosen map values into the compartment in place. Plan rows that
 // the map does not hold become rows of `errors` (code 1), notes longer than
 // the stores keep are reported there too (code 2); the walk goes on.
-void FillCompartmentFromKyr(TOddeleni &oddeleni, TOznaceniPorSkupinyHlaskaChybyMN &errors, const KyrFillOutput &out,
-                            const KyrFillSettings &settings);
+void FillCompartmentFromKyr(TOddeleni &oddeleni, TOznaceniPorSkupinyHlaskaChybyMN &errors,
+                            const KyrFillOutput &out, const KyrFillSettings &settings);
 
 // Rebuilds PorKtg (forest categories, map property KATS) or PorZvl (special
 // statuses, ZVL_STATUT) from the map: a code list shared by all stand groups

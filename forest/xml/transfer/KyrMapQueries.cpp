@@ -21,7 +21,7 @@ public:
         for (const QString &line : m_lines)
             m_out.line(line);
     }
-    QStringList *operator&() { return &m_lines; }
+    QStringList *list() { return &m_lines; }
 
 private:
     const KyrFillOutput &m_out;
@@ -35,7 +35,7 @@ QString dominantBy(DominantOf dominant, const Tgis_PorostniSkupina &group, const
     QString value;
     double share = 0;
     MemoLines memo(out);
-    dominant(&group, value, share, &memo);
+    dominant(&group, value, share, memo.list());
     return value;
 }
 
@@ -71,7 +71,7 @@ QString KyrMapQueries::dominantValue(Tgis_PorostniSkupina &group, const QString 
     QString value;
     double share = 0;
     MemoLines memo(out);
-    DominantA2PropertyValue(&group, property, value, &memo, share);
+    DominantA2PropertyValue(&group, property, value, memo.list(), share);
     return value;
 }
 
@@ -81,7 +81,7 @@ std::vector<HodnotaPrekryvu> KyrMapQueries::sortedValues(Tgis_PorostniSkupina &g
     TPoleOvrl tally;
     {
         MemoLines memo(out);
-        SortedTallyByA2Property(&group, property, tally, &memo);
+        SortedTallyByA2Property(&group, property, tally, memo.list());
     }
     std::vector<HodnotaPrekryvu> values;
     values.reserve(tally.A.size());
@@ -121,7 +121,7 @@ QString KyrMapQueries::noteWithParcels(Tgis_PorostniSkupina &group, const QStrin
 {
     QString result = note;
     MemoLines memo(out);
-    AppendParcelListToNote(&group, &memo, result);
+    AppendParcelListToNote(&group, memo.list(), result);
     return result;
 }
 
@@ -139,7 +139,7 @@ void KyrMapQueries::completeRowsOf(TOddeleni &compartment, const KyrFillOutput &
 {
     for (TElement *mapCompartment : m_lookup->Oddeleni(QString::number(compartment.ODD()))) {
         MemoLines memo(out);
-        CompleteBzlJpOstFromForestModel(compartment, mapCompartment, QString(), &memo);
+        CompleteBzlJpOstFromForestModel(compartment, mapCompartment, QString(), memo.list());
     }
 }
 

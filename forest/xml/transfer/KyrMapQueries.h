@@ -36,7 +36,8 @@ public:
     // Of the group's forest-type overlays ("OVERLAY"): the value of the
     // covering element's property that covers the largest area (a memo line
     // per value), and every value, largest area first.
-    QString dominantValue(Tgis_PorostniSkupina &group, const QString &property, const KyrFillOutput &out) const;
+    QString dominantValue(Tgis_PorostniSkupina &group, const QString &property,
+                          const KyrFillOutput &out) const;
     std::vector<HodnotaPrekryvu> sortedValues(Tgis_PorostniSkupina &group, const QString &property,
                                               const KyrFillOutput &out) const;
     // Of the group's parcel overlays ("OverlayPAR"): the prevailing land-use
@@ -44,7 +45,8 @@ public:
     // id and title.
     QString dominantCulture(Tgis_PorostniSkupina &group, const KyrFillOutput &out) const;
     QString dominantManager(Tgis_PorostniSkupina &group, const KyrFillOutput &out) const;
-    std::pair<QString, QString> dominantManagerAndTitle(Tgis_PorostniSkupina &group, const KyrFillOutput &out) const;
+    std::pair<QString, QString> dominantManagerAndTitle(Tgis_PorostniSkupina &group,
+                                                        const KyrFillOutput &out) const;
     // The note with the group's parcels added, each once.
     QString noteWithParcels(Tgis_PorostniSkupina &group, const QString &note, const KyrFillOutput &out) const;
 

@@ -6,6 +6,7 @@
 #include "platform/port/bde/Table.h"
 
 #include <exception>
+#include <vector>
 
 namespace pluvo {
 
@@ -17,6 +18,18 @@ TElement *prvekKolekce(const TEntity &collection, int index)
     return const_cast<TEntity &>(collection).Get(index);
 }
 
+// The units of class T in the unit's collection of that name, in order;
+// none without the collection.
+template <typename T> std::vector<const T *> jednotkyMapy(const TEntity *unit, const QString &collection)
+{
+    std::vector<const T *> units;
+    const TEntity *items = KolekceMapy(unit, collection);
+    for (int i = 0; items && i < items->GetCount(); ++i)
+        if (const auto *u = ElementAs<const T>(prvekKolekce(*items, i)))
+            units.push_back(u);
+    return units;
+}
+
 // Gathers the values of one element's stand groups: the first taken is the
 // value, any later different one clears the uniform flag.
 class SberHodnot {
@@ -25,7 +38,8 @@ public:
 
     void stand(const TElement &stand)
     {
-        if (const TEntity *groups = KolekceMapy(ElementAs<const TEntity>(&stand), QStringLiteral("skupiny"))) {
+        if (const TEntity *groups =
+                KolekceMapy(ElementAs<const TEntity>(&stand), QStringLiteral("skupiny"))) {
             for (int i = 0; i < groups->GetCount(); ++i)
                 if (const TElement *group = prvekKolekce(*groups, i))
                     take(group->GetPropertyStringByName(m_property));
@@ -139,47 +153,35 @@ bool fillCodeTable(bde::Table &table, bool emptyFirst, const KyrFillOutput &out,
     try {
         if (!table.active())
             table.open();
-        for (int u = 0; u < model->GetCount(); ++u) {
-            const TEntity *districts = KolekceMapy(ElementAs<const TEntity>(model->Get(u)), QStringLiteral("LS"));
-            for (int d = 0; districts && d < districts->GetCount(); ++d) {
-                const TEntity *compartments = KolekceMapy(ElementAs<const TEntity>(prvekKolekce(*districts, d)),
-                                                          QStringLiteral("Oddeleni"));
-                for (int c = 0; compartments && c < compartments->GetCount(); ++c) {
-                    const auto *compartment =
-                        ElementAs<const Tgis_Oddeleni>(prvekKolekce(*compartments, c));
-                    if (!compartment)
-                        continue;
-                    UrovenRadku level;
-                    level.oddeleni = compartment->Cislo();
-                    const JednotnaHodnota whole = UniformValueInOddeleni(property, *compartment, out);
-                    if (whole.uniform) {
-                        writeCodes(table, codeField, level, whole.value);
-                        continue;
-                    }
-                    const TEntity *subCompartments = KolekceMapy(compartment, QStringLiteral("dilce"));
-                    for (int s = 0; subCompartments && s < subCompartments->GetCount(); ++s) {
-                        const auto *sub = ElementAs<const Tgis_Dilec>(prvekKolekce(*subCompartments, s));
-                        if (!sub)
-                            continue;
-                        level.dilec = QString(sub->Dilec());
-                        level.maDilec = true;
-                        level.maPorost = false;
-                        const JednotnaHodnota part = UniformValueInDilec(property, *sub);
-                        if (part.uniform) {
-                            writeCodes(table, codeField, level, part.value);
-                            continue;
-                        }
-                        const TEntity *stands = KolekceMapy(sub, QStringLiteral("porosty"));
-                        for (int p = 0; stands && p < stands->GetCount(); ++p) {
-                            const auto *stand = ElementAs<const Tgis_Porost>(prvekKolekce(*stands, p));
-                            if (!stand)
-                                continue;
-                            level.porost = QString(stand->Porost());
-                            level.maPorost = true;
-                            writeCodes(table, codeField, level,
-                                       property == QLatin1String("KATS") ? stand->KATS() : stand->ZVL_STATUT());
-                        }
-                    }
+        std::vector<const Tgis_Oddeleni *> compartments;
+        for (int u = 0; u < model->GetCount(); ++u)
+            for (const TEntity *district :
+                 jednotkyMapy<TEntity>(ElementAs<const TEntity>(model->Get(u)), QStringLiteral("LS")))
+                for (const Tgis_Oddeleni *compartment :
+                     jednotkyMapy<Tgis_Oddeleni>(district, QStringLiteral("Oddeleni")))
+                    compartments.push_back(compartment);
+        for (const Tgis_Oddeleni *compartment : compartments) {
+            UrovenRadku level;
+            level.oddeleni = compartment->Cislo();
+            const JednotnaHodnota whole = UniformValueInOddeleni(property, *compartment, out);
+            if (whole.uniform) {
+                writeCodes(table, codeField, level, whole.value);
+                continue;
+            }
+            for (const Tgis_Dilec *sub : jednotkyMapy<Tgis_Dilec>(compartment, QStringLiteral("dilce"))) {
+                level.dilec = QString(sub->Dilec());
+                level.maDilec = true;
+                level.maPorost = false;
+                const JednotnaHodnota part = UniformValueInDilec(property, *sub);
+                if (part.uniform) {
+                    writeCodes(table, codeField, level, part.value);
+                    continue;
+                }
+                for (const Tgis_Porost *stand : jednotkyMapy<Tgis_Porost>(sub, QStringLiteral("porosty"))) {
+                    level.porost = QString(stand->Porost());
+                    level.maPorost = true;
+                    writeCodes(table, codeField, level,
+                               property == QLatin1String("KATS") ? stand->KATS() : stand->ZVL_STATUT());
                 }
             }
         }
@@ -197,7 +199,8 @@ Tgis_ForestModel *MapaLesaProjektu()
 {
     TWorld *world = World();
     TEntity *objects = world ? world->ObjectModel() : nullptr;
-    const auto *data = objects ? ElementAs<TEntity>(objects->FindElementName(QStringLiteral("DATA"))) : nullptr;
+    const auto *data =
+        objects ? ElementAs<TEntity>(objects->FindElementName(QStringLiteral("DATA"))) : nullptr;
     return data ? ElementAs<Tgis_ForestModel>(data->FindElementName(QStringLiteral("LHC"))) : nullptr;
 }
 
@@ -226,11 +229,7 @@ JednotnaHodnota UniformValueInOddeleni(const QString &property, const Tgis_Oddel
                                        const KyrFillOutput &out)
 {
     SberHodnot values(property);
-    const TEntity *subCompartments = KolekceMapy(&compartment, QStringLiteral("dilce"));
-    for (int s = 0; subCompartments && s < subCompartments->GetCount(); ++s) {
-        const auto *sub = ElementAs<const Tgis_Dilec>(prvekKolekce(*subCompartments, s));
-        if (!sub)
-            continue;
+    for (const Tgis_Dilec *sub : jednotkyMapy<Tgis_Dilec>(&compartment, QStringLiteral("dilce"))) {
         const TEntity *stands = KolekceMapy(sub, QStringLiteral("Porosty"));
         if (!stands || stands->GetCount() == 0)
             out.line(QStringLiteral("DILEC ") + compartmentNumberOf(*sub) + sub->Dilec() +
@@ -258,7 +257,8 @@ bool FillPorKtgFromForestModel(bde::Table &table, bool emptyFirst, const KyrFill
 bool FillPorZvlFromForestModel(bde::Table &table, bool emptyFirst, const KyrFillOutput &out,
                                Tgis_ForestModel *forestModel)
 {
-    return fillCodeTable(table, emptyFirst, out, forestModel, QStringLiteral("ZVL_STATUT"), QStringLiteral("ZVL_KOD"));
+    return fillCodeTable(table, emptyFirst, out, forestModel, QStringLiteral("ZVL_STATUT"),
+                         QStringLiteral("ZVL_KOD"));
 }
 
 } // namespace pluvo

@@ -28,7 +28,8 @@ QString tooLongAfterAdding(const QString &note, const QString &added)
 {
     if (note.size() <= kDelkaPoznamkySkupiny)
         return {};
-    return QStringLiteral("PSK_TEXT je delší než 1023 znaků. Přidávalo se \"") + added + QStringLiteral("\".");
+    return QStringLiteral("PSK_TEXT je delší než 1023 znaků. Přidávalo se \"") + added +
+           QStringLiteral("\".");
 }
 
 UpravaPoznamky insertedCount(const QString &withoutOld, const QString &countText)
@@ -54,9 +55,11 @@ const QStringList &FrazePoctuCasti()
 const QStringList &FrazePoctuTezebnichPloch()
 {
     static const QStringList phrases{
-        QStringLiteral(" těžební plocha."), QStringLiteral(" těžební plochy."), QStringLiteral(" těžebních ploch."),
-        QStringLiteral(" těžební plocha;"), QStringLiteral(" těžební plochy;"), QStringLiteral(" těžebních ploch;"),
-        QStringLiteral(" těžební plocha,"), QStringLiteral(" těžební plochy,"), QStringLiteral(" těžebních ploch,"),
+        QStringLiteral(" těžební plocha."),  QStringLiteral(" těžební plochy."),
+        QStringLiteral(" těžebních ploch."), QStringLiteral(" těžební plocha;"),
+        QStringLiteral(" těžební plochy;"),  QStringLiteral(" těžebních ploch;"),
+        QStringLiteral(" těžební plocha,"),  QStringLiteral(" těžební plochy,"),
+        QStringLiteral(" těžebních ploch,"),
     };
     return phrases;
 }
@@ -142,7 +145,8 @@ UpravaPoznamky PoznamkaSPoctemCastiNaZacatku(const QString &note, int parts)
 
 UpravaPoznamky PoznamkaSPoctemTezebnichPloch(const QString &note, int fellingAreas)
 {
-    return insertedCount(OdstranStarePocty(note, FrazePoctuTezebnichPloch()), PocetCastiTezbySlovne(fellingAreas));
+    return insertedCount(OdstranStarePocty(note, FrazePoctuTezebnichPloch()),
+                         PocetCastiTezbySlovne(fellingAreas));
 }
 
 UpravaPoznamky PoznamkaSDalsimiLT(const QString &note, const std::vector<HodnotaPrekryvu> &values,
@@ -154,8 +158,8 @@ UpravaPoznamky PoznamkaSDalsimiLT(const QString &note, const std::vector<Hodnota
     const QString list = SeznamDalsichLT(values, groupLt);
     result.note = OdstranDalsiLT(note);
     if (!list.isEmpty())
-        result.note = forest::InsertBeforeNoteMarker(result.note, QStringLiteral(" Další LT: ") + list +
-                                                                      QLatin1Char('.'));
+        result.note = forest::InsertBeforeNoteMarker(result.note,
+                                                     QStringLiteral(" Další LT: ") + list + QLatin1Char('.'));
     // The long note is kept whole, so the report names the part beyond the
     // limit as kept, not as dropped.
     if (result.note.size() > kDelkaPoznamkySkupiny)
@@ -164,8 +168,8 @@ UpravaPoznamky PoznamkaSDalsimiLT(const QString &note, const std::vector<Hodnota
     return result;
 }
 
-void PridejChybuPrenosu(TOznaceniPorSkupinyHlaskaChybyMN &errors, int odd, const QString &dil, const QString &por,
-                        const QString &psk, int code, const QString &text)
+void PridejChybuPrenosu(TOznaceniPorSkupinyHlaskaChybyMN &errors, int odd, const QString &dil,
+                        const QString &por, const QString &psk, int code, const QString &text)
 {
     auto *row = new TOznaceniPorSkupinyHlaskaChyby;
     row->FOdd = odd;

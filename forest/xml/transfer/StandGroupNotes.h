@@ -77,7 +77,7 @@ UpravaPoznamky PoznamkaSDalsimiLT(const QString &note, const std::vector<Hodnota
                                   const QString &groupLt);
 
 // An error row of the transfer for one plan element.
-void PridejChybuPrenosu(TOznaceniPorSkupinyHlaskaChybyMN &errors, int odd, const QString &dil, const QString &por,
-                        const QString &psk, int code, const QString &text);
+void PridejChybuPrenosu(TOznaceniPorSkupinyHlaskaChybyMN &errors, int odd, const QString &dil,
+                        const QString &por, const QString &psk, int code, const QString &text);
 
 } // namespace pluvo

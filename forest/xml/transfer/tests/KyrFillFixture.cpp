@@ -73,13 +73,14 @@ void RegisterClasses()
 
 MapFixture::MapFixture()
     : m_model(std::make_unique<Tgis_ForestModel>()), m_layer(namedCollection("DET_TYP")),
-      m_overlays(namedCollection("OVERLAY")), m_otherOverlays(namedCollection("JINY_PREKRYV"))
-{
-}
+      m_overlays(namedCollection("OVERLAY")), m_parcelOverlays(namedCollection("OverlayPAR")),
+      m_otherOverlays(namedCollection("JINY_PREKRYV"))
+{}
 
 MapFixture::~MapFixture() = default;
 
-Tgis_PorostniSkupina *MapFixture::group(int district, int odd, const char *dil, const char *por, const char *psk)
+Tgis_PorostniSkupina *MapFixture::group(int district, int odd, const char *dil, const char *por,
+                                        const char *psk)
 {
     Tgis_PorostniSkupina *g = m_model->CreateSkupina(1, district, odd, QString::fromLatin1(dil),
                                                      QString::fromLatin1(por), QString::fromLatin1(psk));
@@ -89,7 +90,8 @@ Tgis_PorostniSkupina *MapFixture::group(int district, int odd, const char *dil, 
 
 Tgis_Porost *MapFixture::stand(int district, int odd, const char *dil, const char *por)
 {
-    Tgis_Porost *s = m_model->CreatePorost(1, district, odd, QString::fromLatin1(dil), QString::fromLatin1(por));
+    Tgis_Porost *s =
+        m_model->CreatePorost(1, district, odd, QString::fromLatin1(dil), QString::fromLatin1(por));
     m_model->SetActualLHC(nullptr);
     return s;
 }
@@ -116,7 +118,8 @@ void MapFixture::addFellingAreas(Tgis_PorostniSkupina *group, int count)
         group->CheckTezby()->AddElement(new TTEZPlocha);
 }
 
-void MapFixture::overlay(Tgis_PorostniSkupina *group, const char *values, double squareMetres, const char *collection)
+void MapFixture::overlay(Tgis_PorostniSkupina *group, const char *values, double squareMetres,
+                         const char *collection)
 {
     auto *covering = new TPropertyGeometryElement;
     covering->SetProperties(new TDynamicProperties);
@@ -129,7 +132,12 @@ void MapFixture::overlay(Tgis_PorostniSkupina *group, const char *values, double
     piece->SetGeometry(rectangle(0, 0, squareMetres / 100.0, 100));
     piece->SetA1(group);
     piece->SetA2(covering);
-    (qstrcmp(collection, "OVERLAY") == 0 ? m_overlays : m_otherOverlays)->AddElement(piece);
+    TOwnerEntity *target = m_otherOverlays.get();
+    if (qstrcmp(collection, "OVERLAY") == 0)
+        target = m_overlays.get();
+    else if (qstrcmp(collection, "OverlayPAR") == 0)
+        target = m_parcelOverlays.get();
+    target->AddElement(piece);
 }
 
 PlanFixture::PlanFixture(int odd) : m_odd(std::make_unique<TOddeleni>())
@@ -158,7 +166,8 @@ TPorost *PlanFixture::stand(const char *dil, const char *por)
 
 TPorostniSkupina *PlanFixture::group(const char *dil, const char *por, const char *psk)
 {
-    TPorostniSkupina *g = addRow<TPorostniSkupina>(stand(dil, por)->PorostniSkupinaMN(), &TPorostniSkupina::SetPlocha, 0.5);
+    TPorostniSkupina *g =
+        addRow<TPorostniSkupina>(stand(dil, por)->PorostniSkupinaMN(), &TPorostniSkupina::SetPlocha, 0.5);
     // The designation as typed, blanks included.
     g->SetPSKnatvrdo(QString::fromLatin1(psk));
     return g;

@@ -50,7 +50,7 @@ public:
     void addFellingAreas(Tgis_PorostniSkupina *group, int count);
     // An overlay piece of `squareMetres` between the group and an element
     // of the forest-type layer with the values "NAME=value;NAME=value", in
-    // the collection of that name ("OVERLAY").
+    // the collection of that name ("OVERLAY", "OverlayPAR" or another).
     void overlay(Tgis_PorostniSkupina *group, const char *values, double squareMetres,
                  const char *collection = "OVERLAY");
 
@@ -59,6 +59,7 @@ private:
     std::unique_ptr<TOwnerEntity> m_layer;
     // Freed first: the overlays hold the groups they cover.
     std::unique_ptr<TOwnerEntity> m_overlays;
+    std::unique_ptr<TOwnerEntity> m_parcelOverlays;
     std::unique_ptr<TOwnerEntity> m_otherOverlays;
 };
 

@@ -9,6 +9,7 @@
 #include "forest/unit/NacteniZKyru.h"
 #include "forest/xml/transfer/FillCompartmentFromKyr.h"
 #include "forest/xml/transfer/ForestModelLookup.h"
+#include "gis/models/parcels/e_ParcelModel.h"
 
 #include <QTemporaryDir>
 
@@ -78,8 +79,8 @@ TEST_F(KyrFill, GroupValuesAndTheRowsTheMapLacks)
     plan.jinyPozemek("A", "1", 501);
 
     run({S::PLOCHAdoPlocha0PSK, S::LTdoLTPSK, S::DalsiLTdoPSK_TEXT, S::PocetCastiDoPSK_TEXT1,
-         S::PocetCastitezbyDoPSK_TEXT, S::LVSdoLVSPSK, S::SLTDoSLTPsk, S::KU_KODdoKU_KODPSK, S::PLOCHAdoPlocha0BZL,
-         S::LVSdoLVSBzlJPOst, S::LTdoLTBzl});
+         S::PocetCastitezbyDoPSK_TEXT, S::LVSdoLVSPSK, S::SLTDoSLTPsk, S::KU_KODdoKU_KODPSK,
+         S::PLOCHAdoPlocha0BZL, S::LVSdoLVSBzlJPOst, S::LTdoLTBzl});
 
     EXPECT_DOUBLE_EQ(group->FPlocha0, 1.5);
     EXPECT_EQ(group->LT(), QStringLiteral("3B1"));
@@ -90,16 +91,14 @@ TEST_F(KyrFill, GroupValuesAndTheRowsTheMapLacks)
     EXPECT_EQ(group->FPocetCastiTezby, 3);
     // Further types (option 44) first, then the felling count (48), then
     // the part count (46), each in front of the note marker.
-    EXPECT_EQ(group->FPSK_TEXT,
-              QStringLiteral("Holina  Další LT: 5S1,3B. 3 těžební plochy. 2 části.NMD: x"));
+    EXPECT_EQ(group->FPSK_TEXT, QStringLiteral("Holina  Další LT: 5S1,3B. 3 těžební plochy. 2 části.NMD: x"));
     // A dominant "0" leaves the row's forest type as it was.
     EXPECT_EQ(row->LT(), QStringLiteral("2B2"));
     EXPECT_DOUBLE_EQ(row->FPlocha0, 0.25);
     EXPECT_EQ(row->FLVS, 5);
 
-    EXPECT_EQ(ErrorRows(errors),
-              (QStringList{QStringLiteral("5|A|1|3|1|Plocha není v KYRu.   Skupina neni"),
-                           QStringLiteral("5|A|1|501|1|Jiný pozemek není v KYRu")}));
+    EXPECT_EQ(ErrorRows(errors), (QStringList{QStringLiteral("5|A|1|3|1|Plocha není v KYRu.   Skupina neni"),
+                                              QStringLiteral("5|A|1|501|1|Jiný pozemek není v KYRu")}));
     EXPECT_TRUE(memo.contains(QStringLiteral("LVS=3 3")));
     EXPECT_TRUE(memo.contains(group->CeleOznaceniKratce().prepend(QStringLiteral("načtení katastru ")) +
                               QString::number(mapGroup->KU_KOD())));
@@ -120,6 +119,7 @@ TEST_F(KyrFill, StandValuesComeFromTheLastFoundGroupElseFromTheLastFoundRow)
     // that must not override them; stand 2: its group missing, a
     // non-stocked and an other-area row found.
     map.stand(1, 5, "A", "1")->SetKATS(QStringLiteral("21,32"));
+    map.stand(1, 5, "A", "1")->SetZVL_STATUT(QStringLiteral("55,61"));
     map.setProperty(map.group(1, 5, "A", "1", "1"), "PAS_OHR", "A");
     map.setProperty(map.group(1, 5, "A", "1", "2"), "PAS_OHR", "B");
     map.setProperty(map.group(1, 5, "A", "1", "102"), "PAS_OHR", "Z");
@@ -133,7 +133,9 @@ TEST_F(KyrFill, StandValuesComeFromTheLastFoundGroupElseFromTheLastFoundRow)
     plan.bezlesi("A", "2", 101);
     plan.ostatni("A", "2", 901);
 
-    run({S::PAS_OHRdoPAS_OHR, S::KATSdoKategorieVcetnePrekryvu, S::LS_KODDoOrgUr}, 2);
+    run({S::PAS_OHRdoPAS_OHR, S::KATSdoKategorieVcetnePrekryvu, S::ZVL_STATUTdoZvlStVcetnePrekryvu,
+         S::LS_KODDoOrgUr},
+        2);
 
     TPorost *first = plan.stand("A", "1");
     TPorost *second = plan.stand("A", "2");
@@ -142,6 +144,9 @@ TEST_F(KyrFill, StandValuesComeFromTheLastFoundGroupElseFromTheLastFoundRow)
     // From a group the whole list, from a row only its first category.
     EXPECT_EQ(first->Kategorie1Mn()->KategorieVcetnePrekryvu(), QStringLiteral("21/32"));
     EXPECT_EQ(second->Kategorie1Mn()->KategorieVcetnePrekryvu(), QStringLiteral("41"));
+    EXPECT_TRUE(first->ZvlStMn()->ObsahujeZvlSt(QStringLiteral("55")));
+    EXPECT_TRUE(first->ZvlStMn()->ObsahujeZvlSt(QStringLiteral("61")));
+    EXPECT_FALSE(second->ZvlStMn()->ObsahujeZvlSt(QStringLiteral("55")));
     // The organisation level chosen beside the options takes the district.
     EXPECT_EQ(first->ORG_UROVEN2(), QStringLiteral("1"));
     EXPECT_TRUE(memo.contains(QStringLiteral("*B*")));
@@ -223,7 +228,141 @@ TEST_F(KyrFill, AmbiguousGroupAndALongNoteAreErrorRows)
 
     const QStringList rows = ErrorRows(errors);
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0], QStringLiteral("5|A|1|1|1|Plocha není v KYRu.   Skupina se vyskytuje ve více les. správách."));
-    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("5|A|1|2|2|PSK_TEXT delší 1023 zn. Uloženo celé"))) << rows[1].toStdString();
+    EXPECT_EQ(rows[0],
+              QStringLiteral("5|A|1|1|1|Plocha není v KYRu.   Skupina se vyskytuje ve více les. správách."));
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("5|A|1|2|2|PSK_TEXT delší 1023 zn. Uloženo celé")))
+        << rows[1].toStdString();
     EXPECT_EQ(longNote->FPSK_TEXT.size(), 1035);
+}
+
+namespace {
+
+// The use text of a row, whichever kind it is.
+QString useTextOf(const TLesniPlosnyNeporostniPrvek &row)
+{
+    if (const auto *bare = ElementAs<const TBezlesi>(&row))
+        return bare->FBZL_VYUZ;
+    if (const auto *other = ElementAs<const TJinyPozemek>(&row))
+        return other->FJP_VYUZ;
+    return static_cast<const TOstatni &>(row).FOST_VYUZ;
+}
+
+QString shortDesignationOf(const TLesniPlosnyNeporostniPrvek &row)
+{
+    if (const auto *bare = ElementAs<const TBezlesi>(&row))
+        return bare->CeleOznaceniKratce();
+    if (const auto *other = ElementAs<const TJinyPozemek>(&row))
+        return other->CeleOznaceniKratce();
+    return static_cast<const TOstatni &>(row).CeleOznaceniKratce();
+}
+
+} // namespace
+
+TEST_F(KyrFill, EachRowOptionSetsItsOwnRowKindOnly)
+{
+    for (const char *number : {"101", "501", "901"}) {
+        Tgis_PorostniSkupina *g = map.group(1, 5, "A", "1", number);
+        map.setArea(g, 1, 0.25);
+        g->SetLVS(6);
+        map.setProperty(g, "DRUH", "lo");
+        map.setProperty(g, "POZN", "cesta");
+        map.overlay(g, "LT=2B2;SLT=2B", 2500);
+    }
+    using Read = QString (*)(const TLesniPlosnyNeporostniPrvek &);
+    const Read plocha0 = [](const TLesniPlosnyNeporostniPrvek &r) { return QString::number(r.FPlocha0); };
+    const Read kind = [](const TLesniPlosnyNeporostniPrvek &r) { return r.FVYUZITI; };
+    const Read lt = [](const TLesniPlosnyNeporostniPrvek &r) { return r.LT(); };
+    const Read slt = [](const TLesniPlosnyNeporostniPrvek &r) { return r.FSLT; };
+    const Read lvs = [](const TLesniPlosnyNeporostniPrvek &r) { return QString::number(r.FLVS); };
+    enum { Bzl, Jp, Ost, All };
+    const struct {
+        S option;
+        int rows; // the row kind the option writes, or All
+        Read read;
+        const char *value;
+        const char *untouched;
+        const char *memoAfterDesignation; // protocol line after the row's short designation
+    } cases[] = {
+        {S::PLOCHAdoPlocha0BZL, Bzl, plocha0, "0.25", "0", nullptr},
+        {S::PLOCHAdoPlocha0JP, Jp, plocha0, "0.25", "0", nullptr},
+        {S::PLOCHAdoPlocha0OST, Ost, plocha0, "0.25", "0", nullptr},
+        {S::BLABLABLAdoBZL_DRUH, All, kind, "LO", "", nullptr},
+        {S::PoznamkaDoBZL_VYUZ, Bzl, useTextOf, "cesta", "", " POZN=cesta"},
+        {S::PoznamkaDoJP_VYUZ, Jp, useTextOf, "cesta", "", " POZN cesta"},
+        {S::PoznamkaDoOST_VYUZ, Ost, useTextOf, "cesta", "", "  POZN  cesta"},
+        {S::LTdoLTBzl, Bzl, lt, "2B2", "", nullptr},
+        {S::LTdoLTJP, Jp, lt, "2B2", "", nullptr},
+        {S::LTdoLTOst, Ost, lt, "2B2", "", nullptr},
+        {S::SLTDoSLTBzl, Bzl, slt, "2B", "", nullptr},
+        {S::SLTDoSLTJP, Jp, slt, "2B", "", nullptr},
+        {S::SLTDoSLTOst, Ost, slt, "2B", "", nullptr},
+        {S::LVSdoLVSBzlJPOst, All, lvs, "6", "0", nullptr},
+        // The group options leave the rows alone.
+        {S::PLOCHAdoPlocha0PSK, -1, plocha0, "", "0", nullptr},
+        {S::LVSdoLVSPSK, -1, lvs, "", "0", nullptr},
+    };
+    for (const auto &c : cases) {
+        PlanFixture rows(5);
+        TLesniPlosnyNeporostniPrvek *made[] = {rows.bezlesi("A", "1", 101), rows.jinyPozemek("A", "1", 501),
+                                               rows.ostatni("A", "1", 901)};
+        KyrFillSettings settings;
+        settings.options.nastav(c.option, true);
+        settings.options.TxtBLABLABLAdoBZL_DRUH = QStringLiteral("DRUH");
+        settings.options.TxtPoznamkaDoBZL_VYUZ = QStringLiteral("POZN");
+        settings.forestModel = &map.model();
+        QStringList lines;
+        KyrFillOutput out;
+        out.memo = [&lines](const QString &line) { lines << line; };
+        FillCompartmentFromKyr(rows.compartment(), errors, out, settings);
+        for (int k = Bzl; k <= Ost; ++k) {
+            const bool written = c.rows == All || c.rows == k;
+            EXPECT_EQ(c.read(*made[k]), QString::fromUtf8(written ? c.value : c.untouched))
+                << "option " << int(c.option) << ", row " << k;
+        }
+        if (c.memoAfterDesignation) {
+            EXPECT_TRUE(
+                lines.contains(shortDesignationOf(*made[c.rows]) + QString::fromUtf8(c.memoAfterDesignation)))
+                << "option " << int(c.option) << ": " << lines.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    EXPECT_TRUE(errors.Children().empty());
+}
+
+TEST_F(KyrFill, ManagerFromTheParcelOverlays)
+{
+    Tgis_PorostniSkupina *mapGroup = map.group(1, 5, "A", "1", "1");
+    map.overlay(mapGroup, "OLH_ID=12;OLH_PR_TIT=3", 2000, "OverlayPAR");
+    map.overlay(mapGroup, "OLH_ID=40;OLH_PR_TIT=1", 7000, "OverlayPAR");
+    map.overlay(mapGroup, "OLH_ID=99", 9000); // a forest-type overlay: not a parcel
+    plan.group("A", "1", "1");
+    run({S::OLH_IDDoOLH});
+    EXPECT_EQ(plan.stand("A", "1")->FOLH_98, QStringLiteral("40"));
+}
+
+TEST_F(KyrFill, CadastreValuesFromTheParcelGroup)
+{
+    Tgis_ParcelModel parcels;
+    Tgis_Katastr *area = parcels.CreateKatastrCislo(600001);
+    Tgis_SkupinaParcel *parcelGroup = area->CreateSkupinaParcelCislo(4);
+    parcelGroup->SetKATPAR_KOD(3);
+    map.group(1, 5, "A", "1", "1")->SetSkupinaParcel(parcelGroup);
+    map.group(1, 5, "A", "1", "101");
+    map.group(1, 5, "A", "1", "901");
+    TPorostniSkupina *group = plan.group("A", "1", "1");
+    TBezlesi *bare = plan.bezlesi("A", "1", 101);
+    TOstatni *other = plan.ostatni("A", "1", 901);
+
+    run({S::KU_KODdoKU_KODPSK, S::SK_PARCdoSKUPPARCPSK, S::KATPAR_KODdoPOT_VLASTPSK, S::SK_PARCdoSKUPPARCBZL,
+         S::KATPAR_KODdoPOT_VLASTBZL, S::KU_KODdoKU_KODOST});
+
+    EXPECT_EQ(group->FKU_KOD1, 600001);
+    EXPECT_EQ(group->FSKUPPARC, QStringLiteral("4"));
+    EXPECT_EQ(group->FPOT_VLAST, 3);
+    EXPECT_TRUE(memo.contains(QStringLiteral("načtení katastru ") + group->CeleOznaceniKratce() +
+                              QStringLiteral("600001")));
+    EXPECT_EQ(bare->FKU_KOD1, 0) << "the non-stocked cadastre option is off";
+    EXPECT_EQ(bare->FSKUPPARC, QStringLiteral("4"));
+    EXPECT_EQ(bare->FPOT_VLAST, 3);
+    EXPECT_EQ(other->FKU_KOD1, 600001);
+    EXPECT_EQ(other->FSKUPPARC, QString());
 }

@@ -5,8 +5,10 @@
 
 #include "KyrFillFixture.h"
 
+#include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/unit/NacteniZKyru.h"
 #include "forest/xml/transfer/FillCompartmentFromKyr.h"
 #include "forest/xml/transfer/MapCodeTables.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
@@ -101,8 +103,8 @@ TEST_F(MapCodeTables, CodeListsSplitAtEveryComma)
         const char *list;
         QStringList codes;
     } cases[] = {
-        {"21,32", {"21", "32"}}, {"21,,32", {"21", "", "32"}}, {"21,", {"21"}},
-        {"", {}},                {",5", {"", "5"}},            {" 21 ", {" 21 "}},
+        {"21,32", {"21", "32"}}, {"21,,32", {"21", "", "32"}}, {"21,", {"21"}}, {"", {}},
+        {",5", {"", "5"}},       {" 21 ", {" 21 "}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(KodySeznamu(QString::fromLatin1(c.list)), c.codes) << c.list;
@@ -118,7 +120,9 @@ TEST_F(MapCodeTables, UniformValuesOfCompartmentsAndSubCompartments)
         map.model().SetActualLHC(nullptr);
         return found;
     };
-    const auto katsOf = [&](int number) { return UniformValueInOddeleni(QStringLiteral("KATS"), *compartment(number), out); };
+    const auto katsOf = [&](int number) {
+        return UniformValueInOddeleni(QStringLiteral("KATS"), *compartment(number), out);
+    };
     EXPECT_TRUE(katsOf(7).uniform);
     EXPECT_EQ(katsOf(7).value, QStringLiteral("21,32"));
     memo.clear();
@@ -150,10 +154,10 @@ TEST_F(MapCodeTables, CategoriesWrittenAtTheLevelWhereTheyAreShared)
     ASSERT_TRUE(FillPorKtgFromForestModel(table, true, out, &map.model()));
     table.close();
     EXPECT_EQ(rowsOf(table), (QStringList{
-                                 "7|||1|21", "7|||2|32",                                     // compartment
-                                 "8|a||1|21",                                                // sub-compartment
-                                 "8|b|1|1|21", "8|b|2|1|32",                                 // stands
-                                 "8|c||1|21", "8|c||2|", "8|c||3|32",                         // empty code kept
+                                 "7|||1|21", "7|||2|32",              // compartment
+                                 "8|a||1|21",                         // sub-compartment
+                                 "8|b|1|1|21", "8|b|2|1|32",          // stands
+                                 "8|c||1|21", "8|c||2|", "8|c||3|32", // empty code kept
                              }));
     // A second run replaces the rows instead of adding to them.
     table.open();
@@ -198,8 +202,39 @@ TEST_F(MapCodeTables, ATableThatCannotBeEmptiedGetsNoRow)
     map.stand(1, 7, "A", "1")->SetKATS(QStringLiteral("99"));
     memo.clear();
     EXPECT_FALSE(FillPorKtgFromForestModel(table, true, out, &map.model()));
-    EXPECT_EQ(memo, QStringList{QStringLiteral("V tabulce ") + table.tableName() + QStringLiteral(" jsou problémy. ")});
+    EXPECT_EQ(memo, QStringList{QStringLiteral("V tabulce ") + table.tableName() +
+                                QStringLiteral(" jsou problémy. ")});
     table.events.beforeOpen = nullptr;
     table.close();
     EXPECT_EQ(rowsOf(table), before) << "neither emptied nor added to";
+}
+
+TEST_F(MapCodeTables, ANoteBeyondTheLimitIsStoredWholeAsItsReportSays)
+{
+    Tgis_PorostniSkupina *mapGroup = map.group(1, 5, "A", "1", "1");
+    map.overlay(mapGroup, "LT=5S1", 5000);
+    PlanFixture plan(5);
+    TPorostniSkupina *group = plan.group("A", "1", "1");
+    group->FPSK_TEXT = QString(1020, QLatin1Char('x'));
+    KyrFillSettings settings;
+    settings.options.nastav(DalsiLTdoPSK_TEXT, true);
+    settings.forestModel = &map.model();
+    TOznaceniPorSkupinyHlaskaChybyMN errors;
+    FillCompartmentFromKyr(plan.compartment(), errors, out, settings);
+    const QStringList rows = ErrorRows(errors);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].contains(QStringLiteral("Uloženo celé"))) << rows[0].toStdString();
+
+    {
+        std::unique_ptr<TOvr98> ovr = store->open();
+        ASSERT_TRUE(UlozOddeleni_DB98(plan.compartment(), *ovr, BezBarvy1));
+    }
+    std::unique_ptr<TOvr98> ovr = store->open();
+    std::unique_ptr<TOddeleni> read = NactiOddeleniDleCisla_DB98(QStringLiteral("5"), *ovr, BezBarvy1);
+    ASSERT_TRUE(read);
+    auto *stored =
+        read->DilecJmenem(QStringLiteral("A"))->PorostJmenem(QStringLiteral("1"))->PorostniSkupina();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->FPSK_TEXT, group->FPSK_TEXT);
+    EXPECT_EQ(stored->FPSK_TEXT.size(), 1035);
 }

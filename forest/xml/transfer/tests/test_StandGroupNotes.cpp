@@ -78,13 +78,11 @@ TEST(StandGroupNotes, FellingCountAndLeadingPartCount)
 TEST(StandGroupNotes, FurtherForestTypes)
 {
     const std::vector<HodnotaPrekryvu> values{
-        {QStringLiteral("3B1"), 2.0}, // the group's own type
-        {QStringLiteral("3B"), 0.5},  // tested as 3B0, listed as 3B
-        {QStringLiteral("AB1"), 0.4}, // no forest-type code
-        {QStringLiteral("5S1"), 0.3},
-        {QStringLiteral("4K1"), 0.0051}, // too small
-        {QStringLiteral("6K1e"), 0.2},
-        {QStringLiteral("12345"), 0.2}, // too long
+        {QStringLiteral("3B1"), 2.0},                                   // the group's own type
+        {QStringLiteral("3B"), 0.5},                                    // tested as 3B0, listed as 3B
+        {QStringLiteral("AB1"), 0.4},                                   // no forest-type code
+        {QStringLiteral("5S1"), 0.3},  {QStringLiteral("4K1"), 0.0051}, // too small
+        {QStringLiteral("6K1e"), 0.2}, {QStringLiteral("12345"), 0.2},  // too long
     };
     EXPECT_EQ(SeznamDalsichLT(values, QStringLiteral("3B1")), QStringLiteral("3B,5S1,6K1e"));
 
@@ -102,7 +100,8 @@ TEST(StandGroupNotes, FurtherForestTypes)
         {"Holina Další LT: 1A1.", {}, "Holina Další LT: 1A1."},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(PoznamkaSDalsimiLT(u8(c.note), c.values, QStringLiteral("3B1")).note, u8(c.expected)) << c.note;
+        EXPECT_EQ(PoznamkaSDalsimiLT(u8(c.note), c.values, QStringLiteral("3B1")).note, u8(c.expected))
+            << c.note;
 }
 
 TEST(StandGroupNotes, LongNoteIsKeptWholeAndReportedAsKept)
@@ -131,8 +130,8 @@ TEST(StandGroupNotes, DigitsInFrontOfAPhrase)
         bool cut;
         const char *rest;
     } cases[] = {
-        {"Holina; 3", true, "Holina"},  {"A 12", true, "A"},     {"A;; 7", true, "A;"},
-        {"A 7x", false, ""},            {"", false, ""},         {"42", true, ""},
+        {"Holina; 3", true, "Holina"}, {"A 12", true, "A"}, {"A;; 7", true, "A;"},
+        {"A 7x", false, ""},           {"", false, ""},     {"42", true, ""},
     };
     for (const auto &c : cases) {
         const auto result = OdstranCisloPredFrazi(u8(c.front));
