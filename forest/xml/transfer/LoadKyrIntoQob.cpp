@@ -76,6 +76,25 @@ private:
     QString m_litePath = CestaZdrojeLite();
 };
 
+// One run: refused while another runs; otherwise the error list is made
+// and handed over at once, values travel with their colours, and the
+// program-wide switches are put back at the end.
+class TransferRun {
+public:
+    TransferRun(TLesniCelek &unit, std::unique_ptr<TOznaceniPorSkupinyHlaskaChybyMN> &errors)
+    {
+        if (!m_guard.owner())
+            return;
+        errors = std::make_unique<TOznaceniPorSkupinyHlaskaChybyMN>();
+        unit.VcetneBarev = VcetneBarvy1;
+    }
+    bool started() const { return m_guard.owner(); }
+
+private:
+    RunGuard m_guard;
+    SwitchesGuard m_switches;
+};
+
 enum class FillKind { Map, OrgLevels };
 
 void writeJoqKey(const QString &programFolder, const QString &key, const QString &value)
@@ -235,12 +254,9 @@ KyrTransferResult runParadoxTransfer(TLesniCelek &unit, std::unique_ptr<TOznacen
                                      const KyrTransferOutput &out, const KyrFillSettings &settings, FillKind fill)
 {
     KyrTransferResult result;
-    RunGuard guard;
-    if (!guard.owner())
+    const TransferRun run(unit, errors);
+    if (!run.started())
         return result;
-    errors = std::make_unique<TOznaceniPorSkupinyHlaskaChybyMN>();
-    SwitchesGuard switches;
-    unit.VcetneBarev = VcetneBarvy1;
     SetGlobalTypDatLHP(qob98);
 
     KyrSource source;
@@ -336,12 +352,9 @@ KyrTransferResult LoadKyrIntoQobLite(TLesniCelek &unit, std::unique_ptr<TOznacen
                                      const KyrTransferOutput &out, const KyrFillSettings &settings)
 {
     KyrTransferResult result;
-    RunGuard guard;
-    if (!guard.owner())
+    const TransferRun run(unit, errors);
+    if (!run.started())
         return result;
-    errors = std::make_unique<TOznaceniPorSkupinyHlaskaChybyMN>();
-    SwitchesGuard switches;
-    unit.VcetneBarev = VcetneBarvy1;
     PouzitDataNacist = true;
     BezDotazuNaZdroj = false;
     const QString program = unit.ProgramovyAdresar();
