@@ -22,6 +22,7 @@
 #include "app/shell/Desktop.h"
 #include "app/shell/ForestryButtons.h"
 #include "app/shell/MainWindow.h"
+#include "forest/xml/transfer/LoadKyrIntoQob.h"
 #include "forest/xml/transfer/ui/TransferOptionsWindows.h"
 #include "app/shell/ProtocolWindow.h"
 #include "app/shell/VyhlSoub.h"
@@ -283,6 +284,7 @@ int main(int argc, char **argv)
             // The transfer's options and nature-protection choice as windows.
             static pluvo::QtTransferForms transferForms;
             pluvo::setTransferForms(&transferForms);
+            pluvo::SetShowFDotNaZal(pluvo::ShowBackupQuestionWindow);
             // A plan source is chosen in the source chooser window, with
             // the sources chosen recently.
             desktop->Host().onChooseSource = [](port::SourceChoice &choice) {

@@ -4,6 +4,7 @@
 // choice. With VOREM_SCREENSHOT_DIR set the options form is also saved as
 // a picture there.
 
+#include "forest/xml/transfer/LoadKyrIntoQob.h"
 #include "forest/xml/transfer/ui/TransferOptionsWindows.h"
 
 #include <QApplication>
@@ -11,10 +12,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -153,4 +156,48 @@ TEST(NatureProtectionWindow, RadioButtonsAndTheirChoice)
     }
 }
 
+// The back-up question shows the form's captions on its buttons; each button
+// gives its answer, and closing the window with the third hidden gives the
+// answer of a closed window.
+TEST(BackupQuestionWindow, ButtonsCarryTheFormsCaptionsAndAnswers)
+{
+    const struct {
+        const char *click; // caption clicked; none: the window is closed
+        bool thirdVisible;
+        const char *answer;
+    } cases[] = {{"Původní zdroj smazat", true, "BEZZAL"},
+                 {"Zálohovat do (1)", true, "ZAL1"},
+                 {"Zálohovat do (2)", true, "ZALX"},
+                 {nullptr, false, "ZALX"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.click ? c.click : "closed");
+        TFDotNaZal form;
+        form.Label2 = QStringLiteral("/data/LHP(1)");
+        form.ButZal1 = QStringLiteral("Zálohovat do (1)");
+        form.ButZalX = QStringLiteral("Zálohovat do (2)");
+        form.ButZalXVisible = c.thirdVisible;
+        form.answer = QStringLiteral("nic");
+        QStringList captions;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton *b : box->buttons())
+                captions << b->text();
+            if (!c.click) {
+                box->reject();
+                return;
+            }
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == QString::fromUtf8(c.click))
+                    b->click();
+        });
+        ShowBackupQuestionWindow(form);
+        EXPECT_EQ(form.answer, QString::fromLatin1(c.answer));
+        EXPECT_TRUE(captions.contains(QStringLiteral("Původní zdroj smazat")));
+        EXPECT_TRUE(captions.contains(QStringLiteral("Zálohovat do (1)")));
+        EXPECT_EQ(captions.contains(QStringLiteral("Zálohovat do (2)")), c.thirdVisible);
+    }
+}
+
 } // namespace
+

@@ -1,10 +1,13 @@
 #include "forest/xml/transfer/ui/TransferOptionsWindows.h"
 
+#include "forest/xml/transfer/LoadKyrIntoQob.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -195,6 +198,24 @@ void QtTransferForms::showNatureProtection(TFSpNactKyrOchrPrir &form)
 {
     NatureProtectionDialog dialog(form);
     dialog.exec();
+}
+
+void ShowBackupQuestionWindow(TFDotNaZal &form)
+{
+    QMessageBox box(QMessageBox::Question, form.Caption, form.Label1 + QLatin1Char('\n') + form.Label2);
+    QPushButton *bezZal = box.addButton(form.ButBezZal, QMessageBox::DestructiveRole);
+    QPushButton *zal1 = box.addButton(form.ButZal1, QMessageBox::AcceptRole);
+    QPushButton *zalX = form.ButZalXVisible ? box.addButton(form.ButZalX, QMessageBox::RejectRole) : nullptr;
+    box.setDefaultButton(zal1);
+    if (zalX)
+        box.setEscapeButton(zalX);
+    box.exec();
+    if (box.clickedButton() == bezZal)
+        form.ButBezZalClick();
+    else if (box.clickedButton() == zal1)
+        form.ButZal1Click();
+    else
+        form.ButZalXClick();
 }
 
 } // namespace pluvo

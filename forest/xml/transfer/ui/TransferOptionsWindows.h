@@ -63,4 +63,11 @@ public:
     void showNatureProtection(TFSpNactKyrOchrPrir &form) override;
 };
 
+struct TFDotNaZal;
+
+// The back-up question after a transfer into a numbered folder as a window
+// with the form's own captions on its buttons: closing it answers as its
+// third button does.
+void ShowBackupQuestionWindow(TFDotNaZal &form);
+
 } // namespace pluvo
