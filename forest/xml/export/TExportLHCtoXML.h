@@ -22,6 +22,10 @@
 
 #include "forest/xml/core/t_XMLSaver.h"
 
+// The two sources are held by weak references, which need their classes.
+#include "forest/unit/e_LesniCelek.h"
+#include "gis/models/forest/e_ForestModel.h"
+
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
 
@@ -35,7 +39,6 @@ class TDTDModelElement;
 class TEntity;
 class TGeometry;
 class TGeometryElement;
-class TLesniCelek;
 class TObecnyLesniPrvek;
 class TOddeleni;
 class TDilec;
@@ -49,7 +52,6 @@ class TKategorie1;
 class TBezlesi;
 class TJinyPozemek;
 class TOstatni;
-class Tgis_ForestModel;
 
 class TExportLHCtoXML : public TXMLSaver {
     PLUVO_CLASS(TExportLHCtoXML, TXMLSaver)
