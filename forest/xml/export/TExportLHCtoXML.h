@@ -30,6 +30,7 @@
 #include "platform/core/elements/WeakRef.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <memory>
 
@@ -323,6 +324,16 @@ private:
     // The DTD copy to write beside the document once it is complete.
     QString m_pendingDtdCopy;
     bool m_inProtocolScript = false;
+    // Schema elements by name, found once per run.
+    QHash<QString, WeakRef<TDTDModelElement>> m_elementsByName;
+    // For a schema element and a forest class: the property each attribute
+    // is read from (none: the attribute keeps its value), found once.
+    struct AttributeSources {
+        WeakRef<TDTDModelElement> element;
+        int attributeCount = 0;
+        std::vector<const PropInfo *> props;
+    };
+    QHash<QPair<const void *, const void *>, AttributeSources> m_attributeSources;
     // Set when the run must leave the targets untouched.
     bool m_discard = false;
 };
