@@ -181,6 +181,8 @@ void TExportLHCtoXML::DoIt()
 
 void TExportLHCtoXML::Start()
 {
+    m_elementsByName.clear();
+    m_attributeSources.clear();
     m_pendingDtdCopy.clear();
     m_discard = false;
     if (m_insertKlo) {
@@ -238,7 +240,17 @@ void TExportLHCtoXML::SaveDTDElementSTART(TDTDModelElement *element)
 
 TDTDModelElement *TExportLHCtoXML::element(const QString &name)
 {
-    return DTD()->FindDTDElement(name);
+    // The schema's search compares every declaration's name; a run asks
+    // for the same few names again and again.
+    auto it = m_elementsByName.find(name);
+    if (it != m_elementsByName.end() && it.value()) {
+        DTD()->SetActualElement(it.value());
+        return it.value();
+    }
+    TDTDModelElement *found = DTD()->FindDTDElement(name);
+    if (found)
+        m_elementsByName.insert(name, WeakRef<TDTDModelElement>(found));
+    return found;
 }
 
 bool TExportLHCtoXML::declares(TDTDModelElement *parent, const QString &child) const

@@ -22,10 +22,15 @@
 
 #include "forest/xml/core/t_XMLSaver.h"
 
+// The two sources are held by weak references, which need their classes.
+#include "forest/unit/e_LesniCelek.h"
+#include "gis/models/forest/e_ForestModel.h"
+
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <memory>
 
@@ -35,7 +40,6 @@ class TDTDModelElement;
 class TEntity;
 class TGeometry;
 class TGeometryElement;
-class TLesniCelek;
 class TObecnyLesniPrvek;
 class TOddeleni;
 class TDilec;
@@ -49,7 +53,6 @@ class TKategorie1;
 class TBezlesi;
 class TJinyPozemek;
 class TOstatni;
-class Tgis_ForestModel;
 
 class TExportLHCtoXML : public TXMLSaver {
     PLUVO_CLASS(TExportLHCtoXML, TXMLSaver)
@@ -321,6 +324,16 @@ private:
     // The DTD copy to write beside the document once it is complete.
     QString m_pendingDtdCopy;
     bool m_inProtocolScript = false;
+    // Schema elements by name, found once per run.
+    QHash<QString, WeakRef<TDTDModelElement>> m_elementsByName;
+    // For a schema element and a forest class: the property each attribute
+    // is read from (none: the attribute keeps its value), found once.
+    struct AttributeSources {
+        WeakRef<TDTDModelElement> element;
+        int attributeCount = 0;
+        std::vector<const PropInfo *> props;
+    };
+    QHash<QPair<const void *, const void *>, AttributeSources> m_attributeSources;
     // Set when the run must leave the targets untouched.
     bool m_discard = false;
 };

@@ -126,18 +126,32 @@ void TExportLHCtoXML::FillElementAttributes(TDTDModelElement *element, TElement 
         return;
     Txs_Attributes *attributes = element->Attributes();
     const ClassInfo &c = source->classInfo();
-    for (int i = 0; i < attributes->GetCount(); ++i) {
-        Txs_Attribute *attribute = attributes->GetAttribute(i);
+    // Which property each attribute comes from depends only on the schema
+    // element and the class: found once, then reused.
+    AttributeSources &sources = m_attributeSources[qMakePair<const void *, const void *>(element, &c)];
+    if (sources.element != element || sources.attributeCount != attributes->GetCount()) {
+        sources.element = element;
+        sources.attributeCount = attributes->GetCount();
+        sources.props.assign(size_t(sources.attributeCount), nullptr);
+        for (int i = 0; i < sources.attributeCount; ++i) {
+            Txs_Attribute *attribute = attributes->GetAttribute(i);
+            if (!attribute)
+                continue;
+            const QString name = attribute->GetName();
+            const PropInfo *prop = c.property(QString(name + QStringLiteral("_xml")));
+            if (!prop || !prop->hasGetter())
+                prop = c.property(name);
+            if (prop && prop->hasGetter())
+                sources.props[size_t(i)] = prop;
+        }
+    }
+    for (int i = 0; i < sources.attributeCount; ++i) {
+        const PropInfo *prop = sources.props[size_t(i)];
+        Txs_Attribute *attribute = prop ? attributes->GetAttribute(i) : nullptr;
         if (!attribute)
             continue;
-        const QString name = attribute->GetName();
-        const PropInfo *prop = c.property(QString(name + QStringLiteral("_xml")));
-        if (!prop || !prop->hasGetter())
-            prop = c.property(name);
-        if (!prop || !prop->hasGetter())
-            continue;
         QString value = GetPropertyText(source, *prop);
-        if (name.compare(QLatin1String("PSK"), Qt::CaseInsensitive) == 0)
+        if (attribute->GetName().compare(QLatin1String("PSK"), Qt::CaseInsensitive) == 0)
             value = withoutBlanks(value);
         if (prop->kind == tkFloat)
             value.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -160,7 +174,7 @@ void TExportLHCtoXML::CheckDTDElement(TDTDModelElement *element)
         // form in the file ("A&amp;B" is three characters long).
         const QString value = attribute->Value();
         QString reason;
-        if (!attribute->CheckRestriction(XMLToStr(value), reason))
+        if (!attribute->CheckRestriction(value.contains(QLatin1Char('&')) ? XMLToStr(value) : value, reason))
             SetErrorText(QStringLiteral("Atrib Err ") + m_prl + QStringLiteral(" element ") + element->GetName() +
                          QLatin1Char(' ') + attribute->GetName() + QStringLiteral("=\"") + value +
                          QStringLiteral("\" ") + reason);
