@@ -292,8 +292,12 @@ bool KyrTarget::commit(QString &failure)
     m_ovr.reset();
     m_vcl.reset();
     m_committed = true;
-    if (numbered())
+    if (numbered()) {
+        if (!m_keptPhs.isEmpty())
+            QDir(m_keptPhs).removeRecursively();
+        m_keptTables.clear();
         return true; // the back-up step decides what goes where
+    }
     const QString dataFolder = lite() ? QFileInfo(m_named).absolutePath() : m_named;
     const bool phsExists = QFileInfo(m_namedPhs).isDir();
     const bool phsStaged = QFileInfo(m_workPhs).isDir();
@@ -311,10 +315,60 @@ bool KyrTarget::commit(QString &failure)
     return true;
 }
 
+namespace {
+
+// The files of a table in a folder (the table file and its index and blob
+// files): every file whose name before the extension is the table's.
+QStringList tableFiles(const QString &folder, const QString &table)
+{
+    QStringList files;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files))
+        if (f.completeBaseName().compare(table, Qt::CaseInsensitive) == 0)
+            files << f.fileName();
+    return files;
+}
+
+} // namespace
+
+bool KyrTarget::keepSharedPhsTables(const QStringList &tables, QString &failure)
+{
+    if (!numbered() || lite())
+        return true;
+    m_keptPhs = m_numbered + QStringLiteral("/.phs-puvodni");
+    if (!QDir().mkpath(m_keptPhs)) {
+        failure = QStringLiteral("tabulky PHS nelze zazálohovat do ") + m_keptPhs;
+        return false;
+    }
+    for (const QString &table : tables) {
+        for (const QString &file : tableFiles(m_workPhs, table))
+            if (!QFile::copy(m_workPhs + QLatin1Char('/') + file, m_keptPhs + QLatin1Char('/') + file)) {
+                failure = QStringLiteral("tabulku PHS ") + file + QStringLiteral(" nelze zazálohovat");
+                return false;
+            }
+        m_keptTables << table;
+    }
+    return true;
+}
+
+// Puts the kept tables' files back over what the run wrote: the table's
+// present files go first, then the kept ones are copied in.
+void KyrTarget::restoreSharedPhsTables()
+{
+    for (const QString &table : std::as_const(m_keptTables)) {
+        for (const QString &file : tableFiles(m_workPhs, table))
+            QFile::remove(m_workPhs + QLatin1Char('/') + file);
+        for (const QString &file : tableFiles(m_keptPhs, table))
+            QFile::copy(m_keptPhs + QLatin1Char('/') + file, m_workPhs + QLatin1Char('/') + file);
+    }
+    m_keptTables.clear();
+}
+
 void KyrTarget::abandon()
 {
     m_ovr.reset();
     m_vcl.reset();
+    if (!m_committed)
+        restoreSharedPhsTables();
     if (!m_staging.isEmpty())
         QDir(m_staging).removeRecursively();
     m_staging.clear();

@@ -100,8 +100,14 @@ public:
     // the numbered folder); the target stays as it was.
     void abandon();
 
+    // A numbered folder shares the source's PHS folder: before the run
+    // rewrites tables of it, their files are kept so that a run that fails
+    // puts them back. False (`failure` set) when they cannot be kept.
+    bool keepSharedPhsTables(const QStringList &tables, QString &failure);
+
 private:
     bool stage(QString &failure);
+    void restoreSharedPhsTables();
 
     TTypDatLHP m_kind = NeniLHP;
     QString m_named;
@@ -112,6 +118,9 @@ private:
     QString m_workData;
     QString m_workPhs;
     QSet<int> m_written;
+    // Where the kept PHS tables' files lie, and the tables kept.
+    QString m_keptPhs;
+    QStringList m_keptTables;
     bool m_committed = false;
     std::unique_ptr<TOvr98> m_ovr;
     std::unique_ptr<TFOVR98VCL> m_vcl;

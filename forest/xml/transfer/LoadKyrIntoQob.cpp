@@ -148,13 +148,18 @@ void readNumberBounds(const KyrTarget &target, const KyrFillSettings &settings)
 }
 
 // The category and special-status tables of a Paradox target.
-void fillCategoryTables(const KyrTarget &target, const KyrTransferOutput &out, const KyrFillSettings &settings)
+void fillCategoryTables(KyrTarget &target, const KyrTransferOutput &out, const KyrFillSettings &settings)
 {
     if (settings.options.ma(KATSdoTB_PorKtg) || settings.options.ma(ZVL_STATUTdoTB_PorZvl)) {
         if (target.lite()) {
             out.line(QStringLiteral("Tabulky PorKtg a PorZvl má jen úložiště Paradox; do SQLite se nepřenášejí."));
             return;
         }
+        // The tables of a numbered folder's shared PHS folder come back when
+        // the run fails.
+        QString failure;
+        if (!target.keepSharedPhsTables({QStringLiteral("PorKtg"), QStringLiteral("PorZvl")}, failure))
+            throw std::runtime_error(failure.toStdString());
     }
     if (settings.options.ma(KATSdoTB_PorKtg) &&
         !FillPorKtgFromForestModel(target.ovr()->TB_PorKtg, true, out.fill, settings.forestModel))

@@ -323,12 +323,54 @@ TEST_F(TransferDriver, AWriteRefusedAtTheFifthCompartmentLeavesTheTargetByteIden
         host.answers = {MsgButton::Yes};
         host.calls.clear();
         const KyrTransferResult r = runPlain(source(), target);
-        ASSERT_EQ(spoiled, 1);
+        ASSERT_EQ(spoiled, 1) << r.failure.toStdString();
         EXPECT_FALSE(r.done);
         EXPECT_EQ(r.compartments, 4);
         EXPECT_FALSE(r.failure.isEmpty());
         EXPECT_TRUE(host.messages().join(QLatin1Char('\n')).contains(QStringLiteral("cíl zůstal beze změny")));
         EXPECT_EQ(snapshot(root()).join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+// A numbered folder shares the source's PHS folder: the PHS tables the run
+// rewrites are kept first and put back byte for byte when the run is
+// abandoned, and a committed run leaves no kept copy behind.
+TEST_F(TransferDriver, SharedPhsTablesComeBackWhenTheNumberedRunIsAbandoned)
+{
+    const QString phs = KyrPhsBeside(source());
+    const auto before = snapshot(phs);
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "abandoned");
+        KyrTarget target;
+        ASSERT_TRUE(target.prepare(qob98, source(), source(), stores().program))
+            << host.messages().join('\n').toStdString();
+        ASSERT_TRUE(target.numbered());
+        QString failure;
+        ASSERT_TRUE(target.keepSharedPhsTables({QStringLiteral("PorKtg"), QStringLiteral("PorZvl")}, failure))
+            << failure.toStdString();
+        // The run rewrites one table and adds a file to the other.
+        const QStringList ktg = QDir(phs).entryList({QStringLiteral("PorKtg.*")}, QDir::Files);
+        ASSERT_FALSE(ktg.isEmpty());
+        for (const QString &f : ktg) {
+            QFile file(phs + QLatin1Char('/') + f);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("prepsano");
+        }
+        QFile extra(phs + QStringLiteral("/PorZvl.X01"));
+        ASSERT_TRUE(extra.open(QIODevice::WriteOnly));
+        extra.close();
+        const QString numbered = target.numberedFolder();
+        if (commit) {
+            ASSERT_TRUE(target.commit(failure));
+            EXPECT_FALSE(QFileInfo::exists(numbered + QStringLiteral("/.phs-puvodni")));
+            // What a committed run wrote stays.
+            EXPECT_NE(snapshot(phs), before);
+            QDir(numbered).removeRecursively();
+        } else {
+            target.abandon();
+            EXPECT_EQ(snapshot(phs), before);
+            EXPECT_FALSE(QFileInfo::exists(numbered));
+        }
     }
 }
 
