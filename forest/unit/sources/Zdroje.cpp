@@ -11,6 +11,7 @@
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -290,6 +291,33 @@ QString NajdiPrvniSouborSPriponou(const QString &extension, const QString &folde
 {
     const QStringList names = QDir(folder).entryList({QStringLiteral("*.") + extension}, QDir::Files, QDir::Name);
     return names.isEmpty() ? QString() : names.first();
+}
+
+bool KopirujStromAdresare(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
+
+QString AdresarPHSVedle(const QString &dataFolder)
+{
+    const QDir parent = QFileInfo(dataFolder).absoluteDir();
+    for (const QString &name : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (name.compare(QLatin1String("PHS"), Qt::CaseInsensitive) == 0)
+            return parent.filePath(name);
+    return parent.filePath(QStringLiteral("PHS"));
 }
 
 QString PrvniVolnyCislovanyNazev(const QString &name)

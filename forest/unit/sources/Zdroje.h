@@ -81,6 +81,12 @@ void SmazVsechnySoubory(const QString &folder);
 bool AdresarObsahujeSoubory(const QString &folder);
 QString NajdiPrvniSouborSPriponou(const QString &extension, const QString &folder);
 QString PrvniVolnyCislovanyNazev(const QString &name);
+// Copies every file and folder below `from` to the same place below `to`
+// (hidden ones too); false at the first that cannot be copied.
+bool KopirujStromAdresare(const QString &from, const QString &to);
+// The sibling folder "PHS" of a data folder in any letter case; the name
+// "PHS" beside it when there is none.
+QString AdresarPHSVedle(const QString &dataFolder);
 // A table's working copy: every file of the table copied into a temporary
 // folder of the program, and put back over the table later.
 QString KopirujTabulkuDoProgramovehoAdresare(const QString &tableFile);

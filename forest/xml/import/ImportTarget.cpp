@@ -13,6 +13,7 @@
 #include "forest/stores/sqlite/LitePlanLists.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/unit/e_LesniCelek.h"
+#include "forest/unit/sources/Zdroje.h"
 
 #include "platform/port/ui/Host.h"
 
@@ -24,36 +25,6 @@
 namespace pluvo {
 
 namespace {
-
-// Copies every file and folder below `from` to the same place below `to`;
-// false at the first that cannot be copied.
-bool copyFolderTree(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target))
-                return false;
-        } else if (!QFile::copy(path, target))
-            return false;
-    }
-    return true;
-}
-
-// The sibling folder "PHS" of a data folder in any letter case; the name
-// "PHS" beside it when there is none.
-QString phsBeside(const QString &dataFolder)
-{
-    const QDir parent = QFileInfo(dataFolder).absoluteDir();
-    for (const QString &name : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (name.compare(QLatin1String("PHS"), Qt::CaseInsensitive) == 0)
-            return parent.filePath(name);
-    return parent.filePath(QStringLiteral("PHS"));
-}
 
 // The program-wide switches the import sets; put back when it ends.
 struct SavedSwitches {
@@ -105,7 +76,7 @@ std::unique_ptr<PlanImportTarget> PlanImportTarget::prepare(TLesniCelek &unit, c
     std::unique_ptr<PlanImportTarget> target(new PlanImportTarget);
     target->m_kind = kind;
     target->m_target = QDir::cleanPath(QFileInfo(unit.FAdresarObecnychDatLHP).absoluteFilePath());
-    target->m_targetPhs = phsBeside(target->m_target);
+    target->m_targetPhs = AdresarPHSVedle(target->m_target);
     target->m_liteFile = unit.FjmenoLite;
     if (!savedSwitches())
         savedSwitches() = std::make_unique<SavedSwitches>();
@@ -129,8 +100,8 @@ bool PlanImportTarget::stage(TLesniCelek &unit)
     m_staging = work.path();
     m_stagedData = m_staging + QLatin1Char('/') + QFileInfo(m_target).fileName();
     m_stagedPhs = m_staging + QStringLiteral("/PHS");
-    if (!copyFolderTree(m_target, m_stagedData) ||
-        (QFileInfo(m_targetPhs).isDir() && !copyFolderTree(m_targetPhs, m_stagedPhs))) {
+    if (!KopirujStromAdresare(m_target, m_stagedData) ||
+        (QFileInfo(m_targetPhs).isDir() && !KopirujStromAdresare(m_targetPhs, m_stagedPhs))) {
         port::showError(QStringLiteral("Import XML: data z \"") + m_target +
                         QStringLiteral("\" nelze zkopírovat do pracovního adresáře; zdroj zůstal beze změny."));
         return false;

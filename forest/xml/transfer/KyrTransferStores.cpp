@@ -26,25 +26,6 @@ namespace pluvo {
 
 namespace {
 
-// Copies every file and folder below `from` to the same place below `to`;
-// false at the first that cannot be copied.
-bool copyFolderTree(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target))
-                return false;
-        } else if (!QFile::copy(path, target))
-            return false;
-    }
-    return true;
-}
-
 QString clean(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
@@ -60,15 +41,6 @@ QString liteCodeLists(const QString &programFolder)
 QString KyrErrorText(const std::exception &e)
 {
     return QString::fromUtf8(e.what());
-}
-
-QString KyrPhsBeside(const QString &dataFolder)
-{
-    const QDir parent = QFileInfo(dataFolder).absoluteDir();
-    for (const QString &name : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (name.compare(QLatin1String("PHS"), Qt::CaseInsensitive) == 0)
-            return parent.filePath(name);
-    return parent.filePath(QStringLiteral("PHS"));
 }
 
 // ------------------------------------------------------------------ source
@@ -165,7 +137,7 @@ bool KyrTarget::prepare(TTypDatLHP kind, const QString &named, const QString &so
     m_named = clean(named);
     const QString dataFolder = lite() ? QFileInfo(m_named).absolutePath() : m_named;
     m_liteFile = lite() ? QFileInfo(m_named).fileName() : QString();
-    m_namedPhs = KyrPhsBeside(dataFolder);
+    m_namedPhs = AdresarPHSVedle(dataFolder);
     QString failure;
     try {
         if (m_named == clean(sourcePath)) {
@@ -185,7 +157,7 @@ bool KyrTarget::prepare(TTypDatLHP kind, const QString &named, const QString &so
                 return false;
             }
             m_workData = m_numbered;
-            m_workPhs = KyrPhsBeside(m_numbered);
+            m_workPhs = AdresarPHSVedle(m_numbered);
             m_ovr = std::make_unique<TOvr98>(programFolder);
             m_ovr->openSource(m_workData);
         } else {
@@ -260,8 +232,8 @@ bool KyrTarget::stage(QString &failure)
     m_staging = work.path();
     m_workData = m_staging + QLatin1Char('/') + QFileInfo(dataFolder).fileName();
     m_workPhs = m_staging + QStringLiteral("/PHS");
-    if (!copyFolderTree(dataFolder, m_workData) ||
-        (QFileInfo(m_namedPhs).isDir() && !copyFolderTree(m_namedPhs, m_workPhs))) {
+    if (!KopirujStromAdresare(dataFolder, m_workData) ||
+        (QFileInfo(m_namedPhs).isDir() && !KopirujStromAdresare(m_namedPhs, m_workPhs))) {
         failure = QStringLiteral("data nelze zkopírovat do pracovního adresáře; cíl zůstal beze změny.");
         return false;
     }

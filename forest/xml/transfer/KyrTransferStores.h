@@ -129,10 +129,6 @@ private:
 // The text of an error of a store.
 QString KyrErrorText(const std::exception &e);
 
-// The sibling folder "PHS" of a data folder in any letter case; the name
-// "PHS" beside it when there is none.
-QString KyrPhsBeside(const QString &dataFolder);
-
 // Moves folders one after another; each move is checked, and `undo` puts
 // back, in reverse order, every move made so far.
 class FolderMoves {

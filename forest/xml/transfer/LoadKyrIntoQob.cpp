@@ -15,6 +15,7 @@
 #include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/unit/NacteniZKyru.h"
 #include "forest/unit/e_LesniCelek.h"
+#include "forest/unit/sources/Zdroje.h"
 #include "forest/xml/transfer/ForestModelLookup.h"
 #include "forest/xml/transfer/KyrOrgLevels.h"
 #include "forest/xml/transfer/KyrTransferStores.h"
@@ -143,7 +144,7 @@ void readNumberBounds(const KyrTarget &target, const KyrFillSettings &settings)
     if (!settings.options.ma(DoplnBezlJinOSTKdyzNeni) && !settings.options.ma(SmazADoplnBezlJinOST))
         return;
     const QString named = target.lite() ? QFileInfo(target.named()).absolutePath() : target.named();
-    forest::SetTertopolFolder(KyrPhsBeside(named));
+    forest::SetTertopolFolder(AdresarPHSVedle(named));
     forest::ReadTertopolLimits();
 }
 

@@ -337,7 +337,7 @@ TEST_F(TransferDriver, AWriteRefusedAtTheFifthCompartmentLeavesTheTargetByteIden
 // abandoned, and a committed run leaves no kept copy behind.
 TEST_F(TransferDriver, SharedPhsTablesComeBackWhenTheNumberedRunIsAbandoned)
 {
-    const QString phs = KyrPhsBeside(source());
+    const QString phs = AdresarPHSVedle(source());
     const auto before = snapshot(phs);
     for (const bool commit : {false, true}) {
         SCOPED_TRACE(commit ? "committed" : "abandoned");
