@@ -1,0 +1,378 @@
+#include "app/sample/SampleMapModels.h"
+
+#include "app/sample/SampleProject.h"
+#include "gis/models/forest/ForestRegistration.h"
+#include "gis/models/forest/build/BuildRegistration.h"
+#include "gis/models/forest/build/t_CreateForestModel.h"
+#include "gis/models/forest/e_ForestModel.h"
+#include "gis/models/parcels/ParcelsRegistration.h"
+#include "gis/models/parcels/e_ParcelModel.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/text/TextFile.h"
+#include "platform/core/values/e_ListElements.h"
+#include "platform/core/world/e_World.h"
+#include "platform/core/world/t_OldMainTool.h"
+#include "platform/geometry/overlay/OverlayRegistration.h"
+#include "platform/geometry/plane/e_RectEntity.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/shapes/e_Properties.h"
+
+#include <QDir>
+
+#include <memory>
+#include <vector>
+
+namespace vorem::sample {
+
+using namespace pluvo;
+
+namespace {
+
+struct Point {
+    double x, y;
+};
+
+// The three forest-type strips: west edge as a share of the unit's width,
+// forest type, its site series, growth region and its sub-region.
+struct ForestTypeStrip {
+    double from;
+    const char *lt;
+    const char *slt;
+    const char *lesObl;
+    const char *loCast;
+};
+const ForestTypeStrip kStrips[] = {
+    {0.0, "5S1", "5S", "40", "a"},
+    {0.42, "5B3", "5B", "40", "a"},
+    {0.77, "4B1", "4B", "41", "b"},
+};
+
+// The two parcels: south and north half. Number, land use, ownership
+// sheet and the manager's identifier and title.
+struct SampleParcel {
+    int number;
+    int kultura;
+    int lvc;
+    const char *olh;
+    const char *olhId;
+    const char *olhPrTit;
+};
+const SampleParcel kParcels[] = {
+    {101, 10, 1, "Lesy obce", "OLH01", "1"},
+    {102, 10, 2, "Soukromý vlastník", "OLH02", "2"},
+};
+
+// The share of the unit's height at which the parcels meet.
+constexpr double kParcelBorder = 0.55;
+
+TAreaElement *rectangle(double x0, double y0, double x1, double y1)
+{
+    auto *area = new TAreaElement;
+    for (const Point &p : {Point{x0, y0}, Point{x1, y0}, Point{x1, y1}, Point{x0, y1}, Point{x0, y0}})
+        area->AddXY(p.x, p.y);
+    area->RecalculateRect();
+    return area;
+}
+
+TPolyLineElement *line(const std::vector<Point> &points)
+{
+    auto *l = new TPolyLineElement;
+    for (const Point &p : points)
+        l->AddXY(p.x, p.y);
+    l->RecalculateRect();
+    return l;
+}
+
+TDynamicProperties *values(std::initializer_list<std::pair<const char *, QString>> pairs)
+{
+    auto *v = new TDynamicProperties;
+    for (const auto &[name, value] : pairs)
+        v->SetPropertyStringByName(QString::fromLatin1(name), value);
+    return v;
+}
+
+// The borders of pieces that split the box at the given x (vertical cuts)
+// or y (horizontal cuts): the box's four sides, each cut where a border
+// meets it, and the cuts. Every line ends where others meet it.
+TPolyLineCollection *stripBorders(const QString &name, double x0, double y0, double x1, double y1,
+                                  const std::vector<double> &cuts, bool vertical)
+{
+    auto *lines = new TPolyLineCollection;
+    lines->SetName(name);
+    std::vector<double> stops{vertical ? x0 : y0};
+    stops.insert(stops.end(), cuts.begin(), cuts.end());
+    stops.push_back(vertical ? x1 : y1);
+    for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
+        const double a = stops[k], b = stops[k + 1];
+        if (vertical) {
+            lines->AddAndUpdateRect(line({{a, y0}, {b, y0}}));
+            lines->AddAndUpdateRect(line({{a, y1}, {b, y1}}));
+        } else {
+            lines->AddAndUpdateRect(line({{x0, a}, {x0, b}}));
+            lines->AddAndUpdateRect(line({{x1, a}, {x1, b}}));
+        }
+    }
+    for (std::size_t k = 0; k < stops.size(); ++k) {
+        const double s = stops[k];
+        lines->AddAndUpdateRect(vertical ? line({{s, y0}, {s, y1}}) : line({{x0, s}, {x1, s}}));
+    }
+    return lines;
+}
+
+void forestTypeLayers(TEntity &data)
+{
+    double x0, y0, x1, y1;
+    SampleUnitBox(x0, y0, x1, y1);
+    const double width = x1 - x0;
+    auto *types = new TAreaCollection;
+    types->SetName(QString::fromLatin1(kForestTypeLayer));
+    std::vector<double> cuts;
+    const int n = int(std::size(kStrips));
+    for (int k = 0; k < n; ++k) {
+        const ForestTypeStrip &s = kStrips[k];
+        const double from = x0 + s.from * width;
+        const double to = k + 1 < n ? x0 + kStrips[k + 1].from * width : x1;
+        if (k > 0)
+            cuts.push_back(from);
+        auto *type = new TPropertyGeometryElement;
+        type->SetName(QString::fromLatin1(s.lt));
+        type->SetGeometry(rectangle(from, y0, to, y1));
+        type->SetProperties(values({{"LT", QString::fromLatin1(s.lt)},
+                                    {"SLT", QString::fromLatin1(s.slt)},
+                                    {"LES_OBL", QString::fromLatin1(s.lesObl)},
+                                    {"LO_CAST", QString::fromLatin1(s.loCast)},
+                                    {"N_KOD", QString::fromLatin1(s.lt)},
+                                    {"N_NAZEV", QString::fromLatin1(s.slt)}}));
+        types->AddAndUpdateRect(type);
+    }
+    data.AddElement(types);
+    data.AddElement(stripBorders(QString::fromLatin1(kForestTypeLayer) + QStringLiteral("Linie"), x0, y0, x1, y1, cuts,
+                                 true));
+}
+
+void parcelLayers(TEntity &data)
+{
+    double x0, y0, x1, y1;
+    SampleUnitBox(x0, y0, x1, y1);
+    const double cut = y0 + kParcelBorder * (y1 - y0);
+    auto *parcels = new TOwnerEntity;
+    parcels->SetName(QStringLiteral("Parcely"));
+    auto *parts = new TAreaCollection;
+    parts->SetName(QString::fromLatin1(kParcelPartLayer));
+    for (const SampleParcel &p : kParcels) {
+        const bool south = &p == &kParcels[0];
+        auto *parcel = new Tgis_Parcela;
+        parcel->SetName(QString::number(p.number));
+        parcel->SetKultura(p.kultura);
+        parcels->AddElement(parcel);
+        Tgis_ParcelaCast *part = parcel->CreateParCast();
+        part->SetName(QString::number(p.number) + QStringLiteral("/1"));
+        part->SetLVC(p.lvc);
+        part->SetGeometry(south ? rectangle(x0, y0, x1, cut) : rectangle(x0, cut, x1, y1));
+        part->SetProperties(values({{"OLH", QString::fromUtf8(p.olh)},
+                                    {"OLH_ID", QString::fromLatin1(p.olhId)},
+                                    {"OLH_PR_TIT", QString::fromLatin1(p.olhPrTit)}}));
+        parts->AddAndUpdateRect(part);
+    }
+    data.AddElement(parcels);
+    data.AddElement(parts);
+    data.AddElement(stripBorders(QStringLiteral("ParcelyLinie"), x0, y0, x1, y1, {cut}, false));
+}
+
+// The forest model built from the stand blocks, its stand groups in an
+// areas layer of their own and the blocks' border lines in another.
+bool forestModel(TEntity &data, const QString &sampleFolder, QString *reason)
+{
+    auto *model = new Tgis_ForestModel;
+    model->SetName(QStringLiteral("LHC"));
+    data.AddElement(model);
+    auto *groups = new TRectEntity;
+    groups->SetName(QStringLiteral("SkupinyPlochy"));
+    data.AddElement(groups);
+    auto *borders = new TRectEntity;
+    borders->SetName(QStringLiteral("SkupinyLinie"));
+    data.AddElement(borders);
+
+    // The blocks' attribute tables are read through the object register
+    // the reader keeps in the world's object model: a world of its own
+    // when there is none.
+    std::unique_ptr<TWorld> world;
+    if (!World()) {
+        TOldMainTool::NewWithWorld();
+        world.reset(World());
+    }
+    TCreateForestModel build;
+    build.SetComment(QStringLiteral("Model lesa"));
+    build.SetDirectory(QDir(sampleFolder).absolutePath() + QLatin1Char('/'));
+    auto *layers = new TStringListElement;
+    build.AddElement(layers);
+    layers->AddNameIsValue(QStringLiteral("ARE=MAPA\\POROSTY.BLK"));
+    layers->AddNameIsValue(QStringLiteral("LIN=MAPA\\POROSTY.BLK"));
+    build.SetDataModel(layers);
+    build.SetForestModel(model);
+    build.SetAreasLayer(groups);
+    build.SetLinesLayer(borders);
+    build.SetSkupinaGroup(1);
+    build.SetPorostGroup(3);
+    build.SetLHCPropertyName(QStringLiteral("LHC"));
+    build.SetOddeleniPropertyName(QStringLiteral("ODD"));
+    build.SetDilecPropertyName(QStringLiteral("DIL"));
+    build.SetPorostPropertyName(QStringLiteral("POR"));
+    build.SetSkupinaPropertyName(QStringLiteral("PSK"));
+    build.TransferModel()->AddNameIsValue(QStringLiteral("PLOCHA=FIXEDAREA"));
+    build.DoIt();
+    if (build.Error() != 0 || groups->GetCount() == 0 || borders->GetCount() == 0) {
+        if (reason)
+            *reason = QStringLiteral("Model lesa vzorového projektu nelze vytvořit (chyba %1, skupin %2, linií %3, jednotek %4)")
+                          .arg(build.Error())
+                          .arg(groups->GetCount())
+                          .arg(borders->GetCount())
+                          .arg(model->GetCount());
+        return false;
+    }
+    return true;
+}
+
+struct OverlayScript {
+    const char *file;
+    const char *text;
+};
+
+// Start and finish scripts of the overlays. A start script frees an
+// overlay left from before, overlays the stand groups with the other layer
+// and puts the result into the object model under the collection's name.
+const char kForestTypeStart[] =
+    "// Překryv porostních skupin mapy lesa s vrstvou typů lesa: sbírka OVERLAY\n"
+    "// v objektovém modelu, každý prvek s porostní skupinou (A1) a typem lesa (A2).\n"
+    "data:TEntity = WORLD.ObjectModel.DATA\n"
+    "FOR e IN WORLD.ObjectModel\n"
+    "  IF e.Name = 'OVERLAY' THEN\n"
+    "    e.FREE()\n"
+    "  END\n"
+    "END\n"
+    "prekryv:TCreateOverlayAreas = CREATE(TCreateOverlayAreas, PrekryvTypu)\n"
+    "prekryv.Comment = 'Překryv s typy lesa'\n"
+    "prekryv.A1_Areas = data.SkupinyPlochy\n"
+    "prekryv.A1_Lines = data.SkupinyLinie\n"
+    "prekryv.A2_Areas = data.TypyLesa\n"
+    "prekryv.A2_Lines = data.TypyLesaLinie\n"
+    "prekryv.DOIT()\n"
+    "vysledek:TEntity = prekryv.Output\n"
+    "vysledek.Name = 'OVERLAY'\n"
+    "WORLD.ObjectModel.NextElement = vysledek\n";
+
+const char kForestTypeFinish[] =
+    "// Uvolní překryv s typy lesa (sbírku OVERLAY).\n"
+    "FOR e IN WORLD.ObjectModel\n"
+    "  IF e.Name = 'OVERLAY' THEN\n"
+    "    e.FREE()\n"
+    "  END\n"
+    "END\n";
+
+const char kParcelStart[] =
+    "// Překryv porostních skupin mapy lesa s částmi parcel: sbírka OverlayPAR\n"
+    "// v objektovém modelu, každý prvek s porostní skupinou (A1) a částí parcely (A2).\n"
+    "data:TEntity = WORLD.ObjectModel.DATA\n"
+    "FOR e IN WORLD.ObjectModel\n"
+    "  IF e.Name = 'OverlayPAR' THEN\n"
+    "    e.FREE()\n"
+    "  END\n"
+    "END\n"
+    "prekryv:TCreateOverlayAreas = CREATE(TCreateOverlayAreas, PrekryvParcel)\n"
+    "prekryv.Comment = 'Překryv s parcelami'\n"
+    "prekryv.A1_Areas = data.SkupinyPlochy\n"
+    "prekryv.A1_Lines = data.SkupinyLinie\n"
+    "prekryv.A2_Areas = data.ParcelyCasti\n"
+    "prekryv.A2_Lines = data.ParcelyLinie\n"
+    "prekryv.DOIT()\n"
+    "vysledek:TEntity = prekryv.Output\n"
+    "vysledek.Name = 'OverlayPAR'\n"
+    "WORLD.ObjectModel.NextElement = vysledek\n";
+
+const char kParcelFinish[] =
+    "// Uvolní překryv s parcelami (sbírku OverlayPAR).\n"
+    "FOR e IN WORLD.ObjectModel\n"
+    "  IF e.Name = 'OverlayPAR' THEN\n"
+    "    e.FREE()\n"
+    "  END\n"
+    "END\n";
+
+const OverlayScript kScripts[] = {
+    {"Prekryv_DET_TYP_Start.qex", kForestTypeStart},
+    {"Prekryv_DET_TYP_Finish.qex", kForestTypeFinish},
+    {"Prekryv_DET_PAR_Start.qex", kParcelStart},
+    {"Prekryv_DET_PAR_Finish.qex", kParcelFinish},
+};
+
+} // namespace
+
+QStringList SampleForestTypes()
+{
+    QStringList types;
+    for (const ForestTypeStrip &s : kStrips)
+        types << QString::fromLatin1(s.lt);
+    return types;
+}
+
+void RegisterSampleMapModelClasses()
+{
+    RegisterSampleClasses();
+    InitGisForestModule();
+    InitGisParcelsModule();
+    InitForestBuildModule();
+    InitOverlayModule();
+}
+
+bool WriteSampleMapModels(const QString &sampleFolder, QString *reason)
+{
+    RegisterSampleMapModelClasses();
+    const QString file = DataFileName(sampleFolder);
+    try {
+        std::unique_ptr<TElement> root(LoadModelFile(file));
+        auto *data = dynamic_cast<TEntity *>(root.get());
+        if (!data) {
+            if (reason)
+                *reason = QStringLiteral("Soubor %1 nemá kořen DATA").arg(file);
+            return false;
+        }
+        if (!forestModel(*data, sampleFolder, reason))
+            return false;
+        forestTypeLayers(*data);
+        parcelLayers(*data);
+        SaveModelFile(data, file, QStringLiteral("Vzorový projekt VOREM"));
+    } catch (const std::exception &e) {
+        if (reason)
+            *reason = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+QStringList SampleOverlayScriptNames()
+{
+    QStringList names;
+    for (const OverlayScript &s : kScripts)
+        names << QString::fromLatin1(s.file);
+    return names;
+}
+
+bool WriteSampleOverlayScripts(const QString &programFolder, QString *reason)
+{
+    const QDir folder(QDir(programFolder).filePath(QStringLiteral("KYR/VOREM")));
+    if (!QDir().mkpath(folder.path())) {
+        if (reason)
+            *reason = QStringLiteral("Složku %1 nelze vytvořit").arg(folder.path());
+        return false;
+    }
+    for (const OverlayScript &s : kScripts)
+        if (!WriteTextLines(folder.filePath(QString::fromLatin1(s.file)),
+                            QString::fromUtf8(s.text).split(QLatin1Char('\n')), TextEncoding::Utf8,
+                            QStringLiteral("\r\n"), reason))
+            return false;
+    return true;
+}
+
+} // namespace vorem::sample
