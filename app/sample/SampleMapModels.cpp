@@ -260,9 +260,7 @@ const char kForestTypeStart[] =
     "prekryv.A2_Areas = data.TypyLesa\n"
     "prekryv.A2_Lines = data.TypyLesaLinie\n"
     "prekryv.DOIT()\n"
-    "vysledek:TEntity = prekryv.Output\n"
-    "vysledek.Name = 'OVERLAY'\n"
-    "WORLD.ObjectModel.NextElement = vysledek\n";
+    "WORLD.ObjectModel.NextElement = prekryv.Output\n";
 
 const char kForestTypeFinish[] =
     "// Uvolní překryv s typy lesa (sbírku OVERLAY).\n"
@@ -283,14 +281,13 @@ const char kParcelStart[] =
     "END\n"
     "prekryv:TCreateOverlayAreas = CREATE(TCreateOverlayAreas, PrekryvParcel)\n"
     "prekryv.Comment = 'Překryv s parcelami'\n"
+    "prekryv.OutputName = 'OverlayPAR'\n"
     "prekryv.A1_Areas = data.SkupinyPlochy\n"
     "prekryv.A1_Lines = data.SkupinyLinie\n"
     "prekryv.A2_Areas = data.ParcelyCasti\n"
     "prekryv.A2_Lines = data.ParcelyLinie\n"
     "prekryv.DOIT()\n"
-    "vysledek:TEntity = prekryv.Output\n"
-    "vysledek.Name = 'OverlayPAR'\n"
-    "WORLD.ObjectModel.NextElement = vysledek\n";
+    "WORLD.ObjectModel.NextElement = prekryv.Output\n";
 
 const char kParcelFinish[] =
     "// Uvolní překryv s parcelami (sbírku OverlayPAR).\n"

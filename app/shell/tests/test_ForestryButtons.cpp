@@ -12,6 +12,7 @@
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/unit/ForestUnitModule.h"
 #include "forest/unit/NacteniZKyru.h"
+#include "forest/unit/sources/Zdroje.h"
 #include "forest/xml/transfer/TransferOptionsForm.h"
 #include "gis/models/forest/e_ForestUnits.h"
 #include "platform/core/modelfile/ModelFileReader.h"
@@ -504,6 +505,7 @@ protected:
         pluvo::RegisterScriptClasses();
         programDir = new QTemporaryDir;
         const QString program = programDir->path();
+        pluvo::VytvorSablonyZdroju(program);
         const QString sample = QDir(program).filePath(QStringLiteral("vzor"));
         QString reason;
         ASSERT_TRUE(vorem::sample::WriteSampleProject(sample, &reason)) << reason.toStdString();
@@ -526,8 +528,9 @@ protected:
         tool = pluvo::TOldMainTool::NewWithWorld();
         pluvo::SetProgramFolder(program());
         pluvo::setTransferForms(&forms);
-        store = work.filePath(QStringLiteral("zdroj"));
-        copyFolder(vorem::sample::SamplePlanFolder(sample()), store);
+        // The plan with the folder of plan tables beside it.
+        copyFolder(QFileInfo(vorem::sample::SamplePlanFolder(sample())).absolutePath(), work.filePath(QStringLiteral("LHP")));
+        store = work.filePath(QStringLiteral("LHP/DATA"));
         pluvo::TElement *data = pluvo::LoadModelFile(vorem::sample::DataFileName(sample()));
         ASSERT_NE(data, nullptr);
         pluvo::World()->ObjectModel()->AddElement(data);
@@ -620,13 +623,19 @@ TEST_F(ForestryOnTheSample, TransferFillsAreasForestTypesNotesAndLevelsIntoTheSa
     // by its finish script after the transfer.
     EXPECT_EQ(scripts, (QStringList{overlay_scripts::kForestTypeStart, overlay_scripts::kForestTypeFinish}));
     const QStringList lines = row->Work().Lines();
-    EXPECT_FALSE(lines.contains(QStringLiteral(" ! Překryv nebyl vytvořen !"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral(" ! Překryv nebyl vytvořen !")))
+        << lines.join(QLatin1Char('\n')).toStdString() << tool->Protocol().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("OVERLAY")), nullptr);
     EXPECT_EQ(edit->text(), QStringLiteral("Export proveden"));
     // The back-up question named the folders and offered its choices.
     const auto ask = std::find_if(host.calls.begin(), host.calls.end(),
                                   [](const auto &call) { return call.kind == QLatin1String("ask"); });
-    ASSERT_NE(ask, host.calls.end());
+    ASSERT_NE(ask, host.calls.end()) << [&] {
+        std::string all;
+        for (const auto &c : host.calls)
+            all += (c.kind + QLatin1Char(':') + c.caption + QLatin1Char(':') + c.text + QLatin1Char('\n')).toStdString();
+        return all;
+    }();
     EXPECT_EQ(ask->caption, QStringLiteral("Dotaz na zálohování"));
     EXPECT_TRUE(ask->text.contains(QStringLiteral("Původní zdroj ponechat v \""))) << ask->text.toStdString();
     // Map and plan of the sample agree: no error rows.
