@@ -13,7 +13,10 @@
 #include "platform/core/values/e_ListElements.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
+#include "platform/geometry/areas/AreasRegistration.h"
+#include "platform/geometry/cleaning/CleaningRegistration.h"
 #include "platform/geometry/overlay/OverlayRegistration.h"
+#include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -320,6 +323,10 @@ void RegisterSampleMapModelClasses()
     InitGisForestModule();
     InitGisParcelsModule();
     InitForestBuildModule();
+    // The overlay's stages: netting and cleaning the lines, areas from them.
+    InitTopologyModule();
+    InitAreasModule();
+    InitCleaningModule();
     InitOverlayModule();
 }
 

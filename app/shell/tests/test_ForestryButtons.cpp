@@ -553,11 +553,14 @@ protected:
                                    int(header.indexOf(QStringLiteral("DILEC"))),
                                    int(header.indexOf(QStringLiteral("POROST"))),
                                    int(header.indexOf(QStringLiteral("SKUPINA")))};
+            const int text = int(header.indexOf(QStringLiteral("TEXTCHYB")));
             for (int r = 0; r < grid->rowCount(); ++r) {
                 QStringList parts;
                 for (int c : columns)
                     parts << (c >= 0 && grid->item(r, c) ? grid->item(r, c)->text().trimmed() : QString());
                 errorRows << parts.join(QLatin1Char('/'));
+                if (text >= 0 && grid->item(r, text))
+                    errorTexts << grid->item(r, text)->text();
             }
         });
     }
@@ -611,6 +614,7 @@ protected:
     std::unique_ptr<ForestryButtons> row;
     QStringList scripts;
     QStringList errorRows;
+    QStringList errorTexts;
 };
 
 QTemporaryDir *ForestryOnTheSample::programDir = nullptr;
@@ -624,7 +628,7 @@ TEST_F(ForestryOnTheSample, TransferFillsAreasForestTypesNotesAndLevelsIntoTheSa
     EXPECT_EQ(scripts, (QStringList{overlay_scripts::kForestTypeStart, overlay_scripts::kForestTypeFinish}));
     const QStringList lines = row->Work().Lines();
     EXPECT_FALSE(lines.contains(QStringLiteral(" ! Překryv nebyl vytvořen !")))
-        << lines.join(QLatin1Char('\n')).toStdString() << tool->Protocol().join(QLatin1Char('\n')).toStdString();
+        << lines.join(QLatin1Char('\n')).toStdString() << host.messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("OVERLAY")), nullptr);
     EXPECT_EQ(edit->text(), QStringLiteral("Export proveden"));
     // The back-up question named the folders and offered its choices.
@@ -639,7 +643,8 @@ TEST_F(ForestryOnTheSample, TransferFillsAreasForestTypesNotesAndLevelsIntoTheSa
     EXPECT_EQ(ask->caption, QStringLiteral("Dotaz na zálohování"));
     EXPECT_TRUE(ask->text.contains(QStringLiteral("Původní zdroj ponechat v \""))) << ask->text.toStdString();
     // Map and plan of the sample agree: no error rows.
-    EXPECT_TRUE(errorRows.isEmpty()) << errorRows.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(errorRows.isEmpty()) << errorRows.join(QLatin1Char(',')).toStdString() << " "
+                                     << errorTexts.join(QLatin1Char(',')).toStdString();
 
     // pxlib reads every table of the transferred store.
     int tables = 0;
