@@ -5,6 +5,7 @@
 #include "gis/models/forest/build/BuildRegistration.h"
 #include "gis/models/forest/build/t_CreateForestModel.h"
 #include "gis/models/forest/e_ForestModel.h"
+#include "gis/models/forest/e_ForestUnits.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "gis/models/parcels/e_ParcelModel.h"
 #include "platform/core/modelfile/ModelFileReader.h"
@@ -227,6 +228,26 @@ bool forestModel(TEntity &data, const QString &sampleFolder, QString *reason)
     build.SetSkupinaPropertyName(QStringLiteral("PSK"));
     build.TransferModel()->AddNameIsValue(QStringLiteral("PLOCHA=FIXEDAREA"));
     build.DoIt();
+    // The plan keeps non-forest land as a row numbered 1 of its stand, and
+    // the transfer finds such a row in the map as the stand's group of that
+    // number: a non-forest stand area gets a group "1" of the stand's shape,
+    // which takes the stand's place in the areas layer.
+    model->SetAutoCreate(true);
+    for (TElement *e : std::vector<TElement *>(groups->Children())) {
+        auto *stand = ElementAs<Tgis_Porost>(e);
+        if (!stand || !stand->Geometry())
+            continue;
+        model->SetActualPorost(stand);
+        model->SetSkupina_Name(QStringLiteral("1"));
+        Tgis_PorostniSkupina *group = model->ActualSkupina();
+        if (!group || group->Get_Porost() != stand)
+            continue;
+        group->SetGeometry(stand->Geometry());
+        groups->RemoveElement(stand);
+        groups->AddElement(group);
+    }
+    model->SetAutoCreate(false);
+    model->SetUpdateAll(true);
     if (build.Error() != 0 || groups->GetCount() == 0 || borders->GetCount() == 0) {
         if (reason)
             *reason = QStringLiteral("Model lesa vzorového projektu nelze vytvořit (chyba %1, skupin %2, linií %3, jednotek %4)")
