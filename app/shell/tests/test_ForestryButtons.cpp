@@ -682,21 +682,60 @@ TEST_F(ForestryOnTheSample, StandGroupsMissingInTheMapAreListedInTheErrorWindow)
     ASSERT_NE(data, nullptr);
     auto *layer = pluvo::ElementAs<pluvo::TEntity>(data->FindElementName(QStringLiteral("SkupinyPlochy")));
     ASSERT_NE(layer, nullptr);
+    // Two groups of different compartments outside the middle rows, where
+    // a road's row borrows the group's number.
     QStringList removed;
-    for (int k : {0, 40}) {
-        auto *group = pluvo::ElementAs<pluvo::Tgis_PorostniSkupina>(layer->Get(k));
-        ASSERT_NE(group, nullptr);
+    QString lastCompartment;
+    for (pluvo::TElement *e : std::vector<pluvo::TElement *>(layer->Children())) {
+        auto *group = pluvo::ElementAs<pluvo::Tgis_PorostniSkupina>(e);
+        if (!group || group->Get_Dilec()->GetName() == QLatin1String("B") ||
+            group->Get_Oddeleni()->GetName() == lastCompartment)
+            continue;
+        lastCompartment = group->Get_Oddeleni()->GetName();
         removed << QStringList{group->Get_Oddeleni()->GetName(), group->Get_Dilec()->GetName(),
                                group->Get_Porost()->GetName(), group->GetName()}
                        .join(QLatin1Char('/'));
         auto *owner = pluvo::ElementAs<pluvo::TEntity>(group->GetOwnerEntity(0));
         ASSERT_NE(owner, nullptr);
         owner->FreeElement(group);
+        if (removed.size() == 2)
+            break;
     }
+    ASSERT_EQ(removed.size(), 2);
     transfer({O::PLOCHAdoPlocha0PSK});
     removed.sort();
     errorRows.sort();
-    EXPECT_EQ(errorRows, removed);
+    EXPECT_EQ(errorRows, removed) << errorTexts.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(ForestryOnTheSample, ListingsOfTheSampleOverlaysShowEveryCoveredPiece)
+{
+    struct Case {
+        const char *button;
+        const char *linePart; // in every line between the first and the last
+    };
+    const Case cases[] = {
+        {"Překryv s LT a vypis můj", " LT: "},
+        {"Překryv s PAR", " OLH_ID: \"OLH0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        row->Button(QString::fromUtf8(c.button))->click();
+        const QStringList lines = row->Work().Lines();
+        ASSERT_GT(lines.size(), 100) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(lines.first(), QStringLiteral(" - Tvorba překryvu "));
+        EXPECT_EQ(lines.last(), QStringLiteral(" prekryv hotov "));
+        for (int i = 1; i + 1 < lines.size(); ++i)
+            EXPECT_TRUE(lines.at(i).contains(QString::fromUtf8(c.linePart))) << lines.at(i).toStdString();
+    }
+    // The listings leave their overlays for the transfer; the finish
+    // scripts free them.
+    ASSERT_NE(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("OVERLAY")), nullptr);
+    ASSERT_NE(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("OverlayPAR")), nullptr);
+    row->Work().UklidPrekryvDet_TYPOvelay();
+    row->Work().UklidPrekryvDet_PAROvelayPAR();
+    EXPECT_EQ(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("OVERLAY")), nullptr);
+    EXPECT_EQ(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("OverlayPAR")), nullptr);
 }
 
 } // namespace
