@@ -183,7 +183,8 @@ void parcelLayers(TEntity &data)
     }
     data.AddElement(parcels);
     data.AddElement(parts);
-    data.AddElement(stripBorders(QStringLiteral("ParcelyLinie"), x0, y0, x1, y1, {cut}, false));
+    data.AddElement(stripBorders(QString::fromLatin1(kParcelPartLayer) + QStringLiteral("Linie"), x0, y0, x1, y1, {cut},
+                                 false));
 }
 
 // The forest model built from the stand blocks, its stand groups in an
@@ -260,73 +261,63 @@ bool forestModel(TEntity &data, const QString &sampleFolder, QString *reason)
     return true;
 }
 
-struct OverlayScript {
-    const char *file;
-    const char *text;
+// One overlay of the stand groups with another layer of "DATA": the
+// scripts' names, the collection it builds, the other layer (areas and,
+// with "Linie" added, its lines) and what its pieces are.
+struct OverlayScripts {
+    const char *kind; // "TYP": Prekryv_DET_TYP_Start.qex, …_Finish.qex
+    const char *collection;
+    const char *layer;
+    const char *comment;
+    const char *pieces;
+};
+const OverlayScripts kOverlays[] = {
+    {"TYP", "OVERLAY", kForestTypeLayer, "Překryv s typy lesa", "typem lesa"},
+    {"PAR", "OverlayPAR", kParcelPartLayer, "Překryv s parcelami", "částí parcely"},
 };
 
-// Start and finish scripts of the overlays. A start script frees an
-// overlay left from before, overlays the stand groups with the other layer
-// and puts the result into the object model under the collection's name.
-const char kForestTypeStart[] =
-    "// Překryv porostních skupin mapy lesa s vrstvou typů lesa: sbírka OVERLAY\n"
-    "// v objektovém modelu, každý prvek s porostní skupinou (A1) a typem lesa (A2).\n"
-    "data:TEntity = WORLD.ObjectModel.DATA\n"
-    "FOR e IN WORLD.ObjectModel\n"
-    "  IF e.Name = 'OVERLAY' THEN\n"
-    "    e.FREE()\n"
-    "  END\n"
-    "END\n"
-    "prekryv:TCreateOverlayAreas = CREATE(TCreateOverlayAreas, PrekryvTypu)\n"
-    "prekryv.Comment = 'Překryv s typy lesa'\n"
-    "prekryv.A1_Areas = data.SkupinyPlochy\n"
-    "prekryv.A1_Lines = data.SkupinyLinie\n"
-    "prekryv.A2_Areas = data.TypyLesa\n"
-    "prekryv.A2_Lines = data.TypyLesaLinie\n"
-    "prekryv.DOIT()\n"
-    "WORLD.ObjectModel.NextElement = prekryv.Output\n";
+QString scriptName(const OverlayScripts &o, const char *end)
+{
+    return QStringLiteral("Prekryv_DET_%1_%2.qex").arg(QLatin1String(o.kind), QLatin1String(end));
+}
 
-const char kForestTypeFinish[] =
-    "// Uvolní překryv s typy lesa (sbírku OVERLAY).\n"
-    "FOR e IN WORLD.ObjectModel\n"
-    "  IF e.Name = 'OVERLAY' THEN\n"
-    "    e.FREE()\n"
-    "  END\n"
-    "END\n";
+// Frees the collection when the object model holds it.
+QStringList freeingLines(const OverlayScripts &o)
+{
+    return {QStringLiteral("FOR e IN WORLD.ObjectModel"),
+            QStringLiteral("  IF e.Name = '%1' THEN").arg(QLatin1String(o.collection)),
+            QStringLiteral("    e.FREE()"), QStringLiteral("  END"), QStringLiteral("END")};
+}
 
-const char kParcelStart[] =
-    "// Překryv porostních skupin mapy lesa s částmi parcel: sbírka OverlayPAR\n"
-    "// v objektovém modelu, každý prvek s porostní skupinou (A1) a částí parcely (A2).\n"
-    "data:TEntity = WORLD.ObjectModel.DATA\n"
-    "FOR e IN WORLD.ObjectModel\n"
-    "  IF e.Name = 'OverlayPAR' THEN\n"
-    "    e.FREE()\n"
-    "  END\n"
-    "END\n"
-    "prekryv:TCreateOverlayAreas = CREATE(TCreateOverlayAreas, PrekryvParcel)\n"
-    "prekryv.Comment = 'Překryv s parcelami'\n"
-    "prekryv.OutputName = 'OverlayPAR'\n"
-    "prekryv.A1_Areas = data.SkupinyPlochy\n"
-    "prekryv.A1_Lines = data.SkupinyLinie\n"
-    "prekryv.A2_Areas = data.ParcelyCasti\n"
-    "prekryv.A2_Lines = data.ParcelyLinie\n"
-    "prekryv.DOIT()\n"
-    "WORLD.ObjectModel.NextElement = prekryv.Output\n";
+// The start script frees an overlay left from before, overlays the stand
+// groups with the other layer and puts the result into the object model.
+QStringList startScript(const OverlayScripts &o)
+{
+    const QString layer = QLatin1String(o.layer);
+    QStringList lines{
+        QStringLiteral("// Překryv porostních skupin mapy lesa s vrstvou %1: sbírka %2 v objektovém modelu,")
+            .arg(layer, QLatin1String(o.collection)),
+        QStringLiteral("// každý prvek s porostní skupinou (A1) a %1 (A2).").arg(QString::fromUtf8(o.pieces)),
+        QStringLiteral("data:TEntity = WORLD.ObjectModel.DATA")};
+    lines << freeingLines(o);
+    lines << QStringLiteral("prekryv:TCreateOverlayAreas = CREATE(TCreateOverlayAreas, Prekryv%1)").arg(QLatin1String(o.kind))
+          << QStringLiteral("prekryv.Comment = '%1'").arg(QString::fromUtf8(o.comment))
+          << QStringLiteral("prekryv.OutputName = '%1'").arg(QLatin1String(o.collection))
+          << QStringLiteral("prekryv.A1_Areas = data.SkupinyPlochy")
+          << QStringLiteral("prekryv.A1_Lines = data.SkupinyLinie")
+          << QStringLiteral("prekryv.A2_Areas = data.%1").arg(layer)
+          << QStringLiteral("prekryv.A2_Lines = data.%1Linie").arg(layer) << QStringLiteral("prekryv.DOIT()")
+          << QStringLiteral("WORLD.ObjectModel.NextElement = prekryv.Output") << QString();
+    return lines;
+}
 
-const char kParcelFinish[] =
-    "// Uvolní překryv s parcelami (sbírku OverlayPAR).\n"
-    "FOR e IN WORLD.ObjectModel\n"
-    "  IF e.Name = 'OverlayPAR' THEN\n"
-    "    e.FREE()\n"
-    "  END\n"
-    "END\n";
-
-const OverlayScript kScripts[] = {
-    {"Prekryv_DET_TYP_Start.qex", kForestTypeStart},
-    {"Prekryv_DET_TYP_Finish.qex", kForestTypeFinish},
-    {"Prekryv_DET_PAR_Start.qex", kParcelStart},
-    {"Prekryv_DET_PAR_Finish.qex", kParcelFinish},
-};
+QStringList finishScript(const OverlayScripts &o)
+{
+    QStringList lines{QStringLiteral("// Uvolní překryv %1 (sbírku %2).")
+                          .arg(QString::fromUtf8(o.comment).mid(8), QLatin1String(o.collection))};
+    lines << freeingLines(o) << QString();
+    return lines;
+}
 
 } // namespace
 
@@ -379,8 +370,8 @@ bool WriteSampleMapModels(const QString &sampleFolder, QString *reason)
 QStringList SampleOverlayScriptNames()
 {
     QStringList names;
-    for (const OverlayScript &s : kScripts)
-        names << QString::fromLatin1(s.file);
+    for (const OverlayScripts &o : kOverlays)
+        names << scriptName(o, "Start") << scriptName(o, "Finish");
     return names;
 }
 
@@ -392,9 +383,10 @@ bool WriteSampleOverlayScripts(const QString &programFolder, QString *reason)
             *reason = QStringLiteral("Složku %1 nelze vytvořit").arg(folder.path());
         return false;
     }
-    for (const OverlayScript &s : kScripts)
-        if (!WriteTextLines(folder.filePath(QString::fromLatin1(s.file)),
-                            QString::fromUtf8(s.text).split(QLatin1Char('\n')), TextEncoding::Utf8,
+    for (const OverlayScripts &o : kOverlays)
+        if (!WriteTextLines(folder.filePath(scriptName(o, "Start")), startScript(o), TextEncoding::Utf8,
+                            QStringLiteral("\r\n"), reason) ||
+            !WriteTextLines(folder.filePath(scriptName(o, "Finish")), finishScript(o), TextEncoding::Utf8,
                             QStringLiteral("\r\n"), reason))
             return false;
     return true;

@@ -8,7 +8,7 @@
 //    areas, and their border lines, the first layer of the overlays;
 //  - "TypyLesa" and "TypyLesaLinie": a small forest-type layer of three
 //    strips across the unit (LT, SLT, LES_OBL, LO_CAST) and its borders;
-//  - "Parcely", "ParcelyCasti" and "ParcelyLinie": two parcels, a northern
+//  - "Parcely", "ParcelyCasti" and "ParcelyCastiLinie": two parcels, a northern
 //    and a southern half of the unit, each of one part (LVC, OLH, OLH_ID,
 //    OLH_PR_TIT; the parcel's land use), the parts as a layer, and their
 //    borders.
@@ -16,10 +16,10 @@
 //
 // Beside the program, in "KYR/VOREM", the overlay scripts the main window's
 // forestry buttons run: the start scripts build the object model's
-// collection "OVERLAY" (stand groups over forest types or, for the
-// organisation levels, over the unit's districts) or "OverlayPAR" (stand
-// groups over parcel parts) with the two-layer overlay tool; the finish
-// scripts free it again.
+// collection "OVERLAY" (stand groups over forest types) or "OverlayPAR"
+// (stand groups over parcel parts) with the two-layer overlay tool, each
+// piece one of its stand group's owners (the transfer's tallies walk
+// them); the finish scripts free it again.
 
 #include <QString>
 #include <QStringList>
