@@ -642,7 +642,9 @@ TEST_F(ForestryOnTheSample, TransferFillsAreasForestTypesNotesAndLevelsIntoTheSa
     }();
     EXPECT_EQ(ask->caption, QStringLiteral("Dotaz na zálohování"));
     EXPECT_TRUE(ask->text.contains(QStringLiteral("Původní zdroj ponechat v \""))) << ask->text.toStdString();
-    // Map and plan of the sample agree: no error rows.
+    // Map and plan of the sample agree: the error table in the source's
+    // "chyby" holds no rows.
+    EXPECT_TRUE(QFileInfo::exists(TransferErrorTablePath(store))) << TransferErrorTablePath(store).toStdString();
     EXPECT_TRUE(errorRows.isEmpty()) << errorRows.join(QLatin1Char(',')).toStdString() << " "
                                      << errorTexts.join(QLatin1Char(',')).toStdString();
 
