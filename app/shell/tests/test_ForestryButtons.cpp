@@ -730,6 +730,17 @@ TEST_F(ForestryOnTheSample, ListingsOfTheSampleOverlaysShowEveryCoveredPiece)
         for (int i = 1; i + 1 < lines.size(); ++i)
             EXPECT_TRUE(lines.at(i).contains(QString::fromUtf8(c.linePart))) << lines.at(i).toStdString();
     }
+    // A new forest-type listing replaces the overlay before (not the last
+    // element of the object model, the parcel overlay follows) by an
+    // equal one.
+    row->Button(QStringLiteral("Překryv s LT a vypis můj"))->click();
+    const QStringList first = row->Work().Lines();
+    row->Button(QStringLiteral("Překryv s LT a vypis můj"))->click();
+    EXPECT_EQ(row->Work().Lines(), first);
+    int overlays = 0;
+    for (pluvo::TElement *e : pluvo::World()->ObjectModel()->Children())
+        overlays += e->GetName() == QLatin1String("OVERLAY");
+    EXPECT_EQ(overlays, 1);
     // The listings leave their overlays for the transfer; the finish
     // scripts free them.
     ASSERT_NE(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("OVERLAY")), nullptr);
