@@ -27,6 +27,7 @@
 #include <QDir>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace vorem::sample {
@@ -187,6 +188,48 @@ void parcelLayers(TEntity &data)
                                  false));
 }
 
+// The organisation levels: the unit's district (1) in two ranger
+// districts (11 west, 12 east) split at half the unit's width; and one
+// site of European importance in the north-east.
+void protectionAndLevelLayers(TEntity &data)
+{
+    double x0, y0, x1, y1;
+    SampleUnitBox(x0, y0, x1, y1);
+    const double w = x1 - x0, h = y1 - y0, middle = x0 + 0.5 * w;
+    auto *levels = new TAreaCollection;
+    levels->SetName(QString::fromLatin1(kOrgLevelLayer));
+    for (const auto &[from, to, ranger] : {std::tuple{x0, middle, "11"}, std::tuple{middle, x1, "12"}}) {
+        auto *level = new TPropertyGeometryElement;
+        level->SetName(QString::fromLatin1(ranger));
+        level->SetGeometry(rectangle(from, y0, to, y1));
+        level->SetProperties(values({{"N_KOD", QStringLiteral("1")},
+                                     {"N_KOD1", QString::fromLatin1(ranger)},
+                                     {"N_KOD2", QString()},
+                                     {"N_NAZEV", QStringLiteral("Revír ") + QString::fromLatin1(ranger)}}));
+        levels->AddAndUpdateRect(level);
+    }
+    data.AddElement(levels);
+    data.AddElement(stripBorders(QString::fromLatin1(kOrgLevelLayer) + QStringLiteral("Linie"), x0, y0, x1, y1,
+                                 {middle}, true));
+
+    const double ex0 = x0 + 0.6 * w, ey0 = y0 + 0.6 * h, ex1 = x0 + 0.9 * w, ey1 = y0 + 0.9 * h;
+    auto *sites = new TAreaCollection;
+    sites->SetName(QString::fromLatin1(kProtectedSiteLayer));
+    auto *site = new TPropertyGeometryElement;
+    site->SetName(QStringLiteral("CZ0530001"));
+    site->SetGeometry(rectangle(ex0, ey0, ex1, ey1));
+    site->SetProperties(values({{"N_KOD", QStringLiteral("CZ0530001")},
+                                {"N_KOD1", QString()},
+                                {"N_KAT", QStringLiteral("EVL")},
+                                {"N_NAZEV", QStringLiteral("Vzorová niva")}}));
+    sites->AddAndUpdateRect(site);
+    data.AddElement(sites);
+    auto *ring = new TPolyLineCollection;
+    ring->SetName(QString::fromLatin1(kProtectedSiteLayer) + QStringLiteral("Linie"));
+    ring->AddAndUpdateRect(line({{ex0, ey0}, {ex1, ey0}, {ex1, ey1}, {ex0, ey1}, {ex0, ey0}}));
+    data.AddElement(ring);
+}
+
 // The forest model built from the stand blocks, its stand groups in an
 // areas layer of their own and the blocks' border lines in another.
 bool forestModel(TEntity &data, const QString &sampleFolder, QString *reason)
@@ -270,10 +313,13 @@ struct OverlayScripts {
     const char *layer;
     const char *comment;
     const char *pieces;
+    bool finish; // the buttons run a finish script of this overlay
 };
 const OverlayScripts kOverlays[] = {
-    {"TYP", "OVERLAY", kForestTypeLayer, "Překryv s typy lesa", "typem lesa"},
-    {"PAR", "OverlayPAR", kParcelPartLayer, "Překryv s parcelami", "částí parcely"},
+    {"TYP", "OVERLAY", kForestTypeLayer, "Překryv s typy lesa", "typem lesa", true},
+    {"PAR", "OverlayPAR", kParcelPartLayer, "Překryv s parcelami", "částí parcely", true},
+    {"ORGUR", "OVERLAY", kOrgLevelLayer, "Překryv s organizačními úrovněmi", "organizační úrovní", false},
+    {"EVL", "OVERLAY", kProtectedSiteLayer, "Překryv s evropsky významnými lokalitami", "lokalitou", false},
 };
 
 QString scriptName(const OverlayScripts &o, const char *end)
@@ -358,6 +404,7 @@ bool WriteSampleMapModels(const QString &sampleFolder, QString *reason)
             return false;
         forestTypeLayers(*data);
         parcelLayers(*data);
+        protectionAndLevelLayers(*data);
         SaveModelFile(data, file, QStringLiteral("Vzorový projekt VOREM"));
     } catch (const std::exception &e) {
         if (reason)
@@ -370,8 +417,11 @@ bool WriteSampleMapModels(const QString &sampleFolder, QString *reason)
 QStringList SampleOverlayScriptNames()
 {
     QStringList names;
-    for (const OverlayScripts &o : kOverlays)
-        names << scriptName(o, "Start") << scriptName(o, "Finish");
+    for (const OverlayScripts &o : kOverlays) {
+        names << scriptName(o, "Start");
+        if (o.finish)
+            names << scriptName(o, "Finish");
+    }
     return names;
 }
 
@@ -386,8 +436,8 @@ bool WriteSampleOverlayScripts(const QString &programFolder, QString *reason)
     for (const OverlayScripts &o : kOverlays)
         if (!WriteTextLines(folder.filePath(scriptName(o, "Start")), startScript(o), TextEncoding::Utf8,
                             QStringLiteral("\r\n"), reason) ||
-            !WriteTextLines(folder.filePath(scriptName(o, "Finish")), finishScript(o), TextEncoding::Utf8,
-                            QStringLiteral("\r\n"), reason))
+            (o.finish && !WriteTextLines(folder.filePath(scriptName(o, "Finish")), finishScript(o),
+                                         TextEncoding::Utf8, QStringLiteral("\r\n"), reason)))
             return false;
     return true;
 }

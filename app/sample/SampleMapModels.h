@@ -11,13 +11,18 @@
 //  - "Parcely", "ParcelyCasti" and "ParcelyCastiLinie": two parcels, a northern
 //    and a southern half of the unit, each of one part (LVC, OLH, OLH_ID,
 //    OLH_PR_TIT; the parcel's land use), the parts as a layer, and their
-//    borders.
+//    borders;
+//  - "OrgUrovne" and "OrgUrovneLinie": the organisation levels (N_KOD the
+//    district, N_KOD1 the ranger district, N_KOD2 empty), two halves;
+//  - "EVL" and "EVLLinie": one site of European importance (N_KOD, N_KAT
+//    "EVL", N_NAZEV) in the north-east of the unit.
 // None of these layers is drawn into the sample picture.
 //
 // Beside the program, in "KYR/VOREM", the overlay scripts the main window's
 // forestry buttons run: the start scripts build the object model's
-// collection "OVERLAY" (stand groups over forest types) or "OverlayPAR"
-// (stand groups over parcel parts) with the two-layer overlay tool, each
+// collection "OVERLAY" (stand groups over forest types, organisation
+// levels or sites of European importance) or "OverlayPAR" (stand groups
+// over parcel parts) with the two-layer overlay tool, each
 // piece one of its stand group's owners (the transfer's tallies walk
 // them); the finish scripts free it again.
 
@@ -28,6 +33,8 @@ namespace vorem::sample {
 
 inline constexpr const char *kForestTypeLayer = "TypyLesa";
 inline constexpr const char *kParcelPartLayer = "ParcelyCasti";
+inline constexpr const char *kOrgLevelLayer = "OrgUrovne";
+inline constexpr const char *kProtectedSiteLayer = "EVL";
 
 // The forest types of the three strips, west to east.
 QStringList SampleForestTypes();

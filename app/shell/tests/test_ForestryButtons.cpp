@@ -472,10 +472,17 @@ TEST_F(ForestryRow, TheProgramsTransferTestsTheMapAndKeepsTheOptions)
 
 // ------------------------------------------------------------ the sample
 
-// Confirms the options form as it was filled from the options file.
+// Confirms the options form as it was filled from the options file, and
+// chooses the nature protection the test sets.
 class ConfirmingForms : public pluvo::TransferForms {
 public:
     void showOptions(pluvo::TFSPPolNactKYR &form) override { form.OKBtnClick(); }
+    void showNatureProtection(pluvo::TFSpNactKyrOchrPrir &form) override
+    {
+        form.selected = protection;
+        form.Button1Click();
+    }
+    int protection = -1;
 };
 
 void copyFolder(const QString &from, const QString &to)
@@ -714,20 +721,25 @@ TEST_F(ForestryOnTheSample, ListingsOfTheSampleOverlaysShowEveryCoveredPiece)
 {
     struct Case {
         const char *button;
-        const char *linePart; // in every line between the first and the last
+        const char *closing; // the listing's last line
+        const char *linePart; // in every line between the first and the closing one
+        int minLines;
     };
     const Case cases[] = {
-        {"Překryv s LT a vypis můj", " LT: "},
-        {"Překryv s PAR", " OLH_ID: \"OLH0"},
+        {"Zkouška překryvu od Mivoa", " prekryv ochr hotov ", " org1=1 org2=1", 100},
+        {"Načte z kyru do qobu ochranu přírody", " prekryv ochr hotov ", " hodnota: CZ0530001\"\"", 5},
+        {"Překryv s LT a vypis můj", " prekryv hotov ", " LT: ", 100},
+        {"Překryv s PAR", " prekryv hotov ", " OLH_ID: \"OLH0", 100},
     };
+    forms.protection = 0; // the sites of European importance
     for (const Case &c : cases) {
         SCOPED_TRACE(c.button);
         row->Button(QString::fromUtf8(c.button))->click();
         const QStringList lines = row->Work().Lines();
-        ASSERT_GT(lines.size(), 100) << lines.join(QLatin1Char('\n')).toStdString();
+        const int closing = int(lines.indexOf(QString::fromUtf8(c.closing)));
+        ASSERT_GT(closing, c.minLines) << lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(lines.first(), QStringLiteral(" - Tvorba překryvu "));
-        EXPECT_EQ(lines.last(), QStringLiteral(" prekryv hotov "));
-        for (int i = 1; i + 1 < lines.size(); ++i)
+        for (int i = 1; i < closing; ++i)
             EXPECT_TRUE(lines.at(i).contains(QString::fromUtf8(c.linePart))) << lines.at(i).toStdString();
     }
     // A new forest-type listing replaces the overlay before (not the last
