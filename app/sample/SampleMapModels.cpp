@@ -17,12 +17,12 @@
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/cleaning/CleaningRegistration.h"
 #include "platform/geometry/overlay/OverlayRegistration.h"
-#include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
+#include "platform/geometry/topology/TopologyRegistration.h"
 
 #include <QDir>
 
@@ -154,8 +154,8 @@ void forestTypeLayers(TEntity &data)
         types->AddAndUpdateRect(type);
     }
     data.AddElement(types);
-    data.AddElement(stripBorders(QString::fromLatin1(kForestTypeLayer) + QStringLiteral("Linie"), x0, y0, x1, y1, cuts,
-                                 true));
+    data.AddElement(stripBorders(QString::fromLatin1(kForestTypeLayer) + QStringLiteral("Linie"), x0, y0, x1,
+                                 y1, cuts, true));
 }
 
 void parcelLayers(TEntity &data)
@@ -184,8 +184,8 @@ void parcelLayers(TEntity &data)
     }
     data.AddElement(parcels);
     data.AddElement(parts);
-    data.AddElement(stripBorders(QString::fromLatin1(kParcelPartLayer) + QStringLiteral("Linie"), x0, y0, x1, y1, {cut},
-                                 false));
+    data.AddElement(stripBorders(QString::fromLatin1(kParcelPartLayer) + QStringLiteral("Linie"), x0, y0, x1,
+                                 y1, {cut}, false));
 }
 
 // The organisation levels: the unit's district (1) in two ranger
@@ -209,8 +209,8 @@ void protectionAndLevelLayers(TEntity &data)
         levels->AddAndUpdateRect(level);
     }
     data.AddElement(levels);
-    data.AddElement(stripBorders(QString::fromLatin1(kOrgLevelLayer) + QStringLiteral("Linie"), x0, y0, x1, y1,
-                                 {middle}, true));
+    data.AddElement(stripBorders(QString::fromLatin1(kOrgLevelLayer) + QStringLiteral("Linie"), x0, y0, x1,
+                                 y1, {middle}, true));
 
     const double ex0 = x0 + 0.6 * w, ey0 = y0 + 0.6 * h, ex1 = x0 + 0.9 * w, ey1 = y0 + 0.9 * h;
     auto *sites = new TAreaCollection;
@@ -294,7 +294,8 @@ bool forestModel(TEntity &data, const QString &sampleFolder, QString *reason)
     model->SetUpdateAll(true);
     if (build.Error() != 0 || groups->GetCount() == 0 || borders->GetCount() == 0) {
         if (reason)
-            *reason = QStringLiteral("Model lesa vzorového projektu nelze vytvořit (chyba %1, skupin %2, linií %3, jednotek %4)")
+            *reason = QStringLiteral("Model lesa vzorového projektu nelze vytvořit (chyba %1, skupin %2, "
+                                     "linií %3, jednotek %4)")
                           .arg(build.Error())
                           .arg(groups->GetCount())
                           .arg(borders->GetCount())
@@ -346,7 +347,8 @@ QStringList startScript(const OverlayScripts &o)
         QStringLiteral("// každý prvek s porostní skupinou (A1) a %1 (A2).").arg(QString::fromUtf8(o.pieces)),
         QStringLiteral("data:TEntity = WORLD.ObjectModel.DATA")};
     lines << freeingLines(o);
-    lines << QStringLiteral("prekryv:TCreateOverlayAreas = CREATE(TCreateOverlayAreas, Prekryv%1)").arg(QLatin1String(o.kind))
+    lines << QStringLiteral("prekryv:TCreateOverlayAreas = CREATE(TCreateOverlayAreas, Prekryv%1)")
+                 .arg(QLatin1String(o.kind))
           << QStringLiteral("prekryv.Comment = '%1'").arg(QString::fromUtf8(o.comment))
           << QStringLiteral("prekryv.OutputName = '%1'").arg(QLatin1String(o.collection))
           << QStringLiteral("prekryv.A1_Areas = data.SkupinyPlochy")
