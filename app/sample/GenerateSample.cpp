@@ -7,6 +7,7 @@
 // that walks it) goes into the folder too; the program's folder, where the
 // store's code lists are kept, is the one above the sample folder.
 
+#include "app/sample/SampleMapModels.h"
 #include "app/sample/SamplePlan.h"
 #include "app/sample/SampleProject.h"
 #include "app/sample/SampleRasters.h"
@@ -39,6 +40,14 @@ int main(int argc, char **argv)
     const QString programFolder = QFileInfo(QDir(folder).absolutePath()).absolutePath();
     if (!vorem::sample::WriteSampleBlocks(folder, programFolder, &reason)) {
         err << "Bloky vzorové mapy nelze zapsat: " << reason << "\n";
+        return 1;
+    }
+    if (!vorem::sample::WriteSampleMapModels(folder, &reason)) {
+        err << "Mapové modely vzoru nelze zapsat: " << reason << "\n";
+        return 1;
+    }
+    if (!vorem::sample::WriteSampleOverlayScripts(programFolder, &reason)) {
+        err << "Skripty překryvů nelze zapsat: " << reason << "\n";
         return 1;
     }
     if (!vorem::sample::WriteSampleRasters(folder, &reason)) {

@@ -5,11 +5,19 @@
 
 #include "app/shell/ForestryButtons.h"
 
+#include "app/sample/SampleMapModels.h"
 #include "app/sample/SamplePlan.h"
+#include "app/sample/SampleProject.h"
 
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/unit/ForestUnitModule.h"
 #include "forest/unit/NacteniZKyru.h"
+#include "forest/unit/sources/Zdroje.h"
+#include "forest/xml/transfer/TransferOptionsForm.h"
+#include "gis/models/forest/e_ForestUnits.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/port/bde/paradox/tests/PxlibReader.h"
+#include "platform/script/run/ScriptRegistration.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/world/e_World.h"
@@ -21,6 +29,7 @@
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -459,6 +468,299 @@ TEST_F(ForestryRow, TheProgramsTransferTestsTheMapAndKeepsTheOptions)
     const QString file = TransferOptionsFile(program.path());
     EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("NactKYR.NCL"));
     EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+// ------------------------------------------------------------ the sample
+
+// Confirms the options form as it was filled from the options file, and
+// chooses the nature protection the test sets.
+class ConfirmingForms : public pluvo::TransferForms {
+public:
+    void showOptions(pluvo::TFSPPolNactKYR &form) override { form.OKBtnClick(); }
+    void showNatureProtection(pluvo::TFSpNactKyrOchrPrir &form) override
+    {
+        form.selected = protection;
+        form.Button1Click();
+    }
+    int protection = -1;
+};
+
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(it.filePath()));
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else
+            ASSERT_TRUE(QFile::copy(it.filePath(), target)) << target.toStdString();
+    }
+}
+
+// The sample as the generator writes it (project, blocks, plan, map
+// models, overlay scripts), once for the suite; every test transfers into
+// its own copy of the sample plan, with the map loaded afresh and the
+// overlay scripts run by the main tool's interpreter.
+class ForestryOnTheSample : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pluvo::InitForestUnitModule();
+        vorem::sample::RegisterSampleMapModelClasses();
+        pluvo::RegisterScriptClasses();
+        programDir = new QTemporaryDir;
+        const QString program = programDir->path();
+        pluvo::VytvorSablonyZdroju(program);
+        const QString sample = QDir(program).filePath(QStringLiteral("vzor"));
+        QString reason;
+        ASSERT_TRUE(vorem::sample::WriteSampleProject(sample, &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::WriteSampleBlocks(sample, program, &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample, program, &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::WriteSampleMapModels(sample, &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::WriteSampleOverlayScripts(program, &reason)) << reason.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete programDir;
+        programDir = nullptr;
+    }
+    static QString program() { return programDir->path(); }
+    static QString sample() { return QDir(program()).filePath(QStringLiteral("vzor")); }
+
+    void SetUp() override
+    {
+        ASSERT_NE(programDir, nullptr);
+        tool = pluvo::TOldMainTool::NewWithWorld();
+        pluvo::SetProgramFolder(program());
+        pluvo::setTransferForms(&forms);
+        // The plan with the folder of plan tables beside it.
+        copyFolder(QFileInfo(vorem::sample::SamplePlanFolder(sample())).absolutePath(), work.filePath(QStringLiteral("LHP")));
+        store = work.filePath(QStringLiteral("LHP/DATA"));
+        pluvo::TElement *data = pluvo::LoadModelFile(vorem::sample::DataFileName(sample()));
+        ASSERT_NE(data, nullptr);
+        pluvo::World()->ObjectModel()->AddElement(data);
+        memo = std::make_unique<QPlainTextEdit>();
+        edit = std::make_unique<QLineEdit>();
+        gauge = std::make_unique<QProgressBar>();
+        ForestryPanel panel{memo.get(), edit.get(), gauge.get(), [this](const QString &script) {
+                                scripts << script;
+                                tool->SetExecuteScript(script);
+                            }};
+        row = std::make_unique<ForestryButtons>(nullptr, panel, ProgramForestryTransfer());
+        row->SetProgramFolder(program());
+        row->SetErrorWindowHook([this](QWidget &window) {
+            auto *grid = window.findChild<QTableWidget *>();
+            ASSERT_NE(grid, nullptr);
+            QStringList header;
+            for (int c = 0; c < grid->columnCount(); ++c)
+                header << grid->horizontalHeaderItem(c)->text().toUpper();
+            const int columns[] = {int(header.indexOf(QStringLiteral("ODDELENI"))),
+                                   int(header.indexOf(QStringLiteral("DILEC"))),
+                                   int(header.indexOf(QStringLiteral("POROST"))),
+                                   int(header.indexOf(QStringLiteral("SKUPINA")))};
+            const int text = int(header.indexOf(QStringLiteral("TEXTCHYB")));
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                QStringList parts;
+                for (int c : columns)
+                    parts << (c >= 0 && grid->item(r, c) ? grid->item(r, c)->text().trimmed() : QString());
+                errorRows << parts.join(QLatin1Char('/'));
+                if (text >= 0 && grid->item(r, text))
+                    errorTexts << grid->item(r, text)->text();
+            }
+        });
+    }
+    void TearDown() override
+    {
+        row.reset();
+        pluvo::setTransferForms(nullptr);
+        delete pluvo::World();
+        pluvo::SetProgramFolder(QString());
+    }
+
+    void transfer(std::initializer_list<O> chosen)
+    {
+        pluvo::TPozadovaneNacteniZKyru1 options;
+        for (O o : chosen)
+            options.nastav(o, true);
+        ASSERT_TRUE(pluvo::SaveTransferOptions(TransferOptionsFile(program()), options));
+        host.chosenFiles = {store, store};
+        host.answers = {port::MsgButton::Yes};
+        row->Button(QStringLiteral("Nacte z kyru do qobu"))->click();
+    }
+
+    static bde::paradox::testing::PxTable pxTable(const QString &folder, const QString &file)
+    {
+        const QString db = QDir(folder).filePath(file);
+        QString px = db;
+        px.replace(px.size() - 3, 3, QStringLiteral(".PX"));
+        return bde::paradox::testing::readWithPxlib(db, QFile::exists(px) ? px : QString());
+    }
+    // The values of one column of a table, read by pxlib.
+    static QStringList column(const bde::paradox::testing::PxTable &t, const char *name)
+    {
+        QStringList values;
+        const int c = int(t.fieldNames.indexOf(QString::fromLatin1(name)));
+        EXPECT_GE(c, 0) << name << " in " << t.fieldNames.join(QLatin1Char(',')).toStdString();
+        if (c >= 0)
+            for (const QList<QVariant> &row : t.rows)
+                values << row.at(c).toString().trimmed();
+        return values;
+    }
+
+    static QTemporaryDir *programDir;
+    port::ScriptedHost host;
+    ConfirmingForms forms;
+    QTemporaryDir work;
+    QString store;
+    pluvo::TOldMainTool *tool = nullptr;
+    std::unique_ptr<QPlainTextEdit> memo;
+    std::unique_ptr<QLineEdit> edit;
+    std::unique_ptr<QProgressBar> gauge;
+    std::unique_ptr<ForestryButtons> row;
+    QStringList scripts;
+    QStringList errorRows;
+    QStringList errorTexts;
+};
+
+QTemporaryDir *ForestryOnTheSample::programDir = nullptr;
+
+TEST_F(ForestryOnTheSample, TransferFillsAreasForestTypesNotesAndLevelsIntoTheSamplePlan)
+{
+    transfer({O::PLOCHAdoPlocha0PSK, O::VYMERAdoVymeraPSK, O::LTdoLTPSK, O::DalsiLTdoPSK_TEXT,
+              O::PocetCastiDoPSK_TEXT1, O::LS_KODDoOrgUr});
+    // The forest-type overlay was built by the sample's script and freed
+    // by its finish script after the transfer.
+    EXPECT_EQ(scripts, (QStringList{overlay_scripts::kForestTypeStart, overlay_scripts::kForestTypeFinish}));
+    const QStringList lines = row->Work().Lines();
+    EXPECT_FALSE(lines.contains(QStringLiteral(" ! Překryv nebyl vytvořen !")))
+        << lines.join(QLatin1Char('\n')).toStdString() << host.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("OVERLAY")), nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("Export proveden"));
+    // The back-up question named the folders and offered its choices.
+    const auto ask = std::find_if(host.calls.begin(), host.calls.end(),
+                                  [](const auto &call) { return call.kind == QLatin1String("ask"); });
+    ASSERT_NE(ask, host.calls.end()) << [&] {
+        std::string all;
+        for (const auto &c : host.calls)
+            all += (c.kind + QLatin1Char(':') + c.caption + QLatin1Char(':') + c.text + QLatin1Char('\n')).toStdString();
+        return all;
+    }();
+    EXPECT_EQ(ask->caption, QStringLiteral("Dotaz na zálohování"));
+    EXPECT_TRUE(ask->text.contains(QStringLiteral("Původní zdroj ponechat v \""))) << ask->text.toStdString();
+    // Map and plan of the sample agree: the error table in the source's
+    // "chyby" holds no rows.
+    EXPECT_TRUE(QFileInfo::exists(TransferErrorTablePath(store))) << TransferErrorTablePath(store).toStdString();
+    EXPECT_TRUE(errorRows.isEmpty()) << errorRows.join(QLatin1Char(',')).toStdString() << " "
+                                     << errorTexts.join(QLatin1Char(',')).toStdString();
+
+    // pxlib reads every table of the transferred store.
+    int tables = 0;
+    for (const QFileInfo &db : QDir(store).entryInfoList({QStringLiteral("*.DB")}, QDir::Files)) {
+        SCOPED_TRACE(db.fileName().toStdString());
+        pxTable(store, db.fileName());
+        ++tables;
+    }
+    EXPECT_GT(tables, 5);
+
+    const auto groups = pxTable(store, QStringLiteral("PS.DB"));
+    ASSERT_FALSE(groups.rows.empty());
+    const QStringList areas = column(groups, "PSK_P0"), types = column(groups, "LT");
+    const QStringList known = vorem::sample::SampleForestTypes();
+    for (int i = 0; i < areas.size(); ++i) {
+        EXPECT_GT(areas.value(i).toDouble(), 0.0) << i;
+        EXPECT_TRUE(known.contains(types.value(i))) << types.value(i).toStdString();
+    }
+    // The notes (in pieces of 80 characters) tell the parts and, where the
+    // forest-type strips cut a stand group, the further forest types.
+    const QString notes = column(pxTable(store, QStringLiteral("PS_POZN.DB")), "POZNAMKA").join(QString());
+    EXPECT_TRUE(notes.contains(QStringLiteral("Další LT"))) << notes.left(400).toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("části"))) << notes.left(400).toStdString();
+    // The organisation level chosen in the form ("2 - revír") holds the
+    // map's district.
+    const auto stands = pxTable(store, QStringLiteral("POROST.DB"));
+    for (const QString &level : column(stands, "ORG_UROVEN2"))
+        EXPECT_FALSE(level.isEmpty());
+}
+
+TEST_F(ForestryOnTheSample, StandGroupsMissingInTheMapAreListedInTheErrorWindow)
+{
+    // Two stand groups taken out of the loaded map.
+    auto *data = pluvo::ElementAs<pluvo::TEntity>(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    ASSERT_NE(data, nullptr);
+    auto *layer = pluvo::ElementAs<pluvo::TEntity>(data->FindElementName(QStringLiteral("SkupinyPlochy")));
+    ASSERT_NE(layer, nullptr);
+    // Two groups of different compartments outside the middle rows, where
+    // a road's row borrows the group's number.
+    QStringList removed;
+    QString lastCompartment;
+    for (pluvo::TElement *e : std::vector<pluvo::TElement *>(layer->Children())) {
+        auto *group = pluvo::ElementAs<pluvo::Tgis_PorostniSkupina>(e);
+        if (!group || group->Get_Dilec()->GetName() == QLatin1String("B") ||
+            group->Get_Oddeleni()->GetName() == lastCompartment)
+            continue;
+        lastCompartment = group->Get_Oddeleni()->GetName();
+        removed << QStringList{group->Get_Oddeleni()->GetName(), group->Get_Dilec()->GetName(),
+                               group->Get_Porost()->GetName(), group->GetName()}
+                       .join(QLatin1Char('/'));
+        auto *owner = pluvo::ElementAs<pluvo::TEntity>(group->GetOwnerEntity(0));
+        ASSERT_NE(owner, nullptr);
+        owner->FreeElement(group);
+        if (removed.size() == 2)
+            break;
+    }
+    ASSERT_EQ(removed.size(), 2);
+    transfer({O::PLOCHAdoPlocha0PSK});
+    removed.sort();
+    errorRows.sort();
+    EXPECT_EQ(errorRows, removed) << errorTexts.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(ForestryOnTheSample, ListingsOfTheSampleOverlaysShowEveryCoveredPiece)
+{
+    struct Case {
+        const char *button;
+        const char *closing; // the listing's last line
+        const char *linePart; // in every line between the first and the closing one
+        int minLines;
+    };
+    const Case cases[] = {
+        {"Zkouška překryvu od Mivoa", " prekryv ochr hotov ", " org1=1 org2=1", 100},
+        {"Načte z kyru do qobu ochranu přírody", " prekryv ochr hotov ", " hodnota: CZ0530001\"\"", 5},
+        {"Překryv s LT a vypis můj", " prekryv hotov ", " LT: ", 100},
+        {"Překryv s PAR", " prekryv hotov ", " OLH_ID: \"OLH0", 100},
+    };
+    forms.protection = 0; // the sites of European importance
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        row->Button(QString::fromUtf8(c.button))->click();
+        const QStringList lines = row->Work().Lines();
+        const int closing = int(lines.indexOf(QString::fromUtf8(c.closing)));
+        ASSERT_GT(closing, c.minLines) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(lines.first(), QStringLiteral(" - Tvorba překryvu "));
+        for (int i = 1; i < closing; ++i)
+            EXPECT_TRUE(lines.at(i).contains(QString::fromUtf8(c.linePart))) << lines.at(i).toStdString();
+    }
+    // A new forest-type listing replaces the overlay before (not the last
+    // element of the object model, the parcel overlay follows) by an
+    // equal one.
+    row->Button(QStringLiteral("Překryv s LT a vypis můj"))->click();
+    const QStringList first = row->Work().Lines();
+    row->Button(QStringLiteral("Překryv s LT a vypis můj"))->click();
+    EXPECT_EQ(row->Work().Lines(), first);
+    int overlays = 0;
+    for (pluvo::TElement *e : pluvo::World()->ObjectModel()->Children())
+        overlays += e->GetName() == QLatin1String("OVERLAY");
+    EXPECT_EQ(overlays, 1);
+    // The listings leave their overlays for the transfer; the finish
+    // scripts free them.
+    ASSERT_NE(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("OVERLAY")), nullptr);
+    ASSERT_NE(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("OverlayPAR")), nullptr);
+    row->Work().UklidPrekryvDet_TYPOvelay();
+    row->Work().UklidPrekryvDet_PAROvelayPAR();
+    EXPECT_EQ(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("OVERLAY")), nullptr);
+    EXPECT_EQ(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("OverlayPAR")), nullptr);
 }
 
 } // namespace

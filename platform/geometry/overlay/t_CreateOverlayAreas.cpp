@@ -27,6 +27,7 @@ void TCreateOverlayAreas::declareProperties(PropertyTable<TCreateOverlayAreas> &
     t.add("OneLayer", &Self::OneLayer, &Self::SetOneLayer);
     t.add("CreateEmpty", &Self::CreateEmpty, &Self::SetCreateEmpty);
     t.add("Comment", &Self::Comment, &Self::SetComment);
+    t.add("OutputName", &Self::OutputName, &Self::SetOutputName);
     // The working collections of the last run, for scripts to look into.
     t.readOnly("Lines", &Self::Lines);
     t.add("Areas", &Self::Areas, &Self::SetAreas).stored(false);
@@ -214,7 +215,7 @@ void TCreateOverlayAreas::MakeFinalAreas()
     SetMaxProgress(Areas()->GetLastIndex());
 
     auto *overlay = new TGeometryElementCollection;
-    overlay->SetName(QStringLiteral("OVERLAY"));
+    overlay->SetName(OutputName());
     m_overlay.replace(*this, overlay);
     TTool::SetOutput(overlay);
 

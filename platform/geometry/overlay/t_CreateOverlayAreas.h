@@ -4,7 +4,8 @@
 // layer among themselves. The border lines of the layers are copied, netted
 // with each other and cleaned; the smallest areas of that net are the
 // pieces, and each piece records which area of each layer covers it as an
-// overlay element in the output layer "OVERLAY".
+// overlay element in the output layer ("OVERLAY" unless OutputName says
+// otherwise).
 //
 // The stages run one after another from DoIt and may be run one by one:
 // PrepareQTree (the netted lines and the quadtrees of the layers),
@@ -60,6 +61,9 @@ public:
     void SetCreateEmpty(bool v) { m_createEmpty = v; }
     QString Comment() const { return m_comment; }
     void SetComment(const QString &v) { m_comment = v; }
+    // The name the output layer gets; empty reads "OVERLAY".
+    QString OutputName() const { return m_outputName.isEmpty() ? QStringLiteral("OVERLAY") : m_outputName; }
+    void SetOutputName(const QString &v) { m_outputName = v; }
 
     // Working collections, children of the tool until the next run.
     // The netted lines, made on first use.
@@ -93,6 +97,7 @@ private:
     bool m_oneLayer = false;
     bool m_createEmpty = false;
     QString m_comment;
+    QString m_outputName;
 
     ChildField<TPolyLineString> m_lines;
     ChildField<TAreaString> m_areas;

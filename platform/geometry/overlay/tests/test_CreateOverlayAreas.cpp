@@ -186,6 +186,16 @@ TEST_F(OverlayPieces, TwoLayersGiveEveryPieceWithItsCoveringAreas)
     EXPECT_EQ(first.lines->GetCount(), 3);
     EXPECT_EQ(pointsOf(*static_cast<TPolyElement *>(first.lines->Get(1))),
               (std::vector<TDoubleCoord>{{10, 10}, {10, 0}}));
+
+    // A script names the output by the published OutputName; the pieces
+    // stay the same.
+    TCreateOverlayAreas named;
+    setLayers(named, first, second);
+    named.SetPropertyStringByName(QStringLiteral("OutputName"), QStringLiteral("OverlayPAR"));
+    named.DoIt();
+    ASSERT_NE(named.Output(), nullptr);
+    EXPECT_EQ(named.Output()->GetName(), "OverlayPAR");
+    EXPECT_EQ(piecesOf(named), expected);
 }
 
 // A lake in the first layer's area that the second layer does not reach is
