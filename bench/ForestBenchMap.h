@@ -12,6 +12,7 @@
 // and its label point at its middle; a label point object carries the same
 // attributes at the same place.
 
+#include "gis/models/forest/build/t_CreateForestModel.h"
 #include "platform/core/elements/e_Entity.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
@@ -126,6 +127,24 @@ inline ForestBenchMap makeForestBenchMap()
             map.points->AddAndUpdateRect(label);
         }
     return map;
+}
+
+// The forest-model builder set for the map: its model and areas layer, the
+// group of the stand-group areas, and the designation attributes.
+inline void setUpMapBuilder(pluvo::TCreateForestModel &tool, pluvo::Tgis_ForestModel &model,
+                            pluvo::TRectEntity &areasLayer, bool byLinesAndPoints)
+{
+    tool.SetNoProgress(true);
+    tool.SetForestModel(&model);
+    tool.SetAreasLayer(&areasLayer);
+    tool.SetSkupinaGroup(kMapAreaGroup);
+    tool.SetPorostGroup(-1);
+    tool.SetLHCPropertyName(QStringLiteral("LHC"));
+    tool.SetOddeleniPropertyName(QStringLiteral("ODD"));
+    tool.SetDilecPropertyName(QStringLiteral("DIL"));
+    tool.SetPorostPropertyName(QStringLiteral("POR"));
+    tool.SetSkupinaPropertyName(QStringLiteral("PSK"));
+    tool.SetCreateByLinesAndPoints(byLinesAndPoints);
 }
 
 } // namespace bench

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -125,18 +126,19 @@ inline void sqlQueriesToTheEnd(sqlite3 *db, const std::vector<const char *> &que
     }
 }
 
-// Our accumulation and tables (`ours` writes into the folder it gets)
-// beside the SQL reference (`sql` counts the rows it loaded), pass by pass;
-// the times, the ratio and the rows as counters and one printed line.
-inline void compareWithSql(benchmark::State &state, const char *label,
-                           const std::function<double(const QString &)> &ours,
-                           const std::function<double(long &)> &sql)
+// Our accumulation and tables (`ours` writes into the folder it gets and
+// counts the rows of its sets) beside the SQL reference (`sql` counts the
+// rows it loaded), pass by pass; the times, the ratio and both row counts
+// as counters and one printed line. Answers the two row counts.
+inline std::pair<long, long> compareWithSql(benchmark::State &state, const char *label,
+                                            const std::function<double(const QString &, long &)> &ours,
+                                            const std::function<double(long &)> &sql)
 {
     QTemporaryDir dir;
     double nase = 0, jejich = 0;
-    long radku = 0;
+    long radku = 0, nasichRadku = 0;
     for (auto _ : state) {
-        const double n = ours(dir.path());
+        const double n = ours(dir.path(), nasichRadku);
         jejich += sql(radku);
         nase += n;
         state.SetIterationTime(n);
@@ -145,8 +147,19 @@ inline void compareWithSql(benchmark::State &state, const char *label,
     state.counters["sql_ms"] = jejich / passes * 1000.0;
     state.counters["ratio_ours_to_sql"] = nase / jejich;
     state.counters["sql_rows"] = double(radku);
-    std::printf("%s: ours %.3f s, SQLite GROUP BY %.3f s, ratio %.2f (goal <= 1.0)\n", label, nase / passes,
+    state.counters["set_rows"] = double(nasichRadku);
+    std::printf("%s: ours %.3f s, SQLite %.3f s, ratio %.2f (goal <= 1.0)\n", label, nase / passes,
                 jejich / passes, nase / jejich);
+    return {nasichRadku, radku};
+}
+
+// The same where our side does not count rows.
+inline void compareWithSql(benchmark::State &state, const char *label,
+                           const std::function<double(const QString &)> &ours,
+                           const std::function<double(long &)> &sql)
+{
+    compareWithSql(
+        state, label, [&](const QString &folder, long &) { return ours(folder); }, sql);
 }
 
 } // namespace bench

@@ -85,17 +85,7 @@ double builderRun(bool byLinesAndPoints)
     Tgis_ForestModel model;
     TRectEntity areasLayer, linesLayer;
     TCreateForestModel tool;
-    tool.SetNoProgress(true);
-    tool.SetForestModel(&model);
-    tool.SetAreasLayer(&areasLayer);
-    tool.SetSkupinaGroup(bench::kMapAreaGroup);
-    tool.SetPorostGroup(-1);
-    tool.SetLHCPropertyName(QStringLiteral("LHC"));
-    tool.SetOddeleniPropertyName(QStringLiteral("ODD"));
-    tool.SetDilecPropertyName(QStringLiteral("DIL"));
-    tool.SetPorostPropertyName(QStringLiteral("POR"));
-    tool.SetSkupinaPropertyName(QStringLiteral("PSK"));
-    tool.SetCreateByLinesAndPoints(byLinesAndPoints);
+    bench::setUpMapBuilder(tool, model, areasLayer, byLinesAndPoints);
     auto *data = new TRectEntity;
     if (byLinesAndPoints) {
         for (TElement *line : map.lines->Children())

@@ -219,22 +219,7 @@ double sqlTezbyPocitani(long &radku)
 void BM_FellingAccumulationAndTablesBesideSql(benchmark::State &state)
 {
     oddeleniTezeb();
-    QTemporaryDir dir;
-    double nase = 0, sql = 0;
-    long radkuSql = 0, radkuNase = 0;
-    for (auto _ : state) {
-        const double n = naseTezby(dir.path(), radkuNase);
-        sql += sqlTezbyPocitani(radkuSql);
-        nase += n;
-        state.SetIterationTime(n);
-    }
-    const double passes = double(state.iterations());
-    state.counters["sql_ms"] = sql / passes * 1000.0;
-    state.counters["ratio_ours_to_sql"] = nase / sql;
-    state.counters["sql_rows"] = double(radkuSql);
-    state.counters["set_rows"] = double(radkuNase);
-    std::printf("fellings and tasks: ours %.3f s, SQLite GROUP BY %.3f s, ratio %.2f (goal <= 1.0)\n",
-                nase / passes, sql / passes, nase / sql);
+    bench::compareWithSql(state, "fellings and tasks", naseTezby, sqlTezbyPocitani);
 }
 BENCHMARK(BM_FellingAccumulationAndTablesBesideSql)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

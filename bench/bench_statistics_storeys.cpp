@@ -255,25 +255,11 @@ double sqlSeznamy(long &radku)
 void BM_StoreyListsBesideSql(benchmark::State &state)
 {
     oddeleniEtazi();
-    QTemporaryDir dir;
-    double nase = 0, sql = 0;
-    long naseRadky = 0, sqlRadky = 0;
-    for (auto _ : state) {
-        const double n = naseSeznamy(dir.path(), naseRadky);
-        sql += sqlSeznamy(sqlRadky);
-        nase += n;
-        state.SetIterationTime(n);
-    }
+    const auto [naseRadky, sqlRadky] = bench::compareWithSql(state, "storey lists", naseSeznamy, sqlSeznamy);
     if (naseRadky != sqlRadky) {
         std::fprintf(stderr, "storey lists: %ld rows, SQL selects %ld\n", naseRadky, sqlRadky);
         std::abort();
     }
-    const double passes = double(state.iterations());
-    state.counters["rows"] = double(naseRadky);
-    state.counters["sql_ms"] = sql / passes * 1000.0;
-    state.counters["ratio_ours_to_sql"] = nase / sql;
-    std::printf("storey lists: ours %.3f s, SQLite %.3f s, ratio %.2f (goal <= 1.0), %ld rows\n", nase / passes,
-                sql / passes, nase / sql, naseRadky);
 }
 BENCHMARK(BM_StoreyListsBesideSql)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

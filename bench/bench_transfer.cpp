@@ -79,17 +79,7 @@ struct MapWithOverlays {
         InitForestBuildModule();
 
         TCreateForestModel tool;
-        tool.SetNoProgress(true);
-        tool.SetForestModel(&model);
-        tool.SetAreasLayer(&areasLayer);
-        tool.SetSkupinaGroup(bench::kMapAreaGroup);
-        tool.SetPorostGroup(-1);
-        tool.SetLHCPropertyName(QStringLiteral("LHC"));
-        tool.SetOddeleniPropertyName(QStringLiteral("ODD"));
-        tool.SetDilecPropertyName(QStringLiteral("DIL"));
-        tool.SetPorostPropertyName(QStringLiteral("POR"));
-        tool.SetSkupinaPropertyName(QStringLiteral("PSK"));
-        tool.SetCreateByLinesAndPoints(false);
+        bench::setUpMapBuilder(tool, model, areasLayer, false);
         tool.TransferModel()->AddNameIsValue(QStringLiteral("PSK=FIXEDAREA"));
         auto *data = new TRectEntity;
         auto layer = [](const char *kind, TEntity *collection) {

@@ -1,11 +1,13 @@
 // Drives the target-species reader over damaged cilHSDrev.db tables on
 // every test run: the default table the reader makes and a fixed set of
-// its mutations (bit flips anywhere, header bytes set to extremes,
-// truncations), through the fuzz entry point under the sanitizers.
+// its mutations (the shared fixed mutations, and the table header's bytes
+// set to extremes), through the fuzz entry point under the sanitizers.
 
 #include "forest/reports/statistics/StatisticsModule.h"
 #include "forest/reports/statistics/e_CiloveHS.h"
 #include "fuzz_SkladbyCilovychHS.h"
+
+#include "platform/core/testing/Fuzzing.h"
 
 #include <gtest/gtest.h>
 
@@ -48,19 +50,7 @@ TEST(SkladbyCilovychHSFuzzReplay, MutationsNeverCrash)
 {
     const QByteArray seed = vychoziTabulkaSkladeb();
     ASSERT_GT(seed.size(), 1024);
-    quint32 state = 0x2545F491u ^ quint32(seed.size());
-    auto next = [&] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
-    for (int i = 0; i < 60; ++i) {
-        QByteArray m = seed;
-        for (int flips = 0; flips < 4; ++flips) {
-            const int pos = int(next() % quint32(seed.size()));
-            m[pos] = char(m[pos] ^ (1 << (next() % 8)));
-        }
-        spustSkladby(m);
-    }
+    pluvo::test::ReplayFuzzMutations(seed, spustSkladby);
     // The table header: record size, header size, counts, field count.
     for (int pos = 0; pos < 120; pos += 3)
         for (char value : {char(0x00), char(0xFF)}) {
@@ -68,6 +58,4 @@ TEST(SkladbyCilovychHSFuzzReplay, MutationsNeverCrash)
             m[pos] = value;
             spustSkladby(m);
         }
-    for (int len = 0; len < seed.size(); len += 311)
-        spustSkladby(seed.left(len));
 }
