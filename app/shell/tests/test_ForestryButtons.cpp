@@ -32,8 +32,10 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -715,6 +717,30 @@ TEST_F(ForestryOnTheSample, StandGroupsMissingInTheMapAreListedInTheErrorWindow)
     removed.sort();
     errorRows.sort();
     EXPECT_EQ(errorRows, removed) << errorTexts.join(QLatin1Char(',')).toStdString();
+
+    // GDAL's dBASE reader finds the same two rows in the error table.
+    QProcess ogr;
+    ogr.start(QStringLiteral("ogrinfo"),
+              {QStringLiteral("-ro"), QStringLiteral("-al"), TransferErrorTablePath(store)});
+    if (!ogr.waitForFinished(60000) || ogr.exitStatus() != QProcess::NormalExit || ogr.exitCode() != 0)
+        GTEST_SKIP() << "ogrinfo cannot read the error table";
+    const QRegularExpression field(
+        QStringLiteral("^\\s+(ODDELENI|DILEC|POROST|SKUPINA) \\(\\w+[^)]*\\) = ?(.*)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList read;
+    QStringList parts;
+    for (const QString &line : QString::fromUtf8(ogr.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const auto m = field.match(line);
+        if (!m.hasMatch())
+            continue;
+        parts << m.captured(2).trimmed();
+        if (parts.size() == 4) {
+            read << parts.join(QLatin1Char('/'));
+            parts.clear();
+        }
+    }
+    read.sort();
+    EXPECT_EQ(read, removed);
 }
 
 TEST_F(ForestryOnTheSample, ListingsOfTheSampleOverlaysShowEveryCoveredPiece)
