@@ -14,9 +14,14 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMetaObject>
+#include <QPointer>
+#include <QSocketNotifier>
 
 #include <atomic>
+#include <memory>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace pluvo {
 
@@ -86,15 +91,65 @@ void processWorldMessagesFromEventLoop()
 
 } // namespace
 
+namespace {
+
+// The wake-up line between posting threads and the event loop: an eventfd
+// counter. A post only writes to it, a system call, so no memory passes
+// from a worker to the main thread but through the queue's own lock; Qt's
+// cross-thread event posting would hand over an object allocated by the
+// worker under Qt's own locking. The descriptor stays open while either
+// side still holds it, so a late post never writes to a closed one.
+struct WakeLine {
+    int fd = -1;
+    WakeLine() : fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+    ~WakeLine()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    WakeLine(const WakeLine &) = delete;
+    WakeLine &operator=(const WakeLine &) = delete;
+    void wake() const
+    {
+        const quint64 one = 1;
+        // A full counter (never in practice) still leaves the line readable.
+        [[maybe_unused]] const ssize_t n = ::write(fd, &one, sizeof one);
+    }
+    void clear() const
+    {
+        quint64 count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(fd, &count, sizeof count);
+    }
+};
+
+// The listener of the latest call; an earlier one is replaced.
+QPointer<QSocketNotifier> g_wakeListener;
+
+} // namespace
+
 void DeliverMessagesFromEventLoop(TWorld &world)
 {
-    // The delivery runs as a queued call on the application object, that is
-    // in its thread's event loop; it goes through the world reference, so a
-    // call still waiting when the world is gone does nothing.
-    world.Queue().SetNotifier([] {
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, &processWorldMessagesFromEventLoop, Qt::QueuedConnection);
+    QCoreApplication *app = QCoreApplication::instance();
+    delete g_wakeListener.data();
+    if (!app) {
+        world.Queue().SetNotifier({});
+        return;
+    }
+    auto line = std::make_shared<WakeLine>();
+    if (line->fd < 0) {
+        world.Queue().SetNotifier({});
+        return;
+    }
+    // The listener belongs to the application object and lives in its
+    // thread; the delivery goes through the world reference, so a wake-up
+    // after the world is gone does nothing.
+    auto *listener = new QSocketNotifier(line->fd, QSocketNotifier::Read, app);
+    QObject::connect(listener, &QSocketNotifier::activated, listener, [line] {
+        line->clear();
+        processWorldMessagesFromEventLoop();
     });
+    g_wakeListener = listener;
+    world.Queue().SetNotifier([line] { line->wake(); });
 }
 
 TOwnerElement *TestElementSlot()
