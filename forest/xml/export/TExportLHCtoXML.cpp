@@ -325,6 +325,12 @@ void TExportLHCtoXML::SaveLHC()
     OpravaEtatuBehemExportu exchangeForm;
 
     TLHC *planLhc = m_qob ? static_cast<TLesniCelek *>(m_lesniCelek)->LHC() : nullptr;
+    // The run with plan data takes the mark of a unit opened by the
+    // unit-creating script tool, so that the next run does not collect the
+    // management-set rows again.
+    m_preparation.reset();
+    if (planLhc)
+        m_preparation.emplace();
     if (m_lcr && m_lcrEtapa > 1) {
         RunScript(m_scripts[kLHC]);
         if (planLhc)
@@ -368,6 +374,7 @@ void TExportLHCtoXML::SaveLHC()
         SaveKTO();
     if (m_qob)
         SaveCodeLists();
+    m_preparation.reset();
     SaveDTDElementEND(element(QStringLiteral("LHC")));
 }
 

@@ -23,6 +23,7 @@
 #include "forest/xml/core/t_XMLSaver.h"
 
 // The two sources are held by weak references, which need their classes.
+#include "forest/unit/PripravaExportu.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "gis/models/forest/e_ForestModel.h"
 
@@ -33,6 +34,7 @@
 #include <QHash>
 
 #include <memory>
+#include <optional>
 
 namespace pluvo {
 
@@ -319,8 +321,12 @@ private:
     WeakRef<TEntity> m_lastEntity;
     QString m_lastEntityName;
     QString m_lhcString, m_oddString, m_dilString, m_porString, m_pskString;
-    // Set once the unit was opened by the unit-creating script tool.
-    bool m_unitFromScript = false;
+    // The corrections of each compartment before it is written, for one
+    // run with plan data. Made when the run starts, it takes the
+    // program-wide mark the unit-creating script tool leaves: a unit opened
+    // by that tool has its management-set rows collected from the
+    // compartments and expanded per forest type before MZD is written.
+    std::optional<PripravaExportuXml> m_preparation;
     // The DTD copy to write beside the document once it is complete.
     QString m_pendingDtdCopy;
     bool m_inProtocolScript = false;

@@ -69,19 +69,6 @@ QString withoutBlanks(QString text)
     return text;
 }
 
-// The corrections an exported compartment gets first, by their names in
-// the compartment's table of operations.
-void correctCompartment(TOddeleni &odd)
-{
-    static const char *const kCorrections[] = {"SmazZruseneStatutyOchPrir", "Dopln10kdeNeniKategorie",
-                                               "smazprazdneZalesneni"};
-    for (const char *name : kCorrections)
-        if (const OperaceOddeleni *operation = NajdiOperaci(QString::fromLatin1(name))) {
-            ArgumentyOperace arguments;
-            SpustOperaci(odd, *operation, arguments);
-        }
-}
-
 struct Storey {
     int vek = 0;
     int zakm = 0;
@@ -313,7 +300,13 @@ void TExportLHCtoXML::SaveODD()
             if (!m_oddeleni)
                 return;
         }
-        correctCompartment(*m_oddeleni);
+        if (m_preparation) {
+            const VysledekOperace corrected = m_preparation->priprav(*m_oddeleni);
+            if (!corrected.uspech)
+                SetErrorText(QStringLiteral("ODD ") + m_prl + QStringLiteral(": ") + corrected.chyba);
+            if (!m_oddeleni)
+                return;
+        }
         odd = element(QStringLiteral("ODD"));
         odd->ClearAttributes();
         FillElementAttributes(odd, m_oddeleni);
@@ -579,27 +572,28 @@ void TExportLHCtoXML::SaveCP(const QString &elementName)
 void TExportLHCtoXML::SaveCodeLists()
 {
     TLesniCelek *unit = m_lesniCelek;
-    TDTDModelElement *lhc = element(QStringLiteral("LHC"));
-    if (!unit || !lhc)
+    if (!unit || !element(QStringLiteral("LHC")))
         return;
     TCiselPluvo *lists = unit->CiselPluvo();
     if (!lists)
         return;
+    // Each list is asked for when it is written: the expansion of the MZD
+    // rows replaces the list by a new one.
     const struct {
         const char *name;
-        TEntity *set;
-    } kLists[] = {{"HS", lists->cisHsMN()},
-                  {"OU1", lists->OrgUr1MN()},
-                  {"OU2", lists->OrgUr2MN()},
-                  {"SCHU", lists->CisSCHUMN()},
-                  {"MZD", lists->MZDHospSoubMN()}};
+        TEntity *(*set)(TCiselPluvo &);
+    } kLists[] = {{"HS", [](TCiselPluvo &c) -> TEntity * { return c.cisHsMN(); }},
+                  {"OU1", [](TCiselPluvo &c) -> TEntity * { return c.OrgUr1MN(); }},
+                  {"OU2", [](TCiselPluvo &c) -> TEntity * { return c.OrgUr2MN(); }},
+                  {"SCHU", [](TCiselPluvo &c) -> TEntity * { return c.CisSCHUMN(); }},
+                  {"MZD", [](TCiselPluvo &c) -> TEntity * { return c.MZDHospSoubMN(); }}};
     for (const auto &list : kLists) {
         const QString name = QString::fromLatin1(list.name);
         if (!declares(element(QStringLiteral("LHC")), name))
             continue;
-        if (name == QLatin1String("MZD") && m_unitFromScript)
+        if (name == QLatin1String("MZD") && m_preparation && m_preparation->sbiraMzd())
             lists->RozvinMZDHospSoub1();
-        for (const WeakRef<TElement> &entry : childRefs<TElement>(list.set))
+        for (const WeakRef<TElement> &entry : childRefs<TElement>(list.set(*lists)))
             saveLeaf(name, entry, false);
     }
 }

@@ -1,5 +1,6 @@
 #include "forest/xml/import/t_LHC_XMLLoader.h"
 
+#include "forest/codelists/ForestTexts.h"
 #include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
@@ -262,7 +263,8 @@ void TLHC_XMLLoader::ProcessElement(const QString &name, const NameValues &a)
         {QStringLiteral("DIL"), &Self::Load_DIL},     {QStringLiteral("POR"), &Self::Load_POR},
         {QStringLiteral("KAT"), &Self::Load_KAT},     {QStringLiteral("PSK"), &Self::Load_PSK},
         {QStringLiteral("ETZ"), &Self::Load_ETZ},     {QStringLiteral("ZAL"), &Self::Load_ZAL},
-        {QStringLiteral("DRV"), &Self::Load_DRV},     {QStringLiteral("BZL"), &Self::Load_BZL},
+        {QStringLiteral("DRV"), &Self::Load_DRV},     {QStringLiteral("POS"), &Self::Load_POS},
+        {QStringLiteral("BZL"), &Self::Load_BZL},
         {QStringLiteral("JP"), &Self::Load_JP},       {QStringLiteral("OST"), &Self::Load_OST},
         {QStringLiteral("KLO"), &Self::Load_KLO},     {QStringLiteral("KBO"), &Self::Load_KBO},
         {QStringLiteral("KPO"), &Self::Load_KPO},     {QStringLiteral("KTO"), &Self::Load_KTO},
@@ -333,6 +335,8 @@ const PlanLevel kEtaz{"ETZ", "ETAZ", "chyba při načítání Etaze: ",
                       [](TLHC &l) -> TLesniMnozina * { return l.PorostniSkupinaVzdy()->EtazMN(); }};
 const PlanLevel kDrevina{"DRV", "DR_ZKR", "chyba při načítání dreviny: ",
                          [](TLHC &l) -> TLesniMnozina * { return l.EtazVzdy()->DrevinaMN(); }};
+const PlanLevel kPoskozeni{"POS", "POSKOZ_D", "chyba při načítání poškození: ",
+                           [](TLHC &l) -> TLesniMnozina * { return l.DrevinaVzdy()->PoskozeniMN(); }};
 const PlanLevel kZalesneni{"ZAL", "DR_ZAL", "chyba při načítání zalesnení: ",
                            [](TLHC &l) -> TLesniMnozina * { return l.EtazVzdy()->ZalesneniMN(); }};
 const PlanLevel kKategorie{"KAT", "KATEGORIE", "chyba při načítání kategorie: ",
@@ -495,6 +499,15 @@ void TLHC_XMLLoader::Load_DRV(const NameValues &a)
                    row->GetPropertyStringByName(QStringLiteral("CeleOznaceni")) + QStringLiteral(" (") +
                    QString::fromUtf8(ex.what()) + QLatin1Char(')'));
     }
+}
+
+void TLHC_XMLLoader::Load_POS(const NameValues &a)
+{
+    // A damage row is named by its kind as a number, as the stores name it
+    // ("3", and "0" for a row without a kind, whose attribute is empty), so
+    // that a kind met twice under one species is refused like any other
+    // repeated designation.
+    build(kPoskozeni, a, QString::number(forest::DigitsToInt(a.value(QStringLiteral("POSKOZ_D")))));
 }
 
 void TLHC_XMLLoader::Load_ZAL(const NameValues &a)

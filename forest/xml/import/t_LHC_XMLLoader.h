@@ -161,6 +161,7 @@ private:
     void Load_PSK(const xmlimport::NameValues &a);
     void Load_ETZ(const xmlimport::NameValues &a);
     void Load_DRV(const xmlimport::NameValues &a);
+    void Load_POS(const xmlimport::NameValues &a);
     void Load_ZAL(const xmlimport::NameValues &a);
     void Load_KAT(const xmlimport::NameValues &a);
     void Load_BZL(const xmlimport::NameValues &a);

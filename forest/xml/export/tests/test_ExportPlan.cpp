@@ -24,10 +24,13 @@
 #include "forest/model/corrections/OperaceOddeleni.h"
 #include "forest/model/sets/ForestWalk.h"
 #include "forest/model/sets/ScopedSwitch.h"
+#include "forest/plan/CiselPluvo.h"
+#include "forest/plan/PlanLists.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Gen98Header.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/unit/t_CreateLesniCelek.h"
 #include "forest/unit/tests/Gen98UnitFixture.h"
 
 #include "gis/models/forest/e_ForestModel.h"
@@ -45,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <utility>
 
 namespace pluvo {
 namespace {
@@ -58,8 +62,7 @@ QString comparable(const QString &text)
                        "[A-Za-z_0-9]+=|$)"));
     QStringList kept;
     for (const QString &line : text.split(QLatin1Char('\n')))
-        if (!line.trimmed().startsWith(QLatin1String("TZvlSt:")) &&
-            !line.trimmed().startsWith(QLatin1String("TPoskozeni:")))
+        if (!line.trimmed().startsWith(QLatin1String("TZvlSt:")))
             kept << QString(line).replace(exchangeForms, QStringLiteral("\\1=~"));
     return kept.join(QLatin1Char('\n'));
 }
@@ -67,10 +70,10 @@ QString comparable(const QString &text)
 const QString kText = QStringLiteral("Les & <louka> \"U Tří 'dubů'\" – žluťoučký kůň");
 
 // What the import makes of a source compartment, and what the comparison
-// leaves out: the import does not read damage rows back, and special
-// statuses have no element in the document; the species' derived values
-// are computed again on import (volumes under the bark switch the export
-// and the import both run under); forest type, site and selection values
+// leaves out: special statuses have no element in the document; the
+// species' derived values are computed again on import (volumes under the
+// bark switch the export and the import both run under), and a damage
+// extent travels in tens of percent; forest type, site and selection values
 // travel in their exchange forms, and the store's values under names of
 // its own (any name with a small letter) have no attribute. The import
 // pads the owner code to five places and reads a nature-protection zone
@@ -86,6 +89,10 @@ QString asImported(const TOddeleni &original)
     {
         ScopedSwitch<bool> withoutBark(BezKury, true);
         WalkPreOrder(odd.get(), [](TElement *e) {
+            if (auto *damage = dynamic_cast<TPoskozeni *>(e)) {
+                damage->SetPOSKOZ_R_xml(damage->POSKOZ_R_xml());
+                return;
+            }
             auto *row = dynamic_cast<TDrevina *>(e);
             if (!row)
                 return;
@@ -126,8 +133,22 @@ struct Exported {
                 auto *dil = ChildAt<TDilec>(odd->DilecMN(), 0);
                 auto *stand = ChildAt<TPorost>(dil->PorostMN(), 0);
                 stand->SetPropertyStringByName(QStringLiteral("POR_TEXT"), kText);
-                ChildAt<TPorostniSkupina>(stand->PorostniSkupinaMN(), 0)
-                    ->SetPropertyStringByName(QStringLiteral("PSK_TEXT"), kText);
+                auto *group = ChildAt<TPorostniSkupina>(stand->PorostniSkupinaMN(), 0);
+                group->SetPropertyStringByName(QStringLiteral("PSK_TEXT"), kText);
+                if (n == 7) {
+                    // A second management-set and forest-type pair, and
+                    // damage rows without a kind and with a large extent.
+                    group->SetPropertyStringByName(QStringLiteral("LT"), QStringLiteral("1S1"));
+                    for (int e = 0; e < group->EtazMN()->GetCount(); ++e)
+                        ChildAt<TEtaz>(group->EtazMN(), e)->SetPropertyStringByName(QStringLiteral("HS"),
+                                                                                     QStringLiteral("23"));
+                    auto *species = ChildAt<TDrevina>(ChildAt<TEtaz>(group->EtazMN(), 0)->DrevinaMN(), 0);
+                    for (const auto &[kind, extent] : {std::pair{0, 15}, std::pair{12, 55}}) {
+                        auto *damage = addTo(species->PoskozeniMN(), QString::number(kind));
+                        damage->SetPropertyStringByName(QStringLiteral("POSKOZ_D"), QString::number(kind));
+                        damage->SetPropertyStringByName(QStringLiteral("POSKOZ_R"), QString::number(extent));
+                    }
+                }
                 EXPECT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1));
             }
         }
@@ -277,6 +298,87 @@ TEST(ExportPlan, PlacesMissingOnTheMapAreErrorTextsAndTheWalkGoesOn)
     // 3A, 3B, 7A, and 7B's start tag, closed at once.
     EXPECT_EQ(text.count(QStringLiteral("<DIL ")), 4);
     EXPECT_EQ(text.count(QStringLiteral("</DIL>")), 4);
+}
+
+// The management-set rows of the document, each "set type species share",
+// as the document's MZD elements carry them.
+QStringList mzdRows(const QString &text)
+{
+    static const QRegularExpression row(
+        QStringLiteral("<MZD CISLO_HS=\"([^\"]*)\" LT_SLT=\"([^\"]*)\" DR_ZKR=\"([^\"]*)\" MZD=\"([^\"]*)\""));
+    QStringList out;
+    for (auto it = row.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out << QStringList{m.captured(1), m.captured(2), m.captured(3), m.captured(4)}.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+// A unit opened by the script tool that opens a unit from its folder comes
+// with an empty MZD list: the export collects the management-set and
+// forest-type pairs of the compartments it writes (3: 245/3K1 in every
+// group; 7: 23/1S1 in its first group, 245/3K1 in the others), each pair
+// once, and expands each into the species rows of its decree row; a type
+// the decree does not list ("3K1") takes the row of its complex ("3K").
+// The next export of the unit writes the expanded rows as they are, and a
+// unit opened otherwise writes its own rows unchanged.
+TEST(ExportPlan, AUnitOpenedByTheScriptToolWritesItsCollectedRowsExpandedPerForestType)
+{
+    Exported &x = exported();
+    port::ScriptedHost host;
+    // The delivered schemas give the rows their attributes; ours has none.
+    const QString folder = x.folder + QStringLiteral("/mzd");
+    QDir().mkpath(folder);
+    const QString dtd = folder + QStringLiteral("/DATAISLH.dtd");
+    {
+        QFile file(dtd);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(xmltest::ReadBytes(x.dtd) + "<!ATTLIST MZD CISLO_HS CDATA #IMPLIED LT_SLT CDATA #IMPLIED "
+                                               "DR_ZKR CDATA #IMPLIED MZD CDATA #IMPLIED>\r\n");
+    }
+    auto exportUnit = [&](TLesniCelek &unit, const QString &name) {
+        TExportLHCtoXML e;
+        e.DTD()->SetTemplateDTDFileName(dtd);
+        e.SetLesniCelek(&unit);
+        e.SetQOB(true);
+        e.SetFileName(folder + QLatin1Char('/') + name);
+        e.DoIt();
+        EXPECT_EQ(e.ErrorText(), QStringLiteral(" ! - KYR !")) << name.toStdString();
+        return readText(folder + QLatin1Char('/') + name);
+    };
+
+    QStringList expected;
+    for (const char *species : {"BK", "BR", "DB", "DBZ", "DG", "HB", "LP", "MD", "OS", "CER"})
+        expected << QStringLiteral("23 1S1 %1 50").arg(QLatin1String(species));
+    for (const char *species : {"BK", "BR", "DB", "DBZ", "DG", "JD", "JR", "KL", "LP", "MD", "OS"})
+        expected << QStringLiteral("245 3K %1 35").arg(QLatin1String(species));
+
+    const QString savedProgram = ProgramFolder();
+    SetProgramFolder(x.source.program());
+    RozvinoutMZDPriExportu = false;
+    TCreateLesniCelek tool;
+    tool.SetDirectory(x.source.source());
+    tool.DoIt();
+    std::unique_ptr<TLesniCelek> opened(dynamic_cast<TLesniCelek *>(tool.Output()));
+    SetProgramFolder(savedProgram);
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(RozvinoutMZDPriExportu);
+    const QString first = exportUnit(*opened, QStringLiteral("script.xml"));
+    EXPECT_EQ(mzdRows(first), expected);
+    EXPECT_FALSE(RozvinoutMZDPriExportu) << "the mark lasts one export";
+    QString output;
+    EXPECT_EQ(xmltest::RunXmllint({QStringLiteral("--valid"), QStringLiteral("--noout"), folder + QStringLiteral("/script.xml")},
+                                  &output),
+              0)
+        << output.toStdString();
+    EXPECT_EQ(mzdRows(exportUnit(*opened, QStringLiteral("again.xml"))), expected);
+
+    auto unit = openUnitOn(x.source);
+    ASSERT_TRUE(unit->nactiSE());
+    TMZDHospSoubMN *own = unit->CiselPluvo()->MZDHospSoubMN();
+    own->FreeAll();
+    own->PridejRadek(QStringLiteral("MzdHS R"), QStringLiteral("01"), 30, QStringLiteral("SM"), QStringLiteral("5S"));
+    EXPECT_EQ(mzdRows(exportUnit(*unit, QStringLiteral("plain.xml"))), QStringList{QStringLiteral("01 5S SM 30")});
 }
 
 // The file imported into an empty store gives the source back.

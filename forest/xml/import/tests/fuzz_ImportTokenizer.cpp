@@ -1,5 +1,6 @@
 #include "fuzz_ImportTokenizer.h"
 
+#include "forest/unit/e_LesniCelek.h"
 #include "forest/xml/import/ImportTokenizer.h"
 #include "forest/xml/import/t_LHC_XMLLoader.h"
 
@@ -36,8 +37,11 @@ int FuzzXmlImport(const std::uint8_t *data, std::size_t size)
     TOwnerEntity layers;
     Tgis_ForestModel model;
     Tgis_ParcelModel parcels;
+    // A unit without a store: the plan's elements are built in memory.
+    TLesniCelek unit;
     {
         TLHC_XMLLoader loader;
+        loader.SetLesniCelek(&unit);
         loader.SetLayers(&layers);
         loader.SetLHCModel(&model);
         loader.SetParcelModel(&parcels);

@@ -76,7 +76,7 @@ struct Plan {
 };
 
 // The dump of a compartment as the document carries it: special statuses
-// and damage rows have no place in the document, and the document carries
+// have no place in the document, and the document carries
 // the exchange forms of the forest type, site and selection values (filled
 // by the model from their fallbacks where the plan has none), so those are
 // left out of the comparison. So are the values the store keeps under names
@@ -88,20 +88,25 @@ QString documentDump(const QString &text)
         QStringLiteral("(?<= )(LVS|LT|SLT|PLT|VYB_STR|[A-Za-z_0-9]*[a-z][A-Za-z_0-9]*)=.*?(?= [A-Za-z_0-9]+=|$)"));
     QStringList kept;
     for (const QString &line : text.split(QLatin1Char('\n')))
-        if (!line.trimmed().startsWith(QLatin1String("TZvlSt:")) && !line.trimmed().startsWith(QLatin1String("TPoskozeni:")))
+        if (!line.trimmed().startsWith(QLatin1String("TZvlSt:")))
             kept << QString(line).replace(exchangeForms, QStringLiteral("\\1=~"));
     return kept.join(QLatin1Char('\n'));
 }
 
 // What the import makes of a compartment of the plan: the species' derived
 // values computed as after an exchange import, volumes passed through the
-// bark switch the import runs under.
+// bark switch the import runs under, damage extents through the tens of
+// percent the document carries.
 QString expectedDump(const TOddeleni &original, const std::function<QString(const TOddeleni &)> &dumpOf = {})
 {
     auto odd = original.KopieOddeleni();
     {
         ScopedSwitch<bool> withoutBark(BezKury, true);
         WalkPreOrder(odd.get(), [](TElement *e) {
+            if (auto *damage = dynamic_cast<TPoskozeni *>(e)) {
+                damage->SetPOSKOZ_R_xml(damage->POSKOZ_R_xml());
+                return;
+            }
             auto *row = dynamic_cast<TDrevina *>(e);
             if (!row)
                 return;
@@ -386,6 +391,36 @@ TEST(DescriptionCases, OtherAreasAndAfforestationRows)
     TEtaz *storey = l.unit.LHC()->EtazVzdy();
     ASSERT_EQ(storey->ZalesneniMN()->GetCount(), 1);
     EXPECT_DOUBLE_EQ(static_cast<TZalesneni *>(storey->ZalesneniMN()->Get(0))->FZAL_P, 0.75);
+}
+
+// Damage rows go under the species read last, named by their kind ("0"
+// without one) with the extent from its tens of percent; a kind repeated
+// under one species is not made twice.
+TEST(DescriptionCases, DamageRowsUnderTheirSpecies)
+{
+    Loaded l("<LHC LHC_KOD=\"5\"><ODD ODD=\"1\"><DIL DIL=\"A\"><POR POR=\"1\"><PSK PSK=\"1\"><ETZ ETAZ=\"1\">"
+             "<DRV DR_ZKR=\"SM\"><POS POSKOZ_D=\"3\" POSKOZ_R=\"2\"/><POS POSKOZ_D=\"\" POSKOZ_R=\"7\"/>"
+             "<POS POSKOZ_D=\"3\" POSKOZ_R=\"9\"/></DRV>"
+             "<DRV DR_ZKR=\"BK\"><POS POSKOZ_D=\"12\" POSKOZ_R=\"10\"/></DRV>"
+             "</ETZ></PSK></POR></DIL></ODD></LHC>");
+    ASSERT_TRUE(l.loader.Completed()) << l.host.messages().join('\n').toStdString();
+    const std::pair<int, QStringList> cases[] = {
+        {0, {QStringLiteral("3/20"), QStringLiteral("0/70")}},
+        {1, {QStringLiteral("12/100")}},
+    };
+    TEtaz *storey = l.unit.LHC()->EtazVzdy();
+    ASSERT_EQ(storey->DrevinaMN()->GetCount(), 2);
+    for (const auto &[index, expected] : cases) {
+        auto *species = static_cast<TDrevina *>(storey->DrevinaMN()->Get(index));
+        QStringList rows;
+        for (int i = 0; i < species->PoskozeniMN()->GetCount(); ++i) {
+            auto *damage = static_cast<TPoskozeni *>(species->PoskozeniMN()->Get(i));
+            rows << QStringLiteral("%1/%2").arg(damage->FPOSKOZ_D).arg(damage->FPOSKOZ_R);
+            EXPECT_EQ(damage->GetName(), species->PoskozeniMN()->PredponaName() + QLatin1Char(' ') +
+                                             QString::number(damage->FPOSKOZ_D));
+        }
+        EXPECT_EQ(rows, expected) << index;
+    }
 }
 
 TEST(DescriptionCases, TheYearOfTheMapUnitFromTheStartOfThePlan)
