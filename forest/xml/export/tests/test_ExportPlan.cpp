@@ -333,8 +333,10 @@ TEST(ExportPlan, AUnitOpenedByTheScriptToolWritesItsCollectedRowsExpandedPerFore
     {
         QFile file(dtd);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(xmltest::ReadBytes(x.dtd) + "<!ATTLIST MZD CISLO_HS CDATA #IMPLIED LT_SLT CDATA #IMPLIED "
-                                               "DR_ZKR CDATA #IMPLIED MZD CDATA #IMPLIED>\r\n");
+        QByteArray text = xmltest::ReadBytes(x.dtd);
+        for (const char *attribute : {"CISLO_HS", "LT_SLT", "DR_ZKR", "MZD"})
+            text += QByteArray("<!ATTLIST MZD ") + attribute + " CDATA #IMPLIED>\r\n";
+        file.write(text);
     }
     auto exportUnit = [&](TLesniCelek &unit, const QString &name) {
         TExportLHCtoXML e;
