@@ -303,7 +303,7 @@ void TExportLHCtoXML::SaveODD()
         if (m_preparation) {
             const VysledekOperace corrected = m_preparation->priprav(*m_oddeleni);
             if (!corrected.uspech)
-                SetErrorText(QStringLiteral("ODD ") + m_prl + QStringLiteral(": ") + corrected.chyba);
+                SetErrorText(QStringLiteral("ODD Error: ") + m_prl + QLatin1Char(' ') + corrected.chyba);
             if (!m_oddeleni)
                 return;
         }
@@ -571,14 +571,9 @@ void TExportLHCtoXML::SaveCP(const QString &elementName)
 
 void TExportLHCtoXML::SaveCodeLists()
 {
-    TLesniCelek *unit = m_lesniCelek;
-    if (!unit || !element(QStringLiteral("LHC")))
-        return;
-    TCiselPluvo *lists = unit->CiselPluvo();
-    if (!lists)
-        return;
     // Each list is asked for when it is written: the expansion of the MZD
-    // rows replaces the list by a new one.
+    // rows replaces the list by a new one, and an error text may run the
+    // protocol script, which lets the message loop run.
     const struct {
         const char *name;
         TEntity *(*set)(TCiselPluvo &);
@@ -589,10 +584,22 @@ void TExportLHCtoXML::SaveCodeLists()
                   {"MZD", [](TCiselPluvo &c) -> TEntity * { return c.MZDHospSoubMN(); }}};
     for (const auto &list : kLists) {
         const QString name = QString::fromLatin1(list.name);
+        TLesniCelek *unit = m_lesniCelek;
+        if (!unit)
+            return;
         if (!declares(element(QStringLiteral("LHC")), name))
             continue;
-        if (name == QLatin1String("MZD") && m_preparation && m_preparation->sbiraMzd())
+        TCiselPluvo *lists = unit->CiselPluvo();
+        if (!lists)
+            return;
+        if (name == QLatin1String("MZD") && m_preparation && m_preparation->sbiraMzd()) {
+            // Its messages may wait for the person: the unit is found anew.
             lists->RozvinMZDHospSoub1();
+            unit = m_lesniCelek;
+            lists = unit ? unit->CiselPluvo() : nullptr;
+            if (!lists)
+                return;
+        }
         for (const WeakRef<TElement> &entry : childRefs<TElement>(list.set(*lists)))
             saveLeaf(name, entry, false);
     }
