@@ -115,6 +115,28 @@ std::unique_ptr<TOddeleni> KyrSource::next()
     return m_reader->next();
 }
 
+void KyrSource::withTableReleased(bde::Table TOvr98::*table, const std::function<void()> &work)
+{
+    if (!m_ovr) {
+        work();
+        return;
+    }
+    bde::Table &held = (*m_ovr).*table;
+    m_ovr->withFacadeTablesClosed(held, [&] {
+        const bool wasOpen = held.active();
+        held.close();
+        try {
+            work();
+        } catch (...) {
+            if (wasOpen)
+                held.open();
+            throw;
+        }
+        if (wasOpen)
+            held.open();
+    });
+}
+
 std::unique_ptr<TOvr98> KyrSource::releaseOvr()
 {
     m_reader.reset();
@@ -267,6 +289,7 @@ bool KyrTarget::commit(QString &failure)
     if (numbered()) {
         if (!m_keptPhs.isEmpty())
             QDir(m_keptPhs).removeRecursively();
+        m_keptPhs.clear();
         m_keptTables.clear();
         return true; // the back-up step decides what goes where
     }
@@ -306,10 +329,16 @@ bool KyrTarget::keepSharedPhsTables(const QStringList &tables, QString &failure)
 {
     if (!numbered() || lite())
         return true;
-    m_keptPhs = m_numbered + QStringLiteral("/.phs-puvodni");
-    if (!QDir().mkpath(m_keptPhs)) {
-        failure = QStringLiteral("tabulky PHS nelze zazálohovat do ") + m_keptPhs;
-        return false;
+    // The kept files lie beside the PHS folder, not in the numbered folder:
+    // whatever happens to the numbered folder, they can be put back.
+    if (m_keptPhs.isEmpty()) {
+        QTemporaryDir kept(QFileInfo(m_workPhs).absolutePath() + QStringLiteral("/.PHS-puvodni-XXXXXX"));
+        if (!kept.isValid()) {
+            failure = QStringLiteral("tabulky PHS nelze zazálohovat vedle ") + m_workPhs;
+            return false;
+        }
+        kept.setAutoRemove(false);
+        m_keptPhs = kept.path();
     }
     for (const QString &table : tables) {
         for (const QString &file : tableFiles(m_workPhs, table))
@@ -323,14 +352,16 @@ bool KyrTarget::keepSharedPhsTables(const QStringList &tables, QString &failure)
 }
 
 // Puts the kept tables' files back over what the run wrote: the table's
-// present files go first, then the kept ones are copied in.
+// present files go first, then the kept ones are moved in (one folder
+// beside the other, so each move is a rename within the file system).
 void KyrTarget::restoreSharedPhsTables()
 {
     for (const QString &table : std::as_const(m_keptTables)) {
         for (const QString &file : tableFiles(m_workPhs, table))
             QFile::remove(m_workPhs + QLatin1Char('/') + file);
         for (const QString &file : tableFiles(m_keptPhs, table))
-            QFile::copy(m_keptPhs + QLatin1Char('/') + file, m_workPhs + QLatin1Char('/') + file);
+            if (!QFile::rename(m_keptPhs + QLatin1Char('/') + file, m_workPhs + QLatin1Char('/') + file))
+                QFile::copy(m_keptPhs + QLatin1Char('/') + file, m_workPhs + QLatin1Char('/') + file);
     }
     m_keptTables.clear();
 }
@@ -341,6 +372,9 @@ void KyrTarget::abandon()
     m_vcl.reset();
     if (!m_committed)
         restoreSharedPhsTables();
+    if (!m_keptPhs.isEmpty())
+        QDir(m_keptPhs).removeRecursively();
+    m_keptPhs.clear();
     if (!m_staging.isEmpty())
         QDir(m_staging).removeRecursively();
     m_staging.clear();

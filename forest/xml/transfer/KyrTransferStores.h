@@ -11,7 +11,12 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <memory>
+
+namespace bde {
+class Table;
+}
 
 namespace pluvo {
 
@@ -46,6 +51,11 @@ public:
     QSet<int> numbers() const; // leaves the compartment table on its first row
     // The compartments in table order, from the first; none at the end.
     std::unique_ptr<TOddeleni> next();
+    // Runs `work` while the Paradox source holds that table of its form
+    // (and the code-list handles on its file) closed, so that another
+    // handle may open it exclusively; opens them again afterwards, also
+    // when `work` throws.
+    void withTableReleased(bde::Table TOvr98::*table, const std::function<void()> &work);
     // Hands the Paradox handle over (to the unit, for the EVL overlay).
     std::unique_ptr<TOvr98> releaseOvr();
 
