@@ -273,8 +273,9 @@ void finishRun(TLesniCelek &unit, KyrSource &source, KyrTarget &target, KyrTrans
     if (target.numbered()) {
         // The transferred data end up in the source's folder, which DATA
         // names; the former data go where the answer says.
-        result.target = RunBackupStep(target.named(), target.numberedFolder());
-        writeJoqKey(unit.ProgramovyAdresar(), QStringLiteral("DATA"), QStringLiteral("PATH=") + result.target);
+        const QString folder = RunBackupStep(target.namedFolder(), target.numberedFolder());
+        result.target = target.lite() ? folder + QLatin1Char('/') + target.liteFile() : folder;
+        writeJoqKey(unit.ProgramovyAdresar(), QStringLiteral("DATA"), QStringLiteral("PATH=") + folder);
         writeJoqKey(unit.ProgramovyAdresar(), QStringLiteral("MANAGER"), QStringLiteral("ANO"));
     }
 }

@@ -578,6 +578,70 @@ TEST_F(TransferDriver, ACategoryTableTheSqliteTargetRefusesEndsTheRunBeforeItsFi
     EXPECT_EQ(lite::testing::sqlite3(litePhs, QStringLiteral(".dump")), plan);
 }
 
+// One SQLite database as source and target: the data go into a numbered
+// copy of its folder (emptied without a question, since its rows are the
+// former data), and the back-up question decides where the former data
+// stay. The plan-level database beside both is the source's own: a run that
+// fails leaves it, and the database, as they were.
+TEST_F(TransferDriver, OneSqliteDatabaseAsSourceAndTargetGoesThroughANumberedCopy)
+{
+    if (!lite::testing::haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    const QString lite = liteStore();
+    const QString folder = QFileInfo(lite).absolutePath();
+    const QString litePhs = root() + QStringLiteral("/lite/PHS/PHS.s3db");
+    ASSERT_TRUE(runLite(source(), folder).done);
+    transfertest::CategoryCodeMap map;
+    settings.forestModel = map.model();
+    settings.options.nastav(KATSdoTB_PorKtg, true);
+    settings.options.nastav(ZVL_STATUTdoTB_PorZvl, true);
+    const QString data = lite::testing::sqlite3(lite, QStringLiteral(".dump"));
+    const QString plan = lite::testing::sqlite3(litePhs, QStringLiteral(".dump"));
+    auto folders = [this] {
+        QStringList dirs = QDir(root() + QStringLiteral("/lite")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        dirs.sort();
+        return dirs;
+    };
+
+    // Refused at the fifth compartment of the numbered copy.
+    onProgress = [this](const QString &text) {
+        if (text == QStringLiteral("Ukládám oddělení 5"))
+            lite::testing::sqlite3(root() + QStringLiteral("/lite/data(1)/plan.s3db"),
+                                   QStringLiteral("CREATE TRIGGER odmitni BEFORE INSERT ON Oddeleni "
+                                                  "BEGIN SELECT RAISE(ABORT, 'odmítnuto'); END;"));
+    };
+    host.calls.clear();
+    KyrTransferResult r = runLite(folder, folder);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.compartments, 4);
+    EXPECT_EQ(lite::testing::sqlite3(lite, QStringLiteral(".dump")), data);
+    EXPECT_EQ(lite::testing::sqlite3(litePhs, QStringLiteral(".dump")), plan);
+    EXPECT_EQ(folders(), (QStringList{QStringLiteral("PHS"), QStringLiteral("data")}));
+
+    // Done: the transferred data in the named folder, the former in (1).
+    onProgress = nullptr;
+    host.calls.clear();
+    host.answers = {MsgButton::Yes};
+    r = runLite(folder, folder);
+    ASSERT_TRUE(r.done) << r.failure.toStdString() << memo.join('\n').toStdString();
+    EXPECT_EQ(r.compartments, kCompartments);
+    EXPECT_EQ(r.target, QDir::cleanPath(lite));
+    EXPECT_EQ(folders(), (QStringList{QStringLiteral("PHS"), QStringLiteral("data"), QStringLiteral("data(1)")}));
+    EXPECT_EQ(liteCompartments(lite), numbers(1, kCompartments));
+    EXPECT_EQ(lite::testing::sqlite3(root() + QStringLiteral("/lite/data(1)/plan.s3db"), QStringLiteral(".dump")), data)
+        << "the former data, unchanged";
+    EXPECT_NE(lite::testing::sqlite3(lite, QStringLiteral(".dump")), data);
+    EXPECT_EQ(lite::testing::sqlite3(lite, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(liteRows(litePhs, QStringLiteral("PorKtg"), QStringLiteral("KTG")),
+              transfertest::CategoryCodeMap::categoryRows());
+    EXPECT_EQ(FolderOfEntry(joq(QStringLiteral("DATA"))), folder);
+    QStringList captions;
+    for (const auto &call : host.calls)
+        if (call.kind == QLatin1String("ask"))
+            captions << call.caption;
+    EXPECT_EQ(captions, QStringList{QStringLiteral("Dotaz na zálohování")});
+}
+
 TEST_F(TransferDriver, ANumberTheSourceHoldsTwiceTakesTheFirstFreeNumberWithAProtocolLine)
 {
     {
