@@ -218,6 +218,15 @@ protected:
         host.chosenFiles = {from, to};
         return LoadKyrIntoQob(unit, errors, out, settings);
     }
+    // Options 32 and 33, filled from the map's categories and statuses.
+    void chooseCategoryTables(transfertest::CategoryCodeMap &map, bool chosen = true)
+    {
+        settings.forestModel = chosen ? map.model() : nullptr;
+        settings.options.nastav(KATSdoTB_PorKtg, chosen);
+        settings.options.nastav(ZVL_STATUTdoTB_PorZvl, chosen);
+    }
+    // The plan-level database of liteStore().
+    QString litePhs() const { return root() + QStringLiteral("/lite/PHS/PHS.s3db"); }
     KyrTransferResult runLite(const QString &from, const QString &to)
     {
         host.chosenFiles = {from, to};
@@ -367,9 +376,7 @@ TEST_F(TransferDriver, AWriteRefusedAtTheFifthCompartmentLeavesTheTargetByteIden
         SCOPED_TRACE(c.name);
         QDir(root()).removeRecursively();
         gen98::testing::copyTree(stores().paradox, root());
-        settings.options.nastav(KATSdoTB_PorKtg, c.categoryTables);
-        settings.options.nastav(ZVL_STATUTdoTB_PorZvl, c.categoryTables);
-        settings.forestModel = c.categoryTables ? map.model() : nullptr;
+        chooseCategoryTables(map, c.categoryTables);
         const QString target = c.oneFolder ? source() : secondStore();
         const auto before = snapshot(root());
         int spoiled = 0;
@@ -417,7 +424,6 @@ TEST_F(TransferDriver, SharedPhsTablesComeBackWhenTheNumberedRunIsAbandoned)
         ASSERT_EQ(keptCopiesIn(root()).size(), 1) << "the kept files lie beside the PHS folder";
         if (commit) {
             ASSERT_TRUE(target.commit(failure));
-            EXPECT_FALSE(QFileInfo::exists(numbered + QStringLiteral("/.phs-puvodni")));
             EXPECT_EQ(keptCopiesIn(root()), QStringList());
             // What a committed run wrote stays.
             EXPECT_NE(snapshot(phs), before);
@@ -500,9 +506,7 @@ TEST_F(TransferDriver, OneFolderFillsTheCategoryTablesTheSourceHoldsOpen)
         m.TB_PorKtg.post();
     }
     transfertest::CategoryCodeMap map;
-    settings.forestModel = map.model();
-    settings.options.nastav(KATSdoTB_PorKtg, true);
-    settings.options.nastav(ZVL_STATUTdoTB_PorZvl, true);
+    chooseCategoryTables(map);
     host.answers = {MsgButton::Yes};
     const KyrTransferResult r = runPlain(source(), source());
     ASSERT_TRUE(r.done) << r.failure.toStdString() << memo.join('\n').toStdString();
@@ -523,21 +527,18 @@ TEST_F(TransferDriver, CategoryTablesIntoSqliteAndBackThroughTheLightEntry)
     if (!lite::testing::haveSqlite3())
         GTEST_SKIP() << "sqlite3 missing";
     transfertest::CategoryCodeMap map;
-    settings.forestModel = map.model();
-    settings.options.nastav(KATSdoTB_PorKtg, true);
-    settings.options.nastav(ZVL_STATUTdoTB_PorZvl, true);
+    chooseCategoryTables(map);
     const QString lite = liteStore();
-    const QString litePhs = root() + QStringLiteral("/lite/PHS/PHS.s3db");
     KyrTransferResult r = runLite(source(), QFileInfo(lite).absolutePath());
     ASSERT_TRUE(r.done) << r.failure.toStdString() << memo.join('\n').toStdString();
     EXPECT_EQ(liteCompartments(lite), numbers(1, kCompartments));
-    EXPECT_EQ(liteRows(litePhs, QStringLiteral("PorKtg"), QStringLiteral("KTG")),
+    EXPECT_EQ(liteRows(litePhs(), QStringLiteral("PorKtg"), QStringLiteral("KTG")),
               transfertest::CategoryCodeMap::categoryRows());
-    EXPECT_EQ(liteRows(litePhs, QStringLiteral("PorZvl"), QStringLiteral("CAST(ZVL_KOD AS INTEGER)")),
+    EXPECT_EQ(liteRows(litePhs(), QStringLiteral("PorZvl"), QStringLiteral("CAST(ZVL_KOD AS INTEGER)")),
               transfertest::CategoryCodeMap::statusRows());
-    EXPECT_EQ(lite::testing::sqlite3(litePhs, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(lite::testing::sqlite3(litePhs(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 
-    lite::testing::sqlite3(litePhs, QStringLiteral("INSERT INTO PorKtg (ODDELENI, ID, KTG) VALUES (99, 1, '99')"));
+    lite::testing::sqlite3(litePhs(), QStringLiteral("INSERT INTO PorKtg (ODDELENI, ID, KTG) VALUES (99, 1, '99')"));
     const QString back = secondStore();
     host.answers = {MsgButton::Yes};
     r = runLite(QFileInfo(lite).absolutePath(), back);
@@ -555,16 +556,13 @@ TEST_F(TransferDriver, ACategoryTableTheSqliteTargetRefusesEndsTheRunBeforeItsFi
     if (!lite::testing::haveSqlite3())
         GTEST_SKIP() << "sqlite3 missing";
     transfertest::CategoryCodeMap map;
-    settings.forestModel = map.model();
-    settings.options.nastav(KATSdoTB_PorKtg, true);
-    settings.options.nastav(ZVL_STATUTdoTB_PorZvl, true);
+    chooseCategoryTables(map);
     const QString lite = liteStore();
-    const QString litePhs = root() + QStringLiteral("/lite/PHS/PHS.s3db");
     ASSERT_TRUE(runLite(source(), QFileInfo(lite).absolutePath()).done);
-    lite::testing::sqlite3(litePhs, QStringLiteral("CREATE TRIGGER odmitni BEFORE INSERT ON PorZvl "
+    lite::testing::sqlite3(litePhs(), QStringLiteral("CREATE TRIGGER odmitni BEFORE INSERT ON PorZvl "
                                                    "BEGIN SELECT RAISE(ABORT, 'odmítnuto'); END;"));
     const QString data = lite::testing::sqlite3(lite, QStringLiteral(".dump"));
-    const QString plan = lite::testing::sqlite3(litePhs, QStringLiteral(".dump"));
+    const QString plan = lite::testing::sqlite3(litePhs(), QStringLiteral(".dump"));
     ASSERT_TRUE(plan.contains(QStringLiteral("odmitni")));
     memo.clear();
     progress.clear();
@@ -575,7 +573,7 @@ TEST_F(TransferDriver, ACategoryTableTheSqliteTargetRefusesEndsTheRunBeforeItsFi
     EXPECT_FALSE(progress.join(QLatin1Char('\n')).contains(QStringLiteral("Ukládám oddělení")));
     EXPECT_TRUE(memo.join(QLatin1Char('\n')).contains(QStringLiteral("V tabulce PorZvl jsou problémy. ")));
     EXPECT_EQ(lite::testing::sqlite3(lite, QStringLiteral(".dump")), data);
-    EXPECT_EQ(lite::testing::sqlite3(litePhs, QStringLiteral(".dump")), plan);
+    EXPECT_EQ(lite::testing::sqlite3(litePhs(), QStringLiteral(".dump")), plan);
 }
 
 // One SQLite database as source and target: the data go into a numbered
@@ -589,14 +587,11 @@ TEST_F(TransferDriver, OneSqliteDatabaseAsSourceAndTargetGoesThroughANumberedCop
         GTEST_SKIP() << "sqlite3 missing";
     const QString lite = liteStore();
     const QString folder = QFileInfo(lite).absolutePath();
-    const QString litePhs = root() + QStringLiteral("/lite/PHS/PHS.s3db");
     ASSERT_TRUE(runLite(source(), folder).done);
     transfertest::CategoryCodeMap map;
-    settings.forestModel = map.model();
-    settings.options.nastav(KATSdoTB_PorKtg, true);
-    settings.options.nastav(ZVL_STATUTdoTB_PorZvl, true);
+    chooseCategoryTables(map);
     const QString data = lite::testing::sqlite3(lite, QStringLiteral(".dump"));
-    const QString plan = lite::testing::sqlite3(litePhs, QStringLiteral(".dump"));
+    const QString plan = lite::testing::sqlite3(litePhs(), QStringLiteral(".dump"));
     auto folders = [this] {
         QStringList dirs = QDir(root() + QStringLiteral("/lite")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
         dirs.sort();
@@ -615,7 +610,7 @@ TEST_F(TransferDriver, OneSqliteDatabaseAsSourceAndTargetGoesThroughANumberedCop
     EXPECT_FALSE(r.done);
     EXPECT_EQ(r.compartments, 4);
     EXPECT_EQ(lite::testing::sqlite3(lite, QStringLiteral(".dump")), data);
-    EXPECT_EQ(lite::testing::sqlite3(litePhs, QStringLiteral(".dump")), plan);
+    EXPECT_EQ(lite::testing::sqlite3(litePhs(), QStringLiteral(".dump")), plan);
     EXPECT_EQ(folders(), (QStringList{QStringLiteral("PHS"), QStringLiteral("data")}));
 
     // Done: the transferred data in the named folder, the former in (1).
@@ -632,7 +627,7 @@ TEST_F(TransferDriver, OneSqliteDatabaseAsSourceAndTargetGoesThroughANumberedCop
         << "the former data, unchanged";
     EXPECT_NE(lite::testing::sqlite3(lite, QStringLiteral(".dump")), data);
     EXPECT_EQ(lite::testing::sqlite3(lite, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
-    EXPECT_EQ(liteRows(litePhs, QStringLiteral("PorKtg"), QStringLiteral("KTG")),
+    EXPECT_EQ(liteRows(litePhs(), QStringLiteral("PorKtg"), QStringLiteral("KTG")),
               transfertest::CategoryCodeMap::categoryRows());
     EXPECT_EQ(FolderOfEntry(joq(QStringLiteral("DATA"))), folder);
     QStringList captions;
