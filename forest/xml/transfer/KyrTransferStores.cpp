@@ -158,6 +158,14 @@ void KyrSource::withTableReleased(bde::Table TOvr98::*table, const std::function
     });
 }
 
+void KyrSource::close()
+{
+    m_reader.reset();
+    m_ovr.reset();
+    m_vcl.reset();
+    m_started = false;
+}
+
 std::unique_ptr<TOvr98> KyrSource::releaseOvr()
 {
     m_reader.reset();

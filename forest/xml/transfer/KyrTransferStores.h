@@ -56,6 +56,8 @@ public:
     // handle may open it exclusively; opens them again afterwards, also
     // when `work` throws.
     void withTableReleased(bde::Table TOvr98::*table, const std::function<void()> &work);
+    // Closes the store (before the back-up step moves its folder).
+    void close();
     // Hands the Paradox handle over (to the unit, for the EVL overlay).
     std::unique_ptr<TOvr98> releaseOvr();
 

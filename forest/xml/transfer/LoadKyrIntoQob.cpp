@@ -262,8 +262,11 @@ KyrTransferResult &failRun(KyrTransferResult &result, KyrTarget &target, const Q
 // numbered copy the back-up question.
 void finishRun(TLesniCelek &unit, KyrSource &source, KyrTarget &target, KyrTransferResult &result)
 {
+    // Both stores are closed before any folder moves: a database still open
+    // in a folder that is renamed would tidy its side files up by their old
+    // names, which then belong to the other folder.
+    source.close();
     QString failure;
-    (void)source;
     if (!target.commit(failure)) {
         failRun(result, target, failure);
         return;
