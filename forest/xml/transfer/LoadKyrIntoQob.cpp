@@ -151,9 +151,11 @@ void readNumberBounds(const KyrTarget &target, const KyrFillSettings &settings)
 // The category and special-status tables of the target, filled from the
 // map before the first compartment. A table that cannot be filled ends the
 // run, and the target stays as it was: an SQLite target's table is filled
-// in one transaction of its working copy, a Paradox target's in its working
-// copy, or, for a numbered folder that shares the source's PHS folder, with
-// the table's files kept to be put back.
+// in one transaction of its working copy (of a numbered copy: inside the
+// transaction that holds the shared plan-level database until the end), a
+// Paradox target's in its working copy, or, for a numbered folder that
+// shares the source's PHS folder, with the table's files kept to be put
+// back.
 void fillCategoryTables(KyrSource &source, KyrTarget &target, const KyrTransferOutput &out,
                         const KyrFillSettings &settings)
 {
