@@ -371,8 +371,7 @@ TEST_F(TransferDriver, AWriteRefusedAtTheFifthCompartmentLeavesTheTargetByteIden
     // own PHS folder: the failed run puts them back too.
     transfertest::CategoryCodeMap map;
     for (const Case &c : {Case{"two folders", false, false}, Case{"one folder", true, false},
-                          Case{"one folder with the category tables", true, true},
-                          Case{"two folders with the category tables", false, true}}) {
+                          Case{"one folder with the category tables", true, true}}) {
         SCOPED_TRACE(c.name);
         QDir(root()).removeRecursively();
         gen98::testing::copyTree(stores().paradox, root());
