@@ -13,6 +13,9 @@
 namespace bde {
 class Table;
 }
+namespace sql {
+class SqliteConnection;
+}
 
 namespace pluvo {
 
@@ -78,5 +81,13 @@ bool FillPorKtgFromForestModel(bde::Table &table, bool emptyFirst, const KyrFill
                                Tgis_ForestModel *forestModel = nullptr);
 bool FillPorZvlFromForestModel(bde::Table &table, bool emptyFirst, const KyrFillOutput &out,
                                Tgis_ForestModel *forestModel = nullptr);
+
+// The same rows into PorKtg or PorZvl of an SQLite store's plan-level
+// database (PHS.s3db): emptied and filled in one transaction, so that a
+// failure (said in the memo, answered false) leaves the table as it was.
+bool FillPorKtgIntoLite(sql::SqliteConnection &plan, const KyrFillOutput &out,
+                        Tgis_ForestModel *forestModel = nullptr);
+bool FillPorZvlIntoLite(sql::SqliteConnection &plan, const KyrFillOutput &out,
+                        Tgis_ForestModel *forestModel = nullptr);
 
 } // namespace pluvo

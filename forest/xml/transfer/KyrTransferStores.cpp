@@ -15,6 +15,7 @@
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/Zdroje.h"
 
+#include "platform/port/sql/SqliteConnection.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
@@ -34,6 +35,26 @@ QString clean(const QString &path)
 QString liteCodeLists(const QString &programFolder)
 {
     return QDir(programFolder).filePath(QStringLiteral("CiselLITE/ciselniky.s3db"));
+}
+
+// A numbered copy of an SQLite data folder: every file copied, but the
+// database made by SQLite itself from the source file, since committed
+// changes may still lie in the source's write-ahead log.
+bool copyLiteFolder(const QString &from, const QString &to, const QString &database)
+{
+    if (!KopirujStromAdresare(from, to))
+        return false;
+    const QString copy = to + QLatin1Char('/') + database;
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        if (QFileInfo::exists(copy + suffix) && !QFile::remove(copy + suffix))
+            return false;
+    try {
+        sql::SqliteConnection source(from + QLatin1Char('/') + database, sql::SqliteConnection::Mode::ReadWrite);
+        source.prepare(QStringLiteral("VACUUM INTO ?")).execute({copy});
+    } catch (const std::exception &) {
+        return false;
+    }
+    return QFileInfo(copy).isFile();
 }
 
 } // namespace
@@ -115,6 +136,36 @@ std::unique_ptr<TOddeleni> KyrSource::next()
     return m_reader->next();
 }
 
+void KyrSource::withTableReleased(bde::Table TOvr98::*table, const std::function<void()> &work)
+{
+    if (!m_ovr) {
+        work();
+        return;
+    }
+    bde::Table &held = (*m_ovr).*table;
+    m_ovr->withFacadeTablesClosed(held, [&] {
+        const bool wasOpen = held.active();
+        held.close();
+        try {
+            work();
+        } catch (...) {
+            if (wasOpen)
+                held.open();
+            throw;
+        }
+        if (wasOpen)
+            held.open();
+    });
+}
+
+void KyrSource::close()
+{
+    m_reader.reset();
+    m_ovr.reset();
+    m_vcl.reset();
+    m_started = false;
+}
+
 std::unique_ptr<TOvr98> KyrSource::releaseOvr()
 {
     m_reader.reset();
@@ -135,31 +186,40 @@ bool KyrTarget::prepare(TTypDatLHP kind, const QString &named, const QString &so
 {
     m_kind = kind;
     m_named = clean(named);
-    const QString dataFolder = lite() ? QFileInfo(m_named).absolutePath() : m_named;
+    const QString dataFolder = namedFolder();
     m_liteFile = lite() ? QFileInfo(m_named).fileName() : QString();
     m_namedPhs = AdresarPHSVedle(dataFolder);
     QString failure;
     try {
         if (m_named == clean(sourcePath)) {
-            if (lite()) {
-                port::showError(QStringLiteral("Zdroj i cíl přenosu jsou tatáž databáze \"") + m_named +
-                                QStringLiteral("\"; vyberte jiný cíl."));
-                return false;
-            }
-            // One folder: the data go into a new numbered folder beside it,
-            // made from the empty-source templates.
-            m_numbered = PrvniVolnyCislovanyNazev(m_named);
-            if (!QDir().mkpath(m_numbered) || !ZalozZdrojParadox(m_numbered)) {
+            // One folder (one database): the data go into a new numbered
+            // folder beside it. A Paradox one is made from the empty-source
+            // templates; an SQLite one is a copy of the data folder with its
+            // database, whose data tables are emptied below.
+            m_numbered = PrvniVolnyCislovanyNazev(dataFolder);
+            const bool made = lite() ? copyLiteFolder(dataFolder, m_numbered, m_liteFile)
+                                     : QDir().mkpath(m_numbered) && ZalozZdrojParadox(m_numbered);
+            if (!made) {
                 QDir(m_numbered).removeRecursively();
                 m_numbered.clear();
-                port::showError(QStringLiteral("Adresář pro převedená data vedle \"") + m_named +
+                port::showError(QStringLiteral("Adresář pro převedená data vedle \"") + dataFolder +
                                 QStringLiteral("\" nelze založit; přenos neproběhl."));
                 return false;
             }
             m_workData = m_numbered;
             m_workPhs = AdresarPHSVedle(m_numbered);
-            m_ovr = std::make_unique<TOvr98>(programFolder);
-            m_ovr->openSource(m_workData);
+            if (lite()) {
+                CestaZdrojeLite() = m_workData + QLatin1Char('/') + m_liteFile;
+                m_vcl = std::make_unique<TFOVR98VCL>(CestaZdrojeLite(), liteCodeLists(programFolder));
+                // The plan-level database beside the copy is the source's
+                // own: whatever the run changes in it stays in one
+                // transaction, which commit() ends and abandon() undoes.
+                m_vcl->FDConPHS().begin();
+                m_planHeld = true;
+            } else {
+                m_ovr = std::make_unique<TOvr98>(programFolder);
+                m_ovr->openSource(m_workData);
+            }
         } else {
             if (!stage(failure)) {
                 port::showError(QStringLiteral("Cíl přenosu \"") + m_named + QStringLiteral("\": ") + failure);
@@ -189,7 +249,9 @@ bool KyrTarget::prepare(TTypDatLHP kind, const QString &named, const QString &so
         if (compartments == 1 && m_ovr->TB_ODD.fieldByName(QStringLiteral("ODD")).asInteger() == 0)
             compartments = 0;
     }
-    if (compartments > 0) {
+    // A numbered copy is the run's own: its rows are the former data, which
+    // stay in the source's folder, so it is emptied without a question.
+    if (compartments > 0 && !numbered()) {
         const QString text = m_named + QLatin1Char('\n') +
                              QStringLiteral("Data obsahují %1 různých oddělení.").arg(compartments) + QLatin1Char('\n') +
                              QStringLiteral("Vymazat všechna data ze zdroje ?");
@@ -220,7 +282,7 @@ bool KyrTarget::prepare(TTypDatLHP kind, const QString &named, const QString &so
 
 bool KyrTarget::stage(QString &failure)
 {
-    const QString dataFolder = lite() ? QFileInfo(m_named).absolutePath() : m_named;
+    const QString dataFolder = namedFolder();
     const QString parent = QFileInfo(dataFolder).absolutePath();
     QTemporaryDir work(parent + QStringLiteral("/.") + QFileInfo(dataFolder).fileName() +
                        QStringLiteral("-prenos-XXXXXX"));
@@ -261,16 +323,26 @@ bool KyrTarget::write(TOddeleni &odd, QString &failure)
 
 bool KyrTarget::commit(QString &failure)
 {
+    if (m_planHeld) {
+        try {
+            m_vcl->FDConPHS().commit();
+        } catch (const std::exception &e) {
+            failure = QStringLiteral("tabulky PHS nelze uložit: ") + KyrErrorText(e);
+            return false;
+        }
+        m_planHeld = false;
+    }
     m_ovr.reset();
     m_vcl.reset();
     m_committed = true;
     if (numbered()) {
         if (!m_keptPhs.isEmpty())
             QDir(m_keptPhs).removeRecursively();
+        m_keptPhs.clear();
         m_keptTables.clear();
         return true; // the back-up step decides what goes where
     }
-    const QString dataFolder = lite() ? QFileInfo(m_named).absolutePath() : m_named;
+    const QString dataFolder = namedFolder();
     const bool phsExists = QFileInfo(m_namedPhs).isDir();
     const bool phsStaged = QFileInfo(m_workPhs).isDir();
     FolderMoves moves;
@@ -302,14 +374,25 @@ QStringList tableFiles(const QString &folder, const QString &table)
 
 } // namespace
 
+QString KyrTarget::namedFolder() const
+{
+    return lite() ? QFileInfo(m_named).absolutePath() : m_named;
+}
+
 bool KyrTarget::keepSharedPhsTables(const QStringList &tables, QString &failure)
 {
     if (!numbered() || lite())
         return true;
-    m_keptPhs = m_numbered + QStringLiteral("/.phs-puvodni");
-    if (!QDir().mkpath(m_keptPhs)) {
-        failure = QStringLiteral("tabulky PHS nelze zazálohovat do ") + m_keptPhs;
-        return false;
+    // The kept files lie beside the PHS folder, not in the numbered folder:
+    // whatever happens to the numbered folder, they can be put back.
+    if (m_keptPhs.isEmpty()) {
+        QTemporaryDir kept(QFileInfo(m_workPhs).absolutePath() + QStringLiteral("/.PHS-puvodni-XXXXXX"));
+        if (!kept.isValid()) {
+            failure = QStringLiteral("tabulky PHS nelze zazálohovat vedle ") + m_workPhs;
+            return false;
+        }
+        kept.setAutoRemove(false);
+        m_keptPhs = kept.path();
     }
     for (const QString &table : tables) {
         for (const QString &file : tableFiles(m_workPhs, table))
@@ -323,24 +406,37 @@ bool KyrTarget::keepSharedPhsTables(const QStringList &tables, QString &failure)
 }
 
 // Puts the kept tables' files back over what the run wrote: the table's
-// present files go first, then the kept ones are copied in.
+// present files go first, then the kept ones are moved in (one folder
+// beside the other, so each move is a rename within the file system).
 void KyrTarget::restoreSharedPhsTables()
 {
     for (const QString &table : std::as_const(m_keptTables)) {
         for (const QString &file : tableFiles(m_workPhs, table))
             QFile::remove(m_workPhs + QLatin1Char('/') + file);
         for (const QString &file : tableFiles(m_keptPhs, table))
-            QFile::copy(m_keptPhs + QLatin1Char('/') + file, m_workPhs + QLatin1Char('/') + file);
+            if (!QFile::rename(m_keptPhs + QLatin1Char('/') + file, m_workPhs + QLatin1Char('/') + file))
+                QFile::copy(m_keptPhs + QLatin1Char('/') + file, m_workPhs + QLatin1Char('/') + file);
     }
     m_keptTables.clear();
 }
 
 void KyrTarget::abandon()
 {
+    if (m_planHeld) {
+        try {
+            m_vcl->FDConPHS().rollback();
+        } catch (const std::exception &) {
+            // Closing the connection below undoes the transaction as well.
+        }
+        m_planHeld = false;
+    }
     m_ovr.reset();
     m_vcl.reset();
     if (!m_committed)
         restoreSharedPhsTables();
+    if (!m_keptPhs.isEmpty())
+        QDir(m_keptPhs).removeRecursively();
+    m_keptPhs.clear();
     if (!m_staging.isEmpty())
         QDir(m_staging).removeRecursively();
     m_staging.clear();

@@ -11,7 +11,12 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <memory>
+
+namespace bde {
+class Table;
+}
 
 namespace pluvo {
 
@@ -46,6 +51,13 @@ public:
     QSet<int> numbers() const; // leaves the compartment table on its first row
     // The compartments in table order, from the first; none at the end.
     std::unique_ptr<TOddeleni> next();
+    // Runs `work` while the Paradox source holds that table of its form
+    // (and the code-list handles on its file) closed, so that another
+    // handle may open it exclusively; opens them again afterwards, also
+    // when `work` throws.
+    void withTableReleased(bde::Table TOvr98::*table, const std::function<void()> &work);
+    // Closes the store (before the back-up step moves its folder).
+    void close();
     // Hands the Paradox handle over (to the unit, for the EVL overlay).
     std::unique_ptr<TOvr98> releaseOvr();
 
@@ -67,8 +79,8 @@ public:
 
     // Prepares a target of the kind at `named` (a data folder; for SQLite
     // the database file). When it is the source's own path, the data go
-    // into a new numbered folder beside it (Paradox only); otherwise into a
-    // working copy beside it. Asks "Vymazat všechna data ze zdroje ?" when
+    // into a new numbered folder beside it (for SQLite a copy of the data
+    // folder, emptied); otherwise into a working copy beside it. Asks "Vymazat všechna data ze zdroje ?" when
     // the target holds compartments. False (after a message, or when the
     // question was declined) leaves the target as it was.
     bool prepare(TTypDatLHP kind, const QString &named, const QString &sourcePath, const QString &programFolder);
@@ -79,6 +91,10 @@ public:
     QString numberedFolder() const { return m_numbered; }
     // The folder or database file the person named.
     QString named() const { return m_named; }
+    // The data folder the person named (for SQLite the database's folder).
+    QString namedFolder() const;
+    // The SQLite database's file name; empty for Paradox.
+    QString liteFile() const { return m_liteFile; }
     // The data folder and the PHS folder being written.
     QString dataFolder() const { return m_workData; }
     QString phsFolder() const { return m_workPhs; }
@@ -102,7 +118,9 @@ public:
 
     // A numbered folder shares the source's PHS folder: before the run
     // rewrites tables of it, their files are kept so that a run that fails
-    // puts them back. False (`failure` set) when they cannot be kept.
+    // puts them back. False (`failure` set) when they cannot be kept. (An
+    // SQLite numbered copy keeps its changes of the plan-level database in
+    // one transaction instead.)
     bool keepSharedPhsTables(const QStringList &tables, QString &failure);
 
 private:
@@ -122,6 +140,9 @@ private:
     QString m_keptPhs;
     QStringList m_keptTables;
     bool m_committed = false;
+    // A transaction of the shared plan-level database is open (SQLite
+    // numbered copy).
+    bool m_planHeld = false;
     std::unique_ptr<TOvr98> m_ovr;
     std::unique_ptr<TFOVR98VCL> m_vcl;
 };

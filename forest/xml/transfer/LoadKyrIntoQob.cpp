@@ -148,26 +148,51 @@ void readNumberBounds(const KyrTarget &target, const KyrFillSettings &settings)
     forest::ReadTertopolLimits();
 }
 
-// The category and special-status tables of a Paradox target.
-void fillCategoryTables(KyrTarget &target, const KyrTransferOutput &out, const KyrFillSettings &settings)
+// The category and special-status tables of the target, filled from the
+// map before the first compartment. A table that cannot be filled ends the
+// run, and the target stays as it was: an SQLite target's table is filled
+// in one transaction of its working copy (of a numbered copy: inside the
+// transaction that holds the shared plan-level database until the end), a
+// Paradox target's in its working copy, or, for a numbered folder that
+// shares the source's PHS folder, with the table's files kept to be put
+// back.
+void fillCategoryTables(KyrSource &source, KyrTarget &target, const KyrTransferOutput &out,
+                        const KyrFillSettings &settings)
 {
-    if (settings.options.ma(KATSdoTB_PorKtg) || settings.options.ma(ZVL_STATUTdoTB_PorZvl)) {
-        if (target.lite()) {
-            out.line(QStringLiteral("Tabulky PorKtg a PorZvl má jen úložiště Paradox; do SQLite se nepřenášejí."));
-            return;
-        }
-        // The tables of a numbered folder's shared PHS folder come back when
-        // the run fails.
-        QString failure;
-        if (!target.keepSharedPhsTables({QStringLiteral("PorKtg"), QStringLiteral("PorZvl")}, failure))
-            throw std::runtime_error(failure.toStdString());
+    const bool categories = settings.options.ma(KATSdoTB_PorKtg);
+    const bool statuses = settings.options.ma(ZVL_STATUTdoTB_PorZvl);
+    if (!categories && !statuses)
+        return;
+    if (target.lite()) {
+        sql::SqliteConnection &plan = target.vcl()->FDConPHS();
+        if (categories && !FillPorKtgIntoLite(plan, out.fill, settings.forestModel))
+            throw std::runtime_error("tabulku PorKtg nelze naplnit");
+        if (statuses && !FillPorZvlIntoLite(plan, out.fill, settings.forestModel))
+            throw std::runtime_error("tabulku PorZvl nelze naplnit");
+        return;
     }
-    if (settings.options.ma(KATSdoTB_PorKtg) &&
-        !FillPorKtgFromForestModel(target.ovr()->TB_PorKtg, true, out.fill, settings.forestModel))
-        throw std::runtime_error("tabulku PorKtg nelze naplnit");
-    if (settings.options.ma(ZVL_STATUTdoTB_PorZvl) &&
-        !FillPorZvlFromForestModel(target.ovr()->Tb_PorZvl, true, out.fill, settings.forestModel))
-        throw std::runtime_error("tabulku PorZvl nelze naplnit");
+    QString failure;
+    if (!target.keepSharedPhsTables({QStringLiteral("PorKtg"), QStringLiteral("PorZvl")}, failure))
+        throw std::runtime_error(failure.toStdString());
+    // In a shared PHS folder the source holds the same table open, and the
+    // table can only be emptied while nobody else holds it: the source lets
+    // go of it for the fill and reads it again afterwards.
+    auto fill = [&](bde::Table TOvr98::*table, bool (*filler)(bde::Table &, bool, const KyrFillOutput &,
+                                                               Tgis_ForestModel *),
+                    const char *name) {
+        bool filled = false;
+        auto work = [&] { filled = filler(target.ovr()->*table, true, out.fill, settings.forestModel); };
+        if (target.numbered())
+            source.withTableReleased(table, work);
+        else
+            work();
+        if (!filled)
+            throw std::runtime_error(std::string("tabulku ") + name + " nelze naplnit");
+    };
+    if (categories)
+        fill(&TOvr98::TB_PorKtg, &FillPorKtgFromForestModel, "PorKtg");
+    if (statuses)
+        fill(&TOvr98::Tb_PorZvl, &FillPorZvlFromForestModel, "PorZvl");
 }
 
 // Reads every compartment of the source, fills it and writes it into the
@@ -239,8 +264,11 @@ KyrTransferResult &failRun(KyrTransferResult &result, KyrTarget &target, const Q
 // numbered copy the back-up question.
 void finishRun(TLesniCelek &unit, KyrSource &source, KyrTarget &target, KyrTransferResult &result)
 {
+    // Both stores are closed before any folder moves: a database still open
+    // in a folder that is renamed would tidy its side files up by their old
+    // names, which then belong to the other folder.
+    source.close();
     QString failure;
-    (void)source;
     if (!target.commit(failure)) {
         failRun(result, target, failure);
         return;
@@ -250,8 +278,9 @@ void finishRun(TLesniCelek &unit, KyrSource &source, KyrTarget &target, KyrTrans
     if (target.numbered()) {
         // The transferred data end up in the source's folder, which DATA
         // names; the former data go where the answer says.
-        result.target = RunBackupStep(target.named(), target.numberedFolder());
-        writeJoqKey(unit.ProgramovyAdresar(), QStringLiteral("DATA"), QStringLiteral("PATH=") + result.target);
+        const QString folder = RunBackupStep(target.namedFolder(), target.numberedFolder());
+        result.target = target.lite() ? folder + QLatin1Char('/') + target.liteFile() : folder;
+        writeJoqKey(unit.ProgramovyAdresar(), QStringLiteral("DATA"), QStringLiteral("PATH=") + folder);
         writeJoqKey(unit.ProgramovyAdresar(), QStringLiteral("MANAGER"), QStringLiteral("ANO"));
     }
 }
@@ -289,7 +318,7 @@ KyrTransferResult runParadoxTransfer(TLesniCelek &unit, std::unique_ptr<TOznacen
             readNumberBounds(target, settings);
         UlozLHC_DB98(unit.LHC(), target.ovr());
         if (fill == FillKind::Map)
-            fillCategoryTables(target, out, settings);
+            fillCategoryTables(source, target, out, settings);
         if (!copyCompartments(unit, source, target, *errors, out, settings, fill, result))
             return failRun(result, target, result.failure);
     } catch (const std::exception &e) {
@@ -404,17 +433,18 @@ KyrTransferResult LoadKyrIntoQobLite(TLesniCelek &unit, std::unique_ptr<TOznacen
                 UlozPhsIniParadox(*source.ovr(), target.phsFolder());
                 PrevedPHSzParadoxuDoLite(*source.ovr(), *target.vcl(), pluvo);
             }
-            fillCategoryTables(target, out, settings);
         } else {
             UlozLHC_DB98(unit.LHC(), target.ovr());
             target.ovr()->PridejStareOzn();
             target.ovr()->PridejCIL_HS();
-            fillCategoryTables(target, out, settings);
             if (source.lite()) {
                 PrevedPHSzLiteDoParadoxu(*target.ovr(), *source.vcl(), pluvo, target.phsFolder());
                 UlozPhsIniLite(*source.vcl(), target.phsFolder());
             }
         }
+        // After the PHS tables were copied from the source, which would
+        // otherwise put the source's rows back over the map's.
+        fillCategoryTables(source, target, out, settings);
         if (!copyCompartments(unit, source, target, *errors, out, settings, FillKind::Map, result))
             return failRun(result, target, result.failure);
     } catch (const std::exception &e) {

@@ -9,9 +9,10 @@
 //
 // The target the person named is not touched while the compartments are
 // written:
-//  - when source and target are one folder, the compartments go into a new
-//    numbered folder beside it ("zdroj(1)", "zdroj(2)", ...), and at the end
-//    the back-up question decides which folder keeps which data;
+//  - when source and target are one folder (or one SQLite database), the
+//    compartments go into a new numbered folder beside it ("zdroj(1)",
+//    "zdroj(2)", ...; for SQLite a copy of the database's folder), and at
+//    the end the back-up question decides which folder keeps which data;
 //  - otherwise the target's data folder and its PHS folder are copied into
 //    a working folder beside the target, the copy is emptied and filled, and
 //    only after the last compartment is it swapped in, each move checked and

@@ -4,6 +4,9 @@
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/world/e_World.h"
 #include "platform/port/bde/Table.h"
+#include "platform/port/sql/SqliteConnection.h"
+
+#include <algorithm>
 
 #include <exception>
 #include <vector>
@@ -80,36 +83,24 @@ QString compartmentNumberOf(const Tgis_Dilec &subCompartment)
     return compartment ? QString::number(compartment->Cislo()) : QString();
 }
 
-// Which level a row of the table stands for.
-struct UrovenRadku {
-    int oddeleni = 0;
-    QString dilec;  // empty for a compartment row
-    QString porost; // empty above stand level
-    bool maDilec = false;
-    bool maPorost = false;
-};
-
-// Writes the codes of one element as rows numbered from 1. Throws what the
-// table throws.
-void writeCodes(bde::Table &table, const QString &codeField, const UrovenRadku &level, const QString &list)
+// Writes the rows into a Paradox table. Throws what the table throws.
+void writeCodeRows(bde::Table &table, const QString &codeField, const std::vector<MapCodeRow> &rows)
 {
-    int id = 1;
-    for (const QString &code : KodySeznamu(list)) {
+    for (const MapCodeRow &row : rows) {
         table.insert();
         try {
-            table.setValue(QStringLiteral("ODDELENI"), level.oddeleni);
-            if (level.maDilec)
-                table.setValue(QStringLiteral("DILEC"), level.dilec);
-            if (level.maPorost)
-                table.setValue(QStringLiteral("POROST"), level.porost);
-            table.setValue(QStringLiteral("ID"), id);
-            table.setValue(codeField, code);
+            table.setValue(QStringLiteral("ODDELENI"), row.oddeleni);
+            if (row.maDilec)
+                table.setValue(QStringLiteral("DILEC"), row.dilec);
+            if (row.maPorost)
+                table.setValue(QStringLiteral("POROST"), row.porost);
+            table.setValue(QStringLiteral("ID"), row.id);
+            table.setValue(codeField, row.code);
             table.post();
         } catch (...) {
             table.cancel();
             throw;
         }
-        ++id;
     }
 }
 
@@ -146,48 +137,71 @@ bool fillCodeTable(bde::Table &table, bool emptyFirst, const KyrFillOutput &out,
         out.line(QStringLiteral("V tabulce ") + table.tableName() + QStringLiteral(" jsou problémy. "));
         return false;
     }
-    if (!model)
-        model = MapaLesaProjektu();
-    if (!model)
-        return true;
     try {
+        const std::vector<MapCodeRow> rows = MapCodeRows(property, out, model);
         if (!table.active())
             table.open();
-        std::vector<const Tgis_Oddeleni *> compartments;
-        for (int u = 0; u < model->GetCount(); ++u)
-            for (const TEntity *district :
-                 jednotkyMapy<TEntity>(ElementAs<const TEntity>(model->Get(u)), QStringLiteral("LS")))
-                for (const Tgis_Oddeleni *compartment :
-                     jednotkyMapy<Tgis_Oddeleni>(district, QStringLiteral("Oddeleni")))
-                    compartments.push_back(compartment);
-        for (const Tgis_Oddeleni *compartment : compartments) {
-            UrovenRadku level;
-            level.oddeleni = compartment->Cislo();
-            const JednotnaHodnota whole = UniformValueInOddeleni(property, *compartment, out);
-            if (whole.uniform) {
-                writeCodes(table, codeField, level, whole.value);
-                continue;
-            }
-            for (const Tgis_Dilec *sub : jednotkyMapy<Tgis_Dilec>(compartment, QStringLiteral("dilce"))) {
-                level.dilec = QString(sub->Dilec());
-                level.maDilec = true;
-                level.maPorost = false;
-                const JednotnaHodnota part = UniformValueInDilec(property, *sub);
-                if (part.uniform) {
-                    writeCodes(table, codeField, level, part.value);
-                    continue;
-                }
-                for (const Tgis_Porost *stand : jednotkyMapy<Tgis_Porost>(sub, QStringLiteral("porosty"))) {
-                    level.porost = QString(stand->Porost());
-                    level.maPorost = true;
-                    writeCodes(table, codeField, level,
-                               property == QLatin1String("KATS") ? stand->KATS() : stand->ZVL_STATUT());
-                }
-            }
-        }
+        writeCodeRows(table, codeField, rows);
     } catch (const std::exception &e) {
         out.line(QStringLiteral("V tabulce ") + table.tableName() + QStringLiteral(" jsou problémy. ") +
                  QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+QString sqlErrorText(const std::exception &e)
+{
+    if (const auto *s = dynamic_cast<const sql::SqlError *>(&e))
+        return s->message();
+    return QString::fromUtf8(e.what());
+}
+
+// The same rows into the table of the SQLite plan-level database, emptied
+// first, all in one transaction: a failure leaves the table as it was. A
+// table made without the code column (the empty store names it otherwise)
+// gets it, so that the readers of the table find the codes where a copied
+// Paradox table has them.
+bool fillLiteCodeTable(sql::SqliteConnection &db, const QString &table, const KyrFillOutput &out,
+                       Tgis_ForestModel *model, const QString &property, const QString &codeField)
+{
+    using Quote = sql::SqliteConnection;
+    const QString quoted = Quote::quoteIdentifier(table);
+    const bool outer = !db.inTransaction();
+    try {
+        if (outer)
+            db.begin();
+        const QList<sql::SqliteColumn> columns = db.columns(table);
+        if (columns.isEmpty())
+            throw sql::SqlError(QStringLiteral("tabulka %1 v %2 chybí").arg(table, db.path()));
+        for (const QString &column : {QStringLiteral("ODDELENI"), QStringLiteral("DILEC"), QStringLiteral("POROST"),
+                                      QStringLiteral("ID"), codeField}) {
+            const bool present = std::any_of(columns.begin(), columns.end(), [&](const sql::SqliteColumn &c) {
+                return c.name.compare(column, Qt::CaseInsensitive) == 0;
+            });
+            if (!present)
+                db.execute(QStringLiteral("ALTER TABLE ") + quoted + QStringLiteral(" ADD COLUMN ") +
+                           Quote::quoteIdentifier(column) + QStringLiteral(" TEXT"));
+        }
+        db.execute(QStringLiteral("DELETE FROM ") + quoted);
+        const std::vector<MapCodeRow> rows = MapCodeRows(property, out, model);
+        sql::PreparedStatement insert = db.prepare(QStringLiteral("INSERT INTO ") + quoted +
+                                                   QStringLiteral(" (ODDELENI, DILEC, POROST, ID, ") +
+                                                   Quote::quoteIdentifier(codeField) +
+                                                   QStringLiteral(") VALUES (?, ?, ?, ?, ?)"));
+        for (const MapCodeRow &row : rows)
+            insert.execute({row.oddeleni, row.maDilec ? QVariant(row.dilec) : QVariant(),
+                            row.maPorost ? QVariant(row.porost) : QVariant(), row.id, row.code});
+        if (outer)
+            db.commit();
+    } catch (const std::exception &e) {
+        if (outer && db.inTransaction()) {
+            try {
+                db.rollback();
+            } catch (const std::exception &) {
+            }
+        }
+        out.line(QStringLiteral("V tabulce ") + table + QStringLiteral(" jsou problémy. ") + sqlErrorText(e));
         return false;
     }
     return true;
@@ -225,6 +239,54 @@ QStringList KodySeznamu(const QString &list)
     return codes;
 }
 
+std::vector<MapCodeRow> MapCodeRows(const QString &property, const KyrFillOutput &out, Tgis_ForestModel *model)
+{
+    std::vector<MapCodeRow> rows;
+    if (!model)
+        model = MapaLesaProjektu();
+    if (!model)
+        return rows;
+    // The codes of one element, numbered from 1.
+    auto add = [&rows](const MapCodeRow &level, const QString &list) {
+        int id = 1;
+        for (const QString &code : KodySeznamu(list)) {
+            MapCodeRow row = level;
+            row.id = id++;
+            row.code = code;
+            rows.push_back(std::move(row));
+        }
+    };
+    for (int u = 0; u < model->GetCount(); ++u)
+        for (const TEntity *district :
+             jednotkyMapy<TEntity>(ElementAs<const TEntity>(model->Get(u)), QStringLiteral("LS")))
+            for (const Tgis_Oddeleni *compartment : jednotkyMapy<Tgis_Oddeleni>(district, QStringLiteral("Oddeleni"))) {
+                MapCodeRow level;
+                level.oddeleni = compartment->Cislo();
+                const JednotnaHodnota whole = UniformValueInOddeleni(property, *compartment, out);
+                if (whole.uniform) {
+                    add(level, whole.value);
+                    continue;
+                }
+                for (const Tgis_Dilec *sub : jednotkyMapy<Tgis_Dilec>(compartment, QStringLiteral("dilce"))) {
+                    level.dilec = QString(sub->Dilec());
+                    level.maDilec = true;
+                    level.maPorost = false;
+                    level.porost.clear();
+                    const JednotnaHodnota part = UniformValueInDilec(property, *sub);
+                    if (part.uniform) {
+                        add(level, part.value);
+                        continue;
+                    }
+                    for (const Tgis_Porost *stand : jednotkyMapy<Tgis_Porost>(sub, QStringLiteral("porosty"))) {
+                        level.porost = QString(stand->Porost());
+                        level.maPorost = true;
+                        add(level, property == QLatin1String("KATS") ? stand->KATS() : stand->ZVL_STATUT());
+                    }
+                }
+            }
+    return rows;
+}
+
 JednotnaHodnota UniformValueInOddeleni(const QString &property, const Tgis_Oddeleni &compartment,
                                        const KyrFillOutput &out)
 {
@@ -259,6 +321,18 @@ bool FillPorZvlFromForestModel(bde::Table &table, bool emptyFirst, const KyrFill
 {
     return fillCodeTable(table, emptyFirst, out, forestModel, QStringLiteral("ZVL_STATUT"),
                          QStringLiteral("ZVL_KOD"));
+}
+
+bool FillPorKtgIntoLite(sql::SqliteConnection &plan, const KyrFillOutput &out, Tgis_ForestModel *forestModel)
+{
+    return fillLiteCodeTable(plan, QStringLiteral("PorKtg"), out, forestModel, QStringLiteral("KATS"),
+                             QStringLiteral("KTG"));
+}
+
+bool FillPorZvlIntoLite(sql::SqliteConnection &plan, const KyrFillOutput &out, Tgis_ForestModel *forestModel)
+{
+    return fillLiteCodeTable(plan, QStringLiteral("PorZvl"), out, forestModel, QStringLiteral("ZVL_STATUT"),
+                             QStringLiteral("ZVL_KOD"));
 }
 
 } // namespace pluvo

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace pluvo {
 
 class TEntity;
@@ -39,5 +41,26 @@ struct JednotnaHodnota {
 JednotnaHodnota UniformValueInOddeleni(const QString &property, const Tgis_Oddeleni &compartment,
                                        const KyrFillOutput &out);
 JednotnaHodnota UniformValueInDilec(const QString &property, const Tgis_Dilec &subCompartment);
+
+// One row of the category (PorKtg) or special-status (PorZvl) table: the
+// element it belongs to (a compartment, a sub-compartment or a stand), its
+// place among the element's codes (from 1) and one code.
+struct MapCodeRow {
+    int oddeleni = 0;
+    QString dilec;  // empty for a compartment row
+    QString porost; // empty above stand level
+    bool maDilec = false;
+    bool maPorost = false;
+    int id = 0;
+    QString code;
+};
+
+// The rows of the map property (KATS or ZVL_STATUT) for every compartment
+// of the map (the project's map when none is given): a code list shared by
+// the whole compartment once for it, else per sub-compartment whose stands
+// share one, else per stand from the stand's own value. Both stores' tables
+// are written from these rows.
+std::vector<MapCodeRow> MapCodeRows(const QString &property, const KyrFillOutput &out,
+                                    Tgis_ForestModel *model = nullptr);
 
 } // namespace pluvo

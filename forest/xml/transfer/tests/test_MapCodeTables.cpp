@@ -1,19 +1,23 @@
 // The category and special-status tables of a generation-98 store written
 // from the forest map: one list shared by a compartment written once, else
 // per sub-compartment, else per stand; read back by pxlib. A table that
-// cannot be emptied gets no rows at all.
+// cannot be emptied gets no rows at all. The same rows go into an SQLite
+// store's plan-level database, in one transaction.
 
 #include "KyrFillFixture.h"
 
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/unit/NacteniZKyru.h"
 #include "forest/xml/transfer/FillCompartmentFromKyr.h"
 #include "forest/xml/transfer/MapCodeTables.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
+#include "platform/port/sql/SqliteConnection.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +211,48 @@ TEST_F(MapCodeTables, ATableThatCannotBeEmptiedGetsNoRow)
     table.events.beforeOpen = nullptr;
     table.close();
     EXPECT_EQ(rowsOf(table), before) << "neither emptied nor added to";
+}
+
+TEST_F(MapCodeTables, TheSameRowsGoIntoAnSqlitePlanDatabaseInOneTransaction)
+{
+    // The empty SQLite store declares its tables with other code columns
+    // than the readers use: the fill adds KTG and ZVL_KOD.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TFOVR98VCL::createStore(dir.path() + QStringLiteral("/data/plan.s3db"), 1);
+    sql::SqliteConnection plan(dir.path() + QStringLiteral("/PHS/PHS.s3db"), sql::SqliteConnection::Mode::ReadWrite);
+    const auto rowsOfLite = [&](const char *table, const char *code) {
+        QStringList rows;
+        for (const sql::Row &row : plan.select(QStringLiteral("SELECT ODDELENI, DILEC, POROST, ID, %1 FROM %2 ORDER BY rowid")
+                                                   .arg(QLatin1String(code), QLatin1String(table)))
+                                       .rows) {
+            QStringList values;
+            for (const QVariant &v : row)
+                values << v.toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    };
+    const QStringList categories{"7|||1|21", "7|||2|32", "8|a||1|21", "8|b|1|1|21", "8|b|2|1|32",
+                                 "8|c||1|21", "8|c||2|",  "8|c||3|32"};
+    plan.execute(QStringLiteral("INSERT INTO PorKtg (ODDELENI, ID) VALUES (99, 1)"));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(FillPorKtgIntoLite(plan, out, &map.model()));
+        ASSERT_TRUE(FillPorZvlIntoLite(plan, out, &map.model()));
+        EXPECT_EQ(rowsOfLite("PorKtg", "KTG"), categories) << "the former rows are gone";
+        EXPECT_EQ(rowsOfLite("PorZvl", "ZVL_KOD"), (QStringList{"8|b|2|1|55", "8|b|2|2|61"}));
+    }
+
+    // A row the database refuses: the table keeps every row it had.
+    plan.execute(QStringLiteral("CREATE TRIGGER odmitni BEFORE INSERT ON PorKtg WHEN NEW.KTG = '32' "
+                                "BEGIN SELECT RAISE(ABORT, 'odmítnuto'); END"));
+    memo.clear();
+    EXPECT_FALSE(FillPorKtgIntoLite(plan, out, &map.model()));
+    ASSERT_FALSE(memo.isEmpty());
+    EXPECT_TRUE(memo.last().startsWith(QStringLiteral("V tabulce PorKtg jsou problémy. "))) << memo.last().toStdString();
+    EXPECT_FALSE(plan.inTransaction());
+    EXPECT_EQ(rowsOfLite("PorKtg", "KTG"), categories);
 }
 
 TEST_F(MapCodeTables, ANoteBeyondTheLimitIsStoredWholeAsItsReportSays)

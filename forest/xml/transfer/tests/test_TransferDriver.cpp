@@ -1,7 +1,8 @@
 // The map-to-plan transfer run headless from store to store: one folder
 // with each back-up answer, two folders, Paradox into SQLite and back, a
 // target that holds compartments, a write refused half-way, numbers the
-// source holds twice and a transfer started while one runs.
+// source holds twice, a transfer started while one runs, and the category
+// and special-status tables filled from the map into each kind of target.
 
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_LHC.h"
@@ -22,10 +23,12 @@
 #include "forest/xml/transfer/KyrOrgLevels.h"
 #include "forest/xml/transfer/KyrTransferStores.h"
 #include "forest/xml/transfer/LoadKyrIntoQob.h"
+#include "TransferTestMaps.h"
 
 #include "platform/core/text/IniFile.h"
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/Table.h"
+#include "platform/port/bde/paradox/tests/PxlibReader.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -131,6 +134,48 @@ QStringList numbers(int from, int to)
     return out;
 }
 
+// The rows of a Paradox table of the folder as pxlib reads them, each
+// "ODDELENI|DILEC|POROST|ID|code".
+QStringList pxRows(const QString &folder, const QString &table)
+{
+    QString db, px;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files)) {
+        if (f.completeBaseName().compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        if (f.suffix().compare(QStringLiteral("DB"), Qt::CaseInsensitive) == 0)
+            db = f.absoluteFilePath();
+        else if (f.suffix().compare(QStringLiteral("PX"), Qt::CaseInsensitive) == 0)
+            px = f.absoluteFilePath();
+    }
+    if (db.isEmpty()) {
+        ADD_FAILURE() << "no table " << table.toStdString() << " in " << folder.toStdString();
+        return {};
+    }
+    QStringList rows;
+    for (const auto &row : bde::paradox::testing::readWithPxlib(db, px).rows) {
+        QStringList values;
+        for (int i = 0; i < 5 && i < int(row.size()); ++i)
+            values << row[i].toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// The same rows of an SQLite plan-level database, read by the sqlite3 CLI.
+QStringList liteRows(const QString &phsFile, const QString &table, const QString &codeColumn)
+{
+    const QString out = lite::testing::sqlite3(phsFile, QStringLiteral("SELECT ODDELENI, DILEC, POROST, ID, ") +
+                                                            codeColumn + QStringLiteral(" FROM ") + table +
+                                                            QStringLiteral(" ORDER BY rowid"));
+    return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
+
+// Folders a run sets aside beside a store's PHS folder, left behind.
+QStringList keptCopiesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".PHS-puvodni-*")}, QDir::Dirs | QDir::Hidden);
+}
+
 class TransferDriver : public ::testing::Test {
 protected:
     void SetUp() override
@@ -173,6 +218,15 @@ protected:
         host.chosenFiles = {from, to};
         return LoadKyrIntoQob(unit, errors, out, settings);
     }
+    // Options 32 and 33, filled from the map's categories and statuses.
+    void chooseCategoryTables(transfertest::CategoryCodeMap &map, bool chosen = true)
+    {
+        settings.forestModel = chosen ? map.model() : nullptr;
+        settings.options.nastav(KATSdoTB_PorKtg, chosen);
+        settings.options.nastav(ZVL_STATUTdoTB_PorZvl, chosen);
+    }
+    // The plan-level database of liteStore().
+    QString litePhs() const { return root() + QStringLiteral("/lite/PHS/PHS.s3db"); }
     KyrTransferResult runLite(const QString &from, const QString &to)
     {
         host.chosenFiles = {from, to};
@@ -311,11 +365,17 @@ TEST_F(TransferDriver, AWriteRefusedAtTheFifthCompartmentLeavesTheTargetByteIden
     struct Case {
         const char *name;
         bool oneFolder;
+        bool categoryTables;
     };
-    for (const Case &c : {Case{"two folders", false}, Case{"one folder", true}}) {
+    // The category tables of a numbered folder are those of the source's
+    // own PHS folder: the failed run puts them back too.
+    transfertest::CategoryCodeMap map;
+    for (const Case &c : {Case{"two folders", false, false}, Case{"one folder", true, false},
+                          Case{"one folder with the category tables", true, true}}) {
         SCOPED_TRACE(c.name);
         QDir(root()).removeRecursively();
         gen98::testing::copyTree(stores().paradox, root());
+        chooseCategoryTables(map, c.categoryTables);
         const QString target = c.oneFolder ? source() : secondStore();
         const auto before = snapshot(root());
         int spoiled = 0;
@@ -360,9 +420,10 @@ TEST_F(TransferDriver, SharedPhsTablesComeBackWhenTheNumberedRunIsAbandoned)
         ASSERT_TRUE(extra.open(QIODevice::WriteOnly));
         extra.close();
         const QString numbered = target.numberedFolder();
+        ASSERT_EQ(keptCopiesIn(root()).size(), 1) << "the kept files lie beside the PHS folder";
         if (commit) {
             ASSERT_TRUE(target.commit(failure));
-            EXPECT_FALSE(QFileInfo::exists(numbered + QStringLiteral("/.phs-puvodni")));
+            EXPECT_EQ(keptCopiesIn(root()), QStringList());
             // What a committed run wrote stays.
             EXPECT_NE(snapshot(phs), before);
             QDir(numbered).removeRecursively();
@@ -370,6 +431,7 @@ TEST_F(TransferDriver, SharedPhsTablesComeBackWhenTheNumberedRunIsAbandoned)
             target.abandon();
             EXPECT_EQ(snapshot(phs), before);
             EXPECT_FALSE(QFileInfo::exists(numbered));
+            EXPECT_EQ(keptCopiesIn(root()), QStringList());
         }
     }
 }
@@ -426,6 +488,152 @@ TEST_F(TransferDriver, AWriteRefusedAtTheFifthCompartmentLeavesTheSqliteTargetUn
     QStringList left = QDir(root() + QStringLiteral("/lite")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     left.sort();
     EXPECT_EQ(left, (QStringList{QStringLiteral("PHS"), QStringLiteral("data")})) << "no working folder is left";
+}
+
+// Options 32 and 33 into the source's own folder: the tables lie in the PHS
+// folder the source holds open; the source lets go of them for the fill,
+// and the tables are emptied of their former rows.
+TEST_F(TransferDriver, OneFolderFillsTheCategoryTablesTheSourceHoldsOpen)
+{
+    {
+        TOvr98 m(stores().program);
+        m.openSource(source());
+        m.TB_PorKtg.insert();
+        m.TB_PorKtg.setValue(QStringLiteral("ODDELENI"), 99);
+        m.TB_PorKtg.setValue(QStringLiteral("ID"), 1);
+        m.TB_PorKtg.setValue(QStringLiteral("KTG"), QStringLiteral("99"));
+        m.TB_PorKtg.post();
+    }
+    transfertest::CategoryCodeMap map;
+    chooseCategoryTables(map);
+    host.answers = {MsgButton::Yes};
+    const KyrTransferResult r = runPlain(source(), source());
+    ASSERT_TRUE(r.done) << r.failure.toStdString() << memo.join('\n').toStdString();
+    EXPECT_EQ(r.compartments, kCompartments);
+    EXPECT_EQ(paradoxCompartments(source()), numbers(1, kCompartments));
+    const QString phs = AdresarPHSVedle(source());
+    EXPECT_EQ(pxRows(phs, QStringLiteral("PorKtg")), transfertest::CategoryCodeMap::categoryRows());
+    EXPECT_EQ(pxRows(phs, QStringLiteral("PorZvl")), transfertest::CategoryCodeMap::statusRows());
+    EXPECT_FALSE(memo.join(QLatin1Char('\n')).contains(QStringLiteral("jsou problémy")));
+    EXPECT_EQ(keptCopiesIn(root()), QStringList());
+}
+
+// Options 32 and 33 into an SQLite target fill its plan-level database
+// (after the PHS tables were copied from the Paradox source), and on the
+// way back the Paradox target gets the map's rows, not the SQLite source's.
+TEST_F(TransferDriver, CategoryTablesIntoSqliteAndBackThroughTheLightEntry)
+{
+    if (!lite::testing::haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    transfertest::CategoryCodeMap map;
+    chooseCategoryTables(map);
+    const QString lite = liteStore();
+    KyrTransferResult r = runLite(source(), QFileInfo(lite).absolutePath());
+    ASSERT_TRUE(r.done) << r.failure.toStdString() << memo.join('\n').toStdString();
+    EXPECT_EQ(liteCompartments(lite), numbers(1, kCompartments));
+    EXPECT_EQ(liteRows(litePhs(), QStringLiteral("PorKtg"), QStringLiteral("KTG")),
+              transfertest::CategoryCodeMap::categoryRows());
+    EXPECT_EQ(liteRows(litePhs(), QStringLiteral("PorZvl"), QStringLiteral("CAST(ZVL_KOD AS INTEGER)")),
+              transfertest::CategoryCodeMap::statusRows());
+    EXPECT_EQ(lite::testing::sqlite3(litePhs(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+
+    lite::testing::sqlite3(litePhs(), QStringLiteral("INSERT INTO PorKtg (ODDELENI, ID, KTG) VALUES (99, 1, '99')"));
+    const QString back = secondStore();
+    host.answers = {MsgButton::Yes};
+    r = runLite(QFileInfo(lite).absolutePath(), back);
+    ASSERT_TRUE(r.done) << r.failure.toStdString() << memo.join('\n').toStdString();
+    EXPECT_EQ(paradoxCompartments(back), numbers(1, kCompartments));
+    const QString backPhs = AdresarPHSVedle(back);
+    EXPECT_EQ(pxRows(backPhs, QStringLiteral("PorKtg")), transfertest::CategoryCodeMap::categoryRows());
+    EXPECT_EQ(pxRows(backPhs, QStringLiteral("PorZvl")), transfertest::CategoryCodeMap::statusRows());
+}
+
+// An SQLite target whose table refuses the rows: the run ends before its
+// first compartment, and neither database of the target changed.
+TEST_F(TransferDriver, ACategoryTableTheSqliteTargetRefusesEndsTheRunBeforeItsFirstCompartment)
+{
+    if (!lite::testing::haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    transfertest::CategoryCodeMap map;
+    chooseCategoryTables(map);
+    const QString lite = liteStore();
+    ASSERT_TRUE(runLite(source(), QFileInfo(lite).absolutePath()).done);
+    lite::testing::sqlite3(litePhs(), QStringLiteral("CREATE TRIGGER odmitni BEFORE INSERT ON PorZvl "
+                                                   "BEGIN SELECT RAISE(ABORT, 'odmítnuto'); END;"));
+    const QString data = lite::testing::sqlite3(lite, QStringLiteral(".dump"));
+    const QString plan = lite::testing::sqlite3(litePhs(), QStringLiteral(".dump"));
+    ASSERT_TRUE(plan.contains(QStringLiteral("odmitni")));
+    memo.clear();
+    progress.clear();
+    host.answers = {MsgButton::Yes};
+    const KyrTransferResult r = runLite(source(), QFileInfo(lite).absolutePath());
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.compartments, 0);
+    EXPECT_FALSE(progress.join(QLatin1Char('\n')).contains(QStringLiteral("Ukládám oddělení")));
+    EXPECT_TRUE(memo.join(QLatin1Char('\n')).contains(QStringLiteral("V tabulce PorZvl jsou problémy. ")));
+    EXPECT_EQ(lite::testing::sqlite3(lite, QStringLiteral(".dump")), data);
+    EXPECT_EQ(lite::testing::sqlite3(litePhs(), QStringLiteral(".dump")), plan);
+}
+
+// One SQLite database as source and target: the data go into a numbered
+// copy of its folder (emptied without a question, since its rows are the
+// former data), and the back-up question decides where the former data
+// stay. The plan-level database beside both is the source's own: a run that
+// fails leaves it, and the database, as they were.
+TEST_F(TransferDriver, OneSqliteDatabaseAsSourceAndTargetGoesThroughANumberedCopy)
+{
+    if (!lite::testing::haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    const QString lite = liteStore();
+    const QString folder = QFileInfo(lite).absolutePath();
+    ASSERT_TRUE(runLite(source(), folder).done);
+    transfertest::CategoryCodeMap map;
+    chooseCategoryTables(map);
+    const QString data = lite::testing::sqlite3(lite, QStringLiteral(".dump"));
+    const QString plan = lite::testing::sqlite3(litePhs(), QStringLiteral(".dump"));
+    auto folders = [this] {
+        QStringList dirs = QDir(root() + QStringLiteral("/lite")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        dirs.sort();
+        return dirs;
+    };
+
+    // Refused at the fifth compartment of the numbered copy.
+    onProgress = [this](const QString &text) {
+        if (text == QStringLiteral("Ukládám oddělení 5"))
+            lite::testing::sqlite3(root() + QStringLiteral("/lite/data(1)/plan.s3db"),
+                                   QStringLiteral("CREATE TRIGGER odmitni BEFORE INSERT ON Oddeleni "
+                                                  "BEGIN SELECT RAISE(ABORT, 'odmítnuto'); END;"));
+    };
+    host.calls.clear();
+    KyrTransferResult r = runLite(folder, folder);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.compartments, 4);
+    EXPECT_EQ(lite::testing::sqlite3(lite, QStringLiteral(".dump")), data);
+    EXPECT_EQ(lite::testing::sqlite3(litePhs(), QStringLiteral(".dump")), plan);
+    EXPECT_EQ(folders(), (QStringList{QStringLiteral("PHS"), QStringLiteral("data")}));
+
+    // Done: the transferred data in the named folder, the former in (1).
+    onProgress = nullptr;
+    host.calls.clear();
+    host.answers = {MsgButton::Yes};
+    r = runLite(folder, folder);
+    ASSERT_TRUE(r.done) << r.failure.toStdString() << memo.join('\n').toStdString();
+    EXPECT_EQ(r.compartments, kCompartments);
+    EXPECT_EQ(r.target, QDir::cleanPath(lite));
+    EXPECT_EQ(folders(), (QStringList{QStringLiteral("PHS"), QStringLiteral("data"), QStringLiteral("data(1)")}));
+    EXPECT_EQ(liteCompartments(lite), numbers(1, kCompartments));
+    EXPECT_EQ(lite::testing::sqlite3(root() + QStringLiteral("/lite/data(1)/plan.s3db"), QStringLiteral(".dump")), data)
+        << "the former data, unchanged";
+    EXPECT_NE(lite::testing::sqlite3(lite, QStringLiteral(".dump")), data);
+    EXPECT_EQ(lite::testing::sqlite3(lite, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(liteRows(litePhs(), QStringLiteral("PorKtg"), QStringLiteral("KTG")),
+              transfertest::CategoryCodeMap::categoryRows());
+    EXPECT_EQ(FolderOfEntry(joq(QStringLiteral("DATA"))), folder);
+    QStringList captions;
+    for (const auto &call : host.calls)
+        if (call.kind == QLatin1String("ask"))
+            captions << call.caption;
+    EXPECT_EQ(captions, QStringList{QStringLiteral("Dotaz na zálohování")});
 }
 
 TEST_F(TransferDriver, ANumberTheSourceHoldsTwiceTakesTheFirstFreeNumberWithAProtocolLine)
