@@ -215,8 +215,8 @@ TEST_F(MapCodeTables, ATableThatCannotBeEmptiedGetsNoRow)
 
 TEST_F(MapCodeTables, TheSameRowsGoIntoAnSqlitePlanDatabaseInOneTransaction)
 {
-    // The empty SQLite store declares its tables with other code columns
-    // than the readers use: the fill adds KTG and ZVL_KOD.
+    // Stores made by earlier versions declare the two tables with other code
+    // columns than the readers use: the fill adds KTG and ZVL_KOD.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     TFOVR98VCL::createStore(dir.path() + QStringLiteral("/data/plan.s3db"), 1);
@@ -235,6 +235,10 @@ TEST_F(MapCodeTables, TheSameRowsGoIntoAnSqlitePlanDatabaseInOneTransaction)
     };
     const QStringList categories{"7|||1|21", "7|||2|32", "8|a||1|21", "8|b|1|1|21", "8|b|2|1|32",
                                  "8|c||1|21", "8|c||2|",  "8|c||3|32"};
+    plan.execute(QStringLiteral("DROP TABLE PorKtg"));
+    plan.execute(QStringLiteral("DROP TABLE PorZvl"));
+    plan.execute(QStringLiteral("CREATE TABLE PorKtg (ODDELENI INTEGER, DILEC TEXT, POROST TEXT, ID INTEGER, KATEGORIE TEXT)"));
+    plan.execute(QStringLiteral("CREATE TABLE PorZvl (ODDELENI INTEGER, DILEC TEXT, POROST TEXT, ID INTEGER, ZVL_STATUT TEXT)"));
     plan.execute(QStringLiteral("INSERT INTO PorKtg (ODDELENI, ID) VALUES (99, 1)"));
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
