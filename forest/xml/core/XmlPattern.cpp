@@ -1,5 +1,7 @@
 #include "forest/xml/core/XmlPattern.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 namespace pluvo::xml {
@@ -9,6 +11,10 @@ namespace {
 // Automata larger than this (a long counted repetition) stay with the
 // regular expression.
 constexpr size_t kMostStates = 4096;
+// The deterministic form is made only up to this many states and
+// character intervals; the automaton is walked as it is beyond.
+constexpr size_t kMostDeterministicStates = 256;
+constexpr size_t kMostIntervals = 128;
 constexpr int kUnboundedRepeat = -1;
 // Groups nested deeper than this stay with the regular expression.
 constexpr int kDeepestGroup = 64;
@@ -68,6 +74,7 @@ public:
         out.m_current.reserve(out.m_states.size());
         out.m_next.reserve(out.m_states.size());
         out.m_pending.reserve(out.m_states.size() * 2);
+        out.makeDeterministic();
         return out;
     }
 
@@ -380,14 +387,98 @@ void CompiledPattern::add(std::vector<int> &list, int state) const
     }
 }
 
+void CompiledPattern::makeDeterministic()
+{
+    // The interval starts: 0 and every range's first and one-past-last
+    // character.
+    std::vector<char16_t> cuts{0};
+    for (const Range &r : m_ranges) {
+        cuts.push_back(r.low);
+        if (r.high < 0xFFFF)
+            cuts.push_back(char16_t(r.high + 1));
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    if (cuts.size() > kMostIntervals)
+        return;
+    const size_t intervals = cuts.size();
+
+    std::map<std::vector<int>, int> known;
+    std::vector<std::vector<int>> sets;
+    std::vector<int> table;
+    std::vector<bool> accepting;
+    const auto stateOf = [&](std::vector<int> set) {
+        std::sort(set.begin(), set.end());
+        const auto it = known.find(set);
+        if (it != known.end())
+            return it->second;
+        const int index = int(sets.size());
+        known.emplace(set, index);
+        bool accepts = false;
+        for (int s : set)
+            accepts = accepts || m_states[size_t(s)].op == Op::Match;
+        accepting.push_back(accepts);
+        sets.push_back(std::move(set));
+        table.insert(table.end(), intervals, -1);
+        return index;
+    };
+    std::vector<int> start;
+    nextGeneration();
+    add(start, m_start);
+    stateOf(start);
+    for (size_t done = 0; done < sets.size(); ++done) {
+        if (sets.size() > kMostDeterministicStates)
+            return;
+        // `sets` grows below: the set is copied first.
+        const std::vector<int> from = sets[done];
+        for (size_t k = 0; k < intervals; ++k) {
+            const char16_t c = cuts[k];
+            std::vector<int> next;
+            nextGeneration();
+            for (int index : from) {
+                const State &s = m_states[size_t(index)];
+                if (s.op == Op::Class && inClass(s, c))
+                    add(next, s.out);
+            }
+            if (!next.empty())
+                table[done * intervals + k] = stateOf(std::move(next));
+        }
+    }
+    m_cuts = std::move(cuts);
+    for (size_t c = 0; c < 128; ++c)
+        m_asciiInterval[c] = static_cast<unsigned char>(
+            std::upper_bound(m_cuts.begin(), m_cuts.end(), char16_t(c)) - m_cuts.begin() - 1);
+    m_table = std::move(table);
+    m_accepting = std::move(accepting);
+}
+
+void CompiledPattern::nextGeneration() const
+{
+    if (++m_generation == 0) {
+        std::fill(m_mark.begin(), m_mark.end(), 0u);
+        m_generation = 1;
+    }
+}
+
+int CompiledPattern::interval(char16_t c) const
+{
+    if (c < 128)
+        return m_asciiInterval[c];
+    return int(std::upper_bound(m_cuts.begin(), m_cuts.end(), c) - m_cuts.begin() - 1);
+}
+
 bool CompiledPattern::matches(QStringView value) const
 {
-    const auto nextGeneration = [this] {
-        if (++m_generation == 0) {
-            std::fill(m_mark.begin(), m_mark.end(), 0u);
-            m_generation = 1;
+    if (!m_table.empty()) {
+        const size_t intervals = m_cuts.size();
+        int state = 0;
+        for (QChar ch : value) {
+            state = m_table[size_t(state) * intervals + size_t(interval(ch.unicode()))];
+            if (state < 0)
+                return false;
         }
-    };
+        return m_accepting[size_t(state)];
+    }
     m_current.clear();
     nextGeneration();
     add(m_current, m_start);

@@ -47,6 +47,19 @@ public:
 private:
     bool inClass(const State &s, char16_t c) const;
     void add(std::vector<int> &list, int state) const;
+    // The automaton made deterministic, when it stays small.
+    void makeDeterministic();
+    int interval(char16_t c) const;
+    // A new mark for the states entered into a list.
+    void nextGeneration() const;
+
+    // Deterministic form: characters fall into intervals that every class
+    // treats alike (starting at m_cuts[k]); m_table[state * intervals + k]
+    // is the next state, -1 none. Empty when the form grew too large.
+    std::vector<char16_t> m_cuts;
+    unsigned char m_asciiInterval[128] = {};
+    std::vector<int> m_table;
+    std::vector<bool> m_accepting;
 
     std::vector<State> m_states;
     std::vector<Range> m_ranges;

@@ -232,6 +232,7 @@ TEST_F(XsdLoadTest, CompiledPatternAgreesWithTheRegularExpression)
         {"(a?){3}a{3}", {"aaa", "aaaaaa", "aaaaaaa", "aa"}},
         {"č[ř-ž]+\\.", {"čř.", "čžž.", "ča.", "čř"}},
         {"[0-9]{0,1000}", {"", "12345"}},
+        {"(a|b)*a(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)", {"aaaaaaaaa", "bbabbbbbbbb", "abbbbbbbbb", "a"}},
     };
     for (const auto &c : cases) {
         const QString pattern = QString::fromUtf8(c.pattern);
@@ -245,6 +246,12 @@ TEST_F(XsdLoadTest, CompiledPatternAgreesWithTheRegularExpression)
             EXPECT_EQ(compiled->matches(value), expression.match(value).hasMatch()) << v;
         }
     }
+    // A pattern whose deterministic form grows large is walked as it is.
+    const QString longest = QString(300, QLatin1Char('7'));
+    const std::optional<xml::CompiledPattern> counted = xml::CompiledPattern::compile(u"[0-9]{0,300}x");
+    ASSERT_TRUE(counted);
+    for (const QString &value : {longest + QLatin1Char('x'), longest + QStringLiteral("7x"), longest, QStringLiteral("x")})
+        EXPECT_EQ(counted->matches(value), value.size() <= 301 && value.endsWith(QLatin1Char('x'))) << value.size();
     for (const char *other : {".*", "\\d+", "^a$", "a*?", "a++", "[[:alpha:]]", "(?:a)", "a{2,1}", "[]a]", "a{,3}",
                               "a{1", "(a", "a)", "*a", "[z-a]", "[a-c-e]", "[0-9]{0,5000}", "\\p{L}"}) {
         SCOPED_TRACE(other);
