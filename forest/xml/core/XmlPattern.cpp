@@ -154,6 +154,10 @@ private:
     std::unique_ptr<PatternNode> characterClass()
     {
         ++m_pos; // '['
+        // "[:", "[." and "[=" open a class name or a collating element,
+        // which the expression refuses outside a class.
+        if (!atEnd() && (peek() == u':' || peek() == u'.' || peek() == u'='))
+            return nullptr;
         auto node = std::make_unique<PatternNode>();
         node->kind = PatternNode::Class;
         if (!atEnd() && peek() == u'^') {

@@ -253,7 +253,7 @@ TEST_F(XsdLoadTest, CompiledPatternAgreesWithTheRegularExpression)
     for (const QString &value : {longest + QLatin1Char('x'), longest + QStringLiteral("7x"), longest, QStringLiteral("x")})
         EXPECT_EQ(counted->matches(value), value.size() <= 301 && value.endsWith(QLatin1Char('x'))) << value.size();
     for (const char *other : {".*", "\\d+", "^a$", "a*?", "a++", "[[:alpha:]]", "(?:a)", "a{2,1}", "[]a]", "a{,3}",
-                              "a{1", "(a", "a)", "*a", "[z-a]", "[a-c-e]", "[0-9]{0,5000}", "\\p{L}"}) {
+                              "a{1", "(a", "a)", "*a", "[z-a]", "[a-c-e]", "[0-9]{0,5000}", "\\p{L}", "[.a.]"}) {
         SCOPED_TRACE(other);
         EXPECT_FALSE(xml::CompiledPattern::compile(QString::fromUtf8(other)));
     }
