@@ -20,7 +20,7 @@ constexpr int kUnboundedRepeat = -1;
 constexpr int kDeepestGroup = 64;
 
 struct PatternNode {
-    enum Kind { Empty, Class, Concat, Alternatives, Repeat } kind = Empty;
+    enum Kind { Class, Concat, Alternatives, Repeat } kind = Concat;
     std::vector<CompiledPattern::Range> ranges;
     bool negated = false;
     std::vector<std::unique_ptr<PatternNode>> children;
@@ -296,8 +296,6 @@ private:
         if (m_tooLarge)
             return next;
         switch (node.kind) {
-        case PatternNode::Empty:
-            return next;
         case PatternNode::Class: {
             const int s = state(CompiledPattern::Op::Class, next);
             if (m_tooLarge)
