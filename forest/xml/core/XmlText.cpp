@@ -102,20 +102,27 @@ QString decodeReferences(const QString &text, bool unknownToAmpersand)
 
 QString EscapeXmlText(const QString &text)
 {
-    QString out = text;
-    for (qsizetype i = out.size() - 1; i >= 0; --i) {
-        const QChar c = out[i];
-        const char *ref = nullptr;
-        switch (c.unicode()) {
-        case '"': ref = "&quot;"; break;
-        case '&': ref = "&amp;"; break;
-        case '\'': ref = "&apos;"; break;
-        case '<': ref = "&lt;"; break;
-        case '>': ref = "&gt;"; break;
-        default: break;
+    const auto special = [](char16_t c) {
+        return c == u'"' || c == u'&' || c == u'\'' || c == u'<' || c == u'>';
+    };
+    qsizetype first = 0;
+    while (first < text.size() && !special(text[first].unicode()))
+        ++first;
+    // Most values hold none of the five: the text is shared, not copied.
+    if (first == text.size())
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    out.append(QStringView(text).left(first));
+    for (qsizetype i = first; i < text.size(); ++i) {
+        switch (text[i].unicode()) {
+        case u'"': out.append(QLatin1String("&quot;")); break;
+        case u'&': out.append(QLatin1String("&amp;")); break;
+        case u'\'': out.append(QLatin1String("&apos;")); break;
+        case u'<': out.append(QLatin1String("&lt;")); break;
+        case u'>': out.append(QLatin1String("&gt;")); break;
+        default: out.append(text[i]); break;
         }
-        if (ref)
-            out.replace(i, 1, QLatin1String(ref));
     }
     return out;
 }
@@ -130,7 +137,10 @@ QString DecodeXmlReferences(const QString &text)
     return decodeReferences(text, false);
 }
 
-QByteArray EncodeXmlLine(const QString &text)
+namespace {
+
+// The code-page form of a text (see EncodeXmlLine), for any characters.
+QByteArray encodeInCodePage(QStringView text)
 {
     if (bde::codepage::canEncode(text, kDocumentCodePage))
         return bde::codepage::encode(text, kDocumentCodePage);
@@ -139,7 +149,7 @@ QByteArray EncodeXmlLine(const QString &text)
     qsizetype runStart = 0;
     const auto flushRun = [&](qsizetype end) {
         if (end > runStart)
-            out.append(bde::codepage::encode(QStringView(text).mid(runStart, end - runStart), kDocumentCodePage));
+            out.append(bde::codepage::encode(text.mid(runStart, end - runStart), kDocumentCodePage));
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -148,7 +158,7 @@ QByteArray EncodeXmlLine(const QString &text)
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             code = QChar::surrogateToUcs4(c, text[i + 1]);
             width = 2;
-        } else if (bde::codepage::canEncode(QStringView(text).mid(i, 1), kDocumentCodePage)) {
+        } else if (bde::codepage::canEncode(text.mid(i, 1), kDocumentCodePage)) {
             continue;
         }
         flushRun(i);
@@ -158,6 +168,43 @@ QByteArray EncodeXmlLine(const QString &text)
     }
     flushRun(text.size());
     return out;
+}
+
+} // namespace
+
+QByteArray EncodeXmlLine(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    AppendXmlText(out, text);
+    return out;
+}
+
+void AppendXmlText(QByteArray &out, QStringView text)
+{
+    // ASCII is the same byte in the code page; the runs of other
+    // characters go through the code page (a surrogate pair never
+    // straddles a run's end, as both its halves lie outside ASCII).
+    const char16_t *chars = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const qsizetype asciiStart = i;
+        while (i < size && chars[i] < 0x80)
+            ++i;
+        if (i > asciiStart) {
+            const qsizetype at = out.size();
+            out.resize(at + (i - asciiStart));
+            char *dst = out.data() + at;
+            for (qsizetype k = asciiStart; k < i; ++k)
+                *dst++ = char(chars[k]);
+        }
+        const qsizetype otherStart = i;
+        while (i < size && chars[i] >= 0x80)
+            ++i;
+        if (i > otherStart)
+            out.append(encodeInCodePage(text.mid(otherStart, i - otherStart)));
+    }
 }
 
 bool ParseXmlNumber(const QString &text, double &value)

@@ -31,6 +31,8 @@ QString DecodeXmlReferences(const QString &text);
 // a character the code page lacks is written as a character reference
 // ("&#8364;"), so nothing is lost.
 QByteArray EncodeXmlLine(const QString &text);
+// The same, appended to `out` (a writer gathering its lines in one buffer).
+void AppendXmlText(QByteArray &out, QStringView text);
 
 // A number for a facet or a value check: either "." or "," as decimal
 // separator, surrounding blanks ignored; false when the text is no number.

@@ -84,6 +84,8 @@ void Txs_Restriction::SetPattern(const QString &pattern)
 {
     m_pattern = pattern;
     m_pattern.replace(QStringLiteral("()"), QStringLiteral("(___)"));
+    m_patternPrepared = false;
+    m_automaton.reset();
     m_compiled.reset();
 }
 
@@ -133,9 +135,19 @@ bool Txs_Restriction::Check(const QString &value, QString &error) const
         fail(QStringLiteral(" Enumeration! "));
     if (m_usePattern) {
         // The pattern must match the whole value, as a schema pattern does.
-        if (!m_compiled)
-            m_compiled.emplace(QRegularExpression::anchoredPattern(m_pattern));
-        if (!m_compiled->isValid() || !m_compiled->match(tested).hasMatch())
+        if (!m_patternPrepared) {
+            m_automaton = xml::CompiledPattern::compile(m_pattern);
+            m_patternPrepared = true;
+        }
+        bool matched = false;
+        if (m_automaton && xml::CompiledPattern::handles(tested)) {
+            matched = m_automaton->matches(tested);
+        } else {
+            if (!m_compiled)
+                m_compiled.emplace(QRegularExpression::anchoredPattern(m_pattern));
+            matched = m_compiled->isValid() && m_compiled->match(tested).hasMatch();
+        }
+        if (!matched)
             fail(QStringLiteral(" Pattern") + m_pattern);
     }
     return valid;

@@ -9,6 +9,7 @@
 // model's list holds every declaration, and each parent's list holds its
 // children again, so a value set on a child is seen through every parent.
 
+#include "forest/xml/core/XmlPattern.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Entity.h"
@@ -97,7 +98,11 @@ private:
     bool m_useMaxLength = false;
     ChildField<TSortedEntity> m_enumeration;
     bool m_useEnumeration = false;
-    // The pattern compiled once, at its first check after it was set.
+    // The pattern compiled once, at its first check after it was set: as
+    // an automaton when its syntax allows, the regular expression for the
+    // rest (and for values the automaton leaves to it).
+    mutable bool m_patternPrepared = false;
+    mutable std::optional<xml::CompiledPattern> m_automaton;
     mutable std::optional<QRegularExpression> m_compiled;
 };
 

@@ -30,7 +30,11 @@ QString treeValueText(const TXMLTool &tool, const QString &text)
 }
 
 const QString kDocumentDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1250\" ?>");
-}
+
+// The lines gather in memory and go to the file in blocks of about this
+// size: one write call per line costs more than making the line.
+constexpr qsizetype kBlockSize = 256 * 1024;
+} // namespace
 
 PLUVO_DEFINE_CLASS(TXMLSaver, TXMLTool, "t_XMLSaver")
 
@@ -103,6 +107,8 @@ void TXMLSaver::Start()
         m_output.reset();
         throw EPluvoError(QStringLiteral("Soubor \"%1\" nelze vytvořit: %2").arg(FileName(), reason));
     }
+    m_pending.resize(0);
+    m_pending.reserve(kBlockSize + kBlockSize / 4);
     m_level = 0;
 }
 
@@ -110,29 +116,51 @@ void TXMLSaver::Finish()
 {
     if (!m_output)
         return;
+    writePending();
     std::unique_ptr<QSaveFile> output = std::move(m_output);
     if (!output->commit())
         throw EPluvoError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(FileName(), output->errorString()));
 }
 
-void TXMLSaver::write(const QByteArray &bytes)
+void TXMLSaver::writePending()
 {
-    if (!m_output)
+    if (!m_output) {
+        m_pending.resize(0);
         return;
-    if (m_output->write(bytes) != bytes.size()) {
+    }
+    const qsizetype size = m_pending.size();
+    const bool written = size == 0 || m_output->write(m_pending.constData(), size) == size;
+    m_pending.resize(0);
+    if (!written) {
         const QString reason = m_output->errorString();
         m_output.reset(); // the temporary file goes, the target stays
         throw EPluvoError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(FileName(), reason));
     }
 }
 
+void TXMLSaver::pendingGrown()
+{
+    if (!m_output)
+        m_pending.resize(0);
+    else if (m_pending.size() >= kBlockSize)
+        writePending();
+}
+
+void TXMLSaver::appendLevelSpace()
+{
+    for (int i = 0; i < m_level; ++i)
+        xml::AppendXmlText(m_pending, m_levelSpace);
+}
+
 void TXMLSaver::WriteRawBytes(QByteArrayView bytes)
 {
-    write(bytes.toByteArray());
+    m_pending.append(bytes);
+    pendingGrown();
 }
 
 void TXMLSaver::DiscardOutput()
 {
+    m_pending.resize(0);
     if (m_output)
         m_output->cancelWriting();
     m_output.reset();
@@ -140,12 +168,15 @@ void TXMLSaver::DiscardOutput()
 
 void TXMLSaver::WriteLnToXML(const QString &text)
 {
-    write(xml::EncodeXmlLine(text) + "\r\n");
+    xml::AppendXmlText(m_pending, text);
+    m_pending.append("\r\n");
+    pendingGrown();
 }
 
 void TXMLSaver::WriteToXML(const QString &text)
 {
-    write(xml::EncodeXmlLine(text));
+    xml::AppendXmlText(m_pending, text);
+    writePending();
     if (m_output)
         m_output->flush();
 }
@@ -164,20 +195,29 @@ void TXMLSaver::SaveDTDElementSTART(TDTDModelElement *element)
 {
     if (!element)
         return;
-    QString line = GetLevelSpace() + QLatin1Char('<') + element->GetName();
+    // The line is encoded piece by piece straight into the output: every
+    // piece is bounded by ASCII, so the bytes are those of the whole line.
+    appendLevelSpace();
+    m_pending.append('<');
+    xml::AppendXmlText(m_pending, element->GetName());
     if (!element->NoAttributes()) {
         Txs_Attributes *attributes = element->Attributes();
-        for (int i = 0; i < attributes->GetCount(); ++i)
-            if (Txs_Attribute *attribute = attributes->GetAttribute(i))
-                line += QLatin1Char(' ') + attribute->GetName() + QStringLiteral("=\"") + attribute->Value() +
-                        QLatin1Char('"');
+        const int count = attributes->GetCount();
+        for (int i = 0; i < count; ++i)
+            if (Txs_Attribute *attribute = attributes->GetAttribute(i)) {
+                m_pending.append(' ');
+                xml::AppendXmlText(m_pending, attribute->GetName());
+                m_pending.append("=\"");
+                xml::AppendXmlText(m_pending, attribute->Value());
+                m_pending.append('"');
+            }
     }
     if (element->Empty())
-        line += QLatin1Char('/');
+        m_pending.append('/');
     else
         IncLevel();
-    line += QLatin1Char('>');
-    WriteLnToXML(line);
+    m_pending.append(">\r\n");
+    pendingGrown();
 }
 
 void TXMLSaver::SaveDTDElementEND(TDTDModelElement *element)
@@ -185,7 +225,11 @@ void TXMLSaver::SaveDTDElementEND(TDTDModelElement *element)
     if (!element || element->Empty())
         return;
     DecLevel();
-    WriteLnToXML(GetLevelSpace() + QStringLiteral("</") + element->GetName() + QLatin1Char('>'));
+    appendLevelSpace();
+    m_pending.append("</");
+    xml::AppendXmlText(m_pending, element->GetName());
+    m_pending.append(">\r\n");
+    pendingGrown();
 }
 
 void TXMLSaver::SaveActualDTDElementSTART()

@@ -71,7 +71,11 @@ public:
     void DiscardOutput();
 
 private:
-    void write(const QByteArray &bytes);
+    // Writes the gathered lines to the output; raises when that fails.
+    void writePending();
+    // After a line was added: writes a full block, drops it without output.
+    void pendingGrown();
+    void appendLevelSpace();
 
     int m_level = 0;
     QString m_rootElement;
@@ -79,6 +83,8 @@ private:
     bool m_xsd = false;
     ChildField<TDTDModel> m_dtd;
     std::unique_ptr<QSaveFile> m_output;
+    // Lines made but not yet handed to the output.
+    QByteArray m_pending;
 };
 
 class TXMLSave : public TXMLSaver {

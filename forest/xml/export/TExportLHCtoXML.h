@@ -338,6 +338,8 @@ private:
         WeakRef<TDTDModelElement> element;
         int attributeCount = 0;
         std::vector<const PropInfo *> props;
+        // The attribute named PSK: its value is written without blanks.
+        std::vector<bool> withoutBlanks;
     };
     QHash<QPair<const void *, const void *>, AttributeSources> m_attributeSources;
     // Set when the run must leave the targets untouched.

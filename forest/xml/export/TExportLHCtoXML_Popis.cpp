@@ -120,11 +120,13 @@ void TExportLHCtoXML::FillElementAttributes(TDTDModelElement *element, TElement 
         sources.element = element;
         sources.attributeCount = attributes->GetCount();
         sources.props.assign(size_t(sources.attributeCount), nullptr);
+        sources.withoutBlanks.assign(size_t(sources.attributeCount), false);
         for (int i = 0; i < sources.attributeCount; ++i) {
             Txs_Attribute *attribute = attributes->GetAttribute(i);
             if (!attribute)
                 continue;
             const QString name = attribute->GetName();
+            sources.withoutBlanks[size_t(i)] = name.compare(QLatin1String("PSK"), Qt::CaseInsensitive) == 0;
             const PropInfo *prop = c.property(QString(name + QStringLiteral("_xml")));
             if (!prop || !prop->hasGetter())
                 prop = c.property(name);
@@ -138,7 +140,7 @@ void TExportLHCtoXML::FillElementAttributes(TDTDModelElement *element, TElement 
         if (!attribute)
             continue;
         QString value = GetPropertyText(source, *prop);
-        if (attribute->GetName().compare(QLatin1String("PSK"), Qt::CaseInsensitive) == 0)
+        if (sources.withoutBlanks[size_t(i)])
             value = withoutBlanks(value);
         if (prop->kind == tkFloat)
             value.replace(QLatin1Char(','), QLatin1Char('.'));

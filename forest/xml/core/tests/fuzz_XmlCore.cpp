@@ -6,6 +6,7 @@
 
 #include "fuzz_XmlCore.h"
 
+#include "forest/xml/core/XmlPattern.h"
 #include "forest/xml/core/e_DTDModel.h"
 #include "forest/xml/core/e_XMLNodes.h"
 #include "forest/xml/core/t_XMLLoader.h"
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
@@ -118,5 +120,25 @@ int FuzzXsdWalk(const std::uint8_t *data, std::size_t size)
                 attribute->CheckRestriction(QStringLiteral("12"), error);
         }
     }
+    return 0;
+}
+
+int FuzzXmlPattern(const std::uint8_t *data, std::size_t size)
+{
+    // The first line is the pattern, every further line a value.
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    const QString pattern = lines.takeFirst();
+    const std::optional<pluvo::xml::CompiledPattern> compiled = pluvo::xml::CompiledPattern::compile(pattern);
+    if (!compiled)
+        return 0;
+    // What the automaton takes is valid syntax to the expression too, and
+    // both answer alike for every value the automaton handles.
+    const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern));
+    pluvo::test::FuzzCheck(expression.isValid(), "a pattern the expression refuses");
+    for (const QString &value : lines)
+        if (pluvo::xml::CompiledPattern::handles(value))
+            pluvo::test::FuzzCheck(compiled->matches(value) == expression.match(value).hasMatch(),
+                                   "the automaton and the expression differ");
     return 0;
 }

@@ -57,6 +57,46 @@ TEST_F(XmlWriterTest, StartAndEndLinesFollowTheSchema)
               QStringList({QStringLiteral("<R>"), QStringLiteral("    <E a=\"1\" b=\"\"/>"), QStringLiteral("</R>")}));
 }
 
+// Lines of every kind, far more than one block of output, land in the
+// file in the order written and with the bytes each line encodes to:
+// a character the code page lacks as a reference, a pair of surrogates
+// as one, indentation in a character outside ASCII.
+TEST_F(XmlWriterTest, LongOutputKeepsOrderAndBytes)
+{
+    TXMLSaver saver;
+    saver.SetFileName(path(QStringLiteral("long.xml")));
+    TDTDModel *model = saver.DTD();
+    model->SetDTD({QStringLiteral("<!ELEMENT R (E*)>"), QStringLiteral("<!ELEMENT E EMPTY>"),
+                   QStringLiteral("<!ATTLIST E a CDATA #IMPLIED>")});
+    TDTDModelElement *root = model->FindDTDElement(QStringLiteral("R"));
+    TDTDModelElement *row = model->FindDTDElement(QStringLiteral("E"));
+    saver.Start();
+    saver.SetLevelSpaceString(QStringLiteral("#154")); // "š"
+    QByteArray expected;
+    saver.SaveDTDElementSTART(root);
+    expected += "<R>\r\n";
+    const QString outside = QString::fromUtf8("€→\U0001F600ř");
+    for (int i = 0; i < 30000; ++i) {
+        const QString value = QString::number(i) + (i % 7 == 0 ? outside : QString());
+        row->Attributes()->SetAttributeByName(QStringLiteral("a"), value);
+        saver.SaveDTDElementSTART(row);
+        expected += "\x9a<E a=\"" + QByteArray::number(i) + (i % 7 == 0 ? "\x80&#8594;&#128512;\xf8" : "") + "\"/>\r\n";
+        if (i % 1000 == 0) {
+            saver.WriteRawBytes("<!-- raw -->\r\n");
+            expected += "<!-- raw -->\r\n";
+            saver.WriteToXML(QStringLiteral("<!-- \u2192 -->"));
+            expected += "<!-- &#8594; -->";
+            saver.WriteLnToXML(QString());
+            expected += "\r\n";
+        }
+    }
+    saver.SaveDTDElementEND(root);
+    expected += "</R>\r\n";
+    saver.Finish();
+    ASSERT_GT(expected.size(), 512 * 1024);
+    EXPECT_EQ(ReadBytes(saver.FileName()), expected);
+}
+
 TEST_F(XmlWriterTest, NoCurrentSchemaElementSetsErrorTwoAndWritesNothing)
 {
     TXMLSaver saver;

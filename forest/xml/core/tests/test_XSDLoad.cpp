@@ -7,6 +7,7 @@
 #include "XmlCoreTest.h"
 #include "XmlTreeDump.h"
 
+#include "forest/xml/core/XmlPattern.h"
 #include "forest/xml/core/XmlText.h"
 #include "forest/xml/core/t_XSDLoad.h"
 
@@ -207,6 +208,80 @@ TEST_F(XsdLoadTest, FacetErrorTexts)
     QString error;
     EXPECT_FALSE(r.Check(QStringLiteral("1,5"), error));
     EXPECT_EQ(error, QStringLiteral(" Length=2 maxInclusive=1.2 Enumeration!  Pattern(___)|x"));
+}
+
+// The automaton of a pattern answers as the anchored regular expression
+// does; patterns outside its syntax are left to the expression.
+TEST_F(XsdLoadTest, CompiledPatternAgreesWithTheRegularExpression)
+{
+    const struct {
+        const char *pattern;
+        std::vector<const char *> values;
+    } cases[] = {
+        {"(___)|-?[0-9]+", {"___", "", "0", "-12", "--1", "1-", "12a", "_", "-"}},
+        {"(___)|-?[0-9]+(\\.[0-9]+)?", {"___", "1.5", "-0.25", "1.", ".5", "1,5", "1.2.3", "7"}},
+        {"[0-9]{3}", {"123", "12", "1234", "12a"}},
+        {"[0-9]{2,}", {"1", "12", "123456"}},
+        {"[A-Z]{1,3}[0-9]?", {"A", "ABC", "ABCD", "AB9", "A99", ""}},
+        {"A|B|", {"A", "B", "", "AB"}},
+        {"(ab|a)(bc|c)*", {"abc", "abbc", "ab", "a", "abcbcc", "ac"}},
+        {"[^0-9a-]+", {"xyz", "x1", "-", "ěšč", ""}},
+        {"[a\\-z]", {"a", "-", "z", "b", "\\"}},
+        {"[-a]b-", {"-b-", "ab-", "bb-"}},
+        {"(()*)*x", {"x", "xx", ""}},
+        {"(a?){3}a{3}", {"aaa", "aaaaaa", "aaaaaaa", "aa"}},
+        {"č[ř-ž]+\\.", {"čř.", "čžž.", "ča.", "čř"}},
+        {"[0-9]{0,1000}", {"", "12345"}},
+        {"(a|b)*a(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)", {"aaaaaaaaa", "bbabbbbbbbb", "abbbbbbbbb", "a"}},
+    };
+    for (const auto &c : cases) {
+        const QString pattern = QString::fromUtf8(c.pattern);
+        SCOPED_TRACE(c.pattern);
+        const std::optional<xml::CompiledPattern> compiled = xml::CompiledPattern::compile(pattern);
+        ASSERT_TRUE(compiled);
+        const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern));
+        ASSERT_TRUE(expression.isValid());
+        for (const char *v : c.values) {
+            const QString value = QString::fromUtf8(v);
+            EXPECT_EQ(compiled->matches(value), expression.match(value).hasMatch()) << v;
+        }
+    }
+    // A pattern whose deterministic form grows large is walked as it is.
+    const QString longest = QString(300, QLatin1Char('7'));
+    const std::optional<xml::CompiledPattern> counted = xml::CompiledPattern::compile(u"[0-9]{0,300}x");
+    ASSERT_TRUE(counted);
+    for (const QString &value : {longest + QLatin1Char('x'), longest + QStringLiteral("7x"), longest, QStringLiteral("x")})
+        EXPECT_EQ(counted->matches(value), value.size() <= 301 && value.endsWith(QLatin1Char('x'))) << value.size();
+    for (const char *other : {".*", "\\d+", "^a$", "a*?", "a++", "[[:alpha:]]", "(?:a)", "a{2,1}", "[]a]", "a{,3}",
+                              "a{1", "(a", "a)", "*a", "[z-a]", "[a-c-e]", "[0-9]{0,5000}", "\\p{L}", "[.a.]"}) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(xml::CompiledPattern::compile(QString::fromUtf8(other)));
+    }
+    // A character outside the basic plane is one character to the
+    // expression: such values are left to it.
+    EXPECT_FALSE(xml::CompiledPattern::handles(QString::fromUtf8("a\U0001F600")));
+    Txs_Restriction r;
+    r.SetPattern(QStringLiteral("[^x]"));
+    r.SetUsePattern(true);
+    QString error;
+    EXPECT_TRUE(r.Check(QString::fromUtf8("\U0001F600"), error)) << error.toStdString();
+}
+
+// The check follows a pattern set anew, also after it was used.
+TEST_F(XsdLoadTest, ChangedPatternIsCompiledAgain)
+{
+    Txs_Restriction r;
+    r.SetUsePattern(true);
+    const struct {
+        const char *pattern;
+        bool digitsValid;
+    } steps[] = {{"[0-9]+", true}, {"[a-z]+", false}, {"(\\d)+", true}, {"[0-9]", false}, {"()|[0-9]{2}", true}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.pattern);
+        r.SetPattern(QString::fromUtf8(step.pattern));
+        QString error;
+        EXPECT_EQ(r.Check(QStringLiteral("12"), error), step.digitsValid) << error.toStdString();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Replays the seeds of the XML core's fuzz targets with fixed mutations in
 // every run: plan files and a damaged one for the reader, DTDs for the line
-// parser, XSDs with includes, unions and a self-include for the walk.
+// parser, XSDs with includes, unions and a self-include for the walk,
+// value patterns with values for the pattern automaton.
 
 #include "fuzz_XmlCore.h"
 
@@ -27,4 +28,11 @@ TEST(XmlCoreFuzzReplay, XsdSeedsAndTheirMutations)
     int runs = 0;
     EXPECT_GE(pluvo::test::ReplayFuzzCorpus(QStringLiteral(VOREM_TEST_DATA "/fuzz/xsd"), &FuzzXsdWalk, &runs), 2);
     EXPECT_GT(runs, 2 * 100);
+}
+
+TEST(XmlCoreFuzzReplay, PatternSeedsAndTheirMutations)
+{
+    int runs = 0;
+    EXPECT_GE(pluvo::test::ReplayFuzzCorpus(QStringLiteral(VOREM_TEST_DATA "/fuzz/pattern"), &FuzzXmlPattern, &runs), 3);
+    EXPECT_GT(runs, 3 * 100);
 }
