@@ -85,6 +85,41 @@ void StoreFolder::create(bool encrypted)
     }
 }
 
+namespace {
+
+// A store create() made and `fill` wrote into, once per process and key;
+// like StoreTemplate, it stays when a forked process ends.
+class FilledStore {
+public:
+    explicit FilledStore(const std::function<void(const StoreFolder &)> &fill)
+        : m_maker(getpid())
+    {
+        m_store.create();
+        fill(m_store);
+    }
+    ~FilledStore()
+    {
+        if (getpid() != m_maker)
+            m_store.keep();
+    }
+    const StoreFolder &store() const { return m_store; }
+
+private:
+    pid_t m_maker;
+    StoreFolder m_store;
+};
+
+} // namespace
+
+void StoreFolder::createFilled(const QString &key, const std::function<void(const StoreFolder &)> &fill)
+{
+    static std::map<QString, std::unique_ptr<FilledStore>> made;
+    std::unique_ptr<FilledStore> &store = made[key];
+    if (!store)
+        store = std::make_unique<FilledStore>(fill);
+    copyTree(store->store().root(), root());
+}
+
 void StoreFolder::createAnew(bool encrypted)
 {
     createCodeLists(m_program + QStringLiteral("/CISELNIK"));
