@@ -1,5 +1,7 @@
 #include "platform/port/bde/paradox/ParadoxTable.h"
 
+#include "platform/port/bde/FolderFiles.h"
+
 #include "platform/port/bde/paradox/ParadoxCrypt.h"
 #include "platform/port/codepage/CodePage.h"
 
@@ -8,13 +10,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <dirent.h>
 #include <sys/file.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <functional>
 
 namespace bde::paradox {
 namespace {
@@ -46,33 +46,6 @@ bool isMemoText(quint8 type)
     return type == kMemo || type == kFmtMemo;
 }
 
-// The names of the files of `dir` that `keep` takes (the files
-// QDir::entryList(QDir::Files), with `hidden` also those QDir::Hidden adds),
-// unsorted. One pass over the folder, without a file information for every
-// entry: a store opens its tables by the hundred, each looking for its
-// companion files in a folder of hundreds of files.
-QStringList filesWhere(const QDir &dir, bool hidden, const std::function<bool(const QString &)> &keep)
-{
-    QStringList out;
-    DIR *d = ::opendir(QFile::encodeName(dir.path()).constData());
-    if (!d)
-        return out;
-    while (const dirent *e = ::readdir(d)) {
-        const bool dots = e->d_name[1] == '\0' || (e->d_name[1] == '.' && e->d_name[2] == '\0');
-        if (e->d_name[0] == '.' && (!hidden || dots))
-            continue;
-        const QString name = QFile::decodeName(e->d_name);
-        if (!keep(name))
-            continue;
-        // A link counts as what it points to, as for QDir.
-        const bool ask = e->d_type == DT_UNKNOWN || e->d_type == DT_LNK;
-        if (e->d_type == DT_REG || (ask && QFileInfo(dir.filePath(name)).isFile()))
-            out << name;
-    }
-    ::closedir(d);
-    return out;
-}
-
 QStringList familyFiles(const QString &path)
 {
     const QFileInfo fi(path);
@@ -82,7 +55,7 @@ QStringList familyFiles(const QString &path)
         QRegularExpression::CaseInsensitiveOption);
     const QString prefix = fi.completeBaseName() + QLatin1Char('.');
     const QDir dir = fi.dir();
-    QStringList names = filesWhere(dir, false, [&](const QString &name) {
+    QStringList names = filesInFolder(dir, FolderFilter::Files, [&](const QString &name) {
         return name.startsWith(prefix, Qt::CaseInsensitive) && pattern.match(name).hasMatch();
     });
     std::sort(names.begin(), names.end()); // by name, as QDir::Name sorts
@@ -106,8 +79,9 @@ QString companionPath(const QString &tablePath, const QString &extension)
     const QFileInfo fi(tablePath);
     const QDir dir = fi.dir();
     const QString wanted = fi.completeBaseName() + QLatin1Char('.') + extension;
-    const QStringList found =
-        filesWhere(dir, true, [&](const QString &name) { return name.compare(wanted, Qt::CaseInsensitive) == 0; });
+    const QStringList found = filesInFolder(dir, FolderFilter::HiddenFiles, [&](const QString &name) {
+        return name.compare(wanted, Qt::CaseInsensitive) == 0;
+    });
     if (found.size() == 1)
         return dir.filePath(found.front());
     // Several spellings of the name: the first in the folder's sorted list.
