@@ -1,14 +1,24 @@
 # Included by the scripts that run vorem on a freshly written sample: the
 # work folder made anew with a link to the vorem executable in it (so that
 # the folder is the program's folder), and the sample written into it by
-# the generator. Expects VOREM, GENERATOR and WORK_DIR.
+# the generator. Expects VOREM, GENERATOR and WORK_DIR. With SAMPLE_DIR (a
+# sample MakeSharedSample.cmake wrote once for the tests of a run) what it
+# holds is copied instead of running the generator again.
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 file(CREATE_LINK "${VOREM}" "${WORK_DIR}/vorem" SYMBOLIC)
 
-execute_process(COMMAND "${GENERATOR}" "${WORK_DIR}/vzor" "${WORK_DIR}/KYR/Zn.zuk"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "vorem_sample: exit code ${rc}\n${out}${err}")
+if(DEFINED SAMPLE_DIR AND NOT SAMPLE_DIR STREQUAL "" AND EXISTS "${SAMPLE_DIR}/made")
+  # Everything the generator wrote (the project, the code lists and the
+  # program-folder files beside it), without the marker.
+  file(GLOB written LIST_DIRECTORIES true "${SAMPLE_DIR}/*")
+  list(REMOVE_ITEM written "${SAMPLE_DIR}/made")
+  file(COPY ${written} DESTINATION "${WORK_DIR}")
+else()
+  execute_process(COMMAND "${GENERATOR}" "${WORK_DIR}/vzor" "${WORK_DIR}/KYR/Zn.zuk"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "vorem_sample: exit code ${rc}\n${out}${err}")
+  endif()
 endif()

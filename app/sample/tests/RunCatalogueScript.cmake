@@ -27,7 +27,7 @@
 #
 # cmake -DVOREM=<exe> -DGENERATOR=<vorem_sample> -DMAKER=<vorem_catalogue_script>
 #       -DWORK_DIR=<scratch> -DDATA=<tests/data> [-DREGENERATE=ON]
-#       [-DPASS=bare|codelists] -P RunCatalogueScript.cmake
+#       [-DPASS=bare|codelists] [-DSAMPLE_DIR=<sample written once>] -P RunCatalogueScript.cmake
 # PASS runs one of the two runs of vorem (each in its own work folder, so
 # that the test's two CTest entries run side by side); without it both run.
 
@@ -78,10 +78,7 @@ function(check_protocol_once what)
   endif()
 endfunction()
 
-file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}")
-file(CREATE_LINK "${VOREM}" "${WORK_DIR}/vorem" SYMBOLIC)
-run_checked("vorem_sample" "${GENERATOR}" "${WORK_DIR}/vzor" "${WORK_DIR}/KYR/Zn.zuk")
+include("${CMAKE_CURRENT_LIST_DIR}/FreshSample.cmake")
 
 if(NOT DEFINED PASS OR PASS STREQUAL "")
   set(PASS bare codelists)

@@ -366,10 +366,12 @@ protected:
     {
         ensureOwnerClasses();
         ASSERT_TRUE(store.valid());
-        store.create();
-        auto m = store.open();
-        for (int i = 1; i <= 3; ++i)
-            ASSERT_TRUE(UlozOddeleni_DB98(*gen98::testing::makeCompartment(i), *m, BezBarvy1));
+        // The three compartments are written once and copied for each case.
+        store.createFilled(QStringLiteral("Majitele"), [](const gen98::testing::StoreFolder &filled) {
+            auto m = filled.open();
+            for (int i = 1; i <= 3; ++i)
+                ASSERT_TRUE(UlozOddeleni_DB98(*gen98::testing::makeCompartment(i), *m, BezBarvy1));
+        });
     }
 
     gen98::testing::StoreFolder store;

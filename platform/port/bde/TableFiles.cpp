@@ -1,11 +1,14 @@
 #include "platform/port/bde/TableFiles.h"
 
+#include "platform/port/bde/FolderFiles.h"
 #include "platform/port/bde/Session.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace bde {
 
@@ -204,16 +207,20 @@ QStringList filesOfTableName(const QString &mainPath, bool aside)
     const QFileInfo main(mainPath);
     const TableFormat format = formatOfPath(mainPath);
     const QString base = main.completeBaseName();
-    QStringList out;
-    for (const QString &e : main.dir().entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (e.endsWith(kAside) != aside)
-            continue;
+    QStringList names = filesInFolder(main.dir(), FolderFilter::AllButFolders, [&](const QString &e) {
+        if (e.endsWith(kAside) != aside || !e.startsWith(base, Qt::CaseInsensitive))
+            return false;
         const QFileInfo fi(aside ? e.chopped(kAside.size()) : e);
-        if (fi.completeBaseName().compare(base, Qt::CaseInsensitive) == 0 &&
-            (isCompanionExtension(fi.suffix(), format) ||
-             fi.suffix().compare(main.suffix(), Qt::CaseInsensitive) == 0))
-            out.append(main.dir().filePath(e));
-    }
+        return fi.completeBaseName().compare(base, Qt::CaseInsensitive) == 0 &&
+               (isCompanionExtension(fi.suffix(), format) ||
+                fi.suffix().compare(main.suffix(), Qt::CaseInsensitive) == 0);
+    });
+    // In the order QDir lists them: by name, letter case aside.
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QStringList out;
+    for (const QString &e : names)
+        out.append(main.dir().filePath(e));
     return out;
 }
 

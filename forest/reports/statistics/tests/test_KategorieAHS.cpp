@@ -491,14 +491,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(store.valid());
-        store.create();
-        auto m = store.open();
-        for (int i = 1; i <= 3; ++i) {
-            auto odd = gen98::testing::makeCompartment(i, 3);
-            rozmanitaKategorie(*odd, i);
-            ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
-        }
-        m.reset();
+        // The three compartments are written once and copied for each case.
+        store.createFilled(QStringLiteral("KategorieAHS"), [this](const gen98::testing::StoreFolder &filled) {
+            auto m = filled.open();
+            for (int i = 1; i <= 3; ++i) {
+                auto odd = gen98::testing::makeCompartment(i, 3);
+                rozmanitaKategorie(*odd, i);
+                ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+            }
+        });
         // The levels as another program may have written them: lettered,
         // zero-padded, with blanks, empty.
         static const char *const urovne[][2] = {{"1", "2"}, {"X", ""}, {"055", "3"}, {"55", " 3"}, {"", ""}, {"2", "1"}};

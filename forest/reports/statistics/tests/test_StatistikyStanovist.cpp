@@ -524,8 +524,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(store.valid());
-        store.create();
-        ASSERT_TRUE(zapisOddeleniStanovist(store)) << host.messages().join('\n').toStdString();
+        // The compartments are written once and copied for each case.
+        store.createFilled(QStringLiteral("StatistikyStanovist"), [this](const gen98::testing::StoreFolder &filled) {
+            ASSERT_TRUE(zapisOddeleniStanovist(filled)) << host.messages().join('\n').toStdString();
+        });
     }
 
     static constexpr const char *kTriSady[] = {"PlochyCilHSDrevMN", "PlochyCilHSzLTMN", "PlochyLesnichTypuDobrevanMN"};

@@ -79,18 +79,22 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(store.valid());
-        store.create();
-        auto m = store.open();
-        for (int i = 1; i <= 4; ++i) {
-            auto odd = makeCompartment(i);
-            rozlozTezby(*odd, i);
-            if (i == 2) {
-                // A stand group without storeys.
-                TPorost *por = ChildrenOf<TPorost>(ChildrenOf<TDilec>(odd->DilecMN()).front()->PorostMN()).front();
-                stattest::nastav(addTo(por->PorostniSkupinaMN(), QStringLiteral("9")), {{"PSK", "9"}, {"PSK_P", "2"}});
+        // The four compartments are written once and copied for each case.
+        store.createFilled(QStringLiteral("TezbyVeSkladu"), [this](const StoreFolder &filled) {
+            auto m = filled.open();
+            for (int i = 1; i <= 4; ++i) {
+                auto odd = makeCompartment(i);
+                rozlozTezby(*odd, i);
+                if (i == 2) {
+                    // A stand group without storeys.
+                    TPorost *por =
+                        ChildrenOf<TPorost>(ChildrenOf<TDilec>(odd->DilecMN()).front()->PorostMN()).front();
+                    stattest::nastav(addTo(por->PorostniSkupinaMN(), QStringLiteral("9")),
+                                     {{"PSK", "9"}, {"PSK_P", "2"}});
+                }
+                ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
             }
-            ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
-        }
+        });
     }
 
     QString vypocty() const { return store.source() + QStringLiteral("/vypocty"); }

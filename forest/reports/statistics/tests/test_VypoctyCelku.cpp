@@ -75,13 +75,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(store.valid());
-        store.create();
-        auto m = store.open();
-        for (int i = 1; i <= 4; ++i) {
-            auto odd = makeCompartment(i);
-            rozmanitaEtaze(*odd, i);
-            ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
-        }
+        // The four compartments are written once and copied for each case.
+        store.createFilled(QStringLiteral("VypoctyCelku"), [this](const StoreFolder &filled) {
+            auto m = filled.open();
+            for (int i = 1; i <= 4; ++i) {
+                auto odd = makeCompartment(i);
+                rozmanitaEtaze(*odd, i);
+                ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+            }
+        });
     }
 
     QString vypocty() const { return store.source() + QStringLiteral("/vypocty"); }

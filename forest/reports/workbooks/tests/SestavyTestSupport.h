@@ -14,6 +14,7 @@
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -25,9 +26,23 @@
 namespace pluvo::sestavytest {
 
 // Writes every template of the summary workbooks into <program>/sablony.
+// The templates are made once per test process into a folder of its own
+// and copied from there: making them packs every workbook anew, which under
+// the sanitizers costs a test case more than its own work.
 inline void zapisSablony(const QString &program)
 {
-    ZapisSablonySestav(QDir(program).filePath(QStringLiteral("sablony")));
+    static const std::unique_ptr<QTemporaryDir> hotove = [] {
+        auto d = std::make_unique<QTemporaryDir>();
+        ZapisSablonySestav(d->path());
+        return d;
+    }();
+    const QDir zdroj(hotove->path());
+    const QDir cil(QDir(program).filePath(QStringLiteral("sablony")));
+    ASSERT_TRUE(cil.mkpath(QStringLiteral(".")));
+    for (const QString &soubor : zdroj.entryList(QDir::Files)) {
+        QFile::remove(cil.filePath(soubor));
+        ASSERT_TRUE(QFile::copy(zdroj.filePath(soubor), cil.filePath(soubor))) << soubor.toStdString();
+    }
 }
 
 // The unit opened on the store after the statistics of the named slots.

@@ -61,35 +61,37 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(store.valid());
-        store.create();
-        sestavytest::zapisSablony(store.program());
-        auto m = store.open();
-        using stattest::Hodnoty;
-        const Hodnoty sm{{"DR_ZKR", "SM"}, {"ZAST", "50"}, {"VYSKA", "2"}};
-        const Hodnoty bk{{"DR_ZKR", "BK"}, {"ZAST", "30"}, {"VYSKA", "2"}};
-        const Hodnoty db{{"DR_ZKR", "DB"}, {"ZAST", "20"}, {"VYSKA", "1"}};
-        const Hodnoty staryDub{{"DR_ZKR", "SM"}, {"ZAST", "100"}, {"VYSKA", "30"}, {"TLOUSTKA", "36"},
-                               {"DR_ZAS_CEL", "400"}, {"DR_TO", "80"}};
-        // Stand 1: a young storey of three species, a cleaning of urgency
-        // 1, stock method 3. Stand 2: a storey of 45 years (method 1, low
-        // stocking, a thinning over 40) above one of 12 years (method 1,
-        // an urgent thinning up to 40). Stand 3: a clear-cut storey "v".
-        auto odd = stattest::oddeleniSPorosty(
-            1, {{{},
-                 {{{{"PSK_P", "2"}},
-                   {{{{"VEK", "5"}, {"ETAZ_PS", "1"}, {"ZAKM", "9"}, {"M_Z_ZASOBY", "3"}, {"PRO_P", "0.5"},
-                      {"PRO_NAL", "1"}},
-                     {sm, bk, db}}}}}},
-                {{},
-                 {{{{"PSK_P", "3"}, {"StareOzn", "2b"}},
-                   {{{{"VEK", "45"}, {"ETAZ_PS", "2.4"}, {"ZAKM", "6"}, {"M_Z_ZASOBY", "1"}, {"TO_P", "0.5"},
-                      {"HS", "25"}, {"TV_P", "0.7"}},
-                     {staryDub}},
-                    {{{"VEK", "12"}, {"ETAZ_PS", "0.6"}, {"ZAKM", "8"}, {"M_Z_ZASOBY", "1"}, {"TV_P", "0.2"},
-                      {"TV_NAL", "1"}},
-                     {{{"DR_ZKR", "BK"}, {"ZAST", "100"}, {"VYSKA", "4"}, {"TLOUSTKA", "3"}}}}}}}},
-                {{}, {{{{"PSK_P", "0.4"}}, {{{{"ETAZ", "v"}, {"VEK", "0"}, {"ETAZ_PP", "0.4"}, {"ETAZ_PS", "0.4"}}}}}}}});
-        ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+        // The templates and the compartment are written once and copied for each case.
+        store.createFilled(QStringLiteral("BlokyEtazi"), [this](const StoreFolder &filled) {
+            sestavytest::zapisSablony(filled.program());
+            auto m = filled.open();
+            using stattest::Hodnoty;
+            const Hodnoty sm{{"DR_ZKR", "SM"}, {"ZAST", "50"}, {"VYSKA", "2"}};
+            const Hodnoty bk{{"DR_ZKR", "BK"}, {"ZAST", "30"}, {"VYSKA", "2"}};
+            const Hodnoty db{{"DR_ZKR", "DB"}, {"ZAST", "20"}, {"VYSKA", "1"}};
+            const Hodnoty staryDub{{"DR_ZKR", "SM"}, {"ZAST", "100"}, {"VYSKA", "30"}, {"TLOUSTKA", "36"},
+                                   {"DR_ZAS_CEL", "400"}, {"DR_TO", "80"}};
+            // Stand 1: a young storey of three species, a cleaning of urgency
+            // 1, stock method 3. Stand 2: a storey of 45 years (method 1, low
+            // stocking, a thinning over 40) above one of 12 years (method 1,
+            // an urgent thinning up to 40). Stand 3: a clear-cut storey "v".
+            auto odd = stattest::oddeleniSPorosty(
+                1, {{{},
+                     {{{{"PSK_P", "2"}},
+                       {{{{"VEK", "5"}, {"ETAZ_PS", "1"}, {"ZAKM", "9"}, {"M_Z_ZASOBY", "3"}, {"PRO_P", "0.5"},
+                          {"PRO_NAL", "1"}},
+                         {sm, bk, db}}}}}},
+                    {{},
+                     {{{{"PSK_P", "3"}, {"StareOzn", "2b"}},
+                       {{{{"VEK", "45"}, {"ETAZ_PS", "2.4"}, {"ZAKM", "6"}, {"M_Z_ZASOBY", "1"}, {"TO_P", "0.5"},
+                          {"HS", "25"}, {"TV_P", "0.7"}},
+                         {staryDub}},
+                        {{{"VEK", "12"}, {"ETAZ_PS", "0.6"}, {"ZAKM", "8"}, {"M_Z_ZASOBY", "1"}, {"TV_P", "0.2"},
+                          {"TV_NAL", "1"}},
+                         {{{"DR_ZKR", "BK"}, {"ZAST", "100"}, {"VYSKA", "4"}, {"TLOUSTKA", "3"}}}}}}}},
+                    {{}, {{{{"PSK_P", "0.4"}}, {{{{"ETAZ", "v"}, {"VEK", "0"}, {"ETAZ_PP", "0.4"}, {"ETAZ_PS", "0.4"}}}}}}}});
+            ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+        });
     }
     void TearDown() override { ZavriVsechnySesity(); }
 

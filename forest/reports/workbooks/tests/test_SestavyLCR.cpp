@@ -57,20 +57,22 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(store.valid());
-        store.create();
-        sestavytest::zapisSablony(store.program());
-        auto m = store.open();
-        // Spruce at 45 and 85 years, a young storey, no dead trees.
-        auto odd1 = stattest::oddeleniSEtazemi(
-            1, {{{{"VEK", "45"}, {"ETAZ_PP", "2"}, {"PRO_P", "0.5"}, {"PRO_NAL", "1"}},
-                 {{{"DR_ZKR", "SM"}, {"ZAST", "100"}, {"VYSKA", "16"}, {"DR_ZAS_CEL", "300"}}}},
-                {{{"VEK", "85"}, {"ETAZ_PP", "1"}},
-                 {{{"DR_ZKR", "SM"}, {"ZAST", "60"}, {"VYSKA", "27"}, {"DR_ZAS_CEL", "200"}},
-                  {{"DR_ZKR", "BK"}, {"ZAST", "40"}, {"VYSKA", "25"}, {"DR_ZAS_CEL", "120"}}}}});
-        auto odd2 = stattest::oddeleniSEtazemi(
-            2, {{{{"VEK", "10"}, {"ETAZ_PP", "0.5"}}, {{{"DR_ZKR", "SM"}, {"ZAST", "100"}, {"VYSKA", "3"}}}}});
-        for (auto *odd : {odd1.get(), odd2.get()})
-            ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+        // The templates and compartments are written once and copied for each case.
+        store.createFilled(QStringLiteral("SestavyLCR"), [this](const StoreFolder &filled) {
+            sestavytest::zapisSablony(filled.program());
+            auto m = filled.open();
+            // Spruce at 45 and 85 years, a young storey, no dead trees.
+            auto odd1 = stattest::oddeleniSEtazemi(
+                1, {{{{"VEK", "45"}, {"ETAZ_PP", "2"}, {"PRO_P", "0.5"}, {"PRO_NAL", "1"}},
+                     {{{"DR_ZKR", "SM"}, {"ZAST", "100"}, {"VYSKA", "16"}, {"DR_ZAS_CEL", "300"}}}},
+                    {{{"VEK", "85"}, {"ETAZ_PP", "1"}},
+                     {{{"DR_ZKR", "SM"}, {"ZAST", "60"}, {"VYSKA", "27"}, {"DR_ZAS_CEL", "200"}},
+                      {{"DR_ZKR", "BK"}, {"ZAST", "40"}, {"VYSKA", "25"}, {"DR_ZAS_CEL", "120"}}}}});
+            auto odd2 = stattest::oddeleniSEtazemi(
+                2, {{{{"VEK", "10"}, {"ETAZ_PP", "0.5"}}, {{{"DR_ZKR", "SM"}, {"ZAST", "100"}, {"VYSKA", "3"}}}}});
+            for (auto *odd : {odd1.get(), odd2.get()})
+                ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+        });
     }
     void TearDown() override { ZavriVsechnySesity(); }
 

@@ -48,17 +48,18 @@ void copyTree(const QString &from, const QString &to)
 
 namespace {
 
-// The store create() makes, made once per process (for each encryption)
-// and copied into every test's folder: the code lists and the tables of an
-// empty store are the same for every test, and making them again cost a
-// large share of a short test. The folder goes when the process that made
-// it ends normally; the tests' forked processes end without destructors.
+// A store made once per process and copied into every test's folder: the
+// empty store create() makes (for each encryption), whose code lists and
+// tables are the same for every test, and the stores createFilled() fills;
+// making them again cost a large share of a short test. The folder goes
+// when the process that made it ends normally; the tests' forked processes
+// end without destructors.
 class StoreTemplate {
 public:
-    explicit StoreTemplate(bool encrypted)
+    explicit StoreTemplate(const std::function<void(StoreFolder &)> &make)
         : m_maker(getpid())
     {
-        m_store.createAnew(encrypted);
+        make(m_store);
     }
     ~StoreTemplate()
     {
@@ -77,12 +78,24 @@ private:
 void StoreFolder::create(bool encrypted)
 {
     if (encrypted) {
-        static const StoreTemplate withPassword(true);
+        static const StoreTemplate withPassword([](StoreFolder &s) { s.createAnew(true); });
         copyTree(withPassword.store().root(), root());
     } else {
-        static const StoreTemplate plain(false);
+        static const StoreTemplate plain([](StoreFolder &s) { s.createAnew(false); });
         copyTree(plain.store().root(), root());
     }
+}
+
+void StoreFolder::createFilled(const QString &key, const std::function<void(const StoreFolder &)> &fill)
+{
+    static std::map<QString, std::unique_ptr<StoreTemplate>> made;
+    std::unique_ptr<StoreTemplate> &store = made[key];
+    if (!store)
+        store = std::make_unique<StoreTemplate>([&fill](StoreFolder &s) {
+            s.create();
+            fill(s);
+        });
+    copyTree(store->store().root(), root());
 }
 
 void StoreFolder::createAnew(bool encrypted)

@@ -35,6 +35,11 @@ public:
     // once per process; createAnew makes it table by table.
     void create(bool encrypted = false);
     void createAnew(bool encrypted = false);
+    // create() with what `fill` writes into the store: `fill` runs once per
+    // process for each `key`, on a store of its own, and every call copies
+    // that store. For the cases of a suite that each start from the same
+    // written compartments.
+    void createFilled(const QString &key, const std::function<void(const StoreFolder &)> &fill);
     // The folder stays when this object goes.
     void keep() { m_dir.setAutoRemove(false); }
     std::unique_ptr<TOvr98> open() const;

@@ -48,12 +48,22 @@ bool haveSqlite3()
 
 QString sqlite3(const QString &file, const QString &statement)
 {
+    QString out;
+    sqlite3Run(file, statement, &out);
+    return out;
+}
+
+int sqlite3Run(const QString &file, const QString &statements, QString *out)
+{
+    out->clear();
     if (!haveSqlite3())
-        return {};
+        return -1;
     QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file, statement});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file, statements});
+    if (!p.waitForFinished(60000))
+        return -1;
+    *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 namespace {

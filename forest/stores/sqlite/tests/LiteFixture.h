@@ -42,6 +42,10 @@ private:
 // The sqlite3 command on a file: its output, one line per row ("|" between
 // values). Empty when the command is missing.
 QString sqlite3(const QString &file, const QString &statement);
+// The same for one or more statements ("...; ..."): the output in `out`, the
+// command's exit code (not 0 when a statement failed; -1 when the command is
+// missing or did not end).
+int sqlite3Run(const QString &file, const QString &statements, QString *out);
 bool haveSqlite3();
 
 // Every element below (and with) the element: class, designation, the

@@ -43,13 +43,26 @@ constexpr const char *kResaveTables[] = {"Oddeleni", "dilec", "porost", "prekryv
 
 // Every row of every table as the sqlite3 command shows it, tagged with its
 // table and rowid.
+// One run of the command reads every table (a run per table costs a process
+// start each); when a statement fails the command stops there, and the
+// tables are read one run each, a table that cannot be read giving no row.
 QSet<QString> rowsBySqlite3(const QString &file)
 {
-    QSet<QString> out;
+    auto select = [](const char *t) {
+        return QStringLiteral("SELECT '%1', rowid, * FROM %1 ORDER BY rowid;").arg(QLatin1String(t));
+    };
+    QString all;
     for (const char *t : kResaveTables)
-        for (const QString &line : sqlite3(file, QStringLiteral("SELECT '%1', rowid, * FROM %1 ORDER BY rowid")
-                                                     .arg(QLatin1String(t)))
-                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        all += select(t);
+    QStringList text;
+    if (sqlite3Run(file, all, &text.emplace_back()) != 0) {
+        text.clear();
+        for (const char *t : kResaveTables)
+            text << sqlite3(file, select(t));
+    }
+    QSet<QString> out;
+    for (const QString &part : text)
+        for (const QString &line : part.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             out.insert(line);
     return out;
 }

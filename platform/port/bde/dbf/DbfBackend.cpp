@@ -1,5 +1,6 @@
 #include "platform/port/bde/dbf/DbfBackend.h"
 
+#include "platform/port/bde/FolderFiles.h"
 #include "platform/port/codepage/CodePage.h"
 #include "platform/port/bde/dbf/DbfCodePage.h"
 
@@ -167,8 +168,13 @@ static QString existingInAnyCase(const QDir &dir, const QString &wanted)
 {
     if (QFileInfo(dir.filePath(wanted)).isFile())
         return dir.filePath(wanted);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString &n : names)
+    const QStringList found = bde::filesInFolder(dir, bde::FolderFilter::HiddenFiles, [&](const QString &name) {
+        return name.compare(wanted, Qt::CaseInsensitive) == 0;
+    });
+    if (found.size() == 1)
+        return dir.filePath(found.front());
+    // Several spellings of the name: the first in the folder's sorted list.
+    for (const QString &n : found.isEmpty() ? QStringList() : dir.entryList(QDir::Files | QDir::Hidden))
         if (n.compare(wanted, Qt::CaseInsensitive) == 0)
             return dir.filePath(n);
     return {};

@@ -1,9 +1,12 @@
 #include "platform/port/bde/paradox/ParadoxTable.h"
 
+#include "platform/port/bde/FolderFiles.h"
+
 #include "platform/port/bde/paradox/ParadoxCrypt.h"
 #include "platform/port/codepage/CodePage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -50,11 +53,15 @@ QStringList familyFiles(const QString &path)
         QStringLiteral("^%1\\.(PX|MB|VAL|TV|FAM|X[0-9A-F]{2}|Y[0-9A-F]{2}|XG[0-9A-F]|YG[0-9A-F])$")
             .arg(QRegularExpression::escape(fi.completeBaseName())),
         QRegularExpression::CaseInsensitiveOption);
-    QStringList out;
+    const QString prefix = fi.completeBaseName() + QLatin1Char('.');
     const QDir dir = fi.dir();
-    for (const QString &entry : dir.entryList(QDir::Files, QDir::Name))
-        if (pattern.match(entry).hasMatch())
-            out << dir.filePath(entry);
+    QStringList names = filesInFolder(dir, FolderFilter::Files, [&](const QString &name) {
+        return name.startsWith(prefix, Qt::CaseInsensitive) && pattern.match(name).hasMatch();
+    });
+    std::sort(names.begin(), names.end()); // by name, as QDir::Name sorts
+    QStringList out;
+    for (const QString &name : names)
+        out << dir.filePath(name);
     return out;
 }
 
@@ -72,7 +79,13 @@ QString companionPath(const QString &tablePath, const QString &extension)
     const QFileInfo fi(tablePath);
     const QDir dir = fi.dir();
     const QString wanted = fi.completeBaseName() + QLatin1Char('.') + extension;
-    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden))
+    const QStringList found = filesInFolder(dir, FolderFilter::HiddenFiles, [&](const QString &name) {
+        return name.compare(wanted, Qt::CaseInsensitive) == 0;
+    });
+    if (found.size() == 1)
+        return dir.filePath(found.front());
+    // Several spellings of the name: the first in the folder's sorted list.
+    for (const QString &entry : found.isEmpty() ? QStringList() : dir.entryList(QDir::Files | QDir::Hidden))
         if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
             return dir.filePath(entry);
     const QString suffix = fi.suffix();

@@ -2,9 +2,13 @@
 """Reads a workbook with openpyxl and prints what the tests compare, as JSON:
 per sheet the cells (values, formulas with "="), merged areas, row breaks,
 custom row heights, bottom borders and fonts of formatted cells; the
-workbook-level names with their references."""
+workbook-level names with their references.
+
+With --serve it reads one workbook per input line (see serve())."""
 import json
 import sys
+import traceback
+import warnings
 
 try:
     import openpyxl
@@ -26,7 +30,7 @@ def names_of(wb):
     return out
 
 
-def main(path):
+def read(path):
     wb = openpyxl.load_workbook(path)
     result = {"sheets": {}, "names": names_of(wb)}
     for ws in wb.worksheets:
@@ -56,8 +60,25 @@ def main(path):
             "borders": borders,
             "fonts": fonts,
         }
-    print(json.dumps(result, ensure_ascii=False, sort_keys=True))
+    return result
+
+
+def serve():
+    """Answers each line of the input (a path as a JSON string) with one line
+    of JSON: the workbook as read() sees it, or {"error": traceback}. One
+    interpreter then reads every workbook of a test process."""
+    warnings.simplefilter("ignore")  # openpyxl's notes on the styles change no answer
+    for line in sys.stdin:
+        try:
+            answer = read(json.loads(line))
+        except Exception:  # reported to the test, which fails the case
+            answer = {"error": traceback.format_exc()}
+        sys.stdout.write(json.dumps(answer, ensure_ascii=False, sort_keys=True) + "\n")
+        sys.stdout.flush()
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1:] == ["--serve"]:
+        serve()
+    else:
+        print(json.dumps(read(sys.argv[1]), ensure_ascii=False, sort_keys=True))

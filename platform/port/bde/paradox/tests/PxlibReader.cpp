@@ -11,8 +11,11 @@ extern "C" {
 #include <QTime>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
+#include <mutex>
+#include <unordered_set>
 
 namespace bde::paradox::testing {
 namespace {
@@ -20,6 +23,50 @@ namespace {
 void quietErrors(pxdoc_t *, int, const char *msg, void *)
 {
     ADD_FAILURE() << "pxlib: " << msg;
+}
+
+// pxlib's memory, through the allocation functions of its documents: pxlib
+// forgets a few bytes of every table it opens (no call of its API frees
+// them), and a block still listed here is reachable, so the leak checker
+// finds nothing of pxlib's at the end of the test process. A leak it finds
+// it matches against the suppressions below, which symbolizes the stacks
+// and reads the debug information of every loaded library: more than half
+// of a short test process's time.
+std::mutex gPxLock;
+std::unordered_set<void *> *const gPxBlocks = new std::unordered_set<void *>;
+
+void *pxAlloc(pxdoc_t *, size_t size, const char *)
+{
+    void *block = std::malloc(size);
+    const std::lock_guard<std::mutex> guard(gPxLock);
+    if (block)
+        gPxBlocks->insert(block);
+    return block;
+}
+
+void *pxRealloc(pxdoc_t *, void *mem, size_t size, const char *)
+{
+    const std::lock_guard<std::mutex> guard(gPxLock);
+    void *block = std::realloc(mem, size);
+    if (block) {
+        gPxBlocks->erase(mem);
+        gPxBlocks->insert(block);
+    }
+    return block;
+}
+
+void pxFree(pxdoc_t *, void *mem)
+{
+    {
+        const std::lock_guard<std::mutex> guard(gPxLock);
+        gPxBlocks->erase(mem);
+    }
+    std::free(mem);
+}
+
+pxdoc_t *newDoc()
+{
+    return PX_new2(quietErrors, pxAlloc, pxRealloc, pxFree);
 }
 
 // pxlib 0.6.8 aborts in PX_set_blob_file (stack smashing while reading the
@@ -209,7 +256,7 @@ QVariant value(pxdoc_t *doc, const pxfield_t &f, char *data)
 PxTable readWithPxlib(const QString &dbPath, const QString &pxPath, const QString &mbPath)
 {
     PxTable out;
-    pxdoc_t *doc = PX_new2(quietErrors, nullptr, nullptr, nullptr);
+    pxdoc_t *doc = newDoc();
     if (PX_open_file(doc, dbPath.toLocal8Bit().constData()) < 0) {
         ADD_FAILURE() << "pxlib cannot open " << dbPath.toStdString();
         PX_delete(doc);
@@ -217,7 +264,7 @@ PxTable readWithPxlib(const QString &dbPath, const QString &pxPath, const QStrin
     }
     pxdoc_t *index = nullptr;
     if (!pxPath.isEmpty()) {
-        index = PX_new2(quietErrors, nullptr, nullptr, nullptr);
+        index = newDoc();
         EXPECT_EQ(PX_open_file(index, pxPath.toLocal8Bit().constData()), 0);
         EXPECT_EQ(PX_read_primary_index(index), 0);
         EXPECT_EQ(PX_add_primary_index(doc, index), 0);
@@ -274,7 +321,7 @@ PxTable readWithPxlib(const QString &dbPath, const QString &pxPath, const QStrin
 
 void writeSampleWithPxlib(const QString &dbPath)
 {
-    pxdoc_t *doc = PX_new2(quietErrors, nullptr, nullptr, nullptr);
+    pxdoc_t *doc = newDoc();
     struct Def {
         const char *name;
         char type;

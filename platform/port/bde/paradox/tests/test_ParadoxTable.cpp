@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -995,6 +996,43 @@ TEST_F(ParadoxTableTest, BcdNibblesAboveNineBehindTheValueAreIgnored)
     for (int i = 0; i < 4; ++i) {
         EXPECT_DOUBLE_EQ(t->readRow(i)[0].toDouble(), expected[i]) << i;
         EXPECT_DOUBLE_EQ(px.rows[size_t(i)][0].toDouble(), expected[i]) << i;
+    }
+}
+
+// A companion's file: the one file of that name in any letter case; a
+// folder or a dangling link of that name is no file; a link to a file is;
+// with none, the name spelled as the table's suffix is.
+TEST_F(ParadoxTableTest, CompanionPathIsTheFileOfThatNameInAnyCase)
+{
+    const struct Case {
+        const char *name;
+        std::vector<const char *> files, folders;
+        std::vector<std::pair<const char *, const char *>> links; // name -> target
+        const char *table;
+        const char *expected;
+    } cases[] = {
+        {"same spelling", {"A.DB", "A.PX"}, {}, {}, "A.DB", "A.PX"},
+        {"lower-case companion", {"A.DB", "a.px"}, {}, {}, "A.DB", "a.px"},
+        {"none, upper-case table", {"A.DB"}, {}, {}, "A.DB", "A.PX"},
+        {"none, lower-case table", {"a.db"}, {}, {}, "a.db", "a.px"},
+        {"a folder is no companion", {"A.DB"}, {"a.px"}, {}, "A.DB", "A.PX"},
+        {"a link to a file is one", {"A.DB", "jiny"}, {}, {{"a.Px", "jiny"}}, "A.DB", "a.Px"},
+        {"a dangling link is none", {"A.DB"}, {}, {{"a.px", "nikde"}}, "A.DB", "A.PX"},
+        {"a hidden name", {".A.DB", ".a.px"}, {}, {}, ".A.DB", ".a.px"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        for (const char *f : c.files) {
+            QFile file(folder.filePath(QString::fromLatin1(f)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        for (const char *f : c.folders)
+            ASSERT_TRUE(QDir(folder.path()).mkdir(QString::fromLatin1(f)));
+        for (const auto &[name, target] : c.links)
+            ASSERT_TRUE(QFile::link(QString::fromLatin1(target), folder.filePath(QString::fromLatin1(name))));
+        EXPECT_EQ(paradox::companionPath(folder.filePath(QString::fromLatin1(c.table)), QStringLiteral("PX")),
+                  folder.filePath(QString::fromLatin1(c.expected)));
     }
 }
 
