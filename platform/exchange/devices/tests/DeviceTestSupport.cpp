@@ -86,7 +86,14 @@ PacedWriter::PacedWriter(int fd, QByteArray data, quint32 baudRate, bool closeAt
                 if (n < 0 && errno != EAGAIN && errno != EINTR)
                     return; // the master was closed under us
                 if (n > 0) {
-                    lastProgress = Clock::now();
+                    const auto now = Clock::now();
+                    if (done > 0) {
+                        const qint64 gap =
+                            std::chrono::duration_cast<std::chrono::milliseconds>(now - lastProgress).count();
+                        if (gap > m_longestGapMs.load())
+                            m_longestGapMs.store(gap);
+                    }
+                    lastProgress = now;
                     done += n;
                     m_written.store(done);
                 }

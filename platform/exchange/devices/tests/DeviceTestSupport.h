@@ -51,9 +51,13 @@ public:
     ~PacedWriter() { join(); }
     void join();
     qint64 written() const { return m_written.load(); }
+    // The longest time between two writes, in milliseconds: a writer the
+    // machine held back leaves a gap on the line that a device would not.
+    qint64 longestGapMs() const { return m_longestGapMs.load(); }
 
 private:
     std::atomic<qint64> m_written{0};
+    std::atomic<qint64> m_longestGapMs{0};
     std::thread m_thread;
 };
 

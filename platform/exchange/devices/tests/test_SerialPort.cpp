@@ -230,11 +230,21 @@ TEST_F(SerialPortTest, BurstOnAQuietLineArrivesWhole)
     std::vector<QByteArray> clusters;
     port->OnRxClusterEvent = [&](TSerialPort *p) { clusters.push_back(p->ReadNextClusterAsString().toLatin1()); };
     for (int burst = 0; burst < 5; ++burst) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50 + 15 * burst));
-        PacedWriter(pty.master(), "ABCDEFGH", 9600).join();
-        ASSERT_TRUE(pumpUntil([&] { return clusters.size() >= size_t(burst + 1); }));
-        // A cut-off rest would follow within its pause.
-        pumpUntil([&] { return clusters.size() > size_t(burst + 1); }, 60);
+        // A burst the writer could not keep in pace (the machine held its
+        // thread back for a pause or longer) may rightly arrive in parts:
+        // it is sent again, and only bursts sent in pace count.
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50 + 15 * burst));
+            PacedWriter writer(pty.master(), "ABCDEFGH", 9600);
+            writer.join();
+            ASSERT_TRUE(pumpUntil([&] { return clusters.size() >= size_t(burst + 1); }));
+            // A cut-off rest would follow within its pause.
+            pumpUntil([&] { return clusters.size() > size_t(burst + 1); }, 60);
+            if (writer.longestGapMs() < 30)
+                break;
+            pumpUntil([] { return false; }, 200); // the parts still under way
+            clusters.resize(size_t(burst));
+        }
     }
     EXPECT_EQ(clusters, std::vector<QByteArray>(5, "ABCDEFGH"));
 }
