@@ -12,7 +12,15 @@
 // and its label point at its middle; a label point object carries the same
 // attributes at the same place.
 
+#include "gis/models/forest/ForestRegistration.h"
+#include "gis/models/forest/build/BuildRegistration.h"
 #include "gis/models/forest/build/t_CreateForestModel.h"
+#include "gis/models/parcels/ParcelsRegistration.h"
+#include "platform/core/startup/CoreRegistration.h"
+#include "platform/geometry/GeometryRegistration.h"
+#include "platform/geometry/areas/AreasRegistration.h"
+#include "platform/geometry/spatial/SpatialRegistration.h"
+#include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/core/elements/e_Entity.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
@@ -36,6 +44,23 @@ struct ForestBenchMap {
     std::unique_ptr<pluvo::TAreaCollection> areas;
     std::unique_ptr<pluvo::TPointCollection> points;
 };
+
+// Registers the classes the map and the forest model builder make, once.
+inline void registerMapClasses()
+{
+    static const bool done = [] {
+        pluvo::RegisterCoreClasses();
+        pluvo::InitGeometryModule();
+        pluvo::InitTopologyModule();
+        pluvo::InitAreasModule();
+        pluvo::RegisterQuadTreeClasses();
+        pluvo::InitGisParcelsModule();
+        pluvo::InitGisForestModule();
+        pluvo::InitForestBuildModule();
+        return true;
+    }();
+    (void)done;
+}
 
 namespace detail {
 

@@ -10,16 +10,8 @@
 
 #include "ForestBenchMap.h"
 
-#include "gis/models/forest/ForestRegistration.h"
-#include "gis/models/forest/build/BuildRegistration.h"
 #include "gis/models/forest/build/t_CreateForestModel.h"
-#include "gis/models/parcels/ParcelsRegistration.h"
-#include "platform/core/startup/CoreRegistration.h"
-#include "platform/geometry/GeometryRegistration.h"
-#include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
-#include "platform/geometry/spatial/SpatialRegistration.h"
-#include "platform/geometry/topology/TopologyRegistration.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,22 +22,6 @@
 using namespace pluvo;
 
 namespace {
-
-void registerMapClasses()
-{
-    static const bool done = [] {
-        RegisterCoreClasses();
-        InitGeometryModule();
-        InitTopologyModule();
-        InitAreasModule();
-        RegisterQuadTreeClasses();
-        InitGisParcelsModule();
-        InitGisForestModule();
-        InitForestBuildModule();
-        return true;
-    }();
-    (void)done;
-}
 
 double secondsSince(std::chrono::steady_clock::time_point from)
 {
@@ -115,7 +91,7 @@ double builderRun(bool byLinesAndPoints)
 
 void runMode(benchmark::State &state, bool byLinesAndPoints, double targetSeconds, double targetRatio)
 {
-    registerMapClasses();
+    bench::registerMapClasses();
     double ours = 0, reference = 0;
     int rounds = 0;
     for (auto _ : state) {

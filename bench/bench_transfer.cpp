@@ -21,18 +21,10 @@
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/xml/transfer/LoadKyrIntoQob.h"
 
-#include "gis/models/forest/ForestRegistration.h"
-#include "gis/models/forest/build/BuildRegistration.h"
 #include "gis/models/forest/build/t_CreateForestModel.h"
 #include "gis/models/forest/e_ForestModel.h"
-#include "gis/models/parcels/ParcelsRegistration.h"
-#include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/text/IniFile.h"
-#include "platform/geometry/GeometryRegistration.h"
-#include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/shapes/e_OverlayGeometryElement.h"
-#include "platform/geometry/spatial/SpatialRegistration.h"
-#include "platform/geometry/topology/TopologyRegistration.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,14 +61,7 @@ struct MapWithOverlays {
 
     MapWithOverlays()
     {
-        RegisterCoreClasses();
-        InitGeometryModule();
-        InitTopologyModule();
-        InitAreasModule();
-        RegisterQuadTreeClasses();
-        InitGisParcelsModule();
-        InitGisForestModule();
-        InitForestBuildModule();
+        bench::registerMapClasses();
 
         TCreateForestModel tool;
         bench::setUpMapBuilder(tool, model, areasLayer, false);

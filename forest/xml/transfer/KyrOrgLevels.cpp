@@ -31,21 +31,6 @@ TPoleOvrlPolozka entryAt(const TPoleOvrl &tally, int position)
     return position <= tally.PocetOvrl() ? tally.A[size_t(position - 1)] : TPoleOvrlPolozka{};
 }
 
-// visit(sub-compartment designation, stand) for every stand in set order.
-template <typename Visit> void forEachStand(TOddeleni &odd, Visit &&visit)
-{
-    TDilecMN *dilce = odd.ExistujiciDilecMN();
-    const int nd = dilce ? dilce->GetCount() : 0;
-    for (int d = 0; d < nd; ++d) {
-        auto *dil = ChildAt<TDilec>(dilce, d);
-        TPorostMN *porosty = dil ? dil->ExistujiciPorostMN() : nullptr;
-        const int np = porosty ? porosty->GetCount() : 0;
-        for (int p = 0; p < np; ++p)
-            if (auto *por = ChildAt<TPorost>(porosty, p))
-                visit(dil->DIL(), *por);
-    }
-}
-
 } // namespace
 
 QString OrgLevelWinner(const TPoleOvrl &sorted, double standArea)
@@ -61,7 +46,9 @@ QString OrgLevelWinner(const TPoleOvrl &sorted, double standArea)
 void LoadOrgLevelsForOddeleni(TOddeleni &odd, const ForestModelLookup &lookup, const KyrTransferOutput &out)
 {
     const QString cislo = QString::number(odd.ODD());
-    forEachStand(odd, [&](const QString &dilText, TPorost &por) {
+    ProjdiPorosty(odd, [&](TPorost &por) {
+        const TDilec *dil = por.OwnerDilec();
+        const QString dilText = dil ? dil->DIL() : QString();
         TPoleOvrl tallies[3];
         auto addRow = [&](const QString &label, const QString &text) {
             out.fill.progress(QStringLiteral("nacitam ") + label);

@@ -22,6 +22,7 @@
 #include "gis/models/forest/e_ForestUnits.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/testing/WorldFixture.h"
+#include "platform/geometry/coords/tests/JtskProjPipeline.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -608,18 +609,6 @@ TEST_F(ExportMapTest, ALayerFreedWhileTheMessageLoopRunsEndsItsWriting)
 
 // ------------------------------------------------------------------ WGS84
 
-// PROJ's inverse of the S-JTSK pipeline with the datum shift the program
-// uses: EPSG:5514 (the negated national values, as the map keeps them) to
-// degrees.
-constexpr char kJtskPipeline[] =
-    "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad "
-    "+step +proj=cart +ellps=WGS84 "
-    "+step +proj=helmert +x=-570.69 +y=-85.69 +z=-462.84 +rx=4.99821 +ry=1.58676 +rz=5.2611 "
-    "+s=-3.543 +convention=coordinate_frame "
-    "+step +inv +proj=cart +a=6377397.15508 +rf=299.1528128 "
-    "+step +proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 "
-    "+x_0=0 +y_0=0 +a=6377397.15508 +rf=299.1528128";
-
 TEST_F(ExportMapTest, Wgs84VerticesAgreeWithProjAndFailuresAreLeftOut)
 {
     const std::pair<double, double> vertices[] = {
@@ -639,7 +628,7 @@ TEST_F(ExportMapTest, Wgs84VerticesAgreeWithProjAndFailuresAreLeftOut)
 
     PJ_CONTEXT *ctx = proj_context_create();
     proj_context_set_enable_network(ctx, 0);
-    PJ *pipeline = proj_create(ctx, kJtskPipeline);
+    PJ *pipeline = proj_create(ctx, test::kJtskProjPipeline);
     ASSERT_TRUE(pipeline);
     const QRegularExpression vertex(QStringLiteral("<B S=\"([0-9.]+)\\$([0-9.]+)\"/>"));
     int i = 0;

@@ -30,6 +30,7 @@
 #include "forest/stores/paradox/Gen98Header.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/xml/import/tests/ImportedValues.h"
 #include "forest/unit/t_CreateLesniCelek.h"
 #include "forest/unit/tests/Gen98UnitFixture.h"
 
@@ -86,21 +87,7 @@ QString asImported(const TOddeleni &original)
         ArgumentyOperace arguments;
         SpustOperaci(*odd, *NajdiOperaci(QLatin1String(name)), arguments);
     }
-    {
-        ScopedSwitch<bool> withoutBark(BezKury, true);
-        WalkPreOrder(odd.get(), [](TElement *e) {
-            if (auto *damage = dynamic_cast<TPoskozeni *>(e)) {
-                damage->SetPOSKOZ_R_xml(damage->POSKOZ_R_xml());
-                return;
-            }
-            auto *row = dynamic_cast<TDrevina *>(e);
-            if (!row)
-                return;
-            for (const char *p : {"DR_ZAS_HA", "DR_ZAS_CEL", "ZAS_TAB_HA"})
-                row->SetPropertyStringByName(QLatin1String(p), row->GetPropertyStringByName(QLatin1String(p)));
-            VypocetPoImportu_z_XML(*row);
-        });
-    }
+    xmlimport::testing::AsAfterExchangeImport(*odd);
     return comparable(dump(*odd));
 }
 

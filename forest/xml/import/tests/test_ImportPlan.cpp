@@ -5,6 +5,7 @@
 
 #include "forest/xml/import/t_LHC_XMLLoader.h"
 #include "forest/xml/import/tests/PlanFileWriter.h"
+#include "forest/xml/import/tests/ImportedValues.h"
 
 #include "forest/xml/core/tests/XmlTreeDump.h"
 #include "forest/xml/export/ExchangeSchema.h"
@@ -93,28 +94,11 @@ QString documentDump(const QString &text)
     return kept.join(QLatin1Char('\n'));
 }
 
-// What the import makes of a compartment of the plan: the species' derived
-// values computed as after an exchange import, volumes passed through the
-// bark switch the import runs under, damage extents through the tens of
-// percent the document carries.
+// What the import makes of a compartment of the plan.
 QString expectedDump(const TOddeleni &original, const std::function<QString(const TOddeleni &)> &dumpOf = {})
 {
     auto odd = original.KopieOddeleni();
-    {
-        ScopedSwitch<bool> withoutBark(BezKury, true);
-        WalkPreOrder(odd.get(), [](TElement *e) {
-            if (auto *damage = dynamic_cast<TPoskozeni *>(e)) {
-                damage->SetPOSKOZ_R_xml(damage->POSKOZ_R_xml());
-                return;
-            }
-            auto *row = dynamic_cast<TDrevina *>(e);
-            if (!row)
-                return;
-            for (const char *p : {"DR_ZAS_HA", "DR_ZAS_CEL", "ZAS_TAB_HA"})
-                row->SetPropertyStringByName(QLatin1String(p), row->GetPropertyStringByName(QLatin1String(p)));
-            VypocetPoImportu_z_XML(*row);
-        });
-    }
+    xmlimport::testing::AsAfterExchangeImport(*odd);
     return documentDump(dumpOf ? dumpOf(*odd) : dump(*odd));
 }
 

@@ -13,6 +13,7 @@
 // keeps inside.
 
 #include "platform/geometry/coords/NationalConversions.h"
+#include "platform/geometry/coords/tests/JtskProjPipeline.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -29,16 +30,6 @@ namespace {
 constexpr double kWest = 12.09, kEast = 18.86, kSouth = 48.58, kNorth = 51.06;
 constexpr double kStep = 0.05;
 
-// The same datum shift and projection as a PROJ pipeline, degrees in,
-// negated S-JTSK out.
-constexpr char kSamePipeline[] =
-    "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad "
-    "+step +proj=cart +ellps=WGS84 "
-    "+step +proj=helmert +x=-570.69 +y=-85.69 +z=-462.84 +rx=4.99821 +ry=1.58676 +rz=5.2611 "
-    "+s=-3.543 +convention=coordinate_frame "
-    "+step +inv +proj=cart +a=6377397.15508 +rf=299.1528128 "
-    "+step +proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 "
-    "+x_0=0 +y_0=0 +a=6377397.15508 +rf=299.1528128";
 
 class Proj : public ::testing::Test {
 protected:
@@ -46,7 +37,7 @@ protected:
     {
         ctx = proj_context_create();
         proj_context_set_enable_network(ctx, 0);
-        same = proj_create(ctx, kSamePipeline);
+        same = proj_create(ctx, test::kJtskProjPipeline);
         ASSERT_TRUE(same);
         // The operation PROJ takes for points in Czechia: the most accurate
         // one whose area of use is Czechia.
