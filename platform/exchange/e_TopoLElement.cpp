@@ -149,6 +149,39 @@ bool TTopoLElement::SetDBFRecord() const
     return table && table->SetForNameCislo(DBFName(), OrigNo());
 }
 
+std::optional<QString> AttributeFieldBeforeProperty(const TRegisteredGeometryElement &element,
+                                                    const QString &name)
+{
+    const PropInfo *p = element.classInfo().property(name);
+    if (!p || p->kind == tkClass || !p->declaringClass)
+        return std::nullopt;
+    // Declared by the element and entity levels or by the geometry element
+    // itself; the rectangle entity's box and coordinates are the object's.
+    const bool everyElements = p->declaringClass == &TGeometryElement::staticClass() ||
+                               !p->declaringClass->inheritsFrom(TRectEntity::staticClass());
+    if (!everyElements)
+        return std::nullopt;
+    if (p->name == QLatin1String("Name") && !element.StoredName().isEmpty())
+        return std::nullopt;
+    if (p->name == QLatin1String("ID") && element.GetID() != -1)
+        return std::nullopt;
+    if (!element.GetObjectRegister())
+        return std::nullopt;
+    try {
+        if (element.HasDBFItem(name) && element.SetDBFRecord())
+            return element.GetDBFFieldAsString(name);
+    } catch (const std::exception &) {
+    }
+    return std::nullopt;
+}
+
+QString TTopoLElement::GetPropertyStringByName(const QString &name) const
+{
+    if (std::optional<QString> field = AttributeFieldBeforeProperty(*this, name))
+        return *field;
+    return TRegisteredGeometryElement::GetPropertyStringByName(name);
+}
+
 void TTopoLElement::SetPropertyStringByName(const QString &name, const QString &value)
 {
     if (TPropertyGeometryElement::HasPropertyByName(name)) {

@@ -17,9 +17,23 @@
 #include "platform/geometry/shapes/OwnedElement.h"
 #include "platform/geometry/shapes/e_BGIText.h"
 
+#include <optional>
+
 namespace pluvo {
 
 class TCoordinate;
+
+// The field of a registered object's attribute record that answers before
+// the object's own property of that name; none when the property answers.
+// The properties every element carries (its name, ID, size, owner and
+// child counts, class name, angle ...) say nothing of the map object, and
+// other programs' tables often have columns of those names (NAME, ID,
+// SIZE, ANGLE), so the row's field comes first, unless the element was
+// given its own name or ID. The values of the format's own classes (Cislo,
+// Druh, RecNo ...), the box and coordinates, and element references stay
+// the element's.
+std::optional<QString> AttributeFieldBeforeProperty(const TRegisteredGeometryElement &element,
+                                                    const QString &name);
 
 // The attribute file of objects of a type letter and kind in a block
 // folder: "D:\B1" + "P" + kind 12 gives "D:\B1\P0012.DBF".
@@ -70,6 +84,10 @@ public:
     QString GetDBFFieldAsString(const QString &name) const override;
     void SetDBFFieldAsString(const QString &name, const QString &value) override;
     bool SetDBFRecord() const override;
+    // A field of the attribute record named like a property every element
+    // carries first (AttributeFieldBeforeProperty), then the element's own
+    // or attached property, then any field of the record.
+    QString GetPropertyStringByName(const QString &name) const override;
     // An own or attached property first; else a field of the attribute
     // record, written into that record alone (a failed write leaves it as
     // it was).

@@ -268,9 +268,32 @@ void TDGNImport::DoIt()
     ReadContent(file.readAll());
 }
 
+namespace {
+// Why the content is no design file of version 7 before a byte is read as
+// an element; empty when it may be one.
+QString dgnNotReadable(const QByteArray &content)
+{
+    if (content.isEmpty())
+        return QStringLiteral("soubor je prázdný");
+    if (content.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return QStringLiteral("je to výkres DGN verze 8, čte se jen verze 7");
+    if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF"))
+        return QStringLiteral("je to text v kódování UTF-16, ne výkres DGN");
+    return {};
+}
+} // namespace
+
+void TDGNImport::refuse(const QString &why)
+{
+    port::showError(QStringLiteral("DGN import: soubor %1 nelze načíst: %2.").arg(m_fileName, why));
+}
+
 void TDGNImport::ReadContent(const QByteArray &content)
 {
-    m_data = content;
+    // Content that is no design file is not walked; its one message comes
+    // at the end, where a file without the design-file header gets its own.
+    const QString notReadable = dgnNotReadable(content);
+    m_data = notReadable.isEmpty() ? content : QByteArray();
     m_is3d = false;
     m_headerRead = false;
     m_scale = 0;
@@ -321,6 +344,11 @@ void TDGNImport::ReadContent(const QByteArray &content)
     m_data.clear();
     port::host().setBusy(false);
     EndProgress();
+    // Without the design-file header nothing has a scale to be read by: a
+    // file of another kind, or one whose header is damaged.
+    if (!m_headerRead)
+        refuse(notReadable.isEmpty() ? QStringLiteral("nemá hlavičku výkresu DGN verze 7 (element typu 9)")
+                                     : notReadable);
 }
 
 void TDGNImport::handle(const Element &e)
@@ -461,6 +489,12 @@ void TDGNImport::readLineString(const Element &e)
         double x, y;
         if (pointAt(e, 38 + i * step, x, y))
             poly->AddXY(x, y);
+    }
+    // A line string, shape or curve without vertices has no geometry.
+    if (poly->CoordsCount() == 0) {
+        report(e, QStringLiteral("prvek typu %1 nemá žádný vrchol, vynechán").arg(e.type));
+        delete line;
+        return;
     }
     dgnFinish(*line);
     addToLevel(e, line);

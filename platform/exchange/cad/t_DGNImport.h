@@ -107,6 +107,8 @@ private:
     bool convert(double ux, double uy, double &x, double &y, const Element &e);
     void addToLevel(const Element &e, TElement *made);
     void report(const Element &e, const QString &what);
+    // The message that the file cannot be read, and why.
+    void refuse(const QString &why);
 
     QString m_fileName;
     WeakRef<TEntity> m_textStyles;

@@ -34,6 +34,13 @@ void TDxfImport::declareProperties(PropertyTable<TDxfImport> &t)
 
 namespace {
 constexpr double kTwoPi = 2 * std::numbers::pi;
+// Bounds of block insertions: the nesting of blocks inserted in blocks,
+// and the lines and vertices insertions make in one file (a vertex is an
+// element of its own, about a hundred bytes, so the bound keeps a file's
+// insertions within a few hundred megabytes).
+constexpr int kDxfMaxInsertDepth = 10;
+constexpr qint64 kDxfMaxInsertedElements = 200000;
+constexpr qint64 kDxfMaxInsertedVertices = 2000000;
 
 // Blanks and NUL characters off both ends.
 QString dxfTrimmed(const QByteArray &line)
@@ -135,8 +142,51 @@ void TDxfImport::DoIt()
     EndProgress();
 }
 
+namespace {
+// Why the content is no text drawing the import can read; empty when it may
+// be one. The import reads DXF as 8-bit text; the binary form begins with
+// its own sentinel, and UTF-16 text has a NUL byte in every character.
+QString dxfNotReadable(const QByteArray &content)
+{
+    if (content.trimmed().isEmpty())
+        return QStringLiteral("soubor je prázdný");
+    if (content.startsWith("AutoCAD Binary DXF"))
+        return QStringLiteral("je to binární DXF, čte se jen textové DXF");
+    const QByteArray head = content.left(512);
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") ||
+        (head.size() >= 4 && (head[1] == '\0' || head[0] == '\0') && head.count('\0') * 3 >= head.size()))
+        return QStringLiteral("je v kódování UTF-16, čte se jen DXF v 8bitovém kódování");
+    if (head.contains('\0'))
+        return QStringLiteral("není to textový soubor DXF");
+    return {};
+}
+} // namespace
+
+void TDxfImport::insertLimit(const QString &what)
+{
+    // Said once a file; later insertions beyond a bound are left out alike.
+    if (m_insertLimitReported)
+        return;
+    m_insertLimitReported = true;
+    port::showError(QStringLiteral("DXF import: soubor \"%1\": %2; taková vložení se vynechávají.").arg(m_fileName, what));
+}
+
+void TDxfImport::refuse(const QString &why)
+{
+    port::showError(QStringLiteral("DXF import: soubor \"%1\" nelze načíst: %2.").arg(m_fileName, why));
+}
+
 void TDxfImport::ReadContent(const QByteArray &content)
 {
+    m_insertDepths.clear();
+    m_insertedElements = 0;
+    m_insertedVertices = 0;
+    m_insertLimitReported = false;
+    if (const QString why = dxfNotReadable(content); !why.isEmpty()) {
+        if (Lines())
+            refuse(why);
+        return;
+    }
     m_textLines = content.split('\n');
     // A final line end leaves no line after it.
     if (!m_textLines.isEmpty() && m_textLines.back().isEmpty())
@@ -151,10 +201,17 @@ void TDxfImport::ReadContent(const QByteArray &content)
     m_value.clear();
     if (!Lines())
         return;
-    while (!m_eof && ReadGroupValue())
-        if (m_code == 0 && m_value == QLatin1String("SECTION"))
+    bool anySection = false;
+    while (!m_eof && ReadGroupValue()) {
+        if (m_code == 0 && m_value == QLatin1String("SECTION")) {
+            anySection = true;
             ReadSection();
+        }
+    }
     m_textLines.clear();
+    m_insertDepths.clear();
+    if (!anySection)
+        refuse(QStringLiteral("nemá žádnou sekci DXF (SECTION)"));
 }
 
 // ---------------------------------------------------------------- sections
@@ -385,6 +442,8 @@ void TDxfImport::ReadLWPolyLine()
     m_nextEntityReady = !m_eof;
     if ((flags & 1) && poly->CoordsCount() >= 2)
         poly->AddXY(poly->GetX(0), poly->GetY(0));
+    if (dropWithoutVertices(line, QStringLiteral("LWPOLYLINE")))
+        return;
     finishLine(*poly);
 }
 
@@ -430,7 +489,25 @@ void TDxfImport::ReadPolyLine()
     }
     if ((flags & 1) && poly->CoordsCount() >= 2)
         poly->AddXY(poly->GetX(0), poly->GetY(0));
+    if (dropWithoutVertices(line, QStringLiteral("POLYLINE")))
+        return;
     finishLine(*poly);
+}
+
+bool TDxfImport::dropWithoutVertices(TTopolLineElement *line, const QString &entity)
+{
+    auto *poly = ElementAs<TPolyElement>(line->Geometry());
+    if (poly && poly->CoordsCount() > 0)
+        return false;
+    // A polyline without vertices has no geometry: it leaves the drawing
+    // again.
+    protocol(QStringLiteral("     %1 bez vrcholů vynechána%2")
+                 .arg(entity, line->StoredName().isEmpty() ? QString()
+                                                           : QStringLiteral(" (hladina %1)").arg(line->StoredName())));
+    if (TEntity *actual = ActualEntity())
+        actual->RemoveElement(line);
+    delete line;
+    return true;
 }
 
 void TDxfImport::arcPoints(TPolyLineElement &poly, double cx, double cy, double r, double start, double end)
@@ -520,6 +597,35 @@ void TDxfImport::ReadInsert()
     auto *block = ElementAs<TRectEntity>(Blocks()->FindElementName(name));
     if (!block || block->Children().empty() || block == ActualEntity())
         return;
+    // A block holds the insertions made in it, so insertions nested in
+    // blocks multiply: a few kilobytes can ask for billions of lines. The
+    // nesting and what insertions make in all are bounded.
+    const int depth = m_insertDepths.value(block->GetName(), 0) + 1;
+    if (depth > kDxfMaxInsertDepth) {
+        insertLimit(QStringLiteral("vložení bloku %1 je vnořeno hlouběji než do %2 úrovní").arg(name).arg(kDxfMaxInsertDepth));
+        return;
+    }
+    qint64 elements = 0, vertices = 0;
+    for (TElement *element : block->Children()) {
+        auto *source = ElementAs<TTopolLineElement>(element);
+        if (auto *from = source ? ElementAs<TPolyElement>(source->Geometry()) : nullptr) {
+            ++elements;
+            vertices += from->CoordsCount();
+        }
+    }
+    if (m_insertedElements + elements > kDxfMaxInsertedElements ||
+        m_insertedVertices + vertices > kDxfMaxInsertedVertices) {
+        insertLimit(QStringLiteral("vložení bloků by vytvořila přes %1 čar nebo %2 vrcholů")
+                        .arg(kDxfMaxInsertedElements)
+                        .arg(kDxfMaxInsertedVertices));
+        return;
+    }
+    m_insertedElements += elements;
+    m_insertedVertices += vertices;
+    if (TEntity *target = ActualEntity(); target && target != Lines()) {
+        int &targetDepth = m_insertDepths[target->GetName()];
+        targetDepth = std::max(targetDepth, depth);
+    }
     // Block coordinates are measured from the block's base point.
     const double baseX = block->AbsRefX(), baseY = block->AbsRefY();
     const double c = std::cos(rotation), s = std::sin(rotation);

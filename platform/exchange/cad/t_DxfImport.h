@@ -19,6 +19,7 @@
 #include "platform/core/tools/t_Tool.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 
 namespace pluvo {
@@ -80,6 +81,13 @@ private:
     bool readCircleGroups(const QString &zeroRadius, double &cx, double &cy, double &r, double &start, double &end);
     double number() const;
     void protocol(const QString &text);
+    // The message that the file cannot be read, and why.
+    void refuse(const QString &why);
+    // The message that an insertion goes beyond a bound, once a file.
+    void insertLimit(const QString &what);
+    // A line without vertices leaves the actual entity with a protocol
+    // line; false when it has vertices.
+    bool dropWithoutVertices(TTopolLineElement *line, const QString &entity);
 
     QString m_fileName;
     WeakRef<TEntity> m_lines;
@@ -96,6 +104,13 @@ private:
     qint64 m_reported = 0;
     int m_code = -1;
     QString m_value;
+
+    // Per block name: how deep the insertions made in the block nest.
+    QHash<QString, int> m_insertDepths;
+    // What insertions made in this file, and whether a bound was said.
+    qint64 m_insertedElements = 0;
+    qint64 m_insertedVertices = 0;
+    bool m_insertLimitReported = false;
 };
 
 } // namespace pluvo

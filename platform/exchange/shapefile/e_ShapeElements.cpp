@@ -1,6 +1,7 @@
 #include "platform/exchange/shapefile/e_ShapeElements.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/exchange/e_TopoLElement.h"
 
 #include <QFileInfo>
 
@@ -249,6 +250,13 @@ void TSHPFileElement::SetDBFFieldAsString(const QString &name, const QString &va
     // The table is read-only: the file never changes.
     if (TShapeDBFTable *table = GetDBFTable())
         table->SetFieldAsString(name, value);
+}
+
+QString TSHPFileElement::GetPropertyStringByName(const QString &name) const
+{
+    if (std::optional<QString> field = AttributeFieldBeforeProperty(*this, name))
+        return *field;
+    return TRegisteredGeometryElement::GetPropertyStringByName(name);
 }
 
 void TSHPFileElement::SetPropertyStringByName(const QString &name, const QString &value)

@@ -80,6 +80,10 @@ public:
     QString GetDBFFieldAsString(const QString &name) const override;
     void SetDBFFieldAsString(const QString &name, const QString &value) override;
     bool SetDBFRecord() const override;
+    // A field of the row named like a property every element carries first
+    // (a shapefile's NAME or ID column), then the element's own property,
+    // then any field of the row.
+    QString GetPropertyStringByName(const QString &name) const override;
     // A published property is set; any other name only positions the
     // table (the attribute table is read-only).
     void SetPropertyStringByName(const QString &name, const QString &value) override;

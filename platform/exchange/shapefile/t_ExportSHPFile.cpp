@@ -6,6 +6,7 @@
 #include "platform/exchange/shapefile/e_ShapeElements.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/shapes/e_MultiPolyLine.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/core/text/ProgramSwitches.h"
 #include "platform/port/bde/Value.h"
@@ -419,7 +420,22 @@ void TExportSHPFile::ExportLine(TSHPExportElement *element)
     auto *line = ElementAs<TPolyLineElement>(element->Geometry());
     if (!line || line->CoordsCount() == 0)
         return;
-    writePoly(element, {Ring{line, false, false}}, *line);
+    // A line of several parts is written one shapefile part per line part,
+    // each with all its vertices in the direction the line walks it: the
+    // parts of a multi-line need not meet, so joining them would drop the
+    // last vertex of each and add a segment between them.
+    std::vector<Ring> parts;
+    if (auto *multi = ElementAs<TMultiPolyLineElement>(line)) {
+        const std::vector<TElement *> &children = multi->Children();
+        for (size_t i = 0; i < children.size(); ++i) {
+            auto *part = ElementAs<TPolyElement>(children[i]);
+            if (part && part->CoordsCount() > 0)
+                parts.push_back({part, !multi->GetOrigin(int(i)), false});
+        }
+    }
+    if (parts.empty())
+        parts.push_back({line, false, false});
+    writePoly(element, parts, *line);
     ExportDBFRec(element);
 }
 
@@ -442,9 +458,7 @@ void TExportSHPFile::CreateDBF(const QString &tablePath)
     if (!m_exportDBF)
         return;
     if (!m_crtFileName.isEmpty()) {
-        bool ok = false;
-        CreateTableFromDefinitionFile(ExpandProgramPath(m_crtFileName), tablePath, ok);
-        if (!ok || !QFileInfo::exists(tablePath))
+        if (!createTableFromTemplate(tablePath))
             return;
     } else if (!m_dbfDefinition || m_dbfDefinition->Children().empty()) {
         port::showError(QStringLiteral("Pro tvorbu DBF Nutno zadat CRT nebo man.definici!"));
@@ -455,6 +469,34 @@ void TExportSHPFile::CreateDBF(const QString &tablePath)
     auto table = std::make_unique<ShapeDbfRows>();
     if (table->Open(tablePath))
         m_table = std::move(table);
+}
+
+bool TExportSHPFile::createTableFromTemplate(const QString &tablePath)
+{
+    // The definition is found in any letter case of its name and
+    // extension, and a template of one field makes a table of that field.
+    const QString definition = DiskPath(ExpandProgramPath(m_crtFileName));
+    const QString extension = QFileInfo(definition).suffix().toUpper();
+    auto refuse = [&](const QString &why) {
+        port::showError(m_comment + QStringLiteral(": ") + why +
+                        QStringLiteral("; tvar se zapíše bez tabulky atributů."));
+        return false;
+    };
+    if (extension != QLatin1String("CRT") && extension != QLatin1String("DBF"))
+        return refuse(QStringLiteral("definice tabulky %1 není soubor .CRT ani .DBF").arg(m_crtFileName));
+    if (!QFileInfo(definition).isFile())
+        return refuse(QStringLiteral("definice tabulky %1 neexistuje").arg(m_crtFileName));
+    bool anyField = false;
+    if (extension == QLatin1String("CRT")) {
+        CreateTableFromCRT(definition, tablePath, anyField);
+        if (QFileInfo::exists(tablePath))
+            return true;
+    }
+    std::unique_ptr<TOwnerEntity> fields(extension == QLatin1String("CRT") ? ReadCRTFieldDefs(definition, anyField)
+                                                                           : ReadDBFFieldDefs(definition, anyField));
+    if (!fields || !anyField)
+        return refuse(QStringLiteral("definice tabulky %1 neuvádí žádné pole").arg(m_crtFileName));
+    return CreateTableBySQL(tablePath, fields.get()) && QFileInfo::exists(tablePath);
 }
 
 void TExportSHPFile::CloseDBF()

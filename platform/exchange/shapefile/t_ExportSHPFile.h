@@ -81,6 +81,9 @@ private:
     void writePoly(const TSHPExportElement *element, const std::vector<Ring> &rings, const TRectEntity &box);
     void appendDouble(double v);
     void appendLittle(qint32 v);
+    // The empty table at the path from the definition file CRTFileName;
+    // false, with a message naming the file and why, when none was made.
+    bool createTableFromTemplate(const QString &tablePath);
 
     QString m_fileName;
     WeakRef<TEntity> m_layer;

@@ -96,9 +96,11 @@ bool TShapeFileImport::LoadData(const QString &name, const QByteArray &content)
         return false;
     m_data = content;
     m_header.assign(m_data.constData());
-    // Reading stops at the header's length or at the end of the data,
-    // whichever comes first.
+    // Reading stops at the end of the data. A header whose length is
+    // shorter than the data (other programs read such files by their index)
+    // still has its records after that length read, reported once.
     m_fileLength = std::clamp<qint64>(m_header.FileLength(), 0, m_data.size());
+    m_beyondReported = false;
     m_position = shp::kHeaderSize;
     m_iType = m_header.ShapeType();
     m_sType = QString(QChar::fromLatin1(shp::KindOfShapeType(m_iType)));
@@ -179,7 +181,7 @@ bool TShapeFileImport::readRings(Rings &rings)
     qint32 previous = 0;
     for (qint64 i = 0; i < numParts; ++i) {
         const qint32 first = qFromLittleEndian<qint32>(indexes + 4 * i);
-        if ((i == 0 && first != 0) || first < previous || first >= numPoints) {
+        if ((i == 0 && first != 0) || first < previous || first > numPoints) {
             recordError(QStringLiteral("chybný začátek části %1: %2").arg(i + 1).arg(first));
             return false;
         }
@@ -214,13 +216,13 @@ void setRecordBox(TRectEntity &entity, const TShpArcRec &head)
 
 bool TShapeFileImport::keepPart(int recNo, int part, qint32 from, qint32 to)
 {
-    // A later part of one point or none is left out; parts of two or
-    // three points are kept and reported.
+    // A part of one point or none is left out; later parts of two or three
+    // points are kept and reported.
     if (to - from < 2) {
         protocol(QStringLiteral("Import SHP: %1, záznam %2: část %3 bez bodů vynechána").arg(m_fileName).arg(recNo).arg(part + 1));
         return false;
     }
-    if (to - from < 4)
+    if (to - from < 4 && part > 0)
         protocol(QStringLiteral("Import SHP: %1, záznam %2: část %3 má jen %4 body")
                      .arg(m_fileName)
                      .arg(recNo)
@@ -229,17 +231,40 @@ bool TShapeFileImport::keepPart(int recNo, int part, qint32 from, qint32 to)
     return true;
 }
 
+size_t TShapeFileImport::firstPartWithPoints(int recNo, const Rings &rings)
+{
+    // The first part is taken whatever its size, but a part without points
+    // (or of one) makes no geometry: it is passed over as a later one would
+    // be, and a record of no other parts is left out.
+    size_t first = 0;
+    while (first < rings.parts.size() &&
+           !keepPart(recNo, int(first), rings.parts[first].first, rings.parts[first].second))
+        ++first;
+    if (first == rings.parts.size())
+        protocol(QStringLiteral("Import SHP: %1, záznam %2: žádná část nemá body, záznam vynechán")
+                     .arg(m_fileName)
+                     .arg(recNo));
+    return first;
+}
+
 TSHPAreaElement *TShapeFileImport::ReadArea(int recNo, int shpType)
 {
     Rings rings;
     if (!readRings(rings))
         return nullptr;
-    TAreaElement *first = polyOfPart<TAreaElement>(rings, rings.parts[0].first, rings.parts[0].second);
-    setRecordBox(*first, rings.head);
+    const size_t firstPart = firstPartWithPoints(recNo, rings);
+    if (firstPart == rings.parts.size())
+        return nullptr;
+    TAreaElement *first =
+        polyOfPart<TAreaElement>(rings, rings.parts[firstPart].first, rings.parts[firstPart].second);
+    if (firstPart == 0)
+        setRecordBox(*first, rings.head);
+    else
+        first->RecalculateRect();
     TAreaElement *result = first;
     TAreaElement *current = first;
     TMultiAreaElement *multi = nullptr;
-    for (size_t p = 1; p < rings.parts.size(); ++p) {
+    for (size_t p = firstPart + 1; p < rings.parts.size(); ++p) {
         const auto [from, to] = rings.parts[p];
         if (!keepPart(recNo, int(p), from, to))
             continue;
@@ -274,11 +299,17 @@ TSHPLineElement *TShapeFileImport::ReadLine(int recNo, int shpType)
     Rings rings;
     if (!readRings(rings))
         return nullptr;
-    auto *first = polyOfPart<TPolyLineElement>(rings, rings.parts[0].first, rings.parts[0].second);
-    setRecordBox(*first, rings.head);
+    const size_t firstPart = firstPartWithPoints(recNo, rings);
+    if (firstPart == rings.parts.size())
+        return nullptr;
+    auto *first = polyOfPart<TPolyLineElement>(rings, rings.parts[firstPart].first, rings.parts[firstPart].second);
+    if (firstPart == 0)
+        setRecordBox(*first, rings.head);
+    else
+        first->RecalculateRect();
     TPolyLineElement *result = first;
     TMultiPolyLineElement *multi = nullptr;
-    for (size_t p = 1; p < rings.parts.size(); ++p) {
+    for (size_t p = firstPart + 1; p < rings.parts.size(); ++p) {
         const auto [from, to] = rings.parts[p];
         if (!keepPart(recNo, int(p), from, to))
             continue;
@@ -382,13 +413,20 @@ TGeometryElement *TShapeFileImport::asTopol(TSHPFileElement *shape)
 void TShapeFileImport::readRecords(TEntity *output, Kinds kinds, bool updateRect)
 {
     port::host().setBusy(true);
-    StartProgress(QStringLiteral("SHP import: ") + m_fileName, 0, int(m_fileLength));
-    const qint64 step = std::max<qint64>(m_fileLength / 100, 1);
+    const qint64 dataEnd = m_data.size();
+    StartProgress(QStringLiteral("SHP import: ") + m_fileName, 0, int(dataEnd));
+    const qint64 step = std::max<qint64>(dataEnd / 100, 1);
     qint64 mark = 0;
     m_failed = false;
     auto *rectOutput = ElementAs<TRectEntity>(output);
-    while (m_position < m_fileLength) {
-        if (m_fileLength - m_position < shp::kRecordHeaderSize) {
+    while (m_position < dataEnd) {
+        // Behind the header's length only whole records are read; what is
+        // no record there (padding, a later writer's leftovers) ends the
+        // reading without a message of its own.
+        const bool beyondHeader = m_position >= m_fileLength;
+        if (dataEnd - m_position < shp::kRecordHeaderSize) {
+            if (beyondHeader)
+                break;
             m_recHeader = TShpFileRecHeader();
             m_afterRecHeader = m_position + shp::kRecordHeaderSize;
             recordError(QStringLiteral("soubor končí uprostřed hlavičky záznamu"));
@@ -397,13 +435,23 @@ void TShapeFileImport::readRecords(TEntity *output, Kinds kinds, bool updateRect
         m_recHeader.assign(m_data.constData() + m_position);
         m_afterRecHeader = m_position + shp::kRecordHeaderSize;
         const qint64 contentEnd = m_position + 8 + m_recHeader.RecLength();
-        if (m_recHeader.RecLength() < 4 || contentEnd > m_fileLength) {
+        if (m_recHeader.RecLength() < 4 || contentEnd > dataEnd) {
+            if (beyondHeader)
+                break;
             recordError(QStringLiteral("délka obsahu %1 bajtů přesahuje konec dat").arg(m_recHeader.RecLength()));
             break;
         }
+        if (beyondHeader && !m_beyondReported) {
+            m_beyondReported = true;
+            protocol(QStringLiteral("Import SHP: %1: hlavička uvádí délku souboru %2 bajtů, záznamy pokračují až do %3 "
+                                    "bajtů; čtou se všechny celé záznamy")
+                         .arg(m_fileName)
+                         .arg(m_fileLength)
+                         .arg(dataEnd));
+        }
         if (m_position > mark) {
             SetProgress(int(m_position));
-            SetProgressText(QStringLiteral("Čtení: %1; %2(%3)").arg(m_fileName).arg(m_position).arg(m_fileLength));
+            SetProgressText(QStringLiteral("Čtení: %1; %2(%3)").arg(m_fileName).arg(m_position).arg(dataEnd));
             ProcessPendingMessages();
             mark += step;
         }
@@ -429,8 +477,8 @@ void TShapeFileImport::readRecords(TEntity *output, Kinds kinds, bool updateRect
         }
         SkipNextRec();
     }
-    if (m_failed)
-        m_position = m_fileLength;
+    if (m_failed || m_position < dataEnd)
+        m_position = dataEnd;
     EndProgress();
 }
 

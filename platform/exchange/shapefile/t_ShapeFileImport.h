@@ -93,8 +93,11 @@ private:
     struct Rings;
     bool readRings(Rings &rings);
     void recordError(const QString &what);
-    // Whether a later part of a record is read; short parts are reported.
+    // Whether a part of a record is read; short later parts are reported.
     bool keepPart(int recNo, int part, qint32 from, qint32 to);
+    // The index of the record's first part with points; the parts' count
+    // (the record reported and left out) when none has.
+    size_t firstPartWithPoints(int recNo, const Rings &rings);
     void protocol(const QString &text);
 
     QString m_fileName;
@@ -109,6 +112,8 @@ private:
     qint64 m_position = 0;
     qint64 m_afterRecHeader = 0;
     bool m_failed = false;
+    // Records after the header's length were read and reported.
+    bool m_beyondReported = false;
     mutable WeakRef<TBlockRegister> m_register;
     std::unique_ptr<TCondition> m_compiled;
     bool m_conditionCompiled = false;

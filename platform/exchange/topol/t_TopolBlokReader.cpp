@@ -104,6 +104,16 @@ void readLayerRecords(TTopoLBlokReader &block, TTopoLReader &reader, int first, 
                       Step &&step)
 {
     reader.StartGauge();
+    // A file cut inside a record reads its whole records; the cut is said,
+    // since the objects after it are missing from the layer.
+    if (const int trailing = reader.TrailingBytes(); trailing > 0)
+        block.SetProtocol(QStringLiteral("%1: soubor %2 končí uprostřed záznamu č.%3 (%4 z %5 bajtů); "
+                                         "čte se jen %6 celých záznamů")
+                              .arg(block.BlockName(), QFileInfo(reader.FilePath()).fileName())
+                              .arg(reader.Size())
+                              .arg(trailing)
+                              .arg(reader.RecordSize())
+                              .arg(reader.Size()));
     try {
         if (!reader.HasStream())
             throw ETopolReadError("no file");

@@ -150,6 +150,8 @@ public:
     virtual void SeekTo(int index);
 
     bool HasStream() const { return m_file.has_value(); }
+    // Bytes after the file's last whole record (a file cut inside one).
+    int TrailingBytes() const { return m_file ? m_file->TrailingBytes() : 0; }
     QString FilePath() const { return m_filePath; }
     int RecordSize() const { return m_recordSize; }
     // The index of the record the next ReadIt reads.

@@ -1,5 +1,6 @@
 // Replays seed drawings (a DXF with every entity the import reads, a DGN
-// with every element) through the fuzz entry point with a fixed set of
+// with every element, a DXF of blocks nested 31 deep, a DGN of line
+// strings without vertices) through the fuzz entry point with a fixed set of
 // mutations of each, so that every test run drives both imports over
 // damaged files under the sanitizers. To keep the seeds as a corpus for
 // libFuzzer: VOREM_WRITE_CAD_SEEDS=<folder>.
@@ -37,7 +38,22 @@ QList<QByteArray> cadSeeds()
                                .textNode(3, 1, 1)
                                .text(3, 23, 1, 1, "Les", true)
                                .bytes();
-    return {QByteArray(1, '\0') + dxf, QByteArray(1, '\1') + dgn};
+    // Blocks nested 31 deep, one insertion a level (the mutations run it
+    // hundreds of times): the bound of the nesting ends it.
+    QByteArray nested = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB0\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n";
+    for (int level = 1; level <= 30; ++level)
+        nested += "0\nBLOCK\n2\nB" + QByteArray::number(level) + "\n0\nINSERT\n2\nB" + QByteArray::number(level - 1) +
+                  "\n10\n1\n0\nENDBLK\n";
+    nested += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB30\n0\nLWPOLYLINE\n8\nx\n0\nENDSEC\n0\nEOF\n";
+    // Line strings without vertices beside whole ones.
+    const QByteArray emptyShapes = pluvo::cad::test::DgnBytes()
+                                       .header(1, 1, 0, 0)
+                                       .lineString(1, {}, 6)
+                                       .lineString(2, {{1, 1}, {2, 2}}, 4)
+                                       .lineString(3, {}, 11)
+                                       .bytes();
+    return {QByteArray(1, '\0') + dxf, QByteArray(1, '\1') + dgn, QByteArray(1, '\0') + nested,
+            QByteArray(1, '\1') + emptyShapes};
 }
 
 class CadFuzzReplay : public pluvo::cad::test::CadWorldTest {};

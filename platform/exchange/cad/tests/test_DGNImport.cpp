@@ -194,3 +194,58 @@ TEST_F(DGNImport, FileWrittenByGdalReadsAsWritten)
     ASSERT_EQ(second.size(), 2u);
     EXPECT_NEAR(second[1].X, 10, 1e-3);
 }
+
+// A file that is no design file of version 7 (empty, of version 8, text in
+// UTF-16 or in 8 bits, or without its design-file header) ends with one
+// message naming the file and why, never with nothing read and nothing
+// said.
+TEST_F(DGNImport, FilesThatAreNoDesignFileAreNamedWithTheirReason)
+{
+    const QString text = QStringLiteral("0\r\nSECTION\r\n2\r\nENTITIES\r\n");
+    const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *says;
+    } cases[] = {
+        {"empty", QByteArray(), "prázdný"},
+        {"version 8", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'), "verze 8"},
+        {"UTF-16 text", "\xFF\xFE" + utf16, "UTF-16"},
+        {"a drawing exchange text", text.toLatin1(), "nemá hlavičku"},
+        {"elements without the header", DgnBytes().line(1, 0, 0, 1, 1).line(2, 0, 0, 2, 2).bytes(), "nemá hlavičku"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.calls.clear();
+        read(c.bytes);
+        EXPECT_EQ(levels->GetCount(), 0);
+        const QStringList messages = host.messages();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("vykres.dgn"))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.says))) << messages[0].toStdString();
+    }
+    host.calls.clear();
+    read(DgnBytes().header(1, 1, 0, 0).line(1, 0, 0, 5, 5).bytes());
+    EXPECT_EQ(levels->GetCount(), 1);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
+}
+
+// A line string, shape or curve of no vertex has no geometry: it is left
+// out with a protocol line instead of entering its level.
+TEST_F(DGNImport, LineStringsWithoutVerticesAreLeftOutWithAProtocolLine)
+{
+    read(DgnBytes()
+             .header(1, 1, 0, 0)
+             .lineString(1, {}, 6)
+             .lineString(2, {}, 4)
+             .lineString(4, {{200000000, 0}}, 11)
+             .lineString(3, {{0, 0}, {1, 1}}, 6)
+             .bytes());
+    ASSERT_EQ(levels->GetCount(), 1);
+    EXPECT_EQ(levels->Get(0)->GetName(), QStringLiteral("Level 3"));
+    const QStringList p = protocol();
+    for (int type : {6, 4, 11})
+        EXPECT_TRUE(std::any_of(p.begin(), p.end(), [&](const QString &l) {
+            return l.contains(QStringLiteral("vykres.dgn")) && l.contains(QStringLiteral("prvek typu %1 nemá žádný vrchol").arg(type));
+        })) << type << "\n" << p.join(u'\n').toStdString();
+}

@@ -200,3 +200,118 @@ TEST_F(DxfImport, DrawingWrittenByOgr2ogrReadsAsWritten)
     EXPECT_TRUE(tool->Entities()->FindElementName(QStringLiteral("HATCH")));
     EXPECT_TRUE(protocol().contains(QStringLiteral("SECTION: ENTITIES")));
 }
+
+// A file the import cannot read as a text drawing ends with one message
+// naming the file and why, never with nothing read and nothing said.
+TEST_F(DxfImport, UnreadableFilesAreNamedWithTheirReason)
+{
+    const QString text = QStringLiteral("0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nLINE\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n");
+    QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *says;
+    } cases[] = {
+        {"empty", QByteArray(), "prázdný"},
+        {"blank lines", "\r\n  \r\n\r\n", "prázdný"},
+        {"binary DXF", QByteArray("AutoCAD Binary DXF\r\n\x1a\0\0\x01SECTION\0", 32), "binární DXF"},
+        {"UTF-16 with its mark", "\xFF\xFE" + utf16, "UTF-16"},
+        {"UTF-16 without a mark", utf16, "UTF-16"},
+        {"other binary", QByteArray("PK\x03\x04\0\0\x14\0rest", 12), "není to textový soubor"},
+        {"no section", dxfPairs({"0 LINE", "10 0", "20 0", "11 1", "21 1", "0 EOF"}), "SECTION"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.calls.clear();
+        lines = std::make_unique<TGeometryElementCollection>();
+        tool = std::make_unique<TDxfImport>();
+        tool->SetFileName(QStringLiteral("/data/vykres.dxf"));
+        tool->SetLines(lines.get());
+        tool->ReadContent(c.bytes);
+        EXPECT_EQ(lines->GetCount(), 0);
+        const QStringList messages = host.messages();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("/data/vykres.dxf"))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.says))) << messages[0].toStdString();
+    }
+    // A drawing with its sections says nothing.
+    host.calls.clear();
+    read(dxfEntities(dxfPairs({"0 LINE", "10 0", "20 0", "11 1", "21 1"})));
+    EXPECT_EQ(lines->GetCount(), 1);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
+}
+
+// Blocks inserted in blocks multiply: 31 levels of two insertions each
+// would be 2^30 lines from a few kilobytes. The nesting is bounded, and so
+// is what insertions make in one file; each bound is one message naming
+// the file, and the rest of the drawing is read.
+TEST_F(DxfImport, NestedBlockInsertionsAreBoundedWithAMessage)
+{
+    auto nested = [](int levels, int perLevel) {
+        QByteArray blocks = dxfPairs({"0 BLOCK", "2 B0", "10 0", "20 0", "0 LINE", "10 0", "20 0", "11 1", "21 0", "0 ENDBLK"});
+        for (int level = 1; level < levels; ++level) {
+            blocks += dxfPairs({"0 BLOCK"}) + "2\r\nB" + QByteArray::number(level) + "\r\n";
+            for (int i = 0; i < perLevel; ++i)
+                blocks += "0\r\nINSERT\r\n2\r\nB" + QByteArray::number(level - 1) + "\r\n10\r\n" + QByteArray::number(i) +
+                          "\r\n20\r\n0\r\n";
+            blocks += dxfPairs({"0 ENDBLK"});
+        }
+        return blocks;
+    };
+    auto linesIn = [](TEntity &entity) {
+        int count = 0;
+        for (TElement *child : entity.Children())
+            count += child->Is<TTopolLineElement>() ? 1 : 0;
+        return count;
+    };
+    const struct {
+        const char *name;
+        int levels, perLevel;
+        QByteArray inserted; // the block inserted into the drawing
+        int lines;           // the drawing's lines
+        const char *says;
+    } cases[] = {
+        {"31 levels of two", 31, 2, "B30", 1, "hlouběji než do 10 úrovní"},
+        {"ten levels of one", 10, 1, "B9", 1 + 1, nullptr},
+        {"three levels of a hundred", 4, 100, "B1", 100 + 1, "přes 200000 čar"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.calls.clear();
+        lines = std::make_unique<TGeometryElementCollection>();
+        tool = std::make_unique<TDxfImport>();
+        tool->SetFileName(QStringLiteral("bloky.dxf"));
+        tool->SetLines(lines.get());
+        tool->ReadContent(dxfEntities("0\r\nINSERT\r\n2\r\n" + c.inserted + "\r\n10\r\n0\r\n20\r\n0\r\n" +
+                                          dxfPairs({"0 LINE", "10 5", "20 5", "11 6", "21 6"}),
+                                      nested(c.levels, c.perLevel)));
+        EXPECT_EQ(linesIn(*lines), c.lines);
+        int made = 0;
+        for (TElement *block : tool->Blocks()->Children())
+            made += linesIn(*ElementAs<TEntity>(block));
+        EXPECT_LE(made, 200000);
+        const QStringList messages = host.messages();
+        if (!c.says) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("bloky.dxf"))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.says))) << messages[0].toStdString();
+    }
+}
+
+// A polyline without vertices has no geometry: it is left out with a
+// protocol line instead of entering the drawing.
+TEST_F(DxfImport, PolylinesWithoutVerticesAreLeftOutWithAProtocolLine)
+{
+    read(dxfEntities(dxfPairs({"0 LWPOLYLINE", "8 prazdna", "70 1", "0 POLYLINE", "8 bez", "70 0", "0 SEQEND",
+                               "0 POLYLINE", "8 jeden", "0 VERTEX", "10 3", "20 4", "0 SEQEND",
+                               "0 LINE", "10 0", "20 0", "11 1", "21 1"})));
+    ASSERT_EQ(lines->GetCount(), 2);
+    EXPECT_EQ(vertices(0), (std::vector<TDoubleCoord>{{3, 4}}));
+    EXPECT_EQ(lines->Get(1)->GetName(), QStringLiteral("TTopolLineElement"));
+    const QStringList p = protocol();
+    EXPECT_TRUE(p.contains(QStringLiteral("     LWPOLYLINE bez vrcholů vynechána (hladina prazdna)"))) << p.join(u'\n').toStdString();
+    EXPECT_TRUE(p.contains(QStringLiteral("     POLYLINE bez vrcholů vynechána (hladina bez)"))) << p.join(u'\n').toStdString();
+}

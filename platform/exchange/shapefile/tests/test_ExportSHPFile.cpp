@@ -265,3 +265,53 @@ TEST_F(ShapeExport, FailedExportLeavesTheOldFiles)
     EXPECT_TRUE(host.messages()[0].contains(path("shx"))) << host.messages()[0].toStdString();
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
 }
+
+// The definition file of the table is found in any letter case, its
+// extension too, and a template of one field gives a table of that field;
+// a definition that gives no table says so, and the shapes are written.
+TEST_F(ShapeExport, TableTemplatesOfAnyLetterCaseAndOfOneFieldMakeTheTable)
+{
+    addArea(test::makeArea({{0, 0}, {0, 1}, {1, 1}}), 7);
+    addArea(test::makeArea({{5, 5}, {5, 6}, {6, 6}}), 9);
+    tool->TransferModel()->AddNameString(QStringLiteral("Druh"), QStringLiteral("DRUH"));
+    tool->SetExportDBF(true);
+    DBFHandle one = DBFCreate(dir.filePath(QStringLiteral("jedno.dbf")).toLocal8Bit().constData());
+    DBFAddField(one, "DRUH", FTInteger, 4, 0);
+    DBFClose(one);
+    QFile crt(dir.filePath(QStringLiteral("pole.crt")));
+    ASSERT_TRUE(crt.open(QIODevice::WriteOnly));
+    crt.write("DRUH N 4 0\r\nNAZEV C 20 0\r\n");
+    crt.close();
+    writeFile(QStringLiteral("prazdna.crt"), "; jen komentar\r\n");
+    const struct {
+        const char *definition;
+        QStringList druh; // the column DRUH; empty: no table
+        const char *says; // the message; null: none
+    } cases[] = {
+        {"jedno.dbf", {"7", "9"}, nullptr},
+        {"JEDNO.DBF", {"7", "9"}, nullptr},
+        {"pole.crt", {"7", "9"}, nullptr},
+        {"POLE.CRT", {"7", "9"}, nullptr},
+        {"chybi.dbf", {}, "chybi.dbf neexistuje"},
+        {"prazdna.crt", {}, "neuvádí žádné pole"},
+        {"jedno.txt", {}, "není soubor .CRT ani .DBF"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.definition);
+        host.calls.clear();
+        QFile::remove(path("dbf"));
+        tool->SetCRTFileName(dir.filePath(QString::fromLatin1(c.definition)));
+        tool->DoIt();
+        EXPECT_TRUE(QFileInfo::exists(path("shp")));
+        if (c.druh.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(path("dbf")));
+        else
+            EXPECT_EQ(column("DRUH"), c.druh);
+        if (!c.says) {
+            EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(host.messages().size(), 1);
+        EXPECT_TRUE(host.messages()[0].contains(QString::fromUtf8(c.says))) << host.messages()[0].toStdString();
+    }
+}

@@ -101,6 +101,70 @@ TEST_F(ShapeImport, ShortPartsAreKeptWithAProtocolLine)
     EXPECT_TRUE(lines[0].contains(QStringLiteral("záznam 1: část 2 má jen 3 body"))) << lines[0].toStdString();
 }
 
+// A part without points makes no geometry, the first part as much as a
+// later one: it is passed over with the protocol line later parts get, and
+// a record of no part with points is left out with a line of its own.
+TEST_F(ShapeImport, PartsWithoutPointsAreDroppedWithAProtocolLine)
+{
+    const Ring line = {{0, 0}, {1, 1}, {2, 0}, {3, 1}};
+    const Ring lone = {{9, 9}};
+    auto out = import(ShpBytes(shp::kPolygon)
+                          .poly(shp::kPolygon, {Ring{}, squareCW(0, 0, 10), squareCCW(2, 2, 2), Ring{}})
+                          .poly(shp::kPolyLine, {Ring{}, line})
+                          .poly(shp::kPolygon, {Ring{}, lone})
+                          .poly(shp::kPolyLine, {line})
+                          .bytes());
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
+    ASSERT_EQ(out->GetCount(), 3);
+    auto *area = ElementAs<TAreaElement>(ElementAs<TGeometryElement>(out->Get(0))->Geometry());
+    ASSERT_TRUE(area);
+    EXPECT_FALSE(area->Is<TMultiAreaElement>());
+    EXPECT_EQ(area->CoordsCount(), 5);
+    EXPECT_EQ(holesOf(area), 1);
+    EXPECT_EQ(area->MaxX(), 10);
+    auto *first = ElementAs<TSHPFileElement>(out->Get(1));
+    ASSERT_TRUE(first->Geometry()->Is<TPolyLineElement>());
+    EXPECT_FALSE(first->Geometry()->Is<TMultiPolyLineElement>());
+    EXPECT_EQ(ElementAs<TPolyLineElement>(first->Geometry())->CoordsCount(), 4);
+    EXPECT_EQ(ElementAs<TSHPFileElement>(out->Get(2))->RecNo(), 4);
+    EXPECT_EQ(protocol(), (QStringList{QStringLiteral("Import SHP: %1, záznam 1: část 1 bez bodů vynechána").arg(tool->FileName()),
+                                       QStringLiteral("Import SHP: %1, záznam 1: část 4 bez bodů vynechána").arg(tool->FileName()),
+                                       QStringLiteral("Import SHP: %1, záznam 2: část 1 bez bodů vynechána").arg(tool->FileName()),
+                                       QStringLiteral("Import SHP: %1, záznam 3: část 1 bez bodů vynechána").arg(tool->FileName()),
+                                       QStringLiteral("Import SHP: %1, záznam 3: část 2 bez bodů vynechána").arg(tool->FileName()),
+                                       QStringLiteral("Import SHP: %1, záznam 3: žádná část nemá body, záznam vynechán")
+                                           .arg(tool->FileName())}));
+}
+
+// A header whose length is shorter than the data (other programs read such
+// files by their index) has the whole records after it read as well, with
+// one protocol line; what is no record behind it ends the reading quietly.
+TEST_F(ShapeImport, RecordsAfterAShortHeaderLengthAreReadAndTheHeaderReported)
+{
+    QByteArray bytes = ShpBytes(shp::kPolygon)
+                           .poly(shp::kPolygon, {squareCW(0, 0, 1)})
+                           .poly(shp::kPolygon, {squareCW(5, 5, 1)})
+                           .poly(shp::kPolygon, {squareCW(9, 9, 1)})
+                           .bytes();
+    const qint32 firstRecordEnd = 100 + 8 + 4 + 40 + 4 + 16 * 5;
+    qToBigEndian<qint32>(firstRecordEnd / 2, bytes.data() + 24);
+    bytes.append(QByteArray(12, '\0')); // zeros a writer padded the file with
+    auto out = import(bytes);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
+    ASSERT_EQ(out->GetCount(), 3);
+    EXPECT_EQ(ElementAs<TSHPFileElement>(out->Get(2))->RecNo(), 3);
+    EXPECT_EQ(tool->FileLength(), firstRecordEnd);
+    const QStringList lines = protocol();
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(tool->FileName()) && lines[0].contains(QStringLiteral("hlavička uvádí délku souboru %1 bajtů").arg(firstRecordEnd)))
+        << lines[0].toStdString();
+    // A second run reads nothing more.
+    auto again = std::make_unique<TGeometryElementCollection>();
+    tool->SetOutput(again.get());
+    tool->DoIt();
+    EXPECT_EQ(again->GetCount(), 0);
+}
+
 TEST_F(ShapeImport, LongLineIsReadWholeAndTheNextRecordFound)
 {
     Ring line;

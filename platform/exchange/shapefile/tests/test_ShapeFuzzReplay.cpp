@@ -24,7 +24,17 @@ void runShapeFuzz(const QByteArray &input)
 QList<QByteArray> shapeSeeds()
 {
     const Ring line = {{0, 0}, {1, 2}, {3, 1}, {4, 4}};
+    // A header whose length covers the first record only.
+    QByteArray shortHeader =
+        ShpBytes(shp::kPolyLine).poly(shp::kPolyLine, {line}).poly(shp::kPolyLine, {line, line}).bytes();
+    qToBigEndian<qint32>(qint32((100 + 8 + 4 + 40 + 4 + 16 * 4) / 2), shortHeader.data() + 24);
     return {
+        // Parts without points: first, between and last.
+        ShpBytes(shp::kPolygon)
+            .poly(shp::kPolygon, {Ring{}, squareCW(0, 0, 10), Ring{}, squareCCW(2, 2, 2), Ring{}})
+            .poly(shp::kPolyLine, {Ring{}, Ring{}})
+            .bytes(),
+        shortHeader,
         ShpBytes(shp::kPolygon)
             .poly(shp::kPolygon, {squareCW(0, 0, 10), squareCCW(2, 2, 2), squareCW(20, 0, 5)})
             .poly(shp::kPolygonZ, {squareCW(1, 1, 1)})

@@ -5,12 +5,14 @@
 
 #include "ShapeTestSupport.h"
 
+#include "platform/core/text/ProgramSwitches.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/shapefile/e_ShapeElements.h"
 #include "platform/exchange/shapefile/t_ExportSHPFile.h"
 #include "platform/exchange/shapefile/t_ShapeFileImport.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/port/bde/Session.h"
 
 #include <QFile>
 #include <QProcess>
@@ -247,4 +249,161 @@ TEST_F(ShapeReferences, FileWrittenByShapelibReadsAsWritten)
     EXPECT_EQ(wktOf(ElementAs<TGeometryElement>(out->Get(1))->Geometry()), QStringLiteral("LINESTRING (5 2,10 1)"));
     EXPECT_EQ(out->Get(1)->GetPropertyStringByName(QStringLiteral("TRIDA")).trimmed(), QStringLiteral("5"));
     EXPECT_EQ(ElementAs<TSHPFileElement>(out->Get(1))->RecNo(), 2);
+}
+
+// Other programs' tables often have columns named like the properties every
+// element carries (NAME above all, ID, SIZE, ANGLE, COUNT): the row's field
+// answers, for the shape element and for the TopoL element made of it,
+// unless the element was given its own name; the shapefile's own values of
+// the element (RecNo, Cislo) stay the element's.
+TEST_F(ShapeReferences, FieldsNamedLikeElementPropertiesAnswerTheirRows)
+{
+    const struct {
+        const char *name;
+        int id, size;
+        double angle;
+        int count;
+    } rows[] = {{"Dubina", 17, 120, 45.5, 3}, {"Smrcina", 18, 130, 90, 0}};
+    // The same points and rows under a stem of their own for each import.
+    auto writeShapes = [&](const QString &stem) {
+        const QString path = dir.filePath(stem + QStringLiteral(".shp"));
+        SHPHandle h = SHPCreate(path.toLocal8Bit().constData(), SHPT_POINT);
+        for (double x : {1.0, 2.0}) {
+            SHPObject *o = SHPCreateSimpleObject(SHPT_POINT, 1, &x, &x, nullptr);
+            SHPWriteObject(h, -1, o);
+            SHPDestroyObject(o);
+        }
+        SHPClose(h);
+        DBFHandle dbf = DBFCreate(dir.filePath(stem + QStringLiteral(".dbf")).toLocal8Bit().constData());
+        DBFAddField(dbf, "NAME", FTString, 20, 0);
+        DBFAddField(dbf, "ID", FTInteger, 6, 0);
+        DBFAddField(dbf, "SIZE", FTInteger, 6, 0);
+        DBFAddField(dbf, "ANGLE", FTDouble, 8, 2);
+        DBFAddField(dbf, "COUNT", FTInteger, 4, 0);
+        DBFAddField(dbf, "RECNO", FTInteger, 4, 0);
+        DBFAddField(dbf, "CISLO", FTInteger, 4, 0);
+        for (int i = 0; i < 2; ++i) {
+            DBFWriteStringAttribute(dbf, i, 0, rows[i].name);
+            DBFWriteIntegerAttribute(dbf, i, 1, rows[i].id);
+            DBFWriteIntegerAttribute(dbf, i, 2, rows[i].size);
+            DBFWriteDoubleAttribute(dbf, i, 3, rows[i].angle);
+            DBFWriteIntegerAttribute(dbf, i, 4, rows[i].count);
+            DBFWriteIntegerAttribute(dbf, i, 5, 99);
+            DBFWriteIntegerAttribute(dbf, i, 6, 98);
+        }
+        DBFClose(dbf);
+        return path;
+    };
+
+    for (const bool asTopol : {false, true}) {
+        SCOPED_TRACE(asTopol ? "TopoL elements" : "shape elements");
+        const QString path = writeShapes(asTopol ? QStringLiteral("topol") : QStringLiteral("tvary"));
+        SetSHPAsTopolSwitch(asTopol);
+        auto out = importFile(path);
+        SetSHPAsTopolSwitch(false);
+        ASSERT_EQ(out->GetCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            TElement *e = out->Get(i);
+            auto field = [&](const char *name) { return e->GetPropertyStringByName(QLatin1String(name)).trimmed(); };
+            EXPECT_EQ(field("NAME"), QString::fromLatin1(rows[i].name)) << i;
+            EXPECT_EQ(field("Id"), QString::number(rows[i].id)) << i;
+            EXPECT_EQ(field("size"), QString::number(rows[i].size)) << i;
+            EXPECT_DOUBLE_EQ(field("ANGLE").toDouble(), rows[i].angle) << i;
+            EXPECT_EQ(field("COUNT"), QString::number(rows[i].count)) << i;
+            EXPECT_EQ(field(asTopol ? "CISLO" : "RECNO"), QString::number(i + 1)) << i;
+            EXPECT_EQ(field(asTopol ? "RECNO" : "CISLO"), QString::number(asTopol ? 99 : 98)) << i;
+        }
+        // A name the element was given is its own.
+        out->Get(0)->SetName(QStringLiteral("Vlastní"));
+        EXPECT_EQ(out->Get(0)->GetPropertyStringByName(QStringLiteral("NAME")), QStringLiteral("Vlastní"));
+        EXPECT_EQ(out->Get(1)->GetPropertyStringByName(QStringLiteral("NAME")).trimmed(), QStringLiteral("Smrcina"));
+    }
+}
+
+// A table shorter than its header's count (a copy that stopped part way)
+// gives the records it holds their rows, and says once which row is the
+// first it lacks; the records after it have no attributes.
+TEST_F(ShapeReferences, ShortAttributeTableGivesItsWholeRowsAndNamesTheFirstMissing)
+{
+    const QString path = dir.filePath(QStringLiteral("body.shp"));
+    SHPHandle h = SHPCreate(path.toLocal8Bit().constData(), SHPT_POINT);
+    ASSERT_TRUE(h);
+    DBFHandle dbf = DBFCreate(dir.filePath(QStringLiteral("body.dbf")).toLocal8Bit().constData());
+    DBFAddField(dbf, "KOD", FTString, 6, 0);
+    for (int i = 0; i < 7; ++i) {
+        double x = i;
+        SHPObject *o = SHPCreateSimpleObject(SHPT_POINT, 1, &x, &x, nullptr);
+        SHPWriteObject(h, -1, o);
+        SHPDestroyObject(o);
+        DBFWriteStringAttribute(dbf, i, 0, QByteArray("b").append(char('1' + i)).constData());
+    }
+    SHPClose(h);
+    DBFClose(dbf);
+    QFile table(dir.filePath(QStringLiteral("body.dbf")));
+    ASSERT_TRUE(table.open(QIODevice::ReadWrite));
+    const QByteArray head = table.read(12);
+    const int headerLength = qFromLittleEndian<quint16>(head.constData() + 8);
+    const int recordLength = qFromLittleEndian<quint16>(head.constData() + 10);
+    ASSERT_TRUE(table.resize(headerLength + 4 * recordLength + 3));
+    table.close();
+
+    QStringList tableLines;
+    bde::session::setProtocolSink([&](const QString &line) { tableLines << line; });
+    auto out = importFile(path);
+    QStringList kody;
+    for (int i = 0; i < out->GetCount(); ++i)
+        kody << out->Get(i)->GetPropertyStringByName(QStringLiteral("KOD")).trimmed();
+    bde::session::setProtocolSink({});
+    EXPECT_EQ(kody, (QStringList{"b1", "b2", "b3", "b4", "", "", ""}));
+    ASSERT_EQ(tableLines.size(), 1) << tableLines.join(u'\n').toStdString();
+    EXPECT_TRUE(tableLines[0].contains(QStringLiteral("body.dbf"), Qt::CaseInsensitive)) << tableLines[0].toStdString();
+    EXPECT_TRUE(tableLines[0].contains(QStringLiteral("chybí záznamy od 5"))) << tableLines[0].toStdString();
+}
+
+// A line of several parts is written as one shapefile part per line part,
+// each with every vertex: OGR lists the export as it lists the file read.
+TEST_F(ShapeReferences, MultiPartLineExportsAsOgrListsItsImport)
+{
+    const QString source = dir.filePath(QStringLiteral("cesty.shp"));
+    SHPHandle h = SHPCreate(source.toLocal8Bit().constData(), SHPT_ARC);
+    ASSERT_TRUE(h);
+    const double x[] = {0, 5, 10, 10, 50, 60, 20, 21, 22, 23, 70, 71};
+    const double y[] = {0, 2, 1, 9, 50, 55, 20, 21, 20, 21, 70, 72};
+    const int starts[] = {0, 4, 6};
+    SHPObject *three = SHPCreateObject(SHPT_ARC, -1, 3, starts, nullptr, 10, x, y, nullptr, nullptr);
+    SHPObject *one = SHPCreateSimpleObject(SHPT_ARC, 2, x + 10, y + 10, nullptr);
+    SHPWriteObject(h, -1, three);
+    SHPWriteObject(h, -1, one);
+    SHPDestroyObject(three);
+    SHPDestroyObject(one);
+    SHPClose(h);
+    DBFHandle dbf = DBFCreate(dir.filePath(QStringLiteral("cesty.dbf")).toLocal8Bit().constData());
+    DBFAddField(dbf, "ID", FTInteger, 4, 0);
+    DBFWriteIntegerAttribute(dbf, 0, 0, 7);
+    DBFWriteIntegerAttribute(dbf, 1, 0, 8);
+    DBFClose(dbf);
+
+    auto layer = importFile(source);
+    ASSERT_EQ(layer->GetCount(), 2);
+    TExportSHPFile tool;
+    tool.SetLayer(layer.get());
+    tool.SetFileName(dir.filePath(QStringLiteral("vystup/cesty.shp")));
+    tool.SetExportDBF(true);
+    tool.SetNextFieldDef(QStringLiteral("ID,N,4"));
+    tool.TransferModel()->AddNameString(QStringLiteral("ID"), QStringLiteral("ID"));
+    tool.DoIt();
+    ASSERT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
+
+    const QList<QStringList> expected = ogrFeatures(source);
+    ASSERT_EQ(expected.size(), 2) << expected.front().join(u'\n').toStdString();
+    EXPECT_EQ(expected[0].back(), QStringLiteral("MULTILINESTRING ((0 0,5 2,10 1,10 9),(50 50,60 55),(20 20,21 21,22 20,23 21))"));
+    EXPECT_EQ(ogrFeatures(tool.FileName()), expected);
+    SHPHandle written = SHPOpen(tool.FileName().toLocal8Bit().constData(), "rb");
+    ASSERT_TRUE(written);
+    SHPObject *o = SHPReadObject(written, 0);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->nParts, 3);
+    EXPECT_EQ(o->nVertices, 10);
+    SHPDestroyObject(o);
+    SHPClose(written);
 }

@@ -11,6 +11,9 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 
+#include <QDir>
+#include <QFile>
+
 using namespace pluvo;
 using namespace pluvo::test;
 
@@ -228,4 +231,22 @@ TEST_F(TopolAreaAssembly, MissingFirstLineIsFoundThroughTheLines)
     const auto beeps = std::count_if(host.calls.begin(), host.calls.end(),
                                      [](const port::ScriptedHost::Call &call) { return call.kind == "beep"; });
     EXPECT_EQ(beeps, 2);
+}
+
+// An area file cut inside a record keeps the areas of its whole records and
+// says where the cut is, as the cut line and coordinate files are said.
+TEST_F(TopolAreaAssembly, AreaFileCutInsideARecordReadsTheWholeOnesAndSaysSo)
+{
+    write(QString::fromLatin1(kNeighbour) + QStringLiteral("are 5 5,5 prvni=1\nare 6 15,5 prvni=5\n"));
+    QFile are(QDir(block).filePath(QStringLiteral("TN.ARE")));
+    ASSERT_EQ(are.size(), 7 * 71);
+    ASSERT_TRUE(are.resize(6 * 71 + 30));
+    auto read = areas();
+    ASSERT_EQ(read->GetCount(), 1);
+    EXPECT_EQ(areaAt(*read, 0)->Cislo(), 5);
+    const QStringList lines = protocol();
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(block) && lines[0].contains(QStringLiteral("TN.ARE")) &&
+                lines[0].contains(QStringLiteral("záznamu č.6")))
+        << lines[0].toStdString();
 }

@@ -42,23 +42,52 @@ void saveFile(const QString &path, const QByteArray &bytes)
 
 // Records of a table in memory: at most as many as the bytes behind the
 // header hold, so that a record count damaged into a huge number is caught.
-// A file cut inside its last record (a copy or a writer that stopped part
-// way) keeps the records before it: the header's count drops to them, and
-// `cut` answers the bytes the last record lacks.
-void checkRecordArea(DbfHeader &h, qint64 fileSize, const QString &name, qint64 &cut)
+// A file shorter than its header's count (a copy or a writer that stopped
+// part way) keeps the whole records it holds: the header's count drops to
+// them, `cut` answers the bytes the last record lacks when only that one is
+// short, `missing` the records the header counts beyond the file when more
+// are.
+struct ShortFile {
+    qint64 cut = 0;
+    qint64 missing = 0;
+    quint32 declared = 0;
+};
+
+ShortFile checkRecordArea(DbfHeader &h, qint64 fileSize)
 {
-    cut = 0;
+    ShortFile s;
+    s.declared = h.recordCount;
     const qint64 needed = qint64(h.headerLength) + qint64(h.recordCount) * h.recordLength;
-    if (fileSize >= needed)
-        return;
-    if (h.recordCount > 0 && needed - fileSize <= h.recordLength) {
-        cut = needed - fileSize;
-        --h.recordCount;
-        return;
-    }
-    throwDamaged(name, QStringLiteral("hlavička uvádí %1 záznamů, soubor jich obsahuje jen %2")
-                           .arg(h.recordCount)
-                           .arg(std::max<qint64>(0, fileSize - h.headerLength) / h.recordLength));
+    if (fileSize >= needed || h.recordLength <= 0)
+        return s;
+    const qint64 whole = std::max<qint64>(0, fileSize - h.headerLength) / h.recordLength;
+    // Only the last record short: the bytes it lacks are told; more: the
+    // first record missing.
+    if (qint64(h.recordCount) - whole == 1)
+        s.cut = needed - fileSize;
+    else
+        s.missing = qint64(h.recordCount) - whole;
+    h.recordCount = quint32(whole);
+    return s;
+}
+
+// The protocol line of a short file; empty for a whole one.
+QString shortFileNotice(const ShortFile &s, const DbfHeader &h, const QString &path)
+{
+    if (s.missing > 0)
+        return QStringLiteral("Tabulka %1 je kratší, než uvádí její hlavička (záznamů %2, celých v souboru %3); "
+                              "chybí záznamy od %4. Čte se jen pro čtení a jen celé záznamy.")
+            .arg(shortName(path))
+            .arg(s.declared)
+            .arg(h.recordCount)
+            .arg(qint64(h.recordCount) + 1);
+    if (s.cut > 0)
+        return QStringLiteral("Tabulka %1 je useknutá uprostřed posledního záznamu (chybí %2 bajtů); "
+                              "čte se jen pro čtení a jen %3 celých záznamů.")
+            .arg(shortName(path))
+            .arg(s.cut)
+            .arg(h.recordCount);
+    return {};
 }
 
 // An index file as one number, read in a few bytes whatever its size: its
@@ -196,8 +225,7 @@ ParsedTable parseTable(QByteArrayView bytes, const QString &name, int defaultCod
 {
     ParsedTable t;
     t.header = parseHeader(bytes, name);
-    qint64 cut = 0;
-    checkRecordArea(t.header, bytes.size(), name, cut);
+    checkRecordArea(t.header, bytes.size());
     t.codePage = tableCodePage(t.header.languageDriver, cpg, defaultCodePage, name);
     decodeFieldNames(t.header, bytes, t.codePage);
     for (quint32 r = 0; r < t.header.recordCount; ++r) {
@@ -238,14 +266,12 @@ std::unique_ptr<DbfBackend> DbfBackend::open(const QString &path, const OpenOpti
     if (head.size() >= kFileHeaderSize)
         head += t->file_.read(std::max(0, int(readU16(head, 8)) - kFileHeaderSize));
     t->header_ = parseHeader(head, path);
-    checkRecordArea(t->header_, t->file_.size(), path, t->cutBytes_);
-    if (t->cutBytes_ > 0) {
+    const ShortFile shortFile = checkRecordArea(t->header_, t->file_.size());
+    if (const QString notice = shortFileNotice(shortFile, t->header_, path); !notice.isEmpty()) {
+        // Read but not changed: a write would take the header's count as
+        // the file's.
         t->readOnly_ = true;
-        t->notices_.append(QStringLiteral("Tabulka %1 je useknutá uprostřed posledního záznamu (chybí %2 bajtů); "
-                                          "čte se jen pro čtení a jen %3 celých záznamů.")
-                               .arg(shortName(path))
-                               .arg(t->cutBytes_)
-                               .arg(t->header_.recordCount));
+        t->notices_.append(notice);
     }
     t->codePage_ = tableCodePage(t->header_.languageDriver, readCpg(path), defaultCodePage, path);
     decodeFieldNames(t->header_, head, t->codePage_);

@@ -141,7 +141,6 @@ private:
     // Per record number - 1: stampOf the record as last read or written; 0
     // while this opening has not seen it.
     mutable std::vector<size_t> stamps_;
-    qint64 cutBytes_ = 0; // bytes of the last record the file lacks
     std::unique_ptr<MemoFile> memo_;
     QString missingMemo_; // the memo file the table needs and does not have
     // Fields whose texts read blank because they are no value: how many

@@ -297,17 +297,8 @@ TEST_F(DbfBackendTest, BrokenTablesFailToOpen)
     const QByteArray good = readFile(path());
     EXPECT_EQ(kindOf([&] { DbfBackend::open(path("CHYBI.DBF"), {}); }), BdeError::Kind::FileNotFound);
 
-    // More than the last record missing: the count is not the file's.
-    writeFile(path("KRATKA.DBF"), good.left(good.size() - 1 - 56 - 10));
-    EXPECT_EQ(kindOf([&] { DbfBackend::open(path("KRATKA.DBF"), {}); }), BdeError::Kind::Damaged);
-
     writeFile(path("CIZI.DBF"), "PK\x03\x04 this is a zip archive, not a table................");
     EXPECT_EQ(kindOf([&] { DbfBackend::open(path("CIZI.DBF"), {}); }), BdeError::Kind::Foreign);
-
-    QByteArray huge = good;
-    huge[7] = char(0x7F); // record count 2 billion
-    writeFile(path("VELKA.DBF"), huge);
-    EXPECT_EQ(kindOf([&] { DbfBackend::open(path("VELKA.DBF"), {}); }), BdeError::Kind::Damaged);
 
     // A memo pointer behind the end of the memo file fails its row, not the table.
     writeFile(path("MEMO.DBF"), good);
@@ -444,6 +435,54 @@ TEST_F(DbfBackendTest, FileCutInsideItsLastRecordOpensReadOnlyWithTheWholeRecord
         EXPECT_EQ(readFile(path("USEKNUTA.DBF")), bytes);
         const ParsedTable parsed = parseTable(bytes, path("USEKNUTA.DBF"));
         EXPECT_EQ(parsed.rows.size(), 1);
+    }
+}
+
+// A file shorter than its header's count by more than one record (a copy
+// that stopped, a writer that never wrote its last records, a count damaged
+// into a huge number) reads the whole records it holds, read only, and says
+// in one protocol line which record is the first it lacks.
+TEST_F(DbfBackendTest, FileShorterThanItsHeaderReadsItsWholeRecordsAndNamesTheFirstMissing)
+{
+    createTable(path(), allTypes(), {});
+    {
+        auto t = open();
+        for (const char *name : {"A", "B", "C", "D", "E", "F", "G"})
+            t->insertRow(row(name, 1, {}, {}, {}, {}));
+    }
+    const QByteArray good = readFile(path());
+    const int headerLength = readU16(good, 8);
+    const int recordLength = readU16(good, 10);
+    QByteArray huge = good.left(headerLength + 2 * recordLength);
+    huge[7] = char(0x7F); // record count 2 billion, two records in the file
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        int rows;
+    } cases[] = {
+        {"ROVNE.DBF", good.left(headerLength + 4 * recordLength), 4},
+        {"UPROSTRED.DBF", good.left(headerLength + 4 * recordLength + 10), 4},
+        {"PRAZDNA.DBF", good.left(headerLength), 0},
+        {"VELKA.DBF", huge, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path(c.name), c.bytes);
+        QFile::copy(path("POROSTY.DBT"), companionPath(path(c.name), ".DBT"));
+        auto t = DbfBackend::open(path(c.name), {});
+        EXPECT_TRUE(t->isReadOnly());
+        ASSERT_EQ(t->rowCount(), c.rows);
+        for (int i = 0; i < c.rows; ++i)
+            EXPECT_EQ(t->readRow(i)[0].toString(), QString(QChar(u'A' + i)));
+        const QStringList notices = t->takeNotices();
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].contains(QString::fromLatin1(c.name))) << notices[0].toStdString();
+        EXPECT_TRUE(notices[0].contains(QStringLiteral("chybí záznamy od %1").arg(c.rows + 1)))
+            << notices[0].toStdString();
+        EXPECT_EQ(kindOf([&] { t->insertRow(row("H", 3, {}, {}, {}, {})); }), BdeError::Kind::ReadOnly);
+        t.reset();
+        EXPECT_EQ(readFile(path(c.name)), c.bytes);
+        EXPECT_EQ(parseTable(c.bytes, path(c.name)).rows.size(), c.rows);
     }
 }
 

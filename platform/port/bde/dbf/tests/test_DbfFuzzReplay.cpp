@@ -5,8 +5,10 @@
 // and tags.mdx (indexes), currency-wide.dbf (a FoxPro currency field, a
 // number 40 wide, a thousands separator), nofields.dbf (records without
 // fields), wrapped-page.ndx (a child page 0xFFFFFFFF, which once wrapped
-// the reader's bound check) and cut-last-record.dbf (plain852.dbf cut seven
-// bytes short of its end: read only, with the whole records).
+// the reader's bound check), cut-last-record.dbf (plain852.dbf cut seven
+// bytes short of its end: read only, with the whole records) and
+// short-count.dbf (plain852.dbf whose header counts four records more than
+// it holds: read only, with the records it has).
 
 #include "platform/port/bde/dbf/DbfFuzz.h"
 
