@@ -207,6 +207,57 @@ void AppendXmlText(QByteArray &out, QStringView text)
     }
 }
 
+bool IsXmlChar(char32_t c)
+{
+    if (c < 0x20)
+        return c == 0x09 || c == 0x0A || c == 0x0D;
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return false;
+    return c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
+}
+
+QString XmlAttributeValue(const QString &value, QStringList *dropped)
+{
+    const auto *chars = reinterpret_cast<const char16_t *>(value.utf16());
+    const qsizetype size = value.size();
+    qsizetype i = 0;
+    // Most values are plain: nothing below a blank, no surrogate, no
+    // U+FFFE or U+FFFF.
+    while (i < size && chars[i] >= 0x20 && (chars[i] < 0xD800 || chars[i] > 0xDFFF) && chars[i] < 0xFFFE)
+        ++i;
+    if (i == size)
+        return value;
+    QString out;
+    out.reserve(size + 8);
+    out.append(QStringView(value).left(i));
+    for (; i < size; ++i) {
+        char32_t c = chars[i];
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(chars[i + 1])) {
+            c = QChar::surrogateToUcs4(chars[i], chars[i + 1]);
+            width = 2;
+        }
+        if (c == '\r')
+            out.append(QLatin1String("&#13;"));
+        else if (c == '\n')
+            out.append(QLatin1String("&#10;"));
+        else if (c == '\t')
+            out.append(QLatin1String("&#9;"));
+        else if (IsXmlChar(c))
+            out.append(QStringView(value).mid(i, width));
+        else if (dropped)
+            dropped->append(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper());
+        i += width - 1;
+    }
+    return out;
+}
+
+bool HoldsCodeListMarker(const QString &text)
+{
+    return text.contains(QLatin1String("*zz1*")) || text.contains(QLatin1String("*zz2*")) ||
+           text.contains(QLatin1String("*zz3*"));
+}
+
 bool ParseXmlNumber(const QString &text, double &value)
 {
     const QString trimmed = text.trimmed();

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace pluvo::xml {
 
@@ -26,6 +27,22 @@ QString UnescapeXmlText(const QString &text);
 // references and the character references decoded, any other text
 // (an unknown entity, an "&" that starts no reference) kept as read.
 QString DecodeXmlReferences(const QString &text);
+
+// Whether XML 1.0 allows the character in a document (tab, line feed,
+// carriage return and everything from U+0020 but the surrogates, U+FFFE
+// and U+FFFF).
+bool IsXmlChar(char32_t c);
+
+// An attribute value (already escaped) as a file must carry it: carriage
+// returns, line feeds and tabs as "&#13;", "&#10;" and "&#9;" (an XML
+// reader turns them raw into blanks), and the characters XML 1.0 forbids
+// left out, each named in `dropped` ("U+0001"). The text is returned as it
+// is when it needs neither.
+QString XmlAttributeValue(const QString &value, QStringList *dropped = nullptr);
+
+// Whether a text holds a code-list look-up's failure marker ("*zz2*SM"):
+// the text is then no value.
+bool HoldsCodeListMarker(const QString &text);
 
 // A line of output in the code page of the documents (Windows-1250);
 // a character the code page lacks is written as a character reference

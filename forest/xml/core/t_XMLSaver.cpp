@@ -110,6 +110,8 @@ void TXMLSaver::Start()
     m_pending.resize(0);
     m_pending.reserve(kBlockSize + kBlockSize / 4);
     m_level = 0;
+    m_protocol.clear();
+    m_reportedMarkers.clear();
 }
 
 void TXMLSaver::Finish()
@@ -191,6 +193,38 @@ void TXMLSaver::SaveRootElement()
     WriteLnToXML(QLatin1Char('<') + m_rootElement + QStringLiteral("/>"));
 }
 
+QString TXMLSaver::fileValue(TDTDModelElement &element, Txs_Attribute &attribute)
+{
+    const QString value = attribute.Value();
+    // A look-up that failed answers a marker, not a value: a delivered file
+    // carries no marker.
+    if (xml::HoldsCodeListMarker(value)) {
+        // One line for each value of an attribute: a code missing from its
+        // list would otherwise name every row that has it.
+        const QString key = element.GetName() + QLatin1Char('\n') + attribute.GetName() + QLatin1Char('\n') + value;
+        if (m_reportedMarkers.contains(key))
+            return QString();
+        m_reportedMarkers.insert(key);
+        ValueProtocol(QStringLiteral("Element ") + element.GetName() + QStringLiteral(", atribut ") +
+                      attribute.GetName() + QStringLiteral(": hodnota \"") + value +
+                      QStringLiteral("\" nebyla v číselníku nalezena, zapsána prázdná."));
+        return QString();
+    }
+    QStringList dropped;
+    QString written = xml::XmlAttributeValue(value, &dropped);
+    if (!dropped.isEmpty())
+        ValueProtocol(QStringLiteral("Element ") + element.GetName() + QStringLiteral(", atribut ") +
+                      attribute.GetName() + QStringLiteral(": vynechány znaky, které XML nedovoluje (") +
+                      dropped.join(QStringLiteral(", ")) + QStringLiteral(")."));
+    return written;
+}
+
+void TXMLSaver::ValueProtocol(const QString &line)
+{
+    m_protocol.append(line);
+    PostTextMsg(8, line);
+}
+
 void TXMLSaver::SaveDTDElementSTART(TDTDModelElement *element)
 {
     if (!element)
@@ -208,7 +242,7 @@ void TXMLSaver::SaveDTDElementSTART(TDTDModelElement *element)
                 m_pending.append(' ');
                 xml::AppendXmlText(m_pending, attribute->GetName());
                 m_pending.append("=\"");
-                xml::AppendXmlText(m_pending, attribute->Value());
+                xml::AppendXmlText(m_pending, fileValue(*element, *attribute));
                 m_pending.append('"');
             }
     }
