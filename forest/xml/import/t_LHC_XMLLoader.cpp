@@ -251,6 +251,8 @@ void TLHC_XMLLoader::DoIt()
         failRun(e.message());
         SetError(2);
     }
+    // Also a file without a declaration tells how it was read.
+    m_utf8 = tokenizer.utf8();
     m_tokenizer = nullptr;
     if (m_completed)
         UpdateLayers();
