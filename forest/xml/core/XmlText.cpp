@@ -46,7 +46,8 @@ char32_t characterReferenceCode(QStringView body)
 // Decodes the references of a text; `unknownToAmpersand` reduces a
 // reference of another name to "&" (the writer base's reverse escaping)
 // instead of keeping it.
-QString decodeReferences(const QString &text, bool unknownToAmpersand)
+QString decodeReferences(const QString &text, bool unknownToAmpersand,
+                         const QHash<QString, QString> *entities = nullptr, QStringList *undeclared = nullptr)
 {
     const qsizetype firstAmp = text.indexOf(QLatin1Char('&'));
     if (firstAmp < 0)
@@ -92,6 +93,15 @@ QString decodeReferences(const QString &text, bool unknownToAmpersand)
             i = semi + 1;
             continue;
         }
+        if (isName && entities && !body.startsWith(QLatin1Char('#'))) {
+            if (const auto it = entities->constFind(body.toString()); it != entities->constEnd()) {
+                out.append(it.value());
+                i = semi + 1;
+                continue;
+            }
+            if (undeclared)
+                undeclared->append(body.toString());
+        }
         out.append(c);
         ++i;
     }
@@ -135,6 +145,11 @@ QString UnescapeXmlText(const QString &text)
 QString DecodeXmlReferences(const QString &text)
 {
     return decodeReferences(text, false);
+}
+
+QString DecodeXmlReferences(const QString &text, const QHash<QString, QString> &entities, QStringList *undeclared)
+{
+    return decodeReferences(text, false, &entities, undeclared);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // a file.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,12 @@ QString XmlAttributeValue(const QString &value, QStringList *dropped = nullptr);
 // Whether a text holds a code-list look-up's failure marker ("*zz2*SM"):
 // the text is then no value.
 bool HoldsCodeListMarker(const QString &text);
+
+// The same with the internal entities a document declares: a reference to
+// one of them becomes its text; the name of a reference to an entity that
+// is neither one of the five nor declared is appended to `undeclared` and
+// the reference stays as read.
+QString DecodeXmlReferences(const QString &text, const QHash<QString, QString> &entities, QStringList *undeclared);
 
 // A line of output in the code page of the documents (Windows-1250);
 // a character the code page lacks is written as a character reference
