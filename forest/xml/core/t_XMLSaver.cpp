@@ -19,14 +19,11 @@ namespace {
 
 // A text or value of the tree writer: escaped, and its line ends and tabs
 // as character references, so that the lines of the file stay the
-// writer's own and the value reads back as it was.
-QString treeValueText(const TXMLTool &tool, const QString &text)
+// writer's own and the value reads back as it was; characters XML forbids
+// are left out and named in `dropped`.
+QString treeValueText(const TXMLTool &tool, const QString &text, QStringList &dropped)
 {
-    QString escaped = tool.StrToXML(text);
-    escaped.replace(QLatin1Char('\r'), QStringLiteral("&#13;"));
-    escaped.replace(QLatin1Char('\n'), QStringLiteral("&#10;"));
-    escaped.replace(QLatin1Char('\t'), QStringLiteral("&#9;"));
-    return escaped;
+    return xml::XmlAttributeValue(tool.StrToXML(text), &dropped);
 }
 
 const QString kDocumentDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1250\" ?>");
@@ -334,13 +331,23 @@ void TXMLSave::SaveXMLELement(TXML_NodeElement *node)
             QString name = attributes->GetNameAtIndex(i);
             if (name.startsWith(QLatin1Char('@')))
                 name.remove(0, 1);
-            line += QLatin1Char(' ') + name + QStringLiteral("=\"") + treeValueText(*this, attributes->GetString(i)) +
-                    QLatin1Char('"');
+            QStringList dropped;
+            line += QLatin1Char(' ') + name + QStringLiteral("=\"") +
+                    treeValueText(*this, attributes->GetString(i), dropped) + QLatin1Char('"');
+            if (!dropped.isEmpty())
+                ValueProtocol(QStringLiteral("Element ") + node->GetName() + QStringLiteral(", atribut ") + name +
+                              QStringLiteral(": vynechány znaky, které XML nedovoluje (") +
+                              dropped.join(QStringLiteral(", ")) + QStringLiteral(")."));
         }
     bool hasChildNodes = false;
     for (int i = 0; i < node->GetCount() && !hasChildNodes; ++i)
         hasChildNodes = ElementAs<TXML_NodeElement>(node->Get(i)) != nullptr;
-    const QString text = treeValueText(*this, node->Text());
+    QStringList dropped;
+    const QString text = treeValueText(*this, node->Text(), dropped);
+    if (!dropped.isEmpty())
+        ValueProtocol(QStringLiteral("Element ") + node->GetName() + QStringLiteral(", text: vynechány znaky, které XML "
+                                                                                 "nedovoluje (") +
+                      dropped.join(QStringLiteral(", ")) + QStringLiteral(")."));
     if (!hasChildNodes) {
         if (text.isEmpty())
             line += QStringLiteral("/>");

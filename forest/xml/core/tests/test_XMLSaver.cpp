@@ -256,6 +256,29 @@ TEST_F(XmlWriterTest, TreeWriterLines)
                            QStringLiteral("</R>")}));
 }
 
+// A tree read from a hand-written file whose references name characters
+// XML forbids: the tree writer leaves them out, naming element and
+// attribute, and its file is read by xmllint.
+TEST_F(XmlWriterTest, TreeWriterLeavesOutCharactersXmlForbids)
+{
+    auto tree = load(writeFile(QStringLiteral("in.xml"),
+                               QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1250\"?>\n"
+                                              "<R a=\"x&#1;y&#10;z\">\n  <T>te&#31;xt</T>\n</R>\n")));
+    ASSERT_TRUE(tree);
+    TXMLSave save;
+    save.SetInput(tree.get());
+    save.SetFileName(path(QStringLiteral("out.xml")));
+    save.DoIt();
+    EXPECT_EQ(linesOf(save.FileName()),
+              QStringList({QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1250\"?>"),
+                           QStringLiteral("<R a=\"xy&#10;z\">"), QStringLiteral("<T>text</T>"), QStringLiteral("</R>")}));
+    EXPECT_EQ(save.ProtocolLines(),
+              QStringList({QStringLiteral("Element R, atribut a: vynechány znaky, které XML nedovoluje (U+0001)."),
+                           QStringLiteral("Element T, text: vynechány znaky, které XML nedovoluje (U+001F).")}));
+    QString output;
+    EXPECT_EQ(RunXmllint({QStringLiteral("--noout"), save.FileName()}, &output), 0) << output.toStdString();
+}
+
 TEST_F(XmlWriterTest, TreeWriterRefusesBadInputWithMessage)
 {
     TXMLSave save;
