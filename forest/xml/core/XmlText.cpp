@@ -46,7 +46,8 @@ char32_t characterReferenceCode(QStringView body)
 // Decodes the references of a text; `unknownToAmpersand` reduces a
 // reference of another name to "&" (the writer base's reverse escaping)
 // instead of keeping it.
-QString decodeReferences(const QString &text, bool unknownToAmpersand)
+QString decodeReferences(const QString &text, bool unknownToAmpersand,
+                         const QHash<QString, QString> *entities = nullptr, QStringList *undeclared = nullptr)
 {
     const qsizetype firstAmp = text.indexOf(QLatin1Char('&'));
     if (firstAmp < 0)
@@ -92,6 +93,15 @@ QString decodeReferences(const QString &text, bool unknownToAmpersand)
             i = semi + 1;
             continue;
         }
+        if (isName && entities && !body.startsWith(QLatin1Char('#'))) {
+            if (const auto it = entities->constFind(body.toString()); it != entities->constEnd()) {
+                out.append(it.value());
+                i = semi + 1;
+                continue;
+            }
+            if (undeclared)
+                undeclared->append(body.toString());
+        }
         out.append(c);
         ++i;
     }
@@ -135,6 +145,11 @@ QString UnescapeXmlText(const QString &text)
 QString DecodeXmlReferences(const QString &text)
 {
     return decodeReferences(text, false);
+}
+
+QString DecodeXmlReferences(const QString &text, const QHash<QString, QString> &entities, QStringList *undeclared)
+{
+    return decodeReferences(text, false, &entities, undeclared);
 }
 
 namespace {
@@ -205,6 +220,57 @@ void AppendXmlText(QByteArray &out, QStringView text)
         if (i > otherStart)
             out.append(encodeInCodePage(text.mid(otherStart, i - otherStart)));
     }
+}
+
+bool IsXmlChar(char32_t c)
+{
+    if (c < 0x20)
+        return c == 0x09 || c == 0x0A || c == 0x0D;
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return false;
+    return c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
+}
+
+QString XmlAttributeValue(const QString &value, QStringList *dropped)
+{
+    const auto *chars = reinterpret_cast<const char16_t *>(value.utf16());
+    const qsizetype size = value.size();
+    qsizetype i = 0;
+    // Most values are plain: nothing below a blank, no surrogate, no
+    // U+FFFE or U+FFFF.
+    while (i < size && chars[i] >= 0x20 && (chars[i] < 0xD800 || chars[i] > 0xDFFF) && chars[i] < 0xFFFE)
+        ++i;
+    if (i == size)
+        return value;
+    QString out;
+    out.reserve(size + 8);
+    out.append(QStringView(value).left(i));
+    for (; i < size; ++i) {
+        char32_t c = chars[i];
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(chars[i + 1])) {
+            c = QChar::surrogateToUcs4(chars[i], chars[i + 1]);
+            width = 2;
+        }
+        if (c == '\r')
+            out.append(QLatin1String("&#13;"));
+        else if (c == '\n')
+            out.append(QLatin1String("&#10;"));
+        else if (c == '\t')
+            out.append(QLatin1String("&#9;"));
+        else if (IsXmlChar(c))
+            out.append(QStringView(value).mid(i, width));
+        else if (dropped)
+            dropped->append(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper());
+        i += width - 1;
+    }
+    return out;
+}
+
+bool HoldsCodeListMarker(const QString &text)
+{
+    return text.contains(QLatin1String("*zz1*")) || text.contains(QLatin1String("*zz2*")) ||
+           text.contains(QLatin1String("*zz3*"));
 }
 
 bool ParseXmlNumber(const QString &text, double &value)

@@ -6,7 +6,9 @@
 // a file.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace pluvo::xml {
 
@@ -26,6 +28,28 @@ QString UnescapeXmlText(const QString &text);
 // references and the character references decoded, any other text
 // (an unknown entity, an "&" that starts no reference) kept as read.
 QString DecodeXmlReferences(const QString &text);
+
+// Whether XML 1.0 allows the character in a document (tab, line feed,
+// carriage return and everything from U+0020 but the surrogates, U+FFFE
+// and U+FFFF).
+bool IsXmlChar(char32_t c);
+
+// An attribute value (already escaped) as a file must carry it: carriage
+// returns, line feeds and tabs as "&#13;", "&#10;" and "&#9;" (an XML
+// reader turns them raw into blanks), and the characters XML 1.0 forbids
+// left out, each named in `dropped` ("U+0001"). The text is returned as it
+// is when it needs neither.
+QString XmlAttributeValue(const QString &value, QStringList *dropped = nullptr);
+
+// Whether a text holds a code-list look-up's failure marker ("*zz2*SM"):
+// the text is then no value.
+bool HoldsCodeListMarker(const QString &text);
+
+// The same with the internal entities a document declares: a reference to
+// one of them becomes its text; the name of a reference to an entity that
+// is neither one of the five nor declared is appended to `undeclared` and
+// the reference stays as read.
+QString DecodeXmlReferences(const QString &text, const QHash<QString, QString> &entities, QStringList *undeclared);
 
 // A line of output in the code page of the documents (Windows-1250);
 // a character the code page lacks is written as a character reference

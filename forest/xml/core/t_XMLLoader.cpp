@@ -18,6 +18,8 @@ namespace pluvo {
 namespace {
 
 constexpr qsizetype kMaxNameBytes = 64 * 1024;
+// What the internal entities of one document may hold together.
+constexpr qsizetype kMaxEntityTotal = 8 << 20;
 
 bool isXmlWhiteSpace(int c)
 {
@@ -137,6 +139,63 @@ void TXMLLoader::cutShort(const QString &where)
     m_stopped = true;
 }
 
+QString TXMLLoader::decodedText(const QByteArray &bytes)
+{
+    const QString text = toText(bytes, false);
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QStringList undeclared;
+    QString out = xml::DecodeXmlReferences(text, m_entities, &undeclared);
+    for (const QString &name : undeclared) {
+        reportProblem(QStringLiteral("Odkaz na entitu &%1;, kterou dokument nedeklaruje, zůstal nerozvinutý, %2.")
+                          .arg(name, placeText()));
+        SetError(1);
+    }
+    if (out.size() > kMaxValueBytes) {
+        reportProblem(QStringLiteral("Hodnota je po rozvinutí entit delší než 4 MB a byla vynechána, %1.").arg(placeText()));
+        SetError(1);
+        return QString();
+    }
+    return out;
+}
+
+void TXMLLoader::readInternalEntities(const QByteArray &declaration)
+{
+    const QString text = toText(declaration, false);
+    const qsizetype open = text.indexOf(QLatin1Char('['));
+    if (!text.startsWith(QLatin1String("!DOCTYPE")) || open < 0)
+        return;
+    // Comments of the subset hold no declarations.
+    static const QRegularExpression comment(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression entity(
+        QStringLiteral("<!ENTITY\\s+([A-Za-z_:][-A-Za-z0-9_.:]*)\\s+(?:\"([^\"]*)\"|'([^']*)')\\s*>"));
+    const QString subset = text.mid(open + 1).remove(comment);
+    qsizetype total = 0;
+    for (auto it = entity.globalMatch(subset); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(1);
+        const QString raw = m.capturedStart(2) >= 0 ? m.captured(2) : m.captured(3);
+        QStringList undeclared;
+        const QString value = xml::DecodeXmlReferences(raw, m_entities, &undeclared);
+        for (const QString &missing : undeclared) {
+            reportProblem(QStringLiteral("Entita %1 odkazuje na entitu &%2;, kterou dokument nedeklaruje, %3.")
+                              .arg(name, missing, placeText()));
+            SetError(1);
+        }
+        total += value.size();
+        if (value.size() > kMaxValueBytes || total > kMaxEntityTotal) {
+            reportProblem(QStringLiteral("Entita %1 je po rozvinutí delší, než čtení dovoluje; další entity se "
+                                         "nerozvinou, %2.")
+                              .arg(name, placeText()));
+            SetError(1);
+            return;
+        }
+        // The first declaration of a name holds.
+        if (!m_entities.contains(name))
+            m_entities.insert(name, value);
+    }
+}
+
 QString TXMLLoader::toText(const QByteArray &bytes, bool decodeReferences) const
 {
     const QString text = m_utf8 ? QString::fromUtf8(bytes) : bde::codepage::decode(bytes, bde::codepage::kWindows1250);
@@ -158,6 +217,7 @@ void TXMLLoader::DoIt()
     m_problems = 0;
     m_stopped = false;
     m_utf8 = false;
+    m_entities.clear();
     m_names.clear();
     xml::XmlByteReader reader;
     QString reason;
@@ -220,7 +280,7 @@ void TXMLLoader::readDocument(xml::XmlByteReader &reader)
         if (tooLong)
             reportProblem(QStringLiteral("Text elementu je delší než 4 MB a byl vynechán, %1.").arg(placeText()));
         else if (parent && nonBlank)
-            SetElementText(parent, toText(text, true));
+            SetElementText(parent, decodedText(text));
 
         if (reader.lookingAt("!--")) {
             reader.skip(3);
@@ -246,8 +306,11 @@ void TXMLLoader::readDocument(xml::XmlByteReader &reader)
         }
         const int c = reader.peek();
         if (c == '!') {
-            if (!skipDeclaration(reader))
+            QByteArray declaration;
+            if (!skipDeclaration(reader, &declaration))
                 cutShort(QStringLiteral("deklarace"));
+            else
+                readInternalEntities(declaration);
             continue;
         }
         if (c == '?') {
@@ -280,7 +343,7 @@ void TXMLLoader::readDocument(xml::XmlByteReader &reader)
     }
 }
 
-bool TXMLLoader::skipDeclaration(xml::XmlByteReader &reader)
+bool TXMLLoader::skipDeclaration(xml::XmlByteReader &reader, QByteArray *captured)
 {
     // A document type declaration may hold an internal subset in brackets,
     // and quoted texts; its own ">" is the first outside both.
@@ -290,6 +353,10 @@ bool TXMLLoader::skipDeclaration(xml::XmlByteReader &reader)
         const int c = reader.get();
         if (c < 0)
             return false;
+        // Only a document type's internal subset is kept, and of it no
+        // more than the entities may hold.
+        if (captured && captured->size() <= kMaxEntityTotal + kMaxNameBytes)
+            captured->append(char(c));
         if (quote) {
             if (c == quote)
                 quote = 0;
@@ -530,7 +597,7 @@ bool TXMLLoader::readAttributes(xml::XmlByteReader &reader, TElement *element, b
             continue;
         }
         if (!name.isEmpty())
-            AddParam(element, name, toText(value, true));
+            AddParam(element, name, decodedText(value));
     }
 }
 

@@ -78,6 +78,14 @@ private:
     // The bytes as text in the document's encoding; references decoded
     // when asked.
     QString toText(const QByteArray &bytes, bool decodeReferences) const;
+    // A text or value with its references decoded, the document's own
+    // entities expanded; a reference to an entity the document does not
+    // declare is a message with the place.
+    QString decodedText(const QByteArray &bytes);
+    // The internal entities of a document type declaration's internal
+    // subset (the declaration's bytes after "<"), each expanded once and
+    // bounded in size.
+    void readInternalEntities(const QByteArray &declaration);
     // An element's or attribute's name as text, from a cache of the names met.
     QString nameText(const QByteArray &bytes);
     // False when the name ran over its limit (the reading then ends).
@@ -85,7 +93,8 @@ private:
     bool readElement(xml::XmlByteReader &reader, std::vector<Frame> &stack);
     bool readAttributes(xml::XmlByteReader &reader, TElement *element, bool &selfClosing);
     void readProcessingInstruction(xml::XmlByteReader &reader);
-    bool skipDeclaration(xml::XmlByteReader &reader);
+    // `captured` (when given) receives the declaration's bytes.
+    bool skipDeclaration(xml::XmlByteReader &reader, QByteArray *captured = nullptr);
     void closeFrame(Frame &frame);
     // The list lent to ProcessElement for streamed elements, reused.
     TStringListElement *streamList(const QString &name);
@@ -93,6 +102,8 @@ private:
 
     qint64 m_xmlSize = 0;
     bool m_utf8 = false;
+    // The internal entities the document declares, expanded.
+    QHash<QString, QString> m_entities;
     int m_problems = 0;
     int m_line = 1;
     bool m_stopped = false;

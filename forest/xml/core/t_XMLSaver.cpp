@@ -19,14 +19,11 @@ namespace {
 
 // A text or value of the tree writer: escaped, and its line ends and tabs
 // as character references, so that the lines of the file stay the
-// writer's own and the value reads back as it was.
-QString treeValueText(const TXMLTool &tool, const QString &text)
+// writer's own and the value reads back as it was; characters XML forbids
+// are left out and named in `dropped`.
+QString treeValueText(const TXMLTool &tool, const QString &text, QStringList &dropped)
 {
-    QString escaped = tool.StrToXML(text);
-    escaped.replace(QLatin1Char('\r'), QStringLiteral("&#13;"));
-    escaped.replace(QLatin1Char('\n'), QStringLiteral("&#10;"));
-    escaped.replace(QLatin1Char('\t'), QStringLiteral("&#9;"));
-    return escaped;
+    return xml::XmlAttributeValue(tool.StrToXML(text), &dropped);
 }
 
 const QString kDocumentDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1250\" ?>");
@@ -110,6 +107,8 @@ void TXMLSaver::Start()
     m_pending.resize(0);
     m_pending.reserve(kBlockSize + kBlockSize / 4);
     m_level = 0;
+    m_protocol.clear();
+    m_reportedMarkers.clear();
 }
 
 void TXMLSaver::Finish()
@@ -191,6 +190,38 @@ void TXMLSaver::SaveRootElement()
     WriteLnToXML(QLatin1Char('<') + m_rootElement + QStringLiteral("/>"));
 }
 
+QString TXMLSaver::fileValue(TDTDModelElement &element, Txs_Attribute &attribute)
+{
+    const QString value = attribute.Value();
+    // A look-up that failed answers a marker, not a value: a delivered file
+    // carries no marker.
+    if (xml::HoldsCodeListMarker(value)) {
+        // One line for each value of an attribute: a code missing from its
+        // list would otherwise name every row that has it.
+        const QString key = element.GetName() + QLatin1Char('\n') + attribute.GetName() + QLatin1Char('\n') + value;
+        if (m_reportedMarkers.contains(key))
+            return QString();
+        m_reportedMarkers.insert(key);
+        ValueProtocol(QStringLiteral("Element ") + element.GetName() + QStringLiteral(", atribut ") +
+                      attribute.GetName() + QStringLiteral(": hodnota \"") + value +
+                      QStringLiteral("\" nebyla v číselníku nalezena, zapsána prázdná."));
+        return QString();
+    }
+    QStringList dropped;
+    QString written = xml::XmlAttributeValue(value, &dropped);
+    if (!dropped.isEmpty())
+        ValueProtocol(QStringLiteral("Element ") + element.GetName() + QStringLiteral(", atribut ") +
+                      attribute.GetName() + QStringLiteral(": vynechány znaky, které XML nedovoluje (") +
+                      dropped.join(QStringLiteral(", ")) + QStringLiteral(")."));
+    return written;
+}
+
+void TXMLSaver::ValueProtocol(const QString &line)
+{
+    m_protocol.append(line);
+    PostTextMsg(8, line);
+}
+
 void TXMLSaver::SaveDTDElementSTART(TDTDModelElement *element)
 {
     if (!element)
@@ -208,7 +239,7 @@ void TXMLSaver::SaveDTDElementSTART(TDTDModelElement *element)
                 m_pending.append(' ');
                 xml::AppendXmlText(m_pending, attribute->GetName());
                 m_pending.append("=\"");
-                xml::AppendXmlText(m_pending, attribute->Value());
+                xml::AppendXmlText(m_pending, fileValue(*element, *attribute));
                 m_pending.append('"');
             }
     }
@@ -300,13 +331,23 @@ void TXMLSave::SaveXMLELement(TXML_NodeElement *node)
             QString name = attributes->GetNameAtIndex(i);
             if (name.startsWith(QLatin1Char('@')))
                 name.remove(0, 1);
-            line += QLatin1Char(' ') + name + QStringLiteral("=\"") + treeValueText(*this, attributes->GetString(i)) +
-                    QLatin1Char('"');
+            QStringList dropped;
+            line += QLatin1Char(' ') + name + QStringLiteral("=\"") +
+                    treeValueText(*this, attributes->GetString(i), dropped) + QLatin1Char('"');
+            if (!dropped.isEmpty())
+                ValueProtocol(QStringLiteral("Element ") + node->GetName() + QStringLiteral(", atribut ") + name +
+                              QStringLiteral(": vynechány znaky, které XML nedovoluje (") +
+                              dropped.join(QStringLiteral(", ")) + QStringLiteral(")."));
         }
     bool hasChildNodes = false;
     for (int i = 0; i < node->GetCount() && !hasChildNodes; ++i)
         hasChildNodes = ElementAs<TXML_NodeElement>(node->Get(i)) != nullptr;
-    const QString text = treeValueText(*this, node->Text());
+    QStringList dropped;
+    const QString text = treeValueText(*this, node->Text(), dropped);
+    if (!dropped.isEmpty())
+        ValueProtocol(QStringLiteral("Element ") + node->GetName() + QStringLiteral(", text: vynechány znaky, které XML "
+                                                                                 "nedovoluje (") +
+                      dropped.join(QStringLiteral(", ")) + QStringLiteral(")."));
     if (!hasChildNodes) {
         if (text.isEmpty())
             line += QStringLiteral("/>");

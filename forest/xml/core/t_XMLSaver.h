@@ -15,6 +15,8 @@
 #include "platform/core/elements/ChildField.h"
 
 #include <QSaveFile>
+#include <QSet>
+#include <QStringList>
 
 #include <memory>
 
@@ -22,6 +24,7 @@ namespace pluvo {
 
 class TDTDModel;
 class TDTDModelElement;
+class Txs_Attribute;
 class TXML_NodeElement;
 
 class TXMLSaver : public TXMLTool {
@@ -69,8 +72,17 @@ public:
     void WriteRawBytes(QByteArrayView bytes);
     // Drops the output written since Start: the target stays as it was.
     void DiscardOutput();
+    // A value the start line did not write as it stood (a character XML
+    // forbids left out, a code-list marker written as an empty value):
+    // one protocol line naming element and attribute. Derived writers add
+    // it to their own error texts as well.
+    virtual void ValueProtocol(const QString &line);
+    // The protocol lines of the run so far.
+    const QStringList &ProtocolLines() const { return m_protocol; }
 
 private:
+    // The attribute's value as the start line writes it.
+    QString fileValue(TDTDModelElement &element, Txs_Attribute &attribute);
     // Writes the gathered lines to the output; raises when that fails.
     void writePending();
     // After a line was added: writes a full block, drops it without output.
@@ -85,6 +97,8 @@ private:
     std::unique_ptr<QSaveFile> m_output;
     // Lines made but not yet handed to the output.
     QByteArray m_pending;
+    QStringList m_protocol;
+    QSet<QString> m_reportedMarkers;
 };
 
 class TXMLSave : public TXMLSaver {

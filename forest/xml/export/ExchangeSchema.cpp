@@ -8,6 +8,8 @@
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/model/levels/e_RadkyPorostu.h"
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
+#include "forest/plan/ManagementSets.h"
+#include "forest/plan/PlanLists.h"
 #include "forest/xml/core/XmlText.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -102,11 +104,11 @@ const SchemaElement kExchangeElements[] = {
     {"KLO", "LIN_OBRAZ", false, nullptr, "LIN_DRUH:c LIN_BARVA:c LIN_ZNACKA:c L_:t"},
     {"KPO", "PLO_OBRAZ", false, nullptr, "PLO_DRUH:c PLO_BARVA:c PLO_ZNACKA:c L_:t"},
     {"KTO", "TXT_OBRAZ", false, nullptr, "TXT_STYL:t TXT_UHEL:d TEXT:t L_:t"},
-    {"HS", "", false, nullptr, ""},
-    {"OU1", "", false, nullptr, ""},
-    {"OU2", "", false, nullptr, ""},
-    {"SCHU", "", false, nullptr, ""},
-    {"MZD", "", false, nullptr, ""},
+    {"HS", "", false, &TCisHs::staticClass, ""},
+    {"OU1", "", false, &TOrgUr::staticClass, "KOD:t POPIS:t"},
+    {"OU2", "", false, &TOrgUr::staticClass, "KOD:t POPIS:t"},
+    {"SCHU", "", false, &TCisSCHU::staticClass, ""},
+    {"MZD", "", false, &TMZDHospSoub::staticClass, ""},
     {"BOD_OBRAZ", "MB?", true, nullptr, ""},
     {"LIN_OBRAZ", "L?", true, nullptr, ""},
     {"PLO_OBRAZ", "MP?", true, nullptr, ""},

@@ -238,6 +238,12 @@ void TExportLHCtoXML::SaveDTDElementSTART(TDTDModelElement *element)
     TXMLSaver::SaveDTDElementSTART(element);
 }
 
+void TExportLHCtoXML::ValueProtocol(const QString &line)
+{
+    TXMLSaver::ValueProtocol(line);
+    SetErrorText(m_prl.isEmpty() ? line : m_prl + QStringLiteral(": ") + line);
+}
+
 TDTDModelElement *TExportLHCtoXML::element(const QString &name)
 {
     // The schema's search compares every declaration's name; a run asks

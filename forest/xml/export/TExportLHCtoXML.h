@@ -174,6 +174,9 @@ public:
     void SaveRootElement() override;
     // Checks the attribute values against their restrictions, then writes.
     void SaveDTDElementSTART(TDTDModelElement *element) override;
+    // A value not written as it stood is an error text too, with the PRL
+    // designation of the element.
+    void ValueProtocol(const QString &line) override;
 
     // Runs a script file now: posts the run request and lets the message
     // loop handle it before returning. Nothing for an empty name.

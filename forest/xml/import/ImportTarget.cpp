@@ -15,6 +15,7 @@
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/Zdroje.h"
 
+#include "platform/port/ui/ConsoleHost.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
@@ -132,8 +133,17 @@ bool PlanImportTarget::stage(TLesniCelek &unit)
         const QString text = m_target + QLatin1Char('\n') +
                              QStringLiteral("Data obsahují %1 různých oddělení.").arg(compartments) + QLatin1Char('\n') +
                              QStringLiteral("Vymazat všechna data ze zdroje ?");
-        const port::MsgButton answer = port::host().ask(
-            text, QStringLiteral("Dotaz na úplné vymazání zdroje"), int(port::MsgButton::Yes) | int(port::MsgButton::No));
+        const QString caption = QStringLiteral("Dotaz na úplné vymazání zdroje");
+        // Without a person nobody agreed to empty the store: a run without
+        // a desktop answers "Ne" (the console host would take the first
+        // button, "Ano").
+        if (dynamic_cast<port::ConsoleHost *>(&port::host())) {
+            port::host().showMessage(text + QStringLiteral(" [Ano/Ne] -> Ne (bez uživatele)"), caption,
+                                     port::MsgIcon::Question);
+            return false;
+        }
+        const port::MsgButton answer =
+            port::host().ask(text, caption, int(port::MsgButton::Yes) | int(port::MsgButton::No));
         if (answer != port::MsgButton::Yes)
             return false;
     }

@@ -14,6 +14,56 @@ bool isXmlSpace(int c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The longest reference ("&" + name + ";") looked at; a longer run is text.
+constexpr qsizetype kLongestReference = 64;
+// What the internal entities of one document may hold together.
+constexpr qsizetype kEntitiesTotal = 4 << 20;
+
+bool isNameStart(int c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+bool isNameChar(int c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+// The length of the valid UTF-8 sequence at `p` (at most `left` bytes);
+// 0 when the bytes there are none (overlong forms and surrogates
+// included).
+int utf8SequenceLength(const unsigned char *p, qsizetype left)
+{
+    const unsigned c = p[0];
+    if (c < 0x80)
+        return 1;
+    int length = 0;
+    char32_t code = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+        code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        code = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (left < length)
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        if ((p[k] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (p[k] & 0x3F);
+    }
+    if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+        (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
 // The reader takes the file in blocks of this size; progress is told when
 // a block ends on a multiple of kProgressStep.
 constexpr qint64 kBlock = 4096;
@@ -34,12 +84,14 @@ void NameValues::add(const QString &name, const QString &value)
     m_items.push_back(std::move(item));
 }
 
-void NameValues::addRaw(QByteArrayView name, QByteArrayView value, bool utf8)
+void NameValues::addRaw(QByteArrayView name, QByteArrayView value, int codePage,
+                        const QHash<QString, QString> *entities)
 {
     Item item;
     item.name = name;
     item.raw = value;
-    item.utf8 = utf8;
+    item.codePage = codePage;
+    item.entities = entities && !entities->isEmpty() ? entities : nullptr;
     m_items.push_back(std::move(item));
 }
 
@@ -62,10 +114,10 @@ QString NameValues::valueOf(const Item &item)
 {
     if (item.owned)
         return item.ownValue;
-    QString value = item.utf8 ? QString::fromUtf8(item.raw)
-                              : bde::codepage::decode(item.raw, bde::codepage::kWindows1250);
+    QString value = item.codePage == ImportTokenizer::kUtf8 ? QString::fromUtf8(item.raw)
+                                                             : bde::codepage::decode(item.raw, item.codePage);
     if (value.contains(QLatin1Char('&')))
-        value = ImportTokenizer::decodeReferences(value);
+        value = ImportTokenizer::decodeReferences(value, item.entities);
     return value;
 }
 
@@ -224,12 +276,13 @@ const QString &ImportTokenizer::elementName(QByteArrayView bytes)
 
 QString ImportTokenizer::text(QByteArrayView bytes, bool value) const
 {
-    if (value && m_utf8)
-        return QString::fromUtf8(bytes);
+    (void)value;
     // Names are plain letters: those need no table.
     if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) < 0x80; }))
         return QString::fromLatin1(bytes);
-    return bde::codepage::decode(bytes, bde::codepage::kWindows1250);
+    if (m_codePage == kUtf8)
+        return QString::fromUtf8(bytes);
+    return bde::codepage::decode(bytes, m_codePage);
 }
 
 void ImportTokenizer::skipComment(const QByteArray &opening)
@@ -268,7 +321,8 @@ void ImportTokenizer::run()
                  1);
     }
     if (m_data.startsWith("\xEF\xBB\xBF")) {
-        m_utf8 = true;
+        m_codePage = kUtf8;
+        m_byteOrderMark = true;
         m_pos = 3;
     }
     noteProgress();
@@ -285,6 +339,8 @@ void ImportTokenizer::run()
         QByteArray tok = token(">");
         if (tok.startsWith("!--"))
             skipComment(tok);
+        else if (tok.startsWith("!DOCTYPE"))
+            readDocumentType(tok);
         else if (tok.startsWith('!'))
             skipUntilTokenHas(tok, ">");
         else if (tok.startsWith('?')) {
@@ -350,6 +406,8 @@ void ImportTokenizer::readElement(QByteArray tok)
                 readAttribute(t, start, attributes, false);
         }
     }
+    if (declaration)
+        takeDeclaredEncoding(attributes);
     m_sink.element(declaration ? text(name.toByteArray().toLower(), false) : elementName(name), attributes);
     if (!open || declaration)
         return;
@@ -369,16 +427,28 @@ void ImportTokenizer::readAttribute(const QByteArray &tok, qint64 tokenStart, Na
         // At the tag's end a bare name is an attribute with no value;
         // elsewhere the "=" stands apart ("name = value").
         if (atTagEnd)
-            return attributes.addRaw(name, QByteArrayView(), m_utf8);
-        token("=");
+            return attributes.addRaw(name, QByteArrayView(), m_codePage);
+        // The "=" may stand apart ("name = value"); a name followed by
+        // anything else has no value, and taking the next one would give
+        // it the value of the attribute after it.
+        if (!atEnd() && look() != '=')
+            fail(QStringLiteral("atribut \"") + text(name.toByteArray(), false) +
+                 QStringLiteral("\" nemá hodnotu (chybí \"=\"), soubor nečtu."));
+        takeRaw();
     }
     int opener = -1;
     while (!atEnd()) {
         const int c = takeCollapsing();
-        if (c == '"' || c == '\'' || c == '<') {
+        if (isXmlSpace(c))
+            continue;
+        if (c == '"' || c == '\'') {
             opener = c;
             break;
         }
+        // A value without quotes: read on, every value after it would
+        // belong to the attribute before.
+        fail(QStringLiteral("hodnota atributu \"") + text(name.toByteArray(), false) +
+             QStringLiteral("\" není v uvozovkách ani v apostrofech, soubor nečtu."));
     }
     if (opener < 0) {
         m_sink.attributeError(QStringLiteral("CHYBA při načítání atributu \"") + text(name.toByteArray(), false) +
@@ -397,18 +467,19 @@ void ImportTokenizer::readAttribute(const QByteArray &tok, qint64 tokenStart, Na
     const qint64 end = static_cast<const char *>(close) - m_data.constData();
     checkLength(end - m_pos, name.toByteArray());
     const QByteArrayView raw(m_data.constData() + m_pos, end - m_pos);
+    checkValue(raw, name);
     skipTo(end + 1);
-    attributes.addRaw(name, raw, m_utf8);
+    attributes.addRaw(name, raw, m_codePage, &m_entities);
 }
 
-QString ImportTokenizer::decodeReferences(const QString &text)
+QString ImportTokenizer::decodeReferences(const QString &text, const QHash<QString, QString> *entities)
 {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         const qsizetype semi = c == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i + 1) : -1;
-        if (semi < 0 || semi - i > 12) {
+        if (semi < 0 || semi - i > kLongestReference) {
             out += c;
             continue;
         }
@@ -431,6 +502,13 @@ QString ImportTokenizer::decodeReferences(const QString &text)
             if (ok && n > 0 && n <= 0x10FFFF && !(n >= 0xD800 && n <= 0xDFFF))
                 decoded = char32_t(n);
         }
+        if (!decoded && entities) {
+            if (const auto it = entities->constFind(ref.toString()); it != entities->constEnd()) {
+                out += it.value();
+                i = semi;
+                continue;
+            }
+        }
         if (!decoded) {
             out += c;
             continue;
@@ -439,6 +517,210 @@ QString ImportTokenizer::decodeReferences(const QString &text)
         i = semi;
     }
     return out;
+}
+
+} // namespace pluvo::xmlimport
+
+namespace pluvo::xmlimport {
+
+void ImportTokenizer::takeDeclaredEncoding(const NameValues &declaration)
+{
+    const QString declared = declaration.value(QStringLiteral("encoding")).trimmed();
+    if (declared.isEmpty())
+        return; // the XML default, UTF-8, or what the byte order mark says
+    const QString upper = declared.toUpper();
+    int codePage = 0;
+    if (upper == QLatin1String("UTF-8") || upper == QLatin1String("UTF8") || upper == QLatin1String("US-ASCII") ||
+        upper == QLatin1String("ASCII"))
+        codePage = kUtf8;
+    else if (upper == QLatin1String("WINDOWS-1250") || upper == QLatin1String("CP1250") ||
+             upper == QLatin1String("X-CP1250") || upper == QLatin1String("CP-1250"))
+        codePage = bde::codepage::kWindows1250;
+    else if (upper == QLatin1String("ISO-8859-2") || upper == QLatin1String("ISO8859-2") ||
+             upper == QLatin1String("ISO_8859-2") || upper == QLatin1String("LATIN2"))
+        codePage = bde::codepage::kIso8859_2;
+    else
+        fail(QStringLiteral("soubor je v kódování \"") + declared +
+             QStringLiteral("\"; import čte soubory v kódování UTF-8, Windows-1250 nebo ISO-8859-2."));
+    if (m_byteOrderMark && codePage != kUtf8)
+        fail(QStringLiteral("soubor začíná značkou pořadí bajtů UTF-8, ale deklaruje kódování \"") + declared +
+             QStringLiteral("\"; nevím, ve kterém kódování je."));
+    m_codePage = codePage;
+}
+
+void ImportTokenizer::readDocumentType(QByteArray tok)
+{
+    const int line = m_line;
+    if (tok.contains('>'))
+        return;
+    const auto endOfFile = [&] {
+        fail(QStringLiteral("soubor končí uvnitř deklarace typu dokumentu (<!DOCTYPE)."), line);
+    };
+    // Up to the internal subset "[...]" or the declaration's end; quoted
+    // texts (the DTD's name) may hold either character.
+    int quote = 0;
+    while (true) {
+        if (atEnd())
+            endOfFile();
+        const int c = takeRaw();
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+            continue;
+        }
+        if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '>')
+            return;
+        else if (c == '[')
+            break;
+    }
+    qsizetype total = 0;
+    const auto skipSpace = [&] {
+        while (isXmlSpace(look()))
+            takeRaw();
+    };
+    const auto takeName = [&] {
+        QByteArray name;
+        while (!atEnd() && isNameChar(look()))
+            name += char(takeRaw());
+        return name;
+    };
+    // Passes over the rest of a declaration up to its ">", quotes kept
+    // together.
+    const auto skipDeclaration = [&] {
+        int q = 0;
+        while (true) {
+            if (atEnd())
+                endOfFile();
+            const int c = takeRaw();
+            if (q)
+                q = c == q ? 0 : q;
+            else if (c == '"' || c == '\'')
+                q = c;
+            else if (c == '>')
+                return;
+        }
+    };
+    while (true) {
+        skipSpace();
+        if (atEnd())
+            endOfFile();
+        if (look() == ']') {
+            takeRaw();
+            skipSpace();
+            if (atEnd())
+                endOfFile();
+            if (takeRaw() != '>')
+                fail(QStringLiteral("deklarace typu dokumentu (<!DOCTYPE) nekončí znakem \">\"."));
+            return;
+        }
+        const QByteArrayView rest = QByteArrayView(m_data).sliced(m_pos);
+        if (rest.startsWith("<!--")) {
+            m_pos += 4;
+            skipComment(QByteArray());
+            continue;
+        }
+        if (!rest.startsWith("<!ENTITY")) {
+            skipDeclaration();
+            continue;
+        }
+        const int entityLine = m_line;
+        m_pos += 8;
+        skipSpace();
+        if (look() == '%') {
+            // A parameter entity serves the DTD only.
+            skipDeclaration();
+            continue;
+        }
+        const QByteArray name = takeName();
+        skipSpace();
+        const int q = look();
+        if (name.isEmpty() || (q != '"' && q != '\'')) {
+            // An external entity (SYSTEM, PUBLIC) is not read: a reference
+            // to it is refused like one to an undeclared entity.
+            skipDeclaration();
+            continue;
+        }
+        takeRaw();
+        const qint64 from = m_pos;
+        while (!atEnd() && look() != q)
+            takeRaw();
+        if (atEnd())
+            endOfFile();
+        const QByteArrayView raw(m_data.constData() + from, m_pos - from);
+        takeRaw();
+        skipDeclaration();
+        checkValue(raw, QByteArrayView(name));
+        QString value = m_codePage == kUtf8 ? QString::fromUtf8(raw) : bde::codepage::decode(raw, m_codePage);
+        value = decodeReferences(value, &m_entities);
+        total += value.size();
+        if (value.size() > kMaxValue || total > kEntitiesTotal)
+            fail(QStringLiteral("entita \"") + text(name, false) +
+                     QStringLiteral("\" je po rozvinutí delší, než import dovoluje, soubor nečtu."),
+                 entityLine);
+        // The first declaration of a name holds.
+        const QString key = text(name, false);
+        if (!m_entities.contains(key))
+            m_entities.insert(key, value);
+    }
+}
+
+void ImportTokenizer::checkValue(QByteArrayView raw, QByteArrayView name)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(raw.data());
+    const qsizetype size = raw.size();
+    qsizetype expanded = size;
+    for (qsizetype i = 0; i < size;) {
+        const unsigned c = p[i];
+        if (c >= 0x80 && m_codePage == kUtf8) {
+            const int length = utf8SequenceLength(p + i, size - i);
+            if (!length) {
+                int line = m_line;
+                for (qsizetype k = 0; k < i; ++k)
+                    if (p[k] == '\n' || (p[k] == '\r' && (k + 1 >= size || p[k + 1] != '\n')))
+                        ++line;
+                fail(QStringLiteral("bajt 0x") + QString::number(c, 16).toUpper() + QStringLiteral(" v hodnotě \"") +
+                         text(name.toByteArray(), false) +
+                         QStringLiteral("\" není znakem kódování UTF-8, které soubor deklaruje (nebo bez deklarace "
+                                        "předpokládá); soubor nečtu."),
+                     line);
+            }
+            i += length;
+            continue;
+        }
+        if (c != '&') {
+            ++i;
+            continue;
+        }
+        // "&" + name + ";" is a reference; "&" before anything else is
+        // text (values of hand-written files hold "A & B").
+        qsizetype k = i + 1;
+        if (k >= size || !isNameStart(p[k])) {
+            ++i;
+            continue;
+        }
+        while (k < size && isNameChar(p[k]) && k - i <= kLongestReference)
+            ++k;
+        if (k >= size || p[k] != ';' || k - i > kLongestReference) {
+            ++i;
+            continue;
+        }
+        const QString ref = text(raw.sliced(i + 1, k - i - 1), false);
+        if (ref == QLatin1String("amp") || ref == QLatin1String("lt") || ref == QLatin1String("gt") ||
+            ref == QLatin1String("quot") || ref == QLatin1String("apos")) {
+            i = k + 1;
+            continue;
+        }
+        const auto it = m_entities.constFind(ref);
+        if (it == m_entities.constEnd())
+            fail(QStringLiteral("hodnota \"") + text(name.toByteArray(), false) + QStringLiteral("\" odkazuje na entitu &") +
+                 ref + QStringLiteral(";, kterou dokument nedeklaruje; soubor nečtu."));
+        expanded += it.value().size();
+        if (expanded > kMaxValue)
+            fail(QStringLiteral("hodnota \"") + text(name.toByteArray(), false) +
+                 QStringLiteral("\" je po rozvinutí entit delší než 1 MB, soubor nečtu."));
+        i = k + 1;
+    }
 }
 
 } // namespace pluvo::xmlimport

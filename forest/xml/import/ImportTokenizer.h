@@ -12,11 +12,20 @@
 //
 // Text between tags is read and dropped, CDATA sections are skipped as
 // declarations, processing instructions are skipped, except the XML
-// declaration, which is handed on as an element "?xml" so that its
-// encoding can be read. Entity and character references in values are
-// decoded, so that what a writer escapes reads back.
+// declaration, which is handed on as an element "?xml". Its encoding
+// decides how values are decoded: UTF-8 without one (the XML default) and
+// after a UTF-8 byte order mark, Windows-1250 or ISO-8859-2 when declared;
+// any other encoding, and bytes that are no UTF-8 in a UTF-8 file, are
+// refused. Values are quoted; a value without quotes is refused, since
+// reading on would shift every following value. Entity and character
+// references in values are decoded, so that what a writer escapes reads
+// back; the internal entities the document type declares are expanded
+// (bounded in size), a reference to an undeclared one is refused.
+
+#include "platform/port/codepage/CodePage.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -48,9 +57,11 @@ class NameValues {
 public:
     void clear() { m_items.clear(); }
     void add(const QString &name, const QString &value);
-    // An attribute as read: name and value are views into the file;
-    // `utf8` decodes the value as UTF-8, else as Windows-1250.
-    void addRaw(QByteArrayView name, QByteArrayView value, bool utf8);
+    // An attribute as read: name and value are views into the file,
+    // decoded in the code page (kUtf8 or a single-byte one); `entities`
+    // (may be none) are the document's own, valid while the file is read.
+    void addRaw(QByteArrayView name, QByteArrayView value, int codePage,
+                const QHash<QString, QString> *entities = nullptr);
     // The value of the first entry of that name; empty when there is none.
     QString value(const QString &name) const;
     bool has(const QString &name) const;
@@ -68,7 +79,8 @@ public:
 private:
     struct Item {
         QByteArrayView name, raw;
-        bool utf8 = false;
+        int codePage = 0;
+        const QHash<QString, QString> *entities = nullptr;
         bool owned = false; // the texts below hold name and value
         QString ownName, ownValue;
     };
@@ -82,6 +94,8 @@ public:
     // The limits past which a file is refused rather than read.
     static constexpr int kMaxDepth = 1000;
     static constexpr qsizetype kMaxValue = 1 << 20;
+    // The code page of UTF-8 files.
+    static constexpr int kUtf8 = 65001;
 
     struct Sink {
         virtual ~Sink() = default;
@@ -96,18 +110,19 @@ public:
     // `fileName` is used in messages only.
     ImportTokenizer(const QByteArray &data, const QString &fileName, Sink &sink);
 
-    // Attribute values are UTF-8 (else Windows-1250); the sink may switch
-    // it from the XML declaration on.
-    void setUtf8(bool on) { m_utf8 = on; }
-    bool utf8() const { return m_utf8; }
+    // Attribute values are UTF-8 (else Windows-1250); set from the XML
+    // declaration when the file has one.
+    void setUtf8(bool on) { m_codePage = on ? kUtf8 : bde::codepage::kWindows1250; }
+    bool utf8() const { return m_codePage == kUtf8; }
+    int codePage() const { return m_codePage; }
     int line() const { return m_line; }
 
     // Reads the whole file; throws XmlImportError.
     void run();
 
-    // Decodes the five named references and numeric character references;
-    // any other "&" stays as it is.
-    static QString decodeReferences(const QString &text);
+    // Decodes the five named references, numeric character references
+    // and the given entities; any other "&" stays as it is.
+    static QString decodeReferences(const QString &text, const QHash<QString, QString> *entities = nullptr);
 
 private:
     int look() const { return m_pos < m_size ? quint8(m_data[m_pos]) : -1; }
@@ -122,6 +137,15 @@ private:
     void skipUntilTokenHas(QByteArray tok, const char *mark);
     void readElement(QByteArray tok);
     void readAttribute(const QByteArray &tok, qint64 tokenStart, NameValues &attributes, bool atTagEnd);
+    // The encoding the XML declaration names, once its attributes are read.
+    void takeDeclaredEncoding(const NameValues &declaration);
+    // A document type declaration, with the internal entities of its
+    // internal subset.
+    void readDocumentType(QByteArray tok);
+    // Refuses a value whose bytes are no text of the file's encoding or
+    // whose references name no entity, and a value that the entities
+    // would make longer than the limit.
+    void checkValue(QByteArrayView raw, QByteArrayView name);
     QString text(QByteArrayView bytes, bool value) const;
     // The element's name as a text, made once for each name the file uses.
     const QString &elementName(QByteArrayView bytes);
@@ -135,7 +159,10 @@ private:
     qint64 m_reported = 0;
     qint64 m_tokenStart = 0; // where the last token began in the file
     int m_line = 1;
-    bool m_utf8 = false;
+    int m_codePage = kUtf8;
+    bool m_byteOrderMark = false;
+    bool m_rootSeen = false;
+    QHash<QString, QString> m_entities;
     QString m_fileName;
     Sink &m_sink;
     NameValues m_attributes;

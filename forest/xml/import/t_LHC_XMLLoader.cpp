@@ -27,6 +27,7 @@
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/spatial/t_LineExtractor.h"
+#include "platform/port/codepage/CodePage.h"
 #include "platform/port/ui/Host.h"
 
 #include <algorithm>
@@ -144,10 +145,8 @@ void TLHC_XMLLoader::SetPripravLesniCelek(bool on)
         SetPripravLesniCelekZAdresare(QString());
 }
 
-void TLHC_XMLLoader::SetUkonciLesniCelek(bool on)
+void TLHC_XMLLoader::finishTarget()
 {
-    if (!on)
-        return;
     TLesniCelek *unit = m_lesniCelek;
     if (m_target && unit) {
         if (!m_completed)
@@ -157,6 +156,13 @@ void TLHC_XMLLoader::SetUkonciLesniCelek(bool on)
             protocol(line);
     }
     m_target.reset();
+}
+
+void TLHC_XMLLoader::SetUkonciLesniCelek(bool on)
+{
+    if (!on)
+        return;
+    finishTarget();
     m_lesniCelek = nullptr;
     m_ownUnit.replace(*this, nullptr);
 }
@@ -165,6 +171,13 @@ void TLHC_XMLLoader::protocolAt(const QString &text)
 {
     protocol(text + QStringLiteral(" (soubor ") + FileName() + QStringLiteral(", řádek ") +
              QString::number(m_tokenizer ? m_tokenizer->line() : 0) + QLatin1Char(')'));
+}
+
+void TLHC_XMLLoader::refuse(const QString &what) const
+{
+    throw xmlimport::XmlImportError(QStringLiteral("Soubor ") + FileName() + QStringLiteral(", řádek ") +
+                                    QString::number(m_tokenizer ? m_tokenizer->line() : 0) + QStringLiteral(": ") +
+                                    what);
 }
 
 void TLHC_XMLLoader::failRun(const QString &message)
@@ -196,29 +209,56 @@ void TLHC_XMLLoader::DoIt()
     }
     const QByteArray data = file.readAll();
     m_xmlSize = data.size();
+    // A unit a script gave is written into its own store the way a
+    // prepared one is: through a working copy swapped in at the end of
+    // this run, when the whole file was read.
+    m_finishAtEnd = false;
+    if (TLesniCelek *given = m_lesniCelek; given && !m_target && !m_ownUnit &&
+                                           !given->FAdresarObecnychDatLHP.isEmpty()) {
+        // A copy: the detection sets the unit's folder anew.
+        const QString folder = given->FAdresarObecnychDatLHP;
+        m_target = PlanImportTarget::prepare(*given, folder);
+        if (!m_target && given->GetTypDatLHP() != NeniLHP) {
+            SetError(1);
+            return;
+        }
+        m_finishAtEnd = bool(m_target);
+    }
+    m_singleByteStore = m_target && !m_target->lite();
     m_skipSet.clear();
     for (const QString &name : m_skip.split(QLatin1Char(','), Qt::SkipEmptyParts))
         m_skipSet.insert(name.trimmed().toUpper());
     m_dilecByPorost = false;
     m_oddRead = false;
+    m_lhcRead = false;
+    m_rootName.clear();
+    m_oddLines.clear();
     m_geometryStatus = gsNil;
     m_areaStatus = asNil;
     m_etazeSkupin.clear();
     StartGauge();
     Sink sink(*this);
     xmlimport::ImportTokenizer tokenizer(data, fileName, sink);
-    tokenizer.setUtf8(m_utf8);
     m_tokenizer = &tokenizer;
     try {
         LoadAll();
+        // A document without a unit and a compartment would leave an empty
+        // store where the plan was.
+        if (m_lesniCelek && !m_test && !m_lhcRead && !m_oddRead)
+            refuse(QStringLiteral("soubor neobsahuje celek (LHC) ani oddělení (ODD), data nenačítám."));
         m_completed = true;
     } catch (const xmlimport::XmlImportError &e) {
         failRun(e.message());
         SetError(2);
     }
+    // Also a file without a declaration tells how it was read.
+    m_utf8 = tokenizer.utf8();
     m_tokenizer = nullptr;
     if (m_completed)
         UpdateLayers();
+    if (m_finishAtEnd)
+        finishTarget();
+    m_finishAtEnd = false;
     EndGauge();
 }
 
@@ -232,6 +272,17 @@ void TLHC_XMLLoader::ProcessElement(const QString &name, const NameValues &a)
     // The tokenizer names the XML declaration "?xml" in any letter case.
     if (name == QLatin1String("?xml"))
         return Load_XML(a);
+    // The document element says what the file is; another document would
+    // be read as an empty plan.
+    if (m_rootName.isEmpty() && !m_test) {
+        m_rootName = name;
+        if (name != QLatin1String("DATAISLH") && name != QLatin1String("LCR"))
+            refuse(QStringLiteral("kořenový element <") + name +
+                   QStringLiteral("> není DATAISLH ani LCR, soubor není výměnným souborem plánu; data nenačítám."));
+        if (name == QLatin1String("LCR"))
+            m_geometryStatus = gsNil;
+        return;
+    }
     if (m_test) {
         if (name == m_testElement)
             Load_Test(a);
@@ -288,9 +339,9 @@ void TLHC_XMLLoader::ProcessElement(const QString &name, const NameValues &a)
 
 void TLHC_XMLLoader::Load_XML(const NameValues &a)
 {
-    m_utf8 = a.value(QStringLiteral("encoding")).toUpper() == QLatin1String("UTF-8");
-    if (m_tokenizer)
-        m_tokenizer->setUtf8(m_utf8);
+    // The tokenizer decides the encoding from the declaration itself.
+    m_utf8 = m_tokenizer ? m_tokenizer->utf8()
+                         : a.value(QStringLiteral("encoding")).trimmed().toUpper() == QLatin1String("UTF-8");
 }
 
 void TLHC_XMLLoader::Load_Test(const NameValues &)
@@ -358,11 +409,13 @@ TElement *TLHC_XMLLoader::build(const PlanLevel &level, const NameValues &a, con
     TLesniMnozina *set = level.set(*unit->LHC());
     set->SetNovyPrvek(designation);
     auto *e = dynamic_cast<TObecnyLesniPrvek *>(set->AktualniPrvek());
-    if (!e)
+    if (!e) {
+        // The set makes no second element of a designation it holds.
+        repeatedDesignation(level, *set, designation);
         return nullptr;
+    }
     TStringListElement list;
-    for (int i = 0; i < a.count(); ++i)
-        list.AddNameString(a.nameAt(i), a.valueAt(i));
+    fillList(list, a, level.element);
     try {
         e->NactiProperty(&list, mojeAnsi);
     } catch (const std::exception &ex) {
@@ -373,6 +426,80 @@ TElement *TLHC_XMLLoader::build(const PlanLevel &level, const NameValues &a, con
     return e;
 }
 
+void TLHC_XMLLoader::repeatedDesignation(const PlanLevel &level, TLesniMnozina &set, const QString &designation)
+{
+    // Compartments are held one at a time: their numbers are checked as
+    // they are read (Load_ODD).
+    if (&level == &kOddeleni)
+        return;
+    // Found by the set's own rule (designations in their normal form).
+    set.SetJmenoAktualnihoPrvku(designation);
+    TElement *present = set.AktualniPrvek();
+    if (!present)
+        return;
+    const QString where = present->GetPropertyStringByName(QStringLiteral("CeleOznaceni"));
+    const QString element = QLatin1String(level.element);
+    // A row (category, afforestation, damage) repeated is left out; a
+    // repeated level of the plan would have to take the rows of both, and
+    // no rule says which of their values hold.
+    if (element == QLatin1String("KAT") || element == QLatin1String("ZAL") || element == QLatin1String("POS")) {
+        protocolAt(QStringLiteral("element <") + element + QStringLiteral("> s označením \"") + designation +
+                   QStringLiteral("\" je u ") + where + QStringLiteral(" podruhé, vynechán"));
+        return;
+    }
+    refuse(QStringLiteral("element <") + element + QStringLiteral("> s označením \"") + designation +
+           QStringLiteral("\" je v souboru podruhé (") + where +
+           QStringLiteral("); dva prvky jednoho označení nelze uložit, data nenačítám."));
+}
+
+void TLHC_XMLLoader::fillList(TStringListElement &list, const NameValues &a, const char *element)
+{
+    for (int i = 0; i < a.count(); ++i) {
+        const QString name = a.nameAt(i);
+        QString value = a.valueAt(i);
+        QStringList dropped;
+        for (qsizetype k = 0; k < value.size();) {
+            char32_t c = value[k].unicode();
+            qsizetype width = 1;
+            if (value[k].isHighSurrogate() && k + 1 < value.size() && value[k + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(value[k], value[k + 1]);
+                width = 2;
+            }
+            const bool allowed = c >= 0x20 ? !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFE && c != 0xFFFF
+                                           : c == 0x09 || c == 0x0A || c == 0x0D;
+            if (allowed) {
+                k += width;
+                continue;
+            }
+            dropped << QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+            value.remove(k, width);
+        }
+        if (!dropped.isEmpty())
+            protocolAt(QStringLiteral("element <") + QLatin1String(element) + QStringLiteral(">, atribut ") + name +
+                       QStringLiteral(": vynechány znaky, které XML nedovoluje (") + dropped.join(QStringLiteral(", ")) +
+                       QLatin1Char(')'));
+        if (m_singleByteStore && !bde::codepage::canEncode(value, bde::codepage::kWindows1250)) {
+            QStringList missing;
+            for (qsizetype k = 0; k < value.size(); ++k) {
+                const qsizetype width = value[k].isHighSurrogate() && k + 1 < value.size() ? 2 : 1;
+                const QString one = value.mid(k, width);
+                if (!bde::codepage::canEncode(one, bde::codepage::kWindows1250) && !missing.contains(one))
+                    missing << one;
+                k += width - 1;
+            }
+            QStringList named;
+            for (const QString &one : missing)
+                named << QLatin1Char('"') + one + QStringLiteral("\" (U+") +
+                             QStringLiteral("%1").arg(uint(one.toUcs4().value(0)), 4, 16, QLatin1Char('0')).toUpper() +
+                             QLatin1Char(')');
+            protocolAt(QStringLiteral("element <") + QLatin1String(element) + QStringLiteral(">, atribut ") + name +
+                       QStringLiteral(": znak ") + named.join(QStringLiteral(", ")) +
+                       QStringLiteral(" zdroj generace 98 (Windows-1250) neuloží"));
+        }
+        list.AddNameString(name, value);
+    }
+}
+
 TElement *TLHC_XMLLoader::build(const PlanLevel &level, const NameValues &a)
 {
     return build(level, a, a.value(QLatin1String(level.nameAttribute)));
@@ -381,11 +508,11 @@ TElement *TLHC_XMLLoader::build(const PlanLevel &level, const NameValues &a)
 void TLHC_XMLLoader::Load_LHC(const NameValues &a)
 {
     m_geometryStatus = gsNil;
+    m_lhcRead = true;
     if (TLesniCelek *unit = m_lesniCelek) {
         TLHC *lhc = unit->LHC();
         TStringListElement list;
-        for (int i = 0; i < a.count(); ++i)
-            list.AddNameString(a.nameAt(i), a.valueAt(i));
+        fillList(list, a, "LHC");
         lhc->NactiProperty(&list, mojeAnsi);
         lhc->SetRId(1);
         if (m_target)
@@ -404,6 +531,24 @@ void TLHC_XMLLoader::Load_LHC(const NameValues &a)
 void TLHC_XMLLoader::Load_ODD(const NameValues &a)
 {
     m_geometryStatus = gsNil;
+    // A compartment without its number, or with one no store can keep,
+    // would be stored as compartment 0; one met twice would be stored
+    // twice.
+    const QString number = a.value(QStringLiteral("ODD")).trimmed();
+    if (number.isEmpty())
+        refuse(QStringLiteral("element <ODD> nemá číslo oddělení (atribut ODD), data nenačítám."));
+    bool numeric = false;
+    const int odd = number.toInt(&numeric);
+    if (!numeric || odd <= 0)
+        refuse(QStringLiteral("číslo oddělení \"") + number +
+               QStringLiteral("\" není celé číslo od 1 do 2147483647, data nenačítám."));
+    const int line = m_tokenizer ? m_tokenizer->line() : 0;
+    // The map model finds a compartment met again; a store would keep it
+    // twice.
+    if (const auto seen = m_oddLines.constFind(odd); m_lesniCelek && seen != m_oddLines.constEnd())
+        refuse(QStringLiteral("oddělení ") + number + QStringLiteral(" je v souboru podruhé (poprvé na řádku ") +
+               QString::number(seen.value()) + QStringLiteral("); oddělení se neslučují, data nenačítám."));
+    m_oddLines.insert(odd, line);
     if (TLesniCelek *unit = m_lesniCelek) {
         // The compartment read before is complete: it goes to the store
         // before the new one takes its place in memory.
@@ -414,7 +559,7 @@ void TLHC_XMLLoader::Load_ODD(const NameValues &a)
         m_oddRead = true;
     }
     if (Tgis_ForestModel *model = m_model)
-        model->CreateOddeleniCislo(a.value(QStringLiteral("ODD")).toInt());
+        model->CreateOddeleniCislo(odd);
 }
 
 void TLHC_XMLLoader::Load_DIL(const NameValues &a)

@@ -43,6 +43,7 @@ class TTopolLineElement;
 class TTopolPointElement;
 class TTopolTextElement;
 class TRectEntity;
+class TStringListElement;
 class Tgis_ForestModel;
 class Tgis_ParcelModel;
 class Tgis_PorostniSkupina;
@@ -205,7 +206,21 @@ private:
                                                           qint16 barva, qint16 znacka);
 
     void protocolAt(const QString &text);
+    // Writes the rest of the import into the working copy and swaps it in
+    // (when the whole file was read).
+    void finishTarget();
     void failRun(const QString &message);
+    // Ends the reading of the file with a Czech message naming the file,
+    // the line and what was wrong; nothing of the file is saved.
+    [[noreturn]] void refuse(const QString &what) const;
+    // The attributes of an element as the property loader takes them:
+    // characters XML forbids left out, and a character the generation-98
+    // store cannot hold named; each a protocol line naming the element.
+    void fillList(TStringListElement &list, const xmlimport::NameValues &a, const char *element);
+    // The designation of an element met under the same parent before: the
+    // file is refused (a plan level) or the element left out with a
+    // protocol line (a row).
+    void repeatedDesignation(const XmlPlanLevel &level, TLesniMnozina &set, const QString &designation);
 
     qint64 m_xmlSize = 0;
     WeakRef<TLesniCelek> m_lesniCelek;
@@ -240,6 +255,16 @@ private:
     TAreaStatus m_areaStatus = asNil;
     bool m_dilecByPorost = false;
     bool m_oddRead = false;
+    bool m_lhcRead = false;
+    // The document element's name; empty until it was read.
+    QString m_rootName;
+    // The compartments read: number and line.
+    QHash<int, int> m_oddLines;
+    // The store written holds only Windows-1250 texts.
+    bool m_singleByteStore = false;
+    // The unit was given by a script: the run prepares its store, and
+    // saves the file into it at its end.
+    bool m_finishAtEnd = false;
     bool m_completed = false;
     QString m_failureText;
     QString m_lastProgressText;

@@ -97,6 +97,63 @@ TEST_F(XmlWriterTest, LongOutputKeepsOrderAndBytes)
     EXPECT_EQ(ReadBytes(saver.FileName()), expected);
 }
 
+// Values from imports, old stores and pasted notes: line ends and tabs
+// reach a reader as they were (libxml2 would turn them raw into blanks),
+// characters XML 1.0 forbids and a code-list look-up's marker never reach
+// the file, each with a protocol line naming element and attribute.
+TEST_F(XmlWriterTest, ValuesAreWrittenAsAnXmlReaderReadsThemBack)
+{
+    TXMLSaver saver;
+    saver.SetFileName(path(QStringLiteral("values.xml")));
+    TDTDModel *model = saver.DTD();
+    model->SetDTD({QStringLiteral("<!ELEMENT R (E*)>"), QStringLiteral("<!ELEMENT E EMPTY>"),
+                   QStringLiteral("<!ATTLIST E a CDATA #IMPLIED>"), QStringLiteral("<!ATTLIST E b CDATA #IMPLIED>")});
+    TDTDModelElement *root = model->FindDTDElement(QStringLiteral("R"));
+    TDTDModelElement *row = model->FindDTDElement(QStringLiteral("E"));
+    saver.Start();
+    saver.SaveHeader();
+    saver.SaveDTDElementSTART(root);
+    const struct {
+        QString a, b;
+        QString readBack; // a and b as libxml2 reads them
+        int protocolLines;
+    } cases[] = {
+        {QStringLiteral("plain"), QStringLiteral("SM"), QStringLiteral("a=\"plain\" b=\"SM\""), 0},
+        {QStringLiteral("1. řádek\r\n2.\tsloupec\n3."), QString(),
+         QStringLiteral("a=\"1. řádek\\r\\n2.\tsloupec\\n3.\" b=\"\""), 0},
+        {QStringLiteral("po\x01zn\x1F\x0Bámka\uFFFF"), QStringLiteral("\x7F"),
+         QStringLiteral("a=\"poznámka\" b=\"\x7F\""), 1},
+        {QStringLiteral("x"), QStringLiteral("*zz2*SM"), QStringLiteral("a=\"x\" b=\"\""), 1},
+        {QString(QChar(0xD800)) + QStringLiteral("ok"), QStringLiteral("i1*zz3*12"),
+         QStringLiteral("a=\"ok\" b=\"\""), 2},
+    };
+    QString expected = QStringLiteral("R\n");
+    int protocolLines = 0;
+    for (const auto &c : cases) {
+        row->ClearAttributes();
+        row->Attributes()->SetAttributeByName(QStringLiteral("a"), c.a);
+        row->Attributes()->SetAttributeByName(QStringLiteral("b"), c.b);
+        saver.SaveDTDElementSTART(row);
+        expected += QStringLiteral("  E ") + c.readBack + QLatin1Char('\n');
+        protocolLines += c.protocolLines;
+    }
+    saver.SaveDTDElementEND(root);
+    saver.Finish();
+    QString error;
+    const QString read = DumpLibxml2(saver.FileName(), &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(read.toStdString(), expected.toStdString());
+    QString output;
+    EXPECT_EQ(RunXmllint({QStringLiteral("--noout"), saver.FileName()}, &output), 0) << output.toStdString();
+    const QStringList &lines = saver.ProtocolLines();
+    ASSERT_EQ(lines.size(), protocolLines) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Element E, atribut a: vynechány znaky, které XML nedovoluje (U+0001, "
+                                       "U+001F, U+000B, U+FFFF)."));
+    EXPECT_EQ(lines[1], QStringLiteral("Element E, atribut b: hodnota \"*zz2*SM\" nebyla v číselníku nalezena, "
+                                       "zapsána prázdná."));
+    EXPECT_FALSE(ReadBytes(saver.FileName()).contains("*zz"));
+}
+
 TEST_F(XmlWriterTest, NoCurrentSchemaElementSetsErrorTwoAndWritesNothing)
 {
     TXMLSaver saver;
@@ -197,6 +254,29 @@ TEST_F(XmlWriterTest, TreeWriterLines)
               QStringList({QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1250\"?>"),
                            QStringLiteral("<R a=\"1\">"), QStringLiteral("<E/>"), QStringLiteral("<T>text</T>"),
                            QStringLiteral("</R>")}));
+}
+
+// A tree read from a hand-written file whose references name characters
+// XML forbids: the tree writer leaves them out, naming element and
+// attribute, and its file is read by xmllint.
+TEST_F(XmlWriterTest, TreeWriterLeavesOutCharactersXmlForbids)
+{
+    auto tree = load(writeFile(QStringLiteral("in.xml"),
+                               QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1250\"?>\n"
+                                              "<R a=\"x&#1;y&#10;z\">\n  <T>te&#31;xt</T>\n</R>\n")));
+    ASSERT_TRUE(tree);
+    TXMLSave save;
+    save.SetInput(tree.get());
+    save.SetFileName(path(QStringLiteral("out.xml")));
+    save.DoIt();
+    EXPECT_EQ(linesOf(save.FileName()),
+              QStringList({QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1250\"?>"),
+                           QStringLiteral("<R a=\"xy&#10;z\">"), QStringLiteral("<T>text</T>"), QStringLiteral("</R>")}));
+    EXPECT_EQ(save.ProtocolLines(),
+              QStringList({QStringLiteral("Element R, atribut a: vynechány znaky, které XML nedovoluje (U+0001)."),
+                           QStringLiteral("Element T, text: vynechány znaky, které XML nedovoluje (U+001F).")}));
+    QString output;
+    EXPECT_EQ(RunXmllint({QStringLiteral("--noout"), save.FileName()}, &output), 0) << output.toStdString();
 }
 
 TEST_F(XmlWriterTest, TreeWriterRefusesBadInputWithMessage)

@@ -167,6 +167,35 @@ TEST_F(ExchangeSchemaTest, DtdAndXsdDescribeTheSameTree)
     EXPECT_FALSE(fromDtd.FindDTDElement(QStringLiteral("PSK_OBRAZ"))->Empty());
 }
 
+// The plan-level code lists carry the values of their rows: a list element
+// without attributes would be written empty by an export checked against
+// the schema.
+TEST_F(ExchangeSchemaTest, PlanLevelCodeListsCarryTheirValues)
+{
+    TDTDModel fromDtd;
+    fromDtd.SetTemplateDTDFileName(dtd);
+    TXSDLoad loader;
+    loader.SetFileName(xsd);
+    loader.DoIt();
+    std::unique_ptr<TDTDModel> fromXsd(loader.TakeModel());
+    ASSERT_TRUE(fromXsd);
+    const std::pair<const char *, QStringList> lists[] = {
+        {"HS", {"CISLO_HS", "NAZEV_HS", "HOSP_ZP", "OBMYTI", "OBN_DOBA"}},
+        {"OU1", {"KOD", "POPIS"}},
+        {"OU2", {"KOD", "POPIS"}},
+        {"SCHU", {"SCHU_KOD", "SCHU_NAZEV", "SCHU_SML", "SCHU_POPIS"}},
+        {"MZD", {"CISLO_HS", "LT_SLT", "DR_ZKR", "MZD"}},
+    };
+    for (TDTDModel *model : {&fromDtd, fromXsd.get()})
+        for (const auto &[element, attributes] : lists) {
+            TDTDModelElement *e = model->FindDTDElement(QString::fromLatin1(element));
+            ASSERT_TRUE(e) << element;
+            ASSERT_FALSE(e->NoAttributes()) << element;
+            for (const QString &name : attributes)
+                EXPECT_NE(e->Attributes()->GetAttributeByName(name), nullptr) << element << " " << name.toStdString();
+        }
+}
+
 TEST_F(ExchangeSchemaTest, XmllintValidatesADocumentAgainstBoth)
 {
     const QString good = writeDocument(QStringLiteral("good.xml"), QStringLiteral("12.5"));

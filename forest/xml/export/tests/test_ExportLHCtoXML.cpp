@@ -227,6 +227,50 @@ TEST_F(ExportRun, AttributeChecksJudgeTheUnescapedValue)
         << e.ErrorText().toStdString();
 }
 
+// A note with line breaks, tabs and a control character pasted in, and a
+// species name the code list did not know: the file keeps the breaks and
+// tabs as references, drops the control character and writes the name
+// empty; each is an error text with the PRL designation, and xmllint reads
+// the file.
+TEST_F(ExportRun, TextsOfThePlanReachTheFileAsAReaderReadsThem)
+{
+    TExportLHCtoXML e;
+    e.DTD()->SetTemplateDTDFileName(dtd);
+    e.SetFileName(path("texts.xml"));
+    e.Start();
+    e.TXMLSaver::SaveHeader();
+    TDTDModelElement *root = e.DTD()->FindDTDElement(QStringLiteral("DATAISLH"));
+    TDTDModelElement *psk = e.DTD()->FindDTDElement(QStringLiteral("PSK"));
+    ASSERT_TRUE(root && psk);
+    e.SaveDTDElementSTART(root);
+    e.SetPRLString(QStringLiteral("3A1 1"));
+    TPorostniSkupina group;
+    group.SetPropertyStringByName(QStringLiteral("PSK"), QStringLiteral("1"));
+    group.SetPropertyStringByName(QStringLiteral("PSK_TEXT"), QStringLiteral("sever\r\njih\x01\tzápad"));
+    psk->ClearAttributes();
+    e.FillElementAttributes(psk, &group);
+    e.SaveDTDElementSTART(psk);
+    e.SaveDTDElementEND(psk);
+    group.SetPropertyStringByName(QStringLiteral("PSK_TEXT"), QStringLiteral("*zz2*SM"));
+    psk->ClearAttributes();
+    e.FillElementAttributes(psk, &group);
+    e.SaveDTDElementSTART(psk);
+    e.SaveDTDElementEND(psk);
+    e.SaveDTDElementEND(root);
+    e.Finish();
+    const QByteArray bytes = xmltest::ReadBytes(path("texts.xml"));
+    EXPECT_TRUE(bytes.contains("PSK_TEXT=\"sever&#13;&#10;jih&#9;z\xE1pad\"")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("PSK_TEXT=\"\"")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains("*zz"));
+    EXPECT_FALSE(bytes.contains('\x01'));
+    QString output;
+    EXPECT_EQ(xmltest::RunXmllint({QStringLiteral("--noout"), path("texts.xml")}, &output), 0) << output.toStdString();
+    EXPECT_EQ(e.ErrorText(),
+              QStringLiteral(" ! 3A1 1: Element PSK, atribut PSK_TEXT: vynechány znaky, které XML nedovoluje (U+0001). ! "
+                             "! 3A1 1: Element PSK, atribut PSK_TEXT: hodnota \"*zz2*SM\" nebyla v číselníku nalezena, "
+                             "zapsána prázdná. !"));
+}
+
 // ---------------------------------------------------------------- KLO insertion
 
 class KloInsertion : public ExportRun {

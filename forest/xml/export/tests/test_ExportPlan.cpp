@@ -44,6 +44,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -192,6 +193,15 @@ Exported &exported()
     return *once;
 }
 
+// The error texts but those of values the test store's code lists do not
+// know (the file carries them empty).
+QString withoutCodeListTexts(const QString &errors)
+{
+    static const QRegularExpression codeList(
+        QStringLiteral(" ! [^!]*: hodnota \"[^\"]*\\*zz[123]\\*[^\"]*\" nebyla v číselníku nalezena, zapsána prázdná\\. !"));
+    return QString(errors).remove(codeList);
+}
+
 // The document's text: Windows-1250, as its declaration says.
 QString readText(const QString &path)
 {
@@ -202,8 +212,17 @@ TEST(ExportPlan, TheFileIsValidAgainstTheGeneratedDtdAndXsd)
 {
     Exported &x = exported();
     // Plan data only: the map's absence is the one error text.
-    EXPECT_EQ(x.errorsDtd, QStringLiteral(" ! - KYR !"));
-    EXPECT_EQ(x.errorsXsd, QStringLiteral(" ! - KYR !"));
+    EXPECT_EQ(withoutCodeListTexts(x.errorsDtd).toStdString(), " ! - KYR !");
+    EXPECT_EQ(withoutCodeListTexts(x.errorsXsd).toStdString(), " ! - KYR !");
+    // The species' names come from a code list the test store lacks: the
+    // file carries them empty, never the look-up's marker, and says so
+    // once for each code.
+    EXPECT_EQ(x.errorsDtd.count(QStringLiteral("atribut DR_NAZ: hodnota \"*zz2*SM\"")), 1) << x.errorsDtd.toStdString();
+    for (const QString &file : {x.withDtd, x.withXsd}) {
+        const QString text = readText(file);
+        EXPECT_FALSE(text.contains(QLatin1String("*zz"))) << file.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(" DR_NAZ=\"\" "))) << file.toStdString();
+    }
     EXPECT_TRUE(x.switchesKept) << "the bark and exchange-value switches are put back after the run";
     QString output;
     EXPECT_EQ(xmltest::RunXmllint({QStringLiteral("--valid"), QStringLiteral("--noout"), x.withDtd}, &output), 0)
@@ -291,12 +310,19 @@ TEST(ExportPlan, PlacesMissingOnTheMapAreErrorTextsAndTheWalkGoesOn)
 // as the document's MZD elements carry them.
 QStringList mzdRows(const QString &text)
 {
-    static const QRegularExpression row(
-        QStringLiteral("<MZD CISLO_HS=\"([^\"]*)\" LT_SLT=\"([^\"]*)\" DR_ZKR=\"([^\"]*)\" MZD=\"([^\"]*)\""));
+    static const QRegularExpression row(QStringLiteral("<MZD ([^>]*)/>"));
+    static const QRegularExpression attribute(QStringLiteral("([A-Z_]+)=\"([^\"]*)\""));
     QStringList out;
     for (auto it = row.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out << QStringList{m.captured(1), m.captured(2), m.captured(3), m.captured(4)}.join(QLatin1Char(' '));
+        const QString tag = it.next().captured(1);
+        QMap<QString, QString> values;
+        for (auto a = attribute.globalMatch(tag); a.hasNext();) {
+            const QRegularExpressionMatch m = a.next();
+            values[m.captured(1)] = m.captured(2);
+        }
+        out << QStringList{values[QStringLiteral("CISLO_HS")], values[QStringLiteral("LT_SLT")],
+                           values[QStringLiteral("DR_ZKR")], values[QStringLiteral("MZD")]}
+                   .join(QLatin1Char(' '));
     }
     return out;
 }
@@ -313,18 +339,10 @@ TEST(ExportPlan, AUnitOpenedByTheScriptToolWritesItsCollectedRowsExpandedPerFore
 {
     Exported &x = exported();
     port::ScriptedHost host;
-    // The delivered schemas give the rows their attributes; ours has none.
+    // The generated schema gives the rows their attributes.
     const QString folder = x.folder + QStringLiteral("/mzd");
     QDir().mkpath(folder);
-    const QString dtd = folder + QStringLiteral("/DATAISLH.dtd");
-    {
-        QFile file(dtd);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        QByteArray text = xmltest::ReadBytes(x.dtd);
-        for (const char *attribute : {"CISLO_HS", "LT_SLT", "DR_ZKR", "MZD"})
-            text += QByteArray("<!ATTLIST MZD ") + attribute + " CDATA #IMPLIED>\r\n";
-        file.write(text);
-    }
+    const QString dtd = x.dtd;
     auto exportUnit = [&](TLesniCelek &unit, const QString &name) {
         TExportLHCtoXML e;
         e.DTD()->SetTemplateDTDFileName(dtd);
@@ -332,7 +350,7 @@ TEST(ExportPlan, AUnitOpenedByTheScriptToolWritesItsCollectedRowsExpandedPerFore
         e.SetQOB(true);
         e.SetFileName(folder + QLatin1Char('/') + name);
         e.DoIt();
-        EXPECT_EQ(e.ErrorText(), QStringLiteral(" ! - KYR !")) << name.toStdString();
+        EXPECT_EQ(withoutCodeListTexts(e.ErrorText()).toStdString(), " ! - KYR !") << name.toStdString();
         return readText(folder + QLatin1Char('/') + name);
     };
 

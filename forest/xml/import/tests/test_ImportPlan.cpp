@@ -31,6 +31,7 @@
 #include "gis/models/forest/e_ForestUnits.h"
 
 #include "platform/core/text/ProgramPaths.h"
+#include "platform/port/ui/ConsoleHost.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QDir>
@@ -270,6 +271,155 @@ TEST_F(ImportIntoGen98, NoCompartmentInTheFileWritesNone)
     ASSERT_TRUE(import(file)) << host.messages().join('\n').toStdString();
     auto m = store.open();
     EXPECT_TRUE(gen98::testing::readAll(*m).empty());
+}
+
+// The store's files but the folder list the detection writes each time.
+std::map<QString, QByteArray> storeFiles(const QString &folder)
+{
+    auto files = filesBelow(folder);
+    for (auto it = files.begin(); it != files.end();)
+        it = it->first.endsWith(QStringLiteral("joq.ini"), Qt::CaseInsensitive) ? files.erase(it) : std::next(it);
+    return files;
+}
+
+// Files that would empty the store or keep a value it cannot hold are
+// refused before anything is written: the message names the file, the
+// line and what is wrong, and the store stays as it was.
+TEST_F(ImportIntoGen98, DocumentsThatWouldLoseTheStoreAreRefused)
+{
+    Plan plan;
+    ASSERT_TRUE(writePlan(file, plan));
+    ASSERT_TRUE(import(file));
+    const QString data = store.root() + QStringLiteral("/zdroj");
+    const auto before = storeFiles(data);
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const QByteArray stand = "<DIL DIL=\"A\"><POR POR=\"1\"><PSK PSK=\"1\"><ETZ ETAZ=\"1\"/></PSK></POR></DIL>";
+    const struct {
+        const char *what;
+        QByteArray body;
+        int line;
+        QString message;
+    } cases[] = {
+        {"an empty document", head + "<DATAISLH/>", 2, QStringLiteral("neobsahuje celek (LHC) ani oddělení (ODD)")},
+        {"a foreign document", head + "<html>\n<LHC LHC_KOD=\"1\"/></html>", 2,
+         QStringLiteral("kořenový element <html> není DATAISLH ani LCR")},
+        {"a document without unit and compartments", head + "<DATAISLH>\n<KPO PLO_DRUH=\"1\"/>\n</DATAISLH>", 4,
+         QStringLiteral("neobsahuje celek (LHC) ani oddělení (ODD)")},
+        {"a compartment met twice",
+         head + "<DATAISLH><LHC LHC_KOD=\"1\">\n<ODD ODD=\"3\">" + stand + "</ODD>\n<ODD ODD=\"3\">" + stand +
+             "</ODD></LHC></DATAISLH>",
+         4, QStringLiteral("oddělení 3 je v souboru podruhé (poprvé na řádku 3)")},
+        {"a compartment without its number", head + "<DATAISLH><LHC LHC_KOD=\"1\">\n<ODD>" + stand + "</ODD></LHC></DATAISLH>",
+         3, QStringLiteral("element <ODD> nemá číslo oddělení")},
+        {"a compartment number beyond range",
+         head + "<DATAISLH><LHC LHC_KOD=\"1\">\n<ODD ODD=\"99999999999\">" + stand + "</ODD></LHC></DATAISLH>", 3,
+         QStringLiteral("číslo oddělení \"99999999999\" není celé číslo")},
+        {"a stand group met twice",
+         head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\"><POR POR=\"1\">\n<PSK PSK=\"1\"/>\n"
+                "<PSK PSK=\"1\" PSK_P=\"2.5\"/></POR></DIL></ODD></LHC></DATAISLH>",
+         4, QStringLiteral("element <PSK> s označením \"1\" je v souboru podruhé")},
+        {"a storey met twice",
+         head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\"><POR POR=\"1\"><PSK PSK=\"1\">\n"
+                "<ETZ ETAZ=\"1\"/><ETZ ETAZ=\"1\"/></PSK></POR></DIL></ODD></LHC></DATAISLH>",
+         3, QStringLiteral("element <ETZ> s označením \"1\" je v souboru podruhé")},
+        {"bytes that are no UTF-8",
+         "<DATAISLH>\n<LHC LHC_KOD=\"1\" LHC_NAZ=\"H\xF9rky\"/></DATAISLH>", 2,
+         QStringLiteral("bajt 0xF9 v hodnotě \"LHC_NAZ\"")},
+    };
+    for (const auto &c : cases) {
+        const QString bad = store.root() + QStringLiteral("/bad.xml");
+        ASSERT_TRUE(xmltest::WriteBytes(bad, c.body));
+        host.clear();
+        host.answers.push_back(port::MsgButton::Yes);
+        EXPECT_FALSE(import(bad)) << c.what;
+        const QString messages = host.messages().join('\n');
+        EXPECT_TRUE(messages.contains(QStringLiteral("Soubor ") + bad + QStringLiteral(", řádek ") +
+                                      QString::number(c.line) + QStringLiteral(": ")))
+            << c.what << "\n" << messages.toStdString();
+        EXPECT_TRUE(messages.contains(c.message)) << c.what << "\n" << messages.toStdString();
+        EXPECT_TRUE(storeFiles(data) == before) << c.what;
+    }
+}
+
+// Without a person (the console host of a run without a desktop) nobody
+// agreed to empty a store that holds compartments.
+TEST_F(ImportIntoGen98, ARunWithoutADesktopDoesNotEmptyTheStore)
+{
+    Plan plan;
+    ASSERT_TRUE(writePlan(file, plan));
+    ASSERT_TRUE(import(file));
+    const QString data = store.root() + QStringLiteral("/zdroj");
+    const auto before = storeFiles(data);
+    QStringList lines;
+    port::ConsoleHost console([&lines](const QString &line) { lines << line; });
+    port::setHost(&console);
+    TLHC_XMLLoader loader;
+    loader.SetPripravLesniCelekZAdresare(store.source());
+    EXPECT_EQ(loader.LesniCelek(), nullptr);
+    loader.SetFileName(file);
+    loader.DoIt();
+    loader.SetUkonciLesniCelek(true);
+    port::setHost(&host);
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Vymazat všechna data ze zdroje ? [Ano/Ne] -> Ne")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(storeFiles(data) == before);
+}
+
+// A unit a script opened and gave the loader is written into its own
+// store, header and compartments, as a unit the loader prepared.
+TEST_F(ImportIntoGen98, AUnitAScriptGaveIsSavedIntoItsStore)
+{
+    Plan plan;
+    ASSERT_TRUE(writePlan(file, plan));
+    TLesniCelek unit;
+    unit.NajdiTypDatLHP(false, store.source(), false, false, true, false);
+    ASSERT_EQ(unit.GetTypDatLHP(), qob98);
+    {
+        TLHC_XMLLoader loader;
+        loader.SetLesniCelek(&unit);
+        loader.SetFileName(file);
+        loader.DoIt();
+        EXPECT_TRUE(loader.Completed()) << host.messages().join('\n').toStdString();
+        // The finish names what the test store lacks (its cadastral list);
+        // no element of the file is named.
+        for (const QString &line : loader.ProtocolLines())
+            EXPECT_FALSE(line.contains(QStringLiteral("element <"))) << line.toStdString();
+    }
+    auto m = store.open();
+    TLHC header;
+    NactiLHC_DB98(header, *m);
+    EXPECT_EQ(header.GetPropertyStringByName(QStringLiteral("LHC_NAZ")), QStringLiteral("Hůrky & <Dvůr>"));
+    const auto read = gen98::testing::readAll(*m);
+    ASSERT_EQ(read.size(), 2u);
+    for (size_t i = 0; i < read.size(); ++i)
+        EXPECT_EQ(documentDump(dump(*read[i])).toStdString(), expectedDump(*plan.compartments[i]).toStdString())
+            << "compartment " << i;
+}
+
+// Characters XML forbids are not stored; a character the store's code
+// page lacks is named. Each is a protocol line naming element, attribute
+// and the place in the file; the rest of the text is stored.
+TEST_F(ImportIntoGen98, CharactersTheStoreMustNotOrCannotHoldAreNamed)
+{
+    ASSERT_TRUE(xmltest::WriteBytes(
+        file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DATAISLH><LHC LHC_KOD=\"1\" LHC_NAZ=\"Hůrky\">\n"
+              "<ODD ODD=\"3\"><DIL DIL=\"A\">\n<POR POR=\"1\" POR_TEXT=\"a\x01" "b&#31;c\">\n<PSK PSK=\"1\" "
+              "PSK_TEXT=\"sever \xE2\x86\x92 jih\"/></POR></DIL></ODD></LHC></DATAISLH>"));
+    ASSERT_TRUE(import(file)) << host.messages().join('\n').toStdString();
+    const QStringList expected = {
+        QStringLiteral("element <POR>, atribut POR_TEXT: vynechány znaky, které XML nedovoluje (U+0001, U+001F) "
+                       "(soubor ") + file + QStringLiteral(", řádek 4)"),
+        QStringLiteral("element <PSK>, atribut PSK_TEXT: znak \"→\" (U+2192) zdroj generace 98 (Windows-1250) "
+                       "neuloží (soubor ") + file + QStringLiteral(", řádek 5)"),
+    };
+    EXPECT_EQ(protocol, expected);
+    auto m = store.open();
+    const auto read = gen98::testing::readAll(*m);
+    ASSERT_EQ(read.size(), 1u);
+    const QString stored = dump(*read[0]);
+    EXPECT_TRUE(stored.contains(QStringLiteral("abc"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QChar(1)));
 }
 
 TEST(ImportIntoLite, TheStoreHoldsThePlanTheFileWasWrittenFrom)

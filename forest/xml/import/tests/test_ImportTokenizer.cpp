@@ -20,7 +20,8 @@ struct Recorder : ImportTokenizer::Sink {
         for (int i = 0; i < a.count(); ++i)
             pairs << a.nameAt(i) + QLatin1Char('=') + a.valueAt(i);
         elements << name + QLatin1Char('{') + pairs.join(QLatin1Char('|')) + QLatin1Char('}');
-        if (name == QLatin1String("?xml") && a.value(QStringLiteral("encoding")).toUpper() == QLatin1String("UTF-8"))
+        if (tokenizer && name == QLatin1String("?xml") &&
+            a.value(QStringLiteral("encoding")).toUpper() == QLatin1String("UTF-8"))
             tokenizer->setUtf8(true);
     }
     void attributeError(const QString &text) override { errors << text; }
@@ -53,10 +54,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"values in apostrophes and double quotes", "<a x='1' y=\"2\"/>", {"a{x=1|y=2}"}},
         ReadCase{"blanks around the equals sign, a blank in the value", "<a x = \"v w\" />", {"a{x=v w}"}},
         ReadCase{"an attribute ending the tag", "<a x=\"1\">text</a>", {"a{x=1}"}},
-        ReadCase{"references are decoded", "<a t=\"&lt;&amp;&gt;&quot;&apos;&#x17E;&#269;&nbsp;\"/>",
-                 {QStringLiteral("a{t=<&>\"'žč&nbsp;}")}},
-        ReadCase{"Windows-1250 values without a declaration", "<a t=\"\x9Elu\x9Dou\xE8k\xFD\"/>",
+        ReadCase{"references are decoded", "<a t=\"&lt;&amp;&gt;&quot;&apos;&#x17E;&#269; A & B; &;\"/>",
+                 {QStringLiteral("a{t=<&>\"'žč A & B; &;}")}},
+        ReadCase{"UTF-8 values without a declaration", "<a t=\"\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD\"/>",
                  {QStringLiteral("a{t=žluťoučký}")}},
+        ReadCase{"Windows-1250 values when the declaration says so",
+                 "<?xml version=\"1.0\" encoding=\"Windows-1250\" ?><a t=\"\x9Elu\x9Dou\xE8k\xFD\"/>",
+                 {"?xml{version=1.0|encoding=Windows-1250}", QStringLiteral("a{t=žluťoučký}")}},
+        ReadCase{"ISO-8859-2 values are converted",
+                 "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?><a t=\"\xBElu\xBBou\xE8k\xFD\"/>",
+                 {"?xml{version=1.0|encoding=iso-8859-2}", QStringLiteral("a{t=žluťoučký}")}},
+        ReadCase{"internal entities of the document type are expanded",
+                 "<!DOCTYPE r SYSTEM \"r[1].dtd\" [\n<!-- firma > -->\n<!ENTITY firma \"Lesy &amp; spol.\">\n"
+                 "<!ENTITY sidlo 'Hůrky'><!ENTITY % p \"x\"><!ENTITY ext SYSTEM \"e.txt\">\n"
+                 "<!ENTITY cela \"&firma; (&sidlo;)\"><!ATTLIST r x CDATA \"&gt;\">\n]>\n"
+                 "<r x=\"&cela;\" y=\"&firma;&#33;\"/>",
+                 {QStringLiteral("r{x=Lesy & spol. (Hůrky)|y=Lesy & spol.!}")}},
         ReadCase{"UTF-8 values after the declaration says so",
                  "<?xml version=\"1.0\" encoding=\"utf-8\" ?><a t=\"\xC5\xBE\"/>",
                  {"?xml{version=1.0|encoding=utf-8}", QStringLiteral("a{t=ž}")}},
@@ -120,7 +133,34 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"UTF-16 with a byte order mark", QByteArray("\xFF\xFE<\0r\0/\0>\0", 10), "UTF-16", 1},
         FailCase{"UTF-16 without one", QByteArray("<\0r\0/\0>\0", 8), "UTF-16", 1},
         FailCase{"a value of 10 MB", "<r>\n<a x=\"" + QByteArray(10 << 20, 'v') + "\"/></r>", "delší než 1 MB", 2},
-        FailCase{"100,000 nested elements", nested(100000), "hlouběji než 1000", 1001}),
+        FailCase{"100,000 nested elements", nested(100000), "hlouběji než 1000", 1001},
+        FailCase{"Windows-1250 bytes without a declaration", "<r>\n<a t=\"\x9Elu\x9Dou\xE8k\xFD\"/></r>",
+                 "bajt 0x9E v hodnotě \"t\" není znakem kódování UTF-8", 2},
+        FailCase{"bytes that are no UTF-8 in a UTF-8 file",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n<a t=\"ok\" u=\"a\xC5\"/></r>", "bajt 0xC5", 3},
+        FailCase{"an overlong UTF-8 form", "<r a=\"\xC0\xAF\"/>", "bajt 0xC0", 1},
+        FailCase{"an encoding the import does not read", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>\n<r/>",
+                 "v kódování \"KOI8-R\"", 1},
+        FailCase{"a byte order mark of UTF-8 before another encoding",
+                 "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"Windows-1250\"?><r/>", "značkou pořadí bajtů UTF-8", 1},
+        FailCase{"a value without quotes", "<r>\n<a x=1 y=\"2\"/></r>",
+                 "hodnota atributu \"x\" není v uvozovkách ani v apostrofech", 2},
+        FailCase{"a value opened by <", "<r>\n<a w=<v<b/></r>", "hodnota atributu \"w\" není v uvozovkách", 2},
+        FailCase{"a name without its equals sign", "<r>\n\n<a x y=\"2\"/></r>", "atribut \"x\" nemá hodnotu", 3},
+        FailCase{"an entity the document does not declare", "<r>\n<a t=\"&nbsp;\"/></r>",
+                 "odkazuje na entitu &nbsp;, kterou dokument nedeklaruje", 2},
+        FailCase{"an external entity is not read", "<!DOCTYPE r [<!ENTITY e SYSTEM \"e.txt\">]>\n<r a=\"&e;\"/>",
+                 "entitu &e;", 2},
+        FailCase{"entities that grow past the bound",
+                 "<!DOCTYPE r [\n<!ENTITY a \"" + QByteArray(100000, 'x') + "\">\n<!ENTITY b \"" +
+                     QByteArray("&a;").repeated(10) + "\">\n<!ENTITY c \"" + QByteArray("&b;").repeated(10) +
+                     "\">\n]><r/>",
+                 "\"c\" je po rozvinutí", 4},
+        FailCase{"a value the entities make longer than 1 MB",
+                 "<!DOCTYPE r [<!ENTITY a \"" + QByteArray(100000, 'x') + "\">]>\n<r v=\"" +
+                     QByteArray("&a;").repeated(11) + "\"/>",
+                 "je po rozvinutí entit delší než 1 MB", 2},
+        FailCase{"a document type declaration cut short", "<!DOCTYPE r [\n<!ENTITY a \"b\">\n", "<!DOCTYPE", 1}),
     [](const auto &info) { return std::to_string(info.index); });
 
 TEST(TokenizerAttributeErrors, NameTheAttributeAndTheLine)
