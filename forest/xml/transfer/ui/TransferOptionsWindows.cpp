@@ -38,7 +38,7 @@ QPushButton *designButton(QWidget *parent, const QString &name, const QString &t
 TransferOptionsDialog::TransferOptionsDialog(TFSPPolNactKYR &form, QWidget *parent)
     : QDialog(parent), m_form(form)
 {
-    setWindowTitle(QStringLiteral("FSPPolNactKYR"));
+    setWindowTitle(QStringLiteral("Volby načtení z KYRu"));
     const FormPlace &self = TFSPPolNactKYR::DesignPlaces().front();
     move(self.left, self.top);
     setFixedSize(self.width, self.height);
