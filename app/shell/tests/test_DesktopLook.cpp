@@ -389,9 +389,13 @@ TEST_F(DesktopLook, WindowTextsAreCzech)
     };
     for (const Modal &modal : modals) {
         SCOPED_TRACE(modal.name);
-        withModal(modal.open, [](QWidget *window) {
+        withModal(modal.open, [&modal](QWidget *window) {
             QApplication::processEvents();
             EXPECT_EQ(englishTextsOf(window), QStringList());
+            // With VOREM_SCREENSHOT_DIR set, a picture of each to look at.
+            if (const QString dir = qEnvironmentVariable("VOREM_SCREENSHOT_DIR"); !dir.isEmpty())
+                window->grab().save(QDir(dir).filePath(QString::fromUtf8(modal.name).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                                                       QStringLiteral(".png")));
         });
     }
 }
