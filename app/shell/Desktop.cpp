@@ -4,14 +4,19 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/ProgressWindow.h"
 #include "app/shell/ProtocolWindow.h"
+#include "app/shell/core/e_Options.h"
+#include "app/shell/core/e_Project.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/WindowEvents.h"
+#include "platform/core/text/ProgramPaths.h"
 #include "platform/core/world/e_World.h"
 #include "platform/script/ui/ScriptEditor.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLibraryInfo>
 #include <QPixmap>
+#include <QTranslator>
 
 namespace vorem::shell {
 
@@ -25,6 +30,11 @@ Desktop::Desktop(bool useQtHost) : m_useQtHost(useQtHost)
     if (m_useQtHost)
         port::setHost(&m_host);
     m_host.onProgressText = [this](const QString &text) { SetStatusText(text); };
+    m_host.onDefaultFolder = [] { return ProjectDataFolder(); };
+    InstallCzechTranslations();
+    // No window opens past the screen's edge.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(&m_screenKeeper);
     GeometryListWindow::Install(true);
     // A long drawing lets the windows paint and take input at its turns.
     pluvo::SetWindowEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
@@ -32,6 +42,8 @@ Desktop::Desktop(bool useQtHost) : m_useQtHost(useQtHost)
 
 Desktop::~Desktop()
 {
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(&m_screenKeeper);
     GeometryListWindow::Install(false);
     pluvo::SetWindowEventPump(nullptr);
     if (m_useQtHost)
@@ -43,6 +55,36 @@ Desktop::~Desktop()
     for (const QPointer<QWidget> &editor : std::as_const(m_editors))
         delete editor.data();
     m_window.reset();
+}
+
+bool Desktop::InstallCzechTranslations()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    // Made once, kept by the application object to its end.
+    static QPointer<QTranslator> installed;
+    if (installed)
+        return true;
+    auto *translator = new QTranslator(app);
+    if (!translator->load(QLocale(QLocale::Czech, QLocale::CzechRepublic), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
+}
+
+QString Desktop::ProjectDataFolder()
+{
+    auto *tool = dynamic_cast<pluvo::TMainTool *>(pluvo::World() ? pluvo::World()->MainToolIfAny() : nullptr);
+    if (!tool)
+        return QString();
+    if (pluvo::TVOZIRUVEProject *project = tool->Project(); project && !project->DataDirectory.isEmpty())
+        return pluvo::ExpandProgramPath(project->DataDirectory);
+    return tool->Options() ? tool->Options()->DataDirectory() : QString();
 }
 
 void Desktop::OpenScriptEditor(pluvo::TElement *element)

@@ -7,6 +7,7 @@
 // them back when it goes.
 
 #include "app/shell/QtHost.h"
+#include "app/shell/WindowPlacement.h"
 #include "app/shell/core/t_MainTool.h"
 
 #include <QCursor>
@@ -49,8 +50,17 @@ public:
     // The script editor windows open now, the oldest first.
     QList<QWidget *> ScriptEditors() const;
 
+    // Qt's own texts (the file, colour and font dialogs, the standard
+    // buttons) in Czech: Qt's Czech translations loaded into the
+    // application, once. False when they are not installed.
+    static bool InstallCzechTranslations();
+    // The folder choosers open at when they are given none: the open
+    // project's data folder, else the option DataDirectory.
+    static QString ProjectDataFolder();
+
 private:
     QtHost m_host;
+    ScreenKeeper m_screenKeeper;
     bool m_useQtHost;
     std::unique_ptr<MainWindow> m_window;
     QPointer<ProtocolWindow> m_protocol;

@@ -1,8 +1,11 @@
 #include "app/shell/ProgressWindow.h"
 
+#include "app/shell/WindowPlacement.h"
+
 #include <QLabel>
 #include <QGuiApplication>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -12,25 +15,36 @@ namespace vorem::shell {
 ProgressWindow::ProgressWindow()
 {
     setObjectName(QStringLiteral("ProgressMonitorForm"));
-    setWindowTitle(QStringLiteral("Progress"));
+    setWindowTitle(QStringLiteral("Průběh"));
     // No title-bar buttons: the window goes when the last process ends.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    m_layout = new QVBoxLayout(this);
+    // More panels than the screen holds scroll.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("Panels"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *panels = new QWidget(m_scroll);
+    m_layout = new QVBoxLayout(panels);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_layout->addStretch();
+    m_scroll->setWidget(panels);
+    outer->addWidget(m_scroll);
     resize(360, pluvo::TProgressMonitor::kPanelHeight);
 }
 
 void ProgressWindow::ProcessAdded(pluvo::TProcessMonitor &process)
 {
-    auto *widget = new QWidget(this);
+    auto *widget = new QWidget(m_scroll->widget());
     widget->setObjectName(QStringLiteral("ProcessMonitorForm"));
     widget->setFixedHeight(pluvo::TProgressMonitor::kPanelHeight);
     auto *grid = new QVBoxLayout(widget);
     auto *picture = new QLabel(widget);
     picture->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16, 16));
-    auto *name = new QLabel(QStringLiteral("Process"), widget);
+    auto *name = new QLabel(QStringLiteral("Proces"), widget);
     name->setObjectName(QStringLiteral("l_ProcessName"));
     name->setWordWrap(true);
     auto *text = new QLabel(QStringLiteral("..."), widget);
@@ -78,11 +92,14 @@ void ProgressWindow::SetLayout(int clientHeight, bool visible)
     m_layout->activate();
     if (clientHeight > 0)
         resize(width(), clientHeight);
-    // Shown centred on the screen.
+    // Shown centred on the screen, and never past its edge: more panels
+    // than the screen holds scroll.
     if (visible && !isVisible())
-        if (QScreen *screen = QGuiApplication::primaryScreen())
+        if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
     setVisible(visible);
+    if (visible)
+        FitOnScreen(this);
 }
 
 } // namespace vorem::shell

@@ -1,8 +1,9 @@
 #pragma once
 
-// The progress monitor's window: a dialog-like window "Progress" with one
+// The progress monitor's window: a dialog-like window "Průběh" with one
 // panel per running process (a picture, the process name, the text and a
-// sky-blue bar), 105 pixels each.
+// sky-blue bar), 105 pixels each; more panels than the screen holds
+// scroll.
 
 #include "app/shell/core/t_ProgressMonitor.h"
 
@@ -11,6 +12,7 @@
 
 class QLabel;
 class QProgressBar;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace vorem::shell {
@@ -35,6 +37,7 @@ private:
     };
     QHash<const pluvo::TProcessMonitor *, Panel> m_panels;
     QVBoxLayout *m_layout;
+    QScrollArea *m_scroll;
 };
 
 } // namespace vorem::shell

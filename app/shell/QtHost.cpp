@@ -1,12 +1,15 @@
 #include "app/shell/QtHost.h"
 
 #include "app/shell/SmallForms.h"
+#include "platform/core/text/ProgramPaths.h"
 #include "platform/port/ui/ButtonCaptions.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -96,10 +99,37 @@ void QtHost::progressText(const QString &text)
         onProgressText(text);
 }
 
+QString QtHost::StartFolder(const QString &wanted) const
+{
+    if (!wanted.trimmed().isEmpty()) {
+        const QFileInfo info(pluvo::DiskPath(wanted));
+        if (info.isDir())
+            return QDir::cleanPath(info.absoluteFilePath());
+        if (info.isFile())
+            return QDir::cleanPath(info.absolutePath());
+    }
+    const QString fallback = onDefaultFolder ? onDefaultFolder() : QString();
+    if (!fallback.isEmpty()) {
+        const QFileInfo info(pluvo::DiskPath(fallback));
+        if (info.isDir())
+            return QDir::cleanPath(info.absoluteFilePath());
+    }
+    return QDir::homePath();
+}
+
 bool QtHost::chooseFile(const QString &caption, const QString &folder, const QString &filter, bool forSaving,
                         QString &fileName)
 {
-    const QString start = fileName.isEmpty() ? folder : fileName;
+    // A file name proposed is kept in the folder it names when that is on
+    // the disk, else proposed in the start folder.
+    QString start = StartFolder(folder);
+    if (!fileName.isEmpty()) {
+        const QFileInfo proposed(pluvo::NativePath(fileName));
+        const QString proposedFolder = fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
+                                           ? StartFolder(proposed.path())
+                                           : start;
+        start = QDir(proposedFolder).filePath(proposed.fileName());
+    }
     const QString chosen =
         forSaving ? QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start, QtFileFilter(filter))
                   : QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, start, QtFileFilter(filter));
@@ -112,8 +142,8 @@ bool QtHost::chooseFile(const QString &caption, const QString &folder, const QSt
 bool QtHost::chooseFiles(const QString &caption, const QString &folder, const QString &filter,
                          QStringList &fileNames)
 {
-    const QStringList chosen =
-        QFileDialog::getOpenFileNames(QApplication::activeWindow(), caption, folder, QtFileFilter(filter));
+    const QStringList chosen = QFileDialog::getOpenFileNames(QApplication::activeWindow(), caption,
+                                                             StartFolder(folder), QtFileFilter(filter));
     if (chosen.isEmpty())
         return false;
     fileNames = chosen;
@@ -125,7 +155,7 @@ bool QtHost::chooseFolder(const QString &caption, QString &folder)
     Tf_SelectDir form(QApplication::activeWindow());
     if (!caption.isEmpty())
         form.setWindowTitle(caption);
-    form.SetDirectory(folder);
+    form.SetDirectory(StartFolder(folder));
     if (form.exec() != QDialog::Accepted || form.Directory().isEmpty())
         return false;
     folder = form.Directory();

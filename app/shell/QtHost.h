@@ -33,6 +33,14 @@ public:
     std::function<void(const QString &)> onProgressText;
     // The source chooser window; none: the folder or file dialog.
     std::function<bool(port::SourceChoice &)> onChooseSource;
+    // Where a chooser opens when the folder it is given is empty or not on
+    // the disk (the open project's data folder); none: the home folder.
+    std::function<QString()> onDefaultFolder;
+
+    // The folder a chooser opens at for the folder (or file) it was given:
+    // that folder as it is on the disk (either separator, any letter
+    // case), the folder of a file, else the default folder.
+    QString StartFolder(const QString &wanted) const;
 
 private:
     int m_busy = 0;

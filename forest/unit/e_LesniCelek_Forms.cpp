@@ -409,6 +409,11 @@ TLesniStringListElement *TLesniCelek::SeznamStandardu(PolozkyStandardu which)
             port::showMessage(kNevimJak);
         return nullptr;
     }
+    // A unit whose exchange-standard settings file was never named has no
+    // such lists, and no file is missing: nothing is said, nothing is kept,
+    // and the file named later is read.
+    if (FAdrStandardIniFile.trimmed().isEmpty())
+        return nullptr;
     TLesniStringListElement *list =
         CreateIniSectionList(settingsFile(FAdrStandardIniFile), QString::fromLatin1(def.section));
     list->SetName(QString::fromLatin1(def.property));

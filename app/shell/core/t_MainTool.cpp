@@ -208,7 +208,7 @@ void TMainTool::DoIt()
         m_captionString = g_desktop->MainWindowCaption() + QStringLiteral("- ");
     SetText(QStringLiteral("Inicializace O.K."));
     if (g_desktop)
-        g_desktop->SetScriptFolder(Options()->ScriptDirectory());
+        g_desktop->SetScriptFolder(ScriptDirectory());
 }
 
 void TMainTool::BeforeStart()

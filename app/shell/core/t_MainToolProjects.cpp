@@ -16,6 +16,7 @@
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 
@@ -350,7 +351,10 @@ void TMainTool::LoadProjectData()
     TObjectModel *model = objectModel();
     if (!project || !model)
         return;
+    // The reading's status text lasts as long as the reading.
+    const QString before = Text();
     SetText(QStringLiteral("Čtení datového souboru ..."));
+    const auto restoreText = qScopeGuard([this, before] { SetText(before); });
     vorem::project::DataFileReading reading;
     reading.load = [](const QString &file) { return LoadModelFile(DiskPath(file)); };
     reading.ask = [this](const QString &question) { return AskConfirmation(question); };

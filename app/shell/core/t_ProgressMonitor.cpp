@@ -160,6 +160,17 @@ void TProgressMonitor::Handle(TPluvoMessage *message)
                 m_view->ProcessRemoved(*process);
             FreeTool(process);
         }
+        // A tool freed in the middle of its work ends its progress as it
+        // goes, and that end comes from an element no longer there: every
+        // panel whose process is gone is done.
+        for (int i = ToolCount() - 1; i >= 0; --i) {
+            auto *stale = dynamic_cast<TProcessMonitor *>(GetTool(i));
+            if (stale && stale->ProcessRef() != 0 && !stale->Process()) {
+                if (m_view)
+                    m_view->ProcessRemoved(*stale);
+                FreeTool(stale);
+            }
+        }
         if (ToolCount() > 0) {
             layoutChanged();
             break;

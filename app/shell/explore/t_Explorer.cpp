@@ -78,7 +78,7 @@ void ExplorerListModel::ShowOwners(TElement *element)
     m_element = element;
     m_owners = true;
     m_properties.clear();
-    m_captions = {QStringLiteral("Count"), QStringLiteral("Owners")};
+    m_captions = {QStringLiteral("Počet"), QStringLiteral("Vlastníci")};
     endResetModel();
 }
 
@@ -134,7 +134,7 @@ QVariant ExplorerListModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section == 0)
-        return QStringLiteral("Name");
+        return QStringLiteral("Název");
     return section - 1 < m_captions.size() ? m_captions.at(section - 1) : QString();
 }
 
@@ -205,8 +205,8 @@ TExplorerForm::TExplorerForm(TExplorer *tool) : QWidget(nullptr, Qt::Window), m_
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu"));
-    for (const char *caption : {"Zobraz", "Vlastnosti", "Prohlížej model odtud", "Prohlížej &vlastníky", "QEX", "Load",
-                                "Save"}) {
+    for (const char *caption : {"Zobraz", "Vlastnosti", "Prohlížej model odtud", "Prohlížej &vlastníky", "QEX", "Načíst",
+                                "Uložit"}) {
         const QString text = QString::fromUtf8(caption);
         QAction *item = m_popup->addAction(text);
         connect(item, &QAction::triggered, this, [this, text] { RunMenuItem(text); });
@@ -452,8 +452,8 @@ void TExplorerForm::RunMenuItem(const QString &caption)
                  {"Prohlížej model odtud", tm_Explore},
                  {"Prohlížej &vlastníky", tm_ExploreOwners},
                  {"QEX", tm_QEX},
-                 {"Load", tm_ExplorerLoad},
-                 {"Save", tm_ExplorerSave}};
+                 {"Načíst", tm_ExplorerLoad},
+                 {"Uložit", tm_ExplorerSave}};
     for (const auto &item : items)
         if (caption == QString::fromUtf8(item.caption)) {
             m_tool->PostMsg(item.code, nullptr, element, false);

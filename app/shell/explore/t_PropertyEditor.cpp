@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/forms/e_InputEvents.h"
 #include "platform/port/ui/Host.h"
 
@@ -36,6 +37,66 @@ const ClassInfo *nearestBaseClass(const TElement *element)
     return best;
 }
 
+// The host while the editor reads its object's values. Reading a value is
+// no request of the person's: a getter that would show a message or ask
+// something (a settings file it misses, a form it would make) is heard
+// here, and what it said becomes one protocol line of the property; a
+// question takes its cautious answer, a chooser or a login is cancelled.
+class GetterReadingHost final : public port::Host {
+public:
+    GetterReadingHost() : m_previous(&port::host()) { port::setHost(this); }
+    ~GetterReadingHost() override { port::setHost(m_previous); }
+    GetterReadingHost(const GetterReadingHost &) = delete;
+    GetterReadingHost &operator=(const GetterReadingHost &) = delete;
+
+    void showMessage(const QString &text, const QString &, port::MsgIcon) override { heard(text); }
+    port::MsgButton ask(const QString &text, const QString &, int buttons, port::MsgIcon) override
+    {
+        heard(text);
+        for (port::MsgButton cautious : {port::MsgButton::Cancel, port::MsgButton::No, port::MsgButton::NoToAll,
+                                         port::MsgButton::Abort, port::MsgButton::Ignore, port::MsgButton::Ok})
+            if (buttons & int(cautious))
+                return cautious;
+        return port::MsgButton::Cancel;
+    }
+    void progressText(const QString &text) override { m_previous->progressText(text); }
+    bool chooseFile(const QString &, const QString &, const QString &, bool, QString &) override { return false; }
+    bool chooseFiles(const QString &, const QString &, const QString &, QStringList &) override { return false; }
+    bool chooseFolder(const QString &, QString &) override { return false; }
+    bool chooseSource(port::SourceChoice &) override { return false; }
+    bool askLogin(const QString &, port::LoginData &) override { return false; }
+    void setBusy(bool busy) override { m_previous->setBusy(busy); }
+    void beep() override {}
+
+    // What the property read last said, the texts one after the other; the
+    // next property starts anew.
+    QString TakeHeard()
+    {
+        QString said = m_heard.join(QLatin1Char(' '));
+        m_heard.clear();
+        return said;
+    }
+
+private:
+    void heard(const QString &text)
+    {
+        const QString simplified = text.simplified();
+        if (!simplified.isEmpty() && !m_heard.contains(simplified))
+            m_heard << simplified;
+    }
+
+    port::Host *m_previous;
+    QStringList m_heard;
+};
+
+void addPropertyProtocolLine(const TElement *object, const QString &property, const QString &text)
+{
+    TPluvoTextMessage::CreateText(tm_AddToProtocol, nullptr, nullptr,
+                                  QStringLiteral("Vlastnost ") + object->GetName() + QLatin1Char('.') + property +
+                                      QStringLiteral(": ") + text)
+        ->Post();
+}
+
 QString propertyValueText(const TElement *object, const PropInfo &prop)
 {
     if (prop.kind != tkClass)
@@ -53,7 +114,7 @@ QString propertyValueText(const TElement *object, const PropInfo &prop)
 TFProp::TFProp(TObjectPropertyEditor *tool) : QWidget(nullptr, Qt::Window), m_tool(tool)
 {
     setObjectName(QStringLiteral("FProp"));
-    setWindowTitle(QStringLiteral("Properties"));
+    setWindowTitle(QStringLiteral("Vlastnosti objektu"));
     resize(360, 480);
     auto *layout = new QVBoxLayout(this);
     m_label = new QLabel(this);
@@ -255,15 +316,20 @@ void TObjectPropertyEditor::FillGrids()
     const int baseCount = base ? base->propertyCount() : 0;
     int rows[3] = {0, 0, 0};
     const std::vector<const PropInfo *> &properties = object->classInfo().properties();
+    GetterReadingHost reading;
     for (int index = 0; index < int(properties.size()); ++index) {
         const PropInfo &prop = *properties[size_t(index)];
         QString value;
         try {
             value = propertyValueText(object, prop);
-        } catch (const std::exception &) {
-            port::showMessage(QStringLiteral("Error filling property form (") + prop.name + QLatin1Char(')'));
-            break;
+        } catch (const std::exception &e) {
+            // The row stays, its value empty.
+            value.clear();
+            reading.showMessage(QStringLiteral("Hodnotu nelze přečíst: ") + QString::fromUtf8(e.what()), QString(),
+                                port::MsgIcon::Error);
         }
+        if (const QString said = reading.TakeHeard(); !said.isEmpty())
+            addPropertyProtocolLine(object, prop.name, said);
         const int page = index < baseCount ? TFProp::ElementPage
                          : prop.kind == tkMethod ? TFProp::MethodsPage
                                                  : TFProp::PropertiesPage;

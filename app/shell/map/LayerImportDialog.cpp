@@ -130,7 +130,7 @@ QPushButton *layerButton(QWidget *parent, QLayout *layout, const char *name, con
 TF_layimpForm::TF_layimpForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_layimpForm"));
-    setWindowTitle(QStringLiteral("F_layimpForm"));
+    setWindowTitle(QStringLiteral("Import vrstev"));
     auto *layout = new QHBoxLayout(this);
 
     auto *source = new QGroupBox(QStringLiteral("Zdroj"), this);

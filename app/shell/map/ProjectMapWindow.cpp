@@ -1,6 +1,9 @@
 #include "app/shell/map/ProjectMapWindow.h"
 
 #include "app/sample/SampleProject.h"
+#include "app/shell/Desktop.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/ProtocolWindow.h"
 #include "app/shell/MenuBar.h"
 #include "app/shell/controls/ExtendedForm.h"
 #include "app/shell/core/e_ProjectionInfo.h"
@@ -40,31 +43,6 @@ void TMonitorTechnology::HandleMessage(TPluvoMessage *&message, bool &handled)
 namespace vorem::shell {
 
 using namespace pluvo;
-
-void FitOnScreen(QWidget *window)
-{
-    QScreen *screen = window ? window->screen() : nullptr;
-    if (!screen)
-        return;
-    const QRect free = screen->availableGeometry();
-    // The window manager's frame is known once the window is shown; before
-    // that a title bar's height is kept free.
-    QSize frame = window->frameGeometry().size() - window->size();
-    if (!window->isVisible() || frame.isEmpty())
-        frame = QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
-    const QSize size = window->size().boundedTo(free.size() - frame);
-    window->resize(size);
-    QRect placed(window->pos(), size + frame);
-    if (placed.right() > free.right())
-        placed.moveRight(free.right());
-    if (placed.bottom() > free.bottom())
-        placed.moveBottom(free.bottom());
-    if (placed.left() < free.left())
-        placed.moveLeft(free.left());
-    if (placed.top() < free.top())
-        placed.moveTop(free.top());
-    window->move(placed.topLeft());
-}
 
 TTechnology *AddViewMonitors(TGraphicForm *window, TProjectionInfoModel *history)
 {
@@ -118,8 +96,19 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     window->SetPageColor(16777215);
     window->SetWidth(1000);
     window->SetHeight(720);
-    if (TGraphic_Form *form = window->GraphicForm())
+    // The monitors' tool bar takes its height before the window shows, so
+    // that the picture the whole map is fitted to is the one on the screen.
+    // A history that holds a view puts the window there; an empty one
+    // starts with the whole map, so the first step back returns to it.
+    auto *history = model->FindChild<TProjectionInfoModel>();
+    AddViewMonitors(window, history);
+    if (TGraphic_Form *form = window->GraphicForm()) {
+        // Below the main window's menus, which stay in reach.
+        auto *desktop = dynamic_cast<Desktop *>(TMainTool::Desktop());
+        if (desktop && desktop->Window())
+            PlaceBelowMenus(form->ExtendedWindow(), desktop->Window());
         FitOnScreen(form->ExtendedWindow());
+    }
     window->SetVisible(true);
     // Named once its form is shown: the form a window tool shows is the one
     // its caption must reach.
@@ -147,10 +136,6 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     }
     if (virtualScale > 0)
         window->Projection()->SetVirtualScale(virtualScale);
-    // A history that holds a view puts the window there; an empty one
-    // starts with the whole map, so the first step back returns to it.
-    auto *history = model->FindChild<TProjectionInfoModel>();
-    AddViewMonitors(window, history);
     // Once shown with its bars, the window and its frame lie on the screen.
     if (TGraphic_Form *form = window->GraphicForm())
         FitOnScreen(form->ExtendedWindow()->window());

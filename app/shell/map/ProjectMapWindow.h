@@ -5,6 +5,7 @@
 // own — back and forward through the window's views (F8, Shift+F8) kept in
 // the project's view history, the cursor's coordinates and the scale.
 
+#include "app/shell/WindowPlacement.h"
 #include "platform/core/tools/t_Technology.h"
 
 #include <QString>
@@ -27,13 +28,7 @@ public:
 
 } // namespace pluvo
 
-class QWidget;
-
 namespace vorem::shell {
-
-// Makes the top-level window fit the free area of its screen with its
-// frame: smaller where it is too large, moved in where it sticks out.
-void FitOnScreen(QWidget *window);
 
 // The tool group "MONITORS" of the window with the projections frame (on
 // the view history given; none keeps the frame without history), the

@@ -14,7 +14,6 @@ if(NOT code STREQUAL "0")
 endif()
 foreach(line
     "^VOREM: no display \\(DISPLAY and WAYLAND_DISPLAY are not set\\), starting on the offscreen platform\n"
-    "\nprotokol: Doprovodn[^ ]+ program VevoViroz.exe nebyl nalezen\n"
     "\nVOREM: started, [0-9]+ classes registered; Inicializace O.K.\n"
     "\nVOREM: sample map drawn to [^\n]+/vzor/Vzor.png\n"
     "\nVOREM: ended\n$")
@@ -22,6 +21,11 @@ foreach(line
     message(FATAL_ERROR "vorem without a display: standard output lacks '${line}':\n${out}")
   endif()
 endforeach()
+# The old installation's companion program does not exist on Linux, and
+# its absence is no protocol line.
+if(out MATCHES "VevoViroz")
+  message(FATAL_ERROR "vorem without a display named the companion program:\n${out}")
+endif()
 # The sample map was drawn into a picture of the program's sample folder.
 string(REGEX MATCH "sample map drawn to ([^\n]+)\n" drawn "${out}")
 if(NOT EXISTS "${CMAKE_MATCH_1}")

@@ -27,6 +27,7 @@
 #include <QAbstractButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -332,10 +333,15 @@ TEST_F(ShellWindowsTest, WindowReopensWhereItWas)
     EXPECT_EQ(written.ReadInteger("MainForm", "Height", 0), 350);
     EXPECT_EQ(written.ReadInteger("MainForm", "Left", 0), 20);
 
-    // Without a settings file the window takes its default size.
+    // Without a settings file the window takes its default size, as far as
+    // the screen holds it (the test's screen is smaller than a desktop's).
     QFile::remove(iniPath());
     mainTool->DoIt();
-    EXPECT_EQ(window()->size(), QSize(vorem::shell::MainWindow::kClientWidth, vorem::shell::MainWindow::kClientHeight));
+    const QRect free = window()->screen()->availableGeometry();
+    const QSize frame = window()->frameGeometry().size() - window()->size();
+    EXPECT_EQ(window()->size(), QSize(vorem::shell::MainWindow::kClientWidth, vorem::shell::MainWindow::kClientHeight)
+                                    .boundedTo(free.size() - frame));
+    EXPECT_TRUE(free.contains(window()->frameGeometry()));
 }
 
 TEST_F(ShellWindowsTest, WorkerProtocolLinesAppearInOrder)

@@ -476,6 +476,25 @@ TEST_F(StandardListsTest, EachListHoldsTheValuesOfItsSectionOnce)
     EXPECT_EQ(unit.GetCount(), 3);
 }
 
+// A unit read from Paradox whose settings file of the exchange standard was
+// never named makes none of the lists and says nothing (there is no file
+// to miss); the file named later is read.
+TEST_F(StandardListsTest, WithoutAStandardFileNoListIsMadeAndNothingSaid)
+{
+    unit.FJakBylNacten = QStringLiteral("Qob98-Paradox");
+    for (const char *property : {"SeznamStandardPP_FST", "SeznamStandardBZL_FST", "SeznamStandardLHC_FST"}) {
+        EXPECT_EQ(readProperty(unit, property), nullptr) << property;
+        EXPECT_EQ(readProperty(unit, property), nullptr) << property << " again";
+    }
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+    EXPECT_EQ(unit.GetCount(), 0);
+
+    writeFile(path("std.ini"), "[PolozkyStandarduPP_FST]\r\nODD=1\r\n");
+    unit.FAdrStandardIniFile = path("std.ini");
+    EXPECT_EQ(values(unit.SeznamStandardu(TLesniCelek::StandardPP)), QStringList{"1"});
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+}
+
 TEST_F(StandardListsTest, ExportListComesFromTheFileOfTheFirstRuleThatHolds)
 {
     writeExport("lcr.ini");

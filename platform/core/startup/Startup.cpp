@@ -55,12 +55,14 @@ void RunModuleInitialisations()
 
 bool StartCompanionProgram(const QString &programPath, QString *note)
 {
-    // Looked for by its bare name, that is in the current folder.
+    // Looked for by its bare name, that is in the current folder. The
+    // companion program belongs to the old Windows installation and does
+    // not exist on Linux: its absence is the normal case and says nothing.
     const QString name = QString::fromLatin1(kCompanionProgram);
     const QString path = ResolveCaseInsensitive(QDir::current().filePath(name));
     if (!QFileInfo(path).isFile()) {
         if (note)
-            *note = QStringLiteral("Doprovodný program ") + name + QStringLiteral(" nebyl nalezen");
+            note->clear();
         return false;
     }
     // The program's path is one argument; the quotes of a Windows command
@@ -92,7 +94,7 @@ int RunProgram(int argc, char **argv, const StartupHooks &hooks)
         InitProgramFolder(argv[0]);
 
     QString note;
-    if (!StartCompanionProgram(programPath, &note))
+    if (!StartCompanionProgram(programPath, &note) && !note.isEmpty())
         pendingNotes() << note;
 
     ProcessPendingMessages();

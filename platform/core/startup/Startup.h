@@ -34,7 +34,9 @@ void RunModuleInitialisations();
 
 // Starts the companion program from the current folder with the program's
 // path as its argument, detached; the result is not waited for. False when
-// it is not there or could not be started; `note` then says so.
+// it is not there or could not be started; `note` then says why it could
+// not be started, and is empty when the program is not there (on Linux it
+// never is).
 bool StartCompanionProgram(const QString &programPath, QString *note = nullptr);
 
 // What the desktop adds to start-up; every hook may be left empty (headless

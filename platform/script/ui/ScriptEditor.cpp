@@ -176,13 +176,13 @@ private:
 
 TWatchForm::TWatchForm(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    setWindowTitle(QStringLiteral("Watch"));
+    setWindowTitle(QStringLiteral("Sledování"));
     setObjectName(QStringLiteral("WatchForm"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_grid = new QTableWidget(kRows, 2, this);
     m_grid->setObjectName(QStringLiteral("SG"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Vlastnost"), QStringLiteral("Hodnota")});
     m_grid->horizontalHeader()->resizeSection(0, kFirstSectionWidth);
     layout->addWidget(m_grid);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { Run(); });
@@ -333,8 +333,8 @@ void TCommandLineDlg::buildWindow()
     m_charWidth = new QSpinBox(central);
     m_charWidth->setRange(1, 16);
     m_charWidth->setValue(4);
-    m_charWidth->setToolTip(QStringLiteral("Set an explicit character width for the text"));
-    m_watchButton = new QPushButton(QStringLiteral("Watch"), central);
+    m_charWidth->setToolTip(QStringLiteral("Šířka tabulátoru ve znacích"));
+    m_watchButton = new QPushButton(QStringLiteral("Sledování"), central);
     m_watchButton->setObjectName(QStringLiteral("b_Watch"));
     bar->addWidget(m_run);
     bar->addWidget(m_diode);
@@ -407,13 +407,13 @@ void TCommandLineDlg::buildActions()
     make(file, "FileCloseAction", "Zavřít editor", [this] { close(); });
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("Ú&pravy"));
-    QAction *cut = make(edit, "EditCutAction", "Cu&t", [this] { m_text->cut(); });
-    QAction *copy = make(edit, "EditCopyAction", "&Copy", [this] { m_text->copy(); });
-    QAction *paste = make(edit, "EditPasteAction", "&Paste", [this] { m_text->paste(); });
-    QAction *undo = make(edit, "EditUndoAction", "&Undo", [this] { m_text->undo(); });
-    QAction *redo = make(edit, "EditRedoAction", "&Redo", [this] { m_text->redo(); });
-    undo->setStatusTip(QStringLiteral("Undo "));
-    redo->setStatusTip(QStringLiteral("Redo "));
+    QAction *cut = make(edit, "EditCutAction", "Vyj&mout", [this] { m_text->cut(); });
+    QAction *copy = make(edit, "EditCopyAction", "&Kopírovat", [this] { m_text->copy(); });
+    QAction *paste = make(edit, "EditPasteAction", "V&ložit", [this] { m_text->paste(); });
+    QAction *undo = make(edit, "EditUndoAction", "&Zpět", [this] { m_text->undo(); });
+    QAction *redo = make(edit, "EditRedoAction", "Zn&ovu", [this] { m_text->redo(); });
+    undo->setStatusTip(QStringLiteral("Vrátí poslední úpravu"));
+    redo->setStatusTip(QStringLiteral("Provede vrácenou úpravu znovu"));
     cut->setEnabled(false);
     copy->setEnabled(false);
     undo->setEnabled(false);
@@ -428,9 +428,9 @@ void TCommandLineDlg::buildActions()
     };
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, paste, clipboardHasText);
     clipboardHasText();
-    QAction *controlChars = make(edit, "EditControlCharAction", "C&ontrol Chars", nullptr);
+    QAction *controlChars = make(edit, "EditControlCharAction", "Řídicí zna&ky", nullptr);
     controlChars->setCheckable(true);
-    make(edit, "FontAction", "&Pick font...", [this] {
+    make(edit, "FontAction", "&Písmo...", [this] {
         bool ok = false;
         const QFont font = QFontDialog::getFont(&ok, m_text->font(), this);
         if (!ok)
@@ -448,34 +448,37 @@ void TCommandLineDlg::buildActions()
 
     // The text area's options, one item each; those the text area has a
     // counterpart for take effect, the others are kept as chosen.
-    QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
+    QMenu *options = menuBar()->addMenu(QStringLiteral("&Možnosti"));
+    // Each item is known by the name of the text area's option (the
+    // action's object name "Option <name>") and shown in Czech.
     struct Option {
+        const char *name;
         const char *caption;
         bool on;
     };
-    const Option list[] = {{"&Auto indent mode", true},
-                           {"Backspace &unindents", true},
-                           {"Cursor beyond &EOL", false},
-                           {"&Cursor through tabs", false},
-                           {"Enable &triple clicks", false},
-                           {"&Group Undo", true},
-                           {"Hide selection", false},
-                           {"&Insert mode", true},
-                           {"&Keep trailing blanks", false},
-                           {"&Optimal fill", false},
-                           {"S&mart tab", false},
-                           {"Sho&w control characters", false},
-                           {"Show cursor while read onl&y", false},
-                           {"Show line nu&mbers", false},
-                           {"Show scro&ll hint", true},
-                           {"Undo after sa&ve", true},
-                           {"Use &Syntax highlighting", true},
-                           {"Use tab cha&racters", true}};
+    const Option list[] = {{"Auto indent mode", "&Automatické odsazování", true},
+                           {"Backspace unindents", "Backspace r&uší odsazení", true},
+                           {"Cursor beyond EOL", "Kurzor za &koncem řádku", false},
+                           {"Cursor through tabs", "Kurzor &přes tabulátory", false},
+                           {"Enable triple clicks", "&Trojité kliknutí", false},
+                           {"Group Undo", "&Vracet úpravy po skupinách", true},
+                           {"Hide selection", "Skrýt výběr", false},
+                           {"Insert mode", "Režim vklá&dání", true},
+                           {"Keep trailing blanks", "Ponechat mezery na &konci řádků", false},
+                           {"Optimal fill", "&Optimální vyplnění", false},
+                           {"Smart tab", "&Chytrý tabulátor", false},
+                           {"Show control characters", "Zobrazit ř&ídicí znaky", false},
+                           {"Show cursor while read only", "Kurzor i v textu jen pro čt&ení", false},
+                           {"Show line numbers", "Čísla řá&dků", false},
+                           {"Show scroll hint", "Nápověda při &posunu", true},
+                           {"Undo after save", "Vracet úpravy i po &uložení", true},
+                           {"Use Syntax highlighting", "Zvýrazňovat &syntaxi", true},
+                           {"Use tab characters", "Znaky ta&bulátoru", true}};
     for (const Option &o : list) {
         QAction *a = options->addAction(QString::fromUtf8(o.caption));
         a->setCheckable(true);
         a->setChecked(o.on);
-        a->setObjectName(QStringLiteral("Option ") + QString::fromUtf8(o.caption).remove(QLatin1Char('&')));
+        a->setObjectName(QStringLiteral("Option ") + QString::fromLatin1(o.name));
     }
     auto showControlChars = [this](bool on) {
         QTextOption option = m_text->document()->defaultTextOption();
@@ -543,10 +546,10 @@ void TCommandLineDlg::FileNew()
 {
     m_text->clear();
     m_text->setReadOnly(false);
-    m_fileName = QStringLiteral("New Document.qex");
+    m_fileName = QStringLiteral("Nový dokument.qex");
     m_hasFile = false;
     m_text->document()->setModified(false);
-    setCaption(QStringLiteral("New QEX - Editor"));
+    setCaption(QStringLiteral("Nový QEX - Editor"));
     m_panels[1]->clear();
     m_panels[3]->clear();
     m_errors.clear();
@@ -783,7 +786,7 @@ void TCommandLineDlg::freeProgram()
 
 void TCommandLineDlg::runProgram(const QStringList &lines)
 {
-    QStringList log{QStringLiteral("Compiling...")};
+    QStringList log{QStringLiteral("Překlad...")};
     auto show = [&] { m_results->setPlainText(log.join(QLatin1Char('\n'))); };
     freeProgram();
     TQexProgram *compiled = nullptr;
@@ -807,7 +810,7 @@ void TCommandLineDlg::runProgram(const QStringList &lines)
     WeakRef<TQexProgram> program = compiled;
     if (model)
         model->AddElement(compiled);
-    log << QStringLiteral("    [OK]...") << QStringLiteral("Running...");
+    log << QStringLiteral("    [OK]...") << QStringLiteral("Běh...");
     show();
     bool failed = false;
     {
@@ -875,10 +878,10 @@ void TCommandLineDlg::updateStatus()
 {
     const QTextCursor cursor = m_text->textCursor();
     m_panels[0]->setText(QStringLiteral("%1 : %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock() + 1));
-    m_panels[1]->setText(Modified() ? QStringLiteral("Modified") : QString());
-    m_panels[2]->setText(m_text->isReadOnly()      ? QStringLiteral("Read only")
-                         : m_text->overwriteMode() ? QStringLiteral("Overwrite")
-                                                   : QStringLiteral("Insert"));
+    m_panels[1]->setText(Modified() ? QStringLiteral("Změněno") : QString());
+    m_panels[2]->setText(m_text->isReadOnly()      ? QStringLiteral("Jen pro čtení")
+                         : m_text->overwriteMode() ? QStringLiteral("Přepisování")
+                                                   : QStringLiteral("Vkládání"));
     if (QAction *save = action(QStringLiteral("FileSaveAction")))
         save->setEnabled(Modified());
 }
@@ -959,7 +962,7 @@ void TCommandLineDlg::doSearch(const QString &findText, const QString &newText, 
 {
     const int found = SearchAndReplace(
         *m_text, findText, newText, options, [&](const QString &) {
-            switch (port::host().ask(QStringLiteral("Replace this occurence of '") + findText + QStringLiteral("'?"),
+            switch (port::host().ask(QStringLiteral("Nahradit tento výskyt '") + findText + QStringLiteral("' ?"),
                                      QString(),
                                      int(port::MsgButton::Yes) | int(port::MsgButton::No) |
                                          int(port::MsgButton::Cancel) | int(port::MsgButton::YesToAll))) {
@@ -974,7 +977,7 @@ void TCommandLineDlg::doSearch(const QString &findText, const QString &newText, 
             }
         });
     if (found == 0)
-        port::host().showMessage(QStringLiteral("No further occurence of '") + findText + QStringLiteral("' found."),
+        port::host().showMessage(QStringLiteral("Další výskyt '") + findText + QStringLiteral("' nebyl nalezen."),
                                  QString(), port::MsgIcon::Information);
 }
 

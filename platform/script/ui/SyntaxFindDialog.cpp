@@ -182,7 +182,7 @@ int SearchAndReplace(QPlainTextEdit &area, const QString &findText, const QStrin
 
 TSyntaxFindDialog::TSyntaxFindDialog(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Find or replace text"));
+    setWindowTitle(QStringLiteral("Hledání a nahrazení textu"));
     setObjectName(QStringLiteral("SyntaxFindDialog"));
     auto *layout = new QVBoxLayout(this);
 
@@ -195,9 +195,9 @@ TSyntaxFindDialog::TSyntaxFindDialog(QWidget *parent) : QDialog(parent)
     NewTextComboBox->setEditable(true);
     NewTextComboBox->setInsertPolicy(QComboBox::NoInsert);
     NewTextComboBox->setObjectName(QStringLiteral("NewTextComboBox"));
-    auto *findLabel = new QLabel(QStringLiteral("Text to find:"), this);
+    auto *findLabel = new QLabel(QStringLiteral("Hledaný text:"), this);
     findLabel->setBuddy(FindTextComboBox);
-    NewTextLabel = new QLabel(QStringLiteral("Text to insert:"), this);
+    NewTextLabel = new QLabel(QStringLiteral("Nahradit textem:"), this);
     NewTextLabel->setBuddy(NewTextComboBox);
     texts->addWidget(findLabel, 0, 0);
     texts->addWidget(FindTextComboBox, 0, 1);
@@ -205,7 +205,7 @@ TSyntaxFindDialog::TSyntaxFindDialog(QWidget *parent) : QDialog(parent)
     texts->addWidget(NewTextComboBox, 1, 1);
     layout->addLayout(texts);
 
-    auto *optionsBox = new QGroupBox(QStringLiteral("Options"), this);
+    auto *optionsBox = new QGroupBox(QStringLiteral("Možnosti"), this);
     auto *optionsLayout = new QVBoxLayout(optionsBox);
     auto check = [&](const char *caption) {
         auto *box = new QCheckBox(QString::fromUtf8(caption), optionsBox);
@@ -213,12 +213,12 @@ TSyntaxFindDialog::TSyntaxFindDialog(QWidget *parent) : QDialog(parent)
         connect(box, &QCheckBox::toggled, this, [this] { UpdateStates(); });
         return box;
     };
-    CaseSensitive = check("&Case sensitive");
-    WholeWords = check("&Whole words only");
-    IgnoreNonSpacing = check("&Ignore non-spacing characters");
-    SpaceCompression = check("Space c&ompression");
-    PromptOnReplace = check("&Prompt on replace");
-    RegularExpression = check("&Regular expression");
+    CaseSensitive = check("Rozlišovat &velikost písmen");
+    WholeWords = check("Jen &celá slova");
+    IgnoreNonSpacing = check("&Nedbat diakritických znamének");
+    SpaceCompression = check("Více mezer jako &jedna");
+    PromptOnReplace = check("&Ptát se před nahrazením");
+    RegularExpression = check("&Regulární výraz");
     layout->addWidget(optionsBox);
 
     auto group = [&](const char *title, const char *first, const char *second, QRadioButton *&a, QRadioButton *&b) {
@@ -232,16 +232,16 @@ TSyntaxFindDialog::TSyntaxFindDialog(QWidget *parent) : QDialog(parent)
         connect(a, &QRadioButton::toggled, this, [this] { UpdateStates(); });
         layout->addWidget(box);
     };
-    group("Direction", "Forwar&d", "&Backward", Forward, Backward);
-    group("Scope", "&Global", "&Selected text", Global, SelectedText);
-    group("Origin", "&From cursor", "From &home position", FromCursor, FromHome);
-    group("Operation", "Search only", "Search and replace", SearchOnly, SearchReplace);
+    group("Směr", "&Dopředu", "D&ozadu", Forward, Backward);
+    group("Rozsah", "&Celý text", "&Vybraný text", Global, SelectedText);
+    group("Začátek", "Od &kurzoru", "Od &začátku", FromCursor, FromHome);
+    group("Činnost", "Jen hledat", "Hledat a nahradit", SearchOnly, SearchReplace);
 
     auto *buttons = new QHBoxLayout;
     OkButton = new QPushButton(QStringLiteral("OK"), this);
     OkButton->setDefault(true);
-    ReplaceAllButton = new QPushButton(QStringLiteral("Replace &all"), this);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    ReplaceAllButton = new QPushButton(QStringLiteral("Nahradit &vše"), this);
+    CancelButton = new QPushButton(QStringLiteral("Storno"), this);
     buttons->addWidget(OkButton);
     buttons->addWidget(ReplaceAllButton);
     buttons->addWidget(CancelButton);

@@ -70,6 +70,26 @@ TEST_F(MainToolTest, MissingStartScriptsAreNamedAndStartUpGoesOn)
     EXPECT_EQ(mainTool->Text(), "Inicializace O.K.");
 }
 
+// An installation's settings file written on Windows names its scripts
+// with "\" and in any letter case: the start scripts run from that folder
+// and the script chooser of the main window opens at it, as it is on disk.
+TEST_F(MainToolTest, ScriptPathsWithBackslashesResolve)
+{
+    QDir(programFolder()).mkpath("skripty/start");
+    writeProgramFile("skripty/start/SysReg.Qex", markerScript("SysRegRan"));
+    writeProgramFile("skripty/start/Model.Qex", markerScript("ModelRan"));
+    writeProgramFile("skripty/start/uvod.qex", markerScript("StartRan"));
+    writeProgramFile("vorem.INI", "[Options]\nStartScript=SKRIPTY\\Start\\Uvod.QEX\nScriptDirectory=Skripty\\START\\\n");
+    TMainTool::SetProgramParameters({programFolder() + "vorem.INI"});
+    mainTool->DoIt();
+    pump();
+    EXPECT_TRUE(modelHas("StartRan"));
+    EXPECT_TRUE(modelHas("SysRegRan"));
+    EXPECT_TRUE(modelHas("ModelRan"));
+    EXPECT_EQ(desktop.scriptFolder, programFolder() + "skripty/start/");
+    EXPECT_TRUE(host.messages().isEmpty()) << qPrintable(host.messages().join('\n'));
+}
+
 TEST_F(MainToolTest, MissingPlugInIsOneProtocolLine)
 {
     writeProgramFile("SysReg.Qex", "");

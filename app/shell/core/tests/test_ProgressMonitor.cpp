@@ -55,6 +55,31 @@ TEST_F(ProgressMonitorTest, OverlappingProcessesShareOneWindow)
     pump();
 }
 
+// A tool freed while its progress runs takes its panel with it, also when
+// another process still runs; the last one gone frees the monitor.
+TEST_F(ProgressMonitorTest, AProcessFreedInTheMiddleLeavesNoPanel)
+{
+    auto *staying = new TTool;
+    auto *going = new TTool;
+    mainTool->AddTool(staying);
+    mainTool->AddTool(going);
+    staying->StartProgress("Zůstává", 0, 10);
+    going->StartProgress("Odchází", 0, 100);
+    going->SetProgress(40);
+    pump();
+    TProgressMonitor *monitor = mainTool->ProgressMonitor();
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_EQ(monitor->ToolCount(), 2);
+    mainTool->FreeTool(going);
+    pump();
+    EXPECT_EQ(monitor->ToolCount(), 1);
+    EXPECT_EQ(monitor->ClientHeight(), 105);
+    EXPECT_NE(monitor->ProcessOf(ElementHandles::refOf(staying)), nullptr);
+    mainTool->FreeTool(staying);
+    pump();
+    EXPECT_EQ(mainTool->ProgressMonitor(), nullptr);
+}
+
 TEST_F(ProgressMonitorTest, BarFollowsTheRangeAndStrangersAreIgnored)
 {
     auto *tool = new TTool;

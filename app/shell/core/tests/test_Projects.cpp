@@ -93,6 +93,32 @@ TEST_F(Projects, OpeningReadsTheProjectAndItsData)
     EXPECT_TRUE(host.messages().isEmpty()) << qPrintable(host.messages().join('\n'));
 }
 
+// The status bar says the data file is being read while it is, and says
+// what it said before once it is read, whether it could be read or not.
+TEST_F(Projects, TheReadingsStatusTextEndsWithTheReading)
+{
+    const QString reading = QStringLiteral("Čtení datového souboru ...");
+    struct Case {
+        const char *name;
+        bool readable; // else a data file that is no model file, without a backup
+    };
+    for (const Case &c : {Case{"Lesy", true}, Case{"Poskozeny", false}}) {
+        SCOPED_TRACE(c.name);
+        desktop.statusTexts.clear();
+        const QString file = projectFile(folder, c.name, {"Porosty"});
+        if (!c.readable) {
+            QFile data(folder.filePath(QString::fromUtf8(c.name) + QStringLiteral(".zuk")));
+            ASSERT_TRUE(data.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            data.write("tohle není model");
+        }
+        ASSERT_TRUE(mainTool->LoadProjectFromFile(file));
+        const qsizetype at = desktop.statusTexts.indexOf(reading);
+        ASSERT_GT(at, 0) << qPrintable(desktop.statusTexts.join('|'));
+        EXPECT_EQ(desktop.status, desktop.statusTexts.at(at - 1));
+        EXPECT_EQ(mainTool->Text(), desktop.statusTexts.at(at - 1));
+    }
+}
+
 TEST_F(Projects, MissingForeignAndAlreadyOpenFiles)
 {
     const QString file = projectFile(folder, "Lesy", {"Porosty"});

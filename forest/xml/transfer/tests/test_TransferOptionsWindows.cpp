@@ -67,7 +67,21 @@ TEST(TransferOptionsWindow, SixColumnsOfBoxesBoundToTheirOptions)
         EXPECT_TRUE(dialog.rect().contains(box->geometry())) << box->objectName().toStdString();
     }
     EXPECT_EQ(lefts.size(), kTransferOptionColumns);
-    EXPECT_EQ(dialog.size(), QSize(1088, 606));
+    // The designed size, wider where the font here needs it, and never
+    // wider than a forester's screen of 1600 pixels.
+    EXPECT_EQ(dialog.height(), 606);
+    EXPECT_GE(dialog.width(), 1088);
+    EXPECT_LE(dialog.frameGeometry().width(), 1600);
+    // No box cuts its text, and no box covers another.
+    for (QCheckBox *box : boxes) {
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+        for (QCheckBox *other : boxes) {
+            if (other != box) {
+                EXPECT_FALSE(box->geometry().intersects(other->geometry()))
+                    << box->text().toStdString() << " / " << other->text().toStdString();
+            }
+        }
+    }
 
     // Every box stands for its option: shown ticked from the record and
     // ticking it ticks the option.

@@ -3,6 +3,7 @@
 #include "forest/xml/transfer/LoadKyrIntoQob.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <array>
 
 namespace pluvo {
 
@@ -38,7 +41,7 @@ QPushButton *designButton(QWidget *parent, const QString &name, const QString &t
 TransferOptionsDialog::TransferOptionsDialog(TFSPPolNactKYR &form, QWidget *parent)
     : QDialog(parent), m_form(form)
 {
-    setWindowTitle(QStringLiteral("FSPPolNactKYR"));
+    setWindowTitle(QStringLiteral("Volby načtení z KYRu"));
     const FormPlace &self = TFSPPolNactKYR::DesignPlaces().front();
     move(self.left, self.top);
     setFixedSize(self.width, self.height);
@@ -116,8 +119,52 @@ TransferOptionsDialog::TransferOptionsDialog(TFSPPolNactKYR &form, QWidget *pare
         if (p.name == QLatin1String("Memo1"))
             placeWidget(m_memo, p);
 
+    widenColumnsToTheirTexts();
     showTicks();
     ok->setFocus();
+}
+
+void TransferOptionsDialog::widenColumnsToTheirTexts()
+{
+    // The places were laid out for another system's font: a box whose text
+    // is wider than the box widens its column, the columns right of it
+    // move along and the window grows by as much, so that no text is cut.
+    const std::vector<FormPlace> &places = m_form.RunTimePlaces();
+    const std::vector<TransferOptionColumn> &columns = m_form.RunTimeColumns();
+    QHash<QString, int> columnOf;
+    for (size_t i = 0; i < places.size() && i < columns.size(); ++i)
+        columnOf.insert(places[i].name, int(columns[i]));
+    std::array<int, kTransferOptionColumns> lefts{};
+    std::array<int, kTransferOptionColumns> extra{};
+    for (int c = 0; c < kTransferOptionColumns; ++c) {
+        const QString heading = TFSPPolNactKYR::ColumnHeadingName(TransferOptionColumn(c));
+        columnOf.insert(heading, c);
+        if (const FormPlace *place = m_form.PlaceOf(heading))
+            lefts[size_t(c)] = place->left;
+    }
+    for (QCheckBox *box : m_boxes)
+        if (auto it = columnOf.constFind(box->objectName()); it != columnOf.constEnd())
+            extra[size_t(*it)] = std::max(extra[size_t(*it)], box->sizeHint().width() - box->width());
+    std::array<int, kTransferOptionColumns> shift{};
+    int total = 0;
+    for (int c = 0; c < kTransferOptionColumns; ++c) {
+        total += extra[size_t(c)];
+        for (int d = 0; d < kTransferOptionColumns; ++d)
+            if (lefts[size_t(d)] < lefts[size_t(c)])
+                shift[size_t(c)] += extra[size_t(d)];
+    }
+    if (total == 0)
+        return;
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const auto it = columnOf.constFind(child->objectName());
+        if (it == columnOf.constEnd())
+            continue;
+        child->move(child->x() + shift[size_t(*it)], child->y());
+        if (auto *box = qobject_cast<QCheckBox *>(child))
+            box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
+    }
+    setFixedSize(width() + total, height());
+    m_memo->resize(m_memo->width() + total, m_memo->height());
 }
 
 QCheckBox *TransferOptionsDialog::checkBoxOf(SPozadovaneNacteniZKyru option) const

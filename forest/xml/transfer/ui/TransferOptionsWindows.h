@@ -37,6 +37,7 @@ public:
 private:
     void showTicks();
     void showMemo();
+    void widenColumnsToTheirTexts();
 
     TFSPPolNactKYR &m_form;
     std::vector<QCheckBox *> m_boxes; // beside the form's check boxes

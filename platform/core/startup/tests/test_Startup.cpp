@@ -74,9 +74,11 @@ TEST(Startup, StartsWithoutTheCompanionProgram)
     QTemporaryDir empty;
     const QString before = QDir::currentPath();
     QDir::setCurrent(empty.path());
-    QString note;
+    // The old installation's companion program does not exist on Linux:
+    // its absence is no news.
+    QString note = "stale";
     EXPECT_FALSE(StartCompanionProgram("/opt/vorem/vorem", &note));
-    EXPECT_EQ(note, "Doprovodný program VevoViroz.exe nebyl nalezen");
+    EXPECT_EQ(note, "");
 
     QString title;
     bool loopRan = false;
@@ -101,10 +103,9 @@ TEST(Startup, StartsWithoutTheCompanionProgram)
     EXPECT_EQ(World()->ApplicTitle(), "VOREM");
     auto *mainTool = dynamic_cast<TOldMainTool *>(World()->MainToolIfAny());
     ASSERT_NE(mainTool, nullptr);
-    // The missing companion is only a protocol line; the engine's notice
-    // follows it.
-    EXPECT_EQ(mainTool->Protocol(), QStringList({"Doprovodný program VevoViroz.exe nebyl nalezen",
-                                                 "Tabulka Paradoxu \"DREVINA.DB\" je useknutá"}));
+    // The missing companion leaves no protocol line; the engine's notice
+    // is the only one.
+    EXPECT_EQ(mainTool->Protocol(), QStringList({"Tabulka Paradoxu \"DREVINA.DB\" je useknutá"}));
     bde::session::setProtocolSink({});
 }
 

@@ -86,7 +86,7 @@ protected:
 
 TEST_F(ScriptEditorTest, F9RunsLineModeAndMarksTheErrorLine)
 {
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("New QEX - Editor"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Nový QEX - Editor"));
     EXPECT_EQ(editor->b_Run()->text(), QStringLiteral("Spustit QEX [F9]"));
     setText(QStringLiteral("DATA.A.Value\n; poznámka\nDATA.X.Value = 'q'\nDATA.B.Value"));
     pressF9();
@@ -100,8 +100,8 @@ TEST_F(ScriptEditorTest, F9RunsLineModeAndMarksTheErrorLine)
     EXPECT_EQ(editor->TextArea()->extraSelections().size(), 1);
     EXPECT_EQ(editor->StatusPanel(3), QStringLiteral("Chyba na řádku 3"));
     EXPECT_EQ(editor->StatusPanel(0), QStringLiteral("3 : 1")) << "the caret, line and column from 1";
-    EXPECT_EQ(editor->StatusPanel(1), QStringLiteral("Modified"));
-    EXPECT_EQ(editor->StatusPanel(2), QStringLiteral("Insert"));
+    EXPECT_EQ(editor->StatusPanel(1), QStringLiteral("Změněno"));
+    EXPECT_EQ(editor->StatusPanel(2), QStringLiteral("Vkládání"));
     EXPECT_TRUE(errors.empty()) << "the editor's errors do not reach the sink installed before";
     EXPECT_FALSE(editor->Running());
     EXPECT_EQ(editor->b_Run()->text(), QStringLiteral("Spustit QEX [F9]"));
@@ -146,7 +146,7 @@ TEST_F(ScriptEditorTest, ProgramModeByTheFirstLineOnly)
     // Any letter case on the first line: compiled and run.
     setText(QStringLiteral("program p;\nBEGIN\n  CreateElement('TStringElement', 'cislo');\nEND."));
     editor->FileRun();
-    EXPECT_EQ(results(), QStringLiteral("Compiling...\n    [OK]...\nRunning...\n    [OK]...Done"));
+    EXPECT_EQ(results(), QStringLiteral("Překlad...\n    [OK]...\nBěh...\n    [OK]...Done"));
     EXPECT_NE(program(), nullptr) << "the program stays in the object model until the next compile";
     EXPECT_NE(World()->FindElementName(QStringLiteral("cislo")), nullptr);
 }
@@ -160,7 +160,7 @@ TEST_F(ScriptEditorTest, CompileErrorNamesLineAndLeavesNoProgram)
     editor->FileRun();
     const QStringList log = results().split(QLatin1Char('\n'));
     ASSERT_GE(log.size(), 2) << results().toStdString();
-    EXPECT_EQ(log[0], QStringLiteral("Compiling..."));
+    EXPECT_EQ(log[0], QStringLiteral("Překlad..."));
     EXPECT_TRUE(log[1].startsWith(QStringLiteral("    [Error]..."))) << log[1].toStdString();
     EXPECT_TRUE(log[1].endsWith(QStringLiteral(" 3 %1").arg(editor->RunErrors().at(0).column)))
         << log[1].toStdString();
@@ -348,7 +348,7 @@ TEST_F(ScriptEditorTest, OptionsTakeEffectOnTheTextArea)
 
     option("Insert mode")->trigger();
     EXPECT_TRUE(area->overwriteMode());
-    EXPECT_EQ(editor->StatusPanel(2), QStringLiteral("Overwrite"));
+    EXPECT_EQ(editor->StatusPanel(2), QStringLiteral("Přepisování"));
 
     option("Use tab characters")->trigger();
     setText(QStringLiteral("ab"));
@@ -514,7 +514,7 @@ TEST_F(ScriptEditorTest, FindDialogTakesTheWordAndTheSelection)
     editor->SearchNext();
     EXPECT_EQ(editor->TextArea()->textCursor().blockNumber(), 1);
     editor->SearchNext();
-    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("No further occurence of 'Value' found.")});
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Další výskyt 'Value' nebyl nalezen.")});
 
     // A selection becomes the text to find with the selected-text scope;
     // the replace action preselects replacing.
@@ -557,14 +557,14 @@ TEST_F(ScriptEditorTest, ReplaceAskedThroughTheHost)
     editor->SearchReplace();
     EXPECT_EQ(text(), QStringLiteral("x y y"));
     ASSERT_FALSE(host.calls.empty());
-    EXPECT_EQ(host.calls.front().text, QStringLiteral("Replace this occurence of 'x'?"));
+    EXPECT_EQ(host.calls.front().text, QStringLiteral("Nahradit tento výskyt 'x' ?"));
     EXPECT_TRUE(editor->LastSearchOptions().replaceAll);
 }
 
 TEST(SyntaxFindDialog, StatesFollowTheChoices)
 {
     TSyntaxFindDialog d;
-    EXPECT_EQ(d.windowTitle(), QStringLiteral("Find or replace text"));
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Hledání a nahrazení textu"));
     EXPECT_FALSE(d.OkButton->isEnabled()) << "no text to find";
     d.SetFindText(QStringLiteral("a"));
     EXPECT_TRUE(d.OkButton->isEnabled());

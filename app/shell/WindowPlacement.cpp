@@ -1,0 +1,68 @@
+#include "app/shell/WindowPlacement.h"
+
+#include <QEvent>
+#include <QMainWindow>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
+namespace vorem::shell {
+
+void FitOnScreen(QWidget *window)
+{
+    QScreen *screen = window ? window->screen() : nullptr;
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    // The window manager's frame is known once the window is shown; before
+    // that a title bar's height is kept free.
+    QSize frame = window->frameGeometry().size() - window->size();
+    if (!window->isVisible() || frame.isEmpty())
+        frame = QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    const QSize size = window->size().boundedTo(free.size() - frame);
+    if (size != window->size())
+        window->resize(size);
+    QRect placed(window->pos(), size + frame);
+    if (placed.right() > free.right())
+        placed.moveRight(free.right());
+    if (placed.bottom() > free.bottom())
+        placed.moveBottom(free.bottom());
+    if (placed.left() < free.left())
+        placed.moveLeft(free.left());
+    if (placed.top() < free.top())
+        placed.moveTop(free.top());
+    if (placed.topLeft() != window->pos())
+        window->move(placed.topLeft());
+}
+
+void PlaceBelowMenus(QWidget *window, const QMainWindow *main)
+{
+    if (!window || !main || !main->isVisible())
+        return;
+    const QWidget *menus = main->menuWidget();
+    const int below = menus && menus->isVisible() ? menus->mapToGlobal(QPoint(0, menus->height())).y()
+                                                  : main->geometry().top();
+    window->move(main->frameGeometry().left(), below);
+    FitOnScreen(window);
+}
+
+bool ScreenKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        switch (widget->windowType()) {
+        case Qt::Window:
+        case Qt::Dialog:
+        case Qt::Sheet:
+        case Qt::Drawer:
+        case Qt::Tool:
+            FitOnScreen(widget);
+            break;
+        default:
+            break; // popups, tool tips and child widgets place themselves
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vorem::shell

@@ -1,0 +1,33 @@
+#pragma once
+
+// Where the desktop's windows lie: every top-level window wholly on the
+// free area of its screen, and the windows that open at the start beside
+// the main window rather than over its menus.
+
+#include <QObject>
+
+class QMainWindow;
+class QWidget;
+
+namespace vorem::shell {
+
+// Makes the top-level window fit the free area of its screen with its
+// frame: smaller where it is too large, moved in where it sticks out.
+void FitOnScreen(QWidget *window);
+
+// Puts the top-level window just below the main window's menu bar, at the
+// main window's left edge, and then fits it on the screen: the main
+// window's title and menus stay in sight.
+void PlaceBelowMenus(QWidget *window, const QMainWindow *main);
+
+// Watches the application's windows: each top-level window fits the screen
+// when it is shown (menus, popups and tool tips place themselves).
+class ScreenKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+} // namespace vorem::shell
