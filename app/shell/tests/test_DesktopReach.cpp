@@ -1,0 +1,275 @@
+// Every window a forester needs, reached from the main window on the
+// offscreen platform: the program's own start scripts (app/data) make the
+// menu "LHP", and each menu item, menu entry and forestry button is driven
+// to the window or the result it opens, on the sample plan beside the
+// program.
+
+#include "app/sample/SamplePlan.h"
+#include "app/sample/SampleProject.h"
+#include "app/shell/CentralDialogsWindow.h"
+#include "app/shell/DataEntryWindow.h"
+#include "app/shell/Desktop.h"
+#include "app/shell/ForestryButtons.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/PlanRuns.h"
+#include "app/shell/ProtocolWindow.h"
+#include "app/shell/core/tests/ShellTestSupport.h"
+#include "app/shell/explore/ExploreRegistration.h"
+#include "app/shell/explore/t_Explorer.h"
+#include "app/shell/explore/t_PropertyEditor.h"
+#include "app/shell/map/LayerImportDialog.h"
+#include "app/shell/map/MapRegistration.h"
+#include "app/shell/thematic/t_ThematicEditors.h"
+#include "forest/model/ForestModelModule.h"
+#include "forest/views/ForestViewsModule.h"
+#include "platform/display/scripts/ScriptsRegistration.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/world/e_World.h"
+#include "platform/layout/thematic/e_ThematicMaps.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+#ifndef VOREM_APP_DATA
+#error "VOREM_APP_DATA names the program's start scripts"
+#endif
+
+namespace pluvo::test {
+namespace {
+
+// The program's start scripts and the scripts of its menus, copied into
+// the program folder of the test.
+void copyAppData(const QString &programFolder)
+{
+    const QDir source(QStringLiteral(VOREM_APP_DATA));
+    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(programFolder).filePath(source.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+    }
+}
+
+class DesktopReach : public ShellTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test_shell_reach";
+        static char *argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        vorem::sample::RegisterSampleClasses();
+        InitForestModelModule();
+        InitForestViewsModule();
+        vorem::shell::InitDataEntryModule();
+        vorem::shell::InitPlanRunsModule();
+        vorem::shell::InitCentralWindowsModule();
+        InitShellExploreModule();
+        InitShellMapModule();
+        InitDisplayScriptsModule();
+        RegisterLayoutThematicClasses();
+        RegisterShellThematicClasses();
+        copyAppData(programFolder());
+        const QString sample = programFolder() + QStringLiteral("vzor");
+        QString reason;
+        ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample, programFolder(), &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::WriteSampleCursorRules(sample, &reason)) << reason.toStdString();
+        desktop = std::make_unique<vorem::shell::Desktop>(false);
+        DeliverMessagesFromEventLoop(*World());
+        vorem::shell::SetStandQuestion([](QString &stand) {
+            stand = QStringLiteral("1A1");
+            return true;
+        });
+        mainTool->DoIt();
+        ASSERT_NE(window(), nullptr);
+    }
+    void TearDown() override
+    {
+        vorem::shell::SetStandQuestion({});
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != window())
+                w->close();
+        QApplication::processEvents();
+        desktop.reset();
+        ShellTest::TearDown();
+    }
+    vorem::shell::MainWindow *window() const { return desktop->Window(); }
+
+public:
+    const port::ScriptedHost &scripted() const { return host; }
+    template <typename W> W *shown(const QString &title = QString()) const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = dynamic_cast<W *>(w); found && found->isVisible() &&
+                                                     (title.isEmpty() || found->windowTitle() == title))
+                return found;
+        return nullptr;
+    }
+    bool messageShown(const QString &start) const
+    {
+        for (const auto &call : host.calls)
+            if (call.kind == QLatin1String("message") && call.text.startsWith(start))
+                return true;
+        return false;
+    }
+
+protected:
+    std::unique_ptr<vorem::shell::Desktop> desktop;
+};
+
+TEST_F(DesktopReach, EachItemOfTheMenuLhpOpensItsWindow)
+{
+    const QString xml = programFolder() + QStringLiteral("plan.xml");
+    host.chosenFiles = {xml};
+    const struct {
+        const char *caption;
+        const char *shortcut;
+        std::function<bool(const DesktopReach &)> opened;
+    } cases[] = {
+        {"Plochý &pohled porostu…", "Ctrl+Shift+P",
+         [](const DesktopReach &t) {
+             return t.shown<vorem::shell::FlatViewWindow>(QStringLiteral("Plochý pohled – porost 1A1")) != nullptr;
+         }},
+        {"&Zadání dřevin porostu…", "Ctrl+Shift+D",
+         [](const DesktopReach &t) {
+             return t.shown<vorem::shell::DataEntryWindow>(QStringLiteral("Zadání dřevin – porost 1A1")) != nullptr;
+         }},
+        {"&Výpočty LHP", "Ctrl+Shift+V",
+         [](const DesktopReach &t) { return t.messageShown(QStringLiteral("Výpočty LHP: zapsáno souborů ")); }},
+        {"&Sestavy LHP", "Ctrl+Shift+S",
+         [](const DesktopReach &t) { return t.messageShown(QStringLiteral("Výpočty a sestavy LHP: zapsáno souborů ")); }},
+        {"&Export LHP do XML…", "Ctrl+Shift+X",
+         [xml](const DesktopReach &t) {
+             return t.messageShown(QStringLiteral("Export LHP do XML: zapsáno souborů 1 ")) && QFile::exists(xml);
+         }},
+        // Without a server the login form is left: the list says it stays shut.
+        {"Seznam &LHC (centrální databáze)…", "Ctrl+Shift+L",
+         [](const DesktopReach &t) {
+             bool login = false;
+             for (const auto &call : t.scripted().calls)
+                 login = login || call.kind == QLatin1String("login");
+             return login && t.messageShown(QStringLiteral("Databáze LHC nebude otevřena."));
+         }},
+    };
+    QMenu *menu = window()->ScriptMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->title(), QStringLiteral("&LHP"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        QAction *item = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == QString::fromUtf8(c.caption))
+                item = a;
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->shortcut().toString(), QString::fromLatin1(c.shortcut));
+        EXPECT_FALSE(c.opened(*this));
+        item->trigger();
+        pump();
+        EXPECT_TRUE(c.opened(*this)) << host.messages().join('\n').toStdString();
+    }
+    // The statistics wrote their tables into the plan's "vypocty".
+    EXPECT_TRUE(QDir(programFolder() + QStringLiteral("vzor/LHP/DATA/vypocty")).exists());
+}
+
+TEST_F(DesktopReach, TheThematicMapsWindowOpensOverTheProjectsMaps)
+{
+    auto *maps = new TThematicMaps;
+    maps->SetName(QStringLiteral("MAPS"));
+    maps->SetLayersPath(QStringLiteral("WORLD.ObjectModel.DATA"));
+    maps->SetNewMap(QStringLiteral("Porostní mapa"));
+    maps->SetMapName(QStringLiteral("Porostní mapa"));
+    maps->LastMap()->SetNewLayer(QStringLiteral("Layers"));
+    World()->ObjectModel()->AddElement(maps);
+    QAction *item = nullptr;
+    for (QAction *a : window()->ScriptMenu()->actions())
+        if (a->text() == QStringLiteral("Tematické &mapy"))
+            item = a;
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->shortcut().toString(), QStringLiteral("Ctrl+Shift+M"));
+    item->trigger();
+    pump();
+    TThematicMaps_Editor *editor = nullptr;
+    for (int i = 0; i < mainTool->ToolCount(); ++i)
+        if (auto *e = dynamic_cast<TThematicMaps_Editor *>(mainTool->GetTool(i)))
+            editor = e;
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->Input(), maps);
+    ASSERT_TRUE(editor->EditorForm());
+    EXPECT_TRUE(editor->Visible());
+}
+
+TEST_F(DesktopReach, TheExplorerLeadsToThePropertyEditorAndImportToTheLayerDialog)
+{
+    // Zobrazení › Struktura objektového modelu, then "Vlastnosti" of a node.
+    window()->Action(QStringLiteral("a_ObjectModel"))->trigger();
+    pump();
+    TExplorer *explorer = nullptr;
+    for (int i = 0; i < mainTool->ToolCount(); ++i)
+        if (auto *e = dynamic_cast<TExplorer *>(mainTool->GetTool(i)))
+            explorer = e;
+    ASSERT_TRUE(explorer);
+    TExplorerForm *form = explorer->FormIfAny();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Prohlížeč modelu"));
+    form->Tree()->setCurrentItem(form->Tree()->topLevelItem(0));
+    form->RunMenuItem(QStringLiteral("Vlastnosti"));
+    pump();
+    EXPECT_TRUE(shown<TFProp>());
+
+    // Soubor › Import vrstev… runs the layer import dialog (modal: it is
+    // looked at and cancelled when it shows).
+    QAction *import = window()->Action(QStringLiteral("a_ImportBlk"));
+    ASSERT_TRUE(import);
+    EXPECT_EQ(import->text(), QStringLiteral("&Import vrstev…"));
+    EXPECT_EQ(import->shortcut().toString(), QStringLiteral("Ctrl+I"));
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&dialogShown] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = dynamic_cast<vorem::shell::TF_layimpForm *>(w); dialog && dialog->isVisible()) {
+                dialogShown = true;
+                dialog->reject();
+            }
+    });
+    import->trigger();
+    pump();
+    EXPECT_TRUE(dialogShown);
+}
+
+TEST_F(DesktopReach, TheForestryButtonExportXmlRunsTheProgramsScript)
+{
+    // The row as the program installs it under the listing field.
+    vorem::shell::ForestryButtons *row =
+        vorem::shell::InstallForestryButtons(*window(), vorem::shell::ForestryTransfer());
+    ASSERT_TRUE(row);
+    const QString xml = programFolder() + QStringLiteral("tlacitko.xml");
+    host.chosenFiles = {xml};
+    row->Button(QStringLiteral("Export  XML"))->click();
+    pump();
+    EXPECT_TRUE(QFile::exists(xml)) << host.messages().join('\n').toStdString();
+    EXPECT_TRUE(messageShown(QStringLiteral("Export LHP do XML: zapsáno souborů 1 ")));
+}
+
+} // namespace
+} // namespace pluvo::test
+
+// fontconfig keeps a few bytes of its configuration that no call of its API
+// frees; the windows' texts load it.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so";
+}
