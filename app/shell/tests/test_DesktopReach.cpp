@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -47,16 +48,22 @@ namespace {
 
 // The program's start scripts and the scripts of its menus, copied into
 // the program folder of the test.
-void copyAppData(const QString &programFolder)
+// Copies a folder with everything in it.
+void copyReachTree(const QString &from, const QString &to)
 {
-    const QDir source(QStringLiteral(VOREM_APP_DATA));
-    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
-        const QString target = QDir(programFolder).filePath(source.relativeFilePath(file));
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
         QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
         ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
     }
+}
+
+void copyAppData(const QString &programFolder)
+{
+    copyReachTree(QStringLiteral(VOREM_APP_DATA), programFolder);
 }
 
 class DesktopReach : public ShellTest {
@@ -68,6 +75,21 @@ protected:
         static char *argv[] = {name, nullptr};
         if (!QApplication::instance())
             new QApplication(argc, argv);
+        // The sample plan with its code lists and rules, written once per
+        // process; each test works on a copy in its program folder.
+        vorem::sample::RegisterSampleClasses();
+        InitForestModelModule();
+        InitForestViewsModule();
+        written = new QTemporaryDir;
+        QString reason;
+        const QString sample = written->filePath(QStringLiteral("vzor"));
+        ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample, written->path(), &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::WriteSampleCursorRules(sample, &reason)) << reason.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete written;
+        written = nullptr;
     }
     void SetUp() override
     {
@@ -84,10 +106,7 @@ protected:
         RegisterLayoutThematicClasses();
         RegisterShellThematicClasses();
         copyAppData(programFolder());
-        const QString sample = programFolder() + QStringLiteral("vzor");
-        QString reason;
-        ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample, programFolder(), &reason)) << reason.toStdString();
-        ASSERT_TRUE(vorem::sample::WriteSampleCursorRules(sample, &reason)) << reason.toStdString();
+        copyReachTree(written->path(), programFolder());
         desktop = std::make_unique<vorem::shell::Desktop>(false);
         DeliverMessagesFromEventLoop(*World());
         vorem::shell::SetStandQuestion([](QString &stand) {
@@ -128,8 +147,11 @@ public:
     }
 
 protected:
+    static QTemporaryDir *written;
     std::unique_ptr<vorem::shell::Desktop> desktop;
 };
+
+QTemporaryDir *DesktopReach::written = nullptr;
 
 TEST_F(DesktopReach, EachItemOfTheMenuLhpOpensItsWindow)
 {
