@@ -31,6 +31,8 @@ class QWidget;
 
 namespace vorem::shell {
 
+class TPluvoFrame;
+
 // Makes the top-level window fit the free area of its screen with its
 // frame: smaller where it is too large, moved in where it sticks out.
 void FitOnScreen(QWidget *window);
@@ -41,6 +43,12 @@ void FitOnScreen(QWidget *window);
 // their frames go into the window's tool bar "tb_Monitors" when it has a
 // form. Returns the group.
 pluvo::TTechnology *AddViewMonitors(pluvo::TGraphicForm *window, pluvo::TProjectionInfoModel *history);
+
+// The map manager frame of the project's maps (the object model's "MAPS")
+// in the window's monitor bar: its drop-down list shows another map in the
+// window, its button opens the thematic maps window. None without maps or
+// without the thematic editors' classes.
+TPluvoFrame *AddMapManager(pluvo::TGraphicForm *window, pluvo::TTechnology *monitors, pluvo::TElement *maps);
 
 // Opens a map window among the main tool's tools on the object model's
 // "DATA", drawn by the script given (taken; none keeps the universal

@@ -19,6 +19,8 @@
 #include "app/shell/explore/t_PropertyEditor.h"
 #include "app/shell/map/LayerImportDialog.h"
 #include "app/shell/map/MapRegistration.h"
+#include "app/shell/map/ProjectMapWindow.h"
+#include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/thematic/t_ThematicEditors.h"
 #include "forest/model/ForestModelModule.h"
 #include "forest/views/ForestViewsModule.h"
@@ -29,6 +31,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -36,6 +39,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -231,6 +235,45 @@ TEST_F(DesktopReach, TheThematicMapsWindowOpensOverTheProjectsMaps)
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->Input(), maps);
     ASSERT_TRUE(editor->EditorForm());
+    EXPECT_TRUE(editor->Visible());
+}
+
+TEST_F(DesktopReach, TheMapWindowsMapManagerOpensTheThematicMapsWindow)
+{
+    auto *maps = new TThematicMaps;
+    maps->SetName(QStringLiteral("MAPS"));
+    maps->SetLayersPath(QStringLiteral("WORLD.ObjectModel.DATA"));
+    for (const QString &name : {QStringLiteral("Porostní mapa"), QStringLiteral("Cesty")}) {
+        maps->SetNewMap(name);
+        maps->LastMap()->SetNewLayer(QStringLiteral("Layers"));
+    }
+    maps->SetMapName(QStringLiteral("Porostní mapa"));
+    World()->ObjectModel()->AddElement(maps);
+    TGraphicForm *map = vorem::shell::OpenProjectMapWindow(*mainTool, nullptr, 5000);
+    ASSERT_TRUE(map);
+    pump();
+    // The manager sits among the window's monitors, its frame in their bar.
+    TMapManagerFrame *manager = nullptr;
+    for (int i = 0; i < map->ToolCount(); ++i)
+        if (auto *group = dynamic_cast<TTechnology *>(map->GetTool(i)))
+            for (int j = 0; j < group->ToolCount(); ++j)
+                if (auto *m = dynamic_cast<TMapManagerFrame *>(group->GetTool(j)))
+                    manager = m;
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->Maps(), maps);
+    ASSERT_TRUE(manager->Combo());
+    EXPECT_EQ(manager->Combo()->count(), 2);
+    EXPECT_EQ(manager->Combo()->currentText(), QStringLiteral("Porostní mapa"));
+    auto *button = manager->Frame()->findChild<QToolButton *>(QStringLiteral("SpeedButton1"));
+    ASSERT_TRUE(button);
+    button->click();
+    pump();
+    TThematicMaps_Editor *editor = nullptr;
+    for (int i = 0; i < manager->ToolCount(); ++i)
+        if (auto *e = dynamic_cast<TThematicMaps_Editor *>(manager->GetTool(i)))
+            editor = e;
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->Input(), maps);
     EXPECT_TRUE(editor->Visible());
 }
 
