@@ -1,5 +1,7 @@
 #include "app/shell/DataEntryWindow.h"
 
+#include "app/shell/QuitQuestion.h"
+
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_LHC.h"
@@ -483,6 +485,8 @@ DataEntryWindow::DataEntryWindow(TLesniCelek &unit, QWidget *parent)
             m_status->setText(m_grid->StavovyText());
     };
     setWindowTitle(QStringLiteral("Zadání dřevin – porost ") + m_stand);
+    // Closed, and so asked about values not stored, before the program ends.
+    setProperty(kAsksBeforeQuit, true);
     int width = 30;
     for (int c = 0; c < m_grid->ColCount(); ++c)
         width += m_grid->ColWidth(c);

@@ -36,6 +36,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -209,6 +210,38 @@ TEST_F(DesktopReach, EachItemOfTheMenuLhpOpensItsWindow)
     }
     // The statistics wrote their tables into the plan's "vypocty".
     EXPECT_TRUE(QDir(programFolder() + QStringLiteral("vzor/LHP/DATA/vypocty")).exists());
+}
+
+TEST_F(DesktopReach, EndingTheProgramAsksTheDataEntryWindowAboutValuesNotStored)
+{
+    auto *entry = vorem::shell::OpenSpeciesEntryWindow(QString(), QStringLiteral("1A1"), QString());
+    ASSERT_TRUE(entry);
+    QPointer<vorem::shell::DataEntryWindow> open(entry);
+    TStringGridMuj &grid = entry->grid();
+    ASSERT_TRUE(grid.PresunNaBunku(grid.ColDleProperty(QStringLiteral("VYSKA")), 1));
+    for (QChar key : QStringLiteral("29\r")) {
+        QChar k = key;
+        grid.KeyPress(k);
+    }
+    ASSERT_TRUE(entry->hasUnsavedEdits());
+    auto asked = [this] {
+        int n = 0;
+        for (const auto &call : host.calls)
+            n += call.kind == QLatin1String("ask") && call.text == QStringLiteral("Uložit změny?");
+        return n;
+    };
+    // Storno: the window and the program stay.
+    host.answers = {port::MsgButton::Cancel};
+    desktop->QuitApplication();
+    EXPECT_EQ(asked(), 1);
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(open->isVisible());
+    // Ano: stored, and the window goes.
+    host.answers = {port::MsgButton::Yes};
+    desktop->QuitApplication();
+    EXPECT_EQ(asked(), 2);
+    QApplication::processEvents();
+    EXPECT_TRUE(!open || !open->isVisible());
 }
 
 TEST_F(DesktopReach, TheThematicMapsWindowOpensOverTheProjectsMaps)
