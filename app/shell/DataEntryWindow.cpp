@@ -29,6 +29,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -601,6 +602,22 @@ void DataEntryWindow::closeEvent(QCloseEvent *event)
 
 // ------------------------------------------------------------ flat view
 
+namespace {
+
+// The kind of a column as the person reads it.
+QString flatViewKindText(const QString &kind)
+{
+    static const QHash<QString, QString> texts = {
+        {QStringLiteral("Integer"), QStringLiteral("celé číslo")}, {QStringLiteral("Int64"), QStringLiteral("celé číslo")},
+        {QStringLiteral("Float"), QStringLiteral("číslo")},        {QStringLiteral("Enumeration"), QStringLiteral("ano/ne")},
+        {QStringLiteral("String"), QStringLiteral("text")},        {QStringLiteral("UString"), QStringLiteral("text")},
+        {QStringLiteral("LString"), QStringLiteral("text")},       {QStringLiteral("WString"), QStringLiteral("text")},
+    };
+    return texts.value(kind, kind);
+}
+
+} // namespace
+
 FlatViewWindow::FlatViewWindow(TLesniCelek &unit, const QString &stand, QWidget *parent)
     : QWidget(parent), m_unit(&unit), m_stand(stand)
 {
@@ -662,7 +679,7 @@ void FlatViewWindow::refresh()
     for (int row = 0; row < lines.size(); ++row) {
         const QStringList cells = lines.at(row).split(QLatin1Char('\t'));
         for (int c = 0; c < 3; ++c)
-            m_table->setItem(row, c, new QTableWidgetItem(cells.value(c)));
+            m_table->setItem(row, c, new QTableWidgetItem(c == 1 ? flatViewKindText(cells.value(c)) : cells.value(c)));
     }
     m_table->resizeColumnToContents(0);
     m_table->resizeColumnToContents(1);

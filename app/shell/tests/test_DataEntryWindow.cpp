@@ -308,6 +308,12 @@ TEST_F(EntryWindow, TheFlatViewShowsTheOpenUnitsValuesOnTheStandTheQuestionNames
     EXPECT_EQ(flat->windowTitle(), QStringLiteral("Plochý pohled – porost 1A1"));
     EXPECT_EQ(flat->value(QStringLiteral("VYSKA")), QStringLiteral("29"));
     EXPECT_EQ(flat->value(QStringLiteral("ODD")), QStringLiteral("1"));
+    QStringList kinds;
+    for (int r = 0; r < flat->table()->rowCount(); ++r)
+        if (flat->table()->item(r, 0)->text() == QStringLiteral("VYSKA") ||
+            flat->table()->item(r, 0)->text() == QStringLiteral("DR_ZKR"))
+            kinds << flat->table()->item(r, 1)->text();
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("text"), QStringLiteral("celé číslo")}));
     EXPECT_TRUE(window->hasUnsavedEdits());
     flat->filter()->setText(QStringLiteral("vysk"));
     int shown = 0;
