@@ -22,6 +22,7 @@
 #include "app/shell/Desktop.h"
 #include "app/shell/ForestryButtons.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/PlanRuns.h"
 #include "forest/xml/transfer/LoadKyrIntoQob.h"
 #include "forest/xml/transfer/ui/TransferOptionsWindows.h"
 #include "app/shell/ProtocolWindow.h"
@@ -224,6 +225,8 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("forest unit", &pluvo::InitForestUnitModule);
     pluvo::AddModuleInitialisation("stand views", &pluvo::InitForestViewsModule);
     pluvo::AddModuleInitialisation("data-entry window", &vorem::shell::InitDataEntryModule);
+    pluvo::AddModuleInitialisation("plan runs of the desktop", &vorem::shell::InitPlanRunsModule);
+    pluvo::AddModuleInitialisation("central database windows", &vorem::shell::InitCentralWindowsModule);
     pluvo::AddModuleInitialisation("statistics", &pluvo::InitStatisticsModule);
     pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
     pluvo::AddModuleInitialisation("dBASE tables", &pluvo::InitDbaseModule);

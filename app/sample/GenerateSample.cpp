@@ -5,7 +5,9 @@
 // sample in a fresh build does not stop at the missing table's message.
 // The sample plan (a generation-98 store of the same unit and the script
 // that walks it) goes into the folder too; the program's folder, where the
-// store's code lists are kept, is the one above the sample folder.
+// store's code lists are kept, is the one above the sample folder. The
+// project file and its maps file ("Vzor.ZMP", one thematic map of the
+// sample's layers) come last.
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SamplePlan.h"
@@ -14,12 +16,15 @@
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/core/e_Project.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/layout/thematic/e_ThematicMaps.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <QGuiApplication>
 #include <QTextStream>
+
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -74,6 +79,25 @@ int main(int argc, char **argv)
     } catch (const std::exception &e) {
         err << "Projektový soubor nelze zapsat: " << e.what() << "\n";
         return 1;
+    }
+    // The project's maps file: one thematic map of the sample's layers,
+    // bound to the project data when the project is opened.
+    pluvo::RegisterLayoutThematicClasses();
+    {
+        std::unique_ptr<pluvo::TOwnerEntity> data(vorem::sample::BuildSampleData());
+        pluvo::TThematicMaps maps;
+        maps.SetName(QStringLiteral("MAPS"));
+        maps.SetLayersPath(QStringLiteral("WORLD.ObjectModel.DATA"));
+        maps.SetNewMap(QStringLiteral("Porostní mapa"));
+        maps.SetMapName(QStringLiteral("Porostní mapa"));
+        for (pluvo::TElement *layer : data->Children())
+            maps.LastMap()->SetNewLayer(layer->GetName());
+        try {
+            pluvo::SaveModelFile(&maps, QDir(folder).filePath(project.GetName() + QStringLiteral(".ZMP")));
+        } catch (const std::exception &e) {
+            err << "Soubor map projektu nelze zapsat: " << e.what() << "\n";
+            return 1;
+        }
     }
     const QString species = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (!species.isEmpty() && !QFileInfo::exists(species)) {

@@ -2,12 +2,17 @@
 
 #include "app/shell/CentralWindows.h"
 
+#include "forest/stores/central/CentralTables.h"
 #include "forest/stores/central/CentralUnits.h"
 
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
+#include "platform/port/ui/Host.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
+
+#include <algorithm>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -190,3 +195,36 @@ pluvo::central::KonecTransakce CentralDialogsWindow::ukonceniTransakce()
 }
 
 } // namespace vorem::shell
+
+namespace vorem::shell {
+
+void InitCentralWindowsModule()
+{
+    pluvo::RegisterElementClasses<pluvo::TSeznamLHC>();
+}
+
+} // namespace vorem::shell
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS_NOPROPS(TSeznamLHC, TTool, "CentralDialogsWindow")
+
+void TSeznamLHC::DoIt()
+{
+    central::CentralConnection connection(UserConfigFolder() + QStringLiteral("vorem.INI"));
+    if (!central::prihlasCentralniDatabazi(connection)) {
+        port::showMessage(QStringLiteral("Databáze LHC nebude otevřena."));
+        return;
+    }
+    try {
+        central::TFU_DTB_LES form(connection.db());
+        form.OtevriLHC();
+        int row = std::max(form.radek(), 0);
+        central::centralDialogs().seznamLHC(form, row);
+    } catch (const std::exception &e) {
+        const auto *c = dynamic_cast<const central::CentralDbError *>(&e);
+        port::showError(c ? c->message() : QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace pluvo

@@ -4,8 +4,13 @@
 // unit list window, or a plain choice of a unit), "Zadej LHC" (a unit's pair), "Výběr ODD_ID" and "Ukončení
 // transakce" with its three answers. The desktop installs them for the
 // logic of forest/stores/central while it runs.
+//
+// The script tool TSeznamLHC logs in to the central database (the alias
+// "LHP" of the settings file) and shows "Seznam LHC" over it; the menu
+// "LHP" of the main window runs it.
 
 #include "forest/stores/central/CentralDialogs.h"
+#include "platform/core/tools/t_Tool.h"
 
 #include <memory>
 
@@ -36,4 +41,17 @@ private:
     std::unique_ptr<pluvo::central::CentralConnection> m_nova;
 };
 
+// Registers the script tool.
+void InitCentralWindowsModule();
+
 } // namespace vorem::shell
+
+namespace pluvo {
+
+class TSeznamLHC : public TTool {
+    PLUVO_CLASS(TSeznamLHC, TTool)
+public:
+    void DoIt() override;
+};
+
+} // namespace pluvo

@@ -1,5 +1,7 @@
 #include "app/shell/DataEntryWindow.h"
 
+#include "app/shell/QuitQuestion.h"
+
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_LHC.h"
@@ -9,24 +11,36 @@
 #include "forest/unit/CelekZeSlozky.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/views/VypisPohledu.h"
+#include "forest/views/e_LHCPrezCele.h"
 #include "forest/views/e_PohybKurzoru.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/tools/PositionalParameters.h"
 #include "platform/core/world/e_World.h"
+#include "platform/port/ui/Host.h"
 
 #include <QAbstractTableModel>
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPolygon>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace vorem::shell {
@@ -253,6 +267,154 @@ void GridView::focusOutEvent(QFocusEvent *event)
 
 // ------------------------------------------------------------ window
 
+namespace {
+
+// The one data-entry window open: its rows are elements of the compartment
+// the unit holds, so no other compartment may be read while it is open.
+QPointer<DataEntryWindow> &openEntryWindow()
+{
+    static QPointer<DataEntryWindow> window;
+    return window;
+}
+
+std::function<bool(QString &)> &standQuestion()
+{
+    static std::function<bool(QString &)> question;
+    return question;
+}
+
+// The chain's first stand group, storey, species and afforestation rows
+// current, as the flat view and the grid expect them after a stand was
+// chosen.
+void firstCurrentInEntrySet(TLesniMnozina *set)
+{
+    if (set && set->GetCount() > 0)
+        set->SetAktualniPrvek(set->Get(0));
+}
+
+// Puts the unit's chain on the stand. A compartment the unit holds already
+// is not read again, so that values typed into it and not stored yet stay;
+// another one is read from the store, after the data-entry window (whose
+// rows belong to the held compartment) was closed with its question.
+bool putUnitOnStand(TLesniCelek &unit, const QString &stand, QString &error)
+{
+    static const QRegularExpression parts(QStringLiteral("^\\s*(\\d+)\\s*(\\S)\\s*(\\S+)\\s*$"));
+    const QRegularExpressionMatch m = parts.match(stand);
+    TOddeleni *held = unit.LHC() ? unit.LHC()->OddeleniKdyzJe() : nullptr;
+    if (!m.hasMatch() || !held || held->ODD() != m.captured(1).toInt()) {
+        if (DataEntryWindow *window = openEntryWindow()) {
+            window->close();
+            if (openEntryWindow()) {
+                error = QStringLiteral("Okno zadání dřevin porostu ") + window->stand() +
+                        QStringLiteral(" je otevřené; zavřete je, než otevřete jiné oddělení.");
+                return false;
+            }
+        }
+        return NastavRetezecNaPorost(unit, stand, error);
+    }
+    TElement *dil = held->DilecMN()->PrvekPodleHodnotyProperty(QStringLiteral("DIL"), m.captured(2));
+    auto *por = dil ? dynamic_cast<TPorost *>(dynamic_cast<TDilec *>(dil)->PorostMN()->PrvekPodleHodnotyProperty(
+                          QStringLiteral("POR"), m.captured(3)))
+                    : nullptr;
+    if (!por) {
+        error = QStringLiteral("Porost ") + stand.trimmed() + QStringLiteral(" v oddělení ") + m.captured(1) +
+                QStringLiteral(" není.");
+        return false;
+    }
+    held->DilecMN()->SetAktualniPrvek(dil);
+    dynamic_cast<TDilec *>(dil)->PorostMN()->SetAktualniPrvek(por);
+    TPorostniSkupinaMN *groups = por->ExistujiciPorostniSkupinaMN();
+    firstCurrentInEntrySet(groups);
+    auto *group = groups ? dynamic_cast<TPorostniSkupina *>(groups->AktualniPrvek()) : nullptr;
+    TEtazMN *storeys = group ? group->ExistujiciEtazMN() : nullptr;
+    firstCurrentInEntrySet(storeys);
+    if (auto *storey = storeys ? dynamic_cast<TEtaz *>(storeys->AktualniPrvek()) : nullptr) {
+        firstCurrentInEntrySet(storey->ExistujiciDrevinaMN());
+        firstCurrentInEntrySet(storey->ExistujiciZalesneniMN());
+    }
+    return true;
+}
+
+// The designation of the stand the unit's chain is on ("1A1"); empty
+// without one.
+QString currentStandOf(TLesniCelek &unit)
+{
+    TLHC *lhc = unit.LHC();
+    if (!lhc || !lhc->OddeleniKdyzJe() || !lhc->DileckdyzJe() || !lhc->PorostkdyzJe())
+        return QString();
+    return lhc->OddeleniKdyzJe()->GetPropertyStringByName(QStringLiteral("ODD")).trimmed() +
+           lhc->DileckdyzJe()->GetPropertyStringByName(QStringLiteral("DIL")).trimmed() +
+           lhc->PorostkdyzJe()->GetPropertyStringByName(QStringLiteral("POR")).trimmed();
+}
+
+// The unit the windows show: the one open in the object model, else the
+// plan of the folder opened into it — without a folder the sample plan
+// beside the program, else a folder the person chooses. None when the
+// person cancelled; raises EPluvoError when the folder holds no plan.
+TLesniCelek *unitForWindows(const QString &folder)
+{
+    TWorld *world = World();
+    if (!world)
+        throw EPluvoError(QStringLiteral("Okno plánu nelze otevřít bez objektového modelu."));
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        throw EPluvoError(QStringLiteral("Okno plánu potřebuje plochu (okenní aplikaci)."));
+    TObjectModel *model = world->ObjectModel();
+    if (auto *unit = dynamic_cast<TLesniCelek *>(model->FindElementName(QStringLiteral("TLesniCelek"))))
+        return unit;
+    QString source = folder;
+    if (source.isEmpty()) {
+        const QString sample = QDir(ProgramFolder()).filePath(QStringLiteral("vzor/LHP"));
+        if (QFileInfo(sample).isDir())
+            source = sample;
+        else if (!port::host().chooseFolder(QStringLiteral("Složka dat LHP"), source) || source.isEmpty())
+            return nullptr;
+    }
+    auto *unit = new TLesniCelek;
+    unit->SetName(QStringLiteral("TLesniCelek"));
+    model->AddElement(unit);
+    QString error;
+    if (!NajdiZdrojVeSlozce(*unit, source, error)) {
+        model->FreeElement(unit);
+        throw EPluvoError(error);
+    }
+    return unit;
+}
+
+// The stand given, else the one the person names (the unit's current one,
+// else "1A1", proposed); empty when the person cancelled.
+QString standFor(TLesniCelek &unit, const QString &given)
+{
+    if (!given.trimmed().isEmpty())
+        return given.trimmed();
+    QString stand = currentStandOf(unit);
+    if (stand.isEmpty())
+        stand = QStringLiteral("1A1");
+    if (!AskStand(stand))
+        return QString();
+    return stand.trimmed();
+}
+
+} // namespace
+
+bool AskStand(QString &stand)
+{
+    if (standQuestion())
+        return standQuestion()(stand);
+    bool ok = false;
+    const QString answer = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("Porost"),
+                                                 QStringLiteral("Označení porostu (oddělení, dílec, porost):"),
+                                                 QLineEdit::Normal, stand, &ok);
+    if (!ok)
+        return false;
+    stand = answer;
+    return true;
+}
+
+void SetStandQuestion(std::function<bool(QString &stand)> question)
+{
+    standQuestion() = std::move(question);
+}
+
 // The window as the cursor rules see it: its one grid.
 class DataEntryWindow::Form final : public SeznamOvladacu {
 public:
@@ -274,18 +436,19 @@ private:
 };
 
 DataEntryWindow::DataEntryWindow(TLesniCelek &unit, QWidget *parent)
-    : QWidget(parent), m_grid(new TStringGridMuj), m_form(std::make_unique<Form>(*this)), m_view(nullptr)
+    : QWidget(parent), m_grid(std::make_unique<TStringGridMuj>()), m_unit(&unit), m_form(std::make_unique<Form>(*this)),
+      m_view(nullptr)
 {
-    if (TWorld *world = World())
-        world->ObjectModel()->AddElement(m_grid);
     TEtaz *storey = unit.LHC()->EtazkdyzJe();
     NastavGridDrevin(*m_grid, storey ? static_cast<TLesniMnozina *>(storey->DrevinaMN()) : nullptr);
-    m_form->pridej({QString::fromLatin1(kGridDrevin), true, m_grid, false});
+    m_form->pridej({QString::fromLatin1(kGridDrevin), true, m_grid.get(), false});
     m_grid->SetFormular(m_form.get());
 
     auto *layout = new QVBoxLayout(this);
     m_title = new QLabel(this);
     TLHC *lhc = unit.LHC();
+    m_compartment = lhc->OddeleniKdyzJe() ? lhc->OddeleniKdyzJe()->ODD() : 0;
+    m_stand = currentStandOf(unit);
     m_title->setText(QStringLiteral("Dřeviny porostu %1%2%3, skupina %4, etáž %5")
                          .arg(lhc->OddeleniKdyzJe() ? lhc->OddeleniKdyzJe()->GetPropertyStringByName(QStringLiteral("ODD")) : QString(),
                               lhc->DileckdyzJe() ? lhc->DileckdyzJe()->GetPropertyStringByName(QStringLiteral("DIL")) : QString(),
@@ -299,24 +462,50 @@ DataEntryWindow::DataEntryWindow(TLesniCelek &unit, QWidget *parent)
     m_status->setFrameShape(QFrame::StyledPanel);
     m_status->setMinimumHeight(22);
     layout->addWidget(m_status);
+    auto *buttons = new QHBoxLayout;
+    m_saveButton = new QPushButton(QStringLiteral("&Uložit"), this);
+    m_saveButton->setObjectName(QStringLiteral("b_Ulozit"));
+    m_saveButton->setToolTip(QStringLiteral("Uložit zadané hodnoty do dat LHP (Ctrl+S)"));
+    m_saveButton->setFocusPolicy(Qt::NoFocus);
+    auto *closeButton = new QPushButton(QStringLiteral("&Zavřít"), this);
+    closeButton->setObjectName(QStringLiteral("b_Zavrit"));
+    closeButton->setFocusPolicy(Qt::NoFocus);
+    buttons->addStretch(1);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(closeButton);
+    layout->addLayout(buttons);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    auto *saveKey = new QAction(this);
+    saveKey->setShortcut(QKeySequence::Save);
+    saveKey->setShortcutContext(Qt::WindowShortcut);
+    connect(saveKey, &QAction::triggered, this, [this] { save(); });
+    addAction(saveKey);
     m_grid->PriZmene = [this] {
         if (m_status)
             m_status->setText(m_grid->StavovyText());
     };
-    setWindowTitle(QStringLiteral("Zadání dřevin"));
+    setWindowTitle(QStringLiteral("Zadání dřevin – porost ") + m_stand);
+    // Closed, and so asked about values not stored, before the program ends.
+    setProperty(kAsksBeforeQuit, true);
     int width = 30;
     for (int c = 0; c < m_grid->ColCount(); ++c)
         width += m_grid->ColWidth(c);
-    resize(std::max(width, 420), 320);
+    resize(std::max(width, 420), 340);
     refresh();
+    m_stored = shownValues();
+    openEntryWindow() = this;
 }
 
 DataEntryWindow::~DataEntryWindow()
 {
+    if (openEntryWindow() == this)
+        openEntryWindow() = nullptr;
     m_grid->PriZmene = nullptr;
     m_grid->SetFormular(nullptr);
-    if (TWorld *world = World(); world && world->ObjectModel()->IndexOf(m_grid) >= 0)
-        world->ObjectModel()->FreeElement(m_grid);
+    // The view goes before the grid it paints.
+    delete m_view;
+    m_view = nullptr;
 }
 
 QString DataEntryWindow::statusText() const
@@ -331,27 +520,217 @@ void DataEntryWindow::refresh()
     m_status->setText(m_grid->StavovyText());
 }
 
-DataEntryWindow *OpenSpeciesEntryWindow(const QString &folder, const QString &stand, const QString &rulesFile)
+QStringList DataEntryWindow::shownValues() const
 {
-    TWorld *world = World();
-    if (!world)
-        throw EPluvoError(QStringLiteral("Okno zadání dřevin nelze otevřít bez objektového modelu."));
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        throw EPluvoError(QStringLiteral("Okno zadání dřevin potřebuje plochu (okenní aplikaci)."));
-    TObjectModel *model = world->ObjectModel();
-    auto *unit = dynamic_cast<TLesniCelek *>(model->FindElementName(QStringLiteral("TLesniCelek")));
-    QString error;
-    if (!unit) {
-        unit = new TLesniCelek;
-        unit->SetName(QStringLiteral("TLesniCelek"));
-        model->AddElement(unit);
-        if (!NajdiZdrojVeSlozce(*unit, folder, error)) {
-            model->FreeElement(unit);
-            throw EPluvoError(error);
+    QStringList values;
+    values << QString::number(m_grid->RowCount());
+    for (int r = 1; r < m_grid->RowCount(); ++r)
+        for (int c = 0; c < m_grid->ColCount(); ++c)
+            values << m_grid->Cell(c, r);
+    return values;
+}
+
+bool DataEntryWindow::hasUnsavedEdits() const
+{
+    return shownValues() != m_stored;
+}
+
+bool DataEntryWindow::save()
+{
+    TLesniCelek *unit = m_unit;
+    if (!unit || !unit->LHC() || !unit->LHC()->OddeleniKdyzJe() ||
+        unit->LHC()->OddeleniKdyzJe()->ODD() != m_compartment) {
+        m_status->setText(QStringLiteral("Oddělení %1 už není otevřené, hodnoty nelze uložit.").arg(m_compartment));
+        return false;
+    }
+    // A value still in the cell editor goes into its row first.
+    if (m_grid->EditaceZapnuta() && !m_grid->CellDoPropert()) {
+        m_status->setText(m_grid->StavovyText());
+        return false;
+    }
+    bool stored = false;
+    QString reason;
+    try {
+        stored = unit->UlozOddeleni();
+    } catch (const std::exception &e) {
+        reason = QString::fromUtf8(e.what());
+    }
+    if (!stored) {
+        m_status->setText(QStringLiteral("Oddělení %1 se nepodařilo uložit; data LHP zůstala, jak byla.%2")
+                              .arg(m_compartment)
+                              .arg(reason.isEmpty() ? QString() : QStringLiteral(" ") + reason));
+        return false;
+    }
+    refresh();
+    m_stored = shownValues();
+    m_status->setText(QStringLiteral("Oddělení %1 uloženo.").arg(m_compartment));
+    return true;
+}
+
+void DataEntryWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_grid->EditaceZapnuta())
+        m_grid->CellDoPropert();
+    if (hasUnsavedEdits() && !m_unit) {
+        // Another project replaced the data meanwhile: there is nothing
+        // left to store the values into.
+        port::showMessage(QStringLiteral("Data LHP byla mezitím zavřena; hodnoty zadané do oddělení %1 "
+                                         "nelze uložit.")
+                              .arg(m_compartment),
+                          port::MsgIcon::Warning);
+    } else if (hasUnsavedEdits()) {
+        const port::MsgButton answer =
+            port::host().ask(QStringLiteral("Uložit změny?"), windowTitle(),
+                             int(port::MsgButton::Yes) | int(port::MsgButton::No) | int(port::MsgButton::Cancel));
+        if (answer == port::MsgButton::Cancel || (answer == port::MsgButton::Yes && !save())) {
+            event->ignore();
+            return;
+        }
+        if (answer == port::MsgButton::No) {
+            // What was typed is dropped: the rows go, and the compartment
+            // is read again as the store has it.
+            m_grid->MnozinuZGridu();
+            if (TLesniCelek *unit = m_unit)
+                unit->OddeleniDleCisla(QString::number(m_compartment));
+            m_stored = shownValues();
         }
     }
-    if (!NastavRetezecNaPorost(*unit, stand, error))
+    if (openEntryWindow() == this)
+        openEntryWindow() = nullptr;
+    event->accept();
+}
+
+// ------------------------------------------------------------ flat view
+
+namespace {
+
+// The kind of a column as the person reads it.
+QString flatViewKindText(const QString &kind)
+{
+    static const QHash<QString, QString> texts = {
+        {QStringLiteral("Integer"), QStringLiteral("celé číslo")}, {QStringLiteral("Int64"), QStringLiteral("celé číslo")},
+        {QStringLiteral("Float"), QStringLiteral("číslo")},        {QStringLiteral("Enumeration"), QStringLiteral("ano/ne")},
+        {QStringLiteral("String"), QStringLiteral("text")},        {QStringLiteral("UString"), QStringLiteral("text")},
+        {QStringLiteral("LString"), QStringLiteral("text")},       {QStringLiteral("WString"), QStringLiteral("text")},
+    };
+    return texts.value(kind, kind);
+}
+
+} // namespace
+
+FlatViewWindow::FlatViewWindow(TLesniCelek &unit, const QString &stand, QWidget *parent)
+    : QWidget(parent), m_unit(&unit), m_stand(stand)
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *label = new QLabel(QStringLiteral("&Hledat sloupec:"), this);
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("ed_Hledat"));
+    label->setBuddy(m_filter);
+    auto *again = new QPushButton(QStringLiteral("&Obnovit"), this);
+    again->setObjectName(QStringLiteral("b_Obnovit"));
+    again->setToolTip(QStringLiteral("Načíst hodnoty znovu (F5)"));
+    again->setShortcut(QKeySequence(Qt::Key_F5));
+    auto *closeButton = new QPushButton(QStringLiteral("&Zavřít"), this);
+    top->addWidget(label);
+    top->addWidget(m_filter, 1);
+    top->addWidget(again);
+    top->addWidget(closeButton);
+    layout->addLayout(top);
+    m_table = new QTableWidget(0, 3, this);
+    m_table->setObjectName(QStringLiteral("PlochyPohled"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Sloupec"), QStringLiteral("Druh"), QStringLiteral("Hodnota")});
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(m_table, 1);
+    connect(m_filter, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    connect(again, &QPushButton::clicked, this, [this] { refresh(); });
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    setWindowTitle(QStringLiteral("Plochý pohled – porost ") + stand);
+    resize(560, 640);
+    refresh();
+}
+
+void FlatViewWindow::refresh()
+{
+    TLesniCelek *unit = m_unit;
+    QString error;
+    QStringList lines;
+    if (!unit)
+        error = QStringLiteral("Data LHP už nejsou otevřená.");
+    else if (putUnitOnStand(*unit, m_stand, error)) {
+        TLHCPrezCele view;
+        view.LHCpc = unit->LHC();
+        lines = VypisSloupcu(view);
+    }
+    // The cursor rules of an open data-entry window act on the chain: it
+    // goes back to that window's stand.
+    if (DataEntryWindow *entry = openEntryWindow(); unit && entry && entry->stand() != m_stand) {
+        QString ignored;
+        putUnitOnStand(*unit, entry->stand(), ignored);
+    }
+    if (!error.isEmpty()) {
+        port::host().showMessage(error, windowTitle(), port::MsgIcon::Warning);
+        return;
+    }
+    m_table->setRowCount(int(lines.size()));
+    for (int row = 0; row < lines.size(); ++row) {
+        const QStringList cells = lines.at(row).split(QLatin1Char('\t'));
+        for (int c = 0; c < 3; ++c)
+            m_table->setItem(row, c, new QTableWidgetItem(c == 1 ? flatViewKindText(cells.value(c)) : cells.value(c)));
+    }
+    m_table->resizeColumnToContents(0);
+    m_table->resizeColumnToContents(1);
+    applyFilter();
+}
+
+void FlatViewWindow::applyFilter()
+{
+    const QString text = m_filter->text().trimmed();
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const QTableWidgetItem *name = m_table->item(row, 0);
+        m_table->setRowHidden(row, !text.isEmpty() && !(name && name->text().contains(text, Qt::CaseInsensitive)));
+    }
+}
+
+QString FlatViewWindow::value(const QString &column) const
+{
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        if (const QTableWidgetItem *name = m_table->item(row, 0); name && name->text() == column)
+            return m_table->item(row, 2) ? m_table->item(row, 2)->text() : QString();
+    return QString();
+}
+
+// ------------------------------------------------------------ opening
+
+DataEntryWindow *OpenSpeciesEntryWindow(const QString &folder, const QString &stand, const QString &rulesFile)
+{
+    TLesniCelek *unit = unitForWindows(folder);
+    if (!unit)
+        return nullptr;
+    const QString chosen = standFor(*unit, stand);
+    if (chosen.isEmpty())
+        return nullptr;
+    if (DataEntryWindow *open = openEntryWindow()) {
+        // One window at a time: its rows are the held compartment's.
+        if (open->stand().compare(chosen, Qt::CaseInsensitive) == 0) {
+            open->raise();
+            open->activateWindow();
+            return open;
+        }
+        open->close();
+        if (openEntryWindow()) {
+            open->raise();
+            open->activateWindow();
+            return open;
+        }
+    }
+    QString error;
+    if (!putUnitOnStand(*unit, chosen, error))
         throw EPluvoError(error);
+    TObjectModel *model = World()->ObjectModel();
     if (!model->FindElementName(QStringLiteral("PohybKurzoru"))) {
         QStringList candidates;
         if (!rulesFile.isEmpty())
@@ -373,9 +752,26 @@ DataEntryWindow *OpenSpeciesEntryWindow(const QString &folder, const QString &st
     return window;
 }
 
+FlatViewWindow *OpenFlatViewWindow(const QString &folder, const QString &stand)
+{
+    TLesniCelek *unit = unitForWindows(folder);
+    if (!unit)
+        return nullptr;
+    const QString chosen = standFor(*unit, stand);
+    if (chosen.isEmpty())
+        return nullptr;
+    QString error;
+    if (!putUnitOnStand(*unit, chosen, error))
+        throw EPluvoError(error);
+    auto *window = new FlatViewWindow(*unit, chosen);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
 void InitDataEntryModule()
 {
-    RegisterElementClasses<TOknoZadaniDrevin>();
+    RegisterElementClasses<TOknoZadaniDrevin, TOknoPlochehoPohledu>();
 }
 
 } // namespace vorem::shell
@@ -399,6 +795,24 @@ QString TOknoZadaniDrevin::NumberToPropertyName(int number)
 void TOknoZadaniDrevin::DoIt()
 {
     vorem::shell::OpenSpeciesEntryWindow(m_directory, m_porost, m_pravidla);
+}
+
+PLUVO_DEFINE_CLASS(TOknoPlochehoPohledu, TTool, "t_OknoZadaniDrevin")
+
+void TOknoPlochehoPohledu::declareProperties(PropertyTable<TOknoPlochehoPohledu> &t)
+{
+    t.add("Directory", &Self::Directory, &Self::SetDirectory);
+    t.add("Porost", &Self::Porost, &Self::SetPorost);
+}
+
+QString TOknoPlochehoPohledu::NumberToPropertyName(int number)
+{
+    return script::parameterAt(number, {"Directory", "Porost"});
+}
+
+void TOknoPlochehoPohledu::DoIt()
+{
+    vorem::shell::OpenFlatViewWindow(m_directory, m_porost);
 }
 
 } // namespace pluvo

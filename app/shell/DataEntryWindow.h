@@ -5,18 +5,28 @@
 // unit's cursor rules. The table view paints each cell as the grid
 // describes it (colour, error box, lines of text in the desktop's fonts)
 // and hands every key to the grid; the status line says why a value was
-// refused or could not be stored.
+// refused or could not be stored. "Uložit" (Ctrl+S) stores what was typed
+// through the unit's save of the compartment; closing the window with
+// values not stored asks "Uložit změny?" (Ano, Ne, Storno).
 //
-// The script tool opens it on a stand of a plan:
+// The flat view window lists every column of the unit's flat view on a
+// stand (name, kind, value), the values as the open unit holds them.
+//
+// The script tools open them on a stand of a plan:
 //
 //   TOknoZadaniDrevin('vzor/LHP', '1A1')
+//   TOknoPlochehoPohledu('vzor/LHP', '1A1')
 //
-// When the object model holds no open unit ("TLesniCelek"), the plan of
-// the folder is opened into it; when it holds no cursor rules, the rule
-// file named (else "PohybKurzoru.zuk" beside the program, else the
-// sample's) is read into it.
+// When the object model holds an open unit ("TLesniCelek"), the window
+// shows it; otherwise the plan of the folder is opened into it (without a
+// folder the sample plan beside the program, else the folder the person
+// chooses). Without a stand the person is asked for its designation. When
+// the object model holds no cursor rules, the rule file named (else
+// "PohybKurzoru.zuk" beside the program, else the sample's) is read into
+// it.
 
 #include "forest/views/StringGridMuj.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/tools/t_Tool.h"
 
 #include <QFont>
@@ -25,7 +35,12 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
 
 namespace pluvo {
 class TLesniCelek;
@@ -84,23 +99,83 @@ public:
     GridView *view() const { return m_view; }
     QString statusText() const;
     void refresh();
+    // The compartment's number and the stand's designation ("1A1").
+    int compartment() const { return m_compartment; }
+    QString stand() const { return m_stand; }
+    QPushButton *saveButton() const { return m_saveButton; }
+
+    // Whether the grid shows values the store does not have yet: a cell
+    // typed into, or a row the rules changed, added or removed since the
+    // window opened or last stored.
+    bool hasUnsavedEdits() const;
+    // Writes what was typed into the rows and stores the compartment
+    // through the unit's save (only what changed is written); false, with
+    // the reason in the status line, when it could not be stored.
+    bool save();
+
+protected:
+    // With values not stored: "Uložit změny?" — Ano stores them (a failed
+    // save keeps the window open), Ne drops them (the compartment is read
+    // again from the store), Storno keeps the window open.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    QStringList shownValues() const;
+
     class Form;
-    pluvo::TStringGridMuj *m_grid; // owned by the object model while the window lives
+    // The window's own: a project opened meanwhile replaces the object
+    // model and the unit, never the grid the table view paints.
+    std::unique_ptr<pluvo::TStringGridMuj> m_grid;
+    pluvo::WeakRef<pluvo::TLesniCelek> m_unit;
     std::unique_ptr<Form> m_form;
     GridView *m_view;
     QLabel *m_title;
     QLabel *m_status;
+    QPushButton *m_saveButton;
+    int m_compartment = 0;
+    QString m_stand;
+    QStringList m_stored; // what the grid showed when the store last had it
 };
 
-// Opens the plan of a folder into the object model (unless a unit is open
-// there), puts it on the stand, reads the cursor rules when the object
-// model has none, and shows the window. Raises EPluvoError with the reason
-// in Czech.
-DataEntryWindow *OpenSpeciesEntryWindow(const QString &folder, const QString &stand, const QString &rulesFile);
+// Every readable column of the unit's flat view on one stand: name, kind
+// and value, the values as the unit holds them (typed values not yet
+// stored included). "Obnovit" (F5) reads them again; the edit above the
+// table narrows the rows to the columns whose name contains its text.
+class FlatViewWindow final : public QWidget {
+public:
+    FlatViewWindow(pluvo::TLesniCelek &unit, const QString &stand, QWidget *parent = nullptr);
+    QTableWidget *table() const { return m_table; }
+    QLineEdit *filter() const { return m_filter; }
+    QString stand() const { return m_stand; }
+    // The value of a column as shown; empty for a column not listed.
+    QString value(const QString &column) const;
+    void refresh();
 
-// Registers the script tool.
+private:
+    void applyFilter();
+
+    pluvo::WeakRef<pluvo::TLesniCelek> m_unit;
+    QString m_stand;
+    QLineEdit *m_filter;
+    QTableWidget *m_table;
+};
+
+// Asks the person for a stand's designation (`stand` holds the proposal);
+// false when the person cancelled. The desktop asks in a small dialog;
+// tests answer through SetStandQuestion.
+bool AskStand(QString &stand);
+void SetStandQuestion(std::function<bool(QString &stand)> question);
+
+// Opens the plan of a folder into the object model (unless a unit is open
+// there), puts it on the stand (asked for when empty), reads the cursor
+// rules when the object model has none, and shows the window. A data-entry
+// window already open is closed first (with its question). None when the
+// person cancelled; raises EPluvoError with the reason in Czech.
+DataEntryWindow *OpenSpeciesEntryWindow(const QString &folder, const QString &stand, const QString &rulesFile);
+// The same for the flat view window.
+FlatViewWindow *OpenFlatViewWindow(const QString &folder, const QString &stand);
+
+// Registers the script tools.
 void InitDataEntryModule();
 
 } // namespace vorem::shell
@@ -124,6 +199,22 @@ private:
     QString m_directory;
     QString m_porost;
     QString m_pravidla;
+};
+
+class TOknoPlochehoPohledu : public TTool {
+    PLUVO_CLASS(TOknoPlochehoPohledu, TTool)
+public:
+    QString Directory() const { return m_directory; }
+    void SetDirectory(const QString &folder) { m_directory = folder; }
+    QString Porost() const { return m_porost; }
+    void SetPorost(const QString &designation) { m_porost = designation; }
+
+    void DoIt() override;
+    QString NumberToPropertyName(int number) override;
+
+private:
+    QString m_directory;
+    QString m_porost;
 };
 
 } // namespace pluvo

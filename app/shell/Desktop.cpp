@@ -4,6 +4,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/ProgressWindow.h"
 #include "app/shell/ProtocolWindow.h"
+#include "app/shell/QuitQuestion.h"
 #include "app/shell/core/e_Options.h"
 #include "app/shell/core/e_Project.h"
 #include "platform/core/elements/MessagePump.h"
@@ -13,6 +14,7 @@
 #include "platform/script/ui/ScriptEditor.h"
 
 #include <QApplication>
+#include <QVariant>
 #include <QEventLoop>
 #include <QLibraryInfo>
 #include <QPixmap>
@@ -175,6 +177,12 @@ const QCursor *Desktop::Cursor(int number) const
 
 void Desktop::QuitApplication()
 {
+    // Windows holding the person's work (a data-entry window with values
+    // not stored) are closed first, each with its question; one the person
+    // keeps open keeps the application running.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->property(kAsksBeforeQuit).toBool() && !window->close())
+            return;
     // The person has confirmed: the event loop ends now. (A quit request
     // would first ask every window to close, and the main window answers a
     // close by asking the main tool again.)

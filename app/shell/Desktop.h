@@ -36,6 +36,8 @@ public:
     void SetScriptFolder(const QString &folder) override;
     void AddProtocolLine(const QString &line) override;
     bool LoadCursor(int number, const QString &path) override;
+    // Ends the event loop, after the windows that keep typed values were
+    // closed with their questions; none when one stays open.
     void QuitApplication() override;
     void OpenScriptEditor(pluvo::TElement *element) override;
 

@@ -4,6 +4,8 @@
 #include "app/shell/core/t_MainTool.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/text/IniFile.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/core/values/e_ListElements.h"
 #include "platform/core/world/e_World.h"
 #include "platform/port/ui/Host.h"
 
@@ -73,6 +75,9 @@ MainWindow::MainWindow(pluvo::TMainTool *tool, const QString &iniFile)
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Soubor"));
     addAction(file, "a_OpenProject", QStringLiteral("&Otevřít Projekt KYRu"), QString(), QChar(),
               [this] { post(pluvo::tm_OpenProject); });
+    addAction(file, "a_ImportBlk", QStringLiteral("&Import vrstev…"),
+              QStringLiteral("Import vrstev (bloky TopoL, shapefily, DGN, DXF) do dat projektu"), QLatin1Char('I'),
+              [this] { post(pluvo::tm_ImportBlk); });
     file->addSeparator();
     addAction(file, "a_Exit", QStringLiteral("&Konec aplikace"), QString(), QChar(),
               [this] { post(pluvo::tm_QuitTask); });
@@ -103,6 +108,12 @@ MainWindow::MainWindow(pluvo::TMainTool *tool, const QString &iniFile)
         statusBar()->setVisible(!statusBar()->isVisible());
         statusAction->setChecked(statusBar()->isVisible());
     });
+
+    // Filled from the system register when start-up ends and each time it
+    // opens, so that a script that changed the list is followed.
+    m_scriptMenu = menuBar()->addMenu(QStringLiteral("&LHP"));
+    m_scriptMenu->setObjectName(QStringLiteral("m_LHP"));
+    connect(m_scriptMenu, &QMenu::aboutToShow, this, [this] { RefreshScriptMenu(); });
 
     QMenu *settings = menuBar()->addMenu(QStringLiteral("&Nastavení"));
     addAction(settings, "a_Options", QStringLiteral("Vlastnosti aplikace"), QString(), QChar(),
@@ -170,6 +181,50 @@ void MainWindow::silentQex()
         return;
     if (pluvo::TMainTool *tool = m_tool)
         tool->PostTextMsg(pluvo::tm_Run, fileName, tool);
+}
+
+void MainWindow::SetScriptFolder(const QString &folder)
+{
+    m_scriptFolder = folder;
+    RefreshScriptMenu();
+}
+
+void MainWindow::RefreshScriptMenu()
+{
+    // The items are made again; the menu frees the old ones.
+    m_scriptMenu->clear();
+    pluvo::TWorld *world = pluvo::World();
+    pluvo::TOwnerEntity *reg = world ? world->SystemRegister() : nullptr;
+    auto *list = reg ? dynamic_cast<pluvo::TStringListElement *>(reg->FindElementName(QStringLiteral("NABIDKA")))
+                     : nullptr;
+    const int count = list ? list->GetCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        const QStringList parts = list->GetNameAtIndex(i).split(QLatin1Char('|'));
+        const QString caption = parts.value(0).trimmed();
+        const QString script = parts.value(1).trimmed();
+        if (caption == QLatin1String("-")) {
+            m_scriptMenu->addSeparator();
+            continue;
+        }
+        if (caption.isEmpty() || script.isEmpty())
+            continue;
+        auto *action = new QAction(caption, m_scriptMenu);
+        action->setObjectName(QStringLiteral("a_LHP_%1").arg(i + 1));
+        const QString hint = QStringLiteral("Spustí skript ") + script;
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+        if (!parts.value(2).trimmed().isEmpty())
+            action->setShortcut(QKeySequence(parts.value(2).trimmed()));
+        connect(action, &QAction::triggered, this, [this, script] {
+            if (pluvo::TMainTool *tool = m_tool)
+                tool->PostTextMsg(pluvo::tm_Run, pluvo::ExpandProgramPath(script), tool);
+        });
+        m_scriptMenu->addAction(action);
+    }
+    if (m_scriptMenu->isEmpty()) {
+        QAction *none = m_scriptMenu->addAction(QStringLiteral("(start skripty nedaly žádné položky)"));
+        none->setEnabled(false);
+    }
 }
 
 void MainWindow::ScriptExec(const QString &script)

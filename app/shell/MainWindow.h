@@ -5,6 +5,12 @@
 // its position is kept in section "MainForm" of the settings file. Below
 // the menus: the listing field, the info field and the progress bar the
 // forestry transfers use.
+//
+// The menu "LHP" holds the commands the start scripts give the desktop:
+// the system register's string list "NABIDKA", one item per line
+// "caption|script file|shortcut" (the shortcut may be left out). Choosing
+// an item runs its script through the main tool (message 113, the name
+// taken from the program's folder when relative).
 
 #include "platform/core/elements/WeakRef.h"
 #include "platform/forms/t_FormTool.h"
@@ -16,6 +22,7 @@
 
 class QAction;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 
@@ -37,7 +44,12 @@ public:
     QAction *Action(const QString &name) const;
     QString StatusText() const;
     void SetStatusText(const QString &text);
-    void SetScriptFolder(const QString &folder) { m_scriptFolder = folder; }
+    // Set at the end of start-up, when the start scripts have run: the
+    // script menu is filled then as well.
+    void SetScriptFolder(const QString &folder);
+    // Fills the menu "LHP" from the system register's list "NABIDKA" again.
+    void RefreshScriptMenu();
+    QMenu *ScriptMenu() const { return m_scriptMenu; }
     QPlainTextEdit *Memo1() const { return m_memo; }
     QLineEdit *Edit1() const { return m_edit; }
     QProgressBar *Gauge1() const { return m_gauge; }
@@ -71,6 +83,7 @@ private:
     QLineEdit *m_edit = nullptr;
     QProgressBar *m_gauge = nullptr;
     QWidget *m_buttonRow = nullptr;
+    QMenu *m_scriptMenu = nullptr;
     QString m_scriptFolder;
 };
 

@@ -11,6 +11,8 @@
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/tools/t_ViewFrames.h"
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/tools/t_Technology.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/e_InterpretScript.h"
@@ -78,6 +80,30 @@ TTechnology *AddViewMonitors(TGraphicForm *window, TProjectionInfoModel *history
     return monitors;
 }
 
+TPluvoFrame *AddMapManager(TGraphicForm *window, TTechnology *monitors, TElement *maps)
+{
+    if (!window || !monitors || !maps)
+        return nullptr;
+    // By its class name: the thematic editors are a layer above the map
+    // window's.
+    auto *frame = dynamic_cast<TPluvoFrame *>(CreateElementByClassName(QStringLiteral("TMapManagerFrame")));
+    if (!frame)
+        return nullptr;
+    // Among the monitors: what the frame posts to its owners (another
+    // map, a redraw) goes on to the window.
+    monitors->AddTool(frame);
+    frame->SetDevice(window->Device());
+    // The maps' layers bound to the project's data as it is now.
+    maps->SetPropertyBooleanByName(QStringLiteral("Reset"), true);
+    SetObjectPropertyByName(frame, QStringLiteral("Maps"), maps);
+    TExtendedPLUVO_Form *form = window->GraphicForm();
+    ExtendedWindow *main = form ? form->ExtendedWindow() : nullptr;
+    if (QToolBar *bar = main ? main->findChild<QToolBar *>(QStringLiteral("tb_Monitors")) : nullptr)
+        if (QFrame *widget = frame->Frame())
+            bar->addWidget(widget);
+    return frame;
+}
+
 TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script, double virtualScale)
 {
     std::unique_ptr<TInterpretScript> owned(script);
@@ -101,7 +127,8 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     // A history that holds a view puts the window there; an empty one
     // starts with the whole map, so the first step back returns to it.
     auto *history = model->FindChild<TProjectionInfoModel>();
-    AddViewMonitors(window, history);
+    TTechnology *monitors = AddViewMonitors(window, history);
+    AddMapManager(window, monitors, model->FindElementName(QStringLiteral("MAPS")));
     if (TGraphic_Form *form = window->GraphicForm()) {
         // Below the main window's menus, which stay in reach.
         auto *desktop = dynamic_cast<Desktop *>(TMainTool::Desktop());

@@ -30,12 +30,20 @@ public:
 
 namespace vorem::shell {
 
+class TPluvoFrame;
+
 // The tool group "MONITORS" of the window with the projections frame (on
 // the view history given; none keeps the frame without history), the
 // coordinate monitor and the scale monitor, each on the window's device;
 // their frames go into the window's tool bar "tb_Monitors" when it has a
 // form. Returns the group.
 pluvo::TTechnology *AddViewMonitors(pluvo::TGraphicForm *window, pluvo::TProjectionInfoModel *history);
+
+// The map manager frame of the project's maps (the object model's "MAPS")
+// in the window's monitor bar: its drop-down list shows another map in the
+// window, its button opens the thematic maps window. None without maps or
+// without the thematic editors' classes.
+TPluvoFrame *AddMapManager(pluvo::TGraphicForm *window, pluvo::TTechnology *monitors, pluvo::TElement *maps);
 
 // Opens a map window among the main tool's tools on the object model's
 // "DATA", drawn by the script given (taken; none keeps the universal

@@ -1,0 +1,373 @@
+// Every window a forester needs, reached from the main window on the
+// offscreen platform: the program's own start scripts (app/data) make the
+// menu "LHP", and each menu item, menu entry and forestry button is driven
+// to the window or the result it opens, on the sample plan beside the
+// program.
+
+#include "app/sample/SamplePlan.h"
+#include "app/sample/SampleProject.h"
+#include "app/shell/CentralDialogsWindow.h"
+#include "app/shell/DataEntryWindow.h"
+#include "app/shell/Desktop.h"
+#include "app/shell/ForestryButtons.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/PlanRuns.h"
+#include "app/shell/ProtocolWindow.h"
+#include "app/shell/core/tests/ShellTestSupport.h"
+#include "app/shell/explore/ExploreRegistration.h"
+#include "app/shell/explore/t_Explorer.h"
+#include "app/shell/explore/t_PropertyEditor.h"
+#include "app/shell/map/LayerImportDialog.h"
+#include "app/shell/map/MapRegistration.h"
+#include "app/shell/map/ProjectMapWindow.h"
+#include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/thematic/t_ThematicEditors.h"
+#include "forest/model/ForestModelModule.h"
+#include "forest/views/ForestViewsModule.h"
+#include "platform/display/scripts/ScriptsRegistration.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/world/e_World.h"
+#include "platform/layout/thematic/e_ThematicMaps.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+#ifndef VOREM_APP_DATA
+#error "VOREM_APP_DATA names the program's start scripts"
+#endif
+
+namespace pluvo::test {
+namespace {
+
+// The program's start scripts and the scripts of its menus, copied into
+// the program folder of the test.
+// Copies a folder with everything in it.
+void copyReachTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+    }
+}
+
+void copyAppData(const QString &programFolder)
+{
+    copyReachTree(QStringLiteral(VOREM_APP_DATA), programFolder);
+}
+
+class DesktopReach : public ShellTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test_shell_reach";
+        static char *argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+        // The sample plan with its code lists and rules, written once per
+        // process; each test works on a copy in its program folder.
+        vorem::sample::RegisterSampleClasses();
+        InitForestModelModule();
+        InitForestViewsModule();
+        written = new QTemporaryDir;
+        QString reason;
+        const QString sample = written->filePath(QStringLiteral("vzor"));
+        ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample, written->path(), &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::WriteSampleCursorRules(sample, &reason)) << reason.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete written;
+        written = nullptr;
+    }
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        vorem::sample::RegisterSampleClasses();
+        InitForestModelModule();
+        InitForestViewsModule();
+        vorem::shell::InitDataEntryModule();
+        vorem::shell::InitPlanRunsModule();
+        vorem::shell::InitCentralWindowsModule();
+        InitShellExploreModule();
+        InitShellMapModule();
+        InitDisplayScriptsModule();
+        RegisterLayoutThematicClasses();
+        RegisterShellThematicClasses();
+        copyAppData(programFolder());
+        copyReachTree(written->path(), programFolder());
+        desktop = std::make_unique<vorem::shell::Desktop>(false);
+        DeliverMessagesFromEventLoop(*World());
+        vorem::shell::SetStandQuestion([](QString &stand) {
+            stand = QStringLiteral("1A1");
+            return true;
+        });
+        mainTool->DoIt();
+        ASSERT_NE(window(), nullptr);
+    }
+    void TearDown() override
+    {
+        vorem::shell::SetStandQuestion({});
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != window())
+                w->close();
+        QApplication::processEvents();
+        desktop.reset();
+        ShellTest::TearDown();
+    }
+    vorem::shell::MainWindow *window() const { return desktop->Window(); }
+
+public:
+    const port::ScriptedHost &scripted() const { return host; }
+    template <typename W> W *shown(const QString &title = QString()) const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = dynamic_cast<W *>(w); found && found->isVisible() &&
+                                                     (title.isEmpty() || found->windowTitle() == title))
+                return found;
+        return nullptr;
+    }
+    bool messageShown(const QString &start) const
+    {
+        for (const auto &call : host.calls)
+            if (call.kind == QLatin1String("message") && call.text.startsWith(start))
+                return true;
+        return false;
+    }
+
+protected:
+    static QTemporaryDir *written;
+    std::unique_ptr<vorem::shell::Desktop> desktop;
+};
+
+QTemporaryDir *DesktopReach::written = nullptr;
+
+TEST_F(DesktopReach, EachItemOfTheMenuLhpOpensItsWindow)
+{
+    const QString xml = programFolder() + QStringLiteral("plan.xml");
+    host.chosenFiles = {xml};
+    const struct {
+        const char *caption;
+        const char *shortcut;
+        std::function<bool(const DesktopReach &)> opened;
+    } cases[] = {
+        {"Plochý &pohled porostu…", "Ctrl+Shift+P",
+         [](const DesktopReach &t) {
+             return t.shown<vorem::shell::FlatViewWindow>(QStringLiteral("Plochý pohled – porost 1A1")) != nullptr;
+         }},
+        {"&Zadání dřevin porostu…", "Ctrl+Shift+D",
+         [](const DesktopReach &t) {
+             return t.shown<vorem::shell::DataEntryWindow>(QStringLiteral("Zadání dřevin – porost 1A1")) != nullptr;
+         }},
+        {"&Výpočty LHP", "Ctrl+Shift+V",
+         [](const DesktopReach &t) { return t.messageShown(QStringLiteral("Výpočty LHP: zapsáno souborů ")); }},
+        {"&Sestavy LHP", "Ctrl+Shift+S",
+         [](const DesktopReach &t) { return t.messageShown(QStringLiteral("Výpočty a sestavy LHP: zapsáno souborů ")); }},
+        {"&Export LHP do XML…", "Ctrl+Shift+X",
+         [xml](const DesktopReach &t) {
+             return t.messageShown(QStringLiteral("Export LHP do XML: zapsáno souborů 1 ")) && QFile::exists(xml);
+         }},
+        // Without a server the login form is left: the list says it stays shut.
+        {"Seznam &LHC (centrální databáze)…", "Ctrl+Shift+L",
+         [](const DesktopReach &t) {
+             bool login = false;
+             for (const auto &call : t.scripted().calls)
+                 login = login || call.kind == QLatin1String("login");
+             return login && t.messageShown(QStringLiteral("Databáze LHC nebude otevřena."));
+         }},
+    };
+    QMenu *menu = window()->ScriptMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->title(), QStringLiteral("&LHP"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        QAction *item = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == QString::fromUtf8(c.caption))
+                item = a;
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->shortcut().toString(), QString::fromLatin1(c.shortcut));
+        EXPECT_FALSE(c.opened(*this));
+        item->trigger();
+        pump();
+        EXPECT_TRUE(c.opened(*this)) << host.messages().join('\n').toStdString();
+    }
+    // The statistics wrote their tables into the plan's "vypocty".
+    EXPECT_TRUE(QDir(programFolder() + QStringLiteral("vzor/LHP/DATA/vypocty")).exists());
+}
+
+TEST_F(DesktopReach, EndingTheProgramAsksTheDataEntryWindowAboutValuesNotStored)
+{
+    auto *entry = vorem::shell::OpenSpeciesEntryWindow(QString(), QStringLiteral("1A1"), QString());
+    ASSERT_TRUE(entry);
+    QPointer<vorem::shell::DataEntryWindow> open(entry);
+    TStringGridMuj &grid = entry->grid();
+    ASSERT_TRUE(grid.PresunNaBunku(grid.ColDleProperty(QStringLiteral("VYSKA")), 1));
+    for (QChar key : QStringLiteral("29\r")) {
+        QChar k = key;
+        grid.KeyPress(k);
+    }
+    ASSERT_TRUE(entry->hasUnsavedEdits());
+    auto asked = [this] {
+        int n = 0;
+        for (const auto &call : host.calls)
+            n += call.kind == QLatin1String("ask") && call.text == QStringLiteral("Uložit změny?");
+        return n;
+    };
+    // Storno: the window and the program stay.
+    host.answers = {port::MsgButton::Cancel};
+    desktop->QuitApplication();
+    EXPECT_EQ(asked(), 1);
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(open->isVisible());
+    // Ano: stored, and the window goes.
+    host.answers = {port::MsgButton::Yes};
+    desktop->QuitApplication();
+    EXPECT_EQ(asked(), 2);
+    QApplication::processEvents();
+    EXPECT_TRUE(!open || !open->isVisible());
+}
+
+TEST_F(DesktopReach, TheThematicMapsWindowOpensOverTheProjectsMaps)
+{
+    auto *maps = new TThematicMaps;
+    maps->SetName(QStringLiteral("MAPS"));
+    maps->SetLayersPath(QStringLiteral("WORLD.ObjectModel.DATA"));
+    maps->SetNewMap(QStringLiteral("Porostní mapa"));
+    maps->SetMapName(QStringLiteral("Porostní mapa"));
+    maps->LastMap()->SetNewLayer(QStringLiteral("Layers"));
+    World()->ObjectModel()->AddElement(maps);
+    QAction *item = nullptr;
+    for (QAction *a : window()->ScriptMenu()->actions())
+        if (a->text() == QStringLiteral("Tematické &mapy"))
+            item = a;
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->shortcut().toString(), QStringLiteral("Ctrl+Shift+M"));
+    item->trigger();
+    pump();
+    TThematicMaps_Editor *editor = nullptr;
+    for (int i = 0; i < mainTool->ToolCount(); ++i)
+        if (auto *e = dynamic_cast<TThematicMaps_Editor *>(mainTool->GetTool(i)))
+            editor = e;
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->Input(), maps);
+    ASSERT_TRUE(editor->EditorForm());
+    EXPECT_TRUE(editor->Visible());
+}
+
+TEST_F(DesktopReach, TheMapWindowsMapManagerOpensTheThematicMapsWindow)
+{
+    auto *maps = new TThematicMaps;
+    maps->SetName(QStringLiteral("MAPS"));
+    maps->SetLayersPath(QStringLiteral("WORLD.ObjectModel.DATA"));
+    for (const QString &name : {QStringLiteral("Porostní mapa"), QStringLiteral("Cesty")}) {
+        maps->SetNewMap(name);
+        maps->LastMap()->SetNewLayer(QStringLiteral("Layers"));
+    }
+    maps->SetMapName(QStringLiteral("Porostní mapa"));
+    World()->ObjectModel()->AddElement(maps);
+    TGraphicForm *map = vorem::shell::OpenProjectMapWindow(*mainTool, nullptr, 5000);
+    ASSERT_TRUE(map);
+    pump();
+    // The manager sits among the window's monitors, its frame in their bar.
+    TMapManagerFrame *manager = nullptr;
+    for (int i = 0; i < map->ToolCount(); ++i)
+        if (auto *group = dynamic_cast<TTechnology *>(map->GetTool(i)))
+            for (int j = 0; j < group->ToolCount(); ++j)
+                if (auto *m = dynamic_cast<TMapManagerFrame *>(group->GetTool(j)))
+                    manager = m;
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->Maps(), maps);
+    ASSERT_TRUE(manager->Combo());
+    EXPECT_EQ(manager->Combo()->count(), 2);
+    EXPECT_EQ(manager->Combo()->currentText(), QStringLiteral("Porostní mapa"));
+    auto *button = manager->Frame()->findChild<QToolButton *>(QStringLiteral("SpeedButton1"));
+    ASSERT_TRUE(button);
+    button->click();
+    pump();
+    TThematicMaps_Editor *editor = nullptr;
+    for (int i = 0; i < manager->ToolCount(); ++i)
+        if (auto *e = dynamic_cast<TThematicMaps_Editor *>(manager->GetTool(i)))
+            editor = e;
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->Input(), maps);
+    EXPECT_TRUE(editor->Visible());
+}
+
+TEST_F(DesktopReach, TheExplorerLeadsToThePropertyEditorAndImportToTheLayerDialog)
+{
+    // Zobrazení › Struktura objektového modelu, then "Vlastnosti" of a node.
+    window()->Action(QStringLiteral("a_ObjectModel"))->trigger();
+    pump();
+    TExplorer *explorer = nullptr;
+    for (int i = 0; i < mainTool->ToolCount(); ++i)
+        if (auto *e = dynamic_cast<TExplorer *>(mainTool->GetTool(i)))
+            explorer = e;
+    ASSERT_TRUE(explorer);
+    TExplorerForm *form = explorer->FormIfAny();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Prohlížeč modelu"));
+    form->Tree()->setCurrentItem(form->Tree()->topLevelItem(0));
+    form->RunMenuItem(QStringLiteral("Vlastnosti"));
+    pump();
+    EXPECT_TRUE(shown<TFProp>());
+
+    // Soubor › Import vrstev… runs the layer import dialog (modal: it is
+    // looked at and cancelled when it shows).
+    QAction *import = window()->Action(QStringLiteral("a_ImportBlk"));
+    ASSERT_TRUE(import);
+    EXPECT_EQ(import->text(), QStringLiteral("&Import vrstev…"));
+    EXPECT_EQ(import->shortcut().toString(), QStringLiteral("Ctrl+I"));
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&dialogShown] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = dynamic_cast<vorem::shell::TF_layimpForm *>(w); dialog && dialog->isVisible()) {
+                dialogShown = true;
+                dialog->reject();
+            }
+    });
+    import->trigger();
+    pump();
+    EXPECT_TRUE(dialogShown);
+}
+
+TEST_F(DesktopReach, TheForestryButtonExportXmlRunsTheProgramsScript)
+{
+    // The row as the program installs it under the listing field.
+    vorem::shell::ForestryButtons *row =
+        vorem::shell::InstallForestryButtons(*window(), vorem::shell::ForestryTransfer());
+    ASSERT_TRUE(row);
+    const QString xml = programFolder() + QStringLiteral("tlacitko.xml");
+    host.chosenFiles = {xml};
+    row->Button(QStringLiteral("Export  XML"))->click();
+    pump();
+    EXPECT_TRUE(QFile::exists(xml)) << host.messages().join('\n').toStdString();
+    EXPECT_TRUE(messageShown(QStringLiteral("Export LHP do XML: zapsáno souborů 1 ")));
+}
+
+} // namespace
+} // namespace pluvo::test
+
+// fontconfig keeps a few bytes of its configuration that no call of its API
+// frees; the windows' texts load it.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so";
+}
