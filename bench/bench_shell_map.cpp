@@ -12,6 +12,16 @@
 // do (tm_BreakAndReview); the messages then run until the picture is
 // drawn. 100 pans per iteration. Reported: milliseconds per redraw and the
 // drawings the window ran (one per pan). Goal: at most 50 ms per redraw.
+//
+// BM_OpenLargeMapProject: a project of 150,000 map objects (50,000 areas
+// and 100,000 lines, app/shell/map/tests/LargeMapProject.h) opened as the
+// program opens it: the project file, a fresh object model, the data file
+// read giving the windows their turns, a map window on it, until its first
+// drawing has finished. A timer of 1 ms in the event loop stands for the
+// person's input. Reported: the whole opening, the time the data was in
+// the object model, the time to the first picture with something drawn on
+// it (the window's image painted), and the longest gap between two
+// answered timer events (goal: at most 200 ms).
 
 #include "app/shell/controls/ControlsRegistration.h"
 #include "app/shell/core/ShellRegistration.h"
@@ -34,10 +44,14 @@
 #include "platform/display/drawing/DrawingRegistration.h"
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/e_Page.h"
+#include "platform/display/scripts/t_ModelByScript.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/script/run/ScriptRegistration.h"
+
+#include "app/shell/map/tests/LargeMapProject.h"
+#include "platform/core/elements/WindowEvents.h"
 
 #include "OffscreenApplication.h"
 
@@ -45,8 +59,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace pluvo {
@@ -115,6 +133,8 @@ TMainTool *benchMainTool()
         if (World())
             World()->ProcessMessages();
     });
+    // The desktop's turns: what a drawing or a load gives the windows.
+    SetWindowEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
     return mainTool;
 }
 
@@ -212,6 +232,94 @@ void BM_PanByOneScreen(benchmark::State &state)
     drain();
 }
 BENCHMARK(BM_PanByOneScreen)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The window's image painted with something the drawing drew.
+class FirstPictureWatch : public QObject {
+public:
+    WeakRef<TGraphicForm> window;
+    QElapsedTimer *clock = nullptr;
+    qint64 at = -1;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && at < 0 && window && window->ImageDevice() &&
+            window->ImageDevice()->DrawnSinceReset())
+            at = clock->elapsed();
+        return false;
+    }
+};
+
+void BM_OpenLargeMapProject(benchmark::State &state)
+{
+    TMainTool *mainTool = benchMainTool();
+    QTemporaryDir folder;
+    const QString file = vorem::shell::test::WriteLargeMapProject(folder.path(), 250, 200);
+    double wholeMs = 0, loadedMs = 0, firstPictureMs = 0, longestGapMs = 0;
+    int turns = 0;
+    for (auto _ : state) {
+        // The event loop's answers: the longest time between two of them.
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        int answered = 0;
+        QTimer input;
+        input.setTimerType(Qt::PreciseTimer);
+        input.setInterval(1);
+        QObject::connect(&input, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+            ++answered;
+        });
+        clock.start();
+        input.start();
+        if (!mainTool->LoadProjectFromFile(file)) {
+            state.SkipWithError("the project did not open");
+            return;
+        }
+        const qint64 loaded = clock.elapsed();
+        TUniversalTopolScriptCreator scripts;
+        scripts.DoIt();
+        TGraphicForm *window =
+            vorem::shell::OpenProjectMapWindow(*mainTool, ElementAs<TInterpretScript>(scripts.Output()), 0);
+        if (!window) {
+            state.SkipWithError("the map window did not open");
+            return;
+        }
+        FirstPictureWatch watch;
+        watch.window = window;
+        watch.clock = &clock;
+        window->GraphicForm()->Image()->installEventFilter(&watch);
+        for (int i = 0; i < 1000 && (window->Drawings() == 0 || window->Drawing()); ++i) {
+            drainMessages();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        const qint64 whole = clock.elapsed();
+        // The end of the opening is the last gap.
+        longest = std::max(longest, whole - last);
+        input.stop();
+        // The finished picture painted, when no turn of the drawing did.
+        for (int i = 0; i < 10 && watch.at < 0; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        state.PauseTiming();
+        wholeMs += double(whole);
+        loadedMs += double(loaded);
+        firstPictureMs += double(watch.at < 0 ? whole : watch.at);
+        longestGapMs = std::max(longestGapMs, double(longest));
+        turns += answered;
+        window->GraphicForm()->Image()->removeEventFilter(&watch);
+        delete window;
+        drainMessages();
+        mainTool->SetProject(nullptr);
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["ms_whole_opening"] = wholeMs / n;
+    state.counters["ms_data_loaded"] = loadedMs / n;
+    state.counters["ms_first_picture"] = firstPictureMs / n;
+    state.counters["ms_longest_gap"] = longestGapMs;
+    state.counters["answered_events"] = turns / n;
+    state.counters["objects"] = 150000;
+}
+BENCHMARK(BM_OpenLargeMapProject)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

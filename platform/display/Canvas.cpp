@@ -50,8 +50,10 @@ double TCanvas::LogPixelsY() const
     return m_target ? m_target->logicalDpiY() : 96;
 }
 
-QPainter &TCanvas::painter()
+QPainter &TCanvas::painter(bool stroke)
 {
+    if (stroke)
+        ++m_strokes;
     if (m_external) {
         if (!m_externalSetUp) {
             m_externalSetUp = true;
@@ -282,13 +284,14 @@ void TCanvas::SetPixel(int x, int y, QColor color)
     if (!m_image || !m_image->rect().contains(x, y))
         return;
     Finish();
+    ++m_strokes;
     m_image->setPixelColor(x, y, color);
 }
 
 void TCanvas::Fill(const QRect &r, QColor color)
 {
     if (m_target)
-        painter().fillRect(r, color);
+        painter(false).fillRect(r, color);
 }
 
 } // namespace pluvo

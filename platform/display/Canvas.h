@@ -83,8 +83,14 @@ public:
     // Ends the painter; the next drawing opens it again.
     void Finish();
 
+    // How many drawing operations the canvas has taken (lines, shapes,
+    // texts, pictures, pixels); a plain Fill, which only clears, is not
+    // one. A window tells by it whether a drawing has shown anything yet.
+    quint64 Strokes() const { return m_strokes; }
+
 private:
-    QPainter &painter();
+    // `stroke`: the operation draws (counted in Strokes), not only clears.
+    QPainter &painter(bool stroke = true);
     void setDefaults();
     void applyPenBrush(QPainter &p);
     void applyModes(QPainter &p);
@@ -107,6 +113,7 @@ private:
     // The painter still lacks the XOR mode or the clip set since.
     bool m_modesPending = false;
     QPoint m_cur;
+    quint64 m_strokes = 0;
     mutable QFont m_metricsFont;
     mutable std::optional<QFontMetrics> m_metrics;
 };

@@ -13,6 +13,17 @@ namespace pluvo {
 
 PLUVO_DEFINE_CLASS_NOPROPS(TImageCanvasDevice, TBitmapDevice, "t_MapView")
 
+void TImageCanvasDevice::Reset()
+{
+    TBitmapDevice::Reset();
+    m_strokesAtReset = Canvas() ? Canvas()->Strokes() : 0;
+}
+
+bool TImageCanvasDevice::DrawnSinceReset() const
+{
+    return Canvas() && Canvas()->Strokes() != m_strokesAtReset;
+}
+
 void TImageCanvasDevice::Close()
 {
     TBitmapDevice::Close();

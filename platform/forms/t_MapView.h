@@ -23,10 +23,18 @@ class TDeviceTool;
 class TImageCanvasDevice : public TBitmapDevice {
     PLUVO_CLASS(TImageCanvasDevice, TBitmapDevice)
 public:
+    void Reset() override;
     void Close() override;
+    // Whether anything was drawn on the picture since the page was last
+    // cleared (a drawing's start): until then a window keeps showing its
+    // last picture.
+    bool DrawnSinceReset() const;
     // Gives the device a picture of the size (an owned one) when the size
     // differs from the present picture's, and sets the page up from it.
     void ResizeBitmap(int width, int height);
+
+private:
+    quint64 m_strokesAtReset = 0;
 };
 
 namespace mapview {

@@ -478,6 +478,13 @@ void TMainTool::on_tm_QuitTask(TPluvoMessage *&, bool &handled)
 
 bool TMainTool::Shutdown(bool askPerson)
 {
+    if (m_projectLoading) {
+        // Asked for again once the project has loaded.
+        if (!m_quitAfterLoading)
+            PostTextMsg(tm_AddToProtocol, QStringLiteral("Aplikace se ukončí po načtení projektu"));
+        m_quitAfterLoading = true;
+        return false;
+    }
     if (!IsPossibleToQuit())
         return false;
     SaveOptions();

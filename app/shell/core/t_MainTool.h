@@ -114,7 +114,8 @@ public:
     // person confirms (Yes ends the application).
     void on_tm_QuitTask(TPluvoMessage *&message, bool &handled) override;
     // The same without the question (the program ends on the offscreen
-    // platform this way); false when a tool refused.
+    // platform this way); false when a tool refused. While a project
+    // loads, the quit waits: it is asked for again when the load ends.
     bool Shutdown(bool askPerson);
 
     // The daily log (only while the option LOG is on): today's file
@@ -142,8 +143,14 @@ public:
     void SetProject(TVOZIRUVEProject *project);
     // Opens the project file: the project, a fresh object model, its maps
     // and its data. False when the file is missing or holds no project
-    // (the open project stays).
+    // (the open project stays). The data file is read giving the windows
+    // their turns, so they paint and answer input while it loads; the
+    // steps show in the progress window.
     bool LoadProjectFromFile(const QString &file);
+    // Whether a project is being opened. Meanwhile another project is not
+    // opened, made or imported into (a protocol line says so), and a quit
+    // waits for the end of the load.
+    bool ProjectLoading() const { return m_projectLoading; }
     void SetProjectFromFile(const QString &file) { LoadProjectFromFile(file); }
     void OpenLastProject();
     // The intro dialog (made by class name; nothing without it): a new
@@ -199,6 +206,23 @@ public:
 
 private:
     void handleProjectMessage(int code, TPluvoMessage *message, bool &handled);
+    // True, with a protocol line naming what waits, while a project loads.
+    bool refusedWhileLoading(const QString &what);
+    bool loadProjectFromFile(const QString &file);
+    // A project is opened or made while the mark lives: the guard of
+    // ProjectLoading, and the quit asked for meanwhile posted at its end.
+    void beginProjectLoading(const QString &file);
+    void endProjectLoading();
+    struct ProjectLoadingMark {
+        ProjectLoadingMark(TMainTool &t, const QString &file) : tool(t) { tool.beginProjectLoading(file); }
+        ~ProjectLoadingMark() { tool.endProjectLoading(); }
+        ProjectLoadingMark(const ProjectLoadingMark &) = delete;
+        ProjectLoadingMark &operator=(const ProjectLoadingMark &) = delete;
+        TMainTool &tool;
+    };
+    // A step of the opening: the status and progress text, then the
+    // pending messages (and, while a project loads, the windows) run.
+    void progressStep(const QString &text);
     // A viewer on the element (tm_AddView), run among the tools.
     void addView(TElement *data);
     // A window tool made by class name on the element and added to the
@@ -221,6 +245,9 @@ private:
     QString m_captionString;
     int m_actualAction = 0;
     bool m_doSolveWMSError = false;
+    bool m_projectLoading = false;
+    QString m_projectLoadingFile; // the project file being opened or made
+    bool m_quitAfterLoading = false;
 };
 
 } // namespace pluvo

@@ -8,6 +8,8 @@
 #include "app/shell/core/t_MainTool.h"
 
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/WindowEvents.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
@@ -75,7 +77,52 @@ bool TMainTool::AskConfirmation(const QString &text)
                             port::MsgIcon::Question) == port::MsgButton::Yes;
 }
 
+bool TMainTool::refusedWhileLoading(const QString &what)
+{
+    if (!m_projectLoading)
+        return false;
+    PostTextMsg(tm_AddToProtocol,
+                QStringLiteral("Projekt %1 se právě načítá: %2 až po jeho načtení").arg(m_projectLoadingFile, what));
+    return true;
+}
+
 bool TMainTool::LoadProjectFromFile(const QString &file)
+{
+    if (refusedWhileLoading(QStringLiteral("projekt ") + file + QStringLiteral(" lze otevřít")))
+        return false;
+    ProjectLoadingMark mark(*this, file);
+    return loadProjectFromFile(file);
+}
+
+void TMainTool::beginProjectLoading(const QString &file)
+{
+    m_projectLoading = true;
+    m_projectLoadingFile = file;
+}
+
+void TMainTool::endProjectLoading()
+{
+    m_projectLoading = false;
+    if (m_quitAfterLoading) {
+        m_quitAfterLoading = false;
+        PostMsg(tm_QuitTask, this, nullptr, false);
+    }
+}
+
+void TMainTool::progressStep(const QString &text)
+{
+    SetText(text);
+    SetProgressText(text);
+    ProcessPendingMessages();
+    // The windows take their turn only while the guard of a project's
+    // opening keeps a person from starting another one meanwhile.
+    if (m_projectLoading) {
+        ProcessWindowEvents();
+        ProcessPendingMessages();
+    }
+}
+
+bool TMainTool::loadProjectFromFile(const QString &file)
 {
     if (!isFile(file)) {
         port::showMessage(QStringLiteral("Projektový soubor ") + file + QStringLiteral(" asi umřel!!!"));
@@ -83,7 +130,14 @@ bool TMainTool::LoadProjectFromFile(const QString &file)
     }
     if (file == ProjectFileName() && Project())
         return true;
-    SetText(QStringLiteral("Čtení projektového souboru ..."));
+    // The steps of the opening in the progress window; the data file's
+    // reading (the long one) shows its own progress beside them.
+    StartProgress(QStringLiteral("Otevírání projektu: ") + file, 0, 0);
+    struct EndOfSteps {
+        TMainTool &tool;
+        ~EndOfSteps() { tool.EndProgress(); }
+    } endOfSteps{*this};
+    progressStep(QStringLiteral("Čtení projektového souboru ..."));
     std::unique_ptr<TElement> loaded(LoadModelFile(DiskPath(file)));
     auto *project = dynamic_cast<TVOZIRUVEProject *>(loaded.get());
     if (!project) {
@@ -97,6 +151,10 @@ bool TMainTool::LoadProjectFromFile(const QString &file)
     SetProject(project);
     Options()->SetPropertyStringByName(QStringLiteral("ProjectFile"), file);
     CreateNewModel();
+    // The windows had their turns: the project is fetched again.
+    project = Project();
+    if (!project)
+        return false;
     project->DataDirectory = QFileInfo(NativePath(file)).absolutePath() + QLatin1Char('/');
     LoadProjectionInfo();
     if (project->DataFileExists()) {
@@ -197,15 +255,15 @@ void TMainTool::OpenProjectAtStart()
 
 void TMainTool::CreateNewModel()
 {
-    SetText(QStringLiteral("Rušení stávajícího modelu..."));
+    progressStep(QStringLiteral("Rušení stávajícího modelu..."));
     if (TWorld *world = World())
         world->SetObjectModel(nullptr);
-    SetText(QStringLiteral("Vytváření struktury nového  modelu..."));
+    progressStep(QStringLiteral("Vytváření struktury nového  modelu..."));
     const QString model = DiskPath(ScriptDirectory() + QStringLiteral("Model.Qex"));
     if (isFile(model))
         SetExecuteScript(model);
     LoadMaps();
-    SetText(QStringLiteral("Struktura nového modelu zdárně vytvořena"));
+    progressStep(QStringLiteral("Struktura nového modelu zdárně vytvořena"));
     LoadZnDBF();
 }
 
@@ -353,10 +411,12 @@ void TMainTool::LoadProjectData()
         return;
     // The reading's status text lasts as long as the reading.
     const QString before = Text();
-    SetText(QStringLiteral("Čtení datového souboru ..."));
+    progressStep(QStringLiteral("Čtení datového souboru ..."));
     const auto restoreText = qScopeGuard([this, before] { SetText(before); });
     vorem::project::DataFileReading reading;
-    reading.load = [](const QString &file) { return LoadModelFile(DiskPath(file)); };
+    // A large map takes seconds to read: the windows paint and answer
+    // input meanwhile.
+    reading.load = [](const QString &file) { return LoadModelFileGivingWindowTurns(DiskPath(file)); };
     reading.ask = [this](const QString &question) { return AskConfirmation(question); };
     reading.tell = [](const QString &text) { port::showMessage(text); };
     TElement *data = vorem::project::ReadProjectData(DiskPath(project->DataFileName()), reading);
@@ -369,8 +429,9 @@ void TMainTool::LoadProjectData()
 bool TMainTool::CreateNewProject(TVOZIRUVEProject *project, const QString &folder)
 {
     std::unique_ptr<TVOZIRUVEProject> owned(project);
-    if (!project)
+    if (!project || refusedWhileLoading(QStringLiteral("nový projekt lze vytvořit")))
         return false;
+    ProjectLoadingMark mark(*this, folder + QLatin1Char('/') + project->GetName() + QStringLiteral(".ZPR"));
     // The project still open leaves its layer changes in the log.
     LogProject();
     const QString native = NativePath(folder);
@@ -390,6 +451,7 @@ bool TMainTool::CreateNewProject(TVOZIRUVEProject *project, const QString &folde
     }
     // Current before the model is rebuilt: the maps and views loaded are
     // the new project's, not those of the project open before.
+    const QString name = project->GetName();
     SetProject(owned.release());
     Options()->SetPropertyStringByName(QStringLiteral("ProjectFile"), file);
     CreateNewModel();
@@ -397,7 +459,7 @@ bool TMainTool::CreateNewProject(TVOZIRUVEProject *project, const QString &folde
         if (TElement *old = world->SystemRegister()->FindElementName(QStringLiteral("Projection")))
             world->SystemRegister()->FreeElement(old);
     LoadProjectionInfo();
-    if (port::host().ask(QStringLiteral("Byl vytvořen nový projekt s názvem ") + project->GetName() +
+    if (port::host().ask(QStringLiteral("Byl vytvořen nový projekt s názvem ") + name +
                              QStringLiteral(". Dosud neobsahuje žádná data - přejete si je importovat z TopoLu?"),
                          QStringLiteral("Nový projekt"), int(port::MsgButton::Yes) | int(port::MsgButton::No),
                          port::MsgIcon::Question) == port::MsgButton::Yes)
@@ -410,7 +472,7 @@ void TMainTool::ImportDataElement(TElement *data)
 {
     std::unique_ptr<TElement> owned(data);
     TObjectModel *model = objectModel();
-    if (!data || !model)
+    if (!data || !model || refusedWhileLoading(QStringLiteral("data lze importovat")))
         return;
     data->SetName(QStringLiteral("DATA"));
     auto *existing = dynamic_cast<TEntity *>(model->FindElementName(QStringLiteral("DATA")));
@@ -512,6 +574,22 @@ void TMainTool::ImportData()
 
 void TMainTool::handleProjectMessage(int code, TPluvoMessage *message, bool &handled)
 {
+    // What would open, make or fill another project waits for the load.
+    switch (code) {
+    case tm_NewProject:
+    case tm_OpenProject:
+    case tm_Intro:
+    case tm_Import:
+    case tm_Export:
+    case tm_ImportBlk:
+        if (refusedWhileLoading(QStringLiteral("další práci s projekty lze začít"))) {
+            handled = true;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
     switch (code) {
     case tm_ModelChanged:
         if (auto *entity = dynamic_cast<TEntity *>(message->Data())) {

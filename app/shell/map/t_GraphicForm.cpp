@@ -72,6 +72,8 @@ TGraphic_Form::TGraphic_Form()
         window->statusBar()->addWidget(m_panels[i]);
     }
     m_image->Picture = [this]() -> const QImage * {
+        if (!m_heldPicture.isNull())
+            return &m_heldPicture;
         auto *tool = dynamic_cast<TGraphicForm *>(Tool());
         TImageCanvasDevice *device = tool ? tool->ImageDevice() : nullptr;
         return device ? device->Bitmap() : nullptr;
@@ -137,6 +139,23 @@ void TGraphic_Form::ImageMouse(int code, int button, int shift, int x, int y)
         postMouse(code, button, shift, x, y);
         break;
     }
+}
+
+void TGraphic_Form::HoldShownPicture(const QImage &picture)
+{
+    // A copy: the drawing paints into the device's picture meanwhile.
+    m_heldPicture = picture.copy();
+}
+
+void TGraphic_Form::ShowDrawnPicture(bool inPlace)
+{
+    if (!m_heldPicture.isNull()) {
+        m_heldPicture = QImage();
+        if (m_image)
+            m_image->update();
+    }
+    if (m_image && inPlace)
+        m_image->SetPictureOffset(QPoint());
 }
 
 QString TGraphic_Form::PanelText(int index) const
@@ -501,10 +520,19 @@ void TGraphicForm::on_tm_ShowAll()
 void TGraphicForm::On_tm_RePaint()
 {
     // What the drawing painted so far is in the picture when it is shown.
-    if (TImageCanvasDevice *device = ImageDevice(); device && device->Canvas())
+    TImageCanvasDevice *device = ImageDevice();
+    if (device && device->Canvas())
         device->Canvas()->Finish();
-    if (TGraphic_Form *form = GraphicForm(); form && form->Image())
-        form->Image()->update();
+    TGraphic_Form *form = GraphicForm();
+    if (!form || !form->Image())
+        return;
+    if (form->ShownPictureHeld()) {
+        // A drawing that has drawn nothing yet leaves the last picture.
+        if (Drawing() && device && !device->DrawnSinceReset())
+            return;
+        form->ShowDrawnPicture(!m_panning);
+    }
+    form->Image()->update();
 }
 
 void TGraphicForm::RedrawAfterDrawing()
@@ -515,14 +543,19 @@ void TGraphicForm::RedrawAfterDrawing()
 void TGraphicForm::review(TPluvoMessage *&message, bool &handled, bool byElement)
 {
     // Before a new drawing: a size the image took while the last one ran
-    // reaches the bitmap, and a picture the hand moved shows in place again
-    // (the drawing shows the moved view).
-    if (TGraphic_Form *form = GraphicForm(); !byElement && form && form->Image() && !Drawing() && !Idle()) {
-        if (TImageCanvasDevice *device = ImageDevice())
+    // reaches the bitmap, and the picture shown stays (moved as the hand
+    // left it) until the new drawing has something to show.
+    TGraphic_Form *form = GraphicForm();
+    const bool whole = !byElement && form && form->Image() && !Drawing() && !Idle();
+    if (whole) {
+        TImageCanvasDevice *device = ImageDevice();
+        if (device && device->Bitmap() && !device->Bitmap()->isNull() && !form->ShownPictureHeld())
+            form->HoldShownPicture(*device->Bitmap());
+        if (device)
             device->ResizeBitmap(form->Image()->width(), form->Image()->height());
-        if (!m_panning)
-            form->Image()->SetPictureOffset(QPoint());
     }
+    const WeakRef<TGraphic_Form> heldBy(whole ? form : nullptr);
+    const WeakRef<TGraphicForm> self(this);
     TTool *active = byElement ? nullptr : GetActiveTool();
     const bool drew = m_view.Redraw().Review(*this, Interpret(), active, handled, [&] {
         if (byElement)
@@ -530,7 +563,13 @@ void TGraphicForm::review(TPluvoMessage *&message, bool &handled, bool byElement
         else
             TExtendedFormTool::On_tm_Review(message, handled);
     });
+    if (!self)
+        return;
     m_drawings += drew ? 1 : 0;
+    // The drawing is over (drawn, broken or not begun): its picture shows,
+    // unless the hand is moving the map now.
+    if (TGraphic_Form *after = heldBy.get())
+        after->ShowDrawnPicture(!m_panning);
 }
 
 void TGraphicForm::On_tm_Review(TPluvoMessage *&message, bool &handled)

@@ -14,6 +14,7 @@
 #include "platform/forms/t_MapView.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
+#include <QImage>
 #include <QPointer>
 
 class QLabel;
@@ -47,9 +48,19 @@ public:
     // tool as a click.
     void ImageMouse(int code, int button, int shift, int x, int y);
 
+    // A new drawing clears the picture it draws into: until it has drawn
+    // something the image keeps showing the last picture (as the hand
+    // left it, moved or not), never a blank page. ShowDrawnPicture shows
+    // the drawing's own picture again, in place unless the hand is moving
+    // the map now.
+    void HoldShownPicture(const QImage &picture);
+    void ShowDrawnPicture(bool inPlace);
+    bool ShownPictureHeld() const { return !m_heldPicture.isNull(); }
+
 private:
     void postMouse(int code, int button, int shift, int x, int y);
     QPointer<vorem::shell::MapImage> m_image;
+    QImage m_heldPicture;
     QPointer<QLabel> m_panels[3];
     int m_imageWidth = 0;
     int m_imageHeight = 0;

@@ -4,6 +4,7 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/OldStream.h"
 #include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/WindowEvents.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/text/ProgramPaths.h"
@@ -615,6 +616,8 @@ void TStreamLoader::DoIt()
     m_reader = &reader;
     m_lastReported = 0;
     m_nesting = 0;
+    m_windowTurnCount = 0;
+    m_sinceTurn.start();
     try {
         char magic[4];
         reader.ReadRaw(magic, 4);
@@ -657,13 +660,25 @@ qint64 TStreamLoader::GetGaugeMax()
 void TStreamLoader::UpdateGauge()
 {
     const qint64 pos = m_reader->Position();
-    if (pos - m_lastReported < kGaugeStep)
+    const bool windowsTurn = m_windowTurns && m_sinceTurn.elapsed() >= kWindowTurnMs;
+    const bool gauge = pos - m_lastReported >= kGaugeStep;
+    if (!gauge && !windowsTurn)
         return;
-    m_lastReported = pos - pos % kGaugeStep;
-    SetProgress(int(std::min<qint64>(pos, std::numeric_limits<int>::max())));
-    SetProgressText(QString::number(pos) + QStringLiteral(" bytů z celkových ") +
-                    QString::number(m_reader->Size()));
+    if (gauge) {
+        m_lastReported = pos - pos % kGaugeStep;
+        SetProgress(int(std::min<qint64>(pos, std::numeric_limits<int>::max())));
+        SetProgressText(QString::number(pos) + QStringLiteral(" bytů z celkových ") +
+                        QString::number(m_reader->Size()));
+    }
     ProcessPendingMessages();
+    if (windowsTurn) {
+        // The loaded elements are the loader's own until the load ends:
+        // nothing a window does meanwhile reaches them.
+        ProcessWindowEvents();
+        ProcessPendingMessages();
+        ++m_windowTurnCount;
+        m_sinceTurn.start();
+    }
 }
 
 void TStreamLoader::LoadInfo()
@@ -1014,6 +1029,21 @@ TElement *LoadModelFile(const QString &fileName)
     } catch (...) {
         return nullptr;
     }
+}
+
+TElement *LoadModelFileGivingWindowTurns(const QString &fileName, int *turns)
+{
+    TLoad loader(fileName);
+    loader.SetGivesWindowTurns(true);
+    TElement *loaded = nullptr;
+    try {
+        loader.DoIt();
+        loaded = loader.Output();
+    } catch (...) {
+    }
+    if (turns)
+        *turns = loader.WindowTurns();
+    return loaded;
 }
 
 void RegisterModelFileClasses()

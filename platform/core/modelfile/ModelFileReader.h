@@ -13,6 +13,7 @@
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/tools/t_Tool.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QStringList>
 
@@ -54,6 +55,15 @@ public:
     // damaged or odd file) are freed as the load ends; the Output stays.
     bool FreesUnheld() const { return m_freesUnheld; }
     void SetFreesUnheld(bool on) { m_freesUnheld = on; }
+    // When set, the program's windows take their events in turns while
+    // the file is read (every kWindowTurnMs of reading, with the pending
+    // messages): they paint and answer input during a long load. Whoever
+    // asks for it guards what a person may start meanwhile.
+    bool GivesWindowTurns() const { return m_windowTurns; }
+    void SetGivesWindowTurns(bool on) { m_windowTurns = on; }
+    static constexpr int kWindowTurnMs = 25;
+    // The turns the windows had during the last load.
+    int WindowTurns() const { return m_windowTurnCount; }
     // The scratch list of every element created from a record, in file
     // order (does not own them). Exists only during a load.
     TQuickEntity *Container() const { return m_container.get(); }
@@ -182,6 +192,8 @@ protected:
     QString m_fileName;
     WeakRef<TEntity> m_containerEntity;
     bool m_freesUnheld = false;
+    bool m_windowTurns = false;
+    int m_windowTurnCount = 0;
     std::unique_ptr<TQuickEntity> m_container;
     std::unique_ptr<TPluvoClasses> m_classes;
     std::unique_ptr<TPluvoInstance> m_instance;
@@ -238,6 +250,8 @@ private:
 
     TValueReader *m_reader = nullptr;
     qint64 m_lastReported = 0;
+    // Since the windows' last turn (GivesWindowTurns).
+    QElapsedTimer m_sinceTurn;
 };
 
 // The loader callers create by name.
@@ -266,6 +280,10 @@ void KeepRecordsAsValues(const ClassInfo &c);
 
 // Loads a model file; none when the load fails in any way.
 TElement *LoadModelFile(const QString &fileName);
+// The same, the windows taking their turns while it reads
+// (TPluvoLoader::SetGivesWindowTurns); `turns`, when given, tells how many
+// they had.
+TElement *LoadModelFileGivingWindowTurns(const QString &fileName, int *turns = nullptr);
 
 // Registers TSaver, TSave, TLoad and TLoader.
 void RegisterModelFileClasses();

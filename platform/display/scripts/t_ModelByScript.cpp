@@ -1,5 +1,7 @@
 #include "platform/display/scripts/t_ModelByScript.h"
 
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/text/ProgramPaths.h"
@@ -315,17 +317,59 @@ TElement *TModelByScriptCreator::readBlock(const QString &kind, const QString &p
     return collection;
 }
 
+namespace {
+
+// What the records of a shapefile's type are, for the protocol.
+QString shapeKindText(char kind, int shapeType)
+{
+    switch (kind) {
+    case 'A':
+        return QStringLiteral("plochy");
+    case 'L':
+        return QStringLiteral("linie");
+    case 'P':
+        return QStringLiteral("body");
+    default:
+        return QStringLiteral("tvary typu %1, které se nečtou").arg(shapeType);
+    }
+}
+
+} // namespace
+
 TElement *TModelByScriptCreator::readShapefile(const QString &kind, const QString &path, TPropertyList *properties)
 {
+    const auto notDrawn = [&](const QString &why) {
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Vrstva %1=%2 se nekreslí: %3").arg(kind, path, why));
+    };
     TShapeFileImport import;
-    import.SetFileName(path);
+    try {
+        import.SetFileName(path);
+    } catch (const std::exception &e) {
+        notDrawn(ExceptionText(e));
+        return nullptr;
+    }
     TElement *collection = nullptr;
-    if (kind == QLatin1String("ARE"))
+    char wanted = 'N';
+    if (kind == QLatin1String("ARE")) {
         collection = import.ReadAreas();
-    else if (kind == QLatin1String("LIN"))
+        wanted = 'A';
+    } else if (kind == QLatin1String("LIN")) {
         collection = import.ReadLines();
-    else if (kind == QLatin1String("PNT"))
+        wanted = 'L';
+    } else if (kind == QLatin1String("PNT")) {
         collection = import.ReadPoints();
+        wanted = 'P';
+    }
+    // A layer that reads nothing says why once, rather than stay blank.
+    auto *read = ElementAs<TEntity>(collection);
+    if (read && read->GetCount() == 0) {
+        const char has = shp::KindOfShapeType(import.iType());
+        if (has != wanted)
+            notDrawn(QStringLiteral("soubor obsahuje %1, ne %2").arg(shapeKindText(has, import.iType()),
+                                                                       shapeKindText(wanted, 0)));
+        else
+            notDrawn(QStringLiteral("soubor neobsahuje žádné %1").arg(shapeKindText(wanted, 0)));
+    }
     setItemsOn(collection, properties);
     return collection;
 }
@@ -578,7 +622,8 @@ const std::vector<TUniversalTopolScriptCreator::Row> &TUniversalTopolScriptCreat
         {{QStringLiteral("TRaster")}, QStringLiteral("TRasterInterpret")},
         {{QStringLiteral("TTopolTextElement"), QStringLiteral("TTextCollection")}, QStringLiteral("TInterpretTopTextu")},
         {{QStringLiteral("TTopolPointElement"), QStringLiteral("TPointCollection")}, QStringLiteral("TInterpretTopBodu")},
-        {{QStringLiteral("TTopolAreaElement"), QStringLiteral("TAreaCollection")}, QStringLiteral("TInterpretTopPloch")},
+        {{QStringLiteral("TTopolAreaElement"), QStringLiteral("TAreaCollection"), QStringLiteral("TSHPAreaElement")},
+         QStringLiteral("TInterpretTopPloch")},
         {{QStringLiteral("TTopolLineElement"), QStringLiteral("TPolyLineCollection")}, QStringLiteral("TInterpretTopLinii")},
         {{QStringLiteral("TGeometryTextAnnotation")}, QStringLiteral("TGeometryTextAnnotationInterpret")},
         {{QStringLiteral("Tgis_Note")}, QStringLiteral("TGis_NoteInterpret")},

@@ -9,6 +9,7 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/exchange/shapefile/e_ShapeElements.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 
 #include <QDir>
@@ -145,11 +146,33 @@ bool touchesBox(const TDoubleRect &a, const TDoubleRect &b)
     return a.MinX <= b.MaxX && b.MinX <= a.MaxX && a.MinY <= b.MaxY && b.MinY <= a.MaxY;
 }
 
+// An area object the renderer draws: a TopoL area, or an area record of a
+// shapefile read as it is (its colour and symbol codes are the import's).
+struct TopoLAreaObject {
+    TGeometry *geometry = nullptr;
+    int colour = 0;
+    int symbol = 0;
+};
+
+bool isTopoLAreaObject(TElement *element)
+{
+    return dynamic_cast<TTopolAreaElement *>(element) || dynamic_cast<TSHPAreaElement *>(element);
+}
+
+TopoLAreaObject topoLAreaObjectOf(TElement *element)
+{
+    if (auto *topol = dynamic_cast<TTopolAreaElement *>(element))
+        return {topol->Geometry(), topol->Barva(), topol->Znacka()};
+    if (auto *shape = dynamic_cast<TSHPAreaElement *>(element))
+        return {shape->Geometry(), shape->Barva(), shape->Znacka()};
+    return {};
+}
+
 } // namespace
 
 bool TInterpretTopPloch::IsItsClass(TElement *element)
 {
-    return dynamic_cast<TAreaCollection *>(element) || dynamic_cast<TTopolAreaElement *>(element);
+    return dynamic_cast<TAreaCollection *>(element) || isTopoLAreaObject(element);
 }
 
 bool TInterpretTopPloch::QProcessBefore(TElement *element)
@@ -159,8 +182,7 @@ bool TInterpretTopPloch::QProcessBefore(TElement *element)
             TakeOverrides(*collection);
             return false;
         }
-        auto *object = dynamic_cast<TTopolAreaElement *>(element);
-        TGeometry *geometry = object ? object->Geometry() : nullptr;
+        TGeometry *geometry = topoLAreaObjectOf(element).geometry;
         TDevice *device = Device();
         if (!geometry || !device)
             return false;
@@ -186,7 +208,7 @@ void TInterpretTopPloch::DoIt()
     // An object handed over by a walking renderer is drawn; a collection
     // given on its own is drawn object by object with its overrides (the
     // universal renderer enters it through CanUniGoInside instead).
-    if (dynamic_cast<TTopolAreaElement *>(Input())) {
+    if (isTopoLAreaObject(Input())) {
         if (QProcessBefore(Input()))
             Process(Input());
         return;
@@ -203,8 +225,8 @@ void TInterpretTopPloch::DoIt()
 
 void TInterpretTopPloch::Process(TElement *element)
 {
-    auto *object = dynamic_cast<TTopolAreaElement *>(element);
-    if (!object)
+    const TopoLAreaObject object = topoLAreaObjectOf(element);
+    if (!object.geometry)
         return;
     AreaDrawing drawing;
     drawing.device = Device();
@@ -214,7 +236,14 @@ void TInterpretTopPloch::Process(TElement *element)
     drawing.useSymbol = UseSymbol();
     drawing.symbol = Symbol();
     drawing.reporter = this;
-    DrawSymbolArea(drawing, dynamic_cast<TAreaElement *>(object->Geometry()), object->Barva(), object->Znacka());
+    // A multi-area (a record of several outer rings) holds its areas as
+    // children and has no ring of its own: each part is drawn.
+    if (auto *multi = dynamic_cast<TMultiAreaElement *>(object.geometry)) {
+        for (TElement *part : std::vector<TElement *>(multi->Children()))
+            DrawSymbolArea(drawing, dynamic_cast<TAreaElement *>(part), object.colour, object.symbol);
+        return;
+    }
+    DrawSymbolArea(drawing, dynamic_cast<TAreaElement *>(object.geometry), object.colour, object.symbol);
 }
 
 void TInterpretTopPloch::Reset(TDevice *device)

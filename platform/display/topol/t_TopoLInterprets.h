@@ -60,7 +60,8 @@ private:
 
 // The area renderer: an area object's colour and symbol codes (Barva,
 // Znacka), or its collection's overrides, drawn plain, outlined or hatched
-// with the area symbols of Srafy.txt.
+// with the area symbols of Srafy.txt. Area objects are TopoL areas and the
+// area records of shapefiles as read; a multi-area is drawn part by part.
 class TInterpretTopPloch : public TInterpretTopObject {
     PLUVO_CLASS(TInterpretTopPloch, TInterpretTopObject)
 public:

@@ -21,7 +21,10 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 
 #include <QApplication>
+#include <QBrush>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPen>
 #include <QWheelEvent>
 
 #include <optional>
@@ -56,6 +59,13 @@ public:
     int reviews = 0;
     bool poked = false;
 };
+
+// The picture the window's image paints.
+QImage mapWindowShownPicture(TGraphicForm *window)
+{
+    const QImage *picture = window->GraphicForm()->Image()->Picture();
+    return picture ? picture->copy() : QImage();
+}
 
 class MapWindowTest : public ControlsTest {
 protected:
@@ -320,6 +330,91 @@ TEST_F(MapWindowTest, ALongDrawingShowsItsPictureAndAnswersInput)
     EXPECT_NEAR(projection()->Scale(), scale * 0.75, 1e-9 * scale) << "the wheel waited for the drawing's end";
     EXPECT_EQ(window->Drawings() - before, 2) << "the drawing was not broken and drawn again";
     EXPECT_FALSE(window->Drawing());
+}
+
+// A redraw clears the picture it draws into; the window keeps showing the
+// last picture until the new drawing has drawn something, and from then
+// on shows the new one as it grows.
+TEST_F(MapWindowTest, ARedrawKeepsThePreviousPictureUntilItHasDrawnSomething)
+{
+    // Fills each area in its colour; before the element chosen it gives the
+    // window a turn as the universal renderer's pump does, and keeps what
+    // the image shows then.
+    class FillingInterpret : public TRectInterpret {
+    public:
+        bool IsItsClass(TElement *element) override { return dynamic_cast<TAreaElement *>(element) != nullptr; }
+        bool QGoInside(TElement *) override { return false; }
+        void Process(TElement *element) override
+        {
+            if (++processed == lookBefore) {
+                window->PostMsg(tm_RePaint, window, nullptr, false);
+                World()->ProcessMessages();
+                shown = mapWindowShownPicture(window);
+            }
+            Device()->SetPen(QPen(colour));
+            Device()->SetBrush(QBrush(colour));
+            Device()->Polygon(static_cast<TAreaElement *>(element));
+        }
+        TGraphicForm *window = nullptr;
+        QColor colour;
+        int processed = 0;
+        int lookBefore = 0;
+        QImage shown;
+    };
+    window->SetPageColor(0xFFFFFF);
+    showWindow();
+    showModel();
+    auto *s = new TInterpretScript;
+    s->SetPassesCount(1);
+    s->SetPass(0);
+    auto *renderer = new FillingInterpret;
+    renderer->window = window;
+    s->CreateAndAddClass(&TAreaElement::staticClass(), renderer);
+    window->SetInterpretScript(s);
+    const auto colourAt = [&](const QImage &picture, double x, double y) {
+        return picture.pixelColor(projection()->GetPageX(x), projection()->GetPageY(y));
+    };
+    // The first drawing: every area red, over the whole picture the image
+    // shows.
+    renderer->colour = Qt::red;
+    window->DoIt();
+    pump();
+    window->ShowAll();
+    window->PostMsg(tm_BreakAndReview, window, nullptr, false);
+    pump();
+    ASSERT_FALSE(window->Drawing());
+    ASSERT_EQ(colourAt(mapWindowShownPicture(window), 250, 250), QColor(Qt::red));
+    // The areas (in the model's order) are the lower left, lower right,
+    // upper left and upper right quarters.
+    const QColor white(Qt::white);
+    struct Look {
+        int before;         // the element before which the image is looked at
+        QColor lowerLeft;   // drawn first
+        QColor upperRight;  // drawn last
+    };
+    const Look looks[] = {{1, Qt::red, Qt::red}, {2, Qt::blue, white}, {4, Qt::blue, white}};
+    for (const Look &look : looks) {
+        SCOPED_TRACE(testing::Message() << "before element " << look.before);
+        // The redraw in blue, looked at during its drawing.
+        renderer->colour = Qt::blue;
+        renderer->processed = 0;
+        renderer->lookBefore = look.before;
+        renderer->shown = QImage();
+        window->PostMsg(tm_BreakAndReview, window, nullptr, false);
+        pump();
+        ASSERT_FALSE(renderer->shown.isNull());
+        EXPECT_EQ(colourAt(renderer->shown, 250, 250), look.lowerLeft);
+        EXPECT_EQ(colourAt(renderer->shown, 750, 750), look.upperRight);
+        // Once drawn, the new picture is the one shown.
+        const QImage after = mapWindowShownPicture(window);
+        EXPECT_EQ(colourAt(after, 250, 250), QColor(Qt::blue));
+        EXPECT_EQ(colourAt(after, 750, 750), QColor(Qt::blue));
+        // The next redraw starts from red again.
+        renderer->colour = Qt::red;
+        renderer->lookBefore = 0;
+        window->PostMsg(tm_BreakAndReview, window, nullptr, false);
+        pump();
+    }
 }
 
 TEST_F(MapWindowTest, QuittingDuringDrawingEndsWhenThePassEnds)
