@@ -92,7 +92,9 @@ PgTestServer::PgTestServer(pid_t watched) : m_dir(std::make_unique<QTemporaryDir
     }
     // Only the socket in our folder: no TCP port to collide with another
     // server on the machine. Durability is not wanted of a test cluster.
-    const QString options = QStringLiteral("-k %1 -c listen_addresses='' -F -c max_connections=40").arg(m_folder);
+    // The run's shared server takes the connections of every test process
+    // running side by side.
+    const QString options = QStringLiteral("-k %1 -c listen_addresses='' -F -c max_connections=150").arg(m_folder);
     if (!run(m_bin + QStringLiteral("/pg_ctl"),
              {QStringLiteral("-D"), m_data, QStringLiteral("-l"), m_dir->filePath(QStringLiteral("server.log")),
               QStringLiteral("-w"), QStringLiteral("-o"), options, QStringLiteral("start")},
