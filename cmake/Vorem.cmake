@@ -227,7 +227,66 @@ function(vorem_library target)
   vorem_unity(${target} LIBRARY "${ARG_UNITY_BATCH}")
 endfunction()
 
-# vorem_test(<target> [THREADS] [SHARDS n] [COST s] [UNITY_BATCH n] SOURCES ... [LIBS ...])
+# Every CTest entry's command starts with ${VOREM_TEST_CPU} and the entry's
+# name: cmake/test-cpu runs the command as it is, or, when the budget
+# script asks for it (VOREM_TEST_CPU_LOG), notes the CPU time the entry
+# took, so that the dearest entries of a run can be named.
+set(VOREM_TEST_CPU ${CMAKE_CURRENT_LIST_DIR}/test-cpu)
+
+# Fixtures of a test run: something made once per CTest run and used by
+# the test processes of the run, instead of once in each process (a
+# PostgreSQL server, stores and templates that tests copy). A fixture has a
+# folder in the build folder; its setup step runs before the first test
+# that requires it and its cleanup step after the last, and each test
+# requiring it finds the folder in the environment variable
+# VOREM_FIXTURE_<NAME> (the name in capitals). A test program run by hand,
+# without the variable, makes what it needs itself, as it would alone.
+function(vorem_fixture_folder out name)
+  set(${out} ${CMAKE_BINARY_DIR}/test-fixtures/${name} PARENT_SCOPE)
+endfunction()
+
+# vorem_test_fixture(<name> SETUP command... [CLEANUP command...] [COST s])
+# registers the two steps as CTest entries fixture.<name>.setup and
+# fixture.<name>.cleanup; the commands are given the fixture's folder as
+# their last argument. Without CLEANUP the folder is removed. The
+# ThreadSanitizer build has no fixtures (its tests need none).
+function(vorem_test_fixture name)
+  if(NOT VOREM_TESTS OR VOREM_TSAN)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "COST" "SETUP;CLEANUP" ${ARGN})
+  vorem_fixture_folder(dir ${name})
+  if(NOT ARG_CLEANUP)
+    set(ARG_CLEANUP ${CMAKE_COMMAND} -E rm -rf)
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 1000)
+  endif()
+  add_test(NAME fixture.${name}.setup COMMAND ${ARG_SETUP} ${dir})
+  set_tests_properties(fixture.${name}.setup PROPERTIES FIXTURES_SETUP ${name} COST ${ARG_COST}
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  add_test(NAME fixture.${name}.cleanup COMMAND ${ARG_CLEANUP} ${dir})
+  set_tests_properties(fixture.${name}.cleanup PROPERTIES FIXTURES_CLEANUP ${name})
+endfunction()
+
+# vorem_test_fixture_env(<out> <fixture>...): the environment entries that
+# lead a test to the fixtures' folders.
+function(vorem_test_fixture_env out)
+  set(env)
+  foreach(name IN LISTS ARGN)
+    vorem_fixture_folder(dir ${name})
+    string(TOUPPER "${name}" upper)
+    list(APPEND env "VOREM_FIXTURE_${upper}=${dir}")
+  endforeach()
+  set(${out} "${env}" PARENT_SCOPE)
+endfunction()
+
+# The run's store cache: an empty folder at the start of each run, where
+# the first test process that needs one of the tests' stores makes it and
+# the others copy it (forest/stores/paradox/tests/Gen98Fixture.cpp).
+vorem_test_fixture(store_cache SETUP ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_LIST_DIR}/EmptyFolder.cmake)
+
+# vorem_test(<target> [THREADS] [SHARDS n] [COST s] [UNITY_BATCH n] [FIXTURES name...] SOURCES ... [LIBS ...])
 # A GoogleTest executable. The whole executable is one CTest entry (a test
 # case costs its work, not a process start); its output names each failing
 # case. SHARDS n splits a long executable into n entries that run side by
@@ -239,11 +298,12 @@ endfunction()
 # fresh build folder.
 # THREADS marks the tests of worker threads: a ThreadSanitizer build
 # (VOREM_TSAN) registers only those; the others stay out of its build.
+# FIXTURES names the run's fixtures the test uses (vorem_test_fixture).
 function(vorem_test target)
   if(NOT VOREM_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "THREADS" "SHARDS;COST;UNITY_BATCH" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "SHARDS;COST;UNITY_BATCH" "SOURCES;LIBS;FIXTURES" ${ARGN})
   vorem_check_sources(${ARG_SOURCES})
   if(VOREM_TSAN AND NOT ARG_THREADS)
     add_executable(${target} EXCLUDE_FROM_ALL ${ARG_SOURCES})
@@ -263,19 +323,36 @@ function(vorem_test target)
     set(ARG_SHARDS 1)
   endif()
   set(env "QT_QPA_PLATFORM=offscreen" "GTEST_COLOR=no" "GTEST_BRIEF=1")
+  # A test that makes its stores through the generation-98 store fixture
+  # copies them from the run's store cache.
+  if(ARG_SOURCES MATCHES "Gen98Fixture\\.cpp")
+    list(APPEND ARG_FIXTURES store_cache)
+  endif()
+  if(VOREM_TSAN)
+    set(ARG_FIXTURES)
+  endif()
+  vorem_test_fixture_env(fixture_env ${ARG_FIXTURES})
+  list(APPEND env ${fixture_env})
   set(cost 0)
   if(ARG_COST)
     math(EXPR cost "${ARG_COST} / ${ARG_SHARDS}")
   endif()
+  # The name the CPU log gives the entry (the ThreadSanitizer build's own).
+  set(cpu_name ${target})
+  if(VOREM_TSAN)
+    set(cpu_name tsan.${target})
+  endif()
   if(ARG_SHARDS EQUAL 1)
-    add_test(NAME ${target} COMMAND ${target})
+    add_test(NAME ${target} COMMAND ${VOREM_TEST_CPU} ${cpu_name} $<TARGET_FILE:${target}>)
     set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" COST ${cost})
+    set_property(TEST ${target} PROPERTY FIXTURES_REQUIRED ${ARG_FIXTURES})
   else()
     math(EXPR last "${ARG_SHARDS} - 1")
     foreach(i RANGE ${last})
-      add_test(NAME ${target}.${i} COMMAND ${target})
+      add_test(NAME ${target}.${i} COMMAND ${VOREM_TEST_CPU} ${cpu_name} $<TARGET_FILE:${target}>)
       set_tests_properties(${target}.${i} PROPERTIES ENVIRONMENT
         "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}" COST ${cost})
+      set_property(TEST ${target}.${i} PROPERTY FIXTURES_REQUIRED ${ARG_FIXTURES})
     endforeach()
   endif()
 endfunction()

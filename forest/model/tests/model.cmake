@@ -16,5 +16,5 @@ endif()
 # No room of the model includes a room above it.
 if(VOREM_TESTS AND NOT VOREM_TSAN)
   add_test(NAME forest_model.layering
-    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/CheckLayering.cmake)
+    COMMAND ${VOREM_TEST_CPU} forest_model.layering ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/CheckLayering.cmake)
 endif()

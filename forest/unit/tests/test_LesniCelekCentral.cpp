@@ -45,7 +45,7 @@ TEST(LesniCelekCentral, PickedUnitReadsHeaderFirstCompartmentListAndByNumber)
     {
         IniFile ini(config.filePath(QStringLiteral("vorem.INI")));
         ini.WriteString(QStringLiteral("LHP"), QStringLiteral("Host"), server.address().host);
-        ini.WriteString(QStringLiteral("LHP"), QStringLiteral("Database"), QStringLiteral("lhp_unit"));
+        ini.WriteString(QStringLiteral("LHP"), QStringLiteral("Database"), server.databaseName(QStringLiteral("lhp_unit")));
         ini.WriteString(QStringLiteral("LHP"), QStringLiteral("User"), server.address().user);
         ASSERT_TRUE(ini.save());
     }

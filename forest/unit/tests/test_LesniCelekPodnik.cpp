@@ -84,7 +84,8 @@ protected:
         SetUserConfigFolder(config.path());
         IniFile ini(config.filePath(QStringLiteral("vorem.INI")));
         ini.WriteString(QStringLiteral("LCR"), QStringLiteral("Host"), server().address().host);
-        ini.WriteString(QStringLiteral("LCR"), QStringLiteral("Database"), QStringLiteral("lcr_orac"));
+        ini.WriteString(QStringLiteral("LCR"), QStringLiteral("Database"),
+                        server().databaseName(QStringLiteral("lcr_orac")));
         ini.WriteString(QStringLiteral("LCR"), QStringLiteral("UserName"), server().address().user);
         ASSERT_TRUE(ini.save());
     }
@@ -283,7 +284,7 @@ TEST_F(LesniCelekPodnik, ALostConnectionKeepsTheCompartmentHeld)
     auto killer = server().connect(QStringLiteral("lcr_orac"));
     killer->select(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                   "WHERE datname = :DB AND pid <> pg_backend_pid()"),
-                   {{QStringLiteral("DB"), QStringLiteral("lcr_orac")}});
+                   {{QStringLiteral("DB"), server().databaseName(QStringLiteral("lcr_orac"))}});
     EXPECT_FALSE(unit->OddeleniDleCisla(QStringLiteral("5")));
     EXPECT_EQ(unit->stareOddeleni(), 3);
     ASSERT_FALSE(host.messages().isEmpty());

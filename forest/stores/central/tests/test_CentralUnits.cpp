@@ -262,7 +262,7 @@ TEST(CentralLogin, AliasLeadsToServerAndPasswordIsNotKept)
     {
         IniFile f(ini);
         f.WriteString(QStringLiteral("LHP"), QStringLiteral("Host"), server.address().host);
-        f.WriteString(QStringLiteral("LHP"), QStringLiteral("Database"), QStringLiteral("postgres"));
+        f.WriteString(QStringLiteral("LHP"), QStringLiteral("Database"), server.address().database);
         ASSERT_TRUE(f.save());
     }
     port::ScriptedHost host;
@@ -289,7 +289,7 @@ TEST(CentralLogin, AliasLeadsToServerAndPasswordIsNotKept)
     {
         IniFile f(ini);
         f.WriteString(QStringLiteral("LHP_NOVA"), QStringLiteral("Host"), server.address().host);
-        f.WriteString(QStringLiteral("LHP_NOVA"), QStringLiteral("Database"), QStringLiteral("postgres"));
+        f.WriteString(QStringLiteral("LHP_NOVA"), QStringLiteral("Database"), server.address().database);
         f.WriteString(QStringLiteral("LHP_NOVA"), QStringLiteral("User"), server.address().user);
         ASSERT_TRUE(f.save());
     }

@@ -19,6 +19,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,41 +51,77 @@ void copyTree(const QString &from, const QString &to)
 
 namespace {
 
-// A store made once per process and copied into every test's folder: the
-// empty store create() makes (for each encryption), whose code lists and
-// tables are the same for every test, and the stores createFilled() fills;
-// making them again cost a large share of a short test. The folder goes
-// when the process that made it ends normally; the tests' forked processes
-// end without destructors.
+// A store made once and copied into every test's folder: the empty store
+// create() makes (for each encryption), whose code lists and tables are the
+// same for every test, and the stores createFilled() fills; making them
+// again cost a large share of a short test. Under CTest (the fixture
+// "store_cache", VOREM_FIXTURE_STORE_CACHE) the first process of the run
+// that needs a store makes it into the run's cache, under a lock that the
+// other processes wait for, and every process copies it from there; run
+// alone, a process makes it once for itself. The process's own folder
+// goes when the process that made it ends normally; the tests' forked
+// processes end without destructors.
 class StoreTemplate {
 public:
-    explicit StoreTemplate(const std::function<void(StoreFolder &)> &make)
+    // `name` names the store in the run's cache: the same name is the same
+    // store for every process of the run.
+    StoreTemplate(const QString &name, const std::function<void(StoreFolder &)> &make)
         : m_maker(getpid())
     {
-        make(m_store);
+        const QString cache = qEnvironmentVariable("VOREM_FIXTURE_STORE_CACHE");
+        if (cache.isEmpty() || !QFileInfo(cache).isDir()) {
+            make(m_store);
+            m_root = m_store.root();
+            return;
+        }
+        const QString shared = QDir(cache).filePath(name);
+        const int lock = ::open(QFile::encodeName(shared + QStringLiteral(".lock")).constData(),
+                                O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+        if (lock >= 0)
+            ::flock(lock, LOCK_EX);
+        if (!QFileInfo(shared).isDir()) {
+            // Made beside its place and renamed there whole, so that a
+            // process that died making it leaves no half store behind.
+            make(m_store);
+            const QString part = shared + QStringLiteral(".part");
+            QDir(part).removeRecursively();
+            copyTree(m_store.root(), part);
+            QDir().rename(part, shared);
+        }
+        if (lock >= 0)
+            ::close(lock);
+        m_root = shared;
     }
     ~StoreTemplate()
     {
         if (getpid() != m_maker)
             m_store.keep();
     }
-    const StoreFolder &store() const { return m_store; }
+    QString root() const { return m_root; }
 
 private:
     pid_t m_maker;
     StoreFolder m_store;
+    QString m_root;
 };
+
+// The test program's name: the stores createFilled() fills are its own.
+QString storeCacheProgram()
+{
+    return QFileInfo(QFile::decodeName(program_invocation_short_name)).fileName();
+}
 
 } // namespace
 
 void StoreFolder::create(bool encrypted)
 {
     if (encrypted) {
-        static const StoreTemplate withPassword([](StoreFolder &s) { s.createAnew(true); });
-        copyTree(withPassword.store().root(), root());
+        static const StoreTemplate withPassword(QStringLiteral("empty-encrypted"),
+                                                [](StoreFolder &s) { s.createAnew(true); });
+        copyTree(withPassword.root(), root());
     } else {
-        static const StoreTemplate plain([](StoreFolder &s) { s.createAnew(false); });
-        copyTree(plain.store().root(), root());
+        static const StoreTemplate plain(QStringLiteral("empty"), [](StoreFolder &s) { s.createAnew(false); });
+        copyTree(plain.root(), root());
     }
 }
 
@@ -91,11 +130,12 @@ void StoreFolder::createFilled(const QString &key, const std::function<void(cons
     static std::map<QString, std::unique_ptr<StoreTemplate>> made;
     std::unique_ptr<StoreTemplate> &store = made[key];
     if (!store)
-        store = std::make_unique<StoreTemplate>([&fill](StoreFolder &s) {
-            s.create();
-            fill(s);
-        });
-    copyTree(store->store().root(), root());
+        store = std::make_unique<StoreTemplate>(storeCacheProgram() + QLatin1Char('-') + key,
+                                                [&fill](StoreFolder &s) {
+                                                    s.create();
+                                                    fill(s);
+                                                });
+    copyTree(store->root(), root());
 }
 
 void StoreFolder::createAnew(bool encrypted)

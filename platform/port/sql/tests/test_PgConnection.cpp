@@ -126,3 +126,29 @@ TEST_F(PgConnectionTest, AnotherConnectionIsItsOwnSession)
 }
 
 } // namespace
+
+namespace {
+
+// On the test run's shared server a database a test names is the
+// process's own: its real name carries the process's mark, so that test
+// processes running side by side never meet in one database. On a server
+// of the process's own the name is taken as it is.
+TEST(PgTestServerDatabases, ANamedDatabaseIsTheProcessOwn)
+{
+    auto &server = PgTestServer::shared();
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    server.createDatabase(QStringLiteral("vlastni"));
+    auto db = server.connect(QStringLiteral("vlastni"));
+    const QString real = db->select(QStringLiteral("SELECT current_database()")).rows[0][0].toString();
+    EXPECT_EQ(real, server.databaseName(QStringLiteral("vlastni")));
+    EXPECT_EQ(server.address(QStringLiteral("vlastni")).database, real);
+    if (server.sharedByRun()) {
+        const QString own = server.address().database;
+        EXPECT_NE(own, QStringLiteral("postgres")) << "the default database is the process's own too";
+        EXPECT_EQ(real, own + QStringLiteral("_vlastni"));
+    } else {
+        EXPECT_EQ(real, QStringLiteral("vlastni"));
+    }
+}
+
+} // namespace

@@ -9,7 +9,7 @@
 # The exit code is 1 when expected.err reports an ERROR, else 0. The work
 # folder of the run is written "<work>" in the outputs.
 #
-# cmake -DVOREM=<exe> -DCASE_DIR=<case folder> -DWORK_DIR=<scratch> -P RunQexCase.cmake
+# cmake -DVOREM=<exe> -DCASE_DIR=<case folder> -DWORK_DIR=<scratch> [-DSTARTUP=<folder>] -P RunQexCase.cmake
 
 get_filename_component(case "${CASE_DIR}" NAME)
 # vorem is linked into the work folder, so that the folder is the program's
@@ -36,12 +36,18 @@ function(read_expected name var)
   set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# What start-up prints by itself (a missing companion program, say).
-file(WRITE "${WORK_DIR}/prazdny.qex" "")
-run_vorem(prazdny.qex base_out base_err base_rc)
-file(REMOVE "${WORK_DIR}/prazdny.qex")
-check("empty script: exit code" "0" "${base_rc}")
-check("empty script: standard output" "" "${base_out}")
+# What start-up prints by itself (a missing companion program, say): found
+# once per test run by RunQexStartup.cmake into STARTUP, or here by an
+# empty script when the case is run alone.
+if(DEFINED STARTUP AND EXISTS "${STARTUP}/startup.err")
+  file(READ "${STARTUP}/startup.err" base_err)
+else()
+  file(WRITE "${WORK_DIR}/prazdny.qex" "")
+  run_vorem(prazdny.qex base_out base_err base_rc)
+  file(REMOVE "${WORK_DIR}/prazdny.qex")
+  check("empty script: exit code" "0" "${base_rc}")
+  check("empty script: standard output" "" "${base_out}")
+endif()
 
 run_vorem("${case}.qex" out err rc)
 read_expected(expected.out expected_out)
