@@ -952,6 +952,10 @@ private:
         // Whether some species carries the storey's area of each kind;
         // unknown until asked.
         std::optional<bool> carrier[2];
+        // Whether the storey has tending (renewal-felling) values that its
+        // species' rows carry; unknown until asked. The storey's volume sums
+        // over its species, so it is asked once per storey, not per species.
+        std::optional<bool> active[2];
 
         static std::unordered_map<int, bde::Bookmark> of(Table &t)
         {
@@ -1279,10 +1283,16 @@ private:
             Table &t = *k.view;
             if (!t.active())
                 continue;
-            const bool active = !forest::SameToDecimals(3, propReal(etaz, k.area), 0.0) ||
-                                !forest::StripBlanks(propText(etaz, k.urgency)).isEmpty() ||
-                                !forest::StripBlanks(propText(etaz, k.count)).remove(QLatin1Char('0')).isEmpty() ||
-                                (hasProp(etaz, k.storeyCount) && propInt(etaz, k.storeyCount) > 0);
+            std::optional<bool> asked = rows ? rows->active[which] : std::nullopt;
+            if (!asked) {
+                asked = !forest::SameToDecimals(3, propReal(etaz, k.area), 0.0) ||
+                        !forest::StripBlanks(propText(etaz, k.urgency)).isEmpty() ||
+                        !forest::StripBlanks(propText(etaz, k.count)).remove(QLatin1Char('0')).isEmpty() ||
+                        (hasProp(etaz, k.storeyCount) && propInt(etaz, k.storeyCount) > 0);
+                if (rows)
+                    rows->active[which] = asked;
+            }
+            const bool active = *asked;
             const bool found = dr.*k.id != 0 && (rows ? goTo(t, rows->*k.rows, dr.*k.id)
                                                       : t.locate(QStringLiteral("ID"), dr.*k.id));
             if (!active) {
