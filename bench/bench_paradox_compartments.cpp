@@ -142,4 +142,61 @@ void BM_ResaveStoreyOfManySpecies(benchmark::State &state)
 }
 BENCHMARK(BM_ResaveStoreyOfManySpecies)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The re-save of a compartment after one storey was aged, its age and the
+// height of every species changed: the storey row and every species row of
+// the storey are written again, and each species' tending and
+// renewal-felling rows are compared with the storey's new values. The time
+// grows with the storey's rows, not with their square: the ratio of the
+// larger storey's time to the smaller one's is printed (4 for linear work).
+double g_editedAgeSeconds[2] = {0, 0}; // per save, by the storey sizes 1,000 and 4,000
+
+void BM_ResaveStoreyWithEditedAge(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const int speciesPerStorey = int(state.range(0));
+    port::ScriptedHost host;
+    StoreFolder folder;
+    folder.create();
+    auto m = folder.open();
+    if (!UlozOddeleni_DB98(*makeCompartment(1, speciesPerStorey, 1), *m, BezBarvy1)) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    int age = 40;
+    int rewritten = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *m, BezBarvy1);
+        auto *dil = ChildAt<TDilec>(odd->DilecMN(), 0);
+        auto *psk = ChildAt<TPorostniSkupina>(ChildAt<TPorost>(dil->PorostMN(), 0)->PorostniSkupinaMN(), 0);
+        auto *etaz = ChildAt<TEtaz>(psk->EtazMN(), 0);
+        gen98::setProp(*etaz, "VEK", ++age);
+        for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->DrevinaMN()))
+            gen98::setProp(*dr, "VYSKA", age - 20);
+        const auto start = Clock::now();
+        if (!UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1))
+            state.SkipWithError("save failed");
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        seconds += took;
+        state.SetIterationTime(took);
+        rewritten = PosledniUlozeni_DB98().rewritten;
+    }
+    const double perSave = seconds / double(state.iterations());
+    g_editedAgeSeconds[speciesPerStorey == 1000 ? 0 : 1] = perSave;
+    state.counters["species rows of the storey"] = speciesPerStorey;
+    state.counters["rows rewritten"] = rewritten;
+    if (speciesPerStorey != 1000 && g_editedAgeSeconds[0] > 0) {
+        const double ratio = perSave / g_editedAgeSeconds[0];
+        state.counters["ratio_to_1000"] = ratio;
+        std::printf("Storey of %d species beside 1,000: %.3f s / %.3f s per save, ratio %.2f (4 is linear)\n",
+                    speciesPerStorey, perSave, g_editedAgeSeconds[0], ratio);
+    }
+}
+BENCHMARK(BM_ResaveStoreyWithEditedAge)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -27,6 +27,7 @@
 #include "forest/stores/paradox/Ovr98.h"
 
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/port/bde/LocalSql.h"
 #include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/ui/Host.h"
@@ -660,6 +661,29 @@ Reader &keptReader(TOvr98 &module, TVcetneBarev barvy)
 
 // ---------------------------------------------------------------- writing
 
+// Gives the species of a storey back, at its end, the areas they held at
+// its start: what computes the areas for a while (PlochyDrevinSpocteny)
+// leaves the stored ones as they were.
+class StoredSpeciesAreasKept {
+public:
+    explicit StoredSpeciesAreasKept(TEtaz &etaz)
+    {
+        for (TDrevina *dr : ChildrenOf<TDrevina>(etaz.ExistujiciDrevinaMN()))
+            m_areas.emplace_back(dr, dr->FPLOCHA_DREVINY);
+    }
+    ~StoredSpeciesAreasKept()
+    {
+        for (const auto &[species, area] : m_areas)
+            if (TDrevina *dr = species.get())
+                dr->FPLOCHA_DREVINY = area;
+    }
+    StoredSpeciesAreasKept(const StoredSpeciesAreasKept &) = delete;
+    StoredSpeciesAreasKept &operator=(const StoredSpeciesAreasKept &) = delete;
+
+private:
+    std::vector<std::pair<WeakRef<TDrevina>, double>> m_areas;
+};
+
 // Every stored element of a compartment with the maps and the values kept
 // outside rows that its row (or rows) hold.
 void eachStored(TOddeleni &odd,
@@ -690,6 +714,10 @@ void eachStored(TOddeleni &odd,
                         visit(*zal, {&afforestationMap()}, {});
                     // Species values are kept over bark, as the writer puts them.
                     ScopedSwitch<bool> bark(BezKury, false);
+                    // The rows render the computed species areas, as the
+                    // writer would write them; the elements keep the areas
+                    // they hold (read from the store, FFPLOCHA_DREVINY).
+                    const StoredSpeciesAreasKept kept(*etaz);
                     const PlochyDrevinSpocteny areas(*etaz);
                     for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->ExistujiciDrevinaMN())) {
                         visit(*dr, {&speciesMap(), &speciesTendingMap(), &speciesRenewalMap()}, {});
@@ -924,6 +952,10 @@ private:
         // Whether some species carries the storey's area of each kind;
         // unknown until asked.
         std::optional<bool> carrier[2];
+        // Whether the storey has tending (renewal-felling) values that its
+        // species' rows carry; unknown until asked. The storey's volume sums
+        // over its species, so it is asked once per storey, not per species.
+        std::optional<bool> active[2];
 
         static std::unordered_map<int, bde::Bookmark> of(Table &t)
         {
@@ -1251,10 +1283,16 @@ private:
             Table &t = *k.view;
             if (!t.active())
                 continue;
-            const bool active = !forest::SameToDecimals(3, propReal(etaz, k.area), 0.0) ||
-                                !forest::StripBlanks(propText(etaz, k.urgency)).isEmpty() ||
-                                !forest::StripBlanks(propText(etaz, k.count)).remove(QLatin1Char('0')).isEmpty() ||
-                                (hasProp(etaz, k.storeyCount) && propInt(etaz, k.storeyCount) > 0);
+            std::optional<bool> asked = rows ? rows->active[which] : std::nullopt;
+            if (!asked) {
+                asked = !forest::SameToDecimals(3, propReal(etaz, k.area), 0.0) ||
+                        !forest::StripBlanks(propText(etaz, k.urgency)).isEmpty() ||
+                        !forest::StripBlanks(propText(etaz, k.count)).remove(QLatin1Char('0')).isEmpty() ||
+                        (hasProp(etaz, k.storeyCount) && propInt(etaz, k.storeyCount) > 0);
+                if (rows)
+                    rows->active[which] = asked;
+            }
+            const bool active = *asked;
             const bool found = dr.*k.id != 0 && (rows ? goTo(t, rows->*k.rows, dr.*k.id)
                                                       : t.locate(QStringLiteral("ID"), dr.*k.id));
             if (!active) {

@@ -595,6 +595,85 @@ TEST_F(Gen98CompartmentTest, SaveAfterOneStoreyEditWritesOnlyThatValueInAnotherW
     EXPECT_EQ(PosledniUlozeni_DB98().rewritten, 0);
 }
 
+// A species area stored by another program (or by hand) is what the species
+// holds after reading, FFPLOCHA_DREVINY, and what its row keeps through a
+// save that leaves the species alone; PLOCHA_DREVINY read by name computes
+// the storey's areas from the shares.
+TEST_F(Gen98CompartmentTest, StoredSpeciesAreaStaysAsReadAndOnlyTheNamedAreaRecomputes)
+{
+    writeUnit(1);
+    rewriteRows("DREVINA.DB", [](Table &t) { t.setValue(QStringLiteral("PLOCHA_DREVINY"), 2.13); });
+    const TableRows before = store.rowsByPxlib();
+    auto odd = readNumber(1);
+    ASSERT_TRUE(odd);
+    std::vector<double> areas;
+    for (int dil = 0; dil < odd->DilecMN()->GetCount(); ++dil)
+        for (TEtaz *etaz : {storeyOf(*odd, dil, 0, 0), storeyOf(*odd, dil, 0, 1)})
+            for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->DrevinaMN()))
+                areas.push_back(propReal(*dr, "FFPLOCHA_DREVINY"));
+    ASSERT_FALSE(areas.empty());
+    EXPECT_EQ(areas, std::vector<double>(areas.size(), 2.13));
+    // The compartment saved as it was read rewrites no species row.
+    ASSERT_TRUE(UlozZnovuOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+    EXPECT_EQ(PosledniUlozeni_DB98().rewritten, 0);
+    reopen();
+    EXPECT_TRUE(changedRows(before, store.rowsByPxlib()).empty());
+    // By name the area is the species' share of its storey's area.
+    auto again = readNumber(1);
+    TEtaz *etaz = storeyOf(*again, 0, 0, 0);
+    TDrevina *first = ChildAt<TDrevina>(etaz->DrevinaMN(), 0);
+    const double share = propReal(*first, "ZAST") * propReal(*etaz, "ETAZ_PP") / 100.0;
+    const double named = propReal(*first, "PLOCHA_DREVINY");
+    EXPECT_NE(named, 2.13);
+    EXPECT_NEAR(named, share, 0.011);
+    EXPECT_DOUBLE_EQ(propReal(*first, "FFPLOCHA_DREVINY"), named);
+}
+
+// MZD is a share that may be "not given": a blank column reads as no value
+// (MZDs empty), not as 0 %, and a storey without one writes the column blank.
+TEST_F(Gen98CompartmentTest, BlankMzdReadsAsNotGivenAndIsWrittenBlank)
+{
+    writeUnit(1);
+    struct Case {
+        const char *stored;
+        const char *mzds; // what the storey holds after reading
+        int mzdi;
+    };
+    const Case cases[] = {{"", "", 0}, {"   ", "", 0}, {"0", "0", 0}, {"15", "15", 15}, {" 7", "7", 7}};
+    for (const Case &c : cases) {
+        rewriteRows("ETAZ.DB", [&](Table &t) { t.setValue(QStringLiteral("MZD"), QString::fromLatin1(c.stored)); });
+        auto odd = readNumber(1);
+        ASSERT_TRUE(odd);
+        TEtaz *etaz = storeyOf(*odd, 0, 0, 0);
+        EXPECT_EQ(etaz->MZDs(), QString::fromLatin1(c.mzds)) << '"' << c.stored << '"';
+        EXPECT_EQ(etaz->MZDi(), c.mzdi) << '"' << c.stored << '"';
+        EXPECT_EQ(etaz->FMZD < 0, QString::fromLatin1(c.mzds).isEmpty()) << '"' << c.stored << '"';
+    }
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+    // Written whole, a storey without MZD leaves the column blank.
+    auto odd = makeCompartment(5, 1, 1);
+    for (TEtaz *etaz : {storeyOf(*odd, 0, 0, 0), storeyOf(*odd, 0, 0, 1)})
+        etaz->SetMZDs(QString());
+    ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+    reopen();
+    auto back = readNumber(5);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(storeyOf(*back, 0, 0, 1)->MZDs(), QString());
+    const int group = int(storeyOf(*back, 0, 0, 0)->OwnerPorostniSkupina()->RId());
+    Table t;
+    t.setPassword(tablePassword());
+    t.setTableName(bde::tablePath(store.source(), QStringLiteral("ETAZ.DB")));
+    t.setReadOnly(true);
+    t.open();
+    int written = 0;
+    for (t.first(); !t.eof(); t.next())
+        if (int(t.fieldByName(QStringLiteral("VAZBA")).asFloat()) == group) {
+            ++written;
+            EXPECT_EQ(t.value(QStringLiteral("MZD")).toString().trimmed(), QString());
+        }
+    EXPECT_EQ(written, 2);
+}
+
 // A stand's note rows are numbered by piece (ID 0, 1, ...) under the stand,
 // and take no identifier from ID.DB, written whole or as a change.
 TEST_F(Gen98CompartmentTest, NoteRowsAreNumberedByPieceAndTakeNoIdentifier)
@@ -622,10 +701,11 @@ TEST_F(Gen98CompartmentTest, NoteRowsAreNumberedByPieceAndTakeNoIdentifier)
     EXPECT_EQ(counter("DREVINA"), species);
 }
 
-// A save killed at each of its writes (table files and the journal): on
-// the next opening every table reads whole through pxlib, with its primary
-// index, and holds what it held before the save; the save then goes
-// through. Killed after its last write, the store holds the save.
+// A save killed at each of its writes (table files and the journal): the
+// next opening of the store by VOREM puts every file back as it was, after
+// which every table reads whole through pxlib, with its primary index, and
+// holds what it held before the save; the save then goes through. Killed
+// after its last write, the store holds the save.
 //
 // A helper process opens the store and edits the compartment once; for
 // each kill point it puts the files back as they were (in place, so that
@@ -745,9 +825,12 @@ TEST_P(Gen98KilledSaveTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNex
     scratch.reserve(largest);
     while (read(report[0], last, sizeof last) == sizeof last && last[1] == 77) {
         ++kills;
-        // What the next opening does first: every file is then byte for
-        // byte as before the save.
-        bde::WriteJournal::recover(journal);
+        // The next opening of the store by VOREM rolls the save back before
+        // it reads a table: every file is then byte for byte as before the
+        // save, and pxlib, reading after it, finds every table whole with
+        // its primary index and the rows of before.
+        EXPECT_TRUE(QFile::exists(journal)) << "killed at write " << last[0];
+        EXPECT_NO_THROW(store.open().reset()) << "killed at write " << last[0];
         EXPECT_FALSE(QFile::exists(journal)) << "killed at write " << last[0];
         for (const auto &[name, bytes] : pristine) {
             QFile in(source.filePath(name));
@@ -755,12 +838,12 @@ TEST_P(Gen98KilledSaveTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNex
                 << "killed at write " << last[0] << ": " << name.toStdString();
         }
         EXPECT_EQ(source.entryList(QDir::Files).size(), qsizetype(pristine.size())) << "killed at write " << last[0];
-        // pxlib reads every table with its index as before, and the next
-        // save goes through (a sample of the points: a whole program is dear).
+        for (const auto &[file, diff] : changedRows(before, store.rowsByPxlib()))
+            ADD_FAILURE() << "killed at write " << last[0] << ": " << file.toStdString() << " gone "
+                          << diff.first.size() << " came " << diff.second.size();
+        // The next save goes through (a sample of the points: a whole
+        // program is dear).
         if (last[0] % 50 == 1) {
-            for (const auto &[file, diff] : changedRows(before, store.rowsByPxlib()))
-                ADD_FAILURE() << "killed at write " << last[0] << ": " << file.toStdString() << " gone "
-                              << diff.first.size() << " came " << diff.second.size();
             EXPECT_EQ(saveInAnotherProgram(), 0) << "after a kill at write " << last[0];
         }
         const char go = HasFailure() ? 's' : 'g';

@@ -573,19 +573,41 @@ TEST_F(Ovr98Test, FailedUpgradeLeavesTheStoreAsItWas)
 TEST_F(Ovr98Test, FailedPutBackOfAnUpgradedCopyLeavesTheTable)
 {
     storeLackingAColumnOfAWorkingCopy();
+    const QString table = bde::Database(source).tablePath("POROST.DB");
+    const QString index = bde::Database(source).tablePath("POROST.PX");
+    {
+        bde::Database db(source);
+        Table t(&db);
+        t.setTableName("POROST.DB");
+        t.open();
+        for (int id : {3, 1, 2}) {
+            t.insert();
+            t.setValue("ID", id);
+            t.setValue("VAZBA", 7);
+            t.setValue("POR", QString::number(id));
+            t.post();
+        }
+    }
     const auto before = snapshot();
+    const auto rowsBefore = bde::paradox::testing::readWithPxlib(table, index).rows;
+    ASSERT_EQ(rowsBefore.size(), 3u);
     // The altered copy cannot take the table's place: entries stand where
     // its files would go on the way.
-    const QString table = bde::Database(source).tablePath("POROST.DB");
     for (const char *obstacle : {".old~/x", ".tmp~/x"})
         ASSERT_TRUE(QDir().mkpath(table + obstacle));
     EXPECT_THROW(openStore(), BdeError);
     EXPECT_EQ(snapshot(), before);
+    // Other programs still read the table whole, with its primary index.
+    EXPECT_EQ(bde::paradox::testing::readWithPxlib(table, index).rows, rowsBefore);
     // With the way clear the upgrade goes through on the next opening.
     ASSERT_TRUE(QDir(table + ".old~").removeRecursively());
     ASSERT_TRUE(QDir(table + ".tmp~").removeRecursively());
     auto m = openStore();
     EXPECT_GE(m->TB_Porost.schema().fieldIndex(u"LES_PODOBL"), 0);
+    m.reset();
+    const auto upgraded = bde::paradox::testing::readWithPxlib(table, index);
+    EXPECT_TRUE(upgraded.fieldNames.contains(QStringLiteral("LES_PODOBL")));
+    EXPECT_EQ(upgraded.rows.size(), 3u);
 }
 
 TEST_F(Ovr98Test, IdCounterIsReadAgainBeforeAnIdIsGivenOut)
