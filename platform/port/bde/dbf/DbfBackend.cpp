@@ -376,6 +376,11 @@ quint32 DbfBackend::recordNumber(int position) const
 
 int DbfBackend::positionOfRecord(quint32 record) const
 {
+    // Up to the first deleted record, a record's position is its number - 1:
+    // the look-ups of attribute tables, which seldom have deleted records,
+    // need no search then.
+    if (record >= 1 && record <= live_.size() && live_[record - 1] == record)
+        return int(record - 1);
     const auto it = std::lower_bound(live_.begin(), live_.end(), record);
     return it != live_.end() && *it == record ? int(it - live_.begin()) : -1;
 }
