@@ -169,6 +169,7 @@ void TExportLinesToTopol::DoIt()
         writer.SetDruh(qint16(JedenDruh()));
     const std::vector<TElement *> elements(input->Children());
     StartProgress(QStringLiteral("Export linií do ") + BlockName(), 0, int(elements.size()));
+    WriteInBlocks();
     for (size_t i = 0; i < elements.size(); ++i) {
         SetProgress(int(i));
         exportToTopolPumpMessages();
@@ -179,6 +180,7 @@ void TExportLinesToTopol::DoIt()
     }
     SetProgressText(QStringLiteral("Konec exportu ..."));
     exportToTopolPumpMessages();
+    WriteHeldRecords();
     EndProgress();
 }
 
@@ -270,6 +272,7 @@ void TExportAreasToTopol::DoIt()
     ExportBusyCursor busy;
     const bool linesGiven = m_lines != nullptr;
     StartProgress(GetName(), 0, 0);
+    WriteInBlocks();
     SetProgressText(QStringLiteral("příprava ploch..."));
     exportToTopolPumpMessages();
     {
@@ -292,6 +295,7 @@ void TExportAreasToTopol::DoIt()
     }
     if (extracted)
         m_lines = nullptr;
+    WriteHeldRecords();
     EndProgress();
 }
 
@@ -457,6 +461,7 @@ void TExportPointsToTopol::ExportPoints()
     writer.CreateAll(BlockName(), &wcs, true);
     const std::vector<TElement *> elements(input->Children());
     StartProgress(QStringLiteral("Export bodu do ") + BlockName(), 0, int(elements.size()));
+    WriteInBlocks();
     for (size_t i = 0; i < elements.size(); ++i) {
         SetProgress(int(i));
         exportToTopolPumpMessages();
@@ -469,6 +474,7 @@ void TExportPointsToTopol::ExportPoints()
         writer.WritePoint(point);
         ExportObject(point);
     }
+    WriteHeldRecords();
     EndProgress();
 }
 

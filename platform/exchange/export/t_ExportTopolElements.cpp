@@ -98,10 +98,31 @@ QString TExpBlockName::FullBlockName() const
 
 TExportDBFClass::TExportDBFClass() = default;
 
+namespace {
+
+void reportUnwrittenRecords(const QString &table, const std::exception &e)
+{
+    port::showError(QStringLiteral("Záznamy tabulky %1 nelze zapsat:\n%2").arg(table, QString::fromUtf8(e.what())));
+}
+
+} // namespace
+
 TExportDBFClass::~TExportDBFClass()
 {
-    if (m_table)
+    if (!m_table)
+        return;
+    try {
         m_table->Table()->close();
+    } catch (const std::exception &e) {
+        reportUnwrittenRecords(m_tableName, e);
+    }
+}
+
+void TExportDBFClass::SetWriteInBlocks(bool on)
+{
+    m_writeInBlocks = on;
+    if (m_table && m_table->Table()->active())
+        m_table->Table()->setWriteInBlocks(on);
 }
 
 QString TExportDBFClass::DBFName() const
@@ -157,6 +178,8 @@ void TExportDBFClass::DoIt()
         } else {
             m_table->CreateAndAppend();
         }
+        if (m_table->Table()->active())
+            m_table->Table()->setWriteInBlocks(m_writeInBlocks);
     } catch (const std::exception &) {
         return;
     }
@@ -256,6 +279,19 @@ void TExportTopolElements::ExportObject(TTopoLElement *element)
     }
 }
 
+void TExportTopolElements::WriteHeldRecords()
+{
+    m_writeInBlocks = false;
+    for (TElement *child : Children())
+        if (auto *exporter = ElementAs<TExportDBFClass>(child)) {
+            try {
+                exporter->SetWriteInBlocks(false);
+            } catch (const std::exception &e) {
+                reportUnwrittenRecords(exporter->DBFName(), e);
+            }
+        }
+}
+
 void TExportTopolElements::UseExportDBFClass(TTopoLElement *element)
 {
     if (!element)
@@ -283,6 +319,7 @@ void TExportTopolElements::UseExportDBFClass(TTopoLElement *element)
     exporter->SetRoundArea(m_roundArea);
     exporter->SetBothSources(m_bothSources);
     exporter->SetInput(element);
+    exporter->SetWriteInBlocks(m_writeInBlocks);
     exporter->DoIt();
 }
 

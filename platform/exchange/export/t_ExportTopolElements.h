@@ -67,8 +67,11 @@ public:
     // The table file: block folder, type letter, kind in four digits, ".DBF".
     QString DBFName() const;
 
-    // Writes the record of Input.
+    // Writes the record of Input. While an export of many objects runs
+    // (SetWriteInBlocks), the records go to the table a block at a time;
+    // switching it off writes the last block.
     void DoIt() override;
+    void SetWriteInBlocks(bool on);
     virtual void WriteStandardFields(TTopoLElement *element);
 
 private:
@@ -86,6 +89,7 @@ private:
     bool m_bothSources = false;
     int m_roundArea = 0;
     std::unique_ptr<TTopolDBFTable> m_table;
+    bool m_writeInBlocks = false;
     QString m_tableName;
 };
 
@@ -121,6 +125,13 @@ public:
 
     // The attribute record of the object, and its registration.
     virtual void ExportObject(TTopoLElement *element);
+    // The export of a whole input writes its attribute records in blocks:
+    // WriteInBlocks switches that on for the objects that follow,
+    // WriteHeldRecords writes the last blocks and switches it off again (a
+    // table that cannot be written is reported). Objects exported one by
+    // one are in their table at once.
+    void WriteInBlocks() { m_writeInBlocks = true; }
+    void WriteHeldRecords();
     virtual void UseExportDBFClass(TTopoLElement *element);
     virtual void DoBeforeExport(TTopoLElement *element);
 
@@ -128,6 +139,7 @@ private:
     QString m_blockName;
     QString m_controlDir;
     bool m_exportDBF = false;
+    bool m_writeInBlocks = false;
     bool m_createFromSource = false;
     int m_jedenDruh = 0;
     bool m_registerObject = false;

@@ -256,6 +256,9 @@ bool SharedTable::refreshFromDisk()
     // has no file.
     if (options_.exclusive || key_.isEmpty() || !backend_->changedOnDisk())
         return false;
+    // Rows held back for a block go to the file before it is read anew (or
+    // their error is raised): the new reading must not lose them.
+    backend_->writeHeldRows();
     backend_ = openTableFile(path_, options_, &options_.password);
     index_files_.clear();
     const KeySpec &pk = natural_order_.spec_;

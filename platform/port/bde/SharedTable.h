@@ -111,6 +111,9 @@ public:
     // after that.
     void deleteRow(RowId id, quint64 readAt = 0);
     void emptyTable();
+    // Appending in blocks (see TableBackend::setWriteInBlocks).
+    void setWriteInBlocks(bool on) { backend_->setWriteInBlocks(on); }
+    void writeHeldRows() { backend_->writeHeldRows(); }
 
     // Handles that have the table open.
     void attach(bool exclusive);

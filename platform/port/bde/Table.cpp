@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <exception>
+
 namespace bde {
 
 namespace {
@@ -46,6 +48,12 @@ Table::~Table()
     // No events here: the objects the handlers use may be gone already.
     events = TableEvents();
     if (shared_) {
+        if (in_blocks_) {
+            try {
+                shared_->setWriteInBlocks(false);
+            } catch (const BdeError &) {
+            }
+        }
         shared_->detach();
         shared_.reset();
     }
@@ -969,6 +977,17 @@ void Table::close()
     if (!active())
         return;
     fire(events.beforeClose);
+    // The rows held back for a block are written before the table lets go;
+    // when that fails the table closes all the same and the error is raised.
+    std::exception_ptr unwritten;
+    if (in_blocks_) {
+        in_blocks_ = false;
+        try {
+            shared_->setWriteInBlocks(false);
+        } catch (const BdeError &) {
+            unwritten = std::current_exception();
+        }
+    }
     state_ = DataSetState::Inactive;
     buffer_.clear();
     key_buffer_ = KeyBuffer::None;
@@ -983,6 +1002,23 @@ void Table::close()
     newOpening();
     touch();
     fire(events.afterClose);
+    if (unwritten)
+        std::rethrow_exception(unwritten);
+}
+
+void Table::setWriteInBlocks(bool on)
+{
+    checkActive();
+    if (on == in_blocks_)
+        return;
+    shared_->setWriteInBlocks(on);
+    in_blocks_ = on;
+}
+
+void Table::writeHeldRows()
+{
+    checkActive();
+    shared_->writeHeldRows();
 }
 
 void Table::createTable(const CreateOptions &options)

@@ -166,6 +166,12 @@ public:
     void append();
     void edit();
     void post();
+    // Appending many rows (an export) on an open table: rows posted from
+    // now on may be written a block at a time rather than each at once;
+    // switching it off, closing the table and writeHeldRows write what is
+    // held back (a failure raises the engine's error, the rows stay held).
+    void setWriteInBlocks(bool on);
+    void writeHeldRows();
     void cancel();
     void remove(); // Delete
     // A row another program changed since this program read it is stale: a
@@ -204,6 +210,8 @@ public:
 
 private:
     bool transliterate_ = true;
+    // This opening switched writing in blocks on.
+    bool in_blocks_ = false;
     friend class Field;
     enum class KeyBuffer { None, Search, RangeStart, RangeEnd };
     struct KeyValues {

@@ -203,6 +203,16 @@ public:
     virtual void deleteRow(int position) = 0;
     virtual void emptyTable() = 0;
 
+    // Appending many rows (an export): while on, a codec may hold inserted
+    // rows back and write them a block at a time, records before the count
+    // that makes them part of the table, so that a failed or killed write
+    // leaves the table as it was before the block. Rows held back are
+    // written before any other change, when the mode is switched off and by
+    // writeHeldRows; a block that cannot be written stays held back and the
+    // error is raised. Codecs without blocks write through as always.
+    virtual void setWriteInBlocks(bool on) { (void)on; }
+    virtual void writeHeldRows() {}
+
     // Protocol lines about what was read differently from what the file
     // says of itself (Czech, naming the file); each line is answered once.
     virtual QStringList takeNotices() { return {}; }

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 #include <memory>
 
@@ -311,4 +312,27 @@ TEST_F(ExportToTopol, ValuesComeFromTheCoveringAreaByTheScriptOfTheKind)
         EXPECT_EQ(column(c.table, "STARI"), QStringList{QString::fromLatin1(c.stari)});
     }
     tree.FreeAll();
+}
+
+// The attribute records go to the table in blocks; when the export ends the
+// file holds every one of them, for programs that read the file itself,
+// also while the export tool is still there.
+TEST_F(ExportToTopol, EveryAttributeRecordIsInTheFileWhenTheExportEnds)
+{
+    TExportLinesToTopol tool;
+    tool.SetInput(lines.get());
+    tool.SetBlockName(block);
+    tool.SetControlDir(dir.filePath(QStringLiteral("ctl")));
+    tool.SetExportDBF(true);
+    tool.DoIt();
+    QFile file(QDir(block).filePath(QStringLiteral("L0003.DBF")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GE(bytes.size(), 12);
+    const quint32 records = qFromLittleEndian<quint32>(bytes.constData() + 4);
+    const quint16 headerLength = qFromLittleEndian<quint16>(bytes.constData() + 8);
+    const quint16 recordLength = qFromLittleEndian<quint16>(bytes.constData() + 10);
+    EXPECT_EQ(records, 4u);
+    EXPECT_GE(bytes.size(), qsizetype(headerLength) + qsizetype(records) * recordLength);
+    EXPECT_EQ(column("L0003.DBF", "CISLO"), (QStringList{"1", "2", "3", "4"}));
 }

@@ -310,7 +310,15 @@ std::unique_ptr<DbfBackend> DbfBackend::open(const QString &path, const OpenOpti
     return t;
 }
 
-DbfBackend::~DbfBackend() = default;
+DbfBackend::~DbfBackend()
+{
+    // Rows posted are not lost with the opening; a block that cannot be
+    // written has raised its error already.
+    try {
+        writeHeldRows();
+    } catch (const BdeError &) {
+    }
+}
 
 qint64 DbfBackend::recordOffset(quint32 record) const
 {
@@ -368,6 +376,11 @@ quint32 DbfBackend::recordNumber(int position) const
 
 int DbfBackend::positionOfRecord(quint32 record) const
 {
+    // Up to the first deleted record, a record's position is its number - 1:
+    // the look-ups of attribute tables, which seldom have deleted records,
+    // need no search then.
+    if (record >= 1 && record <= live_.size() && live_[record - 1] == record)
+        return int(record - 1);
     const auto it = std::lower_bound(live_.begin(), live_.end(), record);
     return it != live_.end() && *it == record ? int(it - live_.begin()) : -1;
 }
@@ -422,11 +435,19 @@ Row DbfBackend::decodeRecord(const QByteArray &bytes, bool withMemos, quint32 re
     return row;
 }
 
+QByteArray DbfBackend::recordBytes(quint32 record) const
+{
+    if (record <= header_.recordCount)
+        return readRecord(record);
+    const qsizetype at = qsizetype(record - header_.recordCount - 1) * header_.recordLength;
+    return held_.mid(at, header_.recordLength);
+}
+
 Row DbfBackend::readRow(int position) const
 {
     checkPosition(position);
     const quint32 number = live_[position];
-    const QByteArray bytes = readRecord(number);
+    const QByteArray bytes = recordBytes(number);
     Row row = decodeRecord(bytes, true, number);
     stamps_[number - 1] = stampOf(bytes, row);
     return row;
@@ -446,6 +467,12 @@ std::vector<Row> DbfBackend::readAllRows() const
         stamps_[number - 1] = stampOf(bytes, row);
         rows.push_back(std::move(row));
     });
+    for (quint32 i = 0; i < heldCount_ && next != live_.end(); ++i, ++next) {
+        const QByteArray bytes = recordBytes(*next);
+        Row row = decodeRecord(bytes, true, *next);
+        stamps_[*next - 1] = stampOf(bytes, row);
+        rows.push_back(std::move(row));
+    }
     // The file lost live records since it was opened.
     if (rows.size() != live_.size())
         throwDamaged(path_, QStringLiteral("záznamy nelze přečíst"));
@@ -637,6 +664,51 @@ void DbfBackend::attachIndex(const QString &path)
     indexes_.push_back(std::move(index));
 }
 
+bool DbfBackend::canHoldRows() const
+{
+    if (!inBlocks_ || mdx_ || !indexes_.empty())
+        return false;
+    for (const DbfField &f : header_.fields)
+        if (f.type == 'M')
+            return false;
+    return true;
+}
+
+void DbfBackend::setWriteInBlocks(bool on)
+{
+    if (!on)
+        writeHeldRows();
+    inBlocks_ = on;
+}
+
+void DbfBackend::writeHeldRows()
+{
+    if (heldCount_ == 0)
+        return;
+    const WriteLock lock(file_, path_);
+    // Another writer's records would take the numbers of those held back.
+    checkUnchanged(0);
+    const quint32 first = header_.recordCount + 1;
+    const quint32 count = header_.recordCount + heldCount_;
+    const qint64 oldSize = file_.size();
+    // The records first, then the count that makes them part of the table:
+    // a write cut between the two leaves the table as it was.
+    try {
+        writeAt(recordOffset(first), held_ + QByteArray(1, kEndOfFile));
+        writeCount(count);
+    } catch (const BdeError &) {
+        try {
+            writeCount(first - 1);
+            file_.resize(oldSize);
+            writeAt(recordOffset(first), QByteArray(1, kEndOfFile));
+        } catch (const BdeError &) {
+        }
+        throw;
+    }
+    held_.clear();
+    heldCount_ = 0;
+}
+
 int DbfBackend::insertRow(const Row &row)
 {
     requireWritable();
@@ -644,6 +716,22 @@ int DbfBackend::insertRow(const Row &row)
     requireMaintainableIndexes();
     // Every value is checked before anything is written.
     QByteArray record = plainRecord(row, nullptr);
+    if (canHoldRows()) {
+        const quint32 held = header_.recordCount + heldCount_ + 1;
+        if (held == 0)
+            throwIo(path_, QStringLiteral("tabulka je plná"));
+        held_ += record;
+        ++heldCount_;
+        live_.push_back(held);
+        if (stamps_.size() < held)
+            stamps_.resize(held, 0);
+        stamps_[held - 1] = stampOf(record, Row());
+        // About a quarter of a megabyte a write.
+        if (held_.size() >= (1 << 18))
+            writeHeldRows();
+        return int(live_.size()) - 1;
+    }
+    writeHeldRows();
     const WriteLock lock(file_, path_);
     checkUnchanged(0);
     storeMemos(row, record);
@@ -703,6 +791,7 @@ int DbfBackend::insertRow(const Row &row)
 int DbfBackend::updateRow(int position, const Row &row)
 {
     requireWritable();
+    writeHeldRows();
     checkPosition(position);
     const quint32 number = live_[position];
     const WriteLock lock(file_, path_);
@@ -755,6 +844,7 @@ int DbfBackend::updateRow(int position, const Row &row)
 void DbfBackend::deleteRow(int position)
 {
     requireWritable();
+    writeHeldRows();
     checkPosition(position);
     const WriteLock lock(file_, path_);
     checkUnchanged(live_[position]);
@@ -767,6 +857,7 @@ void DbfBackend::deleteRow(int position)
 void DbfBackend::emptyTable()
 {
     requireWritable();
+    writeHeldRows();
     requireNoProductionIndex(QStringLiteral("tabulku nelze vyprázdnit"));
     const WriteLock lock(file_, path_);
     checkUnchanged(0);

@@ -9,6 +9,9 @@
 // Every change is written through at once: memo blocks first, then the
 // record, then the record count in the header, then the index files, so that
 // a failure part way leaves the table readable as it was before the row.
+// An export may have its rows written in blocks instead (setWriteInBlocks):
+// a block's records first, then the count, so that a failure or a kill
+// leaves the table as it was before the block.
 //
 // Other programs (or other openings) may write the same table. A change is
 // checked and written under the table's write lock: the record count in
@@ -57,10 +60,14 @@ public:
     Row readRow(int position) const override;
     // The live records read in runs of about a megabyte.
     std::vector<Row> readAllRows() const override;
+    // In blocks (setWriteInBlocks), a row of a table without memo fields
+    // and index files is held back until its block is full.
     int insertRow(const Row &row) override;
     int updateRow(int position, const Row &row) override;
     void deleteRow(int position) override;
     void emptyTable() override;
+    void setWriteInBlocks(bool on) override;
+    void writeHeldRows() override;
 
     // Physical record number (1-based) of the row at a position.
     quint32 recordNumber(int position) const;
@@ -88,6 +95,12 @@ private:
         size_t stamp = 0;          // of the file as last read or written
     };
 
+    // Whether an inserted row may wait for its block: its record is all
+    // there is to write.
+    bool canHoldRows() const;
+    // The record bytes of a live record number, from the rows held back
+    // when it is one of them.
+    QByteArray recordBytes(quint32 record) const;
     void requireWritable() const;
     void checkPosition(int position) const;
     QByteArray readRecord(quint32 record) const;
@@ -153,6 +166,11 @@ private:
     mutable std::map<int, Unread> unread_;
     QStringList notices_;
     std::vector<OpenIndex> indexes_;
+    // Appending in blocks: the records held back, numbered on from the
+    // record count in the header, which counts only records on disk.
+    bool inBlocks_ = false;
+    QByteArray held_;
+    quint32 heldCount_ = 0;
 };
 
 // The file of a table's companion with the extension (".DBT", ".MDX",

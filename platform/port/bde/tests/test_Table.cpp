@@ -969,6 +969,68 @@ TEST(TablePhysicalRecords, DeletedRecordsKeepTheirNumbers)
     EXPECT_FALSE(paradox.setPhysicalRecNo(1));
 }
 
+// Rows an export posts in blocks are the table's rows at once for every
+// opening of this program, with their record numbers; the file gets them
+// before any other change and when the table closes.
+TEST(TableWriteInBlocks, PostedRowsAreRowsAtOnceAndReachTheFileByTheClose)
+{
+    if (!dbaseBuiltIn())
+        GTEST_SKIP() << "dBASE codec not built in";
+    QTemporaryDir dir;
+    Database db(dir.path());
+    TableSchema s;
+    s.fields = {test::field("CISLO", FieldType::Integer)};
+    db.createTable("L0003.DBF", s);
+    const QString file = dir.filePath("L0003.DBF");
+    const QByteArray empty = [&] {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const auto fileBytes = [&] {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    Table t(&db);
+    t.setTableName("L0003.DBF");
+    t.open();
+    t.setWriteInBlocks(true);
+    for (int cislo : {1, 2, 3}) {
+        t.append();
+        t.setValue("CISLO", cislo);
+        t.post();
+    }
+    EXPECT_EQ(fileBytes(), empty);
+    EXPECT_EQ(t.physicalRecNo(), 3u);
+    Table reader(&db);
+    reader.setTableName("L0003.DBF");
+    reader.setReadOnly(true);
+    reader.open();
+    EXPECT_EQ(reader.recordCount(), 3);
+    ASSERT_TRUE(reader.setPhysicalRecNo(2));
+    EXPECT_EQ(reader.value("CISLO").toInt(), 2);
+    // A change to a held row writes the held rows first.
+    ASSERT_TRUE(t.setPhysicalRecNo(2));
+    t.edit();
+    t.setValue("CISLO", 20);
+    t.post();
+    EXPECT_NE(fileBytes(), empty);
+    t.append();
+    t.setValue("CISLO", 4);
+    t.post();
+    reader.close();
+    t.close();
+    // No opening is left: this one reads the file.
+    Table again(&db);
+    again.setTableName("L0003.DBF");
+    again.open();
+    std::vector<int> numbers;
+    for (again.first(); !again.eof(); again.next())
+        numbers.push_back(again.value("CISLO").toInt());
+    EXPECT_EQ(numbers, (std::vector<int>{1, 20, 3, 4}));
+}
+
 TEST(TableIndexFiles, NdxFilesOfADbaseTableServeAsIndexes)
 {
     if (!dbaseBuiltIn())

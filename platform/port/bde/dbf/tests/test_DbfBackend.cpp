@@ -620,3 +620,97 @@ TEST_F(DbfBackendTest, ChangedOnDiskTellsAnotherWritersChangeNotOwn)
     EXPECT_EQ(kindOf([&] { a->insertRow(row("C", 3, {}, {}, {}, {})); }), BdeError::Kind::Locked);
     EXPECT_TRUE(a->changedOnDisk());
 }
+
+// An export appends rows in blocks: the file takes whole blocks, records
+// before the count, so that another reader sees whole rows only, a block
+// that cannot be written leaves the file as it was and is written when it
+// can be, and a table with memos or index files still writes at once.
+TEST_F(DbfBackendTest, RowsAppendedInBlocksReachTheFileAWholeBlockAtATime)
+{
+    TableSchema s;
+    s.fields = {field("NAZEV", FieldType::String, 20), field("N", FieldType::Integer, 6)};
+    createTable(path(), s, {});
+    const QByteArray empty = readFile(path());
+    const auto onDisk = [&] {
+        auto reader = open(true);
+        return reader->readAllRows();
+    };
+    auto t = open();
+    t->setWriteInBlocks(true);
+    t->insertRow({QStringLiteral("první"), 1});
+    t->insertRow({QStringLiteral("druhý"), 2});
+    EXPECT_EQ(readFile(path()), empty);
+    EXPECT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(t->readRow(1), (Row{QStringLiteral("druhý"), 2}));
+    EXPECT_EQ(t->readAllRows().size(), 2u);
+    EXPECT_FALSE(t->changedOnDisk());
+
+    // Rows enough for more than a block: the file holds the first blocks whole.
+    int rows = 2;
+    while (readFile(path()) == empty) {
+        ++rows;
+        t->insertRow({QStringLiteral("řádek %1").arg(rows), rows});
+    }
+    const std::vector<Row> firstBlock = onDisk();
+    EXPECT_EQ(int(firstBlock.size()), rows);
+    EXPECT_GT(rows, 1000);
+    EXPECT_EQ(firstBlock.back(), (Row{QStringLiteral("řádek %1").arg(rows), rows}));
+    EXPECT_FALSE(t->changedOnDisk());
+
+    // A block the file cannot take: the file stays, the rows stay held.
+    t->insertRow({QStringLiteral("po bloku"), rows + 1});
+    const QByteArray before = readFile(path());
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = rlim_t(before.size());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const BdeError::Kind failed = kindOf([&] { t->writeHeldRows(); });
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(failed, BdeError::Kind::IoFailure);
+    EXPECT_EQ(readFile(path()), before);
+    EXPECT_EQ(t->rowCount(), rows + 1);
+    // Switching the mode off writes them.
+    t->setWriteInBlocks(false);
+    EXPECT_EQ(int(onDisk().size()), rows + 1);
+    t->insertRow({QStringLiteral("hned"), rows + 2});
+    EXPECT_EQ(int(onDisk().size()), rows + 2);
+
+    // Another writer's record came first: the held rows are refused, not
+    // written over it, and the other's record stays.
+    t->setWriteInBlocks(true);
+    t->insertRow({QStringLiteral("držený"), 0});
+    {
+        auto other = open();
+        other->readAllRows();
+        other->insertRow({QStringLiteral("cizí"), -1});
+    }
+    EXPECT_EQ(kindOf([&] { t->writeHeldRows(); }), BdeError::Kind::Locked);
+    EXPECT_EQ(onDisk().back(), (Row{QStringLiteral("cizí"), -1}));
+
+    // Memos are written with their record at once.
+    createTable(path(QStringLiteral("MEMO.DBF")), allTypes(), {});
+    auto memo = DbfBackend::open(path(QStringLiteral("MEMO.DBF")), OpenOptions{});
+    memo->setWriteInBlocks(true);
+    memo->insertRow(row("A", 1, {}, {}, {}, "poznámka"));
+    EXPECT_EQ(DbfBackend::open(path(QStringLiteral("MEMO.DBF")), OpenOptions{true, false, {}})->rowCount(), 1);
+}
+
+// Rows held back at the end of the opening are not lost with it.
+TEST_F(DbfBackendTest, RowsHeldForABlockAreWrittenWhenTheOpeningEnds)
+{
+    TableSchema s;
+    s.fields = {field("N", FieldType::Integer, 6)};
+    createTable(path(), s, {});
+    {
+        auto t = open();
+        t->setWriteInBlocks(true);
+        for (int n = 1; n <= 5; ++n)
+            t->insertRow({n});
+    }
+    auto t = open(true);
+    ASSERT_EQ(t->rowCount(), 5);
+    EXPECT_EQ(t->readRow(4), (Row{5}));
+}
