@@ -80,7 +80,7 @@ QString TypDatLHPNazev(TTypDatLHP kind)
 QString ChybejiciCteckaZdroje(TTypDatLHP kind)
 {
     switch (kind) {
-    case OraIDC: return QStringLiteral("připojení k centrální databázi plánů");
+    case OraIDC:
     case OraLCR:
     case LHP160:
     case qob97:
@@ -335,6 +335,8 @@ bool TLesniCelek::nactiSE()
         return NactiSe_DB98VCL();
     if (kind == OraLCR)
         return podnikPripojen();
+    if (kind == OraIDC)
+        return centralNavaz();
     const QString reader = ChybejiciCteckaZdroje(kind);
     if (reader.isEmpty())
         port::showError(QStringLiteral("V adresáři \"") + FAdresarObecnychDatLHP + QStringLiteral("\" nejsou data LHP"));

@@ -306,6 +306,15 @@ public:
     central::TFU_DTB_LES *LU_DTB_LES();
     TFOraLCR *LOraLCR();
 
+    // A unit that only reads its store (a statistics run): the modules made
+    // from now on open every table and file for reading, and create,
+    // upgrade, empty or put aside nothing of the plan. A module held
+    // already stays as it was opened.
+    void SetJenCteni(bool on) { m_jenCteni = on; }
+    bool JenCteni() const { return m_jenCteni; }
+    // Whether the unit holds the data module of its store.
+    bool DrziModulZdroje() const { return m_ovr98 || m_ovr || m_ovr98VCL; }
+
     // Binding the unit to its store: header, code-list tables, version
     // flags, exchange-standard folder. False when the store cannot be had.
     bool NactiSe_DB();
@@ -366,8 +375,11 @@ public:
     static void PrevezmiPoleTabulky(TElement *element, bde::Table &table, const QString &property,
                                     const QString &column);
     // The folder of the files shared beside the plan (transformations,
-    // decisions, the record book); empty without a catalogue entry.
-    QString AdresarSpolecnychPomDat_SC() const { return FAdresarPomDat_SC; }
+    // decisions, the record book and its code list): the shared folder of
+    // the unit's catalogue entry (its own auxiliary-data folder when the
+    // entry names none); without an entry the unit's auxiliary-data folder,
+    // empty when it has none.
+    QString AdresarSpolecnychPomDat_SC() const;
     // The owner transformations: loaded on first read, else an empty set.
     TTransforDleMajiteleMN *TransforDleMajiteleMN();
     void NactiTransforDleMajitele();
@@ -489,6 +501,7 @@ private:
     std::unique_ptr<TOvr> vytvorOvr(bool folderOfUnit);
     // The SQLite module of the source, made on first use (e_LesniCelek_Lite.cpp).
     std::unique_ptr<TFOVR98VCL> m_ovr98VCL;
+    bool m_jenCteni = false;
     TFOVR98VCL *liteModul();
     bool liteKonec();
     void liteNactiOddeleni();
@@ -500,6 +513,9 @@ private:
     // The central plan database (e_LesniCelek_Central.cpp).
     std::unique_ptr<central::CentralConnection> m_central;
     std::unique_ptr<central::TFU_DTB_LES> m_dtbLes;
+    // Binding: the login to the database, and the header of the unit the
+    // caller named by LHC_KOD and LHC_KOD_ID. False after a message.
+    bool centralNavaz();
     void centralNactiPrvniOddeleni();
     void centralSeznamOddeleni();
     std::unique_ptr<TOddeleni> centralDleCisla(const QString &cislo);

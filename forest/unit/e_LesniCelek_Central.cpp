@@ -32,6 +32,27 @@ central::TFU_DTB_LES *TLesniCelek::LU_DTB_LES()
     return m_dtbLes.get();
 }
 
+bool TLesniCelek::centralNavaz()
+{
+    central::TFU_DTB_LES *form = LU_DTB_LES();
+    if (!form)
+        return false;
+    // A unit its caller named (LHC_KOD, LHC_KOD_ID) takes its header now;
+    // otherwise the walk lets the person pick one of the list.
+    TLHC *lhc = LHC();
+    if (lhc->FLHC_KOD == 0)
+        return true;
+    try {
+        central::NactiLHCZCentralniDatabaze(*lhc, m_central->db(), QString::number(lhc->FLHC_KOD),
+                                            QString::number(lhc->FLHC_KOD_ID));
+    } catch (const std::exception &e) {
+        const auto *c = dynamic_cast<const central::CentralDbError *>(&e);
+        port::showError(c ? c->message() : QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
 void TLesniCelek::centralNactiPrvniOddeleni()
 {
     central::TFU_DTB_LES *form = LU_DTB_LES();

@@ -118,6 +118,7 @@ void TLesniCelek::declareFormProperties(PropertyTable<TLesniCelek> &t)
 std::unique_ptr<TOvr98> TLesniCelek::vytvorOvr98(bool folderOfUnit)
 {
     auto module = std::make_unique<TOvr98>(ProgramovyAdresar());
+    module->setReadOnly(m_jenCteni);
     // A unit whose detection found the store opens that folder; otherwise
     // the module takes its folder from joq.ini (asking when allowed).
     if (folderOfUnit && GetTypDatLHP() == qob98 && !FAdresarObecnychDatLHP.isEmpty())
@@ -173,6 +174,7 @@ TOvr98 *TLesniCelek::LOvr98vd()
 std::unique_ptr<TOvr> TLesniCelek::vytvorOvr(bool folderOfUnit)
 {
     auto module = std::make_unique<TOvr>(ProgramovyAdresar());
+    module->setReadOnly(m_jenCteni);
     try {
         // A unit whose detection found the store opens that folder;
         // otherwise the module takes its folder from joq.ini.

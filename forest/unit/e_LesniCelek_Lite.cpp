@@ -43,7 +43,8 @@ TFOVR98VCL *TLesniCelek::LOvr98VCL()
     if (!FjmenoLite.isEmpty() && !FAdresarObecnychDatLHP.isEmpty())
         path = FAdresarObecnychDatLHP + QLatin1Char('/') + FjmenoLite;
     try {
-        m_ovr98VCL = std::make_unique<TFOVR98VCL>(path, ProgramovyAdresar() + QStringLiteral("/CiselLITE/ciselniky.s3db"));
+        m_ovr98VCL = std::make_unique<TFOVR98VCL>(
+            path, ProgramovyAdresar() + QStringLiteral("/CiselLITE/ciselniky.s3db"), m_jenCteni);
     } catch (const LiteStoreError &e) {
         port::showError(e.message());
         return nullptr;

@@ -69,6 +69,16 @@ void TLesniCelek::SetPolozkaSeznamuCelkuOdkudPochazi(TpolozkaSeznamuCelku *entry
     FTypMapyLHP_St_SC = entry->FTypMapyLHP_St_SC;
 }
 
+QString TLesniCelek::AdresarSpolecnychPomDat_SC() const
+{
+    const TpolozkaSeznamuCelku *entry = m_polozkaSeznamu.get();
+    if (!entry)
+        return FAdresarPomDat_SC;
+    const QString shared = entry->FAdresarSpolecnychPomDat_SC.trimmed().isEmpty() ? entry->FAdresarPomDat_SC
+                                                                                    : entry->FAdresarSpolecnychPomDat_SC;
+    return QDir::fromNativeSeparators(shared);
+}
+
 QString TLesniCelek::AdresarMapy() const
 {
     if (const TpolozkaSeznamuCelku *entry = m_polozkaSeznamu.get())

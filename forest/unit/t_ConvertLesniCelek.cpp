@@ -94,6 +94,9 @@ bool PrevedLesniCelekDoQob98(TLesniCelek &unit, const QString &targetFolder,
         auto store = std::make_unique<TOvr98>(unit.ProgramovyAdresar());
         store->openSource(fresh.path());
         UlozLHC_DB98(unit.LHC(), store.get());
+        // A text of a compartment wider than its new column stops the
+        // conversion by name: the copy never cuts a value short.
+        store->setRefuseCutTexts(true);
         const QStringList list = unit.SeznamOddeleni();
         for (int i = 0; i < list.size(); ++i) {
             TOddeleni *odd = unit.AktualniOddeleni();

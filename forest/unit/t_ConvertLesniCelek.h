@@ -20,7 +20,9 @@ class TLesniCelek;
 // in its place only after the last compartment: any failure, or `proceed`
 // answering false before a compartment, leaves the target as it was. The
 // plan-level folder PHS beside the target is shared (its missing tables are
-// made). False after a Czech message naming the fault.
+// made). A compartment's text longer than its column in the new store is
+// never cut: the conversion stops with a message naming the table, the row
+// and the column. False after a Czech message naming the fault.
 bool PrevedLesniCelekDoQob98(TLesniCelek &unit, const QString &targetFolder,
                              const std::function<bool(int index, int odd)> &proceed = {});
 

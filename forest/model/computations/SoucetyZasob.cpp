@@ -260,7 +260,8 @@ int TEtaz::ZAST_SOUSI_VETAZI() const
 
 int TEtaz::VekovyStupen() const
 {
-    return (FVEK + 9) / 10;
+    // Summed in 64 bits: the highest age a column holds has its degree too.
+    return int((qint64(FVEK) + 9) / 10);
 }
 
 QString TEtaz::EtazPodleVeku() const

@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QLockFile>
+#include <QTemporaryFile>
 
 #include <functional>
 #include <optional>
@@ -196,8 +197,27 @@ bool tridaSlotuExistuje(int index)
     return GetRegisteredClass(TridaStatistiky(StatistickeSloty()[size_t(index)])) != nullptr;
 }
 
+// Why nothing can be written into the folder: the system's reason when a
+// file cannot be made there (none when one can).
+QString procNelzeZapsat(const QString &slozka)
+{
+    const QFileInfo info(slozka);
+    if (info.exists() && !info.isDir())
+        return QStringLiteral("na jejím místě je soubor");
+    // A folder not there yet is made in the nearest folder that is.
+    QString kde = slozka;
+    while (!QFileInfo(kde).isDir() && QFileInfo(kde).path() != kde)
+        kde = QFileInfo(kde).path();
+    QTemporaryFile zkouska(kde + QStringLiteral("/vypocty_XXXXXX.tmp"));
+    if (!zkouska.open())
+        return zkouska.errorString();
+    return QString();
+}
+
 // The run over one source: held while compartments are read or tables
-// written, so that a second run over the same source is refused.
+// written, so that a second run over the same source is refused. A folder
+// that cannot be made or written to is not a held lock: `chyba` then says
+// which folder and why.
 class ZamekVypoctu {
 public:
     explicit ZamekVypoctu(const QString &slozka)
@@ -206,26 +226,46 @@ public:
         // A run may take longer than any fixed time: only a lock whose
         // program is gone counts as stale.
         m_lock.setStaleLockTime(0);
-        QDir().mkpath(slozka);
+        const QString nazev = QDir::toNativeSeparators(slozka);
+        if (!QDir().mkpath(slozka)) {
+            m_chyba = QStringLiteral("Složku výpočtů \"") + nazev + QStringLiteral("\" nelze založit: ") +
+                      procNelzeZapsat(slozka) + QStringLiteral(". Výpočet statistik se nespustí.");
+            return;
+        }
         m_drzen = m_lock.tryLock(0);
+        if (m_drzen || m_lock.error() == QLockFile::LockFailedError)
+            return;
+        QString duvod = procNelzeZapsat(slozka);
+        if (duvod.isEmpty())
+            duvod = QStringLiteral("zámek \"vypocty.lck\" nelze vytvořit");
+        m_chyba = QStringLiteral("Do složky výpočtů \"") + nazev + QStringLiteral("\" nelze zapisovat: ") + duvod +
+                  QStringLiteral(". Výpočet statistik se nespustí.");
     }
     bool drzen() const { return m_drzen; }
+    // Why the run may not go on: a folder that cannot be written, or
+    // another run holding the source.
+    QString chyba(const QString &slozka) const
+    {
+        if (!m_chyba.isEmpty())
+            return m_chyba;
+        return QStringLiteral("Nad zdrojem dat \"") + QDir::toNativeSeparators(QFileInfo(slozka).path()) +
+               QStringLiteral("\" už běží výpočet statistik; další výpočet se nespustí, dokud ten první neskončí.");
+    }
 
 private:
     QLockFile m_lock;
     bool m_drzen = false;
+    QString m_chyba;
 };
-
-QString odmitnutiBehu(const QString &slozka)
-{
-    return QStringLiteral("Nad zdrojem dat \"") + QDir::toNativeSeparators(QFileInfo(slozka).path()) +
-           QStringLiteral("\" už běží výpočet statistik; další výpočet se nespustí, dokud ten první neskončí.");
-}
 
 // Binds the unit to its store (header, code lists, folders); an error
 // text (Czech) when the store cannot be had or its tables are damaged.
 std::optional<QString> navazUloziste(TLesniCelek &unit)
 {
+    // The statistics and the reports read the plan and write into
+    // "vypocty" only: a unit bound here opens its store for reading.
+    if (!unit.DrziModulZdroje())
+        unit.SetJenCteni(true);
     const QString slozka = QDir::toNativeSeparators(unit.FAdresarObecnychDatLHP);
     const QString neotevreno = QStringLiteral("Zdroj dat \"") + slozka + QStringLiteral("\" nelze otevřít.");
     const quint64 hlaseniPred = bde::session::protocolLineCount();
@@ -316,6 +356,29 @@ std::optional<QString> projdiOddeleni(TLesniCelek &unit, const std::function<voi
     return std::nullopt;
 }
 
+// A negative age or area is a fault of the data that the sets cannot see:
+// one protocol line for each, naming the storey or stand group and the
+// value, before the compartment is counted as it is.
+void hlasZaporneHodnoty(TOddeleni &odd)
+{
+    auto radek = [](const QString &prvek, const char *sloupec, const QString &hodnota) {
+        ProtokolRadek(prvek + QStringLiteral(": záporná hodnota ") + QLatin1String(sloupec) + QStringLiteral(" = ") +
+                      hodnota + QStringLiteral(" se do statistik počítá tak, jak je zapsána."));
+    };
+    TStatistickaMnozina::proKazdyPorost(odd, [&](TDilec &, TPorost &por) {
+        const TPorostniSkupina *posledni = nullptr;
+        TStatistickaMnozina::proKazdouEtazPorostu(por, [&](TPorostniSkupina &psk, TEtaz &etaz) {
+            if (&psk != posledni && psk.PSK_P() < 0)
+                radek(psk.CeleOznaceni(), "PSK_P", QString::number(psk.PSK_P()));
+            posledni = &psk;
+            if (etaz.FVEK < 0)
+                radek(etaz.CeleOznaceni(), "VEK", QString::number(etaz.FVEK));
+            if (etaz.FETAZ_PP < 0)
+                radek(etaz.CeleOznaceni(), "ETAZ_PP", QString::number(etaz.FETAZ_PP));
+        });
+    });
+}
+
 } // namespace
 
 QStringList SlotyVypoctu()
@@ -355,7 +418,7 @@ bool ProvedVypocty(TLesniCelek &unit)
     }
     ZamekVypoctu zamek(SlozkaVypoctu(unit));
     if (!zamek.drzen()) {
-        port::showError(odmitnutiBehu(SlozkaVypoctu(unit)));
+        port::showError(zamek.chyba(SlozkaVypoctu(unit)));
         return false;
     }
     // Every run starts from empty sets; the gates stay as the caller set
@@ -380,6 +443,7 @@ bool ProvedVypocty(TLesniCelek &unit)
                       chybejici.join(QStringLiteral(", ")));
 
     std::optional<QString> chyba = projdiOddeleni(unit, [&](TOddeleni &odd) {
+        hlasZaporneHodnoty(odd);
         const QString cislo = QString::number(odd.ODD());
         for (size_t i = 0; i < sady.size(); ++i) {
             TStatistickaMnozina *set = sady[i];
@@ -410,7 +474,7 @@ void DopocitejCilHSDreviny(TLesniCelek &unit)
     auto *set = dynamic_cast<TPlochyCilHSDrevMN *>(StatistickaSadaCelku(unit, QStringLiteral("PlochyCilHSDrevMN")));
     if (!set || !set->ProvadetVypocet())
         return;
-    if (const std::optional<QString> chyba = set->dopocitejDreviny(unit.PHSNazev()))
+    if (const std::optional<QString> chyba = set->dopocitejDreviny(unit.PHSNazev(), unit.JenCteni()))
         ProtokolRadek(*chyba);
 }
 
@@ -433,7 +497,7 @@ UlozeneVypocty UlozVypocty(TLesniCelek &unit)
     const QString slozka = SlozkaVypoctu(unit);
     ZamekVypoctu zamek(slozka);
     if (!zamek.drzen()) {
-        port::showError(odmitnutiBehu(slozka));
+        port::showError(zamek.chyba(slozka));
         vysledek.odmitnuto = true;
         return vysledek;
     }

@@ -212,7 +212,7 @@ void TPlochyCilHSDrevMN::pripocti(TOddeleni &odd)
     });
 }
 
-std::optional<QString> TPlochyCilHSDrevMN::dopocitejDreviny(const QString &slozka)
+std::optional<QString> TPlochyCilHSDrevMN::dopocitejDreviny(const QString &slozka, bool jenCist)
 {
     // What an earlier call added goes first.
     if (TElement *celkem = existujiciRadek(kodCelkem()))
@@ -227,7 +227,9 @@ std::optional<QString> TPlochyCilHSDrevMN::dopocitejDreviny(const QString &slozk
     std::optional<QString> chyba;
     std::vector<ZaznamSkladby> skladby;
     const QString cesta = bde::tablePath(slozka, QStringLiteral("cilHSDrev.db"));
-    if (!QFileInfo::exists(cesta)) {
+    if (!QFileInfo::exists(cesta) && jenCist) {
+        skladby = VychoziSkladby();
+    } else if (!QFileInfo::exists(cesta)) {
         skladby = VychoziSkladby();
         try {
             ZapisCelouTabulku(cesta, schemaSkladeb(), [](bde::TableBackend &table) {

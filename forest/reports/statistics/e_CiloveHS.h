@@ -79,12 +79,13 @@ public:
     // The name of the total row's code.
     static QString kodCelkem() { return QStringLiteral("Celkem"); }
     // Gives every row its target species from <slozka>/cilHSDrev.db (made
-    // with the default composition when missing) and appends the total row
-    // "Celkem". Entries and a total row of an earlier call are replaced,
-    // so a second call gives the same rows. A table that cannot be read
-    // leaves the rows without species and answers a Czech error naming it;
-    // the table is then left as it is.
-    std::optional<QString> dopocitejDreviny(const QString &slozka);
+    // with the default composition when missing, unless `jenCist`: then the
+    // default composition is used and nothing is written) and appends the
+    // total row "Celkem". Entries and a total row of an earlier call are
+    // replaced, so a second call gives the same rows. A table that cannot
+    // be read leaves the rows without species and answers a Czech error
+    // naming it; the table is then left as it is.
+    std::optional<QString> dopocitejDreviny(const QString &slozka, bool jenCist = false);
     // The records cilHSDrev.db is made with: target set, species, share.
     struct ZaznamSkladby {
         QString cilHS;

@@ -124,6 +124,9 @@ void PriradCiselnik_DB98(tciselnik_TB &store, TOvr98 &ovr)
             }
             TMujTFDQueryTTable *handle =
                 ovr.keepFacadeTable(std::unique_ptr<TMujTFDQueryTTable>(TMujTFDQueryTTable::CreateParadoxTable(folder, file)));
+            // A module for reading lends only handles for reading.
+            if (ovr.readOnly())
+                handle->SetReadOnly(true);
             const bool open = component ? component->active() : bde::Database(folder).tableExists(file);
             if (open)
                 handle->Open();

@@ -55,7 +55,7 @@ void putAside(const bde::Database &db, const QString &name)
 
 } // namespace
 
-void NactiMelDRVyhlDBKdyzJe(const QString &folder)
+void NactiMelDRVyhlDBKdyzJe(const QString &folder, bool readOnly)
 {
     auto &table = PozadovaneMZD();
     const bde::Database db(folder);
@@ -68,6 +68,8 @@ void NactiMelDRVyhlDBKdyzJe(const QString &folder)
     try {
         bde::Table t(&db);
         t.setTableName(name);
+        // Only read: a table the system will not let us write is read too.
+        t.setReadOnly(true);
         t.open();
         int i = 0;
         for (t.first(); !t.eof(); t.next(), ++i) {
@@ -92,11 +94,22 @@ void NactiMelDRVyhlDBKdyzJe(const QString &folder)
             }
         }
         t.close();
-    } catch (const bde::BdeError &) {
+    } catch (const bde::BdeError &e) {
         table[0].LT = QStringLiteral("PRAZDNY");
+        using K = bde::BdeError::Kind;
+        const bool staryFormat = e.kind() == K::Damaged || e.kind() == K::Foreign || e.kind() == K::InvalidRequest ||
+                                 e.kind() == K::InvalidValue || e.kind() == K::InvalidSchema;
+        if (!staryFormat || readOnly) {
+            // A table that cannot be opened (locked, unreadable) is no
+            // table of an old format: it is named and left alone, and a
+            // module for reading puts nothing aside.
+            bde::session::protocol(QStringLiteral("Tabulku %1 nelze načíst (%2); platí vestavěná tabulka.")
+                                       .arg(path, e.message()));
+            return;
+        }
         const QString text = QStringLiteral("Tabulka \"%1\" \nmá starý formát a vůbec vypadá divně.\nMám ji smazat?").arg(path);
-        const port::MsgButton answer = port::host().ask(text, QStringLiteral("Dotaz na smazání souboru"),
-                                                        int(port::MsgButton::Yes) | int(port::MsgButton::No));
+        const port::MsgButton answer = port::host().askDestructive(
+            text, QStringLiteral("Dotaz na smazání souboru"), int(port::MsgButton::Yes) | int(port::MsgButton::No));
         if (answer == port::MsgButton::Yes)
             putAside(db, name);
     }

@@ -25,9 +25,12 @@ inline constexpr int kPocetMZD = 116;
 // Entries 1 to 116 are [0] to [115].
 std::array<strlt_MZD, kPocetMZD> &PozadovaneMZD();
 
-// Loads MelDRVyhl.DB of the folder when it exists (the marker otherwise).
-// A table that cannot be read is never deleted: when the person agrees to
-// put it away, its files are renamed aside and the protocol says where.
-void NactiMelDRVyhlDBKdyzJe(const QString &folder);
+// Loads MelDRVyhl.DB of the folder when it exists (the marker otherwise),
+// opened for reading only. A table that cannot be read is never deleted:
+// when it is of another layout and the person agrees to put it away, its
+// files are renamed aside and the protocol says where (a run without a
+// person answers "Ne"); a table that cannot be opened (locked, unreadable)
+// and any table under `readOnly` (a statistics run) is one protocol line.
+void NactiMelDRVyhlDBKdyzJe(const QString &folder, bool readOnly = false);
 
 } // namespace pluvo

@@ -202,6 +202,9 @@ void TOvr::openSource(const QString &sourceFolder)
 {
     DB_zr.setFolder(sourceFolder);
     DB_ph.setFolder(AdresarPHS());
+    if (m_readOnly)
+        for (const Bound &b : m_bound)
+            b.table->setReadOnly(true);
     OtevriSoubory1();
     openOrganisationLevel(TB_OrgUr1, "Zapiš čiselník správ( lesních závodů ).");
     openOrganisationLevel(TB_OrgUr2, "Zapiš čiselník revírů");
@@ -211,7 +214,16 @@ void TOvr::openSource(const QString &sourceFolder)
 
 void TOvr::openOrganisationLevel(Table &table, const char *label)
 {
-    if (tryOpen(table))
+    try {
+        openDeclared(table);
+        return;
+    } catch (const BdeError &e) {
+        // Only a list that does not exist is made; one that does not open
+        // keeps its rows and is named.
+        if (e.kind() != BdeError::Kind::FileNotFound)
+            throw;
+    }
+    if (m_readOnly)
         return;
     DB_ph.createTable(table.tableName(), gen97::schemaWithout(*boundOf(table)->def));
     openDeclared(table);
@@ -246,6 +258,10 @@ bool TOvr::tryOpen(Table &table)
 
 void TOvr::repair(Table &table, const QString &statement)
 {
+    // A module for reading changes no table: the opening after it names
+    // the table that lacks its column.
+    if (m_readOnly)
+        return;
     // Every component of the file is closed while its files change.
     std::vector<Table *> open;
     for (const Bound &b : m_bound)

@@ -38,10 +38,15 @@ public:
     // the person left the question without a folder; joq.ini stays as it was.
     bool FormCreate();
     // Points the databases at the source folder, opens its tables with the
-    // repairs, the organisation levels (created when missing), the code
-    // lists and the plan-level tables. A table that cannot be opened throws
-    // the engine's error naming it.
+    // repairs, the organisation levels (created when they do not exist;
+    // one that exists and does not open is the opening's error, never made
+    // anew), the code lists and the plan-level tables. A table that cannot
+    // be opened throws the engine's error naming it.
     void openSource(const QString &sourceFolder);
+    // A module for reading only (a statistics run), set before openSource:
+    // every table is opened for reading; nothing is repaired or created,
+    // and an organisation level that is missing stays closed.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     // Opens the data tables, repairing BEZLESI.DB, JINE_POZ.DB and
     // OST_POZ.DB when they lack their newer columns.
     void OtevriSoubory1();
@@ -90,6 +95,7 @@ private:
     void openOrganisationLevel(bde::Table &table, const char *label);
 
     QString m_programFolder;
+    bool m_readOnly = false;
     std::vector<Bound> m_bound;
     std::vector<std::pair<QString, bde::Table *>> m_names;
     std::vector<std::unique_ptr<bde::Table>> m_codeLists;

@@ -225,6 +225,12 @@ bool TOvr98::FormCreate(bool newFolderButton)
     return true;
 }
 
+void TOvr98::setRefuseCutTexts(bool refuse)
+{
+    for (const Component &c : m_components)
+        c.table->setRefuseCutTexts(refuse);
+}
+
 void TOvr98::setStaleAfter(quint64 stamp)
 {
     for (const Component &c : m_components)
@@ -236,6 +242,9 @@ void TOvr98::openSource(const QString &sourceFolder)
     gen98::registerTablePassword();
     DB_zr98.setFolder(sourceFolder);
     DB_ph98.setFolder(AdresarPHS());
+    if (m_readOnly)
+        for (const Component &c : m_components)
+            c.table->setReadOnly(true);
     // A save a killed program left half done is undone before any table
     // of the folder is read.
     bde::WriteJournal::recover(DenikUkladani());
@@ -252,9 +261,11 @@ void TOvr98::openSource(const QString &sourceFolder)
     PocitatHSdleVOROvePostaru = m_settings.PocitatHSdleVOROvePostaru;
     triditKategoriePredHSdleVOROVE = m_settings.triditKategoriePredHSdleVOROVE;
     DlePravalekaASluvarinaUpozadovaniSmrku = m_settings.DlePravalekaASluvarinaUpozadovaniSmrku;
-    NactiMelDRVyhlDBKdyzJe(AdresarPHS());
+    NactiMelDRVyhlDBKdyzJe(AdresarPHS(), m_readOnly);
 
-    // Organisation levels: a missing table is made empty, for the user to fill.
+    // Organisation levels: a table that does not exist is made empty, for
+    // the user to fill (a module for reading leaves it closed); one that
+    // exists and does not open is the opening's error, never made anew.
     const std::pair<Table *, const char *> levels[] = {
         {&TB_OrgUr1, "Zapiš čiselník správ( lesních závodů )."},
         {&TB_OrgUr2, "Zapiš čiselník revírů"},
@@ -263,7 +274,11 @@ void TOvr98::openSource(const QString &sourceFolder)
     for (const auto &[table, label] : levels) {
         try {
             table->open();
-        } catch (const BdeError &) {
+        } catch (const BdeError &e) {
+            if (e.kind() != BdeError::Kind::FileNotFound)
+                throw;
+            if (m_readOnly)
+                continue;
             DB_ph98.createTable(table->tableName(),
                                 gen98::schemaOf(*gen98::findTable(table->tableName())));
             table->open();
@@ -281,7 +296,8 @@ void TOvr98::openSource(const QString &sourceFolder)
         port::showMessage(QStringLiteral("Nelze otevřít tabulku OLH"));
     }
     TB_HS.open();
-    upgradePlanTables();
+    if (!m_readOnly)
+        upgradePlanTables();
     for (Table *t : {&Tb_PorPO, &Tb_PorPP, &Tb_PorPR, &Tb_PorNPR, &Tb_PorNPP, &Tb_PorEVL, &Tb_PorSCHU,
                      &Tb_PorCHKO, &Tb_PorNP, &Tb_PorZvl, &TB_PorKtg})
         openOrCreatePlanTable(*t);
@@ -330,13 +346,19 @@ void TOvr98::openOrCreatePlanTable(Table &table)
 {
     try {
         table.open();
-    } catch (const BdeError &) {
+    } catch (const BdeError &e) {
+        // Only a table that does not exist is made; one that cannot be
+        // opened keeps its rows and is named.
+        if (e.kind() != BdeError::Kind::FileNotFound)
+            throw;
         VytvorTabulku(table);
     }
 }
 
 bool TOvr98::VytvorTabulku(Table &component)
 {
+    if (m_readOnly)
+        return false; // a module for reading makes no table
     m_keptReader.reset();
     const gen98::TableDef *def = gen98::findTable(component.tableName());
     try {
@@ -707,8 +729,8 @@ void TOvr98::SmazVse(bool dotazatSe)
                              QStringLiteral("Data obsahují %1 různých oddělení.").arg(n) + QLatin1Char('\n') +
                              QStringLiteral("Vymazat všechna data ze zdroje ?");
         const port::MsgButton answer =
-            port::host().ask(text, QStringLiteral("Dotaz na úplné vymazání zdroje"),
-                             int(port::MsgButton::Yes) | int(port::MsgButton::No) | int(port::MsgButton::Abort));
+            port::host().askDestructive(text, QStringLiteral("Dotaz na úplné vymazání zdroje"),
+                                        int(port::MsgButton::Yes) | int(port::MsgButton::No) | int(port::MsgButton::Abort));
         if (answer == port::MsgButton::Abort) // "ukončit"
             std::exit(0);
         if (answer != port::MsgButton::Yes)

@@ -70,10 +70,21 @@ public:
     bool FormCreate(bool newFolderButton = false);
     // Points the databases at the source folder (the plan-level folder is
     // its sibling PHS), reads phs.ini, opens the plan-level tables (creating
-    // the organisation levels and protection tables that are missing) and
+    // the organisation levels and protection tables that do not exist) and
     // the data tables, upgrading old tables in place. Throws the engine's
-    // error of a table that neither opens nor can be repaired.
+    // error of a table that neither opens nor can be repaired, and of a
+    // plan-level table that exists but does not open (one that cannot be
+    // written, a damaged one): such a table is never made anew.
     void openSource(const QString &sourceFolder);
+    // A module for reading only (a statistics run), set before openSource:
+    // every table is opened for reading, and nothing of the store is
+    // created, upgraded, emptied or put aside; a plan-level table that is
+    // missing stays closed and reads as empty.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool readOnly() const { return m_readOnly; }
+    // Every table of the store refuses a text longer than its column
+    // instead of cutting it (a copy from a store of wider columns).
+    void setRefuseCutTexts(bool refuse);
     // Opens the data tables in their fixed order with their upgrades.
     void OtevriSoubory1();
     // The compartment reader a walk keeps between compartments: its cursors
@@ -285,6 +296,7 @@ private:
     std::vector<std::unique_ptr<bde::Table>> m_heldTables;
 
     QString m_programFolder;
+    bool m_readOnly = false;
     PhsSettings m_settings;
     std::vector<Component> m_components;
     std::vector<std::pair<QString, std::unique_ptr<bde::Table>>> m_codeLists;

@@ -65,6 +65,9 @@ QString statementFor(const QString &target, const QString &clause)
 
 void TOvr98::upgradeTable(Table &component, UpgradeMethod method, const QStringList &clauses)
 {
+    // A module for reading changes no table: an old one is read as it is.
+    if (m_readOnly)
+        return;
     const Component *bound = nullptr;
     for (const Component &c : m_components)
         if (c.table == &component)

@@ -31,6 +31,9 @@ int num(Table &t, const char *column)
 
 void readOrgLevel(Table &t, TOrgUrMN &out)
 {
+    // A store opened for reading leaves a list it lacks uncreated: empty.
+    if (!t.active() && !t.exists())
+        return;
     t.open();
     for (t.first(); !t.eof(); t.next()) {
         auto *level = new TOrgUr;

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 
 namespace pluvo {
 
@@ -358,8 +359,15 @@ public:
         auto odd = std::make_unique<TOddeleni>();
         const RowRef r = rowOf(top, 0);
         odd->SetName(textOr(r, top.cols, "ODD"));
-        odd->SetRId(int(row.id));
-        odd->SetVazba(int(row.vazba));
+        try {
+            odd->SetRId(rowNumber(row.id, "ID"));
+            odd->SetVazba(rowNumber(row.vazba, "VAZBA"));
+        } catch (const LiteValueError &error) {
+            throw LiteStoreError(QStringLiteral("Soubor %1, tabulka Oddeleni, ID %2, sloupec %3: %4.")
+                                     .arg(m.sourcePath())
+                                     .arg(row.id)
+                                     .arg(error.column(), error.detail()));
+        }
         read(LOdd, *odd, r, nullptr, "Chyba při načítání oddělení : ");
         for (const RowRef d : children(LDil, row.id)) {
             auto *dil = AlwaysCreate<TDilec>(odd->DilecMN(), textOr(d, m_levels[LDil].cols, "DIL"));
@@ -546,9 +554,9 @@ private:
             return c ? intValue(*c, column) : -1;
         };
         try {
-            e.SetRId(l == LPosk ? 0 : int(key("ID")));
+            e.SetRId(l == LPosk ? 0 : rowNumber(key("ID"), "ID"));
             if (l != LOdd)
-                e.SetVazba(int(key("VAZBA")));
+                e.SetVazba(rowNumber(key("VAZBA"), "VAZBA"));
             readRow(planOf(l, own), e, row.cells, row.width);
             remember(l, e, row);
             return true;
@@ -1227,6 +1235,12 @@ private:
         m_identities.push_back({&e, e.RId(), e.Vazba(), e.Puvodni_oznaceni()});
         const bool numbered = mapOf(l).counter != nullptr;
         const qint64 id = numbered ? nextId(l) : 0;
+        if (numbered && id > std::numeric_limits<int>::max())
+            throw LiteStoreError(QStringLiteral("Soubor %1, tabulka %2: další číslo řádku ve sloupci ID by bylo %3, "
+                                                "větší než %4, které program umí uložit; oddělení se neukládá.")
+                                     .arg(m.sourcePath(), QLatin1String(mapOf(l).table))
+                                     .arg(id)
+                                     .arg(std::numeric_limits<int>::max()));
         QList<QVariant> values;
         values.reserve(qsizetype(ins.columns.size() + 2));
         values << (numbered ? QVariant(id) : QVariant()) << vazba;
@@ -1376,7 +1390,7 @@ void NactiLHC_DBVCL(TLHC &lhc, TFOVR98VCL &module)
     const sql::Row &row = rs.rows.first();
     try {
         const int id = cols.of("ID");
-        lhc.SetRId(id >= 0 ? int(intValue(row.at(id), "ID")) : -1);
+        lhc.SetRId(id >= 0 ? rowNumber(intValue(row.at(id), "ID"), "ID") : -1);
         readRow(headerMap(), lhc, cols, row, module.mapContext(BezBarvy1));
     } catch (const LiteValueError &e) {
         throw LiteStoreError(QStringLiteral("Soubor %1, tabulka lhc, sloupec %2: %3.").arg(module.sourcePath(), e.column(), e.detail()));

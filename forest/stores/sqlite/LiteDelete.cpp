@@ -50,8 +50,8 @@ bool askToEmpty(const QString &line1, const QString &line2, const QString &line3
     if (!line3.isEmpty())
         text += QLatin1Char('\n') + line3;
     const port::MsgButton answer =
-        port::host().ask(text, QStringLiteral("Dotaz na úplné vymazání zdroje"),
-                         int(port::MsgButton::Yes) | int(port::MsgButton::No) | int(port::MsgButton::Abort));
+        port::host().askDestructive(text, QStringLiteral("Dotaz na úplné vymazání zdroje"),
+                                    int(port::MsgButton::Yes) | int(port::MsgButton::No) | int(port::MsgButton::Abort));
     if (answer == port::MsgButton::Abort) { // "ukončit"
         if (TWorld *w = World())
             if (TTechnology *tool = w->MainToolIfAny())
@@ -82,11 +82,21 @@ void emptyTables(sql::SqliteConnection &db, const char *const *tables, std::size
                                   QStringLiteral("; vynechány."));
 }
 
-constexpr const char *kEmptiedPlanTables[] = {
+// What "delete everything of the plan" empties: the plan's settings and
+// lists, the special statuses and categories of the stands too, but never
+// the code list of protected areas (cisschu), which the plan only refers to.
+constexpr const char *kAllPlanTables[] = {
+    "MelDRVyhl", "Majetky",  "PorNPR",   "PorPO",       "porPR",    "PorPP",   "PorSCHU",     "PorZvl",
+    "probir",    "ZvlStPor", "HospSoubPHS", "LesTypPHS", "orgur1",  "DrKtgPHS", "SpecPodHSPHS", "KategPor",
+    "Tab_HS",    "OLH",      "orgur2",   "orgur3",      "porCHKO",  "porEVL",  "porKTG",      "porNP",
+    "porNPP"};
+// What a conversion from another store empties before it copies: the
+// tables the conversion fills, cisschu among them; the stands' special
+// statuses and categories of the plan-level file stay.
+constexpr const char *kConvertedPlanTables[] = {
     "porpo",  "pornp",   "porktg",  "porchko",  "porschu", "porEvl",      "pornpp",     "pornpr",
     "porpr",  "porpp",   "porzvl",  "TAB_HS",   "cisschu", "probir",      "meldrvyhl",  "olh",
-    "majetky", "orgur1", "orgur2",  "orgur3",   "HospSoubPHS", "LesTypPHS", "DrKtgPHS", "SpecPodHSPhs",
-    "ZvlStPor", "KategPor"};
+    "majetky", "orgur1", "orgur2",  "orgur3",   "HospSoubPHS", "LesTypPHS", "DrKtgPHS", "SpecPodHSPhs"};
 constexpr const char *kEmptiedCategoryTables[] = {"KategPor"};
 
 } // namespace
@@ -157,13 +167,15 @@ bool TFOVR98VCL::SmazVsePHSvcl(bool dotazatSe)
     if (dotazatSe && !askToEmpty(QDir::toNativeSeparators(m_phs->path()), QStringLiteral("Vymazat všechna nastavení PHS ?"),
                                  QString()))
         return false;
-    SmazTabulkyPHSVCL();
+    emptyTables(*m_phs, kAllPlanTables, std::size(kAllPlanTables));
+    if (m_kategpor != m_phs && QFileInfo(m_kategpor->path()).isFile())
+        emptyTables(*m_kategpor, kEmptiedCategoryTables, std::size(kEmptiedCategoryTables));
     return true;
 }
 
 void TFOVR98VCL::SmazTabulkyPHSVCL()
 {
-    emptyTables(*m_phs, kEmptiedPlanTables, std::size(kEmptiedPlanTables));
+    emptyTables(*m_phs, kConvertedPlanTables, std::size(kConvertedPlanTables));
     if (m_kategpor != m_phs && QFileInfo(m_kategpor->path()).isFile())
         emptyTables(*m_kategpor, kEmptiedCategoryTables, std::size(kEmptiedCategoryTables));
 }

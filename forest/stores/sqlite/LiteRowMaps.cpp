@@ -381,6 +381,16 @@ QString textValue(const QVariant &v, const char *column)
     throw LiteValueError(QString::fromLatin1(column), kindName(v) + QStringLiteral(" není text"));
 }
 
+int rowNumber(qint64 value, const char *column)
+{
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        throw LiteValueError(QString::fromLatin1(column),
+                             QStringLiteral("číslo %1 je mimo rozsah čísel řádků, který program umí uložit (nejvýš %2)")
+                                 .arg(value)
+                                 .arg(std::numeric_limits<int>::max()));
+    return int(value);
+}
+
 qint64 intValue(const Cell &v, const char *column)
 {
     switch (v.kind) {

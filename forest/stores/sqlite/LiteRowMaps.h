@@ -144,6 +144,10 @@ private:
 qint64 intValue(const QVariant &v, const char *column);
 double realValue(const QVariant &v, const char *column);
 QString textValue(const QVariant &v, const char *column);
+// A row number (ID, VAZBA) as the elements keep it: a number beyond their
+// range raises LiteValueError naming the column and the number, never a
+// number taken modulo 2^32.
+int rowNumber(qint64 value, const char *column);
 // The same on a cell, with the same answers and messages.
 qint64 intValue(const Cell &v, const char *column);
 double realValue(const Cell &v, const char *column);

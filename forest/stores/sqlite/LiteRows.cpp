@@ -290,6 +290,7 @@ qint64 TFOVR98VCL::pridejRadek(const LevelMap &level, TObecnyLesniPrvek *e)
         m_lhp->execute(QStringLiteral("BEGIN IMMEDIATE"));
         if (level.counter) {
             id = nextId(QLatin1String(level.counter));
+            lite::rowNumber(id, "ID");
             params.insert(QStringLiteral("P0"), id);
         }
         m_lhp->execute(QStringLiteral("INSERT INTO ") + sql::SqliteConnection::quoteIdentifier(table) +

@@ -116,6 +116,11 @@ int deleteRowsBelow(sql::SqliteConnection &db, Level l, qint64 id);
 // see what a killed save leaves. Empty: nothing is called.
 void setRowWriteHook(std::function<void()> hook);
 void callRowWriteHook();
+// For tests: a function called before a file's journal is switched to
+// write-ahead logging; a test throws sql::SqlError there to see a disk
+// that refuses the switch. Empty: nothing is called.
+void setWalSetupHook(std::function<void()> hook);
+void callWalSetupHook();
 
 // A write of the module's source as one transaction: BEGIN IMMEDIATE (the
 // file's write lock taken at once, so numbers read under it stay unique),

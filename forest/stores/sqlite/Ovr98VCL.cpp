@@ -7,6 +7,7 @@
 #include "forest/codelists/CodeListDatabase.h"
 #include "forest/mensuration/TabulkaDrevin.h"
 #include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/sets/ForestText.h"
 #include "forest/stores/paradox/MelDrVyhl.h"
 #include "forest/stores/sqlite/LiteStoreCache.h"
 
@@ -203,6 +204,25 @@ void writeNewDatabase(const QString &file, const std::function<void(sql::SqliteC
 
 } // namespace
 
+namespace {
+std::function<void()> &liteWalSetupHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void lite::setWalSetupHook(std::function<void()> hook)
+{
+    liteWalSetupHook() = std::move(hook);
+}
+
+void lite::callWalSetupHook()
+{
+    if (liteWalSetupHook())
+        liteWalSetupHook()();
+}
+
 LiteStoreError::LiteStoreError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message)
 {
 }
@@ -220,7 +240,7 @@ QString LiteQuery::table() const
     return blank < 0 ? first : first.mid(blank + 1);
 }
 
-TFOVR98VCL::TFOVR98VCL(const QString &sourcePath, const QString &codeLists)
+TFOVR98VCL::TFOVR98VCL(const QString &sourcePath, const QString &codeLists, bool readOnly)
     : m_cache(std::make_unique<Cache>())
 {
     m_sourcePath = DiskPath(QDir::fromNativeSeparators(sourcePath));
@@ -243,24 +263,40 @@ TFOVR98VCL::TFOVR98VCL(const QString &sourcePath, const QString &codeLists)
     m_paramsKategpor = {QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + m_categoryPath,
                         QStringLiteral("DateTimeFormat=Binary")};
 
-    auto open = [](const QString &path) {
+    auto open = [readOnly](const QString &path) {
         if (!QFileInfo(path).isFile())
             throw LiteStoreError(QStringLiteral("Soubor %1 neexistuje.").arg(path));
         auto c = std::make_shared<sql::SqliteConnection>();
         try {
-            c->open(path, QFileInfo(path).isWritable() ? sql::SqliteConnection::Mode::ReadWrite
-                                                       : sql::SqliteConnection::Mode::ReadOnly);
+            c->open(path, !readOnly && QFileInfo(path).isWritable() ? sql::SqliteConnection::Mode::ReadWrite
+                                                                    : sql::SqliteConnection::Mode::ReadOnly);
             // A file that is no database says so at its first statement.
             c->select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            if (!c->readOnly()) {
-                // Readers never wait for a writer and a save killed half
-                // way leaves the last committed state; synchronous NORMAL
-                // is safe in this mode (a commit is never half there).
-                c->select(QStringLiteral("PRAGMA journal_mode = WAL"));
-                c->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
-            }
         } catch (const sql::SqlError &e) {
             throw LiteStoreError(QStringLiteral("Soubor %1 nelze otevřít jako databázi SQLite: %2").arg(path, e.message()));
+        }
+        if (c->readOnly())
+            return c;
+        try {
+            // Readers never wait for a writer and a save killed half way
+            // leaves the last committed state; synchronous NORMAL is safe
+            // in this mode (a commit is never half there).
+            lite::callWalSetupHook();
+            c->select(QStringLiteral("PRAGMA journal_mode = WAL"));
+            c->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        } catch (const sql::SqlError &e) {
+            // Switching the journal writes into the file: on a full disk
+            // (or a file the system will not let us write) the store is
+            // still read, but nothing is written into it.
+            try {
+                c->open(path, sql::SqliteConnection::Mode::ReadOnly);
+                c->select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            } catch (const sql::SqlError &again) {
+                throw LiteStoreError(
+                    QStringLiteral("Soubor %1 nelze otevřít jako databázi SQLite: %2").arg(path, again.message()));
+            }
+            ProtokolRadek(QStringLiteral("Soubor %1 je otevřen jen pro čtení, do souboru nelze zapisovat: %2")
+                              .arg(path, e.message()));
         }
         return c;
     };

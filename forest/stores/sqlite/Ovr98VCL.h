@@ -80,8 +80,12 @@ public:
     // plan-level and category databases and the code-list database
     // (`codeLists` empty: the program's), reads phs.ini, fills the
     // program-wide lite code-list store and the required-species table, and
-    // opens the hierarchy. Throws LiteStoreError.
-    explicit TFOVR98VCL(const QString &sourcePath, const QString &codeLists = QString());
+    // opens the hierarchy. Throws LiteStoreError. `readOnly` opens every
+    // file for reading only (a statistics run); a file whose journal cannot
+    // be switched to write-ahead logging (a full disk, a file the system
+    // will not let us write) is opened for reading only too, with one
+    // protocol line.
+    explicit TFOVR98VCL(const QString &sourcePath, const QString &codeLists = QString(), bool readOnly = false);
     ~TFOVR98VCL();
     TFOVR98VCL(const TFOVR98VCL &) = delete;
     TFOVR98VCL &operator=(const TFOVR98VCL &) = delete;
@@ -238,11 +242,15 @@ public:
     // source holds compartments: "Ne" leaves all, "ukončit" makes the
     // program's quit request. One transaction; true when emptied.
     bool SmazVseVCL(bool dotazatSe);
-    // Empties the plan-level tables (and KategPor of the category database
-    // when its file exists), after the question when asked; each database
-    // in one transaction, a missing table skipped with one warning line.
+    // Empties every plan-level table of the plan (the stands' special
+    // statuses and categories too, and KategPor of the category database
+    // when its file exists) but not the code list cisschu, after the
+    // question when asked; each database in one transaction, a missing
+    // table skipped with one warning line.
     bool SmazVsePHSvcl(bool dotazatSe);
-    // The same without a question, as the first step of a conversion.
+    // Empties the plan-level tables a conversion fills (cisschu among them,
+    // the stands' special statuses and categories of PHS.s3db not), without
+    // a question, as the first step of a conversion.
     void SmazTabulkyPHSVCL();
 
     // Compartments some value of which could not be read: a save must not

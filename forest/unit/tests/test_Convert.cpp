@@ -10,6 +10,8 @@
 #include "forest/stores/paradox/tests/Gen97Compare.h"
 #include "forest/stores/paradox/tests/Gen97Fixture.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/stores/sqlite/LiteCompartment.h"
+#include "forest/stores/sqlite/tests/LiteFixture.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/tests/Lhp160Fixture.h"
 
@@ -142,6 +144,40 @@ TEST(ConvertUnit, OlderPlanRecordsBecomeAGeneration98Store)
     ASSERT_EQ(read.size(), expected.size());
     for (qsizetype i = 0; i < read.size(); ++i)
         EXPECT_EQ(read[i].toStdString(), expected[i].toStdString());
+}
+
+// A text the SQLite store holds whole but the generation-98 column cannot
+// is never cut: the conversion stops naming the table, the row and the
+// column, and no target is made.
+TEST(ConvertUnit, TextLongerThanItsNewColumnStopsTheConversionByName)
+{
+    port::ScriptedHost host;
+    lite::testing::LiteFolder folder;
+    ASSERT_TRUE(folder.valid());
+    {
+        auto m = folder.open();
+        ASSERT_TRUE(m);
+        ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(1, 1, 1), *m, BezBarvy1));
+    }
+    folder.exec(QStringLiteral("UPDATE porost SET MAJ_KOD = 'Lesy Horní s r.o.' WHERE rowid = (SELECT min(rowid) FROM porost)"));
+    const QString program = QFileInfo(folder.codeLists()).path() + QStringLiteral("/..");
+    gen98::createCodeLists(program + QStringLiteral("/CISELNIK"));
+    TLesniCelek unit;
+    unit.SetProgramovyAdresar(program);
+    unit.NajdiTypDatLHP(false, QFileInfo(folder.source()).path(), true, false, false, true);
+    ASSERT_EQ(unit.GetTypDatLHP(), DBlite);
+    unit.nactiPrvniOddeleni();
+    ASSERT_TRUE(unit.AktualniOddeleni()) << host.messages().join('\n').toStdString();
+    const QString target = folder.root() + QStringLiteral("/cil/DATA");
+    host.clear();
+    EXPECT_FALSE(PrevedLesniCelekDoQob98(unit, target));
+    const QString said = host.messages().join('\n');
+    EXPECT_TRUE(said.contains(QStringLiteral("POROST.DB"), Qt::CaseInsensitive)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("MAJ_KOD"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("řádek s ID"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Lesy Horní s r.o."))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("cíl zůstal beze změny"))) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 TEST(ConvertUnit, SameOrNestedFoldersAreRefused)

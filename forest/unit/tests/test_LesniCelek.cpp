@@ -413,7 +413,9 @@ TEST(UnitDetectionTest, KindsAreNamedAndOpeningSaysWhichReaderIsMissing)
          isHul2000, "IsHul2000", 5, nullptr},
         // An empty file is an empty database: it lacks the unit's header table.
         {"SQLite", {{"plan.s3db", ""}}, nullptr, DBlite, "", 0, "chybí tabulka lhc"},
-        {"central database", {}, "ALIAS", OraIDC, "OraIDC", 0, "centrální databázi"},
+        // The central database binds by logging in: without its settings
+        // section nobody logs in.
+        {"central database", {}, "ALIAS", OraIDC, "OraIDC", 0, "Databáze LHC nebude otevřena"},
         {"empty folder", {}, nullptr, NeniLHP, "NeniLHP", 0, "nejsou data LHP"},
     };
     for (const Case &c : cases) {
@@ -446,9 +448,13 @@ TEST(UnitDetectionTest, KindsAreNamedAndOpeningSaysWhichReaderIsMissing)
             continue;
         }
         EXPECT_FALSE(unit.nactiSE());
-        ASSERT_EQ(host.messages().size(), 1) << host.messages().join('\n').toStdString();
-        EXPECT_TRUE(host.messages().front().contains(QString::fromUtf8(c.missing)))
-            << host.messages().front().toStdString();
+        // A login that cannot be made says why before it gives up.
+        if (c.kind != OraIDC) {
+            ASSERT_EQ(host.messages().size(), 1) << host.messages().join('\n').toStdString();
+        }
+        ASSERT_FALSE(host.messages().isEmpty());
+        EXPECT_TRUE(host.messages().back().contains(QString::fromUtf8(c.missing)))
+            << host.messages().back().toStdString();
         unit.nactiPrvniOddeleni();
         EXPECT_EQ(unit.stareOddeleni(), -1);
         EXPECT_TRUE(unit.KonecOddeleni());

@@ -77,4 +77,60 @@ TEST(LesniCelekCentral, PickedUnitReadsHeaderFirstCompartmentListAndByNumber)
     SetUserConfigFolder(QString());
 }
 
+// Binding a unit of the central database logs in and reads the header of
+// the unit its caller named; without a login, or for a unit the database
+// lacks, it fails naming why.
+TEST(LesniCelekCentral, BindingLogsInAndReadsTheNamedUnitsHeader)
+{
+    pluvo::test::EnsureForestClasses();
+    auto &server = sql::testing::PgTestServer::shared();
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    server.createDatabase(QStringLiteral("lhp_bind"));
+    {
+        auto db = server.connect(QStringLiteral("lhp_bind"));
+        createSchema(*db);
+        db->execute(QStringLiteral("INSERT INTO LHC (LHC_KOD, LHC_KOD_ID, LHC_NAZ, ETAT_TO, ETAT_TC) VALUES "
+                                   "(7, 1, 'Lesy O''Neil', 300, 500)"));
+    }
+    QTemporaryDir config;
+    SetUserConfigFolder(config.path());
+    port::ScriptedHost host;
+    {
+        // No section of the database in the settings: no login.
+        TLesniCelek unit;
+        unit.SetTypDatLHP(OraIDC);
+        EXPECT_FALSE(unit.nactiSE());
+        ASSERT_FALSE(host.messages().isEmpty());
+        for (const QString &m : host.messages())
+            EXPECT_FALSE(m.contains(QStringLiteral("zatím nelze načíst"))) << m.toStdString();
+    }
+    {
+        IniFile ini(config.filePath(QStringLiteral("vorem.INI")));
+        ini.WriteString(QStringLiteral("LHP"), QStringLiteral("Host"), server.address().host);
+        ini.WriteString(QStringLiteral("LHP"), QStringLiteral("Database"), QStringLiteral("lhp_bind"));
+        ini.WriteString(QStringLiteral("LHP"), QStringLiteral("User"), server.address().user);
+        ASSERT_TRUE(ini.save());
+    }
+    const struct {
+        int kod, kodId;
+        bool bound;
+        const char *name;
+    } cases[] = {{7, 1, true, "Lesy O'Neil"}, {7, 2, false, ""}, {0, 0, true, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kodId);
+        host.clear();
+        TLesniCelek unit;
+        unit.SetTypDatLHP(OraIDC);
+        unit.LHC()->FLHC_KOD = c.kod;
+        unit.LHC()->FLHC_KOD_ID = c.kodId;
+        EXPECT_EQ(unit.nactiSE(), c.bound) << host.messages().join('\n').toStdString();
+        EXPECT_EQ(unit.LHC()->FLHC_NAZ, QString::fromUtf8(c.name));
+        if (!c.bound) {
+            EXPECT_TRUE(host.messages().join('\n').contains(QStringLiteral("LHC_KOD_ID 2")))
+                << host.messages().join('\n').toStdString();
+        }
+    }
+    SetUserConfigFolder(QString());
+}
+
 } // namespace

@@ -13,8 +13,10 @@
 #include "forest/plan/RecordBook.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 #include "forest/unit/ForestUnitModule.h"
+#include "forest/unit/SeznamCelku.h"
 #include "forest/model/sets/SouboryMnozin.h"
 
+#include "platform/port/bde/Database.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QDir>
@@ -227,4 +229,42 @@ TEST_F(Decisions, RecordBookIsTheHeadersChildWithItsOperationsList)
     EXPECT_TRUE(host.messages().last().contains(QStringLiteral("CisEvid.DB")));
     EXPECT_TRUE(unit->UlozRadekLHEvidence());
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("LHEvidence.ZUK"))));
+}
+
+// A unit opened from the catalogue keeps its decisions, its record book
+// and the record book's operations list in the entry's shared folder, not
+// in the entry's own auxiliary-data folder; an entry that names no shared
+// folder shares its own.
+TEST_F(Decisions, CatalogueUnitKeepsItsSharedFilesInTheEntrysSharedFolder)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("vlastni")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("spolecne")));
+    const QString shared = dir.filePath(QStringLiteral("spolecne"));
+    {
+        bde::Database db(shared);
+        bde::TableSchema schema;
+        schema.fields = {bde::FieldDef{QStringLiteral("Kod"), bde::FieldType::String, 10},
+                         bde::FieldDef{QStringLiteral("POPIS"), bde::FieldType::String, 40},
+                         bde::FieldDef{QStringLiteral("SRAFA"), bde::FieldType::Integer}};
+        db.createTable(QStringLiteral("CisEvid.DB"), schema);
+    }
+    TpolozkaSeznamuCelku entry;
+    entry.FAdresarPomDat_SC = dir.filePath(QStringLiteral("vlastni"));
+    entry.FAdresarSpolecnychPomDat_SC = QDir::toNativeSeparators(shared);
+    auto unit = std::make_unique<TLesniCelek>();
+    unit->SetProgramovyAdresar(dir.path());
+    unit->SetPolozkaSeznamuCelkuOdkudPochazi(&entry);
+    EXPECT_EQ(unit->AdresarSpolecnychPomDat_SC(), shared);
+    EXPECT_EQ(unit->RadekRozhodnutiMN()->AdresaZuku(), shared + QStringLiteral("/Rozhodnu.ZUK"));
+    TRadekLHEvidenceMN *book = unit->RadekLHEvidenceMN();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->AdresaZuku(), shared + QStringLiteral("/LHEvidence.ZUK"));
+    for (const QString &m : host.messages())
+        EXPECT_FALSE(m.contains(QStringLiteral("CisEvid.DB"))) << "the entry's shared list opens: " << m.toStdString();
+    EXPECT_TRUE(unit->UlozRadekLHEvidence());
+    EXPECT_TRUE(QFile::exists(shared + QStringLiteral("/LHEvidence.ZUK")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("vlastni/LHEvidence.ZUK"))));
+
+    entry.FAdresarSpolecnychPomDat_SC.clear();
+    EXPECT_EQ(unit->AdresarSpolecnychPomDat_SC(), dir.filePath(QStringLiteral("vlastni")));
 }

@@ -744,6 +744,18 @@ void Table::setFieldValue(int index, const QVariant &value)
     switch (state_) {
     case DataSetState::Edit:
     case DataSetState::Insert:
+        // Blanks past the width (a padded code) are no loss.
+        if (refuse_cut_texts_ && def.type == FieldType::String && def.size > 0 &&
+            value.typeId() == QMetaType::QString && value.toString().size() > def.size &&
+            !value.toString().mid(def.size).trimmed().isEmpty()) {
+            const int id = fieldIndex(QStringLiteral("ID"));
+            const QString row = id >= 0 && !isBlank(buffer_.value(id))
+                                    ? QStringLiteral(", řádek s ID %1").arg(buffer_.value(id).toString())
+                                    : QStringLiteral(", nový řádek");
+            fail(BdeError::Kind::InvalidValue, QStringLiteral("Tabulka %1%2, sloupec %3: text „%4“ je delší než %5 znaků.")
+                                                   .arg(displayName(), row, def.name, value.toString())
+                                                   .arg(def.size));
+        }
         buffer_[index] = coerceToField(value, def, shared_->path());
         modified_ = true;
         touch();

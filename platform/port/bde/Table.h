@@ -59,6 +59,13 @@ public:
     QString tableName() const { return table_name_; }
     void setReadOnly(bool readOnly);
     bool readOnly() const { return read_only_; }
+    // A text longer than its column is refused (InvalidValue naming the
+    // table, the row's ID when it has one, the column and the text) instead
+    // of being cut to the column's width as the original engine does: for
+    // copies that must not lose a character. Blanks past the width are
+    // still cut.
+    void setRefuseCutTexts(bool refuse) { refuse_cut_texts_ = refuse; }
+    bool refuseCutTexts() const { return refuse_cut_texts_; }
     void setExclusive(bool exclusive);
     bool exclusive() const { return exclusive_; }
     void setPassword(const QString &password) { password_ = password; }
@@ -262,6 +269,7 @@ private:
     const Database *database_ = nullptr;
     QString table_name_;
     bool read_only_ = false;
+    bool refuse_cut_texts_ = false;
     bool exclusive_ = false;
     QString password_;
     QString index_name_;

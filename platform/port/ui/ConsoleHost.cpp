@@ -56,6 +56,17 @@ void ConsoleHost::showMessage(const QString &text, const QString &caption, MsgIc
 
 MsgButton ConsoleHost::ask(const QString &text, const QString &caption, int buttons, MsgIcon icon)
 {
+    return answerWith(text, caption, buttons, icon, false);
+}
+
+MsgButton ConsoleHost::askDestructive(const QString &text, const QString &caption, int buttons, MsgIcon icon)
+{
+    return answerWith(text, caption, buttons, icon, true);
+}
+
+MsgButton ConsoleHost::answerWith(const QString &text, const QString &caption, int buttons, MsgIcon icon,
+                                  bool keepData)
+{
     QStringList offered;
     MsgButton answer = MsgButton::Cancel;
     bool answered = false;
@@ -67,6 +78,12 @@ MsgButton ConsoleHost::ask(const QString &text, const QString &caption, int butt
             answer = MsgButton(b);
             answered = true;
         }
+    }
+    if (keepData) {
+        if (buttons & int(MsgButton::No))
+            answer = MsgButton::No;
+        else if (buttons & int(MsgButton::Cancel))
+            answer = MsgButton::Cancel;
     }
     write(headed(text, caption, icon) + QStringLiteral(" [") + offered.join(QLatin1Char('/')) +
           QStringLiteral("] -> ") + ButtonCaption(answer));

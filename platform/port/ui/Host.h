@@ -59,6 +59,14 @@ public:
     // A modal question; `buttons` is an or-ed set of MsgButton values.
     virtual MsgButton ask(const QString &text, const QString &caption, int buttons,
                           MsgIcon icon = MsgIcon::Question) = 0;
+    // A question whose "Ano" deletes, empties or puts aside data. A person
+    // answers it as any question; a host without a person takes the button
+    // that keeps the data ("Ne", else "Storno") instead of the first one.
+    virtual MsgButton askDestructive(const QString &text, const QString &caption, int buttons,
+                                     MsgIcon icon = MsgIcon::Question)
+    {
+        return ask(text, caption, buttons, icon);
+    }
     // The one-line progress text of a long operation (empty clears it).
     virtual void progressText(const QString &text) = 0;
     // A file chooser; answers false when the person cancelled.
@@ -105,8 +113,8 @@ public:
 
 // The current host. Before any host is installed the console host answers
 // (ConsoleHost.h): messages and questions are written to standard error and
-// a question gets its first offered button, so headless runs never block
-// and lose nothing.
+// a question gets its first offered button ("Ne" when it would destroy
+// data), so headless runs never block and lose nothing.
 Host &host();
 // Installs a host (not owned); nullptr restores the silent one.
 void setHost(Host *h);

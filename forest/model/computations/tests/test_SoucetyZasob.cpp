@@ -94,7 +94,9 @@ TEST_F(SoucetyZasob, AStoreyWithoutSpecies)
 
 TEST_F(SoucetyZasob, AgeDegreeAndKindOfIntervention)
 {
-    const std::pair<int, int> ages[] = {{0, 0}, {1, 1}, {10, 1}, {11, 2}, {95, 10}};
+    // The highest and lowest ages a column holds have their degrees too.
+    const std::pair<int, int> ages[] = {{0, 0},   {1, 1},   {10, 1}, {11, 2}, {95, 10}, {2147483647, 214748365},
+                                        {-5, 0}, {-25, -1}, {-2147483647 - 1, -214748363}};
     for (const auto &[age, degree] : ages) {
         storey->FVEK = age;
         EXPECT_EQ(storey->VekovyStupen(), degree) << age;

@@ -554,7 +554,7 @@ TEST_F(SiteRunTest, TheRunCompletesTheTargetSpeciesFromThePlanFolder)
 {
     auto unit = spust();
     const QString tabulka = bde::tablePath(unit->PHSNazev(), QStringLiteral("cilHSDrev.db"));
-    ASSERT_TRUE(QFile::exists(tabulka)) << "made with the default records";
+    EXPECT_FALSE(QFile::exists(tabulka)) << "the run only reads the plan: the default records hold, unwritten";
     auto *set = dynamic_cast<TPlochyCilHSDrevMN *>(StatistickaSadaCelku(*unit, QStringLiteral("PlochyCilHSDrevMN")));
     ASSERT_NE(set, nullptr);
     auto *celkem = dynamic_cast<TPlochyCilHSDrev *>(set->Get(set->GetCount() - 1));
@@ -570,8 +570,9 @@ TEST_F(SiteRunTest, TheRunCompletesTheTargetSpeciesFromThePlanFolder)
 
 TEST_F(SiteRunTest, DamagedTargetSpeciesTableIsAProtocolLineAndTheTablesAreWritten)
 {
-    // The first run makes the table where the run reads it.
+    // The table where the run reads it.
     const QString tabulka = bde::tablePath(spust()->PHSNazev(), QStringLiteral("cilHSDrev.db"));
+    zapisSkladby(QFileInfo(tabulka).path(), TPlochyCilHSDrevMN::VychoziSkladby());
     ASSERT_TRUE(QFile::exists(tabulka));
     {
         QFile f(tabulka);

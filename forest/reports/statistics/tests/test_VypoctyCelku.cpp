@@ -19,8 +19,11 @@
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/tests/Gen98UnitFixture.h"
 
+#include "platform/port/bde/Database.h"
+#include "platform/port/bde/Table.h"
 #include "platform/port/bde/TableFiles.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
+#include "platform/port/ui/ConsoleHost.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QMap>
 #include <QSet>
 
 #include <map>
@@ -410,6 +414,86 @@ TEST_F(StatisticsRunTest, FreedSetsStartEmptyWithTheirGatesOff)
             EXPECT_EQ(s->inputOddeleni(), nullptr) << "no set keeps a compartment after the run";
         }
     }
+}
+
+// Every file of a folder with a digest of its bytes.
+QMap<QString, QByteArray> otiskSlozky(const QString &slozka)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString &f : QDir(slozka).entryList(QDir::Files, QDir::Name)) {
+        QFile file(slozka + QLatin1Char('/') + f);
+        out[f] = file.open(QIODevice::ReadOnly)
+                     ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex()
+                     : QByteArray("nečitelný");
+    }
+    return out;
+}
+
+// A statistics run over a plan whose plan-level tables the system lets us
+// read but not write: the run reads them and writes its tables, and every
+// file of the plan-level folder stays as it was: no list made anew empty,
+// no table put aside, whoever answers the questions.
+TEST_F(StatisticsRunTest, PlanTablesThatCannotBeWrittenAreReadAndLeftAsTheyWere)
+{
+    const QString phs = QFileInfo(store.source()).path() + QStringLiteral("/PHS");
+    {
+        bde::Database db(phs);
+        for (const char *file : {"ORGUR1.DB", "ORGUR2.DB", "MelDrVyhl.DB"}) {
+            bde::Table t(&db);
+            t.setTableName(QString::fromLatin1(file));
+            t.open();
+            t.append();
+            t.field(0).setValue(7);
+            t.post();
+        }
+    }
+    const QMap<QString, QByteArray> pred = otiskSlozky(phs);
+    ASSERT_TRUE(pred.contains(QStringLiteral("ORGUR3.DB")));
+
+    // The disk refuses every opening for writing in the plan-level folder.
+    const bde::FormatDriver vestaveny = bde::formatDriver(bde::TableFormat::Paradox);
+    bde::FormatDriver jenCteni = vestaveny;
+    jenCteni.open = [&](const QString &path, const bde::OpenOptions &o) {
+        if (!o.readOnly && QFileInfo(path).absolutePath() == QFileInfo(phs).absoluteFilePath())
+            throw bde::BdeError(bde::BdeError::Kind::ReadOnly,
+                                QStringLiteral("Soubor \"%1\" nelze otevřít pro zápis: Permission denied.").arg(path),
+                                path);
+        return vestaveny.open(path, o);
+    };
+    QStringList radky;
+    port::ConsoleHost bezCloveka([&](const QString &line) { radky << line; });
+    port::setHost(&bezCloveka);
+    bde::setFormatDriver(bde::TableFormat::Paradox, jenCteni);
+    QStringList zapsane;
+    QString chyba;
+    const bool probehl = VypoctyZeSlozky(store.source(), {QStringLiteral("PlochyVEK_STMN")}, true, zapsane, chyba,
+                                         store.program());
+    bde::setFormatDriver(bde::TableFormat::Paradox, {});
+    port::setHost(&host);
+    EXPECT_TRUE(probehl) << chyba.toStdString() << radky.join('\n').toStdString();
+    EXPECT_EQ(zapsane, QStringList{vypocty() + QStringLiteral("/plVek.db")});
+    EXPECT_EQ(otiskSlozky(phs), pred) << "the plan-level folder is as it was";
+    for (const QString &r : radky)
+        EXPECT_FALSE(r.contains(QStringLiteral("-> Ano"))) << r.toStdString();
+}
+
+// A results folder that cannot be made is named with its reason: it is no
+// other run holding the source.
+TEST_F(StatisticsRunTest, ResultsFolderThatCannotBeMadeIsNamedWithItsReason)
+{
+    {
+        QFile soubor(vypocty());
+        ASSERT_TRUE(soubor.open(QIODevice::WriteOnly));
+        soubor.write("soubor místo složky");
+    }
+    auto unit = openUnitOn(store);
+    StatistickaSadaCelku(*unit, QStringLiteral("PlochyVEK_STMN"))->SetProvadetVypocet(true);
+    EXPECT_FALSE(ProvedVypocty(*unit));
+    ASSERT_EQ(host.messages().size(), 1) << host.messages().join('\n').toStdString();
+    const QString zprava = host.messages()[0];
+    EXPECT_FALSE(zprava.contains(QStringLiteral("už běží"))) << zprava.toStdString();
+    EXPECT_TRUE(zprava.contains(QDir::toNativeSeparators(vypocty()))) << zprava.toStdString();
+    EXPECT_TRUE(zprava.contains(QStringLiteral("na jejím místě je soubor"))) << zprava.toStdString();
 }
 
 } // namespace

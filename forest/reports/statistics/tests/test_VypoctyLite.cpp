@@ -12,6 +12,7 @@
 #include "forest/stores/sqlite/tests/LiteFixture.h"
 #include "forest/unit/e_LesniCelek.h"
 
+#include "platform/core/testing/CapturedProtocol.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <utility>
 
 namespace pluvo {
@@ -171,6 +173,52 @@ TEST_F(StatisticsLiteTest, StoreyListTablesAreDbaseTables)
     ASSERT_EQ(id.size(), vse);
     for (int i = 0; i < vse; ++i)
         EXPECT_EQ(id[i].toInt(), i);
+}
+
+// The highest age a column holds falls into the last degree, not out of
+// the table; a negative age or area is counted as it is and named in one
+// protocol line each.
+TEST_F(StatisticsLiteTest, HighestAgeFallsIntoTheLastDegreeAndNegativeValuesAreNamed)
+{
+    const QStringList etaze = lite::testing::sqlite3(folder.source(), QStringLiteral("SELECT rowid || '|' || VEK FROM etaz ORDER BY rowid LIMIT 3"))
+                                  .split(QLatin1Char('\n'));
+    ASSERT_EQ(etaze.size(), 3);
+    auto stupen = [](qint64 vek) { return int(std::min<qint64>((vek + 9) / 10, 17)); };
+    auto ubrat = [&](const QString &radek, double plocha) {
+        const int d = stupen(radek.section(QLatin1Char('|'), 1).toLongLong());
+        if (d > 0)
+            plochy[d] -= plocha;
+        return radek.section(QLatin1Char('|'), 0, 0);
+    };
+    folder.exec(QStringLiteral("UPDATE etaz SET VEK = 2147483647 WHERE rowid = ") + ubrat(etaze[0], 0.75));
+    plochy[17] += 0.75;
+    folder.exec(QStringLiteral("UPDATE etaz SET VEK = -25 WHERE rowid = ") + ubrat(etaze[1], 0.75));
+    const int treti = stupen(etaze[2].section(QLatin1Char('|'), 1).toLongLong());
+    folder.exec(QStringLiteral("UPDATE etaz SET ETAZ_PP = -0.5 WHERE rowid = ") + ubrat(etaze[2], 0.75));
+    if (treti > 0)
+        plochy[treti] -= 0.5;
+
+    auto u = unit();
+    StatistickaSadaCelku(*u, QStringLiteral("PlochyVEK_STMN"))->SetProvadetVypocet(true);
+    testing::CapturedProtocol protokol;
+    ASSERT_TRUE(ProvedVypocty(*u)) << host.messages().join('\n').toStdString();
+    QStringList zaporne;
+    for (const QString &l : protokol.lines)
+        if (l.contains(QStringLiteral("záporná hodnota")))
+            zaporne << l;
+    ASSERT_EQ(zaporne.size(), 2) << protokol.lines.join('\n').toStdString();
+    EXPECT_TRUE(zaporne[0].contains(QStringLiteral("VEK = -25")) || zaporne[1].contains(QStringLiteral("VEK = -25")));
+    EXPECT_TRUE(zaporne[0].contains(QStringLiteral("ETAZ_PP = -0.5")) ||
+                zaporne[1].contains(QStringLiteral("ETAZ_PP = -0.5")));
+
+    const UlozeneVypocty ulozene = UlozVypocty(*u);
+    ASSERT_EQ(ulozene.soubory.size(), 1);
+    const QStringList tabulka = poleDleOgrinfo(ulozene.soubory[0], QStringLiteral("PLOCHA"));
+    if (tabulka.isEmpty())
+        GTEST_SKIP() << "ogrinfo is missing";
+    ASSERT_EQ(tabulka.size(), 17);
+    for (int i = 0; i < 17; ++i)
+        EXPECT_NEAR(tabulka[i].toDouble(), plochy[i + 1], 1e-9) << "degree " << i + 1;
 }
 
 } // namespace

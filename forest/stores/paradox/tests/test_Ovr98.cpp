@@ -19,6 +19,7 @@
 #include "platform/core/text/IniFile.h"
 #include "platform/port/bde/Session.h"
 #include "platform/port/bde/SharedTable.h"
+#include "platform/port/bde/TableFiles.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -669,6 +670,64 @@ TEST_F(Ovr98Test, MissingPlanTablesAreCreatedOnOpening)
     EXPECT_TRUE(m->Tb_OrgUr3.active());
     EXPECT_TRUE(m->Tb_ZvlSt.active());
     EXPECT_TRUE(host.messages().isEmpty());
+}
+
+// A plan-level table that exists but cannot be opened for writing is never
+// made anew: opening for writing names it and leaves it as it was; opening
+// for reading reads it, and leaves a missing list missing.
+TEST_F(Ovr98Test, PlanTablesThatDoNotOpenAreNamedNeverMadeAnew)
+{
+    TOvr98::createStore(source);
+    {
+        bde::Table t;
+        t.setTableName(bde::Database(phs).tablePath(QStringLiteral("ORGUR1.DB")));
+        t.open();
+        t.append();
+        t.field(0).setValue(7);
+        t.post();
+    }
+    bde::Database(phs).deleteTable("ORGUR3.DB");
+    bde::Database(phs).deleteTable("PorEVL.DB");
+    auto bytes = [&](const char *file) {
+        QFile f(phs + QLatin1Char('/') + QLatin1String(file));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray orgur1 = bytes("ORGUR1.DB");
+    const bde::FormatDriver builtIn = bde::formatDriver(bde::TableFormat::Paradox);
+    bde::FormatDriver refusing = builtIn;
+    refusing.open = [&](const QString &path, const bde::OpenOptions &o) {
+        if (!o.readOnly && QFileInfo(path).fileName().startsWith(QStringLiteral("ORGUR1"), Qt::CaseInsensitive))
+            throw bde::BdeError(bde::BdeError::Kind::ReadOnly,
+                                QStringLiteral("Soubor \"%1\" nelze otevřít pro zápis: Permission denied.").arg(path),
+                                path);
+        return builtIn.open(path, o);
+    };
+    bde::setFormatDriver(bde::TableFormat::Paradox, refusing);
+    {
+        TOvr98 m(program);
+        try {
+            m.openSource(source);
+            ADD_FAILURE() << "an opening for writing goes on over a table it cannot write";
+        } catch (const bde::BdeError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("ORGUR1"))) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(bytes("ORGUR1.DB"), orgur1);
+    {
+        TOvr98 m(program);
+        m.setReadOnly(true);
+        m.openSource(source);
+        EXPECT_TRUE(m.TB_OrgUr1.active());
+        EXPECT_EQ(m.TB_OrgUr1.recordCount(), 1);
+        EXPECT_FALSE(m.Tb_OrgUr3.active());
+        EXPECT_FALSE(m.Tb_PorEVL.active());
+        EXPECT_THROW(m.PridejRadekOdd(), bde::BdeError) << "nothing is written through a module for reading";
+    }
+    bde::setFormatDriver(bde::TableFormat::Paradox, {});
+    EXPECT_EQ(bytes("ORGUR1.DB"), orgur1);
+    EXPECT_FALSE(QFileInfo::exists(phs + QStringLiteral("/ORGUR3.DB")));
+    EXPECT_FALSE(QFileInfo::exists(phs + QStringLiteral("/PorEVL.DB")));
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
 }
 
 TEST(PhsSettingsTest, FlagsAndDefaults)

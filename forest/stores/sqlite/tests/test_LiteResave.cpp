@@ -17,6 +17,7 @@
 #include "forest/stores/sqlite/LiteStoreCache.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 
+#include "platform/core/testing/CapturedProtocol.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QSet>
 
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -679,6 +681,124 @@ TEST_F(LiteResaveTest, PlanTablesEmptiedAndAMissingOneSkippedWithOneLine)
             warnings << call.text;
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings.first().contains(QStringLiteral("cisschu"))) << txt(warnings.first());
+}
+
+} // namespace
+} // namespace pluvo
+
+namespace pluvo {
+namespace {
+
+// "Delete everything of the plan" and the emptying before a conversion
+// empty two different sets of plan-level tables: the first keeps the code
+// list of protected areas and empties the stands' special statuses and
+// categories, the second the other way round.
+TEST_F(LiteResaveTest, EmptyingAllAndEmptyingForAConversionEachEmptyTheirOwnTables)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    const QString plan = folder.phs() + QStringLiteral("/PHS.s3db");
+    const struct {
+        const char *name;
+        std::function<void(TFOVR98VCL &)> empty;
+        const char *left; // tables that keep their row, in this order
+    } cases[] = {
+        {"all, without the question", [](TFOVR98VCL &vcl) { EXPECT_TRUE(vcl.SmazVsePHSvcl(false)); }, "cisschu"},
+        {"for a conversion", [](TFOVR98VCL &vcl) { vcl.SmazTabulkyPHSVCL(); }, "ZvlStPor kategpor"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *table : {"cisschu", "ZvlStPor", "kategpor", "majetky", "orgur3", "porNPP"})
+            sqlite3(plan, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QLatin1String(table)));
+        c.empty(*m);
+        QStringList left;
+        for (const char *table : {"cisschu", "ZvlStPor", "kategpor", "majetky", "orgur3", "porNPP"})
+            if (sqlite3(plan, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))) != QLatin1String("0"))
+                left << QLatin1String(table);
+        EXPECT_EQ(left.join(QLatin1Char(' ')), QLatin1String(c.left));
+        for (const char *table : {"cisschu", "ZvlStPor", "kategpor"})
+            sqlite3(plan, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
+}
+
+} // namespace
+} // namespace pluvo
+
+namespace pluvo {
+namespace {
+
+// Row numbers beyond what an element keeps are never taken modulo 2^32: a
+// row read with one is named (table, number, column) and its compartment
+// is not saved over the file; a save that would hand one out is refused
+// whole with the table named, and the file stays as it was.
+TEST_F(LiteResaveTest, RowNumbersBeyondTheElementsRangeAreNamedNeverWrapped)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(1, 2, 1), *m, BezBarvy1));
+    const QString speciesId = sqlite3(folder.source(), QStringLiteral("SELECT min(ID) FROM drevina"));
+    folder.exec(QStringLiteral("UPDATE poskoz SET VAZBA = 4294967297 WHERE VAZBA = ") + speciesId);
+    folder.exec(QStringLiteral("UPDATE drevina SET ID = 4294967297 WHERE ID = ") + speciesId);
+    reopen();
+    host.clear();
+    auto odd = read(1);
+    ASSERT_TRUE(odd);
+    const QString said = messages();
+    EXPECT_TRUE(said.contains(QStringLiteral("drevina")) && said.contains(QStringLiteral("4294967297")) &&
+                said.contains(QStringLiteral("sloupec ID")))
+        << txt(said);
+    for (const TDrevina *dr : ChildrenOf<TDrevina>(storey(*odd)->DrevinaMN()))
+        EXPECT_NE(dr->RId(), 1) << "never the number modulo 2^32";
+    const QSet<QString> before = rowsBySqlite3(folder.source());
+    setProp(*species(*odd, 0, 0), "VYSKA", 33);
+    host.clear();
+    EXPECT_FALSE(UlozZmenyOddeleni_DBVCL(*odd, *m, BezBarvy1));
+    EXPECT_TRUE(messages().contains(QStringLiteral("načteno jen zčásti"))) << txt(messages());
+    EXPECT_EQ(rowsBySqlite3(folder.source()), before);
+
+    // The counter of the species rows at the last number an element keeps.
+    folder.exec(QStringLiteral("DELETE FROM drevina WHERE ID = 4294967297"));
+    folder.exec(QStringLiteral("UPDATE id SET ID = 2147483647 WHERE TABULKA = 'DREVINA'"));
+    folder.exec(QStringLiteral("UPDATE drevina SET ID = 2147483647 WHERE rowid = (SELECT max(rowid) FROM drevina)"));
+    reopen();
+    auto fresh = read(1);
+    ASSERT_TRUE(fresh);
+    auto *added = AlwaysCreate<TDrevina>(storey(*fresh)->DrevinaMN(), QStringLiteral("JD"));
+    setProp(*added, "DR_ZKR", "JD");
+    const QSet<QString> unchanged = rowsBySqlite3(folder.source());
+    host.clear();
+    EXPECT_FALSE(UlozZmenyOddeleni_DBVCL(*fresh, *m, BezBarvy1));
+    EXPECT_TRUE(messages().contains(QStringLiteral("drevina")) && messages().contains(QStringLiteral("2147483648")))
+        << txt(messages());
+    EXPECT_EQ(added->RId(), -1) << "the new row keeps no number";
+    EXPECT_EQ(rowsBySqlite3(folder.source()), unchanged);
+}
+
+// A file whose journal cannot be switched (a full disk) is still read: the
+// store opens for reading with one protocol line, and its compartments
+// read as before.
+TEST_F(LiteResaveTest, StoreWhoseJournalCannotBeSwitchedOpensForReading)
+{
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(1, 2, 1), *m, BezBarvy1));
+    m.reset();
+    // A fresh copy of the file that has never been switched.
+    folder.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    lite::setWalSetupHook([] { throw sql::SqlError(QStringLiteral("database or disk is full")); });
+    testing::CapturedProtocol protocol;
+    QString error;
+    auto full = folder.open(&error);
+    lite::setWalSetupHook({});
+    ASSERT_TRUE(full) << txt(error);
+    EXPECT_TRUE(full->FDConLHP().readOnly());
+    QStringList lines;
+    for (const QString &l : protocol.lines)
+        if (l.contains(QStringLiteral("jen pro čtení")))
+            lines << l;
+    EXPECT_GE(lines.size(), 1);
+    EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("database or disk is full"))) << txt(lines.join('\n'));
+    auto odd = NactiOddeleniDleCisla_DBVCL(QStringLiteral("1"), *full, BezBarvy1);
+    ASSERT_TRUE(odd);
+    EXPECT_GT(odd->DilecMN()->GetCount(), 0);
 }
 
 } // namespace

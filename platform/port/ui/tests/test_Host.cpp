@@ -124,6 +124,19 @@ TEST(Host, ConsoleHostWritesMessagesQuestionsAndTheirDefaultAnswers)
          "Chyba: Chyba čtení [Přerušit/Opakovat/Ignorovat] -> Přerušit"},
         {[&] { EXPECT_EQ(console.ask("Nic?", QString(), 0), MsgButton::Cancel); },
          "Dotaz: Nic? [] -> Storno"},
+        // Nobody agrees that data go: a destroying question keeps them.
+        {[&] {
+             EXPECT_EQ(console.askDestructive("Mám ji smazat?", "Dotaz na smazání souboru", yesNo), MsgButton::No);
+         },
+         "Dotaz (Dotaz na smazání souboru): Mám ji smazat? [Ano/Ne] -> Ne"},
+        {[&] {
+             EXPECT_EQ(console.askDestructive("Vymazat?", QString(), yesNo | int(MsgButton::Abort)), MsgButton::No);
+         },
+         "Dotaz: Vymazat? [Ano/Ne/Přerušit] -> Ne"},
+        {[&] { EXPECT_EQ(console.askDestructive("Přepsat?", QString(), okCancel), MsgButton::Cancel); },
+         "Dotaz: Přepsat? [OK/Storno] -> Storno"},
+        {[&] { EXPECT_EQ(console.askDestructive("Jen OK", QString(), int(MsgButton::Ok)), MsgButton::Ok); },
+         "Dotaz: Jen OK [OK] -> OK"},
         {[&] {
              QString f = "puvodni.zuk";
              EXPECT_FALSE(console.chooseFile("Otevřít model", "", "*.zuk", false, f));
