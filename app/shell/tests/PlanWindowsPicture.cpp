@@ -6,6 +6,7 @@
 //
 //     vorem_plan_windows_picture out.png
 
+#include "app/shell/tests/SamplePlanPictureSetup.h"
 #include "app/sample/SamplePlan.h"
 #include "app/sample/SampleProject.h"
 #include "app/shell/DataEntryWindow.h"
@@ -32,19 +33,9 @@ int main(int argc, char **argv)
         return 2;
     }
     QTemporaryDir dir;
-    vorem::sample::RegisterSampleClasses();
-    pluvo::InitForestModelModule();
-    pluvo::InitForestViewsModule();
-    vorem::shell::InitDataEntryModule();
-    pluvo::TOldMainTool::NewWithWorld();
-    pluvo::SetProgramFolder(dir.path());
-    const QString sample = dir.filePath(QStringLiteral("vzor"));
-    QString reason;
-    if (!vorem::sample::WriteSamplePlan(sample, dir.path(), &reason) ||
-        !vorem::sample::WriteSampleCursorRules(sample, &reason)) {
-        err << "Vzorový plán nelze zapsat: " << reason << "\n";
+    const QString sample = vorem::shell::testing::PrepareSamplePlanForPicture(dir, err);
+    if (sample.isEmpty())
         return 1;
-    }
     // The stand the person names in the question.
     vorem::shell::SetStandQuestion([](QString &stand) {
         stand = QStringLiteral("1A1");
