@@ -107,7 +107,7 @@ TEST(LesniCelekCentral, BindingLogsInAndReadsTheNamedUnitsHeader)
     {
         IniFile ini(config.filePath(QStringLiteral("vorem.INI")));
         ini.WriteString(QStringLiteral("LHP"), QStringLiteral("Host"), server.address().host);
-        ini.WriteString(QStringLiteral("LHP"), QStringLiteral("Database"), QStringLiteral("lhp_bind"));
+        ini.WriteString(QStringLiteral("LHP"), QStringLiteral("Database"), server.databaseName(QStringLiteral("lhp_bind")));
         ini.WriteString(QStringLiteral("LHP"), QStringLiteral("User"), server.address().user);
         ASSERT_TRUE(ini.save());
     }

@@ -17,4 +17,4 @@ vorem_test(test_display_lines_registration
     ${PROJECT_SOURCE_DIR}/platform/geometry/testing/GeometryTestSupport.cpp
     ../tests/DisplayTestSupport.cpp
     tests/test_LinesRegistration.cpp
-  LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,vorem_display_lines>" vorem_display_symbology vorem_display_topol vorem_display vorem_exchange vorem_geometry_joining vorem_geometry vorem_core_testing)
+  LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,vorem_display_lines>" vorem_display_symbology vorem_display_topol vorem_display vorem_exchange_shapefile vorem_script_run vorem_exchange vorem_geometry_joining vorem_geometry vorem_core_testing)

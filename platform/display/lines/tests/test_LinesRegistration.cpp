@@ -8,7 +8,11 @@
 #include "platform/display/output/OutputRegistration.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
+#include "platform/exchange/dbase/e_DatasetElement.h"
+#include "platform/exchange/shapefile/ShapefileRegistration.h"
+#include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
+#include "platform/script/run/ScriptRegistration.h"
 
 using namespace pluvo;
 
@@ -20,6 +24,14 @@ TEST(LinesRegistration, EveryClassIsRegisteredAndFoundByName)
     test::registerDisplayClasses();
     InitJoiningModule();
     InitExchangeModule();
+    // The TopoL renderers draw shapefile areas too: the shapefile module
+    // and the script tools its tables bring along are registered by their
+    // own steps.
+    InitScriptModule();
+    InitTopolModule();
+    RegisterElementClasses<TDBTableElement, TDBFieldsCollection, TDBFieldDefsCollection, TDBFieldDefElement>();
+    LeaveUnregistered<TDatasetElement>();
+    InitShapefileModule();
     // The drawing loop the copy into simple lines renders with, and what
     // it brings along.
     RegisterDisplayOutputClasses();
