@@ -104,6 +104,15 @@ void BM_ResaveOneEditedCompartment(benchmark::State &state)
 }
 BENCHMARK(BM_ResaveOneEditedCompartment)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The first storey of the compartment's first stand group, the storey the
+// re-save benchmarks edit.
+TEtaz *firstStorey(TOddeleni &odd)
+{
+    auto *dil = ChildAt<TDilec>(odd.DilecMN(), 0);
+    auto *psk = ChildAt<TPorostniSkupina>(ChildAt<TPorost>(dil->PorostMN(), 0)->PorostniSkupinaMN(), 0);
+    return ChildAt<TEtaz>(psk->EtazMN(), 0);
+}
+
 // The re-save of a compartment whose storeys hold thousands of species rows
 // each, after one species value changed: finding each species' stored row
 // goes through the storey's index, so the time grows with the rows and not
@@ -124,9 +133,7 @@ void BM_ResaveStoreyOfManySpecies(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *m, BezBarvy1);
-        auto *dil = ChildAt<TDilec>(odd->DilecMN(), 0);
-        auto *psk = ChildAt<TPorostniSkupina>(ChildAt<TPorost>(dil->PorostMN(), 0)->PorostniSkupinaMN(), 0);
-        auto *etaz = ChildAt<TEtaz>(psk->EtazMN(), 0);
+        TEtaz *etaz = firstStorey(*odd);
         auto *dr = ChildAt<TDrevina>(etaz->DrevinaMN(), speciesPerStorey / 2);
         gen98::setProp(*dr, "ZAST", 30 + (value++ % 50));
         state.ResumeTiming();
@@ -167,9 +174,7 @@ void BM_ResaveStoreyWithEditedAge(benchmark::State &state)
     double seconds = 0;
     for (auto _ : state) {
         auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *m, BezBarvy1);
-        auto *dil = ChildAt<TDilec>(odd->DilecMN(), 0);
-        auto *psk = ChildAt<TPorostniSkupina>(ChildAt<TPorost>(dil->PorostMN(), 0)->PorostniSkupinaMN(), 0);
-        auto *etaz = ChildAt<TEtaz>(psk->EtazMN(), 0);
+        TEtaz *etaz = firstStorey(*odd);
         gen98::setProp(*etaz, "VEK", ++age);
         for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->DrevinaMN()))
             gen98::setProp(*dr, "VYSKA", age - 20);
