@@ -15,7 +15,6 @@
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/Zdroje.h"
 
-#include "platform/port/ui/ConsoleHost.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
@@ -134,16 +133,10 @@ bool PlanImportTarget::stage(TLesniCelek &unit)
                              QStringLiteral("Data obsahují %1 různých oddělení.").arg(compartments) + QLatin1Char('\n') +
                              QStringLiteral("Vymazat všechna data ze zdroje ?");
         const QString caption = QStringLiteral("Dotaz na úplné vymazání zdroje");
-        // Without a person nobody agreed to empty the store: a run without
-        // a desktop answers "Ne" (the console host would take the first
-        // button, "Ano").
-        if (dynamic_cast<port::ConsoleHost *>(&port::host())) {
-            port::host().showMessage(text + QStringLiteral(" [Ano/Ne] -> Ne (bez uživatele)"), caption,
-                                     port::MsgIcon::Question);
-            return false;
-        }
+        // Emptying the store is a destructive question: without a person
+        // (a run without a desktop) it is answered "Ne".
         const port::MsgButton answer =
-            port::host().ask(text, caption, int(port::MsgButton::Yes) | int(port::MsgButton::No));
+            port::host().askDestructive(text, caption, int(port::MsgButton::Yes) | int(port::MsgButton::No));
         if (answer != port::MsgButton::Yes)
             return false;
     }

@@ -256,8 +256,8 @@ bool KyrTarget::prepare(TTypDatLHP kind, const QString &named, const QString &so
                              QStringLiteral("Data obsahují %1 různých oddělení.").arg(compartments) + QLatin1Char('\n') +
                              QStringLiteral("Vymazat všechna data ze zdroje ?");
         const port::MsgButton answer =
-            port::host().ask(text, QStringLiteral("Dotaz na úplné vymazání zdroje"),
-                             int(port::MsgButton::Yes) | int(port::MsgButton::No), port::MsgIcon::Question);
+            port::host().askDestructive(text, QStringLiteral("Dotaz na úplné vymazání zdroje"),
+                                        int(port::MsgButton::Yes) | int(port::MsgButton::No), port::MsgIcon::Question);
         // Adding the compartments to the rows a target keeps would mix two
         // plans: declining ends the run.
         if (answer != port::MsgButton::Yes) {
