@@ -37,22 +37,23 @@ void TPluvoDialog::SetDialogFormFactory(const ClassInfo &dialogClass, DialogForm
         pluvoDialogFactories().remove(&dialogClass);
 }
 
-void TPluvoDialog::CreateForm()
+TPLUVOForm *TPluvoDialog::FormFromFactory(const ClassInfo *upTo)
 {
-    TPLUVOForm *form = nullptr;
     const auto &factories = pluvoDialogFactories();
-    for (const ClassInfo *info = &classInfo(); info && !form; info = info->parent) {
+    for (const ClassInfo *info = &classInfo(); info; info = info->parent) {
         if (auto found = factories.constFind(info); found != factories.cend()) {
             // A copy: the factory may install factories itself.
             const DialogFormFactory factory = *found;
-            form = factory(*this);
-            break;
+            return factory(*this);
         }
+        if (info == upTo)
+            break;
     }
-    if (!form) {
-        SetForm(new TPLUVOForm);
-        return;
-    }
+    return nullptr;
+}
+
+void TPluvoDialog::AdoptDialogForm(TPLUVOForm *form)
+{
     SetForm(form);
     form->SetIsPossibleToClose(false);
     // Only the show event is bound; closing and resizing stay the form's.
@@ -63,6 +64,14 @@ void TPluvoDialog::CreateForm()
     };
     if (m_hideStandardButtons)
         SetHideStandardButtons(true);
+}
+
+void TPluvoDialog::CreateForm()
+{
+    if (TPLUVOForm *form = FormFromFactory())
+        AdoptDialogForm(form);
+    else
+        SetForm(new TPLUVOForm);
 }
 
 TDialogFormButtons *TPluvoDialog::FormButtons()

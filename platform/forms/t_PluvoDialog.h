@@ -84,6 +84,15 @@ public:
         SetDialogFormFactory(Dialog::staticClass(), std::move(factory));
     }
 
+protected:
+    // The form of the nearest class with a factory, walking from the
+    // dialog's class up to `upTo` (none: to the base); none when no such
+    // class has one or its factory makes none.
+    TPLUVOForm *FormFromFactory(const ClassInfo *upTo = nullptr);
+    // Takes a form made for the dialog: its own window closes it through
+    // the buttons only, and its show event calls OnFormShow.
+    void AdoptDialogForm(TPLUVOForm *form);
+
 private:
     int m_result = 0;
     bool m_dontShowForm = false;
