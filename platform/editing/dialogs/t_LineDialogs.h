@@ -16,12 +16,12 @@
 
 #include "platform/core/elements/WeakRef.h"
 #include "platform/forms/t_PluvoDialog.h"
+#include "platform/geometry/spatial/t_SnapTool.h"
 
 #include <functional>
 
 namespace pluvo {
 
-class TPointLineSnapTool;
 class TPolyLineElement;
 
 // Line dialog results.
