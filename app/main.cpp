@@ -66,6 +66,8 @@
 #include "platform/script/run/ScriptRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/editing/EditingRegistration.h"
+#include "platform/editing/dialogs/EditingDialogsRegistration.h"
+#include "platform/editing/dialogs/ui/DialogWindows.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/devices/DevicesRegistration.h"
 #include "platform/exchange/dbase/DbaseRegistration.h"
@@ -204,6 +206,8 @@ int main(int argc, char **argv)
     // The map editors' base and the list of found elements keep their
     // places in the registry beside the cleaning tools that use them.
     pluvo::AddModuleInitialisation("editing", &pluvo::InitEditingModule);
+    pluvo::AddModuleInitialisation("kinds catalogue and editing dialogs", &pluvo::InitEditingDialogsModule);
+    pluvo::AddModuleInitialisation("editing dialog windows", &pluvo::InitEditingDialogsUiModule);
     pluvo::AddModuleInitialisation("cleaning", &pluvo::InitCleaningModule);
     pluvo::AddModuleInitialisation("forms", &pluvo::InitFormsModule);
     pluvo::AddModuleInitialisation("overlay", &pluvo::InitOverlayModule);
