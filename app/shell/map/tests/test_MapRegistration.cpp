@@ -1,4 +1,5 @@
 #include "app/sample/SampleProject.h"
+#include "platform/editing/dialogs/EditingDialogsRegistration.h"
 #include "app/shell/controls/ControlsRegistration.h"
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/map/MapRegistration.h"
@@ -43,8 +44,10 @@ TEST(ShellMapRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitShellModule();
     InitShellToolsModule();
     InitShellControlsModule();
-    // The sample project the map window opens draws with its own modules.
+    // The sample project the map window opens draws with its own modules;
+    // its kinds table is written with the kinds catalogue's library.
     vorem::sample::RegisterSampleClasses();
+    InitEditingDialogsModule();
     RegisterDisplayAreasClasses();
     // Layer-script projects the map window opens, over blocks and
     // shapefiles; the sample's blocks are written by the block exports.
