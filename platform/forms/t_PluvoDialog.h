@@ -92,6 +92,20 @@ protected:
     // Takes a form made for the dialog: its own window closes it through
     // the buttons only, and its show event calls OnFormShow.
     void AdoptDialogForm(TPLUVOForm *form);
+    // The form of a dialog class with a form model of its own: the
+    // factory's form when it is one of the model's class, else the model
+    // alone; adopted as above.
+    template <class Form> Form *AdoptFormModel(const ClassInfo &upTo)
+    {
+        TPLUVOForm *made = FormFromFactory(&upTo);
+        auto *form = dynamic_cast<Form *>(made);
+        if (!form) {
+            delete made;
+            form = new Form;
+        }
+        AdoptDialogForm(form);
+        return form;
+    }
 
 private:
     int m_result = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/core/values/e_ListElements.h"
 #include "platform/display/Colors.h"
+#include "platform/editing/dialogs/t_ColorDialogs.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 
@@ -135,6 +136,28 @@ void TopolAttributeFields::ShowKind(const TTopolDruh *kind)
         return;
     SetColorText(kind->GetPropertyStringByName(QStringLiteral("Barva")));
     SetZnacka(kind->Znacka());
+}
+
+int TopolAttributeFields::SelectElementKind(TTopolDruh *found, int code)
+{
+    int entry = -1;
+    if (found) {
+        entry = IndexOfKind(found);
+        if (entry < 0)
+            entry = AddKind(found->ListText(), found);
+    } else {
+        const QString bare = QString::number(code);
+        entry = IndexOfText(bare);
+        if (entry < 0)
+            entry = AddKind(bare, nullptr);
+    }
+    SelectKind(entry);
+    return entry;
+}
+
+void TopolAttributeFields::PickColor(const TPLUVOForm *dialogForm)
+{
+    SetColorText(QString::number(PickColorCode(dialogForm, ColorCode().value_or(0))));
 }
 
 QString JoinIntegerList(const TIntegerListElement *list)

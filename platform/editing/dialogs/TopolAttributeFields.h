@@ -18,6 +18,7 @@
 namespace pluvo {
 
 class TIntegerListElement;
+class TPLUVOForm;
 
 class TopolAttributeFields {
 public:
@@ -79,6 +80,28 @@ public:
     void FillKinds(const TTopolDruhCollection *collection, bool all, TIntegerListElement &offered);
     // Shows the kind's colour and symbol.
     void ShowKind(const TTopolDruh *kind);
+    // Selects the entry of an element's kind: the entry carrying the kind
+    // found in the catalogue (added at the end when the list has none),
+    // else the bare entry of the element's own code (added likewise), so
+    // a kind missing from the catalogue keeps its code. Answers the index.
+    int SelectElementKind(TTopolDruh *found, int code);
+    // Opens the colour picker beside the dialog form with the field's code
+    // and shows the code it leaves.
+    void PickColor(const TPLUVOForm *dialogForm);
+    // Wires the list's change event and the colour field's click to the
+    // dialog's handlers while the dialog lives.
+    template <class Dialog> void BindTo(Dialog *dialog)
+    {
+        WeakRef<Dialog> self(dialog);
+        OnKindChange = [self] {
+            if (Dialog *d = self.get())
+                d->KindChanged();
+        };
+        OnColorClick = [self] {
+            if (Dialog *d = self.get())
+                d->ColorPanelClicked();
+        };
+    }
 
 private:
     QList<KindEntry> m_kinds;

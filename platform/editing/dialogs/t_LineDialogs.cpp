@@ -89,13 +89,7 @@ void TLineDialog::declareProperties(PropertyTable<TLineDialog> &t)
 
 void TLineDialog::CreateForm()
 {
-    TPLUVOForm *made = FormFromFactory(&TLineDialog::staticClass());
-    auto *form = dynamic_cast<TLineDialog_Form *>(made);
-    if (!form) {
-        delete made;
-        form = new TLineDialog_Form;
-    }
-    AdoptDialogForm(form);
+    AdoptFormModel<TLineDialog_Form>(TLineDialog::staticClass());
 }
 
 TLineDialog_Form *TLineDialog::LineForm()

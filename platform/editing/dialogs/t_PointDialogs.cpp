@@ -5,7 +5,6 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/core/values/e_ListElements.h"
-#include "platform/editing/dialogs/t_ColorDialogs.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
@@ -43,13 +42,7 @@ void TSimplePointDialog::declareProperties(PropertyTable<TSimplePointDialog> &t)
 
 void TSimplePointDialog::CreateForm()
 {
-    TPLUVOForm *made = FormFromFactory(&TSimplePointDialog::staticClass());
-    auto *form = dynamic_cast<TSimplePointDialog_Form *>(made);
-    if (!form) {
-        delete made;
-        form = new TSimplePointDialog_Form;
-    }
-    AdoptDialogForm(form);
+    auto *form = AdoptFormModel<TSimplePointDialog_Form>(TSimplePointDialog::staticClass());
     form->SetBounds(m_minValue, m_maxValue);
     form->SetValueCaption(m_valueCaption);
     form->SetAngleEnabled(m_allowAngleChange);
@@ -217,25 +210,11 @@ void TTopolPointDialog::declareProperties(PropertyTable<TTopolPointDialog> &t)
 
 void TTopolPointDialog::CreateForm()
 {
-    TPLUVOForm *made = FormFromFactory(&TTopolPointDialog::staticClass());
-    auto *form = dynamic_cast<TTopolPointDialog_Form *>(made);
-    if (!form) {
-        delete made;
-        form = new TTopolPointDialog_Form;
-    }
-    AdoptDialogForm(form);
+    auto *form = AdoptFormModel<TTopolPointDialog_Form>(TTopolPointDialog::staticClass());
     form->SetBounds(MinValue(), MaxValue());
     form->SetValueCaption(ValueCaption());
     form->SetAngleEnabled(AllowAngleChange());
-    WeakRef<TTopolPointDialog> self(this);
-    form->Topol.OnKindChange = [self] {
-        if (TTopolPointDialog *dialog = self.get())
-            dialog->KindChanged();
-    };
-    form->Topol.OnColorClick = [self] {
-        if (TTopolPointDialog *dialog = self.get())
-            dialog->ColorPanelClicked();
-    };
+    form->Topol.BindTo(this);
 }
 
 TTopolPointDialog_Form *TTopolPointDialog::TPForm()
@@ -312,11 +291,8 @@ void TTopolPointDialog::KindChanged()
 void TTopolPointDialog::ColorPanelClicked()
 {
     TTopolPointDialog_Form *form = TPForm();
-    if (!form)
-        return;
-    const int code = PickColorCode(form, form->Topol.ColorCode().value_or(0));
-    if ((form = TPForm()))
-        form->Topol.SetColorText(QString::number(code));
+    if (form)
+        form->Topol.PickColor(form);
 }
 
 void TTopolPointDialog::applyToPoint(TElement *point, int druh, int barva, int znacka)
@@ -365,20 +341,7 @@ void TTopolPointDialog::DoIt()
     } else if ((point = ElementAs<TTopolPointElement>(input))) {
         if (catalogue) {
             catalogue->SetFindBDruhKod(point->Druh());
-            TopolAttributeFields &fields = form->Topol;
-            int entry = -1;
-            if (TTopolDruh *kind = catalogue->ActualDruh()) {
-                entry = fields.IndexOfKind(kind);
-                if (entry < 0)
-                    entry = fields.AddKind(kind->ListText(), kind);
-            } else {
-                // A kind missing from the catalogue keeps the point's code.
-                const QString bare = QString::number(point->Druh());
-                entry = fields.IndexOfText(bare);
-                if (entry < 0)
-                    entry = fields.AddKind(bare, nullptr);
-            }
-            fields.SelectKind(entry);
+            form->Topol.SelectElementKind(catalogue->ActualDruh(), point->Druh());
         }
         form->Topol.SetColorText(point->GetPropertyStringByName(QStringLiteral("Barva")));
         form->Topol.SetZnacka(point->Znacka());

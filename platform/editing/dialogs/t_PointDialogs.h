@@ -140,9 +140,10 @@ public:
     // The list's change event: the kind's colour and symbol, then the
     // preview on the point.
     void KindChanged();
+    // A click on the colour field: the picker beside the form.
+    void ColorPanelClicked();
 
 private:
-    void ColorPanelClicked();
     // Writes kind, colour and symbol into the point between two repaints.
     void applyToPoint(TElement *point, int druh, int barva, int znacka);
 

@@ -1,7 +1,6 @@
 #include "platform/editing/dialogs/t_TopolLineDialog.h"
 
 #include "platform/core/values/e_ListElements.h"
-#include "platform/editing/dialogs/t_ColorDialogs.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/port/ui/Host.h"
@@ -43,22 +42,8 @@ void TTopolLineDialog::declareProperties(PropertyTable<TTopolLineDialog> &t)
 
 void TTopolLineDialog::CreateForm()
 {
-    TPLUVOForm *made = FormFromFactory(&TTopolLineDialog::staticClass());
-    auto *form = dynamic_cast<TTopolLineDialog_Form *>(made);
-    if (!form) {
-        delete made;
-        form = new TTopolLineDialog_Form;
-    }
-    AdoptDialogForm(form);
-    WeakRef<TTopolLineDialog> self(this);
-    form->Topol.OnKindChange = [self] {
-        if (TTopolLineDialog *dialog = self.get())
-            dialog->KindChanged();
-    };
-    form->Topol.OnColorClick = [self] {
-        if (TTopolLineDialog *dialog = self.get())
-            dialog->ColorPanelClicked();
-    };
+    auto *form = AdoptFormModel<TTopolLineDialog_Form>(TTopolLineDialog::staticClass());
+    form->Topol.BindTo(this);
 }
 
 TTopolLineDialog_Form *TTopolLineDialog::TLForm()
@@ -134,11 +119,8 @@ void TTopolLineDialog::KindChanged()
 void TTopolLineDialog::ColorPanelClicked()
 {
     TTopolLineDialog_Form *form = TLForm();
-    if (!form)
-        return;
-    const int code = PickColorCode(form, form->Topol.ColorCode().value_or(0));
-    if ((form = TLForm()))
-        form->Topol.SetColorText(QString::number(code));
+    if (form)
+        form->Topol.PickColor(form);
 }
 
 void TTopolLineDialog::DoIt()
@@ -166,21 +148,7 @@ void TTopolLineDialog::DoIt()
         values.presnost = line->Presnost();
         if (!OnUserLineDialog && catalogue) {
             catalogue->SetFindLDruhKod(line->Druh());
-            TopolAttributeFields &fields = form->Topol;
-            int entry = -1;
-            if (TTopolDruh *kind = catalogue->ActualDruh()) {
-                entry = fields.IndexOfKind(kind);
-                if (entry < 0)
-                    entry = fields.AddKind(kind->ListText(), kind);
-            } else {
-                // A kind missing from the catalogue keeps its own code.
-                const QString bare = QString::number(line->Druh());
-                entry = fields.IndexOfText(bare);
-                if (entry < 0)
-                    entry = fields.AddKind(bare, nullptr);
-            }
-            fields.SelectKind(entry);
-            form->SetDruhIndex(entry);
+            form->SetDruhIndex(form->Topol.SelectElementKind(catalogue->ActualDruh(), line->Druh()));
         }
         form->Topol.SetColorText(line->GetPropertyStringByName(QStringLiteral("Barva")));
         form->Topol.SetAtrPuv(line->Presnost());

@@ -61,9 +61,10 @@ public:
     // The list's change event: records the index and shows the selected
     // kind's colour and symbol.
     void KindChanged();
+    // A click on the colour field: the picker beside the form.
+    void ColorPanelClicked();
 
 private:
-    void ColorPanelClicked();
     // Writes the form's attributes into the line; false when the symbol
     // was refused.
     void writeFromForm(TTopolLineElement *line, TTopolDruhy *catalogue);

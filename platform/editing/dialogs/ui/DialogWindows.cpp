@@ -322,19 +322,7 @@ private:
 
 namespace {
 
-// What both line windows do with their widgets.
-int showLineWindow(TLineDialog_Form &form, LineDialogWidgets &widgets)
-{
-    widgets.load();
-    QTimer::singleShot(0, widgets.window, [button = QPointer<QPushButton>(widgets.buttons[ldStore - 1])] {
-        // On show the form focuses b_OK.
-        if (button)
-            button->setFocus();
-    });
-    return RunModalWindow(form, widgets.window);
-}
-
-void endLineWindowRun(QDialog *window, int result)
+void endDialogWindowRun(QDialog *window, int result)
 {
     if (window && result != 0 && window->isModal())
         window->done(result);
@@ -342,81 +330,58 @@ void endLineWindowRun(QDialog *window, int result)
 
 } // namespace
 
-TLineDialog_Window::TLineDialog_Window() : m_widgets(std::make_unique<LineDialogWidgets>(*this, nullptr)) {}
+template <class Model> LineDialogWindowOf<Model>::LineDialogWindowOf()
+{
+    TopolAttributeFields *topol = nullptr;
+    if constexpr (std::is_base_of_v<TTopolLineDialog_Form, Model>)
+        topol = &this->Topol;
+    m_widgets = std::make_unique<LineDialogWidgets>(*this, topol);
+}
 
-TLineDialog_Window::~TLineDialog_Window()
+template <class Model> LineDialogWindowOf<Model>::~LineDialogWindowOf()
 {
     delete m_widgets->window;
 }
 
-QDialog *TLineDialog_Window::Window() const
+template <class Model> QDialog *LineDialogWindowOf<Model>::Window() const
 {
     return m_widgets->window;
 }
 
-int TLineDialog_Window::ShowModal()
+template <class Model> int LineDialogWindowOf<Model>::ShowModal()
 {
-    return showLineWindow(*this, *m_widgets);
+    m_widgets->load();
+    QTimer::singleShot(0, m_widgets->window, [button = QPointer<QPushButton>(m_widgets->buttons[ldStore - 1])] {
+        // On show the form focuses b_OK.
+        if (button)
+            button->setFocus();
+    });
+    return RunModalWindow(*this, m_widgets->window);
 }
 
-void TLineDialog_Window::SetModalResult(int result)
+template <class Model> void LineDialogWindowOf<Model>::SetModalResult(int result)
 {
-    TLineDialog_Form::SetModalResult(result);
-    endLineWindowRun(m_widgets->window, result);
+    Model::SetModalResult(result);
+    endDialogWindowRun(m_widgets->window, result);
 }
 
-void TLineDialog_Window::ModelChanged()
+template <class Model> void LineDialogWindowOf<Model>::ModelChanged()
 {
     m_widgets->load();
 }
 
-QString TLineDialog_Window::Caption() const
+template <class Model> QString LineDialogWindowOf<Model>::Caption() const
 {
     return m_widgets->window->windowTitle();
 }
 
-void TLineDialog_Window::SetCaption(const QString &caption)
+template <class Model> void LineDialogWindowOf<Model>::SetCaption(const QString &caption)
 {
     m_widgets->window->setWindowTitle(caption);
 }
 
-TTopolLineDialog_Window::TTopolLineDialog_Window() : m_widgets(std::make_unique<LineDialogWidgets>(*this, &Topol)) {}
-
-TTopolLineDialog_Window::~TTopolLineDialog_Window()
-{
-    delete m_widgets->window;
-}
-
-QDialog *TTopolLineDialog_Window::Window() const
-{
-    return m_widgets->window;
-}
-
-int TTopolLineDialog_Window::ShowModal()
-{
-    return showLineWindow(*this, *m_widgets);
-}
-
-void TTopolLineDialog_Window::SetModalResult(int result)
-{
-    TTopolLineDialog_Form::SetModalResult(result);
-    endLineWindowRun(m_widgets->window, result);
-}
-
-void TTopolLineDialog_Window::ModelChanged()
-{
-    m_widgets->load();
-}
-
-QString TTopolLineDialog_Window::Caption() const
-{
-    return m_widgets->window->windowTitle();
-}
-
-void TTopolLineDialog_Window::SetCaption(const QString &caption)
-{
-    m_widgets->window->setWindowTitle(caption);
-}
+template class LineDialogWindowOf<TLineDialog_Form>;
+template class LineDialogWindowOf<TTopolLineDialog_Form>;
 
 // ---------------------------------------------------------- colour picker
 
@@ -465,7 +430,7 @@ int TSimpleColordialog_Window::ShowModal()
 void TSimpleColordialog_Window::SetModalResult(int result)
 {
     TSimpleColordialog::SetModalResult(result);
-    endLineWindowRun(m_window, result);
+    endDialogWindowRun(m_window, result);
 }
 
 // ------------------------------------------------------------ installing

@@ -28,36 +28,31 @@ class LineDialogWidgets;
 // answerer) the window is not shown, the console is told and 1 answers.
 int RunModalWindow(TPLUVOForm &form, QDialog *window);
 
-class TLineDialog_Window : public TLineDialog_Form {
-    PLUVO_CLASS(TLineDialog_Window, TLineDialog_Form)
+// The window of a line form model (with the TopoL group when the model
+// is the TopoL line form).
+template <class Model> class LineDialogWindowOf : public Model {
 public:
-    TLineDialog_Window();
-    ~TLineDialog_Window() override;
+    ~LineDialogWindowOf() override;
     QDialog *Window() const;
     int ShowModal() override;
     void SetModalResult(int result) override;
     void ModelChanged() override;
     QString Caption() const override;
     void SetCaption(const QString &caption) override;
+
+protected:
+    LineDialogWindowOf();
 
 private:
     std::unique_ptr<LineDialogWidgets> m_widgets;
 };
 
-class TTopolLineDialog_Window : public TTopolLineDialog_Form {
-    PLUVO_CLASS(TTopolLineDialog_Window, TTopolLineDialog_Form)
-public:
-    TTopolLineDialog_Window();
-    ~TTopolLineDialog_Window() override;
-    QDialog *Window() const;
-    int ShowModal() override;
-    void SetModalResult(int result) override;
-    void ModelChanged() override;
-    QString Caption() const override;
-    void SetCaption(const QString &caption) override;
+class TLineDialog_Window : public LineDialogWindowOf<TLineDialog_Form> {
+    PLUVO_CLASS(TLineDialog_Window, TLineDialog_Form)
+};
 
-private:
-    std::unique_ptr<LineDialogWidgets> m_widgets;
+class TTopolLineDialog_Window : public LineDialogWindowOf<TTopolLineDialog_Form> {
+    PLUVO_CLASS(TTopolLineDialog_Window, TTopolLineDialog_Form)
 };
 
 // The sixteen colour panels in a borderless tool window.
