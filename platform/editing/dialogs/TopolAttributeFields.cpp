@@ -5,6 +5,9 @@
 #include "platform/editing/dialogs/t_ColorDialogs.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
+#include "platform/port/ui/Host.h"
+
+#include <limits>
 
 namespace pluvo {
 
@@ -76,6 +79,16 @@ void TopolAttributeFields::ClickColorPanel()
 {
     if (OnColorClick)
         OnColorClick();
+}
+
+std::optional<qint16> TopolAttributeFields::StorableZnacka(int kept) const
+{
+    if (m_znacka <= std::numeric_limits<qint16>::max())
+        return qint16(m_znacka);
+    port::host().showMessage(QStringLiteral("Značku %1 nelze uložit, značka smí být nejvýše 32767; zůstává značka %2.")
+                                 .arg(m_znacka)
+                                 .arg(kept));
+    return std::nullopt;
 }
 
 void TopolAttributeFields::SetDynamicNames(const QStringList &names)

@@ -58,6 +58,9 @@ public:
     static constexpr int kMaxZnacka = 100000;
     static constexpr int kMaxAtrPuv = 10;
     int Znacka() const { return m_znacka; }
+    // The symbol for an element, which holds 16 bits: above 32767 it is
+    // refused with a message naming the symbol kept, and none answers.
+    std::optional<qint16> StorableZnacka(int kept) const;
     void SetZnacka(int v) { m_znacka = qBound(0, v, kMaxZnacka); }
     int AtrPuv() const { return m_atrPuv; }
     void SetAtrPuv(int v) { m_atrPuv = qBound(0, v, kMaxAtrPuv); }

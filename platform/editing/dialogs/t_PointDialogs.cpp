@@ -380,7 +380,8 @@ void TTopolPointDialog::DoIt()
         const TTopolDruh *kind = fields.KindAt(fields.SelectedKind());
         point->SetPropertyIntByName(QStringLiteral("DRUH"), kind ? kind->KOD() : fields.SelectedText().trimmed().toInt());
     }
-    point->SetPropertyIntByName(QStringLiteral("Znacka"), fields.Znacka());
+    if (const std::optional<qint16> znacka = fields.StorableZnacka(point->Znacka()))
+        point->SetPropertyIntByName(QStringLiteral("Znacka"), *znacka);
     point->SetPropertyIntByName(QStringLiteral("Barva"), fields.ColorCode().value_or(0));
     SetAngleCHange(DruhyAngle()->ValueExists(point->Druh()));
     fields.WriteGrid(point);

@@ -11,7 +11,8 @@
 // Results: 1 store, 3 delete the point, 4 set its angle, 2 cancel.
 // "&Storno" after a preview gives the point back its Druh, Barva and
 // Znacka; a point whose kind is missing from the catalogue keeps its own
-// code as a bare entry of the kind list.
+// code as a bare entry of the kind list; a symbol above 32767 is refused
+// with a message, as for lines.
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/editing/dialogs/TopolAttributeFields.h"

@@ -3,7 +3,6 @@
 #include "platform/core/values/e_ListElements.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
-#include "platform/port/ui/Host.h"
 
 namespace pluvo {
 
@@ -206,13 +205,8 @@ void TTopolLineDialog::writeFromForm(TTopolLineElement *line, TTopolDruhy *catal
         line->SetBarva(qint16(*code));
     m_presnost = fields.AtrPuv();
     line->SetPresnost(quint8(fields.AtrPuv()));
-    if (fields.Znacka() > std::numeric_limits<qint16>::max())
-        port::host().showMessage(QStringLiteral("Značku %1 nelze uložit, linie smí mít značku nejvýše 32767; "
-                                                "linie si ponechává značku %2.")
-                                     .arg(fields.Znacka())
-                                     .arg(line->Znacka()));
-    else
-        line->SetZnacka(qint16(fields.Znacka()));
+    if (const std::optional<qint16> znacka = fields.StorableZnacka(line->Znacka()))
+        line->SetZnacka(*znacka);
     // With no entry to take it from (no line kinds at all) the kind stays.
     if (catalogue && !fields.Kinds().isEmpty())
         line->SetDruh(qint16(ActiveDruh()));

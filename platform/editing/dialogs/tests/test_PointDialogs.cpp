@@ -174,12 +174,14 @@ TEST_F(PointDialogsTest, KindMissingFromTheCatalogueKeepsItsCode)
         auto &f = dynamic_cast<TTopolPointDialog_Form &>(form);
         selected = f.Topol.SelectedText();
         f.Topol.SetColorText(QStringLiteral("žlutá"));
+        f.Topol.SetZnacka(70000);
         return pdStore;
     });
     dialog->DoIt();
     EXPECT_EQ(selected, "88");
     EXPECT_EQ(point->Druh(), 88);
-    EXPECT_EQ(point->Znacka(), 7);
+    EXPECT_EQ(point->Znacka(), 7) << "a symbol above 16 bits is refused";
+    EXPECT_EQ(host.messages().size(), 1);
     EXPECT_EQ(point->Barva(), 0) << "a caption without a number writes colour 0";
 }
 
