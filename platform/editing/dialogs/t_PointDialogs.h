@@ -37,6 +37,8 @@ public:
     void SetBounds(int min, int max);
     bool AngleEnabled() const { return m_angleEnabled; }
     void SetAngleEnabled(bool on) { m_angleEnabled = on; }
+    // The window showing the model reads it again (a window overrides).
+    virtual void ModelChanged() {}
 
 private:
     QString m_valueCaption = QStringLiteral("Naléhavost:");

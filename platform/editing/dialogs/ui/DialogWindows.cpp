@@ -26,6 +26,8 @@ namespace pluvo {
 PLUVO_DEFINE_CLASS_NOPROPS(TLineDialog_Window, TLineDialog_Form, "DialogWindows")
 PLUVO_DEFINE_CLASS_NOPROPS(TTopolLineDialog_Window, TTopolLineDialog_Form, "DialogWindows")
 PLUVO_DEFINE_CLASS_NOPROPS(TSimpleColordialog_Window, TSimpleColordialog, "DialogWindows")
+PLUVO_DEFINE_CLASS_NOPROPS(TSimplePointDialog_Window, TSimplePointDialog_Form, "DialogWindows")
+PLUVO_DEFINE_CLASS_NOPROPS(TTopolPointDialog_Window, TTopolPointDialog_Form, "DialogWindows")
 
 namespace {
 
@@ -74,94 +76,15 @@ int RunModalWindow(TPLUVOForm &form, QDialog *window)
     return modal;
 }
 
-// ------------------------------------------------------- line dialog window
+// ------------------------------------------------------------- TopoL group
 
-// The widgets of the line form (with the TopoL group when `topol` is
-// given), filled from the model and writing into it.
-class LineDialogWidgets {
+// The kind list, colour field, symbol, precision and property grid of the
+// TopoL line and point forms, filled from their fields and writing into
+// them.
+class TopolGroupWidgets {
 public:
-    LineDialogWidgets(TLineDialog_Form &model, TopolAttributeFields *topol) : m_model(model), m_topol(topol)
-    {
-        window = new QDialog(nullptr, Qt::Tool);
-        window->setObjectName(QStringLiteral("LineDialog_Form"));
-        auto *layout = new QVBoxLayout(window);
-        layout->setContentsMargins(4, 4, 4, 4);
-        auto *figures = new QGridLayout;
-        figures->addWidget(new QLabel(QStringLiteral("Délka:")), 0, 0);
-        l_length = new QLabel;
-        l_length->setObjectName(QStringLiteral("l_length"));
-        l_length->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        figures->addWidget(l_length, 0, 1);
-        figures->addWidget(new QLabel(QStringLiteral("Počet bodů:")), 1, 0);
-        l_Count = new QLabel;
-        l_Count->setObjectName(QStringLiteral("l_Count"));
-        l_Count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        figures->addWidget(l_Count, 1, 1);
-        layout->addLayout(figures);
-        if (m_topol)
-            buildTopolGroup(layout);
-        buildSnapPanel(layout);
-        buildButtons(layout);
-    }
-
-    void load()
-    {
-        m_loading = true;
-        l_length->setText(m_model.LengthText());
-        l_Count->setText(m_model.CountText());
-        cb_SnapToLine->setChecked(m_model.SnapToLine());
-        cb_SnapToLinePoint->setChecked(m_model.SnapToLinePoint());
-        cb_SnapToLineBody->setChecked(m_model.SnapToLineBody());
-        ed_SnapDistance->setText(m_model.SnapDistanceText());
-        for (QWidget *detail : {static_cast<QWidget *>(cb_SnapToLinePoint), static_cast<QWidget *>(cb_SnapToLineBody),
-                                static_cast<QWidget *>(ed_SnapDistance)})
-            detail->setEnabled(m_model.SnapDetailsEnabled());
-        for (const LineDialogButton &b : TLineDialog_Form::Buttons())
-            buttons[b.result - 1]->setVisible(m_model.ButtonVisible(b.result));
-        if (m_topol) {
-            ComboDruh->clear();
-            for (const auto &entry : m_topol->Kinds())
-                ComboDruh->addItem(entry.text);
-            ComboDruh->setCurrentIndex(m_topol->SelectedKind());
-            loadColor();
-            ed_Znacka->setValue(m_topol->Znacka());
-            ed_AtrPuv->setValue(m_topol->AtrPuv());
-            const QStringList names = m_topol->DynamicNames();
-            PanelDynamic->setVisible(m_topol->DynamicPanelVisible());
-            SG->setRowCount(int(names.size()));
-            for (int row = 0; row < names.size(); ++row) {
-                auto *name = new QTableWidgetItem(names[row]);
-                name->setFlags(name->flags() & ~Qt::ItemIsEditable);
-                SG->setItem(row, 0, name);
-                SG->setItem(row, 1, new QTableWidgetItem(m_topol->GridValue(names[row])));
-            }
-        }
-        m_loading = false;
-    }
-
-    QDialog *window = nullptr;
-    QLabel *l_length = nullptr;
-    QLabel *l_Count = nullptr;
-    QComboBox *ComboDruh = nullptr;
-    QPushButton *ColorPanel = nullptr;
-    QSpinBox *ed_Znacka = nullptr;
-    QSpinBox *ed_AtrPuv = nullptr;
-    QWidget *PanelDynamic = nullptr;
-    QTableWidget *SG = nullptr;
-    QCheckBox *cb_SnapToLine = nullptr;
-    QCheckBox *cb_SnapToLinePoint = nullptr;
-    QCheckBox *cb_SnapToLineBody = nullptr;
-    QLineEdit *ed_SnapDistance = nullptr;
-    QPushButton *buttons[9] = {};
-
-private:
-    void loadColor()
-    {
-        ColorPanel->setText(m_topol->ColorText());
-        ColorPanel->setStyleSheet(colorPanelStyle(m_topol->ColorRgb()));
-    }
-
-    void buildTopolGroup(QVBoxLayout *layout)
+    TopolGroupWidgets(QDialog *window, QVBoxLayout *layout, TopolAttributeFields &fields, const QString &kindHint)
+        : m_fields(fields)
     {
         auto *group = new QFrame;
         group->setObjectName(QStringLiteral("GroupPanel"));
@@ -169,7 +92,7 @@ private:
         auto *grid = new QGridLayout(group);
         ComboDruh = new QComboBox;
         ComboDruh->setObjectName(QStringLiteral("ComboDruh"));
-        ComboDruh->setToolTip(QStringLiteral("Druh linie"));
+        ComboDruh->setToolTip(kindHint);
         grid->addWidget(ComboDruh, 0, 0, 1, 2);
         grid->addWidget(new QLabel(QStringLiteral("Barva:")), 1, 0);
         ColorPanel = new QPushButton;
@@ -207,37 +130,155 @@ private:
         QObject::connect(ComboDruh, &QComboBox::currentIndexChanged, window, [this](int index) {
             if (m_loading)
                 return;
-            m_topol->PickKind(index);
-            reloadTopolValues();
+            m_fields.PickKind(index);
+            reloadValues();
         });
         QObject::connect(ColorPanel, &QPushButton::clicked, window, [this] {
-            m_topol->ClickColorPanel();
-            reloadTopolValues();
+            m_fields.ClickColorPanel();
+            reloadValues();
         });
         QObject::connect(ed_Znacka, &QSpinBox::valueChanged, window, [this](int v) {
             if (!m_loading)
-                m_topol->SetZnacka(v);
+                m_fields.SetZnacka(v);
         });
         QObject::connect(ed_AtrPuv, &QSpinBox::valueChanged, window, [this](int v) {
             if (!m_loading)
-                m_topol->SetAtrPuv(v);
+                m_fields.SetAtrPuv(v);
         });
         QObject::connect(SG, &QTableWidget::cellChanged, window, [this](int row, int column) {
             if (m_loading || column != 1 || !SG->item(row, 0) || !SG->item(row, 1))
                 return;
-            m_topol->SetGridValue(SG->item(row, 0)->text(), SG->item(row, 1)->text());
+            m_fields.SetGridValue(SG->item(row, 0)->text(), SG->item(row, 1)->text());
         });
     }
 
-    // The kind change and the picker change the colour and the symbol.
-    void reloadTopolValues()
+    void load()
     {
         m_loading = true;
+        ComboDruh->clear();
+        for (const auto &entry : m_fields.Kinds())
+            ComboDruh->addItem(entry.text);
+        ComboDruh->setCurrentIndex(m_fields.SelectedKind());
         loadColor();
-        ed_Znacka->setValue(m_topol->Znacka());
+        ed_Znacka->setValue(m_fields.Znacka());
+        ed_AtrPuv->setValue(m_fields.AtrPuv());
+        const QStringList names = m_fields.DynamicNames();
+        PanelDynamic->setVisible(m_fields.DynamicPanelVisible());
+        SG->setRowCount(int(names.size()));
+        for (int row = 0; row < names.size(); ++row) {
+            auto *name = new QTableWidgetItem(names[row]);
+            name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+            SG->setItem(row, 0, name);
+            SG->setItem(row, 1, new QTableWidgetItem(m_fields.GridValue(names[row])));
+        }
         m_loading = false;
     }
 
+    QComboBox *ComboDruh = nullptr;
+    QPushButton *ColorPanel = nullptr;
+    QSpinBox *ed_Znacka = nullptr;
+    QSpinBox *ed_AtrPuv = nullptr;
+    QWidget *PanelDynamic = nullptr;
+    QTableWidget *SG = nullptr;
+
+private:
+    void loadColor()
+    {
+        ColorPanel->setText(m_fields.ColorText());
+        ColorPanel->setStyleSheet(colorPanelStyle(m_fields.ColorRgb()));
+    }
+
+    // The kind change and the picker change the colour and the symbol.
+    void reloadValues()
+    {
+        m_loading = true;
+        loadColor();
+        ed_Znacka->setValue(m_fields.Znacka());
+        m_loading = false;
+    }
+
+    TopolAttributeFields &m_fields;
+    bool m_loading = false;
+};
+
+namespace {
+
+// A button that ends the modal run of the form with the result.
+QPushButton *dialogResultButton(TPLUVOForm &form, QDialog *window, const char *name, const char *caption, int result)
+{
+    auto *button = new QPushButton(QString::fromUtf8(caption));
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    WeakRef<TPLUVOForm> model(&form);
+    QObject::connect(button, &QPushButton::clicked, window, [model, result] {
+        if (TPLUVOForm *f = model.get())
+            f->SetModalResult(result);
+    });
+    return button;
+}
+
+} // namespace
+
+// ------------------------------------------------------- line dialog window
+
+// The widgets of the line form (with the TopoL group when `topol` is
+// given), filled from the model and writing into it.
+class LineDialogWidgets {
+public:
+    LineDialogWidgets(TLineDialog_Form &model, TopolAttributeFields *topol) : m_model(model)
+    {
+        window = new QDialog(nullptr, Qt::Tool);
+        window->setObjectName(QStringLiteral("LineDialog_Form"));
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(4, 4, 4, 4);
+        auto *figures = new QGridLayout;
+        figures->addWidget(new QLabel(QStringLiteral("Délka:")), 0, 0);
+        l_length = new QLabel;
+        l_length->setObjectName(QStringLiteral("l_length"));
+        l_length->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        figures->addWidget(l_length, 0, 1);
+        figures->addWidget(new QLabel(QStringLiteral("Počet bodů:")), 1, 0);
+        l_Count = new QLabel;
+        l_Count->setObjectName(QStringLiteral("l_Count"));
+        l_Count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        figures->addWidget(l_Count, 1, 1);
+        layout->addLayout(figures);
+        if (topol)
+            m_topol = std::make_unique<TopolGroupWidgets>(window, layout, *topol, QStringLiteral("Druh linie"));
+        buildSnapPanel(layout);
+        buildButtons(layout);
+    }
+
+    void load()
+    {
+        m_loading = true;
+        l_length->setText(m_model.LengthText());
+        l_Count->setText(m_model.CountText());
+        cb_SnapToLine->setChecked(m_model.SnapToLine());
+        cb_SnapToLinePoint->setChecked(m_model.SnapToLinePoint());
+        cb_SnapToLineBody->setChecked(m_model.SnapToLineBody());
+        ed_SnapDistance->setText(m_model.SnapDistanceText());
+        for (QWidget *detail : {static_cast<QWidget *>(cb_SnapToLinePoint), static_cast<QWidget *>(cb_SnapToLineBody),
+                                static_cast<QWidget *>(ed_SnapDistance)})
+            detail->setEnabled(m_model.SnapDetailsEnabled());
+        for (const LineDialogButton &b : TLineDialog_Form::Buttons())
+            buttons[b.result - 1]->setVisible(m_model.ButtonVisible(b.result));
+        if (m_topol)
+            m_topol->load();
+        m_loading = false;
+    }
+    QPushButton *okButton() const { return buttons[ldStore - 1]; }
+
+    QDialog *window = nullptr;
+    QLabel *l_length = nullptr;
+    QLabel *l_Count = nullptr;
+    QCheckBox *cb_SnapToLine = nullptr;
+    QCheckBox *cb_SnapToLinePoint = nullptr;
+    QCheckBox *cb_SnapToLineBody = nullptr;
+    QLineEdit *ed_SnapDistance = nullptr;
+    QPushButton *buttons[9] = {};
+
+private:
     void buildSnapPanel(QVBoxLayout *layout)
     {
         auto *panel = new QFrame;
@@ -282,18 +323,8 @@ private:
         panel->setObjectName(QStringLiteral("Panel1"));
         auto *grid = new QGridLayout(panel);
         grid->setContentsMargins(0, 0, 0, 0);
-        for (const LineDialogButton &b : TLineDialog_Form::Buttons()) {
-            auto *button = new QPushButton(QString::fromUtf8(b.caption));
-            button->setObjectName(QString::fromLatin1(b.name));
-            button->setAutoDefault(false);
-            buttons[b.result - 1] = button;
-            WeakRef<TLineDialog_Form> model(&m_model);
-            const int result = b.result;
-            QObject::connect(button, &QPushButton::clicked, window, [model, result] {
-                if (TLineDialog_Form *form = model.get())
-                    form->SetModalResult(result);
-            });
-        }
+        for (const LineDialogButton &b : TLineDialog_Form::Buttons())
+            buttons[b.result - 1] = dialogResultButton(m_model, window, b.name, b.caption, b.result);
         auto at = [&](int result, int row, int column, int columns = 2, int rows = 1) {
             grid->addWidget(buttons[result - 1], row, column, rows, columns);
         };
@@ -311,12 +342,75 @@ private:
         red.setColor(QPalette::ButtonText, Qt::red);
         copy->setPalette(red);
         copy->setMinimumHeight(58);
-        buttons[ldStore - 1]->setDefault(true);
+        okButton()->setDefault(true);
         layout->addWidget(panel);
     }
 
     TLineDialog_Form &m_model;
-    TopolAttributeFields *m_topol;
+    std::unique_ptr<TopolGroupWidgets> m_topol;
+    bool m_loading = false;
+};
+
+// ------------------------------------------------------ point dialog window
+
+// The widgets of the point form (with the TopoL group when `topol` is
+// given): the caption over the value, and the four buttons.
+class PointDialogWidgets {
+public:
+    PointDialogWidgets(TSimplePointDialog_Form &model, TopolAttributeFields *topol) : m_model(model)
+    {
+        window = new QDialog(nullptr, Qt::Tool);
+        window->setObjectName(QStringLiteral("PointDialog_Form"));
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(4, 4, 4, 4);
+        if (topol)
+            m_topol = std::make_unique<TopolGroupWidgets>(window, layout, *topol, QStringLiteral("Druh bodu"));
+        Label1 = new QLabel;
+        Label1->setObjectName(QStringLiteral("Label1"));
+        QFont bold = Label1->font();
+        bold.setBold(true);
+        Label1->setFont(bold);
+        layout->addWidget(Label1);
+        ed_Value = new QSpinBox;
+        ed_Value->setObjectName(QStringLiteral("ed_Value"));
+        layout->addWidget(ed_Value);
+        QObject::connect(ed_Value, &QSpinBox::valueChanged, window, [this](int v) {
+            if (!m_loading)
+                m_model.SetValue(v);
+        });
+        b_OK = dialogResultButton(m_model, window, "b_OK", "&OK", pdStore);
+        b_Delete = dialogResultButton(m_model, window, "b_Delete", "Zrušit bod", pdDelete);
+        b_Angle = dialogResultButton(m_model, window, "b_Angle", "Úhel", pdAngle);
+        b_Storno = dialogResultButton(m_model, window, "b_Storno", "&Storno", pdCancel);
+        for (QPushButton *button : {b_OK, b_Delete, b_Angle, b_Storno})
+            layout->addWidget(button);
+        b_OK->setDefault(true);
+    }
+
+    void load()
+    {
+        m_loading = true;
+        Label1->setText(m_model.ValueCaption());
+        ed_Value->setRange(m_model.MinValue(), m_model.MaxValue());
+        ed_Value->setValue(m_model.Value());
+        b_Angle->setEnabled(m_model.AngleEnabled());
+        if (m_topol)
+            m_topol->load();
+        m_loading = false;
+    }
+    QPushButton *okButton() const { return b_OK; }
+
+    QDialog *window = nullptr;
+    QLabel *Label1 = nullptr;
+    QSpinBox *ed_Value = nullptr;
+    QPushButton *b_OK = nullptr;
+    QPushButton *b_Delete = nullptr;
+    QPushButton *b_Angle = nullptr;
+    QPushButton *b_Storno = nullptr;
+
+private:
+    TSimplePointDialog_Form &m_model;
+    std::unique_ptr<TopolGroupWidgets> m_topol;
     bool m_loading = false;
 };
 
@@ -328,60 +422,67 @@ void endDialogWindowRun(QDialog *window, int result)
         window->done(result);
 }
 
-} // namespace
-
-template <class Model> LineDialogWindowOf<Model>::LineDialogWindowOf()
+template <class Model> TopolAttributeFields *topolFieldsOf(Model &model)
 {
-    TopolAttributeFields *topol = nullptr;
-    if constexpr (std::is_base_of_v<TTopolLineDialog_Form, Model>)
-        topol = &this->Topol;
-    m_widgets = std::make_unique<LineDialogWidgets>(*this, topol);
+    if constexpr (requires { model.Topol; })
+        return &model.Topol;
+    else
+        return nullptr;
 }
 
-template <class Model> LineDialogWindowOf<Model>::~LineDialogWindowOf()
+} // namespace
+
+template <class Model, class Widgets> DialogWindowOf<Model, Widgets>::DialogWindowOf()
+    : m_widgets(std::make_unique<Widgets>(*this, topolFieldsOf(*this)))
+{
+}
+
+template <class Model, class Widgets> DialogWindowOf<Model, Widgets>::~DialogWindowOf()
 {
     delete m_widgets->window;
 }
 
-template <class Model> QDialog *LineDialogWindowOf<Model>::Window() const
+template <class Model, class Widgets> QDialog *DialogWindowOf<Model, Widgets>::Window() const
 {
     return m_widgets->window;
 }
 
-template <class Model> int LineDialogWindowOf<Model>::ShowModal()
+template <class Model, class Widgets> int DialogWindowOf<Model, Widgets>::ShowModal()
 {
     m_widgets->load();
-    QTimer::singleShot(0, m_widgets->window, [button = QPointer<QPushButton>(m_widgets->buttons[ldStore - 1])] {
-        // On show the form focuses b_OK.
+    QTimer::singleShot(0, m_widgets->window, [button = QPointer<QPushButton>(m_widgets->okButton())] {
+        // On show the form focuses its OK button.
         if (button)
             button->setFocus();
     });
     return RunModalWindow(*this, m_widgets->window);
 }
 
-template <class Model> void LineDialogWindowOf<Model>::SetModalResult(int result)
+template <class Model, class Widgets> void DialogWindowOf<Model, Widgets>::SetModalResult(int result)
 {
     Model::SetModalResult(result);
     endDialogWindowRun(m_widgets->window, result);
 }
 
-template <class Model> void LineDialogWindowOf<Model>::ModelChanged()
+template <class Model, class Widgets> void DialogWindowOf<Model, Widgets>::ModelChanged()
 {
     m_widgets->load();
 }
 
-template <class Model> QString LineDialogWindowOf<Model>::Caption() const
+template <class Model, class Widgets> QString DialogWindowOf<Model, Widgets>::Caption() const
 {
     return m_widgets->window->windowTitle();
 }
 
-template <class Model> void LineDialogWindowOf<Model>::SetCaption(const QString &caption)
+template <class Model, class Widgets> void DialogWindowOf<Model, Widgets>::SetCaption(const QString &caption)
 {
     m_widgets->window->setWindowTitle(caption);
 }
 
-template class LineDialogWindowOf<TLineDialog_Form>;
-template class LineDialogWindowOf<TTopolLineDialog_Form>;
+template class DialogWindowOf<TLineDialog_Form, LineDialogWidgets>;
+template class DialogWindowOf<TTopolLineDialog_Form, LineDialogWidgets>;
+template class DialogWindowOf<TSimplePointDialog_Form, PointDialogWidgets>;
+template class DialogWindowOf<TTopolPointDialog_Form, PointDialogWidgets>;
 
 // ---------------------------------------------------------- colour picker
 
@@ -438,12 +539,19 @@ void TSimpleColordialog_Window::SetModalResult(int result)
 void InitEditingDialogsUiModule()
 {
     // Forms are made by their dialogs.
-    LeaveUnregistered<TLineDialog_Window, TTopolLineDialog_Window, TSimpleColordialog_Window>();
+    LeaveUnregistered<TLineDialog_Window, TTopolLineDialog_Window, TSimpleColordialog_Window, TSimplePointDialog_Window,
+                      TTopolPointDialog_Window>();
     TPluvoDialog::SetDialogFormFactory<TLineDialog>([](TPluvoDialog &) -> TPLUVOForm * {
         return dialogWindowsShown() ? new TLineDialog_Window : nullptr;
     });
     TPluvoDialog::SetDialogFormFactory<TTopolLineDialog>([](TPluvoDialog &) -> TPLUVOForm * {
         return dialogWindowsShown() ? new TTopolLineDialog_Window : nullptr;
+    });
+    TPluvoDialog::SetDialogFormFactory<TSimplePointDialog>([](TPluvoDialog &) -> TPLUVOForm * {
+        return dialogWindowsShown() ? new TSimplePointDialog_Window : nullptr;
+    });
+    TPluvoDialog::SetDialogFormFactory<TTopolPointDialog>([](TPluvoDialog &) -> TPLUVOForm * {
+        return dialogWindowsShown() ? new TTopolPointDialog_Window : nullptr;
     });
     TSimpleColordialog::SetFactory([]() -> TSimpleColordialog * {
         return dialogWindowsShown() ? new TSimpleColordialog_Window : nullptr;

@@ -6,10 +6,11 @@
 // model whether a window showed it or a test answered it.
 //
 // InitEditingDialogsUiModule installs them (when the application shows
-// widgets) as the forms of the line dialogs, as the colour picker and as
+// widgets) as the forms of the line and point dialogs, as the colour picker and as
 // the chooser of the screen colour dialog.
 
 #include "platform/editing/dialogs/t_ColorDialogs.h"
+#include "platform/editing/dialogs/t_PointDialogs.h"
 #include "platform/editing/dialogs/t_TopolLineDialog.h"
 
 #include <QPointer>
@@ -21,6 +22,7 @@ class QDialog;
 namespace pluvo {
 
 class LineDialogWidgets;
+class PointDialogWidgets;
 
 // Shows a dialog window modally until a modal result is set; closing the
 // window gives 2. A modal answerer acts on the shown window from inside
@@ -28,11 +30,11 @@ class LineDialogWidgets;
 // answerer) the window is not shown, the console is told and 1 answers.
 int RunModalWindow(TPLUVOForm &form, QDialog *window);
 
-// The window of a line form model (with the TopoL group when the model
-// is the TopoL line form).
-template <class Model> class LineDialogWindowOf : public Model {
+// The window of a form model: its widgets (Widgets) show the model and
+// write into it; the TopoL forms get the TopoL group.
+template <class Model, class Widgets> class DialogWindowOf : public Model {
 public:
-    ~LineDialogWindowOf() override;
+    ~DialogWindowOf() override;
     QDialog *Window() const;
     int ShowModal() override;
     void SetModalResult(int result) override;
@@ -41,18 +43,26 @@ public:
     void SetCaption(const QString &caption) override;
 
 protected:
-    LineDialogWindowOf();
+    DialogWindowOf();
 
 private:
-    std::unique_ptr<LineDialogWidgets> m_widgets;
+    std::unique_ptr<Widgets> m_widgets;
 };
 
-class TLineDialog_Window : public LineDialogWindowOf<TLineDialog_Form> {
+class TLineDialog_Window : public DialogWindowOf<TLineDialog_Form, LineDialogWidgets> {
     PLUVO_CLASS(TLineDialog_Window, TLineDialog_Form)
 };
 
-class TTopolLineDialog_Window : public LineDialogWindowOf<TTopolLineDialog_Form> {
+class TTopolLineDialog_Window : public DialogWindowOf<TTopolLineDialog_Form, LineDialogWidgets> {
     PLUVO_CLASS(TTopolLineDialog_Window, TTopolLineDialog_Form)
+};
+
+class TSimplePointDialog_Window : public DialogWindowOf<TSimplePointDialog_Form, PointDialogWidgets> {
+    PLUVO_CLASS(TSimplePointDialog_Window, TSimplePointDialog_Form)
+};
+
+class TTopolPointDialog_Window : public DialogWindowOf<TTopolPointDialog_Form, PointDialogWidgets> {
+    PLUVO_CLASS(TTopolPointDialog_Window, TTopolPointDialog_Form)
 };
 
 // The sixteen colour panels in a borderless tool window.

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -123,6 +124,43 @@ TEST_F(DialogWindowsTest, ClosingTheWindowCancelsAndNobodyToAnswerConfirms)
         dialog->DoIt();
         EXPECT_EQ(dialog->Result(), ldStore);
     }
+}
+
+TEST_F(DialogWindowsTest, PointWindowPreviewsAndStornoGivesTheKindBack)
+{
+    auto *pointDialog = new TTopolPointDialog;
+    mainTool->AddTool(pointDialog);
+    pointDialog->SetDruhyList(QStringLiteral("ALL"));
+    auto *point = new TTopolPointElement;
+    auto *geometry = new TPointElement;
+    geometry->SetByDoubleRect({1, 1, 1, 1});
+    point->SetGeometry(geometry);
+    point->SetDruh(30);
+    point->SetBarva(9);
+    point->SetZnacka(2001);
+    world->ObjectModel()->AddElement(point);
+    pointDialog->SetInput(point);
+    ASSERT_NE(dynamic_cast<TTopolPointDialog_Window *>(pointDialog->TPForm()), nullptr);
+    int previewed = 0;
+    bool angleEnabled = true;
+    QString caption;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+        QDialog *window = dynamic_cast<TTopolPointDialog_Window &>(form).Window();
+        caption = window->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+        angleEnabled = window->findChild<QPushButton *>(QStringLiteral("b_Angle"))->isEnabled();
+        window->findChild<QComboBox *>(QStringLiteral("ComboDruh"))->setCurrentIndex(1);
+        previewed = point->Druh();
+        window->findChild<QPushButton *>(QStringLiteral("b_Storno"))->click();
+        return 0;
+    });
+    pointDialog->DoIt();
+    EXPECT_EQ(caption, "Naléhavost:");
+    EXPECT_FALSE(angleEnabled);
+    EXPECT_EQ(previewed, 31);
+    EXPECT_EQ(pointDialog->Result(), pdCancel);
+    EXPECT_EQ(point->Druh(), 30);
+    EXPECT_EQ(point->Barva(), 9);
+    EXPECT_EQ(point->Znacka(), 2001);
 }
 
 } // namespace
