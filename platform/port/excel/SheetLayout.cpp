@@ -460,6 +460,27 @@ bool Sheet::isLandscape() const
     return false;
 }
 
+// --- sheet names -------------------------------------------------------------
+
+void Workbook::renameSheet(Sheet *target, const QString &name)
+{
+    static const QRegularExpression forbidden(QStringLiteral("[:\\\\/?*\\[\\]]"));
+    if (name.isEmpty() || name.size() > 31 || name.contains(forbidden))
+        throw ExcelError(QStringLiteral("Název listu \"%1\" není platný.").arg(name));
+    if (Sheet *other = sheet(name); other && other != target)
+        throw ExcelError(QStringLiteral("List \"%1\" v sešitu \"%2\" už je.").arg(name, fileName_));
+    if (!target || target->name_ == name)
+        return;
+    const QRegularExpression entry(QStringLiteral("(<sheet\\b[^>]*\\bname=\")") +
+                                   QRegularExpression::escape(EscapeXml(target->name_)) + u'"');
+    const QRegularExpressionMatch m = entry.match(workbookXml_);
+    if (!m.hasMatch())
+        throw ExcelError(QStringLiteral("Sešit \"%1\" je poškozený: chybí seznam listů.").arg(fileName_));
+    workbookXml_.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + EscapeXml(name) + u'"');
+    target->name_ = name;
+    namesDirty_ = true;
+}
+
 // --- references of rules -------------------------------------------------------
 
 void Sheet::shiftRuleReferences(const RowShift &shift)

@@ -258,6 +258,11 @@ public:
     // The sheet of that name (letter case does not matter), or nullptr.
     Sheet *sheet(const QString &name) const;
     Sheet *addSheet(const QString &name);
+    // Gives the sheet another name; an ExcelError in Czech when the name is
+    // empty, longer than 31 characters, holds one of : \ / ? * [ ] or is
+    // another sheet's. References of formulas to the old name stay as they
+    // are.
+    void renameSheet(Sheet *sheet, const QString &name);
 
     // --- defined names -----------------------------------------------------
     // Workbook-level names in the order of the file.
