@@ -58,22 +58,6 @@ double soupisTypHectares(double squareMetres)
     return std::round(squareMetres / 10000.0 * 10000.0) / 10000.0;
 }
 
-// The lines of the layer's areas copied into a new line string of that
-// name, held by the entity.
-void soupisTypCopyLines(TEntity *layer, const QString &name, TEntity &into)
-{
-    auto *copies = new TPolyLineString;
-    copies->SetName(name);
-    into.AddElement(copies);
-    Owned<TLineExtractor> extractor(new TLineExtractor);
-    extractor->SetCopyLines(true);
-    extractor->SetOutput(copies);
-    extractor->SetInput(layer);
-    extractor->DoIt();
-    extractor.reset();
-    copies->ResetAndUpdate();
-}
-
 void soupisTypFillTree(TRectEntityQTree &tree, TEntity *from)
 {
     Owned<TAddEntityToQTree> filler(new TAddEntityToQTree);
@@ -135,8 +119,8 @@ void TSoupisTyp::BuildLineIndex()
     // Both line sets are netted together, so that a typology line is cut
     // where a stand line crosses it and the other way round.
     Owned<TPolyLineString> joined(new TPolyLineString);
-    soupisTypCopyLines(typLines, QStringLiteral("A"), *joined);
-    soupisTypCopyLines(standLines, QStringLiteral("B"), *joined);
+    CopyLayerLines(typLines, QStringLiteral("A"), *joined);
+    CopyLayerLines(standLines, QStringLiteral("B"), *joined);
 
     SetProgressText(QStringLiteral("... a spojení linií"));
     ProcessPendingMessages();
