@@ -222,6 +222,34 @@ TEST_F(ExcelToolsTest, BadAddressesAndNamesReachTheScript)
     EXPECT_EQ(reader.RangeValue(), QStringLiteral("x"));
 }
 
+TEST_F(ExcelToolsTest, SavedWorkbookOpensWithTheDesktopsProgramOnADisplay)
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("DISPLAY", ":99");
+    qunsetenv("QT_QPA_PLATFORM");
+    run(QStringLiteral("w:TEntity = CREATE(TPluvo_ExcelWriter, w)\n"
+                       "w.NewWorkSheetName = 'Soupis'\n"
+                       "w.FREE()"));
+    // A second writer's workbook of the same name replaces the first.
+    run(QStringLiteral("w:TEntity = CREATE(TPluvo_ExcelWriter, w)\n"
+                       "w.ColA = 'A'\n"
+                       "w.RowA = '1'\n"
+                       "w.RangeValue = 'druhý'\n"
+                       "w.FREE()"));
+    qputenv("DISPLAY", display);
+    if (display.isNull())
+        qunsetenv("DISPLAY");
+    if (!platform.isNull())
+        qputenv("QT_QPA_PLATFORM", platform);
+    EXPECT_TRUE(errors.empty());
+    const QString saved = QDir(QDir::currentPath()).filePath(QStringLiteral("List1.xlsx"));
+    EXPECT_EQ(launched, QStringList({QStringLiteral("xdg-open ") + saved, QStringLiteral("xdg-open ") + saved}));
+    auto wb = excel::Workbook::open(saved);
+    EXPECT_EQ(wb->sheetAt(0)->text(1, 1), QStringLiteral("druhý"));
+    EXPECT_EQ(wb->sheetCount(), 1);
+}
+
 TEST(ReportNumberFormats, ZeroFormattedWithPatternsUnderBothSeparators)
 {
     struct Case {
