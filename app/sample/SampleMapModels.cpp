@@ -41,18 +41,21 @@ struct Point {
 };
 
 // The three forest-type strips: west edge as a share of the unit's width,
-// forest type, its site series, growth region and its sub-region.
+// forest type, its site series, growth region and its sub-region, the
+// management set group and the management set.
 struct ForestTypeStrip {
     double from;
     const char *lt;
     const char *slt;
     const char *lesObl;
     const char *loCast;
+    const char *chs;
+    const char *pchs;
 };
 const ForestTypeStrip kStrips[] = {
-    {0.0, "5S1", "5S", "40", "a"},
-    {0.42, "5B3", "5B", "40", "a"},
-    {0.77, "4B1", "4B", "41", "b"},
+    {0.0, "5S1", "5S", "40", "a", "55", "551"},
+    {0.42, "5B3", "5B", "40", "a", "55", "553"},
+    {0.77, "4B1", "4B", "41", "b", "45", "451"},
 };
 
 // The two parcels: south and north half. Number, land use, ownership
@@ -150,7 +153,9 @@ void forestTypeLayers(TEntity &data)
                                     {"LES_OBL", QString::fromLatin1(s.lesObl)},
                                     {"LO_CAST", QString::fromLatin1(s.loCast)},
                                     {"N_KOD", QString::fromLatin1(s.lt)},
-                                    {"N_NAZEV", QString::fromLatin1(s.slt)}}));
+                                    {"N_NAZEV", QString::fromLatin1(s.slt)},
+                                    {"CHS", QString::fromLatin1(s.chs)},
+                                    {"PCHS", QString::fromLatin1(s.pchs)}}));
         types->AddAndUpdateRect(type);
     }
     data.AddElement(types);

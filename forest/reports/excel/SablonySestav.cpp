@@ -18,6 +18,10 @@ using excel::Sheet;
 // The helpers every template is drawn with.
 struct Kresba {
     Sheet &list;
+    // A spreadsheet's width of a column without one of its own.
+    static constexpr double kSirkaSloupce = 8.43;
+    // More columns than these are printed across the page.
+    static constexpr int kSloupcuNaVysku = 9;
 
     void nadpis(const QString &text, int sirka)
     {
@@ -36,6 +40,16 @@ struct Kresba {
             list.setCharactersFont(radek, sloupec + i, 1, 200, QStringLiteral("Arial"), 10, QStringLiteral("Tučné"));
             list.setBottomBorder(radek, sloupec + i, BorderWeight::Thin);
         }
+        // Each heading fits its column, which is never narrower than a
+        // spreadsheet's own width, so the numbers below it fit too; a wide
+        // list prints across the page, its last columns on the same sheet.
+        for (int c = sloupec; c < sloupec + int(texty.size()); ++c) {
+            list.autoFitColumns(c, c);
+            if (list.columnWidth(c) < kSirkaSloupce)
+                list.setColumnWidth(c, c, kSirkaSloupce);
+        }
+        if (sloupec + texty.size() - 1 > kSloupcuNaVysku)
+            list.setLandscape(true);
     }
     // A template row: formatted cells of columns 1 .. sirka that the block
     // copies onto each output row.

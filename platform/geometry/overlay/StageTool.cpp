@@ -2,6 +2,8 @@
 
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/spatial/t_LineExtractor.h"
 
 namespace pluvo {
 
@@ -34,6 +36,27 @@ void FreeStageOutput(Owned<TTool> tool, TElement *output)
     tool.reset();
     if (TElement *left = kept.get(); left && left->NoOwners())
         delete left;
+}
+
+} // namespace pluvo
+
+namespace pluvo {
+
+void CopyLayerLines(TEntity *layer, const QString &name, TEntity &into)
+{
+    auto *copies = new TPolyLineString;
+    copies->SetName(name);
+    // Held by the entity first: the extractor then only refers to it.
+    into.AddElement(copies);
+    Owned<TLineExtractor> extractor(new TLineExtractor);
+    extractor->SetCopyLines(true);
+    extractor->SetOutput(copies);
+    extractor->SetInput(layer);
+    extractor->DoIt();
+    extractor.reset();
+    copies->ResetAndUpdate();
+    if (auto *box = dynamic_cast<TRectEntity *>(&into))
+        box->UpdateRect(copies);
 }
 
 } // namespace pluvo

@@ -36,4 +36,9 @@ namespace pluvo {
 // it (whether the tool held it as a child or only referred to it).
 void FreeStageOutput(Owned<TTool> tool, TElement *output);
 
+// Copies of the lines of a layer (with vertices of their own) in a new line
+// string of that name, added to the entity `into`, whose box takes them
+// in when it is a rect entity. The layer's own lines stay as they are.
+void CopyLayerLines(TEntity *layer, const QString &name, TEntity &into);
+
 } // namespace pluvo

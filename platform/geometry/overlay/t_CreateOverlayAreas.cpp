@@ -91,19 +91,7 @@ void TCreateOverlayAreas::SetAreas(TAreaString *areas)
 
 void TCreateOverlayAreas::copyLines(TEntity *layer, const QString &name, TEntity &into)
 {
-    auto *copies = new TPolyLineString;
-    copies->SetName(name);
-    // Held by the entity first: the extractor then only refers to it.
-    into.AddElement(copies);
-    Owned<TLineExtractor> extractor(new TLineExtractor);
-    extractor->SetCopyLines(true);
-    extractor->SetOutput(copies);
-    extractor->SetInput(layer);
-    extractor->DoIt();
-    extractor.reset();
-    copies->ResetAndUpdate();
-    if (auto *box = dynamic_cast<TRectEntity *>(&into))
-        box->UpdateRect(copies);
+    CopyLayerLines(layer, name, into);
 }
 
 void TCreateOverlayAreas::buildTree(ChildField<TRectEntityQTree> &field, const QString &name, TEntity *layer)

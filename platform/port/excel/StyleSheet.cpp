@@ -2,6 +2,8 @@
 
 #include "platform/port/excel/XmlFragments.h"
 
+#include <algorithm>
+
 namespace excel {
 
 namespace {
@@ -36,7 +38,8 @@ bool StyleSheet::parse(const QString &text, QString *error)
     std::vector<XmlSpan> spans;
     if (!ReadTopLevelSpans(xml, &root, &spans, error))
         return false;
-    for (const QString &name : {QStringLiteral("fonts"), QStringLiteral("borders"), QStringLiteral("cellXfs")}) {
+    for (const QString &name : {QStringLiteral("numFmts"), QStringLiteral("fonts"), QStringLiteral("borders"),
+                                QStringLiteral("cellXfs")}) {
         List l;
         l.localName = name;
         l.startTag = u'<' + name + u'>';
@@ -220,6 +223,202 @@ QByteArray StyleSheet::serialize() const
         out.insert(at, listText(l));
     }
     return out.toUtf8();
+}
+
+namespace {
+
+// The number formats every spreadsheet knows by number without a
+// definition in the workbook.
+const std::pair<int, const char *> kBuiltinNumberFormats[] = {
+    {0, "General"}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}, {9, "0%"}, {10, "0.00%"},
+    {11, "0.00E+00"}, {12, "# ?/?"}, {13, "# ?\?/?\?"}, {14, "mm-dd-yy"}, {15, "d-mmm-yy"}, {16, "d-mmm"},
+    {17, "mmm-yy"}, {18, "h:mm AM/PM"}, {19, "h:mm:ss AM/PM"}, {20, "h:mm"}, {21, "h:mm:ss"},
+    {22, "m/d/yy h:mm"}, {37, "#,##0 ;(#,##0)"}, {38, "#,##0 ;[Red](#,##0)"}, {39, "#,##0.00;(#,##0.00)"},
+    {40, "#,##0.00;[Red](#,##0.00)"}, {45, "mm:ss"}, {46, "[h]:mm:ss"}, {47, "mmss.0"}, {48, "##0.0E+0"},
+    {49, "@"}};
+
+int styleBuiltinFormatId(const QString &code)
+{
+    for (const auto &[id, text] : kBuiltinNumberFormats)
+        if (code == QLatin1String(text))
+            return id;
+    return -1;
+}
+
+} // namespace
+
+int StyleSheet::derive(int xf, const QString &key, const std::function<QString(const QString &base)> &change)
+{
+    const QString fullKey = QString::number(xf) + u'|' + key;
+    if (auto it = derived_.constFind(fullKey); it != derived_.constEnd())
+        return *it;
+    List *xfs = list(QStringLiteral("cellXfs"));
+    if (!xfs)
+        return xf;
+    const int result = append(*xfs, change(baseXf(xf)));
+    derived_.insert(fullKey, result);
+    return result;
+}
+
+int StyleSheet::withNumberFormat(int xf, const QString &code)
+{
+    return derive(xf, QStringLiteral("n|") + code, [&](const QString &base) {
+        int id = styleBuiltinFormatId(code);
+        if (id < 0) {
+            List *formats = list(QStringLiteral("numFmts"));
+            // Formats of the workbook's own are numbered from 164 on.
+            int greatest = 163;
+            for (const QString &item : formats->items) {
+                const int itemId = XmlAttribute(item, QStringLiteral("numFmtId")).toInt();
+                if (XmlAttribute(item, QStringLiteral("formatCode")) == code)
+                    id = itemId;
+                greatest = std::max(greatest, itemId);
+            }
+            if (id < 0) {
+                id = greatest + 1;
+                append(*formats, QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"%2\"/>")
+                                     .arg(id)
+                                     .arg(EscapeXml(code)));
+            }
+        }
+        return SetXmlAttributes(base, {{QStringLiteral("numFmtId"), QString::number(id)},
+                                       {QStringLiteral("applyNumberFormat"), QStringLiteral("1")}});
+    });
+}
+
+QString StyleSheet::numberFormatOf(int xf) const
+{
+    bool ok = false;
+    const int id = XmlAttribute(baseXf(xf), QStringLiteral("numFmtId")).toInt(&ok);
+    if (!ok)
+        return QStringLiteral("General");
+    for (const auto &[builtinId, text] : kBuiltinNumberFormats)
+        if (builtinId == id)
+            return QString::fromLatin1(text);
+    if (const List *formats = list(QStringLiteral("numFmts")))
+        for (const QString &item : formats->items)
+            if (XmlAttribute(item, QStringLiteral("numFmtId")).toInt() == id)
+                return XmlAttribute(item, QStringLiteral("formatCode"));
+    return QStringLiteral("General");
+}
+
+int StyleSheet::withAlignment(int xf, const QString &attribute, const QString &value)
+{
+    return derive(xf, QStringLiteral("a|") + attribute + u'|' + value, [&](const QString &base) {
+        XmlFragment format = SplitXmlFragment(base);
+        bool placed = false;
+        for (auto &child : format.children)
+            if (child.first == u"alignment") {
+                child.second = SetXmlAttributes(child.second, {{attribute, value}});
+                placed = true;
+            }
+        // The alignment comes first among the format's children.
+        if (!placed)
+            format.children.insert(format.children.begin(),
+                                   {QStringLiteral("alignment"),
+                                    QStringLiteral("<alignment %1=\"%2\"/>").arg(attribute, EscapeXml(value))});
+        return SetXmlAttributes(JoinXmlFragment(format), {{QStringLiteral("applyAlignment"), QStringLiteral("1")}});
+    });
+}
+
+QString StyleSheet::alignmentOf(int xf, const QString &attribute) const
+{
+    for (const auto &child : SplitXmlFragment(baseXf(xf)).children)
+        if (child.first == u"alignment")
+            return XmlAttribute(child.second, attribute);
+    return {};
+}
+
+int StyleSheet::withFontChange(int xf, const QString &key,
+                               const std::function<void(std::vector<std::pair<QString, QString>> &children)> &change)
+{
+    List *fonts = list(QStringLiteral("fonts"));
+    if (!fonts)
+        return xf;
+    return derive(xf, QStringLiteral("f|") + key, [&](const QString &base) {
+        const int fontId = XmlAttribute(base, QStringLiteral("fontId")).toInt();
+        XmlFragment font = SplitXmlFragment(fontId >= 0 && fontId < fonts->items.size() ? fonts->items[fontId]
+                                                                                        : QStringLiteral("<font/>"));
+        if (font.localName.isEmpty())
+            font = SplitXmlFragment(QStringLiteral("<font/>"));
+        change(font.children);
+        const int newFont = append(*fonts, JoinXmlFragment(font));
+        return SetXmlAttributes(base, {{QStringLiteral("fontId"), QString::number(newFont)},
+                                       {QStringLiteral("applyFont"), QStringLiteral("1")}});
+    });
+}
+
+namespace {
+
+// Sets or removes a switch of a font (<b/>, <u/>): it goes first, where
+// the font's order of children puts it before the size and the name.
+void styleFontSwitch(std::vector<std::pair<QString, QString>> &children, const QString &name, bool on)
+{
+    std::erase_if(children, [&](const auto &child) { return child.first == name; });
+    if (on)
+        children.insert(children.begin(), {name, u'<' + name + QStringLiteral("/>")});
+}
+
+bool styleSwitchOn(const QString &element)
+{
+    const QString val = XmlAttribute(element, QStringLiteral("val"));
+    return val.isEmpty() || (val != u"0" && val != u"false" && val != u"none");
+}
+
+} // namespace
+
+int StyleSheet::withFontBold(int xf, bool bold)
+{
+    return withFontChange(xf, bold ? QStringLiteral("b1") : QStringLiteral("b0"),
+                          [&](auto &children) { styleFontSwitch(children, QStringLiteral("b"), bold); });
+}
+
+int StyleSheet::withFontUnderline(int xf, bool underline)
+{
+    return withFontChange(xf, underline ? QStringLiteral("u1") : QStringLiteral("u0"),
+                          [&](auto &children) { styleFontSwitch(children, QStringLiteral("u"), underline); });
+}
+
+int StyleSheet::withFontSize(int xf, double size)
+{
+    const QString sz = QStringLiteral("<sz val=\"%1\"/>").arg(size);
+    return withFontChange(xf, QStringLiteral("s") + QString::number(size), [&](auto &children) {
+        for (auto &child : children)
+            if (child.first == u"sz") {
+                child.second = sz;
+                return;
+            }
+        // The size goes before the colour and the name.
+        auto at = children.begin();
+        while (at != children.end() && at->first != u"color" && at->first != u"name" && at->first != u"family" &&
+               at->first != u"charset" && at->first != u"scheme")
+            ++at;
+        children.insert(at, {QStringLiteral("sz"), sz});
+    });
+}
+
+bool StyleSheet::fontBoldOf(int xf) const
+{
+    for (const auto &child : SplitXmlFragment(fontOf(xf)).children)
+        if (child.first == u"b")
+            return styleSwitchOn(child.second);
+    return false;
+}
+
+bool StyleSheet::fontUnderlineOf(int xf) const
+{
+    for (const auto &child : SplitXmlFragment(fontOf(xf)).children)
+        if (child.first == u"u")
+            return styleSwitchOn(child.second);
+    return false;
+}
+
+double StyleSheet::fontSizeOf(int xf) const
+{
+    for (const auto &child : SplitXmlFragment(fontOf(xf)).children)
+        if (child.first == u"sz")
+            return XmlAttribute(child.second, QStringLiteral("val")).toDouble();
+    return 0;
 }
 
 void ParseFontStyle(const QString &fontStyle, bool *bold, bool *italic)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace excel {
@@ -28,6 +29,25 @@ struct StyleSheet {
     QString bottomBorderOf(int xf) const;
     QString fontOf(int xf) const; // the font element's text
 
+    // The cell format `xf` showing numbers with the format code ("0.00",
+    // "0.0%", "@"); a built-in code keeps its built-in number, another one
+    // is added to the workbook's number formats.
+    int withNumberFormat(int xf, const QString &code);
+    // The format code of `xf`; "General" when it has none.
+    QString numberFormatOf(int xf) const;
+    // The cell format `xf` with one attribute of its alignment set
+    // ("horizontal" = "center", "textRotation" = "90").
+    int withAlignment(int xf, const QString &attribute, const QString &value);
+    QString alignmentOf(int xf, const QString &attribute) const;
+    // The cell format `xf` with its font made bold or not, underlined or
+    // not, or of another size; the font's other settings stay.
+    int withFontBold(int xf, bool bold);
+    int withFontUnderline(int xf, bool underline);
+    int withFontSize(int xf, double size);
+    bool fontBoldOf(int xf) const;
+    bool fontUnderlineOf(int xf) const;
+    double fontSizeOf(int xf) const; // 0 when the font names no size
+
     QString xml;
     bool dirty = false;
 
@@ -43,8 +63,12 @@ private:
     const List *list(const QString &localName) const;
     int append(List &list, const QString &item);
     QString baseXf(int xf) const;
+    // A derived cell format, remembered under `key` so that the same change
+    // of the same format gives the same number.
+    int derive(int xf, const QString &key, const std::function<QString(const QString &base)> &change);
+    int withFontChange(int xf, const QString &key, const std::function<void(std::vector<std::pair<QString, QString>> &children)> &change);
 
-    std::vector<List> lists_; // fonts, borders, cellXfs
+    std::vector<List> lists_; // numFmts, fonts, borders, cellXfs
     QHash<QString, int> derived_;
 };
 

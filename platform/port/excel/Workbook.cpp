@@ -667,6 +667,13 @@ void Sheet::parse(const QString &xml, const QString &partName)
             const double h = XmlAttribute(element, QStringLiteral("defaultRowHeight")).toDouble(&ok);
             if (ok && h >= 0 && h <= 409.5)
                 defaultRowHeight_ = h;
+            const double w = XmlAttribute(element, QStringLiteral("defaultColWidth")).toDouble(&ok);
+            if (ok && w >= 0 && w <= 255)
+                defaultColumnWidth_ = w;
+        }
+        if (span.localName == u"cols") {
+            parseColumns(element);
+            continue;
         }
         if (span.localName == u"mergeCells") {
             QXmlStreamReader reader(element);
@@ -890,6 +897,8 @@ Sheet::XmlFrame Sheet::xmlFrame() const
     parts.emplace_back(int(kSheetOrder.indexOf(QStringLiteral("dimension"))), dimension);
     // The cells' place: what stands before it in the list sorts before it
     // at an equal rank, what is added after it sorts after it.
+    if (!columns_.empty())
+        parts.emplace_back(int(kSheetOrder.indexOf(QStringLiteral("cols"))), columnsXml());
     const int cellsRank = int(kSheetOrder.indexOf(QStringLiteral("sheetData")));
     const std::size_t beforeCells = parts.size();
 
@@ -1475,6 +1484,8 @@ void Workbook::shiftRows(const RowShift &shift)
     for (FormulaEntry &f : formulas_)
         if (f.live && f.formula.shiftRows(f.sheet->name(), shift))
             const_cast<Sheet *>(f.sheet)->touch();
+    for (auto &sheet : sheets_)
+        sheet->shiftRuleReferences(shift);
 }
 
 QByteArray Workbook::serializeWorkbookPart() const

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -52,6 +53,9 @@ struct CellRange {
     int top = 0, left = 0, bottom = 0, right = 0;
     bool operator==(const CellRange &) const = default;
 };
+
+// The text orientation of letters stacked one under another.
+inline constexpr int kVerticalText = 255;
 
 // Excel's line weights of a border.
 enum class BorderWeight { Hairline = 1, Thin = 2, Thick = 4, Medium = -4138 };
@@ -95,6 +99,41 @@ public:
     // empty when none; the font name, size and boldness of the cell.
     QString bottomBorderStyle(int row, int column) const;
 
+    // --- number formats, alignment and fonts of a range --------------------
+    // Each cell of the range takes the change; empty cells of it get a
+    // format of their own, as a spreadsheet formats them.
+    // A workbook format code ("0.00", "0.0%", "@" for text): the decimal
+    // point of the code shows as the reader's decimal separator.
+    void setNumberFormat(const CellRange &range, const QString &code);
+    QString numberFormat(int row, int column) const; // "General" when none
+    // "center", "left", "right" ... ; empty for the general alignment.
+    void setHorizontalAlignment(const CellRange &range, const QString &alignment);
+    QString horizontalAlignment(int row, int column) const;
+    // The text's angle in degrees, -90 (downwards) to 90 (upwards), or
+    // kVerticalText for letters stacked one under another.
+    void setTextOrientation(const CellRange &range, int degrees);
+    int textOrientation(int row, int column) const;
+    void setFontBold(const CellRange &range, bool bold);
+    void setFontUnderline(const CellRange &range, bool underline);
+    void setFontSize(const CellRange &range, double size);
+    bool fontBold(int row, int column) const;
+    bool fontUnderline(int row, int column) const;
+    double fontSize(int row, int column) const; // the workbook's default size when none
+
+    // --- columns and the printed page ----------------------------------------
+    // Widths in characters of the default font, as spreadsheets count them.
+    void setColumnWidth(int first, int last, double width);
+    // The column's own width, or the sheet's default width.
+    double columnWidth(int column) const;
+    bool hasColumnWidth(int column) const;
+    // Each column of first .. last as wide as the widest value in it. The
+    // layer cannot measure fonts: the width is estimated from the value as
+    // it is shown (its text, or the number in its format), its font size
+    // and boldness; merged cells and empty columns are left out.
+    void autoFitColumns(int first, int last);
+    void setLandscape(bool landscape);
+    bool isLandscape() const;
+
     // --- rows --------------------------------------------------------------
     double rowHeight(int row) const;
     void setRowHeight(int row, double points);
@@ -137,6 +176,14 @@ private:
         QString localName;
         QString text;
     };
+    // One <col> entry: columns first .. last with their width (< 0: none)
+    // and the attributes the layer keeps as read.
+    struct ColumnSpan {
+        int first = 0;
+        int last = 0;
+        double width = -1;
+        QString extraAttributes;
+    };
 
     Cell *findCell(int row, int column);
     const Cell *findCell(int row, int column) const;
@@ -145,6 +192,13 @@ private:
     void setCellKind(int row, int column, CellKind kind, int text, double number);
     void touch() { dirty_ = true; }
     void shiftOwnRows(const RowShift &shift);
+    // The ranges and formulas of the conditional formats and data
+    // validations of this sheet follow a shift of rows on any sheet.
+    void shiftRuleReferences(const RowShift &shift);
+    void restyle(const CellRange &range, const std::function<int(int style)> &change);
+    void parseColumns(const QString &element);
+    QByteArray columnsXml() const;
+    double estimatedWidth(const Cell &cell) const;
     void parse(const QString &xml, const QString &partName);
     struct XmlFrame;
     XmlFrame xmlFrame() const;
@@ -164,6 +218,8 @@ private:
     QString breakAttributes_; // of <rowBreaks> besides the counts
     QString rootStartTag_;
     std::vector<RawElement> elements_; // elements kept as read, in file order
+    std::vector<ColumnSpan> columns_; // ordered, not overlapping
+    double defaultColumnWidth_ = -1; // of <sheetFormatPr>; -1: the spreadsheet's own
     double defaultRowHeight_ = 15;
     QByteArray original_;
     bool dirty_ = true;
@@ -202,6 +258,11 @@ public:
     // The sheet of that name (letter case does not matter), or nullptr.
     Sheet *sheet(const QString &name) const;
     Sheet *addSheet(const QString &name);
+    // Gives the sheet another name; an ExcelError in Czech when the name is
+    // empty, longer than 31 characters, holds one of : \ / ? * [ ] or is
+    // another sheet's. References of formulas to the old name stay as they
+    // are.
+    void renameSheet(Sheet *sheet, const QString &name);
 
     // --- defined names -----------------------------------------------------
     // Workbook-level names in the order of the file.

@@ -41,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 backCells += c.kind != CellKind::Empty ? 1 : 0;
         pluvo::test::FuzzCheck(backCells == cells, "cells lost between a read and a save");
         if (s->lastRow() < 1000) {
+            s->autoFitColumns(1, 20);
+            (void)s->columnWidth(3);
+            s->setLandscape(!s->isLandscape());
             s->insertRows(2, 2);
             s->copyRows(1, 2, 6);
             s->deleteRows(1, 3);

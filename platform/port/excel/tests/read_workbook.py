@@ -32,7 +32,9 @@ def names_of(wb):
 
 def read(path):
     wb = openpyxl.load_workbook(path)
-    result = {"sheets": {}, "names": names_of(wb)}
+    calc = getattr(wb, "calculation", None)
+    result = {"sheets": {}, "names": names_of(wb),
+              "fullCalcOnLoad": bool(calc is not None and calc.fullCalcOnLoad)}
     for ws in wb.worksheets:
         cells = {}
         borders = {}
@@ -48,6 +50,34 @@ def read(path):
                     borders[c.coordinate] = c.border.bottom.style
                 if c.font is not None and c.has_style and c.font.name:
                     fonts[c.coordinate] = [c.font.name, float(c.font.sz or 0), bool(c.font.b)]
+        formats = {}
+        for row in ws.iter_rows():
+            for c in row:
+                if not c.has_style:
+                    continue
+                a = c.alignment
+                if (c.number_format != "General" or (a is not None and (a.horizontal or a.textRotation))
+                        or (c.font is not None and (c.font.b or c.font.u))):
+                    formats[c.coordinate] = {
+                        "numFmt": c.number_format,
+                        "horizontal": (a.horizontal or "") if a is not None else "",
+                        "rotation": int(a.textRotation or 0) if a is not None else 0,
+                        "bold": bool(c.font.b) if c.font is not None else False,
+                        "underline": bool(c.font.u) if c.font is not None else False,
+                        "size": float(c.font.sz or 0) if c.font is not None else 0.0,
+                    }
+        widths = {}
+        for letter, dim in ws.column_dimensions.items():
+            if dim.customWidth and dim.width is not None:
+                for col in range(dim.min or 0, (dim.max or 0) + 1):
+                    widths[openpyxl.utils.get_column_letter(col)] = dim.width
+        conditional = []
+        for rng in ws.conditional_formatting:
+            for rule in rng.rules:
+                conditional.append([str(rng.sqref), list(rule.formula or [])])
+        validations = []
+        for dv in ws.data_validations.dataValidation:
+            validations.append([str(dv.sqref), dv.formula1 or "", dv.formula2 or ""])
         heights = {}
         for r, dim in ws.row_dimensions.items():
             if dim.height is not None:
@@ -59,6 +89,11 @@ def read(path):
             "heights": heights,
             "borders": borders,
             "fonts": fonts,
+            "formats": formats,
+            "widths": widths,
+            "orientation": ws.page_setup.orientation or "",
+            "conditional": sorted(conditional),
+            "validations": sorted(validations),
         }
     return result
 

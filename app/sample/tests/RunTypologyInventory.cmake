@@ -1,0 +1,31 @@
+# The typology inventory and the workbook script tools run by vorem on a
+# fresh sample (tests/data/SoupisTyp.qex): Typologie.xlsx and Nastroje.xlsx
+# appear beside the run, their paths in the protocol; openpyxl reads the
+# inventory, whose SUMA rows equal the stand groups' map area within
+# 0.001 ha, and the tools' workbook with B3 written and read back.
+#
+# cmake -DVOREM=<exe> -DGENERATOR=<vorem_sample> -DWORK_DIR=<scratch>
+#       -DSCRIPT=<SoupisTyp.qex> -DCHECK=<check_typology.py> -P RunTypologyInventory.cmake
+
+include("${CMAKE_CURRENT_LIST_DIR}/FreshSample.cmake")
+file(COPY "${SCRIPT}" DESTINATION "${WORK_DIR}/vzor")
+get_filename_component(name "${SCRIPT}" NAME)
+
+execute_process(COMMAND "${WORK_DIR}/vorem" "vzor/${name}"
+  WORKING_DIRECTORY "${WORK_DIR}"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 180)
+if(NOT rc EQUAL 0 OR err MATCHES "ERROR")
+  message(FATAL_ERROR "vorem vzor/${name}: exit code ${rc}\n${out}${err}")
+endif()
+foreach(book Typologie Nastroje)
+  if(NOT out MATCHES "Sešit uložen: [^\n]*${book}.xlsx")
+    message(FATAL_ERROR "no protocol line of ${book}.xlsx:\n${out}${err}")
+  endif()
+endforeach()
+
+execute_process(COMMAND /usr/bin/python3 "${CHECK}" "${WORK_DIR}"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE checked ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the workbooks do not hold what the script made:\n${checked}${err}")
+endif()
+message(STATUS "${checked}")

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace pluvo {
+
+// Registers the workbook script tools and the typology inventory.
+void InitGisReportsModule();
+
+} // namespace pluvo

@@ -1,0 +1,288 @@
+// Number formats, alignment, text orientation, fonts of ranges, column
+// widths and their estimate, the page's orientation, and the references
+// of conditional formats and validations under inserted and deleted rows:
+// read again by us and by openpyxl, one sheet rendered by LibreOffice.
+
+#include "ExcelTestSupport.h"
+
+#include "platform/port/excel/ExcelError.h"
+#include "platform/port/excel/Workbook.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+using namespace excel;
+using excel::test::WorkbookTest;
+
+QJsonObject LayoutSheetOf(const QJsonObject &json, const QString &name)
+{
+    return json.value(QStringLiteral("sheets")).toObject().value(name).toObject();
+}
+
+QJsonObject LayoutFormatOf(const QJsonObject &sheet, const QString &cell)
+{
+    return sheet.value(QStringLiteral("formats")).toObject().value(cell).toObject();
+}
+
+TEST_F(WorkbookTest, FormatsOfRangesSurviveSavingAndReachOpenpyxl)
+{
+    auto wb = Workbook::create(QStringLiteral("Typologie"));
+    Sheet *s = wb->sheetAt(0);
+    s->setNumber(1, 1, 1.23456);
+    s->setNumberFormat({1, 1, 1, 1}, QStringLiteral("0.0000"));
+    s->setNumber(2, 1, 0.256);
+    s->setNumberFormat({2, 1, 2, 1}, QStringLiteral("0.0%"));
+    s->setNumber(3, 1, 2.5);
+    s->setNumberFormat({3, 1, 3, 1}, QStringLiteral("0.00")); // built in
+    s->setString(4, 1, QStringLiteral("0012"));
+    s->setNumberFormat({4, 1, 4, 1}, QStringLiteral("@"));
+    s->setString(5, 1, QStringLiteral("SLT"));
+    s->setString(5, 2, QStringLiteral("CHS"));
+    s->setHorizontalAlignment({5, 1, 5, 2}, QStringLiteral("center"));
+    s->setTextOrientation({5, 2, 5, 2}, 90);
+    s->setString(6, 1, QStringLiteral("dolů"));
+    s->setTextOrientation({6, 1, 6, 1}, -45);
+    s->setString(6, 2, QStringLiteral("svisle"));
+    s->setTextOrientation({6, 2, 6, 2}, kVerticalText);
+    s->setString(7, 1, QStringLiteral("SUMA"));
+    s->setFontBold({7, 1, 7, 3}, true); // B7 and C7 are empty cells with a format
+    s->setFontSize({7, 1, 7, 1}, 12);
+    s->setFontUnderline({7, 2, 7, 2}, true);
+    // Two changes of one cell keep each other.
+    s->setNumberFormat({7, 2, 7, 2}, QStringLiteral("0.00"));
+    s->setHorizontalAlignment({7, 2, 7, 2}, QStringLiteral("center"));
+    const QString out = path(QStringLiteral("formaty.xlsx"));
+    wb->saveAs(out);
+
+    auto again = Workbook::open(out);
+    Sheet *r = again->sheetAt(0);
+    EXPECT_EQ(r->numberFormat(1, 1), QStringLiteral("0.0000"));
+    EXPECT_EQ(r->numberFormat(2, 1), QStringLiteral("0.0%"));
+    EXPECT_EQ(r->numberFormat(3, 1), QStringLiteral("0.00"));
+    EXPECT_EQ(r->numberFormat(5, 1), QStringLiteral("General"));
+    EXPECT_EQ(r->horizontalAlignment(5, 2), QStringLiteral("center"));
+    EXPECT_EQ(r->horizontalAlignment(1, 1), QString());
+    EXPECT_EQ(r->textOrientation(5, 2), 90);
+    EXPECT_EQ(r->textOrientation(6, 1), -45);
+    EXPECT_EQ(r->textOrientation(6, 2), kVerticalText);
+    EXPECT_TRUE(r->fontBold(7, 3));
+    EXPECT_FALSE(r->fontBold(6, 1));
+    EXPECT_DOUBLE_EQ(r->fontSize(7, 1), 12);
+    EXPECT_TRUE(r->fontUnderline(7, 2));
+    EXPECT_EQ(r->numberFormat(7, 2), QStringLiteral("0.00"));
+    EXPECT_EQ(r->horizontalAlignment(7, 2), QStringLiteral("center"));
+    EXPECT_TRUE(r->fontBold(7, 2));
+
+    VOREM_READ_BACK(json, out);
+    const QJsonObject sheet = LayoutSheetOf(json, QStringLiteral("Typologie"));
+    EXPECT_EQ(LayoutFormatOf(sheet, QStringLiteral("A1")).value(QStringLiteral("numFmt")).toString(), QStringLiteral("0.0000"));
+    EXPECT_EQ(LayoutFormatOf(sheet, QStringLiteral("A2")).value(QStringLiteral("numFmt")).toString(), QStringLiteral("0.0%"));
+    EXPECT_EQ(LayoutFormatOf(sheet, QStringLiteral("A4")).value(QStringLiteral("numFmt")).toString(), QStringLiteral("@"));
+    EXPECT_EQ(LayoutFormatOf(sheet, QStringLiteral("B5")).value(QStringLiteral("horizontal")).toString(), QStringLiteral("center"));
+    EXPECT_EQ(LayoutFormatOf(sheet, QStringLiteral("B5")).value(QStringLiteral("rotation")).toInt(), 90);
+    EXPECT_EQ(LayoutFormatOf(sheet, QStringLiteral("A6")).value(QStringLiteral("rotation")).toInt(), 135);
+    EXPECT_EQ(LayoutFormatOf(sheet, QStringLiteral("B6")).value(QStringLiteral("rotation")).toInt(), 255);
+    EXPECT_TRUE(LayoutFormatOf(sheet, QStringLiteral("C7")).value(QStringLiteral("bold")).toBool());
+    EXPECT_DOUBLE_EQ(LayoutFormatOf(sheet, QStringLiteral("A7")).value(QStringLiteral("size")).toDouble(), 12);
+    EXPECT_TRUE(LayoutFormatOf(sheet, QStringLiteral("B7")).value(QStringLiteral("underline")).toBool());
+    EXPECT_EQ(LayoutFormatOf(sheet, QStringLiteral("B7")).value(QStringLiteral("numFmt")).toString(), QStringLiteral("0.00"));
+    EXPECT_EQ(sheet.value(QStringLiteral("cells")).toObject().value(QStringLiteral("A4")).toString(), QStringLiteral("0012"));
+}
+
+TEST_F(WorkbookTest, ColumnWidthsSplitAndJoinSpansAndFitTheValues)
+{
+    auto wb = Workbook::create();
+    Sheet *s = wb->sheetAt(0);
+    s->setColumnWidth(2, 6, 10);
+    s->setColumnWidth(4, 4, 16); // cuts the span 2..6 in three
+    s->setColumnWidth(6, 8, 15); // overlaps its end and runs past it
+    EXPECT_DOUBLE_EQ(s->columnWidth(1), 8.43);
+    EXPECT_DOUBLE_EQ(s->columnWidth(3), 10);
+    EXPECT_DOUBLE_EQ(s->columnWidth(4), 16);
+    EXPECT_DOUBLE_EQ(s->columnWidth(5), 10);
+    EXPECT_DOUBLE_EQ(s->columnWidth(8), 15);
+    EXPECT_FALSE(s->hasColumnWidth(9));
+
+    // Fitted widths follow the longest shown value of each column.
+    s->setString(1, 10, QStringLiteral("Soupis typologie lesního celku Vzor"));
+    s->merge({1, 10, 1, 12}); // a merged title does not widen its first column
+    s->setString(2, 10, QStringLiteral("SLT"));
+    s->setString(2, 11, QStringLiteral("Převod z kultury 10"));
+    s->setNumber(3, 12, 1.2346);
+    s->setNumberFormat({3, 12, 3, 12}, QStringLiteral("0.0000"));
+    s->setNumber(3, 13, 12345678.5);
+    s->setFormula(3, 14, QStringLiteral("\"0012\""));
+    s->setString(2, 15, QStringLiteral("PCHS"));
+    s->setTextOrientation({2, 15, 2, 15}, 90);
+    s->setString(2, 16, QStringLiteral("SUMA"));
+    s->setFontBold({2, 16, 2, 16}, true);
+    s->setFontSize({2, 16, 2, 16}, 22);
+    s->autoFitColumns(10, 17);
+    EXPECT_LT(s->columnWidth(10), 6); // "SLT" only
+    EXPECT_GT(s->columnWidth(11), 17);
+    EXPECT_GT(s->columnWidth(12), 6); // "1.2346"
+    EXPECT_LT(s->columnWidth(12), s->columnWidth(13));
+    EXPECT_LT(s->columnWidth(14), 6);
+    EXPECT_LT(s->columnWidth(15), 3); // standing text takes a line's width
+    EXPECT_GT(s->columnWidth(16), 2 * s->columnWidth(10)); // large bold type
+    EXPECT_FALSE(s->hasColumnWidth(17)); // nothing in it: left alone
+    const double fitted = s->columnWidth(11);
+
+    const QString out = path(QStringLiteral("sirky.xlsx"));
+    wb->saveAs(out);
+    auto again = Workbook::open(out);
+    EXPECT_DOUBLE_EQ(again->sheetAt(0)->columnWidth(4), 16);
+    EXPECT_DOUBLE_EQ(again->sheetAt(0)->columnWidth(11), fitted);
+
+    VOREM_READ_BACK(json, out);
+    const QJsonObject widths = LayoutSheetOf(json, QStringLiteral("List1")).value(QStringLiteral("widths")).toObject();
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("B")).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("D")).toDouble(), 16);
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("E")).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("G")).toDouble(), 15);
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("K")).toDouble(), fitted);
+    EXPECT_FALSE(widths.contains(QStringLiteral("A")));
+}
+
+TEST_F(WorkbookTest, LandscapeIsSetOnNewAndOnReadPageSettings)
+{
+    auto wb = Workbook::create(QStringLiteral("Široký"));
+    wb->sheetAt(0)->setString(1, 1, QStringLiteral("x"));
+    Sheet *second = wb->addSheet(QStringLiteral("Úzký"));
+    second->setString(1, 1, QStringLiteral("y"));
+    EXPECT_FALSE(wb->sheetAt(0)->isLandscape());
+    wb->sheetAt(0)->setLandscape(true);
+    const QString out = path(QStringLiteral("na_sirku.xlsx"));
+    wb->saveAs(out);
+
+    // Settings read from a file keep their other attributes.
+    auto again = Workbook::open(out);
+    EXPECT_TRUE(again->sheetAt(0)->isLandscape());
+    EXPECT_FALSE(again->sheetAt(1)->isLandscape());
+    again->sheetAt(0)->setLandscape(false);
+    again->sheetAt(0)->setLandscape(true);
+    const QString twice = path(QStringLiteral("znovu.xlsx"));
+    again->saveAs(twice);
+
+    VOREM_READ_BACK(json, twice);
+    EXPECT_EQ(LayoutSheetOf(json, QStringLiteral("Široký")).value(QStringLiteral("orientation")).toString(),
+              QStringLiteral("landscape"));
+    EXPECT_NE(LayoutSheetOf(json, QStringLiteral("Úzký")).value(QStringLiteral("orientation")).toString(),
+              QStringLiteral("landscape"));
+}
+
+// A sheet with a conditional format and two validations, as a template
+// made elsewhere brings them.
+std::unique_ptr<Workbook> LayoutRulesWorkbook()
+{
+    std::vector<PackagePart> parts = Workbook::newPackageParts(QStringLiteral("List1"));
+    for (PackagePart &part : parts)
+        if (part.name == u"xl/worksheets/sheet1.xml") {
+            QByteArray xml = part.data;
+            const QByteArray rules =
+                "<conditionalFormatting sqref=\"B2:B5 F9\"><cfRule type=\"expression\" priority=\"1\">"
+                "<formula>$B2&gt;$C$6</formula></cfRule></conditionalFormatting>"
+                "<dataValidations count=\"2\"><dataValidation type=\"whole\" allowBlank=\"1\" sqref=\"C3:C4\">"
+                "<formula1>0</formula1><formula2>$C$6</formula2></dataValidation>"
+                "<dataValidation type=\"list\" allowBlank=\"1\" sqref=\"D3\"><formula1>$E$3:$E$8</formula1>"
+                "</dataValidation></dataValidations>";
+            const int at = int(xml.indexOf("</sheetData>"));
+            if (at >= 0)
+                xml.insert(at + int(qstrlen("</sheetData>")), rules);
+            else
+                xml.replace("<sheetData/>", "<sheetData/>" + rules);
+            part.data = xml;
+        }
+    auto wb = Workbook::fromParts(std::move(parts), QStringLiteral("pravidla.xlsx"));
+    Sheet *s = wb->sheetAt(0);
+    for (int r = 2; r <= 8; ++r)
+        s->setNumber(r, 2, r);
+    return wb;
+}
+
+TEST_F(WorkbookTest, RulesOfConditionalFormatsAndValidationsFollowRows)
+{
+    auto wb = LayoutRulesWorkbook();
+    Sheet *s = wb->sheetAt(0);
+    s->insertRows(3, 2); // rows 3.. move down by two
+    const QString inserted = path(QStringLiteral("vlozene.xlsx"));
+    wb->saveAs(inserted);
+    {
+        VOREM_READ_BACK(json, inserted);
+        const QJsonObject sheet = LayoutSheetOf(json, QStringLiteral("List1"));
+        EXPECT_EQ(sheet.value(QStringLiteral("conditional")).toArray(),
+                  QJsonArray({QJsonArray({QStringLiteral("B2:B7 F11"), QJsonArray({QStringLiteral("$B2>$C$8")})})}));
+        EXPECT_EQ(sheet.value(QStringLiteral("validations")).toArray(),
+                  QJsonArray({QJsonArray({QStringLiteral("C5:C6"), QStringLiteral("0"), QStringLiteral("$C$8")}),
+                              QJsonArray({QStringLiteral("D5"), QStringLiteral("$E$5:$E$10"), QString()})}));
+    }
+    // A deleted row inside the ranges shrinks them and moves what is below.
+    s->deleteRows(6, 6);
+    const QString shrunk = path(QStringLiteral("zmensene.xlsx"));
+    wb->saveAs(shrunk);
+    {
+        VOREM_READ_BACK(json, shrunk);
+        const QJsonObject sheet = LayoutSheetOf(json, QStringLiteral("List1"));
+        EXPECT_EQ(sheet.value(QStringLiteral("conditional")).toArray(),
+                  QJsonArray({QJsonArray({QStringLiteral("B2:B6 F10"), QJsonArray({QStringLiteral("$B2>$C$7")})})}));
+        EXPECT_EQ(sheet.value(QStringLiteral("validations")).toArray(),
+                  QJsonArray({QJsonArray({QStringLiteral("C5"), QStringLiteral("0"), QStringLiteral("$C$7")}),
+                              QJsonArray({QStringLiteral("D5"), QStringLiteral("$E$5:$E$9"), QString()})}));
+    }
+    // Rules whose every cell is deleted go with them.
+    s->deleteRows(5, 5);
+    s->deleteRows(9, 9);
+    const QString emptied = path(QStringLiteral("bez_pravidel.xlsx"));
+    wb->saveAs(emptied);
+    VOREM_READ_BACK(json, emptied);
+    const QJsonObject sheet = LayoutSheetOf(json, QStringLiteral("List1"));
+    EXPECT_EQ(sheet.value(QStringLiteral("validations")).toArray(), QJsonArray());
+    EXPECT_EQ(sheet.value(QStringLiteral("conditional")).toArray(),
+              QJsonArray({QJsonArray({QStringLiteral("B2:B5"), QJsonArray({QStringLiteral("$B2>$C$6")})})}));
+}
+
+TEST_F(WorkbookTest, FormattedWideSheetRendersOnOneLandscapePage)
+{
+    auto wb = Workbook::create(QStringLiteral("Soupis"));
+    Sheet *s = wb->sheetAt(0);
+    s->setString(1, 1, QStringLiteral("Soupis typologie – Vzor"));
+    s->setFontBold({1, 1, 1, 1}, true);
+    s->setFontSize({1, 1, 1, 1}, 12);
+    const QStringList header{QStringLiteral("SLT"), QStringLiteral("CHS"), QStringLiteral("PCHS"),
+                             QStringLiteral("PLOCHA"), QStringLiteral("%")};
+    for (int i = 0; i < 12; ++i) {
+        s->setString(2, i + 1, header[i % header.size()] + QString::number(i));
+        for (int r = 3; r < 9; ++r) {
+            s->setNumber(r, i + 1, 1234.56789 * r / (i + 1));
+            s->setNumberFormat({r, i + 1, r, i + 1}, i % 2 ? QStringLiteral("0.00") : QStringLiteral("0.0%"));
+        }
+    }
+    s->setHorizontalAlignment({2, 1, 2, 12}, QStringLiteral("center"));
+    s->setTextOrientation({2, 12, 2, 12}, 90);
+    s->autoFitColumns(1, 12);
+    s->setLandscape(true);
+    const QString out = path(QStringLiteral("soupis.xlsx"));
+    wb->saveAs(out);
+    QString why;
+    const QString pdf = excel::test::ConvertWithLibreOffice(out, QStringLiteral("pdf"), path(QStringLiteral("pdf")), &why);
+    if (pdf.isEmpty())
+        GTEST_SKIP() << "LibreOffice could not convert: " << why.toStdString();
+    // One page: the twelve fitted columns fit across a landscape A4.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!info.waitForFinished(60000) || info.exitCode() != 0)
+        GTEST_SKIP() << "pdfinfo did not run";
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page size:\\s+841"))))
+        << text.toStdString(); // A4 across
+    if (const QByteArray keep = qgetenv("VOREM_KEEP_PDF"); !keep.isEmpty())
+        QFile::copy(pdf, QString::fromLocal8Bit(keep));
+}
+
+} // namespace
