@@ -1,0 +1,16 @@
+#include "gis/forest-editing/checks/ChecksRegistration.h"
+
+#include "gis/forest-editing/checks/e_ErrorElements.h"
+#include "gis/forest-editing/checks/t_CheckTool.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+
+namespace pluvo {
+
+void InitForestChecksModule()
+{
+    RegisterElementClasses<TErrorGeometryElement, TErrorElementCollection>();
+    RegisterElementClasses<TCheckTool, TCheckAndCreateErrorElements, TIntegerPropertyFilter, TCheckPropsTool,
+                           TCheckPropsByFilter>();
+}
+
+} // namespace pluvo
