@@ -2,6 +2,7 @@
 
 #include "gis/forest-editing/checks/e_ErrorElements.h"
 #include "gis/forest-editing/checks/t_CheckTool.h"
+#include "gis/forest-editing/checks/t_SpatialChecks.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 namespace pluvo {
@@ -11,6 +12,10 @@ void InitForestChecksModule()
     RegisterElementClasses<TErrorGeometryElement, TErrorElementCollection>();
     RegisterElementClasses<TCheckTool, TCheckAndCreateErrorElements, TIntegerPropertyFilter, TCheckPropsTool,
                            TCheckPropsByFilter>();
+    RegisterElementClasses<TCheckPolyAngle, TCheckPolyDistance, TCheckPolyLineOverlay, TCheckAreaPointInside,
+                           TCheckPointPointDistance, TCheckPointLineDistance>();
+    // The two bases of the spatial checks are never made by name.
+    LeaveUnregistered<TCheckSpaceEntity, TCheckSpaceEntitySingleValue>();
 }
 
 } // namespace pluvo
