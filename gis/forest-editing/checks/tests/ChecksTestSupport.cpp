@@ -4,6 +4,7 @@
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "platform/core/text/TextHelpers.h"
 #include "platform/display/DisplayRegistration.h"
+#include "platform/display/tests/DisplayTestSupport.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
@@ -17,7 +18,7 @@ void registerCheckClasses()
     if (done)
         return;
     done = true;
-    registerGeometryClasses();
+    registerDisplayClasses();
     InitTopologyModule();
     InitAreasModule();
     InitJoiningModule();
