@@ -10,6 +10,7 @@
 namespace pluvo {
 
 class TGeometryElement;
+class TRectEntityQTree;
 
 // The parts of a multi-area in order, or the area itself.
 std::vector<TAreaElement *> AreaPartsOf(TAreaElement *area);
@@ -19,6 +20,8 @@ TAreaElement *OwnerAreaOf(TAreaElement *area);
 // through the element's owners (the element itself counts); none when
 // there is none.
 TGeometryElement *MapObjectIn(TElement *element, const TElement *container);
+// A new quadtree of that name holding every element of the layer.
+TRectEntityQTree *BuildLayerQTree(TElement *layer, const QString &name);
 // A number in a failure text: the shortest text that reads back, with
 // the program's decimal separator.
 QString CheckNumberText(double value);

@@ -105,6 +105,37 @@ void TCheckTool::ShowCheckMessage(const QString &text)
     port::showMessage(text);
 }
 
+TGeometryElement *TCheckTool::MakeCarrier(const QString &name)
+{
+    auto *carrier = new TGeometryElement;
+    if (!name.isEmpty())
+        carrier->SetName(name);
+    m_carrier.replace(*this, carrier);
+    SetInput(carrier);
+    return carrier;
+}
+
+void TCheckTool::Carry(TGeometry *geometry)
+{
+    TGeometryElement *carrier = m_carrier.get();
+    if (!carrier)
+        carrier = MakeCarrier();
+    if (carrier->Geometry() == geometry)
+        return;
+    // Only let go: the geometry under test belongs to the map.
+    if (TGeometry *previous = carrier->Geometry())
+        carrier->RemoveElement(previous);
+    carrier->SetGeometry(geometry);
+}
+
+void TCheckTool::StepProgress(int index)
+{
+    if (index % 50 != 0)
+        return;
+    SetProgress(index);
+    ProcessPendingMessages();
+}
+
 void TCheckTool::AddErrorElement()
 {
     if (!m_createErrorElements)

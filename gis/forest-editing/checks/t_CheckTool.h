@@ -86,6 +86,17 @@ protected:
     TGeometryElement *InputElement() const;
     // The modal message box of a check, through the host.
     static void ShowCheckMessage(const QString &text);
+    // Checks that test geometries which are no elements of a layer (border
+    // lines, closed areas, area parts) carry each in a map object of their
+    // own: made anew here as a child of the check and its Input.
+    TGeometryElement *MakeCarrier(const QString &name = QString());
+    TGeometryElement *Carrier() const { return m_carrier.get(); }
+    // The geometry under test becomes the carrier's (shared: the previous
+    // one is only let go, its other owners keep it).
+    void Carry(TGeometry *geometry);
+    // Progress and one turn of the message loop at every index divisible
+    // by 50.
+    void StepProgress(int index);
 
     QString m_errorTxt;
     int m_errorCount = 0;
@@ -97,6 +108,7 @@ protected:
     WeakRef<TElement> m_knownErrors;
     ChildField<TErrorElementCollection> m_errors;
     ChildField<TErrorElementCollection> m_skippedErrors;
+    ChildField<TGeometryElement> m_carrier;
 };
 
 // Runs its checks (its tools) over every element of the Input layer with
