@@ -7,6 +7,7 @@
 #include "platform/display/tests/DisplayTestSupport.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
+#include "platform/geometry/areas/t_AreasFromLines.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 
@@ -48,8 +49,40 @@ TGeometryElement *addLine(TEntity &layer, std::initializer_list<TDoubleCoord> po
 TGeometryElement *addArea(TEntity &layer, std::initializer_list<TDoubleCoord> points, const QString &name)
 {
     auto *area = makeArea(points);
-    area->CalculateLabelProps();
+    PlaceAreaLabelPoint(area);
     return addObject(layer, area, name);
+}
+
+CellGrid makeCellGrid(int nx, int ny, double size, TDoubleCoord origin)
+{
+    CellGrid grid;
+    grid.nx = nx;
+    auto at = [&](int i, int j) { return TDoubleCoord{origin.X + i * size, origin.Y + j * size}; };
+    std::vector<TPolyLineElement *> horizontal(size_t((nx + 0) * (ny + 1)));
+    std::vector<TPolyLineElement *> vertical(size_t((nx + 1) * (ny + 0)));
+    for (int j = 0; j <= ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            auto *line = makeLine({at(i, j), at(i + 1, j)});
+            horizontal[size_t(j * nx + i)] = line;
+            addObject(*grid.lines, line, QStringLiteral("h%1/%2").arg(i).arg(j));
+        }
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i <= nx; ++i) {
+            auto *line = makeLine({at(i, j), at(i, j + 1)});
+            vertical[size_t(j * (nx + 1) + i)] = line;
+            addObject(*grid.lines, line, QStringLiteral("v%1/%2").arg(i).arg(j));
+        }
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            TPolyLineAreaElement *area = makeBorder({{horizontal[size_t(j * nx + i)], true},
+                                                     {vertical[size_t(j * (nx + 1) + i + 1)], true},
+                                                     {horizontal[size_t((j + 1) * nx + i)], false},
+                                                     {vertical[size_t(j * (nx + 1) + i)], false}});
+            area->SetAbsRefX(origin.X + (i + 0.5) * size);
+            area->SetAbsRefY(origin.Y + (j + 0.5) * size);
+            grid.cells.push_back(addObject(*grid.areas, area, QStringLiteral("%1/%2").arg(i).arg(j)));
+        }
+    return grid;
 }
 
 QStringList errorNames(const TEntity *errors)

@@ -7,7 +7,11 @@
 #include "gis/forest-editing/checks/e_ErrorElements.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
+
+#include <memory>
+#include <vector>
 
 namespace pluvo::test {
 
@@ -30,6 +34,19 @@ TGeometryElement *addLine(TEntity &layer, std::initializer_list<TDoubleCoord> po
 // A map object with a new plain area (ring without the closing vertex).
 TGeometryElement *addArea(TEntity &layer, std::initializer_list<TDoubleCoord> points,
                           const QString &name = QString());
+// A grid of square cells bordered by shared lines: every cell edge is one
+// line object of `lines`, every cell one object of `areas` whose area walks
+// its four edges; label points in the middle. Cell (i, j) is named "i/j".
+struct CellGrid {
+    std::unique_ptr<TPolyLineCollection> lines = std::make_unique<TPolyLineCollection>();
+    std::unique_ptr<TAreaCollection> areas = std::make_unique<TAreaCollection>();
+    // The area objects by cell, row by row from the bottom.
+    std::vector<TGeometryElement *> cells;
+    int nx = 0;
+    TGeometryElement *cell(int i, int j) const { return cells[size_t(j * nx + i)]; }
+};
+CellGrid makeCellGrid(int nx, int ny, double size, TDoubleCoord origin = {0, 0});
+
 // The names of the error elements in the collection, in order.
 QStringList errorNames(const TEntity *errors);
 // The positions of the error elements, as "x;y".
