@@ -6,6 +6,8 @@
 #include "gis/forest-editing/checks/t_AreaOverlayCheck.h"
 #include "gis/forest-editing/checks/t_LineApproachChecks.h"
 #include "gis/forest-editing/checks/t_LineAreaChecks.h"
+#include "gis/forest-editing/checks/t_ParcelDuplicationCheck.h"
+#include "gis/models/parcels/e_ParcelModel.h"
 #include "gis/forest-editing/checks/tests/ChecksTestSupport.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
 
@@ -305,6 +307,54 @@ TEST_F(LayerChecks, OverlayInternalPartsAndALineLayer)
     onLines.DoIt();
     pump();
     EXPECT_EQ(onLines.ErrorsIfAny(), nullptr);
+}
+
+TEST_F(LayerChecks, ParcelWithPartsInTwoGroupsMarksEveryPart)
+{
+    Tgis_ParcelModel model;
+    model.CreateKatastrCislo(600001);
+    Tgis_SkupinaParcel *three = model.CreateSkupinaParcelCislo(3);
+    Tgis_SkupinaParcel *four = model.CreateSkupinaParcelCislo(4);
+    model.SetActualSkupinaParcel(three);
+    TAreaCollection layer;
+    auto addPart = [&](double x) {
+        Tgis_ParcelaCast *part = model.CreateParCast();
+        part->SetGeometry(makeArea({{x, 0}, {x, 10}, {x + 10, 10}, {x + 10, 0}}));
+        layer.AddAndUpdateRect(part);
+        return part;
+    };
+    model.CreateParcelaCislo(12, 3, -1);
+    Tgis_ParcelaCast *a = addPart(0);
+    Tgis_ParcelaCast *b = addPart(10);
+    four->SetNextParCast(b);
+    model.SetActualSkupinaParcel(three);
+    model.CreateParcelaCislo(13, 0, -1);
+    addPart(30);
+    addPart(40);
+    ASSERT_EQ(layer.GetCount(), 4);
+
+    TCHeckPARDuplication check;
+    check.SetCreateErrorElements(true);
+    check.SetErrorCode(9);
+    check.SetARE_PAR(&layer);
+    check.DoIt();
+    EXPECT_EQ(errorNames(check.Errors()), (QStringList{a->GetName() + QStringLiteral(" (3,600001)"),
+                                                       b->GetName() + QStringLiteral(" (4,600001)")}));
+    check.DoIt();
+    EXPECT_EQ(check.Errors()->GetCount(), 2);
+
+    // A part already carrying another check's error is passed over; its
+    // parcel is examined through its other part.
+    check.Errors()->FreeAll();
+    TErrorElementCollection other;
+    auto *foreign = new TErrorGeometryElement;
+    foreign->SetGeometry(a->Geometry());
+    other.AddAndUpdateRect(foreign);
+    TCHeckPARDuplication fresh;
+    fresh.SetCreateErrorElements(true);
+    fresh.SetARE_PAR(&layer);
+    fresh.DoIt();
+    EXPECT_EQ(fresh.Errors()->GetCount(), 2);
 }
 
 } // namespace
