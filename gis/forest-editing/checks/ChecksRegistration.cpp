@@ -8,6 +8,7 @@
 #include "gis/forest-editing/checks/t_LineApproachChecks.h"
 #include "gis/forest-editing/checks/t_LineAreaChecks.h"
 #include "gis/forest-editing/checks/t_ParcelDuplicationCheck.h"
+#include "gis/forest-editing/checks/t_SolveErrors.h"
 #include "gis/forest-editing/checks/t_SpatialChecks.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
@@ -25,8 +26,10 @@ void InitForestChecksModule()
     RegisterElementClasses<TCHeckAreaExists, TCheck_LIN_Approaching, TCheck_LIN_NodeAngles, TCheck_ARE_Overlay,
                            TCHeckPARDuplication>();
     RegisterElementClass<TErrorGeometryElementInterpret>();
-    // The two bases of the spatial checks are never made by name.
-    LeaveUnregistered<TCheckSpaceEntity, TCheckSpaceEntitySingleValue>();
+    RegisterElementClasses<TSolveShortLine, TSolveCriticalLinePointDistances, TSolveZeroLine>();
+    // The bases of the spatial checks and of the repairs are never made by
+    // name.
+    LeaveUnregistered<TCheckSpaceEntity, TCheckSpaceEntitySingleValue, TSolveErrors>();
 }
 
 } // namespace pluvo
