@@ -105,6 +105,20 @@ void TCheckTool::ShowCheckMessage(const QString &text)
     port::showMessage(text);
 }
 
+bool TCheckTool::LinesAndAreasGiven(TElement *lines, TElement *areas)
+{
+    auto *lineLayer = ElementAs<TEntity>(lines);
+    if (!lineLayer || lineLayer->NoElements()) {
+        ShowCheckMessage(GetName() + QStringLiteral(": vrstva Lines není definována nebo je prázdná!"));
+        return false;
+    }
+    if (!areas) {
+        ShowCheckMessage(GetName() + QStringLiteral(": Areas není definováno!"));
+        return false;
+    }
+    return true;
+}
+
 TGeometryElement *TCheckTool::MakeCarrier(const QString &name)
 {
     auto *carrier = new TGeometryElement;

@@ -86,6 +86,10 @@ protected:
     TGeometryElement *InputElement() const;
     // The modal message box of a check, through the host.
     static void ShowCheckMessage(const QString &text);
+    // The preconditions of the checks of a line layer against an area
+    // layer: the lines set and not empty, the areas set; otherwise one
+    // message box and false.
+    bool LinesAndAreasGiven(TElement *lines, TElement *areas);
     // Checks that test geometries which are no elements of a layer (border
     // lines, closed areas, area parts) carry each in a map object of their
     // own: made anew here as a child of the check and its Input.

@@ -61,16 +61,9 @@ void TCheck_LIN_Approaching::DoIt()
     SetProgress(0);
     ProcessPendingMessages();
     std::unordered_set<const TElement *> compared;
-    for (int i = 0;; ++i) {
-        lines = ElementAs<TEntity>(m_lines.get());
-        if (!lines || i >= lines->GetCount())
-            break;
-        StepProgress(i);
-        lines = ElementAs<TEntity>(m_lines.get());
-        if (!lines || i >= lines->GetCount())
-            break;
-        auto *object = ElementAs<TGeometryElement>(lines->Get(i));
-        auto *line1 = object ? ElementAs<TPolyLineElement>(object->Geometry()) : nullptr;
+    TGeometryElement *object = nullptr;
+    TPolyLineElement *line1 = nullptr;
+    for (int i = 0; lineObjectAt(i, object, line1); ++i) {
         if (!line1)
             continue;
         SetInput(object);
@@ -88,6 +81,22 @@ void TCheck_LIN_Approaching::DoIt()
             Process(line1, line2);
         }
     }
+}
+
+bool TCheck_LIN_Approaching::lineObjectAt(int index, TGeometryElement *&object, TPolyLineElement *&line)
+{
+    object = nullptr;
+    line = nullptr;
+    auto *lines = ElementAs<TEntity>(m_lines.get());
+    if (!lines || index >= lines->GetCount())
+        return false;
+    StepProgress(index);
+    lines = ElementAs<TEntity>(m_lines.get());
+    if (!lines || index >= lines->GetCount())
+        return false;
+    object = ElementAs<TGeometryElement>(lines->Get(index));
+    line = object ? ElementAs<TPolyLineElement>(object->Geometry()) : nullptr;
+    return true;
 }
 
 bool TCheck_LIN_Approaching::failAt(double x, double y, const QString &text)
@@ -224,20 +233,14 @@ void TCheck_LIN_Approaching::DoIt_()
     SetProgress(0);
     ProcessPendingMessages();
     TPointLineSnapTool snap;
-    snap.SetSnapQT(tree.get());
+    snap.SetFrameQT(tree.get());
+    snap.SetSnapToLine(true);
     snap.SetSnapToLinePoint(true);
     snap.SetSnapToLineBody(true);
     snap.SetSnapDistance(m_tolerance);
-    for (int i = 0;; ++i) {
-        lines = ElementAs<TEntity>(m_lines.get());
-        if (!lines || i >= lines->GetCount())
-            break;
-        StepProgress(i);
-        lines = ElementAs<TEntity>(m_lines.get());
-        if (!lines || i >= lines->GetCount())
-            break;
-        auto *object = ElementAs<TGeometryElement>(lines->Get(i));
-        auto *line = object ? ElementAs<TPolyLineElement>(object->Geometry()) : nullptr;
+    TGeometryElement *object = nullptr;
+    TPolyLineElement *line = nullptr;
+    for (int i = 0; lineObjectAt(i, object, line); ++i) {
         if (!line || line->GetCoordsCount() == 0)
             continue;
         SetInput(object);

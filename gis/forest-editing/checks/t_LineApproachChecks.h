@@ -45,6 +45,10 @@ public:
     void SetSkipSamePoints(bool v) { m_skipSamePoints = v; }
 
 private:
+    // The map object at the index of Lines and its line, read anew after a
+    // turn of the message loop (progress at every 50th); false at the end
+    // of the layer.
+    bool lineObjectAt(int index, TGeometryElement *&object, TPolyLineElement *&line);
     // A failure at the place with the text; true when Process goes on.
     bool failAt(double x, double y, const QString &text);
 

@@ -50,15 +50,9 @@ void TCheck_LIN_ARE::PrepareQTree()
 
 void TCheck_LIN_ARE::DoIt()
 {
+    if (!LinesAndAreasGiven(m_lines.get(), m_areas.get()))
+        return;
     auto *lines = ElementAs<TEntity>(m_lines.get());
-    if (!lines || lines->NoElements()) {
-        ShowCheckMessage(GetName() + QStringLiteral(": vrstva Lines není definována nebo je prázdná!"));
-        return;
-    }
-    if (!m_areas) {
-        ShowCheckMessage(GetName() + QStringLiteral(": Areas není definováno!"));
-        return;
-    }
     StartProgress(GetName(), 0, lines->GetLastIndex());
     SetProgressText(QStringLiteral("Pracovní struktura ploch"));
     ProcessPendingMessages();
@@ -124,15 +118,8 @@ void TCheck_ARE_LIN_LostLines::declareProperties(PropertyTable<TCheck_ARE_LIN_Lo
 
 void TCheck_ARE_LIN_LostLines::DoIt()
 {
-    auto *lines = ElementAs<TEntity>(m_lines.get());
-    if (!lines || lines->NoElements()) {
-        ShowCheckMessage(GetName() + QStringLiteral(": vrstva Lines není definována nebo je prázdná!"));
+    if (!LinesAndAreasGiven(m_lines.get(), m_areas.get()))
         return;
-    }
-    if (!m_areas) {
-        ShowCheckMessage(GetName() + QStringLiteral(": Areas není definováno!"));
-        return;
-    }
     MakeCarrier();
     StartProgress(GetName(), 0, 0);
     SetProgressText(QStringLiteral("hledání hranic ploch..."));

@@ -68,6 +68,13 @@ QString TCheckSpaceEntity::GetPositionText()
            QStringLiteral("]");
 }
 
+QString TCheckSpaceEntity::PositionMsg()
+{
+    if (Error() <= 0)
+        return QString();
+    return QStringLiteral(" sour:") + GetPositionText();
+}
+
 bool TCheckSpaceEntity::Fail(int state, double x, double y)
 {
     m_state = state;
@@ -249,9 +256,7 @@ TCheckPolyLineOverlay::~TCheckPolyLineOverlay() = default;
 
 QString TCheckPolyLineOverlay::GetErrorMsg()
 {
-    if (Error() <= 0)
-        return QString();
-    return QStringLiteral(" sour:") + GetPositionText();
+    return PositionMsg();
 }
 
 bool TCheckPolyLineOverlay::RunCheck()
@@ -333,9 +338,7 @@ TCheckPointPointDistance::~TCheckPointPointDistance() = default;
 
 QString TCheckPointPointDistance::GetErrorMsg()
 {
-    if (Error() <= 0)
-        return QString();
-    return QStringLiteral(" sour:") + GetPositionText();
+    return PositionMsg();
 }
 
 bool TCheckPointPointDistance::RunCheck()
@@ -396,9 +399,7 @@ TIntegerPropertyFilter *TCheckPointLineDistance::Filter()
 
 QString TCheckPointLineDistance::GetErrorMsg()
 {
-    if (Error() <= 0)
-        return QString();
-    return QStringLiteral(" sour:") + GetPositionText();
+    return PositionMsg();
 }
 
 bool TCheckPointLineDistance::buildTree(TElement *point)

@@ -26,6 +26,9 @@ public:
     bool CHeckErrorElement(TErrorGeometryElement *element, bool &skipKnown) override;
     // "[" X "," Y "]".
     virtual QString GetPositionText();
+    // " sour:" and the position after a failure, else empty: the failure
+    // text of the checks that measure no value of their own.
+    QString PositionMsg();
 
     double X() const { return m_x; }
     void SetX(double v) { m_x = v; }

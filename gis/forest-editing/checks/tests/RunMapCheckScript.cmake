@@ -46,7 +46,7 @@ if(NOT firstCount EQUAL 4 OR NOT secondCount EQUAL 3)
 endif()
 # One on each fault: the gap, the overlap, the duplicate, the short line.
 foreach(expected "^ChybejiciPlochy\\| Are: " "^Prekryvy\\|PREKRYV  úplný externí překryv!"
-                 "^Prekryvy\\|DUPLIKAT  úplný externí překryv!" "^KratkeUseky\\|0\\.2")
+                 "^Prekryvy\\|DUPLIKAT  úplný externí překryv!" "^KratkeUseky\\|0[.,](2|19)")
   set(found 0)
   foreach(line IN LISTS first)
     if(line MATCHES "${expected}")

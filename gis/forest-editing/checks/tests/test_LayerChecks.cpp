@@ -237,6 +237,23 @@ TEST_F(LayerChecks, ApproachKindsAndTheirPositions)
     }
 }
 
+TEST_F(LayerChecks, OlderApproachTestSnapsEveryVertex)
+{
+    TGeometryElementCollection lines;
+    addLine(lines, {{0, 0}, {10, 0}});
+    TGeometryElement *near = addLine(lines, {{5, 0.3}, {5, 8}});
+    addLine(lines, {{10, 0}, {20, 0}}); // joined at an end: no failure
+    TCheck_LIN_Approaching check;
+    check.SetCreateErrorElements(true);
+    check.SetOld(true);
+    check.SetTolerance(0.5);
+    check.SetLines(&lines);
+    check.DoIt();
+    ASSERT_EQ(check.Errors()->GetCount(), 1);
+    EXPECT_EQ(ElementAs<TErrorGeometryElement>(check.Errors()->Get(0))->Geometry(), near->Geometry());
+    EXPECT_EQ(errorPositions(check.Errors()), QStringList{QStringLiteral("5;0.3")});
+}
+
 TEST_F(LayerChecks, NodeAngleOfThreeDegreesFailsTenPasses)
 {
     for (double degrees : {3.0, 10.0}) {
