@@ -204,13 +204,14 @@ int draw(const QString &folder, const QString &file, const QString &picture)
     renderer.SetColor(0xFF8000); // blue-green-red: a strong blue
     renderer.SetNoRect(true);
     renderer.Reset(device.get());
-    for (TElement *e : errors->Children()) {
-        auto *collection = ElementAs<TEntity>(e);
-        for (TElement *error : collection ? collection->Children() : std::vector<TElement *>{e}) {
-            renderer.SetInput(error);
+    int drawn = 0;
+    for (TElement *e : errors->Children())
+        if (e->Is<TErrorGeometryElement>()) {
+            renderer.SetInput(e);
             renderer.DoIt();
+            ++drawn;
         }
-    }
+    std::printf("%d error elements drawn\n", drawn);
     renderer.Close();
     device->SaveToFile(picture);
     holder.RemoveElement(device.get());
