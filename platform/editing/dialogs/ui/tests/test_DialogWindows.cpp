@@ -1,0 +1,137 @@
+// The line dialogs' windows: what the person does in the widgets reaches
+// the dialog. With VOREM_SCREENSHOT_DIR set (a run under xvfb-run) the
+// TopoL line dialog is saved there as a picture while it is shown.
+
+#include "platform/editing/dialogs/tests/DialogsTestSupport.h"
+#include "platform/editing/dialogs/ui/DialogWindows.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/spatial/t_SnapTool.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace pluvo::test {
+namespace {
+
+class DialogWindowsTest : public DialogsWorldTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test_editing_dialogs_ui";
+        static char *argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+    void SetUp() override
+    {
+        DialogsWorldTest::SetUp();
+        InitEditingDialogsUiModule();
+        catalogue = loadCatalogue();
+        snap = new TPointLineSnapTool;
+        snap->SetSnapToLine(true);
+        mainTool->AddTool(snap);
+        dialog = new TTopolLineDialog;
+        mainTool->AddTool(dialog);
+        dialog->SetCaption(QStringLiteral("Linie TopoLu"));
+        dialog->SetSnapTool(snap);
+        dialog->SetDynamicProps(QStringLiteral("VLASTNIK"));
+        dialog->SetDruhyList(QStringLiteral("ALL"));
+        line = new TTopolLineElement;
+        auto *polyline = new TPolyLineElement;
+        polyline->AddXY(0, 0);
+        polyline->AddXY(30, 40);
+        line->SetGeometry(polyline);
+        line->SetDruh(12);
+        line->SetBarva(3);
+        line->SetZnacka(101);
+        world->ObjectModel()->AddElement(line);
+        dialog->SetInput(line);
+        dialog->SetPropertyStringByName("FreeToDelete", "True");
+        dialog->SetPropertyStringByName("FreeToChangeGeometry", "True");
+    }
+
+    template <class W> static W *child(TPLUVOForm &form, const char *name)
+    {
+        auto *window = dynamic_cast<TTopolLineDialog_Window &>(form).Window();
+        W *widget = window->findChild<W *>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    TTopolDruhy *catalogue = nullptr;
+    TPointLineSnapTool *snap = nullptr;
+    TTopolLineDialog *dialog = nullptr;
+    TTopolLineElement *line = nullptr;
+};
+
+TEST_F(DialogWindowsTest, WidgetsReachTheDialog)
+{
+    ASSERT_NE(dynamic_cast<TTopolLineDialog_Window *>(dialog->TLForm()), nullptr);
+    bool copyHidden = false, snapDetailsOff = false;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+        if (auto *picker = dynamic_cast<TSimpleColordialog_Window *>(&form)) {
+            picker->Window()->findChild<QPushButton *>(QStringLiteral("Panel13"))->click();
+            return 0;
+        }
+        EXPECT_TRUE(dynamic_cast<TTopolLineDialog_Window &>(form).Window()->isVisible());
+        copyHidden = child<QPushButton>(form, "b_CreateCopy")->isHidden();
+        child<QComboBox>(form, "ComboDruh")->setCurrentIndex(2); // Potok
+        EXPECT_EQ(child<QPushButton>(form, "ColorPanel")->text(), "1");
+        EXPECT_EQ(child<QSpinBox>(form, "ed_Znacka")->value(), 140);
+        child<QPushButton>(form, "ColorPanel")->click();
+        EXPECT_EQ(child<QPushButton>(form, "ColorPanel")->text(), "12");
+        child<QSpinBox>(form, "ed_AtrPuv")->setValue(4);
+        child<QCheckBox>(form, "cb_SnapToLine")->click();
+        snapDetailsOff = !child<QCheckBox>(form, "cb_SnapToLinePoint")->isEnabled();
+        if (const QByteArray folder = qgetenv("VOREM_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            QDialog *window = dynamic_cast<TTopolLineDialog_Window &>(form).Window();
+            window->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/topol-line-dialog.png"));
+        }
+        child<QPushButton>(form, "b_DeletePoint")->click();
+        return 0;
+    });
+    dialog->DoIt();
+    EXPECT_TRUE(copyHidden);
+    EXPECT_TRUE(snapDetailsOff);
+    EXPECT_EQ(dialog->Result(), ldDeletePoint);
+    EXPECT_EQ(line->Druh(), 14);
+    EXPECT_EQ(line->Barva(), 12);
+    EXPECT_EQ(line->Znacka(), 140);
+    EXPECT_EQ(line->Presnost(), 4);
+    EXPECT_FALSE(snap->SnapToLine()) << "the unchecked box is written back";
+    EXPECT_FALSE(dialog->TLForm()->Visible());
+}
+
+TEST_F(DialogWindowsTest, ClosingTheWindowCancelsAndNobodyToAnswerConfirms)
+{
+    TPLUVOForm::SetModalAnswerer([](TPLUVOForm &form) {
+        dynamic_cast<TTopolLineDialog_Window &>(form).Window()->close();
+        return 0;
+    });
+    dialog->DoIt();
+    EXPECT_EQ(dialog->Result(), ldCancel);
+    EXPECT_EQ(line->Druh(), 12);
+
+    TPLUVOForm::SetModalAnswerer(nullptr);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        dialog->DoIt();
+        EXPECT_EQ(dialog->Result(), ldStore);
+    }
+}
+
+} // namespace
+} // namespace pluvo::test
+
+// fontconfig keeps a few bytes of its configuration that no call of its API
+// frees; the windows' texts load it. Under X11 the platform's D-Bus
+// connection keeps a buffer the same way.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libdbus-1.so";
+}
