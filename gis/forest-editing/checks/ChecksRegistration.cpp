@@ -4,6 +4,7 @@
 #include "gis/forest-editing/checks/t_AreaExistsCheck.h"
 #include "gis/forest-editing/checks/t_AreaOverlayCheck.h"
 #include "gis/forest-editing/checks/t_CheckTool.h"
+#include "gis/forest-editing/checks/t_KindChecks.h"
 #include "gis/forest-editing/checks/t_ErrorGeometryElementInterpret.h"
 #include "gis/forest-editing/checks/t_LineApproachChecks.h"
 #include "gis/forest-editing/checks/t_LineAreaChecks.h"
@@ -26,7 +27,8 @@ void InitForestChecksModule()
     RegisterElementClasses<TCHeckAreaExists, TCheck_LIN_Approaching, TCheck_LIN_NodeAngles, TCheck_ARE_Overlay,
                            TCHeckPARDuplication>();
     RegisterElementClass<TErrorGeometryElementInterpret>();
-    RegisterElementClasses<TSolveShortLine, TSolveCriticalLinePointDistances, TSolveZeroLine>();
+    RegisterElementClasses<TSolveShortLine, TSolveCriticalLinePointDistances, TSolveZeroLine,
+                           TSolveDruhBarvaZnacka, TCheck_Druhy>();
     // The bases of the spatial checks and of the repairs are never made by
     // name.
     LeaveUnregistered<TCheckSpaceEntity, TCheckSpaceEntitySingleValue, TSolveErrors>();
