@@ -17,8 +17,8 @@
 #include "gis/forest-editing/checks/t_LineApproachChecks.h"
 #include "gis/forest-editing/checks/t_LineAreaChecks.h"
 #include "gis/forest-editing/checks/t_SpatialChecks.h"
-#include "platform/display/DisplayRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
@@ -38,13 +38,48 @@ double benchSeconds(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// The bench map with its areas bordered by the line objects themselves, as
+// a forest map's stand-group areas are: each area walks its four cell
+// edges (the same line objects as the line layer), its label point kept.
+bench::ForestBenchMap makeBorderedMap()
+{
+    bench::ForestBenchMap map = bench::makeForestBenchMap();
+    constexpr int nx = bench::kMapCellsX;
+    constexpr int ny = bench::kMapCellsY;
+    const std::vector<TElement *> lines = map.lines->Children();
+    auto lineAt = [&lines](int index) {
+        return ElementAs<TPolyLineElement>(ElementAs<TGeometryElement>(lines[size_t(index)])->Geometry());
+    };
+    auto horizontal = [&](int i, int j) { return lineAt(j * nx + i); };
+    auto vertical = [&](int i, int j) { return lineAt((ny + 1) * nx + i * ny + j); };
+    const std::vector<TElement *> areas = map.areas->Children();
+    for (size_t k = 0; k < areas.size(); ++k) {
+        const int i = int(k) % nx;
+        const int j = ny - 1 - int(k) / nx;
+        auto *object = ElementAs<TGeometryElement>(areas[k]);
+        const double x = object->Geometry()->GetX();
+        const double y = object->Geometry()->GetY();
+        auto *border = new TPolyLineAreaElement;
+        border->AddPolyLine(horizontal(i, j), true);
+        border->AddPolyLine(vertical(i + 1, j), true);
+        border->AddPolyLine(horizontal(i, j + 1), false);
+        border->AddPolyLine(vertical(i, j), false);
+        border->RecalculateRect();
+        object->SetGeometry(border);
+        border->SetAbsRefX(x);
+        border->SetAbsRefY(y);
+    }
+    map.areas->ResetAndUpdate();
+    return map;
+}
+
 const bench::ForestBenchMap &benchMap()
 {
     static const bench::ForestBenchMap map = [] {
         bench::registerMapClasses();
         InitExchangeModule();
         InitForestChecksModule();
-        return bench::makeForestBenchMap();
+        return makeBorderedMap();
     }();
     return map;
 }
@@ -74,8 +109,19 @@ struct GeosMap {
         for (TElement *e : map.areas->Children()) {
             TGeometry *g = ElementAs<TGeometryElement>(e)->Geometry();
             auto *area = ElementAs<TAreaElement>(g);
-            areas.push_back(
-                GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, sequence(area)), nullptr, 0));
+            // The border walk, repeated vertices dropped and the ring closed.
+            std::vector<TDoubleCoord> ring;
+            for (int i = 0; i < area->GetCoordsCount(); ++i) {
+                const TDoubleCoord p{area->GetX(i), area->GetY(i)};
+                if (ring.empty() || ring.back().X != p.X || ring.back().Y != p.Y)
+                    ring.push_back(p);
+            }
+            if (ring.front().X != ring.back().X || ring.front().Y != ring.back().Y)
+                ring.push_back(ring.front());
+            GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h, unsigned(ring.size()), 2);
+            for (size_t i = 0; i < ring.size(); ++i)
+                GEOSCoordSeq_setXY_r(h, seq, unsigned(i), ring[i].X, ring[i].Y);
+            areas.push_back(GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0));
             labels.push_back(GEOSGeom_createPointFromXY_r(h, g->GetX(), g->GetY()));
         }
     }
