@@ -59,6 +59,7 @@
 #include "gis/models/forest/build/BuildRegistration.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "gis/models/reports/ReportsRegistration.h"
+#include "gis/forest-editing/checks/ChecksRegistration.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
@@ -257,6 +258,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("rasters, tile and WMS layers", &pluvo::InitDisplayRastersModule);
     pluvo::AddModuleInitialisation("forest map builders", &pluvo::InitForestBuildModule);
     pluvo::AddModuleInitialisation("map reports and workbook tools", &pluvo::InitGisReportsModule);
+    pluvo::AddModuleInitialisation("forest map checks and repairs", &pluvo::InitForestChecksModule);
     pluvo::AddModuleInitialisation("exchange-file import", &pluvo::InitXmlImportModule);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
