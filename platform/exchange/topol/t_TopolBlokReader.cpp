@@ -182,8 +182,13 @@ void TTopoLBlokReader::PassSettings(TTopoLReader &reader)
 
 void TTopoLBlokReader::NameCollection(TRectEntity *collection, const QString &type) const
 {
-    if (collection)
-        collection->SetName(BlockName() + QLatin1Char(' ') + type);
+    if (!collection)
+        return;
+    collection->SetName(BlockName() + QLatin1Char(' ') + type);
+    if (auto *layer = dynamic_cast<TGeometryElementCollection *>(collection)) {
+        layer->SetBlockName(BlockName());
+        layer->SetTYPE(type);
+    }
 }
 
 bool TTopoLBlokReader::OKInRectLimits(const TElement *element) const
