@@ -8,6 +8,7 @@
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/ProgramPaths.h"
+#include "platform/core/world/RunScope.h"
 #include "platform/core/world/e_World.h"
 #include "platform/port/ui/Host.h"
 
@@ -86,7 +87,11 @@ QPushButton *ForestryButtons::addButton(const QString &caption, std::function<vo
 {
     auto *button = new QPushButton(caption, this);
     button->setObjectName(caption);
-    connect(button, &QPushButton::clicked, this, [work = std::move(work)] { work(); });
+    // Each button's work is one command: answers given for all hold for it.
+    connect(button, &QPushButton::clicked, this, [work = std::move(work)] {
+        const pluvo::RunScope command;
+        work();
+    });
     return button;
 }
 

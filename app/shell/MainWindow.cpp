@@ -6,6 +6,7 @@
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/values/e_ListElements.h"
+#include "platform/core/world/RunScope.h"
 #include "platform/core/world/e_World.h"
 #include "platform/port/ui/Host.h"
 
@@ -157,7 +158,10 @@ QAction *MainWindow::addAction(QMenu *menu, const char *name, const QString &cap
     if (!shortcut.isNull())
         action->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + shortcut));
     if (effect)
-        connect(action, &QAction::triggered, this, [effect = std::move(effect)] { effect(); });
+        connect(action, &QAction::triggered, this, [effect = std::move(effect)] {
+            const pluvo::RunScope command;
+            effect();
+        });
     menu->addAction(action);
     return action;
 }

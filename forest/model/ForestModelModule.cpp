@@ -14,6 +14,7 @@
 #include "forest/model/sets/e_Vlastnosti.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/world/RunScope.h"
 
 namespace pluvo {
 
@@ -55,6 +56,13 @@ void InitForestModelModule()
     // bark by the conifer test of the model species.
     NastavTabulkyZasob(nullptr);
     NastavTestJehlicnanu(nullptr);
+    // "Ano všem" and "Ne všem" to the questions on felling areas and volumes
+    // hold for the command or script run they were given in.
+    static const bool questionsPerRun = [] {
+        AddRunStartHook(&ZapomenOdpovediNaDotazyTezby);
+        return true;
+    }();
+    (void)questionsPerRun;
 }
 
 } // namespace pluvo

@@ -1,5 +1,6 @@
 #include "platform/geometry/GeometryRegistration.h"
 
+#include "platform/core/condition/e_Selectors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/spatial/SpatialRegistration.h"
 #include "platform/geometry/shapes/e_BGIText.h"
@@ -14,10 +15,43 @@
 #include "platform/geometry/coords/e_WCS.h"
 #include "platform/geometry/shapes/t_SortElements.h"
 
+#include <QList>
+#include <QSet>
+
 namespace pluvo {
+
+namespace {
+
+// A grouping tool filed an element into a group: a group that keeps a
+// rectangle grows by the element, and so do its owners that keep one, up
+// the whole chain (each owner once, as an element may have several).
+void extendGroupRectangles(TElement *group, TElement *element)
+{
+    auto *rectGroup = dynamic_cast<TRectEntity *>(group);
+    if (!rectGroup)
+        return;
+    rectGroup->UpdateRect(element);
+    QList<TElement *> pending{group};
+    QSet<TElement *> seen{group};
+    while (!pending.isEmpty()) {
+        TElement *current = pending.takeLast();
+        for (int i = 0; i < current->GetOwnersCount(); ++i) {
+            TElement *owner = current->GetOwnerEntity(i);
+            auto *rectOwner = dynamic_cast<TRectEntity *>(owner);
+            if (!rectOwner || seen.contains(owner))
+                continue;
+            seen.insert(owner);
+            rectOwner->UpdateRect(current);
+            pending.append(owner);
+        }
+    }
+}
+
+} // namespace
 
 void RegisterCoordinateClasses()
 {
+    SetGroupFiledHook(&extendGroupRectangles);
     RegisterElementClasses<TCoordinate, T2DCoordinate, T3DCoordinate, TRectangle, TRectEntity, TText,
                            TDrawRectangle, TSelectedElement, TPathRectInfoElement>();
 }

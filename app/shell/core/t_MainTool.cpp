@@ -3,6 +3,7 @@
 #include "app/shell/core/e_Project.h"
 #include "app/shell/core/e_StatLayerInfo.h"
 #include "app/shell/core/t_ProgressMonitor.h"
+#include "platform/core/world/RunScope.h"
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
@@ -349,6 +350,9 @@ void TMainTool::HandleMessage(TPluvoMessage *&message, bool &handled)
     handled = false;
     if (!message)
         return;
+    // Every command the desktop posts is a run of its own; messages handled
+    // while a run pumps the queue belong to that run.
+    const RunScope run;
     const int code = message->Message();
     if (code >= tm_StartProgress && code <= tm_ProgressText && !HasProgressHandler()) {
         routeProgress(message);

@@ -22,6 +22,14 @@ bool AnnounceZeroGroupArea = true;
 bool TOAreaQuestionAnswer = false;
 bool TOAreaQuestionForAll = false;
 
+void ZapomenOdpovediNaDotazyTezby()
+{
+    TOAreaQuestionAnswer = false;
+    TOAreaQuestionForAll = false;
+    for (int &state : TOVolumeQuestionState)
+        state = 0;
+}
+
 namespace {
 
 // Areas at or below this count as none: nothing is divided by them.

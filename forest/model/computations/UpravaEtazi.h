@@ -21,6 +21,10 @@ extern bool AnnounceZeroGroupArea;
 // regeneration volume follows the area, and whether it was given for all.
 extern bool TOAreaQuestionAnswer;
 extern bool TOAreaQuestionForAll;
+// Forgets the answers given for all to the felling questions (this area
+// question and the volume questions per felling method): each command or
+// script run asks afresh.
+void ZapomenOdpovediNaDotazyTezby();
 
 // Bare land: age 0, no species rows, afforestation kind "1", "4" or "-".
 bool JeHolina(const TEtaz &storey);

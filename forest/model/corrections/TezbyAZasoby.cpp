@@ -9,6 +9,7 @@
 
 #include "forest/codelists/ForestTexts.h"
 #include "forest/mensuration/BarkAndSiteClass.h"
+#include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/sets/e_Vlastnosti.h"
 
 #include <cmath>
@@ -283,6 +284,48 @@ void snizZakmProPirmu(TOddeleni &odd, KontextOpravy &ctx)
     });
 }
 
+// The stocks of every species by the newer stand tables. The row is
+// computed on the side and put back as it was; the values that changed are
+// then written through the journal, so that the run's protocol names them
+// and a failed run takes them back.
+void doplnNoveTabulky(TOddeleni &odd, KontextOpravy &ctx)
+{
+    ProjdiDreviny(odd, [&](TEtaz &, TDrevina &row) {
+        const int tab = row.FZAS_TAB_HA2;
+        const int ha = row.FDR_ZAS_HA2;
+        const int cel = row.FDR_ZAS_CEL2;
+        const int stems = row.FPOCET_KMENU;
+        const double basal = row.FVYCETNI_ZAKLADNA;
+        const bool edited = row.BylEditovan();
+        const auto putBack = [&] {
+            row.FZAS_TAB_HA2 = tab;
+            row.FDR_ZAS_HA2 = ha;
+            row.FDR_ZAS_CEL2 = cel;
+            row.FPOCET_KMENU = stems;
+            row.FVYCETNI_ZAKLADNA = basal;
+            row.SetBylEditovan(edited);
+        };
+        try {
+            vypoctiZasobyPonovu(row);
+        } catch (...) {
+            putBack();
+            throw;
+        }
+        const int newTab = row.FZAS_TAB_HA2;
+        const int newHa = row.FDR_ZAS_HA2;
+        const int newCel = row.FDR_ZAS_CEL2;
+        const int newStems = row.FPOCET_KMENU;
+        const double newBasal = row.FVYCETNI_ZAKLADNA;
+        putBack();
+        ZurnalOprav &z = ctx.zurnal;
+        z.pole(row, "ZAS_TAB_HA", &TDrevina::FZAS_TAB_HA2, newTab);
+        z.pole(row, "DR_ZAS_HA", &TDrevina::FDR_ZAS_HA2, newHa);
+        z.pole(row, "DR_ZAS_CEL", &TDrevina::FDR_ZAS_CEL2, newCel);
+        z.pole(row, "POCET_KMENU", &TDrevina::FPOCET_KMENU, newStems);
+        z.pole(row, "VYCETNI_ZAKLADNA", &TDrevina::FVYCETNI_ZAKLADNA, newBasal);
+    });
+}
+
 } // namespace
 
 void PridejTezbyAZasoby(std::vector<OperaceOddeleni> &t)
@@ -309,6 +352,7 @@ void PridejTezbyAZasoby(std::vector<OperaceOddeleni> &t)
     t.push_back({QStringLiteral("Odkorneni"), totals, &odkorneni});
     t.push_back({QStringLiteral("SrovnejDR_ZAS_HAaN_ObjemHaTVDreviny"), {}, &srovnejKontrolniZasoby});
     t.push_back({QStringLiteral("SnizZakmProPirmu1"), {}, &snizZakmProPirmu});
+    t.push_back({QStringLiteral("DoplnNoveTabulky"), {}, &doplnNoveTabulky});
 }
 
 } // namespace pluvo

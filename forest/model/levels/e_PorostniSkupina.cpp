@@ -316,7 +316,7 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
     t.readOnly("JeHolina", &Self::JeHolinaProp);
     t.readOnly("JeIndex_vxyz", &Self::JeIndex_vxyz);
     t.field("HOSP_TV", &Self::FHOSP_TV);
-    t.field("EtVedle", &Self::FEtVedle);
+    t.add("EtVedle", &Self::EtVedle, &Self::SetEtVedle);
     t.field("PRO_P", &Self::FPRO_P);
     t.add("PRO_P_XML", &Self::PRO_P_XML, &Self::SetPRO_P_XML).stored(false);
     t.field("PRO_PMenit", &Self::FPRO_PMenit);
@@ -561,5 +561,14 @@ void TEtaz::VlastnostiMNCreate()
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TPorostniSkupinaMoje, TPorostniSkupina, kPorostniSkupinaUnit)
+
+void TEtaz::SetEtVedle(const QString &value)
+{
+    const QString mark = forest::StripBlanks(value).toUpper();
+    if (mark == QLatin1String("A"))
+        FEtVedle = mark;
+    else if (mark.isEmpty())
+        FEtVedle.clear();
+}
 
 } // namespace pluvo

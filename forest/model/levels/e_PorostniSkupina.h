@@ -368,6 +368,10 @@ public:
     // integer (a text that is none raises a conversion error).
     int MZDi() const { return FMZD < 0 ? 0 : FMZD; }
     void SetMZDi(int percent) { FMZD = percent; }
+    // The side-storey mark: "A" (any case, blanks aside) sets it, a blank
+    // value clears it, anything else leaves it as it was.
+    QString EtVedle() const { return FEtVedle; }
+    void SetEtVedle(const QString &value);
     QString MZDs() const;
     void SetMZDs(const QString &text);
     // Empty unless MZD is required; then the value, or for none "0" (empty

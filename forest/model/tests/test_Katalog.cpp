@@ -374,7 +374,8 @@ TEST_F(Katalog, EveryStoredValueRoundTripsByName)
         auto roundTrips = [](const PropInfo &p) {
             return p.hasGetter() && p.hasSetter() && p.kind != tkClass && p.storedDeclared() &&
                    p.name != QStringLiteral("PouzivatPlochuJakoVymeru") &&
-                   p.name != QStringLiteral("LHO"); // a yes/no flag: its write keeps "A" or "N"
+                   p.name != QStringLiteral("LHO") && // a yes/no flag: its write keeps "A" or "N"
+                   p.name != QStringLiteral("EtVedle"); // the side-storey mark takes only "A" or blank
         };
         for (int i = FirstDataPropertyIndex(*c); i < int(props.size()); ++i) {
             const PropInfo &p = *props[size_t(i)];

@@ -1,5 +1,7 @@
 #include "platform/core/world/t_OldMainTool.h"
 
+#include "platform/core/world/RunScope.h"
+
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -62,6 +64,7 @@ void TOldMainTool::SetExecuteScript(const QString &fileName)
     TTool *interpreter = newInterpreter();
     if (!interpreter)
         return;
+    const RunScope run;
     const qint32 ref = ElementHandles::refOf(interpreter);
     interpreter->SetPropertyStringByName(QStringLiteral("FileName"), ExpandProgramPath(fileName));
     interpreter->DoIt();

@@ -182,8 +182,13 @@ void TTopoLBlokReader::PassSettings(TTopoLReader &reader)
 
 void TTopoLBlokReader::NameCollection(TRectEntity *collection, const QString &type) const
 {
-    if (collection)
-        collection->SetName(BlockName() + QLatin1Char(' ') + type);
+    if (!collection)
+        return;
+    collection->SetName(BlockName() + QLatin1Char(' ') + type);
+    if (auto *layer = dynamic_cast<TGeometryElementCollection *>(collection)) {
+        layer->SetBlockName(BlockName());
+        layer->SetTYPE(type);
+    }
 }
 
 bool TTopoLBlokReader::OKInRectLimits(const TElement *element) const
@@ -490,9 +495,20 @@ void TGetTopolPathExts::DoIt()
         reader.ReadBlockExts(pathEl);
         return;
     }
-    // Rasters are measured by the raster layer; here the path is only
-    // marked as one.
+    // Any other path is a raster file. The raster element belongs to the
+    // map display, above this library: it is made by its registered class
+    // name, activated on the file and asked for its rectangle.
     pathEl->SetR(true);
+    if (!QFileInfo::exists(path))
+        return;
+    const ClassInfo *rasterClass = GetRegisteredClass(QStringLiteral("TRaster"));
+    if (!rasterClass || !rasterClass->create || !rasterClass->inheritsFrom(TRectEntity::staticClass()))
+        return;
+    std::unique_ptr<TRectEntity> raster(static_cast<TRectEntity *>(rasterClass->create()));
+    raster->SetPropertyStringByName(QStringLiteral("FileName"), path);
+    raster->SetPropertyBooleanByName(QStringLiteral("Active"), true);
+    if (raster->IsValid())
+        pathEl->UpdateRect(raster.get());
 }
 
 } // namespace pluvo

@@ -14,6 +14,8 @@ PLUVO_DEFINE_CLASS(TGeometryElementCollection, TRectEntity, "e_GECollections")
 void TGeometryElementCollection::declareProperties(PropertyTable<TGeometryElementCollection> &t)
 {
     declareOverrides(t);
+    t.add("BlockName", &Self::BlockName, &Self::SetBlockName).storedWhen(&Self::HasBlockOrigin);
+    t.add("TYPE", &Self::TYPE, &Self::SetTYPE).storedWhen(&Self::HasBlockOrigin);
 }
 
 void TGeometryElementCollection::HandleMessage(TPluvoMessage *&message, bool &handled)

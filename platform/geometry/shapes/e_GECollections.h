@@ -53,6 +53,20 @@ public:
     virtual void on_tm_DivideGeometry(TPluvoMessage *&message, bool &handled);
 
     void HandleMessage(TPluvoMessage *&message, bool &handled) override;
+
+    // A layer read from a TopoL block knows its block folder and its layer
+    // type (PNT, LIN, ARE, TXT ...), by which the block-layer tools sort and
+    // pick layers; other layers leave both empty, and only a layer that has
+    // them stores them in model files.
+    QString BlockName() const { return m_blockName; }
+    void SetBlockName(const QString &folder) { m_blockName = folder; }
+    QString TYPE() const { return m_type; }
+    void SetTYPE(const QString &type) { m_type = type; }
+    bool HasBlockOrigin() const { return !m_blockName.isEmpty() || !m_type.isEmpty(); }
+
+private:
+    QString m_blockName;
+    QString m_type;
 };
 
 class TPointCollection : public TGeometryElementCollection {

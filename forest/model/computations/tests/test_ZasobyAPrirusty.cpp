@@ -8,12 +8,15 @@
 #include "forest/mensuration/StandTables.h"
 #include "forest/model/computations/Prirusty.h"
 #include "forest/model/computations/ZasobyDrevin.h"
+#include "forest/model/ForestModelModule.h"
+#include "platform/core/world/RunScope.h"
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/sets/ForestText.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -216,6 +219,43 @@ TEST_F(ZasobyAPrirusty, BarkSwitchAndTinyStoreysAroundTheAreaRecomputation)
     upravZasobyZakmZastDleetaz_PS(*storey);
     EXPECT_EQ(row->FDR_ZAS_CEL2, 600);
     EXPECT_TRUE(BezKury);
+    TOVolumeQuestionState[0] = 0;
+}
+
+// "Ne všem" to the felling-volume question silences it for the rest of the
+// command or script run it was given in; the next run asks again. A run
+// started inside a run (a script a command starts) is part of it.
+TEST_F(ZasobyAPrirusty, AnAnswerForAllHoldsForTheRunItWasGivenIn)
+{
+    InitForestModelModule();
+    TDrevina *row = addRow("SM", 100);
+    row->FZPZADZAS = QStringLiteral("1");
+    row->FDR_ZAS_HA2 = 300;
+    storey->FETAZ_PS = 2.0;
+    storey->FTO_ZPUSOB = QStringLiteral("4");
+    storey->FTO_P = 1.0;
+    const auto questions = [this] {
+        return std::count_if(host.calls.begin(), host.calls.end(),
+                             [](const port::ScriptedHost::Call &c) { return c.kind == QLatin1String("ask"); });
+    };
+    {
+        const RunScope command;
+        host.answers = {port::MsgButton::NoToAll};
+        upravZasobyZakmZastDleetaz_PS(*storey);
+        EXPECT_EQ(questions(), 1);
+        {
+            const RunScope scriptOfTheCommand;
+            upravZasobyZakmZastDleetaz_PS(*storey);
+        }
+        upravZasobyZakmZastDleetaz_PS(*storey);
+        EXPECT_EQ(questions(), 1);
+    }
+    {
+        const RunScope nextCommand;
+        host.answers = {port::MsgButton::No};
+        upravZasobyZakmZastDleetaz_PS(*storey);
+        EXPECT_EQ(questions(), 2);
+    }
     TOVolumeQuestionState[0] = 0;
 }
 

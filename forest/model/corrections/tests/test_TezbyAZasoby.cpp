@@ -5,6 +5,7 @@
 #include "forest/model/corrections/tests/MaleOddeleni.h"
 
 #include "forest/mensuration/BarkAndSiteClass.h"
+#include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/sets/e_Vlastnosti.h"
 
 #include <gtest/gtest.h>
@@ -318,3 +319,53 @@ TEST(TezbyAZasoby, MzdClearedWhereNoneIsRequired)
 }
 
 } // namespace
+
+// The stocks by the newer stand tables, run by name: each species gets what
+// the stand tables' recomputation gives it, the changed values are named in
+// the run's protocol, and a run failing at the second species is undone.
+TEST(TezbyAZasoby, NewStandTablesRunByNameAndUndoneOnFailure)
+{
+    const auto build = [](Skupina &s) {
+        TDrevina *beech = s.m.drevina(*s.etaz, "BK", 60);
+        TDrevina *spruce = s.m.drevina(*s.etaz, "SM", 40);
+        for (TDrevina *row : {beech, spruce}) {
+            row->FVYSKA = 26;
+            row->FTLOUSTKA = 30;
+            row->FZPZADZAS = QStringLiteral("0"); // stocks from the share
+            row->FDR_ZAS_HA2 = 1;
+            row->FDR_ZAS_CEL2 = 1;
+        }
+        return std::pair{beech, spruce};
+    };
+    Skupina expected;
+    const auto [beechWanted, spruceWanted] = build(expected);
+    vypoctiZasobyPonovu(*beechWanted);
+    vypoctiZasobyPonovu(*spruceWanted);
+    ASSERT_GT(beechWanted->FZAS_TAB_HA2, 0);
+
+    Skupina s;
+    const auto [beech, spruce] = build(s);
+    const VysledekOperace r = s.m.spust(QStringLiteral("DoplnNoveTabulky"));
+    ASSERT_TRUE(r.uspech) << r.chyba.toStdString();
+    for (const auto &[got, wanted] : {std::pair{beech, beechWanted}, std::pair{spruce, spruceWanted}}) {
+        EXPECT_EQ(got->FZAS_TAB_HA2, wanted->FZAS_TAB_HA2);
+        EXPECT_EQ(got->FDR_ZAS_HA2, wanted->FDR_ZAS_HA2);
+        EXPECT_EQ(got->FDR_ZAS_CEL2, wanted->FDR_ZAS_CEL2);
+        EXPECT_EQ(got->FPOCET_KMENU, wanted->FPOCET_KMENU);
+        EXPECT_DOUBLE_EQ(got->FVYCETNI_ZAKLADNA, wanted->FVYCETNI_ZAKLADNA);
+        EXPECT_TRUE(got->BylEditovan());
+    }
+    EXPECT_TRUE(r.protokol.join('\n').contains(QStringLiteral("ZAS_TAB_HA"))) << r.protokol.join('\n').toStdString();
+
+    Skupina failing;
+    const auto [first, second] = build(failing);
+    (void)first;
+    const Snimek before = Vyfot(*failing.m.odd);
+    const VysledekOperace f =
+        failing.m.spust(QStringLiteral("DoplnNoveTabulky"), {}, [second = second](TObecnyLesniPrvek &e) {
+            if (&e == second)
+                throw ChybaZapisu(QStringLiteral("vložená chyba"));
+        });
+    ASSERT_FALSE(f.uspech);
+    EXPECT_EQ(Rozdil(before, Vyfot(*failing.m.odd)), QStringList());
+}

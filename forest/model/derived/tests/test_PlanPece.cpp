@@ -161,6 +161,26 @@ TEST_F(PlanPece, GeneticClassByStoredClassSpeciesAndAge)
     }
 }
 
+// The side-storey mark as written by name (scripts, stores, the grid):
+// "A" in any case and with blanks sets it, a blank value clears it, any
+// other value leaves the mark it had.
+TEST_F(PlanPece, SideStoreyMarkTakesOnlyAOrBlank)
+{
+    struct Case {
+        const char *before, *written, *after;
+    };
+    const Case cases[] = {
+        {"", "A", "A"}, {"", " a ", "A"}, {"A", "", ""}, {"A", "   ", ""},
+        {"A", "B", "A"}, {"", "x", ""},  {"A", "AA", "A"},
+    };
+    for (const Case &c : cases) {
+        storey->FEtVedle = QString::fromLatin1(c.before);
+        storey->SetPropertyStringByName(QStringLiteral("EtVedle"), QString::fromLatin1(c.written));
+        EXPECT_EQ(storey->GetPropertyStringByName(QStringLiteral("EtVedle")), QString::fromLatin1(c.after))
+            << '"' << c.before << "\" <- \"" << c.written << '"';
+    }
+}
+
 TEST_F(PlanPece, StructureCodeAndDeadWoodVolume)
 {
     TDrevina *row = addRow("SM", 100, 10);

@@ -12,6 +12,8 @@
 #include "platform/display/output/MemoryStatus.h"
 #include "platform/display/rasters/e_Raster.h"
 #include "platform/display/rasters/t_RasterInterpret.h"
+#include "platform/exchange/topol/t_TopolBlokReader.h"
+#include "platform/geometry/shapes/e_RectElements.h"
 #include "platform/port/raster/testing/TestRasters.h"
 
 #include <QFile>
@@ -307,4 +309,24 @@ TEST_F(Rasters, AnErrorIsReportedAndARasterOutOfViewGoesInactive)
     drawOnce(renderer, device.get(), far.get());
     EXPECT_TRUE(far->Active());
     EXPECT_TRUE(protocol.shown.contains(QStringLiteral("orto.tif Počet dlaždic 1")));
+}
+
+// The path-extent tool of the block catalogue takes a raster file's
+// rectangle from a raster element it makes by class name; a missing file
+// is only marked as a raster.
+TEST_F(Rasters, PathExtentsOfARasterFileAreItsPlacement)
+{
+    TPathRectInfoElement pathEl;
+    pathEl.SetPath(writeTiff("orto.tif", orthoPicture(), {}));
+    TGetTopolPathExts tool;
+    tool.SetInput(&pathEl);
+    tool.DoIt();
+    EXPECT_TRUE(pathEl.R());
+    ASSERT_TRUE(pathEl.IsValid());
+    EXPECT_EQ(pathEl.GetRect()->DoubleRect(), (TDoubleRect{100, 200, 140, 224}));
+
+    pathEl.SetPath(dir.filePath(QStringLiteral("chybi.tif")));
+    tool.DoIt();
+    EXPECT_TRUE(pathEl.R());
+    EXPECT_FALSE(pathEl.IsValid());
 }

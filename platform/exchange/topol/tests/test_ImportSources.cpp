@@ -5,47 +5,21 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/values/e_ListElements.h"
+#include "platform/exchange/topol/t_TopolBlokReader.h"
 #include "platform/exchange/topol/testing/TopolTestSupport.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 
 #include <memory>
 
-namespace pluvo {
-
-// A layer collection as the block reader leaves it, with its block folder
-// and type.
-class TSourcesTestLayer : public TGeometryElementCollection {
-    PLUVO_CLASS(TSourcesTestLayer, TGeometryElementCollection)
-public:
-    QString BlockName() const { return m_block; }
-    void SetBlockName(const QString &v) { m_block = v; }
-    QString TYPE() const { return m_type; }
-    void SetTYPE(const QString &v) { m_type = v; }
-
-private:
-    QString m_block;
-    QString m_type;
-};
-
-PLUVO_DEFINE_CLASS(TSourcesTestLayer, TGeometryElementCollection, "test_ImportSources")
-
-void TSourcesTestLayer::declareProperties(PropertyTable<TSourcesTestLayer> &t)
-{
-    t.add("BlockName", &Self::BlockName, &Self::SetBlockName);
-    t.add("TYPE", &Self::TYPE, &Self::SetTYPE);
-}
-
-} // namespace pluvo
-
 using namespace pluvo;
 
 namespace {
 
-class ImportSources : public topol::test::TopolWorldTest {
+class ImportSources : public topol::test::TopolBlockTest {
 protected:
-    TSourcesTestLayer *layer(const char *block, const char *type, double x)
+    TGeometryElementCollection *layer(const char *block, const char *type, double x)
     {
-        auto *l = new TSourcesTestLayer;
+        auto *l = new TGeometryElementCollection;
         l->SetBlockName(QString::fromLatin1(block));
         l->SetTYPE(QString::fromLatin1(type));
         l->GetRect()->SetMinX(x);
@@ -123,4 +97,47 @@ TEST_F(ImportSources, BlockLayersGoIntoLayersNamedByTypeAndBlock)
     EXPECT_EQ(ElementAs<TEntity>(out.Get(1))->GetCount(), 2);
     EXPECT_DOUBLE_EQ(out.MaxX(), 10);
     EXPECT_EQ(BlockPartOfFolder(QStringLiteral("C:\\A.B\\LES.X.BLK")), QStringLiteral("LES"));
+}
+
+// The layers of a real block import, not layers made to look like them:
+// the reader's collections carry their block folder and type, so the tools
+// find them and sort them into layers named after the block.
+TEST_F(ImportSources, LayersOfABlockImportAreFoundAndSortedByBlock)
+{
+    write(QStringLiteral("lin 1 0,0 10,0 left=5 ln+=2\n"
+                         "lin 2 10,0 10,10 left=5 ln+=3\n"
+                         "lin 3 10,10 0,0 left=5 ln+=1\n"
+                         "are 5 6,3 prvni=1 obd=0,0,10,10\n"
+                         "pnt 1 10,10 druh=3\n"
+                         "txt 1 2,2 Buk\n"));
+    TTopoLBlokReader reader;
+    reader.CreateBlock(block);
+    std::unique_ptr<TRectEntity> imported(reader.ReadBlock());
+    ASSERT_TRUE(imported);
+    ASSERT_EQ(imported->GetCount(), 4);
+    for (TElement *child : imported->Children()) {
+        auto *collection = ElementAs<TGeometryElementCollection>(child);
+        ASSERT_TRUE(collection);
+        EXPECT_EQ(collection->GetPropertyStringByName(QStringLiteral("BlockName")), block);
+    }
+
+    TFindBlockLayer find;
+    TRectEntity lines;
+    find.SetLayerName(QStringLiteral("a"));
+    find.SetLayerType(QStringLiteral("lin"));
+    find.SetInput(imported.get());
+    find.SetOutput(&lines);
+    find.DoIt();
+    ASSERT_EQ(lines.GetCount(), 1);
+    EXPECT_EQ(lines.Get(0)->GetPropertyStringByName(QStringLiteral("TYPE")), QStringLiteral("LIN"));
+
+    TRectEntity out;
+    TBlockLayersTool sort;
+    sort.SetInput(imported.get());
+    sort.SetOutput(&out);
+    sort.DoIt();
+    QStringList names;
+    for (TElement *child : out.Children())
+        names << child->GetName();
+    EXPECT_EQ(names, (QStringList{"ARE_A", "LIN_A", "PNT_A", "TXT_A"}));
 }
