@@ -66,6 +66,7 @@
 #include "platform/script/run/ScriptRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/editing/EditingRegistration.h"
+#include "platform/editing/editors/EditorsRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/devices/DevicesRegistration.h"
 #include "platform/exchange/dbase/DbaseRegistration.h"
@@ -206,6 +207,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("editing", &pluvo::InitEditingModule);
     pluvo::AddModuleInitialisation("cleaning", &pluvo::InitCleaningModule);
     pluvo::AddModuleInitialisation("forms", &pluvo::InitFormsModule);
+    pluvo::AddModuleInitialisation("editors", &pluvo::InitEditorsModule);
     pluvo::AddModuleInitialisation("overlay", &pluvo::InitOverlayModule);
     pluvo::AddModuleInitialisation("layer tools", &pluvo::InitLayerToolsModule);
     pluvo::AddModuleInitialisation("terrain", &pluvo::InitTerrainModule);
