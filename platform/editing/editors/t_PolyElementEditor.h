@@ -7,6 +7,9 @@
 // lines. TPolyLineEditor and TShapeEditor are its concrete forms.
 
 #include "platform/editing/editors/t_GraphicEditor.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/spatial/t_SnapTool.h"
 
 #include <vector>
 

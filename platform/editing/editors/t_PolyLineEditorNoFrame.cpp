@@ -202,9 +202,8 @@ void TPolyLineEditorNoFrame::CHangeSelectCursor()
     finder->SetX(ActX());
     finder->SetY(ActY());
     finder->SetTolerance(PixelsToModel(m_pixelTolerance));
-    finder->SetBusy(true);
+    // The finder keeps its busy flag itself while it searches.
     finder->DoIt();
-    finder->SetBusy(false);
     if (finder->Output())
         SetCursorIndex(0);
 }

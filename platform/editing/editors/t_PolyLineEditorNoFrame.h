@@ -7,6 +7,7 @@
 // and, when asked, clears the topology of the lines around it.
 
 #include "platform/editing/editors/t_PolyElementEditor.h"
+#include "platform/geometry/spatial/e_QTree.h"
 
 namespace pluvo {
 
