@@ -24,6 +24,7 @@
 #include "platform/display/symbology/StrokeFont.h"
 #include "platform/display/symbology/StrokeFontWriter.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
+#include "platform/editing/dialogs/e_TopolDruhy.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -671,8 +672,37 @@ QStringList SampleGroupsWithoutParcelGroup()
     return sortedGroups([](int i, int j, int) { return SampleStandAt(i, j).compartment == 12; });
 }
 
+namespace {
+
+// The sample's kinds: every kind, colour and symbol its lines, points and
+// areas carry.
+QList<TopolDruhRecord> sampleKinds()
+{
+    const QString lines = QStringLiteral("L"), points = QStringLiteral("B"), areas = QStringLiteral("P");
+    return {
+        {QStringLiteral("Hranice porostu"), 0, cLine, 0, lines, QStringLiteral("hranice"), 0},
+        {QStringLiteral("Hranice oddělení"), 10, cLine, kCompartmentLine, lines, QStringLiteral("hranice"), 0},
+        {QStringLiteral("Cesta"), 11, cRoad, kRoadLine, lines, QStringLiteral("komunikace"), 0},
+        {QStringLiteral("Potok"), 12, cWater, kStreamLine, lines, QStringLiteral("voda"), 0},
+        {QStringLiteral("Měřický bod"), 20, cRed, kSurveyPoint, points, QStringLiteral("body"), 0},
+        {QStringLiteral("Památný strom"), 21, cBlack, kTree, points, QStringLiteral("body"), 0},
+        {QStringLiteral("Porost"), kStandAreaKind, cAgeFirst, 0, areas, QStringLiteral("plochy"), 0},
+        {QStringLiteral("Skupina parcel"), kParcelGroupAreaKind, cLine, 1, areas, QStringLiteral("plochy"), 0},
+        {QStringLiteral("Bezlesí"), kNonForestAreaKind, cNonForest, 0, areas, QStringLiteral("plochy"), 0},
+    };
+}
+
+} // namespace
+
 bool WriteSampleSymbology(const QString &folder, QString *reason)
 {
+    try {
+        WriteTopolDruhyTable(QDir(folder).filePath(QStringLiteral("znacky.dbf")), sampleKinds());
+    } catch (const std::exception &e) {
+        if (reason)
+            *reason = QString::fromUtf8(e.what());
+        return false;
+    }
     QDir dir(folder);
     return WriteTextLines(dir.filePath(QStringLiteral("PALETA.TXT")), paletteLines(), TextEncoding::Windows1250,
                           QStringLiteral("\r\n"), reason) &&

@@ -117,7 +117,9 @@ inline constexpr int kStandAreaKind = 1;
 inline constexpr int kNonForestAreaKind = 3;
 bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QString *reason = nullptr);
 
-// The symbology files in the folder; false when one could not be written.
+// The symbology files in the folder, with the TopoL kinds table
+// "znacky.dbf" of the sample's line, point and area kinds; false when one
+// could not be written.
 bool WriteSampleSymbology(const QString &folder, QString *reason = nullptr);
 
 // The whole sample folder: symbology and the data file.

@@ -6,6 +6,7 @@
 #include "platform/forms/t_GeometryList.h"
 #include "platform/forms/t_InterfaceTool.h"
 #include "platform/forms/t_MapView.h"
+#include "platform/forms/t_PluvoDialog.h"
 
 namespace pluvo {
 
@@ -14,7 +15,7 @@ void InitFormsModule()
     RegisterElementClass<TGeometryListForm>();
     RegisterElementClass<TGeometryList_Form>();
     RegisterElementClasses<TVersionInfoElement, TSelectDirDialog>();
-    RegisterElementClasses<TInterfaceTool, TFrameSelector, TFrameTool, TFormTool>();
+    RegisterElementClasses<TInterfaceTool, TFrameSelector, TFrameTool, TFormTool, TPluvoDialog>();
     RegisterElementClass<TImageCanvasDevice>();
     // Forms are made by their tools; events by the windows that post them.
     LeaveUnregistered<TPLUVOForm, TPluvo_Frame, TMapViewTarget>();

@@ -46,11 +46,16 @@ const TPLUVOForm::ModalAnswerer &TPLUVOForm::modalAnswerer()
 int TPLUVOForm::ShowModal()
 {
     m_modalResult = 0;
-    if (const ModalAnswerer &answer = modalAnswerer())
-        m_modalResult = answer(*this);
-    else
-        m_modalResult = 1;
-    return m_modalResult;
+    const ModalAnswerer &answer = modalAnswerer();
+    if (!answer)
+        return m_modalResult = 1;
+    // The answer may free the form (with its tool): it is asked again
+    // before the result is kept.
+    WeakRef<TPLUVOForm> self(this);
+    const int result = answer(*this);
+    if (self.get())
+        m_modalResult = result;
+    return result;
 }
 
 bool TPLUVOForm::NotifyCloseQuery()

@@ -9,6 +9,7 @@
 
 #include "platform/core/elements/e_Entity.h"
 #include "platform/display/Colors.h"
+#include "platform/editing/dialogs/e_TopolDruhy.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -113,12 +114,37 @@ protected:
 
 TEST_F(SampleFolder, FilesAreWrittenAndTheDataReadsBack)
 {
-    for (const char *name : {"Vzor.zuk", "PALETA.TXT", "Srafy.txt", "linzn.txt", "Fonty.txt", "VZOR.CHR"})
+    for (const char *name : {"Vzor.zuk", "PALETA.TXT", "Srafy.txt", "linzn.txt", "Fonty.txt", "VZOR.CHR", "znacky.dbf"})
         EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QString::fromLatin1(name)))) << name;
     QString reason;
     const QImage picture = RenderSampleMap(dir.path(), 650, 500, &reason);
     ASSERT_FALSE(picture.isNull()) << reason.toStdString();
     EXPECT_EQ(picture.size(), QSize(650, 500));
+}
+
+// The kinds table holds a kind for every kind, colour and symbol the
+// sample's lines and points carry.
+TEST_F(SampleFolder, KindsTableCoversTheSampleLinesAndPoints)
+{
+    TTopolDruhy kinds;
+    kinds.SetDBFPath(dir.path());
+    ASSERT_EQ(kinds.L()->Kinds().size(), 4);
+    EXPECT_EQ(kinds.B()->Kinds().size(), 2);
+    EXPECT_EQ(kinds.P()->Kinds().size(), 3);
+    std::unique_ptr<TOwnerEntity> data(BuildSampleData());
+    for (const char *layer : {"Linie", "Body"}) {
+        auto *elements = dynamic_cast<TEntity *>(data->FindElementName(QString::fromLatin1(layer)));
+        ASSERT_NE(elements, nullptr) << layer;
+        const QList<TTopolDruh *> known =
+            (QLatin1String(layer) == QLatin1String("Linie") ? kinds.L() : kinds.B())->Kinds();
+        for (TElement *child : elements->Children()) {
+            auto *object = dynamic_cast<TTopoLElement *>(child);
+            ASSERT_NE(object, nullptr) << layer;
+            EXPECT_TRUE(std::any_of(known.cbegin(), known.cend(), [&](TTopolDruh *k) {
+                return k->Barva() == object->Barva() && k->Znacka() == object->Znacka();
+            })) << layer << " " << object->Barva() << "/" << object->Znacka();
+        }
+    }
 }
 
 TEST_F(SampleFolder, TheMapShowsStandColoursLinesAndLabels)

@@ -11,12 +11,13 @@ namespace pluvo {
 void InitShellToolsModule()
 {
     using namespace vorem::shell;
-    RegisterElementClasses<TControlTool, TPluvoFrame, TControlGroup, TPluvoDialog, TPluvoConfirmDialog>();
+    RegisterElementClasses<TControlTool, TPluvoFrame, TControlGroup, TPluvoConfirmDialog>();
     // Forms are made by their tools.
     LeaveUnregistered<TQtForm, TControlGroupForm, TPluvoDialog_Form, TPluvoConfirmDialog_Form>();
     RegisterProjectDialogClasses();
     RegisterViewFrameClasses();
     InstallDesktopForms();
+    InstallDesktopDialogForms();
 }
 
 } // namespace pluvo

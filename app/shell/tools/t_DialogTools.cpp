@@ -1,7 +1,5 @@
 #include "app/shell/tools/t_DialogTools.h"
 
-#include "platform/core/elements/MessagePump.h"
-
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -11,7 +9,6 @@ namespace vorem::shell {
 using pluvo::PropertyTable;
 
 PLUVO_DEFINE_CLASS_NOPROPS(TPluvoDialog_Form, TQtForm, "t_DialogTools")
-PLUVO_DEFINE_CLASS(TPluvoDialog, pluvo::TFormTool, "t_DialogTools")
 PLUVO_DEFINE_CLASS_NOPROPS(TPluvoConfirmDialog_Form, TPluvoDialog_Form, "t_DialogTools")
 PLUVO_DEFINE_CLASS(TPluvoConfirmDialog, TPluvoDialog, "t_DialogTools")
 
@@ -64,95 +61,47 @@ bool TPluvoDialog_Form::WControl_KeyPress(QWidget *control, int key)
     return Move_Kurzor(control->objectName());
 }
 
-// ---------------------------------------------------------- dialog tool
-
-void TPluvoDialog::declareProperties(PropertyTable<TPluvoDialog> &t)
+QString TPluvoDialog_Form::OKText() const
 {
-    t.add("Result", &Self::Result, &Self::SetResult);
-    t.add("DontShowForm", &Self::DontShowForm, &Self::SetDontShowForm);
-    t.add("NewObject", &Self::NewObject, &Self::SetNewObject);
-    t.add("Modified", &Self::Modified, &Self::SetModified);
-    t.add("OKText", &Self::OKText, &Self::SetOKText);
-    t.add("StornoText", &Self::StornoText, &Self::SetStornoText);
-    t.add("StatusScript", &Self::StatusScript, &Self::SetStatusScript);
-    t.add("HideStandardButtons", &Self::HideStandardButtons, &Self::SetHideStandardButtons);
-    t.add("AfterDoItScript", &Self::AfterDoItScript, &Self::SetAfterDoItScript);
+    return m_ok ? m_ok->text() : QString();
 }
 
-void TPluvoDialog::CreateForm()
+void TPluvoDialog_Form::SetOKText(const QString &text)
 {
-    if (!DesktopWidgetsAvailable()) {
-        SetForm(new pluvo::TPLUVOForm);
-        return;
-    }
-    auto *form = new TPluvoDialog_Form;
-    SetForm(form);
-    form->SetIsPossibleToClose(false);
-    // Only the show event is bound; closing and resizing stay the form's.
-    pluvo::WeakRef<TPluvoDialog> self(this);
-    form->OnShow = [self] {
-        if (TPluvoDialog *dialog = self.get())
-            dialog->OnFormShow();
-    };
+    if (m_ok)
+        m_ok->setText(text);
 }
 
-TPluvoDialog_Form *TPluvoDialog::DialogForm()
+QString TPluvoDialog_Form::StornoText() const
 {
-    return dynamic_cast<TPluvoDialog_Form *>(GetForm());
+    return m_storno ? m_storno->text() : QString();
 }
 
-void TPluvoDialog::DoIt()
+void TPluvoDialog_Form::SetStornoText(const QString &text)
 {
-    m_result = 0;
-    if (m_dontShowForm) {
-        m_result = 1;
-    } else if (pluvo::TPLUVOForm *form = GetForm()) {
-        // The modal run delivers messages; one may free the dialog.
-        pluvo::WeakRef<TPluvoDialog> self(this);
-        const int result = form->ShowModal();
-        if (!self.get())
-            return;
-        m_result = result;
-    } else {
-        m_result = 1;
-    }
-    pluvo::PostScriptRun(this, m_afterDoItScript, true);
+    if (m_storno)
+        m_storno->setText(text);
 }
 
-void TPluvoDialog::SendStatus()
+void TPluvoDialog_Form::SetButtonPanelVisible(bool on)
 {
-    pluvo::PostScriptRun(this, m_statusScript, false);
+    if (m_panel)
+        m_panel->setVisible(on);
 }
 
-QString TPluvoDialog::OKText() const
+TPluvoDialog_Form *DialogFormOf(TPluvoDialog *dialog)
 {
-    TPluvoDialog_Form *form = const_cast<TPluvoDialog *>(this)->DialogForm();
-    return form && form->OKButton() ? form->OKButton()->text() : QString();
+    return dialog ? dynamic_cast<TPluvoDialog_Form *>(dialog->GetForm()) : nullptr;
 }
 
-void TPluvoDialog::SetOKText(const QString &text)
+void InstallDesktopDialogForms()
 {
-    if (TPluvoDialog_Form *form = DialogForm(); form && form->OKButton())
-        form->OKButton()->setText(text);
-}
-
-QString TPluvoDialog::StornoText() const
-{
-    TPluvoDialog_Form *form = const_cast<TPluvoDialog *>(this)->DialogForm();
-    return form && form->StornoButton() ? form->StornoButton()->text() : QString();
-}
-
-void TPluvoDialog::SetStornoText(const QString &text)
-{
-    if (TPluvoDialog_Form *form = DialogForm(); form && form->StornoButton())
-        form->StornoButton()->setText(text);
-}
-
-void TPluvoDialog::SetHideStandardButtons(bool on)
-{
-    m_hideStandardButtons = on;
-    if (TPluvoDialog_Form *form = DialogForm(); form && form->ButtonPanel())
-        form->ButtonPanel()->setVisible(!on);
+    TPluvoDialog::SetDialogFormFactory<TPluvoDialog>([](TPluvoDialog &) -> pluvo::TPLUVOForm * {
+        return DesktopWidgetsAvailable() ? new TPluvoDialog_Form : nullptr;
+    });
+    TPluvoDialog::SetDialogFormFactory<TPluvoConfirmDialog>([](TPluvoDialog &) -> pluvo::TPLUVOForm * {
+        return DesktopWidgetsAvailable() ? new TPluvoConfirmDialog_Form : nullptr;
+    });
 }
 
 // --------------------------------------------------------- confirmation
@@ -181,17 +130,6 @@ TPluvoConfirmDialog_Form::TPluvoConfirmDialog_Form()
 void TPluvoConfirmDialog::declareProperties(PropertyTable<TPluvoConfirmDialog> &t)
 {
     t.add("Text", &Self::Text, &Self::SetText);
-}
-
-void TPluvoConfirmDialog::CreateForm()
-{
-    if (!DesktopWidgetsAvailable()) {
-        SetForm(new pluvo::TPLUVOForm);
-        return;
-    }
-    auto *form = new TPluvoConfirmDialog_Form;
-    SetForm(form);
-    form->SetIsPossibleToClose(false);
 }
 
 TPluvoConfirmDialog_Form *TPluvoConfirmDialog::ConfirmForm()

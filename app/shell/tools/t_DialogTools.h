@@ -1,24 +1,28 @@
 #pragma once
 
-// Dialog tools: a dialog is a form tool whose DoIt shows its form modally
-// and keeps the modal result in Result. Settings and property dialogs are
-// subclasses with their own forms; scripts make dialogs by class name, set
-// their properties, call DoIt and read Result. The confirm dialog is the
-// ready-made yes/no/cancel question behind AskConfirmation.
+// The dialog tools' windows on the desktop: the standard dialog window
+// (client area over a panel of buttons) that every dialog without a window
+// of its own shows, and the confirm dialog, the ready-made yes/no/cancel
+// question behind AskConfirmation. The dialog tool itself, its Result and
+// its modal run, is the forms library's (platform/forms/t_PluvoDialog.h).
 
 #include "app/shell/tools/t_ControlTool.h"
+#include "platform/forms/t_PluvoDialog.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 namespace vorem::shell {
 
-// Modal results of the dialogs' buttons.
-enum : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrNo = 3 };
+using pluvo::mrCancel;
+using pluvo::mrNo;
+using pluvo::mrNone;
+using pluvo::mrOk;
+using pluvo::TPluvoDialog;
 
 // The dialog form: the client area above a bottom panel holding b_OK
 // ("&OK", result 1) and b_Storno ("&Storno", result 2).
-class TPluvoDialog_Form : public TQtForm {
+class TPluvoDialog_Form : public TQtForm, public pluvo::TDialogFormButtons {
     PLUVO_CLASS(TPluvoDialog_Form, TQtForm)
 public:
     TPluvoDialog_Form();
@@ -26,6 +30,11 @@ public:
     QWidget *ButtonPanel() const { return m_panel; }
     QPushButton *OKButton() const { return m_ok; }
     QPushButton *StornoButton() const { return m_storno; }
+    QString OKText() const override;
+    void SetOKText(const QString &text) override;
+    QString StornoText() const override;
+    void SetStornoText(const QString &text) override;
+    void SetButtonPanelVisible(bool on) override;
     bool Modified() const { return m_modified; }
     void SetModified(bool on) { m_modified = on; }
     // Enter in one of the form's edit controls moves the cursor on; the
@@ -47,49 +56,13 @@ private:
     bool m_modified = false;
 };
 
-class TPluvoDialog : public pluvo::TFormTool {
-    PLUVO_CLASS(TPluvoDialog, pluvo::TFormTool)
-public:
-    // Result 0; 1 without showing when DontShowForm; else the modal result
-    // of the form. Then AfterDoItScript runs (posted, with one turn of the
-    // message loop).
-    void DoIt() override;
-    void CreateForm() override;
-    TPluvoDialog_Form *DialogForm();
-    // Posts StatusScript (no turn of the loop): editors call it whenever
-    // their state changes.
-    void SendStatus();
+// The standard dialog window of a dialog tool (made on first use), none
+// when its form is another (a plain form without a desktop).
+TPluvoDialog_Form *DialogFormOf(TPluvoDialog *dialog);
 
-    int Result() const { return m_result; }
-    void SetResult(int r) { m_result = r; }
-    bool DontShowForm() const { return m_dontShowForm; }
-    void SetDontShowForm(bool on) { m_dontShowForm = on; }
-    bool NewObject() const { return m_newObject; }
-    void SetNewObject(bool on) { m_newObject = on; }
-    bool Modified() const { return m_modified; }
-    void SetModified(bool on) { m_modified = on; }
-    QString OKText() const;
-    void SetOKText(const QString &text);
-    QString StornoText() const;
-    void SetStornoText(const QString &text);
-    QString StatusScript() const { return m_statusScript; }
-    void SetStatusScript(const QString &file) { m_statusScript = file; }
-    bool HideStandardButtons() const { return m_hideStandardButtons; }
-    void SetHideStandardButtons(bool on);
-    QString AfterDoItScript() const { return m_afterDoItScript; }
-    void SetAfterDoItScript(const QString &file) { m_afterDoItScript = file; }
-
-private:
-    TPluvoDialog_Form *DialogFormProp() const { return const_cast<TPluvoDialog *>(this)->DialogForm(); }
-
-    int m_result = 0;
-    bool m_dontShowForm = false;
-    bool m_newObject = false;
-    bool m_modified = false;
-    bool m_hideStandardButtons = false;
-    QString m_statusScript;
-    QString m_afterDoItScript;
-};
+// Makes the standard dialog window the form of every dialog tool whose
+// class installs none of its own, when the application shows widgets.
+void InstallDesktopDialogForms();
 
 // The confirm form: the question l_Message (Arial, 13 pixels, centred,
 // word-wrapped) over a stretched picture, and b_OK "&Ano" (1), b_No "&Ne"
@@ -109,7 +82,6 @@ private:
 class TPluvoConfirmDialog : public TPluvoDialog {
     PLUVO_CLASS(TPluvoConfirmDialog, TPluvoDialog)
 public:
-    void CreateForm() override;
     TPluvoConfirmDialog_Form *ConfirmForm();
     QString Text() const;
     void SetText(const QString &question);

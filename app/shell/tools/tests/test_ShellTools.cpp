@@ -457,14 +457,14 @@ TEST_F(ShellToolsTest, DialogButtonsCaptionsAndPanel)
     auto *dialog = keep(new TPluvoDialog);
     dialog->SetPropertyStringByName("OKText", "&Uložit");
     dialog->SetPropertyStringByName("StornoText", "&Zpět");
-    EXPECT_EQ(dialog->DialogForm()->OKButton()->text(), "&Uložit");
+    EXPECT_EQ(DialogFormOf(dialog)->OKButton()->text(), "&Uložit");
     EXPECT_EQ(dialog->GetPropertyStringByName("StornoText"), "&Zpět");
-    QWidget *panel = dialog->DialogForm()->ButtonPanel();
+    QWidget *panel = DialogFormOf(dialog)->ButtonPanel();
     dialog->SetHideStandardButtons(true);
     EXPECT_TRUE(panel->isHidden());
     dialog->SetHideStandardButtons(false);
     EXPECT_FALSE(panel->isHidden());
-    EXPECT_FALSE(dialog->DialogForm()->IsPossibleToClose());
+    EXPECT_FALSE(DialogFormOf(dialog)->IsPossibleToClose());
 
     // The status script is posted, not run at once.
     writeProgramFile("stav.qex", markerScript("Stav"));

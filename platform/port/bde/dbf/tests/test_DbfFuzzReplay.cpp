@@ -8,7 +8,10 @@
 // the reader's bound check), cut-last-record.dbf (plain852.dbf cut seven
 // bytes short of its end: read only, with the whole records) and
 // short-count.dbf (plain852.dbf whose header counts four records more than
-// it holds: read only, with the records it has).
+// it holds: read only, with the records it has); znacky.dbf (a TopoL kinds
+// table in code page 1250, the sample's kinds) and znacky-zvlastni.dbf (a
+// kinds table with type letters other than B, L and P, an empty one, a
+// duplicate code, a deleted record and a symbol above 16 bits).
 
 #include "platform/port/bde/dbf/DbfFuzz.h"
 
