@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/tools/t_Tool.h"
+#include "platform/forms/t_PluvoDialog.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -41,10 +42,9 @@ bool Bool(const TTool *dialog, const QString &name, bool otherwise)
     return editorDialogHas(dialog, name) ? dialog->GetPropertyBooleanByName(name) : otherwise;
 }
 
-int Result(const TTool *dialog)
+int Result(const TPluvoDialog *dialog)
 {
-    return editorDialogHas(dialog, QStringLiteral("Result")) ? dialog->GetPropertyIntByName(QStringLiteral("Result"))
-                                                             : 0;
+    return dialog ? dialog->Result() : 0;
 }
 
 void PlaceAtCursor(TTool *dialog)
@@ -72,27 +72,27 @@ void PlaceAtCursor(TTool *dialog)
     dialog->SetPropertyIntByName(QStringLiteral("Top"), at.y());
 }
 
-void Run(TTool *dialog)
+void Run(TPluvoDialog *dialog)
 {
     if (dialog)
         dialog->DoIt();
 }
 
-void RunHidden(TTool *dialog)
+void RunHidden(TPluvoDialog *dialog)
 {
     if (!dialog)
         return;
-    const WeakRef<TTool> alive(dialog);
-    SetBool(dialog, QStringLiteral("DontShowForm"), true);
+    const WeakRef<TPluvoDialog> alive(dialog);
+    dialog->SetDontShowForm(true);
     dialog->DoIt();
     if (alive)
-        SetBool(dialog, QStringLiteral("DontShowForm"), false);
+        dialog->SetDontShowForm(false);
 }
 
-void SendStatus(TTool *dialog)
+void SendStatus(TPluvoDialog *dialog)
 {
-    if (editorDialogHas(dialog, QStringLiteral("SendStatus")))
-        dialog->SetPropertyBooleanByName(QStringLiteral("SendStatus"), true);
+    if (dialog)
+        dialog->SendStatus();
 }
 
 } // namespace pluvo::editordialog

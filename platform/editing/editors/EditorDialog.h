@@ -1,10 +1,10 @@
 #pragma once
 
-// How the editors talk to their property dialogs. A dialog is a tool
-// created by class name from the tool model; the editors set its Input and
-// Output, its caption, place and named properties, run it, and read the
-// pressed button back as its published integer Result. Properties the
-// dialog does not publish are skipped.
+// How the editors talk to their property dialogs. A dialog is made by
+// class name from the tool model; the editors set its Input and Output,
+// its caption, place and the properties of its class by name (those the
+// dialog does not publish are skipped), run it modally, and read the
+// pressed button back as its Result.
 
 #include <QString>
 
@@ -12,6 +12,7 @@ namespace pluvo {
 
 class TElement;
 class TTool;
+class TPluvoDialog;
 
 namespace editordialog {
 
@@ -32,15 +33,15 @@ void SetCaption(TTool *dialog, const QString &caption);
 void SetElement(TTool *dialog, const QString &name, TElement *value);
 void SetBool(TTool *dialog, const QString &name, bool value);
 bool Bool(const TTool *dialog, const QString &name, bool otherwise = false);
-int Result(const TTool *dialog);
+int Result(const TPluvoDialog *dialog);
 // Places the dialog at the mouse cursor, kept on the desktop.
 void PlaceAtCursor(TTool *dialog);
 // Runs the dialog modally.
-void Run(TTool *dialog);
+void Run(TPluvoDialog *dialog);
 // Runs it with DontShowForm on (its checks only), off again afterwards.
-void RunHidden(TTool *dialog);
+void RunHidden(TPluvoDialog *dialog);
 // Posts the dialog's status script.
-void SendStatus(TTool *dialog);
+void SendStatus(TPluvoDialog *dialog);
 
 } // namespace editordialog
 } // namespace pluvo

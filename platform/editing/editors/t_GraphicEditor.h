@@ -14,6 +14,7 @@
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/forms/t_InterfaceTool.h"
+#include "platform/forms/t_PluvoDialog.h"
 #include "platform/geometry/plane/e_Rectangle.h"
 
 #include <QColor>
@@ -51,10 +52,9 @@ public:
     // What puts a stored element back into the model.
     TTool *StoreTool() const { return m_storeTool.get(); }
     void SetStoreTool(TTool *tool) { ExchangeFieldTool(m_storeTool, tool); }
-    // The property dialog of the edited element: a dialog tool answering
-    // its button as the published integer Result (EditorDialog.h).
-    TTool *Dialog() const { return m_dialog.get(); }
-    void SetDialog(TTool *tool) { ExchangeFieldTool(m_dialog, tool); }
+    // The property dialog of the edited element.
+    TPluvoDialog *Dialog() const { return m_dialog.get(); }
+    void SetDialog(TPluvoDialog *tool) { ExchangeFieldTool(m_dialog, tool); }
     int Color() const { return m_color; }
     void SetColor(int color) { m_color = color; }
     bool Modified() const { return m_modified; }
@@ -119,7 +119,7 @@ private:
     bool m_canCreateNewObject = false;
     ChildField<TInterfaceTool> m_selectTool;
     ChildField<TTool> m_storeTool;
-    ChildField<TTool> m_dialog;
+    ChildField<TPluvoDialog> m_dialog;
     ChildField<TElement> m_output;
     ChildField<TFindRectEntityInQTreeByXY> m_qtFinder;
     int m_color = 0;

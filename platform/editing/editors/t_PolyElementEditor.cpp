@@ -506,11 +506,11 @@ void TPolyElementEditor::SnapDraw(int x, int y)
 
 void TPolyElementEditor::ExecuteDialog()
 {
-    TTool *dialog = Dialog();
+    TPluvoDialog *dialog = Dialog();
     if (!dialog)
         return;
     const WeakRef<TPolyElementEditor> self(this);
-    const WeakRef<TTool> alive(dialog);
+    const WeakRef<TPluvoDialog> alive(dialog);
     editordialog::SetCaption(dialog, NewObject() ? QStringLiteral("Nová linie") : QStringLiteral("Stará linie"));
     dialog->SetInput(GElement() ? static_cast<TElement *>(GElement()) : PolyElement());
     editordialog::PlaceAtCursor(dialog);
@@ -518,12 +518,12 @@ void TPolyElementEditor::ExecuteDialog()
     editordialog::SetBool(dialog, QStringLiteral("FreeToDelete"), m_freeToDelete);
     editordialog::SetBool(dialog, QStringLiteral("FreeToChangeGeometry"), m_freeToChangeGeometry);
     editordialog::SetBool(dialog, QStringLiteral("AllowSwapDirection"), m_allowSwapDirection);
-    editordialog::SetBool(dialog, QStringLiteral("Modified"), Modified());
+    dialog->SetModified(Modified());
     editordialog::Run(dialog);
     if (!self || !alive)
         return;
     editordialog::SendStatus(dialog);
-    SetModified(editordialog::Bool(dialog, QStringLiteral("Modified"), Modified()));
+    SetModified(dialog->Modified());
     if (auto *made = dynamic_cast<TGeometryElement *>(dialog->Output()); made && made != GElement())
         SetGElement(made);
     switch (editordialog::Result(dialog)) {
@@ -662,7 +662,7 @@ bool TPolyElementEditor::ConfirmAndStore()
 void TPolyElementEditor::CheckAndStoreObject()
 {
     const WeakRef<TPolyElementEditor> self(this);
-    if (TTool *dialog = Dialog()) {
+    if (TPluvoDialog *dialog = Dialog()) {
         dialog->SetInput(GElement() ? static_cast<TElement *>(GElement()) : PolyElement());
         editordialog::RunHidden(dialog);
         if (!self)

@@ -13,25 +13,17 @@
 
 namespace pluvo::test {
 
-PLUVO_DEFINE_CLASS(AnsweringDialog, TTool, "EditorTestSupport")
-
-void AnsweringDialog::declareProperties(PropertyTable<AnsweringDialog> &t)
-{
-    t.add("Result", &Self::Result, &Self::SetResult);
-    t.add("Modified", &Self::Modified, &Self::SetModified);
-    t.add("DontShowForm", &Self::DontShowForm, &Self::SetDontShowForm);
-    t.add("Caption", &Self::Caption, &Self::SetCaption);
-}
+PLUVO_DEFINE_CLASS_NOPROPS(AnsweringDialog, TPluvoDialog, "EditorTestSupport")
 
 void AnsweringDialog::DoIt()
 {
-    if (m_dontShow) {
+    if (DontShowForm()) {
         ++hiddenRuns;
-        m_result = 1;
+        SetResult(1);
         return;
     }
     ++runs;
-    m_result = answer ? answer(*this) : 2;
+    SetResult(answer ? answer(*this) : 2);
 }
 
 TPolyLineElement *MakeLine(std::initializer_list<QPointF> points)

@@ -9,7 +9,7 @@
 #include "app/shell/controls/tests/ControlsTestSupport.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/testing/MapInputDriver.h"
-#include "platform/core/tools/t_Tool.h"
+#include "platform/forms/t_PluvoDialog.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QImage>
@@ -25,30 +25,15 @@ class TRectEntity;
 
 namespace pluvo::test {
 
-// A dialog tool that answers its Result (and may change Modified or its
-// Output) through `answer`, counting its runs.
-class AnsweringDialog : public TTool {
-    PLUVO_CLASS(AnsweringDialog, TTool)
+// A dialog that answers its Result through `answer` instead of showing a
+// window, counting its runs (hidden runs answer 1, as a dialog's checks).
+class AnsweringDialog : public TPluvoDialog {
+    PLUVO_CLASS(AnsweringDialog, TPluvoDialog)
 public:
     void DoIt() override;
-    int Result() const { return m_result; }
-    void SetResult(int r) { m_result = r; }
-    bool Modified() const { return m_modified; }
-    void SetModified(bool on) { m_modified = on; }
-    bool DontShowForm() const { return m_dontShow; }
-    void SetDontShowForm(bool on) { m_dontShow = on; }
-    QString Caption() const { return m_caption; }
-    void SetCaption(const QString &c) { m_caption = c; }
-
     std::function<int(AnsweringDialog &)> answer;
     int runs = 0;
     int hiddenRuns = 0;
-
-private:
-    int m_result = 0;
-    bool m_modified = false;
-    bool m_dontShow = false;
-    QString m_caption;
 };
 
 // A polyline of the points, its box computed.

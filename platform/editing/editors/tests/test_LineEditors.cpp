@@ -4,6 +4,7 @@
 
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/core/world/e_World.h"
+#include "platform/editing/dialogs/t_LineDialogs.h"
 #include "platform/editing/editors/EditorDialog.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
 #include "platform/editing/editors/tests/EditorTestSupport.h"
@@ -185,7 +186,8 @@ TEST_F(LineEditorTest, TabStoresTheUnchangedLineAndTakesTheNextOfTheLinesAtThePo
 
 TEST_F(LineEditorTest, TheDialogsResultsDecideWhatHappensToTheLine)
 {
-    auto *dialog = new AnsweringDialog;
+    // The line dialog without a window: its modal run is answered here.
+    auto *dialog = new TLineDialog;
     editor->SetDialog(dialog);
     struct Case {
         int result;
@@ -193,7 +195,10 @@ TEST_F(LineEditorTest, TheDialogsResultsDecideWhatHappensToTheLine)
         std::function<void()> check;
     };
     int answer = 0;
-    dialog->answer = [&](AnsweringDialog &) { return answer; };
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &) { return answer; });
+    struct Unset {
+        ~Unset() { TPLUVOForm::SetModalAnswerer({}); }
+    } unset;
     const Case cases[] = {
         {1, "store", [&] { EXPECT_GE(layer->IndexOf(a.get()), 0); }},
         {3, "delete the line", [&] { EXPECT_FALSE(a.get()); }},
