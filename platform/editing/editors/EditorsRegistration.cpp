@@ -1,7 +1,10 @@
 #include "platform/editing/editors/EditorsRegistration.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/editing/editors/t_AreaEditors.h"
 #include "platform/editing/editors/t_GraphicEditor.h"
+#include "platform/editing/editors/t_MeasureTools.h"
+#include "platform/editing/editors/t_PolyLineDivider.h"
 #include "platform/editing/editors/t_PolyElementEditor.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
 
@@ -10,9 +13,11 @@ namespace pluvo {
 void InitEditorsModule()
 {
     RegisterElementClasses<TSimpleGraphicEditor, TSimpleRectEditor>();
-    RegisterElementClasses<TPolyLineEditor, TShapeEditor, TPolyLineEditorNoFrame>();
+    RegisterElementClasses<TPolyLineEditor, TShapeEditor, TPolyLineEditorNoFrame, TPolyLineDivider>();
+    RegisterElementClasses<TMeasureLengthTool, TMeasureAreaTool>();
+    RegisterElementClasses<TPolyLineAreaEditor, TPolyLineAreaEditorNoFrame>();
     // Bases only: their derived editors are made by name.
-    LeaveUnregistered<TGraphicEditor, TPolyElementEditor>();
+    LeaveUnregistered<TGraphicEditor, TPolyElementEditor, TMeasureTool, TAreaFormingEditor>();
 }
 
 } // namespace pluvo

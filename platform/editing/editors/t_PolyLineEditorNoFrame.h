@@ -63,6 +63,11 @@ public:
     void CHangeSelectCursor();
 
 protected:
+    void SetActualLevelAndProject(TEntity *level, TEntity *project)
+    {
+        m_actualLevel = level;
+        m_actualProject = project;
+    }
     // Takes the line found under the mouse (or the next near line) for
     // editing.
     void TakeLine(TElement *line, bool fromNearLines);

@@ -1,0 +1,219 @@
+#include "platform/editing/editors/t_MeasureTools.h"
+
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/world/e_World.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TMeasureTool, TPolyElementEditor, "t_MeasureTools")
+PLUVO_DEFINE_CLASS_NOPROPS(TMeasureLengthTool, TMeasureTool, "t_MeasureTools")
+PLUVO_DEFINE_CLASS(TMeasureAreaTool, TMeasureTool, "t_MeasureTools")
+
+void TMeasureTool::declareProperties(PropertyTable<TMeasureTool> &t)
+{
+    t.readOnly("Length", &Self::Length);
+    t.readOnly("LastLength", &Self::LastLength);
+    t.readOnly("Area", &Self::Area);
+    t.add("UserScript", &Self::UserScript, &Self::SetUserScript);
+}
+
+void TMeasureAreaTool::declareProperties(PropertyTable<TMeasureAreaTool> &t)
+{
+    t.add("UsePattern", &Self::UsePattern, &Self::SetUsePattern);
+}
+
+TMeasureTool::TMeasureTool()
+{
+    InitPolyElementEditor();
+    SetCanCreateNewObject(true);
+}
+
+double TMeasureTool::Length() const
+{
+    TPolyElement *poly = PolyElement();
+    return poly ? poly->GetLength() : 0.0;
+}
+
+double TMeasureTool::LastLength() const
+{
+    TPolyElement *poly = PolyElement();
+    return poly ? poly->LastLength() : 0.0;
+}
+
+double TMeasureTool::Area() const
+{
+    TPolyElement *poly = PolyElement();
+    const double a = poly ? std::abs(poly->GetArea()) : 0.0;
+    return a < 1e-7 ? 0.0 : a;
+}
+
+void TMeasureTool::CreateNewObject()
+{
+    if (PolyElement())
+        XORDraw();
+    SetGElement(nullptr);
+    SetPolyElement(new TPolyLineElement);
+    m_actualCrdIndex = -1;
+    m_movedCrdIndex = -1;
+    SendInfo();
+}
+
+void TMeasureTool::ExecuteDialog()
+{
+    const WeakRef<TMeasureTool> self(this);
+    if (!m_userScript.isEmpty()) {
+        TWorld *world = World();
+        if (TTechnology *main = world ? world->MainToolIfAny() : nullptr)
+            PostTextMsg(tm_Run, m_userScript, main);
+        RunMessages();
+        if (!self)
+            return;
+    }
+    CreateNewObject();
+    if (CanBeFlash() && FlashTool()) {
+        RunMessages();
+        if (self && FlashTool())
+            PostMsgToOwners(tm_ToolSelected, FlashTool(), false);
+    }
+}
+
+void TMeasureTool::On_DeActivate()
+{
+    CreateNewObject();
+    TPolyElementEditor::On_DeActivate();
+}
+
+QString TMeasureTool::InfoText(double value) const
+{
+    const QLocale locale;
+    return locale.toString(value, 'g', 15) + QLatin1Char(':') + locale.toString(LastLength(), 'g', 15);
+}
+
+void TMeasureTool::DrawMeasure(bool asArea, const QBrush &brush)
+{
+    TPolyElement *poly = PolyElement();
+    TDevice *device = Device();
+    if (!poly || !device || poly->GetCoordsCount() < 1)
+        return;
+    BeginXor(1, Qt::SolidLine, brush);
+    const int n = poly->GetCoordsCount();
+    if (asArea && n >= 3)
+        device->Polygon(poly);
+    else if (n >= 2)
+        device->Polyline(poly);
+    DrawMarkers();
+    EndXor();
+    RepaintOwners();
+}
+
+// ------------------------------------------------------------- length
+
+void TMeasureLengthTool::RegisterCursors()
+{
+    for (const char *name : {"LINESELECT", "MOVE_POINT", "INSERT_POINT", "SNAP_LPOINT", "SNAP_LBODY", "NOSELECT"})
+        NewCursorname(QString::fromLatin1(name));
+}
+
+void TMeasureLengthTool::SendInfo()
+{
+    PostTextMsgToOwners(tm_LengthChanged, InfoText(Length()));
+}
+
+void TMeasureLengthTool::XORDraw()
+{
+    DrawMeasure(false, QBrush());
+}
+
+// --------------------------------------------------------------- area
+
+void TMeasureAreaTool::RegisterCursors()
+{
+    for (const char *name : {"SELECTAREA", "MOVE_POINT", "INSERT_POINT", "SNAP_LPOINT", "SNAP_LBODY", "NOSELECT"})
+        NewCursorname(QString::fromLatin1(name));
+}
+
+void TMeasureAreaTool::SendInfo()
+{
+    PostTextMsgToOwners(tm_AreaChanged, InfoText(Area()));
+}
+
+void TMeasureAreaTool::SetUsePattern(bool on)
+{
+    if (Active()) {
+        XORDraw();
+        m_usePattern = on;
+        XORDraw();
+    } else {
+        m_usePattern = on;
+    }
+}
+
+void TMeasureAreaTool::XORDraw()
+{
+    DrawMeasure(true, m_usePattern ? QBrush(EditorColor(Color()), Qt::DiagCrossPattern) : QBrush());
+}
+
+// ------------------------------------------------------------ monitor
+
+QString FormatMeasure(double value, const QString &pattern)
+{
+    const QLocale locale;
+    if (pattern.isEmpty())
+        return locale.toString(value, 'g', 15);
+    const int dot = pattern.indexOf(QLatin1Char('.'));
+    const QString decimals = dot < 0 ? QString() : pattern.mid(dot + 1);
+    const int fixed = int(decimals.count(QLatin1Char('0')));
+    const int optional = int(decimals.count(QLatin1Char('#')));
+    QString text = locale.toString(value, 'f', fixed + optional);
+    text.remove(locale.groupSeparator());
+    if (pattern.contains(QLatin1Char(','))) {
+        const QString point = locale.decimalPoint();
+        int end = int(text.indexOf(point));
+        if (end < 0)
+            end = int(text.size());
+        const int begin = text.startsWith(locale.negativeSign()) ? int(locale.negativeSign().size()) : 0;
+        for (int at = end - 3; at > begin; at -= 3)
+            text.insert(at, locale.groupSeparator());
+    }
+    if (optional > 0) {
+        // Optional digits that are not significant go, with a bare
+        // separator.
+        const QString point = locale.decimalPoint();
+        const int at = int(text.lastIndexOf(point));
+        if (at >= 0) {
+            int keep = int(text.size());
+            while (keep > at + 1 + fixed && text[keep - 1] == QLatin1Char('0'))
+                --keep;
+            if (keep == at + 1)
+                keep = at;
+            text.truncate(keep);
+        }
+    }
+    return text;
+}
+
+QString MeasureCaption(const QString &messageText, bool area, const QString &caption, const QString &pattern,
+                       bool areaInHA)
+{
+    QString number = messageText;
+    const int colon = int(number.indexOf(QLatin1Char(':')));
+    if (colon >= 0)
+        number = number.left(colon);
+    bool ok = false;
+    double value = QLocale().toDouble(number.trimmed(), &ok);
+    if (!ok)
+        value = 0;
+    QString unit = QStringLiteral(" m");
+    if (area) {
+        unit = areaInHA ? QStringLiteral(" ha") : QStringLiteral(" m2");
+        if (areaInHA)
+            value /= 10000;
+    }
+    return caption + QLatin1Char(' ') + FormatMeasure(value, pattern) + unit;
+}
+
+} // namespace pluvo
