@@ -78,7 +78,9 @@ void TPolyLineEditorNoFrame::addLinesOf(TEntity *layer, TEntity *work)
 
 void TPolyLineEditorNoFrame::PrepareQTree()
 {
-    m_level = FindLevel(m_levelName);
+    // A layer named by a path is found anew; one set directly stays.
+    if (!m_levelName.isEmpty())
+        m_level = FindLevel(m_levelName);
     TEntity *level = m_level.get();
     if (!level)
         return;
