@@ -162,9 +162,7 @@ void TGraphicEditor::On_tm_ElementSelected(TPluvoMessage *&message, bool &handle
     XORDraw();
 }
 
-namespace {
-
-TEntity *graphicEditorLevelOf(const QString &line, TEntity *input)
+TEntity *LevelOfCommandLine(const QString &line, TEntity *input)
 {
     TCommandLine command;
     if (input)
@@ -182,8 +180,6 @@ TEntity *graphicEditorLevelOf(const QString &line, TEntity *input)
     return dynamic_cast<TEntity *>(ElementHandles::elementOf(ref));
 }
 
-} // namespace
-
 TEntity *TGraphicEditor::FindLevel(const QString &level)
 {
     if (level.trimmed().isEmpty())
@@ -191,14 +187,14 @@ TEntity *TGraphicEditor::FindLevel(const QString &level)
     QString line = level;
     static const QRegularExpression usr(QStringLiteral("\\$usr"), QRegularExpression::CaseInsensitiveOption);
     line.replace(usr, QString::fromLatin1(kUserLevelWord));
-    return graphicEditorLevelOf(line, nullptr);
+    return LevelOfCommandLine(line, nullptr);
 }
 
 TEntity *TGraphicEditor::FindLevelInEntity(TEntity *entity, const QString &level)
 {
     if (level.trimmed().isEmpty())
         return nullptr;
-    return graphicEditorLevelOf(level, entity);
+    return LevelOfCommandLine(level, entity);
 }
 
 void TGraphicEditor::RemoveElementOwners(TElement *element)

@@ -35,6 +35,11 @@ inline constexpr int EditPixelTolerance = 3;
 // The word "$USR" in a level path stands for.
 inline constexpr auto kUserLevelWord = "USR";
 
+// The entity a line of the line-mode command language answers the
+// reference number of, run with `input` as its Input; none for a line that
+// answers no number or a number of no entity.
+TEntity *LevelOfCommandLine(const QString &line, TEntity *input = nullptr);
+
 // A colour code of the editors (0x00BBGGRR) as a colour.
 QColor EditorColor(int code);
 inline constexpr int EditorRGB(int r, int g, int b) { return r | (g << 8) | (b << 16); }

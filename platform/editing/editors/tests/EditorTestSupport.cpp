@@ -62,7 +62,7 @@ void EditorWindowTest::TearDown()
     ControlsTest::TearDown();
 }
 
-void EditorWindowTest::activate(TGraphicEditor *editor)
+void EditorWindowTest::activate(TInterfaceTool *editor)
 {
     window->GetForm();
     window->SetVisible(true);

@@ -44,7 +44,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
     // The window shows `layer` (fitted) with `editor` as its active tool.
-    void activate(TGraphicEditor *editor);
+    void activate(TInterfaceTool *editor);
     // The picture the window draws into.
     QImage picture() const;
     QPoint px(double x, double y) const { return input->pixelOf(x, y); }

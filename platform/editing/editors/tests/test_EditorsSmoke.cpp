@@ -3,7 +3,12 @@
 // still down (under a virtual X screen the ctest entry saves it to the
 // file VOREM_EDITORS_PICTURE names), then stored with Ctrl+Enter.
 
+#include "app/sample/SampleEditorTools.h"
 #include "app/sample/SampleProject.h"
+#include "platform/core/tools/e_Models.h"
+#include "platform/core/world/e_World.h"
+#include "platform/editing/dialogs/EditingDialogsRegistration.h"
+#include "platform/editing/editors/t_AreaEditors.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
 #include "platform/editing/editors/tests/EditorTestSupport.h"
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -42,6 +47,7 @@ TEST_F(SampleBordersSmoke, AVertexOfAStandBorderIsDraggedAndStored)
     auto *editor = new TPolyLineEditorNoFrame;
     editor->SetPixelTolerance(3);
     editor->SetLevelName(QStringLiteral("DATA.Linie"));
+    window->SetPageColor(16777215);
     activate(editor);
     auto *line = dynamic_cast<TPolyLineElement *>(layer->Get(layer->GetCount() / 2));
     ASSERT_NE(line, nullptr);
@@ -63,6 +69,49 @@ TEST_F(SampleBordersSmoke, AVertexOfAStandBorderIsDraggedAndStored)
     input->modelOf(from + QPoint(40, 30), x, y);
     EXPECT_NEAR(chosen->GetX(0), x, 1e-6);
     EXPECT_NEAR(chosen->GetY(0), y, 1e-6);
+}
+
+} // namespace
+} // namespace pluvo::test
+
+namespace pluvo::test {
+namespace {
+
+class SampleEditorToolsTest : public EditorWindowTest {};
+
+// The sample's tool model builds the editors of its map window with their
+// layers, snap tool and dialog.
+TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
+{
+    InitEditingDialogsModule();
+    auto *data = static_cast<TEntity *>(World()->FindElementName(QStringLiteral("DATA")));
+    for (const char *name : {"SkupinyLinie", "SkupinyPlochy"}) {
+        auto *layer = new TRectEntity;
+        layer->SetName(QString::fromLatin1(name));
+        data->AddElement(layer);
+    }
+    TToolModel *model = vorem::sample::BuildSampleEditorToolModel();
+    window->AddElement(model);
+    auto *group = dynamic_cast<TTechnology *>(window->CreateToolByModel(model));
+    ASSERT_NE(group, nullptr);
+    QStringList classes;
+    for (int i = 0; i < group->ToolCount(); ++i)
+        classes << group->GetTool(i)->ClassName();
+    EXPECT_EQ(classes, QStringList({QStringLiteral("TPolyLineEditorNoFrame"), QStringLiteral("TPolyLineAreaEditorNoFrame"),
+                                    QStringLiteral("TPolyLineDivider"), QStringLiteral("TMeasureLengthTool"),
+                                    QStringLiteral("TMeasureAreaTool")}));
+    auto *lines = dynamic_cast<TPolyLineEditorNoFrame *>(group->GetTool(0));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->Level(), data->FindElementName(QStringLiteral("SkupinyLinie")));
+    ASSERT_NE(lines->SnapTool(), nullptr);
+    EXPECT_TRUE(lines->Snapping());
+    EXPECT_EQ(lines->SnapTool()->SnapDistance(), 5);
+    ASSERT_NE(lines->Dialog(), nullptr);
+    EXPECT_EQ(lines->Dialog()->ClassName(), QStringLiteral("TLineDialog"));
+    auto *areas = dynamic_cast<TPolyLineAreaEditorNoFrame *>(group->GetTool(1));
+    ASSERT_NE(areas, nullptr);
+    EXPECT_EQ(areas->OldAreas(), data->FindElementName(QStringLiteral("SkupinyPlochy")));
+    EXPECT_EQ(areas->Lines(), data->FindElementName(QStringLiteral("SkupinyLinie")));
 }
 
 } // namespace
