@@ -17,17 +17,7 @@ PLUVO_DEFINE_CLASS(TPolyLineAreaEditorNoFrame, TAreaFormingEditor, "t_AreaEditor
 
 void TAreaFormingEditor::SetArea(TAreaElement *area)
 {
-    if (area == m_area.get())
-        return;
-    if (TAreaElement *old = m_area.get()) {
-        m_area.forget();
-        FreeElement(old);
-    }
-    if (area) {
-        if (IndexOf(area) < 0)
-            AddElement(area);
-        m_area.hold(*this, area);
-    }
+    HoldEditedChild(*this, m_area, area);
 }
 
 void TAreaFormingEditor::RegisterCursors()
@@ -269,17 +259,7 @@ void TPolyLineAreaEditorNoFrame::SetFrameAreasLevel(const QString &level)
 
 void TPolyLineAreaEditorNoFrame::setGArea(TGeometryElement *element)
 {
-    if (element == m_gArea.get())
-        return;
-    if (TGeometryElement *old = m_gArea.get()) {
-        m_gArea.forget();
-        FreeElement(old);
-    }
-    if (element) {
-        if (IndexOf(element) < 0)
-            AddElement(element);
-        m_gArea.hold(*this, element);
-    }
+    HoldEditedChild(*this, m_gArea, element);
 }
 
 void TPolyLineAreaEditorNoFrame::On_Activate()

@@ -49,20 +49,7 @@ TFindRectEntityInQTreeByXY *TGraphicEditor::QTFinder()
 
 void TGraphicEditor::SetOutput(TElement *output)
 {
-    TElement *old = m_output.get();
-    if (output == old) {
-        TTool::SetOutput(output);
-        return;
-    }
-    if (old) {
-        m_output.forget();
-        FreeElement(old);
-    }
-    if (output) {
-        if (IndexOf(output) < 0)
-            AddElement(output);
-        m_output.hold(*this, output);
-    }
+    HoldEditedChild(*this, m_output, output);
     TTool::SetOutput(output);
 }
 

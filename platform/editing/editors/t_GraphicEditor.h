@@ -44,6 +44,24 @@ TEntity *LevelOfCommandLine(const QString &line, TEntity *input = nullptr);
 QColor EditorColor(int code);
 inline constexpr int EditorRGB(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 
+// Holds `child` in `field` as a child of `owner` in place of the one held
+// before, which is freed (only detached when something else still owns
+// it); a child the owner lists already is not added again.
+template <typename T> void HoldEditedChild(TEntity &owner, ChildField<T> &field, T *child)
+{
+    if (child == field.get())
+        return;
+    if (T *old = field.get()) {
+        field.forget();
+        owner.FreeElement(old);
+    }
+    if (!child)
+        return;
+    if (owner.IndexOf(child) < 0)
+        owner.AddElement(child);
+    field.hold(owner, child);
+}
+
 class TGraphicEditor : public TFrameTool {
     PLUVO_CLASS(TGraphicEditor, TFrameTool)
 public:

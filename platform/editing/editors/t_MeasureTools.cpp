@@ -34,8 +34,7 @@ TMeasureTool::TMeasureTool()
 
 double TMeasureTool::Length() const
 {
-    TPolyElement *poly = PolyElement();
-    return poly ? poly->GetLength() : 0.0;
+    return ElementLength();
 }
 
 double TMeasureTool::LastLength() const
@@ -46,9 +45,7 @@ double TMeasureTool::LastLength() const
 
 double TMeasureTool::Area() const
 {
-    TPolyElement *poly = PolyElement();
-    const double a = poly ? std::abs(poly->GetArea()) : 0.0;
-    return a < 1e-7 ? 0.0 : a;
+    return ElementArea();
 }
 
 void TMeasureTool::CreateNewObject()

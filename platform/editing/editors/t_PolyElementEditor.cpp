@@ -72,15 +72,9 @@ void TPolyElementEditor::SetGElement(TGeometryElement *element)
 {
     if (element == m_gElement.get())
         return;
-    if (TGeometryElement *old = m_gElement.get()) {
-        m_gElement.forget();
-        FreeElement(old);
-    }
+    HoldEditedChild(*this, m_gElement, element);
     if (!element)
         return;
-    if (IndexOf(element) < 0)
-        AddElement(element);
-    m_gElement.hold(*this, element);
     if (auto *poly = dynamic_cast<TPolyElement *>(element->Geometry()))
         SetPolyElement(poly);
 }
@@ -591,6 +585,20 @@ void TPolyElementEditor::RememberHomes(TElement *element)
             m_homes.emplace_back(owner);
 }
 
+QStringList TPolyElementEditor::PutBackHome(TElement *element)
+{
+    QStringList homes;
+    for (const WeakRef<TEntity> &home : m_homes)
+        if (TEntity *h = home.get(); h && h->IndexOf(element) < 0) {
+            if (auto *rect = dynamic_cast<TRectEntity *>(h))
+                rect->AddAndUpdateRect(element);
+            else
+                h->AddElement(element);
+            homes << h->GetName();
+        }
+    return homes;
+}
+
 void TPolyElementEditor::ForgetElement()
 {
     SetPolyElement(nullptr);
@@ -616,13 +624,7 @@ void TPolyElementEditor::StoreObject()
                 PostToMainTool(tm_ModelChanged);
             } else if (!NewObject()) {
                 // A chosen element goes back where it was taken from.
-                for (const WeakRef<TEntity> &home : m_homes)
-                    if (TEntity *h = home.get(); h && h->IndexOf(stored) < 0) {
-                        if (auto *rect = dynamic_cast<TRectEntity *>(h))
-                            rect->AddAndUpdateRect(stored);
-                        else
-                            h->AddElement(stored);
-                    }
+                PutBackHome(stored);
                 if (Modified())
                     PostToMainTool(tm_ModelChanged);
             }
@@ -769,7 +771,7 @@ void TPolyElementEditor::DeleteObject()
     SetPolyElementBackUp(nullptr);
     m_homes.clear();
     CreateNewObject();
-    PostToMainTool(tm_ModelChanged);
+    PostToMainTool(tm_ModelChanged, ChangedProject());
     RunMessages();
     if (self && chosen)
         On_Activate();
@@ -1009,8 +1011,20 @@ TPolyLineEditor::TPolyLineEditor()
 
 double TPolyLineEditor::Length() const
 {
+    return ElementLength();
+}
+
+double TPolyElementEditor::ElementLength() const
+{
     TPolyElement *poly = PolyElement();
     return poly ? poly->GetLength() : 0.0;
+}
+
+double TPolyElementEditor::ElementArea() const
+{
+    TPolyElement *poly = PolyElement();
+    const double a = poly ? std::abs(poly->GetArea()) : 0.0;
+    return a < 1e-7 ? 0.0 : a;
 }
 
 void TPolyLineEditor::XORDraw()
@@ -1074,15 +1088,12 @@ TShapeEditor::TShapeEditor()
 
 double TShapeEditor::Length() const
 {
-    TPolyElement *poly = PolyElement();
-    return poly ? poly->GetLength() : 0.0;
+    return ElementLength();
 }
 
 double TShapeEditor::Area() const
 {
-    TPolyElement *poly = PolyElement();
-    const double a = poly ? std::abs(poly->GetArea()) : 0.0;
-    return a < 1e-7 ? 0.0 : a;
+    return ElementArea();
 }
 
 void TShapeEditor::XORDraw()

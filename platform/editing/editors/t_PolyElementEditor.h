@@ -127,6 +127,16 @@ public:
     void SnapDraw(int x, int y);
 
 protected:
+    // What a model change of the editor names as its data: the project of
+    // the edited layer where the editor knows it.
+    virtual TEntity *ChangedProject() const { return nullptr; }
+    // Puts the element back into the containers it was taken from (those
+    // still there that do not hold it); answers their names.
+    QStringList PutBackHome(TElement *element);
+    // The element's length, and the absolute value of its area (0 below
+    // 1e-7).
+    double ElementLength() const;
+    double ElementArea() const;
     // Takes a chosen element: remembers where it was held (a store
     // without a store tool puts it back there) and makes its backup, whose
     // vertices remember the element's own vertex objects.

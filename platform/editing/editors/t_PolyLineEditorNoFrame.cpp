@@ -349,14 +349,8 @@ void TPolyLineEditorNoFrame::StoreObject()
         } else if (!NewObject()) {
             // A line whose layer is not found goes back to the container it
             // came from.
-            for (const WeakRef<TEntity> &home : m_homes)
-                if (TEntity *h = home.get(); h && h->IndexOf(stored) < 0) {
-                    if (auto *rect = dynamic_cast<TRectEntity *>(h))
-                        rect->AddAndUpdateRect(stored);
-                    else
-                        h->AddElement(stored);
-                    PostTextMsg(tm_AddToProtocol, GetName() + QStringLiteral(": linie vrácena do ") + h->GetName());
-                }
+            for (const QString &home : PutBackHome(stored))
+                PostTextMsg(tm_AddToProtocol, GetName() + QStringLiteral(": linie vrácena do ") + home);
         }
         if (TRectEntityQTree *tree = m_levelQT.get())
             tree->Add(stored);
@@ -422,21 +416,6 @@ void TPolyLineEditorNoFrame::ClearTopology(TEntity *level, TRectEntity *rel, TRe
             if (g->NoOwners())
                 delete g;
         }
-}
-
-void TPolyLineEditorNoFrame::DeleteObject()
-{
-    const WeakRef<TPolyLineEditorNoFrame> self(this);
-    const bool chosen = !NewObject();
-    XORDraw();
-    SetGElement(nullptr);
-    SetPolyElementBackUp(nullptr);
-    m_homes.clear();
-    CreateNewObject();
-    PostToMainTool(tm_ModelChanged, m_actualProject.get());
-    RunMessages();
-    if (self && chosen)
-        On_Activate();
 }
 
 } // namespace pluvo

@@ -55,7 +55,6 @@ public:
     void On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled) override;
     void On_Activate() override;
     void StoreObject() override;
-    void DeleteObject() override;
     void NextNearLine() override;
 
     void SendProjectChange();
@@ -63,6 +62,7 @@ public:
     void CHangeSelectCursor();
 
 protected:
+    TEntity *ChangedProject() const override { return m_actualProject.get(); }
     void SetActualLevelAndProject(TEntity *level, TEntity *project)
     {
         m_actualLevel = level;

@@ -13,6 +13,7 @@
 #include "platform/display/print/PrintRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
+#include "platform/editing/dialogs/EditingDialogsRegistration.h"
 #include "platform/exchange/dbase/e_DatasetElement.h"
 #include "platform/exchange/shapefile/ShapefileRegistration.h"
 #include "platform/forms/FormsRegistration.h"
@@ -45,6 +46,9 @@ TEST(ShellMapRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitShellControlsModule();
     // The sample project the map window opens draws with its own modules.
     vorem::sample::RegisterSampleClasses();
+    // The sample writes its kinds table through the kinds catalogue of the
+    // editing dialogs, which come along.
+    InitEditingDialogsModule();
     RegisterDisplayAreasClasses();
     // Layer-script projects the map window opens, over blocks and
     // shapefiles; the sample's blocks are written by the block exports.
