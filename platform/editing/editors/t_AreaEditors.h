@@ -41,6 +41,10 @@ private:
 class TPolyLineAreaEditor : public TAreaFormingEditor {
     PLUVO_CLASS(TPolyLineAreaEditor, TAreaFormingEditor)
 public:
+    // Ready for clicks from the start: it prepares nothing on activation
+    // (a status left preparing would ignore every click and refuse every
+    // deactivation).
+    TPolyLineAreaEditor() { SetEditorStatus(gesEdit); }
     QString CopyLinesLevels() const { return m_copyLinesLevels; }
     void SetCopyLinesLevels(const QString &names) { m_copyLinesLevels = names; }
     QString WorkingLinesLevels() const { return m_workingLinesLevels; }

@@ -3,6 +3,7 @@
 // selector's selection layer by clicks and dragged rectangles.
 
 #include "platform/core/world/e_World.h"
+#include "platform/editing/editors/t_AreaEditors.h"
 #include "platform/editing/editors/t_GraphicSelectors.h"
 #include "platform/editing/editors/t_PolyElementEditor.h"
 #include "platform/editing/editors/tests/EditorTestSupport.h"
@@ -89,6 +90,82 @@ TEST_F(SelectorTest, ALayerSelectorKeepsItsSelectionByClicksAndRectangles)
     EXPECT_EQ(selection->Get(0), lines[2].get());
     for (const auto &line : lines)
         EXPECT_GE(layer->IndexOf(line.get()), 0);
+}
+
+} // namespace
+} // namespace pluvo::test
+
+namespace pluvo::test {
+namespace {
+
+// The frame area editor: the frame holds the layer "Hranice" of working
+// lines, a square split in two; a click inside one half forms it.
+class FrameAreaEditorTest : public EditorWindowTest {
+protected:
+    void SetUp() override
+    {
+        EditorWindowTest::SetUp();
+        borders = new TRectEntity;
+        borders->SetName(QStringLiteral("Hranice"));
+        layer->AddElement(borders);
+        const double l = 100, m = 300, r = 500, b = 100, t = 500;
+        for (auto points : std::vector<std::vector<QPointF>>{{{l, b}, {m, b}},
+                                                             {{m, b}, {r, b}},
+                                                             {{r, b}, {r, t}},
+                                                             {{r, t}, {m, t}},
+                                                             {{m, t}, {l, t}},
+                                                             {{l, t}, {l, b}},
+                                                             {{m, b}, {m, t}}}) {
+            auto *line = new TPolyLineElement;
+            for (const QPointF &p : points)
+                line->AddXY(p.x(), p.y());
+            line->RecalculateRect();
+            borders->AddAndUpdateRect(line);
+        }
+        editor = new TPolyLineAreaEditor;
+        editor->SetName(QStringLiteral("Plochovani"));
+        editor->SetWorkingLinesLevels(QStringLiteral("Hranice"));
+        dialog = new AnsweringDialog;
+        dialog->answer = [this](AnsweringDialog &) { return answer; };
+        editor->SetDialog(dialog);
+        activate(editor);
+        frames.frame = layer.get();
+        editor->SetFrameSelector(&frames);
+    }
+    void TearDown() override
+    {
+        if (editor)
+            editor->SetFrameSelector(nullptr);
+        EditorWindowTest::TearDown();
+    }
+    LayerFrameSelector frames;
+    WeakRef<TRectEntity> borders;
+    WeakRef<TPolyLineAreaEditor> editor;
+    WeakRef<AnsweringDialog> dialog;
+    int answer = 2;
+};
+
+TEST_F(FrameAreaEditorTest, ACancelLeavesEveryLineInItsLayerAndAStoreTakesTheBorderOut)
+{
+    input->click(px(200, 300));
+    EXPECT_EQ(dialog->runs, 1);
+    EXPECT_EQ(dialog->Caption(), QStringLiteral("Nová plocha"));
+    EXPECT_EQ(borders->GetCount(), 7) << "a cancelled area takes no line out of its layer";
+
+    answer = 1;
+    input->click(px(200, 300));
+    EXPECT_EQ(dialog->runs, 2);
+    // The left half's four border lines now belong to the area only.
+    EXPECT_EQ(borders->GetCount(), 3);
+}
+
+TEST_F(FrameAreaEditorTest, AFrameWithoutLinesSaysSoInTheProtocol)
+{
+    editor->SetWorkingLinesLevels(QStringLiteral("Nic"));
+    input->click(px(200, 300));
+    EXPECT_EQ(dialog->runs, 0);
+    EXPECT_TRUE(desktop.protocol.contains(QStringLiteral("Plochovani: No lines for Area Found! ")))
+        << desktop.protocol.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
