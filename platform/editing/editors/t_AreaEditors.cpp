@@ -31,6 +31,27 @@ void TAreaFormingEditor::StartColor()
         SetColor(EditorRGB(170, 170, 170));
 }
 
+bool TAreaFormingEditor::AnnounceChange(TElement *extent, bool killExtent)
+{
+    const WeakRef<TAreaFormingEditor> self(this);
+    PostMsgToOwners(tm_ReviewByElement, extent, killExtent);
+    PostToMainTool(tm_ModelChanged);
+    RunMessages();
+    return bool(self);
+}
+
+TAreaElement *TAreaFormingEditor::PickArea(TElement *where) const
+{
+    TPickUpAreaElement picker;
+    picker.SetNoProgress(true);
+    picker.SetX(m_x);
+    picker.SetY(m_y);
+    picker.SetTolerance(0);
+    picker.SetInput(where);
+    picker.DoIt();
+    return dynamic_cast<TAreaElement *>(picker.Output());
+}
+
 bool TAreaFormingEditor::ClickPoint(TPluvoMouseEvent *event)
 {
     return ModelPointOf(event->X(), event->Y(), m_x, m_y);
@@ -113,16 +134,8 @@ void TPolyLineAreaEditor::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
     // An existing area of the frame's area layer.
     TAreaElement *area = nullptr;
     if (!m_levelName.isEmpty())
-        if (auto *level = dynamic_cast<TEntity *>(frame->FindElementName(m_levelName))) {
-            TPickUpAreaElement picker;
-            picker.SetNoProgress(true);
-            picker.SetX(m_x);
-            picker.SetY(m_y);
-            picker.SetTolerance(0);
-            picker.SetInput(level);
-            picker.DoIt();
-            area = dynamic_cast<TAreaElement *>(picker.Output());
-        }
+        if (auto *level = dynamic_cast<TEntity *>(frame->FindElementName(m_levelName)))
+            area = PickArea(level);
     // The working lines of a new area, to leave their layers when it is
     // stored.
     std::vector<WeakRef<TPolyLineElement>> workingLines;
@@ -206,10 +219,7 @@ void TPolyLineAreaEditor::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
                         return;
                 }
             }
-            PostMsgToOwners(tm_ReviewByElement, stored, false);
-            PostToMainTool(tm_ModelChanged);
-            RunMessages();
-            if (!self)
+            if (!AnnounceChange(stored, false))
                 return;
         }
     }
@@ -354,14 +364,7 @@ void TPolyLineAreaEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &ha
     }
     SetInput(GArea());
     if (!GArea()) {
-        TPickUpAreaElement picker;
-        picker.SetNoProgress(true);
-        picker.SetX(m_x);
-        picker.SetY(m_y);
-        picker.SetTolerance(0);
-        picker.SetInput(m_newAreas.get());
-        picker.DoIt();
-        if (auto *found = dynamic_cast<TAreaElement *>(picker.Output())) {
+        if (TAreaElement *found = PickArea(m_newAreas.get())) {
             SetArea(found);
             PostMsgToOwners(tm_ElementSelected, found, false);
         }
@@ -385,10 +388,7 @@ void TPolyLineAreaEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &ha
                 else
                     oldAreas->AddElement(stored);
             }
-            PostMsgToOwners(tm_ReviewByElement, stored, false);
-            PostToMainTool(tm_ModelChanged);
-            RunMessages();
-            if (!self)
+            if (!AnnounceChange(stored, false))
                 return;
         } else if (result == editordialog::drDeleteLine && GArea()) {
             auto *extent = new TGeometryElementCollection;
@@ -411,10 +411,7 @@ void TPolyLineAreaEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &ha
                 RemoveElementOwners(g);
                 setGArea(nullptr);
             }
-            PostMsgToOwners(tm_ReviewByElement, extent, true);
-            PostToMainTool(tm_ModelChanged);
-            RunMessages();
-            if (!self)
+            if (!AnnounceChange(extent, true))
                 return;
         }
     }

@@ -31,6 +31,13 @@ protected:
     void DrawArea(TAreaElement *area, Qt::BrushStyle hatch);
     void StartColor();
     bool ClickPoint(TPluvoMouseEvent *event);
+    // The area containing the click's point below `where`; none outside
+    // every area.
+    TAreaElement *PickArea(TElement *where) const;
+    // A review of the extent (freed with the message when asked) to the
+    // owners and a model change to the main tool; answers whether the
+    // editor still exists after the window messages ran.
+    bool AnnounceChange(TElement *extent, bool killExtent);
 
     double m_x = 0, m_y = 0;
 

@@ -35,6 +35,16 @@ TPolyLineElement *MakeLine(std::initializer_list<QPointF> points)
     return line;
 }
 
+void AddSplitSquare(TRectEntity *layer)
+{
+    const double l = 100, m = 300, r = 500, b = 100, t = 500;
+    const std::vector<std::pair<QPointF, QPointF>> edges{{{l, b}, {m, b}}, {{m, b}, {r, b}}, {{r, b}, {r, t}},
+                                                         {{r, t}, {m, t}}, {{m, t}, {l, t}}, {{l, t}, {l, b}},
+                                                         {{m, b}, {m, t}}};
+    for (const auto &[from, to] : edges)
+        layer->AddAndUpdateRect(MakeLine({from, to}));
+}
+
 void EditorWindowTest::SetUp()
 {
     ControlsTest::SetUp();

@@ -38,6 +38,9 @@ public:
 
 // A polyline of the points, its box computed.
 TPolyLineElement *MakeLine(std::initializer_list<QPointF> points);
+// Seven lines into the layer: the square 100..500 split by the line
+// x = 300 into two rings of 200 × 400, every line from node to node.
+void AddSplitSquare(TRectEntity *layer);
 
 class EditorWindowTest : public ControlsTest {
 protected:

@@ -132,21 +132,7 @@ protected:
     void SetUp() override
     {
         EditorWindowTest::SetUp();
-        // A square split in two by a middle line: two rings of 200 × 400.
-        const double l = 100, m = 300, r = 500, b = 100, t = 500;
-        for (auto points : std::vector<std::vector<QPointF>>{{{l, b}, {m, b}},
-                                                             {{m, b}, {r, b}},
-                                                             {{r, b}, {r, t}},
-                                                             {{r, t}, {m, t}},
-                                                             {{m, t}, {l, t}},
-                                                             {{l, t}, {l, b}},
-                                                             {{m, b}, {m, t}}}) {
-            auto *line = new TPolyLineElement;
-            for (const QPointF &p : points)
-                line->AddXY(p.x(), p.y());
-            line->RecalculateRect();
-            layer->AddAndUpdateRect(line);
-        }
+        AddSplitSquare(layer.get());
         areas = new TGeometryElementCollection;
         areas->SetName(QStringLiteral("Plochy"));
         static_cast<TEntity *>(World()->FindElementName(QStringLiteral("DATA")))->AddElement(areas);

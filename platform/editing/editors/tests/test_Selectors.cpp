@@ -108,20 +108,7 @@ protected:
         borders = new TRectEntity;
         borders->SetName(QStringLiteral("Hranice"));
         layer->AddElement(borders);
-        const double l = 100, m = 300, r = 500, b = 100, t = 500;
-        for (auto points : std::vector<std::vector<QPointF>>{{{l, b}, {m, b}},
-                                                             {{m, b}, {r, b}},
-                                                             {{r, b}, {r, t}},
-                                                             {{r, t}, {m, t}},
-                                                             {{m, t}, {l, t}},
-                                                             {{l, t}, {l, b}},
-                                                             {{m, b}, {m, t}}}) {
-            auto *line = new TPolyLineElement;
-            for (const QPointF &p : points)
-                line->AddXY(p.x(), p.y());
-            line->RecalculateRect();
-            borders->AddAndUpdateRect(line);
-        }
+        AddSplitSquare(borders.get());
         editor = new TPolyLineAreaEditor;
         editor->SetName(QStringLiteral("Plochovani"));
         editor->SetWorkingLinesLevels(QStringLiteral("Hranice"));
