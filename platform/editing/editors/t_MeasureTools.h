@@ -6,6 +6,7 @@
 // monitors. A right click, a store key or a deactivation ends the
 // measurement and starts a new one; the line never enters the model.
 
+#include "platform/editing/editors/MeasureText.h"
 #include "platform/editing/editors/t_PolyElementEditor.h"
 
 namespace pluvo {
@@ -56,15 +57,5 @@ public:
 private:
     bool m_usePattern = false;
 };
-
-// The monitor's number patterns: "0" a digit always shown, "#" a digit
-// shown when significant, "." the decimal separator, "," thousands
-// separators (the user's locale's); an empty pattern gives the general
-// form with up to 15 significant digits.
-QString FormatMeasure(double value, const QString &pattern);
-// The monitor's caption of a 58 or 59 text: the number before the first
-// ":" (0 when it does not read), with its caption, pattern and unit.
-QString MeasureCaption(const QString &messageText, bool area, const QString &caption, const QString &pattern,
-                       bool areaInHA);
 
 } // namespace pluvo
