@@ -184,6 +184,16 @@ void TCanvas::Rectangle(const QRect &r)
     p.drawRect(n.adjusted(0, 0, -1, -1));
 }
 
+void TCanvas::Ellipse(const QRect &r)
+{
+    if (!m_target)
+        return;
+    QPainter &p = painter();
+    applyPenBrush(p);
+    // The ellipse inside the bounding rectangle, as the rectangle's outline.
+    p.drawEllipse(r.normalized().adjusted(0, 0, -1, -1));
+}
+
 void TCanvas::FillRect(const QRect &r)
 {
     if (!m_target)

@@ -64,6 +64,8 @@ public:
     void PolyPolygon(const QPoint *points, const std::vector<int> &counts);
     // From the first corner to the second, right and bottom edges excluded.
     void Rectangle(const QRect &r);
+    // The ellipse in the rectangle (from corner to corner).
+    void Ellipse(const QRect &r);
     void FillRect(const QRect &r);
     void FrameRect(const QRect &r);
     // Rotated shapes: a polygon filled with the brush and no outline, and

@@ -7,8 +7,7 @@ namespace pluvo {
 
 void InitEditingModule()
 {
-    // The base comes first: the element-selecting editor derives from it.
-    RegisterElementClass<TGraphicEditor>();
+    // The editors' base itself stays unregistered (the editors' step).
     RegisterElementClass<TSelectElementKiller>();
 }
 

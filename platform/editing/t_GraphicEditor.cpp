@@ -2,7 +2,6 @@
 
 namespace pluvo {
 
-PLUVO_DEFINE_CLASS_NOPROPS(TGraphicEditor, TTool, "t_GraphicEditor")
 PLUVO_DEFINE_CLASS_NOPROPS(TSelectElementKiller, TGraphicEditor, "t_ElementKillers")
 
 } // namespace pluvo

@@ -1,5 +1,8 @@
 #include "app/shell/map/ProjectMapWindow.h"
 
+#include "app/sample/SampleEditorTools.h"
+#include "platform/core/tools/e_Models.h"
+
 #include "app/sample/SampleProject.h"
 #include "app/shell/Desktop.h"
 #include "app/shell/MainWindow.h"
@@ -13,6 +16,7 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/tools/e_Models.h"
 #include "platform/core/tools/t_Technology.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/e_InterpretScript.h"
@@ -182,7 +186,16 @@ TGraphicForm *OpenSampleProject(TMainTool &mainTool, const QString &folder)
     sample::UseSampleSymbology(folder);
     if (!mainTool.LoadProjectFromFile(file))
         return nullptr;
-    return OpenProjectMapWindow(mainTool, sample::BuildSampleInterpretScript(), sample::kSampleVirtualScale);
+    TGraphicForm *window =
+        OpenProjectMapWindow(mainTool, sample::BuildSampleInterpretScript(), sample::kSampleVirtualScale);
+    if (window) {
+        // The sample's editing tools, built from their tool model, which
+        // the window keeps.
+        TToolModel *editors = sample::BuildSampleEditorToolModel();
+        window->AddElement(editors);
+        window->CreateToolByModel(editors);
+    }
+    return window;
 }
 
 TGraphicForm *OpenLayerScriptProject(TMainTool &mainTool, const QString &scriptFile, double virtualScale)

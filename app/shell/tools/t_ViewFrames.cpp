@@ -4,6 +4,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/display/e_Device.h"
 #include "platform/display/e_Page.h"
+#include "platform/editing/editors/MeasureText.h"
 #include "platform/forms/e_InputEvents.h"
 #include "platform/port/ui/Host.h"
 
@@ -21,6 +22,7 @@ namespace vorem::shell {
 
 PLUVO_DEFINE_CLASS(TProjectionsFrame, TPluvoFrame, "t_ViewFrames")
 PLUVO_DEFINE_CLASS(TCoordMonitorFrame, TPluvoFrame, "t_ViewFrames")
+PLUVO_DEFINE_CLASS(TMeasureMonitorFrame, TPluvoFrame, "t_ViewFrames")
 PLUVO_DEFINE_CLASS_NOPROPS(TScaleMonitorFrame, TPluvoFrame, "t_ViewFrames")
 PLUVO_DEFINE_CLASS(TTestControlTool, TControlTool, "t_ViewFrames")
 
@@ -563,9 +565,59 @@ void TTestControlTool::CreateControl()
     SetControl(bar);
 }
 
+// ----------------------------------------------------- measure monitor
+
+void TMeasureMonitorFrame::declareProperties(PropertyTable<TMeasureMonitorFrame> &t)
+{
+    t.add("AreaText", &Self::AreaText, &Self::SetAreaText);
+    t.add("LengthFormat", &Self::LengthFormat, &Self::SetLengthFormat);
+    t.add("LengthText", &Self::LengthText, &Self::SetLengthText);
+    t.add("AreaFormat", &Self::AreaFormat, &Self::SetAreaFormat);
+    t.add("AreaInHA", &Self::AreaInHA, &Self::SetAreaInHA);
+}
+
+void TMeasureMonitorFrame::CreateFrame()
+{
+    if (!DesktopWidgetsAvailable())
+        return;
+    auto *frame = new QFrame;
+    frame->setObjectName(QStringLiteral("MeasureMonitor_FRAME"));
+    frame->resize(104, 18);
+    auto *label = new QLabel(frame);
+    label->setObjectName(QStringLiteral("l_Text"));
+    label->move(3, 3);
+    SetFrame(frame);
+}
+
+void TMeasureMonitorFrame::HandleMessage(pluvo::TPluvoMessage *&message, bool &handled)
+{
+    TPluvoFrame::HandleMessage(message, handled);
+    if (handled || !message)
+        return;
+    if (message->Message() == pluvo::tm_LengthChanged)
+        show(message, false);
+    else if (message->Message() == pluvo::tm_AreaChanged)
+        show(message, true);
+}
+
+void TMeasureMonitorFrame::show(pluvo::TPluvoMessage *message, bool area)
+{
+    auto *text = dynamic_cast<pluvo::TPluvoTextMessage *>(message);
+    if (!text)
+        return;
+    m_caption = area ? pluvo::MeasureCaption(text->Text(), true, m_areaText, m_areaFormat, m_areaInHA)
+                     : pluvo::MeasureCaption(text->Text(), false, m_lengthText, m_lengthFormat, false);
+    if (QFrame *frame = FrameIfAny())
+        if (auto *label = frame->findChild<QLabel *>(QStringLiteral("l_Text"))) {
+            label->setText(m_caption);
+            label->adjustSize();
+        }
+}
+
 void RegisterViewFrameClasses()
 {
-    pluvo::RegisterElementClasses<TProjectionsFrame, TCoordMonitorFrame, TScaleMonitorFrame, TTestControlTool>();
+    pluvo::RegisterElementClasses<TProjectionsFrame, TCoordMonitorFrame, TScaleMonitorFrame, TMeasureMonitorFrame,
+                                  TTestControlTool>();
 }
 
 } // namespace vorem::shell

@@ -108,6 +108,40 @@ private:
     void confirm(const char *property, QComboBox *box);
 };
 
+// The measuring tools' monitor among a map window's monitors: a label
+// "l_Text" that shows the last length (58) or area (59) a measuring tool
+// of the window announced, with its caption, number pattern and unit.
+class TMeasureMonitorFrame : public TPluvoFrame {
+    PLUVO_CLASS(TMeasureMonitorFrame, TPluvoFrame)
+public:
+    QString AreaText() const { return m_areaText; }
+    void SetAreaText(const QString &text) { m_areaText = text; }
+    QString LengthFormat() const { return m_lengthFormat; }
+    void SetLengthFormat(const QString &pattern) { m_lengthFormat = pattern; }
+    QString LengthText() const { return m_lengthText; }
+    void SetLengthText(const QString &text) { m_lengthText = text; }
+    QString AreaFormat() const { return m_areaFormat; }
+    void SetAreaFormat(const QString &pattern) { m_areaFormat = pattern; }
+    bool AreaInHA() const { return m_areaInHA; }
+    void SetAreaInHA(bool on) { m_areaInHA = on; }
+    QFrame *MeasureFrame() { return Frame(); }
+    // What the label shows (kept also without a window).
+    QString Caption() const { return m_caption; }
+
+    void CreateFrame() override;
+    void HandleMessage(pluvo::TPluvoMessage *&message, bool &handled) override;
+
+private:
+    void show(pluvo::TPluvoMessage *message, bool area);
+
+    QString m_areaText;
+    QString m_lengthFormat;
+    QString m_lengthText;
+    QString m_areaFormat;
+    bool m_areaInHA = false;
+    QString m_caption;
+};
+
 // An X/Y entry bar laid out as a tool window; the edits are not read.
 class TTestControlTool : public TControlTool {
     PLUVO_CLASS(TTestControlTool, TControlTool)

@@ -1,7 +1,16 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/RegistrationCheck.h"
+#include "platform/display/DisplayRegistration.h"
+#include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/editing/EditingRegistration.h"
+#include "platform/editing/editors/EditorsRegistration.h"
+#include "platform/forms/FormsRegistration.h"
+#include "platform/geometry/GeometryRegistration.h"
+#include "platform/geometry/areas/AreasRegistration.h"
+#include "platform/geometry/joining/JoiningRegistration.h"
+#include "platform/geometry/topology/TopologyRegistration.h"
+#include "platform/script/run/ScriptRegistration.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +23,16 @@ using namespace pluvo;
 TEST(EditingRegistration, EveryClassIsRegisteredAndFoundByName)
 {
     RegisterCoreClasses();
+    // The editors' base and what it builds on come first.
+    InitGeometryModule();
+    InitDisplayModule();
+    InitTopologyModule();
+    InitJoiningModule();
+    InitAreasModule();
+    InitScriptModule();
+    InitDisplayRenderersModule();
+    InitFormsModule();
+    InitEditorsModule();
     test::ExpectRegistrationStepComplete(&InitEditingModule);
 
     const ClassInfo *killer = GetRegisteredClass(QStringLiteral("TSelectElementKiller"));

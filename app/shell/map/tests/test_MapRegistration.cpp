@@ -14,6 +14,7 @@
 #include "platform/display/print/PrintRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
+#include "platform/editing/dialogs/EditingDialogsRegistration.h"
 #include "platform/exchange/dbase/e_DatasetElement.h"
 #include "platform/exchange/shapefile/ShapefileRegistration.h"
 #include "platform/forms/FormsRegistration.h"

@@ -159,6 +159,31 @@ TEST_F(ViewFrames, NamedViewsWindow)
     EXPECT_FALSE(f->UserProjectionsButton()->isChecked());
 }
 
+// The measure monitor shows the value of the last length or area message
+// with its caption, pattern and unit; a text that is no number shows 0.
+TEST_F(ViewFrames, TheMeasureMonitorShowsTheLastMeasuredValue)
+{
+    QLocale::setDefault(QLocale::c());
+    vorem::shell::TMeasureMonitorFrame monitor;
+    monitor.SetLengthText(QStringLiteral("Délka"));
+    monitor.SetLengthFormat(QStringLiteral("0.0"));
+    monitor.SetAreaText(QStringLiteral("Plocha"));
+    monitor.SetAreaFormat(QStringLiteral("0.00"));
+    monitor.SetAreaInHA(true);
+    auto send = [&](int code, const QString &text) {
+        TPluvoMessage *message = TPluvoTextMessage::CreateText(code, nullptr, &monitor, text);
+        bool handled = false;
+        monitor.HandleMessage(message, handled);
+        delete message;
+    };
+    send(tm_LengthChanged, QStringLiteral("123.456:23"));
+    EXPECT_EQ(monitor.Caption(), QStringLiteral("Délka 123.5 m"));
+    send(tm_AreaChanged, QStringLiteral("12345.6:3"));
+    EXPECT_EQ(monitor.Caption(), QStringLiteral("Plocha 1.23 ha"));
+    send(tm_LengthChanged, QStringLiteral("nic"));
+    EXPECT_EQ(monitor.Caption(), QStringLiteral("Délka 0.0 m"));
+}
+
 TEST_F(ViewFrames, WithoutAModelNothingHappens)
 {
     auto *f = frame<TProjectionsFrame>();

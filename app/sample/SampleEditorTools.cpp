@@ -1,0 +1,77 @@
+#include "app/sample/SampleEditorTools.h"
+
+#include "platform/core/tools/e_Models.h"
+
+namespace vorem::sample {
+
+using pluvo::TToolModel;
+
+namespace {
+
+TToolModel *sampleToolModel(TToolModel *owner, const QString &name, const QString &className,
+                            const QString &caption, const QString &hint)
+{
+    owner->SetNewToolName(name);
+    TToolModel *model = owner->LastTool();
+    model->SetElementClassName(className);
+    model->SetAlias(caption);
+    model->SetComment(hint);
+    return model;
+}
+
+void sampleProperty(TToolModel *model, const QString &name, const QString &value)
+{
+    model->ModelProperties()->SetPropertyStringByName(name, value);
+}
+
+// A snap tool for an editor: to vertices first, then to segments, within
+// 5 m.
+void sampleSnapTool(TToolModel *editor)
+{
+    TToolModel *snap = sampleToolModel(editor, QStringLiteral("Chnapak"), QStringLiteral("TPointLineSnapTool"),
+                                       QString(), QString());
+    snap->SetAttachToPropertyName(QStringLiteral("SnapTool"));
+    sampleProperty(snap, QStringLiteral("SnapToLine"), QStringLiteral("True"));
+    sampleProperty(snap, QStringLiteral("SnapToLinePoint"), QStringLiteral("True"));
+    sampleProperty(snap, QStringLiteral("SnapToLineBody"), QStringLiteral("True"));
+    sampleProperty(snap, QStringLiteral("SnapDistance"), QStringLiteral("5"));
+}
+
+} // namespace
+
+TToolModel *BuildSampleEditorToolModel()
+{
+    auto *group = new TToolModel;
+    group->SetName(QStringLiteral("Editory"));
+    group->SetElementClassName(QStringLiteral("TExtendedToolGroup"));
+
+    TToolModel *lines = sampleToolModel(group, QStringLiteral("EditorLinii"), QStringLiteral("TPolyLineEditorNoFrame"),
+                                        QStringLiteral("Editor linií"), QStringLiteral("Úprava hranic skupin"));
+    sampleProperty(lines, QStringLiteral("LevelName"), QStringLiteral("DATA.SkupinyLinie"));
+    sampleProperty(lines, QStringLiteral("SnapLevels"), QStringLiteral("DATA.SkupinyLinie"));
+    sampleProperty(lines, QStringLiteral("PixelTolerance"), QStringLiteral("3"));
+    sampleProperty(lines, QStringLiteral("ConfirmText"), QStringLiteral("Uložit změny linie?"));
+    sampleSnapTool(lines);
+    TToolModel *dialog =
+        sampleToolModel(lines, QStringLiteral("DialogLinie"), QStringLiteral("TLineDialog"), QString(), QString());
+    dialog->SetAttachToPropertyName(QStringLiteral("Dialog"));
+
+    TToolModel *areas =
+        sampleToolModel(group, QStringLiteral("Plochovani"), QStringLiteral("TPolyLineAreaEditorNoFrame"),
+                        QStringLiteral("Plochování"), QStringLiteral("Plocha z linií kolem kliknutí"));
+    sampleProperty(areas, QStringLiteral("LinesLevel"), QStringLiteral("DATA.SkupinyLinie"));
+    sampleProperty(areas, QStringLiteral("OldAreasLevel"), QStringLiteral("DATA.SkupinyPlochy"));
+
+    TToolModel *divider = sampleToolModel(group, QStringLiteral("DeleniLinii"), QStringLiteral("TPolyLineDivider"),
+                                          QStringLiteral("Dělení linií"), QStringLiteral("Rozdělení linie ve vrcholu"));
+    sampleProperty(divider, QStringLiteral("LevelName"), QStringLiteral("DATA.SkupinyLinie"));
+    sampleProperty(divider, QStringLiteral("PixelTolerance"), QStringLiteral("3"));
+
+    sampleToolModel(group, QStringLiteral("MereniDelky"), QStringLiteral("TMeasureLengthTool"),
+                    QStringLiteral("Měření délky"), QStringLiteral("Délka lomené čáry"));
+    sampleToolModel(group, QStringLiteral("MereniPlochy"), QStringLiteral("TMeasureAreaTool"),
+                    QStringLiteral("Měření plochy"), QStringLiteral("Plocha mnohoúhelníku"));
+    return group;
+}
+
+} // namespace vorem::sample

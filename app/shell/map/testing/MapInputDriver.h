@@ -1,0 +1,48 @@
+#pragma once
+
+// Synthetic input for tests of the map window's tools: presses, moves,
+// drags and releases in page pixels and keys with shift states go through
+// the window's own input path (TGraphic_Form::ImageMouse and the image's
+// key handler), and the platform messages run between the steps, as a
+// person's input arrives one event at a time.
+
+#include "platform/forms/e_InputEvents.h"
+
+#include <QPoint>
+
+namespace pluvo {
+class TGraphicForm;
+}
+
+namespace pluvo::test {
+
+class MapInputDriver {
+public:
+    explicit MapInputDriver(TGraphicForm *window) : m_window(window) {}
+
+    // The mouse goes to the pixel (no button held).
+    void move(QPoint at, int shift = 0);
+    // Moves to the pixel, then presses the button there.
+    void press(QPoint at, int button = mbLeft, int shift = 0);
+    void release(QPoint at, int button = mbLeft, int shift = 0);
+    void click(QPoint at, int button = mbLeft, int shift = 0);
+    // Press at `from`, moves with the left button held in `steps` equal
+    // steps to `to`, release there: the window makes a drag of it.
+    void drag(QPoint from, QPoint to, int steps = 4, int shift = 0);
+    // As drag, but the button stays down at `to` until release().
+    void dragWithoutRelease(QPoint from, QPoint to, int steps = 4, int shift = 0);
+    // A key with its virtual-key code.
+    void key(int virtualKey, int shift = 0);
+    // Runs the waiting platform messages and window events.
+    void pump();
+
+    // The page pixel of a model point and back, by the window's projection.
+    QPoint pixelOf(double x, double y) const;
+    void modelOf(QPoint at, double &x, double &y) const;
+
+private:
+    void mouse(int code, int button, int shift, QPoint at);
+    TGraphicForm *m_window;
+};
+
+} // namespace pluvo::test

@@ -1,0 +1,424 @@
+#include "platform/editing/editors/t_AreaEditors.h"
+
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/display/e_Page.h"
+#include "platform/editing/editors/EditorDialog.h"
+#include "platform/geometry/areas/t_AreasFromLines.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/geometry/spatial/t_LineExtractor.h"
+#include "platform/geometry/spatial/t_PickUpGeometry.h"
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS_NOPROPS(TAreaFormingEditor, TGraphicEditor, "t_AreaEditors")
+PLUVO_DEFINE_CLASS(TPolyLineAreaEditor, TAreaFormingEditor, "t_AreaEditors")
+PLUVO_DEFINE_CLASS(TPolyLineAreaEditorNoFrame, TAreaFormingEditor, "t_AreaEditors")
+
+void TAreaFormingEditor::SetArea(TAreaElement *area)
+{
+    HoldEditedChild(*this, m_area, area);
+}
+
+void TAreaFormingEditor::RegisterCursors()
+{
+    NewCursorname(QStringLiteral("SELECTAREA"));
+}
+
+void TAreaFormingEditor::StartColor()
+{
+    if (Color() == 0)
+        SetColor(EditorRGB(170, 170, 170));
+}
+
+bool TAreaFormingEditor::AnnounceChange(TElement *extent, bool killExtent)
+{
+    const WeakRef<TAreaFormingEditor> self(this);
+    PostMsgToOwners(tm_ReviewByElement, extent, killExtent);
+    PostToMainTool(tm_ModelChanged);
+    RunMessages();
+    return bool(self);
+}
+
+TAreaElement *TAreaFormingEditor::PickArea(TElement *where) const
+{
+    TPickUpAreaElement picker;
+    picker.SetNoProgress(true);
+    picker.SetX(m_x);
+    picker.SetY(m_y);
+    picker.SetTolerance(0);
+    picker.SetInput(where);
+    picker.DoIt();
+    return dynamic_cast<TAreaElement *>(picker.Output());
+}
+
+bool TAreaFormingEditor::ClickPoint(TPluvoMouseEvent *event)
+{
+    return ModelPointOf(event->X(), event->Y(), m_x, m_y);
+}
+
+void TAreaFormingEditor::DrawArea(TAreaElement *area, Qt::BrushStyle hatch)
+{
+    TDevice *device = Device();
+    if (!area || !device)
+        return;
+    StartColor();
+    // A plain area copy: the border walk of a line-bordered area as one
+    // ring with its holes.
+    TAreaElement *copy = nullptr;
+    if (auto *lineArea = dynamic_cast<TPolyLineAreaElement *>(area))
+        copy = lineArea->CreateAreaElement();
+    BeginXor(3, Qt::SolidLine, QBrush(EditorColor(Color()), hatch));
+    device->PolyPolygon(copy ? copy : area);
+    EndXor();
+    delete copy;
+    PostMsgToOwners(tm_RePaint, nullptr, false);
+    RunMessages();
+}
+
+// ----------------------------------------------------- TPolyLineAreaEditor
+
+void TPolyLineAreaEditor::declareProperties(PropertyTable<TPolyLineAreaEditor> &t)
+{
+    t.add("CopyLinesLevels", &Self::CopyLinesLevels, &Self::SetCopyLinesLevels);
+    t.add("WorkingLinesLevels", &Self::WorkingLinesLevels, &Self::SetWorkingLinesLevels);
+    t.add("LevelName", &Self::LevelName, &Self::SetLevelName);
+    t.add("NeighbourhoodWorkingLinesLevels", &Self::NeighbourhoodWorkingLinesLevels,
+          &Self::SetNeighbourhoodWorkingLinesLevels);
+    t.add("NeighbourhoodCopyLinesLevels", &Self::NeighbourhoodCopyLinesLevels, &Self::SetNeighbourhoodCopyLinesLevels);
+    t.add("NeighbourhoodTool", &Self::NeighbourhoodTool, &Self::SetNeighbourhoodTool);
+}
+
+void TPolyLineAreaEditor::XORDraw()
+{
+    DrawArea(Area(), Qt::BDiagPattern);
+}
+
+void TPolyLineAreaEditor::collectLines(TEntity *frame, const QString &names, bool copy, TEntity *lines)
+{
+    for (const QString &name : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        auto *level = dynamic_cast<TEntity *>(frame->FindElementName(name.trimmed()));
+        if (!level)
+            continue;
+        TLineExtractor extractor;
+        extractor.SetNoProgress(true);
+        extractor.SetCopyLines(copy);
+        extractor.SetInput(level);
+        extractor.SetOutput(lines);
+        extractor.DoIt();
+        extractor.SetOutput(nullptr);
+    }
+}
+
+void TPolyLineAreaEditor::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
+{
+    if (ZeroActivity())
+        return;
+    SetHighActivity(true);
+    if (EditorStatus() == gesPrepare || event->Button() != mbLeft)
+        return;
+    handled = true;
+    const WeakRef<TPolyLineAreaEditor> self(this);
+    ClickPoint(event);
+    m_frame = nullptr;
+    TFrameSelector *selector = FrameSelector();
+    if (!selector)
+        return;
+    selector->SetX(m_x);
+    selector->SetY(m_y);
+    selector->DoIt();
+    TEntity *frame = selector->Frame();
+    if (!frame)
+        return;
+    m_frame = frame;
+    // An existing area of the frame's area layer.
+    TAreaElement *area = nullptr;
+    if (!m_levelName.isEmpty())
+        if (auto *level = dynamic_cast<TEntity *>(frame->FindElementName(m_levelName)))
+            area = PickArea(level);
+    // The working lines of a new area, to leave their layers when it is
+    // stored.
+    std::vector<WeakRef<TPolyLineElement>> workingLines;
+    const bool isNew = area == nullptr;
+    if (area) {
+        SetArea(area);
+        PostMsgToOwners(tm_ElementSelected, area, false);
+    } else {
+        auto *lines = new TRectEntity;
+        lines->SetName(QStringLiteral("Founded lines"));
+        AddElement(lines);
+        collectLines(frame, m_copyLinesLevels, true, lines);
+        const int copied = lines->GetCount();
+        collectLines(frame, m_workingLinesLevels, false, lines);
+        if (TTool *neighbourhood = NeighbourhoodTool()) {
+            auto *neighbours = new TOwnerEntity;
+            AddElement(neighbours);
+            neighbourhood->SetInput(frame);
+            neighbourhood->SetOutput(neighbours);
+            neighbourhood->DoIt();
+            for (TElement *e : std::vector<TElement *>(neighbours->Children()))
+                if (auto *neighbour = dynamic_cast<TEntity *>(e)) {
+                    collectLines(neighbour, m_nCopy, true, lines);
+                    collectLines(neighbour, m_nWorking, false, lines);
+                }
+            FreeElement(neighbours);
+        }
+        for (int i = 0; i < lines->GetCount(); ++i) {
+            if (auto *line = dynamic_cast<TPolyLineElement *>(lines->Get(i))) {
+                line->RecalculateRect();
+                if (i >= copied)
+                    workingLines.emplace_back(line);
+            }
+        }
+        lines->ResetAndUpdate();
+        if (lines->GetCount() == 0) {
+            PostTextMsg(tm_AddToProtocol, GetName() + QStringLiteral(": No lines for Area Found! "));
+        } else {
+            TCreateAreasFromLinesTool former;
+            former.SetNoProgress(true);
+            former.SetInput(lines);
+            former.DoIt();
+            if (auto *areas = dynamic_cast<TEntity *>(former.Output()))
+                for (TElement *e : areas->Children())
+                    if (auto *formed = dynamic_cast<TAreaElement *>(e); formed && formed->IsHitByXY(m_x, m_y, 0)) {
+                        SetArea(formed);
+                        PostMsgToOwners(tm_ElementSelected, formed, false);
+                        break;
+                    }
+        }
+        FreeElement(lines);
+    }
+    SetInput(isNew ? nullptr : Area());
+    TPluvoDialog *dialog = Dialog();
+    if (Area() && dialog) {
+        XORDraw();
+        editordialog::SetCaption(dialog, isNew ? QStringLiteral("Nová plocha") : QStringLiteral("Stará plocha"));
+        editordialog::SetElement(dialog, QStringLiteral("Frame"), frame);
+        dialog->SetInput(Area());
+        editordialog::PlaceAtCursor(dialog);
+        editordialog::Run(dialog);
+        if (!self)
+            return;
+        XORDraw();
+        if (editordialog::Result(dialog) == editordialog::drStore && Area()) {
+            TAreaElement *stored = Area();
+            if (isNew) {
+                // Only a confirmed new area takes its working lines out of
+                // their layers; they now belong to the areas they border.
+                for (const WeakRef<TPolyLineElement> &line : workingLines)
+                    if (TPolyLineElement *l = line.get(); l && l->IsMyOwner(stored))
+                        for (int i = l->GetOwnersCount() - 1; i >= 0; --i)
+                            if (auto *owner = dynamic_cast<TEntity *>(l->GetOwnerEntity(i));
+                                owner && !owner->Is<TAreaElement>())
+                                owner->RemoveElement(l);
+                if (TTool *store = StoreTool()) {
+                    editordialog::SetElement(store, QStringLiteral("FrameSelector"), FrameSelector());
+                    store->SetInput(stored);
+                    store->DoIt();
+                    if (!self)
+                        return;
+                }
+            }
+            if (!AnnounceChange(stored, false))
+                return;
+        }
+    }
+    SetInput(nullptr);
+    SetArea(nullptr);
+    SetHighActivity(false);
+}
+
+// ---------------------------------------------- TPolyLineAreaEditorNoFrame
+
+void TPolyLineAreaEditorNoFrame::declareProperties(PropertyTable<TPolyLineAreaEditorNoFrame> &t)
+{
+    t.add("NewAreasLevel", &Self::NewAreasLevel, &Self::SetNewAreasLevel);
+    t.add("OldAreasLevel", &Self::OldAreasLevel, &Self::SetOldAreasLevel);
+    t.add("LinesLevel", &Self::LinesLevel, &Self::SetLinesLevel);
+    t.add("KillGeometryOnly", &Self::KillGeometryOnly, &Self::SetKillGeometryOnly);
+    t.add("FrameAreasLevel", &Self::FrameAreasLevel, &Self::SetFrameAreasLevel);
+}
+
+void TPolyLineAreaEditorNoFrame::SetNewAreasLevel(const QString &level)
+{
+    m_newAreasLevel = level;
+    TEntity *found = FindLevel(level);
+    if (found && found != m_newAreas.get()) {
+        m_newAreas.forget();
+        m_newAreas.select(*this, found);
+    }
+}
+
+void TPolyLineAreaEditorNoFrame::SetOldAreasLevel(const QString &level)
+{
+    m_oldAreasLevel = level;
+    m_oldAreas = FindLevel(level);
+}
+
+void TPolyLineAreaEditorNoFrame::SetLinesLevel(const QString &level)
+{
+    m_linesLevel = level;
+    m_lines = FindLevel(level);
+}
+
+void TPolyLineAreaEditorNoFrame::SetFrameAreasLevel(const QString &level)
+{
+    m_frameAreasLevel = level;
+    m_frameAreas = FindLevel(level);
+}
+
+void TPolyLineAreaEditorNoFrame::setGArea(TGeometryElement *element)
+{
+    HoldEditedChild(*this, m_gArea, element);
+}
+
+void TPolyLineAreaEditorNoFrame::On_Activate()
+{
+    SetEditorStatus(gesPrepare);
+    TAreaFormingEditor::On_Activate();
+    if (!m_oldAreasLevel.isEmpty())
+        m_oldAreas = FindLevel(m_oldAreasLevel);
+    if (!m_linesLevel.isEmpty())
+        m_lines = FindLevel(m_linesLevel);
+    if (!m_frameAreasLevel.isEmpty())
+        m_frameAreas = FindLevel(m_frameAreasLevel);
+    PrepareAreas();
+    SetEditorStatus(gesEdit);
+}
+
+void TPolyLineAreaEditorNoFrame::PrepareAreas()
+{
+    TDevice *device = Device();
+    if (!device)
+        return;
+    TDoubleRect box = device->Projection()->GetModelView();
+    if (TEntity *frames = m_frameAreas.get())
+        for (TElement *e : frames->Children())
+            if (auto *frame = dynamic_cast<TRectEntity *>(e);
+                frame && frame->IsValid() && frame->IsOverRegion(box.MinX, box.MinY, box.MaxX, box.MaxY)) {
+                box.MinX = std::min(box.MinX, frame->MinX());
+                box.MinY = std::min(box.MinY, frame->MinY());
+                box.MaxX = std::max(box.MaxX, frame->MaxX());
+                box.MaxY = std::max(box.MaxY, frame->MaxY());
+            }
+    TEntity *lines = m_lines.get();
+    if (!lines || lines->GetCount() == 0)
+        return;
+    auto *work = new TRectEntity;
+    for (TElement *e : lines->Children())
+        if (auto *line = dynamic_cast<TRectEntity *>(e);
+            line && line->IsValid() && line->IsOverRegion(box.MinX, box.MinY, box.MaxX, box.MaxY))
+            work->AddAndUpdateRect(line);
+    StartProgress(QStringLiteral("Příprava plochování ve výřezu"), 0, 1);
+    {
+        TAreasFromClearLines former;
+        former.SetNoProgress(true);
+        former.SetInput(work);
+        former.DoIt();
+        if (auto *formed = dynamic_cast<TEntity *>(former.Output()))
+            m_newAreas.replace(*this, formed);
+    }
+    delete work;
+    EndProgress();
+}
+
+void TPolyLineAreaEditorNoFrame::XORDraw()
+{
+    TGeometryElement *g = GArea();
+    if (auto *multi = g ? dynamic_cast<TMultiAreaElement *>(g->Geometry()) : nullptr) {
+        for (TElement *e : std::vector<TElement *>(multi->Children()))
+            if (auto *part = dynamic_cast<TAreaElement *>(e))
+                DrawArea(part, part == Area() ? Qt::BDiagPattern : Qt::DiagCrossPattern);
+        return;
+    }
+    DrawArea(Area(), Qt::BDiagPattern);
+}
+
+void TPolyLineAreaEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
+{
+    if (ZeroActivity())
+        return;
+    SetHighActivity(true);
+    TEntity *oldAreas = m_oldAreas.get();
+    if (EditorStatus() == gesPrepare || event->Button() != mbLeft || !oldAreas || !m_newAreas.get())
+        return;
+    handled = true;
+    const WeakRef<TPolyLineAreaEditorNoFrame> self(this);
+    ClickPoint(event);
+    setGArea(nullptr);
+    for (TElement *e : oldAreas->Children()) {
+        auto *g = dynamic_cast<TGeometryElement *>(e);
+        if (!g || !g->PointIsInside(m_x, m_y) || !g->IsHitByXY(m_x, m_y, 0))
+            continue;
+        setGArea(g);
+        TGeometry *geometry = g->Geometry();
+        TAreaElement *part = dynamic_cast<TAreaElement *>(geometry);
+        if (auto *multi = dynamic_cast<TMultiAreaElement *>(geometry))
+            for (TElement *p : multi->Children())
+                if (auto *candidate = dynamic_cast<TAreaElement *>(p); candidate && candidate->XYIsInside(m_x, m_y)) {
+                    part = candidate;
+                    break;
+                }
+        SetArea(part);
+        break;
+    }
+    SetInput(GArea());
+    if (!GArea()) {
+        if (TAreaElement *found = PickArea(m_newAreas.get())) {
+            SetArea(found);
+            PostMsgToOwners(tm_ElementSelected, found, false);
+        }
+    }
+    TPluvoDialog *dialog = Dialog();
+    if (Area() && dialog) {
+        XORDraw();
+        dialog->SetInput(Area());
+        dialog->SetOutput(GArea());
+        editordialog::PlaceAtCursor(dialog);
+        editordialog::Run(dialog);
+        if (!self)
+            return;
+        XORDraw();
+        const int result = editordialog::Result(dialog);
+        if (result == editordialog::drStore) {
+            auto *stored = dynamic_cast<TGeometryElement *>(dialog->Output());
+            if (stored && !stored->IsMyOwner(oldAreas)) {
+                if (auto *rect = dynamic_cast<TRectEntity *>(oldAreas))
+                    rect->AddAndUpdateRect(stored);
+                else
+                    oldAreas->AddElement(stored);
+            }
+            if (!AnnounceChange(stored, false))
+                return;
+        } else if (result == editordialog::drDeleteLine && GArea()) {
+            auto *extent = new TGeometryElementCollection;
+            TGeometryElement *g = GArea();
+            auto *multi = dynamic_cast<TMultiAreaElement *>(g->Geometry());
+            auto boxOf = [](const TRectEntity *r) { return TDoubleRect{r->MinX(), r->MinY(), r->MaxX(), r->MaxY()}; };
+            if (multi && multi->GetCount() > 1 && Area()) {
+                extent->SetByDoubleRect(boxOf(Area()));
+                TAreaElement *part = Area();
+                SetArea(nullptr);
+                multi->FreeElement(part);
+                multi->ResetAndUpdate();
+            } else if (m_killGeometryOnly && Area()) {
+                extent->SetByDoubleRect(boxOf(Area()));
+                SetArea(nullptr);
+                g->SetGeometry(nullptr);
+            } else {
+                extent->SetByDoubleRect(boxOf(g));
+                SetArea(nullptr);
+                RemoveElementOwners(g);
+                setGArea(nullptr);
+            }
+            if (!AnnounceChange(extent, true))
+                return;
+        }
+    }
+    SetInput(nullptr);
+    SetArea(nullptr);
+    setGArea(nullptr);
+    SetHighActivity(false);
+}
+
+} // namespace pluvo

@@ -1,0 +1,421 @@
+#include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
+
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/world/e_World.h"
+#include "platform/editing/editors/EditorDialog.h"
+#include "platform/geometry/areas/t_ClearLines.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
+#include "platform/geometry/spatial/e_QTree.h"
+#include "platform/geometry/spatial/t_LineExtractor.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
+#include "platform/geometry/spatial/t_SnapTool.h"
+
+#include <deque>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TPolyLineEditorNoFrame, TPolyLineEditor, "t_PolyLineEditorNoFrame")
+
+void TPolyLineEditorNoFrame::declareProperties(PropertyTable<TPolyLineEditorNoFrame> &t)
+{
+    t.add("LevelName", &Self::LevelName, &Self::SetLevelName);
+    t.add("PixelTolerance", &Self::PixelTolerance, &Self::SetPixelTolerance);
+    t.add("Topology", &Self::Topology, &Self::SetTopology);
+    t.add("SnapLevels", &Self::SnapLevels, &Self::SetSnapLevels);
+    t.add("AuxLevelName", &Self::AuxLevelName, &Self::SetAuxLevelName);
+    t.add("AuxProjectsName", &Self::AuxProjectsName, &Self::SetAuxProjectsName);
+    t.add("AuxSnapLevels", &Self::AuxSnapLevels, &Self::SetAuxSnapLevels);
+    t.add("ActualProjectName", &Self::ActualProjectName, &Self::SetActualProjectName).stored(false);
+    t.add("OnProjectChangeScript", &Self::OnProjectChangeScript, &Self::SetOnProjectChangeScript);
+    t.add("CheckLineClass", &Self::CheckLineClass, &Self::SetCheckLineClass);
+}
+
+void TPolyLineEditorNoFrame::SetLevelName(const QString &name)
+{
+    m_levelName = name;
+    m_level = FindLevel(name);
+}
+
+void TPolyLineEditorNoFrame::RegisterCursors()
+{
+    for (const char *name : {"LINESELECT", "MOVE_POINT", "INSERT_POINT", "SNAP_LPOINT", "SNAP_LBODY", "NOSELECT"})
+        NewCursorname(QString::fromLatin1(name));
+}
+
+void TPolyLineEditorNoFrame::SendProjectChange()
+{
+    if (m_onProjectChangeScript.isEmpty())
+        return;
+    TWorld *world = World();
+    if (TTechnology *main = world ? world->MainToolIfAny() : nullptr)
+        PostTextMsg(tm_Run, m_onProjectChangeScript, main);
+    RunMessages();
+}
+
+// ----------------------------------------------------------- quadtrees
+
+bool TPolyLineEditorNoFrame::IsLine(const TElement *element) const
+{
+    if (!element)
+        return false;
+    if (element->Is<TPolyLineElement>())
+        return true;
+    const auto *g = dynamic_cast<const TGeometryElement *>(element);
+    return g && g->Geometry() && g->Geometry()->Is<TPolyLineElement>();
+}
+
+void TPolyLineEditorNoFrame::addLinesOf(TEntity *layer, TEntity *work)
+{
+    if (!layer)
+        return;
+    for (TElement *e : layer->Children())
+        if (e && (!m_checkLineClass || IsLine(e)))
+            work->AddElement(e);
+}
+
+void TPolyLineEditorNoFrame::PrepareQTree()
+{
+    // A layer named by a path is found anew; one set directly stays.
+    if (!m_levelName.isEmpty())
+        m_level = FindLevel(m_levelName);
+    TEntity *level = m_level.get();
+    if (!level)
+        return;
+    StartProgress(QStringLiteral("Příprava vrstev..."), 0, 1);
+    // A list that only refers to the lines: they stay in their layers.
+    TQuickEntity work;
+    addLinesOf(level, &work);
+    m_auxProjects = nullptr;
+    if (!m_auxProjectsName.isEmpty()) {
+        m_auxProjects = FindLevel(m_auxProjectsName);
+        if (TEntity *projects = m_auxProjects.get())
+            for (TElement *child : std::vector<TElement *>(projects->Children()))
+                if (auto *project = dynamic_cast<TEntity *>(child))
+                    addLinesOf(FindLevelInEntity(project, m_auxLevelName), &work);
+    }
+    auto *tree = new TRectEntityQTree;
+    tree->SetName(QStringLiteral("LEVEL QT"));
+    m_levelQT.replace(*this, tree);
+    TAddEntityToQTree fill;
+    fill.SetNoProgress(true);
+    fill.SetInput(&work);
+    fill.SetOutput(tree);
+    fill.DoIt();
+    work.Clear();
+    if (TPointLineSnapTool *snap = SnapTool())
+        snap->SetFrameQT(tree);
+    EndProgress();
+    PrepareSnapQTree();
+}
+
+void TPolyLineEditorNoFrame::PrepareSnapQTree()
+{
+    TPointLineSnapTool *snap = SnapTool();
+    if (m_snapLevels.isEmpty() || !snap)
+        return;
+    const QStringList levels = m_snapLevels.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (levels.isEmpty())
+        return;
+    StartProgress(QStringLiteral("Příprava chňapáků..."), 0, 1);
+    TLineExtractor extractor;
+    extractor.SetNoProgress(true);
+    auto *work = new TOwnerEntity;
+    extractor.SetOutput(work);
+    const WeakRef<TPolyLineEditorNoFrame> self(this);
+    auto extract = [&](TEntity *level) {
+        if (!level)
+            return;
+        SetProgressText(QStringLiteral("Hledání linií v ") + level->GetName());
+        RunMessages();
+        extractor.SetInput(level);
+        extractor.DoIt();
+    };
+    for (const QString &path : levels) {
+        extract(FindLevel(path.trimmed()));
+        if (!self)
+            return;
+    }
+    if (TEntity *projects = m_auxProjects.get(); projects && !m_auxSnapLevels.isEmpty())
+        for (const QString &name : m_auxSnapLevels.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            for (TElement *child : std::vector<TElement *>(projects->Children()))
+                if (auto *project = dynamic_cast<TEntity *>(child))
+                    extract(FindLevelInEntity(project, name.trimmed()));
+    if (work->GetCount() > 0) {
+        SetProgressText(QStringLiteral("chňapáci lezou na strom"));
+        RunMessages();
+        auto *tree = new TRectEntityQTree;
+        tree->SetName(QStringLiteral("SNAP QT"));
+        m_snapQT.replace(*this, tree);
+        TAddEntityToQTree fill;
+        fill.SetNoProgress(true);
+        fill.SetInput(work);
+        fill.SetOutput(tree);
+        fill.DoIt();
+        snap->SetSnapQT(tree);
+    }
+    extractor.SetOutput(nullptr);
+    EndProgress();
+}
+
+// ------------------------------------------------------------ activation
+
+void TPolyLineEditorNoFrame::On_Activate()
+{
+    SetHighActivity(true);
+    SetEditorStatus(gesPrepare);
+    m_actualProjectName = QStringLiteral("Main");
+    m_actualProject = nullptr;
+    m_actualLevel = nullptr;
+    SendProjectChange();
+    const bool wasActive = Active();
+    if (!wasActive)
+        PrepareQTree();
+    QTFinder()->SetBusy(false);
+    if (CanCreateNewObject()) {
+        SetEditorStatus(gesEdit);
+        SetFreeToDelete(true);
+        SetFreeToChangeGeometry(true);
+        editordialog::SendStatus(Dialog());
+        m_actualLevel = m_level.get();
+    } else {
+        SetEditorStatus(gesSelect);
+    }
+    TPolyLineEditor::On_Activate();
+    SetHighActivity(false);
+}
+
+// -------------------------------------------------------------- choosing
+
+TElement *TPolyLineEditorNoFrame::FoundLine()
+{
+    return QTFinder()->Output();
+}
+
+void TPolyLineEditorNoFrame::CHangeSelectCursor()
+{
+    TFindRectEntityInQTreeByXY *finder = QTFinder();
+    if (finder->Busy())
+        return;
+    SetCursorIndex(5);
+    finder->SetInput(m_levelQT.get());
+    finder->SetX(ActX());
+    finder->SetY(ActY());
+    finder->SetTolerance(PixelsToModel(m_pixelTolerance));
+    // The finder keeps its busy flag itself while it searches.
+    finder->DoIt();
+    if (finder->Output())
+        SetCursorIndex(0);
+}
+
+void TPolyLineEditorNoFrame::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
+{
+    if (EditorStatus() != gesSelect) {
+        TPolyLineEditor::On_tm_MouseMove(event, handled);
+        return;
+    }
+    double x = 0, y = 0;
+    ModelPointOf(event->X(), event->Y(), x, y);
+    SetActXY(x, y);
+    if (Active())
+        CHangeSelectCursor();
+}
+
+void TPolyLineEditorNoFrame::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)
+{
+    if (EditorStatus() == gesSelect || EditorStatus() == gesPrepare)
+        return;
+    TPolyLineEditor::On_tm_MouseDown(event, handled);
+}
+
+void TPolyLineEditorNoFrame::FindLevel_ProjectEntity(TElement *element, TEntity *&level, TEntity *&project)
+{
+    level = m_level.get();
+    project = nullptr;
+    m_actualProjectName = QStringLiteral("Main");
+    if (!element || !level || element->IsMyOwner(level))
+        return;
+    const QString levelName = level->GetName();
+    level = nullptr;
+    for (int i = 0; i < element->GetOwnersCount() && !level; ++i)
+        if (auto *owner = dynamic_cast<TEntity *>(element->GetOwnerEntity(i));
+            owner && !owner->Is<TQTree>() && owner->GetName() == levelName)
+            level = owner;
+    TEntity *projects = m_auxProjects.get();
+    if (!level || !projects)
+        return;
+    // Up the owner chain to the entity whose owner is the projects' list.
+    std::deque<TElement *> queue{level};
+    QSet<const TElement *> seen;
+    while (!queue.empty()) {
+        TElement *at = queue.front();
+        queue.pop_front();
+        if (seen.contains(at))
+            continue;
+        seen.insert(at);
+        if (at->IsMyOwner(projects)) {
+            project = dynamic_cast<TEntity *>(at);
+            if (project)
+                m_actualProjectName = project->GetName();
+            return;
+        }
+        for (int i = 0; i < at->GetOwnersCount(); ++i)
+            if (TElement *owner = at->GetOwnerEntity(i))
+                queue.push_back(owner);
+    }
+}
+
+void TPolyLineEditorNoFrame::TakeLine(TElement *line, bool fromNearLines)
+{
+    SetHighActivity(true);
+    SetInput(line);
+    TEntity *level = nullptr, *project = nullptr;
+    FindLevel_ProjectEntity(line, level, project);
+    m_actualLevel = level;
+    m_actualProject = project;
+    if (fromNearLines)
+        SendProjectChange();
+    NearLines()->RemoveElement(line);
+    RememberHomes(line);
+    RemoveElementOwners(line);
+    if (auto *g = dynamic_cast<TGeometryElement *>(line))
+        SetGElement(g);
+    else if (auto *poly = dynamic_cast<TPolyElement *>(line))
+        SetPolyElement(poly);
+    if (!fromNearLines)
+        SendProjectChange();
+    SendInfo();
+    TakeBackup();
+    SetEditorStatus(gesEdit);
+    StartEditing();
+    XORDraw();
+    TestForDelete();
+    TestForChangeGeometry();
+}
+
+void TPolyLineEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
+{
+    if (EditorStatus() != gesSelect) {
+        TPolyLineEditor::On_tm_MouseUp(event, handled);
+        return;
+    }
+    if (ZeroActivity())
+        return;
+    TElement *line = FoundLine();
+    if (!line || !IsLine(line))
+        return;
+    handled = true;
+    const WeakRef<TPolyLineEditorNoFrame> self(this);
+    FindNearLines();
+    TakeLine(line, false);
+    if (!self)
+        return;
+    const bool rightsMissing = !FreeToDelete() || !FreeToChangeGeometry();
+    if (rightsMissing || event->Button() == mbRight)
+        ExecuteDialog();
+}
+
+void TPolyLineEditorNoFrame::NextNearLine()
+{
+    TQuickEntity *near = NearLines();
+    if (near->GetCount() == 0)
+        return;
+    TElement *line = near->Get(0);
+    near->RemoveElement(line);
+    if (!line)
+        return;
+    TakeLine(line, true);
+    if (!FreeToDelete() || !FreeToChangeGeometry())
+        ExecuteDialog();
+}
+
+// ------------------------------------------------------------------ store
+
+void TPolyLineEditorNoFrame::StoreObject()
+{
+    const WeakRef<TPolyLineEditorNoFrame> self(this);
+    TPolyElement *poly = PolyElement();
+    TElement *stored = nullptr;
+    if (poly && poly->GetCoordsCount() > 1) {
+        RecalculateElement();
+        stored = GElement() ? static_cast<TElement *>(GElement()) : poly;
+        if (TEntity *level = m_actualLevel.get()) {
+            if (auto *rect = dynamic_cast<TRectEntity *>(level))
+                rect->AddAndUpdateRect(stored);
+            else
+                level->AddElement(stored);
+        } else if (!NewObject()) {
+            // A line whose layer is not found goes back to the container it
+            // came from.
+            for (const QString &home : PutBackHome(stored))
+                PostTextMsg(tm_AddToProtocol, GetName() + QStringLiteral(": linie vrácena do ") + home);
+        }
+        if (TRectEntityQTree *tree = m_levelQT.get())
+            tree->Add(stored);
+        if (Modified())
+            PostToMainTool(tm_ModelChanged, m_actualProject.get());
+    }
+    XORDraw();
+    if (stored) {
+        if (m_topology && Modified()) {
+            auto *around = new TGeometryElementCollection;
+            if (auto *rect = dynamic_cast<TRectEntity *>(stored))
+                around->SetByDoubleRect(TDoubleRect{rect->MinX(), rect->MinY(), rect->MaxX(), rect->MaxY()});
+            const WeakRef<TElement> keep(stored);
+            SetPolyElement(nullptr);
+            SetGElement(nullptr);
+            if (keep)
+                ClearTopology(m_actualLevel.get(), dynamic_cast<TRectEntity *>(keep.get()), around);
+            PostMsgToOwners(tm_ReviewByElement, around, true);
+        } else {
+            PostMsgToOwners(tm_ReviewByElement, stored, false);
+        }
+    }
+    ForgetElement();
+    On_Activate();
+    if (self)
+        RunMessages(2);
+}
+
+void TPolyLineEditorNoFrame::ClearTopology(TEntity *level, TRectEntity *rel, TRectEntity *r)
+{
+    TRectEntityQTree *tree = m_levelQT.get();
+    if (!tree || !r)
+        return;
+    TQTreeWalker walker;
+    const TDoubleRect box{r->MinX() - 1, r->MinY() - 1, r->MaxX() + 1, r->MaxY() + 1};
+    std::vector<TElement *> found;
+    for (TElement *e = walker.GetFirstElementForRectangle(tree, box.MinX, box.MinY, box.MaxX, box.MaxY, 0); e;
+         e = walker.GetNextElement())
+        if (level && e->IsMyOwner(level) && r->IndexOf(e) < 0 &&
+            std::find(found.begin(), found.end(), e) == found.end())
+            found.push_back(e);
+    for (TElement *e : found)
+        r->AddAndUpdateRect(e);
+    if (r->GetCount() > 100 && rel) {
+        std::vector<TElement *> crossed;
+        for (TElement *e : r->Children())
+            if (auto *rect = dynamic_cast<TRectEntity *>(e);
+                rect && rel->IsOverRegionEx(rect->MinX() - 1, rect->MinY() - 1, rect->MaxX() + 1, rect->MaxY() + 1))
+                crossed.push_back(e);
+        while (r->GetCount() > 0)
+            r->RemoveElementIndex(r->GetCount() - 1);
+        r->ResetAndUpdate();
+        for (TElement *e : crossed)
+            r->AddAndUpdateRect(e);
+    }
+    TClearLines clear;
+    clear.SetNoProgress(true);
+    clear.SetInput(r);
+    clear.DoIt();
+    for (TElement *e : std::vector<TElement *>(r->Children()))
+        if (auto *g = dynamic_cast<TGeometryElement *>(e); g && g->NoGeometry()) {
+            RemoveElementOwners(g);
+            if (g->NoOwners())
+                delete g;
+        }
+}
+
+} // namespace pluvo

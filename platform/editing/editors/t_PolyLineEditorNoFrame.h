@@ -1,0 +1,99 @@
+#pragma once
+
+// The layer line editor: picks the lines of one layer (and of the layers
+// of the same name in auxiliary projects) through its own quadtree, edits
+// them vertex by vertex, snaps to the lines of chosen snap layers, and on
+// store puts the line back into the layer it came from, into the quadtree,
+// and, when asked, clears the topology of the lines around it.
+
+#include "platform/editing/editors/t_PolyElementEditor.h"
+#include "platform/geometry/spatial/e_QTree.h"
+
+namespace pluvo {
+
+class TRectEntity;
+class TRectEntityQTree;
+
+class TPolyLineEditorNoFrame : public TPolyLineEditor {
+    PLUVO_CLASS(TPolyLineEditorNoFrame, TPolyLineEditor)
+public:
+    QString LevelName() const { return m_levelName; }
+    void SetLevelName(const QString &name);
+    TEntity *Level() const { return m_level.get(); }
+    void SetLevel(TEntity *level) { m_level = level; }
+    TRectEntityQTree *LevelQT() const { return m_levelQT.get(); }
+    int PixelTolerance() const { return m_pixelTolerance; }
+    void SetPixelTolerance(int pixels) { m_pixelTolerance = pixels; }
+    bool Topology() const { return m_topology; }
+    void SetTopology(bool on) { m_topology = on; }
+    TRectEntityQTree *SnapQT() const { return m_snapQT.get(); }
+    QString SnapLevels() const { return m_snapLevels; }
+    void SetSnapLevels(const QString &levels) { m_snapLevels = levels; }
+    QString AuxLevelName() const { return m_auxLevelName; }
+    void SetAuxLevelName(const QString &name) { m_auxLevelName = name; }
+    QString AuxProjectsName() const { return m_auxProjectsName; }
+    void SetAuxProjectsName(const QString &name) { m_auxProjectsName = name; }
+    TEntity *AuxProjects() const { return m_auxProjects.get(); }
+    QString AuxSnapLevels() const { return m_auxSnapLevels; }
+    void SetAuxSnapLevels(const QString &levels) { m_auxSnapLevels = levels; }
+    QString ActualProjectName() const { return m_actualProjectName; }
+    void SetActualProjectName(const QString &name) { m_actualProjectName = name; }
+    QString OnProjectChangeScript() const { return m_onProjectChangeScript; }
+    void SetOnProjectChangeScript(const QString &file) { m_onProjectChangeScript = file; }
+    TEntity *ActualLevel() const { return m_actualLevel.get(); }
+    TEntity *ActualProject() const { return m_actualProject.get(); }
+    bool CheckLineClass() const { return m_checkLineClass; }
+    void SetCheckLineClass(bool on) { m_checkLineClass = on; }
+
+    virtual void ClearTopology(TEntity *level, TRectEntity *rel, TRectEntity *r);
+    virtual void PrepareQTree();
+    virtual void PrepareSnapQTree();
+
+    void RegisterCursors() override;
+    void On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled) override;
+    void On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled) override;
+    void On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled) override;
+    void On_Activate() override;
+    void StoreObject() override;
+    void NextNearLine() override;
+
+    void SendProjectChange();
+    void FindLevel_ProjectEntity(TElement *element, TEntity *&level, TEntity *&project);
+    void CHangeSelectCursor();
+
+protected:
+    TEntity *ChangedProject() const override { return m_actualProject.get(); }
+    void SetActualLevelAndProject(TEntity *level, TEntity *project)
+    {
+        m_actualLevel = level;
+        m_actualProject = project;
+    }
+    // Takes the line found under the mouse (or the next near line) for
+    // editing.
+    void TakeLine(TElement *line, bool fromNearLines);
+    // The element the last search found under the mouse.
+    TElement *FoundLine();
+    bool IsLine(const TElement *element) const;
+
+private:
+    void addLinesOf(TEntity *layer, TEntity *work);
+
+    QString m_levelName;
+    WeakRef<TEntity> m_level;
+    ChildField<TRectEntityQTree> m_levelQT;
+    int m_pixelTolerance = 0;
+    bool m_topology = false;
+    ChildField<TRectEntityQTree> m_snapQT;
+    QString m_snapLevels;
+    QString m_auxLevelName;
+    QString m_auxProjectsName;
+    WeakRef<TEntity> m_auxProjects;
+    QString m_auxSnapLevels;
+    QString m_actualProjectName = QStringLiteral("Main");
+    QString m_onProjectChangeScript;
+    WeakRef<TEntity> m_actualLevel;
+    WeakRef<TEntity> m_actualProject;
+    bool m_checkLineClass = false;
+};
+
+} // namespace pluvo

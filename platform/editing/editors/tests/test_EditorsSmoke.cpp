@@ -1,0 +1,118 @@
+// The layer line editor on the sample's stand borders in a map window: a
+// vertex dragged with the mouse, the picture taken while the button is
+// still down (under a virtual X screen the ctest entry saves it to the
+// file VOREM_EDITORS_PICTURE names), then stored with Ctrl+Enter.
+
+#include "app/sample/SampleEditorTools.h"
+#include "app/sample/SampleProject.h"
+#include "platform/core/tools/e_Models.h"
+#include "platform/core/world/e_World.h"
+#include "platform/editing/dialogs/EditingDialogsRegistration.h"
+#include "platform/editing/editors/t_AreaEditors.h"
+#include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
+#include "platform/editing/editors/tests/EditorTestSupport.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace pluvo::test {
+namespace {
+
+class SampleBordersSmoke : public EditorWindowTest {};
+
+TEST_F(SampleBordersSmoke, AVertexOfAStandBorderIsDraggedAndStored)
+{
+    vorem::sample::RegisterSampleClasses();
+    std::unique_ptr<TPolyLineCollection> borders(vorem::sample::BuildSampleStandBorders());
+    ASSERT_TRUE(borders && borders->GetCount() > 0);
+    borders->ResetAndUpdate();
+    // The borders scaled into the window's 1000 × 750 m view.
+    const double sx = 900 / (borders->MaxX() - borders->MinX()), sy = 650 / (borders->MaxY() - borders->MinY());
+    const double scale = std::min(sx, sy);
+    const double x0 = borders->MinX(), y0 = borders->MinY();
+    for (TElement *e : std::vector<TElement *>(borders->Children()))
+        if (auto *line = dynamic_cast<TPolyElement *>(
+                dynamic_cast<TGeometryElement *>(e) ? dynamic_cast<TGeometryElement *>(e)->Geometry() : e)) {
+            auto *copy = new TPolyLineElement;
+            for (int i = 0; i < line->GetCoordsCount(); ++i)
+                copy->AddXY(50 + (line->GetX(i) - x0) * scale, 50 + (line->GetY(i) - y0) * scale);
+            copy->RecalculateRect();
+            layer->AddAndUpdateRect(copy);
+        }
+    ASSERT_GT(layer->GetCount(), 10);
+    auto *editor = new TPolyLineEditorNoFrame;
+    editor->SetPixelTolerance(3);
+    editor->SetLevelName(QStringLiteral("DATA.Linie"));
+    window->SetPageColor(16777215);
+    activate(editor);
+    auto *line = dynamic_cast<TPolyLineElement *>(layer->Get(layer->GetCount() / 2));
+    ASSERT_NE(line, nullptr);
+    const double mx = (line->GetX(0) + line->GetX(1)) / 2, my = (line->GetY(0) + line->GetY(1)) / 2;
+    input->click(px(mx, my));
+    ASSERT_NE(editor->PolyElement(), nullptr);
+    TPolyElement *chosen = editor->PolyElement();
+    const QPoint from = px(chosen->GetX(0), chosen->GetY(0));
+    input->dragWithoutRelease(from, from + QPoint(40, 30), 8);
+    const QString picture = qEnvironmentVariable("VOREM_EDITORS_PICTURE");
+    if (!picture.isEmpty()) {
+        QWidget *shown = window->GraphicForm()->Image()->window();
+        EXPECT_TRUE(shown->grab().save(picture)) << picture.toStdString();
+    }
+    input->release(from + QPoint(40, 30));
+    input->key(vkReturn, ssCtrl);
+    EXPECT_GE(layer->IndexOf(chosen), 0);
+    double x = 0, y = 0;
+    input->modelOf(from + QPoint(40, 30), x, y);
+    EXPECT_NEAR(chosen->GetX(0), x, 1e-6);
+    EXPECT_NEAR(chosen->GetY(0), y, 1e-6);
+}
+
+} // namespace
+} // namespace pluvo::test
+
+namespace pluvo::test {
+namespace {
+
+class SampleEditorToolsTest : public EditorWindowTest {};
+
+// The sample's tool model builds the editors of its map window with their
+// layers, snap tool and dialog.
+TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
+{
+    InitEditingDialogsModule();
+    auto *data = static_cast<TEntity *>(World()->FindElementName(QStringLiteral("DATA")));
+    for (const char *name : {"SkupinyLinie", "SkupinyPlochy"}) {
+        auto *layer = new TRectEntity;
+        layer->SetName(QString::fromLatin1(name));
+        data->AddElement(layer);
+    }
+    TToolModel *model = vorem::sample::BuildSampleEditorToolModel();
+    window->AddElement(model);
+    auto *group = dynamic_cast<TTechnology *>(window->CreateToolByModel(model));
+    ASSERT_NE(group, nullptr);
+    QStringList classes;
+    for (int i = 0; i < group->ToolCount(); ++i)
+        classes << group->GetTool(i)->ClassName();
+    EXPECT_EQ(classes, QStringList({QStringLiteral("TPolyLineEditorNoFrame"), QStringLiteral("TPolyLineAreaEditorNoFrame"),
+                                    QStringLiteral("TPolyLineDivider"), QStringLiteral("TMeasureLengthTool"),
+                                    QStringLiteral("TMeasureAreaTool")}));
+    auto *lines = dynamic_cast<TPolyLineEditorNoFrame *>(group->GetTool(0));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->Level(), data->FindElementName(QStringLiteral("SkupinyLinie")));
+    ASSERT_NE(lines->SnapTool(), nullptr);
+    EXPECT_TRUE(lines->Snapping());
+    EXPECT_EQ(lines->SnapTool()->SnapDistance(), 5);
+    ASSERT_NE(lines->Dialog(), nullptr);
+    EXPECT_EQ(lines->Dialog()->ClassName(), QStringLiteral("TLineDialog"));
+    auto *areas = dynamic_cast<TPolyLineAreaEditorNoFrame *>(group->GetTool(1));
+    ASSERT_NE(areas, nullptr);
+    EXPECT_EQ(areas->OldAreas(), data->FindElementName(QStringLiteral("SkupinyPlochy")));
+    EXPECT_EQ(areas->Lines(), data->FindElementName(QStringLiteral("SkupinyLinie")));
+}
+
+} // namespace
+} // namespace pluvo::test

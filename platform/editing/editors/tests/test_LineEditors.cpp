@@ -1,0 +1,301 @@
+// The layer line editor in the map window, driven through the window's own
+// input path: choosing, the hit test, dragging, keys, store, confirm and
+// restore, and the property dialog's results.
+
+#include "platform/core/elements/e_PluvoMessage.h"
+#include "platform/core/world/e_World.h"
+#include "platform/editing/dialogs/t_LineDialogs.h"
+#include "platform/editing/editors/EditorDialog.h"
+#include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
+#include "platform/editing/editors/tests/EditorTestSupport.h"
+#include "platform/geometry/plane/e_Coordinate.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
+
+#include <gtest/gtest.h>
+
+namespace pluvo::test {
+namespace {
+
+class LineEditorTest : public EditorWindowTest {
+protected:
+    void SetUp() override
+    {
+        EditorWindowTest::SetUp();
+        // A runs along y = 400 with three vertices; B leaves A's last vertex
+        // (the same vertex object) downwards.
+        a = MakeLine({{100, 400}, {500, 400}, {900, 400}});
+        b = new TPolyLineElement;
+        b->AddElement(a->GetCoord(2));
+        b->AddXY(900, 100);
+        b->RecalculateRect();
+        layer->AddAndUpdateRect(a);
+        layer->AddAndUpdateRect(b);
+        editor = new TPolyLineEditorNoFrame;
+        editor->SetName(QStringLiteral("Editor linií"));
+        editor->SetPixelTolerance(3);
+        editor->SetConfirmText(QStringLiteral("Uložit změny?"));
+        editor->SetLevelName(QStringLiteral("DATA.Linie"));
+        activate(editor);
+    }
+    // Chooses the line under the model point.
+    void choose(double x, double y)
+    {
+        input->click(px(x, y));
+    }
+    void expectVertex(const TPolyElement *line, int index, double x, double y)
+    {
+        ASSERT_NE(line->GetCoord(index), nullptr) << index;
+        EXPECT_NEAR(line->GetX(index), x, 1e-6) << index;
+        EXPECT_NEAR(line->GetY(index), y, 1e-6) << index;
+    }
+
+    WeakRef<TPolyLineElement> a, b;
+    WeakRef<TPolyLineEditorNoFrame> editor;
+};
+
+TEST_F(LineEditorTest, TheLevelPathFindsTheLayerAndAnUnknownPathNothing)
+{
+    EXPECT_EQ(editor->Level(), layer.get());
+    EXPECT_EQ(editor->FindLevel(QStringLiteral("DATA.Neni")), nullptr);
+    EXPECT_EQ(editor->FindLevel(QStringLiteral("")), nullptr);
+    EXPECT_EQ(editor->EditorStatus(), gesSelect);
+}
+
+TEST_F(LineEditorTest, AChosenLineLeavesItsLayerAndADraggedVertexIsStoredBack)
+{
+    choose(300, 400);
+    ASSERT_EQ(editor->PolyElement(), a.get());
+    EXPECT_EQ(editor->EditorStatus(), gesEdit);
+    EXPECT_LT(layer->IndexOf(a.get()), 0) << "the map no longer draws the line being edited";
+    input->drag(px(500, 400), px(500, 450));
+    expectVertex(a.get(), 1, 500, 450);
+    EXPECT_TRUE(editor->Modified());
+    input->key(vkReturn, ssCtrl);
+    EXPECT_GE(layer->IndexOf(a.get()), 0);
+    EXPECT_EQ(editor->EditorStatus(), gesSelect);
+    EXPECT_FALSE(editor->Modified());
+    EXPECT_EQ(editor->PolyElement(), nullptr);
+    expectVertex(a.get(), 1, 500, 450);
+    EXPECT_NEAR(a->MaxY(), 450, 1e-6) << "the stored line's box follows the vertex";
+}
+
+TEST_F(LineEditorTest, NoInTheConfirmQuestionRestoresTheLineIntoItsOwnVertices)
+{
+    T2DCoordinate *shared = a->GetCoord(2);
+    choose(300, 400);
+    input->drag(px(900, 400), px(950, 450));
+    expectVertex(b.get(), 0, 950, 450);
+    input->click(px(700, 200)); // a vertex added far away
+    EXPECT_EQ(a->GetCoordsCount(), 4);
+    host.answers.push_back(port::MsgButton::No);
+    input->key(vkEscape);
+    ASSERT_EQ(a->GetCoordsCount(), 3);
+    expectVertex(a.get(), 2, 900, 400);
+    EXPECT_EQ(a->GetCoord(2), shared) << "the line keeps its vertex objects";
+    EXPECT_EQ(b->GetCoord(0), shared) << "the line sharing the vertex stays joined";
+    expectVertex(b.get(), 0, 900, 400);
+    EXPECT_GE(layer->IndexOf(a.get()), 0);
+    EXPECT_EQ(editor->EditorStatus(), gesSelect);
+    ASSERT_FALSE(host.calls.empty());
+    EXPECT_EQ(host.calls.back().text, QStringLiteral("Uložit změny?"));
+}
+
+TEST_F(LineEditorTest, TheHitTestTakesVerticesBeforeSegmentsAndSplitsSegmentsOnlyByADrag)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        int count;
+        int current;
+    };
+    const QPoint mid = px(500, 400);
+    const Case cases[] = {
+        {"a press 5 px from a vertex takes it", [&] { input->click(mid + QPoint(5, 0)); }, 3, 1},
+        {"a press 4 px from a segment adds a vertex at the active end",
+         [&] { input->click(px(300, 400) + QPoint(0, 4)); }, 4, 3},
+        {"a drag 2 px from a segment inserts a vertex into it",
+         [&] { input->drag(px(700, 400) + QPoint(0, 2), px(700, 400) + QPoint(0, 20)); }, 4, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        choose(300, 400);
+        ASSERT_EQ(editor->PolyElement(), a.get());
+        c.act();
+        EXPECT_EQ(a->GetCoordsCount(), c.count);
+        EXPECT_EQ(editor->ActualCrdIndex(), c.current);
+        host.answers.push_back(port::MsgButton::No);
+        input->key(vkEscape);
+        EXPECT_EQ(a->GetCoordsCount(), 3);
+        EXPECT_GE(layer->IndexOf(a.get()), 0);
+    }
+    expectVertex(a.get(), 1, 500, 400);
+}
+
+TEST_F(LineEditorTest, PressingTheFirstVertexMakesItTheActiveEndAndBackspaceDeletesIt)
+{
+    choose(300, 400);
+    input->click(px(100, 400));
+    EXPECT_TRUE(editor->HeaderAtTale());
+    input->key(vkBack);
+    ASSERT_EQ(a->GetCoordsCount(), 2);
+    expectVertex(a.get(), 0, 500, 400);
+    input->click(px(100, 200));
+    // New vertices go before the first.
+    expectVertex(a.get(), 0, 100, 200);
+}
+
+TEST_F(LineEditorTest, CtrlShiftEnterClosesALineOfThreeVerticesAndStoresIt)
+{
+    choose(300, 400);
+    input->key(vkReturn, ssCtrl | ssShift);
+    ASSERT_EQ(a->GetCoordsCount(), 4);
+    expectVertex(a.get(), 3, 100, 400);
+    EXPECT_GE(layer->IndexOf(a.get()), 0);
+    EXPECT_EQ(editor->EditorStatus(), gesSelect);
+}
+
+TEST_F(LineEditorTest, TabStoresTheUnchangedLineAndTakesTheNextOfTheLinesAtThePoint)
+{
+    std::vector<WeakRef<TPolyLineElement>> stack;
+    for (int i = 0; i < 3; ++i) {
+        TPolyLineElement *line = MakeLine({{100, 600}, {300, 600}});
+        layer->AddAndUpdateRect(line);
+        stack.emplace_back(line);
+    }
+    editor->On_DeActivate();
+    editor->On_Activate(); // the quadtree anew, with the three lines
+    choose(200, 600);
+    std::vector<TElement *> taken{editor->PolyElement()};
+    input->key(vkTab);
+    taken.push_back(editor->PolyElement());
+    input->key(vkTab);
+    taken.push_back(editor->PolyElement());
+    for (TElement *line : taken)
+        EXPECT_TRUE(line == stack[0].get() || line == stack[1].get() || line == stack[2].get());
+    EXPECT_NE(taken[0], taken[1]);
+    EXPECT_NE(taken[1], taken[2]);
+    EXPECT_NE(taken[0], taken[2]);
+    input->key(vkTab);
+    EXPECT_EQ(editor->EditorStatus(), gesSelect);
+    EXPECT_EQ(editor->PolyElement(), nullptr);
+    for (const auto &line : stack)
+        EXPECT_GE(layer->IndexOf(line.get()), 0);
+}
+
+TEST_F(LineEditorTest, TheDialogsResultsDecideWhatHappensToTheLine)
+{
+    // The line dialog without a window: its modal run is answered here.
+    auto *dialog = new TLineDialog;
+    editor->SetDialog(dialog);
+    struct Case {
+        int result;
+        const char *what;
+        std::function<void()> check;
+    };
+    int answer = 0;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &) { return answer; });
+    struct Unset {
+        ~Unset() { TPLUVOForm::SetModalAnswerer({}); }
+    } unset;
+    const Case cases[] = {
+        {1, "store", [&] { EXPECT_GE(layer->IndexOf(a.get()), 0); }},
+        {3, "delete the line", [&] { EXPECT_FALSE(a.get()); }},
+        {4, "delete the vertex", [&] { EXPECT_EQ(editor->PolyElement()->GetCoordsCount(), 2); }},
+        {5, "close", [&] { EXPECT_EQ(editor->PolyElement()->GetCoordsCount(), 4); }},
+        {6, "continue", [&] { EXPECT_EQ(editor->PolyElement(), a.get()); }},
+        {7, "continue with a copy",
+         [&] {
+             ASSERT_NE(editor->PolyElement(), nullptr);
+             EXPECT_NE(editor->PolyElement(), a.get());
+             EXPECT_EQ(editor->PolyElement()->GetCoordsCount(), 3);
+         }},
+        {8, "next line (none at the point): stored", [&] { EXPECT_GE(layer->IndexOf(a.get()), 0); }},
+        {9, "reverse", [&] { expectVertex(editor->PolyElement(), 0, 900, 400); }},
+        {2, "cancel, nothing changed: stored", [&] { EXPECT_GE(layer->IndexOf(a.get()), 0); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The layer holds A and B again (result 7 stored a copy of A in
+        // A's place, result 3 deleted A).
+        for (int i = layer->GetCount() - 1; i >= 0; --i)
+            if (layer->Get(i) != a.get() && layer->Get(i) != b.get())
+                layer->FreeElementIndex(i);
+        if (!a.get()) {
+            a = MakeLine({{100, 400}, {500, 400}, {900, 400}});
+            layer->AddAndUpdateRect(a.get());
+        }
+        editor->On_DeActivate();
+        editor->On_Activate();
+        choose(300, 400);
+        ASSERT_EQ(editor->PolyElement(), a.get());
+        input->click(px(500, 400)); // vertex 1 current
+        answer = c.result;
+        input->press(px(300, 300), mbRight);
+        input->release(px(300, 300), mbRight);
+        EXPECT_EQ(dialog->Caption(), QStringLiteral("Stará linie"));
+        c.check();
+        if (editor->PolyElement()) {
+            host.answers.push_back(port::MsgButton::No);
+            input->key(vkEscape);
+        }
+        if (a.get() && layer->IndexOf(a.get()) < 0)
+            layer->AddAndUpdateRect(a.get());
+        EXPECT_EQ(editor->EditorStatus(), gesSelect);
+    }
+}
+
+TEST_F(LineEditorTest, ReversingALineBetweenTwoAreasFlipsItsFlagsAndNoFlipsThemBack)
+{
+    // Two areas on A: one keeps it forwards, the other backwards.
+    auto *upper = new TPolyLineAreaElement;
+    auto *lower = new TPolyLineAreaElement;
+    upper->AddElement(a.get());
+    upper->SetOrigin(0, true);
+    lower->AddElement(a.get());
+    lower->SetOrigin(0, false);
+    auto *areas = new TRectEntity;
+    areas->AddElement(upper);
+    areas->AddElement(lower);
+    World()->AddElement(areas);
+    choose(300, 400);
+    ASSERT_EQ(editor->PolyElement(), a.get());
+    EXPECT_TRUE(a->IsMyOwner(upper)) << "the areas keep the line while it is edited";
+    input->key(vkReturn, ssCtrl | ssAlt);
+    // Ctrl+Alt+Enter reversed and stored it.
+    expectVertex(a.get(), 0, 900, 400);
+    EXPECT_FALSE(upper->GetOrigin(0));
+    EXPECT_TRUE(lower->GetOrigin(0));
+    choose(300, 400);
+    editor->SwapDirection();
+    EXPECT_TRUE(upper->GetOrigin(0));
+    host.answers.push_back(port::MsgButton::No);
+    input->key(vkEscape);
+    expectVertex(a.get(), 0, 900, 400);
+    EXPECT_FALSE(upper->GetOrigin(0)) << "Ne flips the flags back";
+    EXPECT_TRUE(lower->GetOrigin(0));
+    World()->FreeElement(areas);
+}
+
+TEST_F(LineEditorTest, TheRightToChangeBindsTheMouseAndAMissingRightOpensTheDialog)
+{
+    auto *dialog = new AnsweringDialog;
+    dialog->answer = [](AnsweringDialog &) { return 6; };
+    editor->SetDialog(dialog);
+    auto *refuse = new TBooleanTool;
+    refuse->SetResult(false);
+    editor->SetAllowDeleteTool(refuse);
+    choose(300, 400);
+    EXPECT_EQ(dialog->runs, 1) << "the dialog opens on choosing";
+    EXPECT_FALSE(editor->FreeToChangeGeometry());
+    input->drag(px(500, 400), px(500, 450));
+    expectVertex(a.get(), 1, 500, 400);
+    input->key(vkDelete, ssCtrl);
+    EXPECT_EQ(editor->PolyElement(), a.get()) << "Ctrl+Delete needs the right to delete";
+    input->key(vkEscape);
+    EXPECT_GE(layer->IndexOf(a.get()), 0);
+}
+
+} // namespace
+} // namespace pluvo::test

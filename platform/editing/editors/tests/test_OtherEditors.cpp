@@ -1,0 +1,312 @@
+// The divider, the measuring tools and the area-forming editor in the map
+// window, and the XOR drawing of every editor: drawn twice it leaves the
+// picture as it was; a drawn state of the line editor matches its golden
+// picture.
+
+#include "platform/core/world/e_World.h"
+#include "platform/editing/editors/t_AreaEditors.h"
+#include "platform/editing/editors/t_MeasureTools.h"
+#include "platform/editing/editors/t_PolyLineDivider.h"
+#include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
+#include "platform/editing/editors/tests/EditorTestSupport.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/display/Canvas.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <geos_c.h>
+
+namespace pluvo::test {
+namespace {
+
+// ------------------------------------------------------------- divider
+
+class DividerTest : public EditorWindowTest {
+protected:
+    void SetUp() override
+    {
+        EditorWindowTest::SetUp();
+        line = MakeLine({{100, 400}, {300, 500}, {500, 400}});
+        layer->AddAndUpdateRect(line);
+        divider = new TPolyLineDivider;
+        divider->SetPixelTolerance(3);
+        divider->SetLevelName(QStringLiteral("DATA.Linie"));
+        activate(divider);
+    }
+    WeakRef<TPolyLineElement> line;
+    WeakRef<TPolyLineDivider> divider;
+};
+
+TEST_F(DividerTest, ALineOfThreeVerticesSplitsAtTheMiddleIntoTwoLinesOfTwo)
+{
+    input->click(px(200, 450));
+    ASSERT_EQ(divider->EditorStatus(), gesSetup);
+    EXPECT_GE(layer->IndexOf(line.get()), 0) << "the line stays in its layer while it is divided";
+    input->move(px(310, 480));
+    EXPECT_EQ(divider->ActualPointIndex(), 1);
+    input->click(px(310, 480));
+    EXPECT_EQ(divider->EditorStatus(), gesSelect);
+    ASSERT_EQ(layer->GetCount(), 2);
+    ASSERT_TRUE(line.get());
+    ASSERT_EQ(line->GetCoordsCount(), 2);
+    EXPECT_EQ(line->GetX(0), 300);
+    EXPECT_EQ(line->GetX(1), 500);
+    auto *start = dynamic_cast<TPolyLineElement *>(layer->Get(layer->Get(0) == line.get() ? 1 : 0));
+    ASSERT_NE(start, nullptr);
+    ASSERT_EQ(start->GetCoordsCount(), 2);
+    EXPECT_EQ(start->GetX(0), 100);
+    EXPECT_EQ(start->GetX(1), 300);
+    EXPECT_EQ(start->GetY(1), 500);
+}
+
+TEST_F(DividerTest, ARightClickInTheSetupLeavesTheLineAsItWas)
+{
+    input->click(px(200, 450));
+    ASSERT_EQ(divider->EditorStatus(), gesSetup);
+    input->click(px(310, 480), mbRight);
+    EXPECT_EQ(divider->EditorStatus(), gesSelect);
+    EXPECT_EQ(layer->GetCount(), 1);
+    EXPECT_EQ(line->GetCoordsCount(), 3);
+    EXPECT_GE(layer->IndexOf(line.get()), 0);
+}
+
+// ------------------------------------------------------- measuring tools
+
+class MeasureTest : public EditorWindowTest {};
+
+TEST_F(MeasureTest, LengthAndAreaFollowTheClicksAndARightClickStartsAgain)
+{
+    QLocale::setDefault(QLocale::c());
+    auto *length = new TMeasureLengthTool;
+    activate(length);
+    input->click(px(100, 100));
+    EXPECT_EQ(length->Length(), 0);
+    input->click(px(400, 100));
+    EXPECT_DOUBLE_EQ(length->Length(), 300);
+    EXPECT_DOUBLE_EQ(length->LastLength(), 300);
+    input->click(px(400, 500));
+    EXPECT_DOUBLE_EQ(length->Length(), 700);
+    EXPECT_DOUBLE_EQ(length->LastLength(), 400);
+    EXPECT_DOUBLE_EQ(length->Area(), 60000) << "a clockwise ring measures positive";
+    input->click(px(200, 200), mbRight);
+    EXPECT_EQ(length->Length(), 0);
+    EXPECT_EQ(length->PolyElement()->GetCoordsCount(), 0);
+    length->On_DeActivate();
+    EXPECT_EQ(length->PolyElement()->GetCoordsCount(), 0);
+}
+
+TEST_F(MeasureTest, TheMonitorCaptionFormatsTheValueWithItsPatternAndUnit)
+{
+    QLocale::setDefault(QLocale::c());
+    struct Case {
+        const char *text;
+        bool area;
+        const char *pattern;
+        bool ha;
+        const char *caption;
+    };
+    const Case cases[] = {
+        {"12345.6:3", true, "0.00", true, "Plocha 1.23 ha"},
+        {"12345.6:3", true, "", false, "Plocha 12345.6 m2"},
+        {"12.5:2", false, "0.0##", false, "Délka 12.5 m"},
+        {"1234567.891:2", false, "#,##0.00", false, "Délka 1,234,567.89 m"},
+        {"nic:2", false, "0", false, "Délka 0 m"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MeasureCaption(QString::fromUtf8(c.text), c.area,
+                                 c.area ? QStringLiteral("Plocha") : QStringLiteral("Délka"),
+                                 QString::fromLatin1(c.pattern), c.ha),
+                  QString::fromUtf8(c.caption))
+            << c.text << " " << c.pattern;
+}
+
+// ---------------------------------------------------- area-forming editor
+
+class AreaEditorTest : public EditorWindowTest {
+protected:
+    void SetUp() override
+    {
+        EditorWindowTest::SetUp();
+        AddSplitSquare(layer.get());
+        areas = new TGeometryElementCollection;
+        areas->SetName(QStringLiteral("Plochy"));
+        static_cast<TEntity *>(World()->FindElementName(QStringLiteral("DATA")))->AddElement(areas);
+        editor = new TPolyLineAreaEditorNoFrame;
+        editor->SetLinesLevel(QStringLiteral("DATA.Linie"));
+        editor->SetOldAreasLevel(QStringLiteral("DATA.Plochy"));
+        dialog = new AnsweringDialog;
+        // Store wraps a new area in a map object; an existing one is
+        // handed back as it came.
+        dialog->answer = [this](AnsweringDialog &d) {
+            if (answer == 1 && !d.Output()) {
+                auto *object = new TGeometryElement;
+                object->SetGeometry(dynamic_cast<TGeometry *>(d.Input()));
+                d.SetOutput(object);
+            }
+            return answer;
+        };
+        editor->SetDialog(dialog);
+        activate(editor);
+    }
+    WeakRef<TGeometryElementCollection> areas;
+    WeakRef<TPolyLineAreaEditorNoFrame> editor;
+    WeakRef<AnsweringDialog> dialog;
+    int answer = 1;
+};
+
+// The areas GEOS polygonizes the lines of the layer into.
+std::vector<double> geosPolygonAreas(TEntity *lines)
+{
+    GEOSContextHandle_t geos = GEOS_init_r();
+    std::vector<GEOSGeometry *> parts;
+    for (TElement *e : lines->Children())
+        if (auto *line = dynamic_cast<TPolyLineElement *>(e)) {
+            GEOSCoordSequence *seq = GEOSCoordSeq_create_r(geos, unsigned(line->GetCoordsCount()), 2);
+            for (int i = 0; i < line->GetCoordsCount(); ++i) {
+                GEOSCoordSeq_setX_r(geos, seq, unsigned(i), line->GetX(i));
+                GEOSCoordSeq_setY_r(geos, seq, unsigned(i), line->GetY(i));
+            }
+            parts.push_back(GEOSGeom_createLineString_r(geos, seq));
+        }
+    GEOSGeometry *collection =
+        GEOSGeom_createCollection_r(geos, GEOS_MULTILINESTRING, parts.data(), unsigned(parts.size()));
+    GEOSGeometry *noded = GEOSUnaryUnion_r(geos, collection);
+    const GEOSGeometry *input[] = {noded};
+    GEOSGeometry *polygons = GEOSPolygonize_r(geos, input, 1);
+    std::vector<double> out;
+    for (int i = 0; i < GEOSGetNumGeometries_r(geos, polygons); ++i) {
+        double a = 0;
+        GEOSArea_r(geos, GEOSGetGeometryN_r(geos, polygons, i), &a);
+        out.push_back(a);
+    }
+    GEOSGeom_destroy_r(geos, polygons);
+    GEOSGeom_destroy_r(geos, noded);
+    GEOSGeom_destroy_r(geos, collection);
+    GEOS_finish_r(geos);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(AreaEditorTest, TheFormedAreasAgreeWithGeosPolygonizeOfTheSameLines)
+{
+    ASSERT_NE(editor->NewAreas(), nullptr);
+    std::vector<double> formed;
+    for (TElement *e : editor->NewAreas()->Children())
+        if (auto *area = dynamic_cast<TAreaElement *>(e); area && !area->IsHole())
+            formed.push_back(std::abs(area->GetArea()));
+    std::sort(formed.begin(), formed.end());
+    const std::vector<double> reference = geosPolygonAreas(layer.get());
+    ASSERT_EQ(formed.size(), reference.size());
+    for (size_t i = 0; i < formed.size(); ++i)
+        EXPECT_NEAR(formed[i], reference[i], 1e-6);
+}
+
+TEST_F(AreaEditorTest, AClickInARingStoresANewAreaAndAClickInItDeletesIt)
+{
+    input->click(px(200, 300));
+    EXPECT_EQ(dialog->runs, 1);
+    ASSERT_EQ(areas->GetCount(), 1);
+    auto *object = dynamic_cast<TGeometryElement *>(areas->Get(0));
+    ASSERT_NE(object, nullptr);
+    auto *area = dynamic_cast<TAreaElement *>(object->Geometry());
+    ASSERT_NE(area, nullptr);
+    EXPECT_NEAR(std::abs(area->GetArea()), 80000, 1e-6);
+    EXPECT_TRUE(area->XYIsInside(200, 300));
+    EXPECT_FALSE(area->XYIsInside(400, 300));
+    for (TElement *e : layer->Children())
+        EXPECT_GE(layer->IndexOf(e), 0);
+    EXPECT_EQ(layer->GetCount(), 7) << "the lines stay in their layer";
+
+    answer = 3;
+    input->click(px(200, 300));
+    EXPECT_EQ(dialog->runs, 2);
+    EXPECT_EQ(areas->GetCount(), 0);
+}
+
+TEST_F(AreaEditorTest, AClickOutsideEveryRingChoosesNothing)
+{
+    input->click(px(700, 300));
+    EXPECT_EQ(dialog->runs, 0);
+    EXPECT_EQ(areas->GetCount(), 0);
+}
+
+// ------------------------------------------------------------ XOR drawing
+
+class XorDrawingTest : public EditorWindowTest {};
+
+TEST_F(XorDrawingTest, EveryEditorsDrawingTwiceLeavesThePictureAsItWas)
+{
+    TPolyLineElement *line = MakeLine({{100, 400}, {300, 500}, {500, 400}, {700, 450}});
+    layer->AddAndUpdateRect(line);
+    auto *lineEditor = new TPolyLineEditorNoFrame;
+    lineEditor->SetPixelTolerance(3);
+    lineEditor->SetLevelName(QStringLiteral("DATA.Linie"));
+    activate(lineEditor);
+    input->click(px(200, 450));
+    ASSERT_EQ(lineEditor->PolyElement(), line);
+    input->click(px(500, 400)); // vertex 2 current
+
+    auto check = [&](TGraphicEditor *editor, const char *what) {
+        SCOPED_TRACE(what);
+        input->pump();
+        const QImage before = picture();
+        editor->XORDraw();
+        const QImage drawn = picture();
+        EXPECT_NE(drawn, before) << "the drawing shows something";
+        editor->XORDraw();
+        EXPECT_EQ(picture(), before);
+    };
+    check(lineEditor, "line editor");
+
+    auto *shape = new TShapeEditor;
+    shape->SetDevice(window->ImageDevice());
+    for (QPointF p : {QPointF(100, 100), QPointF(300, 100), QPointF(300, 300)})
+        shape->PolyElement()->AddXY(p.x(), p.y());
+    check(shape, "shape editor");
+    delete shape;
+
+    auto *area = new TMeasureAreaTool;
+    area->SetDevice(window->ImageDevice());
+    area->SetUsePattern(true);
+    for (QPointF p : {QPointF(600, 100), QPointF(900, 100), QPointF(900, 300)})
+        area->PolyElement()->AddXY(p.x(), p.y());
+    check(area, "area measure");
+    delete area;
+}
+
+TEST_F(XorDrawingTest, TheLineEditorsDrawingMatchesItsGoldenPicture)
+{
+    TPolyLineElement *line = MakeLine({{100, 400}, {300, 500}, {500, 400}});
+    layer->AddAndUpdateRect(line);
+    auto *lineEditor = new TPolyLineEditorNoFrame;
+    lineEditor->SetPixelTolerance(3);
+    lineEditor->SetLevelName(QStringLiteral("DATA.Linie"));
+    activate(lineEditor);
+    input->click(px(200, 450));
+    input->click(px(300, 500));
+    input->pump();
+    // The editor's drawing alone: drawn on a white page of its own.
+    TCanvas *canvas = window->ImageDevice()->Canvas();
+    canvas->Finish();
+    QImage *shown = window->ImageDevice()->Bitmap();
+    shown->fill(Qt::white);
+    lineEditor->XORDraw();
+    canvas->Finish();
+    const QImage drawn = shown->copy(QRect(px(100, 400).x() - 20, px(300, 500).y() - 20, 200, 120));
+    lineEditor->XORDraw();
+    canvas->Finish();
+    const QString golden = QStringLiteral(VOREM_EDITORS_TEST_DATA "/line-editor.png");
+    if (qEnvironmentVariableIsSet("VOREM_WRITE_GOLDEN"))
+        drawn.save(golden);
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << golden.toStdString();
+    EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+}
+
+} // namespace
+} // namespace pluvo::test
