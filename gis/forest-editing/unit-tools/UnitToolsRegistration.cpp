@@ -1,6 +1,8 @@
 #include "gis/forest-editing/unit-tools/UnitToolsRegistration.h"
 
+#include "gis/forest-editing/unit-tools/t_CreateHRK.h"
 #include "gis/forest-editing/unit-tools/t_CreateLHCGeometry.h"
+#include "gis/forest-editing/unit-tools/t_ForestSelections.h"
 #include "gis/forest-editing/unit-tools/t_ForestLineTests.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
@@ -10,7 +12,7 @@ void InitForestUnitToolsModule()
 {
     RegisterElementClasses<TForestBorderTestTool, TSRFBorderTestTool, TPolyLineISFromZAKTool,
                            TPolyLineISFromLayerTool, TPresnostTestTool>();
-    RegisterElementClasses<TCreateLHCGeometry>();
+    RegisterElementClasses<TCreateLHCGeometry, TSelectForestBorderLines, TSelectPorostniSkupinaNumber, TCreateHRK>();
 }
 
 } // namespace pluvo
