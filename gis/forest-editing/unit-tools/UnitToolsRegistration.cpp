@@ -3,6 +3,7 @@
 #include "gis/forest-editing/unit-tools/t_CreateHRK.h"
 #include "gis/forest-editing/unit-tools/t_CreateLHCGeometry.h"
 #include "gis/forest-editing/unit-tools/t_ForestSelections.h"
+#include "gis/forest-editing/unit-tools/t_Vyrovnani.h"
 #include "gis/forest-editing/unit-tools/t_ForestLineTests.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
@@ -12,7 +13,8 @@ void InitForestUnitToolsModule()
 {
     RegisterElementClasses<TForestBorderTestTool, TSRFBorderTestTool, TPolyLineISFromZAKTool,
                            TPolyLineISFromLayerTool, TPresnostTestTool>();
-    RegisterElementClasses<TCreateLHCGeometry, TSelectForestBorderLines, TSelectPorostniSkupinaNumber, TCreateHRK>();
+    RegisterElementClasses<TCreateLHCGeometry, TSelectForestBorderLines, TSelectPorostniSkupinaNumber, TCreateHRK,
+                           TVyrovnani_ZAK_DET>();
 }
 
 } // namespace pluvo
