@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 using namespace pluvo;
 
@@ -63,8 +64,8 @@ double ourRun()
     bench::ForestBenchMap map = bench::makeForestBenchMap();
     Tgis_ForestModel model;
     TRectEntity groupsLayer, linesLayer;
-    TCreateForestModel builder;
-    bench::setUpMapBuilder(builder, model, groupsLayer, true);
+    auto builder = std::make_unique<TCreateForestModel>();
+    bench::setUpMapBuilder(*builder, model, groupsLayer, true);
     for (TElement *line : map.lines->Children())
         linesLayer.AddAndUpdateRect(line);
     auto *data = new TRectEntity;
@@ -72,13 +73,16 @@ double ourRun()
     points->SetName(QStringLiteral("PNT"));
     points->AddElement(map.points.release());
     data->AddElement(points);
-    builder.SetLinesLayer(&linesLayer);
-    builder.SetData(data);
-    builder.CreateModel();
-    if (builder.Error() != 0 || groupsLayer.GetCount() != bench::kMapGroupAreas) {
-        std::fprintf(stderr, "forest model: error %d, %d groups\n", builder.Error(), groupsLayer.GetCount());
+    builder->SetLinesLayer(&linesLayer);
+    builder->SetData(data);
+    builder->CreateModel();
+    if (builder->Error() != 0 || groupsLayer.GetCount() != bench::kMapGroupAreas) {
+        std::fprintf(stderr, "forest model: error %d, %d groups\n", builder->Error(), groupsLayer.GetCount());
         std::abort();
     }
+    // The builder's node network goes with it: the map is then as read.
+    builder->SetData(nullptr);
+    builder.reset();
 
     TAreaCollection stands;
     TPolyLineCollection standLines;
@@ -95,11 +99,10 @@ double ourRun()
     const double seconds = secondsSince(start);
     constexpr int kStands = bench::kMapGroupAreas / 5;
     if (tool.Error() != 0 || tool.AreasAssigned() != kStands || stands.GetCount() != kStands) {
-        std::fprintf(stderr, "stands: error %d, %d areas assigned, %d stands\n", tool.Error(), tool.AreasAssigned(),
+        std::fprintf(stderr, "stands: error %d, %d lines, %d areas built, %d assigned, %d stands\n", tool.Error(), tool.LinesGathered(), tool.AreasBuilt(), tool.AreasAssigned(),
                      stands.GetCount());
         std::abort();
     }
-    builder.SetData(nullptr);
     return seconds;
 }
 
