@@ -57,6 +57,8 @@
 #include "forest/views/VypisPohledu.h"
 #include "gis/models/forest/ForestRegistration.h"
 #include "gis/models/forest/build/BuildRegistration.h"
+#include "gis/forest-editing/checks/QobKyrRegistration.h"
+#include "gis/forest-editing/unit-tools/UnitToolsRegistration.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -251,6 +253,8 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("forest map model", &pluvo::InitGisForestModule);
     pluvo::AddModuleInitialisation("rasters, tile and WMS layers", &pluvo::InitDisplayRastersModule);
     pluvo::AddModuleInitialisation("forest map builders", &pluvo::InitForestBuildModule);
+    pluvo::AddModuleInitialisation("forest unit tools", &pluvo::InitForestUnitToolsModule);
+    pluvo::AddModuleInitialisation("plan against the forest map", &pluvo::InitQobKyrCheckModule);
     pluvo::AddModuleInitialisation("exchange-file import", &pluvo::InitXmlImportModule);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);

@@ -1,5 +1,6 @@
 #include "gis/forest-editing/unit-tools/UnitToolsRegistration.h"
 
+#include "gis/forest-editing/unit-tools/t_CheckForestConnection.h"
 #include "gis/forest-editing/unit-tools/t_CreateHRK.h"
 #include "gis/forest-editing/unit-tools/t_CreateLHCGeometry.h"
 #include "gis/forest-editing/unit-tools/t_ForestSelections.h"
@@ -14,7 +15,7 @@ void InitForestUnitToolsModule()
     RegisterElementClasses<TForestBorderTestTool, TSRFBorderTestTool, TPolyLineISFromZAKTool,
                            TPolyLineISFromLayerTool, TPresnostTestTool>();
     RegisterElementClasses<TCreateLHCGeometry, TSelectForestBorderLines, TSelectPorostniSkupinaNumber, TCreateHRK,
-                           TVyrovnani_ZAK_DET>();
+                           TVyrovnani_ZAK_DET, TCheckForestConnection>();
 }
 
 } // namespace pluvo
