@@ -6,6 +6,7 @@
 #include "gis/forest-editing/unit-tools/t_ForestSelections.h"
 #include "gis/forest-editing/unit-tools/t_Vyrovnani.h"
 #include "gis/forest-editing/unit-tools/t_ForestLineTests.h"
+#include "gis/forest-editing/unit-tools/t_ForestModelJoins.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 namespace pluvo {
@@ -16,6 +17,7 @@ void InitForestUnitToolsModule()
                            TPolyLineISFromLayerTool, TPresnostTestTool>();
     RegisterElementClasses<TCreateLHCGeometry, TSelectForestBorderLines, TSelectPorostniSkupinaNumber, TCreateHRK,
                            TVyrovnani_ZAK_DET, TCheckForestConnection>();
+    RegisterElementClasses<TJoinForestModel, TDuplicateForestModelForSelect, TSolveForestModelMishMash>();
 }
 
 } // namespace pluvo
