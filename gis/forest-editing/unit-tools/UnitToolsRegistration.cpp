@@ -4,6 +4,7 @@
 #include "gis/forest-editing/unit-tools/t_CreateHRK.h"
 #include "gis/forest-editing/unit-tools/t_CreateLHCGeometry.h"
 #include "gis/forest-editing/unit-tools/t_ForestSelections.h"
+#include "gis/forest-editing/unit-tools/t_JoinLHCLines.h"
 #include "gis/forest-editing/unit-tools/t_Vyrovnani.h"
 #include "gis/forest-editing/unit-tools/t_ForestLineTests.h"
 #include "gis/forest-editing/unit-tools/t_ForestModelJoins.h"
@@ -17,7 +18,8 @@ void InitForestUnitToolsModule()
                            TPolyLineISFromLayerTool, TPresnostTestTool>();
     RegisterElementClasses<TCreateLHCGeometry, TSelectForestBorderLines, TSelectPorostniSkupinaNumber, TCreateHRK,
                            TVyrovnani_ZAK_DET, TCheckForestConnection>();
-    RegisterElementClasses<TJoinForestModel, TDuplicateForestModelForSelect, TSolveForestModelMishMash>();
+    RegisterElementClasses<TJoinForestModel, TDuplicateForestModelForSelect, TSolveForestModelMishMash,
+                           TJoinLHCLines>();
 }
 
 } // namespace pluvo
