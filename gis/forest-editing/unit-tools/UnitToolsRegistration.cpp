@@ -5,6 +5,7 @@
 #include "gis/forest-editing/unit-tools/t_CreateLHCGeometry.h"
 #include "gis/forest-editing/unit-tools/t_ForestSelections.h"
 #include "gis/forest-editing/unit-tools/t_JoinLHCLines.h"
+#include "gis/forest-editing/unit-tools/t_LHCDivider.h"
 #include "gis/forest-editing/unit-tools/t_Vyrovnani.h"
 #include "gis/forest-editing/unit-tools/t_ForestLineTests.h"
 #include "gis/forest-editing/unit-tools/t_ForestModelJoins.h"
@@ -19,7 +20,7 @@ void InitForestUnitToolsModule()
     RegisterElementClasses<TCreateLHCGeometry, TSelectForestBorderLines, TSelectPorostniSkupinaNumber, TCreateHRK,
                            TVyrovnani_ZAK_DET, TCheckForestConnection>();
     RegisterElementClasses<TJoinForestModel, TDuplicateForestModelForSelect, TSolveForestModelMishMash,
-                           TJoinLHCLines>();
+                           TJoinLHCLines, TLHCDivider>();
 }
 
 } // namespace pluvo
