@@ -97,11 +97,6 @@ TPolyLineCollection *TCreateHRK::newCollection(const QString &name)
     return lines;
 }
 
-void TCreateHRK::loopTurn(int index)
-{
-    MessageTurn(this, index, 50);
-}
-
 bool TCreateHRK::TestLine(const TPolyLineElement *line) const
 {
     if (!line || !m_referenceClass)
@@ -310,56 +305,51 @@ void TCreateHRK::JoinLines(TPolyLineCollection *lines)
 
 void TCreateHRK::FinishAndGoHome()
 {
-    TPolyLineCollection *fresh = m_linHrkNew;
-    TEntity *old = m_linesHrk;
+    const WeakRef<TPolyLineCollection> fresh = m_linHrkNew.get();
+    const WeakRef<TEntity> old = m_linesHrk.get();
     if (!fresh || !old)
         return;
     fresh->ResetAndUpdate();
     TFindRectEntityInQTreeByXY finder;
     finder.SetTolerance(m_tolerance);
-    QSet<const TElement *> matched;
-    auto hitAt = [&finder](TElement *tree, const TRectEntity &element) {
-        finder.SetInput(tree);
-        finder.SetOutput(nullptr);
-        finder.SetX(element.GetX());
-        finder.SetY(element.GetY());
-        finder.DoIt();
-        return finder.Output();
+    // Reference numbers of the matched new lines.
+    QSet<qint32> matched;
+    // One comparison: a quadtree of `indexed`, and each TopoL line of
+    // `walked` looked up in it at its reference point.
+    auto compare = [&](TEntity *indexed, TEntity *walked, const char *name, auto &&found) {
+        auto tree = std::make_unique<TRectEntityQTree>();
+        tree->SetName(QString::fromLatin1(name));
+        TAddEntityToQTree build;
+        build.SetInput(indexed);
+        build.SetOutput(tree.get());
+        build.DoIt();
+        finder.SetInput(tree.get());
+        const WeakRef<TRectEntityQTree> heldTree = tree.get();
+        WalkChildren<TTopolLineElement>(this, walked, 50, [&] { return heldTree && fresh && old; },
+                                        [&](TTopolLineElement &line, int) {
+                                            finder.SetOutput(nullptr);
+                                            finder.SetX(line.GetX());
+                                            finder.SetY(line.GetY());
+                                            finder.DoIt();
+                                            found(line, finder.Output());
+                                        });
     };
-    {
-        TAddEntityToQTree build;
-        auto *tree = new TRectEntityQTree;
-        tree->SetName(QStringLiteral("LEVEL QT"));
-        std::unique_ptr<TRectEntityQTree> owned(tree);
-        build.SetInput(fresh);
-        build.SetOutput(tree);
-        build.DoIt();
-        for (int i = 0; i < old->GetCount(); ++i) {
-            loopTurn(i);
-            if (auto *line = ElementAs<TTopolLineElement>(old->Get(i)))
-                if (TElement *hit = hitAt(tree, *line))
-                    matched.insert(hit);
-        }
-    }
-    {
-        TAddEntityToQTree build;
-        auto *tree = new TRectEntityQTree;
-        tree->SetName(QStringLiteral("LEVEL QT1"));
-        std::unique_ptr<TRectEntityQTree> owned(tree);
-        build.SetInput(old);
-        build.SetOutput(tree);
-        build.DoIt();
-        for (int i = 0; i < fresh->GetCount(); ++i) {
-            loopTurn(i);
-            auto *line = ElementAs<TTopolLineElement>(fresh->Get(i));
-            if (line && !matched.contains(line) && hitAt(tree, *line))
-                matched.insert(line);
-        }
-    }
+    compare(fresh.get(), old.get(), "LEVEL QT", [&](TTopolLineElement &, TElement *hit) {
+        if (hit)
+            matched.insert(ElementHandles::refOf(hit));
+    });
+    if (!fresh || !old)
+        return;
+    compare(old.get(), fresh.get(), "LEVEL QT1", [&](TTopolLineElement &line, TElement *hit) {
+        if (hit)
+            matched.insert(ElementHandles::refOf(&line));
+    });
+    if (!fresh || !old)
+        return;
     for (int i = fresh->GetLastIndex(); i >= 0; --i)
-        if (TElement *line = fresh->Get(i); !matched.contains(line))
+        if (TElement *line = fresh->Get(i); !matched.contains(ElementHandles::refOf(line)))
             old->AddElement(line);
-    if (auto *layer = ElementAs<TGeometryElementCollection>(old))
+    if (auto *layer = ElementAs<TGeometryElementCollection>(old.get()))
         layer->ResetAndUpdate();
 }
 

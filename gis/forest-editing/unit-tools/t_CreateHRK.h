@@ -57,8 +57,6 @@ public:
 
 private:
     TPolyLineCollection *newCollection(const QString &name);
-    // Line-collection loops: progress and message turns at every 50th.
-    void loopTurn(int index);
 
     WeakRef<TEntity> m_linesHrk;
     WeakRef<TEntity> m_linesSource;
