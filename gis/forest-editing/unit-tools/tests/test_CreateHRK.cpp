@@ -18,7 +18,18 @@ using namespace pluvo::unittest;
 
 namespace {
 
-class CreateHRK : public UnitToolsTest {};
+class CreateHRK : public UnitToolsTest {
+protected:
+    // The tool over the map's stand-group lines into the layer.
+    static void setUp(TCreateHRK &tool, UnitMap &map, TPolyLineCollection &hrk, const QString &referenceClass)
+    {
+        tool.SetNoProgress(true);
+        tool.SetLines_HRK(&hrk);
+        tool.SetLines_Source(map.linDet);
+        tool.SetReferenceClassName(referenceClass);
+        tool.SetTolerance(0.5);
+    }
+};
 
 // Compartment 1 of sub-compartments A (stand 1 of groups 1 and 2) and B,
 // compartment 2 of sub-compartment A; 400 × 200 m.
@@ -47,11 +58,7 @@ TEST_F(CreateHRK, KindsJoinedLinesAndASecondRunAddingNothing)
     UnitMap map(hrkMap());
     TPolyLineCollection hrk;
     TCreateHRK tool;
-    tool.SetNoProgress(true);
-    tool.SetLines_HRK(&hrk);
-    tool.SetLines_Source(map.linDet);
-    tool.SetReferenceClassName(QStringLiteral("Tgis_PorostniSkupina"));
-    tool.SetTolerance(0.5);
+    setUp(tool, map, hrk, QStringLiteral("Tgis_PorostniSkupina"));
     const int sourceLines = map.linDet->GetCount();
     tool.DoIt();
 
@@ -118,10 +125,7 @@ TEST_F(CreateHRK, WithoutReferenceClassNothingHappens)
     UnitMap map(hrkMap());
     TPolyLineCollection hrk;
     TCreateHRK tool;
-    tool.SetNoProgress(true);
-    tool.SetLines_HRK(&hrk);
-    tool.SetLines_Source(map.linDet);
-    tool.SetReferenceClassName(QStringLiteral("Tgis_Neni"));
+    setUp(tool, map, hrk, QStringLiteral("Tgis_Neni"));
     tool.DoIt();
     EXPECT_EQ(hrk.GetCount(), 0);
     EXPECT_EQ(tool.Lin_HRKNew(), nullptr);

@@ -221,4 +221,19 @@ TEST_F(ForestLineTests, LayerAndPrecisionTests)
         EXPECT_TRUE(run(*tool, &area)) << tool->classInfo().name.toStdString();
 }
 
+TEST_F(ForestLineTests, EveryUnitToolIsRegisteredByName)
+{
+    for (const char *name : {"TForestBorderTestTool", "TSRFBorderTestTool", "TPolyLineISFromZAKTool",
+                             "TPolyLineISFromLayerTool", "TPresnostTestTool", "TCreateLHCGeometry",
+                             "TSelectForestBorderLines", "TSelectPorostniSkupinaNumber", "TCreateHRK",
+                             "TVyrovnani_ZAK_DET", "TCheckForestConnection", "TJoinForestModel",
+                             "TDuplicateForestModelForSelect", "TSolveForestModelMishMash", "TJoinLHCLines",
+                             "TLHCDivider"}) {
+        const ClassInfo *c = GetRegisteredClass(QString::fromLatin1(name));
+        ASSERT_NE(c, nullptr) << name;
+        std::unique_ptr<TElement> made(c->create());
+        EXPECT_EQ(made->ClassName(), QString::fromLatin1(name));
+    }
+}
+
 } // namespace
