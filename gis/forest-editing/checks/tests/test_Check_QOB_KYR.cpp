@@ -8,6 +8,7 @@
 #include "gis/forest-editing/unit-tools/tests/SampleUnitMap.h"
 
 #include "gis/models/forest/e_ForestUnits.h"
+#include "platform/core/elements/MessagePump.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -75,8 +76,14 @@ TEST_F(CheckQobKyr, SampleAgreesAndOneRenamedGroupIsFoundOnBothSides)
     ASSERT_NE(renamed, nullptr);
     const QString oldName = renamed->GetName();
     renamed->SetName(QStringLiteral("9"));
+    auto *mainTool = dynamic_cast<TOldMainTool *>(World()->MainTool());
+    ASSERT_NE(mainTool, nullptr);
+    ProcessPendingMessages();
+    mainTool->ClearProtocol();
     TCHeck_QOB_KYR again;
+    again.SetProtocol(true);
     run(again);
+    ProcessPendingMessages();
     ASSERT_EQ(again.MissingOnMap()->GetCount(), 1);
     EXPECT_TRUE(again.MissingOnMap()->Get(0)->GetName().startsWith(QStringLiteral("PSK ")));
     EXPECT_TRUE(again.MissingOnMap()->Get(0)->GetName().endsWith(QLatin1Char(' ') + oldName));
@@ -84,6 +91,12 @@ TEST_F(CheckQobKyr, SampleAgreesAndOneRenamedGroupIsFoundOnBothSides)
     EXPECT_TRUE(again.MissingInPlan()->Get(0)->GetName().endsWith(QStringLiteral(" 9")));
     EXPECT_LT(again.Consistency(), 100);
     EXPECT_GT(again.Consistency(), 90);
+    const QString stars = QStringLiteral("****************"), blank = QStringLiteral(" ");
+    EXPECT_EQ(mainTool->Protocol(),
+              (QStringList{stars, QStringLiteral("Kontrola QOB KYR"), stars, QStringLiteral("Chybí v Grafice"), blank,
+                           again.MissingOnMap()->Get(0)->GetName(), QStringLiteral("Nesoulad vlastností"), blank,
+                           blank, QStringLiteral("Chybí v QOBu"), blank, again.MissingInPlan()->Get(0)->GetName(),
+                           stars}));
 }
 
 TEST_F(CheckQobKyr, MapWithoutThePlansUnitIsOneFindingOnly)
