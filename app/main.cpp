@@ -55,11 +55,12 @@
 #include "forest/xml/import/XmlImportModule.h"
 #include "forest/views/ForestViewsModule.h"
 #include "forest/views/VypisPohledu.h"
+#include "gis/forest-editing/checks/ChecksRegistration.h"
+#include "gis/forest-editing/unit-tools/UnitToolsRegistration.h"
 #include "gis/models/forest/ForestRegistration.h"
 #include "gis/models/forest/build/BuildRegistration.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "gis/models/reports/ReportsRegistration.h"
-#include "gis/forest-editing/checks/ChecksRegistration.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
@@ -261,6 +262,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("forest map builders", &pluvo::InitForestBuildModule);
     pluvo::AddModuleInitialisation("map reports and workbook tools", &pluvo::InitGisReportsModule);
     pluvo::AddModuleInitialisation("forest map checks and repairs", &pluvo::InitForestChecksModule);
+    pluvo::AddModuleInitialisation("forest unit tools", &pluvo::InitForestUnitToolsModule);
     pluvo::AddModuleInitialisation("exchange-file import", &pluvo::InitXmlImportModule);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);

@@ -1,5 +1,6 @@
 #include "gis/forest-editing/checks/ChecksRegistration.h"
 
+#include "gis/forest-editing/checks/QobKyrRegistration.h"
 #include "gis/forest-editing/checks/e_ErrorElements.h"
 #include "gis/forest-editing/checks/t_AreaExistsCheck.h"
 #include "gis/forest-editing/checks/t_AreaOverlayCheck.h"
@@ -32,6 +33,8 @@ void InitForestChecksModule()
     // The bases of the spatial checks and of the repairs are never made by
     // name.
     LeaveUnregistered<TCheckSpaceEntity, TCheckSpaceEntitySingleValue, TSolveErrors>();
+    // The plan's description data against the map.
+    InitQobKyrCheckModule();
 }
 
 } // namespace pluvo

@@ -1,0 +1,202 @@
+#include "gis/forest-editing/unit-tools/t_ForestLineTests.h"
+
+#include "gis/forest-editing/unit-tools/ForestLineSides.h"
+#include "gis/models/forest/build/e_ForestMapElements.h"
+#include "gis/models/forest/e_ForestUnits.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/port/ui/Host.h"
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TForestBorderTestTool, TBooleanTool, "t_ForestLineTests")
+PLUVO_DEFINE_CLASS(TSRFBorderTestTool, TBooleanTool, "t_ForestLineTests")
+PLUVO_DEFINE_CLASS_NOPROPS(TPolyLineISFromZAKTool, TBooleanTool, "t_ForestLineTests")
+PLUVO_DEFINE_CLASS(TPolyLineISFromLayerTool, TBooleanTool, "t_ForestLineTests")
+PLUVO_DEFINE_CLASS(TPresnostTestTool, TBooleanTool, "t_ForestLineTests")
+
+void TForestBorderTestTool::declareProperties(PropertyTable<TForestBorderTestTool> &t)
+{
+    t.add("FrameClassName", &Self::FrameClassName, &Self::SetFrameClassName);
+    t.add("RefFrameClassName", &Self::RefFrameClassName, &Self::SetRefFrameClassName);
+    t.add("KURespect", &Self::KURespect, &Self::SetKURespect);
+}
+
+void TSRFBorderTestTool::declareProperties(PropertyTable<TSRFBorderTestTool> &t)
+{
+    t.add("TEZ", &Self::TEZ, &Self::SetTEZ);
+}
+
+void TPolyLineISFromLayerTool::declareProperties(PropertyTable<TPolyLineISFromLayerTool> &t)
+{
+    t.add("Layers", &Self::Layers, &Self::SetLayers);
+}
+
+void TPresnostTestTool::declareProperties(PropertyTable<TPresnostTestTool> &t)
+{
+    t.add("Values", &Self::Values, &Self::SetValues);
+    t.add("LayerName", &Self::LayerName, &Self::SetLayerName);
+}
+
+void ResolveBorderClass(const ClassInfo *&c, const QString &name, const ClassInfo &fallback)
+{
+    if (c)
+        return;
+    if (!name.isEmpty()) {
+        c = GetRegisteredClass(name);
+        if (!c)
+            port::showMessage(QStringLiteral("ForestBorderTestTool: UnknownClass - ") + name);
+    }
+    if (!c)
+        c = &fallback;
+}
+
+void TForestBorderTestTool::ResolveClasses()
+{
+    ResolveBorderClass(m_frameClass, m_frameClassName, Tgis_Porost::staticClass());
+    ResolveBorderClass(m_refFrameClass, m_refFrameClassName, Tgis_PorostniSkupina::staticClass());
+}
+
+bool TForestBorderTestTool::TestLine(const TPolyLineElement &line) const
+{
+    const ClassInfo &group = Tgis_PorostniSkupina::staticClass();
+    const ClassInfo *frame = m_frameClass ? m_frameClass : &Tgis_Porost::staticClass();
+    const ClassInfo *reference = m_refFrameClass ? m_refFrameClass : &group;
+    TElement *units[2] = {nullptr, nullptr};
+    int codes[2] = {0, 0};
+    int sides = 0;
+    ForEachLineSideArea(line, [&](TAreaElement *area) {
+        TElement *ref = nullptr;
+        if (reference == &group) {
+            ref = UnitAboveArea(area, group);
+        } else {
+            // Stand-group areas count on neither side when another level
+            // is the reference.
+            if (UnitAboveArea(area, group))
+                return true;
+            ref = UnitAboveArea(area, *reference);
+        }
+        if (!ref)
+            return true;
+        int code = 0;
+        if (m_kuRespect)
+            if (auto *standGroup = ElementAs<Tgis_PorostniSkupina>(ref))
+                code = standGroup->KU_KOD();
+        TElement *unit = reference == frame ? ref : ref->FindClassInOwners(*frame);
+        if (!unit)
+            return true;
+        units[sides] = unit;
+        codes[sides] = code;
+        return ++sides < 2;
+    });
+    if (!units[0])
+        return true;
+    return units[1] && units[0] == units[1] && (!m_kuRespect || codes[0] == codes[1]);
+}
+
+void TForestBorderTestTool::DoIt()
+{
+    m_result = true;
+    ResolveClasses();
+    if (auto *line = ElementAs<TPolyLineElement>(Input()))
+        m_result = TestLine(*line);
+}
+
+namespace {
+
+// The two felling areas are one unit of felling: same method, urgency,
+// symbol and stand group.
+bool lineTestsSameFelling(TTEZPlocha &a, TTEZPlocha &b)
+{
+    return a.Zpusob() == b.Zpusob() && a.Nalehavost() == b.Nalehavost() && a.Znacka() == b.Znacka() &&
+           a._Skupina() == b._Skupina();
+}
+
+// Calls found(topolLine) for every TopoL line drawing the polyline; found
+// answers true to stop.
+template <typename Found> bool lineTestsAnyTopolLine(TElement *input, Found &&found)
+{
+    auto *line = ElementAs<TPolyLineElement>(input);
+    if (!line)
+        return false;
+    for (int i = 0; i < line->GetOwnersCount(); ++i)
+        if (auto *topol = ElementAs<TTopolLineElement>(line->GetOwnerEntity(i)))
+            if (found(*topol))
+                return true;
+    return false;
+}
+
+// A direct owner of the element whose name passes the test.
+template <typename Test> bool lineTestsInLayer(const TElement &element, Test &&test)
+{
+    for (int i = 0; i < element.GetOwnersCount(); ++i)
+        if (TElement *owner = element.GetOwnerEntity(i); owner && test(owner->GetName()))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TSRFBorderTestTool::DoIt()
+{
+    m_result = true;
+    auto *line = ElementAs<TPolyLineElement>(Input());
+    if (!line)
+        return;
+    const ClassInfo &areaClass = m_tez ? TTEZPlocha::staticClass() : TSRFPlocha::staticClass();
+    TElement *first = nullptr, *second = nullptr;
+    const int found = TwoSideUnits(*line, areaClass, first, second);
+    if (found == 0)
+        return;
+    if (found == 1) {
+        m_result = false;
+        return;
+    }
+    if (!m_tez) {
+        m_result = static_cast<Tgis_ForestUnit *>(first)->Znacka() == static_cast<Tgis_ForestUnit *>(second)->Znacka();
+        return;
+    }
+    m_result = lineTestsSameFelling(*static_cast<TTEZPlocha *>(first), *static_cast<TTEZPlocha *>(second));
+}
+
+void TPolyLineISFromZAKTool::DoIt()
+{
+    m_result = !lineTestsAnyTopolLine(Input(), [](TTopolLineElement &topol) {
+        return lineTestsInLayer(topol, [](const QString &name) { return name == QLatin1String("LIN_ZAK"); });
+    });
+}
+
+void TPolyLineISFromLayerTool::SetLayers(const QString &v)
+{
+    m_layers = v;
+    TStringListElement *names = m_names.getOrCreate(*this, QStringLiteral("LNames"));
+    for (const QString &part : v.split(QLatin1Char(',')))
+        names->SetNextName(part.trimmed());
+}
+
+void TPolyLineISFromLayerTool::DoIt()
+{
+    TStringListElement *names = m_names.get();
+    m_result = !names || !lineTestsAnyTopolLine(Input(), [names](TTopolLineElement &topol) {
+        return lineTestsInLayer(topol,
+                                [names](const QString &name) { return names->GetStringElementByName(name) != nullptr; });
+    });
+}
+
+void TPresnostTestTool::SetValues(const QString &v)
+{
+    m_values = v;
+    m_vals.getOrCreate(*this, QStringLiteral("Values"))->SetValuesString(v);
+}
+
+void TPresnostTestTool::DoIt()
+{
+    TIntegerListElement *values = m_vals.get();
+    m_result = !values || !lineTestsAnyTopolLine(Input(), [this, values](TTopolLineElement &topol) {
+        return values->ValueExists(topol.Presnost()) &&
+               lineTestsInLayer(topol, [this](const QString &name) { return name == m_layerName; });
+    });
+}
+
+} // namespace pluvo

@@ -1,0 +1,113 @@
+#pragma once
+
+// Five yes/no tools that judge one line of the forest map (its polyline
+// geometry as Input). Result stays true unless the line meets the tool's
+// condition: false always means the line is a boundary of the kind asked
+// for (or lies in the named layer), so the tools filter the lines they
+// answer false for. An Input that is no polyline answers true.
+
+#include "platform/core/elements/ChildField.h"
+#include "platform/core/tools/t_Tool.h"
+#include "platform/core/values/e_ListElements.h"
+
+namespace pluvo {
+
+class TPolyLineElement;
+
+// Is the line a boundary of frame units? The unit on each side is the
+// frame unit above the side's reference unit (by default the stand above
+// the stand group); the line is a boundary when it has a unit on one side
+// only or two different ones, and with KURespect also when the stand
+// groups of its sides lie in different cadastral areas.
+class TForestBorderTestTool : public TBooleanTool {
+    PLUVO_CLASS(TForestBorderTestTool, TBooleanTool)
+public:
+    void DoIt() override;
+
+    QString FrameClassName() const { return m_frameClassName; }
+    void SetFrameClassName(const QString &v) { m_frameClassName = v; }
+    QString RefFrameClassName() const { return m_refFrameClassName; }
+    void SetRefFrameClassName(const QString &v) { m_refFrameClassName = v; }
+    bool KURespect() const { return m_kuRespect; }
+    void SetKURespect(bool v) { m_kuRespect = v; }
+    // The classes themselves: resolved from the names at the first run
+    // that finds them unset, or set directly by the unit tools.
+    const ClassInfo *FrameClass() const { return m_frameClass; }
+    void SetFrameClass(const ClassInfo *c) { m_frameClass = c; }
+    const ClassInfo *RefFrameClass() const { return m_refFrameClass; }
+    void SetRefFrameClass(const ClassInfo *c) { m_refFrameClass = c; }
+
+    // Resolves unset classes from their names (an unknown name shown once
+    // per resolution), defaulting to the stand and the stand group.
+    void ResolveClasses();
+    // The test itself, on a polyline: true unless it is a boundary.
+    bool TestLine(const TPolyLineElement &line) const;
+
+private:
+    QString m_frameClassName;
+    QString m_refFrameClassName;
+    const ClassInfo *m_frameClass = nullptr;
+    const ClassInfo *m_refFrameClass = nullptr;
+    bool m_kuRespect = false;
+};
+
+// Resolves a unit class the way the border test does: only while unset,
+// from the name when it is not empty (an unknown name shown as
+// "ForestBorderTestTool: UnknownClass - " + name), else the default.
+void ResolveBorderClass(const ClassInfo *&c, const QString &name, const ClassInfo &fallback);
+
+// Is the line a boundary of hatched areas (with TEZ, of felling areas)?
+class TSRFBorderTestTool : public TBooleanTool {
+    PLUVO_CLASS(TSRFBorderTestTool, TBooleanTool)
+public:
+    void DoIt() override;
+    bool TEZ() const { return m_tez; }
+    void SetTEZ(bool v) { m_tez = v; }
+
+private:
+    bool m_tez = false;
+};
+
+// Does a TopoL line drawing the polyline lie directly in "LIN_ZAK"?
+class TPolyLineISFromZAKTool : public TBooleanTool {
+    PLUVO_CLASS(TPolyLineISFromZAKTool, TBooleanTool)
+public:
+    void DoIt() override;
+};
+
+// Does a TopoL line drawing the polyline lie directly in one of the
+// layers named in Layers (letter case ignored)?
+class TPolyLineISFromLayerTool : public TBooleanTool {
+    PLUVO_CLASS(TPolyLineISFromLayerTool, TBooleanTool)
+public:
+    void DoIt() override;
+    QString Layers() const { return m_layers; }
+    // Stores the text and adds its comma-separated parts to LNames.
+    void SetLayers(const QString &v);
+    TStringListElement *LNames() const { return m_names; }
+
+private:
+    QString m_layers;
+    ChildField<TStringListElement> m_names;
+};
+
+// Does a TopoL line drawing the polyline lie directly in the layer
+// LayerName with a Presnost listed in Values?
+class TPresnostTestTool : public TBooleanTool {
+    PLUVO_CLASS(TPresnostTestTool, TBooleanTool)
+public:
+    void DoIt() override;
+    QString Values() const { return m_values; }
+    // Stores the text and adds its integers to the list "Values".
+    void SetValues(const QString &v);
+    QString LayerName() const { return m_layerName; }
+    void SetLayerName(const QString &v) { m_layerName = v; }
+    TIntegerListElement *Vals() const { return m_vals; }
+
+private:
+    QString m_values;
+    QString m_layerName;
+    ChildField<TIntegerListElement> m_vals;
+};
+
+} // namespace pluvo
