@@ -1,0 +1,13 @@
+#include "platform/layout/printing/PrintingRegistration.h"
+
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/layout/printing/e_PrintPages.h"
+
+namespace pluvo {
+
+void RegisterLayoutPrintingClasses()
+{
+    RegisterElementClasses<TPrintPages>();
+}
+
+} // namespace pluvo
