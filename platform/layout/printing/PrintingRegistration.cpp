@@ -2,12 +2,13 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/layout/printing/e_PrintPages.h"
+#include "platform/layout/printing/t_Print.h"
 
 namespace pluvo {
 
 void RegisterLayoutPrintingClasses()
 {
-    RegisterElementClasses<TPrintPages>();
+    RegisterElementClasses<TPrintPages, TPrint, TDynamicPrint>();
 }
 
 } // namespace pluvo
