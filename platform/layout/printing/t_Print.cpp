@@ -174,7 +174,9 @@ void TPrint::PrintDesktop()
     TDesktop *layout = printChildOf<TDesktop>(renderer);
     TDevice *paper = renderer->Device();
     TPrinterService &printer = CurrentPrinter();
-    TPrintPages *sheets = chooseSheets(layout, false);
+    // The sheets belong to the dialog, which "Storno" may free while a
+    // sheet is drawn: they are held weakly and looked at between sheets.
+    WeakRef<TPrintPages> sheets = chooseSheets(layout, false);
     if (!sheets) {
         if (IPrintSheetsDialog *d = dialog())
             d->Discard();
@@ -184,21 +186,25 @@ void TPrint::PrintDesktop()
     if (IPrintSheetsDialog *d = dialog())
         d->PutStartTime(QDateTime::currentDateTime());
     const int count = sheets->PagesCount();
+    const double scale = sheets->Scale();
     for (int i = 0; i < count; ++i) {
-        TRectEntity *sheet = sheets->GetPrintPage(i);
-        if (count > 1)
-            if (IPrintSheetsDialog *d = dialog())
-                d->PutPageNo(QStringLiteral("Tisk strany č. %1 (%2)").arg(printer.PageNumber()).arg(count));
-        printCentreOn(paper, sheet->CenterX(), sheet->CenterY(), sheets->Scale());
-        renderer->DoIt();
-        if (cancelled()) {
+        if (cancelled() || !sheets) {
             printer.Abort();
             break;
         }
-        if (i + 1 < count)
+        if (i > 0)
             printer.NewPage();
+        const TRectEntity *sheet = sheets->GetPrintPage(i);
+        if (count > 1)
+            if (IPrintSheetsDialog *d = dialog())
+                d->PutPageNo(QStringLiteral("Tisk strany č. %1 (%2)").arg(printer.PageNumber()).arg(count));
+        printCentreOn(paper, sheet->CenterX(), sheet->CenterY(), scale);
+        renderer->DoIt();
     }
-    sheets->FreePages();
+    if (cancelled())
+        printer.Abort();
+    if (TPrintPages *s = sheets)
+        s->FreePages();
 }
 
 void TPrint::PrintMultiPageDesktop()
@@ -210,7 +216,7 @@ void TPrint::PrintMultiPageDesktop()
     TElement *inputBefore = renderer->Input();
     try {
         TDesktop *first = pages->GetDesktopPage(0);
-        TPrintPages *sheets = first ? chooseSheets(first, true) : nullptr;
+        WeakRef<TPrintPages> sheets = first ? chooseSheets(first, true) : nullptr;
         const QList<int> chosen = dialog() ? dialog()->ChosenPageNumbers() : QList<int>();
         if (!sheets || sheets->PagesCount() == 0) {
             if (IPrintSheetsDialog *d = dialog())
@@ -218,7 +224,7 @@ void TPrint::PrintMultiPageDesktop()
             printer.Abort();
             return;
         }
-        TRectEntity *sheet = sheets->GetPrintPage(0);
+        const TRectEntity *sheet = sheets->GetPrintPage(0);
         const double dx = sheet->CenterX() - first->CenterX();
         const double dy = sheet->CenterY() - first->CenterY();
         const double scale = sheets->Scale();
@@ -227,6 +233,10 @@ void TPrint::PrintMultiPageDesktop()
         bool printed = false;
         const int count = pages->PageCount();
         for (int number = 1; number <= count; ++number) {
+            if (cancelled()) {
+                printer.Abort();
+                break;
+            }
             pages->SetFIndPageNumber(number);
             if (!chosen.isEmpty() && !chosen.contains(number))
                 continue;
@@ -239,12 +249,11 @@ void TPrint::PrintMultiPageDesktop()
             renderer->SetInput(page);
             renderer->DoIt();
             printed = true;
-            if (cancelled()) {
-                printer.Abort();
-                break;
-            }
         }
-        sheets->FreePages();
+        if (cancelled())
+            printer.Abort();
+        if (TPrintPages *s = sheets)
+            s->FreePages();
     } catch (const std::exception &) {
     }
     renderer->SetInput(inputBefore);
