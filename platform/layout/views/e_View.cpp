@@ -295,7 +295,9 @@ PLUVO_DEFINE_CLASS(TDesktop, TDrawRectangle, "e_View")
 
 void TDesktop::declareProperties(PropertyTable<TDesktop> &t)
 {
-    t.add("MapSpace", &Self::MapSpace, &Self::SetMapSpace);
+    // The map space is a child: a model file brings it back with the other
+    // children, and the layout finds it there.
+    t.add("MapSpace", &Self::MapSpace, &Self::SetMapSpace).stored(false);
 }
 
 TDesktop::TDesktop()
@@ -303,8 +305,14 @@ TDesktop::TDesktop()
     SetBrushColor(0xFFFFFF);
 }
 
+TMapSpace *TDesktop::MapSpace() const
+{
+    return const_cast<ChildField<TMapSpace> &>(m_mapSpace).getOrFind(*this);
+}
+
 void TDesktop::SetMapSpace(TMapSpace *space)
 {
+    MapSpace();
     // A space the layout lists already (read back from a model file with
     // the other children) is taken as it is.
     m_mapSpace.exchange(*this, space);

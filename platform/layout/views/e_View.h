@@ -136,9 +136,10 @@ public:
     TDesktop();
 
     // The map space (a sheet of a map-sheet series) the layout was made
-    // for, held as a child. Setting frees the one held before (only its
-    // link when another owner keeps it).
-    TMapSpace *MapSpace() const { return m_mapSpace.get(); }
+    // for, held as a child; read back from a model file, the first map
+    // space among the children. Setting frees the one held before (only
+    // its link when another owner keeps it).
+    TMapSpace *MapSpace() const;
     void SetMapSpace(TMapSpace *space);
 
 private:

@@ -4,6 +4,8 @@
 // the old stream record.
 
 #include "platform/core/elements/OldStream.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/testing/ObjectModelTest.h"
 #include "platform/core/text/TextFile.h"
 #include "platform/layout/sheets/e_MapSheetClasses.h"
@@ -364,6 +366,27 @@ TEST_F(MapSheetsTest, CopiesWithDetailsAndTheirNames)
     EXPECT_EQ(static_cast<TSMO_5 *>(copy5.get())->Col(), 7);
     EXPECT_EQ(sheetsInMatrix(copy5.get()), 4);
     EXPECT_EQ(sheetsInMatrix(five), 0);
+}
+
+TEST_F(MapSheetsTest, AModelFileBringsTheSystemBackWithItsFinerSheets)
+{
+    sample->Add_SMO_5_ByCR(3, 5)->SetSelected(true);
+    sample->Make25Detail();
+    const QString file = dir.filePath(QStringLiteral("smo.zuk"));
+    SaveModelFile(smo.get(), file);
+    std::unique_ptr<TElement> loaded(LoadModelFile(file));
+    auto *back = ElementAs<TSMO>(loaded.get());
+    ASSERT_NE(back, nullptr);
+    TSMO_50 *s = back->GetSMO_50(kEast - 10, kNorth - 10);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Zkratka(), QStringLiteral("ABCD"));
+    EXPECT_EQ(s->GetCount(), 5) << "four quarters and the matrix, each once";
+    TSMO_5 *five = s->Get_SMO_5_ByCR(3, 5);
+    ASSERT_NE(five, nullptr);
+    EXPECT_TRUE(five->Selected());
+    EXPECT_EQ(five->FullName(), QStringLiteral("Sample  3-5"));
+    EXPECT_EQ(back->GetSMO_5(five->CenterX(), five->CenterY()), five);
+    EXPECT_EQ(back->GetSMO_25(kEast - 10, kNorth - 10)->Number(), 2);
 }
 
 TEST_F(MapSheetsTest, OldStreamRecordCarriesColAndRowTwiceFromTheFiveThousandOn)

@@ -2,9 +2,13 @@
 // class, the map space a layout holds, page numbers and the numbers of the
 // neighbours written into each page's texts, choosing and deleting pages.
 
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/testing/ObjectModelTest.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/layout/views/e_MapSheet.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +146,20 @@ TEST_F(MultiPageDesktopTest, MapSheetPartsByNameAndTheMapSpaceItHolds)
     sheet->SetMapSpace(other);
     EXPECT_EQ(sheet->IndexOf(other), sheet->GetCount() - 1);
     EXPECT_EQ(sheet->GetClassCount(TSMO_10::staticClass()), 0) << "the space held before is freed";
+
+    // A model file brings the map space back once, as a child and as the
+    // layout's map space.
+    other->SetName(QStringLiteral("ABCD 3-5"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.zuk"));
+    SaveModelFile(sheet.get(), file);
+    std::unique_ptr<TElement> loaded(LoadModelFile(file));
+    auto *back = ElementAs<TmapSheet>(loaded.get());
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->MapSpace(), nullptr);
+    EXPECT_EQ(back->MapSpace()->GetName(), QStringLiteral("ABCD 3-5"));
+    EXPECT_EQ(back->GetClassCount(TSMO_5::staticClass()), 1);
+    EXPECT_EQ(back->GetCount(), sheet->GetCount());
 }
 
 } // namespace
