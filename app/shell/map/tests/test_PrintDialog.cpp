@@ -13,6 +13,7 @@
 #include "platform/display/print/PrinterService.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/display/scripts/t_ModelByScript.h"
+#include "platform/layout/printing/tests/PdfPages.h"
 #include "platform/layout/render/LayoutRenderRegistration.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QThread>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -30,8 +30,6 @@
 
 namespace pluvo::test {
 namespace {
-
-constexpr int kDialogDpi = 100;
 
 class PrintDialogTest : public ControlsTest {
 protected:
@@ -119,29 +117,9 @@ protected:
     }
     QList<QImage> pages(const QString &pdf)
     {
-        QList<QImage> out;
-        if (!QFileInfo::exists(pdf))
-            return out;
-        const QString prefix = program.filePath(QStringLiteral("strana%1").arg(prints));
-        QProcess pdftoppm;
-        pdftoppm.start(QStringLiteral("pdftoppm"),
-                       {QStringLiteral("-r"), QString::number(kDialogDpi), QStringLiteral("-png"), pdf, prefix});
-        EXPECT_TRUE(pdftoppm.waitForFinished(60000));
-        for (const QString &f : QDir(program.path()).entryList({QFileInfo(prefix).fileName() + QStringLiteral("-*.png")},
-                                                              QDir::Files, QDir::Name))
-            out << QImage(program.filePath(f)).convertToFormat(QImage::Format_RGB32);
-        return out;
+        return PdfPages(pdf, program.path(), QStringLiteral("strana%1").arg(prints));
     }
-    static QList<double> redColumnsMm(const QImage &page)
-    {
-        QList<double> out;
-        for (int x = 0; x < page.width(); ++x) {
-            const QRgb p = page.pixel(x, page.height() / 2);
-            if (qRed(p) > 150 && qGreen(p) < 120 && qBlue(p) < 120)
-                out << x * 25.4 / kDialogDpi;
-        }
-        return out;
-    }
+    static QList<double> redColumnsMm(const QImage &page) { return RedColumnsMm(page); }
 
     std::unique_ptr<TUniversalInterpret> renderer;
     std::unique_ptr<TOwnerEntity> drawing;

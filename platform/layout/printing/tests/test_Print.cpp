@@ -19,9 +19,8 @@
 #include "platform/port/ui/ScriptedHost.h"
 
 #include "../../../display/tests/DisplayTestSupport.h"
+#include "PdfPages.h"
 
-#include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -98,8 +97,6 @@ PLUVO_DEFINE_CLASS_NOPROPS(EndOfPrintOwner, TOwnerEntity, "test_Print")
 
 namespace {
 
-constexpr int kPrintDpi = 100;
-
 class PrintTest : public WorldTest {
 protected:
     static void SetUpTestSuite()
@@ -173,37 +170,11 @@ protected:
         pump();
         return pdf;
     }
-    // The pages of a PDF as pictures at kPrintDpi.
     QList<QImage> pages(const QString &pdf)
     {
-        QList<QImage> out;
-        if (!QFileInfo::exists(pdf))
-            return out;
-        const QString prefix = dir.filePath(QStringLiteral("strana%1").arg(prints));
-        QProcess pdftoppm;
-        pdftoppm.start(QStringLiteral("pdftoppm"),
-                       {QStringLiteral("-r"), QString::number(kPrintDpi), QStringLiteral("-png"), pdf, prefix});
-        EXPECT_TRUE(pdftoppm.waitForFinished(60000));
-        const QStringList files = QDir(dir.path()).entryList(
-            {QFileInfo(prefix).fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
-        for (const QString &f : files)
-            out << QImage(dir.filePath(f)).convertToFormat(QImage::Format_RGB32);
-        return out;
+        return PdfPages(pdf, dir.path(), QStringLiteral("strana%1").arg(prints));
     }
-    // The columns of a picture, in millimetres from its left edge, where
-    // the middle row shows the red mark (the layout's black frame is not
-    // counted).
-    static QList<double> darkColumnsMm(const QImage &page)
-    {
-        QList<double> out;
-        const int y = page.height() / 2;
-        for (int x = 0; x < page.width(); ++x) {
-            const QRgb p = page.pixel(x, y);
-            if (qRed(p) > 150 && qGreen(p) < 120 && qBlue(p) < 120)
-                out << x * 25.4 / kPrintDpi;
-        }
-        return out;
-    }
+    static QList<double> darkColumnsMm(const QImage &page) { return RedColumnsMm(page); }
 
     QTemporaryDir dir;
     int prints = 0;
@@ -227,8 +198,8 @@ TEST_F(PrintTest, ALayoutWiderThanASheetPrintsOnTwoSheetsOverlappingByTenMillime
     EXPECT_EQ(TPrintDialogTool::grid, std::make_pair(2, 1));
     ASSERT_EQ(printed.size(), 2) << host.messages().join(QLatin1Char('\n')).toStdString();
     for (const QImage &page : printed) {
-        EXPECT_NEAR(page.width(), 210 / 25.4 * kPrintDpi, 2);
-        EXPECT_NEAR(page.height(), 297 / 25.4 * kPrintDpi, 2);
+        EXPECT_NEAR(page.width(), 210 / 25.4 * kPdfPagesDpi, 2);
+        EXPECT_NEAR(page.height(), 297 / 25.4 * kPdfPagesDpi, 2);
     }
     if (const QByteArray keep = qgetenv("VOREM_KEEP_PRINT"); !keep.isEmpty())
         for (int i = 0; i < printed.size(); ++i)
