@@ -1,4 +1,5 @@
 #include "platform/layout/sheets/production/t_MSTemplateGenerator.h"
+#include "platform/layout/sheets/production/t_MSCInterpret.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/IniFile.h"
@@ -174,6 +175,8 @@ void TMSTemplateGenerator::applyCompanion(TDesktop *layout)
 void RegisterLayoutProductionClasses()
 {
     RegisterElementClasses<TMSTemplateGenerator>();
+    // Made by the sheet filler for each command file.
+    LeaveUnregistered<TMSCInterpret>();
 }
 
 } // namespace pluvo

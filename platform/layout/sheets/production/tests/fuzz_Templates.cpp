@@ -7,6 +7,7 @@
 #include "platform/core/testing/Fuzzing.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
+#include "platform/layout/sheets/production/t_MSCInterpret.h"
 #include "platform/layout/sheets/production/t_MSTemplateGenerator.h"
 #include "platform/layout/views/e_MapSheet.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -77,5 +78,28 @@ int FuzzMapSheetCompanion(const std::uint8_t *data, std::size_t size)
     if (!written || !pluvo::test::WriteFuzzInput(dir.filePath(QStringLiteral("LIST.MSI")), data, size))
         return 0;
     templatesBuild(path);
+    return 0;
+}
+
+int FuzzMapSheetCommands(const std::uint8_t *data, std::size_t size)
+{
+    templatesRegister();
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LIST.M3C"));
+    if (!pluvo::test::WriteFuzzInput(path, data, size))
+        return 0;
+    port::ScriptedHost host;
+    port::setHost(&host);
+    std::unique_ptr<pluvo::TmapSheet> sheet(new pluvo::TmapSheet);
+    auto *title = new pluvo::TText;
+    title->SetName(QStringLiteral("Nazev"));
+    sheet->AddElement(title);
+    pluvo::TMSCInterpret commands;
+    commands.SetName(path);
+    commands.SetInput(sheet.get());
+    commands.DoIt();
+    port::setHost(nullptr);
+    FuzzCheck(commands.Output() == sheet.get(), "the output is the sheet");
+    FuzzCheck(sheet->GetCount() == 1, "a command file adds no child to the sheet");
     return 0;
 }

@@ -7,3 +7,5 @@
 // template, or the companion ".MSI" file of a small fixed template.
 int FuzzMapSheetTemplate(const std::uint8_t *data, std::size_t size);
 int FuzzMapSheetCompanion(const std::uint8_t *data, std::size_t size);
+// The input is a command file run against a small sheet.
+int FuzzMapSheetCommands(const std::uint8_t *data, std::size_t size);
