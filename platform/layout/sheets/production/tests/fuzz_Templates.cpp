@@ -19,9 +19,7 @@
 
 using pluvo::test::FuzzCheck;
 
-namespace {
-
-void templatesRegister()
+void RegisterTemplateTestClasses()
 {
     static const bool done = [] {
         pluvo::InitGeometryModule();
@@ -33,6 +31,8 @@ void templatesRegister()
     }();
     (void)done;
 }
+
+namespace {
 
 void templatesBuild(const QString &file)
 {
@@ -56,7 +56,7 @@ void templatesBuild(const QString &file)
 
 int FuzzMapSheetTemplate(const std::uint8_t *data, std::size_t size)
 {
-    templatesRegister();
+    RegisterTemplateTestClasses();
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LIST.TXT"));
     if (!pluvo::test::WriteFuzzInput(path, data, size))
@@ -67,7 +67,7 @@ int FuzzMapSheetTemplate(const std::uint8_t *data, std::size_t size)
 
 int FuzzMapSheetCompanion(const std::uint8_t *data, std::size_t size)
 {
-    templatesRegister();
+    RegisterTemplateTestClasses();
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LIST.TXT"));
     static const bool written = [&] {
@@ -83,7 +83,7 @@ int FuzzMapSheetCompanion(const std::uint8_t *data, std::size_t size)
 
 int FuzzMapSheetCommands(const std::uint8_t *data, std::size_t size)
 {
-    templatesRegister();
+    RegisterTemplateTestClasses();
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LIST.M3C"));
     if (!pluvo::test::WriteFuzzInput(path, data, size))

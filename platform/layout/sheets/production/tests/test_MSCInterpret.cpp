@@ -27,11 +27,7 @@ class CommandFileTest : public ObjectModelTest {
 protected:
     void SetUp() override
     {
-        InitGeometryModule();
-        InitDisplayScriptsModule();
-        RegisterLayoutSheetClasses();
-        RegisterLayoutViewsClasses();
-        RegisterLayoutProductionClasses();
+        RegisterTemplateTestClasses();
         port::setHost(&host);
         sheet.reset(new TmapSheet);
         sheet->SetName(QStringLiteral("List"));

@@ -29,11 +29,7 @@ class TemplateGeneratorTest : public ObjectModelTest {
 protected:
     void SetUp() override
     {
-        InitGeometryModule();
-        InitDisplayScriptsModule();
-        RegisterLayoutSheetClasses();
-        RegisterLayoutViewsClasses();
-        RegisterLayoutProductionClasses();
+        RegisterTemplateTestClasses();
         port::setHost(&host);
     }
     void TearDown() override
