@@ -102,6 +102,7 @@
 #include "platform/layout/views/e_View.h"
 #include "platform/layout/legend/e_ElementTable.h"
 #include "platform/layout/render/LayoutRenderRegistration.h"
+#include "platform/layout/sheets/production/t_MSTemplateGenerator.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/display/rasters/RastersRegistration.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
@@ -256,6 +257,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("legends", &pluvo::RegisterLayoutLegendClasses);
     pluvo::AddModuleInitialisation("layout renderers, sheets, crosses and grids", &pluvo::InitLayoutRenderModule);
     pluvo::AddModuleInitialisation("thematic maps", &pluvo::RegisterLayoutThematicClasses);
+    pluvo::AddModuleInitialisation("map-sheet templates", &pluvo::RegisterLayoutProductionClasses);
     pluvo::AddModuleInitialisation("parcel model", &pluvo::InitGisParcelsModule);
     pluvo::AddModuleInitialisation("forest map model", &pluvo::InitGisForestModule);
     pluvo::AddModuleInitialisation("rasters, tile and WMS layers", &pluvo::InitDisplayRastersModule);

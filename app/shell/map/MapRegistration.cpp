@@ -4,15 +4,18 @@
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/t_GraphicFrame.h"
+#include "app/shell/map/t_PrintDialog.h"
 #include "app/shell/map/t_Viewer.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/layout/printing/PrintingRegistration.h"
 
 namespace pluvo {
 
 void InitShellMapModule()
 {
+    RegisterLayoutPrintingClasses();
     RegisterElementClasses<TGraphicForm, TInteractiveTool, TViewer, TFormToolManager, TPluvoGraphicFrame,
-                           TMonitorTechnology, TLayerImportDialog>();
+                           TMonitorTechnology, TLayerImportDialog, TPrintDialogTool>();
     // The form is made by its window.
     LeaveUnregistered<TGraphic_Form, TStandardImageForm, Tf_SetScale, TPluvoGraphic_Frame>();
 }

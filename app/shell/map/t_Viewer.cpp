@@ -8,6 +8,7 @@
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextHelpers.h"
+#include "platform/layout/printing/t_Print.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/drawing/t_UniversalInterpret.h"
 #include "platform/display/e_InterpretScript.h"
@@ -1029,25 +1030,18 @@ void TFormToolManager::on_tm_Print()
     const bool tileBefore = universal && universal->Tile();
     if (universal && universal->Tile() != Tile())
         universal->SetTile(Tile());
-    TPrinterService &printer = CurrentPrinter();
-    const QString fileBefore = printer.FileName();
-    printer.SetFileName(m_printToFileName);
     ++m_prints;
-    try {
-        std::unique_ptr<TPrintDevice> paper(TPrintDevice::CreateTitle(PrintTitle()));
-        paper->SetupPage(this);
-        paper->Projection()->ChangeProjectionByRect(screen->Projection()->GetModelView(), paper->Page());
-        renderer->SetDevice(paper.get());
-        m_view.Redraw().Run(*this, renderer, [&] { renderer->DoIt(); });
-        renderer->SetDevice(screen);
-    } catch (const std::exception &e) {
-        renderer->SetDevice(screen);
-        PostTextMsg(tm_AddToProtocol, QStringLiteral("Tisk se nezdařil: ") + ExceptionText(e));
-    }
-    printer.SetFileName(fileBefore);
+    // A plain drawing prints on one sheet at the window's centre and scale;
+    // a page layout sheet by sheet through the print dialog. The printing
+    // tool posts the end of printing to the renderer's owners, this tool.
+    TPrint print;
+    print.SetInterpret(renderer);
+    print.SetFileName(m_printToFileName);
+    print.SetSilentMode(m_closeAfterPrinting);
+    print.SetTitle(pluvo::PrintTitle() + PrintTitle());
+    m_view.Redraw().Run(*this, renderer, [&] { print.DoIt(); });
     if (universal)
         universal->SetTile(tileBefore);
-    PostMsg(tm_EndOfPrint, this, nullptr, false);
 }
 
 void TFormToolManager::On_tm_EndOfPrint(TPluvoMessage *&message, bool &handled)

@@ -1,4 +1,5 @@
 #include "platform/layout/views/e_View.h"
+#include "platform/layout/views/e_MapSheet.h"
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -290,11 +291,31 @@ PLUVO_DEFINE_CLASS_NOPROPS(TTopolView, TView, "e_View")
 
 // ---------------------------------------------------------------------------
 
-PLUVO_DEFINE_CLASS_NOPROPS(TDesktop, TDrawRectangle, "e_View")
+PLUVO_DEFINE_CLASS(TDesktop, TDrawRectangle, "e_View")
+
+void TDesktop::declareProperties(PropertyTable<TDesktop> &t)
+{
+    // The map space is a child: a model file brings it back with the other
+    // children, and the layout finds it there.
+    t.add("MapSpace", &Self::MapSpace, &Self::SetMapSpace).stored(false);
+}
 
 TDesktop::TDesktop()
 {
     SetBrushColor(0xFFFFFF);
+}
+
+TMapSpace *TDesktop::MapSpace() const
+{
+    return const_cast<ChildField<TMapSpace> &>(m_mapSpace).getOrFind(*this);
+}
+
+void TDesktop::SetMapSpace(TMapSpace *space)
+{
+    MapSpace();
+    // A space the layout lists already (read back from a model file with
+    // the other children) is taken as it is.
+    m_mapSpace.exchange(*this, space);
 }
 
 // ---------------------------------------------------------------------------
@@ -393,6 +414,7 @@ void TTileTemplate::DoIt()
 void RegisterLayoutViewsClasses()
 {
     RegisterElementClasses<TViewProjection, TView, TTopolView, TDesktop, TTileTemplate>();
+    RegisterLayoutMapSheetClasses();
 }
 
 } // namespace pluvo

@@ -15,6 +15,7 @@
 #include "platform/core/tools/t_Tool.h"
 #include "platform/display/e_Page.h"
 #include "platform/geometry/shapes/e_RectElements.h"
+#include "platform/layout/sheets/e_MapSheetClasses.h"
 
 namespace pluvo {
 
@@ -133,6 +134,16 @@ class TDesktop : public TDrawRectangle {
     PLUVO_CLASS(TDesktop, TDrawRectangle)
 public:
     TDesktop();
+
+    // The map space (a sheet of a map-sheet series) the layout was made
+    // for, held as a child; read back from a model file, the first map
+    // space among the children. Setting frees the one held before (only
+    // its link when another owner keeps it).
+    TMapSpace *MapSpace() const;
+    void SetMapSpace(TMapSpace *space);
+
+private:
+    ChildField<TMapSpace> m_mapSpace;
 };
 
 class TTileTemplate : public TTool {

@@ -21,6 +21,9 @@
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
+#include "platform/layout/sheets/e_MapSheetClasses.h"
+#include "platform/layout/views/e_PictureFiles.h"
+#include "platform/layout/views/e_View.h"
 #include "platform/script/run/ScriptRegistration.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +62,12 @@ TEST(ShellMapRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     LeaveUnregistered<TDatasetElement>();
     InitShapefileModule();
     InitDisplayScriptsModule();
+    // Printing page layouts: the map sheets and the layouts printed.
+    RegisterLayoutSheetClasses();
+    RegisterLayoutViewsClasses();
+    RegisterLayoutPictureClasses();
     test::ExpectRegistrationStepComplete(&InitShellMapModule);
     for (const char *name : {"TGraphicForm", "TFormToolManager", "TViewer", "TInteractiveTool", "TPluvoGraphicFrame",
-                             "TImageCanvasDevice"})
+                             "TImageCanvasDevice", "TPrint", "TPrintDialogTool", "TDynamicPrint"})
         EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
 }

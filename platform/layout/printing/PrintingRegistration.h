@@ -1,0 +1,8 @@
+#pragma once
+
+namespace pluvo {
+
+// Registers the element classes of layout printing.
+void RegisterLayoutPrintingClasses();
+
+} // namespace pluvo

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Fuzz entries of the map-sheet template generator: the input is a
+// template, or the companion ".MSI" file of a small fixed template.
+int FuzzMapSheetTemplate(const std::uint8_t *data, std::size_t size);
+int FuzzMapSheetCompanion(const std::uint8_t *data, std::size_t size);
+// The classes templates and command files make, registered once (the
+// tests use it too).
+void RegisterTemplateTestClasses();
+// The input is a command file run against a small sheet.
+int FuzzMapSheetCommands(const std::uint8_t *data, std::size_t size);
