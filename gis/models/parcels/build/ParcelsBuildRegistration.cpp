@@ -1,0 +1,18 @@
+#include "gis/models/parcels/build/ParcelsBuildRegistration.h"
+
+#include "gis/models/parcels/build/t_CreateParcelModel.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+
+namespace pluvo {
+
+void RegisterParcelsBuildClasses()
+{
+    RegisterElementClasses<TCreateParcelModel>();
+}
+
+void InitParcelsBuildModule()
+{
+    RegisterParcelsBuildClasses();
+}
+
+} // namespace pluvo
