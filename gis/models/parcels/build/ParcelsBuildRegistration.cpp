@@ -1,13 +1,15 @@
 #include "gis/models/parcels/build/ParcelsBuildRegistration.h"
 
 #include "gis/models/parcels/build/t_CreateParcelModel.h"
+#include "gis/models/parcels/build/t_ParcelModelMaintenance.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 namespace pluvo {
 
 void RegisterParcelsBuildClasses()
 {
-    RegisterElementClasses<TCreateParcelModel>();
+    RegisterElementClasses<TCreateParcelModel, TUpgradeParcelModel, TJoinParcelModel, TDuplicateParcelModelForSelect,
+                           TSolveParcelModelMishMash, TRenumberSkupinyParcel, TSetPSKColorByKatastr>();
 }
 
 void InitParcelsBuildModule()
