@@ -2,8 +2,9 @@
 // mutations of them under the sanitizers. The seeds are files our writer
 // writes: a forest model with surveyors and parcel links beside its parcel
 // model with the chain of ownership, forest managers and a part snapshot
-// (and the same project from before owners were saved), and a forest model alone with areas on every level; the same files
-// are also written afresh here and run, so a change of the writer is met.
+// (and the same project from before owners were saved), and a forest
+// model alone with areas on every level; the same files are also written
+// afresh here and run, so a change of the writer is met.
 
 #include "ForestTestSupport.h"
 #include "fuzz_ForestModel.h"
