@@ -14,7 +14,7 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
-#include "platform/geometry/shapes/e_PolyLineElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 
 #include <benchmark/benchmark.h>
