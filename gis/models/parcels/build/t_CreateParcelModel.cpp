@@ -68,22 +68,9 @@ void TCreateParcelModel::SetPARSKUKNasText(bool v)
 
 namespace {
 
-// An attribute read as a whole number: its text, or a number with its
-// fraction cut off; 0 when it is none.
-int cpmWholeNumber(const QString &text)
-{
-    const QString t = text.trimmed();
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    if (ok)
-        return n;
-    const double d = t.toDouble(&ok);
-    return ok && std::isfinite(d) && std::abs(d) < 2e9 ? int(d) : 0;
-}
-
 int cpmAttributeNumber(const TElement &element, const QString &name)
 {
-    return cpmWholeNumber(element.GetPropertyStringByName(name));
+    return TCreateModelFromLayer::WholeNumberOf(element.GetPropertyStringByName(name));
 }
 
 // The attached list of a map object, a dynamic one made when it has none;

@@ -1,13 +1,14 @@
 #include "gis/models/parcels/ui/ParcelsUiRegistration.h"
 
 #include "gis/models/parcels/ui/t_KUPDialog.h"
+#include "gis/models/parcels/ui/t_KatastrPDialog.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 namespace vorem::shell {
 
 void RegisterParcelsUiClasses()
 {
-    pluvo::RegisterElementClasses<TKUPDialog_Form, TKUPDialog>();
+    pluvo::RegisterElementClasses<TKatastrPDialog_Form, TKatastrPDialog, TKUPDialog_Form, TKUPDialog>();
 }
 
 } // namespace vorem::shell

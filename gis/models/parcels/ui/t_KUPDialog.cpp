@@ -1,7 +1,7 @@
 #include "gis/models/parcels/ui/t_KUPDialog.h"
 
+#include "gis/models/parcels/t_ParcelModelSelector.h"
 #include "platform/core/elements/e_PluvoClasses.h"
-#include "platform/core/world/e_World.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/port/ui/Host.h"
 
@@ -24,6 +24,16 @@ QString AreaOnlyHint()
                           "případě zahrnují celý objekt");
 }
 
+std::optional<int> NumberOfText(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
 QString HectaresText(double squareMetres)
 {
     QString text = QString::number(squareMetres / 10000.0, 'f', 4);
@@ -36,32 +46,14 @@ QString HectaresText(double squareMetres)
 
 namespace {
 
-TEntity *kupDataOfProject()
-{
-    TWorld *world = World();
-    TObjectModel *objectModel = world ? world->ObjectModel() : nullptr;
-    return objectModel ? ElementAs<TEntity>(objectModel->FindElementName(QStringLiteral("DATA"))) : nullptr;
-}
-
-// A whole number from an edit; none for a text that is none, 0 for an
-// empty one.
-std::optional<int> kupNumberOf(const QLineEdit *edit)
-{
-    const QString text = edit->text().trimmed();
-    if (text.isEmpty())
-        return 0;
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
-}
-
 QLabel *kupLabel(QWidget *parent, const QString &text)
 {
     return new QLabel(text, parent);
 }
 
-// The areas of an area geometry: the parts of a multi-area, else itself.
-std::vector<TAreaElement *> kupAreasOf(TGeometry *geometry)
+} // namespace
+
+std::vector<TAreaElement *> AreasOfGeometry(TGeometry *geometry)
 {
     std::vector<TAreaElement *> out;
     if (auto *multi = ElementAs<TMultiAreaElement>(geometry)) {
@@ -74,18 +66,14 @@ std::vector<TAreaElement *> kupAreasOf(TGeometry *geometry)
     return out;
 }
 
-} // namespace
-
 Tgis_ParcelModel *ParcelModelOfProject()
 {
-    TEntity *data = kupDataOfProject();
-    return data ? ElementAs<Tgis_ParcelModel>(data->FindElementClass(Tgis_ParcelModel::staticClass())) : nullptr;
+    return ElementAs<Tgis_ParcelModel>(FindModelInProjectData(Tgis_ParcelModel::staticClass()));
 }
 
 Tgis_Majitele *OwnersOfProject()
 {
-    TEntity *data = kupDataOfProject();
-    return data ? ElementAs<Tgis_Majitele>(data->FindElementClass(Tgis_Majitele::staticClass())) : nullptr;
+    return ElementAs<Tgis_Majitele>(FindModelInProjectData(Tgis_Majitele::staticClass()));
 }
 
 // ---------------------------------------------------------------- form
@@ -244,24 +232,24 @@ void TKUPDialog_Form::SetForKU(Tgis_Katastr *area)
     KUSetting = false;
 }
 
-void TKUPDialog_Form::c_KUClick()
+void TKUPDialog_Form::showChosenArea(const QComboBox &combo)
 {
     Tgis_ParcelModel *model = m_model.get();
-    if (KUSetting || !model || c_KU->currentIndex() < 0)
+    if (KUSetting || !model || combo.currentIndex() < 0)
         return;
-    Tgis_Katastr *area = areaOfCode(c_KU->currentData().toInt());
+    Tgis_Katastr *area = areaOfCode(combo.currentData().toInt());
     if (area && area != model->ActualKatastr())
         SetForKU(area);
 }
 
+void TKUPDialog_Form::c_KUClick()
+{
+    showChosenArea(*c_KU);
+}
+
 void TKUPDialog_Form::c_NazevClick()
 {
-    Tgis_ParcelModel *model = m_model.get();
-    if (KUSetting || !model || c_Nazev->currentIndex() < 0)
-        return;
-    Tgis_Katastr *area = areaOfCode(c_Nazev->currentData().toInt());
-    if (area && area != model->ActualKatastr())
-        SetForKU(area);
+    showChosenArea(*c_Nazev);
 }
 
 void TKUPDialog_Form::showOwner()
@@ -286,7 +274,7 @@ void TKUPDialog_Form::SetModalResult(int result)
             const char *what;
         } fields[] = {{ed_KU, "Kód katastru"}, {ed_Cislo2, "Jiný kód katastru"}, {ed_ORP, "Kód ORP"}};
         for (const auto &f : fields)
-            if (!kupNumberOf(f.edit)) {
+            if (!NumberOfText(f.edit->text())) {
                 port::showMessage(QString::fromUtf8(f.what) + QStringLiteral(" musí být celé číslo: \"") +
                                   f.edit->text() + QLatin1Char('"'));
                 return;
@@ -374,7 +362,7 @@ void TKUPDialog::DoIt()
     form->l_Pocet->setText(QStringLiteral("1"));
     form->cb_AreaOnly->setVisible(false);
     if (edited) {
-        const std::vector<TAreaElement *> areas = kupAreasOf(edited->Geometry());
+        const std::vector<TAreaElement *> areas = AreasOfGeometry(edited->Geometry());
         if (ElementAs<TMultiAreaElement>(edited->Geometry()) && areas.size() > 1) {
             form->cb_AreaOnly->setVisible(true);
             double sum = 0;
@@ -397,7 +385,7 @@ void TKUPDialog::writeBack(TKUPDialog_Form &form)
     if (!model)
         return;
     // The form took "&OK" only with numbers in its number fields.
-    const int code = kupNumberOf(form.ed_KU).value_or(0);
+    const int code = NumberOfText(form.ed_KU->text()).value_or(0);
     auto *edited = ElementAs<Tgis_Katastr>(Output());
     TGeometry *input = ElementAs<TGeometry>(Input());
     Tgis_Katastr *written = nullptr;
@@ -424,7 +412,7 @@ void TKUPDialog::writeBack(TKUPDialog_Form &form)
         if (!written) {
             written = edited;
         } else if (written != edited) {
-            for (TAreaElement *a : kupAreasOf(edited->Geometry()))
+            for (TAreaElement *a : AreasOfGeometry(edited->Geometry()))
                 written->AddGeometry(a);
             edited->SetGeometry(nullptr);
         }
@@ -432,9 +420,9 @@ void TKUPDialog::writeBack(TKUPDialog_Form &form)
     model->SetActualKatastr(written);
     SetOutput(written);
     written->SetCislo(code);
-    written->SetCislo_(kupNumberOf(form.ed_Cislo2).value_or(0));
+    written->SetCislo_(NumberOfText(form.ed_Cislo2->text()).value_or(0));
     written->SetNazev(form.ed_Nazev->text());
-    written->SetORP(kupNumberOf(form.ed_ORP).value_or(0));
+    written->SetORP(NumberOfText(form.ed_ORP->text()).value_or(0));
     written->SetORP_Nazev(form.ed_ORPNazev->text());
     written->SetKraj(form.ed_Kraj->text());
     written->SetKraj_Nazev(form.ed_KrajNazev->text());

@@ -14,6 +14,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <optional>
+#include <vector>
+
+namespace pluvo {
+class TAreaElement;
+} // namespace pluvo
+
 namespace vorem::shell {
 
 // Result of "Z&rušit plochu".
@@ -21,6 +28,11 @@ inline constexpr int mrDropArea = 3;
 
 // The hint of the area-only box, shared with the parcel dialog.
 QString AreaOnlyHint();
+// A whole number typed into a field: 0 for an empty text, none for a
+// text that is no whole number.
+std::optional<int> NumberOfText(const QString &text);
+// The areas of an area geometry: the parts of a multi-area, else itself.
+std::vector<pluvo::TAreaElement *> AreasOfGeometry(pluvo::TGeometry *geometry);
 // Hectares of an area geometry (square metres / 10000) as "0.####".
 QString HectaresText(double squareMetres);
 
@@ -68,6 +80,8 @@ public:
 private:
     void fillCombos();
     void showOwner();
+    // The area an entry of the combo holds, shown unless it is current.
+    void showChosenArea(const QComboBox &combo);
     pluvo::Tgis_Katastr *areaOfCode(int code) const;
 
     pluvo::WeakRef<pluvo::Tgis_ParcelModel> m_model;

@@ -5,19 +5,11 @@
 // in the combos, and the message without a parcel model. With
 // VOREM_DIALOG_PICTURE set, the shown window is saved as that PNG file.
 
-#include "app/shell/tools/tests/ToolsTestSupport.h"
-#include "gis/models/parcels/ParcelsRegistration.h"
-#include "gis/models/parcels/ui/ParcelsUiRegistration.h"
+#include "ParcelDialogTestSupport.h"
+
 #include "gis/models/parcels/ui/t_KUPDialog.h"
-#include "platform/core/world/e_World.h"
-#include "platform/geometry/shapes/e_AreaElement.h"
-#include "platform/geometry/GeometryRegistration.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QPixmap>
-
-#include <memory>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -25,53 +17,11 @@ using namespace vorem::shell;
 
 namespace {
 
-// The widget application of the whole run, freed at its end so that the
-// font libraries let go of what they hold.
-class DialogApplication : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_gis_parcels_ui";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            m_application = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_application;
-};
-
-[[maybe_unused]] ::testing::Environment *const dialogApplication =
+[[maybe_unused]] ::testing::Environment *const kupApplication =
     ::testing::AddGlobalTestEnvironment(new DialogApplication);
 
-class KUPDialog : public ToolWindowsTest {
+class KUPDialog : public ParcelDialogTest {
 protected:
-    void SetUp() override
-    {
-        ToolWindowsTest::SetUp();
-        InitGeometryModule();
-        InitGisParcelsModule();
-        RegisterParcelsUiClasses();
-    }
-
-    // The project's DATA with a parcel model and an owners list.
-    Tgis_ParcelModel *addModel()
-    {
-        auto *data = new TOwnerEntity;
-        data->SetName(QStringLiteral("DATA"));
-        World()->ObjectModel()->AddElement(data);
-        model = new Tgis_ParcelModel;
-        owners = new Tgis_Majitele;
-        data->AddElement(model);
-        data->AddElement(owners);
-        Tgis_Majitel *m = owners->CreateMajitelCislo(QStringLiteral("105"));
-        m->SetJmeno(QStringLiteral("Obec"));
-        m->SetPrijmeni(QStringLiteral("Lhota"));
-        return model;
-    }
-
     TKUPDialog *dialog(TElement *input, TElement *output)
     {
         auto *d = keep(new TKUPDialog);
@@ -85,26 +35,7 @@ protected:
     }
 
     static TKUPDialog_Form &form(TPLUVOForm &f) { return dynamic_cast<TKUPDialog_Form &>(f); }
-
-    static void picture(TPLUVOForm &f)
-    {
-        const QString file = qEnvironmentVariable("VOREM_DIALOG_PICTURE");
-        if (auto *qt = dynamic_cast<TQtForm *>(&f); qt && !file.isEmpty())
-            qt->Window()->grab().save(file);
-    }
-
-    Tgis_ParcelModel *model = nullptr;
-    Tgis_Majitele *owners = nullptr;
 };
-
-TAreaElement *hectare(double x)
-{
-    auto *area = new TAreaElement;
-    for (const auto &[px, py] : {std::pair{x, 0.0}, {x + 100, 0.0}, {x + 100, 100.0}, {x, 100.0}, {x, 0.0}})
-        area->AddXY(px, py);
-    area->RecalculateRect();
-    return area;
-}
 
 } // namespace
 
