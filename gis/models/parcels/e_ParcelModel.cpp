@@ -679,8 +679,8 @@ void Tgis_ParcelaCast::declareProperties(PropertyTable<Tgis_ParcelaCast> &t)
 {
     t.add("Parcela", &Self::Parcela, &Self::SetParcela).stored(false);
     t.readOnly("KATUZE_KOD_PUV", &Self::KATUZE_KOD_PUV);
-    t.readOnly("PARCIS", &Self::PARCIS);
-    t.readOnly("PARPOD", &Self::PARPOD);
+    t.add("PARCIS", &Self::PARCIS, &Self::SetPARCIS).stored(false);
+    t.add("PARPOD", &Self::PARPOD, &Self::SetPARPOD).stored(false);
     t.readOnly("PARCISAbs", &Self::PARCISAbs);
     t.add("PAR_SKU_KN", &Self::PAR_SKU_KN, &Self::SetPAR_SKU_KN).stored(false);
     t.readOnly("PARCAST", &Self::PARCAST);
@@ -1384,6 +1384,18 @@ int Tgis_ParcelaCast::PARPOD() const
 {
     const Tgis_Parcela *parcel = Parcela();
     return parcel ? parcel->PARPOD() : 0;
+}
+
+void Tgis_ParcelaCast::SetPARCIS(int v)
+{
+    if (Tgis_Parcela *parcel = Parcela())
+        parcel->SetPARCIS(v);
+}
+
+void Tgis_ParcelaCast::SetPARPOD(int v)
+{
+    if (Tgis_Parcela *parcel = Parcela())
+        parcel->SetPARPOD(v);
 }
 
 int Tgis_ParcelaCast::PARCISAbs() const

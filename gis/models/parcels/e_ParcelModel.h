@@ -419,7 +419,9 @@ public:
     // The old parcel lets the part go, the new one takes it.
     void SetParcela(Tgis_Parcela *parcel);
     int PARCIS() const;
+    void SetPARCIS(int v);
     int PARPOD() const;
+    void SetPARPOD(int v);
     int PARCISAbs() const;
     int KATUZE_KOD_PUV() const;
     int PARCAST() const;
