@@ -9,6 +9,8 @@ namespace vorem::shell {
 void RegisterParcelsUiClasses()
 {
     pluvo::RegisterElementClasses<TKatastrPDialog_Form, TKatastrPDialog, TKUPDialog_Form, TKUPDialog>();
+    // The common base of the two dialogs is never made by name.
+    pluvo::LeaveUnregistered<TParcelAreaDialog>();
 }
 
 } // namespace vorem::shell

@@ -16,7 +16,8 @@ namespace vorem::shell {
 using namespace pluvo;
 
 PLUVO_DEFINE_CLASS_NOPROPS(TKUPDialog_Form, TPluvoDialog_Form, "t_KUPDialog")
-PLUVO_DEFINE_CLASS(TKUPDialog, TPluvoDialog, "t_KUPDialog")
+PLUVO_DEFINE_CLASS(TParcelAreaDialog, TPluvoDialog, "t_KUPDialog")
+PLUVO_DEFINE_CLASS(TKUPDialog, TParcelAreaDialog, "t_KUPDialog")
 
 QString AreaOnlyHint()
 {
@@ -64,6 +65,38 @@ std::vector<TAreaElement *> AreasOfGeometry(TGeometry *geometry)
         out.push_back(a);
     }
     return out;
+}
+
+void FillOwnerCombo(QComboBox &combo, const TEntity *list)
+{
+    const QString typed = combo.currentText();
+    combo.clear();
+    if (list)
+        for (TElement *e : list->Children()) {
+            if (auto *m = ElementAs<Tgis_Majitel>(e))
+                combo.addItem(m->Cislo());
+            else if (auto *o = ElementAs<TGis_OLH>(e))
+                combo.addItem(o->OLH_ID());
+        }
+    combo.setCurrentText(typed);
+}
+
+void TParcelAreaDialog::declareProperties(PropertyTable<TParcelAreaDialog> &t)
+{
+    t.add("Frame", &Self::Frame, &Self::SetFrame).stored(false);
+    t.add("Comment", &Self::Comment, &Self::SetComment);
+    t.add("NewObjectText", &Self::NewObjectText, &Self::SetNewObjectText);
+    t.add("OldObjectText", &Self::OldObjectText, &Self::SetOldObjectText);
+    t.add("Color", &Self::Color, &Self::SetColor);
+    t.readOnly("NewObject", &Self::IsNewObject);
+}
+
+Tgis_Majitele *TParcelAreaDialog::sortedOwnersOfProject()
+{
+    Tgis_Majitele *owners = OwnersOfProject();
+    if (owners)
+        owners->SetSortByCislo(true);
+    return owners;
 }
 
 Tgis_ParcelModel *ParcelModelOfProject()
@@ -167,13 +200,7 @@ void TKUPDialog_Form::SetPModel(Tgis_ParcelModel *model)
 void TKUPDialog_Form::SetMajitele(Tgis_Majitele *owners)
 {
     m_owners = owners;
-    const QString typed = c_Vlastnik->currentText();
-    c_Vlastnik->clear();
-    if (owners)
-        for (TElement *e : owners->Children())
-            if (auto *m = ElementAs<Tgis_Majitel>(e))
-                c_Vlastnik->addItem(m->Cislo());
-    c_Vlastnik->setCurrentText(typed);
+    FillOwnerCombo(*c_Vlastnik, owners);
 }
 
 void TKUPDialog_Form::fillCombos()
@@ -287,26 +314,9 @@ void TKUPDialog_Form::SetModalResult(int result)
 
 void TKUPDialog::declareProperties(PropertyTable<TKUPDialog> &t)
 {
-    t.add("Frame", &Self::Frame, &Self::SetFrame).stored(false);
-    t.add("Comment", &Self::Comment, &Self::SetComment);
-    t.add("NewObjectText", &Self::NewObjectText, &Self::SetNewObjectText);
-    t.add("OldObjectText", &Self::OldObjectText, &Self::SetOldObjectText);
-    t.add("Color", &Self::Color, &Self::SetColor);
     t.readOnly("Form", &Self::formProp);
-    t.readOnly("NewObject", &Self::IsNewObject);
     t.readOnly("PModel", &Self::PModel);
     t.readOnly("ChangeAreaOnly", &Self::ChangeAreaOnly);
-}
-
-void TKUPDialog::CreateForm()
-{
-    if (!DesktopWidgetsAvailable()) {
-        SetForm(new TPLUVOForm);
-        return;
-    }
-    auto *form = new TKUPDialog_Form;
-    form->SetIsPossibleToClose(false);
-    SetForm(form);
 }
 
 TKUPDialog_Form *TKUPDialog::KUPForm()
@@ -331,9 +341,7 @@ void TKUPDialog::FindPModel()
 
 void TKUPDialog::SetMajitele()
 {
-    Tgis_Majitele *owners = OwnersOfProject();
-    if (owners)
-        owners->SetSortByCislo(true);
+    Tgis_Majitele *owners = sortedOwnersOfProject();
     if (TKUPDialog_Form *form = KUPForm())
         form->SetMajitele(owners);
 }
@@ -353,7 +361,7 @@ void TKUPDialog::DoIt()
     SetMajitele();
     auto *edited = ElementAs<Tgis_Katastr>(Output());
     form->SetNewObject(!edited);
-    form->SetCaption((edited ? m_oldText : m_newText) + m_comment);
+    form->SetCaption(CaptionText());
     auto *input = ElementAs<TGeometry>(Input());
     auto *inputArea = ElementAs<TAreaElement>(input);
     const QString inputHa = HectaresText(inputArea ? inputArea->Area() : 0.0);
@@ -429,7 +437,7 @@ void TKUPDialog::writeBack(TKUPDialog_Form &form)
     const QString owner = form.c_Vlastnik->currentText();
     if (Tgis_Majitele *owners = form.Majitele(); owners && !owner.isEmpty() && owner != QLatin1String("0"))
         written->SetMajitel(owners->CreateMajitelCislo(owner));
-    written->SetBarva(m_color);
+    written->SetBarva(Color());
     written->SetZnacka(1);
     written->Update();
 }

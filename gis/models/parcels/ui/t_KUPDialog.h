@@ -36,6 +36,50 @@ std::vector<pluvo::TAreaElement *> AreasOfGeometry(pluvo::TGeometry *geometry);
 // Hectares of an area geometry (square metres / 10000) as "0.####".
 QString HectaresText(double squareMetres);
 
+// The owners (forest managers) of the list as combo entries, by number
+// (identifier); the text typed in the combo survives.
+void FillOwnerCombo(QComboBox &combo, const pluvo::TEntity *list);
+
+// What the two parcel dialogs share: the frame the editor passes, the
+// caption's parts, the colour given to the element written, and the form
+// made once (a plain form without a desktop that shows widgets).
+class TParcelAreaDialog : public TPluvoDialog {
+    PLUVO_CLASS(TParcelAreaDialog, TPluvoDialog)
+public:
+    TElement *Frame() const { return m_frame.get(); }
+    void SetFrame(TElement *v) { m_frame = v; }
+    QString Comment() const { return m_comment; }
+    void SetComment(const QString &v) { m_comment = v; }
+    QString NewObjectText() const { return m_newText; }
+    void SetNewObjectText(const QString &v) { m_newText = v; }
+    QString OldObjectText() const { return m_oldText; }
+    void SetOldObjectText(const QString &v) { m_oldText = v; }
+    int Color() const { return m_color; }
+    void SetColor(int v) { m_color = v; }
+    bool IsNewObject() const { return !Output(); }
+    // NewObjectText or OldObjectText, then Comment.
+    QString CaptionText() const { return (IsNewObject() ? m_newText : m_oldText) + m_comment; }
+
+protected:
+    template <typename Form> void createDialogForm()
+    {
+        if (!DesktopWidgetsAvailable()) {
+            SetForm(new pluvo::TPLUVOForm);
+            return;
+        }
+        auto *form = new Form;
+        form->SetIsPossibleToClose(false);
+        SetForm(form);
+    }
+    // The owners list under "DATA", sorted by number; none without one.
+    static pluvo::Tgis_Majitele *sortedOwnersOfProject();
+
+private:
+    pluvo::WeakRef<TElement> m_frame;
+    QString m_comment, m_newText, m_oldText;
+    int m_color = 0;
+};
+
 class TKUPDialog_Form : public TPluvoDialog_Form {
     PLUVO_CLASS(TKUPDialog_Form, TPluvoDialog_Form)
 public:
@@ -91,10 +135,10 @@ private:
     bool KUSetting = false;
 };
 
-class TKUPDialog : public TPluvoDialog {
-    PLUVO_CLASS(TKUPDialog, TPluvoDialog)
+class TKUPDialog : public TParcelAreaDialog {
+    PLUVO_CLASS(TKUPDialog, TParcelAreaDialog)
 public:
-    void CreateForm() override;
+    void CreateForm() override { createDialogForm<TKUPDialog_Form>(); }
     TKUPDialog_Form *KUPForm();
     // The parcel model under the project's "DATA", given to the form.
     void FindPModel();
@@ -104,28 +148,14 @@ public:
     // parcel model the person is told so and nothing is shown or written.
     void DoIt() override;
 
-    TElement *Frame() const { return m_frame.get(); }
-    void SetFrame(TElement *v) { m_frame = v; }
-    QString Comment() const { return m_comment; }
-    void SetComment(const QString &v) { m_comment = v; }
-    QString NewObjectText() const { return m_newText; }
-    void SetNewObjectText(const QString &v) { m_newText = v; }
-    QString OldObjectText() const { return m_oldText; }
-    void SetOldObjectText(const QString &v) { m_oldText = v; }
-    int Color() const { return m_color; }
-    void SetColor(int v) { m_color = v; }
     pluvo::Tgis_ParcelModel *PModel() const { return m_model.get(); }
     bool ChangeAreaOnly() const;
-    bool IsNewObject() const { return !Output(); }
 
 private:
     TKUPDialog_Form *formProp() const { return const_cast<TKUPDialog *>(this)->KUPForm(); }
     void writeBack(TKUPDialog_Form &form);
 
-    pluvo::WeakRef<TElement> m_frame;
     pluvo::WeakRef<pluvo::Tgis_ParcelModel> m_model;
-    QString m_comment, m_newText, m_oldText;
-    int m_color = 0;
 };
 
 // The parcel model and the owners list under the project's "DATA"; none

@@ -14,7 +14,7 @@ namespace vorem::shell {
 using namespace pluvo;
 
 PLUVO_DEFINE_CLASS_NOPROPS(TKatastrPDialog_Form, TPluvoDialog_Form, "t_KatastrPDialog")
-PLUVO_DEFINE_CLASS(TKatastrPDialog, TPluvoDialog, "t_KatastrPDialog")
+PLUVO_DEFINE_CLASS(TKatastrPDialog, TParcelAreaDialog, "t_KatastrPDialog")
 
 namespace {
 
@@ -245,25 +245,13 @@ TKatastrPDialog_Form::TKatastrPDialog_Form()
 void TKatastrPDialog_Form::SetMajitele(Tgis_Majitele *owners)
 {
     m_owners = owners;
-    const QString typed = c_Vlastnik->currentText();
-    c_Vlastnik->clear();
-    if (owners)
-        for (TElement *e : owners->Children())
-            if (auto *m = ElementAs<Tgis_Majitel>(e))
-                c_Vlastnik->addItem(m->Cislo());
-    c_Vlastnik->setCurrentText(typed);
+    FillOwnerCombo(*c_Vlastnik, owners);
 }
 
 void TKatastrPDialog_Form::SetOLHs(TGis_OLHs *managers)
 {
     m_managers = managers;
-    const QString typed = c_OLH->currentText();
-    c_OLH->clear();
-    if (managers)
-        for (TElement *e : managers->Children())
-            if (auto *m = ElementAs<TGis_OLH>(e))
-                c_OLH->addItem(m->OLH_ID());
-    c_OLH->setCurrentText(typed);
+    FillOwnerCombo(*c_OLH, managers);
 }
 
 void TKatastrPDialog_Form::FormShow()
@@ -462,31 +450,13 @@ void TKatastrPDialog_Form::SetModalResult(int result)
 
 void TKatastrPDialog::declareProperties(PropertyTable<TKatastrPDialog> &t)
 {
-    t.add("Frame", &Self::Frame, &Self::SetFrame).stored(false);
-    t.add("Comment", &Self::Comment, &Self::SetComment);
-    t.add("NewObjectText", &Self::NewObjectText, &Self::SetNewObjectText);
-    t.add("OldObjectText", &Self::OldObjectText, &Self::SetOldObjectText);
-    t.add("Color", &Self::Color, &Self::SetColor);
     t.add("PAR", &Self::PAR, &Self::SetPAR);
     t.add("OnlyPSKManipulate", &Self::OnlyPSKManipulate, &Self::SetOnlyPSKManipulate);
     t.add("DynamicProps", &Self::DynamicProps, &Self::SetDynamicProps);
     t.add("IniFile", &Self::IniFile, &Self::SetIniFile);
     t.readOnly("Form", &Self::formProp);
-    t.readOnly("NewObject", &Self::IsNewObject);
     t.readOnly("PMSelector", &Self::selectorProp);
     t.readOnly("ChangeAreaOnly", &Self::ChangeAreaOnly);
-}
-
-void TKatastrPDialog::CreateForm()
-{
-    if (!DesktopWidgetsAvailable()) {
-        SetForm(new TPLUVOForm);
-        return;
-    }
-    auto *form = new TKatastrPDialog_Form;
-    form->SetIsPossibleToClose(false);
-    SetForm(form);
-    SetupFromIni();
 }
 
 TKatastrPDialog_Form *TKatastrPDialog::KatastrPForm()
@@ -511,9 +481,7 @@ bool TKatastrPDialog::ChangeAreaOnly() const
 
 void TKatastrPDialog::SetMajitele()
 {
-    Tgis_Majitele *owners = OwnersOfProject();
-    if (owners)
-        owners->SetSortByCislo(true);
+    Tgis_Majitele *owners = sortedOwnersOfProject();
     if (TKatastrPDialog_Form *form = KatastrPForm())
         form->SetMajitele(owners);
 }
@@ -573,7 +541,7 @@ void TKatastrPDialog::prepare(TKatastrPDialog_Form &form, Tgis_ParcelModel &mode
         w->setEnabled(m_par);
     for (QWidget *w : std::initializer_list<QWidget *>{form.c_KU, form.c_KatparKod, form.b_ZrusitPlochu})
         w->setEnabled(!m_onlyPsk);
-    form.SetCaption((IsNewObject() ? m_newText : m_oldText) + m_comment);
+    form.SetCaption(CaptionText());
     auto *inputArea = ElementAs<TAreaElement>(Input());
     form.cb_AreaOnly->setVisible(true);
     form.c_Vlastnik->setToolTip(QString());
@@ -703,7 +671,7 @@ void TKatastrPDialog::writeParcel(TKatastrPDialog_Form &form, Tgis_ParcelModel &
     part->SetParZar(form.cb_PARZAR->isChecked());
     part->SetSuperID(kpdNumber(form.ed_SuperID->text()));
     part->SetZnacka(1);
-    part->SetBarva(m_color);
+    part->SetBarva(Color());
 
     const QString ownerText = form.c_Vlastnik->currentText();
     Tgis_Majitel *owner = nullptr;
@@ -781,7 +749,7 @@ void TKatastrPDialog::writeGroup(TKatastrPDialog_Form &form, Tgis_ParcelModel &m
     result->SetVymera(kpdAreaOfText(form.ed_Vymera->text()).value_or(0));
     result->SetKATPAR_KOD(kpdNumber(form.c_KatparKod->currentText()));
     result->SetZnacka(1);
-    result->SetBarva(m_color);
+    result->SetBarva(Color());
     result->Update();
 }
 

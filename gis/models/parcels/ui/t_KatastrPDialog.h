@@ -71,10 +71,14 @@ private:
     pluvo::WeakRef<pluvo::TGis_OLHs> m_managers;
 };
 
-class TKatastrPDialog : public TPluvoDialog {
-    PLUVO_CLASS(TKatastrPDialog, TPluvoDialog)
+class TKatastrPDialog : public TParcelAreaDialog {
+    PLUVO_CLASS(TKatastrPDialog, TParcelAreaDialog)
 public:
-    void CreateForm() override;
+    void CreateForm() override
+    {
+        createDialogForm<TKatastrPDialog_Form>();
+        SetupFromIni();
+    }
     TKatastrPDialog_Form *KatastrPForm();
     void SetupFromIni() {}
     // The owners list under "DATA", sorted by number, given to the form.
@@ -82,16 +86,6 @@ public:
     void SetOLHs();
     void DoIt() override;
 
-    TElement *Frame() const { return m_frame.get(); }
-    void SetFrame(TElement *v) { m_frame = v; }
-    QString Comment() const { return m_comment; }
-    void SetComment(const QString &v) { m_comment = v; }
-    QString NewObjectText() const { return m_newText; }
-    void SetNewObjectText(const QString &v) { m_newText = v; }
-    QString OldObjectText() const { return m_oldText; }
-    void SetOldObjectText(const QString &v) { m_oldText = v; }
-    int Color() const { return m_color; }
-    void SetColor(int v) { m_color = v; }
     bool PAR() const { return m_par; }
     void SetPAR(bool v) { m_par = v; }
     bool OnlyPSKManipulate() const { return m_onlyPsk; }
@@ -100,7 +94,6 @@ public:
     void SetDynamicProps(const QString &v) { m_dynamicProps = v; }
     QString IniFile() const { return m_iniFile; }
     void SetIniFile(const QString &v) { m_iniFile = v; }
-    bool IsNewObject() const { return !Output(); }
     pluvo::TParcelModelSelector *PMSelector();
     bool ChangeAreaOnly() const;
 
@@ -112,10 +105,8 @@ private:
     void writeGroup(TKatastrPDialog_Form &form, pluvo::Tgis_ParcelModel &model);
     void writeDynamicProps(TKatastrPDialog_Form &form);
 
-    pluvo::WeakRef<TElement> m_frame;
     pluvo::ChildField<pluvo::TParcelModelSelector> m_selector;
-    QString m_comment, m_newText, m_oldText, m_dynamicProps, m_iniFile;
-    int m_color = 0;
+    QString m_dynamicProps, m_iniFile;
     bool m_par = false;
     bool m_onlyPsk = false;
 };
