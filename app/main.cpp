@@ -61,6 +61,8 @@
 #include "gis/models/forest/build/BuildRegistration.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "gis/models/reports/ReportsRegistration.h"
+#include "gis/models/parcels/build/ParcelsBuildRegistration.h"
+#include "gis/models/parcels/ui/ParcelsUiRegistration.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
@@ -265,10 +267,12 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("map reports and workbook tools", &pluvo::InitGisReportsModule);
     pluvo::AddModuleInitialisation("forest map checks and repairs", &pluvo::InitForestChecksModule);
     pluvo::AddModuleInitialisation("forest unit tools", &pluvo::InitForestUnitToolsModule);
+    pluvo::AddModuleInitialisation("parcel model builder and maintenance", &pluvo::InitParcelsBuildModule);
     pluvo::AddModuleInitialisation("exchange-file import", &pluvo::InitXmlImportModule);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
+    pluvo::AddModuleInitialisation("parcel dialogs", &vorem::shell::RegisterParcelsUiClasses);
     pluvo::AddModuleInitialisation("shell controls", &pluvo::InitShellControlsModule);
     pluvo::AddModuleInitialisation("map window and viewer", &pluvo::InitShellMapModule);
     pluvo::AddModuleInitialisation("explorer, property editor and filters", &pluvo::InitShellExploreModule);

@@ -126,6 +126,28 @@ const char kParcelGroupTableDefinition[] = "(definice)\r\n"
 const char kParcelGroupTransferScript[] = "*KU_KOD KU_KOD\r\n"
                                           "*SKP SKP\r\n";
 
+// The parcel parts' table (kind 4, "P0004.DBF").
+const char kParcelTableDefinition[] = "(definice)\r\n"
+                                      "CISLO N 8 0\r\n"
+                                      "DRUH N 4 0\r\n"
+                                      "DISP_BARVA N 4 0\r\n"
+                                      "DISP_ZNAC N 4 0\r\n"
+                                      "PLOCHA N 14 4\r\n"
+                                      "KU_KOD N 6 0\r\n"
+                                      "SKP N 4 0\r\n"
+                                      "PARCELA C 12 0\r\n"
+                                      "VLASTNIK C 10 0\r\n"
+                                      "OLH_ID C 10 0\r\n"
+                                      "OLH_PR_TIT C 20 0\r\n"
+                                      "VYMERA N 10 4\r\n";
+const char kParcelTransferScript[] = "*KU_KOD KU_KOD\r\n"
+                                     "*SKP SKP\r\n"
+                                     "*PARCELA PARCELA\r\n"
+                                     "*VLASTNIK VLASTNIK\r\n"
+                                     "*OLH_ID OLH_ID\r\n"
+                                     "*OLH_PR_TIT OLH_PR_TIT\r\n"
+                                     "*VYMERA VYMERA\r\n";
+
 QString coverName(SampleStandArea::Cover cover)
 {
     switch (cover) {
@@ -188,7 +210,10 @@ bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QStr
         !WriteFileSafely(definitions.filePath(QStringLiteral("P0002.CRT")), QByteArray(kParcelGroupTableDefinition),
                          reason) ||
         !WriteFileSafely(definitions.filePath(QStringLiteral("P0002.TDS")), QByteArray(kParcelGroupTransferScript),
-                         reason))
+                         reason) ||
+        !WriteFileSafely(definitions.filePath(QStringLiteral("P0004.CRT")), QByteArray(kParcelTableDefinition),
+                         reason) ||
+        !WriteFileSafely(definitions.filePath(QStringLiteral("P0004.TDS")), QByteArray(kParcelTransferScript), reason))
         return false;
     std::unique_ptr<TOwnerEntity> data(BuildSampleData());
     giveStandsTheirAttributes(layerOf(*data, "Porosty"));
@@ -213,6 +238,19 @@ bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QStr
         export_.SetLinesEntity(groupBorders.get());
         export_.SetAreasEntity(groups.get());
         export_.SetBlockName(maps.filePath(QStringLiteral("SKUPINY.BLK")));
+        export_.SetAreaColorPropertyName(QStringLiteral("Barva"));
+        export_.SetAreaSymbolPropertyName(QStringLiteral("Znacka"));
+        export_.DoIt();
+    }
+    {
+        std::unique_ptr<TAreaCollection> parcels(BuildSampleParcels());
+        std::unique_ptr<TPolyLineCollection> parcelBorders(BuildSampleParcelBorders());
+        TExportLHCLinesAndAreas export_;
+        export_.SetControlDIR(definitions.path());
+        export_.SetAreaGroup(kParcelAreaKind);
+        export_.SetLinesEntity(parcelBorders.get());
+        export_.SetAreasEntity(parcels.get());
+        export_.SetBlockName(maps.filePath(QStringLiteral("PARCELY.BLK")));
         export_.SetAreaColorPropertyName(QStringLiteral("Barva"));
         export_.SetAreaSymbolPropertyName(QStringLiteral("Znacka"));
         export_.DoIt();

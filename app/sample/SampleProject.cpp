@@ -662,6 +662,87 @@ TPolyLineCollection *BuildSampleParcelGroupBorders()
     return borders;
 }
 
+namespace {
+
+// The parcel parts south of the forest: six columns by two rows of 100 m
+// squares, the three western columns in the cadastral area
+// kSampleKatastr, the three eastern in kSampleKatastr2.
+struct SampleParcelPart {
+    const char *parcela; // the parcel number in one text ("*" a building parcel)
+    int skp;
+    const char *vlastnik;
+    const char *olh;
+    const char *olhTitle;
+    const char *vymera;
+};
+constexpr SampleParcelPart kSampleParcelParts[2][6] = {
+    {{"101/1", 1, "105", "L1", "Ing.", "1"},
+     {"101/2", 1, "105", "", "", "0.8"},
+     {"*57", 2, "207", "L2", "", "0.12"},
+     {"201", 1, "301", "L3", "Bc.", "1"},
+     {"202/5", 1, "", "L3", "", "0.95"},
+     {"*12", 1, "301", "", "", "0.1"}},
+    {{"102", 2, "0", "", "", "2"},
+     {"102", 2, "207", "L1", "", "2"},
+     {"103/1", 1, "", "L1", "", "1.05"},
+     {"203", 3, "302", "", "", "0.6"},
+     {"203", 4, "302", "", "", "0.4"},
+     {"204", 3, "", "L3", "", "1"}},
+};
+
+TDoubleCoord sampleParcelCorner(int column, int row)
+{
+    const TDoubleCoord origin = cellRing(0, 0)[0];
+    return {origin.X + 100.0 * column, origin.Y - 300.0 + 100.0 * row};
+}
+
+} // namespace
+
+TAreaCollection *BuildSampleParcels()
+{
+    auto *parts = new TAreaCollection;
+    parts->SetName(QStringLiteral("ParcelyMapy"));
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 6; ++column) {
+            const SampleParcelPart &p = kSampleParcelParts[row][column];
+            const TDoubleCoord a = sampleParcelCorner(column, row), c = sampleParcelCorner(column + 1, row + 1);
+            auto *area = new TTopolAreaElement;
+            area->SetGeometry(closedArea({a, {c.X, a.Y}, c, {a.X, c.Y}}));
+            area->SetName(QString::fromUtf8(p.parcela));
+            area->SetBarva(qint16(cLine));
+            area->SetZnacka(1);
+            area->SetCislo(row * 6 + column + 1);
+            auto *values = new TDynamicProperties;
+            values->SetPropertyIntByName(QStringLiteral("KU_KOD"), column < 3 ? kSampleKatastr : kSampleKatastr2);
+            values->SetPropertyIntByName(QStringLiteral("SKP"), p.skp);
+            values->SetPropertyStringByName(QStringLiteral("PARCELA"), QString::fromUtf8(p.parcela));
+            values->SetPropertyStringByName(QStringLiteral("VLASTNIK"), QString::fromUtf8(p.vlastnik));
+            values->SetPropertyStringByName(QStringLiteral("OLH_ID"), QString::fromUtf8(p.olh));
+            values->SetPropertyStringByName(QStringLiteral("OLH_PR_TIT"), QString::fromUtf8(p.olhTitle));
+            values->SetPropertyStringByName(QStringLiteral("VYMERA"), QString::fromUtf8(p.vymera));
+            area->SetProperties(values);
+            area->SetAbsRefX((a.X + c.X) / 2);
+            area->SetAbsRefY((a.Y + c.Y) / 2);
+            parts->AddAndUpdateRect(area);
+        }
+    return parts;
+}
+
+TPolyLineCollection *BuildSampleParcelBorders()
+{
+    auto *borders = new TPolyLineCollection;
+    borders->SetName(QStringLiteral("HraniceParcel"));
+    for (int row = 0; row <= 2; ++row)
+        for (int column = 0; column < 6; ++column)
+            borders->AddAndUpdateRect(
+                lineObject({sampleParcelCorner(column, row), sampleParcelCorner(column + 1, row)}, 0, cLine));
+    for (int column = 0; column <= 6; ++column)
+        for (int row = 0; row < 2; ++row)
+            borders->AddAndUpdateRect(
+                lineObject({sampleParcelCorner(column, row), sampleParcelCorner(column, row + 1)}, 0, cLine));
+    return borders;
+}
+
 QStringList SampleGroupsOnTwoParcelGroups()
 {
     return sortedGroups([](int i, int j, int group) { return cutByParcelBorder(i, j) && group == 1; });

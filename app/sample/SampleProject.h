@@ -78,6 +78,19 @@ inline constexpr int kParcelGroupAreaKind = 2;
 pluvo::TAreaCollection *BuildSampleParcelGroups();
 pluvo::TPolyLineCollection *BuildSampleParcelGroupBorders();
 
+// The parcel block's parts (TopoL area objects of kind kParcelAreaKind): 12
+// squares of 100 m south of the forest in two cadastral areas (the western
+// three columns in kSampleKatastr, the eastern three in kSampleKatastr2),
+// with the attributes KU_KOD, SKP (parcel group), PARCELA (the parcel
+// number in one text, "*57" a building parcel; parcels 102 and 203 of two
+// parts, 203 in two groups), VLASTNIK (owner number, "0" or empty for
+// none), OLH_ID and OLH_PR_TIT (forest manager) and VYMERA (official area
+// in hectares), and the lines bordering them, each border once.
+inline constexpr int kSampleKatastr2 = 600002;
+inline constexpr int kParcelAreaKind = 4;
+pluvo::TAreaCollection *BuildSampleParcels();
+pluvo::TPolyLineCollection *BuildSampleParcelBorders();
+
 // The sample project's name and the file names in its folder.
 inline constexpr const char *kProjectName = "Vzor";
 QString DataFileName(const QString &folder);

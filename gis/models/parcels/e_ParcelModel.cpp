@@ -2,6 +2,11 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/t_SortElements.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace pluvo {
 
@@ -68,8 +73,8 @@ void Tgis_KatastralElement::declareProperties(PropertyTable<Tgis_KatastralElemen
     t.readOnly("MAJ_KOD", &Self::MAJ_KOD);
     t.readOnly("MAJ_Name", &Self::MAJ_Name);
     t.readOnly("MAJ_Adresa", &Self::MAJ_Adresa);
-    t.add("Majitel", &Self::Majitel, &Self::SetMajitel).stored(false);
-    t.add("OLH", &Self::OLH, &Self::SetOLH).stored(false);
+    t.add("Majitel", &Self::Majitel, &Self::SetMajitelProp).stored(false);
+    t.add("OLH", &Self::OLH, &Self::SetOLHProp).stored(false);
     t.readOnly("OLH_ID", &Self::OLH_ID);
     t.readOnly("OLH_PR_TIT", &Self::OLH_PR_TIT);
     t.readOnly("OLH_Name", &Self::OLH_Name);
@@ -82,44 +87,36 @@ const ClassInfo *Tgis_KatastralElement::GetMultiElementClass() const
     return &TMultiAreaElement::staticClass();
 }
 
-TElement *Tgis_KatastralElement::holderOfClassNamed(const QString &className) const
+void Tgis_KatastralElement::switchHolder(const ClassInfo &c, TEntity *to)
 {
-    const ClassInfo *c = GetRegisteredClass(className);
-    return c ? FindOwnerClass(*c) : nullptr;
-}
-
-void Tgis_KatastralElement::switchHolder(const QString &className, TElement *to)
-{
-    const ClassInfo *c = GetRegisteredClass(className);
-    if (!c || (to && !to->InheritsFrom(*c)))
-        return;
-    TElement *from = FindOwnerClass(*c);
+    TElement *from = FindOwnerClass(c);
     if (from == to)
         return;
+    // Taken by the new holder first, so the element is never without one.
+    if (to)
+        to->AddElement(this);
     if (auto *old = dynamic_cast<TEntity *>(from))
         old->RemoveElement(this);
-    if (auto *added = dynamic_cast<TEntity *>(to))
-        added->AddElement(this);
 }
 
-TElement *Tgis_KatastralElement::GetMajitel() const
+Tgis_Majitel *Tgis_KatastralElement::GetMajitel() const
 {
-    return holderOfClassNamed(QStringLiteral("Tgis_Majitel"));
+    return ElementAs<Tgis_Majitel>(FindOwnerClass(Tgis_Majitel::staticClass()));
 }
 
-void Tgis_KatastralElement::SetMajitel(TElement *owner)
+void Tgis_KatastralElement::SetMajitel(Tgis_Majitel *owner)
 {
-    switchHolder(QStringLiteral("Tgis_Majitel"), owner);
+    switchHolder(Tgis_Majitel::staticClass(), owner);
 }
 
-TElement *Tgis_KatastralElement::GetOLH() const
+TGis_OLH *Tgis_KatastralElement::GetOLH() const
 {
-    return holderOfClassNamed(QStringLiteral("TGis_OLH"));
+    return ElementAs<TGis_OLH>(FindOwnerClass(TGis_OLH::staticClass()));
 }
 
-void Tgis_KatastralElement::SetOLH(TElement *manager)
+void Tgis_KatastralElement::SetOLH(TGis_OLH *manager)
 {
-    switchHolder(QStringLiteral("TGis_OLH"), manager);
+    switchHolder(TGis_OLH::staticClass(), manager);
 }
 
 void Tgis_ParcelaElement::declareProperties(PropertyTable<Tgis_ParcelaElement> &t)
@@ -204,13 +201,13 @@ QString Tgis_ParcelaElement::KU_Poznamka() const
     return k ? k->Poznamka() : QString();
 }
 
-TElement *Tgis_ParcelaElement::KUMajitel() const
+Tgis_Majitel *Tgis_ParcelaElement::KUMajitel() const
 {
     const Tgis_Katastr *k = GetKatastr();
     return k ? k->GetMajitel() : nullptr;
 }
 
-TElement *Tgis_ParcelaElement::KUOLH() const
+TGis_OLH *Tgis_ParcelaElement::KUOLH() const
 {
     const Tgis_Katastr *k = GetKatastr();
     return k ? k->GetOLH() : nullptr;
@@ -359,17 +356,17 @@ Tgis_Katastr *Tgis_SkupinaParcel::GetKatastr() const
     return groups ? ElementAs<Tgis_Katastr>(groups->FindOwnerClass(Tgis_Katastr::staticClass())) : nullptr;
 }
 
-TElement *Tgis_SkupinaParcel::GetMajitel() const
+Tgis_Majitel *Tgis_SkupinaParcel::GetMajitel() const
 {
-    if (TElement *whole = KUMajitel())
+    if (Tgis_Majitel *whole = KUMajitel())
         return whole;
     const Tgis_ParcelaCast *first = GetFirstParCast();
     return first ? first->GetMajitel() : nullptr;
 }
 
-TElement *Tgis_SkupinaParcel::GetOLH() const
+TGis_OLH *Tgis_SkupinaParcel::GetOLH() const
 {
-    if (TElement *whole = KUOLH())
+    if (TGis_OLH *whole = KUOLH())
         return whole;
     const Tgis_ParcelaCast *first = GetFirstParCast();
     return first ? first->GetOLH() : nullptr;
@@ -537,8 +534,12 @@ void Tgis_Parcela::declareProperties(PropertyTable<Tgis_Parcela> &t)
     t.add("LV", &Self::LV, &Self::SetLV);
     t.add("SkupinaParcel", &Self::SkupinaParcel, &Self::SetSkupinaParcel).stored(false);
     t.add("Kultura", &Self::Kultura, &Self::SetKultura);
+    t.add("PAR_SKU_KN", &Self::PAR_SKU_KN, &Self::SetPAR_SKU_KN).stored(false);
+    t.add("ParZar", &Self::ParZar, &Self::SetParZar);
     t.add("PUPFL", &Self::PUPFL, &Self::SetPUPFL);
+    t.add("ParZar_Text", &Self::ParZar_Text, &Self::SetParZar_Text).stored(false);
     t.add("PUPFL_Text", &Self::PUPFL_Text, &Self::SetPUPFL_Text).stored(false);
+    t.add("PK", &Self::PK, &Self::SetPK);
 }
 
 QString Tgis_Parcela::FlagText(bool flag)
@@ -619,13 +620,13 @@ double Tgis_Parcela::GetMultiVymera() const
     return sum;
 }
 
-TElement *Tgis_Parcela::GetMajitel() const
+Tgis_Majitel *Tgis_Parcela::GetMajitel() const
 {
     const Tgis_ParcelaCast *first = FirstPart();
     return first ? first->GetMajitel() : nullptr;
 }
 
-TElement *Tgis_Parcela::GetOLH() const
+TGis_OLH *Tgis_Parcela::GetOLH() const
 {
     const Tgis_ParcelaCast *first = FirstPart();
     return first ? first->GetOLH() : nullptr;
@@ -676,19 +677,41 @@ Tgis_ParcelaCast *Tgis_Parcela::CreateParCast()
 
 void Tgis_ParcelaCast::declareProperties(PropertyTable<Tgis_ParcelaCast> &t)
 {
-    t.readOnly("Parcela", &Self::Parcela);
-    t.readOnly("PARCIS", &Self::PARCIS);
+    t.add("Parcela", &Self::Parcela, &Self::SetParcela).stored(false);
+    t.readOnly("KATUZE_KOD_PUV", &Self::KATUZE_KOD_PUV);
+    t.add("PARCIS", &Self::PARCIS, &Self::SetPARCIS).stored(false);
+    t.add("PARPOD", &Self::PARPOD, &Self::SetPARPOD).stored(false);
+    t.readOnly("PARCISAbs", &Self::PARCISAbs);
+    t.add("PAR_SKU_KN", &Self::PAR_SKU_KN, &Self::SetPAR_SKU_KN).stored(false);
     t.readOnly("PARCAST", &Self::PARCAST);
     t.add("LVC", &Self::LVC, &Self::SetLVC);
-    t.readOnly("SkupinaParcel", &Self::SkupinaParcel);
-    t.readOnly("PCSkupinaParcel", &Self::PCSkupinaParcel);
+    t.add("SkupinaParcel", &Self::SkupinaParcel, &Self::SetSkupinaParcel).stored(false);
+    t.add("PCSkupinaParcel", &Self::PCSkupinaParcel, &Self::SetPCSkupinaParcel).stored(false);
     // The parcel's values are stored with the parcel.
     t.add("LV", &Self::LV, &Self::SetLV).stored(false);
     t.add("Kultura", &Self::Kultura, &Self::SetKultura).stored(false);
+    t.readOnly("PAR_Vymera", &Self::PAR_Vymera);
+    t.readOnly("PUPFL", &Self::PUPFL);
     t.add("PUPFL_Text", &Self::PUPFL_Text, &Self::SetPUPFL_Text).stored(false);
     t.add("KulturaC", &Self::KulturaC, &Self::SetKulturaC);
+    t.add("ParZar", &Self::ParZar, &Self::SetParZar);
+    t.add("ParZar_Text", &Self::ParZar_Text, &Self::SetParZar_Text).stored(false);
     t.add("PUPFLc", &Self::PUPFLc, &Self::SetPUPFLc);
     t.add("PUPFLc_Text", &Self::PUPFLc_Text, &Self::SetPUPFLc_Text).stored(false);
+    t.add("PKCIS", &Self::PKCIS, &Self::SetPKCIS);
+    t.add("PKPOD", &Self::PKPOD, &Self::SetPKPOD);
+    t.add("PK_Dil", &Self::PK_Dil, &Self::SetPK_Dil);
+    t.readOnly("ParName", &Self::ParName);
+    t.readOnly("ParNameAbs", &Self::ParNameAbs);
+    t.readOnly("ParNameAbsDTTO", &Self::ParNameAbsDTTO);
+    t.add("PKName", &Self::PKName, &Self::SetPKName).stored(false);
+    t.readOnly("PKNameDtto", &Self::PKNameDtto);
+    t.add("PK", &Self::PK, &Self::SetPK).stored(false);
+    t.add("PK_Text", &Self::PK_Text, &Self::SetPK_Text).stored(false);
+    t.add("GP", &Self::GP, &Self::SetGP);
+    t.add("GP_Text", &Self::GP_Text, &Self::SetGP_Text).stored(false);
+    t.add("NEP", &Self::NEP, &Self::SetNEP);
+    t.add("NEP_TEXT", &Self::NEP_TEXT, &Self::SetNEP_TEXT).stored(false);
     t.add("SuperID", &Self::SuperID, &Self::SetSuperID);
     t.add("Zmena", &Self::Zmena, &Self::SetZmena);
     t.add("Poznamka", &Self::Poznamka, &Self::SetPoznamka);
@@ -764,16 +787,16 @@ QString Tgis_ParcelaCast::GetSKUPAR_Comment() const
     return g ? g->Comment() : QString();
 }
 
-TElement *Tgis_ParcelaCast::GetMajitel() const
+Tgis_Majitel *Tgis_ParcelaCast::GetMajitel() const
 {
-    if (TElement *whole = KUMajitel())
+    if (Tgis_Majitel *whole = KUMajitel())
         return whole;
     return Tgis_KatastralElement::GetMajitel();
 }
 
-TElement *Tgis_ParcelaCast::GetOLH() const
+TGis_OLH *Tgis_ParcelaCast::GetOLH() const
 {
-    if (TElement *whole = KUOLH())
+    if (TGis_OLH *whole = KUOLH())
         return whole;
     return Tgis_KatastralElement::GetOLH();
 }
@@ -822,7 +845,12 @@ void Tgis_ParcelModel::declareProperties(PropertyTable<Tgis_ParcelModel> &t)
     t.add("ActualParCast", &Self::ActualParCast, &Self::SetActualParCast).stored(false);
     t.add("Katastr_Cislo", &Self::Katastr_Cislo, &Self::SetKatastr_Cislo).stored(false);
     t.add("SkupinaParcel_Cislo", &Self::SkupinaParcel_Cislo, &Self::SetSkupinaParcel_Cislo).stored(false);
+    t.add("SkupinaParcel_Comment", &Self::SkupinaParcel_Comment, &Self::SetSkupinaParcel_Comment).stored(false);
+    t.add("Parcela_CisloPodlomeni", &Self::Parcela_CisloPodlomeni, &Self::SetParcela_CisloPodlomeni).stored(false);
+    t.add("ParCastPK_CisloPodlomeni", &Self::ParCastPK_CisloPodlomeni, &Self::SetParCastPK_CisloPodlomeni)
+        .stored(false);
     t.writeOnly("UpdateAll", &Self::SetUpdateAll);
+    t.writeOnly("Sort", &Self::SetSort);
     t.add("FullTest", &Self::FullTest, &Self::SetFullTest).stored(false);
     t.writeOnly("Disconnect", &Self::SetDisconnect);
     t.add("Version", &Self::Version, &Self::SetVersion);
@@ -986,6 +1014,667 @@ void Tgis_ParcelModel::FreeAll()
 {
     SetActualKatastr(nullptr);
     TRectEntity::FreeAll();
+}
+
+// ---------------------------------------------------------------- designations and kinds
+
+namespace {
+
+// A whole number from a trimmed text; none when it is not one.
+std::optional<int> pmWholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+// The pieces of a text before and after its first separator.
+std::pair<QString, QString> pmSplitAt(const QString &text, QChar separator)
+{
+    const qsizetype at = text.indexOf(separator);
+    return at < 0 ? std::pair{text, QString()} : std::pair{text.left(at), text.mid(at + 1)};
+}
+
+bool pmIsGroupZeroKey(const QString &comment)
+{
+    return comment.isEmpty() || comment == QLatin1String("0");
+}
+
+} // namespace
+
+quint8 ParcelNumberKind::OfPart(bool nep, bool gp, int pkcis, int parcis)
+{
+    const quint8 building = parcis < 0 ? 1 : 0;
+    if (nep)
+        return 3;
+    if (gp)
+        return quint8(7 - building);
+    if (pkcis > 0)
+        return quint8(5 - building);
+    return quint8(2 - building);
+}
+
+QString ParcelNumberKind::Designation(int number, int subdivision)
+{
+    QString text = QString::number(number);
+    if (subdivision > 0)
+        text += QLatin1Char('/') + QString::number(subdivision);
+    return text;
+}
+
+QString ParcelNumberKind::DesignationDitto(int number, int subdivision)
+{
+    return subdivision > 0 ? QStringLiteral("../") + QString::number(subdivision) : QString::number(number);
+}
+
+// ---------------------------------------------------------------- groups by comment
+
+Tgis_SkupinaParcel *Tgis_Katastr::GetSkupinaParcelComment(const QString &comment) const
+{
+    if (pmIsGroupZeroKey(comment))
+        return GetSkupinaParcelCislo(0);
+    Tgis_SkupinyParcel *groups = SkupinyParcel();
+    if (!groups)
+        return nullptr;
+    for (TElement *e : groups->Children())
+        if (auto *g = ElementAs<Tgis_SkupinaParcel>(e); g && g->Comment().compare(comment, Qt::CaseInsensitive) == 0)
+            return g;
+    return nullptr;
+}
+
+Tgis_SkupinaParcel *Tgis_Katastr::CreateSkupinaParcelComment(const QString &comment)
+{
+    if (pmIsGroupZeroKey(comment))
+        return CreateSkupinaParcelCislo(0);
+    if (Tgis_SkupinaParcel *found = GetSkupinaParcelComment(comment))
+        return found;
+    auto *group = new Tgis_SkupinaParcel;
+    group->SetComment(comment);
+    SetNextSkupinaParcel(group);
+    group->SetCislo(SkupinyParcel()->IndexOf(group) + 1);
+    return group;
+}
+
+// ---------------------------------------------------------------- group: parcels and owners
+
+Tgis_Parcela *Tgis_SkupinaParcel::GetParcelaCislo(int parcis, int parpod, int formerArea) const
+{
+    Tgis_Parcely *parcels = Parcely();
+    if (!parcels)
+        return nullptr;
+    for (TElement *e : parcels->Children())
+        if (auto *p = ElementAs<Tgis_Parcela>(e);
+            p && p->PARCIS() == parcis && p->PARPOD() == parpod && p->KATUZE_KOD_PUV() == formerArea)
+            return p;
+    return nullptr;
+}
+
+Tgis_Parcela *Tgis_SkupinaParcel::CreateParcelaCislo(int parcis, int parpod, int formerArea)
+{
+    if (Tgis_Parcela *found = GetParcelaCislo(parcis, parpod, formerArea))
+        return found;
+    auto *parcel = new Tgis_Parcela;
+    parcel->SetCislo(parcis);
+    parcel->SetPARPOD(parpod);
+    parcel->SetKATUZE_KOD_PUV(formerArea);
+    SetNextParcela(parcel);
+    return parcel;
+}
+
+namespace {
+
+template <typename T> using PmHolderOf = T *(Tgis_KatastralElement::*)() const;
+
+// Every part that has a holder has the first held part's; parts before
+// the first held one are passed over.
+template <typename T> bool pmPartsShareHolder(const Tgis_Parcela &parcel, PmHolderOf<T> holderOf)
+{
+    const T *reference = nullptr;
+    bool seen = false;
+    for (TElement *e : parcel.Children()) {
+        auto *part = ElementAs<Tgis_ParcelaCast>(e);
+        if (!part)
+            continue;
+        const T *holder = (part->*holderOf)();
+        if (!seen) {
+            reference = holder;
+            seen = holder != nullptr;
+        } else if (holder != reference) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every parcel of the group shares the group's holder, and so does every
+// part assigned to it one by one.
+template <typename T>
+bool pmGroupSharesHolder(const Tgis_SkupinaParcel &group, PmHolderOf<T> holderOf, bool (Tgis_Parcela::*same)() const)
+{
+    const T *own = (group.*holderOf)();
+    if (Tgis_Parcely *parcels = group.Parcely())
+        for (TElement *e : parcels->Children())
+            if (auto *parcel = ElementAs<Tgis_Parcela>(e); parcel && (!(parcel->*same)() || (parcel->*holderOf)() != own))
+                return false;
+    if (Tgis_ParCasti *parts = group.ParCasti())
+        for (TElement *e : parts->Children())
+            if (auto *part = ElementAs<Tgis_ParcelaCast>(e); part && (part->*holderOf)() != own)
+                return false;
+    return true;
+}
+
+template <typename Each> void pmEachPartOfGroup(const Tgis_SkupinaParcel &group, Each each)
+{
+    if (Tgis_Parcely *parcels = group.Parcely())
+        for (TElement *e : std::vector<TElement *>(parcels->Children()))
+            if (auto *parcel = ElementAs<Tgis_Parcela>(e))
+                for (TElement *c : std::vector<TElement *>(parcel->Children()))
+                    if (auto *part = ElementAs<Tgis_ParcelaCast>(c))
+                        each(part);
+    if (Tgis_ParCasti *parts = group.ParCasti())
+        for (TElement *e : std::vector<TElement *>(parts->Children()))
+            if (auto *part = ElementAs<Tgis_ParcelaCast>(e))
+                each(part);
+}
+
+} // namespace
+
+void Tgis_SkupinaParcel::SetMajitel(Tgis_Majitel *owner)
+{
+    pmEachPartOfGroup(*this, [owner](Tgis_ParcelaCast *part) { part->SetMajitel(owner); });
+}
+
+void Tgis_SkupinaParcel::SetOLH(TGis_OLH *manager)
+{
+    pmEachPartOfGroup(*this, [manager](Tgis_ParcelaCast *part) { part->SetOLH(manager); });
+}
+
+bool Tgis_SkupinaParcel::GetSameMajitel() const
+{
+    return pmGroupSharesHolder<Tgis_Majitel>(*this, &Tgis_KatastralElement::GetMajitel,
+                                             &Tgis_Parcela::GetSameMajitel);
+}
+
+bool Tgis_SkupinaParcel::GetSameOLH() const
+{
+    return pmGroupSharesHolder<TGis_OLH>(*this, &Tgis_KatastralElement::GetOLH, &Tgis_Parcela::GetSameOLH);
+}
+
+// ---------------------------------------------------------------- parcel: kinds, owners, parts
+
+quint8 Tgis_Parcela::PAR_SKU_KN() const
+{
+    if (PARCIS() < 0)
+        return m_pk ? 4 : 1;
+    return m_pk ? 5 : 2;
+}
+
+void Tgis_Parcela::SetPAR_SKU_KN(quint8 code)
+{
+    m_pk = false;
+    const int absolute = PARCISAbs();
+    SetCislo(code == 1 || code == 4 || code == 6 ? -absolute : absolute);
+    m_pk = code > 2;
+}
+
+void Tgis_Parcela::SetMajitel(Tgis_Majitel *owner)
+{
+    for (TElement *e : std::vector<TElement *>(Children()))
+        if (auto *part = ElementAs<Tgis_ParcelaCast>(e))
+            part->SetMajitel(owner);
+}
+
+void Tgis_Parcela::SetOLH(TGis_OLH *manager)
+{
+    for (TElement *e : std::vector<TElement *>(Children()))
+        if (auto *part = ElementAs<Tgis_ParcelaCast>(e))
+            part->SetOLH(manager);
+}
+
+bool Tgis_Parcela::GetSameMajitel() const
+{
+    return pmPartsShareHolder<Tgis_Majitel>(*this, &Tgis_KatastralElement::GetMajitel);
+}
+
+bool Tgis_Parcela::GetSameOLH() const
+{
+    return pmPartsShareHolder<TGis_OLH>(*this, &Tgis_KatastralElement::GetOLH);
+}
+
+Tgis_ParcelaCast *Tgis_Parcela::GetParCastByXY(double x, double y) const
+{
+    for (TElement *e : Children())
+        if (auto *part = ElementAs<Tgis_ParcelaCast>(e))
+            if (auto *area = dynamic_cast<TAreaElement *>(part->Geometry()); area && area->XYIsInside(x, y))
+                return part;
+    return nullptr;
+}
+
+template <typename Match> Tgis_ParcelaCast *Tgis_Parcela::findPart(const TElement *after, Match match) const
+{
+    const auto &children = Children();
+    size_t from = 0;
+    if (after) {
+        for (size_t i = 0; i < children.size(); ++i)
+            if (children[i] == after) {
+                from = i + 1;
+                break;
+            }
+    }
+    for (size_t i = from; i < children.size(); ++i)
+        if (auto *part = ElementAs<Tgis_ParcelaCast>(children[i]); part && match(*part))
+            return part;
+    return nullptr;
+}
+
+namespace {
+
+bool pmGPMatches(const Tgis_ParcelaCast &part, bool gp, bool useGP)
+{
+    return !useGP || part.GP() == gp;
+}
+
+} // namespace
+
+Tgis_ParcelaCast *Tgis_Parcela::GetNextParcastPKCislo(Tgis_ParcelaCast *after, int pkcis, int pkpod, bool gp,
+                                                      bool useGP) const
+{
+    return findPart(after, [=](const Tgis_ParcelaCast &c) {
+        return c.PKCIS() == pkcis && c.PKPOD() == pkpod && pmGPMatches(c, gp, useGP);
+    });
+}
+
+Tgis_ParcelaCast *Tgis_Parcela::GetNextParcastPKCisloDil(Tgis_ParcelaCast *after, int pkcis, int pkpod, int dil,
+                                                         bool gp, bool useGP) const
+{
+    return findPart(after, [=](const Tgis_ParcelaCast &c) {
+        return c.PKCIS() == pkcis && c.PKPOD() == pkpod && c.PK_Dil() == dil && pmGPMatches(c, gp, useGP);
+    });
+}
+
+Tgis_ParcelaCast *Tgis_Parcela::GetNextParcastDil(Tgis_ParcelaCast *after, int dil, bool gp, bool useGP) const
+{
+    return findPart(after, [=](const Tgis_ParcelaCast &c) { return c.PK_Dil() == dil && pmGPMatches(c, gp, useGP); });
+}
+
+Tgis_ParcelaCast *Tgis_Parcela::GetParcastPKCislo(int pkcis, int pkpod, bool gp, bool useGP) const
+{
+    return GetNextParcastPKCislo(nullptr, pkcis, pkpod, gp, useGP);
+}
+
+Tgis_ParcelaCast *Tgis_Parcela::GetParcastPKCisloDil(int pkcis, int pkpod, int dil, bool gp, bool useGP) const
+{
+    return GetNextParcastPKCisloDil(nullptr, pkcis, pkpod, dil, gp, useGP);
+}
+
+Tgis_ParcelaCast *Tgis_Parcela::GetParcastDil(int dil, bool gp, bool useGP) const
+{
+    return GetNextParcastDil(nullptr, dil, gp, useGP);
+}
+
+Tgis_ParcelaCast *Tgis_Parcela::CreateParcastPKCislo(int pkcis, int pkpod)
+{
+    if (Tgis_ParcelaCast *found = GetParcastPKCislo(pkcis, pkpod, false, false))
+        return found;
+    Tgis_ParcelaCast *part = CreateParCast();
+    part->SetPKCIS(pkcis);
+    part->SetPKPOD(pkpod);
+    return part;
+}
+
+Tgis_ParcelaCast *Tgis_Parcela::CreateParcastPKCisloDil(int pkcis, int pkpod, int dil)
+{
+    if (Tgis_ParcelaCast *found = GetParcastPKCisloDil(pkcis, pkpod, dil, false, false))
+        return found;
+    Tgis_ParcelaCast *part = CreateParCast();
+    part->SetPKCIS(pkcis);
+    part->SetPKPOD(pkpod);
+    part->SetPK_Dil(dil);
+    return part;
+}
+
+Tgis_ParcelaCast *Tgis_Parcela::CreateParcastDil(int dil)
+{
+    if (Tgis_ParcelaCast *found = GetParcastDil(dil, false, false))
+        return found;
+    Tgis_ParcelaCast *part = CreateParCast();
+    part->SetPK_Dil(dil);
+    return part;
+}
+
+// ---------------------------------------------------------------- part: through the parcel
+
+void Tgis_ParcelaCast::SetName(const QString &name)
+{
+    if (Tgis_Parcela *parcel = Parcela())
+        parcel->SetName(pmSplitAt(name, QLatin1Char('.')).first.trimmed());
+}
+
+void Tgis_ParcelaCast::SetKatastr(Tgis_Katastr *k)
+{
+    if (Tgis_Parcela *parcel = Parcela())
+        parcel->SetKatastr(k);
+}
+
+bool Tgis_ParcelaCast::GetMultiparcela() const
+{
+    const Tgis_Parcela *parcel = Parcela();
+    return parcel && parcel->GetMultiparcela();
+}
+
+double Tgis_ParcelaCast::GetMultiVymera() const
+{
+    const Tgis_Parcela *parcel = Parcela();
+    return parcel ? parcel->GetMultiVymera() : 0.0;
+}
+
+void Tgis_ParcelaCast::SetParcela(Tgis_Parcela *parcel)
+{
+    Tgis_Parcela *old = Parcela();
+    if (old == parcel)
+        return;
+    // Taken by the new parcel first, so the part is never without a holder.
+    if (parcel)
+        parcel->AddElement(this);
+    if (old)
+        old->RemoveElement(this);
+}
+
+int Tgis_ParcelaCast::PARPOD() const
+{
+    const Tgis_Parcela *parcel = Parcela();
+    return parcel ? parcel->PARPOD() : 0;
+}
+
+void Tgis_ParcelaCast::SetPARCIS(int v)
+{
+    if (Tgis_Parcela *parcel = Parcela())
+        parcel->SetPARCIS(v);
+}
+
+void Tgis_ParcelaCast::SetPARPOD(int v)
+{
+    if (Tgis_Parcela *parcel = Parcela())
+        parcel->SetPARPOD(v);
+}
+
+int Tgis_ParcelaCast::PARCISAbs() const
+{
+    const int n = PARCIS();
+    return n < 0 ? -n : n;
+}
+
+int Tgis_ParcelaCast::KATUZE_KOD_PUV() const
+{
+    const Tgis_Parcela *parcel = Parcela();
+    return parcel ? parcel->KATUZE_KOD_PUV() : 0;
+}
+
+double Tgis_ParcelaCast::PAR_Vymera() const
+{
+    const Tgis_Parcela *parcel = Parcela();
+    return parcel ? parcel->Vymera() : 0.0;
+}
+
+bool Tgis_ParcelaCast::PUPFL() const
+{
+    const Tgis_Parcela *parcel = Parcela();
+    return parcel && parcel->PUPFL();
+}
+
+quint8 Tgis_ParcelaCast::PAR_SKU_KN() const
+{
+    return ParcelNumberKind::OfPart(m_nep, m_gp, m_pkcis, PARCIS());
+}
+
+void Tgis_ParcelaCast::SetPAR_SKU_KN(quint8 code)
+{
+    m_gp = code > 5;
+    if (code == 3)
+        m_nep = true;
+    if (Tgis_Parcela *parcel = Parcela())
+        parcel->SetPAR_SKU_KN(code);
+}
+
+void Tgis_ParcelaCast::SetPK(bool v)
+{
+    if (Tgis_Parcela *parcel = Parcela())
+        parcel->SetPK(v);
+}
+
+void Tgis_ParcelaCast::SetPK_Text(const QString &text)
+{
+    if (!text.isEmpty())
+        SetPK(text.at(0).toUpper() == QLatin1Char('A'));
+}
+
+QString Tgis_ParcelaCast::ParName() const
+{
+    const Tgis_Parcela *parcel = Parcela();
+    return parcel ? parcel->GetName() : QStringLiteral("?");
+}
+
+QString Tgis_ParcelaCast::ParNameAbs() const
+{
+    const Tgis_Parcela *parcel = Parcela();
+    return parcel ? ParcelNumberKind::Designation(parcel->PARCISAbs(), parcel->PARPOD()) : QStringLiteral("?");
+}
+
+QString Tgis_ParcelaCast::ParNameAbsDTTO() const
+{
+    const Tgis_Parcela *parcel = Parcela();
+    return parcel ? ParcelNumberKind::DesignationDitto(parcel->PARCISAbs(), parcel->PARPOD()) : QStringLiteral("?");
+}
+
+void Tgis_ParcelaCast::SetPKName(const QString &text)
+{
+    const auto [left, right] = pmSplitAt(text, QLatin1Char('/'));
+    m_pkpod = pmWholeNumber(right).value_or(0);
+    m_pkcis = pmWholeNumber(left).value_or(0);
+}
+
+void Tgis_ParcelaCast::SetPCSkupinaParcel(Tgis_SkupinaParcel *group)
+{
+    Tgis_SkupinaParcel *old = PCSkupinaParcel();
+    if (old == group)
+        return;
+    if (group)
+        group->SetNextParCast(this);
+    if (old)
+        old->RemoveParCast(this);
+}
+
+void Tgis_ParcelaCast::SetSkupinaParcel(Tgis_SkupinaParcel *group)
+{
+    Tgis_Parcela *parcel = Parcela();
+    if (!parcel || group == SkupinaParcel())
+        return;
+    if (parcel->PartCount() <= 1) {
+        SetPCSkupinaParcel(nullptr);
+        parcel->SetSkupinaParcel(group);
+        return;
+    }
+    SetPCSkupinaParcel(group);
+    Tgis_SkupinaParcel *present = parcel->SkupinaParcel();
+    bool allThere = true;
+    std::vector<Tgis_ParcelaCast *> parts;
+    for (TElement *e : std::vector<TElement *>(parcel->Children()))
+        if (auto *part = ElementAs<Tgis_ParcelaCast>(e)) {
+            if (!part->PCSkupinaParcel() && present)
+                part->SetPCSkupinaParcel(present);
+            allThere = allThere && part->PCSkupinaParcel() == group;
+            parts.push_back(part);
+        }
+    if (allThere) {
+        parcel->SetSkupinaParcel(group);
+        for (Tgis_ParcelaCast *part : parts)
+            part->SetPCSkupinaParcel(nullptr);
+    } else {
+        parcel->SetSkupinaParcel(nullptr);
+    }
+}
+
+// ---------------------------------------------------------------- model: designations, sort, part look-ups
+
+QString Tgis_ParcelModel::SkupinaParcel_Comment() const
+{
+    const Tgis_SkupinaParcel *g = ActualSkupinaParcel();
+    return g ? g->Comment() : QString();
+}
+
+void Tgis_ParcelModel::SetSkupinaParcel_Comment(const QString &comment)
+{
+    GetSkupinaParcelComment(comment);
+}
+
+QString Tgis_ParcelModel::Parcela_CisloPodlomeni() const
+{
+    const Tgis_Parcela *p = ActualParcela();
+    return p ? QString::number(p->PARCIS()) + QLatin1Char('/') + QString::number(p->PARPOD()) : QString();
+}
+
+void Tgis_ParcelModel::SetParcela_CisloPodlomeni(const QString &text)
+{
+    int parcis = 0, parpod = 0, formerArea = -1;
+    const auto [left, right] = pmSplitAt(text, QLatin1Char('/'));
+    if (!left.isEmpty()) {
+        const std::optional<int> number = pmWholeNumber(left);
+        if (!number) {
+            // "123\456" names no parcel: rather than parcel 0 of any
+            // former area, nothing is found and nothing is made.
+            SetActualParcela(nullptr);
+            return;
+        }
+        parcis = *number;
+    }
+    if (!right.isEmpty()) {
+        const auto [sub, former] = pmSplitAt(right, QLatin1Char('\\'));
+        if (const std::optional<int> s = pmWholeNumber(sub)) {
+            parpod = *s;
+            if (!former.isEmpty())
+                formerArea = pmWholeNumber(former).value_or(formerArea);
+        }
+    }
+    if (m_autoCreate)
+        CreateParcelaCislo(parcis, parpod, formerArea);
+    else
+        GetParcelaCislo(parcis, parpod, formerArea);
+}
+
+QString Tgis_ParcelModel::ParCastPK_CisloPodlomeni() const
+{
+    const Tgis_ParcelaCast *c = ActualParCast();
+    return c ? QString::number(c->PKCIS()) + QLatin1Char('/') + QString::number(c->PKPOD()) : QString();
+}
+
+void Tgis_ParcelModel::SetParCastPK_CisloPodlomeni(const QString &text)
+{
+    const auto [left, right] = pmSplitAt(text, QLatin1Char('/'));
+    GetParCastPKCislo(pmWholeNumber(left).value_or(0), pmWholeNumber(right).value_or(0), false, false);
+}
+
+void Tgis_ParcelModel::SetSort(bool)
+{
+    TSortElementsByInteger byNumber;
+    byNumber.SetPropertyName(QStringLiteral("Name"));
+    TSortElementsBy2Integers byParcelNumber;
+    byParcelNumber.SetPropertyName(QStringLiteral("PARCIS"));
+    byParcelNumber.SetPropertyName1(QStringLiteral("PARPOD"));
+    auto sort = [](TSortElements &tool, TEntity *entity) {
+        if (!entity || entity->GetCount() == 0)
+            return;
+        tool.SetInput(entity);
+        tool.DoIt();
+    };
+    sort(byNumber, this);
+    for (TElement *child : std::vector<TElement *>(Children())) {
+        auto *area = ElementAs<Tgis_Katastr>(child);
+        if (!area)
+            continue;
+        sort(byParcelNumber, area->Parcely());
+        Tgis_SkupinyParcel *groups = area->SkupinyParcel();
+        sort(byNumber, groups);
+        if (!groups)
+            continue;
+        for (TElement *g : std::vector<TElement *>(groups->Children()))
+            if (auto *group = ElementAs<Tgis_SkupinaParcel>(g)) {
+                sort(byParcelNumber, group->Parcely());
+                sort(byParcelNumber, group->ParCasti());
+            }
+    }
+}
+
+Tgis_SkupinaParcel *Tgis_ParcelModel::GetSkupinaParcelComment(const QString &comment)
+{
+    Tgis_Katastr *area = ActualKatastr();
+    Tgis_SkupinaParcel *group = area ? area->GetSkupinaParcelComment(comment) : nullptr;
+    SetActualSkupinaParcel(group);
+    return group;
+}
+
+Tgis_SkupinaParcel *Tgis_ParcelModel::CreateSkupinaParcelComment(const QString &comment)
+{
+    Tgis_Katastr *area = ActualKatastr();
+    Tgis_SkupinaParcel *group = area ? area->CreateSkupinaParcelComment(comment) : nullptr;
+    SetActualSkupinaParcel(group);
+    return group;
+}
+
+Tgis_Parcela *Tgis_ParcelModel::GetParcelaCislo(int parcis, int parpod, int formerArea)
+{
+    if (Tgis_Parcela *current = ActualParcela(); current && current->PARCIS() == parcis &&
+                                                 current->PARPOD() == parpod &&
+                                                 (formerArea < 0 || current->KATUZE_KOD_PUV() == formerArea))
+        return current;
+    Tgis_Katastr *area = ActualKatastr();
+    Tgis_Parcela *found = area ? area->GetParcelaCislo(parcis, parpod, formerArea) : nullptr;
+    SetActualSkupinaParcel(found ? found->SkupinaParcel() : nullptr);
+    SetActualParcela(found);
+    return found;
+}
+
+namespace {
+
+template <typename Find> Tgis_ParcelaCast *pmPartOfCurrentParcel(Tgis_ParcelModel &model, Find find)
+{
+    Tgis_Parcela *parcel = model.ActualParcela();
+    Tgis_ParcelaCast *part = parcel ? find(*parcel) : nullptr;
+    model.SetActualParCast(part);
+    return part;
+}
+
+} // namespace
+
+Tgis_ParcelaCast *Tgis_ParcelModel::GetParCastPKCislo(int pkcis, int pkpod, bool gp, bool useGP)
+{
+    return pmPartOfCurrentParcel(*this, [&](Tgis_Parcela &p) { return p.GetParcastPKCislo(pkcis, pkpod, gp, useGP); });
+}
+
+Tgis_ParcelaCast *Tgis_ParcelModel::GetParCastPKCisloDil(int pkcis, int pkpod, int dil, bool gp, bool useGP)
+{
+    return pmPartOfCurrentParcel(*this,
+                                 [&](Tgis_Parcela &p) { return p.GetParcastPKCisloDil(pkcis, pkpod, dil, gp, useGP); });
+}
+
+Tgis_ParcelaCast *Tgis_ParcelModel::GetParCastDil(int dil, bool gp, bool useGP)
+{
+    return pmPartOfCurrentParcel(*this, [&](Tgis_Parcela &p) { return p.GetParcastDil(dil, gp, useGP); });
+}
+
+Tgis_ParcelaCast *Tgis_ParcelModel::CreateParCastPKCislo(int pkcis, int pkpod)
+{
+    return pmPartOfCurrentParcel(*this, [&](Tgis_Parcela &p) { return p.CreateParcastPKCislo(pkcis, pkpod); });
+}
+
+Tgis_ParcelaCast *Tgis_ParcelModel::CreateParCastPKCisloDil(int pkcis, int pkpod, int dil)
+{
+    return pmPartOfCurrentParcel(*this,
+                                 [&](Tgis_Parcela &p) { return p.CreateParcastPKCisloDil(pkcis, pkpod, dil); });
+}
+
+Tgis_ParcelaCast *Tgis_ParcelModel::CreateParCastDil(int dil)
+{
+    return pmPartOfCurrentParcel(*this, [&](Tgis_Parcela &p) { return p.CreateParcastDil(dil); });
 }
 
 } // namespace pluvo

@@ -11,10 +11,11 @@
 //   Tgis_SkupinaParcel          "Parcely", "Parcely_Cast", "SKP_Porosty", "SKP_Skupiny"
 //   Tgis_Parcela                its parts, directly
 //
-// Owners and forest managers attach as further holders of the elements;
-// until their classes are registered, every owner value reads as none.
+// Owners and forest managers attach as further holders of the elements:
+// cadastral areas and parts hold the record, groups and parcels derive it.
 
 #include "gis/models/parcels/e_ForestParcelConnection.h"
+#include "gis/models/parcels/e_Owners.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
@@ -57,12 +58,13 @@ class Tgis_KatastralElement : public TPropertyGeometryElement {
     PLUVO_CLASS(Tgis_KatastralElement, TPropertyGeometryElement)
 public:
     // Owner and forest manager: the first holder of the owner-record
-    // (forest-manager) class; none while that class is not registered.
-    virtual TElement *GetMajitel() const;
-    virtual void SetMajitel(TElement *owner);
+    // (forest-manager) class. Setting another moves the element from the
+    // old record's children to the new one's.
+    virtual Tgis_Majitel *GetMajitel() const;
+    virtual void SetMajitel(Tgis_Majitel *owner);
     virtual bool GetSameMajitel() const { return true; }
-    virtual TElement *GetOLH() const;
-    virtual void SetOLH(TElement *manager);
+    virtual TGis_OLH *GetOLH() const;
+    virtual void SetOLH(TGis_OLH *manager);
     virtual bool GetSameOLH() const { return true; }
 
     QString GetName() const override { return QString::number(m_cislo); }
@@ -80,8 +82,10 @@ public:
     int Znacka() const { return m_znacka; }
     void SetZnacka(int v) { m_znacka = v; }
 
-    TElement *Majitel() const { return GetMajitel(); }
-    TElement *OLH() const { return GetOLH(); }
+    Tgis_Majitel *Majitel() const { return GetMajitel(); }
+    void SetMajitelProp(Tgis_Majitel *owner) { SetMajitel(owner); }
+    TGis_OLH *OLH() const { return GetOLH(); }
+    void SetOLHProp(TGis_OLH *manager) { SetOLH(manager); }
     QString Vlastnik() const { return OwnerValues::Cislo(GetMajitel()); }
     bool SameMajitel() const { return GetSameMajitel(); }
     bool SameOLH() const { return GetSameOLH(); }
@@ -95,10 +99,8 @@ public:
     QString OLH_Adresa() const { return OwnerValues::Text(GetOLH(), "Adresa"); }
 
 protected:
-    // A holder of the registered class of that name, or none.
-    TElement *holderOfClassNamed(const QString &className) const;
-    // Moves this element from the old holder of the class to the new one.
-    void switchHolder(const QString &className, TElement *to);
+    // Moves this element from its holder of the class to `to`.
+    void switchHolder(const ClassInfo &c, TEntity *to);
 
 private:
     QString m_aID;
@@ -148,9 +150,9 @@ public:
     void SetKatastrProp(Tgis_Katastr *k) { SetKatastr(k); }
     bool Multiparcela() const { return GetMultiparcela(); }
     double MultiVymera() const { return GetMultiVymera(); }
-    TElement *KUMajitel() const;
+    Tgis_Majitel *KUMajitel() const;
     bool IsKUMajitel() const { return KUMajitel() != nullptr; }
-    TElement *KUOLH() const;
+    TGis_OLH *KUOLH() const;
     bool IsKUOLH() const { return KUOLH() != nullptr; }
     QString TEL_ID() const { return m_telId; }
     void SetTEL_ID(const QString &v) { m_telId = v; }
@@ -196,6 +198,12 @@ public:
 
     Tgis_SkupinaParcel *GetSkupinaParcelCislo(int cislo) const;
     Tgis_SkupinaParcel *CreateSkupinaParcelCislo(int cislo);
+    // An empty comment or "0" means the group numbered 0; any other text
+    // the first group of that comment in any letter case.
+    Tgis_SkupinaParcel *GetSkupinaParcelComment(const QString &comment) const;
+    // The group found, else a new one numbered by its place in the area's
+    // group collection and holding the comment.
+    Tgis_SkupinaParcel *CreateSkupinaParcelComment(const QString &comment);
     // The first parcel of the area with that number and subdivision whose
     // former area code is formerArea, any former area when that is
     // negative; none when there is no such parcel.
@@ -226,8 +234,18 @@ public:
     QString GetSKUPAR_Comment() const override { return m_comment; }
     void SetSKUPAR_Comment(const QString &v) override { m_comment = v; }
     // The cadastral area's owner when it has one, else the first part's.
-    TElement *GetMajitel() const override;
-    TElement *GetOLH() const override;
+    Tgis_Majitel *GetMajitel() const override;
+    TGis_OLH *GetOLH() const override;
+    // Sets every parcel of the group and every part assigned to it.
+    void SetMajitel(Tgis_Majitel *owner) override;
+    void SetOLH(TGis_OLH *manager) override;
+    bool GetSameMajitel() const override;
+    bool GetSameOLH() const override;
+
+    // A parcel of the group's own parcels matching all three numbers
+    // exactly; created, it joins the group's parcels only.
+    Tgis_Parcela *GetParcelaCislo(int parcis, int parpod, int formerArea) const;
+    Tgis_Parcela *CreateParcelaCislo(int parcis, int parpod, int formerArea);
 
     Tgis_Parcely *Parcely() const;
     void SetParcely(Tgis_Parcely *c) { m_parcely.replace(*this, c); }
@@ -271,6 +289,18 @@ private:
     QString m_comment;
 };
 
+// The kind of a parcel number (PAR_SKU_KN): 1 and 2 a building and a land
+// parcel, 4 and 5 the same in the land-register (PK) evidence, 6 and 7 a
+// graphic allotment, 3 a part of the NEP kind.
+struct ParcelNumberKind {
+    // The part's rule: NEP, then GP, then a PK number, the lower code of
+    // each pair for a negative parcel number.
+    static quint8 OfPart(bool nep, bool gp, int pkcis, int parcis);
+    // "123/4" from a number and a subdivision above 0; ditto form "../4".
+    static QString Designation(int number, int subdivision);
+    static QString DesignationDitto(int number, int subdivision);
+};
+
 // A parcel: its name is the parcel number, "/" and the subdivision when
 // there is one. It sits in its area's "PARCELY K" and its group's
 // "Parcely"; its parts are its children.
@@ -288,8 +318,14 @@ public:
     double GetPlocha() const override;
     bool GetMultiparcela() const override { return PartCount() > 1; }
     double GetMultiVymera() const override;
-    TElement *GetMajitel() const override;
-    TElement *GetOLH() const override;
+    // The first part's owner; setting sets every part.
+    Tgis_Majitel *GetMajitel() const override;
+    TGis_OLH *GetOLH() const override;
+    void SetMajitel(Tgis_Majitel *owner) override;
+    void SetOLH(TGis_OLH *manager) override;
+    // Every part that has an owner has the first owned part's owner.
+    bool GetSameMajitel() const override;
+    bool GetSameOLH() const override;
 
     int KATUZE_KOD_PUV() const { return m_katuzeKodPuv; }
     void SetKATUZE_KOD_PUV(int v) { m_katuzeKodPuv = v; }
@@ -298,14 +334,23 @@ public:
     int PARCISAbs() const { return Cislo() < 0 ? -Cislo() : Cislo(); }
     int PARPOD() const { return m_parpod; }
     void SetPARPOD(int v) { m_parpod = v; }
+    quint8 PAR_SKU_KN() const;
+    // The number's sign from codes 1, 4 and 6, PK from codes above 2.
+    void SetPAR_SKU_KN(quint8 code);
     int LV() const { return m_lv; }
     void SetLV(int v) { m_lv = v; }
     int Kultura() const { return m_kultura; }
     void SetKultura(int v) { m_kultura = v; }
+    bool ParZar() const { return m_parZar; }
+    void SetParZar(bool v) { m_parZar = v; }
+    QString ParZar_Text() const { return FlagText(m_parZar); }
+    void SetParZar_Text(const QString &text) { SetFlagFromText(m_parZar, text); }
     bool PUPFL() const { return m_pupfl; }
     void SetPUPFL(bool v) { m_pupfl = v; }
     QString PUPFL_Text() const { return FlagText(m_pupfl); }
     void SetPUPFL_Text(const QString &text) { SetFlagFromText(m_pupfl, text); }
+    bool PK() const { return m_pk; }
+    void SetPK(bool v) { m_pk = v; }
     Tgis_SkupinaParcel *SkupinaParcel() const;
     // Detaches from the old group's parcels and joins the new group's.
     void SetSkupinaParcel(Tgis_SkupinaParcel *group);
@@ -314,6 +359,25 @@ public:
     Tgis_ParcelaCast *FirstPart() const;
     // Always a new part, added as a child.
     Tgis_ParcelaCast *CreateParCast();
+    // The first part whose area holds the point.
+    Tgis_ParcelaCast *GetParCastByXY(double x, double y) const;
+
+    // Part look-ups by the PK number and subdivision, by the part's number
+    // in the PK parcel, or both; with useGP the part's GP must equal gp
+    // too. The GetNext forms search from the part after `after` (from the
+    // first when it is none or not a part of this parcel).
+    Tgis_ParcelaCast *GetParcastPKCislo(int pkcis, int pkpod, bool gp, bool useGP) const;
+    Tgis_ParcelaCast *GetParcastPKCisloDil(int pkcis, int pkpod, int dil, bool gp, bool useGP) const;
+    Tgis_ParcelaCast *GetParcastDil(int dil, bool gp, bool useGP) const;
+    Tgis_ParcelaCast *GetNextParcastPKCislo(Tgis_ParcelaCast *after, int pkcis, int pkpod, bool gp,
+                                            bool useGP) const;
+    Tgis_ParcelaCast *GetNextParcastPKCisloDil(Tgis_ParcelaCast *after, int pkcis, int pkpod, int dil, bool gp,
+                                               bool useGP) const;
+    Tgis_ParcelaCast *GetNextParcastDil(Tgis_ParcelaCast *after, int dil, bool gp, bool useGP) const;
+    // The part found (GP not compared), else a new part with those numbers.
+    Tgis_ParcelaCast *CreateParcastPKCislo(int pkcis, int pkpod);
+    Tgis_ParcelaCast *CreateParcastPKCisloDil(int pkcis, int pkpod, int dil);
+    Tgis_ParcelaCast *CreateParcastDil(int dil);
 
     // The "ANO"/"NE" form of a flag; written, an empty text changes
     // nothing and any other sets the flag when it begins with "A".
@@ -321,11 +385,15 @@ public:
     static void SetFlagFromText(bool &flag, const QString &text);
 
 private:
+    template <typename Match> Tgis_ParcelaCast *findPart(const TElement *after, Match match) const;
+
     int m_katuzeKodPuv = 0;
     int m_parpod = 0;
     int m_lv = 0;
     int m_kultura = 0;
+    bool m_parZar = false;
     bool m_pupfl = false;
+    bool m_pk = false;
 };
 
 // A part of a parcel: its name is the parcel's, "." and its place among
@@ -334,23 +402,44 @@ class Tgis_ParcelaCast : public Tgis_ParcelaElement {
     PLUVO_CLASS(Tgis_ParcelaCast, Tgis_ParcelaElement)
 public:
     QString GetName() const override;
+    // The text before the first "." names the parcel.
+    void SetName(const QString &name) override;
     Tgis_Katastr *GetKatastr() const override;
+    void SetKatastr(Tgis_Katastr *k) override;
     int GetSKUPAR_CIS() const override;
     void SetSKUPAR_CIS(int) override {}
     QString GetSKUPAR_Comment() const override;
+    bool GetMultiparcela() const override;
+    double GetMultiVymera() const override;
     // The cadastral area's owner when the area has one, else its own.
-    TElement *GetMajitel() const override;
-    TElement *GetOLH() const override;
+    Tgis_Majitel *GetMajitel() const override;
+    TGis_OLH *GetOLH() const override;
 
     Tgis_Parcela *Parcela() const;
+    // The old parcel lets the part go, the new one takes it.
+    void SetParcela(Tgis_Parcela *parcel);
     int PARCIS() const;
+    void SetPARCIS(int v);
+    int PARPOD() const;
+    void SetPARPOD(int v);
+    int PARCISAbs() const;
+    int KATUZE_KOD_PUV() const;
     int PARCAST() const;
     int LVC() const { return m_lvc; }
     void SetLVC(int v) { m_lvc = v; }
-    // The group in whose parts-one-by-one list the part sits, else its
-    // parcel's group.
+    quint8 PAR_SKU_KN() const;
+    // GP from codes above 5, NEP set by code 3; the parcel takes the code.
+    void SetPAR_SKU_KN(quint8 code);
+    // The group in whose parts-one-by-one list the part sits; setting it
+    // moves the part between those lists.
     Tgis_SkupinaParcel *PCSkupinaParcel() const;
+    void SetPCSkupinaParcel(Tgis_SkupinaParcel *group);
+    // PCSkupinaParcel, else the parcel's group. Setting it moves the whole
+    // parcel while it has one part; a part of several leaves its parcel's
+    // group and is assigned one by one, until every part is in the same
+    // group and the parcel is whole there again.
     Tgis_SkupinaParcel *SkupinaParcel() const;
+    void SetSkupinaParcel(Tgis_SkupinaParcel *group);
 
     // The parcel's values, read and written through it: without a parcel
     // they read 0 or "NE" and writes are ignored.
@@ -358,15 +447,40 @@ public:
     void SetLV(int v);
     int Kultura() const;
     void SetKultura(int v);
+    double PAR_Vymera() const;
+    bool PUPFL() const;
     QString PUPFL_Text() const;
     void SetPUPFL_Text(const QString &text);
     // The part's own values.
     int KulturaC() const { return m_kulturaC; }
     void SetKulturaC(int v) { m_kulturaC = v; }
+    bool ParZar() const { return m_parZar; }
+    void SetParZar(bool v) { m_parZar = v; }
+    QString ParZar_Text() const { return Tgis_Parcela::FlagText(m_parZar); }
+    void SetParZar_Text(const QString &text) { Tgis_Parcela::SetFlagFromText(m_parZar, text); }
     bool PUPFLc() const { return m_pupflc; }
     void SetPUPFLc(bool v) { m_pupflc = v; }
     QString PUPFLc_Text() const { return Tgis_Parcela::FlagText(m_pupflc); }
     void SetPUPFLc_Text(const QString &text) { Tgis_Parcela::SetFlagFromText(m_pupflc, text); }
+    int PKCIS() const { return m_pkcis; }
+    void SetPKCIS(int v) { m_pkcis = v; }
+    int PKPOD() const { return m_pkpod; }
+    void SetPKPOD(int v) { m_pkpod = v; }
+    int PK_Dil() const { return m_pkDil; }
+    void SetPK_Dil(int v) { m_pkDil = v; }
+    // True with a PK number; writing sets the parcel's PK flag.
+    bool PK() const { return m_pkcis > 0; }
+    void SetPK(bool v);
+    QString PK_Text() const { return Tgis_Parcela::FlagText(PK()); }
+    void SetPK_Text(const QString &text);
+    bool GP() const { return m_gp; }
+    void SetGP(bool v) { m_gp = v; }
+    QString GP_Text() const { return Tgis_Parcela::FlagText(m_gp); }
+    void SetGP_Text(const QString &text) { Tgis_Parcela::SetFlagFromText(m_gp, text); }
+    bool NEP() const { return m_nep; }
+    void SetNEP(bool v) { m_nep = v; }
+    QString NEP_TEXT() const { return Tgis_Parcela::FlagText(m_nep); }
+    void SetNEP_TEXT(const QString &text) { Tgis_Parcela::SetFlagFromText(m_nep, text); }
     int SuperID() const { return m_superId; }
     void SetSuperID(int v) { m_superId = v; }
     QString Zmena() const { return m_zmena; }
@@ -376,14 +490,30 @@ public:
     int ATR_PUV() const { return m_atrPuv; }
     void SetATR_PUV(int v) { m_atrPuv = v; }
 
+    // Designations: the parcel's name, its absolute and ditto forms ("?"
+    // without a parcel), and the PK number's.
+    QString ParName() const;
+    QString ParNameAbs() const;
+    QString ParNameAbsDTTO() const;
+    QString PKName() const { return ParcelNumberKind::Designation(m_pkcis, m_pkpod); }
+    // Splits at the first "/": PKCIS from the left, PKPOD from the right.
+    void SetPKName(const QString &text);
+    QString PKNameDtto() const { return ParcelNumberKind::DesignationDitto(m_pkcis, m_pkpod); }
+
 private:
     int m_lvc = 0;
     int m_kulturaC = 0;
-    bool m_pupflc = false;
+    int m_pkcis = 0;
+    int m_pkpod = 0;
+    int m_pkDil = 0;
     int m_superId = 0;
+    int m_atrPuv = 0;
+    bool m_parZar = false;
+    bool m_pupflc = false;
+    bool m_gp = false;
+    bool m_nep = false;
     QString m_zmena;
     QString m_poznamka;
-    int m_atrPuv = 0;
 };
 
 class Tgis_ParcelModel : public TRectEntity {
@@ -404,6 +534,18 @@ public:
     void SetKatastr_Cislo(int cislo);
     int SkupinaParcel_Cislo() const;
     void SetSkupinaParcel_Cislo(int cislo);
+    QString SkupinaParcel_Comment() const;
+    // Looks the group up by comment in the current area; never creates.
+    void SetSkupinaParcel_Comment(const QString &comment);
+    // "PARCIS/PARPOD" of the current parcel, "/0" included.
+    QString Parcela_CisloPodlomeni() const;
+    // A designation "number/subdivision\former area": found (created with
+    // AutoCreate) and made current. A parcel number that is no whole
+    // number finds nothing.
+    void SetParcela_CisloPodlomeni(const QString &text);
+    QString ParCastPK_CisloPodlomeni() const;
+    // "PKCIS/PKPOD": that part of the current parcel becomes current.
+    void SetParCastPK_CisloPodlomeni(const QString &text);
     bool AutoCreate() const { return m_autoCreate; }
     void SetAutoCreate(bool v) { m_autoCreate = v; }
     bool FullTest() const { return m_fullTest; }
@@ -412,6 +554,9 @@ public:
     void SetVersion(int v) { m_version = v; }
     // Recomputes the boxes bottom-up (any value).
     void SetUpdateAll(bool);
+    // Sorts areas by code, parcels by number and subdivision, groups by
+    // number (any value).
+    void SetSort(bool);
     // True drops the forest connections of every parcel group.
     void SetDisconnect(bool on);
 
@@ -419,12 +564,24 @@ public:
     Tgis_Katastr *CreateKatastrCislo(int cislo);
     Tgis_SkupinaParcel *GetSkupinaParcelCislo(int cislo);
     Tgis_SkupinaParcel *CreateSkupinaParcelCislo(int cislo);
+    Tgis_SkupinaParcel *GetSkupinaParcelComment(const QString &comment);
+    Tgis_SkupinaParcel *CreateSkupinaParcelComment(const QString &comment);
+    // The current parcel when it matches (a negative former area matches
+    // any), else the area's; its group and it become current.
+    Tgis_Parcela *GetParcelaCislo(int parcis, int parpod, int formerArea);
     // The current area's parcel (found, else created) with the current
     // group as its group; it becomes the current parcel. None without a
     // current area.
     Tgis_Parcela *CreateParcelaCislo(int parcis, int parpod, int formerArea);
     // A new part of the current parcel, made current; none without one.
     Tgis_ParcelaCast *CreateParCast();
+    // The current parcel's look-ups; the answer becomes the current part.
+    Tgis_ParcelaCast *GetParCastPKCislo(int pkcis, int pkpod, bool gp, bool useGP);
+    Tgis_ParcelaCast *GetParCastPKCisloDil(int pkcis, int pkpod, int dil, bool gp, bool useGP);
+    Tgis_ParcelaCast *GetParCastDil(int dil, bool gp, bool useGP);
+    Tgis_ParcelaCast *CreateParCastPKCislo(int pkcis, int pkpod);
+    Tgis_ParcelaCast *CreateParCastPKCisloDil(int pkcis, int pkpod, int dil);
+    Tgis_ParcelaCast *CreateParCastDil(int dil);
 
     void FreeAll() override;
 

@@ -367,6 +367,8 @@ TEST(OverlayTallySort, LargestFirstZeroAndNegativeLastInOrder)
 
 class ParcelTallyTest : public ForestModelLookupTest {
 protected:
+    TGis_OLHs managers;
+
     void SetUp() override
     {
         ForestModelLookupTest::SetUp();
@@ -379,7 +381,7 @@ protected:
             std::vector<double> pieces;
         };
         const Parcel table[] = {
-            {12, 0, 10, "1", "", "", "O1", "T1", {3000}},
+            {12, 0, 10, "2", "", "", "O1", "T1", {3000}},
             {12, 3, 2, "5", "44", "0", "", "", {2000}},
             {15, 0, 10, "7", "8", "2", "", "", {1000, 500}},
         };
@@ -391,11 +393,16 @@ protected:
             parcels->AddElement(parcel);
             parcel->SetKultura(p.kultura);
             Tgis_ParcelaCast *part = parcel->CreateParCast();
-            setValues(part, {{"PAR_SKU_KN", QString::fromLatin1(p.kind)},
-                             {"PKCIS", QString::fromLatin1(p.pkCis)},
-                             {"PKPOD", QString::fromLatin1(p.pkPod)},
-                             {"OLH_ID", QString::fromLatin1(p.olh)},
-                             {"OLH_PR_TIT", QString::fromLatin1(p.title)}});
+            // The kind of number follows from the part's PK number and
+            // graphic-allotment flag; the forest manager is a record.
+            part->SetPKCIS(QString::fromLatin1(p.pkCis).toInt());
+            part->SetPKPOD(QString::fromLatin1(p.pkPod).toInt());
+            part->SetGP(QLatin1String(p.kind) == QLatin1String("7"));
+            if (*p.olh) {
+                TGis_OLH *manager = managers.CreateOLH_ID(QString::fromLatin1(p.olh));
+                manager->SetOLH_PR_TIT(QString::fromLatin1(p.title));
+                part->SetOLH(manager);
+            }
             for (double area : p.pieces)
                 overlay(overlays, group1a, part, area);
         }
@@ -414,7 +421,7 @@ TEST_F(ParcelTallyTest, ParcelRowsWithLandRegisterNumbers)
         int kultura;
         double ha;
     };
-    const Row expected[] = {{"12", "0", 1, "", "", 10, 0.3},
+    const Row expected[] = {{"12", "0", 2, "", "", 10, 0.3},
                             {"12", "3", 5, "44", "0", 2, 0.2},
                             {"15", "0", 7, "8", "2", 10, 0.15}};
     for (int i = 0; i < 3; ++i) {

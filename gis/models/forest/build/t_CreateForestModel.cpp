@@ -73,19 +73,6 @@ QString asciiCase(const QString &text, bool upper)
     return out;
 }
 
-// An attribute read as a whole number: its text, or a number with a
-// fraction cut off; 0 when it is no number.
-int wholeNumberOf(const QString &text)
-{
-    const QString t = text.trimmed();
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    if (ok)
-        return n;
-    const double d = t.toDouble(&ok);
-    return ok && std::isfinite(d) && std::abs(d) < 2e9 ? int(d) : 0;
-}
-
 bool sameName(const QString &a, const char *b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
@@ -127,11 +114,11 @@ int TCreateForestModel::translatedLhc(const QString &text)
     if (TStringListElement *list = m_translation.get())
         for (int i = 0; i < list->GetCount(); ++i)
             if (list->GetNameAtIndex(i).trimmed().compare(text.trimmed(), Qt::CaseInsensitive) == 0) {
-                if (const int n = wholeNumberOf(list->GetString(i)); n != 0)
+                if (const int n = WholeNumberOf(list->GetString(i)); n != 0)
                     return n;
                 break;
             }
-    return wholeNumberOf(text);
+    return WholeNumberOf(text);
 }
 
 TCreateForestModel::Designation TCreateForestModel::readDesignation(const TElement *source, bool fromPoint, bool stand)
@@ -143,9 +130,9 @@ TCreateForestModel::Designation TCreateForestModel::readDesignation(const TEleme
     };
     Designation d;
     const QString lhcText = text(m_lhcName);
-    d.lhc = !fromPoint && m_lhcTranslate ? translatedLhc(lhcText) : wholeNumberOf(lhcText);
-    d.ls = std::max(1, wholeNumberOf(text(m_lsName)));
-    d.oddeleni = wholeNumberOf(text(m_oddeleniName));
+    d.lhc = !fromPoint && m_lhcTranslate ? translatedLhc(lhcText) : WholeNumberOf(lhcText);
+    d.ls = std::max(1, WholeNumberOf(text(m_lsName)));
+    d.oddeleni = WholeNumberOf(text(m_oddeleniName));
     d.dilec = text(m_dilecName);
     d.porost = text(m_porostName);
     d.label = text(m_oddeleniName) + text(m_dilecName) + text(m_porostName);
@@ -227,8 +214,8 @@ void TCreateForestModel::linkParcelGroup(Tgis_ForestUnit *unit, const TElement *
     Tgis_ParcelModel *parcels = m_parcelModel.get();
     if (!parcels || m_katastrName.isEmpty() || m_skupinaParcelName.isEmpty())
         return;
-    const int code = wholeNumberOf(source->GetPropertyStringByName(m_katastrName));
-    const int number = wholeNumberOf(source->GetPropertyStringByName(m_skupinaParcelName));
+    const int code = WholeNumberOf(source->GetPropertyStringByName(m_katastrName));
+    const int number = WholeNumberOf(source->GetPropertyStringByName(m_skupinaParcelName));
     if (code < 1 || number < 1)
         return;
     parcels->CreateKatastrCislo(code);

@@ -14,6 +14,8 @@
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/port/ui/Host.h"
 
+#include <cmath>
+
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TCreateModelFromLayer, TTool, "t_CreateModelFromLayer")
@@ -340,6 +342,17 @@ TStringListElement *TCreateModelFromLayer::GetGroupTransferModel(TEntity *lists,
         if (child && child->GetName().compare(value, Qt::CaseInsensitive) == 0)
             return ElementAs<TStringListElement>(child);
     return nullptr;
+}
+
+int TCreateModelFromLayer::WholeNumberOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (ok)
+        return n;
+    const double d = t.toDouble(&ok);
+    return ok && std::isfinite(d) && std::abs(d) < 2e9 ? int(d) : 0;
 }
 
 void ApplyTransferList(TElement *element, TStringListElement *list)

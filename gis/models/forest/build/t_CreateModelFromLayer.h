@@ -109,6 +109,9 @@ public:
     // the top of this file). The elements are shared, not moved.
     void CreateSimpleModel(TEntity *from, TEntity *to, bool noTransfer, TStringListElement *transfer,
                            bool noGroupTransfer, TEntity *groupTransfer);
+    // An attribute read as a whole number: its text, or a number with a
+    // fraction cut off; 0 when it is no number.
+    static int WholeNumberOf(const QString &text);
     // The child of `lists` named `value` (letter case aside) when it is a
     // transfer list; none otherwise.
     static TStringListElement *GetGroupTransferModel(TEntity *lists, const QString &value);

@@ -5,6 +5,7 @@
 #include "gis/models/forest/t_ForestModelSelector.h"
 #include "gis/models/forest/t_ForestParcelChecks.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
+#include "gis/models/parcels/e_ParcelaCastProps.h"
 #include "gis/models/parcels/t_ParcelModelSelector.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/startup/CoreRegistration.h"
@@ -65,6 +66,18 @@ void walkForestModel(Tgis_ForestModel &model)
 void walkParcelModel(Tgis_ParcelModel &model, const std::vector<TElement *> &all)
 {
     model.SetUpdateAll(true);
+    model.SetSort(true);
+    for (const char *designation : {"1/0", "57/3\\0", "x\\1", "/"}) {
+        model.SetActualKatastr(ElementAs<Tgis_Katastr>(model.GetCount() > 0 ? model.Get(0) : nullptr));
+        model.SetParcela_CisloPodlomeni(QLatin1String(designation));
+        model.SetParCastPK_CisloPodlomeni(QStringLiteral("12/0"));
+    }
+    for (TElement *e : all)
+        if (auto *part = ElementAs<Tgis_ParcelaCast>(e)) {
+            (void)part->GetSameMajitel();
+            if (Tgis_Parcela *parcel = part->Parcela())
+                (void)parcel->GetSameOLH();
+        }
     TParcelModelSelector selector;
     selector.SetParcelModel(&model);
     for (bool byParcels : {false, true}) {
@@ -122,7 +135,8 @@ int FuzzForestModelFile(const std::uint8_t *data, std::size_t size)
                 held.insert(child);
     std::vector<WeakRef<TElement>> refs(all.begin(), all.end());
     for (TElement *e : all)
-        if (ElementAs<Tgis_ForestUnit>(e) || ElementAs<Tgis_KatastralElement>(e))
+        if (ElementAs<Tgis_ForestUnit>(e) || ElementAs<Tgis_KatastralElement>(e) || ElementAs<Tgis_Majitel>(e) ||
+            ElementAs<Tgis_Person>(e) || ElementAs<TGis_OLH>(e) || ElementAs<Tgis_ParcelaCast_Props>(e))
             readEveryValue(e);
     for (TElement *e : all) {
         if (auto *forest = ElementAs<Tgis_ForestModel>(e))

@@ -1,13 +1,16 @@
 // Replays the seeds of the forest model files' fuzz target and fixed
 // mutations of them under the sanitizers. The seeds are files our writer
 // writes: a forest model with surveyors and parcel links beside its parcel
-// model, and a forest model alone with areas on every level; the same files
-// are also written afresh here and run, so a change of the writer is met.
+// model with the chain of ownership, forest managers and a part snapshot
+// (and the same project from before owners were saved), and a forest
+// model alone with areas on every level; the same files are also written
+// afresh here and run, so a change of the writer is met.
 
 #include "ForestTestSupport.h"
 #include "fuzz_ForestModel.h"
 
 #include "gis/models/forest/e_ForestUnits.h"
+#include "gis/models/parcels/e_ParcelaCastProps.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/testing/Fuzzing.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
@@ -52,6 +55,36 @@ void writeLinkedProject(const QString &file)
     p4->SetNextParcela(parcel);
     g1->SetSkupinaParcel(p4);
     g2->SetSkupinaParcel(p7);
+    // The chain of ownership, a forest manager and a part snapshot on a
+    // map point.
+    auto *owners = new Tgis_Majitele;
+    auto *managers = new TGis_OLHs;
+    auto *people = new Tgis_People;
+    data.AddElement(owners);
+    data.AddElement(managers);
+    data.AddElement(people);
+    auto *person = new Tgis_Person;
+    person->SetaID(QStringLiteral("OS1"));
+    person->SetOPSUB_TYPE(QStringLiteral("BSM"));
+    person->SetID_JE_1_PARTNER_BSM(QStringLiteral("OS1"));
+    people->AddElement(person);
+    auto *share = new Tgis_Vlastnictvi;
+    share->SetAutoName(true);
+    person->AddElement(share);
+    auto *deed = new tgis_Tel;
+    share->AddElement(deed);
+    Tgis_Majitel *owner = owners->CreateMajitelCislo(QStringLiteral("105"));
+    deed->AddElement(owner);
+    parcel->SetMajitel(owner);
+    parcel->SetOLH(managers->CreateOLH_ID(QStringLiteral("L7")));
+    Tgis_ParcelaCast *second = parcel->CreateParCast();
+    second->SetPKCIS(12);
+    second->SetSkupinaParcel(p7);
+    auto *point = new TPropertyGeometryElement;
+    auto *snapshot = new Tgis_ParcelaCast_Props;
+    snapshot->Assign(second);
+    point->SetProperties(snapshot);
+    data.AddElement(point);
     SaveModelFile(&data, file);
 }
 

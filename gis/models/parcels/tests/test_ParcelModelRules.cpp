@@ -1,0 +1,381 @@
+// The cadastral model's own rules: designations read and written, the kind
+// of a parcel number both ways, sorting, a part moved between parcel
+// groups, part look-ups, groups by comment, and owners and forest managers
+// at each level.
+
+#include "ParcelsTestSupport.h"
+
+using namespace pluvo;
+using namespace pluvo::test;
+
+class ParcelModelRules : public ParcelTest {};
+
+TEST_F(ParcelModelRules, DesignationTextsOfPartsAndTheCursor)
+{
+    Tgis_ParcelModel model;
+    Tgis_Katastr *area = model.CreateKatastrCislo(600001);
+    const struct {
+        int parcis, parpod, parts;
+        const char *parName, *abs, *ditto, *cursor, *partName;
+    } cases[] = {
+        {57, 0, 1, "57", "57", "57", "57/0", "57"},
+        {57, 3, 1, "57/3", "57/3", "../3", "57/3", "57/3"},
+        {-57, 0, 1, "-57", "57", "57", "-57/0", "-57"},
+        {-12, 4, 2, "-12/4", "12/4", "../4", "-12/4", "-12/4.2"},
+    };
+    for (const auto &c : cases) {
+        Tgis_Parcela *parcel = area->CreateParcelaCislo(c.parcis, c.parpod, 0, nullptr);
+        Tgis_ParcelaCast *part = nullptr;
+        for (int i = 0; i < c.parts; ++i)
+            part = parcel->CreateParCast();
+        model.SetActualParcela(parcel);
+        EXPECT_EQ(part->ParName(), QLatin1String(c.parName));
+        EXPECT_EQ(part->ParNameAbs(), QLatin1String(c.abs));
+        EXPECT_EQ(part->ParNameAbsDTTO(), QLatin1String(c.ditto));
+        EXPECT_EQ(model.Parcela_CisloPodlomeni(), QLatin1String(c.cursor));
+        EXPECT_EQ(part->GetName(), QLatin1String(c.partName));
+        EXPECT_EQ(part->PARCAST(), c.parts);
+    }
+    // The PK number of a part, written as a text.
+    Tgis_ParcelaCast *part = area->GetParcelaCislo(57, 3, 0)->FirstPart();
+    const struct {
+        const char *written, *name, *ditto;
+        int pkcis, pkpod;
+    } pk[] = {{"120/5", "120/5", "../5", 120, 5}, {"88", "88", "88", 88, 0}, {"x/2", "0/2", "../2", 0, 2}};
+    for (const auto &c : pk) {
+        part->SetPropertyStringByName(QStringLiteral("PKName"), QLatin1String(c.written));
+        EXPECT_EQ(part->PKCIS(), c.pkcis) << c.written;
+        EXPECT_EQ(part->PKPOD(), c.pkpod) << c.written;
+        EXPECT_EQ(part->PKName(), QLatin1String(c.name));
+        EXPECT_EQ(part->PKNameDtto(), QLatin1String(c.ditto));
+    }
+    // A part's name given names its parcel; a loose part reads "?".
+    part->SetName(QStringLiteral(" 58/1.2 "));
+    EXPECT_EQ(part->Parcela()->GetName(), QStringLiteral("58/1"));
+    Tgis_ParcelaCast loose;
+    EXPECT_EQ(loose.GetName(), QStringLiteral("?"));
+    EXPECT_EQ(loose.ParNameAbsDTTO(), QStringLiteral("?"));
+    model.SetActualParcela(nullptr);
+    EXPECT_EQ(model.Parcela_CisloPodlomeni(), QString());
+}
+
+TEST_F(ParcelModelRules, ParcelDesignationWrittenToTheCursor)
+{
+    Tgis_ParcelModel model;
+    Tgis_Katastr *area = model.CreateKatastrCislo(5);
+    Tgis_SkupinaParcel *group = area->CreateSkupinaParcelCislo(2);
+    Tgis_Parcela *p123 = addParcel(area, group, 123, 0);
+    p123->SetKATUZE_KOD_PUV(456);
+    Tgis_Parcela *p1234 = addParcel(area, group, 123, 4);
+    Tgis_Parcela *zero = addParcel(area, nullptr, 0, 0);
+    const struct {
+        const char *text;
+        Tgis_Parcela *found;
+        Tgis_SkupinaParcel *group;
+    } cases[] = {
+        {"123/4", p1234, group},     {"123/0\\456", p123, group}, {"123/0\\457", nullptr, nullptr},
+        {"123", p123, group},        {"/", zero, nullptr},        {"123/x\\456", p123, group},
+        // No whole parcel number: nothing is found, not parcel 0.
+        {"123\\456", nullptr, group}, {"abc/4", nullptr, group},
+    };
+    for (const auto &c : cases) {
+        model.SetActualKatastr(area);
+        model.SetActualSkupinaParcel(group);
+        model.SetPropertyStringByName(QStringLiteral("Parcela_CisloPodlomeni"), QLatin1String(c.text));
+        EXPECT_EQ(model.ActualParcela(), c.found) << c.text;
+        EXPECT_EQ(model.ActualSkupinaParcel(), c.group) << c.text;
+    }
+    // With AutoCreate a new parcel is made, but never for a number that is
+    // no number.
+    model.SetAutoCreate(true);
+    const int before = area->Parcely()->GetCount();
+    model.SetPropertyStringByName(QStringLiteral("Parcela_CisloPodlomeni"), QStringLiteral("123\\456"));
+    EXPECT_EQ(model.ActualParcela(), nullptr);
+    EXPECT_EQ(area->Parcely()->GetCount(), before);
+    model.SetPropertyStringByName(QStringLiteral("Parcela_CisloPodlomeni"), QStringLiteral("77/1\\9"));
+    ASSERT_NE(model.ActualParcela(), nullptr);
+    EXPECT_EQ(model.ActualParcela()->KATUZE_KOD_PUV(), 9);
+    EXPECT_EQ(area->Parcely()->GetCount(), before + 1);
+    // Any former area: stored as none, found again with any.
+    Tgis_Parcela *made = model.CreateParcelaCislo(90, 0, -1);
+    EXPECT_EQ(made->KATUZE_KOD_PUV(), 0);
+    model.SetActualParcela(nullptr);
+    EXPECT_EQ(model.GetParcelaCislo(90, 0, -1), made);
+    EXPECT_EQ(group->GetParcelaCislo(123, 0, -1), nullptr) << "a group matches the former area exactly";
+    EXPECT_EQ(group->GetParcelaCislo(123, 0, 456), p123);
+}
+
+TEST_F(ParcelModelRules, KindOfParcelNumberBothWays)
+{
+    // Parcel: the sign of the number and PK.
+    const struct {
+        int parcis;
+        bool pk;
+        int code;
+    } parcels[] = {{-5, false, 1}, {5, false, 2}, {0, false, 2}, {-5, true, 4}, {5, true, 5}};
+    for (const auto &c : parcels) {
+        Tgis_Parcela parcel;
+        parcel.SetCislo(c.parcis);
+        parcel.SetPK(c.pk);
+        EXPECT_EQ(parcel.PAR_SKU_KN(), c.code) << c.parcis << c.pk;
+    }
+    const struct {
+        int written;
+        int parcis;
+        bool pk;
+    } writes[] = {{1, -5, false}, {2, 5, false}, {3, 5, true}, {4, -5, true}, {5, 5, true}, {6, -5, true}, {7, 5, true}};
+    for (const auto &c : writes) {
+        Tgis_Parcela parcel;
+        parcel.SetCislo(-5);
+        parcel.SetPK(true);
+        parcel.SetPropertyStringByName(QStringLiteral("PAR_SKU_KN"), QString::number(c.written));
+        EXPECT_EQ(parcel.PARCIS(), c.parcis) << c.written;
+        EXPECT_EQ(parcel.PK(), c.pk) << c.written;
+    }
+    // Part: NEP first, then GP, then a PK number.
+    const struct {
+        bool nep, gp;
+        int pkcis, parcis, code;
+    } parts[] = {{true, true, 9, -1, 3}, {false, true, 9, -1, 6}, {false, true, 0, 1, 7}, {false, false, 9, -1, 4},
+                 {false, false, 9, 1, 5}, {false, false, 0, -1, 1}, {false, false, 0, 1, 2}};
+    for (const auto &c : parts) {
+        Tgis_Parcela parcel;
+        parcel.SetCislo(c.parcis);
+        Tgis_ParcelaCast *part = parcel.CreateParCast();
+        part->SetNEP(c.nep);
+        part->SetGP(c.gp);
+        part->SetPKCIS(c.pkcis);
+        EXPECT_EQ(part->PAR_SKU_KN(), c.code) << c.nep << c.gp << c.pkcis << c.parcis;
+    }
+    // Code 3 sets NEP and makes the parcel a positive PK parcel; NEP stays.
+    Tgis_Parcela parcel;
+    parcel.SetCislo(-8);
+    Tgis_ParcelaCast *part = parcel.CreateParCast();
+    part->SetGP(true);
+    part->SetPropertyStringByName(QStringLiteral("PAR_SKU_KN"), QStringLiteral("3"));
+    EXPECT_TRUE(part->NEP());
+    EXPECT_FALSE(part->GP());
+    EXPECT_EQ(parcel.PARCIS(), 8);
+    EXPECT_TRUE(parcel.PK());
+    EXPECT_EQ(part->PAR_SKU_KN(), 3);
+    part->SetPAR_SKU_KN(2);
+    EXPECT_TRUE(part->NEP()) << "no code clears NEP";
+    // PK of a part is its PK number, whatever the parcel's flag.
+    part->SetPKCIS(4);
+    parcel.SetPK(false);
+    EXPECT_TRUE(part->PK());
+    EXPECT_EQ(part->GetPropertyStringByName(QStringLiteral("PK_Text")), QStringLiteral("ANO"));
+    Tgis_ParcelaCast loose;
+    EXPECT_EQ(loose.PAR_SKU_KN(), 2);
+}
+
+TEST_F(ParcelModelRules, SortPutsBuildingParcelsFirst)
+{
+    Tgis_ParcelModel model;
+    Tgis_Katastr *second = model.CreateKatastrCislo(700);
+    Tgis_Katastr *first = model.CreateKatastrCislo(20);
+    Tgis_SkupinaParcel *g9 = first->CreateSkupinaParcelCislo(9);
+    Tgis_SkupinaParcel *g0 = first->CreateSkupinaParcelCislo(0);
+    for (const auto &[parcis, parpod] : {std::pair{2, 0}, {-5, 0}, {1, 3}, {-10, 0}, {1, 1}})
+        addParcel(first, g9, parcis, parpod);
+    auto *loose = new Tgis_Parcela;
+    loose->SetCislo(3);
+    g0->SetNextParCast(loose->CreateParCast());
+    auto *other = new Tgis_Parcela;
+    other->SetCislo(-1);
+    g0->SetNextParCast(other->CreateParCast());
+    model.SetPropertyStringByName(QStringLiteral("Sort"), QStringLiteral("0"));
+    auto names = [](const TEntity *e) {
+        QStringList out;
+        for (TElement *c : e->Children())
+            out << c->GetName();
+        return out.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(names(&model), QStringLiteral("20 700"));
+    EXPECT_EQ(names(first->Parcely()), QStringLiteral("-10 -5 1/1 1/3 2"));
+    EXPECT_EQ(names(g9->Parcely()), QStringLiteral("-10 -5 1/1 1/3 2"));
+    EXPECT_EQ(names(first->SkupinyParcel()), QStringLiteral("0 9"));
+    EXPECT_EQ(names(g0->ParCasti()), QStringLiteral("-1 3"));
+    EXPECT_EQ(second->Parcely(), nullptr) << "missing collections are passed by";
+    delete loose;
+    delete other;
+}
+
+TEST_F(ParcelModelRules, PartMovedBetweenGroupsAndReunited)
+{
+    Tgis_ParcelModel model;
+    Tgis_Katastr *area = model.CreateKatastrCislo(1);
+    Tgis_SkupinaParcel *a = area->CreateSkupinaParcelCislo(1);
+    Tgis_SkupinaParcel *b = area->CreateSkupinaParcelCislo(2);
+    Tgis_Parcela *single = addParcel(area, a, 10);
+    Tgis_ParcelaCast *only = single->CreateParCast();
+    only->SetSkupinaParcel(b);
+    EXPECT_EQ(single->SkupinaParcel(), b) << "a one-part parcel moves whole";
+    EXPECT_TRUE(b->NoParcast());
+    EXPECT_TRUE(a->NoParcela());
+
+    Tgis_Parcela *parcel = addParcel(area, a, 20);
+    Tgis_ParcelaCast *first = parcel->CreateParCast();
+    Tgis_ParcelaCast *second = parcel->CreateParCast();
+    EXPECT_EQ(first->SkupinaParcel(), a);
+    first->SetSkupinaParcel(b);
+    EXPECT_EQ(parcel->SkupinaParcel(), nullptr) << "split parcels leave their group";
+    EXPECT_EQ(first->SkupinaParcel(), b);
+    EXPECT_EQ(second->SkupinaParcel(), a) << "the other part stays in the parcel's group one by one";
+    EXPECT_EQ(first->SKUPAR_CIS(), 2);
+    EXPECT_EQ(second->SKUPAR_CIS(), 1);
+    EXPECT_EQ(parcel->SKUPAR_CIS(), -1);
+    second->SetSkupinaParcel(b);
+    EXPECT_EQ(parcel->SkupinaParcel(), b) << "all parts in one group: the parcel is whole there";
+    EXPECT_TRUE(a->NoParcast());
+    EXPECT_TRUE(b->NoParcast());
+    EXPECT_EQ(first->PCSkupinaParcel(), nullptr);
+    EXPECT_EQ(b->Parcely()->GetCount(), 2);
+    // A part moved to another parcel.
+    first->SetParcela(single);
+    EXPECT_EQ(parcel->PartCount(), 1);
+    EXPECT_EQ(single->PartCount(), 2);
+    EXPECT_EQ(first->GetName(), QStringLiteral("10.2"));
+}
+
+TEST_F(ParcelModelRules, PartLookUpsAndGroupsByComment)
+{
+    Tgis_Parcela parcel;
+    const struct {
+        int pkcis, pkpod, dil;
+        bool gp;
+    } parts[] = {{5, 1, 1, false}, {5, 1, 2, true}, {5, 1, 3, false}, {6, 0, 1, false}};
+    std::vector<Tgis_ParcelaCast *> made;
+    for (const auto &p : parts) {
+        Tgis_ParcelaCast *c = parcel.CreateParCast();
+        c->SetPKCIS(p.pkcis);
+        c->SetPKPOD(p.pkpod);
+        c->SetPK_Dil(p.dil);
+        c->SetGP(p.gp);
+        made.push_back(c);
+    }
+    EXPECT_EQ(parcel.GetParcastPKCislo(5, 1, true, false), made[0]);
+    EXPECT_EQ(parcel.GetParcastPKCislo(5, 1, true, true), made[1]);
+    EXPECT_EQ(parcel.GetNextParcastPKCislo(made[0], 5, 1, false, true), made[2]);
+    EXPECT_EQ(parcel.GetNextParcastPKCislo(made[2], 5, 1, false, false), nullptr);
+    EXPECT_EQ(parcel.GetNextParcastDil(made[3], 1, false, false), nullptr) << "after the last child";
+    Tgis_ParcelaCast stranger;
+    EXPECT_EQ(parcel.GetNextParcastDil(&stranger, 1, false, false), made[0]) << "from the first for a stranger";
+    EXPECT_EQ(parcel.GetParcastPKCisloDil(5, 1, 3, false, false), made[2]);
+    EXPECT_EQ(parcel.CreateParcastPKCislo(6, 0), made[3]);
+    EXPECT_EQ(parcel.CreateParcastDil(2), made[1]) << "GP is not compared";
+    Tgis_ParcelaCast *fresh = parcel.CreateParcastPKCisloDil(5, 1, 9);
+    EXPECT_EQ(fresh->PK_Dil(), 9);
+    EXPECT_EQ(parcel.PartCount(), 5);
+    made[1]->SetGeometry(squareArea(0, 0, 10, 10));
+    EXPECT_EQ(parcel.GetParCastByXY(5, 5), made[1]);
+    EXPECT_EQ(parcel.GetParCastByXY(15, 5), nullptr);
+
+    // The cursor's part look-ups.
+    Tgis_ParcelModel model;
+    Tgis_Katastr *area = model.CreateKatastrCislo(3);
+    Tgis_Parcela *p = model.CreateParcelaCislo(40, 0, 0);
+    Tgis_ParcelaCast *c = model.CreateParCastPKCislo(7, 2);
+    EXPECT_EQ(p->FirstPart(), c);
+    model.SetActualParCast(nullptr);
+    model.SetPropertyStringByName(QStringLiteral("ParCastPK_CisloPodlomeni"), QStringLiteral("7/2"));
+    EXPECT_EQ(model.ActualParCast(), c);
+    EXPECT_EQ(model.ParCastPK_CisloPodlomeni(), QStringLiteral("7/2"));
+    model.SetPropertyStringByName(QStringLiteral("ParCastPK_CisloPodlomeni"), QStringLiteral("7"));
+    EXPECT_EQ(model.ActualParCast(), nullptr);
+
+    // Groups by comment: "0" and empty mean group 0; new ones numbered by
+    // their place.
+    EXPECT_EQ(area->GetSkupinaParcelComment(QString()), nullptr);
+    Tgis_SkupinaParcel *zero = model.CreateSkupinaParcelComment(QStringLiteral("0"));
+    EXPECT_EQ(zero->Cislo(), 0);
+    EXPECT_EQ(model.CreateSkupinaParcelComment(QString()), zero);
+    Tgis_SkupinaParcel *north = model.CreateSkupinaParcelComment(QStringLiteral("Sever"));
+    EXPECT_EQ(north->Cislo(), 2);
+    EXPECT_EQ(north->Comment(), QStringLiteral("Sever"));
+    model.SetPropertyStringByName(QStringLiteral("SkupinaParcel_Comment"), QStringLiteral("SEVER"));
+    EXPECT_EQ(model.ActualSkupinaParcel(), north);
+    EXPECT_EQ(model.SkupinaParcel_Comment(), QStringLiteral("Sever"));
+    model.SetPropertyStringByName(QStringLiteral("SkupinaParcel_Comment"), QStringLiteral("Jih"));
+    EXPECT_EQ(model.ActualSkupinaParcel(), nullptr) << "looked up, never created";
+    EXPECT_EQ(area->SkupinyParcel()->GetCount(), 2);
+}
+
+TEST_F(ParcelModelRules, OwnersAndManagersAtEachLevel)
+{
+    Tgis_Majitele owners;
+    TGis_OLHs managers;
+    Tgis_Majitel *m1 = owners.CreateMajitelCislo(QStringLiteral("105"));
+    m1->SetJmeno(QStringLiteral("Obec"));
+    m1->SetPrijmeni(QStringLiteral("Lhota"));
+    m1->SetAdresa(QStringLiteral("Lhota 1"));
+    Tgis_Majitel *m2 = owners.CreateMajitelCislo(QStringLiteral("2"));
+    Tgis_Majitel *whole = owners.CreateMajitelCislo(QStringLiteral("9"));
+    TGis_OLH *olh = managers.CreateOLH_ID(QStringLiteral("L7"));
+    olh->SetOLH_PR_TIT(QStringLiteral("T"));
+
+    Tgis_ParcelModel model;
+    Tgis_Katastr *area = model.CreateKatastrCislo(1);
+    Tgis_SkupinaParcel *group = area->CreateSkupinaParcelCislo(1);
+    Tgis_Parcela *parcel = addParcel(area, group, 10);
+    Tgis_ParcelaCast *c1 = parcel->CreateParCast();
+    Tgis_ParcelaCast *c2 = parcel->CreateParCast();
+    Tgis_ParcelaCast *c3 = parcel->CreateParCast();
+
+    EXPECT_TRUE(parcel->GetSameMajitel()) << "no owner anywhere";
+    c2->SetMajitel(m1);
+    EXPECT_FALSE(parcel->GetSameMajitel()) << "a later part without an owner";
+    c3->SetMajitel(m1);
+    EXPECT_TRUE(parcel->GetSameMajitel()) << "parts before the first owned one are passed over";
+    EXPECT_EQ(parcel->GetMajitel(), nullptr) << "the first part's owner";
+    c3->SetMajitel(m2);
+    EXPECT_FALSE(parcel->GetSameMajitel());
+    EXPECT_FALSE(group->GetSameMajitel());
+    parcel->SetMajitel(m1);
+    EXPECT_TRUE(parcel->GetSameMajitel());
+    EXPECT_TRUE(group->GetSameMajitel());
+    EXPECT_EQ(m2->GetCount(), 0) << "the old record let the part go";
+    EXPECT_EQ(m1->GetCount(), 3);
+    EXPECT_EQ(group->GetPropertyStringByName(QStringLiteral("Vlastnik")), QStringLiteral("105"));
+    EXPECT_EQ(c1->MAJ_DRUH(), 1);
+    EXPECT_EQ(c1->MAJ_KOD(), QStringLiteral("05"));
+    EXPECT_EQ(c1->MAJ_Name(), QStringLiteral("Obec Lhota"));
+    EXPECT_EQ(c1->MAJ_Adresa(), QStringLiteral("Lhota 1"));
+
+    // A part assigned one by one to the group with another owner.
+    Tgis_Parcela *split = addParcel(area, nullptr, 11);
+    Tgis_ParcelaCast *s1 = split->CreateParCast();
+    split->CreateParCast();
+    group->SetNextParCast(s1);
+    s1->SetMajitel(m2);
+    EXPECT_FALSE(group->GetSameMajitel());
+    group->SetMajitel(m1);
+    EXPECT_TRUE(group->GetSameMajitel());
+    EXPECT_EQ(s1->GetMajitel(), m1);
+
+    // The cadastral area's owner stands for every part of it.
+    area->SetMajitel(whole);
+    EXPECT_EQ(c1->GetMajitel(), whole);
+    EXPECT_EQ(group->GetMajitel(), whole);
+    EXPECT_TRUE(c1->IsKUMajitel());
+    EXPECT_EQ(c1->Tgis_KatastralElement::GetMajitel(), m1) << "the part keeps its own record";
+    area->SetMajitel(nullptr);
+    EXPECT_EQ(whole->GetCount(), 0);
+
+    // Forest managers follow the same rules.
+    parcel->SetOLH(olh);
+    EXPECT_EQ(c3->OLH_ID(), QStringLiteral("L7"));
+    EXPECT_EQ(c1->GetPropertyStringByName(QStringLiteral("OLH_PR_TIT")), QStringLiteral("T"));
+    EXPECT_EQ(group->OLH_ID(), QString()) << "the group's first part is the one assigned to it";
+    EXPECT_TRUE(parcel->GetSameOLH());
+    c2->SetOLH(nullptr);
+    EXPECT_FALSE(parcel->GetSameOLH()) << "a later part without a manager";
+    EXPECT_FALSE(group->GetSameOLH());
+
+    // No owner: the defaults.
+    Tgis_ParcelaCast loose;
+    EXPECT_EQ(loose.Vlastnik(), QStringLiteral("0"));
+    EXPECT_EQ(loose.MAJ_KOD(), QStringLiteral("0"));
+    EXPECT_EQ(loose.MAJ_DRUH(), 0);
+    EXPECT_EQ(loose.OLH_ID(), QString());
+}

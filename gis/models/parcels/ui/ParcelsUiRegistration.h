@@ -1,0 +1,9 @@
+#pragma once
+
+// Registration of the parcel model's dialogs.
+
+namespace vorem::shell {
+
+void RegisterParcelsUiClasses();
+
+} // namespace vorem::shell
