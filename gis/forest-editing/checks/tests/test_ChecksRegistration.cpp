@@ -1,4 +1,8 @@
+#include "forest/codelists/Ciselnik.h"
+#include "forest/model/ForestModelModule.h"
+#include "forest/unit/ForestUnitModule.h"
 #include "gis/forest-editing/checks/ChecksRegistration.h"
+#include "gis/models/forest/ForestRegistration.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/RegistrationCheck.h"
@@ -34,5 +38,11 @@ TEST(ForestChecksRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitExchangeModule();
     InitEditingDialogsModule();
     InitGisParcelsModule();
+    // The plan-against-map check brings the plan's data model, its unit and
+    // the forest map model along.
+    InitCodeListsModule();
+    InitForestModelModule();
+    InitForestUnitModule();
+    InitGisForestModule();
     test::ExpectRegistrationStepComplete(&InitForestChecksModule);
 }
