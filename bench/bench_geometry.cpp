@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -263,6 +264,97 @@ void BM_WalkPlainVectors(benchmark::State &state)
         double(kAllVertices), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WalkPlainVectors)->Unit(benchmark::kMillisecond);
+
+// The other storage design, measured as a sketch: the coordinates of the
+// whole layer in one contiguous block, and each line a list of handles
+// (indexes) into it, so that lines may still share a vertex. Built and
+// walked beside the element layer in one run (BM_DesignRatio).
+struct BlockLayer {
+    std::vector<TDoubleCoord> coords;
+    std::vector<std::vector<std::uint32_t>> lines;
+};
+
+BlockLayer buildBlockLayer()
+{
+    BlockLayer layer;
+    layer.coords.reserve(size_t(kAllVertices));
+    layer.lines.resize(kLines);
+    for (int i = 0; i < kLines; ++i) {
+        std::vector<std::uint32_t> &handles = layer.lines[size_t(i)];
+        handles.reserve(kVertices);
+        for (int v = 0; v < kVertices; ++v) {
+            const QPointF p = pointOf(i, v);
+            handles.push_back(std::uint32_t(layer.coords.size()));
+            layer.coords.push_back({p.x(), p.y()});
+        }
+    }
+    return layer;
+}
+
+double walkBlockLayer(const BlockLayer &layer)
+{
+    double sum = 0;
+    const TDoubleCoord *c = layer.coords.data();
+    for (const std::vector<std::uint32_t> &line : layer.lines) {
+        double length = 0, area = 0;
+        for (size_t i = 1; i < line.size(); ++i) {
+            const TDoubleCoord &a = c[line[i - 1]], &b = c[line[i]];
+            length += GetPointDistance(a.X, a.Y, b.X, b.Y);
+            area += (b.X - a.X) * (b.Y + a.Y);
+        }
+        if (!line.empty()) {
+            const TDoubleCoord &f = c[line.front()], &l = c[line.back()];
+            area += (f.X - l.X) * (l.Y + f.Y);
+        }
+        sum += length + area * 0.5;
+    }
+    return sum;
+}
+
+// The element layer built vertex by vertex (AddXY), in runs (AddXYs), and
+// the block sketch; each walked; in one run, alternating.
+void BM_DesignRatio(benchmark::State &state)
+{
+    registerOnce();
+    double byVertex = 0, inRuns = 0, block = 0, walkElements = 0, walkBlock = 0;
+    std::vector<double> xy(2 * kVertices);
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        std::unique_ptr<TRectEntity> one(buildLayer());
+        byVertex += seconds(t);
+        one.reset();
+        t = std::chrono::steady_clock::now();
+        auto layer = std::make_unique<TRectEntity>();
+        for (int i = 0; i < kLines; ++i) {
+            auto *line = new TPolyLineElement;
+            for (int v = 0; v < kVertices; ++v) {
+                const QPointF p = pointOf(i, v);
+                xy[size_t(2 * v)] = p.x();
+                xy[size_t(2 * v + 1)] = p.y();
+            }
+            line->AddXYs(xy.data(), kVertices);
+            line->RecalculateRect();
+            layer->AddAndUpdateRect(line);
+        }
+        inRuns += seconds(t);
+        t = std::chrono::steady_clock::now();
+        const BlockLayer blocks = buildBlockLayer();
+        block += seconds(t);
+        t = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(walkLayer(*layer));
+        walkElements += seconds(t);
+        t = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(walkBlockLayer(blocks));
+        walkBlock += seconds(t);
+    }
+    const double n = double(state.iterations());
+    state.counters["build_by_vertex_ms"] = byVertex / n * 1e3;
+    state.counters["build_in_runs_ms"] = inRuns / n * 1e3;
+    state.counters["build_block_ms"] = block / n * 1e3;
+    state.counters["walk_elements_ms"] = walkElements / n * 1e3;
+    state.counters["walk_block_ms"] = walkBlock / n * 1e3;
+}
+BENCHMARK(BM_DesignRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Both walks (and GEOS on the same lines) in one run, alternating, so that
 // the machine's state is the same for each: the ratios are the result.

@@ -86,6 +86,28 @@ void T2DCoordinate::operator delete(void *p, std::size_t size)
         ::operator delete(p);
 }
 
+void T2DCoordinate::MakeRun(const double *xy, int count, T2DCoordinate **out)
+{
+    if (count <= 0)
+        return;
+    if (kVerticesPooled) {
+        VertexPool::AllocateRun(reinterpret_cast<void **>(out), count);
+        for (int i = 0; i < count; ++i)
+            out[i] = ::new (static_cast<void *>(out[i])) T2DCoordinate(Corner{}, xy[2 * i], xy[2 * i + 1]);
+    } else {
+        int made = 0;
+        try {
+            for (; made < count; ++made)
+                out[made] = new T2DCoordinate(Corner{}, xy[2 * made], xy[2 * made + 1]);
+        } catch (...) {
+            while (made > 0)
+                delete out[--made];
+            throw;
+        }
+    }
+    VertexGeneration::Bump();
+}
+
 namespace {
 
 void writeRawDouble(TValueWriter &writer, double value)
