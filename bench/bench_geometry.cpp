@@ -3,7 +3,10 @@
 // every line) and freed; the walk is measured beside the same loop over a
 // plain std::vector<QPointF> per line and beside GEOS on the same lines, and
 // the ratios are printed. Memory: every allocation of the process is
-// counted, so the bytes and heap blocks a vertex costs are reported.
+// counted, so the bytes and heap blocks a vertex costs are reported. The
+// storage of vertex elements is set beside a sketch of the other design
+// (coordinates in one block, lines of handles into it): built and walked
+// (BM_DesignRatio).
 
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
@@ -22,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -311,19 +315,27 @@ double walkBlockLayer(const BlockLayer &layer)
     return sum;
 }
 
+// The CPU time of this thread: the machine's other work does not count.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // The element layer built vertex by vertex (AddXY), in runs (AddXYs), and
-// the block sketch; each walked; in one run, alternating.
+// the block sketch; each walked; in one run, alternating, in CPU time.
 void BM_DesignRatio(benchmark::State &state)
 {
     registerOnce();
     double byVertex = 0, inRuns = 0, block = 0, walkElements = 0, walkBlock = 0;
     std::vector<double> xy(2 * kVertices);
     for (auto _ : state) {
-        auto t = std::chrono::steady_clock::now();
+        double t = threadSeconds();
         std::unique_ptr<TRectEntity> one(buildLayer());
-        byVertex += seconds(t);
+        byVertex += threadSeconds() - t;
         one.reset();
-        t = std::chrono::steady_clock::now();
+        t = threadSeconds();
         auto layer = std::make_unique<TRectEntity>();
         for (int i = 0; i < kLines; ++i) {
             auto *line = new TPolyLineElement;
@@ -336,16 +348,16 @@ void BM_DesignRatio(benchmark::State &state)
             line->RecalculateRect();
             layer->AddAndUpdateRect(line);
         }
-        inRuns += seconds(t);
-        t = std::chrono::steady_clock::now();
+        inRuns += threadSeconds() - t;
+        t = threadSeconds();
         const BlockLayer blocks = buildBlockLayer();
-        block += seconds(t);
-        t = std::chrono::steady_clock::now();
+        block += threadSeconds() - t;
+        t = threadSeconds();
         benchmark::DoNotOptimize(walkLayer(*layer));
-        walkElements += seconds(t);
-        t = std::chrono::steady_clock::now();
+        walkElements += threadSeconds() - t;
+        t = threadSeconds();
         benchmark::DoNotOptimize(walkBlockLayer(blocks));
-        walkBlock += seconds(t);
+        walkBlock += threadSeconds() - t;
     }
     const double n = double(state.iterations());
     state.counters["build_by_vertex_ms"] = byVertex / n * 1e3;

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -136,7 +137,14 @@ VpRegion *vpMapRegion()
 #ifdef MADV_HUGEPAGE
     madvise(reinterpret_cast<void *>(aligned), vpRegionSize, MADV_HUGEPAGE);
 #endif
-    return new VpRegion{reinterpret_cast<char *>(aligned), 0, 0};
+    // The record of a region is kept with the mapped memory, apart from
+    // the heap blocks of elements.
+    void *record = std::malloc(sizeof(VpRegion));
+    if (!record) {
+        munmap(reinterpret_cast<void *>(aligned), vpRegionSize);
+        throw std::bad_alloc();
+    }
+    return new (record) VpRegion{reinterpret_cast<char *>(aligned), 0, 0};
 }
 
 // A slab to put vertices in: an empty one kept from before, else a fresh
@@ -183,7 +191,8 @@ void vpMaybeFreeRegion(VpState &p, VpRegion *r)
     r->carved = r->empty = 0;
     if (p.freeRegions.size() >= vpMaxFreeRegions) {
         munmap(r->base, vpRegionSize);
-        delete r;
+        r->~VpRegion();
+        std::free(r);
         return;
     }
     vpOfferBack(r);
