@@ -6,6 +6,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace pluvo {
@@ -91,14 +92,29 @@ void T2DCoordinate::MakeRun(const double *xy, int count, T2DCoordinate **out)
     if (count <= 0)
         return;
     if (kVerticesPooled) {
-        VertexPool::AllocateRun(reinterpret_cast<void **>(out), count);
-        for (int i = 0; i < count; ++i)
-            out[i] = ::new (static_cast<void *>(out[i])) T2DCoordinate(Corner{}, xy[2 * i], xy[2 * i + 1]);
+        constexpr int kChunk = 256;
+        void *taken[kChunk];
+        int done = 0;
+        try {
+            while (done < count) {
+                const int n = std::min(kChunk, count - done);
+                VertexPool::AllocateRun(taken, n);
+                for (int i = 0; i < n; ++i) {
+                    const int k = done + i;
+                    out[k] = ::new (taken[i]) T2DCoordinate(InRun{}, xy[2 * k], xy[2 * k + 1]);
+                }
+                done += n;
+            }
+        } catch (...) {
+            while (done > 0)
+                delete out[--done];
+            throw;
+        }
     } else {
         int made = 0;
         try {
             for (; made < count; ++made)
-                out[made] = new T2DCoordinate(Corner{}, xy[2 * made], xy[2 * made + 1]);
+                out[made] = new T2DCoordinate(InRun{}, xy[2 * made], xy[2 * made + 1]);
         } catch (...) {
             while (made > 0)
                 delete out[--made];

@@ -148,7 +148,10 @@ private:
     friend class TRectangle;
     struct Corner {};
     explicit T2DCoordinate(Corner) {}
-    T2DCoordinate(Corner, double x, double y) : m_x(x), m_y(y) {}
+    // A vertex of a run (MakeRun), which bumps VertexGeneration once for
+    // all of its vertices.
+    struct InRun {};
+    T2DCoordinate(InRun, double x, double y) : m_x(x), m_y(y) {}
     void cornerX(double v) { m_x = v; }
     void cornerY(double v) { m_y = v; }
     void cornerXY(double x, double y)

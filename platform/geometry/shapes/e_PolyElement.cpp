@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 #include <memory>
 #include <stdexcept>
 
@@ -280,7 +279,6 @@ void TPolyElement::AddXYs(const double *xy, int count)
     for (int done = 0; done < count;) {
         const int n = std::min(kRun, count - done);
         T2DCoordinate::MakeRun(xy + 2 * std::ptrdiff_t(done), n, made);
-        static_assert(std::is_convertible_v<T2DCoordinate *, TElement *>);
         TElement *elements[kRun];
         for (int i = 0; i < n; ++i)
             elements[i] = made[i];
