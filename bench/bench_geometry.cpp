@@ -3,7 +3,10 @@
 // every line) and freed; the walk is measured beside the same loop over a
 // plain std::vector<QPointF> per line and beside GEOS on the same lines, and
 // the ratios are printed. Memory: every allocation of the process is
-// counted, so the bytes and heap blocks a vertex costs are reported.
+// counted, so the bytes and heap blocks a vertex costs are reported. The
+// storage of vertex elements is set beside a sketch of the other design
+// (coordinates in one block, lines of handles into it): built and walked
+// (BM_DesignRatio).
 
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
@@ -20,7 +23,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -263,6 +268,105 @@ void BM_WalkPlainVectors(benchmark::State &state)
         double(kAllVertices), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WalkPlainVectors)->Unit(benchmark::kMillisecond);
+
+// The other storage design, measured as a sketch: the coordinates of the
+// whole layer in one contiguous block, and each line a list of handles
+// (indexes) into it, so that lines may still share a vertex. Built and
+// walked beside the element layer in one run (BM_DesignRatio).
+struct BlockLayer {
+    std::vector<TDoubleCoord> coords;
+    std::vector<std::vector<std::uint32_t>> lines;
+};
+
+BlockLayer buildBlockLayer()
+{
+    BlockLayer layer;
+    layer.coords.reserve(size_t(kAllVertices));
+    layer.lines.resize(kLines);
+    for (int i = 0; i < kLines; ++i) {
+        std::vector<std::uint32_t> &handles = layer.lines[size_t(i)];
+        handles.reserve(kVertices);
+        for (int v = 0; v < kVertices; ++v) {
+            const QPointF p = pointOf(i, v);
+            handles.push_back(std::uint32_t(layer.coords.size()));
+            layer.coords.push_back({p.x(), p.y()});
+        }
+    }
+    return layer;
+}
+
+double walkBlockLayer(const BlockLayer &layer)
+{
+    double sum = 0;
+    const TDoubleCoord *c = layer.coords.data();
+    for (const std::vector<std::uint32_t> &line : layer.lines) {
+        double length = 0, area = 0;
+        for (size_t i = 1; i < line.size(); ++i) {
+            const TDoubleCoord &a = c[line[i - 1]], &b = c[line[i]];
+            length += GetPointDistance(a.X, a.Y, b.X, b.Y);
+            area += (b.X - a.X) * (b.Y + a.Y);
+        }
+        if (!line.empty()) {
+            const TDoubleCoord &f = c[line.front()], &l = c[line.back()];
+            area += (f.X - l.X) * (l.Y + f.Y);
+        }
+        sum += length + area * 0.5;
+    }
+    return sum;
+}
+
+// The CPU time of this thread: the machine's other work does not count.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The element layer built vertex by vertex (AddXY), in runs (AddXYs), and
+// the block sketch; each walked; in one run, alternating, in CPU time.
+void BM_DesignRatio(benchmark::State &state)
+{
+    registerOnce();
+    double byVertex = 0, inRuns = 0, block = 0, walkElements = 0, walkBlock = 0;
+    std::vector<double> xy(2 * kVertices);
+    for (auto _ : state) {
+        double t = threadSeconds();
+        std::unique_ptr<TRectEntity> one(buildLayer());
+        byVertex += threadSeconds() - t;
+        one.reset();
+        t = threadSeconds();
+        auto layer = std::make_unique<TRectEntity>();
+        for (int i = 0; i < kLines; ++i) {
+            auto *line = new TPolyLineElement;
+            for (int v = 0; v < kVertices; ++v) {
+                const QPointF p = pointOf(i, v);
+                xy[size_t(2 * v)] = p.x();
+                xy[size_t(2 * v + 1)] = p.y();
+            }
+            line->AddXYs(xy.data(), kVertices);
+            line->RecalculateRect();
+            layer->AddAndUpdateRect(line);
+        }
+        inRuns += threadSeconds() - t;
+        t = threadSeconds();
+        const BlockLayer blocks = buildBlockLayer();
+        block += threadSeconds() - t;
+        t = threadSeconds();
+        benchmark::DoNotOptimize(walkLayer(*layer));
+        walkElements += threadSeconds() - t;
+        t = threadSeconds();
+        benchmark::DoNotOptimize(walkBlockLayer(blocks));
+        walkBlock += threadSeconds() - t;
+    }
+    const double n = double(state.iterations());
+    state.counters["build_by_vertex_ms"] = byVertex / n * 1e3;
+    state.counters["build_in_runs_ms"] = inRuns / n * 1e3;
+    state.counters["build_block_ms"] = block / n * 1e3;
+    state.counters["walk_elements_ms"] = walkElements / n * 1e3;
+    state.counters["walk_block_ms"] = walkBlock / n * 1e3;
+}
+BENCHMARK(BM_DesignRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Both walks (and GEOS on the same lines) in one run, alternating, so that
 // the machine's state is the same for each: the ratios are the result.

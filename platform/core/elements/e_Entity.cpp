@@ -5,6 +5,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/Host.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <unordered_map>
@@ -457,6 +458,20 @@ void TEntity::AddElement(TElement *element)
         m_elements->push_back(element);
     else
         list().push_back(element);
+}
+
+void TEntity::AdoptNewElements(TElement *const *elements, int count)
+{
+    if (count <= 0)
+        return;
+    CheckNewChild(elements[0]);
+    TSuperList &l = (m_elements && !(flags() & FlagHeldChildren)) ? *m_elements : list();
+    if (l.capacity() < l.size() + size_t(count))
+        l.reserve(std::max(l.size() + size_t(count), 2 * l.capacity()));
+    for (int i = 0; i < count; ++i) {
+        elements[i]->AddOwner(this);
+        l.push_back(elements[i]);
+    }
 }
 
 void TEntity::InsertElement(int index, TElement *element)

@@ -234,6 +234,10 @@ protected:
             const_cast<TEntity *>(this)->sweepRemovals();
     }
     TSuperList &list();
+    // Appends elements made just now, owned by nothing yet and all of one
+    // class: no such element can be the entity or an owner of it, so only
+    // the class of a typed container is checked, once.
+    void AdoptNewElements(TElement *const *elements, int count);
     // Takes the child out of the list without owner bookkeeping.
     void eraseAt(int index);
     // Frees the children while the entity is whole.

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace pluvo {
 
@@ -484,12 +485,16 @@ void TDGNImport::readLineString(const Element &e)
     }
     TTopolLineElement *line = dgnLine(e.props(), e.symb(), 9);
     auto *poly = static_cast<TPolyLineElement *>(line->Geometry());
-    poly->ReserveVertices(count);
+    std::vector<double> xy;
+    xy.reserve(2 * size_t(count));
     for (int i = 0; i < count; ++i) {
         double x, y;
-        if (pointAt(e, 38 + i * step, x, y))
-            poly->AddXY(x, y);
+        if (pointAt(e, 38 + i * step, x, y)) {
+            xy.push_back(x);
+            xy.push_back(y);
+        }
     }
+    poly->AddXYs(xy.data(), int(xy.size() / 2));
     // A line string, shape or curve without vertices has no geometry.
     if (poly->CoordsCount() == 0) {
         report(e, QStringLiteral("prvek typu %1 nemá žádný vrchol, vynechán").arg(e.type));

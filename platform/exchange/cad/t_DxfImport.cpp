@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace pluvo {
 
@@ -427,18 +428,23 @@ void TDxfImport::ReadLWPolyLine()
     TTopolLineElement *line = newLine(1, 11, poly);
     double x = 0;
     int flags = 0;
+    // The vertices go to the line in one run at the end.
+    std::vector<double> &xy = m_vertexRun;
+    xy.clear();
     while (ReadGroupValue() && m_code != 0) {
         if (m_code == 8) {
             line->SetName(m_value);
         } else if (m_code == 10) {
             x = number();
         } else if (m_code == 20) {
-            poly->AddXY(x, number());
+            xy.push_back(x);
+            xy.push_back(number());
             x = 0;
         } else if (m_code == 70) {
             flags = int(number());
         }
     }
+    poly->AddXYs(xy.data(), int(xy.size() / 2));
     m_nextEntityReady = !m_eof;
     if ((flags & 1) && poly->CoordsCount() >= 2)
         poly->AddXY(poly->GetX(0), poly->GetY(0));

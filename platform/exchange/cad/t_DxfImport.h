@@ -22,6 +22,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <vector>
+
 namespace pluvo {
 
 class TPolyLineElement;
@@ -111,6 +113,8 @@ private:
     qint64 m_insertedElements = 0;
     qint64 m_insertedVertices = 0;
     bool m_insertLimitReported = false;
+    // The vertices of the polyline being read, x and y by turns.
+    std::vector<double> m_vertexRun;
 };
 
 } // namespace pluvo

@@ -198,8 +198,18 @@ template <typename Poly> Poly *polyOfPart(const auto &rings, qint32 from, qint32
 {
     auto *poly = new Poly;
     poly->ReserveVertices(to - from);
-    for (qint32 i = from; i < to; ++i)
-        poly->AddXY(rings.x(i), rings.y(i));
+    // The points go to the line in runs, made side by side.
+    constexpr qint32 kRun = 256;
+    double xy[2 * kRun];
+    for (qint32 i = from; i < to;) {
+        const qint32 n = std::min(kRun, to - i);
+        for (qint32 k = 0; k < n; ++k) {
+            xy[2 * k] = rings.x(i + k);
+            xy[2 * k + 1] = rings.y(i + k);
+        }
+        poly->AddXYs(xy, int(n));
+        i += n;
+    }
     return poly;
 }
 

@@ -194,8 +194,7 @@ TTopolAreaElement *TTopolAreaBoundaryReader::ReadBoundary(const TPlocha &plo)
                 coords->CoordsBetween(linie.PrvniSour + 1, linie.PosledniSour, vertices);
             else
                 coords->CoordsBetween(linie.PosledniSour - 1, linie.PrvniSour, vertices);
-            for (size_t k = 0; k + 1 < vertices.size(); k += 2)
-                ring->AddXY(vertices[k], vertices[k + 1]);
+            ring->AddXYs(vertices.data(), int(vertices.size() / 2));
         }
         TLin next;
         bool nextLeva = levaStrana;

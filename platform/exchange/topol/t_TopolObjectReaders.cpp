@@ -147,9 +147,7 @@ TTopolLineElement *TTopolLinReader::ReadLin()
     } else if (r.PosledniSour >= r.PrvniSour) {
         m_vertices.clear();
         coords->CoordsBetween(r.PrvniSour, r.PosledniSour, m_vertices);
-        polyline->ReserveVertices(int(m_vertices.size() / 2));
-        for (size_t k = 0; k + 1 < m_vertices.size(); k += 2)
-            polyline->AddXY(m_vertices[k], m_vertices[k + 1]);
+        polyline->AddXYs(m_vertices.data(), int(m_vertices.size() / 2));
     }
     if (polyline->GetCount() < 2) {
         delete polyline;

@@ -1,123 +1,207 @@
 #include "platform/geometry/plane/VertexPool.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace pluvo {
 
 namespace {
 
+// Slabs are carved from regions of 2 MiB, each mapped on its own and aligned
+// to its size, so that the kernel may back a region with one huge page: a
+// layer of a million vertices then costs a few dozen page faults instead of
+// twelve thousand. An emptied slab waits in the list of empty slabs for the
+// next vertices. A region whose slabs are all empty leaves that list whole
+// and waits as a free region: the kernel may take its pages back when it
+// needs them (MADV_FREE) but leaves them while it does not, so that the next
+// layer read reuses them without faults; beyond vpMaxFreeRegions free
+// regions the rest go back to the system at once.
+constexpr std::size_t vpRegionSize = 2 * 1024 * 1024;
+constexpr int vpSlabsPerRegion = int(vpRegionSize / VertexPool::kSlabSize);
+constexpr std::size_t vpMaxFreeRegions = 128; // 256 MiB of address space
+
+struct VpRegion;
+
 // The head of a slab; its slots follow. A slab is aligned to its size, so
 // a slot finds its slab by masking its address.
-struct Slab {
-    Slab *prev = nullptr; // in the list of slabs with freed slots
-    Slab *next = nullptr;
+struct VpSlab {
+    VpSlab *prev = nullptr; // in the list of slabs with freed slots, or of empty slabs
+    VpSlab *next = nullptr;
     void *freeList = nullptr; // freed slots, linked through their first word
-    int live = 0;             // slots in use
-    int bumped = 0;           // slots handed out from the untouched end
-    bool listed = false;
+    VpRegion *region = nullptr;
+    int live = 0;   // slots in use
+    int bumped = 0; // slots handed out from the untouched end
+    bool listed = false; // in the list of slabs with freed slots
+    bool empty = false;  // in the list of empty slabs
 };
 
-constexpr std::size_t kHeader = 64;
-static_assert(sizeof(Slab) <= kHeader);
-static_assert(VertexPool::kSlotSize % alignof(std::max_align_t) == 0);
-constexpr int kSlots = int((VertexPool::kSlabSize - kHeader) / VertexPool::kSlotSize);
+struct VpRegion {
+    char *base = nullptr;
+    int carved = 0; // slabs handed out from the region so far
+    int empty = 0;  // of those, the slabs now in the list of empty slabs
+};
 
-struct PoolState {
+// Memory of the system given back (or offered back) by this file only.
+void vpOfferBack(VpRegion *r)
+{
+#ifdef MADV_FREE
+    madvise(r->base, vpRegionSize, MADV_FREE);
+#else
+    (void)r;
+#endif
+}
+
+constexpr std::size_t vpHeader = 64;
+static_assert(sizeof(VpSlab) <= vpHeader);
+static_assert(VertexPool::kSlotSize % alignof(std::max_align_t) == 0);
+static_assert(vpRegionSize % VertexPool::kSlabSize == 0);
+constexpr int vpSlots = int((VertexPool::kSlabSize - vpHeader) / VertexPool::kSlotSize);
+
+struct VpState {
     std::mutex lock;
-    Slab *current = nullptr;  // where allocations go
-    Slab *withRoom = nullptr; // other slabs that have freed slots
+    VpSlab *current = nullptr;  // where allocations go
+    VpSlab *withRoom = nullptr; // other slabs that have freed slots
+    VpSlab *emptySlabs = nullptr;
+    VpRegion *carving = nullptr; // the region fresh slabs come from
+    std::vector<VpRegion *> freeRegions; // every slab empty, out of the lists
     long long live = 0;
-    long long slabs = 0;
+    long long slabs = 0;      // slabs holding vertices, and the current one
+    long long emptyCount = 0; // slabs in the list of empty slabs
 };
 
 // Never destroyed: vertices may still be freed while the program's static
 // objects go away.
-PoolState &pool()
+VpState &vpState()
 {
-    static PoolState *state = new PoolState;
+    static VpState *state = [] {
+        auto *made = new VpState;
+        made->freeRegions.reserve(vpMaxFreeRegions);
+        return made;
+    }();
     return *state;
 }
 
-Slab *slabOf(void *slot)
+VpSlab *vpSlabOf(void *slot)
 {
-    return reinterpret_cast<Slab *>(reinterpret_cast<std::uintptr_t>(slot) & ~(VertexPool::kSlabSize - 1));
+    return reinterpret_cast<VpSlab *>(reinterpret_cast<std::uintptr_t>(slot) & ~(VertexPool::kSlabSize - 1));
 }
 
-void *slotAt(Slab *slab, int index)
+void *vpSlotAt(VpSlab *slab, int index)
 {
-    return reinterpret_cast<char *>(slab) + kHeader + std::size_t(index) * VertexPool::kSlotSize;
+    return reinterpret_cast<char *>(slab) + vpHeader + std::size_t(index) * VertexPool::kSlotSize;
 }
 
-void link(PoolState &p, Slab *s)
+void vpPush(VpSlab *&head, VpSlab *s)
 {
     s->prev = nullptr;
-    s->next = p.withRoom;
-    if (p.withRoom)
-        p.withRoom->prev = s;
-    p.withRoom = s;
-    s->listed = true;
+    s->next = head;
+    if (head)
+        head->prev = s;
+    head = s;
 }
 
-void unlink(PoolState &p, Slab *s)
+void vpUnlink(VpSlab *&head, VpSlab *s)
 {
     if (s->prev)
         s->prev->next = s->next;
     else
-        p.withRoom = s->next;
+        head = s->next;
     if (s->next)
         s->next->prev = s->prev;
     s->prev = s->next = nullptr;
-    s->listed = false;
 }
 
-bool hasRoom(const Slab *s)
+bool vpHasRoom(const VpSlab *s)
 {
-    return s->freeList || s->bumped < kSlots;
+    return s->freeList || s->bumped < vpSlots;
 }
 
-} // namespace
-
-void *VertexPool::Allocate()
+// A region mapped at an address aligned to its size: twice the size is
+// mapped and the rest on either side given back.
+VpRegion *vpMapRegion()
 {
-    PoolState &p = pool();
-    std::lock_guard<std::mutex> guard(p.lock);
-    Slab *s = p.current;
-    if (!s || !hasRoom(s)) {
-        // The full slab stays out of the lists until a slot of it is freed.
-        if (p.withRoom) {
-            s = p.withRoom;
-            unlink(p, s);
-        } else {
-            void *memory = std::aligned_alloc(kSlabSize, kSlabSize);
-            if (!memory)
-                throw std::bad_alloc();
-            s = new (memory) Slab;
-            ++p.slabs;
-        }
-        p.current = s;
+    void *raw = mmap(nullptr, 2 * vpRegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + vpRegionSize - 1) & ~std::uintptr_t(vpRegionSize - 1);
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    if (const std::size_t tail = start + 2 * vpRegionSize - (aligned + vpRegionSize))
+        munmap(reinterpret_cast<void *>(aligned + vpRegionSize), tail);
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void *>(aligned), vpRegionSize, MADV_HUGEPAGE);
+#endif
+    // The record of a region is kept with the mapped memory, apart from
+    // the heap blocks of elements.
+    void *record = std::malloc(sizeof(VpRegion));
+    if (!record) {
+        munmap(reinterpret_cast<void *>(aligned), vpRegionSize);
+        throw std::bad_alloc();
     }
-    void *slot;
-    if (s->freeList) {
-        slot = s->freeList;
-        s->freeList = *static_cast<void **>(slot);
+    return new (record) VpRegion{reinterpret_cast<char *>(aligned), 0, 0};
+}
+
+// A slab to put vertices in: an empty one kept from before, else a fresh
+// one of the region being carved, else one of a new region.
+VpSlab *vpTakeSlab(VpState &p)
+{
+    VpSlab *s = p.emptySlabs;
+    if (s) {
+        vpUnlink(p.emptySlabs, s);
+        --p.emptyCount;
+        --s->region->empty;
+        s->empty = false;
     } else {
-        slot = slotAt(s, s->bumped++);
+        if (!p.carving || p.carving->carved == vpSlabsPerRegion) {
+            if (!p.freeRegions.empty()) {
+                p.carving = p.freeRegions.back();
+                p.freeRegions.pop_back();
+            } else {
+                p.carving = vpMapRegion();
+            }
+        }
+        VpRegion *r = p.carving;
+        s = new (r->base + std::size_t(r->carved++) * VertexPool::kSlabSize) VpSlab;
+        s->region = r;
     }
-    ++s->live;
-    ++p.live;
-    return slot;
+    s->freeList = nullptr;
+    s->live = 0;
+    s->bumped = 0;
+    ++p.slabs;
+    return s;
 }
 
-void VertexPool::Release(void *slot)
+// A region whose slabs are all empty leaves the list of empty slabs and
+// waits among the free regions, carved anew when it is taken again.
+void vpMaybeFreeRegion(VpState &p, VpRegion *r)
 {
-    if (!slot)
+    if (r == p.carving || r->empty < r->carved)
         return;
-    PoolState &p = pool();
-    std::lock_guard<std::mutex> guard(p.lock);
-    Slab *s = slabOf(slot);
+    for (int i = 0; i < r->carved; ++i) {
+        auto *s = reinterpret_cast<VpSlab *>(r->base + std::size_t(i) * VertexPool::kSlabSize);
+        vpUnlink(p.emptySlabs, s);
+    }
+    p.emptyCount -= r->carved;
+    r->carved = r->empty = 0;
+    if (p.freeRegions.size() >= vpMaxFreeRegions) {
+        munmap(r->base, vpRegionSize);
+        r->~VpRegion();
+        std::free(r);
+        return;
+    }
+    vpOfferBack(r);
+    p.freeRegions.push_back(r);
+}
+
+void vpRelease(VpState &p, void *slot)
+{
+    VpSlab *s = vpSlabOf(slot);
     *static_cast<void **>(slot) = s->freeList;
     s->freeList = slot;
     --s->live;
@@ -133,21 +217,86 @@ void VertexPool::Release(void *slot)
     }
     if (s->live == 0) {
         if (s->listed)
-            unlink(p, s);
-        s->~Slab();
-        std::free(s);
+            vpUnlink(p.withRoom, s);
+        s->listed = false;
+        s->empty = true;
+        vpPush(p.emptySlabs, s);
+        ++p.emptyCount;
+        ++s->region->empty;
         --p.slabs;
+        vpMaybeFreeRegion(p, s->region);
         return;
     }
-    if (!s->listed)
-        link(p, s);
+    if (!s->listed) {
+        vpPush(p.withRoom, s);
+        s->listed = true;
+    }
+}
+
+void *vpAllocate(VpState &p)
+{
+    VpSlab *s = p.current;
+    if (!s || !vpHasRoom(s)) {
+        // The full slab stays out of the lists until a slot of it is freed.
+        if (p.withRoom) {
+            s = p.withRoom;
+            vpUnlink(p.withRoom, s);
+            s->listed = false;
+        } else {
+            s = vpTakeSlab(p);
+        }
+        p.current = s;
+    }
+    void *slot;
+    if (s->freeList) {
+        slot = s->freeList;
+        s->freeList = *static_cast<void **>(slot);
+    } else {
+        slot = vpSlotAt(s, s->bumped++);
+    }
+    ++s->live;
+    ++p.live;
+    return slot;
+}
+
+} // namespace
+
+void *VertexPool::Allocate()
+{
+    VpState &p = vpState();
+    std::lock_guard<std::mutex> guard(p.lock);
+    return vpAllocate(p);
+}
+
+void VertexPool::AllocateRun(void **run, int count)
+{
+    VpState &p = vpState();
+    std::lock_guard<std::mutex> guard(p.lock);
+    int taken = 0;
+    try {
+        for (; taken < count; ++taken)
+            run[taken] = vpAllocate(p);
+    } catch (...) {
+        while (taken > 0)
+            vpRelease(p, run[--taken]);
+        throw;
+    }
+}
+
+void VertexPool::Release(void *slot)
+{
+    if (!slot)
+        return;
+    VpState &p = vpState();
+    std::lock_guard<std::mutex> guard(p.lock);
+    vpRelease(p, slot);
 }
 
 VertexPool::Stats VertexPool::GetStats()
 {
-    PoolState &p = pool();
+    VpState &p = vpState();
     std::lock_guard<std::mutex> guard(p.lock);
-    return {p.live, p.slabs};
+    return {p.live, p.slabs, p.emptyCount};
 }
 
 } // namespace pluvo

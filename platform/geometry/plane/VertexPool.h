@@ -8,9 +8,15 @@
 // made in one go lie next to each other and a walk reads memory in order.
 //
 // Every slot has the size of one plain vertex; larger vertex classes use
-// the general allocator. A slab goes back to the system when its last
-// vertex is freed. Any thread may allocate and free (elements are freed in
-// the background too).
+// the general allocator. Slabs are carved from regions of 2 MiB that the
+// kernel may back with huge pages, so that building a large layer does not
+// take a page fault every 4 KiB. An emptied slab waits for the next
+// vertices; a region whose slabs are all empty is offered back to the
+// kernel, which takes its pages only when it needs them, and is carved
+// again by the next layer (beyond 256 MiB of such regions they are given
+// back at once). Readers that make a whole line at once take its slots in
+// one run (AllocateRun). Any thread may allocate and free (elements are
+// freed in the background too).
 //
 // Builds with AddressSanitizer leave vertices to the general allocator, so
 // that use after free and leaks of single vertices stay visible; the pool
@@ -28,11 +34,15 @@ public:
 
     // A slot of kSlotSize bytes.
     static void *Allocate();
+    // count slots into run in one step, in order, side by side where the slab has
+    // room; all or none of them (std::bad_alloc).
+    static void AllocateRun(void **run, int count);
     static void Release(void *slot);
 
     struct Stats {
         long long liveSlots = 0;
-        long long slabs = 0;
+        long long slabs = 0;      // slabs holding vertices, and the one in use
+        long long emptySlabs = 0; // emptied slabs kept for the next vertices
     };
     static Stats GetStats();
 };

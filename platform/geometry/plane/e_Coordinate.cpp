@@ -6,6 +6,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace pluvo {
@@ -84,6 +85,43 @@ void T2DCoordinate::operator delete(void *p, std::size_t size)
         VertexPool::Release(p);
     else
         ::operator delete(p);
+}
+
+void T2DCoordinate::MakeRun(const double *xy, int count, T2DCoordinate **out)
+{
+    if (count <= 0)
+        return;
+    if (kVerticesPooled) {
+        constexpr int kChunk = 256;
+        void *taken[kChunk];
+        int done = 0;
+        try {
+            while (done < count) {
+                const int n = std::min(kChunk, count - done);
+                VertexPool::AllocateRun(taken, n);
+                for (int i = 0; i < n; ++i) {
+                    const int k = done + i;
+                    out[k] = ::new (taken[i]) T2DCoordinate(InRun{}, xy[2 * k], xy[2 * k + 1]);
+                }
+                done += n;
+            }
+        } catch (...) {
+            while (done > 0)
+                delete out[--done];
+            throw;
+        }
+    } else {
+        int made = 0;
+        try {
+            for (; made < count; ++made)
+                out[made] = new T2DCoordinate(InRun{}, xy[2 * made], xy[2 * made + 1]);
+        } catch (...) {
+            while (made > 0)
+                delete out[--made];
+            throw;
+        }
+    }
+    VertexGeneration::Bump();
 }
 
 namespace {

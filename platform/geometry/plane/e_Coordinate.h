@@ -108,6 +108,11 @@ public:
     // larger descendants use the general allocator.
     static void *operator new(std::size_t size);
     static void operator delete(void *p, std::size_t size);
+    // count new vertices at the points xy (pairs of x and y) into out, made
+    // in one run: their slots taken from the pool in one step and side by
+    // side, one bump of VertexGeneration for all. Each is the caller's, as
+    // one made by new.
+    static void MakeRun(const double *xy, int count, T2DCoordinate **out);
 
     double x() const { return m_x; }
     double y() const { return m_y; }
@@ -143,6 +148,10 @@ private:
     friend class TRectangle;
     struct Corner {};
     explicit T2DCoordinate(Corner) {}
+    // A vertex of a run (MakeRun), which bumps VertexGeneration once for
+    // all of its vertices.
+    struct InRun {};
+    T2DCoordinate(InRun, double x, double y) : m_x(x), m_y(y) {}
     void cornerX(double v) { m_x = v; }
     void cornerY(double v) { m_y = v; }
     void cornerXY(double x, double y)

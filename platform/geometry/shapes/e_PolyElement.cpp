@@ -4,6 +4,7 @@
 #include "platform/geometry/shapes/RingRoutines.h"
 #include "platform/port/ui/Host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -265,6 +266,31 @@ T2DCoordinate *TPolyElement::AddXY(double x, double y)
     auto *v = new T2DCoordinate(x, y);
     AddElement(v);
     return v;
+}
+
+void TPolyElement::AddXYs(const double *xy, int count)
+{
+    if (count <= 0)
+        return;
+    ReserveVertices(GetCount() + count);
+    // Runs of a bounded size: the run's addresses stay on the stack.
+    constexpr int kRun = 256;
+    T2DCoordinate *made[kRun];
+    for (int done = 0; done < count;) {
+        const int n = std::min(kRun, count - done);
+        T2DCoordinate::MakeRun(xy + 2 * std::ptrdiff_t(done), n, made);
+        TElement *elements[kRun];
+        for (int i = 0; i < n; ++i)
+            elements[i] = made[i];
+        try {
+            AdoptNewElements(elements, n);
+        } catch (...) {
+            for (int i = 0; i < n; ++i)
+                delete made[i];
+            throw;
+        }
+        done += n;
+    }
 }
 
 T2DCoordinate *TPolyElement::InsertXY(int index, double x, double y)

@@ -62,6 +62,10 @@ public:
     bool GetOrientedCoord(int index, bool begin, double &x, double &y) const;
 
     T2DCoordinate *AddXY(double x, double y);
+    // Appends count new vertices at the points xy (pairs of x and y), as
+    // AddXY one by one would, made and added in runs: the readers of whole
+    // layers build their lines so.
+    void AddXYs(const double *xy, int count);
     // Room for that many vertices in all, so that adding them one by one
     // does not grow the list step by step.
     void ReserveVertices(int count) { list().reserve(size_t(std::max(count, 0))); }

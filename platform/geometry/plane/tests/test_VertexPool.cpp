@@ -88,3 +88,68 @@ TEST(VertexPool, AnotherThreadMayFree)
         VertexPool::Release(s);
     EXPECT_EQ(VertexPool::GetStats().liveSlots, live);
 }
+
+TEST(VertexPool, RunsAreTakenSideBySideAndEmptiedSlabsAreTakenAgain)
+{
+    const VertexPool::Stats before = VertexPool::GetStats();
+    // A run longer than a slab holds.
+    constexpr int kRun = 4000;
+    std::vector<void *> run(kRun);
+    VertexPool::AllocateRun(run.data(), kRun);
+    EXPECT_EQ(VertexPool::GetStats().liveSlots, before.liveSlots + kRun);
+    EXPECT_EQ(std::set<void *>(run.begin(), run.end()).size(), run.size());
+    int neighbours = 0;
+    for (size_t i = 1; i < run.size(); ++i)
+        neighbours += static_cast<char *>(run[i]) - static_cast<char *>(run[i - 1]) ==
+                      std::ptrdiff_t(VertexPool::kSlotSize);
+    EXPECT_GT(neighbours, kRun - 10);
+    for (void *s : run)
+        std::memset(s, 0xCD, VertexPool::kSlotSize);
+    const long long slabsHeld = VertexPool::GetStats().slabs;
+    for (void *s : run)
+        VertexPool::Release(s);
+    const VertexPool::Stats freed = VertexPool::GetStats();
+    EXPECT_EQ(freed.liveSlots, before.liveSlots);
+    EXPECT_LT(freed.slabs, slabsHeld);
+    // The next run takes the emptied memory, not new slabs.
+    const std::set<void *> firstRun(run.begin(), run.end());
+    VertexPool::AllocateRun(run.data(), kRun);
+    EXPECT_LE(VertexPool::GetStats().slabs, slabsHeld + 1);
+    EXPECT_GT(std::count_if(run.begin(), run.end(), [&](void *s) { return firstRun.count(s) > 0; }),
+              kRun * 9 / 10);
+    for (void *s : run)
+        VertexPool::Release(s);
+    EXPECT_EQ(VertexPool::GetStats().liveSlots, before.liveSlots);
+}
+
+TEST(VertexPool, RegionsEmptiedWholeAreCarvedAgain)
+{
+    // Several regions' worth of slots: 2 MiB regions of 64 KiB slabs.
+    const long long slotsPerSlab = (VertexPool::kSlabSize - 64) / VertexPool::kSlotSize;
+    const int count = int(slotsPerSlab * 32 * 3);
+    const VertexPool::Stats before = VertexPool::GetStats();
+    std::vector<void *> first(static_cast<size_t>(count));
+    VertexPool::AllocateRun(first.data(), count);
+    for (void *s : first)
+        std::memset(s, 0x11, VertexPool::kSlotSize);
+    const long long slabsHeld = VertexPool::GetStats().slabs;
+    EXPECT_GE(slabsHeld - before.slabs, 3 * 32 - 1);
+    for (void *s : first)
+        VertexPool::Release(s);
+    // Freed in the order taken: the whole regions left the list of empty
+    // slabs, only the region in use keeps its emptied slabs there.
+    EXPECT_LE(VertexPool::GetStats().emptySlabs, before.emptySlabs + 32);
+    std::vector<void *> second(static_cast<size_t>(count));
+    VertexPool::AllocateRun(second.data(), count);
+    for (void *s : second)
+        std::memset(s, 0x22, VertexPool::kSlotSize); // the carved memory is writable again
+    EXPECT_LE(VertexPool::GetStats().slabs, slabsHeld + 1);
+    // The same memory: the regions given back were taken again.
+    const std::set<void *> firstSet(first.begin(), first.end());
+    const auto again =
+        std::count_if(second.begin(), second.end(), [&](void *s) { return firstSet.count(s) > 0; });
+    EXPECT_GT(again, count / 2);
+    for (void *s : second)
+        VertexPool::Release(s);
+    EXPECT_EQ(VertexPool::GetStats().liveSlots, before.liveSlots);
+}

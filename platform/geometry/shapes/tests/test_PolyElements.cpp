@@ -299,3 +299,79 @@ TEST_F(PolyElements, PieceCutOffJoinsAGeometryString)
     EXPECT_EQ(lines.GetCount(), 1);
     delete message;
 }
+
+// Vertices made in runs (AddXYs, what the readers of whole layers use) are
+// vertex elements like those AddXY makes one by one: owned by their line,
+// shared, moved, freed alone or with the layer.
+TEST_F(PolyElements, VerticesMadeInRunsAreSharedMovedAndFreedLikeAnyOther)
+{
+    // More points than one run takes, so the line is filled in several.
+    constexpr int kPoints = 600;
+    std::vector<double> xy;
+    for (int i = 0; i < kPoints; ++i) {
+        xy.push_back(i * 2.0);
+        xy.push_back(i % 7);
+    }
+    auto layer = std::make_unique<TRectEntity>();
+    auto *inRuns = new TPolyLineElement;
+    inRuns->AddXY(-1, -1);
+    inRuns->AddXYs(xy.data(), kPoints);
+    inRuns->AddXYs(xy.data(), 0);
+    layer->AddElement(inRuns);
+    auto oneByOne = std::make_unique<TPolyLineElement>();
+    oneByOne->AddXY(-1, -1);
+    for (int i = 0; i < kPoints; ++i)
+        oneByOne->AddXY(xy[size_t(2 * i)], xy[size_t(2 * i + 1)]);
+    ASSERT_EQ(inRuns->GetCoordsCount(), kPoints + 1);
+    for (int i = 0; i <= kPoints; ++i) {
+        T2DCoordinate *v = inRuns->GetCoord(i);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->ClassName(), QStringLiteral("T2DCoordinate"));
+        EXPECT_EQ(v->GetOwnersCount(), 1);
+        EXPECT_TRUE(v->IsMyOwner(inRuns));
+        EXPECT_EQ(v->GetX(), oneByOne->GetX(i));
+        EXPECT_EQ(v->GetY(), oneByOne->GetY(i));
+    }
+    EXPECT_EQ(inRuns->GetLength(), oneByOne->GetLength());
+    EXPECT_EQ(inRuns->GetArea(), oneByOne->GetArea());
+
+    // A second line of the layer shares the first one's vertices; a vertex
+    // moved through it is moved in the first.
+    auto *sharing = new TPolyLineElement;
+    sharing->AddPolyLine(inRuns, true);
+    layer->AddElement(sharing);
+    const std::uint64_t generation = VertexGeneration::Current();
+    sharing->SetX(10, 1000);
+    sharing->SetY(10, 2000);
+    EXPECT_GT(VertexGeneration::Current(), generation);
+    EXPECT_EQ(inRuns->GetX(10), 1000);
+    EXPECT_EQ(inRuns->GetY(10), 2000);
+    double walkedX = 0;
+    int walked = 0;
+    inRuns->WalkVertices([&](double x, double) {
+        if (walked++ == 10)
+            walkedX = x;
+        return true;
+    });
+    EXPECT_EQ(walkedX, 1000);
+
+    // A shared vertex freed alone leaves both lines, and a reference to it
+    // reads none.
+    T2DCoordinate *alone = inRuns->GetCoord(20);
+    EXPECT_EQ(alone->GetOwnersCount(), 2);
+    WeakRef<T2DCoordinate> ref;
+    ref = alone;
+    EXPECT_EQ(ref.get(), alone);
+    delete alone;
+    EXPECT_TRUE(ref.lost());
+    EXPECT_EQ(inRuns->GetCoordsCount(), kPoints);
+    EXPECT_EQ(sharing->GetCoordsCount(), kPoints);
+    for (int i = 0; i < kPoints; ++i)
+        EXPECT_NE(inRuns->GetCoord(i), alone);
+
+    // The layer freed whole frees every vertex once, the shared ones too
+    // (a second free or a vertex left over is the sanitizer's report).
+    WeakRef<T2DCoordinate> last(inRuns->GetCoord(kPoints - 1));
+    layer.reset();
+    EXPECT_TRUE(last.lost());
+}
