@@ -357,7 +357,7 @@ void TLHCPDialog::prepareForm(TLHCPDIalog_Form &form, TAreaElement *area, Tgis_F
     m_parcelGroup = group;
     for (const char *label : {"l_ku", "l_SKP", "l_katparkod", "l_vlastnik"}) {
         form.SetText(QString::fromLatin1(label), lhcpUnknown);
-        form.SetFontColor(QString::fromLatin1(label), lhcBlue);
+        form.SetFontColor(QString::fromLatin1(label), fcBlue);
     }
     form.SetText(QStringLiteral("l_Kval"), QStringLiteral("-"));
     form.SetText(QStringLiteral("l_Svym"), lhcpUnknown);
@@ -419,7 +419,7 @@ void TLHCPDialog::prepareForm(TLHCPDIalog_Form &form, TAreaElement *area, Tgis_F
             for (int i = 0; i < 4; ++i) {
                 form.SetText(QString::fromLatin1(labels[i]), u->GetPropertyStringByName(QString::fromLatin1(values[i])));
                 if (own != group)
-                    form.SetFontColor(QString::fromLatin1(labels[i]), lhcRed);
+                    form.SetFontColor(QString::fromLatin1(labels[i]), fcRed);
             }
             form.SetText(QStringLiteral("ed_KATS"), u->GetPropertyStringByName(QStringLiteral("KATS")));
             form.SetText(QStringLiteral("ed_ZVL_STATUT"), u->GetPropertyStringByName(QStringLiteral("ZVL_STATUT")));
@@ -439,7 +439,7 @@ void TLHCPDialog::prepareForm(TLHCPDIalog_Form &form, TAreaElement *area, Tgis_F
             showParcelLink(g);
             const int kval = g->KVAL_P();
             form.SetText(QStringLiteral("l_Kval"), QString::number(kval));
-            form.SetFontColor(QStringLiteral("l_Kval"), kval == 1 ? lhcBlue : lhcRed);
+            form.SetFontColor(QStringLiteral("l_Kval"), kval == 1 ? fcBlue : fcRed);
             form.SetText(QStringLiteral("l_Svym"), QStringLiteral("(") + QString::number(g->Vymera()) + QStringLiteral(")"));
             form.SetText(QStringLiteral("ed_VS"), QString::number(g->VEK_ST()));
             form.SetText(QStringLiteral("ed_LVS"), QString::number(g->LVS()));

@@ -18,12 +18,11 @@
 //
 // Results: 1 store, 2 cancel, 3 delete the area (the editor's business).
 
+#include "gis/forest-editing/editors/FormControls.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/forms/t_PluvoDialog.h"
 
-#include <QMap>
-#include <QStringList>
 
 namespace pluvo {
 
@@ -38,27 +37,11 @@ class Tgis_Taxator_Collection;
 
 enum : int { lhcStore = 1, lhcCancel = 2, lhcDeleteArea = 3 };
 
-// Font colours of the form's labels.
-enum : int { lhcBlack = 0, lhcBlue = 1, lhcRed = 2 };
-
-class TLHCPDIalog_Form : public TPLUVOForm {
+// The controls (FormControls) are named as in the window.
+class TLHCPDIalog_Form : public TPLUVOForm, public FormControls {
     PLUVO_CLASS(TLHCPDIalog_Form, TPLUVOForm)
 public:
     TLHCPDIalog_Form();
-
-    // Controls by name: their text, pick-list items, check mark, whether
-    // they show and the font colour of labels. An unknown name reads empty,
-    // unchecked and visible.
-    QString Text(const QString &control) const { return m_texts.value(control); }
-    void SetText(const QString &control, const QString &text) { m_texts[control] = text; }
-    QStringList Items(const QString &control) const { return m_items.value(control); }
-    void SetItems(const QString &control, const QStringList &items) { m_items[control] = items; }
-    bool Checked(const QString &control) const { return m_checked.value(control, false); }
-    void SetChecked(const QString &control, bool on) { m_checked[control] = on; }
-    bool ControlVisible(const QString &control) const { return m_visible.value(control, true); }
-    void SetControlVisible(const QString &control, bool on) { m_visible[control] = on; }
-    int FontColor(const QString &control) const { return m_fontColors.value(control, lhcBlack); }
-    void SetFontColor(const QString &control, int color) { m_fontColors[control] = color; }
 
     // The integer in "ed_MezBezlesi"; 100 for any other text.
     int MezBezlesi() const;
@@ -80,11 +63,6 @@ public:
     virtual void ModelChanged() {}
 
 private:
-    QMap<QString, QString> m_texts;
-    QMap<QString, QStringList> m_items;
-    QMap<QString, bool> m_checked;
-    QMap<QString, bool> m_visible;
-    QMap<QString, int> m_fontColors;
     QList<QPair<QString, QString>> m_grid;
     WeakRef<Tgis_ForestModel> m_model;
     WeakRef<Tgis_Taxator_Collection> m_taxators;
