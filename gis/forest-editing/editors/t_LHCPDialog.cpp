@@ -513,41 +513,69 @@ bool TLHCPDialog::readEntries(TLHCPDIalog_Form &form, Entries &e)
     return true;
 }
 
+namespace {
+
+// Files the area under the unit of the typed designation, whose levels
+// above are current in the model: a new area joins the found or created
+// unit; with "only this area" the area alone moves there; otherwise the
+// edited unit merges into another unit of the designation, or else is
+// moved under the current level (`move`).
+template <class Unit, class Create, class Get, class Move>
+Unit *lhcpFileArea(bool areaOnly, TAreaElement *area, Unit *edited, Create create, Get get, Move move)
+{
+    if (!edited || areaOnly) {
+        Unit *unit = create();
+        if (unit && unit != edited) {
+            unit->AddGeometry(area);
+            if (edited)
+                lhcpTakeAreaOut(edited, area);
+        }
+        return unit;
+    }
+    Unit *other = get();
+    if (other && other != edited) {
+        lhcpMergeGeometry(edited, other);
+        return other;
+    }
+    move(edited);
+    return edited;
+}
+
+void lhcpCreateLevelsToDilec(Tgis_ForestModel &model, int lhc, int ls, int oddeleni, const QString &dilec)
+{
+    model.CreateLHCCislo(lhc);
+    model.CreateLSCislo(ls);
+    model.CreateOddeleniCislo(oddeleni);
+    model.CreateDilecName(dilec);
+}
+
+} // namespace
+
+template <class Unit> Unit *TLHCPDialog::newOutside(TAreaElement *area)
+{
+    auto *unit = new Unit;
+    m_created.replace(*this, unit);
+    unit->AddGeometry(area);
+    return unit;
+}
+
 Tgis_ForestUnit *TLHCPDialog::fileGroup(const Entries &e, TAreaElement *area, Tgis_ForestUnit *unit)
 {
     Tgis_ForestModel *model = FMSelector()->ForestModel();
     auto *edited = ElementAs<Tgis_PorostniSkupina>(unit);
     Tgis_PorostniSkupina *group = edited;
     if (e.allLevels && model) {
-        model->CreateLHCCislo(e.lhc);
-        model->CreateLSCislo(e.ls);
-        model->CreateOddeleniCislo(e.oddeleni);
-        model->CreateDilecName(e.dilec);
+        lhcpCreateLevelsToDilec(*model, e.lhc, e.ls, e.oddeleni, e.dilec);
         model->CreatePorostName(e.porost);
-        if (!edited) {
-            group = model->CreateSkupinaName(e.skupina);
-            if (group)
-                group->AddGeometry(area);
-        } else if (e.areaOnly) {
-            group = model->CreateSkupinaName(e.skupina);
-            if (group && group != edited) {
-                group->AddGeometry(area);
-                lhcpTakeAreaOut(edited, area);
-            }
-        } else {
-            Tgis_PorostniSkupina *other = model->GetSkupinaName(e.skupina);
-            Tgis_Porost *stand = model->ActualPorost();
-            if (other && other != edited) {
-                lhcpMergeGeometry(edited, other);
-                group = other;
-            } else if (stand && edited->Get_Porost() != stand) {
-                edited->Set_Porost(stand);
-            }
-        }
+        group = lhcpFileArea(
+            e.areaOnly, area, edited, [&] { return model->CreateSkupinaName(e.skupina); },
+            [&] { return model->GetSkupinaName(e.skupina); },
+            [&](Tgis_PorostniSkupina *g) {
+                if (Tgis_Porost *stand = model->ActualPorost(); stand && g->Get_Porost() != stand)
+                    g->Set_Porost(stand);
+            });
     } else if (!edited) {
-        group = new Tgis_PorostniSkupina;
-        m_created.replace(*this, group);
-        group->AddGeometry(area);
+        group = newOutside<Tgis_PorostniSkupina>(area);
     }
     if (!group)
         return nullptr;
@@ -571,36 +599,20 @@ Tgis_ForestUnit *TLHCPDialog::fileStand(const Entries &e, TAreaElement *area, Tg
     auto *edited = ElementAs<Tgis_Porost>(unit);
     Tgis_Porost *stand = edited;
     if (e.allLevels && model) {
-        model->CreateLHCCislo(e.lhc);
-        model->CreateLSCislo(e.ls);
-        model->CreateOddeleniCislo(e.oddeleni);
-        model->CreateDilecName(e.dilec);
-        if (!edited) {
-            stand = model->CreatePorostName(e.porost);
-            if (stand)
-                stand->AddGeometry(area);
-        } else if (e.areaOnly) {
-            stand = model->CreatePorostName(e.porost);
-            if (stand && stand != edited) {
-                stand->AddGeometry(area);
-                lhcpTakeAreaOut(edited, area);
-            }
-        } else {
-            Tgis_Porost *other = model->GetPorostName(e.porost);
-            Tgis_Dilec *dilec = model->ActualDilec();
-            if (other && other != edited) {
-                lhcpMergeGeometry(edited, other);
-                stand = other;
-            } else if (dilec && edited->Get_Dilec() != dilec) {
-                if (auto *from = ElementAs<TEntity>(edited->FindOwnerClass(Tgis_PorostCollection::staticClass())))
-                    from->RemoveElement(edited);
-                dilec->AddItem(edited);
-            }
-        }
+        lhcpCreateLevelsToDilec(*model, e.lhc, e.ls, e.oddeleni, e.dilec);
+        stand = lhcpFileArea(
+            e.areaOnly, area, edited, [&] { return model->CreatePorostName(e.porost); },
+            [&] { return model->GetPorostName(e.porost); },
+            [&](Tgis_Porost *s) {
+                Tgis_Dilec *dilec = model->ActualDilec();
+                if (!dilec || s->Get_Dilec() == dilec)
+                    return;
+                if (auto *from = ElementAs<TEntity>(s->FindOwnerClass(Tgis_PorostCollection::staticClass())))
+                    from->RemoveElement(s);
+                dilec->AddItem(s);
+            });
     } else if (!edited) {
-        stand = new Tgis_Porost;
-        m_created.replace(*this, stand);
-        stand->AddGeometry(area);
+        stand = newOutside<Tgis_Porost>(area);
     }
     if (!stand)
         return nullptr;

@@ -173,6 +173,9 @@ private:
     Tgis_ForestUnit *fileGroup(const Entries &e, TAreaElement *area, Tgis_ForestUnit *unit);
     Tgis_ForestUnit *fileStand(const Entries &e, TAreaElement *area, Tgis_ForestUnit *unit);
     void assignSurveyor(const Entries &e, Tgis_ForestUnit *unit);
+    // A new unit outside the hierarchy holding the area, kept as the
+    // dialog's child until the caller places it or the next one is made.
+    template <class Unit> Unit *newOutside(TAreaElement *area);
 
     ChildField<TIntegerListElement> m_colors;
     ChildField<TIntegerListElement> m_iferColors;

@@ -2,37 +2,20 @@
 // find fitting the map window to the unit or only highlighting it, typed
 // texts that are no numbers, the labels under the mouse and the close box.
 
-#include "gis/forest-editing/editors/ForestEditorsRegistration.h"
 #include "gis/forest-editing/editors/t_LHCFinder.h"
-#include "gis/models/forest/ForestRegistration.h"
+#include "gis/forest-editing/editors/tests/ForestEditorsTestSupport.h"
 #include "gis/models/forest/e_ForestModel.h"
-#include "gis/models/parcels/ParcelsRegistration.h"
-#include "platform/core/testing/WorldFixture.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
 
 namespace pluvo::test {
 namespace {
 
-class LHCFinderTest : public WorldTest {
+class LHCFinderTest : public ForestEditorsTest {
 protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
-        static const bool registered = [] {
-            registerGeometryClasses();
-            InitGisParcelsModule();
-            InitGisForestModule();
-            InitForestEditorsModule();
-            return true;
-        }();
-        (void)registered;
-        auto *data = new TOwnerEntity;
-        data->SetName(QStringLiteral("DATA"));
-        world->ObjectModel()->AddElement(data);
-        model = new Tgis_ForestModel;
-        model->SetName(QStringLiteral("LHC"));
-        data->AddElement(model);
+        ForestEditorsTest::SetUp();
         // Unit 1: district 1 with compartment 1 (1A1 groups 1 and 2),
         // district 2 with compartment 12 (12B3 group 1).
         model->CreateSkupina(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"))
@@ -53,7 +36,6 @@ protected:
         return finder->Form();
     }
 
-    Tgis_ForestModel *model = nullptr;
     Tgis_PorostniSkupina *target = nullptr;
     TMapViewTarget *window = nullptr;
     TLHCFinderFrame *finder = nullptr;

@@ -3,12 +3,9 @@
 // the attributes written on OK, and entries that are refused before
 // anything changes.
 
-#include "gis/forest-editing/editors/ForestEditorsRegistration.h"
 #include "gis/forest-editing/editors/t_LHCPDialog.h"
-#include "gis/models/forest/ForestRegistration.h"
+#include "gis/forest-editing/editors/tests/ForestEditorsTestSupport.h"
 #include "gis/models/forest/e_ForestModel.h"
-#include "gis/models/parcels/ParcelsRegistration.h"
-#include "platform/core/testing/WorldFixture.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
@@ -20,25 +17,11 @@ namespace {
 
 using Entries = QMap<QString, QString>;
 
-class LHCPDialogTest : public WorldTest {
+class LHCPDialogTest : public ForestEditorsTest {
 protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
-        static const bool registered = [] {
-            registerGeometryClasses();
-            InitGisParcelsModule();
-            InitGisForestModule();
-            InitForestEditorsModule();
-            return true;
-        }();
-        (void)registered;
-        auto *data = new TOwnerEntity;
-        data->SetName(QStringLiteral("DATA"));
-        world->ObjectModel()->AddElement(data);
-        model = new Tgis_ForestModel;
-        model->SetName(QStringLiteral("LHC"));
-        data->AddElement(model);
+        ForestEditorsTest::SetUp();
         taxators = new Tgis_Taxator_Collection;
         data->AddElement(taxators);
         // Stand 1A1 with groups 1 and 2, stand 1A2 without groups.
@@ -55,7 +38,7 @@ protected:
     void TearDown() override
     {
         TPLUVOForm::SetModalAnswerer({});
-        WorldTest::TearDown();
+        ForestEditorsTest::TearDown();
     }
     // Runs the dialog on the area with the entries typed and the button.
     int run(TAreaElement *area, Tgis_ForestUnit *unit, const Entries &typed, int button = lhcStore,
@@ -96,7 +79,6 @@ protected:
     }
     TAreaElement *newArea() { return makeArea({{10, 10}, {40, 10}, {40, 40}, {10, 40}}); }
 
-    Tgis_ForestModel *model = nullptr;
     Tgis_Taxator_Collection *taxators = nullptr;
     Tgis_PorostniSkupina *group1 = nullptr;
     Tgis_PorostniSkupina *group2 = nullptr;
