@@ -6,11 +6,13 @@
 #include "gis/forest-editing/editors/t_LHCPDialog.h"
 #include "gis/forest-editing/editors/tests/ForestEditorsTestSupport.h"
 #include "gis/models/forest/e_ForestModel.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
 
 #include <functional>
+#include <memory>
 
 namespace pluvo::test {
 namespace {
@@ -307,6 +309,24 @@ TEST_F(LHCPDialogTest, DynamicPropertiesGoThroughTheGrid)
                   [](TLHCPDIalog_Form &form) { form.SetDynamicProp(QStringLiteral("POZN"), QStringLiteral("první")); }),
               lhcStore);
     EXPECT_EQ(dialog->Output()->GetPropertyStringByName(QStringLiteral("POZN")), "první");
+}
+
+TEST_F(LHCPDialogTest, ToolsAreMadeByClassNameAndFormsAreNot)
+{
+    for (const char *name : {"TLHCPDialog", "TLHCFinderFrame"}) {
+        const ClassInfo *c = GetRegisteredClass(QString::fromLatin1(name));
+        ASSERT_TRUE(c && c->create) << name;
+        std::unique_ptr<TElement> made(c->create());
+        EXPECT_EQ(made->classInfo().name, QString::fromLatin1(name));
+    }
+    for (const char *name : {"TLHCPDIalog_Form", "TLHCFinder_Form", "TLHCFinder_Frame"})
+        EXPECT_EQ(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
+    dialog->SetPropertyStringByName(QStringLiteral("ColorList"), QStringLiteral("4,5,6"));
+    dialog->CreateForm();
+    dialog->SetEdVs(1);
+    EXPECT_EQ(dialog->GetPropertyStringByName(QStringLiteral("Color")), "5") << "the colour of age class 1, by name";
+    dialog->SetEdVs(3);
+    EXPECT_EQ(dialog->GetPropertyIntByName(QStringLiteral("Color")), 0) << "beyond the list";
 }
 
 } // namespace
