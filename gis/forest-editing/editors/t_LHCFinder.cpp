@@ -323,7 +323,8 @@ TForestModelSelector *TLHCFinderFrame::FMSelector()
 {
     if (!m_fmSelector.get()) {
         TForestModelSelector *selector = m_fmSelector.getOrCreate(*this);
-        selector->SetFrameClassName(m_findByZAK ? QStringLiteral("Tgis_Porost") : QStringLiteral("Tgis_PorostniSkupina"));
+        selector->SetFrameClassName(m_findByZAK ? QStringLiteral("Tgis_Porost")
+                                                : QStringLiteral("Tgis_PorostniSkupina"));
     }
     return m_fmSelector.get();
 }
@@ -339,7 +340,8 @@ void TLHCFinderFrame::SetFindByZAK(bool on)
 {
     m_findByZAK = on;
     if (TForestModelSelector *selector = m_fmSelector.get())
-        selector->SetFrameClassName(on ? QStringLiteral("Tgis_Porost") : QStringLiteral("Tgis_PorostniSkupina"));
+        selector->SetFrameClassName(on ? QStringLiteral("Tgis_Porost")
+                                       : QStringLiteral("Tgis_PorostniSkupina"));
 }
 
 void TLHCFinderFrame::SetFinderActive(bool on)
@@ -401,7 +403,8 @@ QString TLHCFinderFrame::GetPropertyStringByName(const QString &name) const
 void TLHCFinderFrame::SetPropertyStringByName(const QString &name, const QString &value)
 {
     if (finderActiveName(name))
-        SetFinderActive(value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || value == QLatin1String("1"));
+        SetFinderActive(value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+                        value == QLatin1String("1"));
     else
         TInterfaceTool::SetPropertyStringByName(name, value);
 }

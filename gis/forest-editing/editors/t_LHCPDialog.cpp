@@ -4,13 +4,13 @@
 #include "gis/models/parcels/t_ParcelModelSelector.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/values/e_ListElements.h"
+#include "platform/core/world/e_World.h"
 #include "platform/editing/dialogs/TopolAttributeFields.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
-#include "platform/core/world/e_World.h"
 
-#include <QRegularExpression>
 #include "platform/port/ui/Host.h"
+#include <QRegularExpression>
 
 namespace pluvo {
 
@@ -87,7 +87,8 @@ TLHCPDIalog_Form::TLHCPDIalog_Form()
     SetControlVisible(QStringLiteral("combo_PKD"), false);
     SetControlVisible(QStringLiteral("p_Achtung"), false);
     SetText(QStringLiteral("p_Achtung"), QStringLiteral("! ! ! SKP nenalezena ! ! !"));
-    SetItems(QStringLiteral("Combo_TaxPro"), {QStringLiteral("ODD"), QStringLiteral("DIL"), QStringLiteral("POR")});
+    SetItems(QStringLiteral("Combo_TaxPro"),
+             {QStringLiteral("ODD"), QStringLiteral("DIL"), QStringLiteral("POR")});
     SetText(QStringLiteral("Combo_TaxPro"), QStringLiteral("ODD"));
     SetText(QStringLiteral("l_User"), QStringLiteral("..."));
     SetText(QStringLiteral("ed_VS"), QStringLiteral("1"));
@@ -209,12 +210,30 @@ void lhcpSetList(TIntegerListElement *list, const QString &text)
 
 } // namespace
 
-QString TLHCPDialog::ColorList() const { return JoinIntegerList(m_colors.get()); }
-void TLHCPDialog::SetColorList(const QString &list) { lhcpSetList(Colors(), list); }
-QString TLHCPDialog::Ifer_ColorList() const { return JoinIntegerList(m_iferColors.get()); }
-void TLHCPDialog::SetIfer_ColorList(const QString &list) { lhcpSetList(Ifer_Colors(), list); }
-QString TLHCPDialog::Ifer_SrafaList() const { return JoinIntegerList(m_iferSrafy.get()); }
-void TLHCPDialog::SetIfer_SrafaList(const QString &list) { lhcpSetList(Ifer_Srafy(), list); }
+QString TLHCPDialog::ColorList() const
+{
+    return JoinIntegerList(m_colors.get());
+}
+void TLHCPDialog::SetColorList(const QString &list)
+{
+    lhcpSetList(Colors(), list);
+}
+QString TLHCPDialog::Ifer_ColorList() const
+{
+    return JoinIntegerList(m_iferColors.get());
+}
+void TLHCPDialog::SetIfer_ColorList(const QString &list)
+{
+    lhcpSetList(Ifer_Colors(), list);
+}
+QString TLHCPDialog::Ifer_SrafaList() const
+{
+    return JoinIntegerList(m_iferSrafy.get());
+}
+void TLHCPDialog::SetIfer_SrafaList(const QString &list)
+{
+    lhcpSetList(Ifer_Srafy(), list);
+}
 
 TForestModelSelector *TLHCPDialog::FMSelector()
 {
@@ -295,8 +314,14 @@ void TLHCPDialog::SetEdSrafa(int v)
         form->SetText(QStringLiteral("ed_Srafa"), QString::number(v));
 }
 
-QString TLHCPDialog::Porost() const { return lhcpFormText(*this, "ed_Porost"); }
-QString TLHCPDialog::Skupina() const { return lhcpFormText(*this, "ed_Skupina"); }
+QString TLHCPDialog::Porost() const
+{
+    return lhcpFormText(*this, "ed_Porost");
+}
+QString TLHCPDialog::Skupina() const
+{
+    return lhcpFormText(*this, "ed_Skupina");
+}
 
 QString TLHCPDialog::GetPropertyStringByName(const QString &name) const
 {
@@ -367,7 +392,8 @@ void TLHCPDialog::prepareForm(TLHCPDIalog_Form &form, TAreaElement *area, Tgis_F
     for (int i = 0; i < 4; ++i) {
         QString value;
         if (group)
-            value = i == 1 ? group->GetName() : group->GetPropertyStringByName(QString::fromLatin1(parcelValues[i]));
+            value = i == 1 ? group->GetName()
+                           : group->GetPropertyStringByName(QString::fromLatin1(parcelValues[i]));
         form.SetText(QString::fromLatin1(parcelFields[i]), value);
     }
 
@@ -392,7 +418,9 @@ void TLHCPDialog::prepareForm(TLHCPDIalog_Form &form, TAreaElement *area, Tgis_F
         form.SetCaption(m_oldObjectText + m_comment);
         form.SetText(QStringLiteral("ed_Vymera"), QString::number(area->FixedArea()));
     }
-    form.SetText(QStringLiteral("l_Area"), QString::number(area->GetArea(), 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$"))));
+    form.SetText(
+        QStringLiteral("l_Area"),
+        QString::number(area->GetArea(), 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$"))));
     form.SetText(QStringLiteral("l_AreaCount"), QStringLiteral("1"));
     form.SetChecked(QStringLiteral("cb_AreaOnly"), true);
 
@@ -417,16 +445,20 @@ void TLHCPDialog::prepareForm(TLHCPDIalog_Form &form, TAreaElement *area, Tgis_F
             else if (auto *s = ElementAs<Tgis_Porost>(u))
                 own = s->SkupinaParcel();
             for (int i = 0; i < 4; ++i) {
-                form.SetText(QString::fromLatin1(labels[i]), u->GetPropertyStringByName(QString::fromLatin1(values[i])));
+                form.SetText(QString::fromLatin1(labels[i]),
+                             u->GetPropertyStringByName(QString::fromLatin1(values[i])));
                 if (own != group)
                     form.SetFontColor(QString::fromLatin1(labels[i]), fcRed);
             }
             form.SetText(QStringLiteral("ed_KATS"), u->GetPropertyStringByName(QStringLiteral("KATS")));
-            form.SetText(QStringLiteral("ed_ZVL_STATUT"), u->GetPropertyStringByName(QStringLiteral("ZVL_STATUT")));
-            form.SetText(QStringLiteral("ed_KAT_Poznamka"), u->GetPropertyStringByName(QStringLiteral("KAT_Poznamka")));
+            form.SetText(QStringLiteral("ed_ZVL_STATUT"),
+                         u->GetPropertyStringByName(QStringLiteral("ZVL_STATUT")));
+            form.SetText(QStringLiteral("ed_KAT_Poznamka"),
+                         u->GetPropertyStringByName(QStringLiteral("KAT_Poznamka")));
             form.SetText(QStringLiteral("combo_Taxator"), u->Taxator());
             const QString taxPro = u->TaxPro();
-            form.SetText(QStringLiteral("Combo_TaxPro"), taxPro == QLatin1String("?") ? QStringLiteral("ODD") : taxPro);
+            form.SetText(QStringLiteral("Combo_TaxPro"),
+                         taxPro == QLatin1String("?") ? QStringLiteral("ODD") : taxPro);
         };
         if (auto *g = ElementAs<Tgis_PorostniSkupina>(unit); m_det && g) {
             chainTo(g);
@@ -440,7 +472,8 @@ void TLHCPDialog::prepareForm(TLHCPDIalog_Form &form, TAreaElement *area, Tgis_F
             const int kval = g->KVAL_P();
             form.SetText(QStringLiteral("l_Kval"), QString::number(kval));
             form.SetFontColor(QStringLiteral("l_Kval"), kval == 1 ? fcBlue : fcRed);
-            form.SetText(QStringLiteral("l_Svym"), QStringLiteral("(") + QString::number(g->Vymera()) + QStringLiteral(")"));
+            form.SetText(QStringLiteral("l_Svym"),
+                         QStringLiteral("(") + QString::number(g->Vymera()) + QStringLiteral(")"));
             form.SetText(QStringLiteral("ed_VS"), QString::number(g->VEK_ST()));
             form.SetText(QStringLiteral("ed_LVS"), QString::number(g->LVS()));
         } else if (auto *s = ElementAs<Tgis_Porost>(unit); !m_det && s) {
@@ -468,7 +501,8 @@ bool TLHCPDialog::readEntries(TLHCPDIalog_Form &form, Entries &e)
     e.dilec = text("ed_Dilec");
     e.porost = text("ed_Porost");
     e.skupina = text("ed_Skupina");
-    e.allLevels = !lhc.isEmpty() && !ls.isEmpty() && !odd.isEmpty() && !e.dilec.isEmpty() && !e.porost.isEmpty();
+    e.allLevels =
+        !lhc.isEmpty() && !ls.isEmpty() && !odd.isEmpty() && !e.dilec.isEmpty() && !e.porost.isEmpty();
     const auto refuse = [&](const QString &message) {
         m_refusal = message;
         port::showError(message);
@@ -491,7 +525,8 @@ bool TLHCPDialog::readEntries(TLHCPDIalog_Form &form, Entries &e)
             const char *control;
             int &value;
             const char *field;
-        } fields[] = {{"ed_VS", e.vs, "Věk. stupeň"}, {"ed_LVS", e.lvs, "LVS"}, {"ed_Srafa", e.srafa, "Šrafa"}};
+        } fields[] = {
+            {"ed_VS", e.vs, "Věk. stupeň"}, {"ed_LVS", e.lvs, "LVS"}, {"ed_Srafa", e.srafa, "Šrafa"}};
         for (const Field &f : fields) {
             const QString t = text(f.control);
             if (t.trimmed().isEmpty()) {

@@ -23,7 +23,6 @@
 #include "platform/core/elements/WeakRef.h"
 #include "platform/forms/t_PluvoDialog.h"
 
-
 namespace pluvo {
 
 class TAreaElement;

@@ -22,7 +22,8 @@ protected:
             ->AddGeometry(makeArea({{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
         model->CreateSkupina(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"))
             ->AddGeometry(makeArea({{100, 0}, {200, 0}, {200, 100}, {100, 100}}));
-        target = model->CreateSkupina(1, 2, 12, QStringLiteral("B"), QStringLiteral("3"), QStringLiteral("1"));
+        target =
+            model->CreateSkupina(1, 2, 12, QStringLiteral("B"), QStringLiteral("3"), QStringLiteral("1"));
         target->AddGeometry(makeArea({{1000, 1000}, {1200, 1000}, {1200, 1100}, {1000, 1100}}));
         model->SetActualLHC(nullptr);
         window = new TMapViewTarget;

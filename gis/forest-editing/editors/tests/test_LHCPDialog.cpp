@@ -65,8 +65,8 @@ protected:
     }
     static Entries designation(const QString &skupina, const QString &porost = QStringLiteral("1"))
     {
-        return {{"ed_LHC", "1"},       {"ed_LS", "1"},       {"ed_Oddeleni", "1"},
-                {"ed_Dilec", "A"},     {"ed_Porost", porost}, {"ed_Skupina", skupina}};
+        return {{"ed_LHC", "1"},   {"ed_LS", "1"},        {"ed_Oddeleni", "1"},
+                {"ed_Dilec", "A"}, {"ed_Porost", porost}, {"ed_Skupina", skupina}};
     }
     Tgis_Porost *stand(const QString &letter)
     {
@@ -95,8 +95,10 @@ TEST_F(LHCPDialogTest, NewAreaFoundsItsGroupWithTheAttributes)
         double fixed;
         bool surveyor;
     } cases[] = {
-        {"998", "", "-", 1, 0, false},        {"999", " ", "   ", 999, 0, false},
-        {"5", "1,25", "", 1, 1.25, false},    {"1200", "0.5", " Novák Jan ", 1200, 0.5, true},
+        {"998", "", "-", 1, 0, false},
+        {"999", " ", "   ", 999, 0, false},
+        {"5", "1,25", "", 1, 1.25, false},
+        {"1200", "0.5", " Novák Jan ", 1200, 0.5, true},
     };
     dialog->SetColorList(QStringLiteral("11,12,13"));
     int n = 0;
@@ -128,7 +130,8 @@ TEST_F(LHCPDialogTest, NewAreaFoundsItsGroupWithTheAttributes)
         EXPECT_EQ(group->Barva(), 13) << "the colour of age class 2";
         EXPECT_EQ(int(group->VEK_ST()), 2);
         EXPECT_EQ(group->KATS(), "10,1");
-        EXPECT_EQ(group->Taxator(), c.surveyor ? QStringLiteral("Novák Jan") : QStringLiteral("-")) << c.taxator;
+        EXPECT_EQ(group->Taxator(), c.surveyor ? QStringLiteral("Novák Jan") : QStringLiteral("-"))
+            << c.taxator;
         EXPECT_EQ(dialog->txPorost(), "2");
     }
     EXPECT_EQ(taxators->GetCount(), 1) << "one surveyor made, and only for a real name";
@@ -156,7 +159,8 @@ TEST_F(LHCPDialogTest, WholeUnitMergesMovesOrRenames)
         first = false;
         TGeometry *ownArea = group2->Geometry();
         TGeometry *otherArea = group1->Geometry();
-        ASSERT_EQ(run(ElementAs<TAreaElement>(ownArea), group2, designation(c.skupina, c.porost)), lhcStore) << c.label;
+        ASSERT_EQ(run(ElementAs<TAreaElement>(ownArea), group2, designation(c.skupina, c.porost)), lhcStore)
+            << c.label;
         EXPECT_EQ(groupNames(stand(QStringLiteral("1"))), c.stand1) << c.label;
         EXPECT_EQ(groupNames(stand(QStringLiteral("2"))), c.stand2) << c.label;
         if (c.merged) {
@@ -207,7 +211,8 @@ TEST_F(LHCPDialogTest, OnlyThisAreaLeavesTheOtherPartsWhereTheyWere)
 TEST_F(LHCPDialogTest, OnePartUnitHidesAndClearsTheAreaOnlyChoice)
 {
     bool shown = true, ticked = true;
-    ASSERT_EQ(run(ElementAs<TAreaElement>(group2->Geometry()), group2, designation(QStringLiteral("2")), lhcStore,
+    ASSERT_EQ(run(ElementAs<TAreaElement>(group2->Geometry()), group2, designation(QStringLiteral("2")),
+                  lhcStore,
                   [&](TLHCPDIalog_Form &form) {
                       shown = form.ControlVisible(QStringLiteral("cb_AreaOnly"));
                       ticked = form.Checked(QStringLiteral("cb_AreaOnly"));
@@ -223,8 +228,8 @@ TEST_F(LHCPDialogTest, EntriesThatAreNoNumbersChangeNothing)
     struct Case {
         const char *control, *text, *field;
     } cases[] = {
-        {"ed_LHC", "1a", "LHC"},          {"ed_LS", "x", "LS"},        {"ed_Oddeleni", "1.5", "Oddělení"},
-        {"ed_VS", "a", "Věk. stupeň"},    {"ed_Srafa", "šrafa", "Šrafa"},
+        {"ed_LHC", "1a", "LHC"},       {"ed_LS", "x", "LS"},           {"ed_Oddeleni", "1.5", "Oddělení"},
+        {"ed_VS", "a", "Věk. stupeň"}, {"ed_Srafa", "šrafa", "Šrafa"},
     };
     TAreaElement *area = ElementAs<TAreaElement>(group2->Geometry());
     area->SetFixedArea(7.5);
@@ -235,7 +240,8 @@ TEST_F(LHCPDialogTest, EntriesThatAreNoNumbersChangeNothing)
         typed[QString::fromLatin1(c.control)] = QString::fromUtf8(c.text);
         EXPECT_NE(run(area, group2, typed), lhcStore) << c.control;
         ASSERT_EQ(host.messages().size(), 1) << c.control;
-        EXPECT_TRUE(host.messages().front().contains(QString::fromUtf8(c.field))) << host.messages().front().toStdString();
+        EXPECT_TRUE(host.messages().front().contains(QString::fromUtf8(c.field)))
+            << host.messages().front().toStdString();
         EXPECT_EQ(dialog->RefusalMessage(), host.messages().front());
         EXPECT_DOUBLE_EQ(area->FixedArea(), 7.5) << c.control;
         EXPECT_EQ(dialog->Output(), group2);
@@ -306,7 +312,9 @@ TEST_F(LHCPDialogTest, DynamicPropertiesGoThroughTheGrid)
     // A new group without a list gets one for the grid's values.
     Entries fresh = designation(QStringLiteral("6"));
     ASSERT_EQ(run(newArea(), nullptr, fresh, lhcStore,
-                  [](TLHCPDIalog_Form &form) { form.SetDynamicProp(QStringLiteral("POZN"), QStringLiteral("první")); }),
+                  [](TLHCPDIalog_Form &form) {
+                      form.SetDynamicProp(QStringLiteral("POZN"), QStringLiteral("první"));
+                  }),
               lhcStore);
     EXPECT_EQ(dialog->Output()->GetPropertyStringByName(QStringLiteral("POZN")), "první");
 }
@@ -324,7 +332,8 @@ TEST_F(LHCPDialogTest, ToolsAreMadeByClassNameAndFormsAreNot)
     dialog->SetPropertyStringByName(QStringLiteral("ColorList"), QStringLiteral("4,5,6"));
     dialog->CreateForm();
     dialog->SetEdVs(1);
-    EXPECT_EQ(dialog->GetPropertyStringByName(QStringLiteral("Color")), "5") << "the colour of age class 1, by name";
+    EXPECT_EQ(dialog->GetPropertyStringByName(QStringLiteral("Color")), "5")
+        << "the colour of age class 1, by name";
     dialog->SetEdVs(3);
     EXPECT_EQ(dialog->GetPropertyIntByName(QStringLiteral("Color")), 0) << "beyond the list";
 }
