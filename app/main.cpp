@@ -56,6 +56,7 @@
 #include "forest/views/ForestViewsModule.h"
 #include "forest/views/VypisPohledu.h"
 #include "gis/forest-editing/checks/ChecksRegistration.h"
+#include "gis/forest-editing/editors/ForestEditorsRegistration.h"
 #include "gis/forest-editing/unit-tools/UnitToolsRegistration.h"
 #include "gis/models/forest/ForestRegistration.h"
 #include "gis/models/forest/build/BuildRegistration.h"
@@ -267,6 +268,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("map reports and workbook tools", &pluvo::InitGisReportsModule);
     pluvo::AddModuleInitialisation("forest map checks and repairs", &pluvo::InitForestChecksModule);
     pluvo::AddModuleInitialisation("forest unit tools", &pluvo::InitForestUnitToolsModule);
+    pluvo::AddModuleInitialisation("forest map editors and dialogs", &pluvo::InitForestEditorsModule);
     pluvo::AddModuleInitialisation("parcel model builder and maintenance", &pluvo::InitParcelsBuildModule);
     pluvo::AddModuleInitialisation("exchange-file import", &pluvo::InitXmlImportModule);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);

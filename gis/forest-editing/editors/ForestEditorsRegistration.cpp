@@ -1,0 +1,14 @@
+#include "gis/forest-editing/editors/ForestEditorsRegistration.h"
+
+#include "gis/forest-editing/editors/t_LHCFinder.h"
+#include "gis/forest-editing/editors/t_LHCPDialog.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+
+namespace pluvo {
+
+void InitForestEditorsModule()
+{
+    RegisterElementClasses<TLHCPDialog, TLHCFinderFrame>();
+}
+
+} // namespace pluvo

@@ -1,0 +1,497 @@
+#include "gis/forest-editing/editors/t_LHCFinder.h"
+
+#include "gis/models/forest/t_ForestModelSelector.h"
+#include "gis/models/parcels/e_ParcelModel.h"
+#include "gis/models/parcels/t_ParcelModelSelector.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/OwnerList.h"
+#include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/e_PluvoMessage.h"
+#include "platform/display/e_Device.h"
+
+#include <QSet>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS_NOPROPS(TLHCFinder_Form, TPLUVOForm, "t_LHCFinder")
+PLUVO_DEFINE_CLASS_NOPROPS(TLHCFinder_Frame, TPluvo_Frame, "t_LHCFinder")
+PLUVO_DEFINE_CLASS(TLHCFinderFrame, TInterfaceTool, "t_LHCFinder")
+
+namespace {
+
+const char *const finderForestLabels[] = {"l_LHC", "l_LS", "l_Oddeleni", "l_Dilec", "l_Porost", "l_Skupina"};
+const char *const finderForestValues[] = {"LHC", "LS", "Oddeleni", "Dilec", "Porost", "Skupina"};
+const char *const finderParcelLabels[] = {"l_KU", "l_SKP", "l_PAR"};
+
+// A whole number typed into a box: empty text is "not given" (-1); any
+// other text that is no number finds nothing.
+enum class FinderNumber { Given, Missing, Invalid };
+
+FinderNumber finderNumber(const QString &text, int &value)
+{
+    value = -1;
+    if (text.trimmed().isEmpty())
+        return FinderNumber::Missing;
+    bool ok = false;
+    value = text.trimmed().toInt(&ok);
+    if (!ok)
+        value = -1;
+    return ok ? FinderNumber::Given : FinderNumber::Invalid;
+}
+
+QStringList finderChildNames(TElement *unit)
+{
+    QStringList names;
+    if (auto *items = ElementAs<Tgis_ItemsForestUnit>(unit))
+        for (Tgis_ForestUnit *child : items->Units())
+            names << child->GetName();
+    return names;
+}
+
+// The first owner up the tool's holders that shows a map: the element
+// taking "ElementForProjection".
+TElement *finderMapWindow(TElement *from)
+{
+    QSet<const TElement *> seen;
+    std::vector<TElement *> queue{from};
+    while (!queue.empty()) {
+        TElement *e = queue.front();
+        queue.erase(queue.begin());
+        if (!e || seen.contains(e))
+            continue;
+        seen.insert(e);
+        if (e != from && PropertyIndexByName(e, QStringLiteral("ElementForProjection")) >= 0)
+            return e;
+        for (int i = 0; i < e->GetOwnersCount(); ++i)
+            queue.push_back(e->GetOwnerEntity(i));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// ----------------------------------------------------------------- form
+
+TLHCFinder_Form::TLHCFinder_Form()
+{
+    SetCaption(QStringLiteral("LHCFinder_Form"));
+    SetWidth(278);
+    SetHeight(176);
+    SetStayOnTop(true);
+    SetText(QStringLiteral("BitBtn1"), QStringLiteral("Najdi"));
+    SetText(QStringLiteral("BitBtn3"), QString::fromUtf8("Zvýrazni"));
+    SetText(QStringLiteral("BitBtn2"), QStringLiteral("Najdi"));
+    SetText(QStringLiteral("BitBtn4"), QString::fromUtf8("Zvýrazni"));
+    SetText(QStringLiteral("cb_ZAK"), QStringLiteral("podle ZAKu"));
+}
+
+void TLHCFinder_Form::SetForestModel(Tgis_ForestModel *model)
+{
+    m_forestModel = model;
+    QStringList names;
+    if (model)
+        for (TElement *child : model->Children())
+            if (ElementAs<Tgis_LHC>(child))
+                names << child->GetName();
+    SetItems(QStringLiteral("ed_LHC"), names);
+}
+
+void TLHCFinder_Form::SetParcelModel(Tgis_ParcelModel *model)
+{
+    m_parcelModel = model;
+    QStringList numbers, names;
+    if (model)
+        for (TElement *child : model->Children())
+            if (auto *area = ElementAs<Tgis_Katastr>(child)) {
+                numbers << area->GetName();
+                names << (area->Nazev().isEmpty() ? QStringLiteral("?") : area->Nazev());
+            }
+    SetItems(QStringLiteral("ed_KU"), numbers);
+    SetItems(QStringLiteral("ed_KUNazev"), names);
+}
+
+void TLHCFinder_Form::empty(const char *control, bool clearText)
+{
+    SetItems(QString::fromLatin1(control), {});
+    if (clearText)
+        SetText(QString::fromLatin1(control), QString());
+}
+
+void TLHCFinder_Form::fillFrom(const char *control, TElement *unit)
+{
+    const QStringList names = finderChildNames(unit);
+    if (!names.isEmpty())
+        SetItems(QString::fromLatin1(control), names);
+}
+
+void TLHCFinder_Form::ed_LHCClick(bool byUser)
+{
+    Tgis_ForestModel *model = m_forestModel;
+    empty("ed_LS", false);
+    empty("ed_Oddeleni");
+    if (byUser) {
+        SetText(QStringLiteral("ed_LS"), QString());
+        for (const char *below : {"ed_Dilec", "ed_Porost", "ed_Skupina"})
+            empty(below);
+    }
+    int number = -1;
+    if (!model || finderNumber(Text(QStringLiteral("ed_LHC")), number) != FinderNumber::Given) {
+        if (model)
+            model->SetActualLHC(nullptr);
+        return;
+    }
+    model->SetLHC_Cislo(number);
+    Tgis_LHC *lhc = model->ActualLHC();
+    fillFrom("ed_LS", lhc);
+    QStringList compartments;
+    if (lhc)
+        for (Tgis_ForestUnit *ls : lhc->Units())
+            compartments << finderChildNames(ls);
+    if (!compartments.isEmpty())
+        SetItems(QStringLiteral("ed_Oddeleni"), compartments);
+}
+
+void TLHCFinder_Form::ed_LSClick(bool byUser)
+{
+    Tgis_ForestModel *model = m_forestModel;
+    if (byUser) {
+        SetText(QStringLiteral("ed_Oddeleni"), QString());
+        for (const char *below : {"ed_Dilec", "ed_Porost", "ed_Skupina"})
+            empty(below);
+    }
+    int number = -1;
+    if (!model || finderNumber(Text(QStringLiteral("ed_LS")), number) != FinderNumber::Given) {
+        if (model)
+            model->SetActualLS(nullptr);
+        return;
+    }
+    model->SetLS_Cislo(number);
+    fillFrom("ed_Oddeleni", model->ActualLS());
+}
+
+void TLHCFinder_Form::ed_OddeleniClick(bool byUser)
+{
+    Tgis_ForestModel *model = m_forestModel;
+    if (byUser) {
+        SetText(QStringLiteral("ed_Dilec"), QString());
+        empty("ed_Porost");
+        empty("ed_Skupina");
+    }
+    if (!model)
+        return;
+    int ls = -1, odd = -1;
+    if (finderNumber(Text(QStringLiteral("ed_LS")), ls) == FinderNumber::Invalid ||
+        finderNumber(Text(QStringLiteral("ed_Oddeleni")), odd) != FinderNumber::Given) {
+        model->SetActualOddeleni(nullptr);
+        return;
+    }
+    model->SetLS_Cislo(ls);
+    model->SetOddeleni_Cislo(odd);
+    fillFrom("ed_Dilec", model->ActualOddeleni());
+}
+
+void TLHCFinder_Form::ed_DilecClick(bool byUser)
+{
+    Tgis_ForestModel *model = m_forestModel;
+    if (byUser) {
+        SetText(QStringLiteral("ed_Porost"), QString());
+        empty("ed_Skupina");
+    }
+    if (!model)
+        return;
+    model->SetDilec_Name(Text(QStringLiteral("ed_Dilec")));
+    fillFrom("ed_Porost", model->ActualDilec());
+}
+
+void TLHCFinder_Form::ed_PorostClick()
+{
+    Tgis_ForestModel *model = m_forestModel;
+    if (!model)
+        return;
+    model->SetPorost_Name(Text(QStringLiteral("ed_Porost")));
+    const QStringList groups = finderChildNames(model->ActualPorost());
+    if (!groups.isEmpty()) {
+        SetItems(QStringLiteral("ed_Skupina"), groups);
+        SetText(QStringLiteral("ed_Skupina"), QString());
+    }
+}
+
+Tgis_ForestUnit *TLHCFinder_Form::FindTarget()
+{
+    Tgis_ForestModel *model = m_forestModel;
+    if (!model)
+        return nullptr;
+    int lhc = -1, ls = -1, odd = -1;
+    const FinderNumber given[] = {finderNumber(Text(QStringLiteral("ed_LHC")), lhc),
+                                  finderNumber(Text(QStringLiteral("ed_LS")), ls),
+                                  finderNumber(Text(QStringLiteral("ed_Oddeleni")), odd)};
+    for (FinderNumber g : given)
+        if (g == FinderNumber::Invalid)
+            return nullptr;
+    model->SetActualLHC(nullptr);
+    model->SetLHC_Cislo(lhc);
+    if (ls >= 0)
+        model->SetLS_Cislo(ls);
+    model->SetOddeleni_Cislo(odd);
+    model->SetDilec_Name(Text(QStringLiteral("ed_Dilec")));
+    model->SetPorost_Name(Text(QStringLiteral("ed_Porost")));
+    model->SetSkupina_Name(Text(QStringLiteral("ed_Skupina")));
+    if (Tgis_ForestUnit *u = model->ActualSkupina())
+        return u;
+    if (Tgis_ForestUnit *u = model->ActualPorost())
+        return u;
+    if (Tgis_ForestUnit *u = model->ActualDilec())
+        return u;
+    if (Tgis_ForestUnit *u = model->ActualOddeleni())
+        return u;
+    if (Tgis_ForestUnit *u = model->ActualLS())
+        return u;
+    return model->ActualLHC();
+}
+
+void TLHCFinder_Form::BitBtn1Click()
+{
+    Tgis_ForestUnit *target = FindTarget();
+    TElement *window = target ? finderMapWindow(Tool()) : nullptr;
+    if (!window)
+        return;
+    const WeakRef<Tgis_ForestUnit> held(target);
+    const WeakRef<TElement> windowRef(window);
+    if (!m_sraf) {
+        SetObjectPropertyByName(window, QStringLiteral("ElementForProjection"), target);
+        ProcessPendingMessages();
+    }
+    if (held.get() && windowRef.get())
+        SetObjectPropertyByName(windowRef.get(), QStringLiteral("ElementForPattern"), held.get());
+}
+
+void TLHCFinder_Form::BitBtn3Click()
+{
+    m_sraf = true;
+    BitBtn1Click();
+    m_sraf = false;
+}
+
+void TLHCFinder_Form::PageControl1Change(bool parcelsPage)
+{
+    if (TTool *tool = Tool())
+        tool->SetPropertyBooleanByName(QStringLiteral("PAR"), parcelsPage);
+}
+
+void TLHCFinder_Form::cb_ZAKClick()
+{
+    if (TTool *tool = Tool())
+        tool->SetPropertyBooleanByName(QStringLiteral("FindByZAK"), Checked(QStringLiteral("cb_ZAK")));
+}
+
+bool TLHCFinder_Form::FormCloseQuery()
+{
+    if (TTool *tool = Tool())
+        TPluvoMessage::CreateAll(tm_Hide, tool, tool, nullptr, false)->Post();
+    return true;
+}
+
+// --------------------------------------------------------------- button
+
+void TLHCFinder_Frame::ButClick()
+{
+    if (TTool *tool = Tool())
+        tool->SetPropertyBooleanByName(QStringLiteral("Active"), m_down);
+}
+
+// ----------------------------------------------------------------- tool
+
+void TLHCFinderFrame::declareProperties(PropertyTable<TLHCFinderFrame> &t)
+{
+    t.add("FormLeft", &Self::FormLeft, &Self::SetFormLeft);
+    t.add("FormTop", &Self::FormTop, &Self::SetFormTop);
+    t.add("FindByZAK", &Self::FindByZAK, &Self::SetFindByZAK);
+    t.add("PAR", &Self::PAR, &Self::SetPAR);
+}
+
+TLHCFinderFrame::~TLHCFinderFrame() = default;
+
+TLHCFinder_Frame *TLHCFinderFrame::LFFrame()
+{
+    TLHCFinder_Frame *frame = m_frame.getOrCreate(*this);
+    frame->SetTool(this);
+    return frame;
+}
+
+TForestModelSelector *TLHCFinderFrame::FMSelector()
+{
+    if (!m_fmSelector.get()) {
+        TForestModelSelector *selector = m_fmSelector.getOrCreate(*this);
+        selector->SetFrameClassName(m_findByZAK ? QStringLiteral("Tgis_Porost")
+                                                : QStringLiteral("Tgis_PorostniSkupina"));
+    }
+    return m_fmSelector.get();
+}
+
+TParcelModelSelector *TLHCFinderFrame::PMSelector()
+{
+    if (!m_pmSelector.get())
+        m_pmSelector.getOrCreate(*this)->SetSelectByParcely(true);
+    return m_pmSelector.get();
+}
+
+void TLHCFinderFrame::SetFindByZAK(bool on)
+{
+    m_findByZAK = on;
+    if (TForestModelSelector *selector = m_fmSelector.get())
+        selector->SetFrameClassName(on ? QStringLiteral("Tgis_Porost")
+                                       : QStringLiteral("Tgis_PorostniSkupina"));
+}
+
+void TLHCFinderFrame::SetFinderActive(bool on)
+{
+    if (!on) {
+        if (TLHCFinder_Form *form = m_form.get()) {
+            m_formLeft = form->Left();
+            m_formTop = form->Top();
+            m_form.replace(*this, nullptr);
+        }
+        LFFrame()->SetDown(false);
+        return;
+    }
+    TLHCFinder_Form *form = m_form.get();
+    if (!form) {
+        form = m_form.getOrCreate(*this);
+        form->SetTool(this);
+    }
+    m_par = false;
+    form->SetLeft(m_formLeft);
+    form->SetTop(m_formTop);
+    form->SetVisible(true);
+    LFFrame()->SetDown(true);
+    TForestModelSelector *fms = FMSelector();
+    fms->FindInput();
+    Tgis_ForestModel *model = fms->ForestModel();
+    if (model)
+        model->SetUpdateAll(true);
+    form->SetForestModel(model);
+    TParcelModelSelector *pms = PMSelector();
+    pms->FindInput();
+    Tgis_ParcelModel *parcels = pms->ParcelModel();
+    if (parcels)
+        parcels->SetUpdateAll(true);
+    form->SetParcelModel(parcels);
+    const QStringList units = form->Items(QStringLiteral("ed_LHC"));
+    if (!units.isEmpty()) {
+        form->SetText(QStringLiteral("ed_LHC"), units.front());
+        form->ed_LHCClick(false);
+    }
+}
+
+namespace {
+
+bool finderActiveName(const QString &name)
+{
+    return name.compare(QLatin1String("Active"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString TLHCFinderFrame::GetPropertyStringByName(const QString &name) const
+{
+    if (finderActiveName(name))
+        return FinderActive() ? QStringLiteral("True") : QStringLiteral("False");
+    return TInterfaceTool::GetPropertyStringByName(name);
+}
+
+void TLHCFinderFrame::SetPropertyStringByName(const QString &name, const QString &value)
+{
+    if (finderActiveName(name))
+        SetFinderActive(value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+                        value == QLatin1String("1"));
+    else
+        TInterfaceTool::SetPropertyStringByName(name, value);
+}
+
+bool TLHCFinderFrame::GetPropertyBooleanByName(const QString &name) const
+{
+    return finderActiveName(name) ? FinderActive() : TInterfaceTool::GetPropertyBooleanByName(name);
+}
+
+void TLHCFinderFrame::SetPropertyBooleanByName(const QString &name, bool value)
+{
+    if (finderActiveName(name))
+        SetFinderActive(value);
+    else
+        TInterfaceTool::SetPropertyBooleanByName(name, value);
+}
+
+int TLHCFinderFrame::GetPropertyIntByName(const QString &name) const
+{
+    return finderActiveName(name) ? int(FinderActive()) : TInterfaceTool::GetPropertyIntByName(name);
+}
+
+void TLHCFinderFrame::SetPropertyIntByName(const QString &name, int value)
+{
+    if (finderActiveName(name))
+        SetFinderActive(value != 0);
+    else
+        TInterfaceTool::SetPropertyIntByName(name, value);
+}
+
+void TLHCFinderFrame::HandleMessage(TPluvoMessage *&message, bool &handled)
+{
+    TInterfaceTool::HandleMessage(message, handled);
+    if (handled || !message || message->Message() != tm_Hide)
+        return;
+    if (message->Sender() == this) {
+        SetFinderActive(false);
+        handled = true;
+    }
+}
+
+void TLHCFinderFrame::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
+{
+    (void)handled;
+    TDevice *device = Device();
+    if (!FinderActive() || !event || !device)
+        return;
+    TrackPoint(device->Projection()->GetModelX(event->X()), device->Projection()->GetModelY(event->Y()));
+}
+
+void TLHCFinderFrame::TrackPoint(double x, double y)
+{
+    TLHCFinder_Form *form = m_form.get();
+    if (!form)
+        return;
+    if (m_par) {
+        TParcelModelSelector *pms = PMSelector();
+        if (pms->Busy())
+            return;
+        pms->SetX(x);
+        pms->SetY(y);
+        pms->DoIt();
+        QString texts[3] = {QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
+        if (Tgis_ParcelaCast *part = pms->ActualParCast()) {
+            texts[0] = part->GetPropertyStringByName(QStringLiteral("KU_KOD"));
+            texts[1] = part->GetPropertyStringByName(QStringLiteral("Skupar_Cis"));
+            texts[2] = part->GetName();
+        } else if (Tgis_Katastr *area = pms->ActualKatastr()) {
+            texts[0] = area->GetName();
+            texts[1] = area->Nazev();
+            texts[2].clear();
+        }
+        for (int i = 0; i < 3; ++i)
+            form->SetText(QString::fromLatin1(finderParcelLabels[i]), texts[i]);
+        return;
+    }
+    TForestModelSelector *fms = FMSelector();
+    if (fms->Busy())
+        return;
+    fms->SetX(x);
+    fms->SetY(y);
+    fms->DoIt();
+    Tgis_ForestUnit *unit = fms->ActualFrame();
+    for (int i = 0; i < 6; ++i)
+        form->SetText(QString::fromLatin1(finderForestLabels[i]),
+                      unit ? unit->GetPropertyStringByName(QString::fromLatin1(finderForestValues[i]))
+                           : QStringLiteral("?"));
+}
+
+} // namespace pluvo

@@ -1,0 +1,208 @@
+#pragma once
+
+// TLHCPDialog: the dialog an area editor of the forest map runs for one
+// area. The typed designation (management unit, district, compartment,
+// sub-compartment, stand and, with DET on, stand group) files the area
+// under that unit of the forest model, creating missing levels; an existing
+// unit is renamed, moved or merged into a unit of the same designation, or,
+// with "only this area", just the one area moves. The unit then takes the
+// attributes of the form: categories, surveyor, age class, hatch, colour,
+// the parcel group found under the area and the dynamic properties.
+//
+// The form model TLHCPDIalog_Form holds the texts, items, check marks and
+// visibility of the window's controls by control name, so scripts and tests
+// drive the dialog without a window. Every entry is checked before anything
+// changes: a management unit, district or compartment that is not a whole
+// number stops OK with one message naming the field, and the area, the
+// model and the output stay as they were.
+//
+// Results: 1 store, 2 cancel, 3 delete the area (the editor's business).
+
+#include "gis/forest-editing/editors/FormControls.h"
+#include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/WeakRef.h"
+#include "platform/forms/t_PluvoDialog.h"
+
+namespace pluvo {
+
+class TAreaElement;
+class TForestModelSelector;
+class TIntegerListElement;
+class TParcelModelSelector;
+class Tgis_ForestModel;
+class Tgis_ForestUnit;
+class Tgis_SkupinaParcel;
+class Tgis_Taxator_Collection;
+
+enum : int { lhcStore = 1, lhcCancel = 2, lhcDeleteArea = 3 };
+
+// The controls (FormControls) are named as in the window.
+class TLHCPDIalog_Form : public TPLUVOForm, public FormControls {
+    PLUVO_CLASS(TLHCPDIalog_Form, TPLUVOForm)
+public:
+    TLHCPDIalog_Form();
+
+    // The integer in "ed_MezBezlesi"; 100 for any other text.
+    int MezBezlesi() const;
+    // One grid row per name (column 0 the name); none hides the grid.
+    void SetDynamicProps(const QStringList &names);
+    QStringList DynamicPropNames() const;
+    // Column 1 of the row named so; empty without one.
+    QString GetDynamicProp(const QString &name) const;
+    // Writes column 1 of the row named so; nothing without one.
+    void SetDynamicProp(const QString &name, const QString &value);
+
+    Tgis_ForestModel *FModel() const { return m_model; }
+    void SetFModel(Tgis_ForestModel *model) { m_model = model; }
+    Tgis_Taxator_Collection *Taxators() const { return m_taxators; }
+    void SetTaxators(Tgis_Taxator_Collection *c) { m_taxators = c; }
+    bool NewObject() const { return m_newObject; }
+    void SetNewObject(bool on) { m_newObject = on; }
+    // The window showing the model reads it again (a window overrides).
+    virtual void ModelChanged() {}
+
+private:
+    QList<QPair<QString, QString>> m_grid;
+    WeakRef<Tgis_ForestModel> m_model;
+    WeakRef<Tgis_Taxator_Collection> m_taxators;
+    bool m_newObject = false;
+};
+
+class TLHCPDialog : public TPluvoDialog {
+    PLUVO_CLASS(TLHCPDialog, TPluvoDialog)
+public:
+    void CreateForm() override;
+    void DoIt() override;
+    TLHCPDIalog_Form *LHCForm();
+
+    bool DET() const { return m_det; }
+    void SetDET(bool on) { m_det = on; }
+    TElement *Frame() const { return m_frame; }
+    void SetFrame(TElement *frame) { m_frame = frame; }
+    QString Comment() const { return m_comment; }
+    void SetComment(const QString &v) { m_comment = v; }
+    QString NewObjectText() const { return m_newObjectText; }
+    void SetNewObjectText(const QString &v) { m_newObjectText = v; }
+    QString OldObjectText() const { return m_oldObjectText; }
+    void SetOldObjectText(const QString &v) { m_oldObjectText = v; }
+    QString KATSList() const { return m_katsList; }
+    void SetKATSList(const QString &v) { m_katsList = v; }
+    QString DynamicProps() const { return m_dynamicProps; }
+    void SetDynamicProps(const QString &v) { m_dynamicProps = v; }
+    int MezBezlesi() const { return m_mezBezlesi; }
+    void SetMezBezlesi(int v) { m_mezBezlesi = v; }
+    int ZAKColor() const { return m_zakColor; }
+    void SetZAKColor(int v) { m_zakColor = v; }
+    // Comma lists of integers kept in the child lists "COLORS",
+    // "IFER_COLORS" and "IFER_SRAFY"; setting replaces the list.
+    QString ColorList() const;
+    void SetColorList(const QString &list);
+    QString Ifer_ColorList() const;
+    void SetIfer_ColorList(const QString &list);
+    QString Ifer_SrafaList() const;
+    void SetIfer_SrafaList(const QString &list);
+    QString Ifer_PorostList() const { return m_iferPorostList; }
+    void SetIfer_PorostList(const QString &v) { m_iferPorostList = v; }
+    bool Ifer() const { return m_ifer; }
+    void SetIfer(bool on) { m_ifer = on; }
+    bool User() const { return m_user; }
+    void SetUser(bool on) { m_user = on; }
+    QString UserScript() const { return m_userScript; }
+    void SetUserScript(const QString &v) { m_userScript = v; }
+    QString UserText() const { return m_userText; }
+    void SetUserText(const QString &v) { m_userText = v; }
+    // The colour code stored on a stand group: with User the last colour a
+    // script set (EdBarva), with Ifer the last IFER colour, else the item
+    // of "COLORS" at the age class (0 beyond the list).
+    int Color() const;
+    int EdBarva() const { return m_edBarva; }
+    void SetEdBarva(int v) { m_edBarva = v; }
+    int EdSrafa() const;
+    void SetEdSrafa(int v);
+    int EdVs() const;
+    void SetEdVs(int v);
+    QString Porost() const;
+    QString Skupina() const;
+    QString CursorMovingName() const { return m_cursorMovingName; }
+    void SetCursorMovingName(const QString &v) { m_cursorMovingName = v; }
+    QString CursorMoving() const { return m_cursorMoving; }
+    void SetCursorMoving(const QString &v) { m_cursorMoving = v; }
+    QString txLHC() const { return m_tx[0]; }
+    void SettxLHC(const QString &v) { m_tx[0] = v; }
+    QString txLS() const { return m_tx[1]; }
+    void SettxLS(const QString &v) { m_tx[1] = v; }
+    QString txOddeleni() const { return m_tx[2]; }
+    void SettxOddeleni(const QString &v) { m_tx[2] = v; }
+    QString txDilec() const { return m_tx[3]; }
+    void SettxDilec(const QString &v) { m_tx[3] = v; }
+    QString txPorost() const { return m_tx[4]; }
+    void SettxPorost(const QString &v) { m_tx[4] = v; }
+    QString txTaxator() const { return m_tx[5]; }
+    void SettxTaxator(const QString &v) { m_tx[5] = v; }
+    QString txTaxPro() const { return m_tx[6]; }
+    void SettxTaxPro(const QString &v) { m_tx[6] = v; }
+
+    // Reads and sets the check box "cb_AreaOnly".
+    bool ChangeAreaOnly();
+    void SetChangeAreaOnly(bool on);
+    TIntegerListElement *Colors();
+    TIntegerListElement *Ifer_Colors();
+    TIntegerListElement *Ifer_Srafy();
+    TForestModelSelector *FMSelector();
+    TParcelModelSelector *PMSelector();
+    // The surveyors among the children of the project's "DATA"; none
+    // without them.
+    Tgis_Taxator_Collection *Taxators() const;
+
+    // The last message a refused OK showed (empty when none was refused).
+    QString RefusalMessage() const { return m_refusal; }
+
+    // "Color" by name is the dialog's colour code, not the form tool's
+    // window colour the base publishes under the same name.
+    QString GetPropertyStringByName(const QString &name) const override;
+    qint64 GetPropertyLongIntByName(const QString &name) const override;
+    int GetPropertyIntByName(const QString &name) const override;
+
+private:
+    struct Entries;
+    void prepareForm(TLHCPDIalog_Form &form, TAreaElement *area, Tgis_ForestUnit *unit);
+    // The entries of the form read and checked; false (with the message
+    // shown) when one is refused.
+    bool readEntries(TLHCPDIalog_Form &form, Entries &entries);
+    Tgis_ForestUnit *fileGroup(const Entries &e, TAreaElement *area, Tgis_ForestUnit *unit);
+    Tgis_ForestUnit *fileStand(const Entries &e, TAreaElement *area, Tgis_ForestUnit *unit);
+    void assignSurveyor(const Entries &e, Tgis_ForestUnit *unit);
+    // A new unit outside the hierarchy holding the area, kept as the
+    // dialog's child until the caller places it or the next one is made.
+    template <class Unit> Unit *newOutside(TAreaElement *area);
+
+    ChildField<TIntegerListElement> m_colors;
+    ChildField<TIntegerListElement> m_iferColors;
+    ChildField<TIntegerListElement> m_iferSrafy;
+    ChildField<TForestModelSelector> m_fmSelector;
+    ChildField<TParcelModelSelector> m_pmSelector;
+    ChildField<Tgis_ForestUnit> m_created;
+    WeakRef<TElement> m_frame;
+    WeakRef<Tgis_SkupinaParcel> m_parcelGroup;
+    QString m_comment;
+    QString m_newObjectText;
+    QString m_oldObjectText;
+    QString m_katsList;
+    QString m_dynamicProps;
+    QString m_iferPorostList;
+    QString m_userScript;
+    QString m_userText;
+    QString m_cursorMovingName;
+    QString m_cursorMoving;
+    QString m_tx[7];
+    QString m_refusal;
+    int m_mezBezlesi = 100;
+    int m_zakColor = 0;
+    int m_edBarva = 0;
+    int m_iferColor = 0;
+    bool m_det = false;
+    bool m_ifer = false;
+    bool m_user = false;
+};
+
+} // namespace pluvo

@@ -1,0 +1,156 @@
+// The unit finder without its window: the boxes filled level by level, the
+// find fitting the map window to the unit or only highlighting it, typed
+// texts that are no numbers, the labels under the mouse and the close box.
+
+#include "gis/forest-editing/editors/t_LHCFinder.h"
+#include "gis/forest-editing/editors/tests/ForestEditorsTestSupport.h"
+#include "gis/models/forest/e_ForestModel.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/testing/GeometryTestSupport.h"
+
+namespace pluvo::test {
+namespace {
+
+class LHCFinderTest : public ForestEditorsTest {
+protected:
+    void SetUp() override
+    {
+        ForestEditorsTest::SetUp();
+        // Unit 1: district 1 with compartment 1 (1A1 groups 1 and 2),
+        // district 2 with compartment 12 (12B3 group 1).
+        model->CreateSkupina(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"))
+            ->AddGeometry(makeArea({{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
+        model->CreateSkupina(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"))
+            ->AddGeometry(makeArea({{100, 0}, {200, 0}, {200, 100}, {100, 100}}));
+        target =
+            model->CreateSkupina(1, 2, 12, QStringLiteral("B"), QStringLiteral("3"), QStringLiteral("1"));
+        target->AddGeometry(makeArea({{1000, 1000}, {1200, 1000}, {1200, 1100}, {1000, 1100}}));
+        model->SetActualLHC(nullptr);
+        window = new TMapViewTarget;
+        world->ObjectModel()->AddElement(window);
+        finder = new TLHCFinderFrame;
+        window->AddElement(finder);
+    }
+    TLHCFinder_Form *open()
+    {
+        finder->SetPropertyBooleanByName(QStringLiteral("Active"), true);
+        return finder->Form();
+    }
+
+    Tgis_PorostniSkupina *target = nullptr;
+    TMapViewTarget *window = nullptr;
+    TLHCFinderFrame *finder = nullptr;
+};
+
+TEST_F(LHCFinderTest, OpeningFillsTheBoxesOfTheFirstUnit)
+{
+    TLHCFinder_Form *form = open();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(finder->LFFrame()->Down());
+    EXPECT_EQ(form->Items("ed_LHC"), QStringList{"1"});
+    EXPECT_EQ(form->Text("ed_LHC"), "1");
+    EXPECT_EQ(form->Items("ed_LS"), (QStringList{"1", "2"}));
+    EXPECT_EQ(form->Items("ed_Oddeleni"), (QStringList{"1", "12"})) << "every district's compartments";
+    form->SetText("ed_Oddeleni", "1");
+    form->ed_OddeleniClick();
+    EXPECT_EQ(form->Items("ed_Dilec"), QStringList{"A"});
+    form->SetText("ed_Dilec", "A");
+    form->ed_DilecClick();
+    form->SetText("ed_Porost", "1");
+    form->ed_PorostClick();
+    EXPECT_EQ(form->Items("ed_Skupina"), (QStringList{"1", "2"}));
+}
+
+TEST_F(LHCFinderTest, FindFitsTheViewAndHighlightKeepsIt)
+{
+    TLHCFinder_Form *form = open();
+    ASSERT_TRUE(form);
+    // "12" with no district: the compartment is found in the district
+    // that has it.
+    form->SetText("ed_LS", "");
+    form->SetText("ed_Oddeleni", "12");
+    form->SetText("ed_Dilec", "");
+    auto *compartment = ElementAs<Tgis_Oddeleni>(form->FindTarget());
+    ASSERT_TRUE(compartment);
+    EXPECT_EQ(compartment->Cislo(), 12);
+    EXPECT_EQ(compartment->Get_LS()->Cislo(), 2);
+    form->BitBtn3Click();
+    EXPECT_TRUE(window->ProjectedRectangle().MaxX == 0) << "Zvýrazni keeps the view";
+    form->SetText("ed_Dilec", "B");
+    form->SetText("ed_Porost", "3");
+    form->SetText("ed_Skupina", "1");
+    form->BitBtn1Click();
+    EXPECT_DOUBLE_EQ(window->ProjectedRectangle().MinX, 1000);
+    EXPECT_DOUBLE_EQ(window->ProjectedRectangle().MaxX, 1200);
+}
+
+TEST_F(LHCFinderTest, TextsThatAreNoNumbersFindNothing)
+{
+    TLHCFinder_Form *form = open();
+    ASSERT_TRUE(form);
+    struct Case {
+        const char *control, *text;
+    } cases[] = {{"ed_LHC", "x"}, {"ed_LS", "druhý"}, {"ed_Oddeleni", "12a"}};
+    for (const Case &c : cases) {
+        form->SetText("ed_LHC", "1");
+        form->SetText("ed_LS", "2");
+        form->SetText("ed_Oddeleni", "12");
+        form->SetText(c.control, QString::fromUtf8(c.text));
+        EXPECT_EQ(form->FindTarget(), nullptr) << c.control;
+        form->BitBtn1Click();
+        EXPECT_TRUE(window->ProjectedRectangle().MaxX == 0) << c.control;
+    }
+    form->SetText("ed_LHC", "x");
+    form->ed_LHCClick();
+    EXPECT_TRUE(form->Items("ed_LS").isEmpty()) << "a unit typed as letters lists nothing";
+    form->SetText("ed_LHC", "1");
+    form->SetText("ed_LS", "?");
+    form->ed_LSClick();
+    EXPECT_TRUE(form->Items("ed_Oddeleni").isEmpty());
+}
+
+TEST_F(LHCFinderTest, MouseLabelsFollowTheUnitUnderThePoint)
+{
+    TLHCFinder_Form *form = open();
+    ASSERT_TRUE(form);
+    finder->TrackPoint(150, 50);
+    EXPECT_EQ(form->Text("l_Skupina"), "2");
+    EXPECT_EQ(form->Text("l_Oddeleni"), "1");
+    finder->TrackPoint(-50, -50);
+    for (const char *label : {"l_LHC", "l_LS", "l_Oddeleni", "l_Dilec", "l_Porost", "l_Skupina"})
+        EXPECT_EQ(form->Text(QString::fromLatin1(label)), "?") << label;
+    // Stands of the base level carry their own areas.
+    target->Get_Porost()->AddGeometry(makeArea({{1000, 1000}, {1200, 1000}, {1200, 1100}, {1000, 1100}}));
+    form->SetChecked("cb_ZAK", true);
+    form->cb_ZAKClick();
+    EXPECT_TRUE(finder->FindByZAK());
+    finder->TrackPoint(1100, 1050);
+    EXPECT_EQ(form->Text("l_Porost"), "3");
+    form->PageControl1Change(true);
+    EXPECT_TRUE(finder->PAR());
+    finder->TrackPoint(1100, 1050);
+    for (const char *label : {"l_KU", "l_SKP", "l_PAR"})
+        EXPECT_EQ(form->Text(QString::fromLatin1(label)), "?") << "no parcel model: " << label;
+}
+
+TEST_F(LHCFinderTest, TheCloseBoxReleasesTheButtonAndKeepsThePlace)
+{
+    TLHCFinder_Form *form = open();
+    ASSERT_TRUE(form);
+    form->SetLeft(120);
+    form->SetTop(80);
+    EXPECT_TRUE(form->FormCloseQuery());
+    pump();
+    EXPECT_FALSE(finder->GetPropertyBooleanByName(QStringLiteral("Active")));
+    EXPECT_EQ(finder->Form(), nullptr);
+    EXPECT_FALSE(finder->LFFrame()->Down());
+    EXPECT_EQ(finder->FormLeft(), 120);
+    EXPECT_EQ(finder->FormTop(), 80);
+    finder->LFFrame()->SetDown(true);
+    finder->LFFrame()->ButClick();
+    ASSERT_TRUE(finder->Form());
+    EXPECT_EQ(finder->Form()->Left(), 120);
+}
+
+} // namespace
+} // namespace pluvo::test
