@@ -1,0 +1,949 @@
+#include "platform/editing/editors/t_NodeEditor.h"
+
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/display/areas/LabelPoints.h"
+#include "platform/display/e_Device.h"
+#include "platform/forms/e_InputEvents.h"
+#include "platform/geometry/plane/e_RectEntity.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
+#include "platform/geometry/spatial/e_QTree.h"
+#include "platform/geometry/spatial/t_LineExtractor.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
+#include "platform/geometry/spatial/t_SnapTool.h"
+#include "platform/geometry/topology/e_Node.h"
+#include "platform/geometry/topology/t_TopologyChecks.h"
+#include "platform/port/ui/Host.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TNodeEditor, TGraphicEditor, "t_NodeEditor")
+
+void TNodeEditor::declareProperties(PropertyTable<TNodeEditor> &t)
+{
+    t.add("LevelName", &Self::LevelName, &Self::SetLevelName);
+    t.add("Level1Name", &Self::Level1Name, &Self::SetLevel1Name);
+    t.add("PixelTolerance", &Self::PixelTolerance, &Self::SetPixelTolerance);
+    t.add("SnapTool", &Self::SnapTool, &Self::SetSnapTool);
+    t.add("SnapLevelName", &Self::SnapLevelName, &Self::SetSnapLevelName);
+    t.add("AuxProjectsName", &Self::AuxProjectsName, &Self::SetAuxProjectsName);
+    t.add("AllowEditTool", &Self::AllowEditTool, &Self::SetAllowEditTool);
+    t.add("VarningText", &Self::VarningText, &Self::SetVarningText);
+}
+
+namespace {
+
+// Cursor indices, in registration order.
+enum : int {
+    neCurNoSelect = 0,
+    neCurPointOld,
+    neCurNodeOld,
+    neCurLineSelect,
+    neCurPointSelected,
+    neCurNodeSelected,
+    neCurLineSelected,
+    neCurPointOldMove,
+    neCurNodeOldMove,
+    neCurSnapPoint,
+    neCurSnapBody,
+    neCurPointNew,
+    neCurPointDelete,
+    neCurRefused
+};
+
+// The box of a node: its position plus and minus one model unit.
+void nePlaceNode(TNode *node)
+{
+    const double x = node->NodeX(), y = node->NodeY();
+    node->SetByDoubleRect(TDoubleRect{x - 1, y - 1, x + 1, y + 1});
+    node->SetAbsRefX(x);
+    node->SetAbsRefY(y);
+}
+
+// Lets go of the children of a list that only referred to them.
+void neLetGo(TEntity &list)
+{
+    while (list.GetCount() > 0)
+        list.RemoveElementIndex(list.GetCount() - 1);
+}
+
+// The root of the quadtree a cell belongs to.
+const TElement *neRootOf(const TElement *cell)
+{
+    while (cell) {
+        const TElement *up = nullptr;
+        for (int i = 0; i < cell->GetOwnersCount() && !up; ++i)
+            if (TElement *owner = cell->GetOwnerEntity(i); owner && owner->Is<TQTree>())
+                up = owner;
+        if (!up)
+            return cell;
+        cell = up;
+    }
+    return nullptr;
+}
+
+// Takes the element out of the cells of one quadtree, so that it can be
+// indexed again at its new box.
+void neRemoveFromTree(TElement *element, const TRectEntityQTree *tree)
+{
+    if (!tree)
+        return;
+    for (int i = element->GetOwnersCount() - 1; i >= 0; --i)
+        if (auto *cell = dynamic_cast<TQTree *>(element->GetOwnerEntity(i)); cell && neRootOf(cell) == tree)
+            cell->RemoveElement(element);
+}
+
+} // namespace
+
+// ------------------------------------------------------------- accessors
+
+TRectEntity *TNodeEditor::R()
+{
+    return m_r.getOrCreate(*this, QStringLiteral("R"));
+}
+
+TNode *TNodeEditor::SelN() const { return m_selN.get(); }
+TPolyLineElement *TNodeEditor::SelL() const { return m_selL.get(); }
+
+TPolyLineElement *TNodeEditor::LineOf(TElement *element)
+{
+    if (!element)
+        return nullptr;
+    if (auto *line = dynamic_cast<TPolyLineElement *>(element))
+        return line;
+    if (auto *g = dynamic_cast<TGeometryElement *>(element))
+        return dynamic_cast<TPolyLineElement *>(g->Geometry());
+    return nullptr;
+}
+
+void TNodeEditor::RegisterCursors()
+{
+    for (const char *name : {"NOSELECT", "POINTOLD", "NODEOLD", "LINESELECT", "POINTSELECTED", "NODESELECTED",
+                             "LINESELECTED", "POINTOLDMOVE", "NODEOLDMOVE", "SNAP_LPOINT", "SNAP_LBODY", "POINTNEW",
+                             "POINTDELETE", "SELECTVAR"})
+        NewCursorname(QString::fromLatin1(name));
+}
+
+// ------------------------------------------------------------- quadtrees
+
+void TNodeEditor::collectLines(TEntity *layer, TEntity *work)
+{
+    if (!layer)
+        return;
+    TElement *first = layer->GetCount() > 0 ? layer->Get(0) : nullptr;
+    if (LineOf(first)) {
+        for (TElement *e : layer->Children())
+            if (e)
+                work->AddElement(e);
+        return;
+    }
+    // Areas, nested layers or an empty layer: the polylines below it.
+    TLineExtractor extractor;
+    extractor.SetNoProgress(true);
+    extractor.SetNoDuplicates(true);
+    extractor.SetInput(layer);
+    extractor.SetOutput(work);
+    extractor.DoIt();
+    extractor.SetOutput(nullptr);
+}
+
+void TNodeEditor::freeQuadtrees()
+{
+    for (ChildField<TRectEntityQTree> *field : {&m_nodeQT, &m_lineQT})
+        if (TRectEntityQTree *tree = field->get()) {
+            field->forget();
+            FreeElement(tree);
+        }
+    if (TOwnerEntity *nodes = m_nodes.get()) {
+        m_nodes.forget();
+        FreeElement(nodes);
+    }
+}
+
+void TNodeEditor::PrepareQTree()
+{
+    freeQuadtrees();
+    if (!m_auxProjectsName.isEmpty()) {
+        m_auxProjects = FindLevel(m_auxProjectsName);
+        if (!m_auxProjects)
+            return;
+    }
+    m_level = FindLevel(m_levelName);
+    if (!m_level)
+        return;
+    TRectEntity work;
+    collectLines(m_level.get(), &work);
+    m_level1 = m_level1Name.isEmpty() ? nullptr : FindLevel(m_level1Name);
+    collectLines(m_level1.get(), &work);
+    work.ResetAndUpdate();
+
+    auto *nodes = new TOwnerEntity;
+    nodes->SetName(QStringLiteral("Nodes"));
+    m_nodes.replace(*this, nodes);
+    {
+        TFindBreakLineConnections finder;
+        finder.SetNoProgress(true);
+        finder.SetAllNodes(true);
+        finder.SetInput(&work);
+        finder.SetOutput(nodes);
+        finder.DoIt();
+        finder.SetOutput(nullptr);
+    }
+    if (nodes->GetCount() == 0) {
+        freeQuadtrees();
+        neLetGo(work);
+        return;
+    }
+    for (TElement *e : nodes->Children())
+        if (auto *node = dynamic_cast<TNode *>(e))
+            nePlaceNode(node);
+
+    StartProgress(QStringLiteral("Příprava vrstev..."), 0, 1);
+    auto fill = [this](TEntity *input, ChildField<TRectEntityQTree> &field, const char *name) {
+        auto *tree = new TRectEntityQTree;
+        tree->SetName(QString::fromLatin1(name));
+        field.replace(*this, tree);
+        TAddEntityToQTree add;
+        add.SetNoProgress(true);
+        add.SetInput(input);
+        add.SetOutput(tree);
+        add.DoIt();
+    };
+    fill(nodes, m_nodeQT, "Node QT");
+    fill(&work, m_lineQT, "Line QT");
+    EndProgress();
+    neLetGo(work);
+    PrepareSnapQTree();
+}
+
+void TNodeEditor::PrepareSnapQTree()
+{
+    TPointLineSnapTool *snap = SnapTool();
+    if (m_snapLevelName.isEmpty() || !snap)
+        return;
+    StartProgress(QStringLiteral("Příprava chňapáků..."), 0, 1);
+    const WeakRef<TNodeEditor> self(this);
+    auto *work = new TOwnerEntity;
+    AddElement(work);
+    if (TEntity *level = FindLevel(m_snapLevelName)) {
+        SetProgressText(QStringLiteral("Hledání linií v ") + level->GetName());
+        RunMessages();
+        if (!self)
+            return;
+        TLineExtractor extractor;
+        extractor.SetNoProgress(true);
+        extractor.SetInput(level);
+        extractor.SetOutput(work);
+        extractor.DoIt();
+        extractor.SetOutput(nullptr);
+    }
+    if (work->GetCount() > 0) {
+        SetProgressText(QStringLiteral("chňapáci lezou na strom"));
+        RunMessages();
+        if (!self)
+            return;
+        auto *tree = new TRectEntityQTree;
+        tree->SetName(QStringLiteral("SNAP QT"));
+        m_snapQT.replace(*this, tree);
+        TAddEntityToQTree add;
+        add.SetNoProgress(true);
+        add.SetInput(work);
+        add.SetOutput(tree);
+        add.DoIt();
+        snap->SetFrameQT(tree);
+    }
+    FreeElement(work);
+    EndProgress();
+}
+
+// ------------------------------------------------------------- selection
+
+bool TNodeEditor::CheckLine(TPolyLineElement *line)
+{
+    TBooleanTool *check = m_allowEditTool.get();
+    if (!check)
+        return true;
+    check->SetInput(line);
+    check->DoIt();
+    return check->Result();
+}
+
+bool TNodeEditor::CheckNode(TNode *node)
+{
+    for (int i = 0; node && i < node->BranchCount(); ++i)
+        if (TNodeBranch *branch = node->Branch(i); branch && !CheckLine(branch->Line()))
+            return false;
+    return true;
+}
+
+const TNodeEditor::LinePoints *TNodeEditor::pointsOf(const TPolyLineElement *line) const
+{
+    for (const LinePoints &entry : m_selPoints)
+        if (entry.line.get() == line)
+            return &entry;
+    return nullptr;
+}
+
+void TNodeEditor::SelectNode(TNode *node)
+{
+    if (!node)
+        return;
+    if (!IsSelectedNode(node))
+        m_selNodes.emplace_back(node);
+    for (int i = 0; i < node->BranchCount(); ++i)
+        if (TNodeBranch *branch = node->Branch(i); branch && branch->Line())
+            SelectLinePoint(branch->Line(), branch->LineBegin() ? 0 : branch->Line()->GetCoordsCount() - 1);
+    m_isSelect = true;
+}
+
+void TNodeEditor::SelectLinePoint(TPolyLineElement *line, int index)
+{
+    if (!line)
+        return;
+    auto *entry = const_cast<LinePoints *>(pointsOf(line));
+    if (!entry) {
+        m_selPoints.push_back(LinePoints{WeakRef<TPolyLineElement>(line), {}});
+        entry = &m_selPoints.back();
+    }
+    auto at = std::lower_bound(entry->indices.begin(), entry->indices.end(), index);
+    if (at == entry->indices.end() || *at != index)
+        entry->indices.insert(at, index);
+    m_isSelect = true;
+}
+
+bool TNodeEditor::IsSelectedNode(const TNode *node) const
+{
+    return node && std::any_of(m_selNodes.begin(), m_selNodes.end(),
+                               [node](const WeakRef<TNode> &n) { return n.get() == node; });
+}
+
+bool TNodeEditor::IsSelectedLine(const TPolyLineElement *line) const
+{
+    return line && pointsOf(line);
+}
+
+bool TNodeEditor::IsSelectedLinePoint(const TPolyLineElement *line, int index) const
+{
+    const LinePoints *entry = line ? pointsOf(line) : nullptr;
+    return entry && std::binary_search(entry->indices.begin(), entry->indices.end(), index);
+}
+
+void TNodeEditor::ClearSelect()
+{
+    m_isSelect = false;
+    m_selNodes.clear();
+    m_selPoints.clear();
+}
+
+std::vector<TNode *> TNodeEditor::SelectedNodes() const
+{
+    std::vector<TNode *> out;
+    for (const WeakRef<TNode> &n : m_selNodes)
+        if (n)
+            out.push_back(n.get());
+    return out;
+}
+
+std::vector<int> TNodeEditor::SelectedPointsOf(const TPolyLineElement *line) const
+{
+    const LinePoints *entry = pointsOf(line);
+    return entry ? entry->indices : std::vector<int>{};
+}
+
+// -------------------------------------------------------------- hit test
+
+void TNodeEditor::CHangeSelectCursor()
+{
+    m_selN = nullptr;
+    m_selL = nullptr;
+    m_selP = -1;
+    m_selSel = false;
+    m_selStatus = ness_None;
+    TFindRectEntityInQTreeByXY *finder = QTFinder();
+    if (finder->Busy())
+        return;
+    const double t = PixelsToModel(m_pixelTolerance);
+    int c = neCurNoSelect;
+    auto search = [&](TRectEntityQTree *tree) -> TElement * {
+        if (!tree)
+            return nullptr; // nothing was built: no stale answer
+        finder->SetOutput(nullptr);
+        finder->SetInput(tree);
+        finder->SetX(m_x);
+        finder->SetY(m_y);
+        finder->SetTolerance(t);
+        finder->DoIt();
+        return finder->Output();
+    };
+    auto *node = dynamic_cast<TNode *>(search(m_nodeQT.get()));
+    if (!node) {
+        TPolyLineElement *line = LineOf(search(m_lineQT.get()));
+        if (line && !CheckLine(line)) {
+            SetCursorIndex(neCurRefused);
+            return;
+        }
+        const int n = line ? line->GetCoordsCount() : 0;
+        if (n > 2) {
+            double best = 2 * t;
+            for (int i = 1; i <= n - 2; ++i) {
+                const double dx = std::abs(line->GetX(i) - m_x), dy = std::abs(line->GetY(i) - m_y);
+                const double d = std::hypot(dx, dy);
+                if (dx <= t && dy <= t && d <= t) {
+                    if (d < best) {
+                        best = d;
+                        m_selL = line;
+                        m_selP = i;
+                    }
+                } else if (best < t) {
+                    break;
+                }
+            }
+        }
+        if (m_selP >= 0) {
+            m_selStatus = ness_Point;
+            m_selSel = IsSelectedLinePoint(line, m_selP);
+        }
+        if (m_selCtrl) {
+            if (m_selP < 0 && n > 1) {
+                for (int i = 0; i + 1 < n; ++i) {
+                    const double ax = line->GetX(i), ay = line->GetY(i);
+                    const double vx = line->GetX(i + 1) - ax, vy = line->GetY(i + 1) - ay;
+                    const double len2 = vx * vx + vy * vy;
+                    if (len2 <= 0)
+                        continue;
+                    const double u = ((m_x - ax) * vx + (m_y - ay) * vy) / len2;
+                    if (u < 0 || u > 1)
+                        continue;
+                    const double fx = ax + u * vx, fy = ay + u * vy;
+                    if (std::hypot(m_x - fx, m_y - fy) < t) {
+                        m_selStatus = ness_Insert;
+                        m_selL = line;
+                        m_selP = i + 1;
+                        m_xIns = fx;
+                        m_yIns = fy;
+                        break;
+                    }
+                }
+            } else if (m_selP >= 0 && m_selSel) {
+                // A selected vertex is never deleted.
+                m_selL = nullptr;
+                m_selP = -1;
+                m_selSel = false;
+                m_selStatus = ness_None;
+            }
+        }
+    } else if (!m_selCtrl) {
+        if (!CheckNode(node)) {
+            SetCursorIndex(neCurRefused);
+            return;
+        }
+        m_selN = node;
+        m_selStatus = ness_Node;
+        m_selSel = IsSelectedNode(node);
+    }
+    if (m_selCtrl) {
+        c = m_selStatus == ness_Point ? neCurPointDelete : m_selStatus == ness_Insert ? neCurPointNew : 0;
+    } else {
+        c = m_selStatus == ness_Node ? neCurNodeOld : m_selStatus == ness_Point ? neCurPointOld : 0;
+        if (c > 0) {
+            if (!m_selShift)
+                c = (!m_isSelect || m_selSel) ? c + 6 : 0;
+            else if (m_selSel)
+                c += 3;
+        }
+    }
+    m_setupCI = c;
+    SetCursorIndex(c);
+}
+
+// ------------------------------------------------------------------ move
+
+void TNodeEditor::PrepareTrainingNode()
+{
+    R()->ResetAndUpdate();
+    m_chunks.clear();
+    for (const LinePoints &entry : m_selPoints) {
+        TPolyLineElement *line = entry.line.get();
+        if (!line || entry.indices.empty())
+            continue;
+        const int n = line->GetCoordsCount() - 1;
+        auto point = [line](int i, bool moving) { return ChunkPoint{line->GetX(i), line->GetY(i), moving}; };
+        Chunk chunk;
+        const size_t k = entry.indices.size() - 1;
+        for (size_t j = 0; j <= k; ++j) {
+            const int c = entry.indices[j];
+            if (c > n)
+                break;
+            if (j == 0 && c > 0)
+                chunk.push_back(point(c - 1, false));
+            if (j > 0 && entry.indices[j - 1] + 1 < c) {
+                chunk.push_back(point(entry.indices[j - 1] + 1, false));
+                m_chunks.push_back(std::move(chunk));
+                chunk = Chunk{point(c - 1, false)};
+            }
+            chunk.push_back(point(c, true));
+            if (j == k && c < n)
+                chunk.push_back(point(c + 1, false));
+        }
+        m_chunks.push_back(std::move(chunk));
+    }
+    TRectEntity *r = R();
+    for (const Chunk &chunk : m_chunks)
+        for (const ChunkPoint &p : chunk)
+            r->GetRect()->UpdateByXY(p.x, p.y);
+}
+
+void TNodeEditor::CHangeSetupCursor()
+{
+    TPointLineSnapTool *snap = SnapTool();
+    if (snap && snap->SnapToLine() && (snap->SnapToLinePoint() || snap->SnapToLineBody())) {
+        snap->SetX(m_x);
+        snap->SetY(m_y);
+        snap->SetSnapDistance(PixelsToModel(m_pixelTolerance));
+        snap->DoIt();
+        if (snap->Snapped()) {
+            m_x = snap->SnapX();
+            m_y = snap->SnapY();
+            SetCursorIndex(snap->SnapStatus() == ssVertex ? neCurSnapPoint : neCurSnapBody);
+        } else {
+            SetCursorIndex(m_setupCI);
+        }
+    }
+    XORDraw();
+    m_dx = m_x - m_rX;
+    m_dy = m_y - m_rY;
+    XORDraw();
+}
+
+void TNodeEditor::updateAreasOf(const std::vector<TPolyLineElement *> &lines)
+{
+    std::vector<WeakRef<TAreaElement>> areas;
+    for (TPolyLineElement *line : lines)
+        for (int i = 0; i < line->GetOwnersCount(); ++i)
+            if (auto *area = dynamic_cast<TAreaElement *>(line->GetOwnerEntity(i));
+                area && std::none_of(areas.begin(), areas.end(),
+                                     [area](const WeakRef<TAreaElement> &a) { return a.get() == area; }))
+                areas.emplace_back(area);
+    TAreaPointPlacer placer;
+    placer.SetNoProgress(true);
+    for (const WeakRef<TAreaElement> &area : areas) {
+        if (!area)
+            continue;
+        area->RecalculateRect();
+        placer.SetInput(area.get());
+        placer.DoIt();
+    }
+    placer.SetInput(nullptr);
+    placer.SetOutput(nullptr);
+}
+
+void TNodeEditor::postChange(TElement *extent)
+{
+    TEntity *project = nullptr;
+    if (TEntity *projects = m_auxProjects.get()) {
+        // Up the owners of the layer to the one the projects' list holds.
+        std::vector<TElement *> queue{m_level.get()};
+        QSet<const TElement *> seen;
+        for (size_t i = 0; i < queue.size() && !project; ++i) {
+            TElement *at = queue[i];
+            if (!at || seen.contains(at))
+                continue;
+            seen.insert(at);
+            if (at->IsMyOwner(projects))
+                project = dynamic_cast<TEntity *>(at);
+            for (int k = 0; k < at->GetOwnersCount(); ++k)
+                queue.push_back(at->GetOwnerEntity(k));
+        }
+    }
+    PostToMainTool(tm_ModelChanged, project);
+    PostMsgToOwners(tm_ReviewByElement, extent, false);
+}
+
+void TNodeEditor::StoreNode()
+{
+    TRectEntityQTree *nodeTree = m_nodeQT.get();
+    // Lines at a node may share one vertex object: each moves once.
+    QSet<T2DCoordinate *> moved;
+    std::vector<TPolyLineElement *> lines;
+    for (const LinePoints &entry : m_selPoints) {
+        TPolyLineElement *line = entry.line.get();
+        if (!line)
+            continue;
+        R()->GetRect()->UpdateByRectangle(line->GetRect());
+        for (int i : entry.indices)
+            if (T2DCoordinate *c = line->GetCoord(i); c && !moved.contains(c)) {
+                moved.insert(c);
+                line->SetX(i, c->x() + m_dx);
+                line->SetY(i, c->y() + m_dy);
+            }
+        lines.push_back(line);
+    }
+    for (auto it = m_selNodes.rbegin(); it != m_selNodes.rend(); ++it) {
+        TNode *node = it->get();
+        if (!node)
+            continue;
+        neRemoveFromTree(node, nodeTree);
+        node->SetNodeX(node->NodeX() + m_dx);
+        node->SetNodeY(node->NodeY() + m_dy);
+        nePlaceNode(node);
+        if (nodeTree)
+            nodeTree->Extend(node);
+    }
+    m_selNodes.clear();
+    for (TPolyLineElement *line : lines) {
+        line->RecalculateRect();
+        line->CalculateLabelProps();
+        R()->GetRect()->UpdateByRectangle(line->GetRect());
+        // Indexed again at the new box.
+        neRemoveFromTree(line, m_lineQT.get());
+        if (TRectEntityQTree *tree = m_lineQT.get())
+            tree->Extend(line);
+    }
+    updateAreasOf(lines);
+    postChange(R());
+}
+
+void TNodeEditor::editVertex()
+{
+    TPolyLineElement *line = m_selL.get();
+    if (!line || m_selP < 0)
+        return;
+    R()->ResetAndUpdate();
+    R()->GetRect()->UpdateByRectangle(line->GetRect());
+    const int at = m_selP;
+    if (m_selStatus == ness_Point) {
+        line->FreeElementIndex(at);
+    } else {
+        line->InsertXY(at, m_xIns, m_yIns);
+    }
+    // Later selected vertices of the line keep pointing at the same vertex.
+    if (auto *entry = const_cast<LinePoints *>(pointsOf(line)))
+        for (int &i : entry->indices)
+            if (i > at || (i == at && m_selStatus == ness_Insert))
+                i += m_selStatus == ness_Insert ? 1 : -1;
+    line->RecalculateRect();
+    line->CalculateLabelProps();
+    R()->GetRect()->UpdateByRectangle(line->GetRect());
+    neRemoveFromTree(line, m_lineQT.get());
+    if (TRectEntityQTree *tree = m_lineQT.get())
+        tree->Extend(line);
+    updateAreasOf({line});
+    postChange(R());
+}
+
+// ------------------------------------------------------------- drawing
+
+void TNodeEditor::XORDraw()
+{
+    TDevice *device = Device();
+    if (!device)
+        return;
+    if (EditorStatus() == gesSelect) {
+        if (!m_isSelect)
+            return;
+        BeginXor(1, Qt::SolidLine, QBrush(EditorColor(Color())));
+        const double big = PixelsToModel(7), small = PixelsToModel(5);
+        for (const WeakRef<TNode> &n : m_selNodes)
+            if (TNode *node = n.get())
+                device->Rectangle(node->NodeX() - big, node->NodeY() - big, node->NodeX() + big,
+                                  node->NodeY() + big);
+        for (const LinePoints &entry : m_selPoints) {
+            TPolyLineElement *line = entry.line.get();
+            const int last = line ? line->GetCoordsCount() - 1 : -1;
+            for (int i : entry.indices)
+                if (line && i > 0 && i < last)
+                    device->Rectangle(line->GetX(i) - small, line->GetY(i) - small, line->GetX(i) + small,
+                                      line->GetY(i) + small);
+        }
+        EndXor();
+    } else if (EditorStatus() == gesSetup) {
+        BeginXor(1, Qt::SolidLine, QBrush(EditorColor(Color())));
+        for (const Chunk &chunk : m_chunks)
+            for (size_t i = 0; i < chunk.size(); ++i) {
+                const ChunkPoint &p = chunk[i];
+                const double x = p.x + (p.moving ? m_dx : 0), y = p.y + (p.moving ? m_dy : 0);
+                if (i == 0)
+                    device->MoveTo(x, y);
+                else
+                    device->LineTo(x, y);
+            }
+        EndXor();
+    }
+}
+
+void TNodeEditor::drawShiftRect()
+{
+    TDevice *device = Device();
+    if (!device)
+        return;
+    device->SetPen(QPen(QColor(255, 0, 0), 1));
+    device->SetBrush(QBrush());
+    device->SetXorMode(true);
+    const QRect &r = m_shR;
+    device->MoveToDevice(r.left(), r.top());
+    device->LineToDevice(r.right(), r.top());
+    device->LineToDevice(r.right(), r.bottom());
+    device->LineToDevice(r.left(), r.bottom());
+    device->LineToDevice(r.left(), r.top());
+    device->SetXorMode(false);
+}
+
+// ---------------------------------------------------------------- input
+
+void TNodeEditor::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
+{
+    (void)handled;
+    ModelPointOf(event->X(), event->Y(), m_x, m_y);
+    m_selShift = (event->Shift() & ssShift) != 0;
+    m_selCtrl = (event->Shift() & ssCtrl) != 0;
+    if (!Active())
+        return;
+    if (EditorStatus() == gesSelect)
+        CHangeSelectCursor();
+    else if (EditorStatus() == gesSetup)
+        CHangeSetupCursor();
+}
+
+void TNodeEditor::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)
+{
+    (void)handled;
+    m_dragEnded = false;
+    if (EditorStatus() == gesSelect)
+        m_shR = QRect(QPoint(event->X(), event->Y()), QPoint(event->X(), event->Y()));
+}
+
+void TNodeEditor::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
+{
+    const WeakRef<TNodeEditor> self(this);
+    if (EditorStatus() == gesSetup) {
+        handled = true;
+        XORDraw();
+        if (event->Button() == mbLeft)
+            StoreNode();
+        ClearSelect();
+        m_chunks.clear();
+        SetEditorStatus(gesSelect);
+        SetCursorIndex(neCurNoSelect);
+        return;
+    }
+    // The release that ends a rectangle selection is no click.
+    if (EditorStatus() != gesSelect || m_dragging || std::exchange(m_dragEnded, false))
+        return;
+    if (event->Button() == mbRight) {
+        if (m_selStatus == ness_None) {
+            XORDraw();
+            ClearSelect();
+        }
+        return;
+    }
+    if (m_selStatus == ness_None)
+        return;
+    handled = true;
+    if (m_selCtrl) {
+        XORDraw();
+        if (m_selStatus == ness_Point || m_selStatus == ness_Insert)
+            editVertex();
+        RunMessages();
+        if (!self)
+            return;
+        XORDraw();
+        CHangeSelectCursor();
+        return;
+    }
+    auto selectHit = [this] {
+        XORDraw();
+        if (m_selStatus == ness_Node)
+            SelectNode(m_selN.get());
+        else if (m_selStatus == ness_Point)
+            SelectLinePoint(m_selL.get(), m_selP);
+        XORDraw();
+    };
+    if (m_selShift) {
+        if (!m_selSel)
+            selectHit();
+        return;
+    }
+    if (m_isSelect) {
+        if (!m_selSel)
+            return;
+    } else {
+        selectHit();
+    }
+    if (m_selStatus == ness_Node && m_selN) {
+        m_rX = m_selN->NodeX();
+        m_rY = m_selN->NodeY();
+    } else if (TPolyLineElement *line = m_selL.get()) {
+        m_rX = line->GetX(m_selP);
+        m_rY = line->GetY(m_selP);
+    }
+    m_dx = m_dy = 0;
+    XORDraw();
+    PrepareTrainingNode();
+    SetEditorStatus(gesSetup);
+    XORDraw();
+}
+
+void TNodeEditor::On_tm_StartDrag(TPluvoMouseEvent *event, bool &handled)
+{
+    (void)event;
+    if (EditorStatus() != gesSelect)
+        return;
+    handled = true;
+    m_dragging = true;
+    m_shR.setRight(m_shR.left() + 2);
+    m_shR.setBottom(m_shR.top() + 2);
+    drawShiftRect();
+}
+
+void TNodeEditor::On_tm_DragOver(TPluvoMouseEvent *event, bool &handled)
+{
+    if (!m_dragging)
+        return;
+    handled = true;
+    drawShiftRect();
+    m_shR.setRight(event->X());
+    m_shR.setBottom(event->Y());
+    drawShiftRect();
+}
+
+void TNodeEditor::On_tm_DragEnd(TPluvoMouseEvent *event, bool &handled)
+{
+    (void)event;
+    if (!m_dragging)
+        return;
+    handled = true;
+    m_dragging = false;
+    m_dragEnded = true;
+    drawShiftRect();
+    XORDraw();
+    selectInRectangle();
+    XORDraw();
+}
+
+void TNodeEditor::selectInRectangle()
+{
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (!ModelPointOf(m_shR.left(), m_shR.top(), x1, y1) || !ModelPointOf(m_shR.right(), m_shR.bottom(), x2, y2))
+        return;
+    const TDoubleRect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    bool warned = false;
+    auto warn = [&] {
+        if (!warned)
+            port::showMessage(m_varningText);
+        warned = true;
+    };
+    auto walk = [&box](TRectEntityQTree *tree) {
+        std::vector<TElement *> found;
+        if (!tree)
+            return found;
+        QSet<const TElement *> seen;
+        TQTreeWalker walker;
+        for (TElement *e = walker.GetFirstElementForRectangle(tree, box.MinX, box.MinY, box.MaxX, box.MaxY, 0); e;
+             e = walker.GetNextElement())
+            if (!seen.contains(e)) {
+                seen.insert(e);
+                found.push_back(e);
+            }
+        return found;
+    };
+    std::vector<WeakRef<TNode>> nodes;
+    for (TElement *e : walk(m_nodeQT.get()))
+        if (auto *node = dynamic_cast<TNode *>(e))
+            nodes.emplace_back(node);
+    std::vector<WeakRef<TPolyLineElement>> lines;
+    for (TElement *e : walk(m_lineQT.get()))
+        if (TPolyLineElement *line = LineOf(e))
+            lines.emplace_back(line);
+    for (const WeakRef<TNode> &node : nodes) {
+        if (!node)
+            continue;
+        if (!CheckNode(node.get()))
+            warn();
+        else
+            SelectNode(node.get());
+    }
+    for (const WeakRef<TPolyLineElement> &line : lines) {
+        if (!line)
+            continue;
+        if (!CheckLine(line.get())) {
+            warn();
+            continue;
+        }
+        const int n = line->GetCoordsCount();
+        for (int i = 1; i <= n - 2; ++i) {
+            const double x = line->GetX(i), y = line->GetY(i);
+            if (x >= box.MinX && x <= box.MaxX && y >= box.MinY && y <= box.MaxY)
+                SelectLinePoint(line.get(), i);
+        }
+    }
+}
+
+void TNodeEditor::On_tm_Keydown(TPluvoKeyEvent *event, bool &handled)
+{
+    if (EditorStatus() == gesPrepare)
+        return;
+    if (event->Key() == vkEscape) {
+        handled = true;
+        XORDraw();
+        ClearSelect();
+        m_chunks.clear();
+        SetEditorStatus(gesSelect);
+        SetCursorIndex(neCurNoSelect);
+        return;
+    }
+    TPointLineSnapTool *snap = SnapTool();
+    if (EditorStatus() != gesSetup || !snap)
+        return;
+    if (event->Key() == 16) {
+        handled = true;
+        snap->SetSnapToLineBody(!snap->SnapToLineBody());
+    } else if (event->Key() == 32) {
+        handled = true;
+        snap->SetSnapToLine(!snap->SnapToLine());
+    }
+}
+
+void TNodeEditor::On_tm_Review(TPluvoMessage *&message, bool &handled)
+{
+    (void)message;
+    (void)handled;
+    XORDraw();
+}
+
+// ----------------------------------------------------------- activation
+
+void TNodeEditor::On_Activate()
+{
+    SetEditorStatus(gesPrepare);
+    SetHighActivity(true);
+    if (!Active())
+        PrepareQTree();
+    SetEditorStatus(gesSelect);
+    QTFinder()->SetBusy(false);
+    if (Color() == 0)
+        SetColor(EditorRGB(192, 192, 192));
+    TGraphicEditor::On_Activate();
+    SetHighActivity(false);
+    ClearSelect();
+}
+
+void TNodeEditor::On_DeActivate()
+{
+    TInterfaceTool::On_DeActivate();
+    XORDraw();
+    ClearSelect();
+    m_selN = nullptr;
+    m_selL = nullptr;
+    m_selStatus = ness_None;
+    freeQuadtrees();
+}
+
+} // namespace pluvo
