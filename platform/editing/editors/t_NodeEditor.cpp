@@ -101,6 +101,125 @@ void neRemoveFromTree(TElement *element, const TRectEntityQTree *tree)
             cell->RemoveElement(element);
 }
 
+// The inner vertex of the line nearest to (x, y) within t: the best
+// distance starts at 2t, a strictly nearer vertex wins, and the scan ends
+// after the first run of vertices within reach. -1 when none.
+int neInnerVertexHit(const TPolyLineElement *line, double x, double y, double t)
+{
+    const int n = line ? line->GetCoordsCount() : 0;
+    int hit = -1;
+    double best = 2 * t;
+    for (int i = 1; i <= n - 2; ++i) {
+        const double dx = std::abs(line->GetX(i) - x), dy = std::abs(line->GetY(i) - y);
+        const double d = std::hypot(dx, dy);
+        if (dx <= t && dy <= t && d <= t) {
+            if (d < best) {
+                best = d;
+                hit = i;
+            }
+        } else if (best < t) {
+            break;
+        }
+    }
+    return hit;
+}
+
+// The nodes where the lines of `work` end, held by `nodes`, indexed in a
+// node quadtree, and the lines in a line quadtree; nothing is built when
+// the lines have no ends. The work list lets go of the lines.
+bool neBuildNetwork(TEntity &owner, TRectEntity &work, ChildField<TOwnerEntity> &nodesField,
+                    ChildField<TRectEntityQTree> &nodeQT, const char *nodeName, ChildField<TRectEntityQTree> &lineQT,
+                    const char *lineName)
+{
+    work.ResetAndUpdate();
+    auto *nodes = new TOwnerEntity;
+    nodes->SetName(QStringLiteral("Nodes"));
+    nodesField.replace(owner, nodes);
+    {
+        TFindBreakLineConnections finder;
+        finder.SetNoProgress(true);
+        finder.SetAllNodes(true);
+        finder.SetInput(&work);
+        finder.SetOutput(nodes);
+        finder.DoIt();
+        finder.SetOutput(nullptr);
+    }
+    if (nodes->GetCount() == 0) {
+        nodesField.forget();
+        owner.FreeElement(nodes);
+        neLetGo(work);
+        return false;
+    }
+    for (TElement *e : nodes->Children())
+        if (auto *node = dynamic_cast<TNode *>(e))
+            nePlaceNode(node);
+    auto fill = [&owner](TEntity *input, ChildField<TRectEntityQTree> &field, const char *name) {
+        auto *tree = new TRectEntityQTree;
+        tree->SetName(QString::fromLatin1(name));
+        field.replace(owner, tree);
+        TAddEntityToQTree add;
+        add.SetNoProgress(true);
+        add.SetInput(input);
+        add.SetOutput(tree);
+        add.DoIt();
+    };
+    fill(nodes, nodeQT, nodeName);
+    fill(&work, lineQT, lineName);
+    neLetGo(work);
+    return true;
+}
+
+// The areas the lines border get their boxes and label points anew.
+void neUpdateAreasOf(const std::vector<TPolyLineElement *> &lines)
+{
+    std::vector<WeakRef<TAreaElement>> areas;
+    for (TPolyLineElement *line : lines)
+        for (int i = 0; i < line->GetOwnersCount(); ++i)
+            if (auto *area = dynamic_cast<TAreaElement *>(line->GetOwnerEntity(i));
+                area && std::none_of(areas.begin(), areas.end(),
+                                     [area](const WeakRef<TAreaElement> &a) { return a.get() == area; }))
+                areas.emplace_back(area);
+    TAreaPointPlacer placer;
+    placer.SetNoProgress(true);
+    for (const WeakRef<TAreaElement> &area : areas) {
+        if (!area)
+            continue;
+        area->RecalculateRect();
+        placer.SetInput(area.get());
+        placer.DoIt();
+    }
+    placer.SetInput(nullptr);
+    placer.SetOutput(nullptr);
+}
+
+// The entity the projects' list holds among the owners of `element`,
+// searched upwards; none without projects.
+TEntity *neProjectOf(TElement *element, TEntity *projects)
+{
+    if (!projects)
+        return nullptr;
+    std::vector<TElement *> queue{element};
+    QSet<const TElement *> seen;
+    for (size_t i = 0; i < queue.size(); ++i) {
+        TElement *at = queue[i];
+        if (!at || seen.contains(at))
+            continue;
+        seen.insert(at);
+        if (at->IsMyOwner(projects))
+            if (auto *project = dynamic_cast<TEntity *>(at))
+                return project;
+        for (int k = 0; k < at->GetOwnersCount(); ++k)
+            queue.push_back(at->GetOwnerEntity(k));
+    }
+    return nullptr;
+}
+
+// Draws a filled square of half-size h around (x, y).
+void neSquare(TDevice *device, double x, double y, double h)
+{
+    device->Rectangle(x - h, y - h, x + h, y + h);
+}
+
 } // namespace
 
 // ------------------------------------------------------------- accessors
@@ -183,44 +302,12 @@ void TNodeEditor::PrepareQTree()
     collectLines(m_level.get(), &work);
     m_level1 = m_level1Name.isEmpty() ? nullptr : FindLevel(m_level1Name);
     collectLines(m_level1.get(), &work);
-    work.ResetAndUpdate();
-
-    auto *nodes = new TOwnerEntity;
-    nodes->SetName(QStringLiteral("Nodes"));
-    m_nodes.replace(*this, nodes);
-    {
-        TFindBreakLineConnections finder;
-        finder.SetNoProgress(true);
-        finder.SetAllNodes(true);
-        finder.SetInput(&work);
-        finder.SetOutput(nodes);
-        finder.DoIt();
-        finder.SetOutput(nullptr);
-    }
-    if (nodes->GetCount() == 0) {
-        freeQuadtrees();
-        neLetGo(work);
-        return;
-    }
-    for (TElement *e : nodes->Children())
-        if (auto *node = dynamic_cast<TNode *>(e))
-            nePlaceNode(node);
 
     StartProgress(QStringLiteral("Příprava vrstev..."), 0, 1);
-    auto fill = [this](TEntity *input, ChildField<TRectEntityQTree> &field, const char *name) {
-        auto *tree = new TRectEntityQTree;
-        tree->SetName(QString::fromLatin1(name));
-        field.replace(*this, tree);
-        TAddEntityToQTree add;
-        add.SetNoProgress(true);
-        add.SetInput(input);
-        add.SetOutput(tree);
-        add.DoIt();
-    };
-    fill(nodes, m_nodeQT, "Node QT");
-    fill(&work, m_lineQT, "Line QT");
+    const bool built = neBuildNetwork(*this, work, m_nodes, m_nodeQT, "Node QT", m_lineQT, "Line QT");
     EndProgress();
-    neLetGo(work);
+    if (!built)
+        return;
     PrepareSnapQTree();
 }
 
@@ -391,22 +478,8 @@ void TNodeEditor::CHangeSelectCursor()
             return;
         }
         const int n = line ? line->GetCoordsCount() : 0;
-        if (n > 2) {
-            double best = 2 * t;
-            for (int i = 1; i <= n - 2; ++i) {
-                const double dx = std::abs(line->GetX(i) - m_x), dy = std::abs(line->GetY(i) - m_y);
-                const double d = std::hypot(dx, dy);
-                if (dx <= t && dy <= t && d <= t) {
-                    if (d < best) {
-                        best = d;
-                        m_selL = line;
-                        m_selP = i;
-                    }
-                } else if (best < t) {
-                    break;
-                }
-            }
-        }
+        if (n > 2 && (m_selP = neInnerVertexHit(line, m_x, m_y, t)) >= 0)
+            m_selL = line;
         if (m_selP >= 0) {
             m_selStatus = ness_Point;
             m_selSel = IsSelectedLinePoint(line, m_selP);
@@ -523,47 +596,9 @@ void TNodeEditor::CHangeSetupCursor()
     XORDraw();
 }
 
-void TNodeEditor::updateAreasOf(const std::vector<TPolyLineElement *> &lines)
-{
-    std::vector<WeakRef<TAreaElement>> areas;
-    for (TPolyLineElement *line : lines)
-        for (int i = 0; i < line->GetOwnersCount(); ++i)
-            if (auto *area = dynamic_cast<TAreaElement *>(line->GetOwnerEntity(i));
-                area && std::none_of(areas.begin(), areas.end(),
-                                     [area](const WeakRef<TAreaElement> &a) { return a.get() == area; }))
-                areas.emplace_back(area);
-    TAreaPointPlacer placer;
-    placer.SetNoProgress(true);
-    for (const WeakRef<TAreaElement> &area : areas) {
-        if (!area)
-            continue;
-        area->RecalculateRect();
-        placer.SetInput(area.get());
-        placer.DoIt();
-    }
-    placer.SetInput(nullptr);
-    placer.SetOutput(nullptr);
-}
-
 void TNodeEditor::postChange(TElement *extent)
 {
-    TEntity *project = nullptr;
-    if (TEntity *projects = m_auxProjects.get()) {
-        // Up the owners of the layer to the one the projects' list holds.
-        std::vector<TElement *> queue{m_level.get()};
-        QSet<const TElement *> seen;
-        for (size_t i = 0; i < queue.size() && !project; ++i) {
-            TElement *at = queue[i];
-            if (!at || seen.contains(at))
-                continue;
-            seen.insert(at);
-            if (at->IsMyOwner(projects))
-                project = dynamic_cast<TEntity *>(at);
-            for (int k = 0; k < at->GetOwnersCount(); ++k)
-                queue.push_back(at->GetOwnerEntity(k));
-        }
-    }
-    PostToMainTool(tm_ModelChanged, project);
+    PostToMainTool(tm_ModelChanged, neProjectOf(m_level.get(), m_auxProjects.get()));
     PostMsgToOwners(tm_ReviewByElement, extent, false);
 }
 
@@ -607,7 +642,7 @@ void TNodeEditor::StoreNode()
         if (TRectEntityQTree *tree = m_lineQT.get())
             tree->Extend(line);
     }
-    updateAreasOf(lines);
+    neUpdateAreasOf(lines);
     postChange(R());
 }
 
@@ -635,7 +670,7 @@ void TNodeEditor::editVertex()
     neRemoveFromTree(line, m_lineQT.get());
     if (TRectEntityQTree *tree = m_lineQT.get())
         tree->Extend(line);
-    updateAreasOf({line});
+    neUpdateAreasOf({line});
     postChange(R());
 }
 
@@ -653,15 +688,13 @@ void TNodeEditor::XORDraw()
         const double big = PixelsToModel(7), small = PixelsToModel(5);
         for (const WeakRef<TNode> &n : m_selNodes)
             if (TNode *node = n.get())
-                device->Rectangle(node->NodeX() - big, node->NodeY() - big, node->NodeX() + big,
-                                  node->NodeY() + big);
+                neSquare(device, node->NodeX(), node->NodeY(), big);
         for (const LinePoints &entry : m_selPoints) {
             TPolyLineElement *line = entry.line.get();
             const int last = line ? line->GetCoordsCount() - 1 : -1;
             for (int i : entry.indices)
                 if (line && i > 0 && i < last)
-                    device->Rectangle(line->GetX(i) - small, line->GetY(i) - small, line->GetX(i) + small,
-                                      line->GetY(i) + small);
+                    neSquare(device, line->GetX(i), line->GetY(i), small);
         }
         EndXor();
     } else if (EditorStatus() == gesSetup) {

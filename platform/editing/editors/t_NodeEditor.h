@@ -123,8 +123,6 @@ private:
     // A Ctrl click's vertex deletion or insertion, the line's box, label
     // values and areas brought up to date.
     void editVertex();
-    // The areas the lines border get their boxes and label points anew.
-    void updateAreasOf(const std::vector<TPolyLineElement *> &lines);
     void postChange(TElement *extent);
     const LinePoints *pointsOf(const TPolyLineElement *line) const;
 
