@@ -16,7 +16,7 @@ void InitEditorsModule()
 {
     RegisterElementClasses<TSimpleGraphicEditor, TSimpleRectEditor>();
     RegisterElementClasses<TPolyLineEditor, TShapeEditor, TPolyLineEditorNoFrame, TPolyLineDivider,
-                           TNodeEditor>();
+                           TNodeEditor, TLineBorderZip>();
     RegisterElementClasses<TMeasureLengthTool, TMeasureAreaTool>();
     RegisterElementClasses<TPolyLineAreaEditor, TPolyLineAreaEditorNoFrame>();
     RegisterElementClasses<TGraphicSelectorNoFrame, TPolyLineSelectorNoFrame, TQTreeSelector, TDoubleQTreeSelector,

@@ -3,6 +3,7 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/display/areas/LabelPoints.h"
 #include "platform/display/e_Device.h"
+#include "platform/display/e_Page.h"
 #include "platform/forms/e_InputEvents.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
@@ -976,6 +977,511 @@ void TNodeEditor::On_DeActivate()
     m_selN = nullptr;
     m_selL = nullptr;
     m_selStatus = ness_None;
+    freeQuadtrees();
+}
+
+} // namespace pluvo
+
+namespace pluvo {
+
+// ------------------------------------------------------- TLineBorderZip
+
+PLUVO_DEFINE_CLASS(TLineBorderZip, TGraphicEditor, "t_NodeEditor")
+
+void TLineBorderZip::declareProperties(PropertyTable<TLineBorderZip> &t)
+{
+    t.add("PixelTolerance", &Self::PixelTolerance, &Self::SetPixelTolerance);
+    t.add("AuxProjectsName", &Self::AuxProjectsName, &Self::SetAuxProjectsName);
+    t.add("LevelName", &Self::LevelName, &Self::SetLevelName);
+    t.add("LevelpName", &Self::LevelpName, &Self::SetLevelpName);
+    t.add("Level1Name", &Self::Level1Name, &Self::SetLevel1Name);
+    t.add("Level1pName", &Self::Level1pName, &Self::SetLevel1pName);
+    t.add("OnlyLevel", &Self::OnlyLevel, &Self::SetOnlyLevel);
+}
+
+namespace {
+
+enum : int {
+    lzCurNoSelect = 0,
+    lzCurPoint1 = 1,
+    lzCurNode1 = 5,
+    lzCurPointRefused = 9,
+    lzCurNodeRefused = 10,
+    lzCurOk = 11
+};
+
+// The vertex index of the node on the line: 0 at the line's beginning, the
+// last index at its end, -1 when the node has no branch of the line.
+int lzIndexAtNode(const TNode *node, const TPolyLineElement *line)
+{
+    const TNodeBranch *branch = node && line ? node->GetBranchOfLineSimp(line) : nullptr;
+    if (!branch)
+        return -1;
+    return branch->LineBegin() ? 0 : line->GetCoordsCount() - 1;
+}
+
+} // namespace
+
+TRectEntity *TLineBorderZip::R()
+{
+    return m_r.getOrCreate(*this, QStringLiteral("R"));
+}
+
+void TLineBorderZip::RegisterCursors()
+{
+    for (const char *name : {"NOSELECT", "POINTOLD1", "POINTOLD2", "POINTOLD3", "POINTOLD4", "NODEOLD1", "NODEOLD2",
+                             "NODEOLD3", "NODEOLD4", "POINTNOSELECT", "NODENOSELECT", "OK"})
+        NewCursorname(QString::fromLatin1(name));
+}
+
+void TLineBorderZip::freeQuadtrees()
+{
+    for (ChildField<TRectEntityQTree> *field : {&m_nodeQT, &m_lineQT, &m_node1QT, &m_line1QT})
+        if (TRectEntityQTree *tree = field->get()) {
+            field->forget();
+            FreeElement(tree);
+        }
+    for (ChildField<TOwnerEntity> *field : {&m_nodes, &m_nodes1})
+        if (TOwnerEntity *nodes = field->get()) {
+            field->forget();
+            FreeElement(nodes);
+        }
+}
+
+void TLineBorderZip::PrepareQTree()
+{
+    freeQuadtrees();
+    if (!m_auxProjectsName.isEmpty()) {
+        m_auxProjects = FindLevel(m_auxProjectsName);
+        if (!m_auxProjects)
+            return;
+    }
+    auto collect = [this](const QString &name, const QString &companion, TRectEntity &work) {
+        TEntity *level = FindLevel(name);
+        if (!level)
+            return false;
+        for (TEntity *layer : {level, companion.isEmpty() ? nullptr : FindLevel(companion)})
+            if (layer)
+                for (TElement *e : layer->Children())
+                    if (e)
+                        work.AddElement(e);
+        return true;
+    };
+    TRectEntity work;
+    if (!collect(m_levelName, m_levelpName, work))
+        return;
+    StartProgress(QStringLiteral("Příprava vrstev 1..."), 0, 1);
+    const bool first = neBuildNetwork(*this, work, m_nodes, m_nodeQT, "Node QT", m_lineQT, "Line QT");
+    EndProgress();
+    if (!first)
+        return;
+    if (!collect(m_level1Name, m_level1pName, work))
+        return;
+    StartProgress(QStringLiteral("Příprava vrstev 2..."), 0, 1);
+    neBuildNetwork(*this, work, m_nodes1, m_node1QT, "Node1 QT", m_line1QT, "Line1 QT");
+    EndProgress();
+}
+
+void TLineBorderZip::ClearSelect()
+{
+    m_n11 = m_n21 = m_n12 = m_n22 = nullptr;
+    m_l1 = m_l2 = nullptr;
+    m_p11 = m_p21 = m_p12 = m_p22 = -1;
+}
+
+bool TLineBorderZip::searchNode(TRectEntityQTree *tree)
+{
+    // A quadtree that was not built is searched for nothing: the finder
+    // would keep its last answer.
+    if (!tree)
+        return false;
+    TFindRectEntityInQTreeByXY *finder = QTFinder();
+    finder->SetOutput(nullptr);
+    finder->SetInput(tree);
+    finder->SetX(m_x);
+    finder->SetY(m_y);
+    finder->SetTolerance(PixelsToModel(m_pixelTolerance));
+    finder->DoIt();
+    auto *node = dynamic_cast<TNode *>(finder->Output());
+    if (!node)
+        return false;
+    m_selN = node;
+    m_selEStatus = ness_Node;
+    return true;
+}
+
+bool TLineBorderZip::searchVertex(TRectEntityQTree *tree)
+{
+    if (!tree)
+        return false;
+    TFindRectEntityInQTreeByXY *finder = QTFinder();
+    finder->SetOutput(nullptr);
+    finder->SetInput(tree);
+    finder->SetX(m_x);
+    finder->SetY(m_y);
+    const double t = PixelsToModel(m_pixelTolerance);
+    finder->SetTolerance(t);
+    finder->DoIt();
+    TPolyLineElement *line = TNodeEditor::LineOf(finder->Output());
+    const int hit = neInnerVertexHit(line, m_x, m_y, t);
+    if (hit < 0)
+        return false;
+    m_selL = line;
+    m_selP = hit;
+    m_selEStatus = ness_Point;
+    return true;
+}
+
+int TLineBorderZip::secondPick(TRectEntityQTree *nodeTree, TRectEntityQTree *lineTree, TNode *firstNode,
+                               TPolyLineElement *firstLine, int firstIndex, int nodeCursor, int pointCursor)
+{
+    if (searchNode(nodeTree)) {
+        TNode *node = m_selN.get();
+        if (firstNode) {
+            // The shortest line joining the two nodes.
+            TPolyLineElement *best = nullptr;
+            for (int i = 0; i < node->BranchCount(); ++i) {
+                TNodeBranch *branch = node->Branch(i);
+                TNode *other = nullptr;
+                TNodeBranch *otherBranch = nullptr;
+                if (branch)
+                    branch->GiveLineSecondNodeBranch(other, otherBranch);
+                if (other == firstNode && branch->Line() &&
+                    (!best || branch->Line()->GetLength() < best->GetLength()))
+                    best = branch->Line();
+            }
+            if (best) {
+                m_selL = best;
+                return nodeCursor;
+            }
+        } else if (firstLine && node->GetBranchOfLineSimp(firstLine)) {
+            return nodeCursor;
+        }
+        m_selN = nullptr;
+        m_selEStatus = ness_None;
+        return lzCurNodeRefused;
+    }
+    if (searchVertex(lineTree)) {
+        TPolyLineElement *line = m_selL.get();
+        const bool onLine = firstNode ? firstNode->GetBranchOfLineSimp(line) != nullptr
+                                      : line == firstLine && m_selP != firstIndex;
+        if (onLine)
+            return pointCursor;
+        m_selL = nullptr;
+        m_selP = -1;
+        m_selEStatus = ness_None;
+        return lzCurPointRefused;
+    }
+    return lzCurNoSelect;
+}
+
+void TLineBorderZip::CHangeSelectCursor()
+{
+    TFindRectEntityInQTreeByXY *finder = QTFinder();
+    if (finder->Busy())
+        return;
+    m_selEStatus = ness_None;
+    m_selN = nullptr;
+    m_selL = nullptr;
+    m_selP = -1;
+    int c = lzCurNoSelect;
+    auto firstBorder = [this](bool firstPair) {
+        m_selNQT = firstPair ? m_nodeQT.get() : m_node1QT.get();
+        m_selLQT = firstPair ? m_lineQT.get() : m_line1QT.get();
+        m_selNQT1 = firstPair ? m_node1QT.get() : m_nodeQT.get();
+        m_selLQT1 = firstPair ? m_line1QT.get() : m_lineQT.get();
+    };
+    switch (m_step) {
+    case 1:
+        if (searchNode(m_nodeQT.get())) {
+            c = lzCurNode1;
+            firstBorder(true);
+        } else if (!m_onlyLevel && searchNode(m_node1QT.get())) {
+            c = lzCurNode1;
+            firstBorder(false);
+        } else if (searchVertex(m_lineQT.get())) {
+            c = lzCurPoint1;
+            firstBorder(true);
+        } else if (!m_onlyLevel && searchVertex(m_line1QT.get())) {
+            c = lzCurPoint1;
+            firstBorder(false);
+        }
+        break;
+    case 2:
+        if (searchNode(m_selNQT1.get()))
+            c = lzCurNode1 + 1;
+        else if (searchVertex(m_selLQT1.get()))
+            c = lzCurPoint1 + 1;
+        break;
+    case 3:
+        c = secondPick(m_selNQT.get(), m_selLQT.get(), m_n11.get(), m_l1.get(), m_p11, lzCurNode1 + 2,
+                       lzCurPoint1 + 2);
+        break;
+    case 4:
+        c = secondPick(m_selNQT1.get(), m_selLQT1.get(), m_n21.get(), m_l2.get(), m_p21, lzCurNode1 + 3,
+                       lzCurPoint1 + 3);
+        break;
+    default:
+        c = lzCurOk;
+        break;
+    }
+    SetCursorIndex(c);
+}
+
+void TLineBorderZip::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
+{
+    (void)handled;
+    ModelPointOf(event->X(), event->Y(), m_x, m_y);
+    if (Active() && EditorStatus() == gesSelect)
+        CHangeSelectCursor();
+}
+
+void TLineBorderZip::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
+{
+    if (EditorStatus() != gesSelect)
+        return;
+    if (event->Button() == mbRight) {
+        handled = true;
+        XORDraw();
+        ClearSelect();
+        m_selEStatus = ness_None;
+        m_step = 1;
+        return;
+    }
+    if (m_selEStatus == ness_None && m_step != 5)
+        return;
+    handled = true;
+    const WeakRef<TLineBorderZip> self(this);
+    XORDraw();
+    if (!self)
+        return;
+    const bool node = m_selEStatus == ness_Node;
+    switch (m_step) {
+    case 1:
+        m_n11 = node ? m_selN.get() : nullptr;
+        if (!node) {
+            m_l1 = m_selL.get();
+            m_p11 = m_selP;
+        }
+        m_step = 2;
+        break;
+    case 2:
+        m_n21 = node ? m_selN.get() : nullptr;
+        if (!node) {
+            m_l2 = m_selL.get();
+            m_p21 = m_selP;
+        }
+        m_step = 3;
+        break;
+    case 3:
+        m_n12 = node ? m_selN.get() : nullptr;
+        if (!node || m_n11)
+            m_l1 = m_selL.get();
+        if (!node)
+            m_p12 = m_selP;
+        m_step = 4;
+        break;
+    case 4:
+        m_n22 = node ? m_selN.get() : nullptr;
+        if (!node || m_n21)
+            m_l2 = m_selL.get();
+        if (!node)
+            m_p22 = m_selP;
+        m_step = 5;
+        break;
+    default:
+        ZipIt();
+        break;
+    }
+    if (!self)
+        return;
+    m_selEStatus = ness_None;
+    XORDraw();
+}
+
+void TLineBorderZip::ZipIt()
+{
+    const WeakRef<TLineBorderZip> self(this);
+    auto finish = [this] {
+        ClearSelect();
+        m_step = 1;
+        m_selEStatus = ness_None;
+    };
+    TPolyLineElement *l1 = m_l1.get(), *l2 = m_l2.get();
+    if (!l1 || !l2) {
+        port::showMessage(QStringLiteral("Select Error: Line"));
+        if (self)
+            finish();
+        return;
+    }
+    if (m_n11)
+        m_p11 = lzIndexAtNode(m_n11.get(), l1);
+    if (m_n12)
+        m_p12 = lzIndexAtNode(m_n12.get(), l1);
+    if (m_n21)
+        m_p21 = lzIndexAtNode(m_n21.get(), l2);
+    if (m_n22)
+        m_p22 = lzIndexAtNode(m_n22.get(), l2);
+    // Both picks of the second border on one vertex leave no stretch to
+    // copy (a closed line picked twice at its node): refused as well.
+    if (m_p11 < 0 || m_p12 < 0 || m_p21 < 0 || m_p22 < 0 || m_p21 == m_p22 || m_p11 == m_p12) {
+        port::showMessage(QStringLiteral("Select Error: Point"));
+        if (self)
+            finish();
+        return;
+    }
+    R()->ResetAndUpdate();
+    R()->GetRect()->UpdateByRectangle(l1->GetRect());
+    const QPointF a(l2->GetX(m_p21), l2->GetY(m_p21)), b(l2->GetX(m_p22), l2->GetY(m_p22));
+    l1->SetX(m_p11, a.x());
+    l1->SetY(m_p11, a.y());
+    l1->SetX(m_p12, b.x());
+    l1->SetY(m_p12, b.y());
+    int p11 = m_p11, p12 = m_p12, p21 = m_p21, p22 = m_p22;
+    if (p12 < p11) {
+        std::swap(p11, p12);
+        std::swap(p21, p22);
+    }
+    for (int i = p12 - 1; i > p11; --i)
+        l1->FreeElementIndex(i);
+    const int step = p21 < p22 ? -1 : 1;
+    for (int i = p22 + step; i != p21; i += step)
+        l1->InsertXY(p11 + 1, l2->GetX(i), l2->GetY(i));
+    std::vector<TPolyLineElement *> changed{l1};
+    auto moveNode = [&](TNode *node, const QPointF &to) {
+        if (!node)
+            return;
+        node->SetNodeX(to.x());
+        node->SetNodeY(to.y());
+        nePlaceNode(node);
+        for (int i = 0; i < node->BranchCount(); ++i) {
+            TNodeBranch *branch = node->Branch(i);
+            TPolyLineElement *line = branch ? branch->Line() : nullptr;
+            if (!line || line == l1)
+                continue;
+            R()->GetRect()->UpdateByRectangle(line->GetRect());
+            const int end = branch->LineBegin() ? 0 : line->GetCoordsCount() - 1;
+            line->SetX(end, to.x());
+            line->SetY(end, to.y());
+            changed.push_back(line);
+        }
+    };
+    moveNode(m_n11.get(), a);
+    moveNode(m_n12.get(), b);
+    for (TPolyLineElement *line : changed) {
+        line->RecalculateRect();
+        line->CalculateLabelProps();
+        R()->GetRect()->UpdateByRectangle(line->GetRect());
+    }
+    neUpdateAreasOf(changed);
+    PostToMainTool(tm_ModelChanged, neProjectOf(l1, m_auxProjects.get()));
+    PostMsgToOwners(tm_ReviewByElement, R(), false);
+    finish();
+}
+
+void TLineBorderZip::drawLabel(int numeral, double x, double y)
+{
+    TDevice *device = Device();
+    TPageProjection *projection = PageProjection();
+    if (!device || !projection)
+        return;
+    const QPoint at = projection->GetPagePoint(x, y);
+    const int px = at.x(), py = at.y();
+    QPen pen(EditorColor(Color()));
+    pen.setWidth(3);
+    device->SetPen(pen);
+    auto stroke = [device](int x1, int y1, int x2, int y2) {
+        device->MoveToDevice(x1, y1);
+        device->LineToDevice(x2, y2);
+    };
+    static const std::vector<int> strokes[4] = {{0}, {-3, 3}, {-5, 0, 5}, {-5}};
+    for (int dx : strokes[numeral - 1])
+        stroke(px + dx, py - 10, px + dx, py + 10);
+    if (numeral == 4) {
+        stroke(px, py - 10, px + 3, py + 13);
+        stroke(px + 3, py + 13, px + 6, py - 10);
+    }
+    static const int serifLeft[4] = {5, 8, 10, 10}, serifRight[4] = {5, 8, 10, 11};
+    pen.setWidth(0);
+    device->SetPen(pen);
+    for (int sy : {py - 12, py + 12})
+        stroke(px - serifLeft[numeral - 1], sy, px + serifRight[numeral - 1], sy);
+}
+
+void TLineBorderZip::XORDraw()
+{
+    TDevice *device = Device();
+    if (!device || EditorStatus() != gesSelect)
+        return;
+    // The place of a pick: its node, or its vertex of the border line.
+    auto place = [](TNode *node, TPolyLineElement *line, int index, QPointF &at) {
+        if (node) {
+            at = QPointF(node->NodeX(), node->NodeY());
+            return true;
+        }
+        if (line && index >= 0 && index < line->GetCoordsCount()) {
+            at = QPointF(line->GetX(index), line->GetY(index));
+            return true;
+        }
+        return false;
+    };
+    QPointF p[4];
+    const bool has[4] = {place(m_n11.get(), m_l1.get(), m_p11, p[0]), place(m_n21.get(), m_l2.get(), m_p21, p[1]),
+                         place(m_n12.get(), m_l1.get(), m_p12, p[2]), place(m_n22.get(), m_l2.get(), m_p22, p[3])};
+    const bool isNode[4] = {bool(m_n11), bool(m_n21), bool(m_n12), bool(m_n22)};
+    BeginXor(1, Qt::SolidLine, QBrush(EditorColor(Color())));
+    for (int i = 0; i < 4; ++i)
+        if (has[i])
+            neSquare(device, p[i].x(), p[i].y(), PixelsToModel(isNode[i] ? 7 : 5));
+    const double d = PixelsToModel(25);
+    for (int pair = 0; pair < 2; ++pair) {
+        const int first = 2 * pair, second = first + 1;
+        if (has[first] && has[second]) {
+            BeginXor(1, Qt::DotLine);
+            device->MoveTo(p[first].x(), p[first].y());
+            device->LineTo(p[second].x(), p[second].y());
+            const QPointF v = p[first] - p[second];
+            const double len = std::hypot(v.x(), v.y());
+            const QPointF unit = len > 0 ? v / len : QPointF(1, 1) / std::sqrt(2.0);
+            const QPointF l1 = p[first] + unit * d, l2 = p[second] - unit * d;
+            drawLabel(first + 1, l1.x(), l1.y());
+            drawLabel(second + 1, l2.x(), l2.y());
+        } else if (has[first]) {
+            drawLabel(first + 1, p[first].x() + d, p[first].y() + d);
+        }
+    }
+    EndXor();
+    RunMessages();
+}
+
+void TLineBorderZip::On_tm_Review(TPluvoMessage *&message, bool &handled)
+{
+    (void)message;
+    (void)handled;
+    XORDraw();
+}
+
+void TLineBorderZip::On_Activate()
+{
+    SetEditorStatus(gesPrepare);
+    SetHighActivity(true);
+    if (!Active()) {
+        PrepareQTree();
+        ClearSelect();
+        m_step = 1;
+    }
+    SetEditorStatus(gesSelect);
+    QTFinder()->SetBusy(false);
+    if (Color() == 0)
+        SetColor(EditorRGB(192, 192, 192));
+    TGraphicEditor::On_Activate();
+    SetHighActivity(false);
+}
+
+void TLineBorderZip::On_DeActivate()
+{
+    TInterfaceTool::On_DeActivate();
+    XORDraw();
     freeQuadtrees();
 }
 

@@ -12,6 +12,8 @@
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/editing/editors/t_GraphicEditor.h"
+#include "platform/geometry/spatial/e_QTree.h"
+#include "platform/geometry/spatial/t_SnapTool.h"
 
 #include <vector>
 
@@ -19,10 +21,8 @@ namespace pluvo {
 
 class TBooleanTool;
 class TNode;
-class TPointLineSnapTool;
 class TPolyLineElement;
 class TRectEntity;
-class TRectEntityQTree;
 
 // What lies under the mouse.
 enum TNodeEditor_SelStatus : quint8 { ness_None = 0, ness_Node, ness_Line, ness_Point, ness_Insert };
@@ -109,13 +109,14 @@ public:
     void On_DeActivate() override;
     void XORDraw() override;
 
+    // The polyline an element of the edited layers stands for, or none.
+    static TPolyLineElement *LineOf(TElement *element);
+
 private:
     struct LinePoints {
         WeakRef<TPolyLineElement> line;
         std::vector<int> indices; // ascending, no repeats
     };
-    // The polyline an element of the edited layers stands for, or none.
-    static TPolyLineElement *LineOf(TElement *element);
     void collectLines(TEntity *layer, TEntity *work);
     void freeQuadtrees();
     void drawShiftRect();
@@ -152,6 +153,84 @@ private:
     TNodeEditor_SelStatus m_selStatus = ness_None;
     bool m_selShift = false, m_selSel = false, m_isSelect = false, m_selCtrl = false;
     double m_xIns = 0, m_yIns = 0;
+};
+
+// Makes a stretch of a border line coincide with a stretch of a border in
+// another layer: the user picks a point of the first border, its match on
+// the second, a second point of the first border and its match; the first
+// line's stretch between its points is replaced by a copy of the second
+// line's stretch, nodes at the picked places move with the line ends
+// there, and the bordering areas get their boxes and label points anew.
+class TLineBorderZip : public TGraphicEditor {
+    PLUVO_CLASS(TLineBorderZip, TGraphicEditor)
+public:
+    int PixelTolerance() const { return m_pixelTolerance; }
+    void SetPixelTolerance(int pixels) { m_pixelTolerance = pixels; }
+    QString AuxProjectsName() const { return m_auxProjectsName; }
+    void SetAuxProjectsName(const QString &name) { m_auxProjectsName = name; }
+    QString LevelName() const { return m_levelName; }
+    void SetLevelName(const QString &name) { m_levelName = name; }
+    QString LevelpName() const { return m_levelpName; }
+    void SetLevelpName(const QString &name) { m_levelpName = name; }
+    QString Level1Name() const { return m_level1Name; }
+    void SetLevel1Name(const QString &name) { m_level1Name = name; }
+    QString Level1pName() const { return m_level1pName; }
+    void SetLevel1pName(const QString &name) { m_level1pName = name; }
+    bool OnlyLevel() const { return m_onlyLevel; }
+    void SetOnlyLevel(bool on) { m_onlyLevel = on; }
+
+    TRectEntityQTree *NodeQT() const { return m_nodeQT.get(); }
+    TRectEntityQTree *LineQT() const { return m_lineQT.get(); }
+    TRectEntityQTree *Node1QT() const { return m_node1QT.get(); }
+    TRectEntityQTree *Line1QT() const { return m_line1QT.get(); }
+    // The pick step, 1 to 5.
+    int SelStatus() const { return m_step; }
+    TNodeEditor_SelStatus SelEStatus() const { return m_selEStatus; }
+    TPolyLineElement *L1() const { return m_l1.get(); }
+    TPolyLineElement *L2() const { return m_l2.get(); }
+    TRectEntity *R();
+
+    virtual void PrepareQTree();
+    void CHangeSelectCursor();
+    void ClearSelect();
+    void ZipIt();
+
+    void RegisterCursors() override;
+    void On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled) override;
+    void On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled) override;
+    void On_tm_Review(TPluvoMessage *&message, bool &handled) override;
+    void On_Activate() override;
+    void On_DeActivate() override;
+    void XORDraw() override;
+
+private:
+    bool searchNode(TRectEntityQTree *tree);
+    bool searchVertex(TRectEntityQTree *tree);
+    // Step 3 or 4: the second point of a border must lie on the line of its
+    // first point.
+    int secondPick(TRectEntityQTree *nodeTree, TRectEntityQTree *lineTree, TNode *firstNode,
+                   TPolyLineElement *firstLine, int firstIndex, int nodeCursor, int pointCursor);
+    void freeQuadtrees();
+    void drawLabel(int numeral, double x, double y);
+
+    int m_pixelTolerance = 0;
+    QString m_auxProjectsName, m_levelName, m_levelpName, m_level1Name, m_level1pName;
+    bool m_onlyLevel = false;
+    WeakRef<TEntity> m_auxProjects;
+    ChildField<TOwnerEntity> m_nodes, m_nodes1;
+    ChildField<TRectEntityQTree> m_nodeQT, m_lineQT, m_node1QT, m_line1QT;
+    // The quadtrees of the first and the second border, fixed by the first pick.
+    WeakRef<TRectEntityQTree> m_selNQT, m_selLQT, m_selNQT1, m_selLQT1;
+    int m_step = 1;
+    TNodeEditor_SelStatus m_selEStatus = ness_None;
+    int m_selP = -1;
+    WeakRef<TNode> m_selN;
+    WeakRef<TPolyLineElement> m_selL;
+    double m_x = 0, m_y = 0;
+    ChildField<TRectEntity> m_r;
+    int m_p11 = -1, m_p21 = -1, m_p12 = -1, m_p22 = -1;
+    WeakRef<TNode> m_n11, m_n21, m_n12, m_n22;
+    WeakRef<TPolyLineElement> m_l1, m_l2;
 };
 
 } // namespace pluvo
