@@ -215,6 +215,21 @@ TEntity *neProjectOf(TElement *element, TEntity *projects)
     return nullptr;
 }
 
+// The element the finder answers at (x, y) within t in the quadtree; none
+// when the quadtree was not built (the finder would keep its last answer).
+TElement *neFind(TFindRectEntityInQTreeByXY *finder, TRectEntityQTree *tree, double x, double y, double t)
+{
+    if (!tree)
+        return nullptr;
+    finder->SetOutput(nullptr);
+    finder->SetInput(tree);
+    finder->SetX(x);
+    finder->SetY(y);
+    finder->SetTolerance(t);
+    finder->DoIt();
+    return finder->Output();
+}
+
 // Draws a filled square of half-size h around (x, y).
 void neSquare(TDevice *device, double x, double y, double h)
 {
@@ -460,17 +475,7 @@ void TNodeEditor::CHangeSelectCursor()
         return;
     const double t = PixelsToModel(m_pixelTolerance);
     int c = neCurNoSelect;
-    auto search = [&](TRectEntityQTree *tree) -> TElement * {
-        if (!tree)
-            return nullptr; // nothing was built: no stale answer
-        finder->SetOutput(nullptr);
-        finder->SetInput(tree);
-        finder->SetX(m_x);
-        finder->SetY(m_y);
-        finder->SetTolerance(t);
-        finder->DoIt();
-        return finder->Output();
-    };
+    auto search = [&](TRectEntityQTree *tree) { return neFind(finder, tree, m_x, m_y, t); };
     auto *node = dynamic_cast<TNode *>(search(m_nodeQT.get()));
     if (!node) {
         TPolyLineElement *line = LineOf(search(m_lineQT.get()));
@@ -716,18 +721,9 @@ void TNodeEditor::XORDraw()
 void TNodeEditor::drawShiftRect()
 {
     TDevice *device = Device();
-    if (!device)
-        return;
-    device->SetPen(QPen(QColor(255, 0, 0), 1));
-    device->SetBrush(QBrush());
-    device->SetXorMode(true);
-    const QRect &r = m_shR;
-    device->MoveToDevice(r.left(), r.top());
-    device->LineToDevice(r.right(), r.top());
-    device->LineToDevice(r.right(), r.bottom());
-    device->LineToDevice(r.left(), r.bottom());
-    device->LineToDevice(r.left(), r.top());
-    device->SetXorMode(false);
+    DrawXorFrame(device, m_shR, QColor(255, 0, 0), 1);
+    if (device)
+        device->SetXorMode(false);
 }
 
 // ---------------------------------------------------------------- input
@@ -1091,18 +1087,7 @@ void TLineBorderZip::ClearSelect()
 
 bool TLineBorderZip::searchNode(TRectEntityQTree *tree)
 {
-    // A quadtree that was not built is searched for nothing: the finder
-    // would keep its last answer.
-    if (!tree)
-        return false;
-    TFindRectEntityInQTreeByXY *finder = QTFinder();
-    finder->SetOutput(nullptr);
-    finder->SetInput(tree);
-    finder->SetX(m_x);
-    finder->SetY(m_y);
-    finder->SetTolerance(PixelsToModel(m_pixelTolerance));
-    finder->DoIt();
-    auto *node = dynamic_cast<TNode *>(finder->Output());
+    auto *node = dynamic_cast<TNode *>(neFind(QTFinder(), tree, m_x, m_y, PixelsToModel(m_pixelTolerance)));
     if (!node)
         return false;
     m_selN = node;
@@ -1112,17 +1097,8 @@ bool TLineBorderZip::searchNode(TRectEntityQTree *tree)
 
 bool TLineBorderZip::searchVertex(TRectEntityQTree *tree)
 {
-    if (!tree)
-        return false;
-    TFindRectEntityInQTreeByXY *finder = QTFinder();
-    finder->SetOutput(nullptr);
-    finder->SetInput(tree);
-    finder->SetX(m_x);
-    finder->SetY(m_y);
     const double t = PixelsToModel(m_pixelTolerance);
-    finder->SetTolerance(t);
-    finder->DoIt();
-    TPolyLineElement *line = TNodeEditor::LineOf(finder->Output());
+    TPolyLineElement *line = TNodeEditor::LineOf(neFind(QTFinder(), tree, m_x, m_y, t));
     const int hit = neInnerVertexHit(line, m_x, m_y, t);
     if (hit < 0)
         return false;
