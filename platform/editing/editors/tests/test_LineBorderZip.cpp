@@ -163,3 +163,22 @@ TEST_F(LineBorderZipTest, AQuadtreeNotBuiltFindsNothingAndOnlyLevelKeepsToTheFir
 
 } // namespace
 } // namespace pluvo::test
+
+namespace pluvo::test {
+namespace {
+
+TEST_F(LineBorderZipTest, PickMarksAndLabelsDrawnTwiceLeaveThePicture)
+{
+    activate(zip.get());
+    for (const QPointF &p : Points{{200, 310}, {200, 290}, {400, 305}})
+        clickAt(p);
+    input->pump();
+    const QImage before = picture();
+    zip->XORDraw();
+    EXPECT_NE(picture(), before);
+    zip->XORDraw();
+    EXPECT_EQ(picture(), before);
+}
+
+} // namespace
+} // namespace pluvo::test

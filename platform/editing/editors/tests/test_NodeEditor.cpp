@@ -473,3 +473,32 @@ TEST_F(NodeEditorTest, DeactivationFreesTheQuadtreesAndALaterHoverFindsNothing)
 
 } // namespace
 } // namespace pluvo::test
+
+namespace pluvo::test {
+namespace {
+
+// The marks of a selection and the rubber band of a move: drawn twice they
+// leave the picture as it was.
+TEST_F(NodeEditorTest, MarksAndRubberBandDrawnTwiceLeaveThePicture)
+{
+    auto twice = [&](const char *what) {
+        SCOPED_TRACE(what);
+        input->pump();
+        const QImage before = picture();
+        editor->XORDraw();
+        EXPECT_NE(picture(), before) << "the drawing shows something";
+        editor->XORDraw();
+        EXPECT_EQ(picture(), before);
+    };
+    clickAt(300, 500, ssShift);
+    clickAt(250, 650, ssShift);
+    twice("selection marks");
+    clickAt(300, 500);
+    ASSERT_EQ(editor->EditorStatus(), gesSetup);
+    editor->SnapTool()->SetSnapToLine(false);
+    moveTo(340, 560);
+    twice("rubber band");
+}
+
+} // namespace
+} // namespace pluvo::test
