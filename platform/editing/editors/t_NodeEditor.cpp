@@ -976,10 +976,6 @@ void TNodeEditor::On_DeActivate()
     freeQuadtrees();
 }
 
-} // namespace pluvo
-
-namespace pluvo {
-
 // ------------------------------------------------------- TLineBorderZip
 
 PLUVO_DEFINE_CLASS(TLineBorderZip, TGraphicEditor, "t_NodeEditor")
