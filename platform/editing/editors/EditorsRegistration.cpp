@@ -5,6 +5,7 @@
 #include "platform/editing/editors/t_GraphicEditor.h"
 #include "platform/editing/editors/t_GraphicSelectors.h"
 #include "platform/editing/editors/t_MeasureTools.h"
+#include "platform/editing/editors/t_NodeEditor.h"
 #include "platform/editing/editors/t_PolyLineDivider.h"
 #include "platform/editing/editors/t_PolyElementEditor.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
@@ -14,7 +15,8 @@ namespace pluvo {
 void InitEditorsModule()
 {
     RegisterElementClasses<TSimpleGraphicEditor, TSimpleRectEditor>();
-    RegisterElementClasses<TPolyLineEditor, TShapeEditor, TPolyLineEditorNoFrame, TPolyLineDivider>();
+    RegisterElementClasses<TPolyLineEditor, TShapeEditor, TPolyLineEditorNoFrame, TPolyLineDivider,
+                           TNodeEditor, TLineBorderZip>();
     RegisterElementClasses<TMeasureLengthTool, TMeasureAreaTool>();
     RegisterElementClasses<TPolyLineAreaEditor, TPolyLineAreaEditorNoFrame>();
     RegisterElementClasses<TGraphicSelectorNoFrame, TPolyLineSelectorNoFrame, TQTreeSelector, TDoubleQTreeSelector,

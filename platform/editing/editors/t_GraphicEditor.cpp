@@ -330,22 +330,25 @@ void TSimpleRectEditor::RegisterCursors()
     NewCursorname(QStringLiteral("SELECTPOINT"));
 }
 
-void TSimpleRectEditor::drawShiftRect()
+void DrawXorFrame(TDevice *device, const QRect &r, const QColor &color, int width)
 {
-    TDevice *device = Device();
     if (!device)
         return;
-    QPen pen(QColor(0, 255, 0));
-    pen.setWidth(3);
+    QPen pen(color);
+    pen.setWidth(width);
     device->SetPen(pen);
     device->SetBrush(QBrush());
     device->SetXorMode(true);
-    const QRect &r = m_shiftRect;
     device->MoveToDevice(r.left(), r.top());
     device->LineToDevice(r.right(), r.top());
     device->LineToDevice(r.right(), r.bottom());
     device->LineToDevice(r.left(), r.bottom());
     device->LineToDevice(r.left(), r.top());
+}
+
+void TSimpleRectEditor::drawShiftRect()
+{
+    DrawXorFrame(Device(), m_shiftRect, QColor(0, 255, 0), 3);
 }
 
 void TSimpleRectEditor::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)

@@ -22,6 +22,7 @@
 
 namespace pluvo {
 
+class TDevice;
 class TFindRectEntityInQTreeByXY;
 class TPageProjection;
 
@@ -43,6 +44,10 @@ TEntity *LevelOfCommandLine(const QString &line, TEntity *input = nullptr);
 // A colour code of the editors (0x00BBGGRR) as a colour.
 QColor EditorColor(int code);
 inline constexpr int EditorRGB(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+
+// Draws the rectangle's frame in page pixels with an XOR pen and no brush;
+// the device stays in XOR mode.
+void DrawXorFrame(TDevice *device, const QRect &r, const QColor &color, int width);
 
 // Holds `child` in `field` as a child of `owner` in place of the one held
 // before, which is freed (only detached when something else still owns

@@ -2,7 +2,9 @@
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/display/DisplayRegistration.h"
+#include "platform/display/areas/DisplayAreasRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
+#include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/editing/editors/EditorsRegistration.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
@@ -27,9 +29,11 @@ TEST(EditorsRegistration, EditorsAreFoundByNameAndTheBasesAreNot)
     InitAreasModule();
     InitScriptModule();
     InitDisplayRenderersModule();
+    RegisterDisplaySymbologyClasses();
+    RegisterDisplayAreasClasses();
     InitFormsModule();
     test::ExpectRegistrationStepComplete(&InitEditorsModule);
-    for (const char *name : {"TPolyLineEditor", "TShapeEditor", "TPolyLineEditorNoFrame", "TSimpleRectEditor"})
+    for (const char *name : {"TPolyLineEditor", "TShapeEditor", "TPolyLineEditorNoFrame", "TSimpleRectEditor", "TNodeEditor"})
         EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
     for (const char *name : {"TGraphicEditor", "TPolyElementEditor"})
         EXPECT_EQ(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
