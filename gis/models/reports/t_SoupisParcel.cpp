@@ -119,7 +119,7 @@ QString soupisParcelExtraValue(const TElement *from, const QString &name, const 
 void soupisParcelProtocol(const QString &text)
 {
     // No sender: the tool may be freed before the line is delivered.
-    TPluvoTextMessage::CreateText(tm_AddToProtocol, nullptr, nullptr, text);
+    TPluvoTextMessage::CreateText(tm_AddToProtocol, nullptr, nullptr, text)->Post();
 }
 
 } // namespace
@@ -218,7 +218,8 @@ bool TSoupisParcel::checkInput()
         // The list is made anew from the stand groups of this run.
         ValidSKP()->Clear();
         if (!FIndValidSKP()) {
-            port::showMessage(QStringLiteral("Nelze nalézt žádné validní SKP ... zkuste propojení PAR a DET!"));
+            port::showMessage(
+                QStringLiteral("Nelze nalézt žádné validní SKP ... zkuste propojení PAR a DET!"));
             return false;
         }
     }
@@ -286,7 +287,8 @@ void TSoupisParcel::DoIt()
             port::showError(QStringLiteral("Soubor %1 nelze uložit: %2")
                                 .arg(QDir::toNativeSeparators(m_fileName), m_htmlOut->errorString()));
         else
-            soupisParcelProtocol(QStringLiteral("Soupis parcel uložen: ") + QDir::toNativeSeparators(m_fileName));
+            soupisParcelProtocol(QStringLiteral("Soupis parcel uložen: ") +
+                                 QDir::toNativeSeparators(m_fileName));
         m_htmlOut.reset();
     } else {
         m_sheet = nullptr;
@@ -332,20 +334,28 @@ ParcelOverlay TSoupisParcel::OverlayParcel(Tgis_Parcela *parcel, Tgis_SkupinaPar
     ParcelOverlay result;
     if (!parcel || !m_levelQt)
         return result;
-    Owned<TPolyLineString> nearby =
-        LinesNear(m_levelQt.get(), parcel->MinX(), parcel->MinY(), parcel->MaxX(), parcel->MaxY());
-
-    // The parts looked at and their area.
+    // The parts looked at and their area; the parcel's box, over all its parts.
     std::vector<Tgis_ParcelaCast *> parts;
     double parcelArea = 0;
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
     for (TElement *e : parcel->Children())
-        if (auto *part = dynamic_cast<Tgis_ParcelaCast *>(e))
+        if (auto *part = dynamic_cast<Tgis_ParcelaCast *>(e)) {
+            if (part->Geometry()) {
+                minX = std::min(minX, part->MinX());
+                minY = std::min(minY, part->MinY());
+                maxX = std::max(maxX, part->MaxX());
+                maxY = std::max(maxY, part->MaxY());
+            }
             if (!group || part->SkupinaParcel() == group) {
                 parts.push_back(part);
                 parcelArea += part->Plocha();
             }
+        }
+    Owned<TPolyLineString> nearby = minX <= maxX ? LinesNear(m_levelQt.get(), minX, minY, maxX, maxY)
+                                                 : Owned<TPolyLineString>(new TPolyLineString);
 
-    Owned<TTool> builder = nearby->NoElements() ? nullptr : MakeStageTool(QStringLiteral("TAreasFromClearLines"));
+    Owned<TTool> builder =
+        nearby->NoElements() ? nullptr : MakeStageTool(QStringLiteral("TAreasFromClearLines"));
     TElement *made = builder ? RunStageTool(*builder, nearby.get()) : nullptr;
     auto *pieces = dynamic_cast<TEntity *>(made);
     bool built = false;
@@ -385,10 +395,11 @@ ParcelOverlay TSoupisParcel::OverlayParcel(Tgis_Parcela *parcel, Tgis_SkupinaPar
         // The lines near the parcel close no area: the parcel is named for
         // the user to look at its drawing; the lines are let go.
         const Tgis_Katastr *area = parcel->Katastr();
-        soupisParcelProtocol(QStringLiteral("Soupis parcel: z linií parcely %1 %2 nevznikla žádná plocha")
-                                 .arg(area ? area->GetName() + QStringLiteral(" ") + area->Nazev() : QString(),
-                                      parcel->GetName())
-                                 .simplified());
+        soupisParcelProtocol(
+            QStringLiteral("Soupis parcel: z linií parcely %1 %2 nevznikla žádná plocha")
+                .arg(area ? area->GetName() + QStringLiteral(" ") + area->Nazev() : QString(),
+                     parcel->GetName())
+                .simplified());
     }
     return result;
 }
@@ -445,18 +456,21 @@ void TSoupisParcel::writeKatastrHeader(Tgis_Katastr *area)
 {
     excel::Sheet &sheet = *m_sheet;
     const int r = m_lastRow;
-    sheet.setString(r, 1, QStringLiteral("Katastr: ") + area->GetName() + QStringLiteral(" ") + area->Nazev());
+    sheet.setString(r, 1,
+                    QStringLiteral("Katastr: ") + area->GetName() + QStringLiteral(" ") + area->Nazev());
     sheet.setFontSize({r, 1, r, 1}, 10);
     sheet.setFontBold({r, 1, r, 1}, true);
     const QStringList headings =
-        m_lho ? QStringList{QStringLiteral("Parcela č."), QStringLiteral("Podlomení"), QStringLiteral("Výměra"),
-                            QStringLiteral("Plocha"), QStringLiteral("Jméno vlastníka"),
-                            QStringLiteral("Číslo vlast."), QStringLiteral("List vlast."), QStringLiteral("Operát"),
-                            QStringLiteral("Označení"), QStringLiteral("Poznámka")}
-              : QStringList{QStringLiteral("Parcela č."), QStringLiteral("Podlomení"), QStringLiteral("Výměra"),
-                            QStringLiteral("Plocha"), QStringLiteral("Kvalita"), QStringLiteral("Kategorie parcel"),
-                            QStringLiteral("Skupina parcel"), QString(), QStringLiteral("Označení"),
-                            QStringLiteral("Poznámka")};
+        m_lho ? QStringList{QStringLiteral("Parcela č."),      QStringLiteral("Podlomení"),
+                            QStringLiteral("Výměra"),          QStringLiteral("Plocha"),
+                            QStringLiteral("Jméno vlastníka"), QStringLiteral("Číslo vlast."),
+                            QStringLiteral("List vlast."),     QStringLiteral("Operát"),
+                            QStringLiteral("Označení"),        QStringLiteral("Poznámka")}
+              : QStringList{QStringLiteral("Parcela č."),     QStringLiteral("Podlomení"),
+                            QStringLiteral("Výměra"),         QStringLiteral("Plocha"),
+                            QStringLiteral("Kvalita"),        QStringLiteral("Kategorie parcel"),
+                            QStringLiteral("Skupina parcel"), QString(),
+                            QStringLiteral("Označení"),       QStringLiteral("Poznámka")};
     for (int c = 0; c < headings.size(); ++c)
         if (!headings[c].isEmpty())
             sheet.setString(r + 1, c + 1, headings[c]);
@@ -532,15 +546,17 @@ void TSoupisParcel::writeKatastrHeaderHtml(Tgis_Katastr *area)
 {
     SoupisParcelHtml &html = *m_htmlOut;
     html.openRow();
-    html.spanningCell(10, QStringLiteral("<font size=\"4\"><b> Katastr: ") + area->GetName() + QStringLiteral(" ") +
-                              area->Nazev() + QStringLiteral("</b></font>"));
+    html.spanningCell(10, QStringLiteral("<font size=\"4\"><b> Katastr: ") + area->GetName() +
+                              QStringLiteral(" ") + area->Nazev() + QStringLiteral("</b></font>"));
     html.closeRow();
     QStringList headings{QStringLiteral("Parcela č."), QStringLiteral("Podlomení"), QStringLiteral("Výměra"),
                          QStringLiteral("Plocha")};
     if (m_lho)
-        headings << QStringLiteral("Jméno vlastníka") << QStringLiteral("Číslo vlast.") << QStringLiteral("List vlast.");
+        headings << QStringLiteral("Jméno vlastníka") << QStringLiteral("Číslo vlast.")
+                 << QStringLiteral("List vlast.");
     else
-        headings << QStringLiteral("Kvalita") << QStringLiteral("Kategorie parcel") << QStringLiteral("Skupina parcel");
+        headings << QStringLiteral("Kvalita") << QStringLiteral("Kategorie parcel")
+                 << QStringLiteral("Skupina parcel");
     headings << QStringLiteral("Operát") << QStringLiteral("Označení") << QStringLiteral("Poznámka");
     headings << CommaTextNames(m_dynamicProps) << CommaTextNames(m_parDynamicProps);
     html.openRow();

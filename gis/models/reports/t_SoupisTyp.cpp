@@ -151,7 +151,8 @@ void TSoupisTyp::overlayStand(TElement *element)
     auto *stand = dynamic_cast<TGeometryElement *>(element);
     if (!stand || !stand->Geometry() || !m_levelQt || !m_areTypQt)
         return;
-    Owned<TPolyLineString> nearby = LinesNear(m_levelQt.get(), stand->MinX(), stand->MinY(), stand->MaxX(), stand->MaxY());
+    Owned<TPolyLineString> nearby =
+        LinesNear(m_levelQt.get(), stand->MinX(), stand->MinY(), stand->MaxX(), stand->MaxY());
     if (nearby->NoElements())
         return;
     Owned<TTool> builder = MakeStageTool(QStringLiteral("TAreasFromClearLines"));
@@ -181,15 +182,17 @@ void TSoupisTyp::overlayStand(TElement *element)
                 addToRecord(*LTs(), lt, lt, chs, pchs, area);
                 addToRecord(*SLTs(), slt + chs + pchs, slt, chs, pchs, area);
             } else {
-                addToRecord(*LTs(), kSoupisTypUnknown, kSoupisTypUnknown, QStringLiteral("0"), QString(), area);
-                addToRecord(*SLTs(), kSoupisTypUnknown, kSoupisTypUnknown, QStringLiteral("0"), QString(), area);
+                addToRecord(*LTs(), kSoupisTypUnknown, kSoupisTypUnknown, QStringLiteral("0"), QString(),
+                            area);
+                addToRecord(*SLTs(), kSoupisTypUnknown, kSoupisTypUnknown, QStringLiteral("0"), QString(),
+                            area);
             }
         }
     FreeStageOutput(std::move(builder), made);
 }
 
-void TSoupisTyp::addToRecord(TOwnerEntity &summary, const QString &key, const QString &name, const QString &chs,
-                             const QString &pchs, double area)
+void TSoupisTyp::addToRecord(TOwnerEntity &summary, const QString &key, const QString &name,
+                             const QString &chs, const QString &pchs, double area)
 {
     auto *record = dynamic_cast<TOwnerEntity *>(summary.FindElementName(key));
     if (!record) {
@@ -241,8 +244,8 @@ bool TSoupisTyp::WriteWorkbook()
 
     int r = 2;
     auto writeBlock = [&](const QString &keyCaption, TOwnerEntity *summary, double total) {
-        const QStringList header{keyCaption, QStringLiteral("CHS"), QStringLiteral("PCHS"), QStringLiteral("PLOCHA"),
-                                 QStringLiteral("%")};
+        const QStringList header{keyCaption, QStringLiteral("CHS"), QStringLiteral("PCHS"),
+                                 QStringLiteral("PLOCHA"), QStringLiteral("%")};
         for (int c = 0; c < header.size(); ++c)
             sheet.setString(r, c + 1, header[c]);
         sheet.setHorizontalAlignment({r, 1, r, 5}, QStringLiteral("center"));
