@@ -6,6 +6,8 @@
 
 #include "platform/port/excel/tests/ExcelTestSupport.h"
 
+#include "ReportTestSupport.h"
+
 #include "gis/models/forest/ForestRegistration.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "gis/models/reports/ReportWorkbooks.h"
@@ -114,11 +116,11 @@ struct ParcelLayers {
     }
 };
 
-class SoupisParcelTest : public OverlayWorldTest {
+class SoupisParcelTest : public ReportWorldTest {
 protected:
     void SetUp() override
     {
-        OverlayWorldTest::SetUp();
+        ReportWorldTest::SetUp();
         static bool done = [] {
             InitFormsModule();
             InitGisParcelsModule();
@@ -126,18 +128,7 @@ protected:
             return true;
         }();
         (void)done;
-        InitGisReportsModule();
-        ForgetSessionWorkbooks();
-        m_previous = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
     }
-    void TearDown() override
-    {
-        QDir::setCurrent(m_previous);
-        ForgetSessionWorkbooks();
-        OverlayWorldTest::TearDown();
-    }
-    QString path(const QString &name) const { return m_dir.filePath(name); }
     // The protocol lines delivered so far.
     QStringList protocolLines()
     {
@@ -155,9 +146,6 @@ protected:
         tool.SetDETLines(l.detLines.get());
         tool.SetDETAreas(l.detAreas.get());
     }
-
-    QTemporaryDir m_dir;
-    QString m_previous;
 };
 
 QString soupisUnitNames(const ParcelOverlay &o)
