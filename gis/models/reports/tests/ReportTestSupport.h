@@ -8,8 +8,10 @@
 #include "gis/models/reports/ReportWorkbooks.h"
 #include "gis/models/reports/ReportsRegistration.h"
 #include "platform/geometry/overlay/tests/OverlayTestSupport.h"
+#include "platform/port/excel/tests/ExcelTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace pluvo::test {
@@ -31,6 +33,18 @@ protected:
         OverlayWorldTest::TearDown();
     }
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    // The workbook rendered to PDF by LibreOffice to look at, when asked:
+    // VOREM_KEEP_PDF names the copy.
+    void KeepRenderingWhenAsked(const QString &workbook) const
+    {
+        if (const QByteArray keep = qgetenv("VOREM_KEEP_PDF"); !keep.isEmpty()) {
+            QString why;
+            const QString pdf = excel::test::ConvertWithLibreOffice(workbook, QStringLiteral("pdf"),
+                                                                    path(QStringLiteral("pdf")), &why);
+            if (!pdf.isEmpty())
+                QFile::copy(pdf, QString::fromLocal8Bit(keep));
+        }
+    }
 
     QTemporaryDir m_dir;
     QString m_previous;

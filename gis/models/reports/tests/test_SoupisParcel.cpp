@@ -333,6 +333,40 @@ TEST_F(SoupisParcelTest, WorksheetByCadastralAreaAndParcel)
     EXPECT_EQ(sumRows, 1);
     EXPECT_EQ(protocol.filter(QStringLiteral("Sešit uložen")).size(), 1) << protocol.join(u'|').toStdString();
     EXPECT_EQ(protocol.filter(QStringLiteral("nevznikla")).size(), 1) << "parcel 15";
+    KeepRenderingWhenAsked(saved);
+}
+
+TEST_F(SoupisParcelTest, OutlineLayoutShowsOwnersAndStands)
+{
+    ParcelLayers l;
+    Tgis_Parcela *p10 = l.area->GetParcelaCislo(10, 0, 0);
+    p10->SetLV(12);
+    p10->FirstPart()->SetTEL_ID(QStringLiteral("Obec Lesná"));
+    p10->FirstPart()->SetLVC(77);
+    TSoupisParcel tool;
+    setUpTool(tool, l);
+    tool.SetLHO(true);
+    tool.SetVlastnikPropertyName(QStringLiteral("TEL_ID"));
+    tool.SetVlastnikCisloPropertyName(QStringLiteral("LVC"));
+    tool.DoIt();
+    VOREM_READ_BACK(json, path(QStringLiteral("Soupis parcel.xlsx")));
+    const QJsonObject sheet =
+        json.value(QStringLiteral("sheets")).toObject().value(QStringLiteral("Soupis parcel")).toObject();
+    const QJsonObject cells = sheet.value(QStringLiteral("cells")).toObject();
+    const QJsonObject widths = sheet.value(QStringLiteral("widths")).toObject();
+    auto cell = [&](const char *name) { return cells.value(QString::fromLatin1(name)); };
+    const char *headings[][2] = {{"E2", "Jméno vlastníka"}, {"F2", "Číslo vlast."}, {"G2", "List vlast."},
+                                 {"H2", "Operát"}, {"I2", "Označení"}, {"J2", "Poznámka"}};
+    for (const auto &h : headings)
+        EXPECT_EQ(cell(h[0]).toString(), QString::fromUtf8(h[1])) << h[0];
+    EXPECT_EQ(cell("E4").toString(), QStringLiteral("Obec Lesná"));
+    EXPECT_EQ(cell("F4").toDouble(), 77);
+    EXPECT_EQ(cell("G4").toDouble(), 12);
+    EXPECT_EQ(cell("I4").toString(), QStringLiteral("1 A 1,2 B 1")) << "the stand named after the sub-compartment";
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("E")).toDouble(), 16);
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("F")).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("I")).toDouble(), 15);
+    EXPECT_FALSE(widths.contains(QStringLiteral("H")));
 }
 
 TEST_F(SoupisParcelTest, HtmlTableInWindows1250WithCrLf)

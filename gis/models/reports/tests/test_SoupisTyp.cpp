@@ -210,14 +210,7 @@ TEST_F(SoupisTypTest, SumsByTypeAndGroupAndWritesTheWorkbook)
     EXPECT_EQ(cell(QStringLiteral("A13")).toString(), QStringLiteral("SUMA"));
     EXPECT_DOUBLE_EQ(cell(QStringLiteral("B13")).toDouble(), 2.6346);
 
-    // Rendered to look at when asked: VOREM_KEEP_PDF names the copy.
-    if (const QByteArray keep = qgetenv("VOREM_KEEP_PDF"); !keep.isEmpty()) {
-        QString why;
-        const QString pdf =
-            excel::test::ConvertWithLibreOffice(saved, QStringLiteral("pdf"), path(QStringLiteral("pdf")), &why);
-        if (!pdf.isEmpty())
-            QFile::copy(pdf, QString::fromLocal8Bit(keep));
-    }
+    KeepRenderingWhenAsked(saved);
 }
 
 TEST_F(SoupisTypTest, ShareOfANothingTotalIsEmptyAndMissingLayersAreTold)
