@@ -356,13 +356,14 @@ TEST_F(SoupisParcelTest, OutlineLayoutShowsOwnersAndStands)
     const QJsonObject widths = sheet.value(QStringLiteral("widths")).toObject();
     auto cell = [&](const char *name) { return cells.value(QString::fromLatin1(name)); };
     const char *headings[][2] = {{"E2", "Jméno vlastníka"}, {"F2", "Číslo vlast."}, {"G2", "List vlast."},
-                                 {"H2", "Operát"}, {"I2", "Označení"}, {"J2", "Poznámka"}};
+                                 {"H2", "Operát"},          {"I2", "Označení"},     {"J2", "Poznámka"}};
     for (const auto &h : headings)
         EXPECT_EQ(cell(h[0]).toString(), QString::fromUtf8(h[1])) << h[0];
     EXPECT_EQ(cell("E4").toString(), QStringLiteral("Obec Lesná"));
     EXPECT_EQ(cell("F4").toDouble(), 77);
     EXPECT_EQ(cell("G4").toDouble(), 12);
-    EXPECT_EQ(cell("I4").toString(), QStringLiteral("1 A 1,2 B 1")) << "the stand named after the sub-compartment";
+    EXPECT_EQ(cell("I4").toString(), QStringLiteral("1 A 1,2 B 1"))
+        << "the stand named after the sub-compartment";
     EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("E")).toDouble(), 16);
     EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("F")).toDouble(), 10);
     EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("I")).toDouble(), 15);
