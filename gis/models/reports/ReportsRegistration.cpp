@@ -1,6 +1,7 @@
 #include "gis/models/reports/ReportsRegistration.h"
 
 #include "gis/models/reports/t_ExcelTools.h"
+#include "gis/models/reports/t_SoupisParcel.h"
 #include "gis/models/reports/t_SoupisTyp.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
@@ -8,7 +9,7 @@ namespace pluvo {
 
 void InitGisReportsModule()
 {
-    RegisterElementClasses<TPluvo_ExcelWriter, TPluvo_ExcelReader, TSoupisTyp>();
+    RegisterElementClasses<TPluvo_ExcelWriter, TPluvo_ExcelReader, TSoupisParcel, TSoupisTyp>();
 }
 
 } // namespace pluvo

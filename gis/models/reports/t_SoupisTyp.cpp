@@ -1,5 +1,6 @@
 #include "gis/models/reports/t_SoupisTyp.h"
 
+#include "gis/models/reports/LineNetwork.h"
 #include "gis/models/reports/ReportWorkbooks.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/values/e_TypeElements.h"
@@ -8,13 +9,10 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/t_SortElements.h"
-#include "platform/geometry/spatial/QTreeWalker.h"
-#include "platform/geometry/spatial/t_LineExtractor.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/port/ui/Host.h"
 
 #include <cmath>
-#include <unordered_set>
 
 namespace pluvo {
 
@@ -56,14 +54,6 @@ TFloatElement *soupisTypArea(const TElement *record)
 double soupisTypHectares(double squareMetres)
 {
     return std::round(squareMetres / 10000.0 * 10000.0) / 10000.0;
-}
-
-void soupisTypFillTree(TRectEntityQTree &tree, TEntity *from)
-{
-    Owned<TAddEntityToQTree> filler(new TAddEntityToQTree);
-    filler->SetOutput(&tree);
-    filler->SetInput(from);
-    filler->DoIt();
 }
 
 } // namespace
@@ -118,36 +108,21 @@ void TSoupisTyp::BuildLineIndex()
     ProcessPendingMessages();
     // Both line sets are netted together, so that a typology line is cut
     // where a stand line crosses it and the other way round.
-    Owned<TPolyLineString> joined(new TPolyLineString);
-    CopyLayerLines(typLines, QStringLiteral("A"), *joined);
-    CopyLayerLines(standLines, QStringLiteral("B"), *joined);
-
-    SetProgressText(QStringLiteral("... a spojení linií"));
-    ProcessPendingMessages();
-    if (Owned<TTool> cleaner = MakeStageTool(QStringLiteral("TClearLines")))
-        RunStageTool(*cleaner, joined.get(), {{"SelfTest", true}});
-
-    // The lines of A and then of B, each once, into fresh Lines.
     m_lines.replace(*this, nullptr);
-    TPolyLineString *lines = Lines();
-    std::unordered_set<const TElement *> taken;
-    for (TElement *set : joined->Children())
-        if (auto *setLines = dynamic_cast<TEntity *>(set))
-            for (TElement *line : setLines->Children())
-                if (line && line->Is<TPolyLineElement>() && taken.insert(line).second)
-                    lines->AddElement(line);
-    joined.reset();
-    lines->ResetAndUpdate();
+    NetLayerLines(typLines, standLines, *Lines(), [this] {
+        SetProgressText(QStringLiteral("... a spojení linií"));
+        ProcessPendingMessages();
+    });
 
     SetProgressText(QStringLiteral("QTree linií..."));
     ProcessPendingMessages();
     m_levelQt.replace(*this, nullptr);
-    soupisTypFillTree(*LevelQT(), Lines());
+    FillLineTree(*LevelQT(), Lines());
     SetProgressText(QStringLiteral("QTree ploch..."));
     ProcessPendingMessages();
     m_areTypQt.replace(*this, nullptr);
     if (TEntity *areas = AreTYP())
-        soupisTypFillTree(*AreTypQTree(), areas);
+        FillLineTree(*AreTypQTree(), areas);
 }
 
 void TSoupisTyp::ComputeOverlay()
@@ -176,26 +151,10 @@ void TSoupisTyp::overlayStand(TElement *element)
     auto *stand = dynamic_cast<TGeometryElement *>(element);
     if (!stand || !stand->Geometry() || !m_levelQt || !m_areTypQt)
         return;
-    // The lines near the stand, each once: the walk answers a line once for
-    // every leaf that holds it.
-    Owned<TPolyLineString> nearby(new TPolyLineString);
-    nearby->SetName(QStringLiteral("L"));
-    std::unordered_set<const TElement *> taken;
-    TQTreeWalker walker;
-    for (TElement *line = walker.GetFirstElementForRectangle(m_levelQt.get(), stand->MinX() - 1, stand->MinY() - 1,
-                                                             stand->MaxX() + 1, stand->MaxY() + 1, 0.0);
-         line; line = walker.GetNextElement()) {
-        // The walk answers what the leaves over the rectangle hold.
-        const auto *box = dynamic_cast<const TRectEntity *>(line);
-        if (box && (box->MaxX() < stand->MinX() - 1 || box->MinX() > stand->MaxX() + 1 ||
-                    box->MaxY() < stand->MinY() - 1 || box->MinY() > stand->MaxY() + 1))
-            continue;
-        if (taken.insert(line).second)
-            nearby->AddElement(line);
-    }
+    Owned<TPolyLineString> nearby =
+        LinesNear(m_levelQt.get(), stand->MinX(), stand->MinY(), stand->MaxX(), stand->MaxY());
     if (nearby->NoElements())
         return;
-    nearby->ResetAndUpdate();
     Owned<TTool> builder = MakeStageTool(QStringLiteral("TAreasFromClearLines"));
     if (!builder)
         return;
@@ -223,15 +182,17 @@ void TSoupisTyp::overlayStand(TElement *element)
                 addToRecord(*LTs(), lt, lt, chs, pchs, area);
                 addToRecord(*SLTs(), slt + chs + pchs, slt, chs, pchs, area);
             } else {
-                addToRecord(*LTs(), kSoupisTypUnknown, kSoupisTypUnknown, QStringLiteral("0"), QString(), area);
-                addToRecord(*SLTs(), kSoupisTypUnknown, kSoupisTypUnknown, QStringLiteral("0"), QString(), area);
+                addToRecord(*LTs(), kSoupisTypUnknown, kSoupisTypUnknown, QStringLiteral("0"), QString(),
+                            area);
+                addToRecord(*SLTs(), kSoupisTypUnknown, kSoupisTypUnknown, QStringLiteral("0"), QString(),
+                            area);
             }
         }
     FreeStageOutput(std::move(builder), made);
 }
 
-void TSoupisTyp::addToRecord(TOwnerEntity &summary, const QString &key, const QString &name, const QString &chs,
-                             const QString &pchs, double area)
+void TSoupisTyp::addToRecord(TOwnerEntity &summary, const QString &key, const QString &name,
+                             const QString &chs, const QString &pchs, double area)
 {
     auto *record = dynamic_cast<TOwnerEntity *>(summary.FindElementName(key));
     if (!record) {
@@ -283,8 +244,8 @@ bool TSoupisTyp::WriteWorkbook()
 
     int r = 2;
     auto writeBlock = [&](const QString &keyCaption, TOwnerEntity *summary, double total) {
-        const QStringList header{keyCaption, QStringLiteral("CHS"), QStringLiteral("PCHS"), QStringLiteral("PLOCHA"),
-                                 QStringLiteral("%")};
+        const QStringList header{keyCaption, QStringLiteral("CHS"), QStringLiteral("PCHS"),
+                                 QStringLiteral("PLOCHA"), QStringLiteral("%")};
         for (int c = 0; c < header.size(); ++c)
             sheet.setString(r, c + 1, header[c]);
         sheet.setHorizontalAlignment({r, 1, r, 5}, QStringLiteral("center"));

@@ -5,6 +5,8 @@
 
 #include "platform/port/excel/tests/ExcelTestSupport.h"
 
+#include "ReportTestSupport.h"
+
 #include "gis/models/reports/ReportWorkbooks.h"
 #include "gis/models/reports/ReportsRegistration.h"
 #include "gis/models/reports/t_SoupisTyp.h"
@@ -108,27 +110,7 @@ void buildTypLayers(TypLayers &l)
     TypLayers::box(sl, 200, 0, 300, 123.456);
 }
 
-class SoupisTypTest : public OverlayWorldTest {
-protected:
-    void SetUp() override
-    {
-        OverlayWorldTest::SetUp();
-        InitGisReportsModule();
-        ForgetSessionWorkbooks();
-        m_previous = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-    }
-    void TearDown() override
-    {
-        QDir::setCurrent(m_previous);
-        ForgetSessionWorkbooks();
-        OverlayWorldTest::TearDown();
-    }
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-
-    QTemporaryDir m_dir;
-    QString m_previous;
-};
+class SoupisTypTest : public ReportWorldTest {};
 
 // Key -> NAM, CHS, PCHS and ARE of the summary's records.
 std::map<QString, std::tuple<QString, QString, QString, double>> recordsOf(TEntity *summary)
@@ -228,14 +210,7 @@ TEST_F(SoupisTypTest, SumsByTypeAndGroupAndWritesTheWorkbook)
     EXPECT_EQ(cell(QStringLiteral("A13")).toString(), QStringLiteral("SUMA"));
     EXPECT_DOUBLE_EQ(cell(QStringLiteral("B13")).toDouble(), 2.6346);
 
-    // Rendered to look at when asked: VOREM_KEEP_PDF names the copy.
-    if (const QByteArray keep = qgetenv("VOREM_KEEP_PDF"); !keep.isEmpty()) {
-        QString why;
-        const QString pdf =
-            excel::test::ConvertWithLibreOffice(saved, QStringLiteral("pdf"), path(QStringLiteral("pdf")), &why);
-        if (!pdf.isEmpty())
-            QFile::copy(pdf, QString::fromLocal8Bit(keep));
-    }
+    KeepRenderingWhenAsked(saved);
 }
 
 TEST_F(SoupisTypTest, ShareOfANothingTotalIsEmptyAndMissingLayersAreTold)

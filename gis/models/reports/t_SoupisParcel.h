@@ -1,0 +1,156 @@
+#pragma once
+
+// The parcel inventory: the land parcels of a management unit with the
+// forest units lying on them. The parcel lines and the stand-group lines
+// are netted into one line network indexed by a quadtree; for each parcel
+// the areas of that network near the parcel are built, and every area
+// whose inside point lies on the parcel is given to the stand group under
+// that point. The inventory by cadastral area and parcel is written to
+// the worksheet "Soupis parcel" of a new workbook, or as an HTML table.
+
+#include "gis/models/forest/e_ForestModel.h"
+#include "gis/models/forest/t_ForestModelSelector.h"
+#include "gis/models/parcels/e_ParcelModel.h"
+#include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/WeakRef.h"
+#include "platform/core/elements/e_Entity.h"
+#include "platform/core/tools/t_Tool.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/spatial/e_QTree.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace excel {
+class Sheet;
+}
+
+namespace pluvo {
+
+struct SessionWorkbook;
+class SoupisParcelHtml;
+
+// What the forest overlay of one parcel found.
+struct ParcelOverlay {
+    // The stands (or, by parcel group, the stand groups) on the parcel,
+    // each once, in the order found.
+    std::vector<Tgis_ForestUnit *> units;
+    // The last stand group found; none when no forest lies on the parcel.
+    Tgis_PorostniSkupina *standGroup = nullptr;
+    // Parcel area minus the forest found (square metres), 0 unless partial.
+    double difference = 0;
+    // The forest found differs from the parcel by more than the tolerance.
+    bool partial = false;
+};
+
+class TSoupisParcel : public TTool {
+    PLUVO_CLASS(TSoupisParcel, TTool)
+public:
+    TSoupisParcel();
+    ~TSoupisParcel() override;
+
+    void DoIt() override;
+
+    bool ByPAR() const { return m_byPar; }
+    void SetByPAR(bool v) { m_byPar = v; }
+    bool BySKP() const { return m_bySkp; }
+    void SetBySKP(bool v) { m_bySkp = v; }
+    bool Kultury() const { return m_kultury; }
+    void SetKultury(bool v) { m_kultury = v; }
+    Tgis_ForestModel *ForestModel() const { return m_forestModel; }
+    void SetForestModel(Tgis_ForestModel *m) { m_forestModel = m; }
+    Tgis_ParcelModel *ParcelModel() const { return m_parcelModel; }
+    void SetParcelModel(Tgis_ParcelModel *m) { m_parcelModel = m; }
+    TEntity *DETLines() const { return m_detLines; }
+    void SetDETLines(TEntity *e) { m_detLines = e; }
+    TEntity *PARLines() const { return m_parLines; }
+    void SetPARLines(TEntity *e) { m_parLines = e; }
+    TEntity *DETAreas() const { return m_detAreas; }
+    void SetDETAreas(TEntity *e) { m_detAreas = e; }
+    // The valid parcel groups: the list set by the caller, else the tool's
+    // own "Valid SKP", made on first use.
+    TEntity *ValidSKP();
+    void SetValidSKP(TEntity *e) { m_validSkp = e; }
+    bool AutoValidSKP() const { return m_autoValidSkp; }
+    void SetAutoValidSKP(bool v) { m_autoValidSkp = v; }
+    QString VlastnikPropertyName() const { return m_vlastnikProperty; }
+    void SetVlastnikPropertyName(const QString &v) { m_vlastnikProperty = v; }
+    QString VlastnikCisloPropertyName() const { return m_vlastnikCisloProperty; }
+    void SetVlastnikCisloPropertyName(const QString &v) { m_vlastnikCisloProperty = v; }
+    QString LHCName() const { return m_lhcName; }
+    void SetLHCName(const QString &v) { m_lhcName = v; }
+    bool LHO() const { return m_lho; }
+    void SetLHO(bool v) { m_lho = v; }
+    QString DynamicProps() const { return m_dynamicProps; }
+    void SetDynamicProps(const QString &v) { m_dynamicProps = v; }
+    QString PARDynamicProps() const { return m_parDynamicProps; }
+    void SetPARDynamicProps(const QString &v) { m_parDynamicProps = v; }
+    double Tolerance() const { return m_tolerance; }
+    void SetTolerance(double v) { m_tolerance = v; }
+    bool HTML() const { return m_html; }
+    void SetHTML(bool v) { m_html = v; }
+    // The HTML file: written there when set, else "Soupis.htm" in the
+    // report folder, which the run then sets here.
+    QString FileName() const { return m_fileName; }
+    void SetFileName(const QString &v) { m_fileName = v; }
+    int LastRow() const { return m_lastRow; }
+
+    // Working collections, children of the tool, made on first use.
+    TPolyLineString *Lines();
+    TRectEntityQTree *LevelQT();
+    TForestModelSelector *FMSelector();
+
+    // Builds Lines and LevelQT from both line layers.
+    void PrepareQTree();
+    // Adds the parcel group of each stand group of DETAreas to ValidSKP
+    // once; true when ValidSKP holds a group then.
+    bool FIndValidSKP();
+    // The forest on the parcel (on the parts of the group, when given).
+    ParcelOverlay OverlayParcel(Tgis_Parcela *parcel, Tgis_SkupinaParcel *group = nullptr);
+
+    // Names in comma-text form: separated by commas or blanks, a name in
+    // double quotes may hold blanks.
+    static QStringList CommaTextNames(const QString &text);
+
+private:
+    bool checkInput();
+    void processKatastr(Tgis_Katastr *area);
+    void writeKatastrHeader(Tgis_Katastr *area);
+    void writeParcelRow(Tgis_Parcela *parcel);
+    void writeKatastrHeaderHtml(Tgis_Katastr *area);
+    void writeParcelRowHtml(Tgis_Parcela *parcel);
+
+    bool m_byPar = false;
+    bool m_bySkp = false;
+    bool m_kultury = false;
+    WeakRef<Tgis_ForestModel> m_forestModel;
+    WeakRef<Tgis_ParcelModel> m_parcelModel;
+    WeakRef<TEntity> m_detLines;
+    WeakRef<TEntity> m_parLines;
+    WeakRef<TEntity> m_detAreas;
+    WeakRef<TEntity> m_validSkp;
+    bool m_autoValidSkp = false;
+    QString m_vlastnikProperty;
+    QString m_vlastnikCisloProperty;
+    QString m_lhcName;
+    bool m_lho = false;
+    QString m_dynamicProps;
+    QString m_parDynamicProps;
+    double m_tolerance = 0;
+    bool m_html = false;
+    QString m_fileName;
+
+    int m_lastRow = 1;
+    ChildField<TEntity> m_ownValidSkp;
+    ChildField<TPolyLineString> m_lines;
+    ChildField<TRectEntityQTree> m_levelQt;
+    ChildField<TForestModelSelector> m_fmSelector;
+    // The outputs of one run.
+    std::shared_ptr<SessionWorkbook> m_book;
+    excel::Sheet *m_sheet = nullptr;
+    std::unique_ptr<SoupisParcelHtml> m_htmlOut;
+};
+
+} // namespace pluvo

@@ -1,0 +1,423 @@
+// The parcel inventory by cadastral area and parcel on small hand-made
+// layers: a parcel split between two stand groups, partial parcels within
+// and beyond the tolerance, a parcel with no forest, one whose lines close
+// no area, a parcel without parts; the worksheet read back by openpyxl
+// and the HTML table checked as text.
+
+#include "platform/port/excel/tests/ExcelTestSupport.h"
+
+#include "ReportTestSupport.h"
+
+#include "gis/models/forest/ForestRegistration.h"
+#include "gis/models/parcels/ParcelsRegistration.h"
+#include "gis/models/reports/ReportWorkbooks.h"
+#include "gis/models/reports/ReportsRegistration.h"
+#include "gis/models/reports/t_SoupisParcel.h"
+#include "platform/core/world/e_World.h"
+#include "platform/core/world/t_OldMainTool.h"
+#include "platform/forms/FormsRegistration.h"
+#include "platform/geometry/overlay/StageTool.h"
+#include "platform/geometry/overlay/tests/OverlayTestSupport.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/port/codepage/CodePage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <array>
+#include <cmath>
+#include <functional>
+
+namespace pluvo::test {
+namespace {
+
+TAreaElement *soupisRing(double x0, double y0, double x1, double y1)
+{
+    return makeArea({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}});
+}
+
+void soupisBox(TEntity &layer, double x0, double y0, double x1, double y1)
+{
+    for (auto [ax, ay, bx, by] : {std::array{x0, y0, x1, y0}, std::array{x1, y0, x1, y1},
+                                  std::array{x1, y1, x0, y1}, std::array{x0, y1, x0, y0}}) {
+        auto *l = makeLine({{ax, ay}, {bx, by}});
+        layer.AddElement(l);
+        static_cast<TRectEntity &>(layer).UpdateRect(l);
+    }
+}
+
+// Forest: stand group 1 of stand 1A1 (compartment 1) over x 0..100 and
+// stand group 1 of stand 2B1 (compartment 2) over x 100..200, y 0..100,
+// linked to parcel groups 1 and 2 of area 600001 "Lesná".
+// Parcels of that area: 10 over x 50..150 (split between both stand
+// groups), 11 over x 0..50, 12 over x 190..201 (0.01 ha beyond the
+// forest), 13 over x 300..400, y 0..123.456 (12,345.6 m², no forest),
+// 15 over x 500..510 with no lines drawn, 14/2 without parts.
+// Area 600002 has a parcel but no parcel group; area 600003 a group whose
+// only parcel has no part.
+struct ParcelLayers {
+    Tgis_ForestModel forest;
+    Tgis_ParcelModel parcels;
+    Owned<TEntity> parLines{new TPolyLineCollection};
+    Owned<TEntity> detLines{new TPolyLineCollection};
+    Owned<TEntity> detAreas{new TAreaCollection};
+    Tgis_Katastr *area = nullptr;
+    Tgis_SkupinaParcel *g1 = nullptr, *g2 = nullptr;
+
+    Tgis_Parcela *parcel(Tgis_SkupinaParcel *group, int number, int sub, double x0, double y0, double x1,
+                         double y1, bool drawn = true)
+    {
+        Tgis_Parcela *p = area->CreateParcelaCislo(number, sub, 0, group);
+        p->SetVymera(std::round((x1 - x0) * (y1 - y0)) / 10000.0);
+        Tgis_ParcelaCast *part = p->CreateParCast();
+        part->SetGeometry(soupisRing(x0, y0, x1, y1));
+        part->SetKATPAR_KOD(2);
+        if (drawn)
+            soupisBox(*parLines, x0, y0, x1, y1);
+        return p;
+    }
+
+    ParcelLayers()
+    {
+        area = parcels.CreateKatastrCislo(600001);
+        area->SetNazev(QStringLiteral("Lesná"));
+        g1 = area->CreateSkupinaParcelCislo(1);
+        g2 = area->CreateSkupinaParcelCislo(2);
+        g1->SetKVAL_P(1);
+        for (int i = 0; i < 2; ++i) {
+            Tgis_PorostniSkupina *sg =
+                forest.CreateSkupina(1, 1, i + 1, i ? QStringLiteral("B") : QStringLiteral("A"),
+                                     QStringLiteral("1"), QStringLiteral("1"));
+            sg->SetGeometry(soupisRing(100.0 * i, 0, 100.0 * (i + 1), 100));
+            sg->SetSkupinaParcel(i ? g2 : g1);
+            detAreas->AddElement(sg);
+            soupisBox(*detLines, 100.0 * i, 0, 100.0 * (i + 1), 100);
+        }
+        forest.SetUpdateAll(true);
+        // Made out of order: the inventory sorts by number and subdivision.
+        parcel(g2, 13, 0, 300, 0, 400, 123.456);
+        parcel(g1, 11, 0, 0, 0, 50, 100);
+        parcel(g1, 10, 0, 50, 0, 150, 100);
+        parcel(g2, 12, 0, 190, 0, 201, 100);
+        parcel(g2, 15, 0, 500, 0, 510, 10, false);
+        area->CreateParcelaCislo(14, 2, 0, g2);
+
+        Tgis_Katastr *noGroups = parcels.CreateKatastrCislo(600002);
+        noGroups->CreateParcelaCislo(1, 0, 0, nullptr)
+            ->CreateParCast()
+            ->SetGeometry(soupisRing(0, 200, 10, 210));
+        Tgis_Katastr *noParts = parcels.CreateKatastrCislo(600003);
+        noParts->CreateParcelaCislo(7, 0, 0, noParts->CreateSkupinaParcelCislo(3));
+    }
+};
+
+class SoupisParcelTest : public ReportWorldTest {
+protected:
+    void SetUp() override
+    {
+        ReportWorldTest::SetUp();
+        static bool done = [] {
+            InitFormsModule();
+            InitGisParcelsModule();
+            InitGisForestModule();
+            return true;
+        }();
+        (void)done;
+    }
+    // The protocol lines delivered so far.
+    QStringList protocolLines()
+    {
+        pump();
+        auto *main = dynamic_cast<TOldMainTool *>(world->MainToolIfAny());
+        return main ? main->Protocol() : QStringList();
+    }
+    void setUpTool(TSoupisParcel &tool, ParcelLayers &l)
+    {
+        tool.SetNoProgress(true);
+        tool.SetByPAR(true);
+        tool.SetParcelModel(&l.parcels);
+        tool.SetForestModel(&l.forest);
+        tool.SetPARLines(l.parLines.get());
+        tool.SetDETLines(l.detLines.get());
+        tool.SetDETAreas(l.detAreas.get());
+    }
+};
+
+QString soupisUnitNames(const ParcelOverlay &o)
+{
+    QStringList names;
+    for (const Tgis_ForestUnit *u : o.units)
+        names << u->GetPropertyStringByName(QStringLiteral("Oddeleni")) +
+                     u->GetPropertyStringByName(QStringLiteral("Dilec"));
+    names.sort();
+    return names.join(u',');
+}
+
+TEST_F(SoupisParcelTest, OverlayFindsTheForestOnEachParcel)
+{
+    ParcelLayers l;
+    TSoupisParcel tool;
+    setUpTool(tool, l);
+    tool.PrepareQTree();
+    tool.FMSelector()->SetForestModel(&l.forest);
+    ASSERT_FALSE(tool.LevelQT()->NoElements());
+    auto parcelOf = [&](int number) { return l.area->GetParcelaCislo(number, 0, 0); };
+
+    const struct {
+        int parcel;
+        double tolerance;
+        bool bySkp;
+        const char *units;
+        bool partial;
+        double difference;
+    } cases[] = {
+        {10, 0, false, "1A,2B", false, 0}, // split between two stand groups, whole
+        {11, 0, false, "1A", false, 0},
+        {12, 0.02, false, "2B", false, 0},   // 0.01 ha beyond the forest, within tolerance
+        {12, 0.005, false, "2B", true, 100}, // ... and beyond it
+        {13, 0, false, "", true, 12345.6},   // no forest
+        {10, 0, true, "1A,2A", false, 0},    // by parcel group: the stand groups themselves
+    };
+    for (const auto &c : cases) {
+        tool.SetTolerance(c.tolerance);
+        tool.SetBySKP(c.bySkp);
+        const ParcelOverlay o = tool.OverlayParcel(parcelOf(c.parcel));
+        const QString where = QStringLiteral("parcel %1 tolerance %2").arg(c.parcel).arg(c.tolerance);
+        if (c.bySkp) {
+            ASSERT_EQ(o.units.size(), 2u) << where.toStdString();
+            EXPECT_TRUE(o.units[0]->Is<Tgis_PorostniSkupina>());
+        } else {
+            EXPECT_EQ(soupisUnitNames(o), QString::fromLatin1(c.units)) << where.toStdString();
+        }
+        EXPECT_EQ(o.partial, c.partial) << where.toStdString();
+        EXPECT_NEAR(o.difference, c.difference, 1e-6) << where.toStdString();
+        EXPECT_EQ(o.standGroup != nullptr, *c.units != 0) << where.toStdString();
+    }
+    // Only the parts of the group given are looked at: parcel 10 has none
+    // in group 2.
+    tool.SetBySKP(false);
+    tool.SetTolerance(0);
+    EXPECT_TRUE(tool.OverlayParcel(parcelOf(10), l.g2).units.empty());
+    EXPECT_EQ(soupisUnitNames(tool.OverlayParcel(parcelOf(10), l.g1)), QStringLiteral("1A,2B"));
+
+    // Lines that close no area: the parcel is named in the protocol and
+    // nothing named "L" is left behind.
+    const int before = int(protocolLines().size());
+    const ParcelOverlay none = tool.OverlayParcel(parcelOf(15));
+    EXPECT_TRUE(none.units.empty());
+    EXPECT_TRUE(none.partial);
+    const QStringList lines = protocolLines().mid(before);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0],
+              QStringLiteral("Soupis parcel: z linií parcely 600001 Lesná 15 nevznikla žádná plocha"));
+    EXPECT_EQ(world->FindElementName(QStringLiteral("L")), nullptr);
+}
+
+TEST_F(SoupisParcelTest, ValidGroupsAreMadeAnewAndMissingInputIsTold)
+{
+    ParcelLayers l;
+    TSoupisParcel tool;
+    setUpTool(tool, l);
+    tool.SetHTML(true);
+    tool.SetFileName(path(QStringLiteral("v.htm")));
+    // A stale entry of an earlier run goes when the list is made anew.
+    Tgis_SkupinaParcel *stale = l.parcels.CreateKatastrCislo(600009)->CreateSkupinaParcelCislo(9);
+    tool.ValidSKP()->AddElement(stale);
+    tool.SetAutoValidSKP(true);
+    tool.DoIt();
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
+    ASSERT_EQ(tool.ValidSKP()->GetCount(), 2);
+    EXPECT_EQ(tool.ValidSKP()->IndexOf(stale), -1);
+    EXPECT_GE(tool.ValidSKP()->IndexOf(l.g1), 0);
+    EXPECT_GE(tool.ValidSKP()->IndexOf(l.g2), 0);
+
+    // Stand groups of no parcel group.
+    Tgis_ForestModel otherForest;
+    Owned<TEntity> unlinked{new TAreaCollection};
+    unlinked->AddElement(
+        otherForest.CreateSkupina(1, 1, 5, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1")));
+    const struct {
+        const char *message;
+        std::function<void(TSoupisParcel &)> spoil;
+    } cases[] = {
+        {"Model parcel neni definován nebo neobsahuje katastry!",
+         [](TSoupisParcel &t) { t.SetParcelModel(nullptr); }},
+        {"Vrstva Linií DETailu není definována nebo je prázdná!",
+         [](TSoupisParcel &t) { t.SetDETLines(nullptr); }},
+        {"Vrstva Linií PARcel není definována nebo je prázdná!",
+         [](TSoupisParcel &t) { t.SetPARLines(nullptr); }},
+        {"Vrstva ARE_DET pro filtrování SKP není definována nebo je prázdná!",
+         [](TSoupisParcel &t) { t.SetDETAreas(nullptr); }},
+        {"Nelze nalézt žádné validní SKP ... zkuste propojení PAR a DET!",
+         [&](TSoupisParcel &t) { t.SetDETAreas(unlinked.get()); }},
+    };
+    for (const auto &c : cases) {
+        TSoupisParcel t;
+        setUpTool(t, l);
+        t.SetAutoValidSKP(true);
+        t.SetFileName(path(QStringLiteral("never.htm")));
+        t.SetHTML(true);
+        c.spoil(t);
+        host.clear();
+        t.DoIt();
+        EXPECT_EQ(host.messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("never.htm"))));
+    }
+}
+
+TEST_F(SoupisParcelTest, WorksheetByCadastralAreaAndParcel)
+{
+    ParcelLayers l;
+    TSoupisParcel tool;
+    setUpTool(tool, l);
+    tool.SetDynamicProps(QStringLiteral("Skupina, \"Kval P\""));
+    tool.SetPARDynamicProps(QStringLiteral("KATPAR_KOD"));
+    tool.DoIt();
+    const QStringList protocol = protocolLines();
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
+    const QString saved = path(QStringLiteral("Soupis parcel.xlsx"));
+    ASSERT_TRUE(QFile::exists(saved));
+
+    VOREM_READ_BACK(json, saved);
+    const QJsonObject sheet =
+        json.value(QStringLiteral("sheets")).toObject().value(QStringLiteral("Soupis parcel")).toObject();
+    const QJsonObject cells = sheet.value(QStringLiteral("cells")).toObject();
+    const QJsonObject formats = sheet.value(QStringLiteral("formats")).toObject();
+    auto cell = [&](const char *name) { return cells.value(QString::fromLatin1(name)); };
+    auto format = [&](const char *name) { return formats.value(QString::fromLatin1(name)).toObject(); };
+
+    // Area 600001: heading, column headings, an empty row, then parcels
+    // 10, 11, 12, 13, 15 (14/2 has no part), the sums.
+    EXPECT_EQ(cell("A1").toString(), QStringLiteral("Katastr: 600001 Lesná"));
+    EXPECT_TRUE(format("A1").value(QStringLiteral("bold")).toBool());
+    EXPECT_EQ(cell("A2").toString(), QStringLiteral("Parcela č."));
+    EXPECT_EQ(cell("E2").toString(), QStringLiteral("Kvalita"));
+    EXPECT_EQ(cell("F2").toString(), QStringLiteral("Kategorie parcel"));
+    EXPECT_FALSE(cells.contains(QStringLiteral("H2")));
+    EXPECT_EQ(cell("K2").toString(), QStringLiteral("Skupina"));
+    EXPECT_EQ(cell("L2").toString(), QStringLiteral("Kval P"));
+    EXPECT_EQ(cell("M2").toString(), QStringLiteral("KATPAR_KOD"));
+    EXPECT_TRUE(format("J2").value(QStringLiteral("bold")).toBool());
+    EXPECT_FALSE(format("K2").value(QStringLiteral("bold")).toBool());
+    EXPECT_FALSE(cells.contains(QStringLiteral("A3")));
+    const int expectedParcels[] = {10, 11, 12, 13, 15};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(cells.value(QStringLiteral("A%1").arg(4 + i)).toDouble(), expectedParcels[i]) << i;
+    EXPECT_EQ(cell("I4").toString(), QStringLiteral("1 A,2 B"));
+    EXPECT_EQ(cell("I5").toString(), QStringLiteral("1 A"));
+    EXPECT_EQ(cell("I7").toString(), QString()) << "no forest: the empty text";
+    EXPECT_EQ(cell("E4").toDouble(), 1) << "KVAL_P of group 1";
+    EXPECT_EQ(cell("F4").toDouble(), 2) << "KATPAR_KOD";
+    EXPECT_EQ(cell("G6").toDouble(), 2) << "SKUPAR_CIS";
+    EXPECT_DOUBLE_EQ(cell("D7").toDouble(), 1.23456);
+    EXPECT_EQ(cell("K4").toString(), QStringLiteral("1"));
+    EXPECT_FALSE(cells.contains(QStringLiteral("K7"))) << "no stand group, no stand-group values";
+    EXPECT_EQ(cell("M7").toString(), QStringLiteral("2"));
+    EXPECT_EQ(format("A4").value(QStringLiteral("horizontal")).toString(), QStringLiteral("center"));
+    EXPECT_EQ(cell("B9").toString(), QStringLiteral("SUMA: "));
+    EXPECT_EQ(cell("C9").toString(), QStringLiteral("=SUM(C4:C8)"));
+    EXPECT_EQ(cell("D9").toString(), QStringLiteral("=SUM(D4:D8)"));
+    EXPECT_TRUE(format("D9").value(QStringLiteral("bold")).toBool());
+    // Area 600002 has no group: no block. Area 600003 wrote no parcel row:
+    // its headings, no sum row.
+    EXPECT_EQ(cell("A11").toString(), QStringLiteral("Katastr: 600003 "));
+    EXPECT_FALSE(cells.contains(QStringLiteral("B14")));
+    int sumRows = 0;
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        sumRows += it.value().toString() == u"SUMA: ";
+    EXPECT_EQ(sumRows, 1);
+    EXPECT_EQ(protocol.filter(QStringLiteral("Sešit uložen")).size(), 1) << protocol.join(u'|').toStdString();
+    EXPECT_EQ(protocol.filter(QStringLiteral("nevznikla")).size(), 1) << "parcel 15";
+    KeepRenderingWhenAsked(saved);
+}
+
+TEST_F(SoupisParcelTest, OutlineLayoutShowsOwnersAndStands)
+{
+    ParcelLayers l;
+    Tgis_Parcela *p10 = l.area->GetParcelaCislo(10, 0, 0);
+    p10->SetLV(12);
+    p10->FirstPart()->SetTEL_ID(QStringLiteral("Obec Lesná"));
+    p10->FirstPart()->SetLVC(77);
+    TSoupisParcel tool;
+    setUpTool(tool, l);
+    tool.SetLHO(true);
+    tool.SetVlastnikPropertyName(QStringLiteral("TEL_ID"));
+    tool.SetVlastnikCisloPropertyName(QStringLiteral("LVC"));
+    tool.DoIt();
+    VOREM_READ_BACK(json, path(QStringLiteral("Soupis parcel.xlsx")));
+    const QJsonObject sheet =
+        json.value(QStringLiteral("sheets")).toObject().value(QStringLiteral("Soupis parcel")).toObject();
+    const QJsonObject cells = sheet.value(QStringLiteral("cells")).toObject();
+    const QJsonObject widths = sheet.value(QStringLiteral("widths")).toObject();
+    auto cell = [&](const char *name) { return cells.value(QString::fromLatin1(name)); };
+    const char *headings[][2] = {{"E2", "Jméno vlastníka"}, {"F2", "Číslo vlast."}, {"G2", "List vlast."},
+                                 {"H2", "Operát"},          {"I2", "Označení"},     {"J2", "Poznámka"}};
+    for (const auto &h : headings)
+        EXPECT_EQ(cell(h[0]).toString(), QString::fromUtf8(h[1])) << h[0];
+    EXPECT_EQ(cell("E4").toString(), QStringLiteral("Obec Lesná"));
+    EXPECT_EQ(cell("F4").toDouble(), 77);
+    EXPECT_EQ(cell("G4").toDouble(), 12);
+    EXPECT_EQ(cell("I4").toString(), QStringLiteral("1 A 1,2 B 1"))
+        << "the stand named after the sub-compartment";
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("E")).toDouble(), 16);
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("F")).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("I")).toDouble(), 15);
+    EXPECT_FALSE(widths.contains(QStringLiteral("H")));
+}
+
+TEST_F(SoupisParcelTest, HtmlTableInWindows1250WithCrLf)
+{
+    ParcelLayers l;
+    TSoupisParcel tool;
+    setUpTool(tool, l);
+    tool.SetHTML(true);
+    QLocale::setDefault(QLocale::c());
+    tool.DoIt();
+    // Without a file name the table goes beside the project (here the
+    // current folder) and the run names it.
+    const QString file = path(QStringLiteral("Soupis.htm"));
+    EXPECT_EQ(QFileInfo(tool.FileName()).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n')) << "every line ends with CR LF";
+    const QString text = bde::codepage::decode(bytes, bde::codepage::kWindows1250);
+    EXPECT_TRUE(bytes.contains(bde::codepage::encode(u"Lesná", bde::codepage::kWindows1250)));
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    EXPECT_EQ(
+        lines.mid(0, 12).join(u'|'),
+        QStringLiteral("<html>| |<head>|<meta http-equiv=\"Content-Language\" content=\"en-us\">|"
+                       "<meta name=\"GENERATOR\" content=\"PLUVO KYR 4.0\">|"
+                       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">|"
+                       "<title>Soupis parcel</title>|</head>|<body>| |"
+                       "<table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: "
+                       "collapse\" bordercolor=\"#111111\" >|  <tbody>"));
+    EXPECT_EQ(lines.mid(lines.size() - 5).join(u'|'), QStringLiteral("  </tbody>|</table>|</body>|</html>|"));
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "      <td colspan=\"10\"><font size=\"4\"><b> Katastr: 600001 Lesná</b></font></td>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("      <td><b>Kategorie parcel</b></td>")));
+    // Parcel 13: 12,345.6 m² written 1.2346, four cells, no sums.
+    EXPECT_TRUE(text.contains(QStringLiteral("    <tr>\r\n      <td>13</td>\r\n      <td>0</td>\r\n"
+                                             "      <td>1.2346</td>\r\n      <td>1.2346</td>\r\n    </tr>")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("SUMA")));
+    EXPECT_EQ(text.count(QStringLiteral("<font size=\"4\">")), 2) << "area 600002 has no parcel group";
+
+    // Under a Czech locale the decimal comma; a set file name is kept.
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    tool.SetFileName(path(QStringLiteral("jinde.htm")));
+    tool.DoIt();
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(tool.FileName(), path(QStringLiteral("jinde.htm")));
+    QFile cz(path(QStringLiteral("jinde.htm")));
+    ASSERT_TRUE(cz.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(cz.readAll().contains("<td>1,2346</td>"));
+}
+
+} // namespace
+} // namespace pluvo::test
