@@ -2,7 +2,9 @@
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/display/DisplayRegistration.h"
+#include "platform/display/areas/DisplayAreasRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
+#include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/editing/EditingRegistration.h"
 #include "platform/editing/editors/EditorsRegistration.h"
 #include "platform/forms/FormsRegistration.h"
@@ -31,6 +33,8 @@ TEST(EditingRegistration, EveryClassIsRegisteredAndFoundByName)
     InitAreasModule();
     InitScriptModule();
     InitDisplayRenderersModule();
+    RegisterDisplaySymbologyClasses();
+    RegisterDisplayAreasClasses();
     InitFormsModule();
     InitEditorsModule();
     test::ExpectRegistrationStepComplete(&InitEditingModule);

@@ -1,5 +1,7 @@
 #include "forest/codelists/Ciselnik.h"
 #include "forest/model/ForestModelModule.h"
+#include "forest/plan/PlanModule.h"
+#include "forest/stores/paradox/StoreModule.h"
 #include "forest/unit/ForestUnitModule.h"
 #include "gis/forest-editing/checks/ChecksRegistration.h"
 #include "gis/models/forest/ForestRegistration.h"
@@ -7,7 +9,9 @@
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/display/DisplayRegistration.h"
+#include "platform/display/areas/DisplayAreasRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
+#include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/forms/FormsRegistration.h"
@@ -33,6 +37,8 @@ TEST(ForestChecksRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitAreasModule();
     InitScriptModule();
     InitDisplayRenderersModule();
+    RegisterDisplaySymbologyClasses();
+    RegisterDisplayAreasClasses();
     InitFormsModule();
     InitJoiningModule();
     InitExchangeModule();
@@ -42,6 +48,8 @@ TEST(ForestChecksRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     // the forest map model along.
     InitCodeListsModule();
     InitForestModelModule();
+    InitPlanModule();
+    InitParadoxStoreModule();
     InitForestUnitModule();
     InitGisForestModule();
     test::ExpectRegistrationStepComplete(&InitForestChecksModule);
