@@ -229,32 +229,25 @@ bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QStr
         stands.SetAreaSymbolPropertyName(QStringLiteral("Znacka"));
         stands.DoIt();
     }
-    {
-        std::unique_ptr<TAreaCollection> groups(BuildSampleParcelGroups());
-        std::unique_ptr<TPolyLineCollection> groupBorders(BuildSampleParcelGroupBorders());
+    // The parcel groups and the parcels: areas of one kind with their
+    // border lines, each into a block of its own.
+    const auto exportAreaBlock = [&](TAreaCollection *areas, TPolyLineCollection *borders, int kind,
+                                     const QString &block) {
+        std::unique_ptr<TAreaCollection> heldAreas(areas);
+        std::unique_ptr<TPolyLineCollection> heldBorders(borders);
         TExportLHCLinesAndAreas export_;
         export_.SetControlDIR(definitions.path());
-        export_.SetAreaGroup(kParcelGroupAreaKind);
-        export_.SetLinesEntity(groupBorders.get());
-        export_.SetAreasEntity(groups.get());
-        export_.SetBlockName(maps.filePath(QStringLiteral("SKUPINY.BLK")));
+        export_.SetAreaGroup(kind);
+        export_.SetLinesEntity(heldBorders.get());
+        export_.SetAreasEntity(heldAreas.get());
+        export_.SetBlockName(maps.filePath(block));
         export_.SetAreaColorPropertyName(QStringLiteral("Barva"));
         export_.SetAreaSymbolPropertyName(QStringLiteral("Znacka"));
         export_.DoIt();
-    }
-    {
-        std::unique_ptr<TAreaCollection> parcels(BuildSampleParcels());
-        std::unique_ptr<TPolyLineCollection> parcelBorders(BuildSampleParcelBorders());
-        TExportLHCLinesAndAreas export_;
-        export_.SetControlDIR(definitions.path());
-        export_.SetAreaGroup(kParcelAreaKind);
-        export_.SetLinesEntity(parcelBorders.get());
-        export_.SetAreasEntity(parcels.get());
-        export_.SetBlockName(maps.filePath(QStringLiteral("PARCELY.BLK")));
-        export_.SetAreaColorPropertyName(QStringLiteral("Barva"));
-        export_.SetAreaSymbolPropertyName(QStringLiteral("Znacka"));
-        export_.DoIt();
-    }
+    };
+    exportAreaBlock(BuildSampleParcelGroups(), BuildSampleParcelGroupBorders(), kParcelGroupAreaKind,
+                    QStringLiteral("SKUPINY.BLK"));
+    exportAreaBlock(BuildSampleParcels(), BuildSampleParcelBorders(), kParcelAreaKind, QStringLiteral("PARCELY.BLK"));
     {
         TExportLHCLines lines;
         lines.SetLinesEntity(layerOf(*data, "Linie"));
