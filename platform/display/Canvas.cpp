@@ -69,7 +69,7 @@ QPainter &TCanvas::painter(bool stroke)
         m_painter->setRenderHint(QPainter::Antialiasing, false);
         m_painter->setRenderHint(QPainter::TextAntialiasing, true);
         m_painter->setOpacity(m_opacity);
-        m_modesPending = m_xor || m_clip.has_value();
+        m_modesPending = m_penMode != TPenMode::Copy || m_clip.has_value();
     }
     if (m_modesPending)
         applyModes(*m_painter);
@@ -79,18 +79,22 @@ QPainter &TCanvas::painter(bool stroke)
 void TCanvas::applyModes(QPainter &p)
 {
     m_modesPending = false;
-    p.setCompositionMode(m_xor ? QPainter::RasterOp_SourceXorDestination : QPainter::CompositionMode_SourceOver);
+    switch (m_penMode) {
+    case TPenMode::Copy: p.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    case TPenMode::Xor: p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case TPenMode::NotXor: p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination); break;
+    }
     if (m_clip)
         p.setClipRect(*m_clip);
     else
         p.setClipping(false);
 }
 
-void TCanvas::SetXorMode(bool on)
+void TCanvas::SetPenMode(TPenMode mode)
 {
-    if (on != m_xor)
+    if (mode != m_penMode)
         m_modesPending = true;
-    m_xor = on;
+    m_penMode = mode;
 }
 
 void TCanvas::SetClipRect(const std::optional<QRect> &clip)

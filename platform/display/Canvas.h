@@ -20,6 +20,12 @@
 
 namespace pluvo {
 
+// How the pen and brush meet what is drawn already: plain copying, or one
+// of the two self-inverse modes, exclusive or, and exclusive or with the
+// result inverted (NOT-XOR: drawn on white a colour shows as itself, so a
+// symbol drawn this way keeps its look while it is moved).
+enum class TPenMode : quint8 { Copy, Xor, NotXor };
+
 class TCanvas {
 public:
     explicit TCanvas(QImage *image);
@@ -48,8 +54,11 @@ public:
     void SetTransparency(int percent);
     // Pen and brush drawn by exclusive or with what is there, so that the
     // same drawing done twice leaves the picture as it was.
-    void SetXorMode(bool on);
-    bool XorMode() const { return m_xor; }
+    void SetXorMode(bool on) { SetPenMode(on ? TPenMode::Xor : TPenMode::Copy); }
+    // Drawing in either self-inverse mode.
+    bool XorMode() const { return m_penMode != TPenMode::Copy; }
+    void SetPenMode(TPenMode mode);
+    TPenMode PenMode() const { return m_penMode; }
     // Drawing limited to a pixel rectangle (none: the whole picture).
     void SetClipRect(const std::optional<QRect> &clip);
     const std::optional<QRect> &ClipRect() const { return m_clip; }
@@ -110,7 +119,7 @@ private:
     QColor m_fontColor{Qt::black};
     double m_textAngle = 0;
     double m_opacity = 1;
-    bool m_xor = false;
+    TPenMode m_penMode = TPenMode::Copy;
     std::optional<QRect> m_clip;
     // The painter still lacks the XOR mode or the clip set since.
     bool m_modesPending = false;

@@ -283,6 +283,12 @@ void TCanvasDevice::SetXorMode(bool on)
         m_canvas->SetXorMode(on);
 }
 
+void TCanvasDevice::SetPenMode(TPenMode mode)
+{
+    if (m_canvas)
+        m_canvas->SetPenMode(mode);
+}
+
 void TCanvasDevice::TransparencyEnd()
 {
     if (m_canvas)
@@ -743,6 +749,7 @@ void TDevice_Device::SetTextColor(quint32 c) { PASS_VOID(SetTextColor(c)); }
 void TDevice_Device::Clear() { PASS_VOID(Clear()); }
 void TDevice_Device::TransparencyBegin(int percent) { PASS_VOID(TransparencyBegin(percent)); }
 void TDevice_Device::SetXorMode(bool on) { PASS_VOID(SetXorMode(on)); }
+void TDevice_Device::SetPenMode(TPenMode mode) { PASS_VOID(SetPenMode(mode)); }
 void TDevice_Device::TransparencyEnd() { PASS_VOID(TransparencyEnd()); }
 void TDevice_Device::FillRect(const TDoubleRect &r) { PASS_VOID(FillRect(r)); }
 void TDevice_Device::FrameRect(const TDoubleRect &r) { PASS_VOID(FrameRect(r)); }

@@ -68,6 +68,8 @@ public:
     // Pen and brush by exclusive or (drawing twice restores the picture)
     // or, off, plain copying.
     virtual void SetXorMode(bool on) {}
+    // Any of the canvas's pen modes; devices without a canvas ignore it.
+    virtual void SetPenMode(TPenMode mode) { (void)mode; }
     virtual void TransparencyEnd() {}
     virtual void FillRect(const TDoubleRect &) {}
     virtual void FrameRect(const TDoubleRect &) {}
@@ -150,6 +152,7 @@ public:
     void Clear() override;
     void TransparencyBegin(int percent) override;
     void SetXorMode(bool on) override;
+    void SetPenMode(TPenMode mode) override;
     void TransparencyEnd() override;
     void FillRect(const TDoubleRect &r) override;
     void FrameRect(const TDoubleRect &r) override;
@@ -258,6 +261,7 @@ public:
     void Clear() override;
     void TransparencyBegin(int percent) override;
     void SetXorMode(bool on) override;
+    void SetPenMode(TPenMode mode) override;
     void TransparencyEnd() override;
     void FillRect(const TDoubleRect &r) override;
     void FrameRect(const TDoubleRect &r) override;

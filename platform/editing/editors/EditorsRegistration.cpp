@@ -6,6 +6,7 @@
 #include "platform/editing/editors/t_GraphicSelectors.h"
 #include "platform/editing/editors/t_MeasureTools.h"
 #include "platform/editing/editors/t_NodeEditor.h"
+#include "platform/editing/editors/t_PointEditor.h"
 #include "platform/editing/editors/t_PolyLineDivider.h"
 #include "platform/editing/editors/t_PolyElementEditor.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
@@ -16,7 +17,7 @@ void InitEditorsModule()
 {
     RegisterElementClasses<TSimpleGraphicEditor, TSimpleRectEditor>();
     RegisterElementClasses<TPolyLineEditor, TShapeEditor, TPolyLineEditorNoFrame, TPolyLineDivider,
-                           TNodeEditor, TLineBorderZip>();
+                           TNodeEditor, TLineBorderZip, TPointEditor>();
     RegisterElementClasses<TMeasureLengthTool, TMeasureAreaTool>();
     RegisterElementClasses<TPolyLineAreaEditor, TPolyLineAreaEditorNoFrame>();
     RegisterElementClasses<TGraphicSelectorNoFrame, TPolyLineSelectorNoFrame, TQTreeSelector, TDoubleQTreeSelector,

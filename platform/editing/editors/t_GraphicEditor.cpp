@@ -47,6 +47,20 @@ TFindRectEntityInQTreeByXY *TGraphicEditor::QTFinder()
     return m_qtFinder.getOrCreate(*this);
 }
 
+TElement *TGraphicEditor::FindInQTree(TRectEntityQTree *tree, double x, double y, double tolerance)
+{
+    if (!tree)
+        return nullptr;
+    TFindRectEntityInQTreeByXY *finder = QTFinder();
+    finder->SetOutput(nullptr);
+    finder->SetInput(tree);
+    finder->SetX(x);
+    finder->SetY(y);
+    finder->SetTolerance(tolerance);
+    finder->DoIt();
+    return finder->Output();
+}
+
 void TGraphicEditor::SetOutput(TElement *output)
 {
     HoldEditedChild(*this, m_output, output);

@@ -25,6 +25,7 @@ namespace pluvo {
 class TDevice;
 class TFindRectEntityInQTreeByXY;
 class TPageProjection;
+class TRectEntityQTree;
 
 // The state of an editing cycle.
 enum TGraphicEditorStatus : quint8 { gesPrepare = 0, gesSelect, gesEdit, gesAdd, gesSetup };
@@ -95,6 +96,10 @@ public:
     bool NewObject() const { return Input() == nullptr; }
     // A point-in-quadtree finder, made on first use and kept as a child.
     TFindRectEntityInQTreeByXY *QTFinder();
+    // The element the finder answers at (x, y) within the tolerance in the
+    // quadtree; none when the quadtree was not built (the finder would
+    // keep its last answer).
+    TElement *FindInQTree(TRectEntityQTree *tree, double x, double y, double tolerance);
 
     // The element being edited, held as the editor's child: setting another
     // frees the one held before (only detached when something else still

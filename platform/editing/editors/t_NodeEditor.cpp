@@ -215,21 +215,6 @@ TEntity *neProjectOf(TElement *element, TEntity *projects)
     return nullptr;
 }
 
-// The element the finder answers at (x, y) within t in the quadtree; none
-// when the quadtree was not built (the finder would keep its last answer).
-TElement *neFind(TFindRectEntityInQTreeByXY *finder, TRectEntityQTree *tree, double x, double y, double t)
-{
-    if (!tree)
-        return nullptr;
-    finder->SetOutput(nullptr);
-    finder->SetInput(tree);
-    finder->SetX(x);
-    finder->SetY(y);
-    finder->SetTolerance(t);
-    finder->DoIt();
-    return finder->Output();
-}
-
 // Draws a filled square of half-size h around (x, y).
 void neSquare(TDevice *device, double x, double y, double h)
 {
@@ -475,7 +460,7 @@ void TNodeEditor::CHangeSelectCursor()
         return;
     const double t = PixelsToModel(m_pixelTolerance);
     int c = neCurNoSelect;
-    auto search = [&](TRectEntityQTree *tree) { return neFind(finder, tree, m_x, m_y, t); };
+    auto search = [&](TRectEntityQTree *tree) { return FindInQTree(tree, m_x, m_y, t); };
     auto *node = dynamic_cast<TNode *>(search(m_nodeQT.get()));
     if (!node) {
         TPolyLineElement *line = LineOf(search(m_lineQT.get()));
@@ -1083,7 +1068,7 @@ void TLineBorderZip::ClearSelect()
 
 bool TLineBorderZip::searchNode(TRectEntityQTree *tree)
 {
-    auto *node = dynamic_cast<TNode *>(neFind(QTFinder(), tree, m_x, m_y, PixelsToModel(m_pixelTolerance)));
+    auto *node = dynamic_cast<TNode *>(FindInQTree(tree, m_x, m_y, PixelsToModel(m_pixelTolerance)));
     if (!node)
         return false;
     m_selN = node;
@@ -1094,7 +1079,7 @@ bool TLineBorderZip::searchNode(TRectEntityQTree *tree)
 bool TLineBorderZip::searchVertex(TRectEntityQTree *tree)
 {
     const double t = PixelsToModel(m_pixelTolerance);
-    TPolyLineElement *line = TNodeEditor::LineOf(neFind(QTFinder(), tree, m_x, m_y, t));
+    TPolyLineElement *line = TNodeEditor::LineOf(FindInQTree(tree, m_x, m_y, t));
     const int hit = neInnerVertexHit(line, m_x, m_y, t);
     if (hit < 0)
         return false;

@@ -33,7 +33,7 @@ TEST(EditorsRegistration, EditorsAreFoundByNameAndTheBasesAreNot)
     RegisterDisplayAreasClasses();
     InitFormsModule();
     test::ExpectRegistrationStepComplete(&InitEditorsModule);
-    for (const char *name : {"TPolyLineEditor", "TShapeEditor", "TPolyLineEditorNoFrame", "TSimpleRectEditor", "TNodeEditor"})
+    for (const char *name : {"TPolyLineEditor", "TShapeEditor", "TPolyLineEditorNoFrame", "TSimpleRectEditor", "TNodeEditor", "TPointEditor"})
         EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
     for (const char *name : {"TGraphicEditor", "TPolyElementEditor"})
         EXPECT_EQ(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
