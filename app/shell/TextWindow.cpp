@@ -1,7 +1,7 @@
 #include "app/shell/TextWindow.h"
 
 #include "platform/core/world/e_World.h"
-#include "platform/display/output/CzechCodePages.h"
+#include "platform/port/codepage/CzechLetters.h"
 #include "platform/port/ui/Host.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 
 #include "app/shell/SmallForms.h"
 #include "app/shell/TextWindow.h"
-#include "platform/display/output/CzechCodePages.h"
+#include "platform/port/codepage/CzechLetters.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "app/shell/TextWindow.h"
 #include "app/shell/core/tests/ShellTestSupport.h"
 #include "platform/script/ui/tests/EditorTestApplication.h"
-#include "platform/display/output/CzechCodePages.h"
+#include "platform/port/codepage/CzechLetters.h"
 
 #include <QAction>
 #include <QApplication>

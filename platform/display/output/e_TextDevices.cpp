@@ -1,6 +1,6 @@
 #include "platform/display/output/e_TextDevices.h"
 
-#include "platform/display/output/CzechCodePages.h"
+#include "platform/port/codepage/CzechLetters.h"
 
 #include "platform/display/Colors.h"
 #include "platform/display/t_Interpret.h"

@@ -3,7 +3,7 @@
 #include "platform/display/Colors.h"
 #include "platform/display/areas/AreaInterprets.h"
 #include "platform/display/e_Page.h"
-#include "platform/display/output/CzechCodePages.h"
+#include "platform/port/codepage/CzechLetters.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/port/codepage/CodePage.h"
 

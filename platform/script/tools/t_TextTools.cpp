@@ -2,7 +2,7 @@
 
 #include "platform/core/text/TextHelpers.h"
 #include "platform/core/values/e_TypeElements.h"
-#include "platform/script/tools/CodePageLetters.h"
+#include "platform/port/codepage/CzechLetters.h"
 #include "platform/core/tools/PositionalParameters.h"
 
 #include <QCryptographicHash>
@@ -229,13 +229,13 @@ CodePageCode codePageOf(const QString &name)
 bool decodeUtf8(const QString &text, QString &decoded)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    decoded = decoder.decode(SystemCodePageBytes(text));
+    decoded = decoder.decode(ToAnsi(text));
     return !decoder.hasError();
 }
 
 QString encodeUtf8(const QString &text)
 {
-    return FromSystemCodePage(text.toUtf8());
+    return FromAnsi(text.toUtf8());
 }
 
 // The text (in Windows-1250) to the target code page.
@@ -313,7 +313,7 @@ void THashString::DoIt()
         SetResult(QStringLiteral("0"));
         return;
     }
-    const QByteArray digest = QCryptographicHash::hash(SystemCodePageBytes(m_string), algorithm);
+    const QByteArray digest = QCryptographicHash::hash(ToAnsi(m_string), algorithm);
     SetResult(QString::fromLatin1(digest.toHex()));
 }
 

@@ -3,7 +3,7 @@
 
 #include "../../tests/DisplayTestSupport.h"
 
-#include "platform/display/output/CzechCodePages.h"
+#include "platform/port/codepage/CzechLetters.h"
 #include "platform/display/output/e_TextDevices.h"
 
 #include "platform/core/elements/PluvoErrors.h"

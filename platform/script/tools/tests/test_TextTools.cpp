@@ -5,7 +5,7 @@
 
 #include "platform/core/values/e_ListElements.h"
 #include "platform/port/codepage/CodePage.h"
-#include "platform/script/tools/CodePageLetters.h"
+#include "platform/port/codepage/CzechLetters.h"
 #include "platform/script/tools/t_TextTools.h"
 
 #include <QCryptographicHash>
@@ -97,15 +97,15 @@ TEST(CodePageLetters, LettersMoveAndOtherBytesStay)
     // Written out in the system's code page, the result gives the other
     // code page's bytes for every letter.
     const QString in852 = Convert1250To852(czech);
-    EXPECT_EQ(cp::decode(SystemCodePageBytes(in852), cp::kCp852), czech);
+    EXPECT_EQ(cp::decode(ToAnsi(in852), cp::kCp852), czech);
     EXPECT_EQ(Convert852To1250(in852), czech);
     const QString iso = Convert1250ToIso88592(czech);
-    EXPECT_EQ(cp::decode(SystemCodePageBytes(iso), cp::kIso8859_2), czech);
+    EXPECT_EQ(cp::decode(ToAnsi(iso), cp::kIso8859_2), czech);
     EXPECT_EQ(RemoveDiacritics1250(czech),
               QStringLiteral("Prilis zlutoucky kun upel dabelske ody; LALO RAAO 25"));
     // Bytes that are no letter keep their value: "€" stays byte 0x80, "§"
     // byte 0xA7 (which 852 reads as "ž").
-    EXPECT_EQ(SystemCodePageBytes(Convert1250To852(QStringLiteral("€ §"))), QByteArray("\x80 \xA7"));
+    EXPECT_EQ(ToAnsi(Convert1250To852(QStringLiteral("€ §"))), QByteArray("\x80 \xA7"));
     EXPECT_EQ(Convert852To1250(QStringLiteral("€ §")), QStringLiteral("€ ž"));
 }
 
@@ -113,7 +113,7 @@ TEST_F(TextToolsTest, ConvertCodePageByTheNamesTable)
 {
     const QString text = QStringLiteral("Žluťoučký kůň");
     const QString in852 = Convert1250To852(text);
-    const QString utf8 = FromSystemCodePage(text.toUtf8());
+    const QString utf8 = FromAnsi(text.toUtf8());
     struct Case {
         QString text;
         const char *from, *to;

@@ -1,6 +1,10 @@
-#include "platform/display/output/CzechCodePages.h"
+#include "platform/port/codepage/CzechLetters.h"
 
 #include "platform/port/codepage/CodePage.h"
+
+#include <QHash>
+
+#include <algorithm>
 
 namespace pluvo {
 
@@ -8,7 +12,7 @@ namespace cp = bde::codepage;
 
 const QString &CzechLetters()
 {
-    static const QString letters = QStringLiteral("ÁÉÍĹÓŔÚÝáéíĺóŕúýČĎĚĽŇÖŘŠŤŮŽčďěňöřšťůžľ");
+    static const QString letters = QStringLiteral("ÁÉÍĹÓŔÚÝáéíĺóŕúýČĎĚĽŇÖŘŠŤŮŽčďěňöřšťůžľÄÔäô");
     return letters;
 }
 
@@ -109,7 +113,10 @@ QString CodePageCaption(int detected)
     }
 }
 
-QByteArray ConvertCzech(const QByteArray &s, CzechTable from, CzechTable to)
+namespace {
+
+// The byte each byte of the source table becomes; -1 for other bytes.
+std::array<qint16, 256> czechByteMap(CzechTable from, CzechTable to)
 {
     const Table &source = CzechTableCodes(from);
     const Table &target = CzechTableCodes(to);
@@ -118,6 +125,14 @@ QByteArray ConvertCzech(const QByteArray &s, CzechTable from, CzechTable to)
     // The first letter of a code wins (plain letters repeat).
     for (int i = kCzechLetterCount - 1; i >= 0; --i)
         map[source[size_t(i)]] = target[size_t(i)];
+    return map;
+}
+
+} // namespace
+
+QByteArray ConvertCzech(const QByteArray &s, CzechTable from, CzechTable to)
+{
+    const std::array<qint16, 256> map = czechByteMap(from, to);
     QByteArray out = s;
     for (char &c : out)
         if (map[quint8(c)] >= 0)
@@ -130,6 +145,47 @@ QByteArray ConvertIso88592To1250(const QByteArray &s) { return ConvertCzech(s, C
 QByteArray Convert1250To852(const QByteArray &s) { return ConvertCzech(s, CzechTable::Windows, CzechTable::Cp852); }
 QByteArray Convert852To1250(const QByteArray &s) { return ConvertCzech(s, CzechTable::Cp852, CzechTable::Windows); }
 QByteArray Convert1250ToAscii(const QByteArray &s) { return ConvertCzech(s, CzechTable::Windows, CzechTable::Plain); }
+
+namespace {
+
+constexpr int kCzechTableCount = int(CzechTable::Plain) + 1;
+
+// The byte maps as maps of the characters 1250 reads the bytes as, one per
+// pair of tables, made once.
+const QHash<char16_t, char16_t> &czechCharMap(CzechTable from, CzechTable to)
+{
+    static const auto maps = [] {
+        std::array<QHash<char16_t, char16_t>, kCzechTableCount * kCzechTableCount> all;
+        for (int f = 0; f < kCzechTableCount; ++f)
+            for (int t = 0; t < kCzechTableCount; ++t) {
+                const std::array<qint16, 256> map = czechByteMap(CzechTable(f), CzechTable(t));
+                auto &chars = all[size_t(f * kCzechTableCount + t)];
+                for (int b = 0; b < 256; ++b)
+                    if (map[size_t(b)] >= 0)
+                        chars.insert(FromAnsi(QByteArray(1, char(b))).at(0).unicode(),
+                                     FromAnsi(QByteArray(1, char(map[size_t(b)]))).at(0).unicode());
+            }
+        return all;
+    }();
+    return maps[size_t(int(from) * kCzechTableCount + int(to))];
+}
+
+} // namespace
+
+QString ConvertCzech(const QString &s, CzechTable from, CzechTable to)
+{
+    const QHash<char16_t, char16_t> &chars = czechCharMap(from, to);
+    QString out = s;
+    for (QChar &c : out)
+        if (const auto it = chars.constFind(c.unicode()); it != chars.constEnd())
+            c = QChar(*it);
+    return out;
+}
+
+QString Convert1250To852(const QString &s) { return ConvertCzech(s, CzechTable::Windows, CzechTable::Cp852); }
+QString Convert852To1250(const QString &s) { return ConvertCzech(s, CzechTable::Cp852, CzechTable::Windows); }
+QString Convert1250ToIso88592(const QString &s) { return ConvertCzech(s, CzechTable::Windows, CzechTable::Iso); }
+QString RemoveDiacritics1250(const QString &s) { return ConvertCzech(s, CzechTable::Windows, CzechTable::Plain); }
 
 QByteArray ToAnsi(const QString &text) { return cp::encode(text, cp::kWindows1250); }
 QString FromAnsi(const QByteArray &bytes) { return cp::decode(bytes, cp::kWindows1250); }

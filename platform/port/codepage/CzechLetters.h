@@ -1,11 +1,13 @@
 #pragma once
 
-// The 38 accented letters of Czech and Slovak in the old code pages of
+// The 42 accented letters of Czech and Slovak in the old code pages of
 // Czech texts, their detection and conversion between Windows-1250,
-// ISO 8859-2, code page 852, the Kamenický code page and plain letters.
-// The letters' codes come from the program's code-page library; here they
-// are kept in the order Á É Í Ĺ Ó Ŕ Ú Ý á é í ĺ ó ŕ ú ý Č Ď Ě Ľ Ň Ö Ř Š Ť Ů
-// Ž č ď ě ň ö ř š ť ů ž ľ, one table per code page. Texts are 8-bit strings.
+// ISO 8859-2, code page 852, the Kamenický code page and plain letters:
+// the one conversion of the program, for 8-bit texts and for texts held as
+// they read in the system's code page. The letters' codes come from the
+// code-page tables; here they are kept in the order Á É Í Ĺ Ó Ŕ Ú Ý á é í
+// ĺ ó ŕ ú ý Č Ď Ě Ľ Ň Ö Ř Š Ť Ů Ž č ď ě ň ö ř š ť ů ž ľ Ä Ô ä ô, one table
+// per code page.
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +18,7 @@ namespace pluvo {
 
 enum class CzechTable { Windows, Iso, Kamenicky, Cp852, Plain };
 
-inline constexpr int kCzechLetterCount = 38;
+inline constexpr int kCzechLetterCount = 42;
 
 // The letters in table order.
 const QString &CzechLetters();
@@ -54,7 +56,20 @@ QByteArray Convert1250To852(const QByteArray &s);
 QByteArray Convert852To1250(const QByteArray &s);
 QByteArray Convert1250ToAscii(const QByteArray &s);
 
-// The program's 8-bit code page (Windows-1250) and back.
+// The same for a text held as it reads in the system's code page,
+// Windows-1250: each character stands for the byte 1250 gives it. A text
+// converted "to 852" therefore holds the characters whose 1250 bytes are
+// the 852 codes of its letters; written out in 1250 it gives the 852
+// bytes. Only the accented letters move; every other character stays.
+QString ConvertCzech(const QString &s, CzechTable from, CzechTable to);
+QString Convert1250To852(const QString &s);
+QString Convert852To1250(const QString &s);
+QString Convert1250ToIso88592(const QString &s);
+// Each accented letter replaced by its plain letter ("Á" by "A", "č" by "c").
+QString RemoveDiacritics1250(const QString &s);
+
+// The program's 8-bit code page, the system's (ANSI) code page
+// Windows-1250, and back: every byte keeps its own character.
 QByteArray ToAnsi(const QString &text);
 QString FromAnsi(const QByteArray &bytes);
 // The text as UTF-8, each byte then one character of the 8-bit code page
