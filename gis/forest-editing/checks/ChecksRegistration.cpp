@@ -4,6 +4,7 @@
 #include "gis/forest-editing/checks/e_ErrorElements.h"
 #include "gis/forest-editing/checks/t_AreaExistsCheck.h"
 #include "gis/forest-editing/checks/t_AreaOverlayCheck.h"
+#include "gis/forest-editing/checks/t_CodePageChecks.h"
 #include "gis/forest-editing/checks/t_CheckTool.h"
 #include "gis/forest-editing/checks/t_KindChecks.h"
 #include "gis/forest-editing/checks/t_ErrorGeometryElementInterpret.h"
@@ -30,6 +31,7 @@ void InitForestChecksModule()
     RegisterElementClass<TErrorGeometryElementInterpret>();
     RegisterElementClasses<TSolveShortLine, TSolveCriticalLinePointDistances, TSolveZeroLine,
                            TSolveDruhBarvaZnacka, TCheck_Druhy>();
+    RegisterElementClasses<TCheckTextCodePage, TCheckGeometryElementCodePage>();
     // The bases of the spatial checks and of the repairs are never made by
     // name.
     LeaveUnregistered<TCheckSpaceEntity, TCheckSpaceEntitySingleValue, TSolveErrors>();
