@@ -32,7 +32,7 @@ protected:
 };
 
 const QString kCzech = QStringLiteral("Příliš žluťoučký kůň");
-// The same letters' 852 codes, as 1250 reads them.
+// The text's 852 bytes misread as 1250.
 const QString kCzech852 = Convert1250To852(kCzech);
 
 TEST_F(CodePageChecks, ATextFitsTheCodePagesWhoseLettersHoldEveryAccentedByte)
@@ -51,11 +51,12 @@ TEST_F(CodePageChecks, ATextFitsTheCodePagesWhoseLettersHoldEveryAccentedByte)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(TCheckTextCodePage::TextFitsCodePage(c.text, 0), c.ibm);
-        EXPECT_EQ(TCheckTextCodePage::TextFitsCodePage(c.text, 1), c.kamenicky);
-        EXPECT_EQ(TCheckTextCodePage::TextFitsCodePage(c.text, 852), c.cp852);
-        EXPECT_EQ(TCheckTextCodePage::TextFitsCodePage(c.text, 1250), c.cp1250);
-        EXPECT_TRUE(TCheckTextCodePage::TextFitsCodePage(c.text, -1));
+        const QByteArray bytes = TCheckTextCodePage::TextBytes(c.text, 1250);
+        EXPECT_EQ(TCheckTextCodePage::BytesFitCodePage(bytes, 0), c.ibm);
+        EXPECT_EQ(TCheckTextCodePage::BytesFitCodePage(bytes, 1), c.kamenicky);
+        EXPECT_EQ(TCheckTextCodePage::BytesFitCodePage(bytes, 852), c.cp852);
+        EXPECT_EQ(TCheckTextCodePage::BytesFitCodePage(bytes, 1250), c.cp1250);
+        EXPECT_TRUE(TCheckTextCodePage::BytesFitCodePage(bytes, -1));
     }
 }
 
@@ -66,20 +67,24 @@ TEST_F(CodePageChecks, AWindowsTextExpectedIn852FailsNamingWhatItFits)
     check.SetErrorCode(125);
     check.SetCreateErrorElements(true);
     check.SetCodePage(852);
+    // The code-page bytes 1 (852) and 3 (1250).
     struct Case {
         QString wording;
+        int codePageByte;
         int error;
         const char *failure;
     } cases[] = {
-        {QStringLiteral("Hajenka"), 0, ""},
-        {kCzech852, 0, ""},
-        {kCzech, 125, "Má být [852] je [1250]"},
+        {QStringLiteral("Hajenka"), 3, 0, ""},
+        {kCzech, 1, 0, ""},
+        // 852 bytes misread as 1250 are 852 bytes again.
+        {kCzech852, 3, 0, ""},
+        {kCzech, 3, 125, "Má být [852] je [1250]"},
         // Their 1250 codes are letters of Kamenický too.
-        {QStringLiteral("Šťž"), 125, "Má být [852] je [1250][Kam]"},
+        {QStringLiteral("Šťž"), 3, 125, "Má být [852] je [1250][Kam]"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.failure);
-        check.SetInput(text(c.wording, 1));
+        check.SetInput(text(c.wording, c.codePageByte));
         check.DoIt();
         EXPECT_EQ(check.Error(), c.error);
         if (c.error) {
@@ -89,7 +94,7 @@ TEST_F(CodePageChecks, AWindowsTextExpectedIn852FailsNamingWhatItFits)
     EXPECT_EQ(errorNames(check.Errors()),
               (QStringList{QStringLiteral("Má být [852] je [1250]"), QStringLiteral("Má být [852] je [1250][Kam]")}));
     check.SetRealCPOnly(true);
-    check.SetInput(text(kCzech, 1));
+    check.SetInput(text(kCzech, 3));
     check.DoIt();
     EXPECT_EQ(check.GetErrorMsg(), QStringLiteral("cp [1250]"));
 }
@@ -99,7 +104,7 @@ TEST_F(CodePageChecks, TheDeclaredCodePageIsFollowedOrNotedAsAnother)
     TCheckTextCodePage check;
     check.SetAutoCodePage(true);
     EXPECT_EQ(check.CodePage(), -1);
-    check.SetInput(text(kCzech852, 1));
+    check.SetInput(text(kCzech, 1));
     check.DoIt();
     EXPECT_EQ(check.Error(), 0);
     EXPECT_EQ(check.CodePage(), 852);
@@ -111,7 +116,7 @@ TEST_F(CodePageChecks, TheDeclaredCodePageIsFollowedOrNotedAsAnother)
     EXPECT_TRUE(check.MultiCp());
     // A code-page byte of no code page leaves the code page undetermined:
     // any text passes.
-    check.SetInput(text(kCzech852, 7));
+    check.SetInput(text(QStringLiteral("Šťž €"), 7));
     check.DoIt();
     EXPECT_EQ(check.CodePage(), -1);
     EXPECT_EQ(check.Error(), 0);
