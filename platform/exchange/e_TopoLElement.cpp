@@ -1,5 +1,6 @@
 #include "platform/exchange/e_TopoLElement.h"
 
+#include "platform/core/elements/TreeCheckHolders.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/TopolAttributes.h"
 #include "platform/geometry/plane/e_Coordinate.h"
@@ -197,19 +198,26 @@ void TTopoLElement::SetPropertyStringByName(const QString &name, const QString &
 
 TTopolTextElement::~TTopolTextElement()
 {
+    detail::NoteHeldOutsideChildren(this, m_startPoint.get(), false);
     m_startPoint.release(*this);
 }
 
 TCoordinate *TTopolTextElement::StartPoint() const
 {
     if (!m_startPoint)
-        m_startPoint.hold(const_cast<TTopolTextElement &>(*this), new T2DCoordinate);
+        const_cast<TTopolTextElement *>(this)->SetStartPoint(new T2DCoordinate);
     return m_startPoint.get();
 }
 
 void TTopolTextElement::SetStartPoint(TCoordinate *point)
 {
+    if (point == m_startPoint.get())
+        return;
+    // The text owns its start point without listing it as a child.
+    detail::NoteHeldOutsideChildren(this, m_startPoint.get(), false);
     m_startPoint.hold(*this, point);
+    if (point)
+        detail::NoteHeldOutsideChildren(this, point, true);
 }
 
 QString TTopolTextElement::Text() const

@@ -278,6 +278,26 @@ QByteArray TopolTextBytes(const QString &text, TCodePage codePage, TCodePage &fo
     return cp::encode(text, cp::kCp437);
 }
 
+void TopolTextToRecord(const TTopolTextElement &object, TBGIText &record)
+{
+    record.SetDruh(object.Druh());
+    record.SetBarva(object.Barva());
+    record.SetZnacka(object.Znacka());
+    record.Font = object.TopolFont();
+    record.Vyska = object.Height();
+    record.KoefSirky = object.WidthCoef();
+    record.Smer = object.Direction();
+    record.Sklon = object.Slope();
+    record.Rozestupy = object.Distance();
+    record.Atributy = object.TextAtrib();
+    record.RezimTextu = object.TextMode();
+    const TCoordinate *start = object.StartPoint();
+    record.SetVychoziBod(new T2DCoordinate(start->GetX(), start->GetY()));
+    TCodePage fontCodePage = object.CodePage();
+    record.SetVetaBytes(TopolTextBytes(object.Text(), object.CodePage(), fontCodePage));
+    record.SetCodePage(fontCodePage);
+}
+
 bool TInterpretTopTextu::IsItsClass(TElement *element)
 {
     return dynamic_cast<TTopolTextElement *>(element) != nullptr;
@@ -351,22 +371,7 @@ void TInterpretTopTextu::Process(TElement *element)
         return;
     }
     try {
-        text->SetDruh(object->Druh());
-        text->SetBarva(object->Barva());
-        text->SetZnacka(object->Znacka());
-        text->Font = object->TopolFont();
-        text->Vyska = object->Height();
-        text->KoefSirky = object->WidthCoef();
-        text->Smer = object->Direction();
-        text->Sklon = object->Slope();
-        text->Rozestupy = object->Distance();
-        text->Atributy = object->TextAtrib();
-        text->RezimTextu = object->TextMode();
-        const TCoordinate *start = object->StartPoint();
-        text->SetVychoziBod(new T2DCoordinate(start->GetX(), start->GetY()));
-        TCodePage fontCodePage = object->CodePage();
-        text->SetVetaBytes(TopolTextBytes(object->Text(), object->CodePage(), fontCodePage));
-        text->SetCodePage(fontCodePage);
+        TopolTextToRecord(*object, *text);
         font->SetTextInfo(text);
         font->CalculateOpsanyObdelnik();
         const TDoubleRect box = text->GetRect()->DoubleRect();

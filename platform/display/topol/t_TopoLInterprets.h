@@ -15,6 +15,8 @@
 
 namespace pluvo {
 
+class TTopolTextElement;
+
 class TInterpretTopObject : public TRectInterpret {
     PLUVO_CLASS(TInterpretTopObject, TRectInterpret)
 public:
@@ -111,6 +113,9 @@ private:
 // The bytes a text object is drawn with and the code page of the font
 // they need: a Windows text in code page 852, any other in its own.
 QByteArray TopolTextBytes(const QString &text, TCodePage codePage, TCodePage &fontCodePage);
+// A text object's attributes, start point and wording (as TopolTextBytes
+// gives them, with the font's code page) copied into a stroke-font record.
+void TopolTextToRecord(const TTopolTextElement &object, TBGIText &record);
 
 void RegisterDisplayTopoLClasses();
 

@@ -5,6 +5,7 @@
 #include "platform/editing/dialogs/t_ColorDialogs.h"
 #include "platform/editing/dialogs/t_LineDialogs.h"
 #include "platform/editing/dialogs/t_PointDialogs.h"
+#include "platform/editing/dialogs/t_TextDialogs.h"
 #include "platform/editing/dialogs/t_TopolLineDialog.h"
 
 namespace pluvo {
@@ -13,10 +14,10 @@ void InitEditingDialogsModule()
 {
     RegisterElementClasses<TTopolDruh, TTopolDruhCollection, TTopolDruhy>();
     RegisterElementClasses<TSimpleLineDialog, TLineDialog, TTopolLineDialog, TPluvo_ColorDialog>();
-    RegisterElementClasses<TSimplePointDialog, TTopolPointDialog>();
+    RegisterElementClasses<TSimplePointDialog, TTopolPointDialog, TSimpleTextDialog>();
     // Forms are made by their dialogs.
     LeaveUnregistered<TLineDialog_Form, TTopolLineDialog_Form, TSimpleColordialog, TSimplePointDialog_Form,
-                      TTopolPointDialog_Form>();
+                      TTopolPointDialog_Form, TSimpleTextDialog_Form>();
 }
 
 } // namespace pluvo

@@ -7,6 +7,7 @@
 #include "platform/editing/editors/t_MeasureTools.h"
 #include "platform/editing/editors/t_NodeEditor.h"
 #include "platform/editing/editors/t_PointEditor.h"
+#include "platform/editing/editors/t_TextEditor.h"
 #include "platform/editing/editors/t_PolyLineDivider.h"
 #include "platform/editing/editors/t_PolyElementEditor.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
@@ -17,7 +18,7 @@ void InitEditorsModule()
 {
     RegisterElementClasses<TSimpleGraphicEditor, TSimpleRectEditor>();
     RegisterElementClasses<TPolyLineEditor, TShapeEditor, TPolyLineEditorNoFrame, TPolyLineDivider,
-                           TNodeEditor, TLineBorderZip, TPointEditor>();
+                           TNodeEditor, TLineBorderZip, TPointEditor, TSimpleTextEditor>();
     RegisterElementClasses<TMeasureLengthTool, TMeasureAreaTool>();
     RegisterElementClasses<TPolyLineAreaEditor, TPolyLineAreaEditorNoFrame>();
     RegisterElementClasses<TGraphicSelectorNoFrame, TPolyLineSelectorNoFrame, TQTreeSelector, TDoubleQTreeSelector,
