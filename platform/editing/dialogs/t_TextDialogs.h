@@ -8,13 +8,12 @@
 // 6 "Zrušit text", 2 "&Storno".
 
 #include "platform/core/elements/WeakRef.h"
+#include "platform/display/symbology/StrokeFont.h"
 #include "platform/forms/t_PluvoDialog.h"
 
 #include <vector>
 
 namespace pluvo {
-
-class TTextStyles;
 
 enum : int { tdOK = 1, tdStorno = 2, tdAnchor = 3, tdJoinNext = 4, tdCopy = 5, tdRemove = 6 };
 

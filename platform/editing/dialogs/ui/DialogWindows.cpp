@@ -28,6 +28,7 @@ PLUVO_DEFINE_CLASS_NOPROPS(TTopolLineDialog_Window, TTopolLineDialog_Form, "Dial
 PLUVO_DEFINE_CLASS_NOPROPS(TSimpleColordialog_Window, TSimpleColordialog, "DialogWindows")
 PLUVO_DEFINE_CLASS_NOPROPS(TSimplePointDialog_Window, TSimplePointDialog_Form, "DialogWindows")
 PLUVO_DEFINE_CLASS_NOPROPS(TTopolPointDialog_Window, TTopolPointDialog_Form, "DialogWindows")
+PLUVO_DEFINE_CLASS_NOPROPS(TSimpleTextDialog_Window, TSimpleTextDialog_Form, "DialogWindows")
 
 namespace {
 
@@ -414,6 +415,87 @@ private:
     bool m_loading = false;
 };
 
+// ------------------------------------------------------- text dialog window
+
+// The widgets of the text form: the wording, the style list (chosen or
+// typed) and the six buttons.
+class TextDialogWidgets {
+public:
+    TextDialogWidgets(TSimpleTextDialog_Form &model, TopolAttributeFields *) : m_model(model)
+    {
+        window = new QDialog(nullptr, Qt::Tool);
+        window->setObjectName(QStringLiteral("SimpleTextDialog_Form"));
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(4, 4, 4, 4);
+        Edit = new QLineEdit;
+        Edit->setObjectName(QStringLiteral("Edit"));
+        Edit->setMinimumWidth(260);
+        layout->addWidget(Edit);
+        QObject::connect(Edit, &QLineEdit::textChanged, window, [this](const QString &text) {
+            if (!m_loading)
+                m_model.SetEditText(text);
+        });
+        ed_Styl = new QComboBox;
+        ed_Styl->setObjectName(QStringLiteral("ed_Styl"));
+        ed_Styl->setEditable(true);
+        ed_Styl->setInsertPolicy(QComboBox::NoInsert);
+        layout->addWidget(ed_Styl);
+        QObject::connect(ed_Styl, &QComboBox::activated, window, [this](int index) {
+            if (!m_loading)
+                m_model.ChooseStyle(index);
+        });
+        QObject::connect(ed_Styl->lineEdit(), &QLineEdit::textEdited, window, [this](const QString &text) {
+            if (!m_loading)
+                m_model.TypeStyleText(text);
+        });
+        auto *panel = new QWidget;
+        auto *grid = new QGridLayout(panel);
+        grid->setContentsMargins(0, 0, 0, 0);
+        b_OK = dialogResultButton(m_model, window, "b_OK", "&OK", tdOK);
+        b_Anchor = dialogResultButton(m_model, window, "b_Anchor", "Otočit", tdAnchor);
+        b_JoinNext = dialogResultButton(m_model, window, "b_JoinNext", "-", tdJoinNext);
+        b_Remove = dialogResultButton(m_model, window, "b_Remove", "Zrušit text", tdRemove);
+        b_Copy = dialogResultButton(m_model, window, "b_Copy", "Vytvořit kopii", tdCopy);
+        b_Storno = dialogResultButton(m_model, window, "b_Storno", "&Storno", tdStorno);
+        QPushButton *const order[] = {b_OK, b_Anchor, b_JoinNext, b_Remove, b_Copy, b_Storno};
+        for (int i = 0; i < 6; ++i)
+            grid->addWidget(order[i], i / 3, i % 3);
+        layout->addWidget(panel);
+        b_OK->setDefault(true);
+    }
+
+    void load()
+    {
+        m_loading = true;
+        Edit->setText(m_model.EditText());
+        ed_Styl->clear();
+        for (const TSimpleTextDialog_Form::StyleEntry &entry : m_model.StyleEntries())
+            ed_Styl->addItem(entry.caption);
+        ed_Styl->setCurrentIndex(m_model.StyleIndex());
+        ed_Styl->setEditText(m_model.StyleText());
+        b_Anchor->setEnabled(m_model.AnchorEnabled());
+        b_JoinNext->setEnabled(m_model.JoinNextEnabled());
+        b_Remove->setEnabled(m_model.RemoveEnabled());
+        b_Copy->setEnabled(m_model.CopyEnabled());
+        m_loading = false;
+    }
+    QPushButton *okButton() const { return b_OK; }
+
+    QDialog *window = nullptr;
+    QLineEdit *Edit = nullptr;
+    QComboBox *ed_Styl = nullptr;
+    QPushButton *b_OK = nullptr;
+    QPushButton *b_Anchor = nullptr;
+    QPushButton *b_JoinNext = nullptr;
+    QPushButton *b_Remove = nullptr;
+    QPushButton *b_Copy = nullptr;
+    QPushButton *b_Storno = nullptr;
+
+private:
+    TSimpleTextDialog_Form &m_model;
+    bool m_loading = false;
+};
+
 namespace {
 
 void endDialogWindowRun(QDialog *window, int result)
@@ -483,6 +565,7 @@ template class DialogWindowOf<TLineDialog_Form, LineDialogWidgets>;
 template class DialogWindowOf<TTopolLineDialog_Form, LineDialogWidgets>;
 template class DialogWindowOf<TSimplePointDialog_Form, PointDialogWidgets>;
 template class DialogWindowOf<TTopolPointDialog_Form, PointDialogWidgets>;
+template class DialogWindowOf<TSimpleTextDialog_Form, TextDialogWidgets>;
 
 // ---------------------------------------------------------- colour picker
 
@@ -540,7 +623,7 @@ void InitEditingDialogsUiModule()
 {
     // Forms are made by their dialogs.
     LeaveUnregistered<TLineDialog_Window, TTopolLineDialog_Window, TSimpleColordialog_Window, TSimplePointDialog_Window,
-                      TTopolPointDialog_Window>();
+                      TTopolPointDialog_Window, TSimpleTextDialog_Window>();
     TPluvoDialog::SetDialogFormFactory<TLineDialog>([](TPluvoDialog &) -> TPLUVOForm * {
         return dialogWindowsShown() ? new TLineDialog_Window : nullptr;
     });
@@ -552,6 +635,9 @@ void InitEditingDialogsUiModule()
     });
     TPluvoDialog::SetDialogFormFactory<TTopolPointDialog>([](TPluvoDialog &) -> TPLUVOForm * {
         return dialogWindowsShown() ? new TTopolPointDialog_Window : nullptr;
+    });
+    TPluvoDialog::SetDialogFormFactory<TSimpleTextDialog>([](TPluvoDialog &) -> TPLUVOForm * {
+        return dialogWindowsShown() ? new TSimpleTextDialog_Window : nullptr;
     });
     TSimpleColordialog::SetFactory([]() -> TSimpleColordialog * {
         return dialogWindowsShown() ? new TSimpleColordialog_Window : nullptr;

@@ -6,11 +6,12 @@
 // model whether a window showed it or a test answered it.
 //
 // InitEditingDialogsUiModule installs them (when the application shows
-// widgets) as the forms of the line and point dialogs, as the colour picker and as
+// widgets) as the forms of the line, point and text dialogs, as the colour picker and as
 // the chooser of the screen colour dialog.
 
 #include "platform/editing/dialogs/t_ColorDialogs.h"
 #include "platform/editing/dialogs/t_PointDialogs.h"
+#include "platform/editing/dialogs/t_TextDialogs.h"
 #include "platform/editing/dialogs/t_TopolLineDialog.h"
 
 #include <QPointer>
@@ -23,6 +24,7 @@ namespace pluvo {
 
 class LineDialogWidgets;
 class PointDialogWidgets;
+class TextDialogWidgets;
 
 // Shows a dialog window modally until a modal result is set; closing the
 // window gives 2. A modal answerer acts on the shown window from inside
@@ -63,6 +65,10 @@ class TSimplePointDialog_Window : public DialogWindowOf<TSimplePointDialog_Form,
 
 class TTopolPointDialog_Window : public DialogWindowOf<TTopolPointDialog_Form, PointDialogWidgets> {
     PLUVO_CLASS(TTopolPointDialog_Window, TTopolPointDialog_Form)
+};
+
+class TSimpleTextDialog_Window : public DialogWindowOf<TSimpleTextDialog_Form, TextDialogWidgets> {
+    PLUVO_CLASS(TSimpleTextDialog_Window, TSimpleTextDialog_Form)
 };
 
 // The sixteen colour panels in a borderless tool window.

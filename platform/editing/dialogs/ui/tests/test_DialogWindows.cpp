@@ -3,6 +3,7 @@
 // TopoL line dialog is saved there as a picture while it is shown.
 
 #include "platform/editing/dialogs/tests/DialogsTestSupport.h"
+#include "platform/display/symbology/StrokeFont.h"
 #include "platform/editing/dialogs/ui/DialogWindows.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -161,6 +163,51 @@ TEST_F(DialogWindowsTest, PointWindowPreviewsAndStornoGivesTheKindBack)
     EXPECT_EQ(point->Druh(), 30);
     EXPECT_EQ(point->Barva(), 9);
     EXPECT_EQ(point->Znacka(), 2001);
+}
+
+// The text dialog's window: the wording typed and a style chosen reach
+// the dialog; a new text's window has only "&OK" and "&Storno" enabled.
+TEST_F(DialogWindowsTest, TextWindowWritesWordingAndStyle)
+{
+    auto *styles = new TTextStyles;
+    world->ObjectModel()->AddElement(styles);
+    for (auto [code, name] : {std::pair{3, "Popis"}, std::pair{7, "Název"}}) {
+        auto *style = new TTextStyle;
+        style->Druh = code;
+        style->SetName(QString::fromUtf8(name));
+        styles->AddElement(style);
+    }
+    auto *text = new TSimpleTextDialog;
+    mainTool->AddTool(text);
+    ASSERT_NE(dynamic_cast<TSimpleTextDialog_Window *>(text->TextForm()), nullptr);
+    text->SetCaption(QStringLiteral("Text TopoLu"));
+    text->SetStyly(styles);
+    text->SetStyl(3);
+    text->SetNew(true);
+    text->SetText(QStringLiteral("Nový text"));
+    bool onlyOkAndStorno = false;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+        QDialog *window = dynamic_cast<TSimpleTextDialog_Window &>(form).Window();
+        auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Edit"));
+        auto *styl = window->findChild<QComboBox *>(QStringLiteral("ed_Styl"));
+        EXPECT_EQ(edit->text(), QStringLiteral("Nový text"));
+        EXPECT_EQ(styl->currentText(), QStringLiteral("3 Popis"));
+        onlyOkAndStorno = true;
+        for (const char *name : {"b_Anchor", "b_JoinNext", "b_Remove", "b_Copy"})
+            onlyOkAndStorno = onlyOkAndStorno && !window->findChild<QPushButton *>(QString::fromLatin1(name))->isEnabled();
+        edit->setText(QStringLiteral("Hájovna"));
+        styl->setCurrentIndex(1);
+        emit styl->activated(1);
+        if (const QByteArray folder = qgetenv("VOREM_SCREENSHOT_DIR"); !folder.isEmpty())
+            window->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/topol-text-dialog.png"));
+        window->findChild<QPushButton *>(QStringLiteral("b_OK"))->click();
+        return 0;
+    });
+    text->DoIt();
+    EXPECT_TRUE(onlyOkAndStorno);
+    EXPECT_EQ(text->Result(), tdOK);
+    EXPECT_EQ(text->Text(), QStringLiteral("Hájovna"));
+    EXPECT_EQ(text->Styl(), 7);
 }
 
 } // namespace
