@@ -3,7 +3,6 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
-#include "platform/port/codepage/CodePage.h"
 #include "platform/port/codepage/CzechLetters.h"
 
 namespace pluvo {
@@ -43,17 +42,9 @@ void TCheckTextCodePage::SetAutoCodePage(bool on)
     m_multiCp = false;
 }
 
-QByteArray TCheckTextCodePage::TextBytes(const QString &text, int declaredCodePage)
+bool TCheckTextCodePage::TextFitsCodePage(const QString &text, int codePage)
 {
-    switch (declaredCodePage) {
-    case cpc852: return bde::codepage::encode(text, bde::codepage::kCp852);
-    case cpcKamenicky: return bde::codepage::encode(text, bde::codepage::kKamenicky);
-    default: return ToAnsi(text);
-    }
-}
-
-bool TCheckTextCodePage::BytesFitCodePage(const QByteArray &bytes, int codePage)
-{
+    const QByteArray bytes = ToAnsi(text);
     switch (codePage) {
     case cpcIBM: return IsPlainText(bytes);
     case cpcKamenicky: return IsKamenickyText(bytes);
@@ -92,20 +83,6 @@ QString TCheckTextCodePage::failureHead() const
     return QStringLiteral("Má být ") + CodePageLabel(m_codePage) + QStringLiteral(" je ");
 }
 
-QString TCheckTextCodePage::fittingLabels(const QByteArray &bytes, bool firstOnly)
-{
-    QString labels;
-    for (int codePage : kCpcNamed)
-        if (BytesFitCodePage(bytes, codePage)) {
-            labels += CodePageLabel(codePage);
-            if (firstOnly) {
-                m_errCodePage = codePage;
-                break;
-            }
-        }
-    return labels;
-}
-
 void TCheckTextCodePage::fail(const QString &text)
 {
     m_errorText = text;
@@ -128,10 +105,14 @@ bool TCheckTextCodePage::RunCheck()
         m_multiCp = true;
         m_errCodePage = declared;
     }
-    const QByteArray bytes = TextBytes(geometry->Text(), declared);
-    if (BytesFitCodePage(bytes, m_codePage))
+    const QString text = geometry->Text();
+    if (TextFitsCodePage(text, m_codePage))
         return true;
-    fail(failureHead() + fittingLabels(bytes, false));
+    QString failure = failureHead();
+    for (int codePage : kCpcNamed)
+        if (TextFitsCodePage(text, codePage))
+            failure += CodePageLabel(codePage);
+    fail(failure);
     return false;
 }
 
@@ -145,10 +126,16 @@ bool TCheckGeometryElementCodePage::RunCheck()
     if (m_propertyName.isEmpty())
         return true;
     const QString text = element->GetPropertyStringByName(m_propertyName);
-    const QByteArray bytes = TextBytes(text, cpcUndetermined);
-    if (text.isEmpty() || BytesFitCodePage(bytes, m_codePage))
+    if (text.isEmpty() || TextFitsCodePage(text, m_codePage))
         return true;
-    fail(failureHead() + fittingLabels(bytes, true) + QStringLiteral(": ") + text);
+    QString failure = failureHead();
+    for (int codePage : kCpcNamed)
+        if (TextFitsCodePage(text, codePage)) {
+            failure += CodePageLabel(codePage);
+            m_errCodePage = codePage;
+            break;
+        }
+    fail(failure + QStringLiteral(": ") + text);
     return false;
 }
 

@@ -3,15 +3,9 @@
 // Code-page checks of map texts. Texts reach the map from TopoL blocks and
 // other exchange files written in one of four 8-bit Czech code pages; a
 // text decoded with the wrong one shows wrong accented letters. The checks
-// take a text back to the bytes it was read from and test whether every
-// accented byte is a Czech or Slovak letter of the expected code page; on
-// a failure they name the code pages the bytes would fit.
-//
-// Texts are held decoded: a TopoL text goes back to the bytes of the code
-// page it declares (852 or Kamenický; any other declaration, and the
-// property texts of other map objects, to the system's code page,
-// Windows-1250). A text decoded with the code page its bytes were written
-// in therefore fits that code page.
+// test whether every accented byte of a text (in the system's code page,
+// Windows-1250) is a Czech or Slovak letter of the expected code page and
+// on a failure name the code pages the text would fit.
 //
 // Code pages are numbered 0 (IBM, no accented letters), 1 (Kamenický),
 // 852, 1250, and -1 (undetermined, fits every text).
@@ -41,12 +35,8 @@ public:
     bool IgnoreGeometry() const { return m_ignoreGeometry; }
     void SetIgnoreGeometry(bool on) { m_ignoreGeometry = on; }
 
-    // The bytes of a text read in the declared code page.
-    static QByteArray TextBytes(const QString &text, int declaredCodePage);
-    // Whether the bytes fit the code page: 0 without a byte above 128, 1,
-    // 852 and 1250 when every byte above 128 is a letter there; any other
-    // code page fits every text.
-    static bool BytesFitCodePage(const QByteArray &bytes, int codePage);
+    // Whether the text fits the code page (see the header comment).
+    static bool TextFitsCodePage(const QString &text, int codePage);
     // The code page a TopoL text's code-page byte declares: 0 IBM, 1 852,
     // 2 Kamenický, 3 1250; -1 for any other byte.
     static int DeclaredCodePage(int codePageByte);
@@ -57,9 +47,6 @@ protected:
     // The head of a failure text: "cp " with RealCPOnly, else "Má být ",
     // the label of the expected code page and " je ".
     QString failureHead() const;
-    // The labels of the code pages the bytes fit, 1250, 852, Kamenický;
-    // only the first with firstOnly, its number in ErrCodePage.
-    QString fittingLabels(const QByteArray &bytes, bool firstOnly);
     void fail(const QString &text);
 
     int m_codePage = 0;

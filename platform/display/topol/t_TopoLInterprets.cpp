@@ -262,20 +262,16 @@ void TInterpretTopPloch::Close()
 
 QByteArray TopolTextBytes(const QString &text, TCodePage codePage, TCodePage &fontCodePage)
 {
-    namespace cp = bde::codepage;
+    // A text holds the characters 1250 reads its bytes as, whatever its
+    // code page (so the TopoL readers and writers keep it): its bytes are
+    // those in 1250; a Windows text goes to the 852 font converted.
+    const QByteArray bytes = ToAnsi(text);
     fontCodePage = codePage;
-    switch (codePage) {
-    case TCodePage::cpWindows:
+    if (codePage == TCodePage::cpWindows) {
         fontCodePage = TCodePage::cpLatin2;
-        return Convert1250To852(cp::encode(text, cp::kWindows1250));
-    case TCodePage::cpLatin2:
-        return cp::encode(text, cp::kCp852);
-    case TCodePage::cpKamenickych:
-        return cp::encode(text, cp::kKamenicky);
-    case TCodePage::cpIBM:
-        break;
+        return Convert1250To852(bytes);
     }
-    return cp::encode(text, cp::kCp437);
+    return bytes;
 }
 
 void TopolTextToRecord(const TTopolTextElement &object, TBGIText &record)

@@ -111,7 +111,8 @@ private:
 };
 
 // The bytes a text object is drawn with and the code page of the font
-// they need: a Windows text in code page 852, any other in its own.
+// they need: the text's bytes (its characters as 1250 reads them), a
+// Windows text's converted to code page 852, any other in its own.
 QByteArray TopolTextBytes(const QString &text, TCodePage codePage, TCodePage &fontCodePage);
 // A text object's attributes, start point and wording (as TopolTextBytes
 // gives them, with the font's code page) copied into a stroke-font record.

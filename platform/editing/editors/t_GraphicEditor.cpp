@@ -47,6 +47,33 @@ TFindRectEntityInQTreeByXY *TGraphicEditor::QTFinder()
     return m_qtFinder.getOrCreate(*this);
 }
 
+TRectEntityQTree *FillQTree(TEntity &owner, ChildField<TRectEntityQTree> &field, TEntity *input, const QString &name)
+{
+    auto *tree = new TRectEntityQTree;
+    tree->SetName(name);
+    field.replace(owner, tree);
+    TAddEntityToQTree add;
+    add.SetNoProgress(true);
+    add.SetInput(input);
+    add.SetOutput(tree);
+    add.DoIt();
+    add.SetInput(nullptr);
+    add.SetOutput(nullptr);
+    return tree;
+}
+
+void TGraphicEditor::ActivateSelecting(const std::function<void()> &prepare)
+{
+    SetEditorStatus(gesPrepare);
+    SetHighActivity(true);
+    if (!Active())
+        prepare();
+    SetEditorStatus(gesSelect);
+    QTFinder()->SetBusy(false);
+    TGraphicEditor::On_Activate();
+    SetHighActivity(false);
+}
+
 TElement *TGraphicEditor::FindInQTree(TRectEntityQTree *tree, double x, double y, double tolerance)
 {
     if (!tree)

@@ -50,6 +50,10 @@ inline constexpr int EditorRGB(int r, int g, int b) { return r | (g << 8) | (b <
 // the device stays in XOR mode.
 void DrawXorFrame(TDevice *device, const QRect &r, const QColor &color, int width);
 
+// A new quadtree named `name` of the elements of `input`, held in `field`
+// as a child of `owner` in place of the one held before.
+TRectEntityQTree *FillQTree(TEntity &owner, ChildField<TRectEntityQTree> &field, TEntity *input, const QString &name);
+
 // Holds `child` in `field` as a child of `owner` in place of the one held
 // before, which is freed (only detached when something else still owns
 // it); a child the owner lists already is not added again.
@@ -144,6 +148,11 @@ protected:
     void PostToMainTool(int code, TElement *data = nullptr, bool killData = false);
     // Lets the window messages run that many times.
     static void RunMessages(int times = 1);
+    // The activation of an editor that picks through quadtrees of its own:
+    // prepared (the quadtrees built by `prepare` unless the editor is
+    // active already), then selecting, the finder free, the base's
+    // activation, all under high activity.
+    void ActivateSelecting(const std::function<void()> &prepare);
     // Starts the drawing of XOR feedback: the pen in the editor's colour.
     void BeginXor(int width, Qt::PenStyle style = Qt::SolidLine, const QBrush &brush = QBrush());
     void EndXor();

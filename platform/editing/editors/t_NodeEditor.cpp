@@ -154,18 +154,8 @@ bool neBuildNetwork(TEntity &owner, TRectEntity &work, ChildField<TOwnerEntity> 
     for (TElement *e : nodes->Children())
         if (auto *node = dynamic_cast<TNode *>(e))
             nePlaceNode(node);
-    auto fill = [&owner](TEntity *input, ChildField<TRectEntityQTree> &field, const char *name) {
-        auto *tree = new TRectEntityQTree;
-        tree->SetName(QString::fromLatin1(name));
-        field.replace(owner, tree);
-        TAddEntityToQTree add;
-        add.SetNoProgress(true);
-        add.SetInput(input);
-        add.SetOutput(tree);
-        add.DoIt();
-    };
-    fill(nodes, nodeQT, nodeName);
-    fill(&work, lineQT, lineName);
+    FillQTree(owner, nodeQT, nodes, QString::fromLatin1(nodeName));
+    FillQTree(owner, lineQT, &work, QString::fromLatin1(lineName));
     neLetGo(work);
     return true;
 }
@@ -937,16 +927,9 @@ void TNodeEditor::On_tm_Review(TPluvoMessage *&message, bool &handled)
 
 void TNodeEditor::On_Activate()
 {
-    SetEditorStatus(gesPrepare);
-    SetHighActivity(true);
-    if (!Active())
-        PrepareQTree();
-    SetEditorStatus(gesSelect);
-    QTFinder()->SetBusy(false);
     if (Color() == 0)
         SetColor(EditorRGB(192, 192, 192));
-    TGraphicEditor::On_Activate();
-    SetHighActivity(false);
+    ActivateSelecting([this] { PrepareQTree(); });
     ClearSelect();
 }
 

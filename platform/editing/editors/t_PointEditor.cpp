@@ -84,16 +84,7 @@ void TPointEditor::PrepareQTree()
     if (!level)
         return;
     StartProgress(QStringLiteral("Příprava vrstev..."), 0, 1);
-    auto *tree = new TRectEntityQTree;
-    tree->SetName(QStringLiteral("LEVEL QT"));
-    m_levelQT.replace(*this, tree);
-    TAddEntityToQTree add;
-    add.SetNoProgress(true);
-    add.SetInput(level);
-    add.SetOutput(tree);
-    add.DoIt();
-    add.SetInput(nullptr);
-    add.SetOutput(nullptr);
+    FillQTree(*this, m_levelQT, level, QStringLiteral("LEVEL QT"));
     EndProgress();
 }
 
@@ -102,14 +93,7 @@ void TPointEditor::On_Activate()
     m_level = FindLevel(m_levelName);
     if (!m_level)
         return;
-    SetHighActivity(true);
-    SetEditorStatus(gesPrepare);
-    if (!Active())
-        PrepareQTree();
-    SetEditorStatus(gesSelect);
-    QTFinder()->SetBusy(false);
-    TGraphicEditor::On_Activate();
-    SetHighActivity(false);
+    ActivateSelecting([this] { PrepareQTree(); });
 }
 
 void TPointEditor::RegisterCursors()
@@ -147,24 +131,31 @@ void TPointEditor::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
     }
 }
 
-void TPointEditor::ChangeAngle()
+void TPointEditor::dragStep(const std::function<void()> &change)
 {
-    if (Active() || m_isDraged)
-        return;
     const WeakRef<TPointEditor> self(this);
     m_isDraged = true;
     RunMessages();
     if (!self)
         return;
     XORDraw();
-    if (TGeometryElement *point = m_point.get()) {
-        m_x = m_actX;
-        m_y = m_actY;
-        if (TGeometry *g = point->Geometry())
-            point->SetAngle(PointAngleTowards(g->AbsRefX(), g->AbsRefY(), m_x, m_y));
-    }
+    change();
     XORDraw();
     m_isDraged = false;
+}
+
+void TPointEditor::ChangeAngle()
+{
+    if (Active() || m_isDraged)
+        return;
+    dragStep([this] {
+        if (TGeometryElement *point = m_point.get()) {
+            m_x = m_actX;
+            m_y = m_actY;
+            if (TGeometry *g = point->Geometry())
+                point->SetAngle(PointAngleTowards(g->AbsRefX(), g->AbsRefY(), m_x, m_y));
+        }
+    });
 }
 
 // ------------------------------------------------------------ the point
@@ -337,17 +328,9 @@ void TPointEditor::On_tm_DragOver(TPluvoMouseEvent *event, bool &handled)
     handled = true;
     if (Active() || m_isDraged || !m_point)
         return;
-    const WeakRef<TPointEditor> self(this);
-    m_isDraged = true;
-    RunMessages();
-    if (!self)
-        return;
-    XORDraw();
     double mx = 0, my = 0;
     ModelPointOf(event->X(), event->Y(), mx, my);
-    movePointTo(mx, my);
-    XORDraw();
-    m_isDraged = false;
+    dragStep([this, mx, my] { movePointTo(mx, my); });
 }
 
 void TPointEditor::On_tm_DragDrop(TPluvoMouseEvent *event, bool &handled)

@@ -13,6 +13,8 @@
 #include "platform/core/elements/WeakRef.h"
 #include "platform/editing/editors/t_GraphicEditor.h"
 
+#include <functional>
+
 namespace pluvo {
 
 class TGeometryElement;
@@ -71,6 +73,9 @@ public:
     static double PointAngleTowards(double x0, double y0, double x1, double y1);
 
 private:
+    // One step of a drag or turn: the window messages run, the drawing is
+    // erased, changed and drawn again; further steps wait till it ends.
+    void dragStep(const std::function<void()> &change);
     void movePointTo(double x, double y);
     // Puts the held point into the layer and its quadtree.
     void putBack();

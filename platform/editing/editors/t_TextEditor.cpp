@@ -16,6 +16,7 @@
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/spatial/e_QTree.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
+#include "platform/port/codepage/CzechLetters.h"
 
 namespace pluvo {
 
@@ -122,16 +123,7 @@ void TSimpleTextEditor::PrepareQTree()
     }
     work->ResetAndUpdate();
     StartProgress(QStringLiteral("Příprava vrstev..."), 0, 1);
-    auto *tree = new TRectEntityQTree;
-    tree->SetName(QStringLiteral("LEVEL QT"));
-    m_levelQT.replace(*this, tree);
-    {
-        TAddEntityToQTree add;
-        add.SetNoProgress(true);
-        add.SetInput(work);
-        add.SetOutput(tree);
-        add.DoIt();
-    }
+    FillQTree(*this, m_levelQT, work, QStringLiteral("LEVEL QT"));
     // The texts stay in their levels.
     while (work->GetCount() > 0)
         work->RemoveElementIndex(work->GetCount() - 1);
@@ -141,14 +133,7 @@ void TSimpleTextEditor::PrepareQTree()
 
 void TSimpleTextEditor::On_Activate()
 {
-    SetEditorStatus(gesPrepare);
-    SetHighActivity(true);
-    if (!Active())
-        PrepareQTree();
-    SetEditorStatus(gesSelect);
-    QTFinder()->SetBusy(false);
-    TGraphicEditor::On_Activate();
-    SetHighActivity(false);
+    ActivateSelecting([this] { PrepareQTree(); });
 }
 
 void TSimpleTextEditor::RegisterCursors()
@@ -279,10 +264,13 @@ TTopolTextElement *TSimpleTextEditor::newText(const QString &wording, int druh)
     record->SetVychoziBod(new T2DCoordinate(m_x, m_y));
     record->Smer = 0;
     record->Atributy = kTeNewAttributes;
+    // Texts hold the characters 1250 reads their bytes as: a text of code
+    // page 852 the typed wording's 852 codes.
     const TCodePage codePage =
         ProgramCodePage() == int(TCodePage::cpWindows) ? TCodePage::cpWindows : TCodePage::cpLatin2;
+    const QString stored = codePage == TCodePage::cpWindows ? wording : Convert1250To852(wording);
     TCodePage fontCodePage = codePage;
-    record->SetVetaBytes(TopolTextBytes(wording, codePage, fontCodePage));
+    record->SetVetaBytes(TopolTextBytes(stored, codePage, fontCodePage));
     record->SetCodePage(fontCodePage);
     TBGIFont *font = BGIF();
     font->SetTextInfo(record);
@@ -308,7 +296,7 @@ TTopolTextElement *TSimpleTextEditor::newText(const QString &wording, int druh)
     text->SetSlope(record->Sklon);
     text->SetDistance(record->Rozestupy);
     text->SetCodePage(codePage);
-    text->SetText(wording);
+    text->SetText(stored);
     tePlaceStart(text, m_x, m_y);
     return text;
 }
@@ -488,8 +476,10 @@ void TSimpleTextEditor::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
         SetObjectPropertyByName(dialog, QStringLiteral("Styly"), styles);
         const bool isNew = !hadText;
         editordialog::SetBool(dialog, QStringLiteral("New"), isNew);
-        dialog->SetPropertyStringByName(QStringLiteral("Text"),
-                                        isNew ? QStringLiteral("Nový text") : text->Text());
+        const bool latin2 = !isNew && text->CodePage() == TCodePage::cpLatin2;
+        dialog->SetPropertyStringByName(QStringLiteral("Text"), isNew    ? QStringLiteral("Nový text")
+                                                                : latin2 ? Convert852To1250(text->Text())
+                                                                         : text->Text());
         if (!isNew)
             dialog->SetPropertyIntByName(QStringLiteral("Styl"), text->Druh());
         editordialog::PlaceAtCursor(dialog);
@@ -513,7 +503,7 @@ void TSimpleTextEditor::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
             } else {
                 level = levelOf(stored, project);
                 PostMsgToOwners(tm_ReviewByElement, R(), false);
-                stored->SetText(wording);
+                stored->SetText(stored->CodePage() == TCodePage::cpLatin2 ? Convert1250To852(wording) : wording);
                 stored->SetDruh(qint16(styl));
             }
             eraseXor();

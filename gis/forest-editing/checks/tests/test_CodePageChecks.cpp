@@ -31,8 +31,9 @@ protected:
     TGeometryElementCollection layer;
 };
 
+// Texts are held as 1250 reads their bytes: a text of code page 852 holds
+// the characters whose 1250 codes are its 852 bytes.
 const QString kCzech = QStringLiteral("Příliš žluťoučký kůň");
-// The text's 852 bytes misread as 1250.
 const QString kCzech852 = Convert1250To852(kCzech);
 
 TEST_F(CodePageChecks, ATextFitsTheCodePagesWhoseLettersHoldEveryAccentedByte)
@@ -51,12 +52,11 @@ TEST_F(CodePageChecks, ATextFitsTheCodePagesWhoseLettersHoldEveryAccentedByte)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray bytes = TCheckTextCodePage::TextBytes(c.text, 1250);
-        EXPECT_EQ(TCheckTextCodePage::BytesFitCodePage(bytes, 0), c.ibm);
-        EXPECT_EQ(TCheckTextCodePage::BytesFitCodePage(bytes, 1), c.kamenicky);
-        EXPECT_EQ(TCheckTextCodePage::BytesFitCodePage(bytes, 852), c.cp852);
-        EXPECT_EQ(TCheckTextCodePage::BytesFitCodePage(bytes, 1250), c.cp1250);
-        EXPECT_TRUE(TCheckTextCodePage::BytesFitCodePage(bytes, -1));
+        EXPECT_EQ(TCheckTextCodePage::TextFitsCodePage(c.text, 0), c.ibm);
+        EXPECT_EQ(TCheckTextCodePage::TextFitsCodePage(c.text, 1), c.kamenicky);
+        EXPECT_EQ(TCheckTextCodePage::TextFitsCodePage(c.text, 852), c.cp852);
+        EXPECT_EQ(TCheckTextCodePage::TextFitsCodePage(c.text, 1250), c.cp1250);
+        EXPECT_TRUE(TCheckTextCodePage::TextFitsCodePage(c.text, -1));
     }
 }
 
@@ -75,10 +75,10 @@ TEST_F(CodePageChecks, AWindowsTextExpectedIn852FailsNamingWhatItFits)
         const char *failure;
     } cases[] = {
         {QStringLiteral("Hajenka"), 3, 0, ""},
-        {kCzech, 1, 0, ""},
-        // 852 bytes misread as 1250 are 852 bytes again.
+        {kCzech852, 1, 0, ""},
+        // The declared code page plays no part without AutoCodePage.
         {kCzech852, 3, 0, ""},
-        {kCzech, 3, 125, "Má být [852] je [1250]"},
+        {kCzech, 1, 125, "Má být [852] je [1250]"},
         // Their 1250 codes are letters of Kamenický too.
         {QStringLiteral("Šťž"), 3, 125, "Má být [852] je [1250][Kam]"},
     };
@@ -104,7 +104,7 @@ TEST_F(CodePageChecks, TheDeclaredCodePageIsFollowedOrNotedAsAnother)
     TCheckTextCodePage check;
     check.SetAutoCodePage(true);
     EXPECT_EQ(check.CodePage(), -1);
-    check.SetInput(text(kCzech, 1));
+    check.SetInput(text(kCzech852, 1));
     check.DoIt();
     EXPECT_EQ(check.Error(), 0);
     EXPECT_EQ(check.CodePage(), 852);

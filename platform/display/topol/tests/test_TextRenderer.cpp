@@ -74,7 +74,8 @@ TEST_F(TextRenderer, TextsAreDrawnFromTheFontOfTheirCodePage)
     };
     const std::vector<Case> cases{
         {"a Windows text from the 852 font", "š", TCodePage::cpWindows, true},
-        {"a Latin-2 text", "š", TCodePage::cpLatin2, true},
+        // Its 852 byte of "š", as 1250 reads it.
+        {"a Latin-2 text", "ç", TCodePage::cpLatin2, true},
         {"a character the font lacks", "a", TCodePage::cpWindows, false},
     };
     for (const Case &c : cases) {

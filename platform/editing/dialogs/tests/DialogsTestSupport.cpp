@@ -1,5 +1,6 @@
 #include "platform/editing/dialogs/tests/DialogsTestSupport.h"
 
+#include "platform/display/symbology/StrokeFont.h"
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/forms/t_FormTool.h"
@@ -7,6 +8,19 @@
 #include <QDir>
 
 namespace pluvo::test {
+
+TTextStyles *AddTwoTextStyles(TEntity *owner)
+{
+    auto *styles = new TTextStyles;
+    owner->AddElement(styles);
+    for (auto [code, name] : {std::pair{3, "Popis"}, std::pair{7, "Název"}}) {
+        auto *style = new TTextStyle;
+        style->Druh = code;
+        style->SetName(QString::fromUtf8(name));
+        styles->AddElement(style);
+    }
+    return styles;
+}
 
 QList<TopolDruhRecord> SmallKindsTable()
 {

@@ -8,6 +8,10 @@
 
 #include <QTemporaryDir>
 
+namespace pluvo {
+class TTextStyles;
+}
+
 namespace pluvo::test {
 
 // The small table of the tests: two line kinds of code 12 ("Cesta", a
@@ -15,6 +19,9 @@ namespace pluvo::test {
 // kinds 30 and 31, an area kind 50, a kind of the unknown letter "X" and
 // one without a letter.
 QList<TopolDruhRecord> SmallKindsTable();
+
+// Two text styles, 3 "Popis" and 7 "Název", in a list added to `owner`.
+TTextStyles *AddTwoTextStyles(TEntity *owner);
 
 class DialogsWorldTest : public WorldTest {
 protected:

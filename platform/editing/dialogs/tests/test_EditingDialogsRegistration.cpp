@@ -1,5 +1,6 @@
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/RegistrationCheck.h"
+#include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
 #include "platform/display/DisplayRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
@@ -28,5 +29,7 @@ TEST(EditingDialogsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitFormsModule();
     InitJoiningModule();
     InitExchangeModule();
+    // The text dialog lists the stroke font's styles.
+    RegisterDisplaySymbologyClasses();
     test::ExpectRegistrationStepComplete(&InitEditingDialogsModule);
 }

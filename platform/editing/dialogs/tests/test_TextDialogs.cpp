@@ -16,14 +16,7 @@ protected:
     void SetUp() override
     {
         DialogsWorldTest::SetUp();
-        styles = new TTextStyles;
-        world->ObjectModel()->AddElement(styles);
-        for (auto [code, name] : {std::pair{3, "Popis"}, std::pair{7, "Název"}}) {
-            auto *style = new TTextStyle;
-            style->Druh = code;
-            style->SetName(QString::fromUtf8(name));
-            styles->AddElement(style);
-        }
+        styles = AddTwoTextStyles(world->ObjectModel());
         dialog = new TSimpleTextDialog;
         world->ObjectModel()->AddElement(dialog);
     }

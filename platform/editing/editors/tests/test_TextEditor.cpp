@@ -14,6 +14,7 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/spatial/e_QTree.h"
+#include "platform/port/codepage/CzechLetters.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,7 +74,8 @@ protected:
     {
         auto *text = new TTopolTextElement;
         text->SetGeometry(new TTextElement);
-        text->SetText(wording);
+        // Held as 1250 reads its 852 bytes.
+        text->SetText(Convert1250To852(wording));
         text->SetCodePage(TCodePage::cpLatin2);
         text->SetTextMode(1);
         text->SetHeight(20);
@@ -129,7 +131,9 @@ TEST_F(TextEditorTest, AClickOnAnEmptySpotPlacesANewTextInTheProgramsCodePage)
         const char *what;
         int programCodePage;
         TCodePage stored;
-    } cases[] = {{"cpLatin2", 1, TCodePage::cpLatin2}, {"cpWindows", 3, TCodePage::cpWindows}};
+        QString held;
+    } cases[] = {{"cpLatin2", 1, TCodePage::cpLatin2, Convert1250To852(QStringLiteral("Příliš žluťoučký kůň"))},
+                 {"cpWindows", 3, TCodePage::cpWindows, QStringLiteral("Příliš žluťoučký kůň")}};
     activate(editor.get());
     ASSERT_NE(editor->LevelQT(), nullptr);
     double y = 600;
@@ -145,7 +149,7 @@ TEST_F(TextEditorTest, AClickOnAnEmptySpotPlacesANewTextInTheProgramsCodePage)
         EXPECT_TRUE(shownNew) << "Otočit, Zrušit text and Vytvořit kopii disabled";
         TTopolTextElement *made = texts().back();
         ASSERT_NE(made, old.get());
-        EXPECT_EQ(made->Text(), QStringLiteral("Příliš žluťoučký kůň"));
+        EXPECT_EQ(made->Text(), c.held);
         EXPECT_EQ(made->CodePage(), c.stored);
         EXPECT_EQ(made->TextAtrib(), 10);
         EXPECT_EQ(startOf(made), QPointF(mx, my));
@@ -177,14 +181,14 @@ TEST_F(TextEditorTest, TheTextsDialogCopiesRemovesAndRestyles)
     TTopolTextElement *copy = texts().back();
     EXPECT_EQ(editor->Text(), copy) << "the copy is edited next";
     EXPECT_EQ(startOf(copy), QPointF(310, 310)) << "10 units off in both coordinates";
-    EXPECT_EQ(copy->Text(), QStringLiteral("Hájovna"));
+    EXPECT_EQ(copy->Text(), Convert1250To852(QStringLiteral("Hájovna")));
     EXPECT_EQ(copy->Druh(), 3);
 
     // OK with another wording keeps the text where it is.
     answer(1, QStringLiteral("Hájenka"));
     clickAt(310, 305, mbRight);
     ASSERT_TRUE(old.get());
-    EXPECT_EQ(old->Text(), QStringLiteral("Hájenka"));
+    EXPECT_EQ(old->Text(), Convert1250To852(QStringLiteral("Hájenka")));
     EXPECT_EQ(startOf(old.get()), QPointF(300, 300));
     EXPECT_GE(layer->IndexOf(old.get()), 0);
 

@@ -16,6 +16,8 @@
 #include "platform/geometry/shapes/e_BGIText.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/port/codepage/CodePage.h"
+#include "platform/port/codepage/CzechLetters.h"
 
 #include <QDir>
 #include <QFile>
@@ -263,6 +265,41 @@ TEST_F(ExportLHC, TextsGoWithInfoNamingTheCodePageByNumber)
         ASSERT_EQ(lines.size(), 1);
         EXPECT_TRUE(lines[0].contains(QStringLiteral("není text"))) << lines[0].toStdString();
     }
+}
+
+// A text of code page 852 as the text editor stores it (the characters
+// 1250 reads its 852 bytes as) goes out in code page 852 and comes back
+// with the same wording, start point and code page.
+TEST_F(ExportLHC, ALatin2TextComesBackAsWritten)
+{
+    const QString wording = Convert1250To852(QStringLiteral("Příliš žluťoučký kůň"));
+    TEntity input;
+    auto *text = new TTopolTextElement;
+    text->SetGeometry(new TTextElement);
+    text->SetText(wording);
+    text->SetCodePage(cpLatin2);
+    text->SetStartPoint(new T2DCoordinate(-745120.5, -1043210.25));
+    input.AddElement(text);
+    TExportLHCTexts tool;
+    tool.SetInput(&input);
+    tool.SetBlockName(block);
+    tool.SetCodePageStr(QStringLiteral("852"));
+    tool.DoIt();
+    EXPECT_EQ(ReadBlockInfo(block).CodePage, cpLatin2);
+    QFile ttx(QDir(block).filePath(QStringLiteral("TN.TTX")));
+    ASSERT_TRUE(ttx.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ttx.readAll().contains(bde::codepage::encode(QStringLiteral("Příliš žluťoučký kůň"), bde::codepage::kCp852)))
+        << "the file holds the 852 bytes";
+    auto texts = reader<TTopolTextReader>();
+    texts->SetCodePage(cpLatin2);
+    texts->SeekTo(1);
+    int index = 1;
+    std::unique_ptr<TTopolTextElement> back(texts->ReadText(index));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Text(), wording);
+    EXPECT_EQ(back->CodePage(), cpLatin2);
+    EXPECT_NEAR(back->StartPoint()->GetX(), -745120.5, 0.01);
+    EXPECT_NEAR(back->StartPoint()->GetY(), -1043210.25, 0.01);
 }
 
 TEST_F(ExportLHC, BlockZeroOrEmptyWritesNothing)

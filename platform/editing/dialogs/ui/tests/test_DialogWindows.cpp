@@ -169,14 +169,7 @@ TEST_F(DialogWindowsTest, PointWindowPreviewsAndStornoGivesTheKindBack)
 // the dialog; a new text's window has only "&OK" and "&Storno" enabled.
 TEST_F(DialogWindowsTest, TextWindowWritesWordingAndStyle)
 {
-    auto *styles = new TTextStyles;
-    world->ObjectModel()->AddElement(styles);
-    for (auto [code, name] : {std::pair{3, "Popis"}, std::pair{7, "Název"}}) {
-        auto *style = new TTextStyle;
-        style->Druh = code;
-        style->SetName(QString::fromUtf8(name));
-        styles->AddElement(style);
-    }
+    TTextStyles *styles = AddTwoTextStyles(world->ObjectModel());
     auto *text = new TSimpleTextDialog;
     mainTool->AddTool(text);
     ASSERT_NE(dynamic_cast<TSimpleTextDialog_Window *>(text->TextForm()), nullptr);
