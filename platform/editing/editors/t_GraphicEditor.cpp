@@ -62,6 +62,15 @@ TRectEntityQTree *FillQTree(TEntity &owner, ChildField<TRectEntityQTree> &field,
     return tree;
 }
 
+void FillLevelQTree(TTool &tool, ChildField<TRectEntityQTree> &field, TEntity *level)
+{
+    if (!level)
+        return;
+    tool.StartProgress(QStringLiteral("Příprava vrstev..."), 0, 1);
+    FillQTree(tool, field, level, QStringLiteral("LEVEL QT"));
+    tool.EndProgress();
+}
+
 void TGraphicEditor::ActivateSelecting(const std::function<void()> &prepare)
 {
     SetEditorStatus(gesPrepare);

@@ -53,6 +53,9 @@ void DrawXorFrame(TDevice *device, const QRect &r, const QColor &color, int widt
 // A new quadtree named `name` of the elements of `input`, held in `field`
 // as a child of `owner` in place of the one held before.
 TRectEntityQTree *FillQTree(TEntity &owner, ChildField<TRectEntityQTree> &field, TEntity *input, const QString &name);
+// The quadtree "LEVEL QT" of a layer's elements, held by the tool, built
+// under the progress "Příprava vrstev..."; nothing without a layer.
+void FillLevelQTree(TTool &tool, ChildField<TRectEntityQTree> &field, TEntity *level);
 
 // Holds `child` in `field` as a child of `owner` in place of the one held
 // before, which is freed (only detached when something else still owns

@@ -330,12 +330,7 @@ void TPolyLineSelectorNoFrame::RegisterCursors()
 
 void TGraphicSelectorNoFrame::PrepareQTree()
 {
-    TEntity *level = m_level.get();
-    if (!level)
-        return;
-    StartProgress(QStringLiteral("Příprava vrstev..."), 0, 1);
-    FillQTree(*this, m_levelQT, level, QStringLiteral("LEVEL QT"));
-    EndProgress();
+    FillLevelQTree(*this, m_levelQT, m_level.get());
 }
 
 void TGraphicSelectorNoFrame::On_Activate()

@@ -80,12 +80,7 @@ double TPointEditor::PointAngleTowards(double x0, double y0, double x1, double y
 
 void TPointEditor::PrepareQTree()
 {
-    TEntity *level = m_level.get();
-    if (!level)
-        return;
-    StartProgress(QStringLiteral("Příprava vrstev..."), 0, 1);
-    FillQTree(*this, m_levelQT, level, QStringLiteral("LEVEL QT"));
-    EndProgress();
+    FillLevelQTree(*this, m_levelQT, m_level.get());
 }
 
 void TPointEditor::On_Activate()
@@ -410,7 +405,19 @@ void TPointEditor::StorePoint(bool dontShowDialog)
     const int result = dontShowDialog ? peStore : editordialog::Result(Dialog());
     if ((dialog = Dialog()))
         dialog->SetInput(nullptr);
-    switch (result) {
+    // A cancelled chosen point goes back where it was, with its angle, and
+    // is stored there; a cancelled new point is discarded.
+    const bool cancelled = result != peStore && result != peDelete && result != peTurn;
+    if (cancelled && isNewPoint()) {
+        releasePoint(false);
+        return;
+    }
+    if (cancelled) {
+        movePointTo(m_oldX, m_oldY);
+        if (TGeometryElement *held = m_point.get())
+            held->SetAngle(m_oldAngle);
+    }
+    switch (cancelled ? peStore : result) {
     case peStore:
         putBack();
         if (TDevice *device = Device())
@@ -426,25 +433,9 @@ void TPointEditor::StorePoint(bool dontShowDialog)
         PostToMainTool(tm_ModelChanged);
         releasePoint(false);
         break;
-    case peTurn:
+    default:
         SetEditorStatus(gesSetup);
         XORDraw();
-        break;
-    default:
-        if (isNewPoint()) {
-            releasePoint(false);
-            break;
-        }
-        movePointTo(m_oldX, m_oldY);
-        if (TGeometryElement *held = m_point.get())
-            held->SetAngle(m_oldAngle);
-        putBack();
-        PostMsgToOwners(tm_Review, m_point.get(), false);
-        PostToMainTool(tm_ModelChanged);
-        RunMessages();
-        if (!self)
-            return;
-        releasePoint(true);
         break;
     }
 }

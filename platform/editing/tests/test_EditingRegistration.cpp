@@ -7,6 +7,7 @@
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/editing/EditingRegistration.h"
 #include "platform/editing/editors/EditorsRegistration.h"
+#include "platform/editing/editors/tests/EditorsRegistrationSupport.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
@@ -36,6 +37,7 @@ TEST(EditingRegistration, EveryClassIsRegisteredAndFoundByName)
     RegisterDisplaySymbologyClasses();
     RegisterDisplayAreasClasses();
     InitFormsModule();
+    test::RegisterTopoLModulesOfTheEditors();
     InitEditorsModule();
     test::ExpectRegistrationStepComplete(&InitEditingModule);
 

@@ -4,14 +4,9 @@
 #include "platform/display/DisplayRegistration.h"
 #include "platform/display/areas/DisplayAreasRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
-#include "platform/display/output/OutputRegistration.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
-#include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/editing/editors/EditorsRegistration.h"
-#include "platform/exchange/ExchangeRegistration.h"
-#include "platform/exchange/dbase/e_DatasetElement.h"
-#include "platform/exchange/shapefile/ShapefileRegistration.h"
-#include "platform/exchange/topol/TopolRegistration.h"
+#include "platform/editing/editors/tests/EditorsRegistrationSupport.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
@@ -38,15 +33,7 @@ TEST(EditorsRegistration, EditorsAreFoundByNameAndTheBasesAreNot)
     RegisterDisplaySymbologyClasses();
     RegisterDisplayAreasClasses();
     InitFormsModule();
-    // The point and text editors draw with the TopoL renderers and edit
-    // TopoL objects: their modules are registered by their own steps.
-    InitExchangeModule();
-    InitTopolModule();
-    RegisterElementClasses<TDBTableElement, TDBFieldsCollection, TDBFieldDefsCollection, TDBFieldDefElement>();
-    LeaveUnregistered<TDatasetElement>();
-    InitShapefileModule();
-    RegisterDisplayOutputClasses();
-    RegisterDisplayTopoLClasses();
+    test::RegisterTopoLModulesOfTheEditors();
     test::ExpectRegistrationStepComplete(&InitEditorsModule);
     for (const char *name : {"TPolyLineEditor", "TShapeEditor", "TPolyLineEditorNoFrame", "TSimpleRectEditor", "TNodeEditor", "TPointEditor"})
         EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
