@@ -1,6 +1,7 @@
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/editing/dialogs/e_LinkTextElement.h"
 #include "platform/editing/dialogs/e_TopolDruhy.h"
 #include "platform/editing/dialogs/t_ColorDialogs.h"
 #include "platform/editing/dialogs/t_LineDialogs.h"
@@ -14,7 +15,7 @@ void InitEditingDialogsModule()
 {
     RegisterElementClasses<TTopolDruh, TTopolDruhCollection, TTopolDruhy>();
     RegisterElementClasses<TSimpleLineDialog, TLineDialog, TTopolLineDialog, TPluvo_ColorDialog>();
-    RegisterElementClasses<TSimplePointDialog, TTopolPointDialog, TSimpleTextDialog>();
+    RegisterElementClasses<TSimplePointDialog, TTopolPointDialog, TSimpleTextDialog, TLinkTextElement>();
     // Forms are made by their dialogs.
     LeaveUnregistered<TLineDialog_Form, TTopolLineDialog_Form, TSimpleColordialog, TSimplePointDialog_Form,
                       TTopolPointDialog_Form, TSimpleTextDialog_Form>();
