@@ -1,0 +1,19 @@
+#include "gis/models/cadastre/CadastreRegistration.h"
+
+#include "gis/models/cadastre/t_CreateParcelModelFromISKN.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+
+namespace pluvo {
+
+void RegisterCadastreClasses()
+{
+    RegisterElementClasses<TCreateParcelModelFromDGN, TCreateParcelModelFromDKM, THPEntity,
+                           TCreateParcelModelFromISKN>();
+}
+
+void InitCadastreModule()
+{
+    RegisterCadastreClasses();
+}
+
+} // namespace pluvo
