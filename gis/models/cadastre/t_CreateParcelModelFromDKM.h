@@ -40,6 +40,9 @@ public:
 
     void OpenFile() override;
     void ReadData() override;
+    // The lines and texts come from the file, moved already by the
+    // reading: there are no drawing levels to prepare.
+    void PrepareLayers() override {}
     void BuildAreas() override;
     void BuildParcels() override;
     // One line of the file, as read (8-bit text without its line end).
