@@ -1,6 +1,7 @@
 #include "gis/models/cadastre/CadastreRegistration.h"
 
 #include "gis/models/cadastre/t_CreateParcelModelFromISKN.h"
+#include "gis/models/cadastre/t_ParcelGroupTools.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 namespace pluvo {
@@ -8,7 +9,8 @@ namespace pluvo {
 void RegisterCadastreClasses()
 {
     RegisterElementClasses<TCreateParcelModelFromDGN, TCreateParcelModelFromDKM, THPEntity,
-                           TCreateParcelModelFromISKN>();
+                           TCreateParcelModelFromISKN, THraniceSKPTestTool, TPolyLineISFromPARTool,
+                           TFindParcelyNoParZar, TParcelGroupToolBase, TCreateSKPfromPAR, TCreateSKPGeometry>();
 }
 
 void InitCadastreModule()

@@ -11,6 +11,7 @@
 #include "gis/models/cadastre/t_CreateParcelModelFromDKM.h"
 
 #include "platform/core/elements/e_Entity.h"
+#include "platform/core/tools/e_SortedEntity.h"
 
 #include <array>
 #include <unordered_map>
@@ -18,7 +19,6 @@
 
 namespace pluvo {
 
-class TSortedEntity;
 class Tgis_Katastr;
 class Tgis_Parcela;
 

@@ -219,7 +219,7 @@ GeneratedExchangeFile WriteExchangeFile(const QString &path, const ExchangeFileO
         }
 
     // Title deeds, one for every three parcels; a person for each.
-    const int deeds = int((made.parcels.size() + 2) / 3);
+    const int deeds = o.owners ? int((made.parcels.size() + 2) / 3) : 0;
     w.line(QStringLiteral("&BTEL;ID N30;STAV_DAT N2;KATUZE_KOD N6;CISLO_TEL N4"));
     for (int t = 0; t < deeds; ++t)
         w.line(QStringLiteral("&DTEL;%1;0;%2;%3")
@@ -237,7 +237,7 @@ GeneratedExchangeFile WriteExchangeFile(const QString &path, const ExchangeFileO
     const QStringList last = {QStringLiteral("Šťastná"), QStringLiteral("Dvořák"), QStringLiteral("Čermáková"),
                               QStringLiteral("Růžička")};
     const long long extra = deeds; // three more persons after one per deed
-    for (long long p = 0; p < deeds + 3; ++p) {
+    for (long long p = 0; deeds > 0 && p < deeds + 3; ++p) {
         const bool bsm = deeds > 1 && p == 1;
         if (bsm) {
             w.line(QStringLiteral("&DOPSUB;%1;0;\"BSM\";;;\"SJM\";;;;;;;%2;%3")

@@ -26,6 +26,8 @@ struct ExchangeFileOptions {
     int areas = 2;
     // The first grid line between the first two columns is an arc.
     bool arc = true;
+    // Title deeds, shares and persons.
+    bool owners = true;
 };
 
 // What the file holds for one parcel, as the reader should find it.

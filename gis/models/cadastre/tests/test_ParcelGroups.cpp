@@ -1,0 +1,237 @@
+// Parcel groups over an imported row of four parcels: keys, numbers, the
+// border test of lines, a group of two separate areas split (or kept
+// whole in the simple mode), a failed run that changes nothing, and small
+// regions taken out of the forest.
+
+#include "gis/models/cadastre/t_ParcelGroupTools.h"
+#include "gis/models/cadastre/tests/CadastreTestSupport.h"
+#include "gis/models/cadastre/tests/ExchangeFileGenerator.h"
+
+#include "gis/models/parcels/e_ParcelModel.h"
+#include "platform/core/tools/e_SortedEntity.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+
+using namespace pluvo;
+using namespace pluvo::cadastretest;
+
+namespace {
+
+class ParcelGroups : public CadastreTest {
+protected:
+    // A row of four 20 m parcels in one cadastral area, without owners;
+    // the parts' Poznamka holds the letters given, one per parcel.
+    void importRow(const char *letters, int columns = 4, int areas = 1)
+    {
+        ExchangeFileOptions options;
+        options.columns = columns;
+        options.rows = 1;
+        options.areas = areas;
+        options.arc = false;
+        options.owners = false;
+        const QString path = dir.filePath(QStringLiteral("row.vfk"));
+        made = WriteExchangeFile(path, options);
+        TCreateParcelModelFromISKN import;
+        import.SetParcelModel(&model);
+        import.SetARE_PAR(&arePar);
+        import.SetLIN_PAR(&linPar);
+        import.SetFileName(path);
+        import.DoIt();
+        ASSERT_EQ(import.Error(), 0);
+        ASSERT_EQ(arePar.GetCount(), columns);
+        for (int i = 0; i < columns; ++i)
+            part(i)->SetPoznamka(QString(QLatin1Char(letters[i])));
+        tool.SetARE_PAR(&arePar);
+        tool.SetLIN_PAR(&linPar);
+        tool.SetARE_SKP(&areSkp);
+        tool.SetLIN_SKP(&linSkp);
+        tool.SetParcelModel(&model);
+        tool.SetComment(QStringLiteral("SKP"));
+        tool.SetSKPColor(5);
+        tool.SetByPropertyList(QStringLiteral("Poznamka"));
+    }
+    void TearDown() override
+    {
+        model.FreeAll();
+        CadastreTest::TearDown();
+    }
+    // The part of the i-th parcel of the row (west to east).
+    Tgis_ParcelaCast *part(int i) const
+    {
+        for (TElement *e : arePar.Children())
+            if (auto *p = ElementAs<Tgis_ParcelaCast>(e); p && p->aID() == made.parcels[size_t(i)].id)
+                return p;
+        return nullptr;
+    }
+    // The line of LIN_PAR between the parcels i and i + 1 (-1: the row's
+    // southern edge under parcel 0).
+    TPolyLineElement *lineBetween(int i) const
+    {
+        const double x = -(700000.0 + 20.0 * (i + 1));
+        for (TElement *e : linPar.Children()) {
+            auto *poly = ElementAs<TPolyLineElement>(ElementAs<TGeometryElement>(e)->Geometry());
+            if (i >= 0 && poly->GetX(0) == x && poly->GetX(poly->CoordsCount() - 1) == x)
+                return poly;
+            if (i < 0 && poly->GetY(0) == poly->GetY(1) && poly->GetX(0) == -700000.0 && poly->GetX(1) == -700020.0 &&
+                poly->GetY(0) == -1100000.0)
+                return poly;
+        }
+        return nullptr;
+    }
+
+    GeneratedExchangeFile made;
+    Tgis_ParcelModel model;
+    TAreaCollection arePar, areSkp;
+    TPolyLineCollection linPar, linSkp;
+    TCreateSKPfromPAR tool;
+};
+
+} // namespace
+
+TEST_F(ParcelGroups, EqualKeysJoinAndASeparateAreaBecomesAGroupOfItsOwn)
+{
+    importRow("AABA");
+    tool.DoIt();
+    ASSERT_EQ(tool.Error(), 0);
+    const QStringList shown = messages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Nebyly nalezeny žádné referenční plochy (Revíry)")));
+    EXPECT_EQ(shown[1], QStringLiteral("Operace se podařila ..."));
+
+    // Which of the two areas of key A keeps the group depends on the order
+    // the areas are built in; the other becomes a group of its own.
+    Tgis_SkupinaParcel *pair = part(0)->SkupinaParcel();
+    Tgis_SkupinaParcel *lone = part(3)->SkupinaParcel();
+    ASSERT_NE(pair, nullptr);
+    ASSERT_NE(lone, nullptr);
+    EXPECT_EQ(part(1)->SkupinaParcel(), pair);
+    ASSERT_NE(pair, lone) << "the fourth parcel lies apart from the first two";
+    Tgis_SkupinaParcel *kept = pair->Comment().endsWith(QLatin1Char('+')) ? lone : pair;
+    Tgis_SkupinaParcel *split = kept == pair ? lone : pair;
+    EXPECT_TRUE(kept->Comment().startsWith(QStringLiteral("nlA"))) << kept->Comment().toStdString();
+    EXPECT_EQ(split->Comment(), kept->Comment() + QStringLiteral("+"));
+    EXPECT_EQ(kept->Cislo(), 1);
+    EXPECT_EQ(part(2)->SkupinaParcel()->Cislo(), 2);
+    EXPECT_EQ(split->Cislo(), 3);
+    EXPECT_EQ(split->Barva(), 5);
+    EXPECT_EQ(areSkp.GetCount(), 3);
+    // The line between the third and fourth parcels is bent: a square
+    // metre either way.
+    EXPECT_NEAR(pair->GetPlocha(), 800.0, 1e-6);
+    EXPECT_NEAR(lone->GetPlocha(), 400.0, 1.0);
+    // The group lines: every line but the one inside group A.
+    EXPECT_EQ(linSkp.GetCount(), linPar.GetCount() - 1);
+}
+
+TEST_F(ParcelGroups, SimpleModeKeepsSeparateAreasInOneGroup)
+{
+    importRow("AABA");
+    tool.SetSimpleKatparMode(true);
+    tool.DoIt();
+    ASSERT_EQ(tool.Error(), 0);
+    EXPECT_EQ(messages().size(), 1) << "no warning about reference areas";
+    Tgis_SkupinaParcel *a = part(0)->SkupinaParcel();
+    EXPECT_EQ(part(3)->SkupinaParcel(), a);
+    EXPECT_EQ(areSkp.GetCount(), 2);
+    EXPECT_NEAR(a->GetPlocha(), 1200.0, 1.0);
+}
+
+TEST_F(ParcelGroups, LinesBetweenGroupsAreBorders)
+{
+    importRow("AABB");
+    tool.SetSimpleKatparMode(true);
+    tool.DoIt();
+    const struct {
+        int between;
+        bool inner;
+    } cases[] = {{0, true}, {1, false}, {2, true}, {-1, false}};
+    THraniceSKPTestTool test;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.between);
+        TPolyLineElement *line = lineBetween(c.between);
+        ASSERT_NE(line, nullptr);
+        test.SetInput(line);
+        test.DoIt();
+        EXPECT_EQ(test.Result(), c.inner);
+    }
+    // With UseParZar a part out of the forest does not count.
+    part(3)->SetParZar(false);
+    test.SetUseParZar(true);
+    test.SetInput(lineBetween(2));
+    test.DoIt();
+    EXPECT_FALSE(test.Result());
+    // Anything but a polyline answers true.
+    test.SetInput(&arePar);
+    test.DoIt();
+    EXPECT_TRUE(test.Result());
+    // The parcel lines belong to the layer named LIN_PAR.
+    linPar.SetName(QStringLiteral("LIN_PAR"));
+    TPolyLineISFromPARTool fromPar;
+    fromPar.SetInput(lineBetween(0));
+    fromPar.DoIt();
+    EXPECT_FALSE(fromPar.Result());
+}
+
+TEST_F(ParcelGroups, NumbersRestartInEveryCadastralAreaOrComeFromAProperty)
+{
+    importRow("ABAB", 4, 2);
+    tool.SetSimpleKatparMode(true);
+    tool.DoIt();
+    EXPECT_EQ(part(0)->SkupinaParcel()->Cislo(), 1);
+    EXPECT_EQ(part(1)->SkupinaParcel()->Cislo(), 2);
+    EXPECT_EQ(part(2)->SkupinaParcel()->Cislo(), 1) << "the second cadastral area counts from 1";
+    EXPECT_EQ(part(3)->SkupinaParcel()->Cislo(), 2);
+    EXPECT_NE(part(0)->SkupinaParcel(), part(2)->SkupinaParcel()) << "one key in two areas: two groups";
+    for (int i = 0; i < 4; ++i)
+        part(i)->SetATR_PUV(40 + i);
+    tool.SetNumberByProperty(QStringLiteral("ATR_PUV"));
+    tool.DoIt();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(part(i)->SkupinaParcel()->Cislo(), 40 + i);
+}
+
+TEST_F(ParcelGroups, AFailedCheckChangesNothing)
+{
+    importRow("AAAA");
+    for (int i = 0; i < 4; ++i)
+        part(i)->SetParZar(false);
+    // Something that is no parcel part in the parts layer.
+    arePar.AddElement(new TTopolAreaElement);
+    tool.SetResetParZar(true);
+    tool.DoIt();
+    EXPECT_EQ(tool.Error(), 1);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(
+        QStringLiteral("SKP\r\núdajná vrstva parcel neobsahuje parcely(resp.části parcel), ale objekty typu ")));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(part(i)->ParZar()) << "ParZar is reset only after every check";
+    EXPECT_EQ(areSkp.GetCount(), 0);
+
+    TCreateSKPfromPAR bare;
+    bare.SetComment(QStringLiteral("SKP"));
+    bare.DoIt();
+    EXPECT_EQ(messages().back(), QStringLiteral("SKP\r\nPovinný parametr Model parcel chybí"));
+}
+
+TEST_F(ParcelGroups, SmallIsolatedRegionsLeaveTheForest)
+{
+    // Parcels of 20 m x 20 m: 400 m². With MinArea 500 a lone parcel of
+    // its own group is too small; two of one group together are large
+    // enough.
+    importRow("ABBA");
+    tool.SetSimpleKatparMode(true);
+    tool.DoIt();
+    TFindParcelyNoParZar finder;
+    finder.SetInput(&arePar);
+    finder.SetMinArea(500);
+    finder.DoIt();
+    EXPECT_FALSE(part(0)->ParZar());
+    EXPECT_TRUE(part(1)->ParZar());
+    EXPECT_TRUE(part(2)->ParZar());
+    EXPECT_FALSE(part(3)->ParZar());
+    EXPECT_EQ(finder.OE()->GetCount(), 2);
+    EXPECT_TRUE(finder.IsIslandArea(part(0)));
+    EXPECT_FALSE(finder.IsIslandArea(part(1)));
+}
