@@ -3,6 +3,7 @@
 // whole in the simple mode), a failed run that changes nothing, and small
 // regions taken out of the forest.
 
+#include "gis/models/cadastre/t_ParcelGroupChecks.h"
 #include "gis/models/cadastre/t_ParcelGroupTools.h"
 #include "gis/models/cadastre/tests/CadastreTestSupport.h"
 #include "gis/models/cadastre/tests/ExchangeFileGenerator.h"
@@ -234,4 +235,95 @@ TEST_F(ParcelGroups, SmallIsolatedRegionsLeaveTheForest)
     EXPECT_EQ(finder.OE()->GetCount(), 2);
     EXPECT_TRUE(finder.IsIslandArea(part(0)));
     EXPECT_FALSE(finder.IsIslandArea(part(1)));
+}
+
+namespace {
+
+int countIn(TKontrola_SKP &check, int error)
+{
+    return check.ErrorCollection(error)->GetCount();
+}
+
+} // namespace
+
+TEST_F(ParcelGroups, TheCheckFindsPlantedFaultsAndNothingElse)
+{
+    importRow("AABBCC", 6, 1);
+    tool.SetSimpleKatparMode(true);
+    tool.DoIt();
+    ASSERT_EQ(areSkp.GetCount(), 3);
+    // The walker sums the groups' areas from their parcels first.
+    TFindSKPInParcelModel walker;
+    walker.SetInput(&model);
+    walker.SetReset_KVALP_Vymera(true);
+    walker.SetByDeviation(true);
+    walker.DoIt();
+    EXPECT_EQ(walker.SKPDeviation()->GetCount(), 0);
+    TKontrola_SKP check;
+    check.SetInput(&model);
+    check.SetARE_PAR(&arePar);
+    check.DoIt();
+    // Without a forest map every group lacks stands; nothing else is wrong.
+    for (int e = 0; e < TKontrola_SKP::ErrorNames().size(); ++e)
+        EXPECT_EQ(countIn(check, e), e == 9 ? 3 : 0) << TKontrola_SKP::ErrorNames()[e].toStdString();
+    Tgis_SkupinaParcel *a = part(0)->SkupinaParcel();
+    EXPECT_NEAR(a->Vymera(), 0.08, 1e-9) << "the group's area summed from its parcels";
+    EXPECT_EQ(a->KVAL_P(), 1);
+
+    // Three faults: a part out of its group (C), a gap in the numbers (B
+    // becomes 5), an official area changed (the first part of A).
+    part(5)->SetSkupinaParcel(nullptr);
+    part(2)->SkupinaParcel()->SetCislo(5);
+    part(0)->SetVymera(0.05);
+    check.DoIt();
+    EXPECT_EQ(countIn(check, 1), 1) << "PAR bez SKP!";
+    EXPECT_EQ(check.Er_PARNoSKP()->Children().front(), part(5));
+    EXPECT_EQ(countIn(check, 5), 1) << "Číslování SKP!";
+    EXPECT_EQ(countIn(check, 6), 1) << "MultiPAR SUM!";
+    EXPECT_TRUE(check.Er_MultiPARCheckSum()->Children().front()->GetName().contains(QStringLiteral(" V:0.04 Sum:0.05")))
+        << check.Er_MultiPARCheckSum()->Children().front()->GetName().toStdString();
+    // The group that lost a part no longer matches its geometry nor its
+    // area; A and B, left alone in their parcels, are not reported.
+    ASSERT_EQ(countIn(check, 11), 2) << "SKP:PAR SUM!";
+    for (TElement *e : check.Er_SKP_PARCheckSum()->Children())
+        EXPECT_EQ(ElementAs<TEntity>(e)->Children().front(), part(4)->SkupinaParcel()) << e->GetName().toStdString();
+    for (int e : {0, 2, 3, 4, 7, 8, 10, 12, 13, 14, 15})
+        EXPECT_EQ(countIn(check, e), 0) << TKontrola_SKP::ErrorNames()[e].toStdString();
+    EXPECT_EQ(countIn(check, 9), 3) << "each run starts with empty collections";
+}
+
+TEST_F(ParcelGroups, GroupNumbersMustCountFromZeroOrOne)
+{
+    const struct {
+        std::vector<int> numbers;
+        bool breach;
+    } cases[] = {{{1, 2, 3}, false}, {{0, 1, 2}, false}, {{2, 3}, true}, {{1, 3}, true}, {{0}, false}, {{3, 1, 2}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.numbers.size());
+        Tgis_ParcelModel numbered;
+        Tgis_Katastr *area = numbered.CreateKatastrCislo(600001);
+        for (int n : c.numbers)
+            area->CreateSkupinaParcelCislo(n);
+        // A parcel, so that the area is not empty.
+        numbered.CreateSkupinaParcelCislo(c.numbers.front());
+        numbered.CreateParcelaCislo(1, 0, 0);
+        TKontrola_SKP check;
+        check.SetInput(&numbered);
+        check.DoIt();
+        EXPECT_EQ(check.Er_KUNumbering()->GetCount(), c.breach ? 1 : 0);
+        numbered.FreeAll();
+    }
+}
+
+TEST(ParcelGroupDeviation, MapAreaAgainstCadastralArea)
+{
+    TFindSKPInParcelModel walker;
+    const struct {
+        double vymera, plocha;
+        bool deviates;
+    } cases[] = {{10.0, 10.02, false}, {10.0, 10.2, true}, {10.0, 9.8, true}, {1.0, 1.01, false}, {1.0, 1.05, true}};
+    for (const auto &c : cases)
+        EXPECT_EQ(walker.Deviates(c.vymera, c.plocha), c.deviates) << c.vymera << " " << c.plocha;
+    EXPECT_DOUBLE_EQ(RoundToDigit(0.125, -2), 0.13) << "halves away from zero";
+    EXPECT_DOUBLE_EQ(RoundToDigit(-0.125, -2), -0.13);
 }
