@@ -1,6 +1,7 @@
 #include "gis/models/cadastre/CadastreRegistration.h"
 
 #include "gis/models/cadastre/t_CreateParcelModelFromISKN.h"
+#include "gis/models/cadastre/t_ParcelGroupBalancing.h"
 #include "gis/models/cadastre/t_ParcelGroupChecks.h"
 #include "gis/models/cadastre/t_ParcelGroupTools.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -12,7 +13,7 @@ void RegisterCadastreClasses()
     RegisterElementClasses<TCreateParcelModelFromDGN, TCreateParcelModelFromDKM, THPEntity,
                            TCreateParcelModelFromISKN, THraniceSKPTestTool, TPolyLineISFromPARTool,
                            TFindParcelyNoParZar, TParcelGroupToolBase, TCreateSKPfromPAR, TCreateSKPGeometry,
-                           TFindSKPInParcelModel, TKontrola_SKP>();
+                           TFindSKPInParcelModel, TKontrola_SKP, TVyrovnani_SKP_DET>();
 }
 
 void InitCadastreModule()

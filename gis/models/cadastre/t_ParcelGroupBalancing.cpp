@@ -1,0 +1,159 @@
+#include "gis/models/cadastre/t_ParcelGroupBalancing.h"
+
+#include "gis/models/forest/e_ForestUnits.h"
+#include "gis/models/parcels/e_ForestParcelConnection.h"
+#include "gis/models/parcels/e_ParcelModel.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_set>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TVyrovnani_SKP_DET, TFindSKPInParcelModel, "t_ParcelGroupBalancing")
+
+void TVyrovnani_SKP_DET::declareProperties(PropertyTable<TVyrovnani_SKP_DET> &t)
+{
+    t.add("aDigit", &Self::aDigit, &Self::SetaDigit);
+    t.add("FillVymeraByPlocha", &Self::FillVymeraByPlocha, &Self::SetFillVymeraByPlocha);
+    t.readOnly("SKPPart", &Self::SKPPart);
+    t.readOnly("SKPZeroArea", &Self::SKPZeroArea);
+    t.readOnly("SKPNoDet", &Self::SKPNoDet);
+}
+
+std::vector<long long> TVyrovnani_SKP_DET::Distribute(long long total, const std::vector<double> &areas)
+{
+    std::vector<long long> shares(areas.size(), 0);
+    const double sum = std::accumulate(areas.begin(), areas.end(), 0.0);
+    if (areas.empty() || !(sum > 0))
+        return shares;
+    long long given = 0;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        shares[i] = std::llround(areas[i] * double(total) / sum);
+        given += shares[i];
+    }
+    long long rest = total - given;
+    if (rest == 0)
+        return shares;
+    // The six largest areas, largest first, take the rest in proportion.
+    std::vector<std::size_t> order(areas.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return areas[a] > areas[b]; });
+    order.resize(std::min<std::size_t>(order.size(), 6));
+    double largest = 0;
+    for (std::size_t i : order)
+        largest += areas[i];
+    const long long whole = rest;
+    for (std::size_t i : order) {
+        if (!(largest > 0))
+            break;
+        const long long d = std::llround(areas[i] * double(whole) / largest);
+        shares[i] += d;
+        rest -= d;
+    }
+    shares[order.front()] += rest;
+    return shares;
+}
+
+long long TVyrovnani_SKP_DET::CoveredShare(long long total, double covered, double whole)
+{
+    long long v1 = std::llround(covered * double(total) / whole);
+    long long v2 = std::llround(double(total) * (whole - covered) / whole);
+    const long long rest = total - (v1 + v2);
+    // A rest either way goes to (or comes from) the larger share.
+    if (rest != 0) {
+        if (v1 > v2)
+            v1 += rest;
+        else
+            v2 += rest;
+    }
+    return v1;
+}
+
+namespace {
+
+// The area geometries of the stand groups in the group: through its stands
+// and its stand groups, each once, each only when it is the group's own.
+std::vector<TAreaElement *> balStandAreas(Tgis_SkupinaParcel *group)
+{
+    std::vector<Tgis_PorostniSkupina *> standGroups;
+    std::unordered_set<const TElement *> seen;
+    const auto take = [&](TElement *e) {
+        auto *sg = ElementAs<Tgis_PorostniSkupina>(e);
+        if (sg && sg->Geometry() && sg->SkupinaParcel() == group && seen.insert(sg).second)
+            standGroups.push_back(sg);
+    };
+    if (TEntity *stands = group->Porosty())
+        for (TElement *s : stands->Children())
+            if (auto *stand = ElementAs<TEntity>(s))
+                for (TElement *c : stand->Children())
+                    take(c);
+    if (TEntity *held = group->Skupiny())
+        for (TElement *e : held->Children())
+            take(e);
+    std::vector<TAreaElement *> areas;
+    for (Tgis_PorostniSkupina *sg : standGroups) {
+        TGeometry *geometry = sg->Geometry();
+        if (auto *area = ElementAs<TAreaElement>(geometry)) {
+            areas.push_back(area);
+        } else if (auto *multi = ElementAs<TEntity>(geometry)) {
+            for (TElement *e : multi->Children())
+                if (auto *part = ElementAs<TAreaElement>(e))
+                    areas.push_back(part);
+        }
+    }
+    return areas;
+}
+
+} // namespace
+
+void TVyrovnani_SKP_DET::ProcessSKP(Tgis_SkupinaParcel *group)
+{
+    TFindSKPInParcelModel::ProcessSKP(group);
+    if (m_digit == 0)
+        m_digit = -2;
+    if (m_skpDigit == 0)
+        m_skpDigit = -4;
+    if (group->Vymera() > 0)
+        group->SetVymera(RoundToDigit(group->Vymera(), m_skpDigit));
+    SetProgressText(m_pText + QStringLiteral(" vyrovnání SKP ") + group->GetName());
+
+    const std::vector<TAreaElement *> areas = balStandAreas(group);
+    std::vector<double> mapAreas;
+    double s = 0;
+    for (TAreaElement *area : areas) {
+        const double a = std::abs(area->GetArea());
+        mapAreas.push_back(a);
+        s += a;
+        area->SetFixedArea(m_fillByPlocha ? RoundToDigit(a / 10000, m_digit) : 0.0);
+        area->SetFixedAreaIndex(group->KVAL_P());
+    }
+    double v = group->Vymera();
+    const double p = group->Plocha();
+    if (v == 0)
+        return;
+    if (areas.empty()) {
+        Collect(SKPNoDet(), group);
+        return;
+    }
+    // A group without map area, or whose areas have none, cannot be
+    // divided by them.
+    if (p == 0 || s == 0) {
+        Collect(SKPZeroArea(), group);
+        return;
+    }
+    if (std::abs(p - s) > 10) {
+        const double unit = std::pow(10.0, m_skpDigit);
+        v = double(CoveredShare(std::llround(v / unit), s, p)) * unit;
+        Collect(SKPPart(), group);
+    }
+    const double unit = std::pow(10.0, m_digit);
+    const std::vector<long long> shares = Distribute(std::llround(v / unit), mapAreas);
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        areas[i]->SetFixedArea(double(shares[i]) * unit);
+}
+
+} // namespace pluvo
