@@ -62,6 +62,7 @@
 #include "gis/models/forest/build/BuildRegistration.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "gis/models/reports/ReportsRegistration.h"
+#include "gis/models/cadastre/CadastreRegistration.h"
 #include "gis/models/parcels/build/ParcelsBuildRegistration.h"
 #include "gis/models/parcels/ui/ParcelsUiRegistration.h"
 #include "platform/core/startup/Startup.h"
@@ -270,6 +271,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("forest unit tools", &pluvo::InitForestUnitToolsModule);
     pluvo::AddModuleInitialisation("forest map editors and dialogs", &pluvo::InitForestEditorsModule);
     pluvo::AddModuleInitialisation("parcel model builder and maintenance", &pluvo::InitParcelsBuildModule);
+    pluvo::AddModuleInitialisation("cadastral imports and parcel groups", &pluvo::InitCadastreModule);
     pluvo::AddModuleInitialisation("exchange-file import", &pluvo::InitXmlImportModule);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);

@@ -12,7 +12,8 @@ void RegisterCadastreClasses()
 {
     RegisterElementClasses<TCreateParcelModelFromDGN, TCreateParcelModelFromDKM, THPEntity,
                            TCreateParcelModelFromISKN, THraniceSKPTestTool, TPolyLineISFromPARTool,
-                           TFindParcelyNoParZar, TParcelGroupToolBase, TCreateSKPfromPAR, TCreateSKPGeometry,
+                           TFindParcelyNoParZar, TFindAreasWithLinePresnost, TFindMultiAreas, TTestTool,
+                           TParcelGroupToolBase, TCreateSKPfromPAR, TCreateSKPGeometry,
                            TFindSKPInParcelModel, TKontrola_SKP, TVyrovnani_SKP_DET>();
 }
 

@@ -97,12 +97,12 @@ std::vector<TAreaElement *> balStandAreas(Tgis_SkupinaParcel *group)
     std::vector<TAreaElement *> areas;
     for (Tgis_PorostniSkupina *sg : standGroups) {
         TGeometry *geometry = sg->Geometry();
-        if (auto *area = ElementAs<TAreaElement>(geometry)) {
-            areas.push_back(area);
-        } else if (auto *multi = ElementAs<TEntity>(geometry)) {
+        if (auto *multi = ElementAs<TMultiAreaElement>(geometry)) {
             for (TElement *e : multi->Children())
                 if (auto *part = ElementAs<TAreaElement>(e))
                     areas.push_back(part);
+        } else if (auto *area = ElementAs<TAreaElement>(geometry)) {
+            areas.push_back(area);
         }
     }
     return areas;

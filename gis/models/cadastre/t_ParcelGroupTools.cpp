@@ -2,6 +2,7 @@
 
 #include "gis/models/parcels/e_ParcelModel.h"
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
@@ -20,6 +21,9 @@ namespace pluvo {
 PLUVO_DEFINE_CLASS(THraniceSKPTestTool, TBooleanTool, "t_ParcelGroupTools")
 PLUVO_DEFINE_CLASS(TPolyLineISFromPARTool, TBooleanTool, "t_ParcelGroupTools")
 PLUVO_DEFINE_CLASS(TFindParcelyNoParZar, TTool, "t_ParcelGroupTools")
+PLUVO_DEFINE_CLASS(TFindAreasWithLinePresnost, TTool, "t_ParcelGroupTools")
+PLUVO_DEFINE_CLASS(TFindMultiAreas, TTool, "t_ParcelGroupTools")
+PLUVO_DEFINE_CLASS(TTestTool, TTool, "t_ParcelGroupTools")
 PLUVO_DEFINE_CLASS(TParcelGroupToolBase, TTool, "t_ParcelGroupTools")
 PLUVO_DEFINE_CLASS(TCreateSKPfromPAR, TParcelGroupToolBase, "t_ParcelGroupTools")
 PLUVO_DEFINE_CLASS(TCreateSKPGeometry, TParcelGroupToolBase, "t_ParcelGroupTools")
@@ -36,6 +40,26 @@ void TFindParcelyNoParZar::declareProperties(PropertyTable<TFindParcelyNoParZar>
     t.add("Test", &Self::Test, &Self::SetTest);
     t.add("MinArea", &Self::MinArea, &Self::SetMinArea);
     t.add("Comment", &Self::Comment, &Self::SetComment);
+}
+
+void TFindAreasWithLinePresnost::declareProperties(PropertyTable<TFindAreasWithLinePresnost> &t)
+{
+    t.add("Areas", &Self::Areas, &Self::SetAreas);
+    t.add("Lines", &Self::Lines, &Self::SetLines);
+    t.add("Presnost", &Self::Presnost, &Self::SetPresnost);
+    t.add("Comment", &Self::Comment, &Self::SetComment);
+}
+
+void TFindMultiAreas::declareProperties(PropertyTable<TFindMultiAreas> &t)
+{
+    t.add("Comment", &Self::Comment, &Self::SetComment);
+}
+
+void TTestTool::declareProperties(PropertyTable<TTestTool> &t)
+{
+    t.add("AreasEntity", &Self::AreasEntity, &Self::SetAreasEntity);
+    t.add("LinesEntity", &Self::LinesEntity, &Self::SetLinesEntity);
+    t.add("AreaColor", &Self::AreaColor, &Self::SetAreaColor);
 }
 
 void TParcelGroupToolBase::declareProperties(PropertyTable<TParcelGroupToolBase> &t)
@@ -250,6 +274,118 @@ void TFindParcelyNoParZar::DoIt()
             if (marked.insert(part).second)
                 found->AddElement(part);
         }
+    }
+    EndProgress();
+}
+
+// ---------------------------------------------------------------- finders
+
+namespace {
+
+// The areas of a geometry: itself, or the parts of a multi-area.
+std::vector<const TAreaElement *> pgAreasOf(const TElement *geometry)
+{
+    std::vector<const TAreaElement *> areas;
+    if (const auto *multi = ElementAs<const TMultiAreaElement>(geometry)) {
+        for (TElement *e : multi->Children())
+            if (const auto *part = ElementAs<const TAreaElement>(e))
+                areas.push_back(part);
+    } else if (const auto *area = ElementAs<const TAreaElement>(geometry)) {
+        areas.push_back(area);
+    }
+    return areas;
+}
+
+TRectEntity *pgFindings(TTool &tool, ChildField<TEntity> &field, const QString &name)
+{
+    if (!field) {
+        auto *made = new TRectEntity;
+        field.replace(tool, made);
+    }
+    field->SetName(name);
+    tool.SetOutput(field.get());
+    return static_cast<TRectEntity *>(field.get());
+}
+
+} // namespace
+
+void TFindAreasWithLinePresnost::DoIt()
+{
+    TRectEntity *found = pgFindings(*this, m_found, QStringLiteral("ATR_PUV ") + QString::number(m_presnost));
+    TEntity *areas = m_areas.get();
+    TEntity *lines = m_lines.get();
+    if (!areas || !lines)
+        return;
+    const std::vector<TElement *> all = areas->Children();
+    StartProgress(m_comment, 0, int(all.size()));
+    for (std::size_t n = 0; n < all.size(); ++n) {
+        if (n % 50 == 0)
+            SetProgress(int(n));
+        auto *element = ElementAs<TGeometryElement>(all[n]);
+        if (!element || !element->Geometry())
+            continue;
+        bool hit = false;
+        for (const TAreaElement *area : pgAreasOf(element->Geometry()))
+            pgWalkBorders(area, [&](const TElement *line) {
+                for (int i = 0; !hit && i < line->GetOwnersCount(); ++i) {
+                    auto *topol = ElementAs<TTopolLineElement>(line->GetOwnerEntity(i));
+                    hit = topol && topol->Presnost() == m_presnost && topol->IsMyOwner(lines);
+                }
+            });
+        if (hit) {
+            found->AddAndUpdateRect(element);
+            SetProgressText(QString::number(found->GetCount()) + QLatin1Char('/') + QString::number(all.size()));
+        }
+    }
+    EndProgress();
+}
+
+void TFindMultiAreas::DoIt()
+{
+    TRectEntity *found = pgFindings(*this, m_found, QStringLiteral("Multi-Areas "));
+    auto *input = dynamic_cast<TEntity *>(Input());
+    if (!input)
+        return;
+    for (TElement *e : input->Children())
+        if (auto *element = ElementAs<TGeometryElement>(e))
+            if (pgAreasOf(element->Geometry()).size() > 1)
+                found->AddAndUpdateRect(element);
+}
+
+void TTestTool::DoIt()
+{
+    TEntity *areas = m_areas.get();
+    TEntity *lines = m_lines.get();
+    if (!areas || !lines || areas->GetCount() == 0)
+        return;
+    StartProgress(QStringLiteral("Rušení parcel se špatnou barvou"), 0, areas->GetCount());
+    int removed = 0;
+    for (int i = areas->GetCount() - 1; i >= 0; --i) {
+        auto *parcel = ElementAs<Tgis_KatastralElement>(areas->Children()[size_t(i)]);
+        if (parcel && parcel->Barva() == m_areaColor) {
+            areas->FreeElementIndex(i);
+            ++removed;
+        }
+        if (i % 50 == 0) {
+            SetProgressText(QStringLiteral("plochy ") + QString::number(i) + QLatin1Char('/') + QString::number(removed));
+            ProcessPendingMessages();
+        }
+    }
+    removed = 0;
+    for (int i = lines->GetCount() - 1; i >= 0; --i) {
+        auto *line = ElementAs<TTopolLineElement>(lines->Children()[size_t(i)]);
+        if (!line)
+            break;
+        TElement *poly = line->Geometry();
+        bool bounds = false;
+        for (int k = 0; poly && !bounds && k < poly->GetOwnersCount(); ++k)
+            bounds = ElementAs<TAreaElement>(poly->GetOwnerEntity(k)) != nullptr;
+        if (!bounds) {
+            lines->FreeElementIndex(i);
+            ++removed;
+        }
+        if (i % 50 == 0)
+            SetProgressText(QStringLiteral("linie ") + QString::number(i) + QLatin1Char('/') + QString::number(removed));
     }
     EndProgress();
 }

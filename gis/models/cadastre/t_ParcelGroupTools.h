@@ -82,6 +82,61 @@ private:
     QString m_comment;
 };
 
+// Areas of `Areas` bounded by at least one line of `Lines` whose accuracy
+// (Presnost) is the one sought; collected in "ATR_PUV " + Presnost.
+class TFindAreasWithLinePresnost : public TTool {
+    PLUVO_CLASS(TFindAreasWithLinePresnost, TTool)
+public:
+    void DoIt() override;
+    TEntity *Areas() const { return m_areas.get(); }
+    void SetAreas(TEntity *v) { m_areas = v; }
+    TEntity *Lines() const { return m_lines.get(); }
+    void SetLines(TEntity *v) { m_lines = v; }
+    int Presnost() const { return m_presnost; }
+    void SetPresnost(int v) { m_presnost = v; }
+    QString Comment() const { return m_comment; }
+    void SetComment(const QString &v) { m_comment = v; }
+
+private:
+    WeakRef<TEntity> m_areas;
+    WeakRef<TEntity> m_lines;
+    ChildField<TEntity> m_found;
+    int m_presnost = 0;
+    QString m_comment;
+};
+
+// Elements of the input whose geometry is a multi-area of several areas;
+// collected in "Multi-Areas ".
+class TFindMultiAreas : public TTool {
+    PLUVO_CLASS(TFindMultiAreas, TTool)
+public:
+    void DoIt() override;
+    QString Comment() const { return m_comment; }
+    void SetComment(const QString &v) { m_comment = v; }
+
+private:
+    ChildField<TEntity> m_found;
+    QString m_comment;
+};
+
+// Frees the parcels of one colour, then the lines that bound no area.
+class TTestTool : public TTool {
+    PLUVO_CLASS(TTestTool, TTool)
+public:
+    void DoIt() override;
+    TEntity *AreasEntity() const { return m_areas.get(); }
+    void SetAreasEntity(TEntity *v) { m_areas = v; }
+    TEntity *LinesEntity() const { return m_lines.get(); }
+    void SetLinesEntity(TEntity *v) { m_lines = v; }
+    int AreaColor() const { return m_areaColor; }
+    void SetAreaColor(int v) { m_areaColor = v; }
+
+private:
+    WeakRef<TEntity> m_areas;
+    WeakRef<TEntity> m_lines;
+    int m_areaColor = 0;
+};
+
 // The shared parameters and steps of the two group tools.
 class TParcelGroupToolBase : public TTool {
     PLUVO_CLASS(TParcelGroupToolBase, TTool)

@@ -14,6 +14,7 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/testing/GeometryTestSupport.h"
 
 using namespace pluvo;
 using namespace pluvo::cadastretest;
@@ -24,13 +25,13 @@ class ParcelGroups : public CadastreTest {
 protected:
     // A row of four 20 m parcels in one cadastral area, without owners;
     // the parts' Poznamka holds the letters given, one per parcel.
-    void importRow(const char *letters, int columns = 4, int areas = 1)
+    void importRow(const char *letters, int columns = 4, int areas = 1, bool arc = false)
     {
         ExchangeFileOptions options;
         options.columns = columns;
         options.rows = 1;
         options.areas = areas;
-        options.arc = false;
+        options.arc = arc;
         options.owners = false;
         const QString path = dir.filePath(QStringLiteral("row.vfk"));
         made = WriteExchangeFile(path, options);
@@ -326,4 +327,47 @@ TEST(ParcelGroupDeviation, MapAreaAgainstCadastralArea)
         EXPECT_EQ(walker.Deviates(c.vymera, c.plocha), c.deviates) << c.vymera << " " << c.plocha;
     EXPECT_DOUBLE_EQ(RoundToDigit(0.125, -2), 0.13) << "halves away from zero";
     EXPECT_DOUBLE_EQ(RoundToDigit(-0.125, -2), -0.13);
+}
+
+TEST_F(ParcelGroups, FindersOfLineAccuracyMultiAreasAndStrayObjects)
+{
+    // The line between the first two parcels is an arc: accuracy 0; the
+    // other lines carry the points' code 3.
+    importRow("AABA", 4, 1, true);
+    TFindAreasWithLinePresnost accuracy;
+    accuracy.SetAreas(&arePar);
+    accuracy.SetLines(&linPar);
+    accuracy.SetPresnost(0);
+    accuracy.DoIt();
+    auto *found = ElementAs<TEntity>(accuracy.Output());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetName(), QStringLiteral("ATR_PUV 0"));
+    ASSERT_EQ(found->GetCount(), 2);
+    EXPECT_TRUE(found->IndexOf(part(0)) >= 0 && found->IndexOf(part(1)) >= 0);
+    accuracy.SetPresnost(3);
+    accuracy.DoIt();
+    EXPECT_EQ(ElementAs<TEntity>(accuracy.Output())->GetCount(), 2 + 4) << "the same collection, now named ATR_PUV 3";
+
+    tool.SetSimpleKatparMode(true);
+    tool.DoIt();
+    TFindMultiAreas multi;
+    multi.SetInput(&areSkp);
+    multi.DoIt();
+    auto *multiFound = ElementAs<TEntity>(multi.Output());
+    ASSERT_EQ(multiFound->GetCount(), 1);
+    EXPECT_EQ(multiFound->Children().front(), part(0)->SkupinaParcel());
+
+    // A stray line bounding nothing, and a part of the colour to remove.
+    auto *stray = new TTopolLineElement;
+    stray->SetGeometry(test::makeLine({{0, 0}, {5, 5}}));
+    linPar.AddElement(stray);
+    const int lines = linPar.GetCount();
+    part(2)->SetBarva(9);
+    TTestTool cleaner;
+    cleaner.SetAreasEntity(&arePar);
+    cleaner.SetLinesEntity(&linPar);
+    cleaner.SetAreaColor(9);
+    cleaner.DoIt();
+    EXPECT_EQ(arePar.GetCount(), 3);
+    EXPECT_EQ(linPar.GetCount(), lines - 1);
 }
