@@ -533,31 +533,44 @@ std::vector<Tgis_SkupinaParcel *> pgGroupsOf(Tgis_Katastr *area)
     return groups;
 }
 
-QString pgAreaText(int i, int last, Tgis_Katastr *area)
+// Calls visit(area, progress text) for every cadastral area of the model;
+// the text names the area's place among the model's children.
+template <typename Visit> void pgForEachKatastr(Tgis_ParcelModel &model, Visit &&visit)
 {
-    return QStringLiteral("katastr ") + QString::number(i) + QLatin1Char('/') + QString::number(last) +
-           QStringLiteral(" č.") + area->GetName();
+    const std::vector<TElement *> areas = model.Children();
+    const int last = int(areas.size()) - 1;
+    for (int i = 0; i <= last; ++i)
+        if (auto *area = ElementAs<Tgis_Katastr>(areas[size_t(i)]))
+            visit(area, QStringLiteral("katastr ") + QString::number(i) + QLatin1Char('/') + QString::number(last) +
+                            QStringLiteral(" č.") + area->GetName());
 }
 
 } // namespace
 
-void TCreateSKPfromPAR::DoIt()
+bool TParcelGroupToolBase::checkParameters(bool first, const QString &firstName)
 {
     SetError(0);
+    // Checked in order; the last one missing is the one reported.
     QString missing;
-    if (!m_arePar)
-        missing = QStringLiteral("ARE_PAR");
+    if (!first)
+        missing = firstName;
     if (!m_areSkp)
         missing = QStringLiteral("ARE_SKP");
     if (!m_linSkp)
         missing = QStringLiteral("LIN_SKP");
     if (!model())
         missing = QStringLiteral("Model parcel");
-    if (!missing.isEmpty()) {
-        tell(QStringLiteral("Povinný parametr ") + missing + QStringLiteral(" chybí"));
-        SetError(1);
+    if (missing.isEmpty())
+        return true;
+    tell(QStringLiteral("Povinný parametr ") + missing + QStringLiteral(" chybí"));
+    SetError(1);
+    return false;
+}
+
+void TCreateSKPfromPAR::DoIt()
+{
+    if (!checkParameters(m_arePar, QStringLiteral("ARE_PAR")))
         return;
-    }
     StartProgress(m_comment, 0, 100);
     // Every check runs before anything changes: a failed run leaves the
     // parts and groups as they were.
@@ -689,18 +702,13 @@ bool TCreateSKPfromPAR::ResetSkupinyParcel()
     }
     const QString text = QStringLiteral("Změna struktury dle Parametru... ");
     SetProgressText(text);
-    const std::vector<TElement *> areas = parcels->Children();
-    const int last = int(areas.size()) - 1;
-    for (int i = 0; i <= last; ++i) {
-        auto *area = ElementAs<Tgis_Katastr>(areas[size_t(i)]);
-        if (!area)
-            continue;
-        SetProgressText(text + pgAreaText(i, last, area));
+    pgForEachKatastr(*parcels, [&](Tgis_Katastr *area, const QString &place) {
+        SetProgressText(text + place);
         if (TEntity *groups = area->SkupinyParcel())
             groups->FreeAll();
         const std::vector<Tgis_ParcelaCast *> parts = pgPartsOfArea(area);
         if (parts.empty())
-            continue;
+            return;
         parcels->SetActualKatastr(area);
         SetMaxProgress(int(parts.size()));
         int n = 0;
@@ -743,7 +751,7 @@ bool TCreateSKPfromPAR::ResetSkupinyParcel()
             group->SetZnacka(1);
             addToLayer(m_areSkp.get(), group);
         }
-    }
+    });
     if (auto *box = ElementAs<TRectEntity>(m_areSkp.get()))
         box->ResetAndUpdate();
     return true;
@@ -765,13 +773,8 @@ void TCreateSKPfromPAR::FindParcelyNoParZar()
                 part->SetParZar(false);
     }
     Tgis_ParcelModel *parcels = model();
-    const std::vector<TElement *> areas = parcels->Children();
-    const int last = int(areas.size()) - 1;
-    for (int i = 0; i <= last; ++i) {
-        auto *area = ElementAs<Tgis_Katastr>(areas[size_t(i)]);
-        if (!area)
-            continue;
-        SetProgressText(QStringLiteral("PARZAR false do 0:") + pgAreaText(i, last, area));
+    pgForEachKatastr(*parcels, [&](Tgis_Katastr *area, const QString &place) {
+        SetProgressText(QStringLiteral("PARZAR false do 0:") + place);
         parcels->SetActualKatastr(area);
         for (Tgis_ParcelaCast *part : pgPartsOfArea(area))
             if (!part->ParZar()) {
@@ -780,7 +783,7 @@ void TCreateSKPfromPAR::FindParcelyNoParZar()
                 part->SetSkupinaParcel(zero);
                 addToLayer(m_areSkp.get(), zero);
             }
-    }
+    });
 }
 
 void TCreateSKPfromPAR::CreateSKPGeometry()
@@ -851,21 +854,8 @@ void TCreateSKPfromPAR::CreateSKPGeometry()
 
 void TCreateSKPGeometry::DoIt()
 {
-    SetError(0);
-    QString missing;
-    if (!m_linPar)
-        missing = QStringLiteral("LIN_PAR");
-    if (!m_areSkp)
-        missing = QStringLiteral("ARE_SKP");
-    if (!m_linSkp)
-        missing = QStringLiteral("LIN_SKP");
-    if (!model())
-        missing = QStringLiteral("Model parcel");
-    if (!missing.isEmpty()) {
-        tell(QStringLiteral("Povinný parametr ") + missing + QStringLiteral(" chybí"));
-        SetError(1);
+    if (!checkParameters(m_linPar, QStringLiteral("LIN_PAR")))
         return;
-    }
     if (model()->GetCount() == 0) {
         tell(QStringLiteral("Model parcel není modelem parcel nebo neobsahuje žádné katastry!"));
         SetError(1);
@@ -909,13 +899,8 @@ void TCreateSKPGeometry::ResetAll()
     SetProgressText(QStringLiteral("Rušení stávajících skupin Linie ..."));
     emptyLayer(m_linSkp.get());
     Tgis_ParcelModel *parcels = model();
-    const std::vector<TElement *> areas = parcels->Children();
-    const int last = int(areas.size()) - 1;
-    for (int i = 0; i <= last; ++i) {
-        auto *area = ElementAs<Tgis_Katastr>(areas[size_t(i)]);
-        if (!area)
-            continue;
-        SetProgressText(QStringLiteral("Inicializace skupin: ") + pgAreaText(i, last, area));
+    pgForEachKatastr(*parcels, [&](Tgis_Katastr *area, const QString &place) {
+        SetProgressText(QStringLiteral("Inicializace skupin: ") + place);
         parcels->SetActualKatastr(area);
         if (m_useParZar)
             for (Tgis_ParcelaCast *part : pgPartsOfArea(area))
@@ -935,7 +920,7 @@ void TCreateSKPGeometry::ResetAll()
             group->SetZnacka(1);
             addToLayer(m_areSkp.get(), group);
         }
-    }
+    });
     if (auto *box = ElementAs<TRectEntity>(m_areSkp.get()))
         box->ResetAndUpdate();
 }

@@ -156,6 +156,9 @@ public:
 
 protected:
     Tgis_ParcelModel *model() const;
+    // Error 1 and one message naming the last parameter missing of the
+    // first (named firstName), ARE_SKP, LIN_SKP and the model.
+    bool checkParameters(bool first, const QString &firstName);
     // The message begins with Comment and a line break.
     void tell(const QString &text) const;
     // The group-border lines of LIN_PAR copied into LIN_SKP, and the areas
