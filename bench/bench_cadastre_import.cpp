@@ -8,6 +8,7 @@
 
 #include "gis/models/cadastre/CadastreRegistration.h"
 #include "gis/models/cadastre/t_CreateParcelModelFromISKN.h"
+#include "gis/models/cadastre/t_ParcelGroupTools.h"
 #include "gis/models/cadastre/tests/ExchangeFileGenerator.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "gis/models/parcels/e_Owners.h"
@@ -21,6 +22,7 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -124,5 +126,56 @@ void BM_ExchangeImportBesideOgr2Ogr(benchmark::State &state)
     state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
 }
 BENCHMARK(BM_ExchangeImportBesideOgr2Ogr)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// 20,000 imported parts regrouped into 500 groups of 40 (blocks of 10 x 4
+// parcels), their geometry built from the group borders. Goal: 10 s.
+void BM_CreateSKPfromPAR(benchmark::State &state)
+{
+    benchFile();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("skp.vfk"));
+    cadastretest::ExchangeFileOptions options;
+    options.columns = 200;
+    options.rows = 100;
+    options.areas = 1;
+    const cadastretest::GeneratedExchangeFile made = cadastretest::WriteExchangeFile(path, options);
+    Tgis_ParcelModel model;
+    TAreaCollection arePar, areSkp;
+    TPolyLineCollection linPar, linSkp;
+    TCreateParcelModelFromISKN import;
+    import.SetNoProgress(true);
+    import.SetParcelModel(&model);
+    import.SetARE_PAR(&arePar);
+    import.SetLIN_PAR(&linPar);
+    import.SetFileName(path);
+    import.DoIt();
+    // The block of each parcel, by its place in the grid.
+    QHash<QString, QString> block;
+    for (std::size_t k = 0; k < made.parcels.size(); ++k) {
+        const int c = int(k) % options.columns, r = int(k) / options.columns;
+        block.insert(made.parcels[k].id, QString::number((c / 10) * 100 + r / 4));
+    }
+    for (TElement *e : arePar.Children())
+        if (auto *part = ElementAs<Tgis_ParcelaCast>(e))
+            part->SetPoznamka(block.value(part->aID()));
+    int groups = 0;
+    for (auto _ : state) {
+        TCreateSKPfromPAR tool;
+        tool.SetNoProgress(true);
+        tool.SetParcelModel(&model);
+        tool.SetARE_PAR(&arePar);
+        tool.SetLIN_PAR(&linPar);
+        tool.SetARE_SKP(&areSkp);
+        tool.SetLIN_SKP(&linSkp);
+        tool.SetSimpleKatparMode(true);
+        tool.SetByPropertyList(QStringLiteral("Poznamka"));
+        tool.DoIt();
+        groups = areSkp.GetCount();
+    }
+    state.counters["parts"] = arePar.GetCount();
+    state.counters["groups"] = groups;
+    model.FreeAll();
+}
+BENCHMARK(BM_CreateSKPfromPAR)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace

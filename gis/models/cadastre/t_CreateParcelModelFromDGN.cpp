@@ -140,16 +140,18 @@ void TCreateParcelModelFromDGN::OpenFile()
 
 void TCreateParcelModelFromDGN::ReadData()
 {
-    auto *levels = new TRectEntity;
-    levels->SetName(QStringLiteral("DGN"));
-    m_dgn.replace(*this, levels);
+    m_dgn.replace(*this, nullptr);
     try {
         TDGNImport reader;
         reader.SetNoProgress(true);
         reader.SetFileName(m_fileName);
         reader.SetAsTMPText(true);
-        reader.SetOutput(levels);
         reader.DoIt();
+        // The reader makes the level tree and leaves it to its caller.
+        if (auto *levels = ElementAs<TEntity>(reader.Output())) {
+            levels->SetName(QStringLiteral("DGN"));
+            m_dgn.replace(*this, levels);
+        }
     } catch (const std::exception &) {
         fail(QStringLiteral("při načítání souboru nastala neznámá katastrofa, operace končí!"));
     }
