@@ -14,7 +14,8 @@ void RegisterCadastreClasses()
                            TCreateParcelModelFromISKN, THraniceSKPTestTool, TPolyLineISFromPARTool,
                            TFindParcelyNoParZar, TFindAreasWithLinePresnost, TFindMultiAreas, TTestTool,
                            TParcelGroupToolBase, TCreateSKPfromPAR, TCreateSKPGeometry,
-                           TFindSKPInParcelModel, TKontrola_SKP, TVyrovnani_SKP_DET>();
+                           TFindSKPInParcelModel, TKontrola_SKP, TVyrovnani_SKP_DET,
+                           TVyrovnani_SKP_ARES>();
 }
 
 void InitCadastreModule()

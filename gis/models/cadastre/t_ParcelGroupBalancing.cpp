@@ -14,6 +14,19 @@
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TVyrovnani_SKP_DET, TFindSKPInParcelModel, "t_ParcelGroupBalancing")
+PLUVO_DEFINE_CLASS(TVyrovnani_SKP_ARES, TFindSKPInParcelModel, "t_ParcelGroupBalancing")
+
+void TVyrovnani_SKP_ARES::declareProperties(PropertyTable<TVyrovnani_SKP_ARES> &t)
+{
+    t.add("aDigit", &Self::aDigit, &Self::SetaDigit);
+    t.add("FillVymeraByPlocha", &Self::FillVymeraByPlocha, &Self::SetFillVymeraByPlocha);
+    t.add("Ares", &Self::Ares, &Self::SetAres);
+    t.readOnly("SKPPart", &Self::SKPPart);
+    t.readOnly("SKPZeroArea", &Self::SKPZeroArea);
+    t.readOnly("SKPNoARES", &Self::SKPNoARES);
+    t.readOnly("SKPPostError", &Self::SKPPostError);
+    t.readOnly("SKPNotSolvedAres", &Self::SKPNotSolvedAres);
+}
 
 void TVyrovnani_SKP_DET::declareProperties(PropertyTable<TVyrovnani_SKP_DET> &t)
 {
@@ -77,6 +90,20 @@ namespace {
 
 // The area geometries of the stand groups in the group: through its stands
 // and its stand groups, each once, each only when it is the group's own.
+// The areas of a geometry: itself, or the parts of a multi-area.
+std::vector<TAreaElement *> balAreasOf(TGeometry *geometry)
+{
+    std::vector<TAreaElement *> areas;
+    if (auto *multi = ElementAs<TMultiAreaElement>(geometry)) {
+        for (TElement *e : multi->Children())
+            if (auto *part = ElementAs<TAreaElement>(e))
+                areas.push_back(part);
+    } else if (auto *area = ElementAs<TAreaElement>(geometry)) {
+        areas.push_back(area);
+    }
+    return areas;
+}
+
 std::vector<TAreaElement *> balStandAreas(Tgis_SkupinaParcel *group)
 {
     std::vector<Tgis_PorostniSkupina *> standGroups;
@@ -95,20 +122,54 @@ std::vector<TAreaElement *> balStandAreas(Tgis_SkupinaParcel *group)
         for (TElement *e : held->Children())
             take(e);
     std::vector<TAreaElement *> areas;
-    for (Tgis_PorostniSkupina *sg : standGroups) {
-        TGeometry *geometry = sg->Geometry();
-        if (auto *multi = ElementAs<TMultiAreaElement>(geometry)) {
-            for (TElement *e : multi->Children())
-                if (auto *part = ElementAs<TAreaElement>(e))
-                    areas.push_back(part);
-        } else if (auto *area = ElementAs<TAreaElement>(geometry)) {
+    for (Tgis_PorostniSkupina *sg : standGroups)
+        for (TAreaElement *area : balAreasOf(sg->Geometry()))
             areas.push_back(area);
-        }
-    }
     return areas;
 }
 
 } // namespace
+
+BalanceOutcome BalanceGroup(Tgis_SkupinaParcel *group, const std::vector<TAreaElement *> &areas, int digit,
+                            int skpDigit, bool fillByPlocha, bool vymeraFirst, double *distributed)
+{
+    std::vector<double> mapAreas;
+    double s = 0;
+    for (TAreaElement *area : areas) {
+        const double a = std::abs(area->GetArea());
+        mapAreas.push_back(a);
+        s += a;
+        area->SetFixedArea(fillByPlocha ? RoundToDigit(a / 10000, digit) : 0.0);
+        area->SetFixedAreaIndex(group->KVAL_P());
+    }
+    double v = group->Vymera();
+    const double p = group->Plocha();
+    // The stand-group balancing asks for the cadastral area first, the
+    // area-layer one for the areas and the map area first.
+    if (vymeraFirst && v == 0)
+        return BalanceOutcome::NoVymera;
+    if (areas.empty())
+        return BalanceOutcome::NoAreas;
+    // A group without map area, or whose areas have none, cannot be
+    // divided by them.
+    if (p == 0 || s == 0)
+        return BalanceOutcome::NoMapArea;
+    if (v == 0)
+        return BalanceOutcome::NoVymera;
+    BalanceOutcome outcome = BalanceOutcome::Balanced;
+    if (std::abs(p - s) > 10) {
+        const double unit = std::pow(10.0, skpDigit);
+        v = double(TVyrovnani_SKP_DET::CoveredShare(std::llround(v / unit), s, p)) * unit;
+        outcome = BalanceOutcome::Partial;
+    }
+    const double unit = std::pow(10.0, digit);
+    const std::vector<long long> shares = TVyrovnani_SKP_DET::Distribute(std::llround(v / unit), mapAreas);
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        areas[i]->SetFixedArea(double(shares[i]) * unit);
+    if (distributed)
+        *distributed = double(std::llround(v / unit)) * unit;
+    return outcome;
+}
 
 void TVyrovnani_SKP_DET::ProcessSKP(Tgis_SkupinaParcel *group)
 {
@@ -120,40 +181,89 @@ void TVyrovnani_SKP_DET::ProcessSKP(Tgis_SkupinaParcel *group)
     if (group->Vymera() > 0)
         group->SetVymera(RoundToDigit(group->Vymera(), m_skpDigit));
     SetProgressText(m_pText + QStringLiteral(" vyrovnání SKP ") + group->GetName());
+    switch (BalanceGroup(group, balStandAreas(group), m_digit, m_skpDigit, m_fillByPlocha, true, nullptr)) {
+    case BalanceOutcome::NoAreas: Collect(SKPNoDet(), group); break;
+    case BalanceOutcome::NoMapArea: Collect(SKPZeroArea(), group); break;
+    case BalanceOutcome::Partial: Collect(SKPPart(), group); break;
+    case BalanceOutcome::Balanced:
+    case BalanceOutcome::NoVymera: break;
+    }
+}
 
-    const std::vector<TAreaElement *> areas = balStandAreas(group);
-    std::vector<double> mapAreas;
-    double s = 0;
-    for (TAreaElement *area : areas) {
-        const double a = std::abs(area->GetArea());
-        mapAreas.push_back(a);
-        s += a;
-        area->SetFixedArea(m_fillByPlocha ? RoundToDigit(a / 10000, m_digit) : 0.0);
-        area->SetFixedAreaIndex(group->KVAL_P());
-    }
-    double v = group->Vymera();
-    const double p = group->Plocha();
-    if (v == 0)
-        return;
-    if (areas.empty()) {
-        Collect(SKPNoDet(), group);
+void TVyrovnani_SKP_ARES::DoIt()
+{
+    if (!m_ares) {
+        m_ares = SKPNoARES();
         return;
     }
-    // A group without map area, or whose areas have none, cannot be
-    // divided by them.
-    if (p == 0 || s == 0) {
-        Collect(SKPZeroArea(), group);
+    m_solved.clear();
+    TFindSKPInParcelModel::DoIt();
+    // Areas of the layer that no group took.
+    std::unordered_set<const TElement *> solved(m_solved.begin(), m_solved.end());
+    for (TElement *e : m_ares->Children())
+        if (auto *element = ElementAs<TGeometryElement>(e))
+            for (TAreaElement *area : balAreasOf(element->Geometry()))
+                if (!solved.count(area))
+                    Collect(SKPNotSolvedAres(), area);
+    m_solved.clear();
+}
+
+void TVyrovnani_SKP_ARES::ProcessSKP(Tgis_SkupinaParcel *group)
+{
+    TFindSKPInParcelModel::ProcessSKP(group);
+    if (m_digit == 0)
+        m_digit = -2;
+    if (m_skpDigit == 0)
+        m_skpDigit = -4;
+    if (group->Vymera() > 0)
+        group->SetVymera(RoundToDigit(group->Vymera(), m_skpDigit));
+    SetProgressText(m_pText + QStringLiteral(" vyrovnání SKP ") + group->GetName());
+    // The areas of the layer whose reference points lie in the group.
+    std::vector<TAreaElement *> areas;
+    auto *shape = ElementAs<TAreaElement>(group->Geometry());
+    if (shape)
+        for (TElement *e : m_ares->Children()) {
+            auto *element = ElementAs<TGeometryElement>(e);
+            TGeometry *geometry = element ? element->Geometry() : nullptr;
+            if (!geometry || geometry->MinX() > shape->MaxX() || geometry->MaxX() < shape->MinX() ||
+                geometry->MinY() > shape->MaxY() || geometry->MaxY() < shape->MinY())
+                continue;
+            for (TAreaElement *area : balAreasOf(geometry))
+                if (shape->IsHitByXY(area->GetX(), area->GetY(), 0)) {
+                    areas.push_back(area);
+                    m_solved.push_back(area);
+                }
+        }
+    const bool numbered = group->Cislo() > 0;
+    double distributed = 0;
+    switch (BalanceGroup(group, areas, m_digit, m_skpDigit, m_fillByPlocha, false, &distributed)) {
+    case BalanceOutcome::NoAreas:
+        if (numbered)
+            Collect(SKPNoARES(), group);
         return;
+    case BalanceOutcome::NoMapArea:
+        if (numbered)
+            Collect(SKPZeroArea(), group);
+        return;
+    case BalanceOutcome::NoVymera: return;
+    case BalanceOutcome::Partial: Collect(SKPPart(), group); break;
+    case BalanceOutcome::Balanced: break;
     }
-    if (std::abs(p - s) > 10) {
-        const double unit = std::pow(10.0, m_skpDigit);
-        v = double(CoveredShare(std::llround(v / unit), s, p)) * unit;
-        Collect(SKPPart(), group);
+    // The fixed areas must add up to what was distributed.
+    double sum = 0;
+    for (TAreaElement *area : areas)
+        sum += area->FixedArea();
+    const double error = RoundToDigit(std::abs(distributed - sum), m_digit);
+    if (error != 0) {
+        auto *entry = new TRectEntity;
+        entry->SetName(QString::number(error));
+        entry->AddAndUpdateRect(group);
+        auto *all = new TMultiAreaElement;
+        for (TAreaElement *area : areas)
+            all->AddAndUpdateRect(area);
+        entry->AddAndUpdateRect(all);
+        Collect(SKPPostError(), entry);
     }
-    const double unit = std::pow(10.0, m_digit);
-    const std::vector<long long> shares = Distribute(std::llround(v / unit), mapAreas);
-    for (std::size_t i = 0; i < areas.size(); ++i)
-        areas[i]->SetFixedArea(double(shares[i]) * unit);
 }
 
 } // namespace pluvo

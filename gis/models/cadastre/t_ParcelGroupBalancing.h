@@ -43,4 +43,40 @@ private:
     bool m_fillByPlocha = false;
 };
 
+// The same over the areas of any area layer (Ares) whose reference points
+// lie in the group; areas in no group are collected too.
+class TVyrovnani_SKP_ARES : public TFindSKPInParcelModel {
+    PLUVO_CLASS(TVyrovnani_SKP_ARES, TFindSKPInParcelModel)
+public:
+    void DoIt() override;
+    int aDigit() const { return m_digit; }
+    void SetaDigit(int v) { m_digit = v; }
+    bool FillVymeraByPlocha() const { return m_fillByPlocha; }
+    void SetFillVymeraByPlocha(bool v) { m_fillByPlocha = v; }
+    TEntity *Ares() const { return m_ares.get(); }
+    void SetAres(TEntity *v) { m_ares = v; }
+
+    TRectEntity *SKPPart() { return Collection(QStringLiteral("Část SKP")); }
+    TRectEntity *SKPZeroArea() { return Collection(QStringLiteral("Plocha 0")); }
+    TRectEntity *SKPNoARES() { return Collection(QStringLiteral("CHybí AREs")); }
+    TRectEntity *SKPPostError() { return Collection(QStringLiteral("Post Error")); }
+    TRectEntity *SKPNotSolvedAres() { return Collection(QStringLiteral("Neošetřené plochy")); }
+
+    void ProcessSKP(Tgis_SkupinaParcel *group) override;
+
+private:
+    WeakRef<TEntity> m_ares;
+    int m_digit = 0;
+    bool m_fillByPlocha = false;
+    std::vector<const TElement *> m_solved;
+};
+
+// The balancing shared by the two tools: the fixed areas of step 5, then,
+// when the group has areas, map area and cadastral area, the distribution;
+// answers what kept the group from it. The hectares distributed go to
+// `distributed` when given.
+enum class BalanceOutcome { Balanced, NoVymera, NoAreas, NoMapArea, Partial };
+BalanceOutcome BalanceGroup(Tgis_SkupinaParcel *group, const std::vector<TAreaElement *> &areas, int digit,
+                            int skpDigit, bool fillByPlocha, bool vymeraFirst, double *distributed);
+
 } // namespace pluvo

@@ -8,6 +8,7 @@
 
 #include "gis/models/forest/e_ForestUnits.h"
 #include "gis/models/parcels/e_ParcelModel.h"
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 
@@ -136,4 +137,44 @@ TEST_F(Balancing, GroupsThatCannotBeBalancedAreCollected)
     // A group without cadastral area keeps the map areas of its stands.
     (void)zero;
     EXPECT_NEAR(fixedOf(1, 1)[0], 0.5, 1e-12);
+}
+
+TEST_F(Balancing, AreasOfALayerByTheirReferencePoints)
+{
+    // Two groups side by side, 100 m and 50 m wide; the layer holds three
+    // areas in the first, one in the second and one outside both.
+    Tgis_SkupinaParcel *a = group(1.0, 100, {});
+    Tgis_SkupinaParcel *b = group(0.25, 50, {});
+    b->SetGeometry(rectangle(100, 50));
+    TRectEntity layer;
+    std::vector<TGeometryElement *> objects;
+    for (const auto &[x, w] : std::vector<std::pair<double, double>>{{0, 30}, {30, 30}, {60, 40}, {100, 50}, {300, 10}}) {
+        auto *object = new TTopolAreaElement;
+        TGeometry *area = rectangle(x, w);
+        area->SetAbsRefX(x + w / 2);
+        area->SetAbsRefY(50);
+        object->SetGeometry(area);
+        layer.AddElement(object);
+        objects.push_back(object);
+    }
+    TVyrovnani_SKP_ARES ares;
+    ares.SetInput(&model);
+    ares.SetAres(&layer);
+    ares.DoIt();
+    const auto fixed = [&](int i) { return ElementAs<TAreaElement>(objects[size_t(i)]->Geometry())->FixedArea(); };
+    EXPECT_NEAR(fixed(0), 0.30, 1e-12);
+    EXPECT_NEAR(fixed(1), 0.30, 1e-12);
+    EXPECT_NEAR(fixed(2), 0.40, 1e-12);
+    EXPECT_NEAR(fixed(3), 0.25, 1e-12);
+    ASSERT_EQ(ares.SKPNotSolvedAres()->GetCount(), 1);
+    EXPECT_EQ(ares.SKPNotSolvedAres()->Children().front(), objects[4]->Geometry());
+    EXPECT_EQ(ares.SKPPostError()->GetCount(), 0);
+    EXPECT_EQ(ares.SKPNoARES()->GetCount(), 0);
+    (void)a;
+
+    // Without a layer the tool only makes its collection of missing areas.
+    TVyrovnani_SKP_ARES bare;
+    bare.SetInput(&model);
+    bare.DoIt();
+    EXPECT_EQ(bare.Ares(), bare.SKPNoARES());
 }
