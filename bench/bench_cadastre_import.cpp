@@ -13,9 +13,9 @@
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "gis/models/parcels/e_Owners.h"
 #include "gis/models/parcels/e_ParcelModel.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/world/t_OldMainTool.h"
-#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/cad/CadRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
@@ -112,7 +112,8 @@ void BM_ExchangeImportBesideOgr2Ogr(benchmark::State &state)
             ogr.setProcessEnvironment(env);
             ogr.setStandardOutputFile(QProcess::nullDevice());
             ogr.setStandardErrorFile(QProcess::nullDevice());
-            ogr.start(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("SQLite"), db, f.path});
+            ogr.start(QStringLiteral("ogr2ogr"),
+                      {QStringLiteral("-f"), QStringLiteral("SQLite"), db, f.path});
             ogr.waitForFinished(-1);
             theirs += benchSeconds(start);
         }

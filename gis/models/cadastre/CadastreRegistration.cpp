@@ -13,9 +13,8 @@ void RegisterCadastreClasses()
     RegisterElementClasses<TCreateParcelModelFromDGN, TCreateParcelModelFromDKM, THPEntity,
                            TCreateParcelModelFromISKN, THraniceSKPTestTool, TPolyLineISFromPARTool,
                            TFindParcelyNoParZar, TFindAreasWithLinePresnost, TFindMultiAreas, TTestTool,
-                           TParcelGroupToolBase, TCreateSKPfromPAR, TCreateSKPGeometry,
-                           TFindSKPInParcelModel, TKontrola_SKP, TVyrovnani_SKP_DET,
-                           TVyrovnani_SKP_ARES>();
+                           TParcelGroupToolBase, TCreateSKPfromPAR, TCreateSKPGeometry, TFindSKPInParcelModel,
+                           TKontrola_SKP, TVyrovnani_SKP_DET, TVyrovnani_SKP_ARES>();
 }
 
 void InitCadastreModule()

@@ -79,7 +79,8 @@ TEntity *TCreateParcelModelFromDGN::newTexts(const QString &name)
 TEntity *TCreateParcelModelFromDGN::GetLevel(int number) const
 {
     TEntity *levels = m_dgn.get();
-    return levels ? ElementAs<TEntity>(levels->FindElementName(QStringLiteral("Level ") + QString::number(number)))
+    return levels ? ElementAs<TEntity>(
+                        levels->FindElementName(QStringLiteral("Level ") + QString::number(number)))
                   : nullptr;
 }
 

@@ -2,9 +2,9 @@
 
 #include "gis/models/parcels/e_ParcelModel.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/display/areas/LabelPoints.h"
 #include "platform/exchange/cad/t_DGNImport.h"
 #include "platform/exchange/e_TopoLElement.h"
-#include "platform/display/areas/LabelPoints.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 
@@ -357,7 +357,8 @@ void TCreateParcelModelFromDKM::ProcessLine(const QByteArray &line)
             second += m_y0;
         }
         const QByteArray &quoted = words.at(3);
-        QString value = quoted.size() >= 2 ? QString::fromLatin1(quoted.mid(1, quoted.size() - 2)) : QString();
+        QString value =
+            quoted.size() >= 2 ? QString::fromLatin1(quoted.mid(1, quoted.size() - 2)) : QString();
         QByteArray name, kind;
         for (int i = 4; i < words.size(); ++i)
             if (dkmPair(words.at(i), name, kind) && name == "K") {

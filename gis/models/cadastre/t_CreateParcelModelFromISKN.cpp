@@ -48,11 +48,11 @@ struct IsknBlockName {
 // The blocks read, by the name after "&B" (the cadastral areas' columns
 // come from the header line "&HKATUZE").
 constexpr IsknBlockName kIsknBlocks[] = {
-    {"SOBR", TCreateParcelModelFromISKN::bSOBR},   {"SBP", TCreateParcelModelFromISKN::bSBP},
-    {"PAR", TCreateParcelModelFromISKN::bPAR},     {"OBDEBO", TCreateParcelModelFromISKN::bOBDEBO},
-    {"VLA", TCreateParcelModelFromISKN::bVLA},     {"TEL", TCreateParcelModelFromISKN::bTEL},
-    {"RZO", TCreateParcelModelFromISKN::bRZO},     {"OPSUB", TCreateParcelModelFromISKN::bOPSUB},
-    {"OP", TCreateParcelModelFromISKN::bOP},       {"KATUZE", TCreateParcelModelFromISKN::bKATUZE},
+    {"SOBR", TCreateParcelModelFromISKN::bSOBR}, {"SBP", TCreateParcelModelFromISKN::bSBP},
+    {"PAR", TCreateParcelModelFromISKN::bPAR},   {"OBDEBO", TCreateParcelModelFromISKN::bOBDEBO},
+    {"VLA", TCreateParcelModelFromISKN::bVLA},   {"TEL", TCreateParcelModelFromISKN::bTEL},
+    {"RZO", TCreateParcelModelFromISKN::bRZO},   {"OPSUB", TCreateParcelModelFromISKN::bOPSUB},
+    {"OP", TCreateParcelModelFromISKN::bOP},     {"KATUZE", TCreateParcelModelFromISKN::bKATUZE},
 };
 
 int isknBlockOf(QByteArrayView name)
@@ -85,11 +85,31 @@ QString isknName(QByteArrayView id)
 }
 
 // The columns of a person row, set by name in this order.
-constexpr const char *kIsknPersonColumns[] = {
-    "ID_JE_1_PARTNER_BSM", "ID_JE_2_PARTNER_BSM", "OPSUB_TYPE", "CHAROS_KOD", "ICO", "DOPLNEK_ICO", "NAZEV",
-    "NAZEV_U", "RODNE_CISLO", "TITUL_PRED_JMENEM", "JMENO", "JMENO_U", "PRIJMENI", "PRIJMENI_U",
-    "TITUL_ZA_JMENEM", "CISLO_DOMOVNI", "CISLO_ORIENTACNI", "NAZEV_ULICE", "CAST_OBCE", "OBEC", "OKRES", "STAT",
-    "PSC", "MESTSKA_CAST", "CP_CE"};
+constexpr const char *kIsknPersonColumns[] = {"ID_JE_1_PARTNER_BSM",
+                                              "ID_JE_2_PARTNER_BSM",
+                                              "OPSUB_TYPE",
+                                              "CHAROS_KOD",
+                                              "ICO",
+                                              "DOPLNEK_ICO",
+                                              "NAZEV",
+                                              "NAZEV_U",
+                                              "RODNE_CISLO",
+                                              "TITUL_PRED_JMENEM",
+                                              "JMENO",
+                                              "JMENO_U",
+                                              "PRIJMENI",
+                                              "PRIJMENI_U",
+                                              "TITUL_ZA_JMENEM",
+                                              "CISLO_DOMOVNI",
+                                              "CISLO_ORIENTACNI",
+                                              "NAZEV_ULICE",
+                                              "CAST_OBCE",
+                                              "OBEC",
+                                              "OKRES",
+                                              "STAT",
+                                              "PSC",
+                                              "MESTSKA_CAST",
+                                              "CP_CE"};
 
 } // namespace
 
@@ -99,13 +119,26 @@ QByteArray TCreateParcelModelFromISKN::IsoLettersTo1250(QByteArray text)
 {
     for (char &c : text) {
         switch (static_cast<unsigned char>(c)) {
-        case 0xA9: c = char(0x8A); break;
-        case 0xAB: c = char(0x8D); break;
-        case 0xAE: c = char(0x8E); break;
-        case 0xB9: c = char(0x9A); break;
-        case 0xBB: c = char(0x9D); break;
-        case 0xBE: c = char(0x9E); break;
-        default: break;
+        case 0xA9:
+            c = char(0x8A);
+            break;
+        case 0xAB:
+            c = char(0x8D);
+            break;
+        case 0xAE:
+            c = char(0x8E);
+            break;
+        case 0xB9:
+            c = char(0x9A);
+            break;
+        case 0xBB:
+            c = char(0x9D);
+            break;
+        case 0xBE:
+            c = char(0x9E);
+            break;
+        default:
+            break;
         }
     }
     return text;
@@ -267,17 +300,38 @@ void TCreateParcelModelFromISKN::ProcessLine(const QByteArray &line)
     for (size_t i = 0; i < c.row.size(); ++i)
         c.row[i] = i < m_fields.size() ? m_fields[i] : QByteArrayView();
     switch (block) {
-    case bKATUZE: readKatuze(); break;
-    case bPAR: readPar(); break;
-    case bSOBR: readSobr(); break;
-    case bSBP: readSbp(); break;
-    case bVLA: readVla(); break;
-    case bTEL: readTel(); break;
-    case bOPSUB: readOpsub(); break;
-    case bRZO: readRzo(); break;
-    case bOP: readOp(); break;
-    case bOBDEBO: readObdebo(); break;
-    case bCount: break;
+    case bKATUZE:
+        readKatuze();
+        break;
+    case bPAR:
+        readPar();
+        break;
+    case bSOBR:
+        readSobr();
+        break;
+    case bSBP:
+        readSbp();
+        break;
+    case bVLA:
+        readVla();
+        break;
+    case bTEL:
+        readTel();
+        break;
+    case bOPSUB:
+        readOpsub();
+        break;
+    case bRZO:
+        readRzo();
+        break;
+    case bOP:
+        readOp();
+        break;
+    case bOBDEBO:
+        readObdebo();
+        break;
+    case bCount:
+        break;
     }
     // The views point into the line, which is gone after this call.
     std::fill(c.row.begin(), c.row.end(), QByteArrayView());
@@ -519,7 +573,8 @@ int isknSequence(const TElement *connection)
 const TPointElement *isknPointOf(const TElement *connection)
 {
     const auto *holder = dynamic_cast<const TEntity *>(connection);
-    return holder && holder->GetCount() > 0 ? ElementAs<const TPointElement>(holder->Children().front()) : nullptr;
+    return holder && holder->GetCount() > 0 ? ElementAs<const TPointElement>(holder->Children().front())
+                                            : nullptr;
 }
 
 } // namespace
@@ -581,8 +636,9 @@ void TCreateParcelModelFromISKN::makeLines(TSortedEntity *collection, const QStr
         if (!hp || hp->GetCount() < 2)
             continue;
         std::vector<TElement *> connections = hp->Children();
-        std::stable_sort(connections.begin(), connections.end(),
-                         [](const TElement *a, const TElement *b) { return isknSequence(a) < isknSequence(b); });
+        std::stable_sort(connections.begin(), connections.end(), [](const TElement *a, const TElement *b) {
+            return isknSequence(a) < isknSequence(b);
+        });
         int accuracy = 0;
         xy.clear();
         if (hp->ParSpoj() == 16) {
@@ -730,8 +786,8 @@ void TCreateParcelModelFromISKN::FinishData()
             auto *values = object ? ElementAs<Tgis_ParcelaCast_Props>(object->Properties()) : nullptr;
             if (!values)
                 break;
-            if (Tgis_ParcelaCast *part =
-                    isknPartOf(m_pars->FindElementName(values->GetPropertyStringByName(QStringLiteral("aID")))))
+            if (Tgis_ParcelaCast *part = isknPartOf(
+                    m_pars->FindElementName(values->GetPropertyStringByName(QStringLiteral("aID")))))
                 values->SetAssignBy(part);
         }
 }

@@ -54,7 +54,8 @@ std::vector<long long> TVyrovnani_SKP_DET::Distribute(long long total, const std
     // The six largest areas, largest first, take the rest in proportion.
     std::vector<std::size_t> order(areas.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return areas[a] > areas[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return areas[a] > areas[b]; });
     order.resize(std::min<std::size_t>(order.size(), 6));
     double largest = 0;
     for (std::size_t i : order)
@@ -171,22 +172,40 @@ BalanceOutcome BalanceGroup(Tgis_SkupinaParcel *group, const std::vector<TAreaEl
     return outcome;
 }
 
+namespace {
+
+// The digits' defaults, the group's cadastral area rounded (this changes
+// the model) and the progress text of a balanced group.
+void balBegin(TFindSKPInParcelModel &tool, Tgis_SkupinaParcel *group, int &digit)
+{
+    if (digit == 0)
+        digit = -2;
+    if (tool.aSKPDigit() == 0)
+        tool.SetaSKPDigit(-4);
+    if (group->Vymera() > 0)
+        group->SetVymera(RoundToDigit(group->Vymera(), tool.aSKPDigit()));
+    tool.SetProgressText(tool.PText() + QStringLiteral(" vyrovnání SKP ") + group->GetName());
+}
+
+} // namespace
+
 void TVyrovnani_SKP_DET::ProcessSKP(Tgis_SkupinaParcel *group)
 {
     TFindSKPInParcelModel::ProcessSKP(group);
-    if (m_digit == 0)
-        m_digit = -2;
-    if (m_skpDigit == 0)
-        m_skpDigit = -4;
-    if (group->Vymera() > 0)
-        group->SetVymera(RoundToDigit(group->Vymera(), m_skpDigit));
-    SetProgressText(m_pText + QStringLiteral(" vyrovnání SKP ") + group->GetName());
+    balBegin(*this, group, m_digit);
     switch (BalanceGroup(group, balStandAreas(group), m_digit, m_skpDigit, m_fillByPlocha, true, nullptr)) {
-    case BalanceOutcome::NoAreas: Collect(SKPNoDet(), group); break;
-    case BalanceOutcome::NoMapArea: Collect(SKPZeroArea(), group); break;
-    case BalanceOutcome::Partial: Collect(SKPPart(), group); break;
+    case BalanceOutcome::NoAreas:
+        Collect(SKPNoDet(), group);
+        break;
+    case BalanceOutcome::NoMapArea:
+        Collect(SKPZeroArea(), group);
+        break;
+    case BalanceOutcome::Partial:
+        Collect(SKPPart(), group);
+        break;
     case BalanceOutcome::Balanced:
-    case BalanceOutcome::NoVymera: break;
+    case BalanceOutcome::NoVymera:
+        break;
     }
 }
 
@@ -211,13 +230,7 @@ void TVyrovnani_SKP_ARES::DoIt()
 void TVyrovnani_SKP_ARES::ProcessSKP(Tgis_SkupinaParcel *group)
 {
     TFindSKPInParcelModel::ProcessSKP(group);
-    if (m_digit == 0)
-        m_digit = -2;
-    if (m_skpDigit == 0)
-        m_skpDigit = -4;
-    if (group->Vymera() > 0)
-        group->SetVymera(RoundToDigit(group->Vymera(), m_skpDigit));
-    SetProgressText(m_pText + QStringLiteral(" vyrovnání SKP ") + group->GetName());
+    balBegin(*this, group, m_digit);
     // The areas of the layer whose reference points lie in the group.
     std::vector<TAreaElement *> areas;
     auto *shape = ElementAs<TAreaElement>(group->Geometry());
@@ -245,9 +258,13 @@ void TVyrovnani_SKP_ARES::ProcessSKP(Tgis_SkupinaParcel *group)
         if (numbered)
             Collect(SKPZeroArea(), group);
         return;
-    case BalanceOutcome::NoVymera: return;
-    case BalanceOutcome::Partial: Collect(SKPPart(), group); break;
-    case BalanceOutcome::Balanced: break;
+    case BalanceOutcome::NoVymera:
+        return;
+    case BalanceOutcome::Partial:
+        Collect(SKPPart(), group);
+        break;
+    case BalanceOutcome::Balanced:
+        break;
     }
     // The fixed areas must add up to what was distributed.
     double sum = 0;

@@ -210,15 +210,16 @@ void TFindSKPInParcelModel::ProcessSKP(Tgis_SkupinaParcel *group)
         }
     };
     if (m_byMultiParcela) {
-        const bool zero = std::any_of(parcels.begin(), parcels.end(), [](Tgis_Parcela *p) { return p->Vymera() == 0; });
+        const bool zero =
+            std::any_of(parcels.begin(), parcels.end(), [](Tgis_Parcela *p) { return p->Vymera() == 0; });
         if (zero || !parts.empty())
             spoil(SKPZero());
     } else if (m_byZero) {
-        const bool zero = std::any_of(parcels.begin(), parcels.end(),
-                                      [](Tgis_Parcela *p) { return p->GetMultiparcela() || p->Vymera() == 0; }) ||
-                          std::any_of(parts.begin(), parts.end(), [](Tgis_ParcelaCast *p) {
-                              return p->GetMultiparcela() || p->Vymera() == 0;
-                          });
+        const bool zero =
+            std::any_of(parcels.begin(), parcels.end(),
+                        [](Tgis_Parcela *p) { return p->GetMultiparcela() || p->Vymera() == 0; }) ||
+            std::any_of(parts.begin(), parts.end(),
+                        [](Tgis_ParcelaCast *p) { return p->GetMultiparcela() || p->Vymera() == 0; });
         if (zero)
             spoil(SKPZero());
     }
@@ -378,13 +379,15 @@ void TKontrola_SKP::ProcessSKP(Tgis_SkupinaParcel *group)
         if (withoutParZar)
             Collect(Er_SKPParzar(), group);
         if (std::abs(group->Plocha() - sumP) > 1)
-            checkSum(group->GetName() + QStringLiteral(" P:") + QString::number(RoundToDigit(group->Plocha(), -2)) +
-                     QStringLiteral(" SUMp:") + QString::number(RoundToDigit(sumP, -2)));
+            checkSum(group->GetName() + QStringLiteral(" P:") +
+                     QString::number(RoundToDigit(group->Plocha(), -2)) + QStringLiteral(" SUMp:") +
+                     QString::number(RoundToDigit(sumP, -2)));
         if (group->Vymera() == 0 && group->KVAL_P() != 4)
             Collect(Er_SKPKvalp(), group);
         if (group->Vymera() > 0 && std::abs(group->Vymera() - sumV) > 0.0001)
-            checkSum(group->GetName() + QStringLiteral(" V:") + QString::number(RoundToDigit(group->Vymera(), -4)) +
-                     QStringLiteral(" SUMv:") + QString::number(RoundToDigit(sumV, -4)));
+            checkSum(group->GetName() + QStringLiteral(" V:") +
+                     QString::number(RoundToDigit(group->Vymera(), -4)) + QStringLiteral(" SUMv:") +
+                     QString::number(RoundToDigit(sumV, -4)));
         return;
     }
     if (withParZar)

@@ -94,8 +94,11 @@ public:
     // properties (Er_PARNoKU ... Er_SKP_DETCheckSum).
     static const QStringList &ErrorNames();
     TRectEntity *ErrorCollection(int index) { return Collection(ErrorNames().at(index)); }
-#define VOREM_SKP_ERROR(Name, index)                                                                                   \
-    TRectEntity *Name() { return ErrorCollection(index); }
+#define VOREM_SKP_ERROR(Name, index)                                                                         \
+    TRectEntity *Name()                                                                                      \
+    {                                                                                                        \
+        return ErrorCollection(index);                                                                       \
+    }
     VOREM_SKP_ERROR(Er_PARNoKU, 0)
     VOREM_SKP_ERROR(Er_PARNoSKP, 1)
     VOREM_SKP_ERROR(Er_EmptyKU, 2)

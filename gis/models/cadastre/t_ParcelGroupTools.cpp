@@ -171,7 +171,8 @@ void TPolyLineISFromPARTool::DoIt()
     for (int i = 0; line && i < line->GetOwnersCount(); ++i)
         if (auto *element = ElementAs<TTopoLElement>(line->GetOwnerEntity(i)))
             for (int k = 0; k < element->GetOwnersCount(); ++k)
-                if (TElement *layer = element->GetOwnerEntity(k); layer && layer->GetName() == QLatin1String("LIN_PAR")) {
+                if (TElement *layer = element->GetOwnerEntity(k);
+                    layer && layer->GetName() == QLatin1String("LIN_PAR")) {
                     SetResult(false);
                     return;
                 }
@@ -334,7 +335,8 @@ void TFindAreasWithLinePresnost::DoIt()
             });
         if (hit) {
             found->AddAndUpdateRect(element);
-            SetProgressText(QString::number(found->GetCount()) + QLatin1Char('/') + QString::number(all.size()));
+            SetProgressText(QString::number(found->GetCount()) + QLatin1Char('/') +
+                            QString::number(all.size()));
         }
     }
     EndProgress();
@@ -367,7 +369,8 @@ void TTestTool::DoIt()
             ++removed;
         }
         if (i % 50 == 0) {
-            SetProgressText(QStringLiteral("plochy ") + QString::number(i) + QLatin1Char('/') + QString::number(removed));
+            SetProgressText(QStringLiteral("plochy ") + QString::number(i) + QLatin1Char('/') +
+                            QString::number(removed));
             ProcessPendingMessages();
         }
     }
@@ -385,7 +388,8 @@ void TTestTool::DoIt()
             ++removed;
         }
         if (i % 50 == 0)
-            SetProgressText(QStringLiteral("linie ") + QString::number(i) + QLatin1Char('/') + QString::number(removed));
+            SetProgressText(QStringLiteral("linie ") + QString::number(i) + QLatin1Char('/') +
+                            QString::number(removed));
     }
     EndProgress();
 }
@@ -541,8 +545,8 @@ template <typename Visit> void pgForEachKatastr(Tgis_ParcelModel &model, Visit &
     const int last = int(areas.size()) - 1;
     for (int i = 0; i <= last; ++i)
         if (auto *area = ElementAs<Tgis_Katastr>(areas[size_t(i)]))
-            visit(area, QStringLiteral("katastr ") + QString::number(i) + QLatin1Char('/') + QString::number(last) +
-                            QStringLiteral(" č.") + area->GetName());
+            visit(area, QStringLiteral("katastr ") + QString::number(i) + QLatin1Char('/') +
+                            QString::number(last) + QStringLiteral(" č.") + area->GetName());
 }
 
 } // namespace
@@ -638,7 +642,8 @@ bool TCreateSKPfromPAR::CheckParcelyHierarchy()
     for (TElement *e : parts->Children()) {
         auto *part = ElementAs<Tgis_ParcelaCast>(e);
         if (!part) {
-            tell(QStringLiteral("údajná vrstva parcel neobsahuje parcely(resp.části parcel), ale objekty typu ") +
+            tell(QStringLiteral(
+                     "údajná vrstva parcel neobsahuje parcely(resp.části parcel), ale objekty typu ") +
                  e->ClassName());
             return false;
         }
@@ -862,10 +867,11 @@ void TCreateSKPGeometry::DoIt()
         return;
     }
     if (m_linSkp->GetCount() > 0 &&
-        port::host().ask(QStringLiteral("Skupiny parcel už jakousi geometrii mají, ta bude zrušena a nahrazena novou. "
-                                 "Pokračovat?"),
-                  QStringLiteral("?"), int(port::MsgButton::Yes) | int(port::MsgButton::No),
-                  port::MsgIcon::Question) != port::MsgButton::Yes)
+        port::host().ask(
+            QStringLiteral("Skupiny parcel už jakousi geometrii mají, ta bude zrušena a nahrazena novou. "
+                           "Pokračovat?"),
+            QStringLiteral("?"), int(port::MsgButton::Yes) | int(port::MsgButton::No),
+            port::MsgIcon::Question) != port::MsgButton::Yes)
         return;
     StartProgress(m_comment, 0, 100);
     ResetAll();

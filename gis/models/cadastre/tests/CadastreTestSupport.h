@@ -17,6 +17,8 @@ protected:
     static void SetUpTestSuite();
     // The texts of the message boxes shown so far.
     QStringList messages() const { return host.messages(); }
+    // Writes the bytes into the test's folder; the path.
+    QString writeFile(const QString &name, const QByteArray &bytes);
 
     QTemporaryDir dir;
 };

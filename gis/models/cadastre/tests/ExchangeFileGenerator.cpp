@@ -48,8 +48,10 @@ GeneratedExchangeFile WriteExchangeFile(const QString &path, const ExchangeFileO
     for (int j = 0; j <= rows; ++j)
         for (int i = 0; i <= cols; ++i) {
             const bool inner = i > 0 && i < cols && j > 0 && j < rows;
-            nodeY[size_t(nodeIndex(i, j))] = 700000.0 + i * cell + (inner ? 0.1 * cell * efgSpread(i, j) : 0.0);
-            nodeX[size_t(nodeIndex(i, j))] = 1100000.0 + j * cell + (inner ? 0.1 * cell * efgSpread(j, i) : 0.0);
+            nodeY[size_t(nodeIndex(i, j))] =
+                700000.0 + i * cell + (inner ? 0.1 * cell * efgSpread(i, j) : 0.0);
+            nodeX[size_t(nodeIndex(i, j))] =
+                1100000.0 + j * cell + (inner ? 0.1 * cell * efgSpread(j, i) : 0.0);
         }
     const auto areaOf = [&](int c) { return 600001 + c * areas / cols; };
     const auto parcelId = [](int k) { return QString::number(1000000000LL + k); };
@@ -69,9 +71,10 @@ GeneratedExchangeFile WriteExchangeFile(const QString &path, const ExchangeFileO
     }
 
     // Parcels, cell by cell.
-    w.line(QStringLiteral("&BPAR;ID N30;STAV_DAT N2;KATUZE_KOD N6;KMENOVE_CISLO_PAR N5;PODDELENI_CISLA_PAR N3;"
-                          "DIL_PARCELY N1;DRUH_CISLOVANI_PAR N1;ZDPAZE_KOD N1;VYMERA_PARCELY N9;DRUPOZ_KOD N2;"
-                          "TEL_ID N30;KATUZE_KOD_PUV N6"));
+    w.line(
+        QStringLiteral("&BPAR;ID N30;STAV_DAT N2;KATUZE_KOD N6;KMENOVE_CISLO_PAR N5;PODDELENI_CISLA_PAR N3;"
+                       "DIL_PARCELY N1;DRUH_CISLOVANI_PAR N1;ZDPAZE_KOD N1;VYMERA_PARCELY N9;DRUPOZ_KOD N2;"
+                       "TEL_ID N30;KATUZE_KOD_PUV N6"));
     std::vector<int> counter(size_t(areas), 0);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
@@ -193,7 +196,10 @@ GeneratedExchangeFile WriteExchangeFile(const QString &path, const ExchangeFileO
         const QString kind = l.arc ? QStringLiteral("\"16\"") : QStringLiteral("\"1\"");
         int sequence = 0;
         const auto connect = [&](long long point) {
-            w.line(QStringLiteral("&DSBP;%1;%2;;%3;;%4;").arg(pointId(point)).arg(++sequence).arg(lineId(n), kind));
+            w.line(QStringLiteral("&DSBP;%1;%2;;%3;;%4;")
+                       .arg(pointId(point))
+                       .arg(++sequence)
+                       .arg(lineId(n), kind));
         };
         connect(l.from);
         if (l.middle)
@@ -208,14 +214,16 @@ GeneratedExchangeFile WriteExchangeFile(const QString &path, const ExchangeFileO
         for (int c = 0; c < cols; ++c) {
             const GeneratedParcel &p = made.parcels[size_t(r * cols + c)];
             double y = 0, x = 0;
-            for (int n : {nodeIndex(c, r), nodeIndex(c + 1, r), nodeIndex(c + 1, r + 1), nodeIndex(c, r + 1)}) {
+            for (int n :
+                 {nodeIndex(c, r), nodeIndex(c + 1, r), nodeIndex(c + 1, r + 1), nodeIndex(c, r + 1)}) {
                 y += nodeY[size_t(n)] / 4;
                 x += nodeX[size_t(n)] / 4;
             }
-            const QString label =
-                QString::number(p.number) + (p.subdivision ? QStringLiteral("/%1").arg(p.subdivision) : QString());
+            const QString label = QString::number(p.number) +
+                                  (p.subdivision ? QStringLiteral("/%1").arg(p.subdivision) : QString());
             w.line(QStringLiteral("&DOP;%1;0;\"PC\";%2;%3;\"%4\";%5")
-                       .arg(QString::number(7000000000LL + r * cols + c), efgCoord(y), efgCoord(x), label, p.id));
+                       .arg(QString::number(7000000000LL + r * cols + c), efgCoord(y), efgCoord(x), label,
+                            p.id));
         }
 
     // Title deeds, one for every three parcels; a person for each.
@@ -229,13 +237,14 @@ GeneratedExchangeFile WriteExchangeFile(const QString &path, const ExchangeFileO
     made.deeds = deeds;
 
     const auto personId = [](long long n) { return QString::number(6000000000LL + n); };
-    w.line(QStringLiteral("&BOPSUB;ID N30;STAV_DAT N2;OPSUB_TYPE T10;CHAROS_KOD N2;ICO N8;NAZEV T255;JMENO T100;"
-                          "PRIJMENI T100;NAZEV_ULICE T48;CISLO_DOMOVNI N4;OBEC T48;PSC N5;ID_JE_1_PARTNER_BSM N30;"
-                          "ID_JE_2_PARTNER_BSM N30"));
+    w.line(QStringLiteral(
+        "&BOPSUB;ID N30;STAV_DAT N2;OPSUB_TYPE T10;CHAROS_KOD N2;ICO N8;NAZEV T255;JMENO T100;"
+        "PRIJMENI T100;NAZEV_ULICE T48;CISLO_DOMOVNI N4;OBEC T48;PSC N5;ID_JE_1_PARTNER_BSM N30;"
+        "ID_JE_2_PARTNER_BSM N30"));
     const QStringList first = {QStringLiteral("Žofie"), QStringLiteral("Jiří"), QStringLiteral("Kateřina"),
                                QStringLiteral("Tomáš")};
-    const QStringList last = {QStringLiteral("Šťastná"), QStringLiteral("Dvořák"), QStringLiteral("Čermáková"),
-                              QStringLiteral("Růžička")};
+    const QStringList last = {QStringLiteral("Šťastná"), QStringLiteral("Dvořák"),
+                              QStringLiteral("Čermáková"), QStringLiteral("Růžička")};
     const long long extra = deeds; // three more persons after one per deed
     for (long long p = 0; deeds > 0 && p < deeds + 3; ++p) {
         const bool bsm = deeds > 1 && p == 1;
@@ -274,7 +283,8 @@ GeneratedExchangeFile WriteExchangeFile(const QString &path, const ExchangeFileO
         if (p.forest)
             w.line(QStringLiteral("&DRZO;%1;0;%2;26").arg(QString::number(9000000000LL + rzo++), p.id));
     if (!made.parcels.empty())
-        w.line(QStringLiteral("&DRZO;%1;0;%2;21").arg(QString::number(9000000000LL + rzo++), made.parcels.back().id));
+        w.line(QStringLiteral("&DRZO;%1;0;%2;21")
+                   .arg(QString::number(9000000000LL + rzo++), made.parcels.back().id));
 
     // Definition points of the building parcels.
     w.line(QStringLiteral("&BOBDEBO;ID N30;PAR_ID N30;SOURADNICE_Y N10.2;SOURADNICE_X N10.2"));
@@ -286,7 +296,8 @@ GeneratedExchangeFile WriteExchangeFile(const QString &path, const ExchangeFileO
             const size_t n = size_t(nodeIndex(c, r)), m = size_t(nodeIndex(c + 1, r + 1));
             w.line(QStringLiteral("&DOBDEBO;%1;%2;%3;%4")
                        .arg(QString::number(9500000000LL + r * cols + c), p.id,
-                            efgCoord((nodeY[n] + nodeY[m]) / 2 + 0.5), efgCoord((nodeX[n] + nodeX[m]) / 2 + 0.5)));
+                            efgCoord((nodeY[n] + nodeY[m]) / 2 + 0.5),
+                            efgCoord((nodeX[n] + nodeX[m]) / 2 + 0.5)));
         }
     w.line(QStringLiteral("&K"));
 

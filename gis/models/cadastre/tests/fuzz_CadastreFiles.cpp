@@ -48,8 +48,8 @@ void fuzzCadastreCheck(pluvo::TEntity &arePar, pluvo::TEntity &linPar)
     }
 }
 
-template <typename Tool> void fuzzCadastreRun(Tool &tool, const QString &name, const std::uint8_t *data,
-                                              std::size_t size)
+template <typename Tool>
+void fuzzCadastreRun(Tool &tool, const QString &name, const std::uint8_t *data, std::size_t size)
 {
     static QTemporaryDir dir;
     const QString path = dir.filePath(name);

@@ -20,7 +20,9 @@ class CadastreFuzzReplay : public CadastreTest {};
 TEST_F(CadastreFuzzReplay, ExchangeFileSeedsAndTheirMutations)
 {
     int runs = 0;
-    EXPECT_GE(pluvo::test::ReplayFuzzCorpus(QStringLiteral(VOREM_TEST_DATA "/fuzz/vfk"), &FuzzExchangeFile, &runs), 1);
+    EXPECT_GE(
+        pluvo::test::ReplayFuzzCorpus(QStringLiteral(VOREM_TEST_DATA "/fuzz/vfk"), &FuzzExchangeFile, &runs),
+        1);
     EXPECT_GT(runs, 100);
     ExchangeFileOptions small;
     small.columns = 3;
@@ -41,6 +43,8 @@ TEST_F(CadastreFuzzReplay, ExchangeFileSeedsAndTheirMutations)
 TEST_F(CadastreFuzzReplay, MapTextSeedsAndTheirMutations)
 {
     int runs = 0;
-    EXPECT_GE(pluvo::test::ReplayFuzzCorpus(QStringLiteral(VOREM_TEST_DATA "/fuzz/maptext"), &FuzzMapText, &runs), 2);
+    EXPECT_GE(
+        pluvo::test::ReplayFuzzCorpus(QStringLiteral(VOREM_TEST_DATA "/fuzz/maptext"), &FuzzMapText, &runs),
+        2);
     EXPECT_GT(runs, 2 * 100);
 }

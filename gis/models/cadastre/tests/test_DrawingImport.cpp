@@ -9,7 +9,6 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 
-#include <QFile>
 #include <QProcess>
 
 using namespace pluvo;
@@ -19,21 +18,18 @@ TEST_F(CadastreTest, DrawingLevelsBecomeParcelsOfTheirNumbers)
 {
     if (QProcess::execute(QStringLiteral("ogr2ogr"), {QStringLiteral("--version")}) != 0)
         GTEST_SKIP() << "ogr2ogr is not installed";
-    const QString csv = dir.filePath(QStringLiteral("kresba.csv"));
-    QFile f(csv);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("WKT,Level,OGR_STYLE\n"
-            "\"LINESTRING (20 0,0 0,0 20,20 20)\",5,\n"
-            "\"LINESTRING (20 0,20 20)\",5,\n"
-            "\"LINESTRING (20 0,40 0,40 20,20 20)\",5,\n"
-            "\"LINESTRING (40 0,40 20)\",6,\n"
-            "\"LINESTRING (40 0,60 0,60 20,40 20)\",5,\n"
-            "\"POINT (10 10)\",7,\"LABEL(t:\"\"12/3\"\",s:1g)\"\n"
-            "\"POINT (30 10)\",7,\"LABEL(t:\"\"7\"\",s:1g)\"\n"
-            "\"POINT (100 100)\",7,\"LABEL(t:\"\"8\"\",s:1g)\"\n"
-            "\"POINT (50 10)\",8,\"LABEL(t:\"\"45\"\",s:1g)\"\n"
-            "\"POINT (0 -5)\",9,\"LABEL(t:\"\"600001\"\",s:1g)\"\n");
-    f.close();
+    const QString csv =
+        writeFile(QStringLiteral("kresba.csv"), "WKT,Level,OGR_STYLE\n"
+                                                "\"LINESTRING (20 0,0 0,0 20,20 20)\",5,\n"
+                                                "\"LINESTRING (20 0,20 20)\",5,\n"
+                                                "\"LINESTRING (20 0,40 0,40 20,20 20)\",5,\n"
+                                                "\"LINESTRING (40 0,40 20)\",6,\n"
+                                                "\"LINESTRING (40 0,60 0,60 20,40 20)\",5,\n"
+                                                "\"POINT (10 10)\",7,\"LABEL(t:\"\"12/3\"\",s:1g)\"\n"
+                                                "\"POINT (30 10)\",7,\"LABEL(t:\"\"7\"\",s:1g)\"\n"
+                                                "\"POINT (100 100)\",7,\"LABEL(t:\"\"8\"\",s:1g)\"\n"
+                                                "\"POINT (50 10)\",8,\"LABEL(t:\"\"45\"\",s:1g)\"\n"
+                                                "\"POINT (0 -5)\",9,\"LABEL(t:\"\"600001\"\",s:1g)\"\n");
     const QString dgn = dir.filePath(QStringLiteral("kresba.dgn"));
     QProcess p;
     p.start(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("DGN"), dgn, csv});

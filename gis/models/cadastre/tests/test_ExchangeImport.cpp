@@ -135,12 +135,7 @@ protected:
     // Runs the import on the text written as the exchange file.
     void importText(const QByteArray &text)
     {
-        const QString path = dir.filePath(QStringLiteral("data.vfk"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-        file.close();
-        tool.SetFileName(path);
+        tool.SetFileName(writeFile(QStringLiteral("data.vfk"), text));
         tool.DoIt();
     }
 
@@ -161,10 +156,11 @@ protected:
 };
 
 // A small file: blocks of parcels, points, connections and labels.
-const char kParcelBlocks[] = "&HKATUZE;KOD N6;NAZEV T48\n"
-                             "&DKATUZE;600001;\"Lhota\"\n"
-                             "&BPAR;ID N30;KATUZE_KOD N6;KMENOVE_CISLO_PAR N5;PODDELENI_CISLA_PAR N3;"
-                             "DRUH_CISLOVANI_PAR N1;ZDPAZE_KOD N1;VYMERA_PARCELY N9;TEL_ID N30;DRUPOZ_KOD N2\n";
+const char kParcelBlocks[] =
+    "&HKATUZE;KOD N6;NAZEV T48\n"
+    "&DKATUZE;600001;\"Lhota\"\n"
+    "&BPAR;ID N30;KATUZE_KOD N6;KMENOVE_CISLO_PAR N5;PODDELENI_CISLA_PAR N3;"
+    "DRUH_CISLOVANI_PAR N1;ZDPAZE_KOD N1;VYMERA_PARCELY N9;TEL_ID N30;DRUPOZ_KOD N2\n";
 
 } // namespace
 
@@ -258,12 +254,11 @@ TEST_F(ExchangeImport, OgrReadsTheSameParcelsFromAGeneratedFile)
 
 TEST_F(ExchangeImport, ParcelRowsTakeNumbersKindsAndAreas)
 {
-    importText(QByteArray(kParcelBlocks) +
-               "&DPAR;11;600001;120;;1;4;2500;;13\n"
-               "&DPAR;12;600001;7;2;2;6;100;;0\n"
-               // A row shorter than its block: the missing fields are
-               // empty, not the previous row's.
-               "&DPAR;13;600001;8\n");
+    importText(QByteArray(kParcelBlocks) + "&DPAR;11;600001;120;;1;4;2500;;13\n"
+                                           "&DPAR;12;600001;7;2;2;6;100;;0\n"
+                                           // A row shorter than its block: the missing fields are
+                                           // empty, not the previous row's.
+                                           "&DPAR;13;600001;8\n");
     ASSERT_EQ(tool.Error(), 0);
     Tgis_ParcelaCast *building = partOf("11");
     ASSERT_NE(building, nullptr);
@@ -304,19 +299,19 @@ TEST_F(ExchangeImport, DeedRightsChooseTheOwner)
         const char *rights;
         int superId;
     } cases[] = {
-        {"\"30\";2|\"92\";3", 3}, // a later 92 replaces a first 30
-        {"\"10\";2|\"92\";3", 2}, // only a first 30 gives way
-        {"\"30\";2|\"10\";3", 2}, // only to a 92
-        {"\"30\";2|\"10\";4|\"92\";3", 3},
-        {"x;2", 2}, // a kind that is no number reads 0
+        {"\"30\";2|\"92\";3", 3},                      // a later 92 replaces a first 30
+        {"\"10\";2|\"92\";3", 2},                      // only a first 30 gives way
+        {"\"30\";2|\"10\";3", 2},                      // only to a 92
+        {"\"30\";2|\"10\";4|\"92\";3", 3}, {"x;2", 2}, // a kind that is no number reads 0
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rights);
         model.FreeAll();
         owners.FreeAll();
-        QByteArray text = QByteArray(kParcelBlocks) + "&DPAR;11;600001;1;;2;;100;50;\n"
-                                                      "&BTEL;ID;KATUZE_KOD;CISLO_TEL\n&DTEL;50;600001;77\n"
-                                                      "&BVLA;ID;OPSUB_ID;TEL_ID;TYPRAV_KOD;PODIL_JMENOVATEL\n";
+        QByteArray text = QByteArray(kParcelBlocks) +
+                          "&DPAR;11;600001;1;;2;;100;50;\n"
+                          "&BTEL;ID;KATUZE_KOD;CISLO_TEL\n&DTEL;50;600001;77\n"
+                          "&BVLA;ID;OPSUB_ID;TEL_ID;TYPRAV_KOD;PODIL_JMENOVATEL\n";
         int n = 0;
         for (const QByteArray &right : QByteArray(c.rights).split('|'))
             text += "&DVLA;" + QByteArray::number(++n) + ";9;50;" + right + "\n";
@@ -362,7 +357,8 @@ TEST_F(ExchangeImport, ConnectionParametersMakeLinesOrDropRows)
         int lines;
         int vertices;
     } cases[] = {
-        {"\"1\"", 1, 3}, {"\"4\"", 1, 3}, {"\"5\"", 0, 0}, {"", 0, 0}, {"\"x\"", 0, 0}, {"\"16\"", 1, -1}, {"\"6\"", 0, 0},
+        {"\"1\"", 1, 3}, {"\"4\"", 1, 3},   {"\"5\"", 0, 0}, {"", 0, 0},
+        {"\"x\"", 0, 0}, {"\"16\"", 1, -1}, {"\"6\"", 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.parameter);

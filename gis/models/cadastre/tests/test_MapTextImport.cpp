@@ -39,12 +39,7 @@ protected:
 
     void run(const QByteArray &text, const char *name = "mapa.txt")
     {
-        const QString path = dir.filePath(QLatin1String(name));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-        file.close();
-        tool.SetFileName(path);
+        tool.SetFileName(writeFile(QLatin1String(name), text));
         tool.DoIt();
     }
 
@@ -147,7 +142,8 @@ TEST_F(MapTextImport, VgiParcelObjectsCarryTheirBordersAndHoles)
 TEST_F(MapTextImport, RelativePointsAndRecordsBeforeTheirArea)
 {
     // "&A" before any cadastral area: nothing to attach the parcel to.
-    run("&O KLADPAR\n&A PARCIS=5\n&V 600003 100 200\n&R 1 2 3 4 x R\n&O KLADPAR\n&A PARCIS=6\n&L P 1 2\nL 3 4\n",
+    run("&O KLADPAR\n&A PARCIS=5\n&V 600003 100 200\n&R 1 2 3 4 x R\n&O KLADPAR\n&A PARCIS=6\n&L P 1 2\nL 3 "
+        "4\n",
         "rel.vgi");
     ASSERT_EQ(tool.Error(), 0);
     EXPECT_TRUE(tool.RCoord());
@@ -177,12 +173,7 @@ TEST_F(MapTextImport, CoordinateSystemAsksForTransformation)
         fresh.SetARE_PAR(&arePar);
         fresh.SetLIN_PAR(&linPar);
         fresh.SetTest(true);
-        const QString path = dir.filePath(QStringLiteral("s.txt"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(c.record) + "\n");
-        file.close();
-        fresh.SetFileName(path);
+        fresh.SetFileName(writeFile(QStringLiteral("s.txt"), QByteArray(c.record) + "\n"));
         fresh.DoIt();
         EXPECT_EQ(fresh.CoordinateSystem(), c.system);
         EXPECT_EQ(fresh.TrafoRequired(), c.required);

@@ -9,8 +9,8 @@
 #include "gis/models/forest/e_ForestUnits.h"
 #include "gis/models/parcels/e_ParcelModel.h"
 #include "platform/exchange/e_TopoLElement.h"
-#include "platform/geometry/testing/GeometryTestSupport.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/testing/GeometryTestSupport.h"
 
 #include <numeric>
 
@@ -38,7 +38,8 @@ protected:
     Tgis_SkupinaParcel *group(double vymera, double width, std::initializer_list<double> stands)
     {
         Tgis_Katastr *area = model.CreateKatastrCislo(600001);
-        Tgis_SkupinaParcel *g = area->CreateSkupinaParcelCislo(area->SkupinyParcel() ? area->SkupinyParcel()->GetCount() + 1 : 1);
+        Tgis_SkupinaParcel *g =
+            area->CreateSkupinaParcelCislo(area->SkupinyParcel() ? area->SkupinyParcel()->GetCount() + 1 : 1);
         g->SetVymera(vymera);
         g->SetKVAL_P(1);
         g->SetGeometry(rectangle(0, width));
@@ -85,7 +86,8 @@ TEST(BalancingShares, ProportionalRoundedAndExact)
         EXPECT_EQ(got, c.shares) << c.total;
         EXPECT_EQ(std::accumulate(got.begin(), got.end(), 0LL), c.total);
     }
-    EXPECT_TRUE(TVyrovnani_SKP_DET::Distribute(10, {0, 0}) == std::vector<long long>({0, 0})) << "no division by 0";
+    EXPECT_TRUE(TVyrovnani_SKP_DET::Distribute(10, {0, 0}) == std::vector<long long>({0, 0}))
+        << "no division by 0";
     // Covered share 0.5625 of 8 units: 4.5 and 3.5 both round up (9); the
     // unit too many is taken from the larger share.
     EXPECT_EQ(TVyrovnani_SKP_DET::CoveredShare(8, 1800, 3200), 4);
@@ -148,7 +150,8 @@ TEST_F(Balancing, AreasOfALayerByTheirReferencePoints)
     b->SetGeometry(rectangle(100, 50));
     TRectEntity layer;
     std::vector<TGeometryElement *> objects;
-    for (const auto &[x, w] : std::vector<std::pair<double, double>>{{0, 30}, {30, 30}, {60, 40}, {100, 50}, {300, 10}}) {
+    for (const auto &[x, w] :
+         std::vector<std::pair<double, double>>{{0, 30}, {30, 30}, {60, 40}, {100, 50}, {300, 10}}) {
         auto *object = new TTopolAreaElement;
         TGeometry *area = rectangle(x, w);
         area->SetAbsRefX(x + w / 2);
@@ -161,7 +164,9 @@ TEST_F(Balancing, AreasOfALayerByTheirReferencePoints)
     ares.SetInput(&model);
     ares.SetAres(&layer);
     ares.DoIt();
-    const auto fixed = [&](int i) { return ElementAs<TAreaElement>(objects[size_t(i)]->Geometry())->FixedArea(); };
+    const auto fixed = [&](int i) {
+        return ElementAs<TAreaElement>(objects[size_t(i)]->Geometry())->FixedArea();
+    };
     EXPECT_NEAR(fixed(0), 0.30, 1e-12);
     EXPECT_NEAR(fixed(1), 0.30, 1e-12);
     EXPECT_NEAR(fixed(2), 0.40, 1e-12);

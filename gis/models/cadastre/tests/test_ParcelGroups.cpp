@@ -76,8 +76,8 @@ protected:
             auto *poly = ElementAs<TPolyLineElement>(ElementAs<TGeometryElement>(e)->Geometry());
             if (i >= 0 && poly->GetX(0) == x && poly->GetX(poly->CoordsCount() - 1) == x)
                 return poly;
-            if (i < 0 && poly->GetY(0) == poly->GetY(1) && poly->GetX(0) == -700000.0 && poly->GetX(1) == -700020.0 &&
-                poly->GetY(0) == -1100000.0)
+            if (i < 0 && poly->GetY(0) == poly->GetY(1) && poly->GetX(0) == -700000.0 &&
+                poly->GetX(1) == -700020.0 && poly->GetY(0) == -1100000.0)
                 return poly;
         }
         return nullptr;
@@ -205,8 +205,8 @@ TEST_F(ParcelGroups, AFailedCheckChangesNothing)
     tool.DoIt();
     EXPECT_EQ(tool.Error(), 1);
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].startsWith(
-        QStringLiteral("SKP\r\núdajná vrstva parcel neobsahuje parcely(resp.části parcel), ale objekty typu ")));
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral(
+        "SKP\r\núdajná vrstva parcel neobsahuje parcely(resp.části parcel), ale objekty typu ")));
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(part(i)->ParZar()) << "ParZar is reset only after every check";
     EXPECT_EQ(areSkp.GetCount(), 0);
@@ -281,13 +281,15 @@ TEST_F(ParcelGroups, TheCheckFindsPlantedFaultsAndNothingElse)
     EXPECT_EQ(check.Er_PARNoSKP()->Children().front(), part(5));
     EXPECT_EQ(countIn(check, 5), 1) << "Číslování SKP!";
     EXPECT_EQ(countIn(check, 6), 1) << "MultiPAR SUM!";
-    EXPECT_TRUE(check.Er_MultiPARCheckSum()->Children().front()->GetName().contains(QStringLiteral(" V:0.04 Sum:0.05")))
+    EXPECT_TRUE(check.Er_MultiPARCheckSum()->Children().front()->GetName().contains(
+        QStringLiteral(" V:0.04 Sum:0.05")))
         << check.Er_MultiPARCheckSum()->Children().front()->GetName().toStdString();
     // The group that lost a part no longer matches its geometry nor its
     // area; A and B, left alone in their parcels, are not reported.
     ASSERT_EQ(countIn(check, 11), 2) << "SKP:PAR SUM!";
     for (TElement *e : check.Er_SKP_PARCheckSum()->Children())
-        EXPECT_EQ(ElementAs<TEntity>(e)->Children().front(), part(4)->SkupinaParcel()) << e->GetName().toStdString();
+        EXPECT_EQ(ElementAs<TEntity>(e)->Children().front(), part(4)->SkupinaParcel())
+            << e->GetName().toStdString();
     for (int e : {0, 2, 3, 4, 7, 8, 10, 12, 13, 14, 15})
         EXPECT_EQ(countIn(check, e), 0) << TKontrola_SKP::ErrorNames()[e].toStdString();
     EXPECT_EQ(countIn(check, 9), 3) << "each run starts with empty collections";
@@ -298,7 +300,8 @@ TEST_F(ParcelGroups, GroupNumbersMustCountFromZeroOrOne)
     const struct {
         std::vector<int> numbers;
         bool breach;
-    } cases[] = {{{1, 2, 3}, false}, {{0, 1, 2}, false}, {{2, 3}, true}, {{1, 3}, true}, {{0}, false}, {{3, 1, 2}, false}};
+    } cases[] = {{{1, 2, 3}, false}, {{0, 1, 2}, false}, {{2, 3}, true},
+                 {{1, 3}, true},     {{0}, false},       {{3, 1, 2}, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.numbers.size());
         Tgis_ParcelModel numbered;
@@ -322,7 +325,8 @@ TEST(ParcelGroupDeviation, MapAreaAgainstCadastralArea)
     const struct {
         double vymera, plocha;
         bool deviates;
-    } cases[] = {{10.0, 10.02, false}, {10.0, 10.2, true}, {10.0, 9.8, true}, {1.0, 1.01, false}, {1.0, 1.05, true}};
+    } cases[] = {
+        {10.0, 10.02, false}, {10.0, 10.2, true}, {10.0, 9.8, true}, {1.0, 1.01, false}, {1.0, 1.05, true}};
     for (const auto &c : cases)
         EXPECT_EQ(walker.Deviates(c.vymera, c.plocha), c.deviates) << c.vymera << " " << c.plocha;
     EXPECT_DOUBLE_EQ(RoundToDigit(0.125, -2), 0.13) << "halves away from zero";
@@ -346,7 +350,8 @@ TEST_F(ParcelGroups, FindersOfLineAccuracyMultiAreasAndStrayObjects)
     EXPECT_TRUE(found->IndexOf(part(0)) >= 0 && found->IndexOf(part(1)) >= 0);
     accuracy.SetPresnost(3);
     accuracy.DoIt();
-    EXPECT_EQ(ElementAs<TEntity>(accuracy.Output())->GetCount(), 2 + 4) << "the same collection, now named ATR_PUV 3";
+    EXPECT_EQ(ElementAs<TEntity>(accuracy.Output())->GetCount(), 2 + 4)
+        << "the same collection, now named ATR_PUV 3";
 
     tool.SetSimpleKatparMode(true);
     tool.DoIt();
