@@ -5,6 +5,7 @@
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextFile.h"
 #include "platform/core/world/e_World.h"
+#include "platform/layout/sheets/e_CadastralSheets.h"
 #include "platform/geometry/coords/e_WCS.h"
 #include "platform/port/ui/Host.h"
 
@@ -881,6 +882,7 @@ TSMO_50 *TSMO::Get_SMO_50_ByAbbrev(const QString &abbrev) const
 void RegisterLayoutSheetClasses()
 {
     RegisterSpaceTreeClasses();
+    RegisterCadastralSheetClasses();
     RegisterElementClasses<TMapSpace, TUserMapSpace, TZMSpace, TSMO_2, TSMO_5, TSMO_10, TSMO_25, TSMO_50, TSMO>();
 }
 
