@@ -1,6 +1,7 @@
 #include "platform/layout/rasters/LayoutRastersRegistration.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/layout/rasters/e_RasterCollections.h"
 #include "platform/layout/rasters/e_Transformation.h"
 
 namespace pluvo {
@@ -9,6 +10,7 @@ void InitLayoutRastersModule()
 {
     RegisterElementClasses<TIDBod, TTransformationTable, TTransformation, TTransformation2D, TTransformation_Afinni2D,
                            TTransformation_Kolinearni2D>();
+    RegisterRasterCollectionClasses();
 }
 
 } // namespace pluvo
