@@ -285,6 +285,20 @@ void TTransformation2D::Initialize()
     TTransformation::Initialize();
 }
 
+bool TTransformation2D::TransformXYZ(long double srcX, long double srcY, long double, long double &destX,
+                                     long double &destY, long double &destZ) const
+{
+    destZ = 0;
+    return TransformXY(srcX, srcY, destX, destY);
+}
+
+bool TTransformation2D::InvTransformXYZ(long double srcX, long double srcY, long double, long double &destX,
+                                        long double &destY, long double &destZ) const
+{
+    destZ = 0;
+    return InvTransformXY(srcX, srcY, destX, destY);
+}
+
 void TTransformation2D::FitPlaneKeys(int minimum, int n, RowMaker rows)
 {
     DostatecnyPocetDvojic = minimum;
@@ -364,20 +378,6 @@ bool TTransformation_Afinni2D::InvTransformXY(long double srcX, long double srcY
     return trafoAffineApply(InvKlic, CilStred, ZdrojStred, srcX, srcY, destX, destY);
 }
 
-bool TTransformation_Afinni2D::TransformXYZ(long double srcX, long double srcY, long double, long double &destX,
-                                            long double &destY, long double &destZ) const
-{
-    destZ = 0;
-    return TransformXY(srcX, srcY, destX, destY);
-}
-
-bool TTransformation_Afinni2D::InvTransformXYZ(long double srcX, long double srcY, long double, long double &destX,
-                                               long double &destY, long double &destZ) const
-{
-    destZ = 0;
-    return InvTransformXY(srcX, srcY, destX, destY);
-}
-
 PLUVO_DEFINE_CLASS_NOPROPS(TTransformation_Kolinearni2D, TTransformation2D, "e_Transformation")
 
 void TTransformation_Kolinearni2D::Initialize()
@@ -400,20 +400,6 @@ bool TTransformation_Kolinearni2D::InvTransformXY(long double srcX, long double 
                                                   long double &destY) const
 {
     return trafoCollinearApply(InvKlic, CilStred, ZdrojStred, srcX, srcY, destX, destY);
-}
-
-bool TTransformation_Kolinearni2D::TransformXYZ(long double srcX, long double srcY, long double, long double &destX,
-                                                long double &destY, long double &destZ) const
-{
-    destZ = 0;
-    return TransformXY(srcX, srcY, destX, destY);
-}
-
-bool TTransformation_Kolinearni2D::InvTransformXYZ(long double srcX, long double srcY, long double,
-                                                   long double &destX, long double &destY, long double &destZ) const
-{
-    destZ = 0;
-    return InvTransformXY(srcX, srcY, destX, destY);
 }
 
 } // namespace pluvo

@@ -124,6 +124,11 @@ class TTransformation2D : public TTransformation {
     PLUVO_CLASS(TTransformation2D, TTransformation)
 public:
     void Initialize() override;
+    // The plane classes map a spatial point by its plane part, with Z 0.
+    bool TransformXYZ(long double srcX, long double srcY, long double srcZ, long double &destX, long double &destY,
+                      long double &destZ) const override;
+    bool InvTransformXYZ(long double srcX, long double srcY, long double srcZ, long double &destX,
+                         long double &destY, long double &destZ) const override;
 
 protected:
     // The fit shared by the plane classes: the minimum number of active
@@ -140,10 +145,6 @@ public:
     void Initialize() override;
     bool TransformXY(long double srcX, long double srcY, long double &destX, long double &destY) const override;
     bool InvTransformXY(long double srcX, long double srcY, long double &destX, long double &destY) const override;
-    bool TransformXYZ(long double srcX, long double srcY, long double srcZ, long double &destX, long double &destY,
-                      long double &destZ) const override;
-    bool InvTransformXYZ(long double srcX, long double srcY, long double srcZ, long double &destX,
-                         long double &destY, long double &destZ) const override;
 };
 
 class TTransformation_Kolinearni2D : public TTransformation2D {
@@ -152,10 +153,6 @@ public:
     void Initialize() override;
     bool TransformXY(long double srcX, long double srcY, long double &destX, long double &destY) const override;
     bool InvTransformXY(long double srcX, long double srcY, long double &destX, long double &destY) const override;
-    bool TransformXYZ(long double srcX, long double srcY, long double srcZ, long double &destX, long double &destY,
-                      long double &destZ) const override;
-    bool InvTransformXYZ(long double srcX, long double srcY, long double srcZ, long double &destX,
-                         long double &destY, long double &destZ) const override;
 };
 
 } // namespace pluvo
