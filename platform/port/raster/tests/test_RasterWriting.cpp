@@ -35,15 +35,17 @@ RasterPlacement examplePlacement()
     return p;
 }
 
-// Runs a GDAL program; its standard output, empty when it is missing or
-// fails.
-QByteArray rwRunGdal(const QString &program, const QStringList &args)
+// Runs a GDAL program with the input; its standard output, empty when it is
+// missing or fails.
+QByteArray rwRunGdal(const QString &program, const QStringList &args, const QByteArray &input = {})
 {
     const QString path = QStandardPaths::findExecutable(program);
     if (path.isEmpty())
         return {};
     QProcess process;
     process.start(path, args);
+    process.write(input);
+    process.closeWriteChannel();
     process.waitForFinished(60000);
     return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
 }
@@ -53,11 +55,14 @@ QJsonObject gdalInfo(const QString &file)
     return QJsonDocument::fromJson(rwRunGdal(QStringLiteral("gdalinfo"), {QStringLiteral("-json"), file})).object();
 }
 
-// The band values of one pixel as GDAL reads them.
-std::vector<int> gdalPixel(const QString &file, int x, int y)
+// The band values of pixels as GDAL reads them, every band of a pixel in
+// turn.
+std::vector<int> gdalPixels(const QString &file, const std::vector<std::pair<int, int>> &at)
 {
-    const QByteArray out = rwRunGdal(QStringLiteral("gdallocationinfo"),
-                                     {QStringLiteral("-valonly"), file, QString::number(x), QString::number(y)});
+    QByteArray input;
+    for (auto [x, y] : at)
+        input += QByteArray::number(x) + ' ' + QByteArray::number(y) + '\n';
+    const QByteArray out = rwRunGdal(QStringLiteral("gdallocationinfo"), {QStringLiteral("-valonly"), file}, input);
     std::vector<int> values;
     for (const QByteArray &line : out.split('\n'))
         if (!line.trimmed().isEmpty())
@@ -146,9 +151,12 @@ TEST(RasterWriting, GdalReadsTheRgbAndTheOneBitGeoTiffs)
         rgbInfo.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("IMAGE_STRUCTURE")).toObject();
     EXPECT_EQ(rgbStructure.value(QStringLiteral("COMPRESSION")).toString(), QStringLiteral("LZW"));
     expectGeoTransform(rgbInfo, placement);
-    for (auto [x, y] : {std::pair{0, 0}, {300, 202}, {77, 150}})
-        EXPECT_EQ(gdalPixel(rgb, x, y), (std::vector<int>{rgbPattern(x, y, 0), rgbPattern(x, y, 1), rgbPattern(x, y, 2)}))
-            << x << " " << y;
+    const std::vector<std::pair<int, int>> rgbAt{{0, 0}, {300, 202}, {77, 150}};
+    std::vector<int> rgbExpected;
+    for (auto [x, y] : rgbAt)
+        for (int band = 0; band < 3; ++band)
+            rgbExpected.push_back(rgbPattern(x, y, band));
+    EXPECT_EQ(gdalPixels(rgb, rgbAt), rgbExpected);
 
     const QJsonObject bitInfo = gdalInfo(bits);
     EXPECT_EQ(bitInfo.value(QStringLiteral("size")).toArray(), (QJsonArray{333, 250}));
@@ -161,8 +169,11 @@ TEST(RasterWriting, GdalReadsTheRgbAndTheOneBitGeoTiffs)
         QStringLiteral("IMAGE_STRUCTURE")).toObject();
     EXPECT_EQ(bandStructure.value(QStringLiteral("NBITS")).toString(), QStringLiteral("1"));
     expectGeoTransform(bitInfo, placement);
-    for (auto [x, y] : {std::pair{0, 0}, {7, 0}, {332, 249}, {100, 100}, {101, 3}})
-        EXPECT_EQ(gdalPixel(bits, x, y), std::vector<int>{bitPattern(x, y) ? 1 : 0}) << x << " " << y;
+    const std::vector<std::pair<int, int>> bitAt{{0, 0}, {7, 0}, {332, 249}, {100, 100}, {101, 3}};
+    std::vector<int> bitExpected;
+    for (auto [x, y] : bitAt)
+        bitExpected.push_back(bitPattern(x, y) ? 1 : 0);
+    EXPECT_EQ(gdalPixels(bits, bitAt), bitExpected);
 
     // Read back by the program's own reader: the same placement.
     for (const QString &file : {rgb, bits}) {
