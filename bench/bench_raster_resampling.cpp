@@ -3,7 +3,8 @@
 // - BM_ResampleToGeoTiff: a 10,000 × 10,000 RGB picture turned by 3° and
 //   scaled by an affine key fitted to five identical points, resampled
 //   (nearest neighbour) into an LZW GeoTIFF of about 10,500 × 10,500
-//   pixels (goal 20 s, peak resident memory of the step at most 1 GB).
+//   pixels (goal 20 s, peak resident memory of the step, the 300 MB
+//   picture included, at most 1 GB).
 // - BM_GdalWarp: GDAL's warper on the same pixels, georeferenced by the
 //   same key, into an LZW GeoTIFF of the same geotransform and size,
 //   nearest neighbour, in the same run; the ratio ours / GDAL's is printed
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <gdal.h>
+#include <cpl_conv.h>
+#include <cpl_string.h>
 #include <gdalwarper.h>
 #include <ogr_srs_api.h>
 
@@ -96,17 +99,16 @@ void BM_ResampleToGeoTiff(benchmark::State &state)
     double peak = 0;
     for (auto _ : state) {
         bench::ResetPeakResident();
-        const double before = bench::CurrentResidentBytes();
         const auto start = std::chrono::steady_clock::now();
         ResampledRaster out;
         QString error;
         if (!ResamplePictureToGeoTiff(b.picture, *b.key, target, out, error))
             state.SkipWithError(error.toUtf8().constData());
         b.oursSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        peak = bench::PeakResidentBytes() - before;
+        peak = bench::PeakResidentBytes();
     }
     state.counters["seconds"] = b.oursSeconds;
-    state.counters["peak_MB_over_picture"] = peak / 1e6;
+    state.counters["peak_MB"] = peak / 1e6;
     state.counters["width"] = b.plan.width;
     state.counters["height"] = b.plan.height;
 }
@@ -153,10 +155,6 @@ void BM_GdalWarp(benchmark::State &state)
                                         b.plan.placement.top, 0, -b.plan.placement.pixelHeight};
         GDALSetGeoTransform(out, const_cast<double *>(outTransform));
         GDALSetProjection(out, wkt);
-        for (int i = 1; i <= 3; ++i) {
-            GDALSetRasterNoDataValue(GDALGetRasterBand(out, i), 255);
-            GDALFillRaster(GDALGetRasterBand(out, i), 255, 0);
-        }
         GDALWarpOptions *warp = GDALCreateWarpOptions();
         warp->hSrcDS = source;
         warp->hDstDS = out;
@@ -166,6 +164,8 @@ void BM_GdalWarp(benchmark::State &state)
         for (int i = 0; i < 3; ++i)
             warp->panSrcBands[i] = warp->panDstBands[i] = i + 1;
         warp->eResampleAlg = GRA_NearestNeighbour;
+        // White where the picture does not reach, as ours.
+        warp->papszWarpOptions = CSLSetNameValue(warp->papszWarpOptions, "INIT_DEST", "255");
         warp->dfWarpMemoryLimit = 256.0 * 1024 * 1024;
         warp->pTransformerArg = GDALCreateGenImgProjTransformer(source, wkt, out, wkt, FALSE, 0.0, 0);
         warp->pfnTransformer = GDALGenImgProjTransform;
