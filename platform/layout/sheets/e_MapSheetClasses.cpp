@@ -5,6 +5,7 @@
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextFile.h"
 #include "platform/core/world/e_World.h"
+#include "platform/layout/sheets/e_BaseMapSheets.h"
 #include "platform/layout/sheets/e_CadastralSheets.h"
 #include "platform/geometry/coords/e_WCS.h"
 #include "platform/port/ui/Host.h"
@@ -883,6 +884,7 @@ void RegisterLayoutSheetClasses()
 {
     RegisterSpaceTreeClasses();
     RegisterCadastralSheetClasses();
+    RegisterBaseMapSheetClasses();
     RegisterElementClasses<TMapSpace, TUserMapSpace, TZMSpace, TSMO_2, TSMO_5, TSMO_10, TSMO_25, TSMO_50, TSMO>();
 }
 
