@@ -2,6 +2,7 @@
 // message, quarters and cells, corners out of range, the sheet under a
 // point at every level.
 
+#include "platform/core/elements/PropertyText.h"
 #include "platform/core/testing/ObjectModelTest.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/layout/sheets/e_BaseMapSheets.h"
@@ -104,6 +105,26 @@ TEST_F(BaseMapSheetsTest, TheSheetUnderAPointAtEveryLevel)
     }
     TMapsZM finder;
     EXPECT_EQ(finder.GetNameByCoords(0, 0), QString());
+}
+
+TEST_F(BaseMapSheetsTest, AMapSpaceTakesScaleAndAngleFromItsCalculator)
+{
+    TZMSpace space;
+    EXPECT_EQ(space.Scale(), 200000);
+    space.SetPropertyStringByName(QStringLiteral("Scale"), QStringLiteral("49999.6"));
+    EXPECT_EQ(space.ZM()->Scale(), 50000);
+    EXPECT_EQ(space.ZM()->GetName(), QStringLiteral("ZM"));
+    TMapsZM other;
+    other.SetMapName(QStringLiteral("12-34-05"));
+    other.Color = 255;
+    other.PenWidth = 0.5;
+    SetObjectPropertyByName(&space, QStringLiteral("ZM"), &other);
+    EXPECT_EQ(space.Scale(), 10000);
+    EXPECT_EQ(space.ZM()->MapName(), QStringLiteral("12-34-05"));
+    EXPECT_EQ(space.ZM()->Color, 255u);
+    EXPECT_DOUBLE_EQ(space.ZM()->GetXCorn(2), other.GetXCorn(2));
+    EXPECT_DOUBLE_EQ(space.Angle(), other.Angle());
+    EXPECT_DOUBLE_EQ(space.RAngle(), -other.Angle());
 }
 
 } // namespace pluvo::test
