@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace pluvo {
 
@@ -55,6 +56,29 @@ void TCreateParcelModelFromDGN::declareProperties(PropertyTable<TCreateParcelMod
     t.add("UserDialog", &Self::UserDialog, &Self::SetUserDialog);
     t.add("Test", &Self::Test, &Self::SetTest);
     t.add("TXErr", &Self::TXErr, &Self::SetTXErr);
+    t.add("Gusterberg", &Self::Gusterberg, &Self::SetGusterberg);
+    t.add("Stepan", &Self::Stepan, &Self::SetStepan);
+    t.readOnly("TrafoTable", &Self::TrafoTable);
+    t.readOnly("Trafo", &Self::Trafo);
+}
+
+TTransformationTable *TCreateParcelModelFromDGN::TrafoTable()
+{
+    // The transformation holds the table it was fitted to.
+    TTransformation_Kolinearni2D *trafo = Trafo();
+    if (!trafo->TransformationTable()) {
+        auto *table = new TTransformationTable;
+        table->SetName(QStringLiteral("TrafoTable"));
+        trafo->SetTransformationTable(table);
+    }
+    return trafo->TransformationTable();
+}
+
+TTransformation_Kolinearni2D *TCreateParcelModelFromDGN::Trafo()
+{
+    if (!m_trafo)
+        m_trafo.replace(*this, new TTransformation_Kolinearni2D);
+    return m_trafo.get();
 }
 
 Tgis_ParcelModel *TCreateParcelModelFromDGN::model() const
@@ -242,8 +266,101 @@ void TCreateParcelModelFromDGN::runUserDialog()
 
 void TCreateParcelModelFromDGN::Transform()
 {
-    // The sheet grids of the two old cadastral systems are not part of
-    // this build: without a grid nothing moves and the flag stays false.
+    if (!m_trafoRequired)
+        return;
+    TMaps_SK *grid = m_coordinateSystem == 2   ? m_gusterberg.get()
+                     : m_coordinateSystem == 3 ? m_stepan.get()
+                                               : nullptr;
+    if (!grid)
+        return;
+    TMap_SK *sheetInUse = nullptr;
+    TTransformation_Kolinearni2D *trafo = Trafo();
+    // The point mapped through its sheet; the sheet's corners are set up
+    // as identical points when the sheet changes.
+    const auto map = [&](double x, double y, double &nx, double &ny) {
+        TMap_SK *sheet = grid->GetMapByXY_SK(x, y);
+        if (!sheet)
+            return false;
+        if (sheet != sheetInUse) {
+            auto *table = new TTransformationTable;
+            table->SetName(QStringLiteral("TrafoTable"));
+            const double corners[4][4] = {{sheet->MinX_SK(), sheet->MaxY_SK(), sheet->X1, sheet->Y1},
+                                          {sheet->MaxX_SK(), sheet->MaxY_SK(), sheet->X2, sheet->Y2},
+                                          {sheet->MaxX_SK(), sheet->MinY_SK(), sheet->X3, sheet->Y3},
+                                          {sheet->MinX_SK(), sheet->MinY_SK(), sheet->X4, sheet->Y4}};
+            for (int i = 0; i < 4; ++i) {
+                auto *point = new TIDBod;
+                point->SetCislo(i + 1);
+                point->zX = corners[i][0];
+                point->zY = corners[i][1];
+                point->cX = corners[i][2];
+                point->cY = corners[i][3];
+                table->AddElement(point);
+            }
+            trafo->SetTransformationTable(table);
+            sheetInUse = sheet;
+        }
+        long double tx = 0, ty = 0;
+        if (!trafo->KlicVypocten() || !trafo->TransformXY(x, y, tx, ty))
+            return false;
+        nx = double(tx);
+        ny = double(ty);
+        return true;
+    };
+
+    // Every new position is worked out first; nothing moves until all are.
+    struct Moved {
+        TCoordinate *vertex;
+        double x, y;
+    };
+    std::vector<Moved> vertices;
+    std::unordered_set<const TCoordinate *> seen;
+    std::vector<TPolyLineElement *> lines;
+    const auto offGrid = [&](double x, double y) {
+        fail(QStringLiteral("Bod ") + QString::number(x, 'f', 2) + QStringLiteral(", ") +
+             QString::number(y, 'f', 2) +
+             QStringLiteral(" neleží na žádném listu katastrální mapy, transformace neproběhla"));
+    };
+    for (TElement *e : m_linPar->Children()) {
+        auto *element = ElementAs<TGeometryElement>(e);
+        auto *line = element ? ElementAs<TPolyLineElement>(element->Geometry()) : nullptr;
+        if (!line)
+            continue;
+        lines.push_back(line);
+        for (int i = 0; i < line->CoordsCount(); ++i) {
+            TCoordinate *vertex = line->GetOrientedCoordElement(i, true);
+            if (!vertex || !seen.insert(vertex).second)
+                continue;
+            Moved m{vertex, 0, 0};
+            if (!map(vertex->GetX(), vertex->GetY(), m.x, m.y)) {
+                offGrid(vertex->GetX(), vertex->GetY());
+                return;
+            }
+            vertices.push_back(m);
+        }
+    }
+    std::vector<std::pair<TtmpText *, std::pair<double, double>>> texts;
+    if (TEntity *all = m_texts.get())
+        for (TElement *e : all->Children())
+            if (auto *text = ElementAs<TtmpText>(e)) {
+                double nx = 0, ny = 0;
+                if (!map(text->GetX(), text->GetY(), nx, ny)) {
+                    offGrid(text->GetX(), text->GetY());
+                    return;
+                }
+                texts.push_back({text, {nx, ny}});
+            }
+    for (const Moved &m : vertices) {
+        m.vertex->SetX(m.x);
+        m.vertex->SetY(m.y);
+    }
+    for (TPolyLineElement *line : lines) {
+        line->RecalculateRect();
+        line->CalculateLabelProps();
+    }
+    for (auto &[text, to] : texts)
+        text->Move(to.first - text->GetX(), to.second - text->GetY());
+    m_trafoFinished = true;
 }
 
 void TCreateParcelModelFromDGN::BuildAreas()

@@ -13,6 +13,8 @@
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/tools/t_Tool.h"
+#include "platform/layout/rasters/e_Transformation.h"
+#include "platform/layout/sheets/e_CadastralSheets.h"
 
 namespace pluvo {
 
@@ -91,6 +93,15 @@ public:
     void SetTest(bool v) { m_test = v; }
     int TXErr() const { return m_txErr; }
     void SetTXErr(int v) { m_txErr = v; }
+    // The sheet grids of the two old cadastral systems (not owned).
+    TMaps_SK *Gusterberg() const { return m_gusterberg.get(); }
+    void SetGusterberg(TMaps_SK *v) { m_gusterberg = v; }
+    TMaps_SK *Stepan() const { return m_stepan.get(); }
+    void SetStepan(TMaps_SK *v) { m_stepan = v; }
+    // The identical points of the sheet in use and the transformation
+    // fitted to them, made on first use and owned by the tool.
+    TTransformationTable *TrafoTable();
+    TTransformation_Kolinearni2D *Trafo();
 
     // The level tree read from the drawing ("Level 0" ...), the areas built
     // from the parcel lines, the texts that carry parcel numbers; all
@@ -124,7 +135,10 @@ protected:
     // messages it posts run.
     void runUserDialog();
     // Moves lines and texts from the cadastral system into internal
-    // coordinates when the source asks for it and a sheet grid is known.
+    // coordinates when the source asks for it and a sheet grid is known:
+    // each point by the collinear transformation of its sheet's corners.
+    // All or nothing: when a point lies on no sheet (or cannot be mapped)
+    // nothing moves, a message names the point and Error is 1.
     void Transform();
     // The rectangle of a layer from its elements, when it is a rect entity.
     static void resetLayer(TEntity *layer);
@@ -138,6 +152,9 @@ protected:
     ChildField<TEntity> m_areas;
     ChildField<TEntity> m_texts;
     ChildField<TTool> m_areaBuilder;
+    ChildField<TTransformation_Kolinearni2D> m_trafo;
+    WeakRef<TMaps_SK> m_gusterberg;
+    WeakRef<TMaps_SK> m_stepan;
     WeakRef<TEntity> m_arePar;
     WeakRef<TEntity> m_linPar;
     WeakRef<TEntity> m_linParSlu;

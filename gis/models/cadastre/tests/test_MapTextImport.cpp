@@ -14,6 +14,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 using namespace pluvo;
 using namespace pluvo::cadastretest;
 
@@ -195,4 +197,85 @@ TEST_F(MapTextImport, MissingSecondFileOrLayersStop)
     EXPECT_EQ(messages()[0], QStringLiteral("Soubor ") + dir.filePath(QStringLiteral("druhy.txt")) +
                                  QStringLiteral(" neexistuje .. KONEC!"));
     EXPECT_EQ(messages()[1], QStringLiteral("Povinný parametr ARE_PAR nebo LIN_PAR  chybí, operace končí"));
+}
+
+namespace {
+
+// The internal coordinates the cadastral ones stand for in this test's
+// grid: turned a little and shifted, as a real sheet is.
+TDoubleCoord mtCadToInternal(double x, double y)
+{
+    const double a = -0.02, c = std::cos(a), s = std::sin(a);
+    return {c * x - s * y - 700000.0, s * x + c * y - 1300000.0};
+}
+
+TMap_SK *mtSheet(int quadrant, int column, int row)
+{
+    auto *sheet = new TMap_SK;
+    sheet->SetQuadrant(quadrant);
+    sheet->SetColumn(column);
+    sheet->SetRow(row);
+    sheet->SetKlad_Code(1);
+    const double minX = sheet->MinX_SK(), maxX = sheet->MaxX_SK(), minY = sheet->MinY_SK(),
+                 maxY = sheet->MaxY_SK();
+    const TDoubleCoord c1 = mtCadToInternal(minX, maxY), c2 = mtCadToInternal(maxX, maxY),
+                       c3 = mtCadToInternal(maxX, minY), c4 = mtCadToInternal(minX, minY);
+    sheet->X1 = c1.X, sheet->Y1 = c1.Y, sheet->X2 = c2.X, sheet->Y2 = c2.Y;
+    sheet->X3 = c3.X, sheet->Y3 = c3.Y, sheet->X4 = c4.X, sheet->Y4 = c4.Y;
+    return sheet;
+}
+
+} // namespace
+
+TEST_F(MapTextImport, OldCadastralCoordinatesMoveSheetBySheetOrNotAtAll)
+{
+    TMaps_SK grid;
+    grid.SetKlad_Code(1);
+    grid.SetNextMap(mtSheet(2, 12, 4));
+    grid.SetNextMap(mtSheet(2, 13, 4));
+    grid.UpdateAllSheets();
+    const double mile = kCadastralMile;
+    // Points of two neighbouring sheets, written as national Y and X (the
+    // reader turns them into internal -Y, -X).
+    const auto point = [&](double x, double y) {
+        return QByteArray::number(-x, 'f', 3) + " " + QByteArray::number(-y, 'f', 3);
+    };
+    const double ax = -11.5 * mile, ay = 29.5 * mile, bx = -12.5 * mile, by = 29.25 * mile;
+    const QByteArray good = "&D S=2\n&U 1\nP " + point(ax, ay) + "\nL " + point(bx, by) + "\n&U 2\n&T " +
+                            point(ax, ay) + " \"5\" K=1\n";
+    tool.SetTest(true);
+    tool.SetGusterberg(&grid);
+    run(good);
+    ASSERT_EQ(tool.Error(), 0);
+    EXPECT_TRUE(tool.TrafoRequired());
+    EXPECT_TRUE(tool.TrafoFinished());
+    ASSERT_EQ(linPar.GetCount(), 1);
+    auto *line = ElementAs<TPolyLineElement>(ElementAs<TTopolLineElement>(linPar.Children()[0])->Geometry());
+    const TDoubleCoord a = mtCadToInternal(ax, ay), b = mtCadToInternal(bx, by);
+    EXPECT_NEAR(line->GetX(0), a.X, 1e-4);
+    EXPECT_NEAR(line->GetY(0), a.Y, 1e-4);
+    EXPECT_NEAR(line->GetX(1), b.X, 1e-4) << "the second point through its own sheet";
+    EXPECT_NEAR(line->GetY(1), b.Y, 1e-4);
+    auto *text = ElementAs<TtmpText>(tool.Texts()->Children().front());
+    EXPECT_NEAR(text->GetX(), a.X, 1e-4);
+
+    // A point on no sheet: nothing moves, and the message names it.
+    linPar.FreeAll();
+    TCreateParcelModelFromDKM again;
+    again.SetParcelModel(&model);
+    again.SetARE_PAR(&arePar);
+    again.SetLIN_PAR(&linPar);
+    again.SetTest(true);
+    again.SetGusterberg(&grid);
+    again.SetFileName(writeFile(QStringLiteral("mimo.txt"),
+                                "&D S=2\n&U 1\nP " + point(ax, ay) + "\nL " + point(-5 * mile, ay) + "\n"));
+    again.DoIt();
+    EXPECT_EQ(again.Error(), 1);
+    EXPECT_FALSE(again.TrafoFinished());
+    ASSERT_EQ(linPar.GetCount(), 1);
+    line = ElementAs<TPolyLineElement>(ElementAs<TTopolLineElement>(linPar.Children()[0])->Geometry());
+    EXPECT_NEAR(line->GetX(0), ax, 1e-6) << "the point on a sheet did not move either";
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().back().contains(QStringLiteral("neleží na žádném listu katastrální mapy")))
+        << messages().back().toStdString();
 }
