@@ -376,3 +376,36 @@ TEST_F(ParcelGroups, FindersOfLineAccuracyMultiAreasAndStrayObjects)
     EXPECT_EQ(arePar.GetCount(), 3);
     EXPECT_EQ(linPar.GetCount(), lines - 1);
 }
+
+TEST_F(ParcelGroups, GeometryRebuiltForTheGroupsThereAre)
+{
+    importRow("AABB");
+    tool.SetSimpleKatparMode(true);
+    tool.DoIt();
+    Tgis_SkupinaParcel *a = part(0)->SkupinaParcel();
+    Tgis_SkupinaParcel *b = part(2)->SkupinaParcel();
+    // A part moved by hand: the geometry follows the groups as they are.
+    part(1)->SetSkupinaParcel(b);
+    TCreateSKPGeometry geometry;
+    geometry.SetLIN_PAR(&linPar);
+    geometry.SetARE_SKP(&areSkp);
+    geometry.SetLIN_SKP(&linSkp);
+    geometry.SetParcelModel(&model);
+    geometry.SetComment(QStringLiteral("SKP"));
+    host.answers.push_back(port::MsgButton::Yes);
+    geometry.DoIt();
+    ASSERT_EQ(geometry.Error(), 0);
+    EXPECT_EQ(messages().back(), QStringLiteral("Operace se podařila (patrně)..."));
+    EXPECT_EQ(part(0)->SkupinaParcel(), a) << "groups are kept";
+    EXPECT_NEAR(a->GetPlocha(), 400.0, 1.0);
+    EXPECT_NEAR(b->GetPlocha(), 1200.0, 1.0);
+    EXPECT_EQ(areSkp.GetCount(), 2);
+
+    // Declined: nothing changes.
+    const int lines = linSkp.GetCount();
+    host.answers.push_back(port::MsgButton::No);
+    part(1)->SetSkupinaParcel(a);
+    geometry.DoIt();
+    EXPECT_EQ(linSkp.GetCount(), lines);
+    EXPECT_NEAR(b->GetPlocha(), 1200.0, 1.0);
+}
