@@ -62,6 +62,7 @@
 #include "gis/models/forest/build/BuildRegistration.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "gis/models/reports/ReportsRegistration.h"
+#include "gis/models/cadastre/CadastreRegistration.h"
 #include "gis/models/parcels/build/ParcelsBuildRegistration.h"
 #include "gis/models/parcels/ui/ParcelsUiRegistration.h"
 #include "platform/core/startup/Startup.h"
@@ -77,6 +78,7 @@
 #include "platform/editing/editors/EditorsRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/devices/DevicesRegistration.h"
+#include "platform/layout/rasters/LayoutRastersRegistration.h"
 #include "platform/exchange/dbase/DbaseRegistration.h"
 #include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/exchange/shapefile/ShapefileRegistration.h"
@@ -252,6 +254,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("state-enterprise XML", &pluvo::InitLcrXmlModule);
     pluvo::AddModuleInitialisation("state-enterprise export panel", &pluvo::InitXmlExportUiModule);
     pluvo::AddModuleInitialisation("serial devices", &pluvo::InitDevicesModule);
+    pluvo::AddModuleInitialisation("identical points and transformations", &pluvo::InitLayoutRastersModule);
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);
     pluvo::AddModuleInitialisation("layer scripts", &pluvo::InitDisplayScriptsModule);
@@ -270,6 +273,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("forest unit tools", &pluvo::InitForestUnitToolsModule);
     pluvo::AddModuleInitialisation("forest map editors and dialogs", &pluvo::InitForestEditorsModule);
     pluvo::AddModuleInitialisation("parcel model builder and maintenance", &pluvo::InitParcelsBuildModule);
+    pluvo::AddModuleInitialisation("cadastral imports and parcel groups", &pluvo::InitCadastreModule);
     pluvo::AddModuleInitialisation("exchange-file import", &pluvo::InitXmlImportModule);
     pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
     pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);

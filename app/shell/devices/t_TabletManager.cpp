@@ -501,8 +501,9 @@ void TTabletManagerFrame::TabletProcedure(double aX, double aY, int Button, bool
         return;
     m_ftx = aX;
     m_fty = aY;
-    double x = 0, y = 0;
-    tr->TransformXY(aX, aY, x, y);
+    long double tx = 0, ty = 0;
+    tr->TransformXY(aX, aY, tx, ty);
+    const double x = double(tx), y = double(ty);
     if (ButtonChanged && Button >= 1 && Button <= 4) {
         const int action = Action(Button);
         if (action == 4 && m_cursorVisible) {

@@ -15,7 +15,7 @@
 #include "app/shell/tools/t_ControlTool.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/exchange/devices/e_Tablet.h"
-#include "platform/exchange/devices/e_Transformation.h"
+#include "platform/layout/rasters/e_Transformation.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -317,6 +317,11 @@ Tgis_Parcela *Tgis_Katastr::CreateParcelaCislo(int parcis, int parpod, int forme
 {
     if (Tgis_Parcela *found = GetParcelaCislo(parcis, parpod, formerArea))
         return found;
+    return AddNewParcela(parcis, parpod, formerArea, group);
+}
+
+Tgis_Parcela *Tgis_Katastr::AddNewParcela(int parcis, int parpod, int formerArea, Tgis_SkupinaParcel *group)
+{
     auto *parcel = new Tgis_Parcela;
     parcel->SetCislo(parcis);
     parcel->SetPARPOD(parpod);

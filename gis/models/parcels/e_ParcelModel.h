@@ -212,6 +212,9 @@ public:
     // 0) appended to the area's parcels; it joins the group when one is
     // given and lies in this area.
     Tgis_Parcela *CreateParcelaCislo(int parcis, int parpod, int formerArea, Tgis_SkupinaParcel *group);
+    // Always a new parcel of the area (and of the group when it is the
+    // area's): for importers that keep their own index of the parcels made.
+    Tgis_Parcela *AddNewParcela(int parcis, int parpod, int formerArea, Tgis_SkupinaParcel *group);
 
 private:
     mutable ChildField<Tgis_SkupinyParcel> m_skupiny;

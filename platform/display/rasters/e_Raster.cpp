@@ -89,13 +89,14 @@ void TRaster::activate()
 {
     if (m_active)
         return;
+    // Each activation tries again: an error of an earlier file or an
+    // earlier attempt does not keep the raster closed.
+    SetError(0);
     const QString path = DiskPath(FileName());
     if (!QFileInfo(path).isFile()) {
         m_error = 2;
         return;
     }
-    if (m_error > 0)
-        return;
     QString error;
     m_source = raster::RasterSource::Open(path, error);
     if (!m_source) {
@@ -103,18 +104,24 @@ void TRaster::activate()
         m_openError = error;
         return;
     }
-    // A world file that cannot be read leaves the raster unplaced: drawn
-    // in pixels at the origin it would lie far from the map.
+    // The world file beside the raster places it; without one a TIFF's
+    // GeoTIFF tags do. A placement that cannot be read leaves the raster
+    // closed: drawn in pixels at the origin it would lie far from the map.
     m_geo = false;
     const QString worldPath = raster::FindWorldFile(path);
     if (!worldPath.isEmpty()) {
-        if (!raster::ReadWorldFile(worldPath, m_world, error)) {
-            m_source.reset();
-            m_error = 3;
-            m_openError = error;
-            return;
-        }
-        m_geo = true;
+        m_geo = raster::ReadWorldFile(worldPath, m_world, error);
+    } else if (raster::DetectRasterFormat(path) == raster::RasterFormat::Tiff) {
+        raster::RasterPlacement placement;
+        m_geo = raster::ReadGeoTiffPlacement(path, placement, error);
+        if (m_geo)
+            m_world = placement.ToWorld();
+    }
+    if (!m_geo && !error.isEmpty()) {
+        m_source.reset();
+        m_error = 3;
+        m_openError = error;
+        return;
     }
     m_active = true;
     const raster::RasterInfo &info = m_source->Info();

@@ -3,13 +3,15 @@
 // A raster file on the map: an orthophoto, a scanned sheet or a
 // georeferenced picture. Activating the raster opens its file through the
 // raster source and sets the element's rectangle: from the world file
-// beside it when there is one (model coordinates), else one model unit a
-// pixel from (0, 0). The renderer activates the rasters it draws and lets
+// beside it when there is one (model coordinates), else from a TIFF's
+// GeoTIFF tags, else one model unit a pixel from (0, 0). Every activation
+// starts afresh: an error of an earlier attempt is cleared first. The renderer activates the rasters it draws and lets
 // those outside the view go inactive, which frees the open file.
 
 #include "platform/layout/views/e_PictureFiles.h"
 
 #include "platform/port/raster/RasterSource.h"
+#include "platform/port/raster/RasterWriting.h"
 #include "platform/port/raster/WorldFile.h"
 
 #include <memory>

@@ -3,14 +3,12 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/devices/e_GPSTool.h"
 #include "platform/exchange/devices/e_Tablet.h"
-#include "platform/exchange/devices/e_Transformation.h"
 
 namespace pluvo {
 
 void InitDevicesModule()
 {
-    RegisterElementClasses<TSerialPort, TTablet, TGPSTool, TIDBod, TTransformationTable, TTransformation,
-                           TTransformation2D, TTransformation_Afinni2D>();
+    RegisterElementClasses<TSerialPort, TTablet, TGPSTool>();
 }
 
 } // namespace pluvo

@@ -5,6 +5,8 @@
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextFile.h"
 #include "platform/core/world/e_World.h"
+#include "platform/layout/sheets/e_BaseMapSheets.h"
+#include "platform/layout/sheets/e_CadastralSheets.h"
 #include "platform/geometry/coords/e_WCS.h"
 #include "platform/port/ui/Host.h"
 
@@ -18,7 +20,38 @@ namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TMapSpace, TSpaceTree, "e_MapSheetClasses")
 PLUVO_DEFINE_CLASS_NOPROPS(TUserMapSpace, TMapSpace, "e_MapSheetClasses")
-PLUVO_DEFINE_CLASS_NOPROPS(TZMSpace, TMapSpace, "e_MapSheetClasses")
+PLUVO_DEFINE_CLASS(TZMSpace, TMapSpace, "e_MapSheetClasses")
+
+void TZMSpace::declareProperties(PropertyTable<TZMSpace> &t)
+{
+    t.add("ZM", &Self::ZM, &Self::SetZM).stored(false);
+    t.add("Angle", &Self::Angle, &Self::SetAngle).stored(false);
+    t.readOnly("RAngle", &Self::RAngle);
+}
+
+TMapsZM *TZMSpace::ZM() { return m_zm.getOrCreate(*this, QStringLiteral("ZM")); }
+
+void TZMSpace::SetZM(TMapsZM *other)
+{
+    TMapsZM *own = ZM();
+    if (!other || other == own)
+        return;
+    own->SetScale(other->Scale());
+    own->SetMap200(other->Map200());
+    own->SetMap100(other->Map100());
+    own->SetMap50(other->Map50());
+    own->SetMap25(other->Map25());
+    own->SetMap10(other->Map10());
+    own->Color = other->Color;
+    own->PenWidth = other->PenWidth;
+    own->PenStyle = other->PenStyle;
+}
+
+double TZMSpace::Scale() const { return const_cast<TZMSpace *>(this)->ZM()->Scale(); }
+
+void TZMSpace::SetScale(double scale) { ZM()->SetScale(int(std::lround(scale))); }
+
+double TZMSpace::Angle() const { return const_cast<TZMSpace *>(this)->ZM()->Angle(); }
 PLUVO_DEFINE_CLASS(TSMO_2, TMapSpace, "e_MapSheetClasses")
 PLUVO_DEFINE_CLASS_NOPROPS(TSMO_5, TSMO_2, "e_MapSheetClasses")
 PLUVO_DEFINE_CLASS_NOPROPS(TSMO_10, TSMO_5, "e_MapSheetClasses")
@@ -881,6 +914,8 @@ TSMO_50 *TSMO::Get_SMO_50_ByAbbrev(const QString &abbrev) const
 void RegisterLayoutSheetClasses()
 {
     RegisterSpaceTreeClasses();
+    RegisterCadastralSheetClasses();
+    RegisterBaseMapSheetClasses();
     RegisterElementClasses<TMapSpace, TUserMapSpace, TZMSpace, TSMO_2, TSMO_5, TSMO_10, TSMO_25, TSMO_50, TSMO>();
 }
 

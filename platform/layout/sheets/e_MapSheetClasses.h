@@ -13,7 +13,9 @@
 
 #include "platform/core/elements/WeakRef.h"
 #include "platform/geometry/coords/e_WCS.h"
+#include "platform/layout/sheets/e_BaseMapSheets.h"
 #include "platform/layout/sheets/e_SpaceTree.h"
+#include "platform/core/elements/ChildField.h"
 
 namespace pluvo {
 
@@ -102,8 +104,25 @@ private:
 };
 
 // A sheet of the base-map series.
+// A map space of the base map: its scale and orientation are those of its
+// own base-map sheet calculator, the child "ZM".
 class TZMSpace : public TMapSpace {
     PLUVO_CLASS(TZMSpace, TMapSpace)
+public:
+    // Found or made on first use.
+    TMapsZM *ZM();
+    // Copies the scale, the selected sheets (through their setters, coarse
+    // to fine) and the pen of another calculator; nil does nothing.
+    void SetZM(TMapsZM *other);
+    double Scale() const override;
+    // Rounded to a whole denominator.
+    void SetScale(double scale) override;
+    double Angle() const;
+    void SetAngle(double) {}
+    double RAngle() const { return -Angle(); }
+
+private:
+    ChildField<TMapsZM> m_zm;
 };
 
 // 1:2000 sheet: a quarter of a 1:5000 sheet, numbered 1 north-west,

@@ -1,5 +1,7 @@
 #include "platform/port/raster/RasterSource.h"
 
+#include "platform/port/raster/TiffWriting.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -8,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
@@ -18,31 +19,6 @@ namespace {
 
 // A raster this large in either direction is a damaged header, not a map.
 constexpr quint32 kLargestRasterSide = 1'000'000;
-// libtiff refuses single allocations above this (a damaged strip size
-// must not take the machine's memory).
-constexpr tmsize_t kLargestTiffAllocation = 512 * 1024 * 1024;
-
-// The messages libtiff reports for one file, the last one kept.
-struct TiffMessages {
-    QString last;
-};
-
-int keepTiffError(TIFF *, void *user, const char *module, const char *format, va_list args)
-{
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    auto *messages = static_cast<TiffMessages *>(user);
-    messages->last = QString::fromLocal8Bit(text);
-    if (module && *module)
-        messages->last = QString::fromLocal8Bit(module) + QStringLiteral(": ") + messages->last;
-    return 1;
-}
-
-int ignoreTiffWarning(TIFF *, void *, const char *, const char *, va_list)
-{
-    return 1;
-}
-
 // Output pixel i of n over [from, from + length) samples the source pixel
 // under its centre; -1 when that lies outside [0, limit).
 std::vector<int> sampleAxis(double from, double length, int n, int limit, int &first, int &last)
@@ -99,12 +75,7 @@ public:
 
     bool open(const QString &path, QString &error)
     {
-        TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
-        TIFFOpenOptionsSetMaxSingleMemAlloc(options, kLargestTiffAllocation);
-        TIFFOpenOptionsSetErrorHandlerExtR(options, &keepTiffError, &m_messages);
-        TIFFOpenOptionsSetWarningHandlerExtR(options, &ignoreTiffWarning, nullptr);
-        m_tif = TIFFOpenExt(QFile::encodeName(path).constData(), "r", options);
-        TIFFOpenOptionsFree(options);
+        m_tif = OpenTiff(path, "r", m_messages);
         if (!m_tif) {
             error = QStringLiteral("soubor TIFF nelze otevřít (%1)").arg(m_messages.last);
             return false;

@@ -4,7 +4,44 @@
 
 #include <tiffio.h>
 
+#include <cstdarg>
+#include <cstdio>
+
 namespace pluvo::raster {
+
+namespace {
+
+// libtiff refuses single allocations above this.
+constexpr tmsize_t kLargestTiffAllocation = 512 * 1024 * 1024;
+
+int keepTiffError(TIFF *, void *user, const char *module, const char *format, va_list args)
+{
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    auto *messages = static_cast<TiffMessages *>(user);
+    messages->last = QString::fromLocal8Bit(text);
+    if (module && *module)
+        messages->last = QString::fromLocal8Bit(module) + QStringLiteral(": ") + messages->last;
+    return 1;
+}
+
+int ignoreTiffWarning(TIFF *, void *, const char *, const char *, va_list)
+{
+    return 1;
+}
+
+} // namespace
+
+TIFF *OpenTiff(const QString &path, const char *mode, TiffMessages &messages)
+{
+    TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kLargestTiffAllocation);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, &keepTiffError, &messages);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, &ignoreTiffWarning, nullptr);
+    TIFF *tif = TIFFOpenExt(QFile::encodeName(path).constData(), mode, options);
+    TIFFOpenOptionsFree(options);
+    return tif;
+}
 
 TIFF *CreateRgbTiff(const QString &path, int width, int height, int tileSide, int rowsPerStrip)
 {

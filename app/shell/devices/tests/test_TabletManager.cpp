@@ -11,6 +11,7 @@
 #include "platform/exchange/devices/tests/DeviceTestSupport.h"
 #include "platform/display/e_Page.h"
 #include "platform/forms/e_InputEvents.h"
+#include "platform/layout/rasters/LayoutRastersRegistration.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 
@@ -50,6 +51,7 @@ protected:
         ControlsTest::SetUp();
         InitShellMapModule();
         InitDevicesModule();
+        InitLayoutRastersModule();
         RegisterTabletManagerClasses();
         window = new TGraphicForm;
         model = new TRectEntity;

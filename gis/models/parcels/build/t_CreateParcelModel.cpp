@@ -215,7 +215,10 @@ Tgis_ParcelaCast *TCreateParcelModel::buildPart(Tgis_ParcelModel &model, const T
     Tgis_ParcelaCast *part = model.CreateParCast();
     part->SetSkupinaParcel(group);
     if (pk) {
-        part->SetPKCIS(parcis);
+        // The land-register number is kept unsigned: the sign of the
+        // parcel number marks a building parcel, while a part with a PK
+        // number above 0 is what reads as a PK part (codes 4 to 7).
+        part->SetPKCIS(std::abs(parcis));
         part->SetPKPOD(parpod);
     }
     part->SetGP(gp);

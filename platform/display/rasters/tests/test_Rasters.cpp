@@ -169,6 +169,47 @@ TEST_F(Rasters, ErrorsStayOnTheElement)
     EXPECT_TRUE(r->ErrorText().contains(QStringLiteral("otočen")));
 }
 
+TEST_F(Rasters, AGeoTiffWithoutWorldFileIsPlacedByItsKeysAndAnErrorIsRetried)
+{
+    // The national placement X1 1 100 000, Y1 700 000, dX 2000, dY 2500 with
+    // pixels of 0.5 m: 5001 x 4001 pixels of a blank scan.
+    const QString path = dir.filePath("klad.tif");
+    auto missing = rasterOf(path);
+    EXPECT_EQ(missing->Error(), 2);
+    raster::RasterPlacement placement;
+    placement.left = -702500.25, placement.top = -1099999.75, placement.pixelWidth = 0.5, placement.pixelHeight = 0.5;
+    QString error;
+    auto writer = raster::RasterWriter::Create(path, 5001, 4001, 1, raster::rcCcittG4, placement, error);
+    ASSERT_TRUE(writer) << error.toStdString();
+    std::vector<quint8> white(size_t(writer->RowBytes()), 0xff);
+    for (int y = 0; y < 4001; ++y)
+        ASSERT_TRUE(writer->WriteRow(white.data(), error));
+    ASSERT_TRUE(writer->Finish(error)) << error.toStdString();
+    // The same element activated again: the old error does not keep it shut.
+    missing->SetActive(true);
+    ASSERT_TRUE(missing->Active()) << missing->ErrorText().toStdString();
+    EXPECT_EQ(missing->Error(), 0);
+    EXPECT_TRUE(missing->GeoRaster());
+    const TDoubleRect box = missing->GetRect()->DoubleRect();
+    EXPECT_DOUBLE_EQ(box.MinX, -702500.25);
+    EXPECT_DOUBLE_EQ(box.MaxX, -699999.75);
+    EXPECT_DOUBLE_EQ(box.MinY, -1102000.25);
+    EXPECT_DOUBLE_EQ(box.MaxY, -1099999.75);
+    EXPECT_DOUBLE_EQ(missing->HorizRes(), 0.5);
+
+    // A broken file, then a new name: the new file opens.
+    QFile broken(dir.filePath("rozbity.tif"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("II*\0garbage");
+    broken.close();
+    auto r = rasterOf(broken.fileName());
+    EXPECT_EQ(r->Error(), 3);
+    r->SetFileName(path);
+    r->SetActive(true);
+    EXPECT_TRUE(r->Active());
+    EXPECT_EQ(r->Error(), 0);
+}
+
 TEST(RasterStrips, PlannedWithinTheLimit)
 {
     struct Case {

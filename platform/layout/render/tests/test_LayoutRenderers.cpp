@@ -15,9 +15,11 @@
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_RectElements.h"
 #include "platform/layout/render/LayoutRenderRegistration.h"
+#include "platform/layout/render/t_CadastralSheetInterpret.h"
 #include "platform/layout/render/t_GridInterprets.h"
 #include "platform/layout/render/t_LayoutInterprets.h"
 #include "platform/layout/render/t_SelectedGeometryInterpret.h"
+#include "platform/layout/sheets/e_CadastralSheets.h"
 #include "platform/layout/sheets/e_MapSheetClasses.h"
 #include "platform/layout/views/e_PictureFiles.h"
 #include "platform/layout/views/e_View.h"
@@ -548,6 +550,43 @@ TEST_F(LayoutRenderers, SelectionHandlesMarkCornersAndMiddles)
         EXPECT_EQ(at(*d, p.x(), p.y()), 0u);
     }
     EXPECT_EQ(at(*d, 40, 40), kWhite);
+}
+
+// ---------------------------------------------------------- cadastral grids
+
+TEST_F(LayoutRenderers, CadastralGridWithItsCurrentSheetAndSections)
+{
+    // Two sheets side by side, 40 x 50 pixels each; the western one is the
+    // current sheet.
+    TMaps_SK grid;
+    for (auto [column, left] : {std::pair{1, 20.0}, {2, 60.0}}) {
+        auto *sheet = new TMap_SK;
+        sheet->SetName(QStringLiteral("VS-%1-4").arg(column == 1 ? "I" : "II"));
+        sheet->X1 = left, sheet->Y1 = 65, sheet->X2 = left + 40, sheet->Y2 = 65;
+        sheet->X3 = left + 40, sheet->Y3 = 15, sheet->X4 = left, sheet->Y4 = 15;
+        grid.SetNextMap(sheet);
+    }
+    grid.SortGrid();
+    grid.UpdateAllSheets();
+    ASSERT_TRUE(grid.GetMapByName(QStringLiteral("VS-I-4")));
+    TInterpretMap_SK renderer;
+    EXPECT_TRUE(renderer.IsItsClass(&grid));
+    renderer.ShowSections = true;
+    renderer.Color = 0xFF0000;         // blue outlines
+    renderer.SectionsColor = 0x008000; // green section lines
+    auto d = device(120, 80);
+    draw(renderer, d.get(), &grid);
+    // Model y runs up, pixels down: model (x, y) is pixel (x, 80 - y).
+    EXPECT_EQ(at(*d, 35, 40), kRed);      // inside the current sheet, off its section lines
+    EXPECT_EQ(at(*d, 85, 30), kWhite);    // inside the other sheet
+    EXPECT_EQ(at(*d, 100, 40), kBlue);    // the shared and the eastern edges
+    EXPECT_EQ(at(*d, 70, 25), 0x008000u); // the first section column line of the eastern sheet
+    EXPECT_EQ(at(*d, 10, 40), kWhite);    // outside the grid
+    // Without a current sheet, or with NoSelect, nothing is filled.
+    renderer.NoSelect = true;
+    auto plain = device(120, 80);
+    draw(renderer, plain.get(), &grid);
+    EXPECT_EQ(at(*plain, 35, 40), kWhite);
 }
 
 } // namespace

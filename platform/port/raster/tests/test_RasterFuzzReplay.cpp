@@ -24,3 +24,17 @@ TEST(RasterFuzzReplay, TiffSeedsAndTheirMutations)
     EXPECT_GE(ReplayFuzzCorpus(QStringLiteral(VOREM_TEST_DATA "/fuzz/tiff"), &FuzzTiffFile, &runs), 4);
     EXPECT_GT(runs, 4 * 50);
 }
+
+TEST(RasterFuzzReplay, GeoTiffSeedsAndTheirMutations)
+{
+    int runs = 0;
+    EXPECT_GE(ReplayFuzzCorpus(QStringLiteral(VOREM_TEST_DATA "/fuzz/geotiff"), &FuzzGeoTiffFile, &runs), 3);
+    EXPECT_GT(runs, 3 * 50);
+}
+
+TEST(RasterFuzzReplay, CompanionFileSeedsAndTheirMutations)
+{
+    int runs = 0;
+    EXPECT_GE(ReplayFuzzCorpus(QStringLiteral(VOREM_TEST_DATA "/fuzz/tfe"), &FuzzCompanionFile, &runs), 2);
+    EXPECT_GT(runs, 2 * 50);
+}

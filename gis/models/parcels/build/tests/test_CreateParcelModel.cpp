@@ -185,10 +185,11 @@ TEST_F(CreateParcelModel, KindsOfParcelNumbers)
         ASSERT_NE(p, nullptr) << c.druh;
         EXPECT_EQ(p->PK(), c.pk) << c.druh;
         EXPECT_EQ(p->FirstPart()->GP(), c.gp) << c.druh;
-        EXPECT_EQ(p->FirstPart()->PKCIS(), c.pk ? c.parcis : 0) << c.druh;
-        if (c.parcis > 0 || c.gp) {
-            EXPECT_EQ(p->FirstPart()->PAR_SKU_KN(), std::stoi(c.druh)) << "the part reads the code it was built from";
-        }
+        EXPECT_EQ(p->FirstPart()->PKCIS(), c.pk ? std::abs(c.parcis) : 0) << c.druh;
+        // Building parcels in the PK evidence too: the part reads PK and
+        // the code it was built from.
+        EXPECT_EQ(p->FirstPart()->PK(), c.pk) << c.druh;
+        EXPECT_EQ(p->FirstPart()->PAR_SKU_KN(), std::stoi(c.druh)) << "the part reads the code it was built from";
     }
     // As texts, compared with the marks after upper-casing the attribute.
     TCreateParcelModel texts;

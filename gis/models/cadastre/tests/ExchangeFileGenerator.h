@@ -1,0 +1,61 @@
+#pragma once
+
+// Writes cadastral exchange files for the tests and benchmarks: a grid of
+// parcels over one or more cadastral areas, in Windows-1250. Every parcel
+// is a cell of the grid bounded by boundary lines that name both
+// neighbouring parcels; inner grid nodes are moved a little, some lines
+// carry a middle vertex and one line is an arc through three points. The
+// file holds the cadastral areas, parcels (land and building numbering,
+// subdivisions, land-register parcels and graphic allotments), points,
+// point connections, parcel-number label points of type PC, title deeds,
+// shares (one deed with a right of kind 30 before one of kind 92), persons
+// (one "BSM" with its two partners), forest-land rows and building
+// definition points.
+
+#include <QString>
+
+#include <vector>
+
+namespace pluvo::cadastretest {
+
+struct ExchangeFileOptions {
+    int columns = 10;
+    int rows = 10;
+    double cell = 20.0;
+    // The grid is cut into this many cadastral areas, column-wise.
+    int areas = 2;
+    // The first grid line between the first two columns is an arc.
+    bool arc = true;
+    // Title deeds, shares and persons.
+    bool owners = true;
+};
+
+// What the file holds for one parcel, as the reader should find it.
+struct GeneratedParcel {
+    QString id;
+    int katuze = 0;
+    int number = 0;
+    int subdivision = 0;
+    bool building = false;
+    int zdpaze = 0;
+    int vymera = 0; // square metres
+    QString telId;
+    bool forest = false;
+    bool nextToArc = false;
+};
+
+struct GeneratedExchangeFile {
+    std::vector<GeneratedParcel> parcels;
+    std::vector<int> areas;
+    int deeds = 0;
+    int shares = 0;
+    int persons = 0;
+    int points = 0;
+    int lines = 0;
+};
+
+// Writes the file; the answer lists what it holds (empty when the file
+// could not be written).
+GeneratedExchangeFile WriteExchangeFile(const QString &path, const ExchangeFileOptions &options);
+
+} // namespace pluvo::cadastretest
