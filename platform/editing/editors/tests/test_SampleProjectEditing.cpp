@@ -259,7 +259,14 @@ TEST_F(SampleProjectEditing, AVertexDraggedOnAStandGroupLineMovesBothGroupsAndIs
     const auto pair = sides.value(line);
     zoomTo(line->GetX(1), line->GetY(1), 120);
     choose(editor);
-    const QString names = pair[0].first->GetName() + QLatin1Char('|') + pair[1].first->GetName();
+    // Each group as "7B1/1": compartment, sub-compartment, stand, group.
+    auto designation = [](TElement *group) {
+        QString text;
+        for (const char *name : {"Oddeleni", "Dilec", "Porost"})
+            text += group->GetPropertyStringByName(QString::fromLatin1(name));
+        return text + QLatin1Char('/') + group->GetPropertyStringByName(QStringLiteral("Skupina"));
+    };
+    const QString names = designation(pair[0].first) + QLatin1Char('|') + designation(pair[1].first);
     // Picked on its first segment, its middle vertex dragged 12 and 9
     // pixels, stored with Ctrl+Enter.
     input->click(input->pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
@@ -299,7 +306,7 @@ TEST_F(SampleProjectEditing, AVertexDraggedOnAStandGroupLineMovesBothGroupsAndIs
         for (TPolyLineAreaElement *ring : sampleEditRings(ElementAs<TGeometryElement>(e)))
             if (sampleRingHasVertex(*ring, x, y)) {
                 ++following;
-                followingNames << e->GetName();
+                followingNames << designation(e);
             }
     EXPECT_EQ(following, 2);
     EXPECT_EQ(followingNames.join(QLatin1Char('|')), names);
@@ -310,10 +317,10 @@ TEST_F(SampleProjectEditing, AVertexDraggedOnAStandGroupLineMovesBothGroupsAndIs
 
     const QString out = qEnvironmentVariable("VOREM_EDITED_SAMPLE");
     if (!out.isEmpty()) {
-        auto *moved = new T2DCoordinate(x, y);
-        moved->SetName(QStringLiteral("Posun"));
-        std::unique_ptr<TElement> held(moved);
-        SaveModelFile(moved, QDir(folder).filePath(QStringLiteral("Posun.zuk")));
+        TOwnerEntity moved;
+        moved.SetName(QStringLiteral("Posun"));
+        moved.AddElement(new T2DCoordinate(x, y));
+        SaveModelFile(&moved, QDir(folder).filePath(QStringLiteral("Posun.zuk")));
         QDir().mkpath(out);
         QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
