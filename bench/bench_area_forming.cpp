@@ -62,26 +62,27 @@ struct AreaFormingMap {
 
 AreaFormingMap &areaFormingMap()
 {
-    static AreaFormingMap m = [] {
+    // Made once and kept to the end of the process.
+    static AreaFormingMap *const m = [] {
         bench::StartOffscreenApplication<QGuiApplication>("bench_area_forming");
         bench::registerMapClasses();
         InitFormsModule();
         InitEditorsModule();
-        AreaFormingMap made;
-        made.map = bench::makeForestBenchMap();
-        made.device = new TImageCanvasDevice;
+        auto *made = new AreaFormingMap;
+        made->map = bench::makeForestBenchMap();
+        made->device = new TImageCanvasDevice;
         // Kept by an owner as by a window: the editor only shares it.
-        made.keeper = std::make_unique<TOwnerEntity>();
-        made.keeper->AddElement(made.device);
-        made.device->ResizeBitmap(1000, 800);
-        TPolyLineCollection *lines = made.map.lines.get();
+        made->keeper = std::make_unique<TOwnerEntity>();
+        made->keeper->AddElement(made->device);
+        made->device->ResizeBitmap(1000, 800);
+        TPolyLineCollection *lines = made->map.lines.get();
         lines->ResetAndUpdate();
-        made.device->Projection()->ChangeProjectionByRect(
+        made->device->Projection()->ChangeProjectionByRect(
             TDoubleRect{lines->MinX() - 10, lines->MinY() - 10, lines->MaxX() + 10, lines->MaxY() + 10},
-            made.device->Page());
+            made->device->Page());
         return made;
     }();
-    return m;
+    return *m;
 }
 
 // The lines inside the view, as the editor collects them, polygonized by
