@@ -7,6 +7,7 @@
 // same run. Goal: at most 1.0 × GEOS. Making the map and GEOS's line
 // strings is not timed.
 
+#include "ForestBenchGeos.h"
 #include "ForestBenchMap.h"
 #include "bench/OffscreenApplication.h"
 #include "platform/display/e_Page.h"
@@ -86,33 +87,15 @@ AreaFormingMap &areaFormingMap()
 }
 
 // The lines inside the view, as the editor collects them, polygonized by
-// GEOS: seconds, the faces checked.
+// GEOS: seconds.
 double areaFormingGeos(GEOSContextHandle_t h, AreaFormingMap &m)
 {
     const TDoubleRect view = m.device->Projection()->GetModelView();
-    std::vector<GEOSGeometry *> lines;
-    for (TElement *e : m.map.lines->Children()) {
-        auto *object = static_cast<TGeometryElement *>(e);
-        if (!object->IsOverRegion(view.MinX, view.MinY, view.MaxX, view.MaxY))
-            continue;
-        auto *line = static_cast<TPolyLineElement *>(object->Geometry());
-        GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h, unsigned(line->GetCoordsCount()), 2);
-        for (int i = 0; i < line->GetCoordsCount(); ++i)
-            GEOSCoordSeq_setXY_r(h, seq, unsigned(i), line->GetX(i), line->GetY(i));
-        lines.push_back(GEOSGeom_createLineString_r(h, seq));
-    }
-    const auto start = std::chrono::steady_clock::now();
-    GEOSGeometry *polygons = GEOSPolygonize_r(h, lines.data(), unsigned(lines.size()));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const int faces = polygons ? GEOSGetNumGeometries_r(h, polygons) : -1;
-    if (faces != bench::kMapGroupAreas) {
-        std::fprintf(stderr, "GEOS faces: %d of %d\n", faces, bench::kMapGroupAreas);
-        std::abort();
-    }
-    GEOSGeom_destroy_r(h, polygons);
-    for (GEOSGeometry *g : lines)
-        GEOSGeom_destroy_r(h, g);
-    return seconds;
+    std::vector<TElement *> inView;
+    for (TElement *e : m.map.lines->Children())
+        if (static_cast<TRectEntity *>(e)->IsOverRegion(view.MinX, view.MinY, view.MaxX, view.MaxY))
+            inView.push_back(e);
+    return bench::geosPolygonizeMapLines(h, inView);
 }
 
 // The editor chosen and a click into the middle of the map's middle stand

@@ -65,8 +65,7 @@ TEST(SampleUnitScript, EveryStandIsTheUnionOfItsGroupsAndTheBordersHaveTheCompar
     TEntity *drawnLines = layer("Linie");
     ASSERT_TRUE(stands && borders && drawnLines);
 
-    Geos geos;
-    int withGroups = 0;
+    EXPECT_EQ(ExpectStandsAreTheirGroupsUnions(stands), 108);
     double x0, y0, x1, y1;
     vorem::sample::SampleUnitBox(x0, y0, x1, y1);
     QImage picture(960, 720, QImage::Format_RGB32);
@@ -74,26 +73,11 @@ TEST(SampleUnitScript, EveryStandIsTheUnionOfItsGroupsAndTheBordersHaveTheCompar
     const double scale = std::min(900 / (x1 - x0), 660 / (y1 - y0));
     const auto at = [&](double x, double y) { return QPointF(30 + (x - x0) * scale, 690 - (y - y0) * scale); };
     QPainterPath outlines;
-    for (TElement *e : stands->Children()) {
-        auto *stand = ElementAs<Tgis_Porost>(e);
-        ASSERT_NE(stand, nullptr);
-        if (!stand->Items() || stand->Items()->GetCount() == 0)
-            continue;
-        ++withGroups;
-        SCOPED_TRACE(QString::number(stand->OddeleniNumber()).toStdString() + stand->DilecLetter().toLatin1() +
-                     stand->GetName().toStdString());
-        auto *area = ElementAs<TAreaElement>(stand->Geometry());
-        ASSERT_NE(area, nullptr);
-        EXPECT_FALSE(area->Is<TMultiAreaElement>()) << "one area a stand";
-        GEOSGeometry *ours = geos.of(area);
-        GEOSGeometry *reference = geos.unionOfGroups(*stand);
-        EXPECT_NEAR(geos.area(ours), geos.area(reference), 0.01);
-        EXPECT_LT(geos.symDifference(ours, reference), 0.01);
-        geos.destroy(ours);
-        geos.destroy(reference);
-        sampleScriptOutline(outlines, area, at);
-    }
-    EXPECT_EQ(withGroups, 108);
+    for (TElement *e : stands->Children())
+        if (auto *stand = ElementAs<Tgis_Porost>(e))
+            if (auto *area = ElementAs<TAreaElement>(stand->Geometry()))
+                sampleScriptOutline(outlines, area, at);
+
 
     double expected = 0, made = 0;
     for (TElement *e : drawnLines->Children())

@@ -67,25 +67,7 @@ TEST_F(SampleUnitTools, EveryStandGetsTheUnionOfItsGroups)
     ASSERT_EQ(tool.Error(), 0);
     ASSERT_GT(stands->GetCount(), 100);
     EXPECT_EQ(tool.AreasDiscarded(), 0);
-    Geos geos;
-    int withGroups = 0;
-    for (TElement *e : stands->Children()) {
-        auto *stand = ElementAs<Tgis_Porost>(e);
-        ASSERT_NE(stand, nullptr);
-        if (!stand->Items() || stand->Items()->GetCount() == 0)
-            continue;
-        ++withGroups;
-        SCOPED_TRACE(QString::number(stand->OddeleniNumber()).toStdString() + stand->DilecLetter().toLatin1() +
-                     stand->GetName().toStdString());
-        ASSERT_NE(stand->Geometry(), nullptr);
-        EXPECT_FALSE(stand->Geometry()->Is<TMultiAreaElement>()) << "one area a stand";
-        GEOSGeometry *ours = geos.of(stand->Geometry());
-        GEOSGeometry *reference = geos.unionOfGroups(*stand);
-        EXPECT_NEAR(geos.area(ours), geos.area(reference), 0.01);
-        EXPECT_LT(geos.symDifference(ours, reference), 0.01);
-        geos.destroy(ours);
-        geos.destroy(reference);
-    }
+    const int withGroups = ExpectStandsAreTheirGroupsUnions(stands);
     EXPECT_EQ(withGroups, 108);
 }
 
