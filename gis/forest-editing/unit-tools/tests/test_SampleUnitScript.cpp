@@ -2,8 +2,10 @@
 // sample saved (the ctest entry tests/RunSampleUnitScript.cmake hands the
 // file over in VOREM_UNIT_SCRIPT_RESULT; without it the case is skipped):
 // every stand of the sample got one area in "Porosty_PRL" equal to GEOS's
-// union of its stand groups, and the compartment and forest borders in
-// "HRK", made twice, have the length of the sample's compartment lines.
+// union of its stand groups, each stand's official area (its drawn area
+// to 0.01 ha) is shared out among its groups exactly, and the compartment
+// and forest borders in "HRK", made twice, have the length of the
+// sample's compartment lines.
 // With VOREM_UNIT_SCRIPT_PICTURE the stands' areas are drawn there (their
 // outlines only: no inner stand-group line).
 
@@ -78,6 +80,24 @@ TEST(SampleUnitScript, EveryStandIsTheUnionOfItsGroupsAndTheBordersHaveTheCompar
             if (auto *area = ElementAs<TAreaElement>(stand->Geometry()))
                 sampleScriptOutline(outlines, area, at);
 
+
+    // The official areas shared out: each stand's groups add up exactly to
+    // the stand's official area, its drawn area to 0.01 ha.
+    int reconciled = 0;
+    for (TElement *e : stands->Children()) {
+        auto *stand = ElementAs<Tgis_Porost>(e);
+        auto *area = stand ? ElementAs<TAreaElement>(stand->Geometry()) : nullptr;
+        if (!area || !stand->Items() || stand->Items()->GetCount() == 0)
+            continue;
+        double sum = 0;
+        for (TElement *g : stand->Items()->Children())
+            if (auto *group = ElementAs<Tgis_PorostniSkupina>(g))
+                sum += group->Vymera();
+        EXPECT_NEAR(area->FixedArea(), area->GetArea() / 10000.0, 0.005 + 1e-9) << stand->GetName().toStdString();
+        EXPECT_NEAR(sum, area->FixedArea(), 1e-9) << stand->GetName().toStdString();
+        ++reconciled;
+    }
+    EXPECT_EQ(reconciled, 108);
 
     double expected = 0, made = 0;
     for (TElement *e : drawnLines->Children())
