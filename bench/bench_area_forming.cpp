@@ -99,8 +99,9 @@ double areaFormingGeos(GEOSContextHandle_t h, AreaFormingMap &m)
 }
 
 // The editor chosen and a click into the middle of the map's middle stand
-// group: seconds to the dialog.
-double areaFormingOurs(AreaFormingMap &m)
+// group: seconds to the dialog, and of those the seconds from the click
+// (the areas formed by then).
+double areaFormingOurs(AreaFormingMap &m, double &clickSeconds)
 {
     auto editor = std::make_unique<TPolyLineAreaEditorNoFrame>();
     editor->SetDevice(m.device);
@@ -113,11 +114,13 @@ double areaFormingOurs(AreaFormingMap &m)
     const QPoint at = m.device->Projection()->GetPagePoint(target->AbsRefX(), target->AbsRefY());
     const auto start = std::chrono::steady_clock::now();
     editor->On_Activate();
+    const auto clickStart = std::chrono::steady_clock::now();
     TPluvoMessage *event = TPluvoMouseEvent::Create(tm_MouseUp, nullptr, editor.get(), mbLeft, 0, at.x(), at.y(), true);
     bool handled = false;
     editor->HandleMessage(event, handled);
     delete event;
     const double seconds = std::chrono::duration<double>(dialog->reached - start).count();
+    clickSeconds = std::chrono::duration<double>(dialog->reached - clickStart).count();
     if (!dialog->area || !dialog->area->XYIsInside(target->AbsRefX(), target->AbsRefY()) ||
         dialog->area->GetCount() != 4) {
         std::fprintf(stderr, "the dialog got no area of four lines around the click\n");
@@ -132,11 +135,13 @@ void BM_AreaFormingClickToDialog(benchmark::State &state)
     GEOSContextHandle_t h = GEOS_init_r();
     GEOSContext_setNoticeMessageHandler_r(h, areaFormingGeosQuiet, nullptr);
     GEOSContext_setErrorMessageHandler_r(h, areaFormingGeosQuiet, nullptr);
-    double ours = 0, reference = 0;
+    double ours = 0, reference = 0, clicks = 0;
     int rounds = 0;
     for (auto _ : state) {
         const double g = areaFormingGeos(h, m);
-        const double o = areaFormingOurs(m);
+        double click = 0;
+        const double o = areaFormingOurs(m, click);
+        clicks += click;
         reference += g;
         ours += o;
         ++rounds;
@@ -147,8 +152,10 @@ void BM_AreaFormingClickToDialog(benchmark::State &state)
     state.counters["ours_s"] = ours / rounds;
     state.counters["geos_polygonize_s"] = reference / rounds;
     state.counters["ratio"] = ratio;
-    std::printf("area forming, choice to dialog over %d areas: %.3f s, GEOS polygonize %.3f s, %.2f x (goal 1.0 x)\n",
-                bench::kMapGroupAreas, ours / rounds, reference / rounds, ratio);
+    state.counters["click_s"] = clicks / rounds;
+    std::printf("area forming, choice to dialog over %d areas: %.3f s (the click alone %.4f s), GEOS polygonize "
+                "%.3f s, %.2f x (goal 1.0 x)\n",
+                bench::kMapGroupAreas, ours / rounds, clicks / rounds, reference / rounds, ratio);
 }
 BENCHMARK(BM_AreaFormingClickToDialog)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
