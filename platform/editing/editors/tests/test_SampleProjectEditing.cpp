@@ -409,5 +409,109 @@ TEST_F(SampleProjectEditing, ARemovedStandGroupIsFormedAgainByAClickInsideItsRin
     GEOS_finish_r(h);
 }
 
+TEST_F(SampleProjectEditing, ToolsChosenByNameOrClassBecomeTheWindowsActiveTool)
+{
+    // What a script or a menu does with the window's published properties:
+    // each of the sample's editors, found in its tool group by its name or
+    // by its class, becomes the active tool once the messages are handled.
+    auto *lineEditor = sampleTool<TPolyLineEditorNoFrame>(window.get());
+    auto *areaEditor = sampleTool<TPolyLineAreaEditorNoFrame>(window.get());
+    ASSERT_TRUE(lineEditor && areaEditor);
+    ASSERT_NE(lineEditor->GetName(), areaEditor->GetName());
+    const struct {
+        TTool *tool;
+        bool byClass;
+    } cases[] = {{lineEditor, false}, {areaEditor, false}, {lineEditor, true}, {areaEditor, true}};
+    for (const auto &c : cases) {
+        if (c.byClass)
+            window->SetActiveToolClassName(c.tool->classInfo().name);
+        else
+            window->SetActiveToolName(c.tool->GetName());
+        settle();
+        EXPECT_EQ(window->GetActiveTool(), c.tool) << c.tool->GetName().toStdString() << (c.byClass ? " by class" : "");
+        EXPECT_EQ(window->ActiveToolName(), c.tool->GetName());
+    }
+    // A name no tool has leaves the active tool as it was.
+    window->SetActiveToolName(QStringLiteral("ZadnyNastroj"));
+    settle();
+    EXPECT_EQ(window->GetActiveTool(), areaEditor);
+}
+
+TEST_F(SampleProjectEditing, AnEditedLineLeftWithEscAndNoIsAsItWas)
+{
+    auto *editor = sampleTool<TPolyLineEditorNoFrame>(window.get());
+    ASSERT_NE(editor, nullptr);
+    int dialogs = 0;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &) {
+        ++dialogs;
+        return 1;
+    });
+    // An inner stand-group line of three vertices beside two groups, away
+    // from the unit's middle (the line the other test moves).
+    const auto sides = beside();
+    double x0, y0, x1, y1;
+    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
+    TGeometryElement *object = nullptr;
+    TPolyLineElement *line = nullptr;
+    double best = 1e300;
+    for (TElement *e : lines->Children()) {
+        auto *o = ElementAs<TGeometryElement>(e);
+        auto *l = o ? ElementAs<TPolyLineElement>(o->Geometry()) : nullptr;
+        if (!l || l->GetCoordsCount() != 3 || sides.value(l).size() != 2)
+            continue;
+        const double d = std::hypot(l->GetX(1) - (x0 * 3 + x1) / 4, l->GetY(1) - (y0 + y1 * 3) / 4);
+        if (d < best) {
+            best = d;
+            object = o;
+            line = l;
+        }
+    }
+    ASSERT_NE(line, nullptr);
+    const auto pair = sides.value(line);
+    std::vector<QPointF> before;
+    for (int i = 0; i < line->GetCoordsCount(); ++i)
+        before.emplace_back(line->GetX(i), line->GetY(i));
+    const T2DCoordinate *middle = line->GetCoord(1);
+    ASSERT_TRUE(mainTool->Project());
+    mainTool->Project()->SetModified(false);
+
+    zoomTo(line->GetX(1), line->GetY(1), 120);
+    choose(editor);
+    input->click(input->pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
+    ASSERT_EQ(editor->PolyElement(), line);
+    const QPoint from = input->pixelOf(line->GetX(1), line->GetY(1)), to = from + QPoint(-14, 10);
+    input->drag(from, to, 6);
+    ASSERT_GT(std::hypot(line->GetX(1) - before[1].x(), line->GetY(1) - before[1].y()), 1.0)
+        << "the drag moved the vertex while editing";
+    // Esc asks whether to keep the change; "&Ne" discards it.
+    host.clear();
+    host.answers.push_back(port::MsgButton::No);
+    input->key(vkEscape, 0);
+    settle();
+    int asked = 0;
+    for (const auto &call : host.calls)
+        asked += call.kind == QLatin1String("ask") ? 1 : 0;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(dialogs, 0) << "a discarded change is not offered to the dialog";
+    EXPECT_EQ(editor->PolyElement(), nullptr) << "the editor let the line go";
+    ASSERT_GE(lines->IndexOf(object), 0) << "the line is back in its layer";
+    ASSERT_EQ(object->Geometry(), line);
+    ASSERT_EQ(line->GetCoordsCount(), int(before.size()));
+    for (int i = 0; i < line->GetCoordsCount(); ++i) {
+        EXPECT_EQ(line->GetX(i), before[size_t(i)].x()) << i;
+        EXPECT_EQ(line->GetY(i), before[size_t(i)].y()) << i;
+    }
+    // The vertex object itself holds the old place, so both groups beside
+    // the line still share it with the line.
+    EXPECT_EQ(line->GetCoord(1), middle);
+    for (const auto &[group, ring] : pair)
+        EXPECT_TRUE(sampleRingHasVertex(*ring, before[1].x(), before[1].y())) << group->GetName().toStdString();
+    EXPECT_FALSE(mainTool->Project()->Modified());
+    const SampleTiling tiling = sampleTilingOf(groups);
+    EXPECT_EQ(tiling.invalid, 0);
+    EXPECT_NEAR(tiling.united, tiling.sum, 0.01);
+    EXPECT_LT(tiling.outside, 0.01);
+}
+
 } // namespace
 } // namespace pluvo::test
