@@ -205,6 +205,38 @@ protected:
                     found[part].push_back({ElementAs<TGeometryElement>(e), ring});
         return found;
     }
+    // The sample's line editor, the dialogs it runs answered 1 and counted.
+    TPolyLineEditorNoFrame *lineEditor()
+    {
+        TPLUVOForm::SetModalAnswerer([this](TPLUVOForm &) {
+            ++dialogs;
+            return 1;
+        });
+        return sampleTool<TPolyLineEditorNoFrame>(window.get());
+    }
+    // The stand-group line of three vertices between two stand groups whose
+    // middle vertex is nearest the point at those fractions of the unit's
+    // box, with its map object.
+    std::pair<TGeometryElement *, TPolyLineElement *> innerLineNear(double fx, double fy) const
+    {
+        const auto sides = beside();
+        double x0, y0, x1, y1;
+        vorem::sample::SampleUnitBox(x0, y0, x1, y1);
+        const double x = x0 + (x1 - x0) * fx, y = y0 + (y1 - y0) * fy;
+        std::pair<TGeometryElement *, TPolyLineElement *> found{nullptr, nullptr};
+        double best = 1e300;
+        for (TElement *e : lines->Children()) {
+            auto *o = ElementAs<TGeometryElement>(e);
+            auto *l = o ? ElementAs<TPolyLineElement>(o->Geometry()) : nullptr;
+            if (!l || l->GetCoordsCount() != 3 || sides.value(l).size() != 2)
+                continue;
+            if (const double d = std::hypot(l->GetX(1) - x, l->GetY(1) - y); d < best) {
+                best = d;
+                found = {o, l};
+            }
+        }
+        return found;
+    }
     void savePicture(const char *suffix)
     {
         const QString picture = qEnvironmentVariable("VOREM_EDITED_SAMPLE_PICTURE");
@@ -220,6 +252,7 @@ protected:
     TEntity *groups = nullptr;
     TEntity *lines = nullptr;
     std::unique_ptr<MapInputDriver> input;
+    int dialogs = 0;
 
 private:
     QTemporaryDir m_dir;
@@ -229,34 +262,12 @@ private:
 
 TEST_F(SampleProjectEditing, AVertexDraggedOnAStandGroupLineMovesBothGroupsAndIsSaved)
 {
-    auto *editor = sampleTool<TPolyLineEditorNoFrame>(window.get());
+    auto *editor = lineEditor();
     ASSERT_NE(editor, nullptr);
-    int dialogs = 0;
-    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &) {
-        ++dialogs;
-        return 1;
-    });
     // An inner line near the unit's middle with a bent middle vertex.
-    const auto sides = beside();
-    double x0, y0, x1, y1;
-    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
-    TGeometryElement *object = nullptr;
-    TPolyLineElement *line = nullptr;
-    double best = 1e300;
-    for (TElement *e : lines->Children()) {
-        auto *o = ElementAs<TGeometryElement>(e);
-        auto *l = o ? ElementAs<TPolyLineElement>(o->Geometry()) : nullptr;
-        if (!l || l->GetCoordsCount() != 3 || sides.value(l).size() != 2)
-            continue;
-        const double d = std::hypot(l->GetX(1) - (x0 + x1) / 2, l->GetY(1) - (y0 + y1) / 2);
-        if (d < best) {
-            best = d;
-            object = o;
-            line = l;
-        }
-    }
+    auto [object, line] = innerLineNear(0.5, 0.5);
     ASSERT_NE(line, nullptr);
-    const auto pair = sides.value(line);
+    const auto pair = beside().value(line);
     zoomTo(line->GetX(1), line->GetY(1), 120);
     choose(editor);
     // Each group as "7B1/1": compartment, sub-compartment, stand, group.
@@ -439,35 +450,13 @@ TEST_F(SampleProjectEditing, ToolsChosenByNameOrClassBecomeTheWindowsActiveTool)
 
 TEST_F(SampleProjectEditing, AnEditedLineLeftWithEscAndNoIsAsItWas)
 {
-    auto *editor = sampleTool<TPolyLineEditorNoFrame>(window.get());
+    auto *editor = lineEditor();
     ASSERT_NE(editor, nullptr);
-    int dialogs = 0;
-    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &) {
-        ++dialogs;
-        return 1;
-    });
     // An inner stand-group line of three vertices beside two groups, away
     // from the unit's middle (the line the other test moves).
-    const auto sides = beside();
-    double x0, y0, x1, y1;
-    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
-    TGeometryElement *object = nullptr;
-    TPolyLineElement *line = nullptr;
-    double best = 1e300;
-    for (TElement *e : lines->Children()) {
-        auto *o = ElementAs<TGeometryElement>(e);
-        auto *l = o ? ElementAs<TPolyLineElement>(o->Geometry()) : nullptr;
-        if (!l || l->GetCoordsCount() != 3 || sides.value(l).size() != 2)
-            continue;
-        const double d = std::hypot(l->GetX(1) - (x0 * 3 + x1) / 4, l->GetY(1) - (y0 + y1 * 3) / 4);
-        if (d < best) {
-            best = d;
-            object = o;
-            line = l;
-        }
-    }
+    auto [object, line] = innerLineNear(0.25, 0.75);
     ASSERT_NE(line, nullptr);
-    const auto pair = sides.value(line);
+    const auto pair = beside().value(line);
     std::vector<QPointF> before;
     for (int i = 0; i < line->GetCoordsCount(); ++i)
         before.emplace_back(line->GetX(i), line->GetY(i));
