@@ -325,10 +325,33 @@ void TGraphicForm::freeTheForm()
 
 // --------------------------------------------------------- properties
 
+namespace {
+
+// The first tool of the window's tools and, depth first, of its tool
+// groups' tools that the test takes.
+template <typename Test> TTool *graphicFormFindTool(TEntity *tools, const Test &test)
+{
+    for (int i = 0; tools && i < tools->GetCount(); ++i) {
+        auto *tool = dynamic_cast<TTool *>(tools->Get(i));
+        if (!tool)
+            continue;
+        if (test(*tool))
+            return tool;
+        if (auto *group = dynamic_cast<TTechnology *>(tool))
+            if (TTool *found = graphicFormFindTool(group->ToolsIfAny(), test))
+                return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void TGraphicForm::selectTool(TTool *tool)
 {
+    // The window itself selects: its tools' owners are the tool groups,
+    // which leave the selection to the window they belong to.
     if (tool)
-        tool->PostMsgToOwners(tm_ToolSelected, tool, false);
+        PostMsg(tm_ToolSelected, this, tool, false);
 }
 
 QString TGraphicForm::ActiveToolName()
@@ -339,7 +362,7 @@ QString TGraphicForm::ActiveToolName()
 
 void TGraphicForm::SetActiveToolName(const QString &name)
 {
-    selectTool(GetToolByName(name));
+    selectTool(graphicFormFindTool(ToolsIfAny(), [&](TTool &tool) { return tool.GetName() == name; }));
 }
 
 QString TGraphicForm::ActiveToolClassName()
@@ -350,8 +373,16 @@ QString TGraphicForm::ActiveToolClassName()
 
 void TGraphicForm::SetActiveToolClassName(const QString &name)
 {
-    if (TTool *tool = mapview::FirstToolOfClass(ToolsIfAny(), name))
-        tool->PostMsgToOwners(tm_ToolSelected, tool, false);
+    const ClassInfo *wanted = nullptr;
+    try {
+        wanted = FindRegisteredClass(name);
+    } catch (...) {
+        return;
+    }
+    if (wanted)
+        selectTool(graphicFormFindTool(ToolsIfAny(), [&](TTool &tool) {
+            return tool.classInfo().inheritsFrom(wanted) && !dynamic_cast<TExtendedToolGroup *>(&tool);
+        }));
 }
 
 int TGraphicForm::PageColor() const
