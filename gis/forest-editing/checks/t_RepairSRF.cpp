@@ -35,10 +35,14 @@ void TRepairSRF::declareProperties(PropertyTable<TRepairSRF> &t)
 
 namespace {
 
-// The old areas of the layer in a quadtree, and the one holding a point.
+// The old areas of the layer in a quadtree, and the one holding a built
+// area's label point. A label point lying on a border between old areas
+// (a merged area's centre often does) is in none of them exactly: it is
+// then looked up again within the tolerance.
 class RepairSrfOldAreas {
 public:
-    explicit RepairSrfOldAreas(TEntity &layer)
+    RepairSrfOldAreas(TEntity &layer, double tolerance)
+        : m_tolerance(tolerance)
     {
         TAddEntityToQTree fill;
         fill.SetNoProgress(true);
@@ -52,11 +56,17 @@ public:
     {
         m_finder.SetX(area.GetX());
         m_finder.SetY(area.GetY());
+        m_finder.SetTolerance(0);
         m_finder.DoIt();
+        if (!m_finder.Output() && m_tolerance > 0) {
+            m_finder.SetTolerance(m_tolerance);
+            m_finder.DoIt();
+        }
         return ElementAs<TGeometryElement>(m_finder.Output());
     }
 
 private:
+    double m_tolerance;
     TRectEntityQTree m_tree;
     TFindRectEntityInQTreeByXY m_finder;
 };
@@ -262,7 +272,7 @@ void TRepairSRF::MakeNewAreas()
     TAreaCollection *withAttributes = newAreaCollection(m_newAreas1, *this, QStringLiteral("NewAreas1"));
 
     TEntity *areas = layer();
-    RepairSrfOldAreas old(*areas);
+    RepairSrfOldAreas old(*areas, m_tolerance);
     std::unordered_set<TElement *> matched;
     SetProgress(0);
     SetMaxProgress(int(built.size()) - 1);
@@ -321,7 +331,7 @@ void TRepairSRF::MakeClearAreas()
     TEntity *areas = layer();
     auto result = std::make_unique<TAreaCollection>();
     {
-        RepairSrfOldAreas old(*areas);
+        RepairSrfOldAreas old(*areas, m_tolerance);
         SetProgress(0);
         SetMaxProgress(int(built.size()) - 1);
         for (size_t i = 0; i < built.size(); ++i) {
