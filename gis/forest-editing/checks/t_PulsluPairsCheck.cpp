@@ -1,5 +1,6 @@
 #include "gis/forest-editing/checks/t_PulsluPairsCheck.h"
 
+#include "gis/forest-editing/checks/CheckSupport.h"
 #include "gis/models/forest/e_ForestUnits.h"
 #include "gis/models/forest/t_ForestModelSelector.h"
 #include "platform/core/elements/MessagePump.h"
@@ -152,14 +153,8 @@ void TCheck_PULSLU_Pairs::DoIt()
         if (!level || level->NoElements() || m_names.isEmpty()) {
             m_byProperties = false;
         } else {
-            auto *tree = new TRectEntityQTree;
-            tree->SetName(QStringLiteral("BPQT"));
+            TRectEntityQTree *tree = BuildLayerQTree(level, QStringLiteral("BPQT"));
             m_bpqt.replace(*this, tree);
-            TAddEntityToQTree fill;
-            fill.SetNoProgress(true);
-            fill.SetInput(level);
-            fill.SetOutput(tree);
-            fill.DoIt();
             auto *finder = new TFindRectEntityInQTreeByXY;
             m_finder.replace(*this, finder);
             finder->SetInput(tree);

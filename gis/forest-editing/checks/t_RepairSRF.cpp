@@ -1,5 +1,6 @@
 #include "gis/forest-editing/checks/t_RepairSRF.h"
 
+#include "gis/forest-editing/checks/CheckSupport.h"
 #include "gis/forest-editing/checks/t_SolveErrors.h"
 #include "gis/forest-editing/unit-tools/t_ForestLineTests.h"
 #include "gis/models/forest/build/e_ForestMapElements.h"
@@ -42,14 +43,9 @@ namespace {
 class RepairSrfOldAreas {
 public:
     RepairSrfOldAreas(TEntity &layer, double tolerance)
-        : m_tolerance(tolerance)
+        : m_tree(BuildLayerQTree(&layer, QStringLiteral("REQT"))), m_tolerance(tolerance)
     {
-        TAddEntityToQTree fill;
-        fill.SetNoProgress(true);
-        fill.SetInput(&layer);
-        fill.SetOutput(&m_tree);
-        fill.DoIt();
-        m_finder.SetInput(&m_tree);
+        m_finder.SetInput(m_tree.get());
         m_finder.SetTolerance(0);
     }
     TGeometryElement *at(const TAreaElement &area)
@@ -66,9 +62,9 @@ public:
     }
 
 private:
-    double m_tolerance;
-    TRectEntityQTree m_tree;
+    std::unique_ptr<TRectEntityQTree> m_tree;
     TFindRectEntityInQTreeByXY m_finder;
+    double m_tolerance;
 };
 
 // A copy of the old area element (its stored values) carrying the built
