@@ -2,11 +2,13 @@
 // of 40 m on jittered grid nodes):
 //
 // - TRepairSRF on 3,000 hatched areas, one per cell, the hatch equal in
-//   blocks of 2 × 2 cells, every line end moved by up to 0.0005 m so that
-//   the borders no longer meet exactly. GEOS does the same work in the
-//   same run: snaps the lines to each other within the tolerance, nodes
-//   and polygonizes them, finds each face's old hatch and unites the faces
-//   of equal hatch. Both must give the 750 blocks.
+//   blocks of 2 × 2 cells, every line end moved so that the ends at a node
+//   lie up to 0.0005 m apart and the borders no longer meet exactly
+//   (EDIT_NO_JITTER set in the environment leaves them exact). GEOS does
+//   the same work in the same run: the line ends brought together within
+//   the tolerance, the lines noded and polygonized, each face given the
+//   old hatch under its inside point and the faces of equal hatch united.
+//   Both must give the 750 blocks.
 // - TFindDETforTEZ filing 10,000 felling areas under the stand groups of
 //   the cells, beside GEOS finding the cell under each felling's point
 //   through an STR tree and prepared polygons.
@@ -19,6 +21,8 @@
 #include "gis/forest-editing/unit-tools/UnitToolsRegistration.h"
 #include "gis/models/forest/build/e_ForestMapElements.h"
 #include "gis/models/forest/e_ForestModel.h"
+#include "platform/core/world/e_World.h"
+#include "platform/core/world/t_OldMainTool.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
@@ -30,7 +34,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 using namespace pluvo;
@@ -39,6 +45,7 @@ namespace {
 
 constexpr int kNx = bench::kMapCellsX, kNy = bench::kMapCellsY;
 constexpr double kTolerance = 0.001;
+static double kJitterSpan = std::getenv("EDIT_NO_JITTER") ? 0.0 : 0.00035;
 
 void editGeosQuiet(const char *, void *) {}
 
@@ -51,6 +58,10 @@ void registerEditClasses()
 {
     static const bool done = [] {
         bench::registerMapClasses();
+        // The pieces the line cleaning cuts reach their collections
+        // through the world's message loop.
+        if (!World())
+            TOldMainTool::NewWithWorld();
         InitJoiningModule();
         InitLayerToolsModule();
         InitExchangeModule();
@@ -71,8 +82,8 @@ int editHatch(int i, int j)
 // axis: two ends at one node lie at most 0.0005 m apart.
 TDoubleCoord editJitter(TDoubleCoord p, int salt)
 {
-    const double dx = (bench::detail::mapJitter(int(p.X * 7), int(p.Y * 3), salt) - 0.5) * 0.00035;
-    const double dy = (bench::detail::mapJitter(int(p.Y * 5), int(p.X * 11), salt + 1) - 0.5) * 0.00035;
+    const double dx = (bench::detail::mapJitter(int(p.X * 7), int(p.Y * 3), salt) - 0.5) * kJitterSpan;
+    const double dy = (bench::detail::mapJitter(int(p.Y * 5), int(p.X * 11), salt + 1) - 0.5) * kJitterSpan;
     return {p.X + dx, p.Y + dy};
 }
 
@@ -142,10 +153,10 @@ struct GeosRepair {
         GEOSContext_setErrorMessageHandler_r(h, editGeosQuiet, nullptr);
         for (TElement *e : hatched.lines->Children()) {
             auto *polyline = static_cast<TPolyLineElement *>(e);
-            GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h, unsigned(polyline->GetCoordsCount()), 2);
+            std::vector<TDoubleCoord> points;
             for (int k = 0; k < polyline->GetCoordsCount(); ++k)
-                GEOSCoordSeq_setXY_r(h, seq, unsigned(k), polyline->GetX(k), polyline->GetY(k));
-            lines.push_back(GEOSGeom_createLineString_r(h, seq));
+                points.push_back({polyline->GetX(k), polyline->GetY(k)});
+            lines.push_back(std::move(points));
         }
         for (int j = 0; j < kNy; ++j)
             for (int i = 0; i < kNx; ++i) {
@@ -161,20 +172,42 @@ struct GeosRepair {
     }
     ~GeosRepair()
     {
-        for (GEOSGeometry *g : lines)
-            GEOSGeom_destroy_r(h, g);
         for (GEOSGeometry *g : cells)
             GEOSGeom_destroy_r(h, g);
         GEOS_finish_r(h);
     }
     int run(double &area) const
     {
-        std::vector<GEOSGeometry *> clones;
-        for (GEOSGeometry *g : lines)
-            clones.push_back(GEOSGeom_clone_r(h, g));
-        GEOSGeometry *all = GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, clones.data(), unsigned(clones.size()));
-        GEOSGeometry *snapped = GEOSSnap_r(h, all, all, kTolerance);
-        GEOSGeometry *noded = GEOSUnaryUnion_r(h, snapped);
+        // GEOS snaps a geometry to another's vertices, not its own vertices
+        // to each other: the line ends are first brought together, each
+        // onto the first end met within the tolerance (a hash grid of
+        // tolerance cells), then GEOS nodes the lines.
+        std::unordered_map<long long, std::vector<TDoubleCoord>> grid;
+        auto key = [](long long i, long long j) { return i * 4000000007LL + j; };
+        auto snapEnd = [&](TDoubleCoord p) {
+            const long long i = (long long)std::floor(p.X / kTolerance), j = (long long)std::floor(p.Y / kTolerance);
+            for (long long di = -1; di <= 1; ++di)
+                for (long long dj = -1; dj <= 1; ++dj)
+                    if (auto it = grid.find(key(i + di, j + dj)); it != grid.end())
+                        for (const TDoubleCoord &q : it->second)
+                            if (std::hypot(q.X - p.X, q.Y - p.Y) <= kTolerance)
+                                return q;
+            grid[key(i, j)].push_back(p);
+            return p;
+        };
+        std::vector<GEOSGeometry *> strings;
+        for (const std::vector<TDoubleCoord> &points : lines) {
+            GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h, unsigned(points.size()), 2);
+            for (size_t k = 0; k < points.size(); ++k) {
+                const bool end = k == 0 || k + 1 == points.size();
+                const TDoubleCoord p = end ? snapEnd(points[k]) : points[k];
+                GEOSCoordSeq_setXY_r(h, seq, unsigned(k), p.X, p.Y);
+            }
+            strings.push_back(GEOSGeom_createLineString_r(h, seq));
+        }
+        GEOSGeometry *all =
+            GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, strings.data(), unsigned(strings.size()));
+        GEOSGeometry *noded = GEOSUnaryUnion_r(h, all);
         const GEOSGeometry *input[] = {noded};
         GEOSGeometry *faces = GEOSPolygonize_r(h, input, 1);
         GEOSSTRtree *tree = GEOSSTRtree_create_r(h, 10);
@@ -220,13 +253,12 @@ struct GeosRepair {
         GEOSSTRtree_destroy_r(h, tree);
         GEOSGeom_destroy_r(h, faces);
         GEOSGeom_destroy_r(h, noded);
-        GEOSGeom_destroy_r(h, snapped);
         GEOSGeom_destroy_r(h, all);
         return polygons;
     }
 
     GEOSContextHandle_t h = nullptr;
-    std::vector<GEOSGeometry *> lines;
+    std::vector<std::vector<TDoubleCoord>> lines;
     std::vector<GEOSGeometry *> cells;
     std::vector<int> hatches;
 };

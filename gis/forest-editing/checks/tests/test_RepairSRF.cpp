@@ -177,6 +177,30 @@ TEST_F(RepairSRF, EqualHatchesMergeAsGeosUnitesThem)
     EXPECT_EQ(map.lines->GetCount(), int(gridLines(3, 2, 100).size()));
 }
 
+TEST_F(RepairSRF, JitteredLineEndsAreSnappedTogether)
+{
+    HatchedLayer map(gridLines(3, 2, 100), {{{50, 150}, 5}, {{150, 150}, 5}, {{250, 150}, 6},
+                                            {{50, 50}, 7}, {{150, 50}, 5}, {{250, 50}, 6}});
+    int salt = 0;
+    for (TElement *e : map.lines->Children()) {
+        auto *line = static_cast<TPolyLineElement *>(e);
+        for (int k = 0; k < line->GetCoordsCount(); ++k) {
+            ++salt;
+            line->SetX(k, line->GetX(k) + ((salt * 37) % 7 - 3) * 0.00005);
+            line->SetY(k, line->GetY(k) + ((salt * 53) % 7 - 3) * 0.00005);
+        }
+        line->RecalculateRect();
+    }
+    TRepairSRF repair;
+    repair.SetSRFAre(map.layer.get());
+    repair.DoIt();
+    ASSERT_EQ(map.layer->GetCount(), 3);
+    double total = 0;
+    for (TElement *e : map.layer->Children())
+        total += std::abs(ElementAs<TAreaElement>(static_cast<Tgis_ForestUnit *>(e)->Geometry())->GetArea());
+    EXPECT_NEAR(total, 60000.0, 1.0);
+}
+
 TEST_F(RepairSRF, ASliverOf12SquareMetresBothWays)
 {
     // A (5) 0-100, a strip 100-100.12 (12 m²), B (6) 100.12-200.12, under a
