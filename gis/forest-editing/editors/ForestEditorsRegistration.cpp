@@ -1,5 +1,6 @@
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
 
+#include "gis/forest-editing/editors/t_EditorSRFPloch.h"
 #include "gis/forest-editing/editors/t_FindDETforTEZ.h"
 #include "gis/forest-editing/editors/t_LHCFinder.h"
 #include "gis/forest-editing/editors/t_LHCPDialog.h"
@@ -9,7 +10,7 @@ namespace pluvo {
 
 void InitForestEditorsModule()
 {
-    RegisterElementClasses<TLHCPDialog, TLHCFinderFrame, TFindDETforTEZ>();
+    RegisterElementClasses<TLHCPDialog, TLHCFinderFrame, TFindDETforTEZ, TEditorSRFPloch>();
 }
 
 } // namespace pluvo
