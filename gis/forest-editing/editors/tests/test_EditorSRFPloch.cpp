@@ -5,6 +5,9 @@
 
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
 #include "gis/forest-editing/editors/t_EditorSRFPloch.h"
+#include "gis/forest-editing/editors/t_TezPDialog.h"
+#include "gis/models/forest/ForestRegistration.h"
+#include "gis/models/forest/build/e_ForestMapElements.h"
 #include "platform/core/world/e_World.h"
 #include "platform/editing/editors/tests/EditorTestSupport.h"
 #include "platform/exchange/ExchangeRegistration.h"
@@ -354,6 +357,46 @@ TEST_F(SrfEditorTest, BorderToLoopLinesOnAFaceOnTheFrameBorderMakesNothing)
     input->click(px(200, 300));
     EXPECT_EQ(dialog->runs, 1);
     EXPECT_EQ(slu->GetCount(), 0);
+}
+
+TEST_F(SrfEditorTest, TheFellingDialogMakesOneFellingAreaAndDeletesItWithItsBorderReturned)
+{
+    InitGisForestModule();
+    TPolyLineElement *cut = addConstruction({{300, 100}, {300, 500}});
+    const WeakRef<TPolyLineElement> cutRef(cut);
+    start();
+    auto *felling = new TTezPDialog;
+    editor->SetDialog(felling);
+    int button = tezStore;
+    QString skupina;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &f) {
+        auto &form = dynamic_cast<TTezPDialog_Form &>(f);
+        skupina = form.Text(QStringLiteral("l_Skupina"));
+        form.SetText(QStringLiteral("ed_Zpusob"), QStringLiteral("2"));
+        form.SetText(QStringLiteral("ed_Nalehavost"), QStringLiteral("1"));
+        form.SetText(QStringLiteral("ed_Srafa"), QStringLiteral("1042"));
+        form.SetChecked(QStringLiteral("cb_ReturnLines"), true);
+        return button;
+    });
+    input->click(px(200, 300));
+    ASSERT_EQ(target->GetCount(), 1);
+    auto *made = dynamic_cast<TTEZPlocha *>(target->Get(0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Zpusob(), 2);
+    EXPECT_EQ(made->Nalehavost(), 1);
+    EXPECT_EQ(made->Znacka(), 1042);
+    EXPECT_NE(skupina, QStringLiteral("***")) << "the frame under the click reached the dialog";
+
+    // OK again on the area changes the same element.
+    input->click(px(200, 300));
+    EXPECT_EQ(target->GetCount(), 1);
+
+    button = tezDeleteArea;
+    input->click(px(200, 300));
+    TPLUVOForm::SetModalAnswerer({});
+    EXPECT_EQ(target->GetCount(), 0);
+    ASSERT_TRUE(cutRef);
+    EXPECT_TRUE(cut->IsMyOwner(layer.get())) << "the border is back in the construction layer";
 }
 
 } // namespace pluvo::test
