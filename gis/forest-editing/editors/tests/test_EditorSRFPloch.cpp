@@ -359,6 +359,38 @@ TEST_F(SrfEditorTest, BorderToLoopLinesOnAFaceOnTheFrameBorderMakesNothing)
     EXPECT_EQ(slu->GetCount(), 0);
 }
 
+TEST_F(SrfEditorTest, WithoutAFrameLevelClicksDoNothing)
+{
+    addConstruction({{300, 100}, {300, 500}});
+    start();
+    editor->SetFrameLevelName(QStringLiteral("DATA.Nic"));
+    editor->On_Activate();
+    EXPECT_EQ(editor->FrameQT(), nullptr);
+    EXPECT_EQ(editor->TargetQT(), nullptr);
+    input->click(px(200, 300));
+    input->click(px(200, 300), mbLeft, ssShift);
+    EXPECT_EQ(dialog->runs, 0);
+    EXPECT_EQ(editor->EditorStatus(), gesSelect);
+    EXPECT_EQ(layer->GetCount(), 1);
+}
+
+TEST_F(SrfEditorTest, TheFaceBeingExtendedIsDrawnAndDrawingItAgainErasesIt)
+{
+    addConstruction({{300, 100}, {300, 500}});
+    start();
+    input->click(px(200, 300), mbLeft, ssShift);
+    ASSERT_EQ(editor->EditorStatus(), gesEdit);
+    input->pump();
+    const QImage drawn = picture();
+    editor->XORDraw();
+    input->pump();
+    const QImage erased = picture();
+    EXPECT_NE(erased, drawn);
+    editor->XORDraw();
+    input->pump();
+    EXPECT_EQ(picture(), drawn);
+}
+
 TEST_F(SrfEditorTest, TheFellingDialogMakesOneFellingAreaAndDeletesItWithItsBorderReturned)
 {
     InitGisForestModule();
