@@ -2,6 +2,9 @@
 
 #include "gis/models/forest/build/e_ForestMapElements.h"
 #include "platform/core/text/TextHelpers.h"
+#include "platform/display/areas/AreaInterprets.h"
+#include "platform/display/e_Device.h"
+#include "platform/display/e_Page.h"
 #include "platform/display/symbology/AreaSymbols.h"
 #include "platform/display/symbology/StrokeFont.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
@@ -70,6 +73,55 @@ void TPrepareARESymbols::FillARESymbolsList(QStringList &codes)
     TPlosneZnacky library;
     library.CreateAll(QDir(ServiceDirectory()).filePath(QStringLiteral("Srafy.txt")));
     library.VratListKodu(codes);
+}
+
+std::vector<QImage> TPrepareARESymbols::SymbolPictures(const QStringList &codes, int width, int height)
+{
+    std::vector<QImage> pictures;
+    if (codes.isEmpty() || width <= 0 || height <= 0)
+        return pictures;
+    QImage black(width, height, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    pictures.push_back(black);
+
+    TBitmapDevice device;
+    device.Page()->SetColor(0xF0F0F0);
+    device.SetBitmapWidth(width);
+    device.SetBitmapHeight(height);
+    TPageProjection *projection = device.Projection();
+    projection->ChangeProjection(TDoubleCoord{0, 0}, device.Page(), 15000);
+    projection->SetVirtualScale(5000);
+    const TDoubleRect view = projection->GetModelView();
+    auto *area = new TAreaElement;
+    area->AddXY(view.MinX, view.MinY);
+    area->AddXY(view.MaxX, view.MinY);
+    area->AddXY(view.MaxX, view.MaxY);
+    area->AddXY(view.MinX, view.MaxY);
+    area->RecalculateRect();
+    Tgis_UserAreaElement element;
+    element.SetGeometry(area);
+    Tgis_UserAreaElementInterpret renderer;
+    renderer.Reset(&device);
+    renderer.ReadAllSymbols();
+    renderer.SetInput(&element);
+    StartProgress(QStringLiteral("Prepare Symbols"), 0, int(codes.size()) - 1);
+    for (int i = 0; i < codes.size(); ++i) {
+        SetProgress(i);
+        if (i > 0)
+            SetProgressText(codes[i - 1]);
+        QCoreApplication::processEvents();
+        bool ok = false;
+        const int code = codes[i].toInt(&ok);
+        element.SetZnacka(ok ? code : 1);
+        device.Clear();
+        renderer.DoIt();
+        if (const QImage *bitmap = device.Bitmap())
+            pictures.push_back(bitmap->convertToFormat(QImage::Format_RGB32));
+    }
+    EndProgress();
+    renderer.SetInput(nullptr);
+    renderer.Close();
+    return pictures;
 }
 
 // --------------------------------------------------------------- dialog
@@ -160,6 +212,7 @@ void TTezPDialog::prepareHatchControls(TTezPDialog_Form &form)
     if (!codes.isEmpty())
         items << QStringLiteral("1") << codes;
     form.SetItems(QStringLiteral("ComboSRF"), items);
+    m_srfImages = prepare.SymbolPictures(codes, 30, 20);
     form.SetText(QStringLiteral("ComboSRF"), items.value(0));
     m_srfPrepared = true;
 }

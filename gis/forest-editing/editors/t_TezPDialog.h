@@ -20,6 +20,10 @@
 #include "platform/core/tools/t_Tool.h"
 #include "platform/forms/t_PluvoDialog.h"
 
+#include <QImage>
+
+#include <vector>
+
 namespace pluvo {
 
 class TAreaElement;
@@ -36,13 +40,19 @@ public:
     void SetAreaClick();
 };
 
-// The codes of the area-symbol library: Srafy.txt in the service folder.
+// The hatch pictures of the area-symbol library: Srafy.txt in the service
+// folder.
 class TPrepareARESymbols : public TTool {
     PLUVO_CLASS(TPrepareARESymbols, TTool)
 public:
     void DoIt() override {}
     // The codes of every symbol of the library, loaded for the call.
     void FillARESymbolsList(QStringList &codes);
+    // The pictures of the picture list: a black one for the item "1", then
+    // each code's hatch drawn over a light grey page, width × height
+    // pixels each; none without codes. A code that is no integer is
+    // drawn as hatch 1.
+    std::vector<QImage> SymbolPictures(const QStringList &codes, int width, int height);
 };
 
 class TTezPDialog : public TPluvoDialog {
@@ -75,6 +85,8 @@ public:
     // BigFrame as a geometry element.
     TGeometryElement *Skupina() const;
     bool SrfPrepared() const { return m_srfPrepared; }
+    // The pictures of "ComboSRF", one per item, 30 × 20 pixels each.
+    const std::vector<QImage> &SrfPictureImages() const { return m_srfImages; }
 
 private:
     // The area of the input: the input itself, or the geometry of a map
@@ -94,6 +106,7 @@ private:
     bool m_srfPictures = false;
     bool m_bordToSluAllow = false;
     bool m_srfPrepared = false;
+    std::vector<QImage> m_srfImages;
 };
 
 } // namespace pluvo

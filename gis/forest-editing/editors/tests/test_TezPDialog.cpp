@@ -11,9 +11,11 @@
 #include "platform/geometry/testing/GeometryTestSupport.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <tuple>
 
 namespace pluvo::test {
 namespace {
@@ -191,10 +193,10 @@ TEST_F(TezPDialogTest, ThePictureListHoldsOneAndEveryCodeOfTheLibrary)
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("Srafy.txt")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    for (const char *code : {"1001", "1042", "2000"})
-        file.write(QByteArray("[PLOSNAZNACKA]\nKOD = ") + code +
-                   "\nPODKLAD = -1\n[VRSTVASRAF]\nUHEL = 0\n[SRAFA]\nSIRKA = 1\nVZDALENOST = 3\nBARVA = -1\n"
-                   "[END]\n[END]\n[END]\n");
+    // Three hatches: horizontal, diagonal and a vertical one twice as dense.
+    for (const auto &[code, angle, spacing] : {std::tuple{"1001", "0", "3"}, {"1042", "45", "3"}, {"2000", "90", "1.5"}})
+        file.write(QByteArray("[PLOSNAZNACKA]\nKOD = ") + code + "\nPODKLAD = -1\n[VRSTVASRAF]\nUHEL = " + angle +
+                   "\n[SRAFA]\nSIRKA = 1\nVZDALENOST = " + spacing + "\nBARVA = -1\n[END]\n[END]\n[END]\n");
     file.close();
     SetServiceDirectory(dir.path());
     dialog->SetSRFOnly(true);
@@ -207,6 +209,23 @@ TEST_F(TezPDialogTest, ThePictureListHoldsOneAndEveryCodeOfTheLibrary)
     });
     EXPECT_EQ(items, (QStringList{"1", "1001", "1042", "2000"}));
     EXPECT_TRUE(dialog->SrfPrepared());
+    // One picture per item, 30 × 20, the first black; side by side they
+    // are the golden picture of the list.
+    const std::vector<QImage> &pictures = dialog->SrfPictureImages();
+    ASSERT_EQ(pictures.size(), size_t(items.size()));
+    QImage strip(30 * int(pictures.size()) + 2 * int(pictures.size() - 1), 20, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        EXPECT_EQ(pictures[i].size(), QSize(30, 20));
+        QPainter(&strip).drawImage(int(i) * 32, 0, pictures[i]);
+    }
+    EXPECT_EQ(pictures[0].pixel(15, 10), qRgb(0, 0, 0));
+    EXPECT_NE(pictures[1], pictures[2]);
+    EXPECT_NE(pictures[2], pictures[3]);
+    const QString golden = QStringLiteral(VOREM_FOREST_EDITORS_TEST_DATA "/hatch_picture_list.png");
+    if (qEnvironmentVariableIsSet("VOREM_UPDATE_GOLDEN"))
+        strip.save(golden);
+    EXPECT_EQ(strip, QImage(golden).convertToFormat(QImage::Format_RGB32)) << "the golden picture list";
     auto *made = dynamic_cast<TSRFPlocha *>(dialog->Output());
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Znacka(), 1042);
