@@ -11,9 +11,11 @@
 // plan items found, in per cent. A plain tool: it leaves no error
 // elements on the map.
 
+#include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/tools/t_Tool.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 
 #include <QSet>
 

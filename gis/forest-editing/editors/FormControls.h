@@ -1,9 +1,10 @@
 #pragma once
 
 // The controls of a form model by name: their text, pick-list items, check
-// mark, whether they show and the font colour of labels. The window that
-// shows the form reads and writes them; scripts and tests do the same
-// without a window. An unknown name reads empty, unchecked and visible.
+// mark, whether they show, whether they take input and the font colour of
+// labels. The window that shows the form reads and writes them; scripts
+// and tests do the same without a window. An unknown name reads empty,
+// unchecked, visible and enabled.
 
 #include <QMap>
 #include <QString>
@@ -24,6 +25,8 @@ public:
     void SetChecked(const QString &control, bool on) { m_checked[control] = on; }
     bool ControlVisible(const QString &control) const { return m_visible.value(control, true); }
     void SetControlVisible(const QString &control, bool on) { m_visible[control] = on; }
+    bool ControlEnabled(const QString &control) const { return m_enabled.value(control, true); }
+    void SetControlEnabled(const QString &control, bool on) { m_enabled[control] = on; }
     int FontColor(const QString &control) const { return m_fontColors.value(control, fcBlack); }
     void SetFontColor(const QString &control, int color) { m_fontColors[control] = color; }
 
@@ -35,6 +38,7 @@ private:
     QMap<QString, QStringList> m_items;
     QMap<QString, bool> m_checked;
     QMap<QString, bool> m_visible;
+    QMap<QString, bool> m_enabled;
     QMap<QString, int> m_fontColors;
 };
 

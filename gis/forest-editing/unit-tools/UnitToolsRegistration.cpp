@@ -1,6 +1,7 @@
 #include "gis/forest-editing/unit-tools/UnitToolsRegistration.h"
 
 #include "gis/forest-editing/unit-tools/t_CheckForestConnection.h"
+#include "gis/forest-editing/unit-tools/t_Create1VSLayer.h"
 #include "gis/forest-editing/unit-tools/t_CreateHRK.h"
 #include "gis/forest-editing/unit-tools/t_CreateLHCGeometry.h"
 #include "gis/forest-editing/unit-tools/t_ForestSelections.h"
@@ -20,7 +21,7 @@ void InitForestUnitToolsModule()
     RegisterElementClasses<TCreateLHCGeometry, TSelectForestBorderLines, TSelectPorostniSkupinaNumber, TCreateHRK,
                            TVyrovnani_ZAK_DET, TCheckForestConnection>();
     RegisterElementClasses<TJoinForestModel, TDuplicateForestModelForSelect, TSolveForestModelMishMash,
-                           TJoinLHCLines, TLHCDivider>();
+                           TJoinLHCLines, TLHCDivider, TCreate1VSLayer>();
 }
 
 } // namespace pluvo

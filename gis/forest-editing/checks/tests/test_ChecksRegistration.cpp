@@ -4,19 +4,30 @@
 #include "forest/stores/paradox/StoreModule.h"
 #include "forest/unit/ForestUnitModule.h"
 #include "gis/forest-editing/checks/ChecksRegistration.h"
+#include "gis/forest-editing/unit-tools/UnitToolsRegistration.h"
+#include "gis/models/forest/build/BuildRegistration.h"
 #include "gis/models/forest/ForestRegistration.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/RegistrationCheck.h"
 #include "platform/display/DisplayRegistration.h"
 #include "platform/display/areas/DisplayAreasRegistration.h"
+#include "platform/display/drawing/DrawingRegistration.h"
+#include "platform/display/output/OutputRegistration.h"
+#include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
+#include "platform/exchange/dbase/e_DatasetElement.h"
+#include "platform/exchange/shapefile/ShapefileRegistration.h"
+#include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
+#include "platform/geometry/cleaning/CleaningRegistration.h"
+#include "platform/geometry/layertools/LayerToolsRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/script/run/ScriptRegistration.h"
@@ -52,5 +63,20 @@ TEST(ForestChecksRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitParadoxStoreModule();
     InitForestUnitModule();
     InitGisForestModule();
+    // The hatched-area repair brings the unit tools' line tests and the
+    // layer tools along, and with them the map's readers and writers.
+    RegisterDisplayDrawingClasses();
+    RegisterDisplayOutputClasses();
+    InitDisplayScriptsModule();
+    // The dBASE tables of the readers, without the field definition the
+    // script tools leave to the dBASE module.
+    RegisterElementClasses<TDBTableElement, TDBFieldsCollection, TDBFieldDefsCollection, TDBFieldDefElement>();
+    LeaveUnregistered<TDatasetElement>();
+    InitTopolModule();
+    InitShapefileModule();
+    InitCleaningModule();
+    InitLayerToolsModule();
+    InitForestBuildModule();
+    InitForestUnitToolsModule();
     test::ExpectRegistrationStepComplete(&InitForestChecksModule);
 }

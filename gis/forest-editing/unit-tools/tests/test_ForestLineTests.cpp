@@ -228,7 +228,7 @@ TEST_F(ForestLineTests, EveryUnitToolIsRegisteredByName)
                              "TSelectForestBorderLines", "TSelectPorostniSkupinaNumber", "TCreateHRK",
                              "TVyrovnani_ZAK_DET", "TCheckForestConnection", "TJoinForestModel",
                              "TDuplicateForestModelForSelect", "TSolveForestModelMishMash", "TJoinLHCLines",
-                             "TLHCDivider"}) {
+                             "TLHCDivider", "TCreate1VSLayer"}) {
         const ClassInfo *c = GetRegisteredClass(QString::fromLatin1(name));
         ASSERT_NE(c, nullptr) << name;
         std::unique_ptr<TElement> made(c->create());
