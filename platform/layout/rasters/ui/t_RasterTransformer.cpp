@@ -549,9 +549,4 @@ void TRasterTransformer::DrawMapMarks()
         cross(m_tr.MapX, m_tr.MapY, count + 1);
 }
 
-void RegisterRasterTransformerClasses()
-{
-    RegisterElementClasses<TRasterTransformer, TRasterTransformer_Form>();
-}
-
 } // namespace pluvo

@@ -178,6 +178,4 @@ private:
     bool m_ready = false;
 };
 
-void RegisterRasterTransformerClasses();
-
 } // namespace pluvo

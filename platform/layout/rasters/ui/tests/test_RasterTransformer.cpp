@@ -9,6 +9,7 @@
 #include "platform/core/testing/ObjectModelTest.h"
 #include "platform/display/e_Page.h"
 #include "platform/layout/rasters/LayoutRastersRegistration.h"
+#include "platform/layout/rasters/ui/LayoutRastersUiRegistration.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QApplication>
@@ -53,7 +54,7 @@ protected:
     void SetUp() override
     {
         InitLayoutRastersModule();
-        RegisterRasterTransformerClasses();
+        InitLayoutRastersUiModule();
         ASSERT_TRUE(dir.isValid());
         picturePath = dir.filePath(QStringLiteral("sken.jpg"));
         QImage picture(200, 150, QImage::Format_RGB888);
@@ -278,3 +279,23 @@ TEST_F(RasterTransformerTest, WritingTheRasterPlacesItWhereGdalReadsIt)
 }
 
 } // namespace
+
+// The window as a person sees it, under a virtual X screen: the picture
+// with four identical points, the list and "Transformuj" offered.
+TEST_F(RasterTransformerTest, ScreenPicture)
+{
+    const QString picture = qEnvironmentVariable("VOREM_TRANSFORMER_PICTURE");
+    if (picture.isEmpty())
+        GTEST_SKIP() << "only under the virtual X screen";
+    open();
+    form()->b_ZoomAll->click();
+    form()->b_Point->click();
+    for (auto [x, y] : {std::pair{20, 20}, {180, 25}, {175, 130}, {25, 128}}) {
+        clickPicture(x, y);
+        clickMap(x + y / 10, y - x / 10);
+    }
+    clickPicture(100, 75);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(form()->Window()->grab().save(picture));
+}
