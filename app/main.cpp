@@ -79,6 +79,7 @@
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/devices/DevicesRegistration.h"
 #include "platform/layout/rasters/LayoutRastersRegistration.h"
+#include "platform/layout/rasters/ui/LayoutRastersUiRegistration.h"
 #include "platform/exchange/dbase/DbaseRegistration.h"
 #include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/exchange/shapefile/ShapefileRegistration.h"
@@ -255,6 +256,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("state-enterprise export panel", &pluvo::InitXmlExportUiModule);
     pluvo::AddModuleInitialisation("serial devices", &pluvo::InitDevicesModule);
     pluvo::AddModuleInitialisation("identical points and transformations", &pluvo::InitLayoutRastersModule);
+    pluvo::AddModuleInitialisation("georeferencing of pictures", &pluvo::InitLayoutRastersUiModule);
     pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
     pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);
     pluvo::AddModuleInitialisation("layer scripts", &pluvo::InitDisplayScriptsModule);

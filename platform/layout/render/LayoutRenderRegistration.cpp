@@ -1,6 +1,7 @@
 #include "platform/layout/render/LayoutRenderRegistration.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/layout/render/t_BaseMapInterpret.h"
 #include "platform/layout/render/t_CadastralSheetInterpret.h"
 #include "platform/layout/render/t_GridInterprets.h"
 #include "platform/layout/render/t_LayoutInterprets.h"
@@ -16,7 +17,8 @@ void InitLayoutRenderModule()
     RegisterLayoutPictureClasses();
     RegisterElementClasses<TCross, TLines, TDesktopInterpret, TDrawRectInterpret, TViewInterpret, TTextInterpret,
                            TFileInterpret, TBMPFileInterpret, TSelectedElementInterpret, TSMO_Interpret,
-                           TInterpretKrizku, TLinesInterpret, TSelectedGeometryInterpret, TInterpretMap_SK>();
+                           TInterpretKrizku, TLinesInterpret, TSelectedGeometryInterpret, TInterpretMap_SK,
+                           TInterpretZM>();
     LeaveUnregistered<TGridInterpretBase>();
 }
 

@@ -75,7 +75,7 @@ bool zmContains(const TMapsZM::Corners &c, double x, double y)
     return IsPointInQuadrangle(c[0], c[1], c[2], c[3], x, y);
 }
 
-constexpr int kZmValid[] = {1, 2, 3, 4, 11, 12, 13, 14, 15, 21, 22, 23, 24, 25, 26, 32, 33, 34, 35};
+constexpr std::array<int, 19> kZmValid = {1, 2, 3, 4, 11, 12, 13, 14, 15, 21, 22, 23, 24, 25, 26, 32, 33, 34, 35};
 
 } // namespace
 
@@ -116,7 +116,7 @@ TMapsZM::TMapsZM()
 
 bool TMapsZM::ValidMap200(int number)
 {
-    return std::find(std::begin(kZmValid), std::end(kZmValid), number) != std::end(kZmValid);
+    return std::find(kZmValid.begin(), kZmValid.end(), number) != kZmValid.end();
 }
 
 void TMapsZM::SetMap200(int v)
@@ -271,5 +271,7 @@ QString TMapsZM::GetNameByCoords(double x, double y)
 }
 
 void RegisterBaseMapSheetClasses() { RegisterElementClasses<TMapsZM>(); }
+
+const std::array<int, 19> &BaseMapSheetNumbers() { return kZmValid; }
 
 } // namespace pluvo

@@ -13,6 +13,7 @@
 
 #include "platform/geometry/plane/e_RectEntity.h"
 
+#include <algorithm>
 #include <array>
 
 namespace pluvo {
@@ -58,8 +59,10 @@ public:
     int PenStyle = 0;
 
     static bool ValidMap200(int number);
-    // The corners of the sheet of the current Scale.
+    // The corners of the sheet of the current Scale, and of the selected
+    // sheet of a level (0 for 1:200000 to 4 for 1:10000).
     const Corners &CurrentCorners() const;
+    const Corners &LevelCorners(int level) const { return m_corners[size_t(std::clamp(level, 0, 4))]; }
 
 private:
     int levelOfScale() const;
@@ -69,5 +72,8 @@ private:
 };
 
 void RegisterBaseMapSheetClasses();
+
+// The valid 1:200000 sheet numbers in ascending order.
+const std::array<int, 19> &BaseMapSheetNumbers();
 
 } // namespace pluvo

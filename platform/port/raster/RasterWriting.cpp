@@ -1,5 +1,6 @@
 #include "platform/port/raster/RasterWriting.h"
 
+#include "platform/port/raster/RasterSource.h"
 #include "platform/port/raster/TiffWriting.h"
 
 #include <QFile>
@@ -9,9 +10,11 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace pluvo::raster {
 
@@ -469,6 +472,48 @@ bool WriteRasterCompanions(const QString &rasterPath, const RasterPlacement &pla
         return false;
     }
     return true;
+}
+
+bool CopyRasterPlaced(const QString &sourcePath, const QString &targetPath, const RasterPlacement &placement,
+                      QString &error)
+{
+    auto source = RasterSource::Open(sourcePath, error);
+    if (!source)
+        return false;
+    const RasterInfo info = source->Info();
+    const bool oneBit = info.oneBit();
+    auto writer = RasterWriter::Create(targetPath, info.width, info.height, oneBit ? 1 : 24, oneBit ? rcCcittG4 : rcLzw,
+                                       placement, error);
+    if (!writer)
+        return false;
+    std::vector<quint8> row(size_t(writer->RowBytes()));
+    // Bands of rows keep the decoded picture small.
+    constexpr int band = 256;
+    for (int top = 0; top < info.height; top += band) {
+        const int rows = std::min(band, info.height - top);
+        QImage picture = source->Read(QRectF(0, top, info.width, rows), QSize(info.width, rows), error);
+        if (picture.isNull())
+            return false;
+        picture = picture.convertToFormat(oneBit ? QImage::Format_Grayscale8 : QImage::Format_ARGB32);
+        for (int r = 0; r < rows; ++r) {
+            std::fill(row.begin(), row.end(), quint8(oneBit ? 0xff : 0));
+            const uchar *line = picture.constScanLine(r);
+            for (int x = 0; x < info.width; ++x) {
+                if (oneBit) {
+                    if (line[x] < 128)
+                        row[size_t(x / 8)] &= quint8(~(0x80 >> (x % 8)));
+                } else {
+                    const QRgb c = reinterpret_cast<const QRgb *>(line)[x];
+                    row[size_t(x) * 3] = quint8(qRed(c));
+                    row[size_t(x) * 3 + 1] = quint8(qGreen(c));
+                    row[size_t(x) * 3 + 2] = quint8(qBlue(c));
+                }
+            }
+            if (!writer->WriteRow(row.data(), error))
+                return false;
+        }
+    }
+    return writer->Finish(error) && WriteRasterCompanions(targetPath, placement, info.width, info.height, 0, error);
 }
 
 } // namespace pluvo::raster

@@ -117,4 +117,12 @@ bool ParseCompanionFile(const QByteArray &text, CompanionFile &out, QString &err
 bool WriteRasterCompanions(const QString &rasterPath, const RasterPlacement &placement, int width, int height,
                            int rcs, QString &error);
 
+// Copies the whole raster into a new TIFF under another placement: a
+// binary raster stays 1 bit (Group 4), any other becomes 24-bit LZW; the
+// world and companion files are written beside it. False with a Czech
+// reason, leaving the target as it was, when the source cannot be read or the copy
+// written.
+bool CopyRasterPlaced(const QString &sourcePath, const QString &targetPath, const RasterPlacement &placement,
+                      QString &error);
+
 } // namespace pluvo::raster

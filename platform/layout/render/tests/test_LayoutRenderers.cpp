@@ -15,10 +15,12 @@
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_RectElements.h"
 #include "platform/layout/render/LayoutRenderRegistration.h"
+#include "platform/layout/render/t_BaseMapInterpret.h"
 #include "platform/layout/render/t_CadastralSheetInterpret.h"
 #include "platform/layout/render/t_GridInterprets.h"
 #include "platform/layout/render/t_LayoutInterprets.h"
 #include "platform/layout/render/t_SelectedGeometryInterpret.h"
+#include "platform/layout/sheets/e_BaseMapSheets.h"
 #include "platform/layout/sheets/e_CadastralSheets.h"
 #include "platform/layout/sheets/e_MapSheetClasses.h"
 #include "platform/layout/views/e_PictureFiles.h"
@@ -587,6 +589,34 @@ TEST_F(LayoutRenderers, CadastralGridWithItsCurrentSheetAndSections)
     auto plain = device(120, 80);
     draw(renderer, plain.get(), &grid);
     EXPECT_EQ(at(*plain, 35, 40), kWhite);
+}
+
+TEST_F(LayoutRenderers, BaseMapGridByTheDisplayScale)
+{
+    // The view centred on the middle of 1:200000 sheet 24, where its
+    // 1:100000 quarters meet.
+    TMapsZM zm;
+    zm.SetMap200(24);
+    const double cx = zm.ZMCenterX(), cy = zm.ZMCenterY();
+    zm.SetScale(100000);
+    zm.Color = 0xFF0000; // blue
+    TInterpretZM renderer;
+    EXPECT_TRUE(renderer.IsItsClass(&zm));
+    struct Case {
+        double display;
+        bool quartersDrawn;
+        bool anything;
+    } cases[] = {{9000000, false, false}, {5000000, false, true}, {3000000, true, true}};
+    for (const Case &c : cases) {
+        auto d = makeBitmapDevice(120, 80, {cx, cy}, c.display);
+        d->Clear();
+        draw(renderer, d.get(), &zm);
+        EXPECT_EQ(inkedPixels(*d) > 0, c.anything) << c.display;
+        EXPECT_EQ(at(*d, 60, 40) == kBlue, c.quartersDrawn) << c.display;
+    }
+    // The drawing leaves the last sheet tried selected.
+    EXPECT_EQ(zm.Map200(), 35);
+    EXPECT_EQ(zm.Map100(), 0);
 }
 
 } // namespace

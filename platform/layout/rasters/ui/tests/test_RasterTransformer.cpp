@@ -1,0 +1,301 @@
+// The georeferencing tool driven through its window: buttons clicked,
+// picture-view clicks and map-window clicks paired into identical points,
+// the point list, the prompts, "Transformuj" only with a computed key, the
+// written GeoTIFF read back by GDAL and a failed write that keeps the points.
+
+#include "platform/layout/rasters/ui/t_RasterTransformer.h"
+
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/testing/ObjectModelTest.h"
+#include "platform/display/e_Page.h"
+#include "platform/layout/rasters/LayoutRastersRegistration.h"
+#include "platform/layout/rasters/ui/LayoutRastersUiRegistration.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace pluvo;
+
+namespace {
+
+// The widgets' application for the whole run, freed at its end.
+class RtApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_layout_rasters_ui";
+        static char *argv[] = {name, nullptr};
+        m_app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+
+[[maybe_unused]] ::testing::Environment *const rtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new RtApplicationEnvironment);
+
+// The map window's page: one pixel is half a map unit, y up on the map.
+constexpr double kMapLeft = -700000, kMapTop = -1000000, kUnit = 0.5;
+
+class RasterTransformerTest : public test::ObjectModelTest {
+protected:
+    void SetUp() override
+    {
+        InitLayoutRastersModule();
+        InitLayoutRastersUiModule();
+        ASSERT_TRUE(dir.isValid());
+        picturePath = dir.filePath(QStringLiteral("sken.jpg"));
+        QImage picture(200, 150, QImage::Format_RGB888);
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x)
+                picture.setPixel(x, y, qRgb(x, y, (x / 20 + y / 20) % 2 ? 220 : 30));
+        ASSERT_TRUE(picture.save(picturePath, "JPG", 95));
+        tool = std::make_unique<TRasterTransformer>();
+        tool->SetDevice(new TDevice);
+        T_Page *page = tool->Device()->Page();
+        page->SetRect(0, 0, 1000, 1000);
+        page->SetResolution(1 / kUnit, 1 / kUnit);
+        tool->Device()->Projection()->ChangeProjectionByRect(
+            TDoubleRect{kMapLeft, kMapTop - 500, kMapLeft + 500, kMapTop}, page);
+        tool->On_Activate();
+        form()->Window()->resize(640, 560);
+        form()->Window()->show();
+        QApplication::processEvents();
+        TPageProjection *projection = tool->Device()->Projection();
+        ASSERT_NEAR(projection->GetModelX(1) - projection->GetModelX(0), kUnit, 1e-9);
+    }
+
+    TRasterTransformer_Form *form() const { return tool->Form(); }
+
+    void open()
+    {
+        host.chosenFiles.push_back(picturePath);
+        form()->b_Open->click();
+        ASSERT_TRUE(tool->Ready());
+        form()->b_Zoom1->click();
+    }
+
+    // A click in the picture view at the picture pixel (x, y).
+    void clickPicture(int x, int y)
+    {
+        tool->SendViewMouse(tm_MouseUp, mbLeft, tool->PictureToView(x, tool->AddX),
+                            tool->PictureToView(y, tool->AddY));
+    }
+
+    // A click in the map window at the page pixel.
+    void clickMap(int px, int py)
+    {
+        std::unique_ptr<TPluvoMouseEvent> event(
+            TPluvoMouseEvent::Create(tm_MouseUp, nullptr, tool.get(), mbLeft, 0, px, py, true));
+        TPluvoMessage *message = event.get();
+        bool handled = false;
+        tool->HandleMessage(message, handled);
+    }
+
+    // The identical point of picture pixel (x, y): its map pixel on the
+    // page, with the picture turned by a small angle.
+    void addPoint(int x, int y)
+    {
+        clickPicture(x, y);
+        clickMap(x + y / 10, y - x / 10);
+    }
+
+    port::ScriptedHost host;
+    QTemporaryDir dir;
+    QString picturePath;
+    std::unique_ptr<TRasterTransformer> tool;
+};
+
+TEST_F(RasterTransformerTest, ActivationOpensTheFormWaitingForAFile)
+{
+    EXPECT_EQ(form()->Caption(), QStringLiteral("Transformace .... není vybrán žádný soubor"));
+    EXPECT_EQ(form()->StatusText(), QStringLiteral("Vyberte rastrový soubor pro transformaci"));
+    EXPECT_EQ(tool->TrStatus().Status, rtsWaitForFile);
+    EXPECT_FALSE(form()->TransformVisible());
+    EXPECT_EQ(form()->b_Zoom1->text(), QStringLiteral("1:1"));
+    EXPECT_EQ(form()->b_Transform->text(), QStringLiteral("Transformuj"));
+    EXPECT_EQ(form()->b_Point->toolTip(), QStringLiteral("Sejmutí dvojice transformačních bodů"));
+    // A cancelled open changes nothing.
+    form()->b_Open->click();
+    EXPECT_FALSE(tool->Ready());
+    EXPECT_EQ(tool->TrStatus().Status, rtsWaitForFile);
+    // Leaving without a picture asks nothing.
+    EXPECT_TRUE(tool->IsPossibleToDeactivate());
+    EXPECT_TRUE(host.calls.empty() || host.calls.back().kind == QLatin1String("file"));
+}
+
+TEST_F(RasterTransformerTest, OpeningShowsThePictureAndZoomsKeepTheCentre)
+{
+    open();
+    EXPECT_EQ(form()->Caption(), QStringLiteral("Transformace souboru sken.jpg"));
+    EXPECT_EQ(tool->TrStatus().Status, rtsPosition);
+    EXPECT_EQ(form()->StatusText(), QStringLiteral("Vyberte shodná místa na mapě a v rastru  pro Identické body"));
+    EXPECT_TRUE(form()->HandDown());
+    EXPECT_EQ(tool->SourceDirectory, dir.path());
+    // "1:1": one picture pixel a view pixel, the centre kept.
+    EXPECT_EQ(tool->Scale, 1.0);
+    EXPECT_EQ(tool->CenterX, 100);
+    EXPECT_EQ(tool->CenterY, 75);
+    EXPECT_EQ(tool->ViewToPicture(form()->ViewWidth() / 2, tool->AddX), 100);
+    form()->b_ZoomIn->click();
+    EXPECT_DOUBLE_EQ(tool->Scale, 0.75);
+    form()->b_ZoomOut->click();
+    EXPECT_DOUBLE_EQ(tool->Scale, 1.125); // 1.5, not 4/3, back
+    EXPECT_EQ(tool->CenterX, 100);
+    form()->b_ZoomAll->click();
+    EXPECT_DOUBLE_EQ(tool->Scale, std::max(150.0 / form()->ViewHeight(), 200.0 / form()->ViewWidth()));
+    // A drag of the view moves the centre by the mapped length.
+    form()->b_Zoom1->click();
+    tool->SendViewMouse(tm_StartDrag, mbLeft, 50, 50);
+    tool->SendViewMouse(tm_DragOver, mbLeft, 50, 50);
+    tool->SendViewMouse(tm_DragOver, mbLeft, 40, 45);
+    tool->SendViewMouse(tm_DragEnd, mbLeft, 40, 45);
+    EXPECT_EQ(tool->CenterX, 110);
+    EXPECT_EQ(tool->CenterY, 80);
+    // Leaving with a picture open asks first.
+    host.answers.push_back(port::MsgButton::No);
+    EXPECT_FALSE(tool->IsPossibleToDeactivate());
+}
+
+TEST_F(RasterTransformerTest, PointsArePairedAndTransformuNeedsAComputedKey)
+{
+    open();
+    form()->b_Point->click();
+    ASSERT_EQ(tool->TrStatus().Status, rtsIDPoint);
+    EXPECT_EQ(form()->StatusText(), QStringLiteral("Vytvořte identický bod na mapě nebo v rastru"));
+    // Picture twice: the second click is refused, the first position kept.
+    clickPicture(20, 30);
+    EXPECT_EQ(form()->StatusText(), QStringLiteral("Vytvořte odpovídající identický bod na mapě"));
+    clickPicture(60, 60);
+    EXPECT_EQ(form()->StatusText(), QStringLiteral("Na MAPĚ ! Ne v rastru proboha!"));
+    EXPECT_EQ(tool->TrStatus().RasX, 20);
+    EXPECT_EQ(tool->TrStatus().RasY, 30);
+    clickMap(23, 28);
+    EXPECT_FALSE(tool->TrStatus().RasDone);
+    EXPECT_FALSE(tool->TrStatus().MapDone);
+    // Map first, then the map again.
+    clickMap(150, 20);
+    EXPECT_EQ(form()->StatusText(), QStringLiteral("Vytvořte odpovídající identický bod v rastru"));
+    clickMap(10, 10);
+    EXPECT_EQ(form()->StatusText(), QStringLiteral("Na RASTRU ! to je to nad tímhle textem!"));
+    clickPicture(150, 20 + 15);
+    addPoint(170, 130);
+    ASSERT_EQ(form()->List()->count(), 3);
+    // Three points: no key offered, residuals all zero.
+    EXPECT_FALSE(form()->TransformVisible());
+    EXPECT_EQ(form()->List()->item(0)->text(), QStringLiteral("        1.  dx:+0.000  dy:+0.000"));
+    addPoint(30, 140);
+    ASSERT_EQ(form()->List()->count(), 4);
+    EXPECT_TRUE(form()->TransformVisible());
+    EXPECT_TRUE(tool->Transformation()->KlicVypocten());
+    // The clicks lie off an affine image by up to a pixel: residuals show.
+    bool someResidual = false;
+    for (int i = 0; i < 4; ++i) {
+        const QString line = form()->List()->item(i)->text();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("        %1.  dx:").arg(i + 1))) << line.toStdString();
+        EXPECT_EQ(form()->List()->item(i)->checkState(), Qt::Checked);
+        someResidual |= line != QStringLiteral("        %1.  dx:+0.000  dy:+0.000").arg(i + 1);
+    }
+    EXPECT_TRUE(someResidual);
+    // Unchecking one hides "Transformuj"; checking it again shows it.
+    form()->List()->item(2)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(form()->TransformVisible());
+    EXPECT_EQ(form()->List()->currentRow(), 2);
+    EXPECT_EQ(form()->List()->item(2)->checkState(), Qt::Unchecked);
+    form()->List()->item(2)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(form()->TransformVisible());
+    // The hand returns to moving the picture.
+    form()->b_Hand->click();
+    EXPECT_EQ(tool->TrStatus().Status, rtsPosition);
+}
+
+TEST_F(RasterTransformerTest, FourCollinearPointsOfferNoTransformation)
+{
+    open();
+    form()->b_Point->click();
+    for (int i = 0; i < 4; ++i) {
+        clickPicture(20 + 30 * i, 20 + 30 * i);
+        clickMap(20 + 30 * i, 20 + 30 * i);
+    }
+    ASSERT_EQ(tool->TransformationTable()->ActivePointsCount(), 4);
+    EXPECT_FALSE(form()->TransformVisible());
+    tool->SetDoTransform(true);
+    EXPECT_TRUE(tool->Ready());
+    EXPECT_EQ(host.messages().size(), 1);
+    EXPECT_TRUE(host.chosenFiles.empty());
+}
+
+TEST_F(RasterTransformerTest, WritingTheRasterPlacesItWhereGdalReadsIt)
+{
+    open();
+    form()->b_Point->click();
+    // An exact key: picture pixel (x, y) on page pixel (x, y): half a unit.
+    for (auto [x, y] : {std::pair{10, 10}, {190, 12}, {185, 140}, {15, 135}, {100, 70}}) {
+        clickPicture(x, y);
+        clickMap(x, y);
+    }
+    ASSERT_TRUE(form()->TransformVisible());
+    // A write into a missing folder fails, keeps the points and says why.
+    host.chosenFiles.push_back(dir.filePath(QStringLiteral("chybi/vystup.tif")));
+    form()->b_Transform->click();
+    EXPECT_EQ(tool->TrStatus().Status, rtsPosition);
+    EXPECT_TRUE(tool->Ready());
+    EXPECT_EQ(form()->List()->count(), 5);
+    ASSERT_EQ(host.messages().size(), 1);
+    EXPECT_TRUE(host.messages().front().startsWith(QStringLiteral("Rastr "))) << host.messages().front().toStdString();
+
+    const QString target = dir.filePath(QStringLiteral("vystup.tif"));
+    host.chosenFiles.push_back(target);
+    form()->b_Transform->click();
+    EXPECT_EQ(tool->TrStatus().Status, rtsWaitForFile);
+    EXPECT_FALSE(tool->Ready());
+    EXPECT_EQ(form()->List()->count(), 0);
+    EXPECT_FALSE(form()->TransformVisible());
+    EXPECT_EQ(tool->SaveDirectory, dir.path());
+
+    QProcess gdal;
+    gdal.start(QStringLiteral("gdalinfo"), {target});
+    ASSERT_TRUE(gdal.waitForFinished(30000));
+    const QString info = QString::fromUtf8(gdal.readAllStandardOutput());
+    ASSERT_EQ(gdal.exitCode(), 0) << info.toStdString();
+    TPageProjection *projection = tool->Device()->Projection();
+    const double unit = projection->GetModelX(1) - projection->GetModelX(0);
+    EXPECT_TRUE(info.contains(QStringLiteral("Size is 200, 150"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("COMPRESSION=LZW"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Pixel Size = (%1,-%1)").arg(unit, 0, 'f', 15)))
+        << info.toStdString();
+}
+
+} // namespace
+
+// The window as a person sees it, under a virtual X screen: the picture
+// with four identical points, the list and "Transformuj" offered.
+TEST_F(RasterTransformerTest, ScreenPicture)
+{
+    const QString picture = qEnvironmentVariable("VOREM_TRANSFORMER_PICTURE");
+    if (picture.isEmpty())
+        GTEST_SKIP() << "only under the virtual X screen";
+    open();
+    form()->b_ZoomAll->click();
+    form()->b_Point->click();
+    for (auto [x, y] : {std::pair{20, 20}, {180, 25}, {175, 130}, {25, 128}}) {
+        clickPicture(x, y);
+        clickMap(x + y / 10, y - x / 10);
+    }
+    clickPicture(100, 75);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(form()->Window()->grab().save(picture));
+}
