@@ -7,6 +7,7 @@
 #include "forest/xml/transfer/ForestModelLookup.h"
 #include "forest/xml/transfer/LoadKyrIntoQob.h"
 #include "forest/xml/transfer/TransferOptionsForm.h"
+#include "gis/models/reports/plan/PlochovkaParcely.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -79,6 +80,19 @@ ForestryTransfer ProgramForestryTransfer()
     };
     transfer.openEvlSource = [](pluvo::TLesniCelek &unit, ForestryWork &work) {
         return pluvo::OpenQobSourceForEvlOverlay(unit, outputOf(work, work.Edit()));
+    };
+    transfer.areaByParcelReport = [](pluvo::TLesniCelek &unit, ForestryWork &work) {
+        pluvo::PrubehSestavy prubeh;
+        prubeh.memo = [&work](const QString &line) { work.Add(line); };
+        if (QLineEdit *edit = work.Edit())
+            prubeh.info = [edit](const QString &text) {
+                edit->setText(text);
+                edit->repaint();
+            };
+        if (!pluvo::ComputeAreaByParcelReport(unit, prubeh))
+            return;
+        for (const QString &file : pluvo::WriteAreaByParcelReport())
+            work.Add(QStringLiteral("Sešit uložen: ") + file);
     };
     return transfer;
 }

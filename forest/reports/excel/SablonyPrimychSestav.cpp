@@ -123,6 +123,31 @@ void kresliSeznamUznanych(excel::Workbook &wb, Sheet &list, const QString &nadpi
                         1, QStringLiteral("konec"), true);
 }
 
+// The area-by-parcel list: heading in rows 1 to 5, the pattern row 7
+// (areas with four and two decimals) between the spare rows 6 and 8, which
+// go when a workbook is done.
+void kresliPlochyDleParcel(Sheet &list)
+{
+    tucnyText(list, 1, 1, QStringLiteral("Plochy porostních skupin a ostatních ploch dle parcel"), 12);
+    const QStringList horni = nadpisySloupcu({"Katastrální území", "", "Parcela", "Podl.", "Druh poz.",
+                                              "Výměra na parcele", "Odd.", "Díl.", "Por.", "PSK / číslo"});
+    radekHlavicek(list, 4, 1, horni);
+    const QStringList plochy = nadpisySloupcu({"Lesní pozemky", "", "Porostní půda", "Bezlesí", "",
+                                               "Jiné pozemky", "", "Celkem", "Ostatní plochy"});
+    radekHlavicek(list, 4, 14, plochy);
+    list.setString(5, 6, QStringLiteral("ha"));
+    for (int c : {14, 16, 17, 19, 21, 22})
+        list.setString(5, c, QStringLiteral("ha"));
+    okrajRadku(list, 5, 1, 22, BorderWeight::Medium);
+    list.setString(6, 1, QStringLiteral("(vzorové řádky 6 až 8 se po vyplnění mažou)"));
+    list.setNumberFormat({7, 6, 7, 6}, QStringLiteral("0.0000"));
+    for (int c : {14, 16, 17, 19, 21, 22})
+        list.setNumberFormat({7, c, 7, c}, QStringLiteral("0.00"));
+    list.setColumnWidth(1, 1, 12);
+    list.setColumnWidth(6, 6, 11);
+    list.setLandscape(true);
+}
+
 struct PrimaSablona {
     const char *nazev;
     std::function<void(excel::Workbook &, Sheet &)> kresli;
@@ -131,6 +156,7 @@ struct PrimaSablona {
 const std::vector<PrimaSablona> &primeSablony()
 {
     static const std::vector<PrimaSablona> sablony = {
+        {"PlochParc", [](excel::Workbook &, Sheet &l) { kresliPlochyDleParcel(l); }},
         {"Zachov_HS",
          [](excel::Workbook &wb, Sheet &l) {
              kresliVladniNarizeni(
