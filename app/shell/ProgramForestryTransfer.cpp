@@ -8,6 +8,7 @@
 #include "forest/xml/transfer/LoadKyrIntoQob.h"
 #include "forest/xml/transfer/TransferOptionsForm.h"
 #include "gis/models/reports/plan/PlochovkaParcely.h"
+#include "gis/models/reports/plan/VlastniciParcel.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -38,6 +39,20 @@ pluvo::KyrTransferOutput outputOf(ForestryWork &work, QLineEdit *edit)
         out.unitProgress = out.fill.info;
     }
     return out;
+}
+
+// The parcel reports tell their progress in the one-line field and what
+// they met in the memo.
+pluvo::PrubehSestavy reportProgress(ForestryWork &work)
+{
+    pluvo::PrubehSestavy progress;
+    progress.memo = [&work](const QString &line) { work.Add(line); };
+    if (QLineEdit *edit = work.Edit())
+        progress.info = [edit](const QString &text) {
+            edit->setText(text);
+            edit->repaint();
+        };
+    return progress;
 }
 
 } // namespace
@@ -82,17 +97,16 @@ ForestryTransfer ProgramForestryTransfer()
         return pluvo::OpenQobSourceForEvlOverlay(unit, outputOf(work, work.Edit()));
     };
     transfer.areaByParcelReport = [](pluvo::TLesniCelek &unit, ForestryWork &work) {
-        pluvo::PrubehSestavy prubeh;
-        prubeh.memo = [&work](const QString &line) { work.Add(line); };
-        if (QLineEdit *edit = work.Edit())
-            prubeh.info = [edit](const QString &text) {
-                edit->setText(text);
-                edit->repaint();
-            };
-        if (!pluvo::ComputeAreaByParcelReport(unit, prubeh))
+        if (!pluvo::ComputeAreaByParcelReport(unit, reportProgress(work)))
             return;
         for (const QString &file : pluvo::WriteAreaByParcelReport())
             work.Add(QStringLiteral("Sešit uložen: ") + file);
+    };
+    transfer.ownersWithParcelsReport = [](pluvo::TLesniCelek &unit, ForestryWork &work) {
+        pluvo::CreateOwnersWithParcelsReport(unit, reportProgress(work));
+    };
+    transfer.ownerParcelNumbers = [](pluvo::TLesniCelek &unit, ForestryWork &work) {
+        pluvo::FillOwnerParcelNumbersIntoOwnersMap(unit, reportProgress(work));
     };
     return transfer;
 }

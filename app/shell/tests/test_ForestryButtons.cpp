@@ -12,8 +12,12 @@
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/unit/ForestUnitModule.h"
 #include "forest/unit/NacteniZKyru.h"
+#include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/Zdroje.h"
+#include "forest/reports/excel/SablonySestav.h"
+#include "forest/xml/transfer/ForestModelLookup.h"
 #include "forest/xml/transfer/TransferOptionsForm.h"
+#include "gis/models/reports/plan/PlochovkaParcely.h"
 #include "gis/models/forest/e_ForestUnits.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
@@ -26,10 +30,12 @@
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
 #include "platform/port/bde/Table.h"
+#include "platform/port/excel/tests/ExcelTestSupport.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -787,6 +793,116 @@ TEST_F(ForestryOnTheSample, ListingsOfTheSampleOverlaysShowEveryCoveredPiece)
     row->Work().UklidPrekryvDet_PAROvelayPAR();
     EXPECT_EQ(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("OVERLAY")), nullptr);
     EXPECT_EQ(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("OverlayPAR")), nullptr);
+}
+
+// The area-by-parcel report on the sample: the plan store read
+// compartment by compartment, every element matched with its map stand
+// group and the parcels under it, one workbook per district.
+TEST_F(ForestryOnTheSample, AreaByParcelReportListsTheParcelsOfEveryStandGroup)
+{
+    pluvo::ZapisSablonySestav(QDir(program()).filePath(QStringLiteral("sablony")));
+    pluvo::RegisterPlochovkaParcelyClasses();
+    host.chosenFiles = {store};
+    row->Button(QStringLiteral("Sestavy"))->click();
+    EXPECT_EQ(scripts, (QStringList{overlay_scripts::kParcelStart, overlay_scripts::kParcelFinish}));
+    const QStringList lines = row->Work().Lines();
+    EXPECT_EQ(edit->text(), QStringLiteral("provedVypoctyVorem hotovo"))
+        << lines.join(QLatin1Char('\n')).toStdString() << host.messages().join(QLatin1Char('\n')).toStdString();
+
+    pluvo::TLesniCelek *unit = row->Unit();
+    ASSERT_NE(unit, nullptr);
+    auto *set = pluvo::ElementAs<pluvo::TPlochovkaParcelyVOREMmn>(
+        unit->FindElementName(QStringLiteral("PlochovkaParcelyVOREMmn")));
+    ASSERT_NE(set, nullptr);
+    // Map and plan of the sample agree: no element lacks its counterpart.
+    EXPECT_TRUE(set->Poznamky().isEmpty()) << set->Poznamky().join(QLatin1Char('\n')).toStdString();
+
+    // Per element: its first row carries its plan area, and its parcel
+    // shares add up to its map stand group's area.
+    struct Element {
+        double plan = 0, parcels = 0;
+        int rows = 0;
+        QString odd, dil, por, psk;
+    };
+    std::map<QString, Element> elements;
+    QString previousKey;
+    for (pluvo::TElement *e : set->Children()) {
+        auto *r = pluvo::ElementAs<pluvo::TPlochovkaParcelyVOREM>(e);
+        ASSERT_NE(r, nullptr);
+        // Sorted by the key.
+        EXPECT_LE(previousKey, r->OrgUrKatast());
+        previousKey = r->OrgUrKatast();
+        const QString key = QStringList{QString::number(r->NOdd), r->NDil, r->NPor, r->NPSKBzlJpOst}.join(QLatin1Char('/'));
+        Element &el = elements[key];
+        el.odd = QString::number(r->NOdd);
+        el.dil = r->NDil;
+        el.por = r->NPor;
+        el.psk = r->NPSKBzlJpOst;
+        el.plan += r->NporPuda + r->NBzlPuda + r->NJinpPuda + r->NOstPuda;
+        el.parcels += r->Nvymera_PK_KN;
+        ++el.rows;
+        if (!r->Nparcela.isEmpty())
+            EXPECT_FALSE(pluvo::JePlochaParcelyMala(r->Nvymera_PK_KN)) << key.toStdString();
+    }
+    ASSERT_GT(elements.size(), 100u);
+    const pluvo::ForestModelLookup map;
+    int severalParcels = 0;
+    for (const auto &[key, el] : elements) {
+        SCOPED_TRACE(key.toStdString());
+        QString why;
+        pluvo::Tgis_PorostniSkupina *group = map.FindSkupina(el.odd, why, el.psk, el.por, el.dil);
+        ASSERT_NE(group, nullptr) << why.toStdString();
+        EXPECT_GT(el.plan, 0.0);
+        EXPECT_NEAR(el.parcels, std::abs(group->GetPlocha()), 0.001);
+        severalParcels += el.rows > 1;
+    }
+    EXPECT_GT(severalParcels, 0);
+
+    // One workbook per district beside the scratch copy, read back by
+    // openpyxl: the rows of the set, a sum row after each cadastral area.
+    QStringList books = QDir(QDir(store).filePath(QStringLiteral("vypocty")))
+                            .entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+    ASSERT_TRUE(books.removeOne(QStringLiteral("zzz.xlsx"))) << books.join(QLatin1Char(',')).toStdString();
+    ASSERT_FALSE(books.isEmpty());
+    int dataRows = 0;
+    double written = 0;
+    for (const QString &book : books) {
+        SCOPED_TRACE(book.toStdString());
+        const QString path = QDir(store).filePath(QStringLiteral("vypocty/") + book);
+        EXPECT_TRUE(lines.contains(QStringLiteral("Sešit uložen: ") + path)) << lines.join(QLatin1Char('\n')).toStdString();
+        VOREM_READ_BACK(json, path);
+        const QJsonObject cells =
+            json[QStringLiteral("sheets")][QStringLiteral("List1")][QStringLiteral("cells")].toObject();
+        double areaSum = 0;
+        for (int r = 6;; ++r) {
+            const QString a = cells[QStringLiteral("A%1").arg(r)].toVariant().toString();
+            if (a.isEmpty())
+                break;
+            const double share = cells[QStringLiteral("F%1").arg(r)].toDouble();
+            if (a.startsWith(QStringLiteral("Katastr:"))) {
+                EXPECT_NEAR(share, areaSum, 1e-9) << r;
+                areaSum = 0;
+                continue;
+            }
+            ++dataRows;
+            areaSum += share;
+            written += share;
+        }
+        EXPECT_NEAR(areaSum, 0.0, 1e-12) << "the last area has its sum row";
+    }
+    EXPECT_EQ(dataRows, set->GetPocetPrvku());
+    EXPECT_NEAR(written, set->Suma(QStringLiteral("Nvymera_PK_KN")), 1e-6);
+}
+
+TEST_F(ForestryOnTheSample, AreaByParcelReportLeftWithoutASourceWritesNothing)
+{
+    pluvo::ZapisSablonySestav(QDir(program()).filePath(QStringLiteral("sablony")));
+    host.chosenFiles = {};
+    row->Button(QStringLiteral("Sestavy"))->click();
+    EXPECT_FALSE(QFileInfo::exists(QDir(store).filePath(QStringLiteral("vypocty"))));
+    EXPECT_TRUE(host.messages().contains(
+        QStringLiteral("Nebyl vybrán adresář dat; sestava ploch dle parcel nebude vytvořena.")))
+        << host.messages().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

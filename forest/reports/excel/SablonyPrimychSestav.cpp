@@ -148,6 +148,19 @@ void kresliPlochyDleParcel(Sheet &list)
     list.setLandscape(true);
 }
 
+// The owners with their title deeds and parcels: headings in row 1, one
+// owner per row from row 2.
+void kresliMajiteleSParcelami(Sheet &list)
+{
+    radekHlavicek(list, 1, 1,
+                  nadpisySloupcu({"Kód majitele", "Druh", "Název majitele", "Katastrální území", "Listy vlastnictví",
+                                  "Parcely", "Porosty"}));
+    list.setNumberFormat({2, 1, 2000, 7}, QStringLiteral("@"));
+    list.setColumnWidth(3, 3, 30);
+    list.setColumnWidth(5, 7, 30);
+    list.setLandscape(true);
+}
+
 struct PrimaSablona {
     const char *nazev;
     std::function<void(excel::Workbook &, Sheet &)> kresli;
@@ -157,6 +170,7 @@ const std::vector<PrimaSablona> &primeSablony()
 {
     static const std::vector<PrimaSablona> sablony = {
         {"PlochParc", [](excel::Workbook &, Sheet &l) { kresliPlochyDleParcel(l); }},
+        {"MajitLvParc", [](excel::Workbook &, Sheet &l) { kresliMajiteleSParcelami(l); }},
         {"Zachov_HS",
          [](excel::Workbook &wb, Sheet &l) {
              kresliVladniNarizeni(

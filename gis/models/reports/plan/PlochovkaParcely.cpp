@@ -7,15 +7,10 @@
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/reports/excel/SestavyExcel.h"
-#include "forest/stores/paradox/Gen98Compartment.h"
-#include "forest/stores/paradox/JoqIni.h"
-#include "forest/stores/paradox/Ovr98.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/xml/transfer/ForestModelLookup.h"
-#include "forest/xml/transfer/KyrTransferStores.h"
 #include "gis/models/forest/e_ForestUnits.h"
 #include "platform/core/elements/e_PluvoClasses.h"
-#include "platform/port/bde/Session.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
@@ -67,30 +62,6 @@ WeakRef<TPlochovkaParcelyVOREMmn> &plochParcPosledniMnozina()
     static WeakRef<TPlochovkaParcelyVOREMmn> set;
     return set;
 }
-
-// The stores' program-wide switches, put back when the computation ends.
-class PlochParcPrepinace {
-public:
-    PlochParcPrepinace()
-    {
-        PouzitDataNacist = true;
-        BezDotazuNaZdroj = false;
-        SetGlobalTypDatLHP(qob98);
-    }
-    ~PlochParcPrepinace()
-    {
-        PouzitDataNacist = m_dataNacist;
-        BezDotazuNaZdroj = m_bezDotazu;
-        SetGlobalTypDatLHP(m_typ);
-    }
-    PlochParcPrepinace(const PlochParcPrepinace &) = delete;
-    PlochParcPrepinace &operator=(const PlochParcPrepinace &) = delete;
-
-private:
-    bool m_dataNacist = PouzitDataNacist;
-    bool m_bezDotazu = BezDotazuNaZdroj;
-    TTypDatLHP m_typ = GlobalTypDatLHP();
-};
 
 // The area values of a data row or a sum row.
 struct PlochParcPlochy {
@@ -362,42 +333,13 @@ TPlochovkaParcelyVOREMmn *ComputeAreaByParcelReport(TLesniCelek &celek, const Pr
     plochParcPosledniMnozina() = mnozina;
     mnozina->ProvadetVypocet = true;
 
-    celek.VcetneBarev = VcetneBarvy1;
-    const PlochParcPrepinace prepinace;
-    KyrSource zdroj;
-    try {
-        if (!zdroj.openParadox(celek)) {
-            port::showMessage(QStringLiteral("Nebyl vybrán adresář dat; sestava ploch dle parcel nebude vytvořena."));
-            return nullptr;
-        }
-    } catch (const std::exception &e) {
-        port::showError(QStringLiteral("Zdroj nelze otevřít: ") + KyrErrorText(e));
-        return nullptr;
-    }
-    celek.FJakBylNacten = QStringLiteral("Qob98-Paradox");
-    celek.SetTypDatLHP(qob98);
-    celek.SetLOvr98(zdroj.releaseOvr().release());
-
-    TOvr98 *ovr = celek.LOvr98();
-    TOddeleniMN *drzene = celek.LHC()->OddeleniMN();
-    try {
-        ovr->TB_ODD.first();
-        Gen98CompartmentReader ctecka(*ovr, celek.VcetneBarev);
-        while (!ovr->TB_ODD.eof()) {
-            std::unique_ptr<TOddeleni> odd = ctecka.next();
-            if (!odd)
-                break;
-            TOddeleni *drzeno = odd.release();
-            drzene->AddElement(drzeno);
-            drzene->SetAktualniPrvek(drzeno);
-            prubeh.ukaz(QStringLiteral("nacteno odd ") + QString::number(drzeno->ODD()));
-            mnozina->SetOddeleni(drzeno);
+    if (!OtevriZdrojPlanu(celek, QStringLiteral("sestava ploch dle parcel")) ||
+        !ProjdiOddeleniZdroje(celek, prubeh, [&](TOddeleni &odd) {
+            mnozina->SetOddeleni(&odd);
             mnozina->PripoctiOddeleni();
             mnozina->SetOddeleni(nullptr);
-            drzene->FreeElement(drzeno);
-        }
-    } catch (const std::exception &e) {
-        port::showError(QStringLiteral("Oddělení zdroje nelze načíst: ") + KyrErrorText(e));
+        })) {
+        plochParcPosledniMnozina() = WeakRef<TPlochovkaParcelyVOREMmn>();
         return nullptr;
     }
     for (const QString &poznamka : mnozina->Poznamky())

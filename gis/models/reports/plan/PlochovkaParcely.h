@@ -11,6 +11,7 @@
 // map stand group meet by designation only.
 
 #include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "gis/models/reports/plan/PlanPoOddelenich.h"
 #include "platform/core/elements/WeakRef.h"
 
 #include <QHash>
@@ -104,23 +105,6 @@ private:
     QStringList m_poznamky;
     QHash<int, QString> m_katastry;
     QHash<int, QString> m_orgUrovne;
-};
-
-// Where the report tells its progress and what it met; either may be empty.
-struct PrubehSestavy {
-    std::function<void(const QString &)> info; // the one-line field
-    std::function<void(const QString &)> memo; // the window's memo
-
-    void ukaz(const QString &text) const
-    {
-        if (info)
-            info(text);
-    }
-    void radek(const QString &text) const
-    {
-        if (memo)
-            memo(text);
-    }
 };
 
 // Loads the plan data of a chosen Paradox source into the unit compartment

@@ -1,0 +1,47 @@
+#pragma once
+
+// The road every parcel report of the plan takes: the plan data of a
+// chosen Paradox source opened into a forest management unit (header and
+// code lists), then read compartment by compartment, one compartment in
+// memory at a time, each handed to the report's step.
+
+#include <QString>
+
+#include <functional>
+
+namespace pluvo {
+
+class TLesniCelek;
+class TOddeleni;
+
+// Where a report tells its progress and what it met; either may be empty.
+struct PrubehSestavy {
+    std::function<void(const QString &)> info; // the one-line field
+    std::function<void(const QString &)> memo; // the window's memo
+
+    void ukaz(const QString &text) const
+    {
+        if (info)
+            info(text);
+    }
+    void radek(const QString &text) const
+    {
+        if (memo)
+            memo(text);
+    }
+};
+
+// Opens the Paradox source chosen in the folder chooser into the unit and
+// makes it the unit's data form, with values carried with their colours.
+// False after a message naming `sestava` when the chooser was left, or after
+// the store's error when it cannot be read.
+bool OtevriZdrojPlanu(TLesniCelek &celek, const QString &sestava);
+
+// Reads every compartment of the unit's source into its compartment set,
+// shows "nacteno odd " and its number and runs `krok` on it; the
+// compartment is freed before the next one is read. False after a message
+// when the store fails.
+bool ProjdiOddeleniZdroje(TLesniCelek &celek, const PrubehSestavy &prubeh,
+                          const std::function<void(TOddeleni &)> &krok);
+
+} // namespace pluvo
