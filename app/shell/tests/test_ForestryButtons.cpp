@@ -821,7 +821,7 @@ TEST_F(ForestryOnTheSample, AreaByParcelReportListsTheParcelsOfEveryStandGroup)
     // shares add up to its map stand group's area.
     struct Element {
         double plan = 0, parcels = 0;
-        int rows = 0;
+        int rows = 0, elements = 0;
         QString odd, dil, por, psk;
     };
     std::map<QString, Element> elements;
@@ -832,17 +832,23 @@ TEST_F(ForestryOnTheSample, AreaByParcelReportListsTheParcelsOfEveryStandGroup)
         // Sorted by the key.
         EXPECT_LE(previousKey, r->OrgUrKatast());
         previousKey = r->OrgUrKatast();
+        // A stand may hold a stand group and, say, a road of the same
+        // number: both meet the one map stand group of that name and list
+        // its parcels. Only an element's first row carries its area.
         const QString key = QStringList{QString::number(r->NOdd), r->NDil, r->NPor, r->NPSKBzlJpOst}.join(QLatin1Char('/'));
         Element &el = elements[key];
         el.odd = QString::number(r->NOdd);
         el.dil = r->NDil;
         el.por = r->NPor;
         el.psk = r->NPSKBzlJpOst;
-        el.plan += r->NporPuda + r->NBzlPuda + r->NJinpPuda + r->NOstPuda;
+        const double area = r->NporPuda + r->NBzlPuda + r->NJinpPuda + r->NOstPuda;
+        el.plan += area;
+        el.elements += area != 0;
         el.parcels += r->Nvymera_PK_KN;
         ++el.rows;
-        if (!r->Nparcela.isEmpty())
+        if (!r->Nparcela.isEmpty()) {
             EXPECT_FALSE(pluvo::JePlochaParcelyMala(r->Nvymera_PK_KN)) << key.toStdString();
+        }
     }
     ASSERT_GT(elements.size(), 100u);
     const pluvo::ForestModelLookup map;
@@ -853,8 +859,9 @@ TEST_F(ForestryOnTheSample, AreaByParcelReportListsTheParcelsOfEveryStandGroup)
         pluvo::Tgis_PorostniSkupina *group = map.FindSkupina(el.odd, why, el.psk, el.por, el.dil);
         ASSERT_NE(group, nullptr) << why.toStdString();
         EXPECT_GT(el.plan, 0.0);
-        EXPECT_NEAR(el.parcels, std::abs(group->GetPlocha()), 0.001);
-        severalParcels += el.rows > 1;
+        ASSERT_GT(el.elements, 0);
+        EXPECT_NEAR(el.parcels / el.elements, std::abs(group->GetPlocha()), 0.001);
+        severalParcels += el.rows > el.elements;
     }
     EXPECT_GT(severalParcels, 0);
 
