@@ -12,6 +12,7 @@
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/unit/ForestUnitModule.h"
 #include "forest/unit/NacteniZKyru.h"
+#include "forest/plan/Owners.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/Zdroje.h"
 #include "forest/reports/excel/SablonySestav.h"
@@ -910,6 +911,91 @@ TEST_F(ForestryOnTheSample, AreaByParcelReportLeftWithoutASourceWritesNothing)
     EXPECT_TRUE(host.messages().contains(
         QStringLiteral("Nebyl vybrán adresář dat; sestava ploch dle parcel nebude vytvořena.")))
         << host.messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// The owners list on the sample: the owners model file, the dBASE table
+// and the workbook in the chosen folder, each read back.
+TEST_F(ForestryOnTheSample, OwnersListWritesTheOwnersFileTableAndWorkbook)
+{
+    pluvo::ZapisSablonySestav(QDir(program()).filePath(QStringLiteral("sablony")));
+    const QString out = work.filePath(QStringLiteral("vystup"));
+    QDir().mkpath(out);
+    host.chosenFiles = {store, out};
+    row->Button(QStringLiteral("Vytvor majit. v Dunovaru doplň LV, PARCIS,PARPOD,PARDIL  a vypis do sestavy"))->click();
+    const QStringList lines = row->Work().Lines();
+    const QString all = lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + host.messages().join(QLatin1Char('\n'));
+    const QString zuk = QDir(out).filePath(QStringLiteral("majetky.zuk"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("provedVypoctyVrudelMajit hotovo - majety uloženy ") + zuk +
+                               QLatin1Char('"')))
+        << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("sestava v excelu uložena \"") + out + QLatin1Char('"')))
+        << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral(" dokonceno ")));
+
+    // The owners file loads again with the parcels and title deeds.
+    std::unique_ptr<pluvo::TLesniMnozina> loaded(pluvo::TLesniMnozina::OtevriLesniMnozinuZeSouboru(zuk));
+    auto *owners = dynamic_cast<pluvo::TmajetkyMN *>(loaded.get());
+    ASSERT_NE(owners, nullptr) << all.toStdString();
+    ASSERT_GT(owners->GetPocetPrvku(), 0);
+    int withParcels = 0;
+    QStringList codes, parcelLists;
+    for (pluvo::TElement *e : owners->Children()) {
+        auto *m = pluvo::ElementAs<pluvo::Tmajetky>(e);
+        ASSERT_NE(m, nullptr);
+        codes << m->MAJ_KOD_C();
+        const QString parcels = m->TextValue(pluvo::Tmajetky::PARCIS_C);
+        parcelLists << parcels;
+        EXPECT_TRUE(m->TextValue(pluvo::Tmajetky::PARPOD_C).isEmpty());
+        if (parcels.isEmpty())
+            continue;
+        ++withParcels;
+        const QStringList items = parcels.split(QStringLiteral(", "));
+        EXPECT_EQ(QSet<QString>(items.begin(), items.end()).size(), items.size()) << parcels.toStdString();
+        for (const QString &item : items)
+            EXPECT_FALSE(item.endsWith(QStringLiteral("/0"))) << parcels.toStdString();
+        EXPECT_FALSE(m->TextValue(pluvo::Tmajetky::LV_C).isEmpty());
+        EXPECT_NE(m->TextValue(pluvo::Tmajetky::KU_KOD_C), QString());
+    }
+    EXPECT_GT(withParcels, 0);
+
+    // Our table layer reads the table: one record per owner in set order.
+    const QString dbf = QDir(out).filePath(QStringLiteral("Majitele.DBF"));
+    {
+        bde::Table table;
+        table.setTableName(dbf);
+        table.open();
+        EXPECT_EQ(table.fieldCount(), 46);
+        QStringList tableCodes, tableParcels;
+        for (table.first(); !table.eof(); table.next()) {
+            tableCodes << table.fieldByName(QStringLiteral("MAJ_KOD")).asString().trimmed();
+            tableParcels << table.fieldByName(QStringLiteral("PARCIS")).asString().trimmed();
+        }
+        EXPECT_EQ(tableCodes, codes);
+        QStringList cut;
+        for (const QString &p : parcelLists)
+            cut << p.left(50);
+        EXPECT_EQ(tableParcels, cut);
+    }
+    // GDAL's dBASE reader sees the fields with their widths; the fields
+    // given no width are as wide as their longest value.
+    QProcess ogr;
+    ogr.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-so"), dbf});
+    if (!ogr.waitForFinished(60000) || ogr.exitCode() != 0)
+        GTEST_SKIP() << "ogrinfo cannot read the table";
+    const QString info = QString::fromUtf8(ogr.readAllStandardOutput());
+    for (const char *field : {"MAJ_DRUH: String (2.0)", "MAJ_KOD: String (10.0)", "KU_KOD: String (254.0)",
+                              "LV: String (50.0)", "DATVYDANI: String (1.0)", "POROSTY: String (254.0)"})
+        EXPECT_TRUE(info.contains(QString::fromLatin1(field))) << field << "\n" << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Feature Count: ") + QString::number(codes.size()))) << info.toStdString();
+
+    // The workbook: one owner per row from row 2.
+    VOREM_READ_BACK(json, QDir(out).filePath(QStringLiteral("Majitele.xlsx")));
+    const QJsonObject cells = json[QStringLiteral("sheets")][QStringLiteral("List1")][QStringLiteral("cells")].toObject();
+    for (int i = 0; i < codes.size(); ++i) {
+        EXPECT_EQ(cells[QStringLiteral("A%1").arg(i + 2)].toVariant().toString(), codes[i]) << i;
+        EXPECT_EQ(cells[QStringLiteral("F%1").arg(i + 2)].toVariant().toString(), parcelLists[i]) << i;
+    }
+    EXPECT_FALSE(cells.contains(QStringLiteral("A%1").arg(codes.size() + 2)));
 }
 
 } // namespace
