@@ -21,6 +21,7 @@
 #include "gis/models/reports/plan/PlochovkaParcely.h"
 #include "gis/models/forest/e_ForestUnits.h"
 #include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
 #include "platform/script/run/ScriptRegistration.h"
 #include "platform/core/text/IniFile.h"
@@ -996,6 +997,83 @@ TEST_F(ForestryOnTheSample, OwnersListWritesTheOwnersFileTableAndWorkbook)
         EXPECT_EQ(cells[QStringLiteral("F%1").arg(i + 2)].toVariant().toString(), parcelLists[i]) << i;
     }
     EXPECT_FALSE(cells.contains(QStringLiteral("A%1").arg(codes.size() + 2)));
+}
+
+// The filling of an owners file: the same file emptied of title deeds and
+// parcels, one owner's list "0", gets them back from the map.
+TEST_F(ForestryOnTheSample, FillingAnOwnersFileAddsTheTitleDeedsAndParcels)
+{
+    pluvo::ZapisSablonySestav(QDir(program()).filePath(QStringLiteral("sablony")));
+    const QString out = work.filePath(QStringLiteral("vystup"));
+    QDir().mkpath(out);
+    host.chosenFiles = {store, out};
+    row->Button(QStringLiteral("Vytvor majit. v Dunovaru doplň LV, PARCIS,PARPOD,PARDIL  a vypis do sestavy"))->click();
+    const QString zuk = QDir(out).filePath(QStringLiteral("majetky.zuk"));
+    std::map<QString, std::pair<QString, QString>> filled; // code: title deeds, parcels
+    QString zeroOwner;
+    {
+        std::unique_ptr<pluvo::TLesniMnozina> loaded(pluvo::TLesniMnozina::OtevriLesniMnozinuZeSouboru(zuk));
+        auto *owners = dynamic_cast<pluvo::TmajetkyMN *>(loaded.get());
+        ASSERT_NE(owners, nullptr) << host.messages().join(QLatin1Char('\n')).toStdString();
+        for (pluvo::TElement *e : owners->Children()) {
+            auto *m = pluvo::ElementAs<pluvo::Tmajetky>(e);
+            filled[m->MAJ_KOD_C()] = {m->TextValue(pluvo::Tmajetky::LV_C), m->TextValue(pluvo::Tmajetky::PARCIS_C)};
+            const bool first = zeroOwner.isEmpty() && !m->TextValue(pluvo::Tmajetky::LV_C).isEmpty();
+            if (first)
+                zeroOwner = m->MAJ_KOD_C();
+            m->SetTextValue(pluvo::Tmajetky::LV_C, first ? QStringLiteral("0") : QString());
+            m->SetTextValue(pluvo::Tmajetky::PARCIS_C, QString());
+            m->SetTextValue(pluvo::Tmajetky::PARPOD_C, QStringLiteral("x"));
+        }
+        owners->OdhlasSeZeZapisu();
+        pluvo::SaveModelFile(owners, zuk);
+    }
+    ASSERT_FALSE(zeroOwner.isEmpty());
+
+    host.chosenFiles = {store, zuk};
+    row->Button(QStringLiteral("LV, PARCIS,PARPOD,PARDIL do majit. v Dunovaru"))->click();
+    const QStringList lines = row->Work().Lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("provedVypoctyVrudelMajit hotovo - majety uloženy ") + zuk +
+                               QLatin1Char('"')))
+        << lines.join(QLatin1Char('\n')).toStdString() << host.messages().join(QLatin1Char('\n')).toStdString();
+    std::unique_ptr<pluvo::TLesniMnozina> loaded(pluvo::TLesniMnozina::OtevriLesniMnozinuZeSouboru(zuk));
+    auto *owners = dynamic_cast<pluvo::TmajetkyMN *>(loaded.get());
+    ASSERT_NE(owners, nullptr);
+    ASSERT_EQ(owners->GetPocetPrvku(), int(filled.size()));
+    for (pluvo::TElement *e : owners->Children()) {
+        auto *m = pluvo::ElementAs<pluvo::Tmajetky>(e);
+        SCOPED_TRACE(m->MAJ_KOD_C().toStdString());
+        const auto &[deeds, parcels] = filled.at(m->MAJ_KOD_C());
+        // An owner with parcels loses its "0" list and its PARPOD.
+        EXPECT_EQ(m->TextValue(pluvo::Tmajetky::LV_C), deeds.isEmpty() && m->MAJ_KOD_C() == zeroOwner ? QStringLiteral("0") : deeds);
+        EXPECT_EQ(m->TextValue(pluvo::Tmajetky::PARCIS_C), parcels);
+        if (!parcels.isEmpty()) {
+            EXPECT_TRUE(m->TextValue(pluvo::Tmajetky::PARPOD_C).isEmpty());
+        }
+    }
+    // Sorted by name.
+    QStringList names;
+    for (pluvo::TElement *e : owners->Children())
+        names << pluvo::ElementAs<pluvo::Tmajetky>(e)->FMAJ_NAZ_C;
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(names, sorted);
+}
+
+TEST_F(ForestryOnTheSample, OwnersReportsLeftWithoutAChoiceWriteNothing)
+{
+    const QString out = work.filePath(QStringLiteral("vystup"));
+    QDir().mkpath(out);
+    host.chosenFiles = {store};
+    row->Button(QStringLiteral("Vytvor majit. v Dunovaru doplň LV, PARCIS,PARPOD,PARDIL  a vypis do sestavy"))->click();
+    host.chosenFiles = {store};
+    row->Button(QStringLiteral("LV, PARCIS,PARPOD,PARDIL do majit. v Dunovaru"))->click();
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+    const QStringList messages = host.messages();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Nebyl vybrán adresář pro výsledky; nic nebylo uloženo.")))
+        << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Nebyl vybrán soubor majetků; nic nebylo doplněno.")))
+        << messages.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
