@@ -143,8 +143,16 @@ void kresliPlochyDleParcel(Sheet &list)
     list.setNumberFormat({7, 6, 7, 6}, QStringLiteral("0.0000"));
     for (int c : {14, 16, 17, 19, 21, 22})
         list.setNumberFormat({7, c, 7, c}, QStringLiteral("0.00"));
-    list.setColumnWidth(1, 1, 12);
-    list.setColumnWidth(6, 6, 11);
+    list.setColumnWidth(1, 1, 16);
+    list.setColumnWidth(2, 2, 2);
+    list.setColumnWidth(6, 6, 17);
+    list.setColumnWidth(7, 9, 6);
+    list.setColumnWidth(10, 10, 12);
+    // The columns between the area columns stay empty.
+    for (int c : {11, 12, 13, 15, 18, 20})
+        list.setColumnWidth(c, c, 2);
+    for (int c : {14, 16, 17, 19, 21, 22})
+        list.setColumnWidth(c, c, 13);
     list.setLandscape(true);
 }
 

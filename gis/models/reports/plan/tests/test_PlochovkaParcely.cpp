@@ -135,6 +135,18 @@ TEST_F(PlochovkaWorkbooks, OneWorkbookPerUnitWithASumRowAfterEachCadastralArea)
     // The heading stays.
     EXPECT_FALSE(a[QStringLiteral("A1")].toString().isEmpty());
 
+    // LibreOffice renders the workbook; the picture is kept beside the
+    // test to be looked at.
+    QString why;
+    const QString pdf = excel::test::ConvertWithLibreOffice(sever, QStringLiteral("pdf"), path(QStringLiteral("pdf")), &why);
+    if (pdf.isEmpty()) {
+        ADD_FAILURE() << "LibreOffice: " << why.toStdString();
+    } else {
+        const QString kept = QDir::current().filePath(QStringLiteral("plochovka_parcely.pdf"));
+        QFile::remove(kept);
+        EXPECT_TRUE(QFile::copy(pdf, kept));
+    }
+
     const QJsonObject b = cells(jih);
     EXPECT_EQ(b[QStringLiteral("A6")].toVariant().toString(), QStringLiteral("600002"));
     EXPECT_EQ(b[QStringLiteral("A7")].toString(), QStringLiteral("Katastr:Dolní Les"));
