@@ -10,8 +10,13 @@
 #include "gis/models/reports/plan/PlochovkaParcely.h"
 #include "gis/models/reports/plan/VlastniciParcel.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace vorem::shell {
 
@@ -55,10 +60,36 @@ pluvo::PrubehSestavy reportProgress(ForestryWork &work)
     return progress;
 }
 
+// The two-number question as a modal window: two labelled fields, OK and
+// Storno.
+void showTwoNumbers(pluvo::TFdotazNaDveCisla &form)
+{
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("TFdotazNaDveCisla"));
+    dialog.setWindowTitle(form.Caption);
+    auto *layout = new QFormLayout(&dialog);
+    auto *edit1 = new QLineEdit(form.Edit1, &dialog);
+    auto *edit2 = new QLineEdit(form.Edit2, &dialog);
+    edit1->setObjectName(QStringLiteral("Edit1"));
+    edit2->setObjectName(QStringLiteral("Edit2"));
+    layout->addRow(new QLabel(form.Label1, &dialog), edit1);
+    layout->addRow(new QLabel(form.Label2, &dialog), edit2);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Storno"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addRow(buttons);
+    form.ok = dialog.exec() == QDialog::Accepted;
+    form.Edit1 = edit1->text();
+    form.Edit2 = edit2->text();
+}
+
 } // namespace
 
 ForestryTransfer ProgramForestryTransfer()
 {
+    pluvo::SetShowFdotazNaDveCisla(showTwoNumbers);
     ForestryTransfer transfer;
     transfer.checkForestData = [](QString &reason) { return pluvo::CheckForestDataInObjectModel(reason); };
     transfer.showOptions = [](const QString &file, pluvo::TPozadovaneNacteniZKyru1 &options, int &orgUroven) {
@@ -104,6 +135,10 @@ ForestryTransfer ProgramForestryTransfer()
     };
     transfer.ownersWithParcelsReport = [](pluvo::TLesniCelek &unit, ForestryWork &work) {
         pluvo::CreateOwnersWithParcelsReport(unit, reportProgress(work));
+    };
+    transfer.parcelSeparatesReport = [](pluvo::TLesniCelek &unit, ForestryWork &work) {
+        for (const QString &file : pluvo::WriteParcelSeparatesReport(unit, reportProgress(work)))
+            work.Add(QStringLiteral("Sešit uložen: ") + file);
     };
     transfer.ownerParcelNumbers = [](pluvo::TLesniCelek &unit, ForestryWork &work) {
         pluvo::FillOwnerParcelNumbersIntoOwnersMap(unit, reportProgress(work));

@@ -19,6 +19,8 @@
 #include "forest/xml/transfer/ForestModelLookup.h"
 #include "forest/xml/transfer/TransferOptionsForm.h"
 #include "gis/models/reports/plan/PlochovkaParcely.h"
+#include "gis/models/reports/plan/VlastniciParcel.h"
+#include "forest/plan/CiselPluvo.h"
 #include "gis/models/forest/e_ForestUnits.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
@@ -1074,6 +1076,75 @@ TEST_F(ForestryOnTheSample, OwnersReportsLeftWithoutAChoiceWriteNothing)
         << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(messages.contains(QStringLiteral("Nebyl vybrán soubor majetků; nic nebylo doplněno.")))
         << messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// The separates on the sample: one workbook per owner of the asked range,
+// its parcels with their summed areas and its stands, the list moved up
+// to row 19; a range reaching past the last owner is cut there.
+TEST_F(ForestryOnTheSample, SeparatesWriteOneWorkbookPerOwnerOfTheRange)
+{
+    pluvo::ZapisSablonySestav(QDir(program()).filePath(QStringLiteral("sablony")));
+    const QString out = work.filePath(QStringLiteral("separaty"));
+    QDir().mkpath(out);
+    std::vector<std::pair<QString, QString>> ranges = {{QStringLiteral("0"), QStringLiteral("1000")}};
+    pluvo::SetShowFdotazNaDveCisla([&](pluvo::TFdotazNaDveCisla &form) {
+        EXPECT_EQ(form.Label1, QStringLiteral("Zadej pořadí majitale od kterého chceš tisknout:"));
+        EXPECT_EQ(form.Label2, QStringLiteral("Zadej počet majitelů (řádků):"));
+        form.Edit1 = ranges.front().first;
+        form.Edit2 = ranges.front().second;
+        form.ok = true;
+    });
+    host.chosenFiles = {store, out};
+    row->Button(QStringLiteral("Separáty dle parcel pro Zidir"))->click();
+    const QStringList lines = row->Work().Lines();
+    const QString all = lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + host.messages().join(QLatin1Char('\n'));
+    pluvo::TmajetkyMN *owners = row->Unit()->CiselPluvo()->majetkyMN();
+    ASSERT_NE(owners, nullptr) << all.toStdString();
+    const int count = owners->GetPocetPrvku();
+    ASSERT_GT(count, 0);
+    QStringList books = QDir(out).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+    EXPECT_EQ(books.size(), count) << all.toStdString();
+
+    int withParcels = 0;
+    for (pluvo::TElement *e : owners->Children()) {
+        auto *m = pluvo::ElementAs<pluvo::Tmajetky>(e);
+        SCOPED_TRACE(m->MAJ_KOD_C().toStdString());
+        const QString book = QDir(out).filePath(m->MAJ_KOD_C().trimmed() + QStringLiteral(".xlsx"));
+        ASSERT_TRUE(QFileInfo::exists(book));
+        std::vector<pluvo::TElement *> parcels(m->ParcelyMN()->Children());
+        const int stands = m->MajPoPorostechMN()->GetPocetPrvku();
+        const int n = std::max(int(parcels.size()), stands);
+        if (parcels.empty() || withParcels > 2)
+            continue;
+        ++withParcels;
+        VOREM_READ_BACK(json, book);
+        const QJsonObject cells =
+            json[QStringLiteral("sheets")][QStringLiteral("List1")][QStringLiteral("cells")].toObject();
+        EXPECT_EQ(cells[QStringLiteral("D7")].toVariant().toString(), m->MAJ_KOD_C());
+        double sum = 0;
+        for (int j = 0; j < int(parcels.size()); ++j) {
+            auto *p = pluvo::ElementAs<pluvo::TParcely>(parcels[size_t(j)]);
+            EXPECT_EQ(cells[QStringLiteral("B%1").arg(19 + j)].toVariant().toString(), p->FParCis) << j;
+            EXPECT_NEAR(cells[QStringLiteral("F%1").arg(19 + j)].toDouble(), p->FPlocha, 1e-9) << j;
+            sum += p->FPlocha;
+        }
+        for (int j = 0; j < stands; ++j)
+            EXPECT_FALSE(cells[QStringLiteral("I%1").arg(19 + j)].toVariant().toString().isEmpty()) << j;
+        EXPECT_NEAR(cells[QStringLiteral("F%1").arg(19 + n)].toDouble(), sum, 1e-9);
+        EXPECT_EQ(cells[QStringLiteral("B%1").arg(19 + n)].toString(), QStringLiteral("Celkem"));
+        EXPECT_EQ(cells[QStringLiteral("B%1").arg(20 + n)].toString(),
+                  sum > 3.0 ? QStringLiteral("Podíl melioračních a zpevňujících dřevin je závazný.") : QString());
+    }
+    EXPECT_GT(withParcels, 0);
+
+    // A range starting beyond the last owner writes nothing.
+    QDir(out).removeRecursively();
+    QDir().mkpath(out);
+    ranges = {{QString::number(count), QStringLiteral("3")}};
+    host.chosenFiles = {store, out};
+    row->Button(QStringLiteral("Separáty dle parcel pro Zidir"))->click();
+    EXPECT_TRUE(QDir(out).entryList({QStringLiteral("*.xlsx")}, QDir::Files).isEmpty());
+    pluvo::SetShowFdotazNaDveCisla({});
 }
 
 } // namespace

@@ -169,6 +169,32 @@ void kresliMajiteleSParcelami(Sheet &list)
     list.setLandscape(true);
 }
 
+// The parcel separate of one owner: the header cells the report fills
+// (rows 2 to 15), the list's headings in row 18, the pattern line in row
+// 20 and the block after the list in rows 23 to 32; rows 19 to 34 go
+// when the separate is filled.
+void kresliSeparat(Sheet &list)
+{
+    tucnyText(list, 1, 1, QStringLiteral("Protokol o parcelách majitele"), 12);
+    const std::pair<int, const char *> popisky[] = {{2, "Organizace:"},  {3, "LHC:"},      {4, "Platnost LHP:"},
+                                                   {7, "Kód majitele:"}, {8, "Majitel:"}, {11, "Listy vlastnictví:"},
+                                                   {12, "Katastr:"},     {15, "Maximální těžba (m3):"}};
+    for (const auto &[radek, text] : popisky)
+        list.setString(radek, 1, QString::fromUtf8(text));
+    radekHlavicek(list, 18, 2,
+                  nadpisySloupcu({"Parcela", "Podl.", "PK parcela", "PK podl.", "Výměra (ha)", "", "", "Odd.", "Díl.",
+                                  "Por."}));
+    list.setNumberFormat({20, 6, 20, 6}, QStringLiteral("0.0000"));
+    list.setString(23, 2, QStringLiteral("Celkem"));
+    list.setNumberFormat({23, 6, 23, 6}, QStringLiteral("0.0000"));
+    okrajRadku(list, 22, 2, 11, BorderWeight::Thin);
+    list.setString(27, 2, QStringLiteral("Vypracoval:"));
+    list.setString(29, 2, QStringLiteral("Datum:"));
+    list.setString(31, 2, QStringLiteral("Podpis majitele:"));
+    list.setColumnWidth(1, 1, 20);
+    list.setColumnWidth(2, 6, 11);
+}
+
 struct PrimaSablona {
     const char *nazev;
     std::function<void(excel::Workbook &, Sheet &)> kresli;
@@ -179,6 +205,7 @@ const std::vector<PrimaSablona> &primeSablony()
     static const std::vector<PrimaSablona> sablony = {
         {"PlochParc", [](excel::Workbook &, Sheet &l) { kresliPlochyDleParcel(l); }},
         {"MajitLvParc", [](excel::Workbook &, Sheet &l) { kresliMajiteleSParcelami(l); }},
+        {"zelbov-protokol", [](excel::Workbook &, Sheet &l) { kresliSeparat(l); }},
         {"Zachov_HS",
          [](excel::Workbook &wb, Sheet &l) {
              kresliVladniNarizeni(

@@ -121,6 +121,18 @@ bool majiteleVyberSlozku(const QString &zacatek, QString &slozka)
     return false;
 }
 
+// The integer of the digits of a text; -1 without any.
+int majiteleCisloTextu(const QString &text)
+{
+    QString cislice;
+    for (const QChar c : text)
+        if (c.isDigit())
+            cislice += c;
+    bool ok = false;
+    const int value = cislice.toInt(&ok);
+    return ok ? value : -1;
+}
+
 bool majiteleUlozZuk(TmajetkyMN &majetky, const QString &cesta, const PrubehSestavy &prubeh)
 {
     majetky.SetAdresaZuku(cesta);
@@ -144,8 +156,8 @@ QString PripojKSeznamuMajetku(const QString &seznam, const QString &polozka)
 
 // ------------------------------------------------------------------ the step
 
-ParcelyDoMajitelu::ParcelyDoMajitelu(TmajetkyMN &majetky, const PrubehSestavy &prubeh)
-    : m_majetky(majetky), m_prubeh(prubeh), m_mapa(std::make_unique<ForestModelLookup>())
+ParcelyDoMajitelu::ParcelyDoMajitelu(TmajetkyMN &majetky, const PrubehSestavy &prubeh, bool separaty)
+    : m_majetky(majetky), m_prubeh(prubeh), m_mapa(std::make_unique<ForestModelLookup>()), m_separaty(separaty)
 {}
 
 ParcelyDoMajitelu::~ParcelyDoMajitelu() = default;
@@ -159,18 +171,22 @@ void ParcelyDoMajitelu::AddCompartmentParcelsToOwners(TOddeleni &oddeleni)
             m_por = porost->POR();
             m_majitel = m_majetky.NajdiMAJ_DRUH_MAJ_KOD(QString::number(porost->FMAJ_DRUH), porost->FMAJ_KOD);
             for (TPorostniSkupina *e : ChildrenOf<TPorostniSkupina>(porost->ExistujiciPorostniSkupinaMN()))
-                AddElementParcelsToOwner(forest::StripBlanks(e->PSK()), QString::number(e->FKU_KOD1));
+                AddElementParcelsToOwner(forest::StripBlanks(e->PSK()), QString::number(e->FKU_KOD1),
+                                         e->CeleOznaceni(), false);
             for (TBezlesi *e : ChildrenOf<TBezlesi>(porost->ExistujiciBezlesiMN()))
-                AddElementParcelsToOwner(QString::number(e->BZL()), QString::number(e->FKU_KOD1));
+                AddElementParcelsToOwner(QString::number(e->BZL()), QString::number(e->FKU_KOD1),
+                                         e->CeleOznaceni(), true);
             for (TJinyPozemek *e : ChildrenOf<TJinyPozemek>(porost->ExistujiciJinyPozemekMN()))
-                AddElementParcelsToOwner(QString::number(e->JP()), QString::number(e->FKU_KOD1));
+                AddElementParcelsToOwner(QString::number(e->JP()), QString::number(e->FKU_KOD1),
+                                         e->CeleOznaceni(), false);
         }
     }
     m_majitel = nullptr;
     m_prubeh.radek(QStringLiteral(" dokonceno "));
 }
 
-void ParcelyDoMajitelu::AddElementParcelsToOwner(const QString &oznaceni, const QString &kuKod)
+void ParcelyDoMajitelu::AddElementParcelsToOwner(const QString &oznaceni, const QString &kuKod,
+                                                 const QString &uplne, bool bezlesi)
 {
     QString duvod;
     Tgis_PorostniSkupina *protejsek = m_mapa->FindSkupina(m_odd, duvod, oznaceni, m_por, m_dil);
@@ -179,8 +195,10 @@ void ParcelyDoMajitelu::AddElementParcelsToOwner(const QString &oznaceni, const 
     TPoleOvrlParCisParPodl parcely;
     SumOverlayParcelAreas(protejsek, parcely);
     if (parcely.A.size() >= 2) {
+        const QString zacatek =
+            m_separaty && bezlesi ? QStringLiteral("bezlesí ") + uplne + QLatin1Char(' ') : QString();
         for (const TPoleOvrlParCisParPodlPolozka &p : parcely.A)
-            m_prubeh.radek(QString::number(p.Plocha, 'f', 2) + p.ParCis + QLatin1Char(' ') + p.ParPodl +
+            m_prubeh.radek(zacatek + QString::number(p.Plocha, 'f', 2) + p.ParCis + QLatin1Char(' ') + p.ParPodl +
                            QLatin1Char(' ') + p.LV);
         m_prubeh.radek(QStringLiteral("----------"));
     }
@@ -188,11 +206,20 @@ void ParcelyDoMajitelu::AddElementParcelsToOwner(const QString &oznaceni, const 
         if (JePlochaParcelyMala(p.Plocha))
             continue;
         if (!m_majitel) {
-            m_prubeh.radek(m_odd + m_dil + m_por + oznaceni + QStringLiteral("nil Vmaj"));
+            m_prubeh.radek((m_separaty ? uplne : m_odd + m_dil + m_por + oznaceni) + QStringLiteral("nil Vmaj"));
             continue;
         }
         Tmajetky &m = *m_majitel;
         m.SetTextValue(Tmajetky::KU_KOD_C, kuKod);
+        if (m_separaty) {
+            TParcely *parcela =
+                m.ParcelyMN()->NajdiNeboVytvorParcelu(p.ParCis, p.ParPodl, p.Par_SKU_KN, p.PkParCis, p.PkParPodl);
+            parcela->FLV = p.LV;
+            parcela->FKultura = p.Kultura;
+            parcela->FPlocha += p.Plocha;
+            m.SetTextValue(Tmajetky::LV_C, PripojKSeznamuMajetku(m.TextValue(Tmajetky::LV_C), p.LV));
+            continue;
+        }
         m.SetTextValue(Tmajetky::PARPOD_C, QString());
         if (m.TextValue(Tmajetky::LV_C) == QLatin1String("0"))
             m.SetTextValue(Tmajetky::LV_C, QString());
@@ -379,6 +406,148 @@ bool FillOwnerParcelNumbersIntoOwnersMap(TLesniCelek &celek, const PrubehSestavy
                               [&](TOddeleni &odd) { krok.AddCompartmentParcelsToOwners(odd); }))
         return false;
     return majiteleUlozZuk(*majetky, soubor, prubeh);
+}
+
+// ------------------------------------------------------------------ separates
+
+namespace {
+
+ShowFdotazNaDveCisla &separatyFormular()
+{
+    static ShowFdotazNaDveCisla show;
+    return show;
+}
+
+// The rows of the separate's template: the list's pattern line, the block
+// after the list, and the template rows that go when it is filled.
+constexpr int kSeparatVzorRadku = 20;
+constexpr int kSeparatPrvniRadek = 35;
+constexpr int kSeparatPatickaOd = 23;
+constexpr int kSeparatPatickaDo = 32;
+
+void separatZapisPlochu(int radek, int sloupec, double plocha)
+{
+    ZapisCisloDoBunkyListu1(radek, sloupec, true, plocha);
+}
+
+} // namespace
+
+void SetShowFdotazNaDveCisla(ShowFdotazNaDveCisla show)
+{
+    separatyFormular() = std::move(show);
+}
+
+void ShowDotazNaDveCisla(TFdotazNaDveCisla &form)
+{
+    form.ok = false;
+    if (separatyFormular())
+        separatyFormular()(form);
+}
+
+QStringList WriteParcelSeparatesReport(TLesniCelek &celek, const PrubehSestavy &prubeh)
+{
+    QStringList zapsane;
+    if (!OtevriZdrojPlanu(celek, QStringLiteral("separáty dle parcel")))
+        return zapsane;
+    QString slozka;
+    if (!majiteleVyberSlozku(celek.ZdrojNazev(), slozka))
+        return zapsane;
+    celek.NactiSeznamMajitelu();
+    TmajetkyMN *majetky = celek.CiselPluvo()->majetkyMN();
+    if (!majetky) {
+        port::showMessage(QStringLiteral("Zdroj nemá seznam majitelů; nic nebylo uloženo."));
+        return zapsane;
+    }
+    ParcelyDoMajitelu krok(*majetky, prubeh, true);
+    if (!ProjdiOddeleniZdroje(celek, prubeh,
+                              [&](TOddeleni &odd) { krok.CollectCompartmentParcelsForSeparates(odd); }))
+        return zapsane;
+
+    TFdotazNaDveCisla dotaz;
+    dotaz.Label1 = QStringLiteral("Zadej pořadí majitale od kterého chceš tisknout:");
+    dotaz.Label2 = QStringLiteral("Zadej počet majitelů (řádků):");
+    ShowDotazNaDveCisla(dotaz);
+    if (!dotaz.ok) {
+        port::showMessage(QStringLiteral("Rozsah majitelů nebyl zadán; separáty nebudou vytvořeny."));
+        return zapsane;
+    }
+    const std::vector<Tmajetky *> majitele = majiteleVPoradi(*majetky);
+    const int pocetMajitelu = int(majitele.size());
+    const int od = std::max(0, majiteleCisloTextu(dotaz.Edit1));
+    int pocet = std::max(0, majiteleCisloTextu(dotaz.Edit2));
+    if (od + pocet > pocetMajitelu)
+        pocet = std::max(0, pocetMajitelu - od);
+
+    const QString sablona = QDir(celek.ProgramovyAdresar()).filePath(QStringLiteral("sablony/zelbov-protokol.xltx"));
+    TElement *lhc = celek.LHC();
+    for (int i = od; i < od + pocet; ++i) {
+        Tmajetky &m = *majitele[size_t(i)];
+        prubeh.radek(QString::number(pocetMajitelu) + QStringLiteral("  MAJ_KOD=") + m.MAJ_KOD_C() +
+                     QStringLiteral("  MAJ_DRUH=") + m.TextValue(Tmajetky::MAJ_DRUH_C) + QStringLiteral("  MAJ_NAZ=") +
+                     m.FMAJ_NAZ_C + QStringLiteral("  KU_KOD=") + m.TextValue(Tmajetky::KU_KOD_C) +
+                     QStringLiteral("  LVc=") + m.TextValue(Tmajetky::LV_C));
+        try {
+            ZavriVsechnySesity();
+            OtevriSablonu(sablona, true);
+        } catch (const excel::ExcelError &) {
+            // Without the template no separate can be made.
+            port::showMessage(QStringLiteral("nepodařilo se připojit k souboru") + sablona);
+            return zapsane;
+        }
+        UlozSesitDoSouboru(AktualniSesit(), CestaSestavy(slozka, QStringLiteral("zzz")));
+
+        ZapisTextDoBunkyListu1(2, 5, QStringLiteral(" 6109 - Zelbov "));
+        ZapisTextDoBunkyListu1(3, 5, lhc->GetPropertyStringByName(QStringLiteral("LHC_KOD")) + QStringLiteral("  ") +
+                                         lhc->GetPropertyStringByName(QStringLiteral("LHC_NAZ")));
+        ZapisTextDoBunkyListu1(4, 5, lhc->GetPropertyStringByName(QStringLiteral("LHP_OD")) + QStringLiteral(" - ") +
+                                         lhc->GetPropertyStringByName(QStringLiteral("LHP_DO")));
+        ZapisTextDoBunkyListu1(7, 4, m.MAJ_KOD_C());
+        ZapisTextDoBunkyListu1(8, 3, m.FMAJ_NAZ_C);
+        ZapisTextDoBunkyListu1(11, 4, m.TextValue(Tmajetky::LV_C));
+        ZapisTextDoBunkyListu1(12, 4, m.TextValue(Tmajetky::KU_KOD_C));
+        ZapisTextDoBunkyListu1(15, 5, QString::number(m.NumberValue(Tmajetky::TEZB_MAX_C)));
+
+        const std::vector<TParcely *> parcely = ChildrenOf<TParcely>(m.ParcelyMN());
+        const std::vector<TMajPoPorostech *> porosty = ChildrenOf<TMajPoPorostech>(m.MajPoPorostechMN());
+        const int n = int(std::max(parcely.size(), porosty.size()));
+        double soucet = 0;
+        for (int j = 0; j < n; ++j) {
+            const int radek = kSeparatPrvniRadek + j;
+            KopirujRadekListu1(kSeparatVzorRadku, radek);
+            if (j < int(parcely.size())) {
+                const TParcely &p = *parcely[size_t(j)];
+                ZapisTextDoBunkyListu1(radek, 2, p.FParCis);
+                ZapisTextDoBunkyListu1(radek, 3, p.FParPodl);
+                ZapisTextDoBunkyListu1(radek, 4, p.FPkParCis);
+                ZapisTextDoBunkyListu1(radek, 5, p.FPkParPodl);
+                separatZapisPlochu(radek, 6, p.FPlocha);
+                soucet += p.FPlocha;
+                prubeh.radek(QStringLiteral("    ParCIS=") + p.FParCis + QStringLiteral(" ParPodl=") + p.FParPodl +
+                             QStringLiteral(" plocha=") + QString::number(p.FPlocha, 'f', 2));
+            }
+            if (j < int(porosty.size())) {
+                const TMajPoPorostech &por = *porosty[size_t(j)];
+                ZapisTextDoBunkyListu1(radek, 9, QString::number(por.FODD));
+                ZapisTextDoBunkyListu1(radek, 10, por.FDIL);
+                ZapisTextDoBunkyListu1(radek, 11, por.FPOR);
+                prubeh.radek(QStringLiteral("  oddeleni=") + QString::number(por.FODD) + QStringLiteral(" dil=") +
+                             por.FDIL + QStringLiteral(" Por=") + por.FPOR);
+            }
+        }
+        double vyska = 0;
+        KopirujBlokRadkuListu1(kSeparatPatickaOd, kSeparatPatickaDo, kSeparatPrvniRadek + n, vyska, true);
+        separatZapisPlochu(kSeparatPrvniRadek + n, 6, soucet);
+        ZapisTextDoBunkyListu1(kSeparatPrvniRadek + n + 1, 2,
+                               soucet > 3.0 ? QStringLiteral("Podíl melioračních a zpevňujících dřevin je závazný.")
+                                            : QString());
+        int radek = 0;
+        SmazRadkyListu1(19, 34, radek);
+        const QString cil = QDir(slozka).filePath(m.MAJ_KOD_C().trimmed() + QStringLiteral(".xlsx"));
+        if (UlozSesitDoSouboru(AktualniSesit(), cil))
+            zapsane << cil;
+        ZavriVsechnySesity();
+    }
+    return zapsane;
 }
 
 } // namespace pluvo
