@@ -525,6 +525,7 @@ protected:
         programDir = new QTemporaryDir;
         const QString program = programDir->path();
         pluvo::VytvorSablonyZdroju(program);
+        pluvo::ZapisSablonySestav(QDir(program).filePath(QStringLiteral("sablony")));
         const QString sample = QDir(program).filePath(QStringLiteral("vzor"));
         QString reason;
         ASSERT_TRUE(vorem::sample::WriteSampleProject(sample, &reason)) << reason.toStdString();
@@ -804,7 +805,6 @@ TEST_F(ForestryOnTheSample, ListingsOfTheSampleOverlaysShowEveryCoveredPiece)
 // group and the parcels under it, one workbook per district.
 TEST_F(ForestryOnTheSample, AreaByParcelReportListsTheParcelsOfEveryStandGroup)
 {
-    pluvo::ZapisSablonySestav(QDir(program()).filePath(QStringLiteral("sablony")));
     pluvo::RegisterPlochovkaParcelyClasses();
     host.chosenFiles = {store};
     row->Button(QStringLiteral("Sestavy"))->click();
@@ -907,7 +907,6 @@ TEST_F(ForestryOnTheSample, AreaByParcelReportListsTheParcelsOfEveryStandGroup)
 
 TEST_F(ForestryOnTheSample, AreaByParcelReportLeftWithoutASourceWritesNothing)
 {
-    pluvo::ZapisSablonySestav(QDir(program()).filePath(QStringLiteral("sablony")));
     host.chosenFiles = {};
     row->Button(QStringLiteral("Sestavy"))->click();
     EXPECT_FALSE(QFileInfo::exists(QDir(store).filePath(QStringLiteral("vypocty"))));
@@ -920,7 +919,6 @@ TEST_F(ForestryOnTheSample, AreaByParcelReportLeftWithoutASourceWritesNothing)
 // and the workbook in the chosen folder, each read back.
 TEST_F(ForestryOnTheSample, OwnersListWritesTheOwnersFileTableAndWorkbook)
 {
-    pluvo::ZapisSablonySestav(QDir(program()).filePath(QStringLiteral("sablony")));
     const QString out = work.filePath(QStringLiteral("vystup"));
     QDir().mkpath(out);
     host.chosenFiles = {store, out};
@@ -1005,7 +1003,6 @@ TEST_F(ForestryOnTheSample, OwnersListWritesTheOwnersFileTableAndWorkbook)
 // parcels, one owner's list "0", gets them back from the map.
 TEST_F(ForestryOnTheSample, FillingAnOwnersFileAddsTheTitleDeedsAndParcels)
 {
-    pluvo::ZapisSablonySestav(QDir(program()).filePath(QStringLiteral("sablony")));
     const QString out = work.filePath(QStringLiteral("vystup"));
     QDir().mkpath(out);
     host.chosenFiles = {store, out};
@@ -1083,7 +1080,6 @@ TEST_F(ForestryOnTheSample, OwnersReportsLeftWithoutAChoiceWriteNothing)
 // to row 19; a range reaching past the last owner is cut there.
 TEST_F(ForestryOnTheSample, SeparatesWriteOneWorkbookPerOwnerOfTheRange)
 {
-    pluvo::ZapisSablonySestav(QDir(program()).filePath(QStringLiteral("sablony")));
     const QString out = work.filePath(QStringLiteral("separaty"));
     QDir().mkpath(out);
     std::vector<std::pair<QString, QString>> ranges = {{QStringLiteral("0"), QStringLiteral("1000")}};
