@@ -3,12 +3,15 @@
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_LHC.h"
 #include "forest/model/levels/e_Oddeleni.h"
+#include "forest/reports/excel/SestavyExcel.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/xml/transfer/KyrTransferStores.h"
 #include "platform/port/ui/Host.h"
+
+#include <QFile>
 
 namespace pluvo {
 
@@ -87,6 +90,32 @@ bool ProjdiOddeleniZdroje(TLesniCelek &celek, const PrubehSestavy &prubeh,
         port::showError(QStringLiteral("Oddělení zdroje nelze načíst: ") + KyrErrorText(e));
         return false;
     }
+    return true;
+}
+
+int CisloZCislicTextu(const QString &text)
+{
+    QString cislice;
+    for (const QChar c : text)
+        if (c.isDigit())
+            cislice += c;
+    bool ok = false;
+    const int value = cislice.toInt(&ok);
+    return ok ? value : -1;
+}
+
+bool OtevriSablonuSestavyParcel(const QString &sablona, const QString &slozkaVysledku)
+{
+    try {
+        ZavriVsechnySesity();
+        OtevriSablonu(sablona, true);
+    } catch (const excel::ExcelError &) {
+        port::showMessage(QStringLiteral("Sestavy nebudou uloženy v XLS. Nepodařilo se navázat spojení sExcelem"));
+        return false;
+    }
+    const QString zzz = CestaSestavy(slozkaVysledku, QStringLiteral("zzz"));
+    QFile::remove(zzz);
+    UlozSesitDoSouboru(AktualniSesit(), zzz);
     return true;
 }
 

@@ -44,4 +44,12 @@ bool OtevriZdrojPlanu(TLesniCelek &celek, const QString &sestava);
 bool ProjdiOddeleniZdroje(TLesniCelek &celek, const PrubehSestavy &prubeh,
                           const std::function<void(TOddeleni &)> &krok);
 
+// The integer of the digits of a text ("LS 12" reads 12); -1 without any.
+int CisloZCislicTextu(const QString &text);
+
+// Opens a report template as the current workbook (closing the others) and
+// saves its scratch copy "zzz" into the results folder of `slozkaVysledku`.
+// False, after the message, when the template cannot be opened.
+bool OtevriSablonuSestavyParcel(const QString &sablona, const QString &slozkaVysledku);
+
 } // namespace pluvo

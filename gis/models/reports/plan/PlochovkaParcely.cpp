@@ -14,6 +14,8 @@
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QFile>
 
 namespace pluvo {
@@ -28,27 +30,9 @@ constexpr int kPlochParcVzor = 7;
 constexpr int kPlochParcPosun = 8;
 constexpr int kPlochParcSloupcu = 22;
 
-const QString &plochParcChybaExcelu()
-{
-    static const QString text = QStringLiteral("Sestavy nebudou uloženy v XLS. Nepodařilo se navázat spojení sExcelem");
-    return text;
-}
-
 QString plochParcDoplnNulami(const QString &text, int sirka)
 {
     return text.size() >= sirka ? text : QString(sirka - text.size(), QLatin1Char('0')) + text;
-}
-
-// The integer of the digits of a text ("LS 12" reads 12); 0 without any.
-int plochParcCisliceTextu(const QString &text)
-{
-    QString cislice;
-    for (const QChar c : text)
-        if (c.isDigit())
-            cislice += c;
-    bool ok = false;
-    const int value = cislice.toInt(&ok);
-    return ok ? value : 0;
 }
 
 QString plochParcBezHvezdicek(QString text)
@@ -105,24 +89,6 @@ void plochParcZapisRadek(int radek, const TPlochovkaParcelyVOREM &r)
     ZapisTextDoBunkyListu1(radek, 9, r.NPor);
     ZapisTextDoBunkyListu1(radek, 10, r.NPSKBzlJpOst);
     plochParcZapisPlochy(radek, PlochParcPlochy::z(r));
-}
-
-// Opens the template as the current workbook and saves the scratch copy
-// "zzz" into the results folder; false (after the message) when the
-// template cannot be opened.
-bool plochParcOtevriSablonu(const QString &sablona, const QString &slozkaZdroje)
-{
-    try {
-        ZavriVsechnySesity();
-        OtevriSablonu(sablona, true);
-    } catch (const excel::ExcelError &) {
-        port::showMessage(plochParcChybaExcelu());
-        return false;
-    }
-    const QString zzz = CestaSestavy(slozkaZdroje, QStringLiteral("zzz"));
-    QFile::remove(zzz);
-    UlozSesitDoSouboru(AktualniSesit(), zzz);
-    return true;
 }
 
 } // namespace
@@ -204,7 +170,7 @@ void TPlochovkaParcelyVOREMmn::PripoctiOddeleni()
     const QString cisloOdd = QString::number(odd->ODD());
     for (TDilec *dilec : ChildrenOf<TDilec>(odd->ExistujiciDilecMN())) {
         for (TPorost *porost : ChildrenOf<TPorost>(dilec->ExistujiciPorostMN())) {
-            const int orgUr2 = plochParcCisliceTextu(porost->ORG_UROVEN2());
+            const int orgUr2 = std::max(0, CisloZCislicTextu(porost->ORG_UROVEN2()));
             if (!m_orgUrovne.contains(orgUr2))
                 m_orgUrovne.insert(orgUr2, plochParcBezHvezdicek(porost->ORG_UROVEN2_nazev()));
             QString kategorie;
@@ -275,7 +241,7 @@ QStringList TPlochovkaParcelyVOREMmn::SestavaXLS(const QString &slozkaZdroje, co
 {
     QStringList zapsane;
     const QString sablona = QDir(slozkaProgramu).filePath(QStringLiteral("sablony/PlochParc.xltx"));
-    if (!plochParcOtevriSablonu(sablona, slozkaZdroje))
+    if (!OtevriSablonuSestavyParcel(sablona, slozkaZdroje))
         return zapsane;
     std::vector<TPlochovkaParcelyVOREM *> radky = ChildrenOf<TPlochovkaParcelyVOREM>(this);
     PlochParcPlochy suma;
@@ -313,7 +279,7 @@ QStringList TPlochovkaParcelyVOREMmn::SestavaXLS(const QString &slozkaZdroje, co
             else
                 port::showMessage(QStringLiteral("Nepodařilo se uložení do souboru ** ") + cil);
             if (!posledni) {
-                if (!plochParcOtevriSablonu(sablona, slozkaZdroje))
+                if (!OtevriSablonuSestavyParcel(sablona, slozkaZdroje))
                     return zapsane;
                 r = 0;
             }

@@ -121,16 +121,25 @@ bool majiteleVyberSlozku(const QString &zacatek, QString &slozka)
     return false;
 }
 
-// The integer of the digits of a text; -1 without any.
-int majiteleCisloTextu(const QString &text)
+// The common start of the owners list and the separates: the source, the
+// output folder and the unit's owners with their stands, then the
+// compartment walk collecting the parcels. None after a message when
+// something was left or failed.
+TmajetkyMN *majiteleProjdiZdroj(TLesniCelek &celek, const PrubehSestavy &prubeh, const QString &sestava,
+                                bool separaty, QString &slozka)
 {
-    QString cislice;
-    for (const QChar c : text)
-        if (c.isDigit())
-            cislice += c;
-    bool ok = false;
-    const int value = cislice.toInt(&ok);
-    return ok ? value : -1;
+    if (!OtevriZdrojPlanu(celek, sestava) || !majiteleVyberSlozku(celek.ZdrojNazev(), slozka))
+        return nullptr;
+    celek.NactiSeznamMajitelu();
+    TmajetkyMN *majetky = celek.CiselPluvo()->majetkyMN();
+    if (!majetky) {
+        port::showMessage(QStringLiteral("Zdroj nemá seznam majitelů; nic nebylo uloženo."));
+        return nullptr;
+    }
+    ParcelyDoMajitelu krok(*majetky, prubeh, separaty);
+    if (!ProjdiOddeleniZdroje(celek, prubeh, [&](TOddeleni &odd) { krok.AddCompartmentParcelsToOwners(odd); }))
+        return nullptr;
+    return majetky;
 }
 
 bool majiteleUlozZuk(TmajetkyMN &majetky, const QString &cesta, const PrubehSestavy &prubeh)
@@ -313,14 +322,8 @@ bool WriteOwnersTable(const TmajetkyMN &majetky, const QString &slozka)
 bool WriteOwnersParcelWorkbook(const TmajetkyMN &majetky, const QString &slozka, const QString &slozkaProgramu)
 {
     const QString sablona = QDir(slozkaProgramu).filePath(QStringLiteral("sablony/MajitLvParc.xltx"));
-    try {
-        ZavriVsechnySesity();
-        OtevriSablonu(sablona, true);
-    } catch (const excel::ExcelError &) {
-        port::showMessage(QStringLiteral("Sestavy nebudou uloženy v XLS. Nepodařilo se navázat spojení sExcelem"));
+    if (!OtevriSablonuSestavyParcel(sablona, slozka))
         return false;
-    }
-    UlozSesitDoSouboru(AktualniSesit(), CestaSestavy(slozka, QStringLiteral("zzz")));
     int i = 0;
     for (const Tmajetky *m : majiteleVPoradi(majetky)) {
         const int radek = i + 2;
@@ -347,20 +350,10 @@ bool WriteOwnersParcelWorkbook(const TmajetkyMN &majetky, const QString &slozka,
 
 bool CreateOwnersWithParcelsReport(TLesniCelek &celek, const PrubehSestavy &prubeh)
 {
-    if (!OtevriZdrojPlanu(celek, QStringLiteral("sestava majitelů s parcelami")))
-        return false;
     QString slozka;
-    if (!majiteleVyberSlozku(celek.ZdrojNazev(), slozka))
-        return false;
-    celek.NactiSeznamMajitelu();
-    TmajetkyMN *majetky = celek.CiselPluvo()->majetkyMN();
-    if (!majetky) {
-        port::showMessage(QStringLiteral("Zdroj nemá seznam majitelů; nic nebylo uloženo."));
-        return false;
-    }
-    ParcelyDoMajitelu krok(*majetky, prubeh);
-    if (!ProjdiOddeleniZdroje(celek, prubeh,
-                              [&](TOddeleni &odd) { krok.AddCompartmentParcelsToOwners(odd); }))
+    TmajetkyMN *majetky =
+        majiteleProjdiZdroj(celek, prubeh, QStringLiteral("sestava majitelů s parcelami"), false, slozka);
+    if (!majetky)
         return false;
     const QString zuk =
         QFileInfo(slozka).isFile() ? slozka : QDir(slozka).filePath(QStringLiteral("majetky.zuk"));
@@ -447,20 +440,9 @@ void ShowDotazNaDveCisla(TFdotazNaDveCisla &form)
 QStringList WriteParcelSeparatesReport(TLesniCelek &celek, const PrubehSestavy &prubeh)
 {
     QStringList zapsane;
-    if (!OtevriZdrojPlanu(celek, QStringLiteral("separáty dle parcel")))
-        return zapsane;
     QString slozka;
-    if (!majiteleVyberSlozku(celek.ZdrojNazev(), slozka))
-        return zapsane;
-    celek.NactiSeznamMajitelu();
-    TmajetkyMN *majetky = celek.CiselPluvo()->majetkyMN();
-    if (!majetky) {
-        port::showMessage(QStringLiteral("Zdroj nemá seznam majitelů; nic nebylo uloženo."));
-        return zapsane;
-    }
-    ParcelyDoMajitelu krok(*majetky, prubeh, true);
-    if (!ProjdiOddeleniZdroje(celek, prubeh,
-                              [&](TOddeleni &odd) { krok.CollectCompartmentParcelsForSeparates(odd); }))
+    TmajetkyMN *majetky = majiteleProjdiZdroj(celek, prubeh, QStringLiteral("separáty dle parcel"), true, slozka);
+    if (!majetky)
         return zapsane;
 
     TFdotazNaDveCisla dotaz;
@@ -473,8 +455,8 @@ QStringList WriteParcelSeparatesReport(TLesniCelek &celek, const PrubehSestavy &
     }
     const std::vector<Tmajetky *> majitele = majiteleVPoradi(*majetky);
     const int pocetMajitelu = int(majitele.size());
-    const int od = std::max(0, majiteleCisloTextu(dotaz.Edit1));
-    int pocet = std::max(0, majiteleCisloTextu(dotaz.Edit2));
+    const int od = std::max(0, CisloZCislicTextu(dotaz.Edit1));
+    int pocet = std::max(0, CisloZCislicTextu(dotaz.Edit2));
     if (od + pocet > pocetMajitelu)
         pocet = std::max(0, pocetMajitelu - od);
 
