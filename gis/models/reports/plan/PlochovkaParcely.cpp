@@ -152,6 +152,11 @@ TLesniCelek *TPlochovkaParcelyVOREMmn::OwnerLesniCelek() const
     return nullptr;
 }
 
+void TPlochovkaParcelyVOREMmn::SetLesniMapa(TEntity *lesniModel)
+{
+    m_mapa = lesniModel ? std::make_unique<ForestModelLookup>(lesniModel) : std::make_unique<ForestModelLookup>();
+}
+
 TPlochovkaParcelyVOREM *TPlochovkaParcelyVOREMmn::novyRadek()
 {
     auto *radek = new TPlochovkaParcelyVOREM;
@@ -291,13 +296,16 @@ QStringList TPlochovkaParcelyVOREMmn::SestavaXLS(const QString &slozkaZdroje, co
 
 // ------------------------------------------------------------------ the run
 
-TPlochovkaParcelyVOREMmn *ComputeAreaByParcelReport(TLesniCelek &celek, const PrubehSestavy &prubeh)
+TPlochovkaParcelyVOREMmn *ComputeAreaByParcelReport(TLesniCelek &celek, const PrubehSestavy &prubeh,
+                                                    TEntity *lesniModel)
 {
     auto *mnozina = new TPlochovkaParcelyVOREMmn;
     mnozina->SetName(QStringLiteral("PlochovkaParcelyVOREMmn"));
     celek.AddElement(mnozina);
     plochParcPosledniMnozina() = mnozina;
     mnozina->ProvadetVypocet = true;
+    if (lesniModel)
+        mnozina->SetLesniMapa(lesniModel);
 
     if (!OtevriZdrojPlanu(celek, QStringLiteral("sestava ploch dle parcel")) ||
         !ProjdiOddeleniZdroje(celek, prubeh, [&](TOddeleni &odd) {

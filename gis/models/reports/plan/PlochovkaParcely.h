@@ -73,6 +73,10 @@ public:
     // The nearest owner that is a forest management unit.
     TLesniCelek *OwnerLesniCelek() const;
 
+    // The forest map the elements are matched in: the given forest model
+    // ("LHC"); without one, that of the world's object model.
+    void SetLesniMapa(TEntity *lesniModel);
+
     // The compartment whose rows PripoctiOddeleni adds.
     void SetOddeleni(TOddeleni *oddeleni) { m_oddeleni = oddeleni; }
     TOddeleni *Oddeleni() const { return m_oddeleni.get(); }
@@ -110,8 +114,10 @@ private:
 // Loads the plan data of a chosen Paradox source into the unit compartment
 // by compartment and fills a new report set, which the unit owns and which
 // becomes the program-wide report set. None, after a message, when the
-// source chooser was left or the store could not be read.
-TPlochovkaParcelyVOREMmn *ComputeAreaByParcelReport(TLesniCelek &celek, const PrubehSestavy &prubeh);
+// source chooser was left or the store could not be read. The elements are
+// matched in `lesniModel` when given, else in the world's forest map.
+TPlochovkaParcelyVOREMmn *ComputeAreaByParcelReport(TLesniCelek &celek, const PrubehSestavy &prubeh,
+                                                    TEntity *lesniModel = nullptr);
 
 // Writes the workbooks of the last computed set; answers them (empty
 // without a set).
