@@ -37,9 +37,12 @@
 #include "platform/port/excel/tests/ExcelTestSupport.h"
 #include "platform/port/ui/ScriptedHost.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -48,6 +51,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -1140,6 +1144,36 @@ TEST_F(ForestryOnTheSample, SeparatesWriteOneWorkbookPerOwnerOfTheRange)
     host.chosenFiles = {store, out};
     row->Button(QStringLiteral("Separáty dle parcel pro Zidir"))->click();
     EXPECT_TRUE(QDir(out).entryList({QStringLiteral("*.xlsx")}, QDir::Files).isEmpty());
+    pluvo::SetShowFdotazNaDveCisla({});
+}
+
+// The two-number question's window: labels and fields as the report sets
+// them, OK keeps the typed numbers, Storno answers no.
+TEST(ForestryTwoNumbers, TheWindowReturnsTheTypedNumbersOnOk)
+{
+    ProgramForestryTransfer();
+    for (const bool confirm : {true, false}) {
+        pluvo::TFdotazNaDveCisla form;
+        form.Label1 = QStringLiteral("Zadej pořadí majitale od kterého chceš tisknout:");
+        form.Label2 = QStringLiteral("Zadej počet majitelů (řádků):");
+        QStringList labels;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                labels << label->text();
+            dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("3"));
+            dialog->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("12"));
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                if (button->text() == (confirm ? QStringLiteral("OK") : QStringLiteral("Storno")))
+                    button->click();
+        });
+        pluvo::ShowDotazNaDveCisla(form);
+        EXPECT_EQ(labels, (QStringList{form.Label1, form.Label2}));
+        EXPECT_EQ(form.ok, confirm);
+        EXPECT_EQ(form.Edit1, QStringLiteral("3"));
+        EXPECT_EQ(form.Edit2, QStringLiteral("12"));
+    }
     pluvo::SetShowFdotazNaDveCisla({});
 }
 
