@@ -193,6 +193,9 @@ void kresliSeparat(Sheet &list)
     list.setString(31, 2, QStringLiteral("Podpis majitele:"));
     list.setColumnWidth(1, 1, 20);
     list.setColumnWidth(2, 6, 11);
+    list.setColumnWidth(7, 8, 2);
+    list.setColumnWidth(9, 11, 6);
+    list.setLandscape(true);
 }
 
 struct PrimaSablona {
