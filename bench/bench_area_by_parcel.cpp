@@ -41,7 +41,8 @@ double secondsSince(std::chrono::steady_clock::time_point from)
 struct MapWithParcels {
     Tgis_ForestModel model;
     TRectEntity areasLayer, linesLayer;
-    TEntity overlays;
+    // A named collection: the look-up finds the overlays by its name.
+    TOwnerEntity overlays;
     TEntity parcels;
     std::vector<Tgis_ParcelaCast *> parts;
     int pieces = 0;
@@ -111,7 +112,8 @@ double reportRun(int &rows)
     const auto start = std::chrono::steady_clock::now();
     TPlochovkaParcelyVOREMmn *set = ComputeAreaByParcelReport(unit, PrubehSestavy{}, &mapWithParcels().model);
     const double seconds = secondsSince(start);
-    if (!set || !set->Poznamky().isEmpty()) {
+    // Every element lies on three or four parcels.
+    if (!set || !set->Poznamky().isEmpty() || set->GetPocetPrvku() < 3 * 8 * 2 * bench::kCompartments) {
         std::fprintf(stderr, "report: %s\n%s\n", set ? qPrintable(set->Poznamky().value(0)) : "no set",
                      qPrintable(bench::benchStore().host.messages().join(QLatin1Char('\n'))));
         std::abort();

@@ -1177,5 +1177,47 @@ TEST(ForestryTwoNumbers, TheWindowReturnsTheTypedNumbersOnOk)
     pluvo::SetShowFdotazNaDveCisla({});
 }
 
+// A plan element whose map stand group is gone keeps its row without
+// parcel values and is named in the memo.
+TEST_F(ForestryOnTheSample, AreaByParcelReportNamesAnElementMissingInTheMap)
+{
+    auto *data = pluvo::ElementAs<pluvo::TEntity>(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    ASSERT_NE(data, nullptr);
+    auto *layer = pluvo::ElementAs<pluvo::TEntity>(data->FindElementName(QStringLiteral("SkupinyPlochy")));
+    ASSERT_NE(layer, nullptr);
+    pluvo::Tgis_PorostniSkupina *gone = nullptr;
+    for (pluvo::TElement *e : layer->Children())
+        if (auto *group = pluvo::ElementAs<pluvo::Tgis_PorostniSkupina>(e);
+            group && group->Get_Dilec()->GetName() == QLatin1String("A")) {
+            gone = group;
+            break;
+        }
+    ASSERT_NE(gone, nullptr);
+    const QString odd = gone->Get_Oddeleni()->GetName(), dil = gone->Get_Dilec()->GetName(),
+                  por = gone->Get_Porost()->GetName(), psk = gone->GetName();
+    pluvo::ElementAs<pluvo::TEntity>(gone->GetOwnerEntity(0))->FreeElement(gone);
+
+    host.chosenFiles = {store};
+    row->Button(QStringLiteral("Sestavy"))->click();
+    const QStringList lines = row->Work().Lines();
+    const QString named = odd + QLatin1Char(' ') + dil + QLatin1Char(' ') + por + QLatin1Char(' ') + psk +
+                          QStringLiteral(": v mapě bez jednoznačné skupiny, parcely neuvedeny;");
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(named); });
+    EXPECT_NE(line, lines.end()) << named.toStdString() << "\n" << lines.join(QLatin1Char('\n')).toStdString();
+    auto *set = pluvo::ElementAs<pluvo::TPlochovkaParcelyVOREMmn>(
+        row->Unit()->FindElementName(QStringLiteral("PlochovkaParcelyVOREMmn")));
+    ASSERT_NE(set, nullptr);
+    int rows = 0;
+    for (pluvo::TElement *e : set->Children()) {
+        auto *r = pluvo::ElementAs<pluvo::TPlochovkaParcelyVOREM>(e);
+        if (QString::number(r->NOdd) != odd || r->NDil != dil || r->NPor != por || r->NPSKBzlJpOst != psk)
+            continue;
+        ++rows;
+        EXPECT_TRUE(r->Nparcela.isEmpty());
+        EXPECT_GT(r->NporPuda, 0.0);
+    }
+    EXPECT_EQ(rows, 1);
+}
+
 } // namespace
 } // namespace vorem::shell

@@ -93,6 +93,13 @@ bool ProjdiOddeleniZdroje(TLesniCelek &celek, const PrubehSestavy &prubeh,
     return true;
 }
 
+QString RadekBezProtejsku(const QString &odd, const QString &dil, const QString &por, const QString &oznaceni,
+                          const QString &duvod)
+{
+    return odd + QLatin1Char(' ') + dil + QLatin1Char(' ') + por + QLatin1Char(' ') + oznaceni +
+           QStringLiteral(": v mapě bez jednoznačné skupiny, parcely neuvedeny;") + duvod;
+}
+
 int CisloZCislicTextu(const QString &text)
 {
     QString cislice;

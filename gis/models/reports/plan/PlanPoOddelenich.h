@@ -44,6 +44,11 @@ bool OtevriZdrojPlanu(TLesniCelek &celek, const QString &sestava);
 bool ProjdiOddeleniZdroje(TLesniCelek &celek, const PrubehSestavy &prubeh,
                           const std::function<void(TOddeleni &)> &krok);
 
+// The memo line of a plan element that has no map stand group of its
+// designation, or several: the place, the designation and why.
+QString RadekBezProtejsku(const QString &odd, const QString &dil, const QString &por, const QString &oznaceni,
+                          const QString &duvod);
+
 // The integer of the digits of a text ("LS 12" reads 12); -1 without any.
 int CisloZCislicTextu(const QString &text);
 

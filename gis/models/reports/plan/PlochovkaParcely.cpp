@@ -201,8 +201,7 @@ void TPlochovkaParcelyVOREMmn::PripoctiOddeleni()
                 Tgis_PorostniSkupina *protejsek =
                     m_mapa->FindSkupina(cisloOdd, duvod, oznaceni, radek->NPor, radek->NDil);
                 if (!protejsek) {
-                    m_poznamky << cisloOdd + QLatin1Char(' ') + radek->NDil + QLatin1Char(' ') + radek->NPor +
-                                      QLatin1Char(' ') + oznaceni + QStringLiteral(": bez parcel,") + duvod;
+                    m_poznamky << RadekBezProtejsku(cisloOdd, radek->NDil, radek->NPor, oznaceni, duvod);
                     return;
                 }
                 TPoleOvrlParCisParPodl parcely;

@@ -199,8 +199,10 @@ void ParcelyDoMajitelu::AddElementParcelsToOwner(const QString &oznaceni, const 
 {
     QString duvod;
     Tgis_PorostniSkupina *protejsek = m_mapa->FindSkupina(m_odd, duvod, oznaceni, m_por, m_dil);
-    if (!protejsek)
+    if (!protejsek) {
+        m_prubeh.radek(RadekBezProtejsku(m_odd, m_dil, m_por, oznaceni, duvod));
         return;
+    }
     TPoleOvrlParCisParPodl parcely;
     SumOverlayParcelAreas(protejsek, parcely);
     if (parcely.A.size() >= 2) {
