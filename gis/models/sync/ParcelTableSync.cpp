@@ -251,7 +251,13 @@ private:
     {
         const bool cmp = m_s.compareOnly;
         // The parts a value goes to when the row names no part.
-        const std::vector<Tgis_ParcelaCast *> allParts = part ? std::vector<Tgis_ParcelaCast *>{} : ptsPartsOf(parcel);
+        std::vector<Tgis_ParcelaCast *> allParts;
+        if (!part)
+            allParts = ptsPartsOf(parcel);
+        // The parts a part value is compared with or written to by name.
+        std::vector<Tgis_ParcelaCast *> targets = allParts;
+        if (part)
+            targets.push_back(part);
 
         if (auto v = text(m_c.vymera)) {
             const double db = m_table.fieldByName(m_c.vymera).asFloat();
@@ -291,7 +297,7 @@ private:
         if (auto v = text(m_c.lvc)) {
             const int db = integer(m_c.lvc);
             if (cmp) {
-                for (Tgis_ParcelaCast *p : part ? std::vector<Tgis_ParcelaCast *>{part} : allParts)
+                for (Tgis_ParcelaCast *p : targets)
                     compareInt(QStringLiteral("   LVc: "), true, db, p->LVC());
             } else {
                 if (part)
@@ -310,9 +316,9 @@ private:
                 parcel.SetKultura(db);
         }
         if (auto v = text(m_c.pupfl))
-            pupfl(parcel, part, others, allParts, *v);
+            pupfl(parcel, part, others, targets, *v);
         if (auto v = text(m_c.vlastnik))
-            owner(parcel, part, others, allParts, v->trimmed());
+            owner(parcel, part, others, targets, v->trimmed());
         for (const ParcelSyncColumns::FreeProperty &f : m_c.free) {
             if (f.property.isEmpty())
                 continue;
@@ -320,7 +326,7 @@ private:
             if (!v)
                 continue;
             const QString label = QStringLiteral("   ") + f.property + QStringLiteral(": ");
-            for (Tgis_ParcelaCast *p : part ? std::vector<Tgis_ParcelaCast *>{part} : allParts) {
+            for (Tgis_ParcelaCast *p : targets) {
                 if (cmp)
                     compareText(label, true, *v, p->GetPropertyStringByName(f.property));
                 else
@@ -330,7 +336,7 @@ private:
     }
 
     void pupfl(Tgis_Parcela &parcel, Tgis_ParcelaCast *part, const std::vector<Tgis_ParcelaCast *> &others,
-               const std::vector<Tgis_ParcelaCast *> &allParts, const QString &text)
+               const std::vector<Tgis_ParcelaCast *> &targets, const QString &text)
     {
         const bool asText = m_s.logicalAsText;
         const bool flag = asText ? text.trimmed().startsWith(QLatin1Char('A'), Qt::CaseInsensitive)
@@ -347,7 +353,7 @@ private:
                 parcel.SetPUPFL(flag);
             return;
         }
-        for (Tgis_ParcelaCast *p : part ? std::vector<Tgis_ParcelaCast *>{part} : allParts) {
+        for (Tgis_ParcelaCast *p : targets) {
             if (m_s.compareOnly) {
                 if (asText)
                     compareText(QStringLiteral("   PUPFLc: "), true, text.trimmed(), p->PUPFLc_Text());
@@ -365,10 +371,10 @@ private:
     }
 
     void owner(Tgis_Parcela &parcel, Tgis_ParcelaCast *part, const std::vector<Tgis_ParcelaCast *> &others,
-               const std::vector<Tgis_ParcelaCast *> &allParts, const QString &number)
+               const std::vector<Tgis_ParcelaCast *> &targets, const QString &number)
     {
         if (m_s.compareOnly) {
-            for (Tgis_ParcelaCast *p : part ? std::vector<Tgis_ParcelaCast *>{part} : allParts)
+            for (Tgis_ParcelaCast *p : targets)
                 compareText(QStringLiteral("   VLASTNIK: "), true, number, p->Vlastnik());
             return;
         }

@@ -256,6 +256,44 @@ TEST_F(ParcelSyncParts, AMissingPartIsReportedWithItsPkNumberAndNothingIsWritten
         EXPECT_EQ(p->LVC(), 0);
 }
 
+// PUPFL as text to the parts, the owner and a free property: the found
+// part and its twin take them, the PK 0 part does not; compared again, the
+// model agrees with the table.
+TEST_F(ParcelSyncParts, PartValuesGoToEveryMatchedPartAndThenCompareEqual)
+{
+    settings.columns.pupfl = QStringLiteral("PUPFL");
+    settings.columns.vlastnik = QStringLiteral("VLASTNIK");
+    settings.columns.free[1] = {QStringLiteral("Poznamka"), QStringLiteral("POZN")};
+    settings.pupflToParts = true;
+    auto table = writeTable(path("pupfl.dbf"),
+                            {{"KU_KOD", bde::FieldType::Float, 8},
+                             {"PARCIS", bde::FieldType::Float, 8},
+                             {"PARPOD", bde::FieldType::Float, 4},
+                             {"PKCIS", bde::FieldType::Float, 6},
+                             {"PKPOD", bde::FieldType::Float, 4},
+                             {"PUPFL", bde::FieldType::String, 3},
+                             {"VLASTNIK", bde::FieldType::String, 8},
+                             {"POZN", bde::FieldType::String, 20}},
+                            {{"600001", "20", "0", "7", "1", "ANO", "42", "les u cesty"}});
+    run(*table);
+    for (Tgis_ParcelaCast *p : {parts[0], parts[1]}) {
+        EXPECT_TRUE(p->PUPFLc());
+        EXPECT_EQ(p->Vlastnik(), QStringLiteral("42"));
+    }
+    // A free property goes to the found part only.
+    EXPECT_EQ(parts[0]->Poznamka(), QStringLiteral("les u cesty"));
+    EXPECT_EQ(parts[1]->Poznamka(), QString());
+    EXPECT_FALSE(parts[2]->PUPFLc());
+    EXPECT_FALSE(parts[0]->Parcela()->PUPFL());
+
+    settings.compareOnly = true;
+    parts[0]->SetPoznamka(QStringLiteral("jinak"));
+    run(*table);
+    const QStringList expected = {QStringLiteral(" Vlastnosti: 600001,20/0 PK: 7/1 n:2"),
+                                  QStringLiteral("   Poznamka: PC DB les u cesty KYR jinak")};
+    EXPECT_EQ(lines.mid(2, 2), expected) << lines.join('\n').toStdString();
+}
+
 // The kind column: 1, 4 and 6 address the negative number, above 5 a GP
 // part; the GP flag then takes part in the part search.
 TEST_F(ParcelSync, KindColumnTurnsTheNumberAndMarksGp)
