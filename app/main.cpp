@@ -63,6 +63,7 @@
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "gis/models/reports/ReportsRegistration.h"
 #include "gis/models/cadastre/CadastreRegistration.h"
+#include "gis/models/reports/plan/PlanReportsRegistration.h"
 #include "gis/models/parcels/build/ParcelsBuildRegistration.h"
 #include "gis/models/parcels/ui/ParcelsUiRegistration.h"
 #include "platform/core/startup/Startup.h"
@@ -271,6 +272,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("rasters, tile and WMS layers", &pluvo::InitDisplayRastersModule);
     pluvo::AddModuleInitialisation("forest map builders", &pluvo::InitForestBuildModule);
     pluvo::AddModuleInitialisation("map reports and workbook tools", &pluvo::InitGisReportsModule);
+    pluvo::AddModuleInitialisation("parcel reports of the plan", &pluvo::InitGisPlanReportsModule);
     pluvo::AddModuleInitialisation("forest map checks and repairs", &pluvo::InitForestChecksModule);
     pluvo::AddModuleInitialisation("forest unit tools", &pluvo::InitForestUnitToolsModule);
     pluvo::AddModuleInitialisation("forest map editors and dialogs", &pluvo::InitForestEditorsModule);

@@ -29,6 +29,8 @@
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace bench {
@@ -170,6 +172,55 @@ inline void setUpMapBuilder(pluvo::TCreateForestModel &tool, pluvo::Tgis_ForestM
     tool.SetPorostPropertyName(QStringLiteral("POR"));
     tool.SetSkupinaPropertyName(QStringLiteral("PSK"));
     tool.SetCreateByLinesAndPoints(byLinesAndPoints);
+}
+
+// The bench map built into the forest model: its areas layer and lines
+// layer filled. Aborts when the builder fails.
+inline void buildForestBenchModel(ForestBenchMap map, pluvo::Tgis_ForestModel &model, pluvo::TRectEntity &areasLayer,
+                                  pluvo::TRectEntity &linesLayer)
+{
+    registerMapClasses();
+    pluvo::TCreateForestModel tool;
+    setUpMapBuilder(tool, model, areasLayer, false);
+    tool.TransferModel()->AddNameIsValue(QStringLiteral("PSK=FIXEDAREA"));
+    auto *data = new pluvo::TRectEntity;
+    auto layer = [](const char *kind, pluvo::TEntity *collection) {
+        auto *l = new pluvo::TOwnerEntity;
+        l->SetName(QLatin1String(kind));
+        l->AddElement(collection);
+        return l;
+    };
+    data->AddElement(layer("LIN", map.lines.release()));
+    data->AddElement(layer("ARE", map.areas.release()));
+    tool.SetLinesLayer(&linesLayer);
+    tool.SetData(data);
+    tool.CreateModel();
+    if (tool.Error() != 0 || areasLayer.GetCount() != kMapGroupAreas) {
+        std::fprintf(stderr, "forest model: error %d, %d groups\n", tool.Error(), areasLayer.GetCount());
+        std::abort();
+    }
+    tool.SetData(nullptr);
+}
+
+// Every stand group of the forest model, in the order of its levels.
+template <typename Visit> void forEachForestBenchGroup(pluvo::Tgis_ForestModel &model, Visit &&visit)
+{
+    const auto child = [](pluvo::TElement *parent, const char *name) -> pluvo::TEntity * {
+        auto *entity = dynamic_cast<pluvo::TEntity *>(parent);
+        return entity ? dynamic_cast<pluvo::TEntity *>(entity->FindElementName(QLatin1String(name))) : nullptr;
+    };
+    for (pluvo::TElement *unit : model.Children())
+        if (pluvo::TEntity *districts = child(unit, "LS"))
+            for (pluvo::TElement *district : districts->Children())
+                if (pluvo::TEntity *compartments = child(district, "Oddeleni"))
+                    for (pluvo::TElement *odd : compartments->Children())
+                        if (pluvo::TEntity *dilce = child(odd, "dilce"))
+                            for (pluvo::TElement *dil : dilce->Children())
+                                if (pluvo::TEntity *porosty = child(dil, "porosty"))
+                                    for (pluvo::TElement *por : porosty->Children())
+                                        if (pluvo::TEntity *skupiny = child(por, "skupiny"))
+                                            for (pluvo::TElement *group : skupiny->Children())
+                                                visit(group);
 }
 
 } // namespace bench

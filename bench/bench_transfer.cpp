@@ -42,12 +42,6 @@ double secondsSince(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-TEntity *child(TElement *parent, const char *name)
-{
-    auto *entity = dynamic_cast<TEntity *>(parent);
-    return entity ? dynamic_cast<TEntity *>(entity->FindElementName(QLatin1String(name))) : nullptr;
-}
-
 // The bench map in the forest model, with the overlay "OVERLAY": one
 // piece of 1,600 m² per stand group, its A2 carrying a forest type and a
 // natural-forest region.
@@ -61,42 +55,9 @@ struct MapWithOverlays {
 
     MapWithOverlays()
     {
-        bench::registerMapClasses();
-
-        TCreateForestModel tool;
-        bench::setUpMapBuilder(tool, model, areasLayer, false);
-        tool.TransferModel()->AddNameIsValue(QStringLiteral("PSK=FIXEDAREA"));
-        auto *data = new TRectEntity;
-        auto layer = [](const char *kind, TEntity *collection) {
-            auto *l = new TOwnerEntity;
-            l->SetName(QLatin1String(kind));
-            l->AddElement(collection);
-            return l;
-        };
-        data->AddElement(layer("LIN", map.lines.release()));
-        data->AddElement(layer("ARE", map.areas.release()));
-        tool.SetLinesLayer(&linesLayer);
-        tool.SetData(data);
-        tool.CreateModel();
-        if (tool.Error() != 0 || areasLayer.GetCount() != bench::kMapGroupAreas) {
-            std::fprintf(stderr, "forest model: error %d, %d groups\n", tool.Error(), areasLayer.GetCount());
-            std::abort();
-        }
-        tool.SetData(nullptr);
-
+        bench::buildForestBenchModel(std::move(map), model, areasLayer, linesLayer);
         overlays.SetName(QStringLiteral("OVERLAY"));
-        for (TElement *unit : model.Children())
-            if (TEntity *districts = child(unit, "LS"))
-                for (TElement *district : districts->Children())
-                    if (TEntity *compartments = child(district, "Oddeleni"))
-                        for (TElement *odd : compartments->Children())
-                            if (TEntity *dilce = child(odd, "dilce"))
-                                for (TElement *dil : dilce->Children())
-                                    if (TEntity *porosty = child(dil, "porosty"))
-                                        for (TElement *por : porosty->Children())
-                                            if (TEntity *skupiny = child(por, "skupiny"))
-                                                for (TElement *group : skupiny->Children())
-                                                    addPiece(group);
+        bench::forEachForestBenchGroup(model, [this](TElement *group) { addPiece(group); });
         if (pieces != bench::kMapGroupAreas) {
             std::fprintf(stderr, "overlay: %d pieces\n", pieces);
             std::abort();

@@ -7,9 +7,16 @@
 #include "forest/xml/transfer/ForestModelLookup.h"
 #include "forest/xml/transfer/LoadKyrIntoQob.h"
 #include "forest/xml/transfer/TransferOptionsForm.h"
+#include "gis/models/reports/plan/PlochovkaParcely.h"
+#include "gis/models/reports/plan/VlastniciParcel.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace vorem::shell {
 
@@ -39,10 +46,50 @@ pluvo::KyrTransferOutput outputOf(ForestryWork &work, QLineEdit *edit)
     return out;
 }
 
+// The parcel reports tell their progress in the one-line field and what
+// they met in the memo.
+pluvo::PrubehSestavy reportProgress(ForestryWork &work)
+{
+    pluvo::PrubehSestavy progress;
+    progress.memo = [&work](const QString &line) { work.Add(line); };
+    if (QLineEdit *edit = work.Edit())
+        progress.info = [edit](const QString &text) {
+            edit->setText(text);
+            edit->repaint();
+        };
+    return progress;
+}
+
+// The two-number question as a modal window: two labelled fields, OK and
+// Storno.
+void showTwoNumbers(pluvo::TFdotazNaDveCisla &form)
+{
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("TFdotazNaDveCisla"));
+    dialog.setWindowTitle(form.Caption);
+    auto *layout = new QFormLayout(&dialog);
+    auto *edit1 = new QLineEdit(form.Edit1, &dialog);
+    auto *edit2 = new QLineEdit(form.Edit2, &dialog);
+    edit1->setObjectName(QStringLiteral("Edit1"));
+    edit2->setObjectName(QStringLiteral("Edit2"));
+    layout->addRow(new QLabel(form.Label1, &dialog), edit1);
+    layout->addRow(new QLabel(form.Label2, &dialog), edit2);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Storno"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addRow(buttons);
+    form.ok = dialog.exec() == QDialog::Accepted;
+    form.Edit1 = edit1->text();
+    form.Edit2 = edit2->text();
+}
+
 } // namespace
 
 ForestryTransfer ProgramForestryTransfer()
 {
+    pluvo::SetShowFdotazNaDveCisla(showTwoNumbers);
     ForestryTransfer transfer;
     transfer.checkForestData = [](QString &reason) { return pluvo::CheckForestDataInObjectModel(reason); };
     transfer.showOptions = [](const QString &file, pluvo::TPozadovaneNacteniZKyru1 &options, int &orgUroven) {
@@ -79,6 +126,22 @@ ForestryTransfer ProgramForestryTransfer()
     };
     transfer.openEvlSource = [](pluvo::TLesniCelek &unit, ForestryWork &work) {
         return pluvo::OpenQobSourceForEvlOverlay(unit, outputOf(work, work.Edit()));
+    };
+    transfer.areaByParcelReport = [](pluvo::TLesniCelek &unit, ForestryWork &work) {
+        if (!pluvo::ComputeAreaByParcelReport(unit, reportProgress(work)))
+            return;
+        for (const QString &file : pluvo::WriteAreaByParcelReport())
+            work.Add(QStringLiteral("Sešit uložen: ") + file);
+    };
+    transfer.ownersWithParcelsReport = [](pluvo::TLesniCelek &unit, ForestryWork &work) {
+        pluvo::CreateOwnersWithParcelsReport(unit, reportProgress(work));
+    };
+    transfer.parcelSeparatesReport = [](pluvo::TLesniCelek &unit, ForestryWork &work) {
+        for (const QString &file : pluvo::WriteParcelSeparatesReport(unit, reportProgress(work)))
+            work.Add(QStringLiteral("Sešit uložen: ") + file);
+    };
+    transfer.ownerParcelNumbers = [](pluvo::TLesniCelek &unit, ForestryWork &work) {
+        pluvo::FillOwnerParcelNumbersIntoOwnersMap(unit, reportProgress(work));
     };
     return transfer;
 }

@@ -12,10 +12,18 @@
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/unit/ForestUnitModule.h"
 #include "forest/unit/NacteniZKyru.h"
+#include "forest/plan/Owners.h"
+#include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/Zdroje.h"
+#include "forest/reports/excel/SablonySestav.h"
+#include "forest/xml/transfer/ForestModelLookup.h"
 #include "forest/xml/transfer/TransferOptionsForm.h"
+#include "gis/models/reports/plan/PlochovkaParcely.h"
+#include "gis/models/reports/plan/VlastniciParcel.h"
+#include "forest/plan/CiselPluvo.h"
 #include "gis/models/forest/e_ForestUnits.h"
 #include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
 #include "platform/script/run/ScriptRegistration.h"
 #include "platform/core/text/IniFile.h"
@@ -26,10 +34,15 @@
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
 #include "platform/port/bde/Table.h"
+#include "platform/port/excel/tests/ExcelTestSupport.h"
 #include "platform/port/ui/ScriptedHost.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -38,6 +51,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -515,6 +529,7 @@ protected:
         programDir = new QTemporaryDir;
         const QString program = programDir->path();
         pluvo::VytvorSablonyZdroju(program);
+        pluvo::ZapisSablonySestav(QDir(program).filePath(QStringLiteral("sablony")));
         const QString sample = QDir(program).filePath(QStringLiteral("vzor"));
         QString reason;
         ASSERT_TRUE(vorem::sample::WriteSampleProject(sample, &reason)) << reason.toStdString();
@@ -787,6 +802,421 @@ TEST_F(ForestryOnTheSample, ListingsOfTheSampleOverlaysShowEveryCoveredPiece)
     row->Work().UklidPrekryvDet_PAROvelayPAR();
     EXPECT_EQ(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("OVERLAY")), nullptr);
     EXPECT_EQ(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("OverlayPAR")), nullptr);
+}
+
+// The area-by-parcel report on the sample: the plan store read
+// compartment by compartment, every element matched with its map stand
+// group and the parcels under it, one workbook per district.
+TEST_F(ForestryOnTheSample, AreaByParcelReportListsTheParcelsOfEveryStandGroup)
+{
+    pluvo::RegisterPlochovkaParcelyClasses();
+    host.chosenFiles = {store};
+    row->Button(QStringLiteral("Sestavy"))->click();
+    EXPECT_EQ(scripts, (QStringList{overlay_scripts::kParcelStart, overlay_scripts::kParcelFinish}));
+    const QStringList lines = row->Work().Lines();
+    EXPECT_EQ(edit->text(), QStringLiteral("provedVypoctyVorem hotovo"))
+        << lines.join(QLatin1Char('\n')).toStdString() << host.messages().join(QLatin1Char('\n')).toStdString();
+
+    pluvo::TLesniCelek *unit = row->Unit();
+    ASSERT_NE(unit, nullptr);
+    auto *set = pluvo::ElementAs<pluvo::TPlochovkaParcelyVOREMmn>(
+        unit->FindElementName(QStringLiteral("PlochovkaParcelyVOREMmn")));
+    ASSERT_NE(set, nullptr);
+    // Map and plan of the sample agree: no element lacks its counterpart.
+    EXPECT_TRUE(set->Poznamky().isEmpty()) << set->Poznamky().join(QLatin1Char('\n')).toStdString();
+
+    // Per element: its first row carries its plan area, and its parcel
+    // shares add up to its map stand group's area.
+    struct Element {
+        double plan = 0, parcels = 0;
+        int rows = 0, elements = 0;
+        QString odd, dil, por, psk;
+    };
+    std::map<QString, Element> elements;
+    QString previousKey;
+    for (pluvo::TElement *e : set->Children()) {
+        auto *r = pluvo::ElementAs<pluvo::TPlochovkaParcelyVOREM>(e);
+        ASSERT_NE(r, nullptr);
+        // Sorted by the key.
+        EXPECT_LE(previousKey, r->OrgUrKatast());
+        previousKey = r->OrgUrKatast();
+        // A stand may hold a stand group and, say, a road of the same
+        // number: both meet the one map stand group of that name and list
+        // its parcels. Only an element's first row carries its area.
+        const QString key = QStringList{QString::number(r->NOdd), r->NDil, r->NPor, r->NPSKBzlJpOst}.join(QLatin1Char('/'));
+        Element &el = elements[key];
+        el.odd = QString::number(r->NOdd);
+        el.dil = r->NDil;
+        el.por = r->NPor;
+        el.psk = r->NPSKBzlJpOst;
+        const double area = r->NporPuda + r->NBzlPuda + r->NJinpPuda + r->NOstPuda;
+        el.plan += area;
+        el.elements += area != 0;
+        el.parcels += r->Nvymera_PK_KN;
+        ++el.rows;
+        if (!r->Nparcela.isEmpty()) {
+            EXPECT_FALSE(pluvo::JePlochaParcelyMala(r->Nvymera_PK_KN)) << key.toStdString();
+        }
+    }
+    ASSERT_GT(elements.size(), 100u);
+    const pluvo::ForestModelLookup map;
+    int severalParcels = 0;
+    for (const auto &[key, el] : elements) {
+        SCOPED_TRACE(key.toStdString());
+        QString why;
+        pluvo::Tgis_PorostniSkupina *group = map.FindSkupina(el.odd, why, el.psk, el.por, el.dil);
+        ASSERT_NE(group, nullptr) << why.toStdString();
+        EXPECT_GT(el.plan, 0.0);
+        ASSERT_GT(el.elements, 0);
+        EXPECT_NEAR(el.parcels / el.elements, std::abs(group->GetPlocha()), 0.001);
+        severalParcels += el.rows > el.elements;
+    }
+    EXPECT_GT(severalParcels, 0);
+
+    // One workbook per district beside the scratch copy, read back by
+    // openpyxl: the rows of the set, a sum row after each cadastral area.
+    QStringList books = QDir(QDir(store).filePath(QStringLiteral("vypocty")))
+                            .entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+    ASSERT_TRUE(books.removeOne(QStringLiteral("zzz.xlsx"))) << books.join(QLatin1Char(',')).toStdString();
+    ASSERT_FALSE(books.isEmpty());
+    int dataRows = 0;
+    double written = 0;
+    for (const QString &book : books) {
+        SCOPED_TRACE(book.toStdString());
+        const QString path = QDir(store).filePath(QStringLiteral("vypocty/") + book);
+        EXPECT_TRUE(lines.contains(QStringLiteral("Sešit uložen: ") + path)) << lines.join(QLatin1Char('\n')).toStdString();
+        VOREM_READ_BACK(json, path);
+        const QJsonObject cells =
+            json[QStringLiteral("sheets")][QStringLiteral("List1")][QStringLiteral("cells")].toObject();
+        double areaSum = 0;
+        for (int r = 6;; ++r) {
+            const QString a = cells[QStringLiteral("A%1").arg(r)].toVariant().toString();
+            if (a.isEmpty())
+                break;
+            const double share = cells[QStringLiteral("F%1").arg(r)].toDouble();
+            if (a.startsWith(QStringLiteral("Katastr:"))) {
+                EXPECT_NEAR(share, areaSum, 1e-9) << r;
+                areaSum = 0;
+                continue;
+            }
+            ++dataRows;
+            areaSum += share;
+            written += share;
+        }
+        EXPECT_NEAR(areaSum, 0.0, 1e-12) << "the last area has its sum row";
+    }
+    EXPECT_EQ(dataRows, set->GetPocetPrvku());
+    EXPECT_NEAR(written, set->Suma(QStringLiteral("Nvymera_PK_KN")), 1e-6);
+}
+
+TEST_F(ForestryOnTheSample, AreaByParcelReportLeftWithoutASourceWritesNothing)
+{
+    host.chosenFiles = {};
+    row->Button(QStringLiteral("Sestavy"))->click();
+    EXPECT_FALSE(QFileInfo::exists(QDir(store).filePath(QStringLiteral("vypocty"))));
+    EXPECT_TRUE(host.messages().contains(
+        QStringLiteral("Nebyl vybrán adresář dat; sestava ploch dle parcel nebude vytvořena.")))
+        << host.messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// The owners list on the sample: the owners model file, the dBASE table
+// and the workbook in the chosen folder, each read back.
+TEST_F(ForestryOnTheSample, OwnersListWritesTheOwnersFileTableAndWorkbook)
+{
+    const QString out = work.filePath(QStringLiteral("vystup"));
+    QDir().mkpath(out);
+    host.chosenFiles = {store, out};
+    row->Button(QStringLiteral("Vytvor majit. v Dunovaru doplň LV, PARCIS,PARPOD,PARDIL  a vypis do sestavy"))->click();
+    const QStringList lines = row->Work().Lines();
+    const QString all = lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + host.messages().join(QLatin1Char('\n'));
+    const QString zuk = QDir(out).filePath(QStringLiteral("majetky.zuk"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("provedVypoctyVrudelMajit hotovo - majety uloženy ") + zuk +
+                               QLatin1Char('"')))
+        << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("sestava v excelu uložena \"") + out + QLatin1Char('"')))
+        << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral(" dokonceno ")));
+
+    // The owners file loads again with the parcels and title deeds.
+    std::unique_ptr<pluvo::TLesniMnozina> loaded(pluvo::TLesniMnozina::OtevriLesniMnozinuZeSouboru(zuk));
+    auto *owners = dynamic_cast<pluvo::TmajetkyMN *>(loaded.get());
+    ASSERT_NE(owners, nullptr) << all.toStdString();
+    ASSERT_GT(owners->GetPocetPrvku(), 0);
+    int withParcels = 0;
+    QStringList codes, parcelLists;
+    for (pluvo::TElement *e : owners->Children()) {
+        auto *m = pluvo::ElementAs<pluvo::Tmajetky>(e);
+        ASSERT_NE(m, nullptr);
+        codes << m->MAJ_KOD_C();
+        const QString parcels = m->TextValue(pluvo::Tmajetky::PARCIS_C);
+        parcelLists << parcels;
+        EXPECT_TRUE(m->TextValue(pluvo::Tmajetky::PARPOD_C).isEmpty());
+        if (parcels.isEmpty())
+            continue;
+        ++withParcels;
+        const QStringList items = parcels.split(QStringLiteral(", "));
+        EXPECT_EQ(QSet<QString>(items.begin(), items.end()).size(), items.size()) << parcels.toStdString();
+        for (const QString &item : items)
+            EXPECT_FALSE(item.endsWith(QStringLiteral("/0"))) << parcels.toStdString();
+        EXPECT_FALSE(m->TextValue(pluvo::Tmajetky::LV_C).isEmpty());
+        EXPECT_NE(m->TextValue(pluvo::Tmajetky::KU_KOD_C), QString());
+    }
+    EXPECT_GT(withParcels, 0);
+
+    // Our table layer reads the table: one record per owner in set order.
+    const QString dbf = QDir(out).filePath(QStringLiteral("Majitele.DBF"));
+    {
+        bde::Table table;
+        table.setTableName(dbf);
+        table.open();
+        EXPECT_EQ(table.fieldCount(), 46);
+        QStringList tableCodes, tableParcels;
+        for (table.first(); !table.eof(); table.next()) {
+            tableCodes << table.fieldByName(QStringLiteral("MAJ_KOD")).asString().trimmed();
+            tableParcels << table.fieldByName(QStringLiteral("PARCIS")).asString().trimmed();
+        }
+        EXPECT_EQ(tableCodes, codes);
+        QStringList cut;
+        for (const QString &p : parcelLists)
+            cut << p.left(50);
+        EXPECT_EQ(tableParcels, cut);
+    }
+    // GDAL's dBASE reader sees the fields with their widths; the fields
+    // given no width are as wide as their longest value.
+    QProcess ogr;
+    ogr.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-so"), dbf});
+    if (!ogr.waitForFinished(60000) || ogr.exitCode() != 0)
+        GTEST_SKIP() << "ogrinfo cannot read the table";
+    const QString info = QString::fromUtf8(ogr.readAllStandardOutput());
+    for (const char *field : {"MAJ_DRUH: String (2.0)", "MAJ_KOD: String (10.0)", "KU_KOD: String (254.0)",
+                              "LV: String (50.0)", "DATVYDANI: String (1.0)", "POROSTY: String (254.0)"})
+        EXPECT_TRUE(info.contains(QString::fromLatin1(field))) << field << "\n" << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Feature Count: ") + QString::number(codes.size()))) << info.toStdString();
+
+    // The workbook: one owner per row from row 2.
+    VOREM_READ_BACK(json, QDir(out).filePath(QStringLiteral("Majitele.xlsx")));
+    const QJsonObject cells = json[QStringLiteral("sheets")][QStringLiteral("List1")][QStringLiteral("cells")].toObject();
+    for (int i = 0; i < codes.size(); ++i) {
+        EXPECT_EQ(cells[QStringLiteral("A%1").arg(i + 2)].toVariant().toString(), codes[i]) << i;
+        EXPECT_EQ(cells[QStringLiteral("F%1").arg(i + 2)].toVariant().toString(), parcelLists[i]) << i;
+    }
+    EXPECT_FALSE(cells.contains(QStringLiteral("A%1").arg(codes.size() + 2)));
+}
+
+// The filling of an owners file: the same file emptied of title deeds and
+// parcels, one owner's list "0", gets them back from the map.
+TEST_F(ForestryOnTheSample, FillingAnOwnersFileAddsTheTitleDeedsAndParcels)
+{
+    const QString out = work.filePath(QStringLiteral("vystup"));
+    QDir().mkpath(out);
+    host.chosenFiles = {store, out};
+    row->Button(QStringLiteral("Vytvor majit. v Dunovaru doplň LV, PARCIS,PARPOD,PARDIL  a vypis do sestavy"))->click();
+    const QString zuk = QDir(out).filePath(QStringLiteral("majetky.zuk"));
+    std::map<QString, std::pair<QString, QString>> filled; // code: title deeds, parcels
+    QString zeroOwner;
+    {
+        std::unique_ptr<pluvo::TLesniMnozina> loaded(pluvo::TLesniMnozina::OtevriLesniMnozinuZeSouboru(zuk));
+        auto *owners = dynamic_cast<pluvo::TmajetkyMN *>(loaded.get());
+        ASSERT_NE(owners, nullptr) << host.messages().join(QLatin1Char('\n')).toStdString();
+        for (pluvo::TElement *e : owners->Children()) {
+            auto *m = pluvo::ElementAs<pluvo::Tmajetky>(e);
+            filled[m->MAJ_KOD_C()] = {m->TextValue(pluvo::Tmajetky::LV_C), m->TextValue(pluvo::Tmajetky::PARCIS_C)};
+            const bool first = zeroOwner.isEmpty() && !m->TextValue(pluvo::Tmajetky::LV_C).isEmpty();
+            if (first)
+                zeroOwner = m->MAJ_KOD_C();
+            m->SetTextValue(pluvo::Tmajetky::LV_C, first ? QStringLiteral("0") : QString());
+            m->SetTextValue(pluvo::Tmajetky::PARCIS_C, QString());
+            m->SetTextValue(pluvo::Tmajetky::PARPOD_C, QStringLiteral("x"));
+        }
+        owners->OdhlasSeZeZapisu();
+        pluvo::SaveModelFile(owners, zuk);
+    }
+    ASSERT_FALSE(zeroOwner.isEmpty());
+
+    host.chosenFiles = {store, zuk};
+    row->Button(QStringLiteral("LV, PARCIS,PARPOD,PARDIL do majit. v Dunovaru"))->click();
+    const QStringList lines = row->Work().Lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("provedVypoctyVrudelMajit hotovo - majety uloženy ") + zuk +
+                               QLatin1Char('"')))
+        << lines.join(QLatin1Char('\n')).toStdString() << host.messages().join(QLatin1Char('\n')).toStdString();
+    std::unique_ptr<pluvo::TLesniMnozina> loaded(pluvo::TLesniMnozina::OtevriLesniMnozinuZeSouboru(zuk));
+    auto *owners = dynamic_cast<pluvo::TmajetkyMN *>(loaded.get());
+    ASSERT_NE(owners, nullptr);
+    ASSERT_EQ(owners->GetPocetPrvku(), int(filled.size()));
+    for (pluvo::TElement *e : owners->Children()) {
+        auto *m = pluvo::ElementAs<pluvo::Tmajetky>(e);
+        SCOPED_TRACE(m->MAJ_KOD_C().toStdString());
+        const auto &[deeds, parcels] = filled.at(m->MAJ_KOD_C());
+        // An owner with parcels loses its "0" list and its PARPOD.
+        EXPECT_EQ(m->TextValue(pluvo::Tmajetky::LV_C), deeds.isEmpty() && m->MAJ_KOD_C() == zeroOwner ? QStringLiteral("0") : deeds);
+        EXPECT_EQ(m->TextValue(pluvo::Tmajetky::PARCIS_C), parcels);
+        if (!parcels.isEmpty()) {
+            EXPECT_TRUE(m->TextValue(pluvo::Tmajetky::PARPOD_C).isEmpty());
+        }
+    }
+    // Sorted by name.
+    QStringList names;
+    for (pluvo::TElement *e : owners->Children())
+        names << pluvo::ElementAs<pluvo::Tmajetky>(e)->FMAJ_NAZ_C;
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(names, sorted);
+}
+
+TEST_F(ForestryOnTheSample, OwnersReportsLeftWithoutAChoiceWriteNothing)
+{
+    const QString out = work.filePath(QStringLiteral("vystup"));
+    QDir().mkpath(out);
+    host.chosenFiles = {store};
+    row->Button(QStringLiteral("Vytvor majit. v Dunovaru doplň LV, PARCIS,PARPOD,PARDIL  a vypis do sestavy"))->click();
+    host.chosenFiles = {store};
+    row->Button(QStringLiteral("LV, PARCIS,PARPOD,PARDIL do majit. v Dunovaru"))->click();
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+    const QStringList messages = host.messages();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Nebyl vybrán adresář pro výsledky; nic nebylo uloženo.")))
+        << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Nebyl vybrán soubor majetků; nic nebylo doplněno.")))
+        << messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// The separates on the sample: one workbook per owner of the asked range,
+// its parcels with their summed areas and its stands, the list moved up
+// to row 19; a range reaching past the last owner is cut there.
+TEST_F(ForestryOnTheSample, SeparatesWriteOneWorkbookPerOwnerOfTheRange)
+{
+    const QString out = work.filePath(QStringLiteral("separaty"));
+    QDir().mkpath(out);
+    std::vector<std::pair<QString, QString>> ranges = {{QStringLiteral("0"), QStringLiteral("1000")}};
+    pluvo::SetShowFdotazNaDveCisla([&](pluvo::TFdotazNaDveCisla &form) {
+        EXPECT_EQ(form.Label1, QStringLiteral("Zadej pořadí majitale od kterého chceš tisknout:"));
+        EXPECT_EQ(form.Label2, QStringLiteral("Zadej počet majitelů (řádků):"));
+        form.Edit1 = ranges.front().first;
+        form.Edit2 = ranges.front().second;
+        form.ok = true;
+    });
+    host.chosenFiles = {store, out};
+    row->Button(QStringLiteral("Separáty dle parcel pro Zidir"))->click();
+    const QStringList lines = row->Work().Lines();
+    const QString all = lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + host.messages().join(QLatin1Char('\n'));
+    pluvo::TmajetkyMN *owners = row->Unit()->CiselPluvo()->majetkyMN();
+    ASSERT_NE(owners, nullptr) << all.toStdString();
+    const int count = owners->GetPocetPrvku();
+    ASSERT_GT(count, 0);
+    QStringList books = QDir(out).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+    EXPECT_EQ(books.size(), count) << all.toStdString();
+
+    int withParcels = 0;
+    for (pluvo::TElement *e : owners->Children()) {
+        auto *m = pluvo::ElementAs<pluvo::Tmajetky>(e);
+        SCOPED_TRACE(m->MAJ_KOD_C().toStdString());
+        const QString book = QDir(out).filePath(m->MAJ_KOD_C().trimmed() + QStringLiteral(".xlsx"));
+        ASSERT_TRUE(QFileInfo::exists(book));
+        std::vector<pluvo::TElement *> parcels(m->ParcelyMN()->Children());
+        const int stands = m->MajPoPorostechMN()->GetPocetPrvku();
+        const int n = std::max(int(parcels.size()), stands);
+        if (parcels.empty() || withParcels > 2)
+            continue;
+        ++withParcels;
+        VOREM_READ_BACK(json, book);
+        const QJsonObject cells =
+            json[QStringLiteral("sheets")][QStringLiteral("List1")][QStringLiteral("cells")].toObject();
+        EXPECT_EQ(cells[QStringLiteral("D7")].toVariant().toString(), m->MAJ_KOD_C());
+        double sum = 0;
+        for (int j = 0; j < int(parcels.size()); ++j) {
+            auto *p = pluvo::ElementAs<pluvo::TParcely>(parcels[size_t(j)]);
+            EXPECT_EQ(cells[QStringLiteral("B%1").arg(19 + j)].toVariant().toString(), p->FParCis) << j;
+            EXPECT_NEAR(cells[QStringLiteral("F%1").arg(19 + j)].toDouble(), p->FPlocha, 1e-9) << j;
+            sum += p->FPlocha;
+        }
+        for (int j = 0; j < stands; ++j)
+            EXPECT_FALSE(cells[QStringLiteral("I%1").arg(19 + j)].toVariant().toString().isEmpty()) << j;
+        EXPECT_NEAR(cells[QStringLiteral("F%1").arg(19 + n)].toDouble(), sum, 1e-9);
+        EXPECT_EQ(cells[QStringLiteral("B%1").arg(19 + n)].toString(), QStringLiteral("Celkem"));
+        EXPECT_EQ(cells[QStringLiteral("B%1").arg(20 + n)].toString(),
+                  sum > 3.0 ? QStringLiteral("Podíl melioračních a zpevňujících dřevin je závazný.") : QString());
+    }
+    EXPECT_GT(withParcels, 0);
+
+    // A range starting beyond the last owner writes nothing.
+    QDir(out).removeRecursively();
+    QDir().mkpath(out);
+    ranges = {{QString::number(count), QStringLiteral("3")}};
+    host.chosenFiles = {store, out};
+    row->Button(QStringLiteral("Separáty dle parcel pro Zidir"))->click();
+    EXPECT_TRUE(QDir(out).entryList({QStringLiteral("*.xlsx")}, QDir::Files).isEmpty());
+    pluvo::SetShowFdotazNaDveCisla({});
+}
+
+// The two-number question's window: labels and fields as the report sets
+// them, OK keeps the typed numbers, Storno answers no.
+TEST(ForestryTwoNumbers, TheWindowReturnsTheTypedNumbersOnOk)
+{
+    ProgramForestryTransfer();
+    for (const bool confirm : {true, false}) {
+        pluvo::TFdotazNaDveCisla form;
+        form.Label1 = QStringLiteral("Zadej pořadí majitale od kterého chceš tisknout:");
+        form.Label2 = QStringLiteral("Zadej počet majitelů (řádků):");
+        QStringList labels;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                labels << label->text();
+            dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("3"));
+            dialog->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("12"));
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                if (button->text() == (confirm ? QStringLiteral("OK") : QStringLiteral("Storno")))
+                    button->click();
+        });
+        pluvo::ShowDotazNaDveCisla(form);
+        EXPECT_EQ(labels, (QStringList{form.Label1, form.Label2}));
+        EXPECT_EQ(form.ok, confirm);
+        EXPECT_EQ(form.Edit1, QStringLiteral("3"));
+        EXPECT_EQ(form.Edit2, QStringLiteral("12"));
+    }
+    pluvo::SetShowFdotazNaDveCisla({});
+}
+
+// A plan element whose map stand group is gone keeps its row without
+// parcel values and is named in the memo.
+TEST_F(ForestryOnTheSample, AreaByParcelReportNamesAnElementMissingInTheMap)
+{
+    auto *data = pluvo::ElementAs<pluvo::TEntity>(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    ASSERT_NE(data, nullptr);
+    auto *layer = pluvo::ElementAs<pluvo::TEntity>(data->FindElementName(QStringLiteral("SkupinyPlochy")));
+    ASSERT_NE(layer, nullptr);
+    pluvo::Tgis_PorostniSkupina *gone = nullptr;
+    for (pluvo::TElement *e : layer->Children())
+        if (auto *group = pluvo::ElementAs<pluvo::Tgis_PorostniSkupina>(e);
+            group && group->Get_Dilec()->GetName() == QLatin1String("A")) {
+            gone = group;
+            break;
+        }
+    ASSERT_NE(gone, nullptr);
+    const QString odd = gone->Get_Oddeleni()->GetName(), dil = gone->Get_Dilec()->GetName(),
+                  por = gone->Get_Porost()->GetName(), psk = gone->GetName();
+    pluvo::ElementAs<pluvo::TEntity>(gone->GetOwnerEntity(0))->FreeElement(gone);
+
+    host.chosenFiles = {store};
+    row->Button(QStringLiteral("Sestavy"))->click();
+    const QStringList lines = row->Work().Lines();
+    const QString named = odd + QLatin1Char(' ') + dil + QLatin1Char(' ') + por + QLatin1Char(' ') + psk +
+                          QStringLiteral(": v mapě bez jednoznačné skupiny, parcely neuvedeny;");
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(named); });
+    EXPECT_NE(line, lines.end()) << named.toStdString() << "\n" << lines.join(QLatin1Char('\n')).toStdString();
+    auto *set = pluvo::ElementAs<pluvo::TPlochovkaParcelyVOREMmn>(
+        row->Unit()->FindElementName(QStringLiteral("PlochovkaParcelyVOREMmn")));
+    ASSERT_NE(set, nullptr);
+    int rows = 0;
+    for (pluvo::TElement *e : set->Children()) {
+        auto *r = pluvo::ElementAs<pluvo::TPlochovkaParcelyVOREM>(e);
+        if (QString::number(r->NOdd) != odd || r->NDil != dil || r->NPor != por || r->NPSKBzlJpOst != psk)
+            continue;
+        ++rows;
+        EXPECT_TRUE(r->Nparcela.isEmpty());
+        EXPECT_GT(r->NporPuda, 0.0);
+    }
+    EXPECT_EQ(rows, 1);
 }
 
 } // namespace

@@ -123,6 +123,81 @@ void kresliSeznamUznanych(excel::Workbook &wb, Sheet &list, const QString &nadpi
                         1, QStringLiteral("konec"), true);
 }
 
+// The area-by-parcel list: heading in rows 1 to 5, the pattern row 7
+// (areas with four and two decimals) between the spare rows 6 and 8, which
+// go when a workbook is done.
+void kresliPlochyDleParcel(Sheet &list)
+{
+    tucnyText(list, 1, 1, QStringLiteral("Plochy porostních skupin a ostatních ploch dle parcel"), 12);
+    const QStringList horni = nadpisySloupcu({"Katastrální území", "", "Parcela", "Podl.", "Druh poz.",
+                                              "Výměra na parcele", "Odd.", "Díl.", "Por.", "PSK / číslo"});
+    radekHlavicek(list, 4, 1, horni);
+    const QStringList plochy = nadpisySloupcu({"Lesní pozemky", "", "Porostní půda", "Bezlesí", "",
+                                               "Jiné pozemky", "", "Celkem", "Ostatní plochy"});
+    radekHlavicek(list, 4, 14, plochy);
+    list.setString(5, 6, QStringLiteral("ha"));
+    for (int c : {14, 16, 17, 19, 21, 22})
+        list.setString(5, c, QStringLiteral("ha"));
+    okrajRadku(list, 5, 1, 22, BorderWeight::Medium);
+    list.setString(6, 1, QStringLiteral("(vzorové řádky 6 až 8 se po vyplnění mažou)"));
+    list.setNumberFormat({7, 6, 7, 6}, QStringLiteral("0.0000"));
+    for (int c : {14, 16, 17, 19, 21, 22})
+        list.setNumberFormat({7, c, 7, c}, QStringLiteral("0.00"));
+    list.setColumnWidth(1, 1, 16);
+    list.setColumnWidth(2, 2, 2);
+    list.setColumnWidth(6, 6, 17);
+    list.setColumnWidth(7, 9, 6);
+    list.setColumnWidth(10, 10, 12);
+    // The columns between the area columns stay empty.
+    for (int c : {11, 12, 13, 15, 18, 20})
+        list.setColumnWidth(c, c, 2);
+    for (int c : {14, 16, 17, 19, 21, 22})
+        list.setColumnWidth(c, c, 13);
+    list.setLandscape(true);
+}
+
+// The owners with their title deeds and parcels: headings in row 1, one
+// owner per row from row 2.
+void kresliMajiteleSParcelami(Sheet &list)
+{
+    radekHlavicek(list, 1, 1,
+                  nadpisySloupcu({"Kód majitele", "Druh", "Název majitele", "Katastrální území", "Listy vlastnictví",
+                                  "Parcely", "Porosty"}));
+    list.setNumberFormat({2, 1, 2000, 7}, QStringLiteral("@"));
+    list.setColumnWidth(3, 3, 30);
+    list.setColumnWidth(5, 7, 30);
+    list.setLandscape(true);
+}
+
+// The parcel separate of one owner: the header cells the report fills
+// (rows 2 to 15), the list's headings in row 18, the pattern line in row
+// 20 and the block after the list in rows 23 to 32; rows 19 to 34 go
+// when the separate is filled.
+void kresliSeparat(Sheet &list)
+{
+    tucnyText(list, 1, 1, QStringLiteral("Protokol o parcelách majitele"), 12);
+    const std::pair<int, const char *> popisky[] = {{2, "Organizace:"},  {3, "LHC:"},      {4, "Platnost LHP:"},
+                                                   {7, "Kód majitele:"}, {8, "Majitel:"}, {11, "Listy vlastnictví:"},
+                                                   {12, "Katastr:"},     {15, "Maximální těžba (m3):"}};
+    for (const auto &[radek, text] : popisky)
+        list.setString(radek, 1, QString::fromUtf8(text));
+    radekHlavicek(list, 18, 2,
+                  nadpisySloupcu({"Parcela", "Podl.", "PK parcela", "PK podl.", "Výměra (ha)", "", "", "Odd.", "Díl.",
+                                  "Por."}));
+    list.setNumberFormat({20, 6, 20, 6}, QStringLiteral("0.0000"));
+    list.setString(23, 2, QStringLiteral("Celkem"));
+    list.setNumberFormat({23, 6, 23, 6}, QStringLiteral("0.0000"));
+    okrajRadku(list, 22, 2, 11, BorderWeight::Thin);
+    list.setString(27, 2, QStringLiteral("Vypracoval:"));
+    list.setString(29, 2, QStringLiteral("Datum:"));
+    list.setString(31, 2, QStringLiteral("Podpis majitele:"));
+    list.setColumnWidth(1, 1, 20);
+    list.setColumnWidth(2, 6, 11);
+    list.setColumnWidth(7, 8, 2);
+    list.setColumnWidth(9, 11, 6);
+    list.setLandscape(true);
+}
+
 struct PrimaSablona {
     const char *nazev;
     std::function<void(excel::Workbook &, Sheet &)> kresli;
@@ -131,6 +206,9 @@ struct PrimaSablona {
 const std::vector<PrimaSablona> &primeSablony()
 {
     static const std::vector<PrimaSablona> sablony = {
+        {"PlochParc", [](excel::Workbook &, Sheet &l) { kresliPlochyDleParcel(l); }},
+        {"MajitLvParc", [](excel::Workbook &, Sheet &l) { kresliMajiteleSParcelami(l); }},
+        {"zelbov-protokol", [](excel::Workbook &, Sheet &l) { kresliSeparat(l); }},
         {"Zachov_HS",
          [](excel::Workbook &wb, Sheet &l) {
              kresliVladniNarizeni(

@@ -1,0 +1,193 @@
+// The area-by-parcel report's rows and workbooks: the sort key, the
+// parcel threshold, and the sheets written from hand-made rows, read back
+// by openpyxl.
+
+#include "forest/reports/excel/SablonySestav.h"
+#include "forest/reports/excel/SestavyExcel.h"
+#include "gis/models/reports/plan/PlochovkaParcely.h"
+#include "platform/port/excel/tests/ExcelTestSupport.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace pluvo {
+namespace {
+
+TEST(PlochovkaParcely, SortKeyPadsEachPartToItsWidth)
+{
+    struct Case {
+        int org, katastr, odd;
+        const char *dil, *por, *psk, *key;
+    };
+    const Case cases[] = {
+        {12, 6543, 7, "a", "1", "2", "0012000006543" "0007a1000000000000002"},
+        // Longer parts stay whole; empty ones become one "0".
+        {12345, 1234567890, 12345, "", "10", "1234567890123456", "123451234567890" "123450101234567890123456"},
+        {0, 0, 0, "b", "2", "1a", "0000000000000" "0000b2" "00000000000001a"},
+    };
+    for (const Case &c : cases) {
+        TPlochovkaParcelyVOREM row;
+        row.NOrgUr2 = c.org;
+        row.NKatastr = c.katastr;
+        row.NOdd = c.odd;
+        row.NDil = QString::fromLatin1(c.dil);
+        row.NPor = QString::fromLatin1(c.por);
+        row.NPSKBzlJpOst = QString::fromLatin1(c.psk);
+        EXPECT_EQ(row.OrgUrKatast(), QString::fromLatin1(c.key)) << c.key;
+        EXPECT_EQ(row.GetPropertyStringByName(QStringLiteral("OrgUrKatast")), QString::fromLatin1(c.key));
+    }
+}
+
+TEST(PlochovkaParcely, ParcelThresholdIsComparedInExtendedPrecision)
+{
+    EXPECT_FALSE(JePlochaParcelyMala(0.001));
+    EXPECT_TRUE(JePlochaParcelyMala(0.0008));
+    // The double nearest to 0.0009 lies below the threshold.
+    EXPECT_TRUE(JePlochaParcelyMala(0.0009));
+    EXPECT_FALSE(JePlochaParcelyMala(0.00090000001));
+}
+
+class PlochovkaWorkbooks : public excel::test::WorkbookTest {
+protected:
+    void SetUp() override
+    {
+        program = path(QStringLiteral("program"));
+        source = path(QStringLiteral("zdroj"));
+        ZapisSablonySestav(QDir(program).filePath(QStringLiteral("sablony")));
+        QDir().mkpath(source);
+        set = std::make_unique<TPlochovkaParcelyVOREMmn>();
+        set->SetNazevKatastru(600001, QStringLiteral("Horní Les"));
+        set->SetNazevKatastru(600002, QStringLiteral("Dolní Les"));
+        set->SetNazevOrgUrovne(1, QStringLiteral("Revír Sever"));
+        set->SetNazevOrgUrovne(2, QStringLiteral("Revír Jih"));
+    }
+
+    TPlochovkaParcelyVOREM &row(int org, int katastr, int odd, const char *psk, const char *parcela, double naParcele,
+                                double plocha)
+    {
+        auto *r = new TPlochovkaParcelyVOREM;
+        r->NOrgUr2 = org;
+        r->NKatastr = katastr;
+        r->NOdd = odd;
+        r->NDil = QStringLiteral("A");
+        r->NPor = QStringLiteral("1");
+        r->NPSKBzlJpOst = QString::fromLatin1(psk);
+        r->Nparcela = QString::fromLatin1(parcela);
+        r->NParPod = QStringLiteral("0");
+        r->Ndruh_poz = 10;
+        r->Nvymera_PK_KN = naParcele;
+        r->NporPuda = plocha;
+        set->AddElement(r);
+        return *r;
+    }
+
+    static QJsonObject cells(const QString &file)
+    {
+        QString missing;
+        const QJsonObject json = excel::test::ReadBackWithOpenpyxl(file, &missing);
+        return json[QStringLiteral("sheets")][QStringLiteral("List1")][QStringLiteral("cells")].toObject();
+    }
+
+    port::ScriptedHost host;
+    QString program, source;
+    std::unique_ptr<TPlochovkaParcelyVOREMmn> set;
+};
+
+TEST_F(PlochovkaWorkbooks, OneWorkbookPerUnitWithASumRowAfterEachCadastralArea)
+{
+    // Unit 1: two areas, the first with an element on two parcels; unit 2:
+    // the same area as unit 1's last, which still gets its own sum row.
+    row(1, 600001, 1, "1a", "100", 1.25, 2.0);
+    row(1, 600001, 1, "1a", "101", 0.75, 0.0);
+    row(1, 600002, 2, "2", "200", 0.5, 0.5);
+    row(2, 600002, 3, "3b", "300", 1.0, 1.0);
+    const QStringList written = set->SestavaXLS(source, program);
+    const QString sever = QDir(source).filePath(QStringLiteral("vypocty/Revír Sever.xlsx"));
+    const QString jih = QDir(source).filePath(QStringLiteral("vypocty/Revír Jih.xlsx"));
+    ASSERT_EQ(written, (QStringList{sever, jih})) << host.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(source).filePath(QStringLiteral("vypocty/zzz.xlsx"))));
+
+    VOREM_READ_BACK(first, sever);
+    const QJsonObject a = first[QStringLiteral("sheets")][QStringLiteral("List1")][QStringLiteral("cells")].toObject();
+    // Rows 6 to 8 are gone: the first data row stands in row 6.
+    EXPECT_EQ(a[QStringLiteral("A6")].toVariant().toString(), QStringLiteral("600001"));
+    EXPECT_EQ(a[QStringLiteral("C6")].toVariant().toString(), QStringLiteral("100"));
+    EXPECT_DOUBLE_EQ(a[QStringLiteral("F6")].toDouble(), 1.25);
+    EXPECT_DOUBLE_EQ(a[QStringLiteral("P6")].toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(a[QStringLiteral("N6")].toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(a[QStringLiteral("U6")].toDouble(), 2.0);
+    // The second parcel's row: its share only, the area cells empty.
+    EXPECT_EQ(a[QStringLiteral("C7")].toVariant().toString(), QStringLiteral("101"));
+    EXPECT_DOUBLE_EQ(a[QStringLiteral("F7")].toDouble(), 0.75);
+    EXPECT_FALSE(a.contains(QStringLiteral("P7")));
+    // The sum of the first area.
+    EXPECT_EQ(a[QStringLiteral("A8")].toString(), QStringLiteral("Katastr:Horní Les"));
+    EXPECT_DOUBLE_EQ(a[QStringLiteral("F8")].toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(a[QStringLiteral("P8")].toDouble(), 2.0);
+    EXPECT_EQ(a[QStringLiteral("A9")].toVariant().toString(), QStringLiteral("600002"));
+    EXPECT_EQ(a[QStringLiteral("A10")].toString(), QStringLiteral("Katastr:Dolní Les"));
+    EXPECT_DOUBLE_EQ(a[QStringLiteral("F10")].toDouble(), 0.5);
+    EXPECT_FALSE(a.contains(QStringLiteral("A11")));
+    // The heading stays.
+    EXPECT_FALSE(a[QStringLiteral("A1")].toString().isEmpty());
+
+    // LibreOffice renders the workbook; the picture is kept beside the
+    // test to be looked at.
+    QString why;
+    const QString pdf = excel::test::ConvertWithLibreOffice(sever, QStringLiteral("pdf"), path(QStringLiteral("pdf")), &why);
+    if (pdf.isEmpty()) {
+        ADD_FAILURE() << "LibreOffice: " << why.toStdString();
+    } else {
+        const QString kept = QDir::current().filePath(QStringLiteral("plochovka_parcely.pdf"));
+        QFile::remove(kept);
+        EXPECT_TRUE(QFile::copy(pdf, kept));
+    }
+
+    const QJsonObject b = cells(jih);
+    EXPECT_EQ(b[QStringLiteral("A6")].toVariant().toString(), QStringLiteral("600002"));
+    EXPECT_EQ(b[QStringLiteral("A7")].toString(), QStringLiteral("Katastr:Dolní Les"));
+    EXPECT_DOUBLE_EQ(b[QStringLiteral("F7")].toDouble(), 1.0);
+}
+
+TEST_F(PlochovkaWorkbooks, OneRowIsWrittenAtRowNineThenMovedUp)
+{
+    row(1, 600001, 1, "1", "7", 0.000001, 0.3);
+    const QStringList written = set->SestavaXLS(source, program);
+    ASSERT_EQ(written.size(), 1);
+    VOREM_READ_BACK(json, written.first());
+    const QJsonObject c = json[QStringLiteral("sheets")][QStringLiteral("List1")][QStringLiteral("cells")].toObject();
+    EXPECT_EQ(c[QStringLiteral("C6")].toVariant().toString(), QStringLiteral("7"));
+    // A share below 1e-5 is not written, in the data row and the sum row.
+    EXPECT_FALSE(c.contains(QStringLiteral("F6")));
+    EXPECT_FALSE(c.contains(QStringLiteral("F7")));
+    EXPECT_DOUBLE_EQ(c[QStringLiteral("P7")].toDouble(), 0.3);
+    const QJsonObject borders =
+        json[QStringLiteral("sheets")][QStringLiteral("List1")][QStringLiteral("borders")].toObject();
+    EXPECT_TRUE(borders.contains(QStringLiteral("A7")));
+    EXPECT_TRUE(borders.contains(QStringLiteral("V6")));
+}
+
+TEST_F(PlochovkaWorkbooks, AnEmptySetWritesOnlyTheScratchCopy)
+{
+    EXPECT_TRUE(set->SestavaXLS(source, program).isEmpty());
+    const QStringList files = QDir(QDir(source).filePath(QStringLiteral("vypocty"))).entryList(QDir::Files);
+    EXPECT_EQ(files, QStringList{QStringLiteral("zzz.xlsx")});
+}
+
+TEST_F(PlochovkaWorkbooks, AMissingTemplateWritesNothingAndSaysSo)
+{
+    row(1, 600001, 1, "1", "7", 0.5, 0.5);
+    QFile::remove(QDir(program).filePath(QStringLiteral("sablony/PlochParc.xltx")));
+    EXPECT_TRUE(set->SestavaXLS(source, program).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(source).filePath(QStringLiteral("vypocty"))));
+    EXPECT_TRUE(host.messages().contains(
+        QStringLiteral("Sestavy nebudou uloženy v XLS. Nepodařilo se navázat spojení sExcelem")))
+        << host.messages().join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+} // namespace pluvo

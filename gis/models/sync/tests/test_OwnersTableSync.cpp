@@ -1,0 +1,127 @@
+// The owners table walk on small dBASE tables written here: values into
+// found and created owners, missing numbers listed once, owners no row
+// named, and the check of the number column.
+
+#include "gis/models/parcels/e_Owners.h"
+#include "gis/models/parcels/tests/ParcelsTestSupport.h"
+#include "gis/models/sync/OwnersTableSync.h"
+#include "platform/port/bde/Table.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace pluvo;
+
+namespace {
+
+class OwnersSync : public test::ParcelTest {
+protected:
+    void SetUp() override
+    {
+        test::ParcelTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        for (const char *n : {"1", "2"}) {
+            Tgis_Majitel *m = owners.CreateMajitelCislo(QString::fromLatin1(n));
+            m->SetPrijmeni(QStringLiteral("Starý") + QString::fromLatin1(n));
+        }
+        bde::TableSchema schema;
+        schema.fields = {{QStringLiteral("VLASTNIK"), bde::FieldType::String, 8, 0, false},
+                         {QStringLiteral("MAJ_DRUH"), bde::FieldType::Float, 3, 0, false},
+                         {QStringLiteral("PRIJMENI"), bde::FieldType::String, 30, 0, false},
+                         {QStringLiteral("ADRESA"), bde::FieldType::String, 40, 0, false}};
+        table.setTableName(dir.filePath(QStringLiteral("majitele.dbf")));
+        table.setSchema(schema);
+        table.createTable();
+        table.open();
+        const char *rows[][4] = {{"1", "3", "Novák", "Lhota 5"},
+                                 {"7", "2", "Dvořák", "Ves 1"},
+                                 {"7", "2", "Dvořák", "Ves 1"},
+                                 {"8", "1", "Čech", ""}};
+        for (const auto &r : rows) {
+            table.append();
+            table.setValue(QStringLiteral("VLASTNIK"), QString::fromLatin1(r[0]));
+            table.setValue(QStringLiteral("MAJ_DRUH"), QString::fromLatin1(r[1]));
+            table.setValue(QStringLiteral("PRIJMENI"), QString::fromUtf8(r[2]));
+            table.setValue(QStringLiteral("ADRESA"), QString::fromUtf8(r[3]));
+            table.post();
+        }
+        settings.cislo = QStringLiteral("VLASTNIK");
+        settings.majDruh = QStringLiteral("MAJ_DRUH");
+        settings.prijmeni = QStringLiteral("PRIJMENI");
+        settings.adresa = QStringLiteral("ADRESA");
+        settings.protocol = true;
+        settings.tableText = QStringLiteral("majitele.dbf");
+    }
+
+    OwnersSyncResult run()
+    {
+        lines.clear();
+        return OwnersTableSync::Run(table, owners, settings, [this](const QString &l) { lines << l; });
+    }
+
+    QTemporaryDir dir;
+    Tgis_Majitele owners;
+    bde::Table table;
+    OwnersSyncSettings settings;
+    QStringList lines;
+};
+
+TEST_F(OwnersSync, WithoutCreationFoundOwnersTakeTheRowAndMissingNumbersAreListedOnce)
+{
+    settings.fixMaj = false;
+    const OwnersSyncResult r = run();
+    Tgis_Majitel *one = owners.GetMajitelCislo(QStringLiteral("1"));
+    EXPECT_EQ(one->Prijmeni(), QStringLiteral("Novák"));
+    EXPECT_EQ(one->Adresa(), QStringLiteral("Lhota 5"));
+    // Without fixed values the kind comes from the number, not the row.
+    EXPECT_FALSE(one->FixMaj());
+    EXPECT_EQ(one->MAJ_DRUH(), 1);
+    EXPECT_EQ(owners.GetMajitelCislo(QStringLiteral("7")), nullptr);
+    EXPECT_EQ(r.missing, 2);
+    EXPECT_EQ(r.errorLabel, QStringLiteral("Nenalezeno 2 Majitelů, 0 vytvořeno"));
+    Tgis_Majitel *two = owners.GetMajitelCislo(QStringLiteral("2"));
+    const QStringList expected = {QStringLiteral("Synchronizace Majitelů s tabulkou: majitele.dbf"),
+                                  QStringLiteral("START****"),
+                                  QStringLiteral(" chybí v DB: ") + two->GetName() + QStringLiteral(" (2)"),
+                                  QStringLiteral(" Chybí v KYRu: 7"),
+                                  QStringLiteral(" Chybí v KYRu: 8"),
+                                  QStringLiteral("    ****"),
+                                  QStringLiteral("END ****"),
+                                  QStringLiteral("konec Synchronizace Majitelů")};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(OwnersSync, CreatedOwnersTakeTheRowLikeFoundOnes)
+{
+    settings.createMissing = true;
+    const OwnersSyncResult r = run();
+    Tgis_Majitel *seven = owners.GetMajitelCislo(QStringLiteral("7"));
+    ASSERT_NE(seven, nullptr);
+    EXPECT_EQ(seven->Prijmeni(), QStringLiteral("Dvořák"));
+    EXPECT_EQ(seven->MAJ_DRUH(), 2);
+    EXPECT_TRUE(seven->FixMaj());
+    EXPECT_EQ(owners.GetMajitelCislo(QStringLiteral("8"))->Prijmeni(), QStringLiteral("Čech"));
+    EXPECT_EQ(r.created, 2);
+    EXPECT_EQ(r.errorLabel, QStringLiteral("Nenalezeno 0 Majitelů, 2 vytvořeno"));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" Vytvořen nový: ") + seven->GetName() + QStringLiteral(" (7)")));
+    EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("Chybí v KYRu")));
+}
+
+TEST_F(OwnersSync, CheckWantsAnOpenTableAndANumberColumnItHas)
+{
+    EXPECT_TRUE(OwnersTableSync::Check(&table, settings).ok);
+    OwnersSyncSettings s = settings;
+    s.cislo.clear();
+    EXPECT_EQ(OwnersTableSync::Check(&table, s).message,
+              QStringLiteral("Položka pro č.Vlastníka je povinná(jako všechno co je červeně)... znova!"));
+    s.cislo = QStringLiteral("CISLO");
+    EXPECT_EQ(OwnersTableSync::Check(&table, s).message, QStringLiteral("Položka CISLO v tabulce není... znova!"));
+    table.close();
+    EXPECT_EQ(OwnersTableSync::Check(&table, settings).message,
+              QStringLiteral("DB Tabulka není nastavena nebo nejde otevřít ... Další pokus !"));
+}
+
+} // namespace

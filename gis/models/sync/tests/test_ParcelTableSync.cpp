@@ -1,0 +1,439 @@
+// The parcel table walk on small dBASE and Paradox tables written here:
+// values carried into the model, the compare-only protocol and an untouched
+// saved model, part search with its "Násobné části", the kind rule and the
+// check that refuses a run before its first row.
+
+#include "gis/models/parcels/e_Owners.h"
+#include "gis/models/parcels/tests/ParcelsTestSupport.h"
+#include "gis/models/sync/ParcelTableSync.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/port/bde/Table.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace pluvo;
+
+namespace {
+
+struct Col {
+    const char *name;
+    bde::FieldType type;
+    int size = 0;
+    int decimals = 0;
+};
+
+// A table of the columns with the rows given as texts in column order
+// ("" leaves the value empty).
+std::unique_ptr<bde::Table> writeTable(const QString &path, const std::vector<Col> &cols,
+                                       const std::vector<std::vector<QString>> &rows)
+{
+    bde::TableSchema schema;
+    for (const Col &c : cols) {
+        bde::FieldDef f;
+        f.name = QString::fromLatin1(c.name);
+        f.type = c.type;
+        f.size = c.size;
+        f.decimals = c.decimals;
+        schema.fields.push_back(f);
+    }
+    auto table = std::make_unique<bde::Table>();
+    table->setTableName(path);
+    table->setSchema(schema);
+    table->createTable();
+    table->open();
+    for (const auto &row : rows) {
+        table->append();
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (!row[i].isEmpty())
+                table->setValue(QString::fromLatin1(cols[i].name), row[i]);
+        table->post();
+    }
+    return table;
+}
+
+const std::vector<Col> kParcelCols = {{"KU_KOD", bde::FieldType::Float, 8},  {"PARCIS", bde::FieldType::Float, 8},
+                                      {"PARPOD", bde::FieldType::Float, 4},  {"VYMERA", bde::FieldType::Float, 12, 4},
+                                      {"LV", bde::FieldType::Float, 6},      {"KULTURA", bde::FieldType::Float, 4},
+                                      {"VLASTNIK", bde::FieldType::String, 10}};
+
+class ParcelSync : public test::ParcelTest {
+protected:
+    void SetUp() override
+    {
+        test::ParcelTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        model = std::make_unique<Tgis_ParcelModel>();
+        owners = std::make_unique<Tgis_Majitele>();
+        area = model->CreateKatastrCislo(600001);
+        area->SetNazev(QStringLiteral("Lhota"));
+        for (int n : {10, 11, 12}) {
+            Tgis_Parcela *p = test::addParcel(area, nullptr, n);
+            p->SetVymera(1.0);
+            p->SetLV(5);
+            p->CreateParCast();
+        }
+        settings.protocol = true;
+        settings.tableText = QStringLiteral("parcely.dbf");
+        settings.columns.katastr = QStringLiteral("KU_KOD");
+        settings.columns.parcis = QStringLiteral("PARCIS");
+        settings.columns.parpod = QStringLiteral("PARPOD");
+    }
+
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    ParcelSyncResult run(bde::Table &table)
+    {
+        lines.clear();
+        return ParcelTableSync::Run(table, *model, owners.get(), settings,
+                                    [this](const QString &l) { lines << l; });
+    }
+
+    Tgis_Parcela *parcel(int n) { return area->GetParcelaCislo(n, 0, -1); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Tgis_ParcelModel> model;
+    std::unique_ptr<Tgis_Majitele> owners;
+    Tgis_Katastr *area = nullptr;
+    ParcelSyncSettings settings;
+    QStringList lines;
+};
+
+TEST_F(ParcelSync, WritesRowValuesAndListsWhatEitherSideLacks)
+{
+    auto table = writeTable(path("parcely.dbf"), kParcelCols,
+                            {{"600001", "10", "0", "2.5", "77", "10", "123"},
+                             {"600001", "11", "0", "", "", "", "0"},
+                             {"600001", "99", "0", "1", "1", "1", ""},
+                             {"700000", "10", "0", "1", "1", "1", ""}});
+    settings.columns.vymera = QStringLiteral("VYMERA");
+    settings.columns.lv = QStringLiteral("LV");
+    settings.columns.kultura = QStringLiteral("KULTURA");
+    settings.columns.vlastnik = QStringLiteral("VLASTNIK");
+    const ParcelSyncResult r = run(*table);
+
+    EXPECT_DOUBLE_EQ(parcel(10)->Vymera(), 2.5);
+    EXPECT_EQ(parcel(10)->LV(), 77);
+    EXPECT_EQ(parcel(10)->Kultura(), 10);
+    ASSERT_NE(parcel(10)->Majitel(), nullptr);
+    EXPECT_EQ(parcel(10)->Vlastnik(), QStringLiteral("123"));
+    // Empty cells read as 0; the owner "0" names no owner.
+    EXPECT_EQ(parcel(11)->LV(), 0);
+    EXPECT_EQ(parcel(11)->Majitel(), nullptr);
+    EXPECT_EQ(owners->Children().size(), 1u);
+    EXPECT_EQ(r.missingParcels, 2);
+    EXPECT_EQ(r.errorLabel, QStringLiteral("Nenalezeno 2 parcel"));
+    EXPECT_FALSE(model->FullTest());
+    const QStringList expected = {
+        QStringLiteral("Synchronizace parcel s tabulkou: parcely.dbf"), QStringLiteral("START****"),
+        QStringLiteral(" chybí v KYRu: 600001,99/0"),                    QStringLiteral(" chybí v KYRu: 700000,10/0"),
+        QStringLiteral(" chybí v DB: 600001 Lhota,12"),                  QStringLiteral("    ****"),
+        QStringLiteral("END ****"),                                      QStringLiteral("konec Synchronizace parcel")};
+    EXPECT_EQ(lines, expected);
+
+    settings.skipMissingInModel = true;
+    run(*table);
+    EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("chybí v KYRu")));
+}
+
+TEST_F(ParcelSync, CompareOnlyListsTheDifferencesAndLeavesTheSavedModelAlone)
+{
+    parcel(10)->SetVymera(2.0);
+    auto table = writeTable(path("parcely.dbf"), kParcelCols,
+                            {{"600001", "10", "0", "2.00005", "5", "", ""},
+                             {"600001", "11", "0", "3", "6", "", ""},
+                             {"600001", "12", "0", "1", "5", "", ""}});
+    settings.columns.vymera = QStringLiteral("VYMERA");
+    settings.columns.lv = QStringLiteral("LV");
+    settings.columns.free[0] = {QStringLiteral("Zmena"), QStringLiteral("VLASTNIK")};
+    settings.compareOnly = true;
+    const QString before = path("pred.zuk"), after = path("po.zuk");
+    SaveModelFile(model.get(), before);
+    run(*table);
+    SaveModelFile(model.get(), after);
+
+    QFile a(before), b(after);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    // 0.00005 ha is no difference; parcel 11 differs twice under one heading.
+    const QStringList expected = {
+        QStringLiteral("Synchronizace parcel s tabulkou: parcely.dbf"), QStringLiteral("START****"),
+        QStringLiteral(" Vlastnosti: 600001,11/0"),                      QStringLiteral("   Vymera: P DB 3 KYR 1"),
+        QStringLiteral("   LV: P DB 6 KYR 5"),                           QStringLiteral("    ****"),
+        QStringLiteral("END ****"),                                      QStringLiteral("konec Synchronizace parcel")};
+    EXPECT_EQ(lines, expected);
+}
+
+// Parcel 20 with two parts of PK 7/1 and one of PK 0.
+class ParcelSyncParts : public ParcelSync {
+protected:
+    void SetUp() override
+    {
+        ParcelSync::SetUp();
+        Tgis_Parcela *p = test::addParcel(area, nullptr, 20);
+        for (int pk : {7, 7, 0}) {
+            Tgis_ParcelaCast *c = p->CreateParCast();
+            c->SetPKCIS(pk);
+            c->SetPKPOD(pk ? 1 : 0);
+            c->SetVymera(0.5);
+        }
+        parts = ptsParts(p);
+        settings.columns.pkcis = QStringLiteral("PKCIS");
+        settings.columns.pkpod = QStringLiteral("PKPOD");
+        settings.columns.vymera = QStringLiteral("VYMERA");
+        settings.columns.lvc = QStringLiteral("LVC");
+    }
+    static std::vector<Tgis_ParcelaCast *> ptsParts(Tgis_Parcela *p)
+    {
+        std::vector<Tgis_ParcelaCast *> v;
+        for (TElement *e : p->Children())
+            v.push_back(ElementAs<Tgis_ParcelaCast>(e));
+        return v;
+    }
+    std::unique_ptr<bde::Table> partTable(const char *pkcis)
+    {
+        return writeTable(path("casti.dbf"),
+                          {{"KU_KOD", bde::FieldType::Float, 8},
+                           {"PARCIS", bde::FieldType::Float, 8},
+                           {"PARPOD", bde::FieldType::Float, 4},
+                           {"PKCIS", bde::FieldType::Float, 6},
+                           {"PKPOD", bde::FieldType::Float, 4},
+                           {"VYMERA", bde::FieldType::Float, 12, 4},
+                           {"LVC", bde::FieldType::Float, 6}},
+                          {{"600001", "20", "0", QString::fromLatin1(pkcis), "1", "0.75", "44"}});
+    }
+    std::vector<Tgis_ParcelaCast *> parts;
+};
+
+TEST_F(ParcelSyncParts, TwoPartsOfOnePkNumberBothTakeTheRowAndAreReportedAsMultiple)
+{
+    auto table = partTable("7");
+    run(*table);
+    EXPECT_DOUBLE_EQ(parts[0]->Vymera(), 0.75);
+    EXPECT_DOUBLE_EQ(parts[1]->Vymera(), 0.75);
+    EXPECT_EQ(parts[1]->LVC(), 44);
+    EXPECT_DOUBLE_EQ(parts[2]->Vymera(), 0.5);
+    // The parcel's area becomes the sum of its parts.
+    EXPECT_DOUBLE_EQ(parts[0]->Parcela()->Vymera(), 2.0);
+    // The PK 0 part is reported missing in the table, the first of the two
+    // as multiple; parcels 10 to 12 no row named.
+    const QStringList expected = {QStringLiteral(" chybí v DB: 600001 Lhota,10"),
+                                  QStringLiteral(" chybí v DB: 600001 Lhota,11"),
+                                  QStringLiteral(" chybí v DB: 600001 Lhota,12"),
+                                  QStringLiteral(" Násobné části: 600001 Lhota,20 PK: 7/1 Dil: 0"),
+                                  QStringLiteral(" chybí v DB: 600001 Lhota,20 PK: 0 Dil: 0")};
+    EXPECT_EQ(lines.mid(2, expected.size()), expected) << lines.join('\n').toStdString();
+}
+
+TEST_F(ParcelSyncParts, ZeroPkWithoutPartSearchGoesToTheParcelAndByNameToEveryPart)
+{
+    settings.partsWithZeroPk = false;
+    auto table = partTable("0");
+    run(*table);
+    EXPECT_DOUBLE_EQ(parts[0]->Parcela()->Vymera(), 0.75);
+    for (Tgis_ParcelaCast *p : parts) {
+        EXPECT_DOUBLE_EQ(p->Vymera(), 0.5);
+        EXPECT_EQ(p->LVC(), 44);
+    }
+    // No part was looked for: the PK parts are missing in the table, the
+    // PK 0 part does not count.
+    EXPECT_TRUE(lines.contains(QStringLiteral(" chybí v DB: 600001 Lhota,20 PK: 7/1 Dil: 0")));
+    EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("PK: 0")));
+}
+
+TEST_F(ParcelSyncParts, AMissingPartIsReportedWithItsPkNumberAndNothingIsWritten)
+{
+    auto table = partTable("8");
+    const ParcelSyncResult r = run(*table);
+    EXPECT_EQ(r.missingParts, 1);
+    EXPECT_EQ(r.errorLabel, QStringLiteral("Nenalezeno 0 parcel a 1 částí"));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" chybí v KYRu: 600001,20/0 PK: 8/1")));
+    for (Tgis_ParcelaCast *p : parts)
+        EXPECT_EQ(p->LVC(), 0);
+}
+
+// PUPFL as text to the parts, the owner and a free property: the found
+// part and its twin take them, the PK 0 part does not; compared again, the
+// model agrees with the table.
+TEST_F(ParcelSyncParts, PartValuesGoToEveryMatchedPartAndThenCompareEqual)
+{
+    settings.columns.pupfl = QStringLiteral("PUPFL");
+    settings.columns.vlastnik = QStringLiteral("VLASTNIK");
+    settings.columns.free[1] = {QStringLiteral("Poznamka"), QStringLiteral("POZN")};
+    settings.pupflToParts = true;
+    auto table = writeTable(path("pupfl.dbf"),
+                            {{"KU_KOD", bde::FieldType::Float, 8},
+                             {"PARCIS", bde::FieldType::Float, 8},
+                             {"PARPOD", bde::FieldType::Float, 4},
+                             {"PKCIS", bde::FieldType::Float, 6},
+                             {"PKPOD", bde::FieldType::Float, 4},
+                             {"PUPFL", bde::FieldType::String, 3},
+                             {"VLASTNIK", bde::FieldType::String, 8},
+                             {"POZN", bde::FieldType::String, 20}},
+                            {{"600001", "20", "0", "7", "1", "ANO", "42", "les u cesty"}});
+    run(*table);
+    for (Tgis_ParcelaCast *p : {parts[0], parts[1]}) {
+        EXPECT_TRUE(p->PUPFLc());
+        EXPECT_EQ(p->Vlastnik(), QStringLiteral("42"));
+    }
+    // A free property goes to the found part only.
+    EXPECT_EQ(parts[0]->Poznamka(), QStringLiteral("les u cesty"));
+    EXPECT_EQ(parts[1]->Poznamka(), QString());
+    EXPECT_FALSE(parts[2]->PUPFLc());
+    EXPECT_FALSE(parts[0]->Parcela()->PUPFL());
+
+    settings.compareOnly = true;
+    parts[0]->SetPoznamka(QStringLiteral("jinak"));
+    run(*table);
+    const QStringList expected = {QStringLiteral(" Vlastnosti: 600001,20/0 PK: 7/1 n:2"),
+                                  QStringLiteral("   Poznamka: PC DB les u cesty KYR jinak")};
+    EXPECT_EQ(lines.mid(2, 2), expected) << lines.join('\n').toStdString();
+}
+
+// The kind column: 1, 4 and 6 address the negative number, above 5 a GP
+// part; the GP flag then takes part in the part search.
+TEST_F(ParcelSync, KindColumnTurnsTheNumberAndMarksGp)
+{
+    Tgis_Parcela *negative = test::addParcel(area, nullptr, -25);
+    negative->CreateParCast();
+    Tgis_Parcela *gpParcel = test::addParcel(area, nullptr, 30);
+    Tgis_ParcelaCast *gpPart = gpParcel->CreateParCast();
+    gpPart->SetPKCIS(3);
+    gpPart->SetPKPOD(0);
+    gpPart->SetGP(true);
+    struct Case {
+        const char *kind;
+        const char *parcis;
+        Tgis_Parcela *expected;
+    } cases[] = {{"4", "25", negative}, {"1", "-25", negative}, {"2", "10", parcel(10)}, {"7", "30", gpParcel}};
+    settings.columns.druh = QStringLiteral("DRUH");
+    settings.columns.lv = QStringLiteral("LV");
+    settings.columns.pkcis = QStringLiteral("PKCIS");
+    settings.columns.pkpod = QStringLiteral("PKPOD");
+    int lv = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto table = writeTable(path((std::string("druh") + c.kind + ".dbf").c_str()),
+                                {{"KU_KOD", bde::FieldType::Float, 8},
+                                 {"PARCIS", bde::FieldType::Float, 8},
+                                 {"PARPOD", bde::FieldType::Float, 4},
+                                 {"DRUH", bde::FieldType::Float, 2},
+                                 {"PKCIS", bde::FieldType::Float, 4},
+                                 {"PKPOD", bde::FieldType::Float, 4},
+                                 {"LV", bde::FieldType::Float, 6}},
+                                {{"600001", c.parcis, "0", c.kind, c.expected == gpParcel ? "3" : "0", "0",
+                                  QString::number(++lv)}});
+        const ParcelSyncResult r = run(*table);
+        EXPECT_EQ(r.missingParcels + r.missingParts, 0) << lines.join('\n').toStdString();
+        EXPECT_EQ(c.expected->LV(), lv);
+    }
+    // The GP part is not found by a row of a kind below 6.
+    auto table = writeTable(path("nogp.dbf"),
+                            {{"KU_KOD", bde::FieldType::Float, 8},
+                             {"PARCIS", bde::FieldType::Float, 8},
+                             {"PARPOD", bde::FieldType::Float, 4},
+                             {"DRUH", bde::FieldType::Float, 2},
+                             {"PKCIS", bde::FieldType::Float, 4},
+                             {"PKPOD", bde::FieldType::Float, 4},
+                             {"LV", bde::FieldType::Float, 6}},
+                            {{"600001", "30", "0", "5", "3", "0", "1"}});
+    run(*table);
+    EXPECT_TRUE(lines.contains(QStringLiteral(" chybí v KYRu: 600001,30/0 PK: 3/0 GP:Ne")))
+        << lines.join('\n').toStdString();
+}
+
+// Two parcels of one number told apart by their former area: the look-up
+// takes the first of the area's order as a scan would, or the one of the
+// row's former area.
+TEST_F(ParcelSync, FormerAreaPicksAmongParcelsOfOneNumberOnAParadoxTable)
+{
+    Tgis_Parcela *first = area->CreateParcelaCislo(40, 0, 1, nullptr);
+    Tgis_Parcela *second = area->CreateParcelaCislo(40, 0, 2, nullptr);
+    ASSERT_NE(first, second);
+    settings.columns.lv = QStringLiteral("LV");
+    settings.columns.puvodniKu = QStringLiteral("PUV");
+    auto table = writeTable(path("PUV.DB"),
+                            {{"KU_KOD", bde::FieldType::Integer},
+                             {"PARCIS", bde::FieldType::Integer},
+                             {"PARPOD", bde::FieldType::Integer},
+                             {"PUV", bde::FieldType::Integer},
+                             {"LV", bde::FieldType::Integer}},
+                            {{"600001", "40", "0", "2", "8"}, {"600001", "40", "0", "3", "9"}});
+    run(*table);
+    EXPECT_EQ(first->LV(), 0);
+    EXPECT_EQ(second->LV(), 8);
+    EXPECT_TRUE(lines.contains(QStringLiteral(" chybí v KYRu: 600001,40/0\\3")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" chybí v DB: 600001 Lhota,40\\1")));
+
+    // Without the former-area column the first parcel of the number answers.
+    settings.columns.puvodniKu.clear();
+    run(*table);
+    EXPECT_EQ(first->LV(), 9);
+    EXPECT_EQ(second->LV(), 8);
+}
+
+TEST_F(ParcelSync, CheckRefusesTheRunBeforeItsFirstRow)
+{
+    auto table = writeTable(path("parcely.dbf"), kParcelCols, {});
+    const QString suffix = QStringLiteral(" je povinná(jako všechno co je červeně)... znova!");
+    struct Case {
+        const char *what;
+        std::function<void(ParcelSyncSettings &)> change;
+        QString message;
+        ParcelSyncControl focus;
+    } cases[] = {
+        {"ok", [](ParcelSyncSettings &) {}, QString(), ParcelSyncControl::None},
+        {"area", [](ParcelSyncSettings &s) { s.columns.katastr.clear(); }, "Položka pro č.Katastru" + suffix,
+         ParcelSyncControl::Katastr},
+        {"number", [](ParcelSyncSettings &s) { s.columns.parcis.clear(); }, "Položka pro číslo parcely" + suffix,
+         ParcelSyncControl::Parcis},
+        {"subdivision", [](ParcelSyncSettings &s) { s.columns.parpod.clear(); }, "Položka pro podlomení" + suffix,
+         ParcelSyncControl::Parpod},
+        {"pk pair", [](ParcelSyncSettings &s) { s.columns.pkcis = QStringLiteral("PARCIS"); },
+         QStringLiteral("Položky pro PK číslo a PK podlomení musí být vyplněny obě nebo žádná!"),
+         ParcelSyncControl::Pk},
+        {"one area", [](ParcelSyncSettings &s) { s.oneAreaText = QStringLiteral(""); },
+         QStringLiteral("Musíte vybrat aspoň jeden katastr !(nebo nezaškrtávat jeden KU)"),
+         ParcelSyncControl::OneArea},
+        {"absent column", [](ParcelSyncSettings &s) { s.columns.pkDil = QStringLiteral("PK_DIL"); },
+         QStringLiteral("Položka PK_DIL v tabulce není... znova!"), ParcelSyncControl::Column},
+        // A former-area column the table lacks is dropped, not refused.
+        {"absent former area", [](ParcelSyncSettings &s) { s.columns.puvodniKu = QStringLiteral("PUV"); }, QString(),
+         ParcelSyncControl::None},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ParcelSyncSettings s = settings;
+        c.change(s);
+        const ParcelSyncCheck check = ParcelTableSync::Check(table.get(), s);
+        EXPECT_EQ(check.ok, c.message.isEmpty());
+        EXPECT_EQ(check.message, c.message);
+        EXPECT_EQ(check.focus, c.focus);
+    }
+    table->close();
+    const ParcelSyncCheck closed = ParcelTableSync::Check(table.get(), settings);
+    EXPECT_EQ(closed.message, QStringLiteral("DB Tabulka není nastavena nebo nejde otevřít ... Další pokus !"));
+    EXPECT_EQ(closed.focus, ParcelSyncControl::Table);
+}
+
+TEST_F(ParcelSync, OneAreaSkipsTheRowsAndParcelsOfOtherAreas)
+{
+    Tgis_Katastr *other = model->CreateKatastrCislo(600002);
+    test::addParcel(other, nullptr, 10);
+    auto table = writeTable(path("parcely.dbf"), kParcelCols,
+                            {{"600001", "10", "0", "", "3", "", ""}, {"600002", "10", "0", "", "4", "", ""}});
+    settings.columns.lv = QStringLiteral("LV");
+    settings.oneArea = area;
+    settings.oneAreaText = QStringLiteral("600001 Lhota");
+    run(*table);
+    EXPECT_EQ(parcel(10)->LV(), 3);
+    EXPECT_EQ(other->GetParcelaCislo(10, 0, -1)->LV(), 0);
+    EXPECT_EQ(lines.value(0), QStringLiteral("Synchronizace parcel s tabulkou: parcely.dbfJen pro katastr: 600001 Lhota"));
+    EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("600002")));
+}
+
+} // namespace
