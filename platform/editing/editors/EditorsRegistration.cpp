@@ -9,6 +9,7 @@
 #include "platform/editing/editors/t_PolyLineDivider.h"
 #include "platform/editing/editors/t_PolyElementEditor.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
+#include "platform/editing/editors/t_ViewerTools.h"
 
 namespace pluvo {
 
@@ -18,6 +19,7 @@ void InitEditorsModule()
     RegisterElementClasses<TPolyLineEditor, TShapeEditor, TPolyLineEditorNoFrame, TPolyLineDivider,
                            TNodeEditor, TLineBorderZip>();
     RegisterElementClasses<TMeasureLengthTool, TMeasureAreaTool>();
+    RegisterElementClasses<TStandardViewer, TShiftImage>();
     RegisterElementClasses<TPolyLineAreaEditor, TPolyLineAreaEditorNoFrame>();
     RegisterElementClasses<TGraphicSelectorNoFrame, TPolyLineSelectorNoFrame, TQTreeSelector, TDoubleQTreeSelector,
                            TPolyLineSelector, TAreaSelector, TPointSelector>();

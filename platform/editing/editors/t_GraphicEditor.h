@@ -49,6 +49,11 @@ inline constexpr int EditorRGB(int r, int g, int b) { return r | (g << 8) | (b <
 // the device stays in XOR mode.
 void DrawXorFrame(TDevice *device, const QRect &r, const QColor &color, int width);
 
+// A flash tool's gesture is done: when the tool can be a flash tool and has
+// the interrupted tool, the window messages run and tm_ToolSelected (4)
+// with that tool goes to the tool's owners, which hand the window back.
+void ReturnToFlashTool(TInterfaceTool &tool);
+
 // Holds `child` in `field` as a child of `owner` in place of the one held
 // before, which is freed (only detached when something else still owns
 // it); a child the owner lists already is not added again.
