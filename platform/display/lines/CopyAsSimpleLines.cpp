@@ -217,20 +217,33 @@ void TCopyAsSimpleLines::DoIt()
     renderer->SetDevice(nullptr);
 
     // The polylines become plain line objects, the last drawn first.
-    const std::vector<TElement *> polylines = collected->Children();
-    for (auto it = polylines.rbegin(); it != polylines.rend(); ++it) {
-        auto *polyline = static_cast<TPolyLineElement *>(*it);
+    PolylinesToPlainLines(collected, output);
+    if (auto *rect = dynamic_cast<TRectEntity *>(output))
+        rect->ResetAndUpdate();
+    EndProgress();
+}
+
+bool PolylinesToPlainLines(TEntity *collected, TEntity *output, const std::function<bool(int)> &step)
+{
+    const WeakRef<TEntity> from(collected);
+    const WeakRef<TEntity> to(output);
+    for (int done = 0; from && to && from->GetCount() > 0; ++done) {
+        if (step && (!step(done) || !from || !to))
+            return false;
+        auto *polyline = dynamic_cast<TPolyLineElement *>(from->Get(from->GetCount() - 1));
+        if (!polyline) {
+            from->FreeElementIndex(from->GetCount() - 1);
+            continue;
+        }
+        from->RemoveElement(polyline);
         auto *line = new TTopolLineElement;
         line->SetDruh(1);
         line->SetBarva(13);
         line->SetZnacka(0);
-        collected->RemoveElement(polyline);
         line->SetGeometry(polyline);
-        output->AddElement(line);
+        to->AddElement(line);
     }
-    if (auto *rect = dynamic_cast<TRectEntity *>(output))
-        rect->ResetAndUpdate();
-    EndProgress();
+    return from && to;
 }
 
 void RegisterCopyAsSimpleLinesClasses()

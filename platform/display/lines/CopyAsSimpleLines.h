@@ -10,6 +10,8 @@
 #include "platform/core/tools/t_Tool.h"
 #include "platform/display/t_Interpret.h"
 
+#include <functional>
+
 namespace pluvo {
 
 class TPolyLineElement;
@@ -79,6 +81,13 @@ class TTextDeviceInterpret : public TInterpret {
 public:
     void Process(TElement *element) override;
 };
+
+// Moves each polyline of `collected`, from the last to the first, into a
+// new plain TopoL line (Druh 1, Barva 13, Znacka 0) added to `output`.
+// `step`, when given, runs before each with the count done so far and may
+// let the window messages run; the walk stops when it answers false or
+// either entity went away. Answers whether the walk ran to its end.
+bool PolylinesToPlainLines(TEntity *collected, TEntity *output, const std::function<bool(int)> &step = {});
 
 void RegisterCopyAsSimpleLinesClasses();
 

@@ -338,6 +338,26 @@ void TInterpretTopTextu::On_tm_ReView(TPluvoMessage *&message, bool &handled)
         still->Close();
 }
 
+void FillTextRecord(const TTopolTextElement &object, TBGIText &text)
+{
+    text.SetDruh(object.Druh());
+    text.SetBarva(object.Barva());
+    text.SetZnacka(object.Znacka());
+    text.Font = object.TopolFont();
+    text.Vyska = object.Height();
+    text.KoefSirky = object.WidthCoef();
+    text.Smer = object.Direction();
+    text.Sklon = object.Slope();
+    text.Rozestupy = object.Distance();
+    text.Atributy = object.TextAtrib();
+    text.RezimTextu = object.TextMode();
+    const TCoordinate *start = object.StartPoint();
+    text.SetVychoziBod(new T2DCoordinate(start->GetX(), start->GetY()));
+    TCodePage fontCodePage = object.CodePage();
+    text.SetVetaBytes(TopolTextBytes(object.Text(), object.CodePage(), fontCodePage));
+    text.SetCodePage(fontCodePage);
+}
+
 void TInterpretTopTextu::Process(TElement *element)
 {
     auto *object = dynamic_cast<TTopolTextElement *>(element);
@@ -351,22 +371,7 @@ void TInterpretTopTextu::Process(TElement *element)
         return;
     }
     try {
-        text->SetDruh(object->Druh());
-        text->SetBarva(object->Barva());
-        text->SetZnacka(object->Znacka());
-        text->Font = object->TopolFont();
-        text->Vyska = object->Height();
-        text->KoefSirky = object->WidthCoef();
-        text->Smer = object->Direction();
-        text->Sklon = object->Slope();
-        text->Rozestupy = object->Distance();
-        text->Atributy = object->TextAtrib();
-        text->RezimTextu = object->TextMode();
-        const TCoordinate *start = object->StartPoint();
-        text->SetVychoziBod(new T2DCoordinate(start->GetX(), start->GetY()));
-        TCodePage fontCodePage = object->CodePage();
-        text->SetVetaBytes(TopolTextBytes(object->Text(), object->CodePage(), fontCodePage));
-        text->SetCodePage(fontCodePage);
+        FillTextRecord(*object, *text);
         font->SetTextInfo(text);
         font->CalculateOpsanyObdelnik();
         const TDoubleRect box = text->GetRect()->DoubleRect();

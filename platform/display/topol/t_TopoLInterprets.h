@@ -15,6 +15,8 @@
 
 namespace pluvo {
 
+class TTopolTextElement;
+
 class TInterpretTopObject : public TRectInterpret {
     PLUVO_CLASS(TInterpretTopObject, TRectInterpret)
 public:
@@ -111,6 +113,10 @@ private:
 // The bytes a text object is drawn with and the code page of the font
 // they need: a Windows text in code page 852, any other in its own.
 QByteArray TopolTextBytes(const QString &text, TCodePage codePage, TCodePage &fontCodePage);
+
+// Fills a text record from a TopoL text: kind, colour, symbol, font
+// settings, origin, and the bytes and code page TopolTextBytes gives.
+void FillTextRecord(const TTopolTextElement &object, TBGIText &text);
 
 void RegisterDisplayTopoLClasses();
 
