@@ -1,5 +1,7 @@
 #include "platform/editing/annotation/t_TextConversion.h"
 
+#include "platform/editing/annotation/t_TextAnnotation.h"
+
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/display/e_Device.h"
@@ -689,7 +691,7 @@ void TTopolPointToShapes::DoIt()
 void RegisterAnnotationConversionClasses()
 {
     RegisterElementClasses<TCheckTopolTextRectangle, TSeparateNoNumberTexts, TTopolTextToLines, TTopolTextToShapes,
-                           TTopolPointToLines, TTopolPointToShapes>();
+                           TTopolPointToLines, TTopolPointToShapes, TCreateTextAnnotation>();
     // The base of the stroke-font tools is never made by name.
     LeaveUnregistered<TBGIFTool>();
 }

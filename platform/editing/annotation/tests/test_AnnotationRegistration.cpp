@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/testing/RegistrationCheck.h"
+#include "platform/display/annotations/t_AnnotationInterprets.h"
 #include "platform/display/areas/DisplayAreasRegistration.h"
 #include "platform/display/drawing/DrawingRegistration.h"
 #include "platform/display/lines/LineInterprets.h"
@@ -42,9 +43,10 @@ TEST(AnnotationRegistration, ToolsAreFoundByNameAndTheBaseIsNot)
     RegisterDisplayAreasClasses();
     RegisterDisplayTopoLClasses();
     RegisterDisplayLinesClasses();
+    InitDisplayAnnotationsModule();
     test::ExpectRegistrationStepComplete(&InitAnnotationModule);
     for (const char *name : {"TCheckTopolTextRectangle", "TSeparateNoNumberTexts", "TTopolTextToLines",
-                             "TTopolTextToShapes", "TTopolPointToLines", "TTopolPointToShapes"})
+                             "TTopolTextToShapes", "TTopolPointToLines", "TTopolPointToShapes", "TCreateTextAnnotation"})
         EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(GetRegisteredClass(QStringLiteral("TBGIFTool")), nullptr);
 }
