@@ -4,7 +4,11 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/display/annotations/e_Annotations.h"
 #include "platform/display/annotations/t_AnnotationInterprets.h"
+#include "platform/core/elements/MessageCodes.h"
 #include "platform/display/symbology/StrokeFont.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_BGIText.h"
 #include "platform/geometry/shapes/e_Geometry.h"
@@ -18,6 +22,7 @@
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TCreateTextAnnotation, TBGIFTool, "t_TextAnnotation")
+PLUVO_DEFINE_CLASS(TCreateTextsAndLinesFromTextAnnotation, TBGIFTool, "t_TextAnnotation")
 
 namespace {
 
@@ -446,6 +451,130 @@ void TCreateTextAnnotation::DoIt()
     }
     output->ResetAndUpdate();
     EndProgress();
+}
+
+// ------------------------------------- TCreateTextsAndLinesFromTextAnnotation
+
+void TCreateTextsAndLinesFromTextAnnotation::declareProperties(
+    PropertyTable<TCreateTextsAndLinesFromTextAnnotation> &t)
+{
+    t.readOnly("Texts", &Self::Texts);
+    t.readOnly("Lines", &Self::Lines);
+    t.field("LineGroup", &Self::LineGroup);
+    t.field("LineColor", &Self::LineColor);
+    t.field("LineSymbol", &Self::LineSymbol);
+}
+
+TGeometryElementCollection *TCreateTextsAndLinesFromTextAnnotation::Texts()
+{
+    if (!m_texts.get()) {
+        auto *texts = new TTextCollection;
+        texts->SetName(QStringLiteral("T"));
+        m_texts.replace(*this, texts);
+        SetOutput(texts);
+    }
+    return m_texts.get();
+}
+
+TGeometryElementCollection *TCreateTextsAndLinesFromTextAnnotation::Lines()
+{
+    if (!m_lines.get()) {
+        auto *lines = new TPolyLineCollection;
+        lines->SetName(QStringLiteral("L"));
+        m_lines.replace(*this, lines);
+    }
+    return m_lines.get();
+}
+
+void TCreateTextsAndLinesFromTextAnnotation::convert(TGeometryTextAnnotation &annotation)
+{
+    TBGIFont *font = BGIF();
+    if (font->ChybaFontu()) {
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Create Annotation Text - FontError !"));
+        return;
+    }
+    if (!annotation.Visible())
+        return;
+    TGeometryAnnotationCollection *collection = annotation.GACollection();
+    if (!collection) {
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Create Annotation Text - Lost collection !"));
+        return;
+    }
+    TBGIText *record = TextInfo();
+    TDoubleRect box{annotation.AbsRefX(), annotation.AbsRefY(), annotation.AbsRefX(), annotation.AbsRefY()};
+    try {
+        box = AnnotationTextRect(*font, *record, annotation);
+    } catch (const std::exception &) {
+        // The record is used as it stands.
+    }
+    const double x = record->VychoziBod()->GetX();
+    const double y = record->VychoziBod()->GetY();
+    auto *text = new TTopolTextElement;
+    auto *geometry = new TTextElement;
+    geometry->SetText(annotation.Text());
+    // The produced text carries the rectangle it covers when drawn.
+    geometry->SetByDoubleRect(box);
+    geometry->SetAbsRefX(x);
+    geometry->SetAbsRefY(y);
+    text->SetGeometry(geometry);
+    text->SetDruh(record->Druh());
+    text->SetBarva(record->Barva());
+    text->SetZnacka(record->Znacka());
+    text->SetTextAtrib(record->Atributy);
+    text->SetTextMode(record->RezimTextu);
+    text->SetTopolFont(record->Font);
+    text->SetHeight(record->Vyska);
+    text->SetWidthCoef(record->KoefSirky);
+    text->SetSlope(record->Sklon);
+    text->SetDistance(record->Rozestupy);
+    text->SetDirection(record->Smer);
+    text->SetStartPoint(new T2DCoordinate(x, y));
+    text->SetCodePage(record->CodePage());
+    Texts()->AddAndUpdateRect(text);
+    if (collection->NoGeometry())
+        return;
+    for (TElement *child : annotation.Children()) {
+        auto *leader = ElementAs<TAnnotationAbscissa>(child);
+        if (!leader)
+            continue;
+        auto *polyline = new TPolyLineElement;
+        polyline->AddXY(leader->X1(), leader->Y1());
+        polyline->AddXY(leader->X2(), leader->Y2());
+        polyline->RecalculateRect();
+        polyline->CalculateLabelProps();
+        auto *line = new TTopolLineElement;
+        line->SetGeometry(polyline);
+        line->SetDruh(qint16(LineGroup));
+        line->SetBarva(qint16(LineColor));
+        line->SetZnacka(qint16(LineSymbol));
+        Lines()->AddAndUpdateRect(line);
+    }
+}
+
+void TCreateTextsAndLinesFromTextAnnotation::DoIt()
+{
+    auto *input = dynamic_cast<TEntity *>(Input());
+    if (!input)
+        return;
+    if (!Device()) {
+        port::showMessage(QStringLiteral("Create Annotation: No Device!"));
+        return;
+    }
+    if (input->GetCount() == 0)
+        return;
+    Texts();
+    Lines();
+    const WeakRef<TEntity> walked(input);
+    const WeakRef<TCreateTextsAndLinesFromTextAnnotation> self(this);
+    StartProgress(Comment(), 0, input->GetCount() - 1);
+    for (int i = 0; self && walked && i < walked->GetCount(); ++i) {
+        SetProgress(i);
+        ProcessPendingMessages();
+        if (!self || !walked || i >= walked->GetCount())
+            return;
+        if (auto *annotation = ElementAs<TGeometryTextAnnotation>(walked->Get(i)))
+            convert(*annotation);
+    }
 }
 
 } // namespace pluvo

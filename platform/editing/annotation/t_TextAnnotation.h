@@ -77,4 +77,27 @@ private:
     bool m_link = false;
 };
 
+// The visible annotations of a layer as plain TopoL texts (in code page
+// 852, carrying the rectangle of the drawn text) and their leader lines as
+// TopoL lines of the given kind, colour and symbol. The annotations stay
+// as they are.
+class TCreateTextsAndLinesFromTextAnnotation : public TBGIFTool {
+    PLUVO_CLASS(TCreateTextsAndLinesFromTextAnnotation, TBGIFTool)
+public:
+    int LineGroup = 0;
+    int LineColor = 0;
+    int LineSymbol = 0;
+    // "T" and "L", made on first use as children of the tool; the texts
+    // are the Output.
+    TGeometryElementCollection *Texts();
+    TGeometryElementCollection *Lines();
+
+    void DoIt() override;
+
+private:
+    void convert(TGeometryTextAnnotation &annotation);
+    ChildField<TGeometryElementCollection> m_texts;
+    ChildField<TGeometryElementCollection> m_lines;
+};
+
 } // namespace pluvo

@@ -691,7 +691,8 @@ void TTopolPointToShapes::DoIt()
 void RegisterAnnotationConversionClasses()
 {
     RegisterElementClasses<TCheckTopolTextRectangle, TSeparateNoNumberTexts, TTopolTextToLines, TTopolTextToShapes,
-                           TTopolPointToLines, TTopolPointToShapes, TCreateTextAnnotation>();
+                           TTopolPointToLines, TTopolPointToShapes, TCreateTextAnnotation,
+                           TCreateTextsAndLinesFromTextAnnotation>();
     // The base of the stroke-font tools is never made by name.
     LeaveUnregistered<TBGIFTool>();
 }

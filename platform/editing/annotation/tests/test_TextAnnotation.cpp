@@ -273,4 +273,71 @@ TEST_F(TextAnnotation, AnAttachedTextEndsLeftOfItsLinkedText)
     EXPECT_EQ(attached->AbsRefY(), number->AbsRefY());
 }
 
+TEST_F(TextAnnotation, VisibleAnnotationsBecomeTopolTextsAndTheirLeaderLinesLines)
+{
+    area(QStringLiteral("12"), 0, 0);
+    TTopolAreaElement *second = area(QStringLiteral("21"), 100, 0);
+    area(QStringLiteral("1"), 200, 0);
+    auto builder = tool();
+    builder->DoIt();
+    auto all = texts(builder->Output());
+    ASSERT_EQ(all.size(), 3u);
+    // The first text also labels the second area and stands away from both.
+    TGeometryTextAnnotation *twice = all[0];
+    ASSERT_TRUE(twice);
+    auto *secondText = texts(builder->Output()).at(1);
+    static_cast<TEntity *>(builder->Output())->FreeElement(secondText);
+    twice->AddElement(second->Geometry());
+    const double w = twice->MaxX() - twice->MinX(), h = twice->MaxY() - twice->MinY();
+    twice->SetByDoubleRect({50, 150, 50 + w, 150 + h});
+    twice->SetAbsRefX(50);
+    twice->SetAbsRefY(150);
+    CheckLeaderLines(*twice);
+    all = texts(builder->Output());
+    ASSERT_EQ(all.size(), 2u);
+    all[1]->SetVisible(false);
+
+    TCreateTextsAndLinesFromTextAnnotation back;
+    back.SetInput(builder->Output());
+    back.SetDevice(device.get());
+    back.LineGroup = 4;
+    back.LineColor = 5;
+    back.LineSymbol = 6;
+    back.DoIt();
+    EXPECT_EQ(back.Output(), back.Texts());
+    ASSERT_EQ(back.Texts()->GetCount(), 1);
+    auto *text = dynamic_cast<TTopolTextElement *>(back.Texts()->Get(0));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Text(), QStringLiteral("12"));
+    EXPECT_EQ(text->CodePage(), cpLatin2);
+    EXPECT_EQ(text->Druh(), 7);
+    EXPECT_EQ(text->StartPoint()->GetX(), 50);
+    EXPECT_EQ(text->StartPoint()->GetY(), 150);
+    // The text carries the rectangle the annotation's text covers.
+    EXPECT_NEAR(text->Geometry()->MinX(), twice->MinX(), 1e-9);
+    EXPECT_NEAR(text->Geometry()->MaxX(), twice->MaxX(), 1e-9);
+    EXPECT_NEAR(text->Geometry()->MaxY(), twice->MaxY(), 1e-9);
+    ASSERT_EQ(back.Lines()->GetCount(), 2);
+    for (TElement *e : back.Lines()->Children()) {
+        auto *line = dynamic_cast<TTopolLineElement *>(e);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->Druh(), 4);
+        EXPECT_EQ(line->Barva(), 5);
+        EXPECT_EQ(line->Znacka(), 6);
+        auto *poly = dynamic_cast<TPolyLineElement *>(line->Geometry());
+        ASSERT_TRUE(poly);
+        EXPECT_EQ(poly->GetCoordsCount(), 2);
+        EXPECT_NEAR(poly->GetX(1), twice->CenterX(), 1e-9);
+    }
+
+    // A layer without geometry gives texts only.
+    static_cast<TGeometryAnnotationCollection *>(builder->Output())->SetNoGeometry(true);
+    TCreateTextsAndLinesFromTextAnnotation textsOnly;
+    textsOnly.SetInput(builder->Output());
+    textsOnly.SetDevice(device.get());
+    textsOnly.DoIt();
+    EXPECT_EQ(textsOnly.Texts()->GetCount(), 1);
+    EXPECT_EQ(textsOnly.Lines()->GetCount(), 0);
+}
+
 } // namespace
