@@ -1,5 +1,7 @@
 #include "platform/editing/annotation/AnnotationRegistration.h"
 
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/editing/annotation/t_PorostTextVisibility.h"
 #include "platform/editing/annotation/t_TextConversion.h"
 
 namespace pluvo {
@@ -7,6 +9,7 @@ namespace pluvo {
 void InitAnnotationModule()
 {
     RegisterAnnotationConversionClasses();
+    RegisterElementClass<TSetPorostTextVisibility>();
 }
 
 } // namespace pluvo

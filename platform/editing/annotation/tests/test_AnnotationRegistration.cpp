@@ -46,7 +46,7 @@ TEST(AnnotationRegistration, ToolsAreFoundByNameAndTheBaseIsNot)
     InitDisplayAnnotationsModule();
     test::ExpectRegistrationStepComplete(&InitAnnotationModule);
     for (const char *name : {"TCheckTopolTextRectangle", "TSeparateNoNumberTexts", "TTopolTextToLines",
-                             "TTopolTextToShapes", "TTopolPointToLines", "TTopolPointToShapes", "TCreateTextAnnotation"})
+                             "TTopolTextToShapes", "TTopolPointToLines", "TTopolPointToShapes", "TCreateTextAnnotation", "TCreateTextsAndLinesFromTextAnnotation", "TSetPorostTextVisibility"})
         EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(GetRegisteredClass(QStringLiteral("TBGIFTool")), nullptr);
 }
