@@ -358,6 +358,16 @@ void FillTextRecord(const TTopolTextElement &object, TBGIText &text)
     text.SetCodePage(fontCodePage);
 }
 
+void TakeTextLayout(const TBGIText &text, TTopolTextElement &object)
+{
+    object.SetTextMode(text.RezimTextu);
+    object.SetTopolFont(text.Font);
+    object.SetHeight(text.Vyska);
+    object.SetWidthCoef(text.KoefSirky);
+    object.SetSlope(text.Sklon);
+    object.SetDistance(text.Rozestupy);
+}
+
 void TInterpretTopTextu::Process(TElement *element)
 {
     auto *object = dynamic_cast<TTopolTextElement *>(element);

@@ -117,6 +117,9 @@ QByteArray TopolTextBytes(const QString &text, TCodePage codePage, TCodePage &fo
 // Fills a text record from a TopoL text: kind, colour, symbol, font
 // settings, origin, and the bytes and code page TopolTextBytes gives.
 void FillTextRecord(const TTopolTextElement &object, TBGIText &text);
+// The other way: a text takes the record's text mode, font, height, width
+// coefficient, slant and spacing.
+void TakeTextLayout(const TBGIText &text, TTopolTextElement &object);
 
 void RegisterDisplayTopoLClasses();
 

@@ -3,6 +3,7 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/display/annotations/e_Annotations.h"
+#include "platform/editing/annotation/t_TextAnnotation.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_Geometry.h"
@@ -21,26 +22,6 @@ namespace {
 const ClassInfo *ptvClass(const char *name)
 {
     return GetRegisteredClass(QString::fromLatin1(name));
-}
-
-// The annotation of the layer holding the element (itself or an owner at
-// any depth), or none.
-TGeometryTextAnnotation *ptvHolder(TElement *element, const TGeometryAnnotationCollection &layer)
-{
-    std::vector<TElement *> level{element};
-    for (int depth = 0; depth < 16 && !level.empty(); ++depth) {
-        std::vector<TElement *> next;
-        for (TElement *e : level) {
-            auto *annotation = ElementAs<TGeometryTextAnnotation>(e);
-            if (annotation && layer.IndexOf(annotation) >= 0)
-                return annotation;
-            for (int k = 0; k < e->GetOwnersCount(); ++k)
-                if (TElement *owner = e->GetOwnerEntity(k))
-                    next.push_back(owner);
-        }
-        level.swap(next);
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -137,7 +118,7 @@ void TSetPorostTextVisibility::DoIt()
         std::vector<TGeometryTextAnnotation *> shown;
         bool touched = false;
         for (TGeometry *area : areas) {
-            TGeometryTextAnnotation *text = ptvHolder(area, *walked);
+            TGeometryTextAnnotation *text = HoldingAnnotation(area, *walked);
             if (!text)
                 continue;
             if (!text->Visible() || !text->Linked()) {

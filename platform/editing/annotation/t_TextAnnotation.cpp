@@ -6,6 +6,7 @@
 #include "platform/display/annotations/t_AnnotationInterprets.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/display/symbology/StrokeFont.h"
+#include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
@@ -63,6 +64,25 @@ bool annIsLeader(const TElement *e)
 }
 
 } // namespace
+
+TGeometryTextAnnotation *HoldingAnnotation(TElement *element, const TEntity &layer)
+{
+    // Breadth-first over the owners: the nearest annotation of the layer.
+    std::vector<TElement *> level{element};
+    for (int depth = 0; element && depth < 16 && !level.empty(); ++depth) {
+        std::vector<TElement *> next;
+        for (TElement *e : level) {
+            auto *annotation = ElementAs<TGeometryTextAnnotation>(e);
+            if (annotation && layer.IndexOf(annotation) >= 0)
+                return annotation;
+            for (int k = 0; k < e->GetOwnersCount(); ++k)
+                if (TElement *owner = e->GetOwnerEntity(k))
+                    next.push_back(owner);
+        }
+        level.swap(next);
+    }
+    return nullptr;
+}
 
 TDoubleRect AnnotationTextRect(TBGIFont &font, TBGIText &record, TGeometryTextAnnotation &annotation)
 {
@@ -148,23 +168,7 @@ void TCreateTextAnnotation::declareProperties(PropertyTable<TCreateTextAnnotatio
 TGeometryTextAnnotation *TCreateTextAnnotation::linkedHolder(TElement *element) const
 {
     TGeometryElementCollection *layer = m_linkTo.get();
-    if (!m_link || !layer || !element)
-        return nullptr;
-    // Breadth-first over the owners: the nearest annotation of the layer.
-    std::vector<TElement *> level{element};
-    for (int depth = 0; depth < 16 && !level.empty(); ++depth) {
-        std::vector<TElement *> next;
-        for (TElement *e : level) {
-            auto *annotation = ElementAs<TGeometryTextAnnotation>(e);
-            if (annotation && layer->IndexOf(annotation) >= 0)
-                return annotation;
-            for (int k = 0; k < e->GetOwnersCount(); ++k)
-                if (TElement *owner = e->GetOwnerEntity(k))
-                    next.push_back(owner);
-        }
-        level.swap(next);
-    }
-    return nullptr;
+    return m_link && layer ? HoldingAnnotation(element, *layer) : nullptr;
 }
 
 TGeometryTextAnnotation *TCreateTextAnnotation::attachedTo(TGeometryTextAnnotation &annotation) const
@@ -268,13 +272,9 @@ void TCreateTextAnnotation::CheckStyleAndRect(TGeometryTextAnnotation &annotatio
 
 void TCreateTextAnnotation::DoIt()
 {
-    auto *input = dynamic_cast<TEntity *>(Input());
+    TEntity *input = AnnotationInput();
     if (!input)
         return;
-    if (!Device()) {
-        port::showMessage(QStringLiteral("Create Annotation: No Device!"));
-        return;
-    }
     const WeakRef<TCreateTextAnnotation> self(this);
     const WeakRef<TEntity> walked(input);
     // A layer held from an earlier run leaves the tool's children.
@@ -521,12 +521,7 @@ void TCreateTextsAndLinesFromTextAnnotation::convert(TGeometryTextAnnotation &an
     text->SetBarva(record->Barva());
     text->SetZnacka(record->Znacka());
     text->SetTextAtrib(record->Atributy);
-    text->SetTextMode(record->RezimTextu);
-    text->SetTopolFont(record->Font);
-    text->SetHeight(record->Vyska);
-    text->SetWidthCoef(record->KoefSirky);
-    text->SetSlope(record->Sklon);
-    text->SetDistance(record->Rozestupy);
+    TakeTextLayout(*record, *text);
     text->SetDirection(record->Smer);
     text->SetStartPoint(new T2DCoordinate(x, y));
     text->SetCodePage(record->CodePage());
@@ -553,13 +548,9 @@ void TCreateTextsAndLinesFromTextAnnotation::convert(TGeometryTextAnnotation &an
 
 void TCreateTextsAndLinesFromTextAnnotation::DoIt()
 {
-    auto *input = dynamic_cast<TEntity *>(Input());
+    TEntity *input = AnnotationInput();
     if (!input)
         return;
-    if (!Device()) {
-        port::showMessage(QStringLiteral("Create Annotation: No Device!"));
-        return;
-    }
     if (input->GetCount() == 0)
         return;
     Texts();

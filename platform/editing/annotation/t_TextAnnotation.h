@@ -30,6 +30,10 @@ TDoubleRect AnnotationTextRect(TBGIFont &font, TBGIText &record, TGeometryTextAn
 // there goes. An anchor end moved earlier stays where it is.
 void CheckLeaderLines(TGeometryTextAnnotation &annotation);
 
+// The annotation of the layer holding the element (the element itself or
+// an owner at any depth, the nearest first), or none.
+TGeometryTextAnnotation *HoldingAnnotation(TElement *element, const TEntity &layer);
+
 // The leading number of a text: the digits after leading spaces; 0 when
 // there are none.
 int LeadingNumber(const QString &text);

@@ -17,9 +17,11 @@
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
+#include "platform/port/ui/Host.h"
 
 #include <QDir>
 
+#include <functional>
 #include <memory>
 
 namespace pluvo {
@@ -110,6 +112,63 @@ void convUpdate(TEntity *output)
         rect->ResetAndUpdate();
 }
 
+// Draws every element of the input on a capture device (a child of the
+// tool for the run) and makes each stroke a plain TopoL line of the
+// output, the last drawn first. `attach` gives what draws a device, `draw`
+// draws one element. A run of fewer than 51 elements shows no progress.
+void convStrokesToLines(TTool &tool, TDevice *target, TEntity *input, TEntity *output, const QString &comment,
+                        const std::function<void(TDevice *)> &attach, const std::function<void(TElement *)> &draw)
+{
+    const WeakRef<TTool> self(&tool);
+    const WeakRef<TEntity> walked(input);
+    const WeakRef<TEntity> lines(output);
+    auto *device = new TPolyLine_Device;
+    tool.AddElement(device);
+    auto *scratch = new TGeometryElementCollection;
+    tool.AddElement(scratch);
+    const WeakRef<TPolyLine_Device> capture(device);
+    const WeakRef<TGeometryElementCollection> strokes(scratch);
+    device->SetLines(scratch);
+    device->SetDevice(target);
+    attach(device);
+
+    const int count = input->GetCount();
+    const bool small = count < 51;
+    if (!small)
+        tool.StartProgress(comment, 0, count - 1);
+    device->Reset();
+    for (int i = 0; i < count; ++i) {
+        if (!small && !convProgressStep(tool, i, walked))
+            break;
+        if (!capture || !walked || i >= walked->GetCount())
+            break;
+        draw(walked->Get(i));
+    }
+    if (!self)
+        return;
+    if (capture) {
+        capture->Close();
+        tool.FreeElement(capture.get());
+    }
+    // What draws goes back to the tool's device.
+    attach(target);
+    if (!strokes)
+        return;
+    if (!small) {
+        tool.SetProgress(0);
+        tool.SetMaxProgress(strokes->GetCount() - 1);
+    }
+    const int total = strokes->GetCount();
+    PolylinesToPlainLines(strokes.get(), lines.get(),
+                          [&](int done) { return small || convProgressStep(tool, total - 1 - done, lines); });
+    if (!self)
+        return;
+    if (lines)
+        convUpdate(lines.get());
+    if (strokes)
+        tool.FreeElement(strokes.get());
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ TBGIFTool
@@ -159,6 +218,18 @@ bool TBGIFTool::ProgressStep(int index, const WeakRef<TEntity> &walked)
     return convProgressStep(*this, index, walked);
 }
 
+TEntity *TBGIFTool::AnnotationInput()
+{
+    auto *input = dynamic_cast<TEntity *>(Input());
+    if (!input)
+        return nullptr;
+    if (!Device()) {
+        port::showMessage(QStringLiteral("Create Annotation: No Device!"));
+        return nullptr;
+    }
+    return input;
+}
+
 TEntity *TBGIFTool::PrepareOutput()
 {
     return convPrepareOutput(*this, m_madeOutput);
@@ -187,12 +258,7 @@ void TCheckTopolTextRectangle::CHeckRectangle(TTopolTextElement *text)
     TBGIText *record = TextInfo();
     if (m_infoByDruh) {
         font->NastavInfoPodleDruhu(record->Druh());
-        text->SetTextMode(record->RezimTextu);
-        text->SetTopolFont(record->Font);
-        text->SetHeight(record->Vyska);
-        text->SetWidthCoef(record->KoefSirky);
-        text->SetSlope(record->Sklon);
-        text->SetDistance(record->Rozestupy);
+        TakeTextLayout(*record, *text);
         if (m_colorByDruh)
             text->SetBarva(record->Barva());
     }
@@ -409,59 +475,15 @@ void TTopolTextToLines::DoIt()
     if (!output)
         return;
     SetError(0);
-
-    const WeakRef<TTopolTextToLines> self(this);
-    const WeakRef<TEntity> walked(input);
-    const WeakRef<TEntity> target(output);
-    auto *device = new TPolyLine_Device;
-    AddElement(device);
-    auto *scratch = new TGeometryElementCollection;
-    AddElement(scratch);
-    const WeakRef<TPolyLine_Device> capture(device);
-    const WeakRef<TGeometryElementCollection> strokes(scratch);
-    device->SetLines(scratch);
-    device->SetDevice(Device());
     TBGIFont *font = BGIF();
-    font->SetDevice(device);
-
-    const int count = input->GetCount();
-    const bool small = count < 51;
-    if (!small)
-        StartProgress(Comment(), 0, count - 1);
-    device->Reset();
-    for (int i = 0; i < count; ++i) {
-        if (!small && !ProgressStep(i, walked))
-            break;
-        if (!capture || !walked || i >= walked->GetCount())
-            break;
-        auto *text = dynamic_cast<TTopolTextElement *>(walked->Get(i));
-        if (!text || !text->Geometry())
-            continue;
-        CHeckRectangle(text);
-        font->ZobrazText();
-    }
-    if (!self)
-        return;
-    if (capture) {
-        capture->Close();
-        FreeElement(capture.get());
-    }
-    font->SetDevice(Device());
-    if (!strokes)
-        return;
-    if (!small) {
-        SetProgress(0);
-        SetMaxProgress(strokes->GetCount() - 1);
-    }
-    const int total = strokes->GetCount();
-    PolylinesToPlainLines(strokes.get(), target.get(),
-                          [&](int done) { return small || convProgressStep(*this, total - 1 - done, target); });
-    if (!self)
-        return;
-    if (target)
-        convUpdate(target.get());
-    if (strokes)
-        FreeElement(strokes.get());
+    convStrokesToLines(*this, Device(), input, output, Comment(), [font](TDevice *device) { font->SetDevice(device); },
+                       [this, font](TElement *element) {
+                           auto *text = dynamic_cast<TTopolTextElement *>(element);
+                           if (!text || !text->Geometry())
+                               return;
+                           CHeckRectangle(text);
+                           font->ZobrazText();
+                       });
 }
 
 // --------------------------------------------------------- TTopolTextToShapes
@@ -558,56 +580,14 @@ void TTopolPointToLines::DoIt()
     if (!output)
         return;
     SetError(0);
-    const WeakRef<TTopolPointToLines> self(this);
-    const WeakRef<TEntity> walked(input);
-    const WeakRef<TEntity> target(output);
-    auto *device = new TPolyLine_Device;
-    AddElement(device);
-    auto *scratch = new TGeometryElementCollection;
-    AddElement(scratch);
-    const WeakRef<TPolyLine_Device> capture(device);
-    const WeakRef<TGeometryElementCollection> strokes(scratch);
-    device->SetLines(scratch);
-    device->SetDevice(Device());
     TTopoLSymbols *symbols = Symbols();
-    symbols->SetDevice(device);
-
-    const int count = input->GetCount();
-    const bool small = count < 51;
-    if (!small)
-        StartProgress(Comment(), 0, count - 1);
-    device->Reset();
-    for (int i = 0; i < count; ++i) {
-        if (!small && !ProgressStep(i, walked))
-            break;
-        if (!capture || !walked || i >= walked->GetCount())
-            break;
-        auto *point = dynamic_cast<TTopolPointElement *>(walked->Get(i));
-        if (point && point->Geometry())
-            symbols->InterpretSymbol(point->Geometry(), point->Znacka());
-    }
-    if (!self)
-        return;
-    if (capture) {
-        capture->Close();
-        FreeElement(capture.get());
-    }
-    symbols->SetDevice(Device());
-    if (!strokes)
-        return;
-    if (!small) {
-        SetProgress(0);
-        SetMaxProgress(strokes->GetCount() - 1);
-    }
-    const int total = strokes->GetCount();
-    PolylinesToPlainLines(strokes.get(), target.get(),
-                          [&](int done) { return small || convProgressStep(*this, total - 1 - done, target); });
-    if (!self)
-        return;
-    if (target)
-        convUpdate(target.get());
-    if (strokes)
-        FreeElement(strokes.get());
+    convStrokesToLines(*this, Device(), input, output, Comment(),
+                       [symbols](TDevice *device) { symbols->SetDevice(device); },
+                       [symbols](TElement *element) {
+                           auto *point = dynamic_cast<TTopolPointElement *>(element);
+                           if (point && point->Geometry())
+                               symbols->InterpretSymbol(point->Geometry(), point->Znacka());
+                       });
 }
 
 // ------------------------------------------------------- TTopolPointToShapes

@@ -51,6 +51,10 @@ protected:
     // An empty Output becomes a new collection held by the tool; the
     // output entity, or none when Output is no entity.
     TEntity *PrepareOutput();
+    // The input entity of an annotation run; none when there is none, and
+    // none with the message "Create Annotation: No Device!" without a
+    // device.
+    TEntity *AnnotationInput();
 
 private:
     WeakRef<TDevice> m_device;

@@ -29,6 +29,20 @@ void viewerPostViewChange(TInterfaceTool &tool, TElement *reviewData = nullptr)
         tool.PostMsgToOwners(tm_ProjectionChanged, device->Projection(), false);
 }
 
+// Along one axis of a picture `size` pixels long, dragged from `start` to
+// `at` (previously to `previous`): the pixels [from, to) the moved picture
+// has uncovered since the previous step.
+void viewerUncoveredStrip(int at, int start, int previous, int size, int &from, int &to)
+{
+    if (at > start) {
+        to = at - start;
+        from = to - std::max(0, at - previous);
+    } else {
+        from = size - (start - at);
+        to = from + std::max(0, previous - at);
+    }
+}
+
 } // namespace
 
 // ------------------------------------------------------------ TStandardViewer
@@ -179,22 +193,10 @@ void TShiftImage::On_tm_DragOver(TPluvoMouseEvent *event, bool &handled)
         const int right = clip.right() + 1;
         const int bottom = clip.bottom() + 1;
         int from = 0, to = 0;
-        if (x > m_dx) {
-            to = x - m_dx;
-            from = to - std::max(0, x - m_prevX);
-        } else {
-            from = right - (m_dx - x);
-            to = from + std::max(0, m_prevX - x);
-        }
+        viewerUncoveredStrip(x, m_dx, m_prevX, right, from, to);
         if (to > from)
             canvas->FillRect(QRect(QPoint(from, 0), QPoint(to - 1, bottom - 1)));
-        if (y > m_dy) {
-            to = y - m_dy;
-            from = to - std::max(0, y - m_prevY);
-        } else {
-            from = bottom - (m_dy - y);
-            to = from + std::max(0, m_prevY - y);
-        }
+        viewerUncoveredStrip(y, m_dy, m_prevY, bottom, from, to);
         if (to > from)
             canvas->FillRect(QRect(QPoint(0, from), QPoint(right - 1, to - 1)));
         canvas->Draw(x - m_dx, y - m_dy, *m_bitmap);
