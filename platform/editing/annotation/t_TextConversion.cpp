@@ -48,15 +48,25 @@ bool convProgressStep(TTool &tool, int index, const WeakRef<TEntity> &walked)
     return self && walked;
 }
 
-// An empty Output becomes a new geometry collection held by the tool.
-TEntity *convPrepareOutput(TTool &tool, ChildField<TGeometryElementCollection> &made)
+// The guards of a conversion run: Error 1 without a device, without an
+// input entity or with an Output that is no entity (an empty Output
+// becomes a new geometry collection held by the tool), else Error 0.
+// Answers the output and the input, or no output.
+TEntity *convStartRun(TTool &tool, TDevice *device, ChildField<TGeometryElementCollection> &made, TEntity *&input)
 {
+    tool.SetError(1);
+    input = dynamic_cast<TEntity *>(tool.Input());
+    if (!device || !input)
+        return nullptr;
     if (!tool.Output()) {
         auto *collection = new TGeometryElementCollection;
         made.replace(tool, collection);
         tool.SetOutput(collection);
     }
-    return dynamic_cast<TEntity *>(tool.Output());
+    auto *output = dynamic_cast<TEntity *>(tool.Output());
+    if (output)
+        tool.SetError(0);
+    return output;
 }
 
 QString convName(int number, std::initializer_list<const char *> names)
@@ -230,9 +240,9 @@ TEntity *TBGIFTool::AnnotationInput()
     return input;
 }
 
-TEntity *TBGIFTool::PrepareOutput()
+TEntity *TBGIFTool::StartRun(TEntity *&input)
 {
-    return convPrepareOutput(*this, m_madeOutput);
+    return convStartRun(*this, Device(), m_madeOutput, input);
 }
 
 // --------------------------------------------------- TCheckTopolTextRectangle
@@ -467,14 +477,10 @@ QString TTopolTextToLines::NumberToPropertyName(int number)
 
 void TTopolTextToLines::DoIt()
 {
-    SetError(1);
-    auto *input = dynamic_cast<TEntity *>(Input());
-    if (!Device() || !input)
-        return;
-    TEntity *output = PrepareOutput();
+    TEntity *input = nullptr;
+    TEntity *output = StartRun(input);
     if (!output)
         return;
-    SetError(0);
     TBGIFont *font = BGIF();
     convStrokesToLines(*this, Device(), input, output, Comment(), [font](TDevice *device) { font->SetDevice(device); },
                        [this, font](TElement *element) {
@@ -509,14 +515,10 @@ void TTopolTextToShapes::CreateShape(TTopolTextElement *text, TEntity *output)
 
 void TTopolTextToShapes::DoIt()
 {
-    SetError(1);
-    auto *input = dynamic_cast<TEntity *>(Input());
-    if (!Device() || !input)
-        return;
-    TEntity *output = PrepareOutput();
+    TEntity *input = nullptr;
+    TEntity *output = StartRun(input);
     if (!output)
         return;
-    SetError(0);
     const WeakRef<TEntity> walked(input);
     const WeakRef<TEntity> target(output);
     const int count = input->GetCount();
@@ -560,9 +562,9 @@ QString TTopolPointToLines::NumberToPropertyName(int number)
     return convName(number, {"Device", "Comment", "Output"});
 }
 
-TEntity *TTopolPointToLines::PrepareOutput()
+TEntity *TTopolPointToLines::StartRun(TEntity *&input)
 {
-    return convPrepareOutput(*this, m_madeOutput);
+    return convStartRun(*this, Device(), m_madeOutput, input);
 }
 
 bool TTopolPointToLines::ProgressStep(int index, const WeakRef<TEntity> &walked)
@@ -572,14 +574,10 @@ bool TTopolPointToLines::ProgressStep(int index, const WeakRef<TEntity> &walked)
 
 void TTopolPointToLines::DoIt()
 {
-    SetError(1);
-    auto *input = dynamic_cast<TEntity *>(Input());
-    if (!Device() || !input)
-        return;
-    TEntity *output = PrepareOutput();
+    TEntity *input = nullptr;
+    TEntity *output = StartRun(input);
     if (!output)
         return;
-    SetError(0);
     TTopoLSymbols *symbols = Symbols();
     convStrokesToLines(*this, Device(), input, output, Comment(),
                        [symbols](TDevice *device) { symbols->SetDevice(device); },
@@ -604,14 +602,10 @@ QString TTopolPointToShapes::NumberToPropertyName(int number)
 
 void TTopolPointToShapes::DoIt()
 {
-    SetError(1);
-    auto *input = dynamic_cast<TEntity *>(Input());
-    if (!Device() || !input)
-        return;
-    TEntity *output = PrepareOutput();
+    TEntity *input = nullptr;
+    TEntity *output = StartRun(input);
     if (!output)
         return;
-    SetError(0);
     const WeakRef<TTopolPointToShapes> self(this);
     const WeakRef<TEntity> walked(input);
     const WeakRef<TEntity> target(output);

@@ -48,9 +48,10 @@ protected:
     // window messages run. False when the tool or the walked entity went
     // away meanwhile (the caller stops without touching either).
     bool ProgressStep(int index, const WeakRef<TEntity> &walked);
-    // An empty Output becomes a new collection held by the tool; the
-    // output entity, or none when Output is no entity.
-    TEntity *PrepareOutput();
+    // The guards of a conversion run (Error 1 refused, 0 going on): the
+    // output entity and the input, or no output. An empty Output becomes a
+    // new collection held by the tool.
+    TEntity *StartRun(TEntity *&input);
     // The input entity of an annotation run; none when there is none, and
     // none with the message "Create Annotation: No Device!" without a
     // device.
@@ -149,7 +150,7 @@ public:
     QString NumberToPropertyName(int number) override;
 
 protected:
-    TEntity *PrepareOutput();
+    TEntity *StartRun(TEntity *&input);
     bool ProgressStep(int index, const WeakRef<TEntity> &walked);
 
 private:
