@@ -33,11 +33,18 @@ void TPolyLine_Device::SetLines(TEntity *lines)
     m_lines.exchange(*this, lines);
 }
 
+bool TPolyLine_Device::drawing() const
+{
+    TPolyLineElement *line = m_current.get();
+    TEntity *lines = m_lines.get();
+    return line && lines && line->IsMyOwner(lines);
+}
+
 void TPolyLine_Device::finish()
 {
-    TPolyLineElement *line = m_current;
+    TPolyLineElement *line = m_current.get();
     TEntity *lines = m_lines.get();
-    if (!line || !lines || lines->IndexOf(line) < 0) {
+    if (!drawing()) {
         m_current = nullptr;
         return;
     }
@@ -68,10 +75,8 @@ void TPolyLine_Device::MoveTo(double x, double y)
 void TPolyLine_Device::LineTo(double x, double y)
 {
     // Without a polyline started by a move there is nothing to extend.
-    TEntity *lines = m_lines.get();
-    if (!lines || !m_current || lines->IndexOf(m_current) < 0)
-        return;
-    m_current->AddXY(x, y);
+    if (drawing())
+        m_current->AddXY(x, y);
 }
 
 void TPolyLine_Device::MoveToDevice(int x, int y)
@@ -230,12 +235,14 @@ bool PolylinesToPlainLines(TEntity *collected, TEntity *output, const std::funct
     for (int done = 0; from && to && from->GetCount() > 0; ++done) {
         if (step && (!step(done) || !from || !to))
             return false;
-        auto *polyline = dynamic_cast<TPolyLineElement *>(from->Get(from->GetCount() - 1));
+        // Taken from the end: no search through the list.
+        const int last = from->GetCount() - 1;
+        auto *polyline = dynamic_cast<TPolyLineElement *>(from->Get(last));
         if (!polyline) {
-            from->FreeElementIndex(from->GetCount() - 1);
+            from->FreeElementIndex(last);
             continue;
         }
-        from->RemoveElement(polyline);
+        from->RemoveElementIndex(last);
         auto *line = new TTopolLineElement;
         line->SetDruh(1);
         line->SetBarva(13);

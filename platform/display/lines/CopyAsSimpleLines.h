@@ -40,15 +40,17 @@ public:
     // extends it) and updates the rectangle of Lines; nothing without Lines.
     void Close() override;
     // The polyline being drawn, or none.
-    TPolyLineElement *ActiveLine() const { return m_current; }
+    TPolyLineElement *ActiveLine() const { return m_current.get(); }
 
 private:
     // Computes the box of a polyline of two vertices or more, which stays
     // current; frees a shorter one.
     void finish();
+    // A polyline is being drawn and still belongs to Lines.
+    bool drawing() const;
 
     ChildField<TEntity> m_lines;
-    TPolyLineElement *m_current = nullptr; // one of Lines' children while drawn
+    WeakRef<TPolyLineElement> m_current; // one of Lines' children while drawn
 };
 
 class TCopyAsSimpleLines : public TTool {
