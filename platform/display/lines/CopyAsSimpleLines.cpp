@@ -50,7 +50,12 @@ void TPolyLine_Device::finish()
     }
     if (line->CoordsCount() < 2) {
         m_current = nullptr;
-        lines->FreeElement(line);
+        // The stroke is mostly the last one added: freed without a search.
+        const int last = lines->GetCount() - 1;
+        if (last >= 0 && lines->Get(last) == line)
+            lines->FreeElementIndex(last);
+        else
+            lines->FreeElement(line);
         return;
     }
     // A finished polyline stays the active one: a draw after Close extends it.
