@@ -129,7 +129,8 @@ void TSetPorostTextVisibility::DoIt()
             if (std::find(shown.begin(), shown.end(), text) == shown.end())
                 shown.push_back(text);
         }
-        if (touched)
+        // A stand without any text in this layer has nothing to settle.
+        if (touched || shown.empty())
             continue;
         m_solved->AddAndUpdateRect(stand);
         for (size_t k = 0; k < shown.size(); ++k)
