@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/editing/annotation/t_PorostTextVisibility.h"
+#include "platform/editing/annotation/t_TextAnnotationDialog.h"
 #include "platform/editing/annotation/t_TextConversion.h"
 
 namespace pluvo {
@@ -9,7 +10,9 @@ namespace pluvo {
 void InitAnnotationModule()
 {
     RegisterAnnotationConversionClasses();
-    RegisterElementClass<TSetPorostTextVisibility>();
+    RegisterElementClasses<TSetPorostTextVisibility, TTextAnnotationDialog>();
+    // The form is made by its dialog.
+    LeaveUnregistered<TTextAnnotationDialog_Form>();
 }
 
 } // namespace pluvo

@@ -14,6 +14,9 @@
 #include "platform/exchange/dbase/e_DatasetElement.h"
 #include "platform/exchange/shapefile/ShapefileRegistration.h"
 #include "platform/exchange/topol/TopolRegistration.h"
+#include "platform/forms/FormsRegistration.h"
+#include "platform/display/renderers/RenderersRegistration.h"
+#include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/script/run/ScriptRegistration.h"
 
@@ -44,9 +47,14 @@ TEST(AnnotationRegistration, ToolsAreFoundByNameAndTheBaseIsNot)
     RegisterDisplayTopoLClasses();
     RegisterDisplayLinesClasses();
     InitDisplayAnnotationsModule();
+    // The annotation dialog's base and what the forms bring along.
+    InitTopologyModule();
+    InitDisplayRenderersModule();
+    InitFormsModule();
     test::ExpectRegistrationStepComplete(&InitAnnotationModule);
     for (const char *name : {"TCheckTopolTextRectangle", "TSeparateNoNumberTexts", "TTopolTextToLines",
-                             "TTopolTextToShapes", "TTopolPointToLines", "TTopolPointToShapes", "TCreateTextAnnotation", "TCreateTextsAndLinesFromTextAnnotation", "TSetPorostTextVisibility"})
+                             "TTopolTextToShapes", "TTopolPointToLines", "TTopolPointToShapes", "TCreateTextAnnotation", "TCreateTextsAndLinesFromTextAnnotation", "TSetPorostTextVisibility",
+                             "TTextAnnotationDialog"})
         EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(GetRegisteredClass(QStringLiteral("TBGIFTool")), nullptr);
 }
