@@ -76,6 +76,7 @@
 #include "platform/editing/EditingRegistration.h"
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
 #include "platform/editing/dialogs/ui/DialogWindows.h"
+#include "platform/editing/annotation/AnnotationRegistration.h"
 #include "platform/editing/editors/EditorsRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/devices/DevicesRegistration.h"
@@ -223,6 +224,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("cleaning", &pluvo::InitCleaningModule);
     pluvo::AddModuleInitialisation("forms", &pluvo::InitFormsModule);
     pluvo::AddModuleInitialisation("editors", &pluvo::InitEditorsModule);
+    pluvo::AddModuleInitialisation("annotation tools", &pluvo::InitAnnotationModule);
     pluvo::AddModuleInitialisation("overlay", &pluvo::InitOverlayModule);
     pluvo::AddModuleInitialisation("layer tools", &pluvo::InitLayerToolsModule);
     pluvo::AddModuleInitialisation("terrain", &pluvo::InitTerrainModule);

@@ -9,6 +9,8 @@
 #include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
+#include <algorithm>
+
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS_NOPROPS(TImageCanvasDevice, TBitmapDevice, "t_MapView")
@@ -97,6 +99,23 @@ void ZoomAround(TDeviceTool &tool, int x, int y, double factor)
     tool.SetScale(tool.Scale() * factor);
     projection->SetCenter_X(mx - projection->GetModelLengthHoriz(dx));
     projection->SetCenter_Y(my + projection->GetModelLengthVert(dy));
+}
+
+bool ZoomToPageRect(TPageProjection *projection, const QRect &dragged, int clickX, int clickY)
+{
+    if (!projection)
+        return false;
+    const int left = std::min(dragged.left(), dragged.right());
+    const int right = std::max(dragged.left(), dragged.right());
+    const int top = std::min(dragged.top(), dragged.bottom());
+    const int bottom = std::max(dragged.top(), dragged.bottom());
+    if (left == right || top == bottom) {
+        // No area to fit (its scale would be zero): a click.
+        projection->SetCenterPoint(projection->GetModelPoint(clickX, clickY));
+        return false;
+    }
+    projection->SetModelView(projection->GetModelRect(left, top, right, bottom));
+    return true;
 }
 
 bool ShiftView(TDevice *device, const QString &direction)

@@ -59,6 +59,13 @@ bool FitProjection(TDevice *device, TElement *element);
 // stays under it.
 void ZoomAround(TDeviceTool &tool, int x, int y, double factor);
 
+// A rectangle dragged on the page (page pixels, corners in any order)
+// becomes the view: the scale that fits its larger side, centred on its
+// middle. A rectangle without width or height is a click: the view is
+// centred on the model point of (clickX, clickY) and the scale stays.
+// Answers whether the view was zoomed to the rectangle.
+bool ZoomToPageRect(TPageProjection *projection, const QRect &dragged, int clickX, int clickY);
+
 // "UP", "DOWN", "LEFT", "RIGHT" (any case) move the centre by three
 // quarters of the view; answers whether the text was one of them.
 bool ShiftView(TDevice *device, const QString &direction);

@@ -253,9 +253,11 @@ void TViewer::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
     if (!device)
         return;
     TPageProjection *projection = device->Projection();
+    // Only a band dragged towards the lower right zooms; a band of a few
+    // pixels is a click that shook.
     const QRect r = m_shiftRect;
     if (r.right() - r.left() > 2 || r.bottom() - r.top() > 2)
-        projection->SetModelView(projection->GetModelRect(r.left(), r.top(), r.right(), r.bottom()));
+        mapview::ZoomToPageRect(projection, r, event->X(), event->Y());
     else
         projection->SetCenterPoint(projection->GetModelPoint(event->X(), event->Y()));
     m_shiftRect = QRect();

@@ -67,6 +67,20 @@ void TGeometryTextAnnotationInterpret::DoIt()
     TRectInterpret::DoIt();
 }
 
+int FillAnnotationTextRecord(const TGeometryTextAnnotation &annotation, TBGIText &text)
+{
+    const TGeometryAnnotationCollection *collection = annotation.GACollection();
+    const int style = annotation.Style() < 1 && collection ? collection->Style() : annotation.Style();
+    text.SetDruh(qint16(style));
+    text.SetVychoziBod(new T2DCoordinate(annotation.AbsRefX(), annotation.AbsRefY()));
+    text.Smer = annotation.Angle();
+    text.Atributy = TTextAtrib((1u << OkT) | (1u << T30));
+    TCodePage fontCodePage = TCodePage::cpLatin2;
+    text.SetVetaBytes(TopolTextBytes(annotation.Text(), TCodePage::cpWindows, fontCodePage));
+    text.SetCodePage(fontCodePage);
+    return style;
+}
+
 void TGeometryTextAnnotationInterpret::Process(TElement *element)
 {
     auto *annotation = ElementAs<TGeometryTextAnnotation>(element);
@@ -88,14 +102,7 @@ void TGeometryTextAnnotationInterpret::Process(TElement *element)
     }
     QPen pen;
     try {
-        const int style = annotation->Style() < 1 ? collection->Style() : annotation->Style();
-        text->SetDruh(qint16(style));
-        text->SetVychoziBod(new T2DCoordinate(annotation->AbsRefX(), annotation->AbsRefY()));
-        text->Smer = annotation->Angle();
-        text->Atributy = TTextAtrib((1u << OkT) | (1u << T30));
-        TCodePage fontCodePage = TCodePage::cpLatin2;
-        text->SetVetaBytes(TopolTextBytes(annotation->Text(), TCodePage::cpWindows, fontCodePage));
-        text->SetCodePage(fontCodePage);
+        const int style = FillAnnotationTextRecord(*annotation, *text);
         font->SetTextInfo(text);
         font->NastavInfoPodleDruhu(style);
         if (UseColor()) {

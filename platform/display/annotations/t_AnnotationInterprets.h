@@ -12,6 +12,9 @@
 
 namespace pluvo {
 
+class TBGIText;
+class TGeometryTextAnnotation;
+
 class TGeometryTextAnnotationInterpret : public TInterpretTopTextu {
     PLUVO_CLASS(TGeometryTextAnnotationInterpret, TInterpretTopTextu)
 public:
@@ -58,5 +61,10 @@ inline constexpr const char *kNotePinFileName = "Bakule.png";
 void RegisterDisplayAnnotationInterpretClasses();
 // Both the elements and their renderers.
 void InitDisplayAnnotationsModule();
+
+// Fills a text record for an annotation: its style (the layer's when its
+// own is 0), its reference point as origin, its angle, attributes 10 and
+// its text converted from code page 1250 to 852. Answers the style.
+int FillAnnotationTextRecord(const TGeometryTextAnnotation &annotation, TBGIText &text);
 
 } // namespace pluvo

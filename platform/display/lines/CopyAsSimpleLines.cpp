@@ -4,6 +4,7 @@
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/lines/LineInterprets.h"
+#include "platform/display/output/e_TextDevices.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -17,6 +18,7 @@ namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TPolyLine_Device, TDevice_Device, "CopyAsSimpleLines")
 PLUVO_DEFINE_CLASS(TCopyAsSimpleLines, TTool, "CopyAsSimpleLines")
+PLUVO_DEFINE_CLASS_NOPROPS(TTextDeviceInterpret, TInterpret, "CopyAsSimpleLines")
 
 // ------------------------------------------------------------ device
 
@@ -31,45 +33,55 @@ void TPolyLine_Device::SetLines(TEntity *lines)
     m_lines.exchange(*this, lines);
 }
 
+bool TPolyLine_Device::drawing() const
+{
+    TPolyLineElement *line = m_current.get();
+    TEntity *lines = m_lines.get();
+    return line && lines && line->IsMyOwner(lines);
+}
+
 void TPolyLine_Device::finish()
 {
-    TPolyLineElement *line = m_current;
-    m_current = nullptr;
+    TPolyLineElement *line = m_current.get();
     TEntity *lines = m_lines.get();
-    if (!line || !lines || lines->IndexOf(line) < 0)
-        return;
-    if (line->CoordsCount() < 2) {
-        lines->FreeElement(line);
+    if (!drawing()) {
+        m_current = nullptr;
         return;
     }
+    if (line->CoordsCount() < 2) {
+        m_current = nullptr;
+        // The stroke is mostly the last one added: freed without a search.
+        const int last = lines->GetCount() - 1;
+        if (last >= 0 && lines->Get(last) == line)
+            lines->FreeElementIndex(last);
+        else
+            lines->FreeElement(line);
+        return;
+    }
+    // A finished polyline stays the active one: a draw after Close extends it.
     line->RecalculateRect();
     line->CalculateLabelProps();
 }
 
 void TPolyLine_Device::MoveTo(double x, double y)
 {
-    TDevice_Device::MoveTo(x, y);
+    // Neither a move nor a draw reaches the inner device: what is drawn here
+    // becomes data, not pixels.
+    TEntity *lines = m_lines.get();
+    if (!lines)
+        return;
     finish();
-    if (TEntity *lines = m_lines.get()) {
-        auto *line = new TPolyLineElement;
-        line->AddXY(x, y);
-        lines->AddElement(line);
-        m_current = line;
-    }
+    auto *line = new TPolyLineElement;
+    line->AddXY(x, y);
+    lines->AddElement(line);
+    m_current = line;
 }
 
 void TPolyLine_Device::LineTo(double x, double y)
 {
-    TDevice_Device::LineTo(x, y);
-    TEntity *lines = m_lines.get();
-    if (!lines)
-        return;
-    if (!m_current || lines->IndexOf(m_current) < 0) {
-        auto *line = new TPolyLineElement;
-        lines->AddElement(line);
-        m_current = line;
-    }
-    m_current->AddXY(x, y);
+    // Without a polyline started by a move there is nothing to extend.
+    if (drawing())
+        m_current->AddXY(x, y);
 }
 
 void TPolyLine_Device::MoveToDevice(int x, int y)
@@ -90,25 +102,36 @@ void TPolyLine_Device::Polyline(TEntity *entity)
     auto *source = dynamic_cast<TPolyElement *>(entity);
     if (!source || source->CoordsCount() < 1)
         return;
-    finish();
     MoveTo(source->GetX(0), source->GetY(0));
+    if (!m_current)
+        return;
     for (int i = 1; i < source->CoordsCount(); ++i)
         m_current->AddXY(source->GetX(i), source->GetY(i));
     finish();
+    m_current = nullptr;
 }
 
 void TPolyLine_Device::Reset()
 {
-    TDevice_Device::Reset();
+    // The inner device is not reset: its page (a window's picture) stays.
     m_current = nullptr;
 }
 
 void TPolyLine_Device::Close()
 {
+    if (!m_lines.get())
+        return;
     finish();
     if (auto *rect = dynamic_cast<TRectEntity *>(m_lines.get()))
         rect->ResetAndUpdate();
-    TDevice_Device::Close();
+}
+
+// ------------------------------------------------------------ listing renderer
+
+void TTextDeviceInterpret::Process(TElement *element)
+{
+    if (auto *file = dynamic_cast<TTextFileDevice *>(Device()); file && element)
+        file->WriteLnText(QStringLiteral("TDI: ") + element->GetName());
 }
 
 // ------------------------------------------------------------ tool
@@ -204,25 +227,42 @@ void TCopyAsSimpleLines::DoIt()
     renderer->SetDevice(nullptr);
 
     // The polylines become plain line objects, the last drawn first.
-    const std::vector<TElement *> polylines = collected->Children();
-    for (auto it = polylines.rbegin(); it != polylines.rend(); ++it) {
-        auto *polyline = static_cast<TPolyLineElement *>(*it);
-        auto *line = new TTopolLineElement;
-        line->SetDruh(1);
-        line->SetBarva(13);
-        line->SetZnacka(0);
-        collected->RemoveElement(polyline);
-        line->SetGeometry(polyline);
-        output->AddElement(line);
-    }
+    PolylinesToPlainLines(collected, output);
     if (auto *rect = dynamic_cast<TRectEntity *>(output))
         rect->ResetAndUpdate();
     EndProgress();
 }
 
+bool PolylinesToPlainLines(TEntity *collected, TEntity *output, const std::function<bool(int)> &step)
+{
+    const WeakRef<TEntity> from(collected);
+    const WeakRef<TEntity> to(output);
+    for (int done = 0; from && to && from->GetCount() > 0; ++done) {
+        if (step && (!step(done) || !from || !to))
+            return false;
+        // Taken from the end: no search through the list.
+        const int last = from->GetCount() - 1;
+        auto *polyline = dynamic_cast<TPolyLineElement *>(from->Get(last));
+        if (!polyline) {
+            from->FreeElementIndex(last);
+            continue;
+        }
+        from->RemoveElementIndex(last);
+        auto *line = new TTopolLineElement;
+        line->SetDruh(1);
+        line->SetBarva(13);
+        line->SetZnacka(0);
+        line->SetGeometry(polyline);
+        to->AddElement(line);
+    }
+    return from && to;
+}
+
 void RegisterCopyAsSimpleLinesClasses()
 {
-    RegisterElementClasses<TPolyLine_Device, TCopyAsSimpleLines>();
+    RegisterElementClasses<TCopyAsSimpleLines, TTextDeviceInterpret>();
+    // The capture device is made by the tools that draw on it, never by name.
+    LeaveUnregistered<TPolyLine_Device>();
 }
 
 } // namespace pluvo

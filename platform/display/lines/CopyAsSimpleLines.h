@@ -2,16 +2,18 @@
 
 // A rendered layer turned into plain lines: a device that collects what a
 // renderer draws as polylines (each move starts a new line, each draw adds
-// a vertex), and the tool that renders every element of a layer through
+// a vertex to it; a draw before any move records nothing), and the tool that renders every element of a layer through
 // it and makes a plain TopoL line of each polyline drawn. Line signatures,
 // hatches and symbols so become ordinary line objects.
 
 #include "platform/display/e_Device.h"
 #include "platform/core/tools/t_Tool.h"
+#include "platform/display/t_Interpret.h"
+
+#include <functional>
 
 namespace pluvo {
 
-class TInterpret;
 class TPolyLineElement;
 
 class TPolyLine_Device : public TDevice_Device {
@@ -22,26 +24,33 @@ public:
     TEntity *Lines() const { return m_lines.get(); }
     void SetLines(TEntity *lines);
 
-    // Finishes the current polyline and starts a new one at the point.
+    // Finishes the current polyline and starts a new one at the point
+    // (nothing without Lines). Not passed to the inner device.
     void MoveTo(double x, double y) override;
-    // Adds the point to the current polyline (starting one at the point
-    // when there is none).
+    // Adds the point to the current polyline; nothing without one. Not
+    // passed to the inner device.
     void LineTo(double x, double y) override;
     void MoveToDevice(int x, int y) override;
     void LineToDevice(int x, int y) override;
     // A whole vertex list drawn at once is one polyline of its own.
     void Polyline(TEntity *entity) override;
-    // Forgets the current polyline.
+    // Forgets the current polyline without finishing it.
     void Reset() override;
-    // Finishes the current polyline and updates the rectangle of Lines.
+    // Finishes the current polyline (it stays current, so a later draw
+    // extends it) and updates the rectangle of Lines; nothing without Lines.
     void Close() override;
+    // The polyline being drawn, or none.
+    TPolyLineElement *ActiveLine() const { return m_current.get(); }
 
 private:
-    // Keeps a polyline of two vertices or more, frees a shorter one.
+    // Computes the box of a polyline of two vertices or more, which stays
+    // current; frees a shorter one.
     void finish();
+    // A polyline is being drawn and still belongs to Lines.
+    bool drawing() const;
 
     ChildField<TEntity> m_lines;
-    TPolyLineElement *m_current = nullptr; // one of Lines' children while drawn
+    WeakRef<TPolyLineElement> m_current; // one of Lines' children while drawn
 };
 
 class TCopyAsSimpleLines : public TTool {
@@ -65,6 +74,22 @@ private:
     ChildField<TInterpret> m_interpret;
     ChildField<TEntity> m_madeOutput;
 };
+
+// A renderer that draws nothing and lists what a drawing pass walks: one
+// line "TDI: <name>" per element on a text-file device; on any other device
+// it does nothing.
+class TTextDeviceInterpret : public TInterpret {
+    PLUVO_CLASS(TTextDeviceInterpret, TInterpret)
+public:
+    void Process(TElement *element) override;
+};
+
+// Moves each polyline of `collected`, from the last to the first, into a
+// new plain TopoL line (Druh 1, Barva 13, Znacka 0) added to `output`.
+// `step`, when given, runs before each with the count done so far and may
+// let the window messages run; the walk stops when it answers false or
+// either entity went away. Answers whether the walk ran to its end.
+bool PolylinesToPlainLines(TEntity *collected, TEntity *output, const std::function<bool(int)> &step = {});
 
 void RegisterCopyAsSimpleLinesClasses();
 

@@ -354,6 +354,16 @@ void TInterpretTopTextu::On_tm_ReView(TPluvoMessage *&message, bool &handled)
         still->Close();
 }
 
+void TakeTextLayout(const TBGIText &text, TTopolTextElement &object)
+{
+    object.SetTextMode(text.RezimTextu);
+    object.SetTopolFont(text.Font);
+    object.SetHeight(text.Vyska);
+    object.SetWidthCoef(text.KoefSirky);
+    object.SetSlope(text.Sklon);
+    object.SetDistance(text.Rozestupy);
+}
+
 void TInterpretTopTextu::Process(TElement *element)
 {
     auto *object = dynamic_cast<TTopolTextElement *>(element);

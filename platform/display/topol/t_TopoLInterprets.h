@@ -118,6 +118,10 @@ QByteArray TopolTextBytes(const QString &text, TCodePage codePage, TCodePage &fo
 // gives them, with the font's code page) copied into a stroke-font record.
 void TopolTextToRecord(const TTopolTextElement &object, TBGIText &record);
 
+// The other way: a text takes the record's text mode, font, height, width
+// coefficient, slant and spacing.
+void TakeTextLayout(const TBGIText &text, TTopolTextElement &object);
+
 void RegisterDisplayTopoLClasses();
 
 } // namespace pluvo

@@ -5,6 +5,7 @@
 #include "platform/editing/dialogs/e_TopolDruhy.h"
 #include "platform/editing/dialogs/t_ColorDialogs.h"
 #include "platform/editing/dialogs/t_LineDialogs.h"
+#include "platform/editing/dialogs/t_MultiParalelLineDialog.h"
 #include "platform/editing/dialogs/t_PointDialogs.h"
 #include "platform/editing/dialogs/t_TextDialogs.h"
 #include "platform/editing/dialogs/t_TopolLineDialog.h"
@@ -14,11 +15,12 @@ namespace pluvo {
 void InitEditingDialogsModule()
 {
     RegisterElementClasses<TTopolDruh, TTopolDruhCollection, TTopolDruhy>();
-    RegisterElementClasses<TSimpleLineDialog, TLineDialog, TTopolLineDialog, TPluvo_ColorDialog>();
+    RegisterElementClasses<TSimpleLineDialog, TLineDialog, TTopolLineDialog, TPluvo_ColorDialog,
+                           TMultiParalelLineDialog>();
     RegisterElementClasses<TSimplePointDialog, TTopolPointDialog, TSimpleTextDialog, TLinkTextElement>();
     // Forms are made by their dialogs.
     LeaveUnregistered<TLineDialog_Form, TTopolLineDialog_Form, TSimpleColordialog, TSimplePointDialog_Form,
-                      TTopolPointDialog_Form, TSimpleTextDialog_Form>();
+                      TTopolPointDialog_Form, TSimpleTextDialog_Form, TMultiParalelLineDialog_Form>();
 }
 
 } // namespace pluvo

@@ -11,6 +11,7 @@
 #include "platform/editing/editors/t_PolyLineDivider.h"
 #include "platform/editing/editors/t_PolyElementEditor.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
+#include "platform/editing/editors/t_ViewerTools.h"
 
 namespace pluvo {
 
@@ -20,6 +21,7 @@ void InitEditorsModule()
     RegisterElementClasses<TPolyLineEditor, TShapeEditor, TPolyLineEditorNoFrame, TPolyLineDivider,
                            TNodeEditor, TLineBorderZip, TPointEditor, TSimpleTextEditor>();
     RegisterElementClasses<TMeasureLengthTool, TMeasureAreaTool>();
+    RegisterElementClasses<TStandardViewer, TShiftImage>();
     RegisterElementClasses<TPolyLineAreaEditor, TPolyLineAreaEditorNoFrame>();
     RegisterElementClasses<TGraphicSelectorNoFrame, TPolyLineSelectorNoFrame, TQTreeSelector, TDoubleQTreeSelector,
                            TPolyLineSelector, TAreaSelector, TPointSelector>();

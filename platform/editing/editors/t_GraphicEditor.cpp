@@ -380,6 +380,16 @@ void TSimpleRectEditor::RegisterCursors()
     NewCursorname(QStringLiteral("SELECTPOINT"));
 }
 
+void ReturnToFlashTool(TInterfaceTool &tool)
+{
+    if (!tool.CanBeFlash() || !tool.FlashTool())
+        return;
+    const WeakRef<TInterfaceTool> self(&tool);
+    ProcessPendingMessages();
+    if (self && tool.FlashTool())
+        tool.PostMsgToOwners(tm_ToolSelected, tool.FlashTool(), false);
+}
+
 void DrawXorFrame(TDevice *device, const QRect &r, const QColor &color, int width)
 {
     if (!device)
@@ -446,13 +456,8 @@ void TSimpleRectEditor::On_tm_DragEnd(TPluvoMouseEvent *, bool &handled)
         model = device->Projection()->GetModelRect(ordered.left(), ordered.top(), ordered.right(), ordered.bottom());
     if (On_RectChange)
         On_RectChange(model, dragged);
-    if (!self)
-        return;
-    if (CanBeFlash() && FlashTool()) {
-        ProcessPendingMessages();
-        if (self && FlashTool())
-            PostMsgToOwners(tm_ToolSelected, FlashTool(), false);
-    }
+    if (self)
+        ReturnToFlashTool(*this);
 }
 
 } // namespace pluvo

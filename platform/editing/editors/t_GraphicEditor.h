@@ -56,6 +56,10 @@ TRectEntityQTree *FillQTree(TEntity &owner, ChildField<TRectEntityQTree> &field,
 // The quadtree "LEVEL QT" of a layer's elements, held by the tool, built
 // under the progress "Příprava vrstev..."; nothing without a layer.
 void FillLevelQTree(TTool &tool, ChildField<TRectEntityQTree> &field, TEntity *level);
+// A flash tool's gesture is done: when the tool can be a flash tool and has
+// the interrupted tool, the window messages run and tm_ToolSelected (4)
+// with that tool goes to the tool's owners, which hand the window back.
+void ReturnToFlashTool(TInterfaceTool &tool);
 
 // Holds `child` in `field` as a child of `owner` in place of the one held
 // before, which is freed (only detached when something else still owns

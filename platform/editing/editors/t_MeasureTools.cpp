@@ -71,11 +71,7 @@ void TMeasureTool::ExecuteDialog()
             return;
     }
     CreateNewObject();
-    if (CanBeFlash() && FlashTool()) {
-        RunMessages();
-        if (self && FlashTool())
-            PostMsgToOwners(tm_ToolSelected, FlashTool(), false);
-    }
+    ReturnToFlashTool(*this);
 }
 
 void TMeasureTool::On_DeActivate()

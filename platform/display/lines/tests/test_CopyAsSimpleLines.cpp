@@ -2,7 +2,8 @@
 // start lines, draws add vertices, a lone point is dropped, whole vertex
 // lists are lines of their own), and the tool: signatures become their
 // dashes as plain TopoL lines, a named renderer is used, the wrong inputs
-// set Error 1, a name that is no renderer does nothing.
+// set Error 1, a name that is no renderer does nothing. The listing
+// renderer writes a line per element on a text file and nothing elsewhere.
 
 #include "LineTestSupport.h"
 #include "../../symbology/tests/StrokeFontMaker.h"
@@ -15,6 +16,9 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
+#include "platform/display/output/e_TextDevices.h"
+
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace pluvo;
@@ -174,6 +178,122 @@ TEST_F(CopyAsSimpleLines, WrongInputsAndANameThatIsNoRenderer)
     EXPECT_EQ(output.GetCount(), 0);
     EXPECT_EQ(tool.NumberToPropertyName(0), QStringLiteral("Device"));
     EXPECT_EQ(tool.NumberToPropertyName(3), QStringLiteral("InterpretName"));
+}
+
+// The capture device's rules, call by call: each case is a list of calls,
+// the vertex lists left in Lines and whether the inner picture stayed blank.
+TEST_F(CopyAsSimpleLines, TheDeviceRecordsOnlyFromAMoveAndNeverDrawsItself)
+{
+    enum Op { Move, Line, Reset, Close, NoLines };
+    struct Call {
+        Op op;
+        double x = 0, y = 0;
+    };
+    using Lines = std::vector<std::vector<TDoubleCoord>>;
+    struct Case {
+        const char *what;
+        std::vector<Call> calls;
+        Lines expected;
+    } cases[] = {
+        {"a draw before any move records nothing", {{Line, 5, 5}, {Line, 6, 6}, {Close}}, {}},
+        {"a move without Lines records nothing", {{NoLines}, {Move, 1, 1}, {Line, 2, 2}, {Close}}, {}},
+        {"two moves in a row drop the first point",
+         {{Move, 1, 1}, {Move, 2, 2}, {Line, 3, 3}, {Close}},
+         {{{2, 2}, {3, 3}}}},
+        {"a stroke of three vertices", {{Move, 0, 0}, {Line, 4, 0}, {Line, 4, 3}, {Close}}, {{{0, 0}, {4, 0}, {4, 3}}}},
+        {"a lone point left by Close is dropped", {{Move, 0, 0}, {Line, 1, 0}, {Move, 9, 9}, {Close}}, {{{0, 0}, {1, 0}}}},
+        {"Reset keeps a one-vertex polyline and forgets it", {{Move, 7, 7}, {Reset}, {Line, 8, 8}, {Close}}, {{{7, 7}}}},
+        {"a draw after Close extends the closed polyline",
+         {{Move, 0, 0}, {Line, 1, 0}, {Close}, {Line, 2, 0}},
+         {{{0, 0}, {1, 0}, {2, 0}}}},
+    };
+    for (const Case &c : cases) {
+        device->Clear();
+        const QImage blank = device->Bitmap()->copy();
+        TPolyLine_Device collector;
+        collector.SetDevice(device.get());
+        auto *lines = new TPolyLineCollection;
+        collector.SetLines(lines);
+        collector.Reset();
+        for (const Call &call : c.calls) {
+            switch (call.op) {
+            case Move: collector.MoveTo(call.x, call.y); break;
+            case Line: collector.LineTo(call.x, call.y); break;
+            case Reset: collector.Reset(); break;
+            case Close: collector.Close(); break;
+            case NoLines: collector.SetLines(nullptr); break;
+            }
+        }
+        Lines got;
+        if (TEntity *held = collector.Lines()) {
+            for (TElement *e : held->Children()) {
+                auto *p = static_cast<TPolyLineElement *>(e);
+                std::vector<TDoubleCoord> v;
+                for (int k = 0; k < p->CoordsCount(); ++k)
+                    v.push_back({p->GetX(k), p->GetY(k)});
+                got.push_back(v);
+            }
+        }
+        EXPECT_EQ(got, c.expected) << c.what;
+        EXPECT_EQ(*device->Bitmap(), blank) << c.what << ": the inner device was drawn on";
+    }
+}
+
+TEST_F(CopyAsSimpleLines, TheBoxOfAStrokeIsSetByTheNextMoveOrClose)
+{
+    TPolyLine_Device collector;
+    collector.SetDevice(device.get());
+    auto *lines = new TPolyLineCollection;
+    collector.SetLines(lines);
+    collector.MoveTo(0, 0);
+    collector.LineTo(4, 0);
+    collector.LineTo(4, 3);
+    auto *stroke = collector.ActiveLine();
+    ASSERT_TRUE(stroke);
+    collector.MoveTo(10, 10);
+    EXPECT_EQ(stroke->GetRect()->DoubleRect().MaxX, 4);
+    EXPECT_EQ(stroke->GetRect()->DoubleRect().MaxY, 3);
+    // Pen settings go on to the inner device.
+    collector.SetPen(QPen(QColor(1, 2, 3), 7));
+    EXPECT_EQ(device->GetPen()->color(), QColor(1, 2, 3));
+    // Without an inner device the other calls do nothing.
+    TPolyLine_Device alone;
+    alone.SetPen(QPen(Qt::red));
+    alone.FillRect(TDoubleRect{0, 0, 1, 1});
+}
+
+TEST_F(CopyAsSimpleLines, TheListingRendererWritesOneLinePerElementOnATextFileOnly)
+{
+    TPolyLineCollection layer;
+    layer.SetName(QStringLiteral("Vrstva"));
+    layer.AddElement(line({{1, 1}, {2, 2}}, 0));
+    layer.Get(0)->SetName(QStringLiteral("Cesta"));
+    const QString path = dir.filePath(QStringLiteral("pruchod.txt"));
+    auto *file = new TTextFileDevice;
+    file->SetFileName(path);
+    TTextDeviceInterpret listing;
+    listing.SetDevice(file);
+    listing.SetInput(&layer);
+    listing.DoIt();
+    file->Close();
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    // The layer, its line object, then what the walk finds inside it.
+    const QList<QByteArray> rows = written.readAll().split('\n');
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows[0], "TDI: Vrstva\r");
+    EXPECT_EQ(rows[1], "TDI: Cesta\r");
+    for (int i = 0; i + 1 < rows.size(); ++i)
+        EXPECT_TRUE(rows[i].startsWith("TDI: ")) << rows[i].constData();
+
+    device->Clear();
+    const QImage blank = device->Bitmap()->copy();
+    TTextDeviceInterpret onScreen;
+    onScreen.SetDevice(device.get());
+    onScreen.SetInput(&layer);
+    onScreen.DoIt();
+    onScreen.SetDevice(nullptr);
+    EXPECT_EQ(*device->Bitmap(), blank);
 }
 
 } // namespace

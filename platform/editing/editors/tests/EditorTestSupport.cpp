@@ -94,7 +94,15 @@ void EditorWindowTest::activate(TInterfaceTool *editor)
     group->SetName(QStringLiteral("Nastroje"));
     window->AddTool(group);
     group->AddTool(editor);
+    tools = group;
     window->PostMsg(tm_ToolSelected, window.get(), editor, false);
+    input->pump();
+}
+
+void EditorWindowTest::selectAlso(TInterfaceTool *tool)
+{
+    tools->AddTool(tool);
+    window->PostMsg(tm_ToolSelected, window.get(), tool, false);
     input->pump();
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 
 namespace pluvo {
+class TExtendedToolGroup;
 class TGraphicEditor;
 class TPolyLineElement;
 class TRectEntity;
@@ -48,6 +49,9 @@ protected:
     void TearDown() override;
     // The window shows `layer` (fitted) with `editor` as its active tool.
     void activate(TInterfaceTool *editor);
+    // Adds another tool to the group of the editor activated last and
+    // selects it in the window.
+    void selectAlso(TInterfaceTool *tool);
     // The picture the window draws into.
     QImage picture() const;
     QPoint px(double x, double y) const { return input->pixelOf(x, y); }
@@ -56,6 +60,7 @@ protected:
     // A layer under DATA in the object model: "DATA.Linie" finds it.
     WeakRef<TRectEntity> layer;
     std::unique_ptr<MapInputDriver> input;
+    WeakRef<TExtendedToolGroup> tools;
     port::ScriptedHost host;
 };
 

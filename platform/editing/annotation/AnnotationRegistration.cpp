@@ -1,0 +1,18 @@
+#include "platform/editing/annotation/AnnotationRegistration.h"
+
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/editing/annotation/t_PorostTextVisibility.h"
+#include "platform/editing/annotation/t_TextAnnotationDialog.h"
+#include "platform/editing/annotation/t_TextConversion.h"
+
+namespace pluvo {
+
+void InitAnnotationModule()
+{
+    RegisterAnnotationConversionClasses();
+    RegisterElementClasses<TSetPorostTextVisibility, TTextAnnotationDialog>();
+    // The form is made by its dialog.
+    LeaveUnregistered<TTextAnnotationDialog_Form>();
+}
+
+} // namespace pluvo

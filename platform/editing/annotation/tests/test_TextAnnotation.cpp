@@ -1,0 +1,343 @@
+// The annotation builder over small areas named "1", "12", "21": one text
+// per area centred on it, leader lines by the frame rules, a second run
+// making nothing new, a replaced area re-anchored, a removed area's text
+// gone, the style switched by the leading number, and an attached text
+// placed left of its linked text.
+
+#include "../../../display/tests/DisplayTestSupport.h"
+
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/display/annotations/e_Annotations.h"
+#include "platform/display/annotations/t_AnnotationInterprets.h"
+#include "platform/display/symbology/StrokeFont.h"
+#include "platform/display/symbology/StrokeFontWriter.h"
+#include "platform/display/symbology/SymbologyRegistration.h"
+#include "platform/editing/annotation/AnnotationRegistration.h"
+#include "platform/editing/annotation/t_TextAnnotation.h"
+#include "platform/exchange/ExchangeRegistration.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace pluvo;
+using namespace pluvo::test;
+
+namespace {
+
+class TextAnnotation : public DisplayTest {
+protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        InitExchangeModule();
+        InitDisplayAnnotationsModule();
+        InitAnnotationModule();
+        SetProgramFolder(dir.path() + QLatin1Char('/'));
+        SetServiceDirectory(dir.path());
+        // Digits as boxes of 6 by 8 units with an advance of 8; style 7
+        // draws them a metre a unit.
+        StrokeFontGlyph box;
+        for (int y = 0; y <= 8; y += 2) {
+            box.strokes.push_back({0, y, false});
+            box.strokes.push_back({6, y, true});
+        }
+        box.strokes.push_back({8, 0, false});
+        std::map<int, StrokeFontGlyph> glyphs;
+        for (char c = '0'; c <= '9'; ++c)
+            glyphs[c] = box;
+        write(QStringLiteral("Simp.LVF"), MakeStrokeFontFile(0x20, 0x7F, 8, glyphs, false));
+        write(QStringLiteral("Styly.txt"),
+              "[STYL]\nDRUH=7\nREZIM=X\nFONT=8\nVYSKA=8\nSIRKA=1\nBARVA=3\n[END]\n"
+              "[STYL]\nDRUH=9\nREZIM=X\nFONT=8\nVYSKA=16\nSIRKA=1\nBARVA=3\n[END]\n");
+        device = makeBitmapDevice(400, 400, {100, 100}, 1000);
+        layer = new TGeometryElementCollection;
+    }
+    void TearDown() override
+    {
+        delete layer.get();
+        SetProgramFolder(QString());
+        SetServiceDirectory(QString());
+    }
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // A rectangular area at (x, y) named with its text, its reference
+    // point in its middle.
+    TTopolAreaElement *area(const QString &name, double x, double y, double side = 60, double height = 0)
+    {
+        const double h = height > 0 ? height : side;
+        auto *border = new TPolyLineElement;
+        for (auto [px, py] : std::initializer_list<std::pair<double, double>>{
+                 {x, y}, {x, y + h}, {x + side, y + h}, {x + side, y}, {x, y}})
+            border->AddXY(px, py);
+        border->RecalculateRect();
+        auto *shape = new TPolyLineAreaElement;
+        shape->AddPolyLine(border, true);
+        shape->RecalculateRect();
+        shape->SetAbsRefX(x + side / 2);
+        shape->SetAbsRefY(y + h / 2);
+        auto *object = new TTopolAreaElement;
+        object->SetGeometry(shape);
+        object->SetName(name);
+        layer->AddElement(object);
+        return object;
+    }
+    // The tool writes into an annotation layer the project holds, so that
+    // the layer outlives the tool's hold on it between runs.
+    std::unique_ptr<TCreateTextAnnotation> tool()
+    {
+        auto *output = new TGeometryAnnotationCollection;
+        project.AddElement(output);
+        auto t = std::make_unique<TCreateTextAnnotation>();
+        t->SetOutput(output);
+        t->ElementClassName = QStringLiteral("TTopolAreaElement");
+        t->PropertyName = QStringLiteral("Name");
+        t->Style = 7;
+        t->SetDevice(device.get());
+        t->SetInput(layer.get());
+        return t;
+    }
+    static std::vector<TGeometryTextAnnotation *> texts(TElement *output)
+    {
+        std::vector<TGeometryTextAnnotation *> all;
+        for (TElement *e : static_cast<TEntity *>(output)->Children())
+            if (auto *a = ElementAs<TGeometryTextAnnotation>(e))
+                all.push_back(a);
+        return all;
+    }
+    static TAnnotationAbscissa *leaderOf(TGeometryTextAnnotation *a)
+    {
+        for (TElement *e : a->Children())
+            if (auto *l = ElementAs<TAnnotationAbscissa>(e))
+                return l;
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TBitmapDevice> device;
+    WeakRef<TGeometryElementCollection> layer;
+    TOwnerEntity project;
+};
+
+TEST_F(TextAnnotation, OneCentredTextPerAreaAndASecondRunMakesNothingNew)
+{
+    area(QStringLiteral("1"), 0, 0);
+    area(QStringLiteral("12"), 100, 0);
+    area(QStringLiteral("21"), 200, 0);
+    auto builder = tool();
+    builder->DoIt();
+    auto all = texts(builder->Output());
+    ASSERT_EQ(all.size(), 3u);
+    for (TGeometryTextAnnotation *a : all) {
+        const TGeometry *g = a->Anchors().at(0);
+        // Centred on the area's reference point, no leader line.
+        EXPECT_NEAR(a->CenterX(), g->AbsRefX(), 1e-6) << a->Text().toStdString();
+        EXPECT_NEAR(a->CenterY(), g->AbsRefY(), 1e-6);
+        EXPECT_FALSE(leaderOf(a));
+        EXPECT_EQ(a->AbsRefX(), a->MinX());
+    }
+    EXPECT_NEAR(all[1]->MaxX() - all[1]->MinX(), 16, 1e-6); // "12": two advances of 8
+    const WeakRef<TGeometryTextAnnotation> first(all[0]);
+    const double x = all[0]->AbsRefX();
+    builder->DoIt();
+    all = texts(builder->Output());
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], first.get());
+    EXPECT_EQ(all[0]->AbsRefX(), x);
+}
+
+TEST_F(TextAnnotation, LeaderLinesFollowTheFrameRules)
+{
+    // A strip 4 m wide: the anchor (2, 30); the text "1" (8 × 8 m) starts
+    // centred on it.
+    area(QStringLiteral("1"), 0, 0, 4, 60);
+    auto builder = tool();
+    builder->DoIt();
+    TGeometryTextAnnotation *a = texts(builder->Output()).at(0);
+    TGeometry *g = a->Anchors().at(0);
+    struct Case {
+        const char *what;
+        double dx, dy; // the text moved by
+        bool leader;
+    } cases[] = {
+        {"its centre on its area", 0, 10, false},
+        {"far right", 60, 0, true},
+        {"right, the anchor 4.5 m left of the text", 8.5, 0, false},
+        {"right, the anchor 6 m left of the text", 10, 0, true},
+        {"left, the anchor 1.5 m right of the text", -5.5, 0, false},
+        {"left, the anchor 2.5 m right of the text", -6.5, 0, true},
+    };
+    const double startX = a->AbsRefX(), startY = a->AbsRefY();
+    for (const Case &c : cases) {
+        const double w = a->MaxX() - a->MinX(), h = a->MaxY() - a->MinY();
+        a->SetByDoubleRect({startX + c.dx, startY + c.dy, startX + c.dx + w, startY + c.dy + h});
+        CheckLeaderLines(*a);
+        TAnnotationAbscissa *leader = leaderOf(a);
+        EXPECT_EQ(leader != nullptr, c.leader) << c.what;
+        if (leader && c.leader) {
+            EXPECT_EQ(a->IndexOf(leader) + 1, a->IndexOf(g)) << "the leader line stands before its anchor";
+            EXPECT_EQ(leader->X1(), g->AbsRefX());
+            EXPECT_EQ(leader->X2(), a->CenterX());
+        }
+    }
+    // An attached-to text never gets its own when NoFous.
+    a->SetByDoubleRect({startX + 100, startY, startX + 110, startY + 8});
+    a->SetNoFous(true);
+    CheckLeaderLines(*a);
+    EXPECT_FALSE(leaderOf(a));
+}
+
+TEST_F(TextAnnotation, AReplacedAreaIsReanchoredAndARemovedOnesTextGoes)
+{
+    area(QStringLiteral("1"), 0, 0);
+    TTopolAreaElement *gone = area(QStringLiteral("12"), 100, 0);
+    auto builder = tool();
+    builder->DoIt();
+    auto all = texts(builder->Output());
+    ASSERT_EQ(all.size(), 2u);
+    // The first text moved away with a leader line.
+    TGeometryTextAnnotation *a = all[0];
+    const double w = a->MaxX() - a->MinX(), h = a->MaxY() - a->MinY();
+    a->SetByDoubleRect({a->MinX() + 60, a->MinY() + 60, a->MinX() + 60 + w, a->MinY() + 60 + h});
+    a->SetAbsRefX(a->MinX());
+    a->SetAbsRefY(a->MinY());
+    CheckLeaderLines(*a);
+    ASSERT_TRUE(leaderOf(a));
+    const double anchorX = leaderOf(a)->X1(), anchorY = leaderOf(a)->Y1();
+    // Area "1" replaced by a new one at the same place, area "12" removed.
+    layer->FreeElement(layer->Get(0));
+    layer->FreeElement(gone);
+    TTopolAreaElement *replacement = area(QStringLiteral("1"), 0, 0);
+    const WeakRef<TGeometryTextAnnotation> kept(a);
+    builder->DoIt();
+    all = texts(builder->Output());
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0], kept.get());
+    ASSERT_EQ(all[0]->Anchors().size(), 1u);
+    EXPECT_EQ(all[0]->Anchors()[0], replacement->Geometry());
+    ASSERT_TRUE(leaderOf(all[0]));
+    EXPECT_EQ(leaderOf(all[0])->X1(), anchorX);
+    EXPECT_EQ(leaderOf(all[0])->Y1(), anchorY);
+}
+
+TEST_F(TextAnnotation, TheLeadingNumberSwitchesTheStyle)
+{
+    struct Case {
+        const char *text;
+        int number;
+    } numbers[] = {{"123a", 123}, {"99", 99}, {"  150", 150}, {"a1", 0}, {"", 0}};
+    for (const Case &c : numbers)
+        EXPECT_EQ(LeadingNumber(QString::fromLatin1(c.text)), c.number) << c.text;
+    area(QStringLiteral("123"), 0, 0);
+    area(QStringLiteral("99"), 100, 0);
+    auto builder = tool();
+    builder->CheckStyle1 = true;
+    builder->CHeckValue = 100;
+    builder->Style1 = 9;
+    builder->DoIt();
+    auto all = texts(builder->Output());
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->Style(), 9);
+    EXPECT_EQ(all[1]->Style(), 0);
+    EXPECT_NEAR(all[0]->MaxY() - all[0]->MinY(), 16, 1e-6);
+}
+
+TEST_F(TextAnnotation, AnAttachedTextEndsLeftOfItsLinkedText)
+{
+    area(QStringLiteral("12"), 0, 0);
+    auto numbers = tool();
+    numbers->DoIt();
+    auto *numberLayer = static_cast<TGeometryAnnotationCollection *>(numbers->Output());
+    TGeometryTextAnnotation *number = texts(numberLayer).at(0);
+
+    auto letters = tool();
+    letters->PropertyName = QStringLiteral("Name");
+    letters->SetLinkToCollection(numberLayer);
+    letters->LinkDistance = 3;
+    letters->DoIt();
+    EXPECT_TRUE(letters->Link());
+    auto all = texts(letters->Output());
+    ASSERT_EQ(all.size(), 1u);
+    TGeometryTextAnnotation *attached = all[0];
+    EXPECT_TRUE(attached->NoFous());
+    EXPECT_EQ(number->IndexOf(attached) >= 0, true);
+    EXPECT_NEAR(attached->MaxX(), number->AbsRefX() - 3, 1e-6);
+    EXPECT_EQ(attached->AbsRefY(), number->AbsRefY());
+}
+
+TEST_F(TextAnnotation, VisibleAnnotationsBecomeTopolTextsAndTheirLeaderLinesLines)
+{
+    area(QStringLiteral("12"), 0, 0);
+    TTopolAreaElement *second = area(QStringLiteral("21"), 100, 0);
+    area(QStringLiteral("1"), 200, 0);
+    auto builder = tool();
+    builder->DoIt();
+    auto all = texts(builder->Output());
+    ASSERT_EQ(all.size(), 3u);
+    // The first text also labels the second area and stands away from both.
+    TGeometryTextAnnotation *twice = all[0];
+    ASSERT_TRUE(twice);
+    auto *secondText = texts(builder->Output()).at(1);
+    static_cast<TEntity *>(builder->Output())->FreeElement(secondText);
+    twice->AddElement(second->Geometry());
+    const double w = twice->MaxX() - twice->MinX(), h = twice->MaxY() - twice->MinY();
+    twice->SetByDoubleRect({50, 150, 50 + w, 150 + h});
+    twice->SetAbsRefX(50);
+    twice->SetAbsRefY(150);
+    CheckLeaderLines(*twice);
+    all = texts(builder->Output());
+    ASSERT_EQ(all.size(), 2u);
+    all[1]->SetVisible(false);
+
+    TCreateTextsAndLinesFromTextAnnotation back;
+    back.SetInput(builder->Output());
+    back.SetDevice(device.get());
+    back.LineGroup = 4;
+    back.LineColor = 5;
+    back.LineSymbol = 6;
+    back.DoIt();
+    EXPECT_EQ(back.Output(), back.Texts());
+    ASSERT_EQ(back.Texts()->GetCount(), 1);
+    auto *text = dynamic_cast<TTopolTextElement *>(back.Texts()->Get(0));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Text(), QStringLiteral("12"));
+    EXPECT_EQ(text->CodePage(), cpLatin2);
+    EXPECT_EQ(text->Druh(), 7);
+    EXPECT_EQ(text->StartPoint()->GetX(), 50);
+    EXPECT_EQ(text->StartPoint()->GetY(), 150);
+    // The text carries the rectangle the annotation's text covers.
+    EXPECT_NEAR(text->Geometry()->MinX(), twice->MinX(), 1e-9);
+    EXPECT_NEAR(text->Geometry()->MaxX(), twice->MaxX(), 1e-9);
+    EXPECT_NEAR(text->Geometry()->MaxY(), twice->MaxY(), 1e-9);
+    ASSERT_EQ(back.Lines()->GetCount(), 2);
+    for (TElement *e : back.Lines()->Children()) {
+        auto *line = dynamic_cast<TTopolLineElement *>(e);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->Druh(), 4);
+        EXPECT_EQ(line->Barva(), 5);
+        EXPECT_EQ(line->Znacka(), 6);
+        auto *poly = dynamic_cast<TPolyLineElement *>(line->Geometry());
+        ASSERT_TRUE(poly);
+        EXPECT_EQ(poly->GetCoordsCount(), 2);
+        EXPECT_NEAR(poly->GetX(1), twice->CenterX(), 1e-9);
+    }
+
+    // A layer without geometry gives texts only.
+    static_cast<TGeometryAnnotationCollection *>(builder->Output())->SetNoGeometry(true);
+    TCreateTextsAndLinesFromTextAnnotation textsOnly;
+    textsOnly.SetInput(builder->Output());
+    textsOnly.SetDevice(device.get());
+    textsOnly.DoIt();
+    EXPECT_EQ(textsOnly.Texts()->GetCount(), 1);
+    EXPECT_EQ(textsOnly.Lines()->GetCount(), 0);
+}
+
+} // namespace
