@@ -1,7 +1,7 @@
 #pragma once
 
 // The controls of a form model by name: their text, pick-list items, check
-// mark, whether they show and the font colour of labels. The window that
+// mark, whether they show, the font colour of labels and their hints. The window that
 // shows the form reads and writes them; scripts and tests do the same
 // without a window. An unknown name reads empty, unchecked and visible.
 
@@ -26,6 +26,8 @@ public:
     void SetControlVisible(const QString &control, bool on) { m_visible[control] = on; }
     int FontColor(const QString &control) const { return m_fontColors.value(control, fcBlack); }
     void SetFontColor(const QString &control, int color) { m_fontColors[control] = color; }
+    QString Hint(const QString &control) const { return m_hints.value(control); }
+    void SetHint(const QString &control, const QString &hint) { m_hints[control] = hint; }
 
 protected:
     ~FormControls() = default;
@@ -36,6 +38,7 @@ private:
     QMap<QString, bool> m_checked;
     QMap<QString, bool> m_visible;
     QMap<QString, int> m_fontColors;
+    QMap<QString, QString> m_hints;
 };
 
 } // namespace pluvo
