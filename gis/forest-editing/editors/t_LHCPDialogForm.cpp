@@ -225,9 +225,10 @@ void TLHCPDIalog_Form::FormShow()
             ed_DilecClick(false);
             ed_PorostClick(false);
         };
+        // The management units stay offered.
         const auto clearChain = [this] {
             for (const char *control : lhcfChain)
-                clearCombo(control, true, true);
+                clearCombo(control, control != lhcfChain[0], true);
         };
         if (model->ActualLHC()) {
             Tgis_ForestUnit *chain[] = {model->ActualLHC(), model->ActualLS(), model->ActualOddeleni(),
@@ -510,7 +511,7 @@ void TLHCPDialog::UserChange()
 {
     // The script run is the one whose file was found: both use the name
     // made absolute against the program's folder.
-    const QString own = m_userScript.isEmpty() ? QString() : ExpandProgramPath(m_userScript);
+    const QString own = m_userScript.isEmpty() ? QString() : DiskPath(ExpandProgramPath(m_userScript));
     PostScript(!own.isEmpty() && QFileInfo(own).isFile() ? own : QString::fromLatin1(LHCPSetupUserScript));
 }
 
