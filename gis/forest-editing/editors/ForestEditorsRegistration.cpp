@@ -1,5 +1,6 @@
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
 
+#include "gis/forest-editing/editors/t_GisNoteEditor.h"
 #include "gis/forest-editing/editors/t_LHCFinder.h"
 #include "gis/forest-editing/editors/t_LHCPDialog.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -8,7 +9,7 @@ namespace pluvo {
 
 void InitForestEditorsModule()
 {
-    RegisterElementClasses<TLHCPDialog, TLHCFinderFrame>();
+    RegisterElementClasses<TLHCPDialog, TLHCFinderFrame, TGis_Note_Editor>();
 }
 
 } // namespace pluvo
