@@ -1,5 +1,6 @@
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
 
+#include "gis/forest-editing/editors/t_AreaPropertyDialogs.h"
 #include "gis/forest-editing/editors/t_GisNoteEditor.h"
 #include "gis/forest-editing/editors/t_LHCFinder.h"
 #include "gis/forest-editing/editors/t_LHCPDialog.h"
@@ -9,7 +10,7 @@ namespace pluvo {
 
 void InitForestEditorsModule()
 {
-    RegisterElementClasses<TLHCPDialog, TLHCFinderFrame, TGis_Note_Editor>();
+    RegisterElementClasses<TLHCPDialog, TLHCFinderFrame, TGis_Note_Editor, TRevPDialog, TVodPDialog, TTypPDialog>();
 }
 
 } // namespace pluvo

@@ -16,7 +16,6 @@
 
 #include "platform/port/ui/Host.h"
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace pluvo {
 
@@ -478,9 +477,7 @@ void TLHCPDialog::prepareForm(TLHCPDIalog_Form &form, TAreaElement *area, Tgis_F
         form.SetCaption(m_oldObjectText + m_comment);
         form.SetText(QStringLiteral("ed_Vymera"), QString::number(area->FixedArea()));
     }
-    form.SetText(
-        QStringLiteral("l_Area"),
-        QString::number(area->GetArea(), 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$"))));
+    form.SetText(QStringLiteral("l_Area"), FormatUpTo4Decimals(area->GetArea()));
     form.SetText(QStringLiteral("l_AreaCount"), QStringLiteral("1"));
     form.SetChecked(QStringLiteral("cb_AreaOnly"), true);
 
