@@ -61,6 +61,16 @@ TToolModel *BuildSampleEditorToolModel()
                         QStringLiteral("Plochování"), QStringLiteral("Plocha z linií kolem kliknutí"));
     sampleProperty(areas, QStringLiteral("LinesLevel"), QStringLiteral("DATA.SkupinyLinie"));
     sampleProperty(areas, QStringLiteral("OldAreasLevel"), QStringLiteral("DATA.SkupinyPlochy"));
+    // A formed area is filed under its stand group by designation.
+    TToolModel *areaDialog =
+        sampleToolModel(areas, QStringLiteral("DialogPlochy"), QStringLiteral("TLHCPDialog"), QString(), QString());
+    areaDialog->SetAttachToPropertyName(QStringLiteral("Dialog"));
+    sampleProperty(areaDialog, QStringLiteral("DET"), QStringLiteral("True"));
+    sampleProperty(areaDialog, QStringLiteral("NewObjectText"), QStringLiteral("Nová skupina"));
+    sampleProperty(areaDialog, QStringLiteral("OldObjectText"), QStringLiteral("Skupina"));
+    sampleProperty(areaDialog, QStringLiteral("Comment"), QStringLiteral(" (vzor)"));
+    sampleProperty(areaDialog, QStringLiteral("KATSList"), QStringLiteral("10,21,32"));
+    sampleProperty(areaDialog, QStringLiteral("ColorList"), QStringLiteral("0,2,3,4,5,6,7,8,9"));
 
     TToolModel *divider = sampleToolModel(group, QStringLiteral("DeleniLinii"), QStringLiteral("TPolyLineDivider"),
                                           QStringLiteral("Dělení linií"), QStringLiteral("Rozdělení linie ve vrcholu"));

@@ -5,6 +5,7 @@
 
 #include "app/sample/SampleEditorTools.h"
 #include "app/sample/SampleProject.h"
+#include "gis/forest-editing/editors/ForestEditorsRegistration.h"
 #include "platform/core/tools/e_Models.h"
 #include "platform/core/world/e_World.h"
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
@@ -84,6 +85,7 @@ class SampleEditorToolsTest : public EditorWindowTest {};
 TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
 {
     InitEditingDialogsModule();
+    InitForestEditorsModule();
     auto *data = static_cast<TEntity *>(World()->FindElementName(QStringLiteral("DATA")));
     for (const char *name : {"SkupinyLinie", "SkupinyPlochy"}) {
         auto *layer = new TRectEntity;
@@ -112,6 +114,9 @@ TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
     ASSERT_NE(areas, nullptr);
     EXPECT_EQ(areas->OldAreas(), data->FindElementName(QStringLiteral("SkupinyPlochy")));
     EXPECT_EQ(areas->Lines(), data->FindElementName(QStringLiteral("SkupinyLinie")));
+    ASSERT_NE(areas->Dialog(), nullptr) << "the forest-unit area dialog";
+    EXPECT_EQ(areas->Dialog()->ClassName(), QStringLiteral("TLHCPDialog"));
+    EXPECT_TRUE(areas->Dialog()->GetPropertyBooleanByName(QStringLiteral("DET")));
 }
 
 } // namespace
