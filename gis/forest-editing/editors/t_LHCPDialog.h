@@ -85,6 +85,8 @@ public:
 
     // Shown modally: the pick lists are filled first (FormShow).
     int ShowModal() override;
+    // The modal run once the form is prepared (a window shows itself).
+    virtual int RunShown() { return TPLUVOForm::ShowModal(); }
 
     // --- Behaviour while shown. The window calls these from its events;
     // scripts and tests call them directly. bySender: the person changed

@@ -169,7 +169,7 @@ int TLHCPDIalog_Form::ShowModal()
     const WeakRef<TLHCPDIalog_Form> self(this);
     SetVisible(true);
     FormShow();
-    const int result = TPLUVOForm::ShowModal();
+    const int result = RunShown();
     if (self.get())
         SetVisible(false);
     return result;
