@@ -11,6 +11,10 @@ namespace pluvo {
 void InitForestEditorsModule()
 {
     RegisterElementClasses<TLHCPDialog, TLHCFinderFrame, TGis_Note_Editor, TRevPDialog, TVodPDialog, TTypPDialog>();
+    // The forms are made by their dialogs and tools; the dialogs' common
+    // bases never by name.
+    LeaveUnregistered<TLHCPDIalog_Form, TLHCFinder_Form, TLHCFinder_Frame, TRevPDialog_Form, TVodPDialog_Form,
+                      TTypPDialog_Form, TAreaPropertyDialog, TColoredAreaPropertyDialog>();
 }
 
 } // namespace pluvo

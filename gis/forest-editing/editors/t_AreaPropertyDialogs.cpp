@@ -10,6 +10,7 @@
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TAreaPropertyDialog, TPluvoDialog, "t_AreaPropertyDialogs")
+PLUVO_DEFINE_CLASS_NOPROPS(TColoredAreaPropertyDialog, TAreaPropertyDialog, "t_AreaPropertyDialogs")
 PLUVO_DEFINE_CLASS_NOPROPS(TRevPDialog_Form, TPLUVOForm, "t_AreaPropertyDialogs")
 PLUVO_DEFINE_CLASS(TRevPDialog, TAreaPropertyDialog, "t_AreaPropertyDialogs")
 PLUVO_DEFINE_CLASS_NOPROPS(TVodPDialog_Form, TPLUVOForm, "t_AreaPropertyDialogs")
@@ -72,6 +73,34 @@ void TAreaPropertyDialog::prepareCaption(FormControls &controls, bool existing)
     controls.SetControlEnabled(QStringLiteral("b_Delete"), existing);
 }
 
+// ------------------------------------------------------- coloured ones
+
+QString TColoredAreaPropertyDialog::GetPropertyStringByName(const QString &name) const
+{
+    return apdColorName(name) ? QString::number(m_color) : TAreaPropertyDialog::GetPropertyStringByName(name);
+}
+
+void TColoredAreaPropertyDialog::SetPropertyStringByName(const QString &name, const QString &value)
+{
+    if (apdColorName(name))
+        m_color = apdInteger(value);
+    else
+        TAreaPropertyDialog::SetPropertyStringByName(name, value);
+}
+
+int TColoredAreaPropertyDialog::GetPropertyIntByName(const QString &name) const
+{
+    return apdColorName(name) ? m_color : TAreaPropertyDialog::GetPropertyIntByName(name);
+}
+
+void TColoredAreaPropertyDialog::SetPropertyIntByName(const QString &name, int value)
+{
+    if (apdColorName(name))
+        m_color = value;
+    else
+        TAreaPropertyDialog::SetPropertyIntByName(name, value);
+}
+
 // ------------------------------------------------------------ districts
 
 TRevPDialog_Form::TRevPDialog_Form()
@@ -90,32 +119,6 @@ void TRevPDialog::declareProperties(PropertyTable<TRevPDialog> &t)
 void TRevPDialog::CreateForm()
 {
     RevForm();
-}
-
-QString TRevPDialog::GetPropertyStringByName(const QString &name) const
-{
-    return apdColorName(name) ? QString::number(m_color) : TAreaPropertyDialog::GetPropertyStringByName(name);
-}
-
-void TRevPDialog::SetPropertyStringByName(const QString &name, const QString &value)
-{
-    if (apdColorName(name))
-        m_color = apdInteger(value);
-    else
-        TAreaPropertyDialog::SetPropertyStringByName(name, value);
-}
-
-int TRevPDialog::GetPropertyIntByName(const QString &name) const
-{
-    return apdColorName(name) ? m_color : TAreaPropertyDialog::GetPropertyIntByName(name);
-}
-
-void TRevPDialog::SetPropertyIntByName(const QString &name, int value)
-{
-    if (apdColorName(name))
-        m_color = value;
-    else
-        TAreaPropertyDialog::SetPropertyIntByName(name, value);
 }
 
 namespace {
@@ -160,7 +163,7 @@ void TRevPDialog::DoIt()
             district = new Tgis_LS;
             district->SetCislo(number);
             district->SetNazev(name);
-            district->SetBarva(m_color);
+            district->SetBarva(Color());
             district->SetZnacka(1);
             keepCreated(district);
         }
@@ -216,32 +219,6 @@ void TVodPDialog::CreateForm()
     VodForm();
 }
 
-QString TVodPDialog::GetPropertyStringByName(const QString &name) const
-{
-    return apdColorName(name) ? QString::number(m_color) : TAreaPropertyDialog::GetPropertyStringByName(name);
-}
-
-void TVodPDialog::SetPropertyStringByName(const QString &name, const QString &value)
-{
-    if (apdColorName(name))
-        m_color = apdInteger(value);
-    else
-        TAreaPropertyDialog::SetPropertyStringByName(name, value);
-}
-
-int TVodPDialog::GetPropertyIntByName(const QString &name) const
-{
-    return apdColorName(name) ? m_color : TAreaPropertyDialog::GetPropertyIntByName(name);
-}
-
-void TVodPDialog::SetPropertyIntByName(const QString &name, int value)
-{
-    if (apdColorName(name))
-        m_color = value;
-    else
-        TAreaPropertyDialog::SetPropertyIntByName(name, value);
-}
-
 void TVodPDialog::DoIt()
 {
     auto *area = ElementAs<TAreaElement>(Input());
@@ -274,7 +251,7 @@ void TVodPDialog::DoIt()
         element = new TTopolAreaElement;
         element->AddGeometry(areaRef.get());
         element->SetDruh(qint16(m_group));
-        element->SetBarva(qint16(m_color));
+        element->SetBarva(qint16(Color()));
         element->SetZnacka(qint16(m_symbol));
         keepCreated(element);
     }

@@ -53,36 +53,44 @@ private:
     QString m_oldObjectText;
 };
 
-class TRevPDialog_Form : public TPLUVOForm, public FormControls {
-    PLUVO_CLASS(TRevPDialog_Form, TPLUVOForm)
+// A dialog whose new element takes a colour code: "Color" by name is that
+// code, not the form tool's window colour.
+class TColoredAreaPropertyDialog : public TAreaPropertyDialog {
+    PLUVO_CLASS(TColoredAreaPropertyDialog, TAreaPropertyDialog)
 public:
-    TRevPDialog_Form();
-};
-
-class TRevPDialog : public TAreaPropertyDialog {
-    PLUVO_CLASS(TRevPDialog, TAreaPropertyDialog)
-public:
-    void CreateForm() override;
-    void DoIt() override;
-    TRevPDialog_Form *RevForm() { return formModel<TRevPDialog_Form>(); }
-
     int Color() const { return m_color; }
     void SetColor(int v) { m_color = v; }
-    QString LayerName() const { return m_layerName; }
-    void SetLayerName(const QString &v) { m_layerName = v; }
-    TEntity *Layer() const { return m_layer.get(); }
-    void SetLayer(TEntity *layer) { m_layer = layer; }
 
-    // "Color" by name is the new district's colour, not the form tool's.
     QString GetPropertyStringByName(const QString &name) const override;
     void SetPropertyStringByName(const QString &name, const QString &value) override;
     int GetPropertyIntByName(const QString &name) const override;
     void SetPropertyIntByName(const QString &name, int value) override;
 
 private:
+    int m_color = 0;
+};
+
+class TRevPDialog_Form : public TPLUVOForm, public FormControls {
+    PLUVO_CLASS(TRevPDialog_Form, TPLUVOForm)
+public:
+    TRevPDialog_Form();
+};
+
+class TRevPDialog : public TColoredAreaPropertyDialog {
+    PLUVO_CLASS(TRevPDialog, TColoredAreaPropertyDialog)
+public:
+    void CreateForm() override;
+    void DoIt() override;
+    TRevPDialog_Form *RevForm() { return formModel<TRevPDialog_Form>(); }
+
+    QString LayerName() const { return m_layerName; }
+    void SetLayerName(const QString &v) { m_layerName = v; }
+    TEntity *Layer() const { return m_layer.get(); }
+    void SetLayer(TEntity *layer) { m_layer = layer; }
+
+private:
     WeakRef<TEntity> m_layer;
     QString m_layerName;
-    int m_color = 0;
 };
 
 class TVodPDialog_Form : public TPLUVOForm, public FormControls {
@@ -91,8 +99,8 @@ public:
     TVodPDialog_Form();
 };
 
-class TVodPDialog : public TAreaPropertyDialog {
-    PLUVO_CLASS(TVodPDialog, TAreaPropertyDialog)
+class TVodPDialog : public TColoredAreaPropertyDialog {
+    PLUVO_CLASS(TVodPDialog, TColoredAreaPropertyDialog)
 public:
     void CreateForm() override;
     void DoIt() override;
@@ -104,24 +112,16 @@ public:
     void SetFrame(TElement *e) { m_frame = e; }
     int Group() const { return m_group; }
     void SetGroup(int v) { m_group = v; }
-    int Color() const { return m_color; }
-    void SetColor(int v) { m_color = v; }
     int Symbol() const { return m_symbol; }
     void SetSymbol(int v) { m_symbol = v; }
     QString DynamicProp() const { return m_dynamicProp; }
     void SetDynamicProp(const QString &v) { m_dynamicProp = v; }
-
-    QString GetPropertyStringByName(const QString &name) const override;
-    void SetPropertyStringByName(const QString &name, const QString &value) override;
-    int GetPropertyIntByName(const QString &name) const override;
-    void SetPropertyIntByName(const QString &name, int value) override;
 
 private:
     WeakRef<TElement> m_bigFrame;
     WeakRef<TElement> m_frame;
     QString m_dynamicProp;
     int m_group = 0;
-    int m_color = 0;
     int m_symbol = 0;
 };
 

@@ -71,14 +71,7 @@ void TGis_Note_Editor::prepareQTree()
     if (!level)
         return;
     StartProgress(QStringLiteral("Příprava vrstev..."), 0, 1);
-    auto *tree = new TRectEntityQTree;
-    tree->SetName(QStringLiteral("LEVEL QT"));
-    SetLevelQT(tree);
-    TAddEntityToQTree fill;
-    fill.SetNoProgress(true);
-    fill.SetInput(level);
-    fill.SetOutput(tree);
-    fill.DoIt();
+    SetLevelQT(BuildLevelQTree(level));
     EndProgress();
 }
 

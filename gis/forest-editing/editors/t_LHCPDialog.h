@@ -138,6 +138,10 @@ public:
 
 private:
     void fillNext(const char *control, Tgis_ForestUnit *unit);
+    // The change of the hierarchy combo of a level (0 the management unit
+    // … 3 the sub-compartment): the next combo lists the children of the
+    // level's current unit.
+    void chainClick(int level, bool bySender);
     void clearCombo(const char *control, bool items, bool text);
 
     QList<QPair<QString, QString>> m_grid;

@@ -253,64 +253,63 @@ void TLHCPDIalog_Form::FormShow()
                                                                       : QStringLiteral("ed_LHC"));
 }
 
-void TLHCPDIalog_Form::ed_LHCClick(bool bySender)
+void TLHCPDIalog_Form::chainClick(int level, bool bySender)
 {
-    clearCombo("ed_LS", true, false);
+    const char *next = lhcfChain[level + 1];
+    clearCombo(next, true, false);
     Tgis_ForestModel *model = m_model;
     if (!model)
         return;
-    if (bySender)
-        model->GetLHCCislo(lhcfNumber(Text(QStringLiteral("ed_LHC"))));
-    fillNext("ed_LS", model->ActualLHC());
-    if (bySender) {
-        clearCombo("ed_LS", false, true);
-        for (const char *below : {"ed_Oddeleni", "ed_Dilec", "ed_Porost"})
-            clearCombo(below, true, true);
+    const QString text = Text(QString::fromLatin1(lhcfChain[level]));
+    Tgis_ForestUnit *actual = nullptr;
+    switch (level) {
+    case 0:
+        if (bySender)
+            model->GetLHCCislo(lhcfNumber(text));
+        actual = model->ActualLHC();
+        break;
+    case 1:
+        if (bySender)
+            model->GetLSCislo(lhcfNumber(text));
+        actual = model->ActualLS();
+        break;
+    case 2:
+        if (bySender)
+            model->GetOddeleniCislo(lhcfNumber(text));
+        actual = model->ActualOddeleni();
+        break;
+    default:
+        if (bySender)
+            model->GetDilecName(text);
+        actual = model->ActualDilec();
+        break;
     }
+    fillNext(next, actual);
+    if (!bySender)
+        return;
+    clearCombo(next, false, true);
+    for (int below = level + 2; below < 5; ++below)
+        clearCombo(lhcfChain[below], true, true);
+}
+
+void TLHCPDIalog_Form::ed_LHCClick(bool bySender)
+{
+    chainClick(0, bySender);
 }
 
 void TLHCPDIalog_Form::ed_LSClick(bool bySender)
 {
-    clearCombo("ed_Oddeleni", true, false);
-    Tgis_ForestModel *model = m_model;
-    if (!model)
-        return;
-    if (bySender)
-        model->GetLSCislo(lhcfNumber(Text(QStringLiteral("ed_LS"))));
-    fillNext("ed_Oddeleni", model->ActualLS());
-    if (bySender) {
-        clearCombo("ed_Oddeleni", false, true);
-        for (const char *below : {"ed_Dilec", "ed_Porost"})
-            clearCombo(below, true, true);
-    }
+    chainClick(1, bySender);
 }
 
 void TLHCPDIalog_Form::ed_OddeleniClick(bool bySender)
 {
-    clearCombo("ed_Dilec", true, false);
-    Tgis_ForestModel *model = m_model;
-    if (!model)
-        return;
-    if (bySender)
-        model->GetOddeleniCislo(lhcfNumber(Text(QStringLiteral("ed_Oddeleni"))));
-    fillNext("ed_Dilec", model->ActualOddeleni());
-    if (bySender) {
-        clearCombo("ed_Dilec", false, true);
-        clearCombo("ed_Porost", true, true);
-    }
+    chainClick(2, bySender);
 }
 
 void TLHCPDIalog_Form::ed_DilecClick(bool bySender)
 {
-    clearCombo("ed_Porost", true, false);
-    Tgis_ForestModel *model = m_model;
-    if (!model)
-        return;
-    if (bySender)
-        model->GetDilecName(Text(QStringLiteral("ed_Dilec")));
-    fillNext("ed_Porost", model->ActualDilec());
-    if (bySender)
-        clearCombo("ed_Porost", false, true);
+    chainClick(3, bySender);
 }
 
 void TLHCPDIalog_Form::ed_PorostClick(bool bySender)

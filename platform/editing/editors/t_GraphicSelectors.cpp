@@ -334,14 +334,7 @@ void TGraphicSelectorNoFrame::PrepareQTree()
     if (!level)
         return;
     StartProgress(QStringLiteral("Příprava vrstev..."), 0, 1);
-    auto *tree = new TRectEntityQTree;
-    tree->SetName(QStringLiteral("LEVEL QT"));
-    m_levelQT.replace(*this, tree);
-    TAddEntityToQTree fill;
-    fill.SetNoProgress(true);
-    fill.SetInput(level);
-    fill.SetOutput(tree);
-    fill.DoIt();
+    m_levelQT.replace(*this, BuildLevelQTree(level));
     EndProgress();
 }
 
