@@ -57,7 +57,7 @@
 #include "forest/views/VypisPohledu.h"
 #include "gis/forest-editing/checks/ChecksRegistration.h"
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
-#include "gis/forest-editing/editors/ui/t_LHCPDialogWindow.h"
+#include "gis/forest-editing/editors/ui/ForestEditorsUiRegistration.h"
 #include "gis/forest-editing/unit-tools/UnitToolsRegistration.h"
 #include "gis/models/forest/ForestRegistration.h"
 #include "gis/models/forest/build/BuildRegistration.h"

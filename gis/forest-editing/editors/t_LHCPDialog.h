@@ -19,6 +19,7 @@
 // Results: 1 store, 2 cancel, 3 delete the area (the editor's business).
 
 #include "gis/forest-editing/editors/FormControls.h"
+#include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/forms/t_PluvoDialog.h"

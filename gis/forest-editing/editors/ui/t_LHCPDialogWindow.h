@@ -11,6 +11,7 @@
 // the application shows widgets.
 
 #include "gis/forest-editing/editors/t_LHCPDialog.h"
+#include "gis/forest-editing/editors/ui/ForestEditorsUiRegistration.h"
 
 #include <memory>
 
@@ -37,7 +38,5 @@ public:
 private:
     std::unique_ptr<LHCPDialogWidgets> m_widgets;
 };
-
-void InitForestEditorsUiModule();
 
 } // namespace pluvo
