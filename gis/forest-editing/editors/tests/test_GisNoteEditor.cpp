@@ -3,6 +3,8 @@
 // deciding whether it is stored, a note without content refused with a
 // message, and a dragged note indexed again where it now lies.
 
+#include "app/shell/core/e_Project.h"
+#include "app/shell/core/t_MainTool.h"
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
 #include "gis/forest-editing/editors/t_GisNoteEditor.h"
 #include "gis/models/forest/ForestRegistration.h"
@@ -141,6 +143,9 @@ TEST_F(NoteEditorTest, ADraggedNoteIsPickedWhereItNowLies)
     ASSERT_EQ(notes->GetCount(), 1);
     WeakRef<Tgis_Note> note(noteAt(0));
     const int runs = dialog->runs;
+    auto *project = new TVOZIRUVEProject;
+    mainTool->SetProject(project);
+    project->SetModified(false);
     input->move(px(200, 300));
     input->drag(px(200, 300), px(400, 400));
     ASSERT_TRUE(note.get());
@@ -151,6 +156,8 @@ TEST_F(NoteEditorTest, ADraggedNoteIsPickedWhereItNowLies)
     EXPECT_GE(notes->IndexOf(note.get()), 0) << "it stays in its layer";
     EXPECT_TRUE(picksAt(400, 400));
     EXPECT_FALSE(picksAt(200, 300));
+    input->pump();
+    EXPECT_TRUE(project->Modified()) << "a moved note marks the project modified";
 }
 
 } // namespace
