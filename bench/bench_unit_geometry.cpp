@@ -6,6 +6,7 @@
 // stand groups' areas from the lines and label points) is not timed; nor
 // is making GEOS's line strings.
 
+#include "ForestBenchGeos.h"
 #include "ForestBenchMap.h"
 
 #include "gis/forest-editing/unit-tools/UnitToolsRegistration.h"
@@ -36,26 +37,7 @@ double secondsSince(std::chrono::steady_clock::time_point from)
 double geosRun(GEOSContextHandle_t h)
 {
     bench::ForestBenchMap map = bench::makeForestBenchMap();
-    std::vector<GEOSGeometry *> lines;
-    for (TElement *e : map.lines->Children()) {
-        auto *line = static_cast<TPolyLineElement *>(static_cast<TGeometryElement *>(e)->Geometry());
-        GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h, unsigned(line->GetCoordsCount()), 2);
-        for (int i = 0; i < line->GetCoordsCount(); ++i)
-            GEOSCoordSeq_setXY_r(h, seq, unsigned(i), line->GetX(i), line->GetY(i));
-        lines.push_back(GEOSGeom_createLineString_r(h, seq));
-    }
-    const auto start = std::chrono::steady_clock::now();
-    GEOSGeometry *polygons = GEOSPolygonize_r(h, lines.data(), unsigned(lines.size()));
-    const double seconds = secondsSince(start);
-    const int faces = polygons ? GEOSGetNumGeometries_r(h, polygons) : -1;
-    if (faces != bench::kMapGroupAreas) {
-        std::fprintf(stderr, "GEOS faces: %d of %d\n", faces, bench::kMapGroupAreas);
-        std::abort();
-    }
-    GEOSGeom_destroy_r(h, polygons);
-    for (GEOSGeometry *g : lines)
-        GEOSGeom_destroy_r(h, g);
-    return seconds;
+    return bench::geosPolygonizeMapLines(h, map.lines->Children());
 }
 
 // The stands' areas from the lines: seconds.

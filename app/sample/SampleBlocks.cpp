@@ -215,6 +215,12 @@ bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QStr
                          reason) ||
         !WriteFileSafely(definitions.filePath(QStringLiteral("P0004.TDS")), QByteArray(kParcelTransferScript), reason))
         return false;
+    // Every export registers the objects it writes in the world's object
+    // register, when there is a world, and would leave them there: a later
+    // reading of the block in the same program (the forest map model that
+    // WriteSampleMapModels builds) would then get the exported objects back
+    // instead of the block's, areas bordered by lines that no line layer
+    // holds. So each export frees the register again.
     std::unique_ptr<TOwnerEntity> data(BuildSampleData());
     giveStandsTheirAttributes(layerOf(*data, "Porosty"));
     std::unique_ptr<TPolyLineCollection> borders(BuildSampleStandBorders());
@@ -227,6 +233,7 @@ bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QStr
         stands.SetBlockName(maps.filePath(QStringLiteral("POROSTY.BLK")));
         stands.SetAreaColorPropertyName(QStringLiteral("Barva"));
         stands.SetAreaSymbolPropertyName(QStringLiteral("Znacka"));
+        stands.SetFreeRegisterIfPossible(true);
         stands.DoIt();
     }
     // The parcel groups and the parcels: areas of one kind with their
@@ -243,6 +250,7 @@ bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QStr
         export_.SetBlockName(maps.filePath(block));
         export_.SetAreaColorPropertyName(QStringLiteral("Barva"));
         export_.SetAreaSymbolPropertyName(QStringLiteral("Znacka"));
+        export_.SetFreeRegisterIfPossible(true);
         export_.DoIt();
     };
     exportAreaBlock(BuildSampleParcelGroups(), BuildSampleParcelGroupBorders(), kParcelGroupAreaKind,
@@ -252,12 +260,14 @@ bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QStr
         TExportLHCLines lines;
         lines.SetLinesEntity(layerOf(*data, "Linie"));
         lines.SetBlockName(maps.filePath(QStringLiteral("LINIE.BLK")));
+        lines.SetFreeRegisterIfPossible(true);
         lines.DoIt();
     }
     {
         TExportLHCPoints points;
         points.SetPointsEntity(layerOf(*data, "Body"));
         points.SetBlockName(maps.filePath(QStringLiteral("BODY.BLK")));
+        points.SetFreeRegisterIfPossible(true);
         points.DoIt();
     }
     {
@@ -266,6 +276,7 @@ bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QStr
         export_.SetInput(texts.get());
         export_.SetCodePageStr(QStringLiteral("1250"));
         export_.SetBlockName(maps.filePath(QStringLiteral("POPISY.BLK")));
+        export_.SetFreeRegisterIfPossible(true);
         export_.DoIt();
     }
     const QStringList script{

@@ -47,8 +47,8 @@ TToolModel *BuildSampleEditorToolModel()
 
     TToolModel *lines = sampleToolModel(group, QStringLiteral("EditorLinii"), QStringLiteral("TPolyLineEditorNoFrame"),
                                         QStringLiteral("Editor linií"), QStringLiteral("Úprava hranic skupin"));
-    sampleProperty(lines, QStringLiteral("LevelName"), QStringLiteral("DATA.SkupinyLinie"));
-    sampleProperty(lines, QStringLiteral("SnapLevels"), QStringLiteral("DATA.SkupinyLinie"));
+    sampleProperty(lines, QStringLiteral("LevelName"), QStringLiteral("ObjectModel.DATA.SkupinyLinie"));
+    sampleProperty(lines, QStringLiteral("SnapLevels"), QStringLiteral("ObjectModel.DATA.SkupinyLinie"));
     sampleProperty(lines, QStringLiteral("PixelTolerance"), QStringLiteral("3"));
     sampleProperty(lines, QStringLiteral("ConfirmText"), QStringLiteral("Uložit změny linie?"));
     sampleSnapTool(lines);
@@ -59,8 +59,8 @@ TToolModel *BuildSampleEditorToolModel()
     TToolModel *areas =
         sampleToolModel(group, QStringLiteral("Plochovani"), QStringLiteral("TPolyLineAreaEditorNoFrame"),
                         QStringLiteral("Plochování"), QStringLiteral("Plocha z linií kolem kliknutí"));
-    sampleProperty(areas, QStringLiteral("LinesLevel"), QStringLiteral("DATA.SkupinyLinie"));
-    sampleProperty(areas, QStringLiteral("OldAreasLevel"), QStringLiteral("DATA.SkupinyPlochy"));
+    sampleProperty(areas, QStringLiteral("LinesLevel"), QStringLiteral("ObjectModel.DATA.SkupinyLinie"));
+    sampleProperty(areas, QStringLiteral("OldAreasLevel"), QStringLiteral("ObjectModel.DATA.SkupinyPlochy"));
     // A formed area is filed under its stand group by designation.
     TToolModel *areaDialog =
         sampleToolModel(areas, QStringLiteral("DialogPlochy"), QStringLiteral("TLHCPDialog"), QString(), QString());
@@ -74,7 +74,7 @@ TToolModel *BuildSampleEditorToolModel()
 
     TToolModel *divider = sampleToolModel(group, QStringLiteral("DeleniLinii"), QStringLiteral("TPolyLineDivider"),
                                           QStringLiteral("Dělení linií"), QStringLiteral("Rozdělení linie ve vrcholu"));
-    sampleProperty(divider, QStringLiteral("LevelName"), QStringLiteral("DATA.SkupinyLinie"));
+    sampleProperty(divider, QStringLiteral("LevelName"), QStringLiteral("ObjectModel.DATA.SkupinyLinie"));
     sampleProperty(divider, QStringLiteral("PixelTolerance"), QStringLiteral("3"));
 
     sampleToolModel(group, QStringLiteral("MereniDelky"), QStringLiteral("TMeasureLengthTool"),

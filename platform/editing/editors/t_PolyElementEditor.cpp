@@ -6,6 +6,7 @@
 #include "platform/display/Canvas.h"
 #include "platform/display/e_Page.h"
 #include "platform/editing/editors/EditorDialog.h"
+#include "platform/forms/PopUpMenu.h"
 #include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
@@ -730,6 +731,18 @@ void TPolyElementEditor::RestoreObject()
     m_swap = false;
 }
 
+void TPolyElementEditor::CreatePopUp(int x, int y)
+{
+    const QLocale locale;
+    const WeakRef<TPolyElementEditor> self(this);
+    ShowPopUpMenu(QPoint(x, y), {{QStringLiteral("X=") + locale.toString(ActX(), 'g', 15), {}},
+                                 {QStringLiteral("Y=") + locale.toString(ActY(), 'g', 15), {}},
+                                 {QStringLiteral("Potvrzení"), [self] {
+                                      if (self)
+                                          self->StoreWithoutDialog(self.get());
+                                  }}});
+}
+
 void TPolyElementEditor::StoreWithoutDialog(TElement *)
 {
     const WeakRef<TPolyElementEditor> self(this);
@@ -743,6 +756,9 @@ void TPolyElementEditor::StoreWithoutDialog(TElement *)
         store->DoIt();
         if (!self)
             return;
+    } else if (!NewObject()) {
+        // As a store: a chosen element goes back where it was taken from.
+        PutBackHome(stored);
     }
     XORDraw();
     PostMsgToOwners(tm_Review, stored, false);

@@ -88,7 +88,10 @@ public:
     virtual void SendInfo();
     virtual void DoStartDrag();
     virtual void AddCrdToActualEnd();
-    virtual void CreatePopUp(int x, int y) { (void)x, (void)y; }
+    // A pop-up menu at the screen position: "X=" and "Y=" with the actual
+    // point (no action) and "Potvrzení", which stores the element without
+    // the dialog.
+    virtual void CreatePopUp(int x, int y);
     virtual bool ConfirmAndStore();
     virtual void RestoreObject();
     virtual void StoreObject();

@@ -301,4 +301,30 @@ void Geos::destroy(GEOSGeometry *g) const
         GEOSGeom_destroy_r(m_h, g);
 }
 
+int ExpectStandsAreTheirGroupsUnions(TEntity *stands)
+{
+    Geos geos;
+    int withGroups = 0;
+    for (TElement *e : stands->Children()) {
+        auto *stand = ElementAs<Tgis_Porost>(e);
+        EXPECT_NE(stand, nullptr);
+        if (!stand || !stand->Items() || stand->Items()->GetCount() == 0)
+            continue;
+        ++withGroups;
+        SCOPED_TRACE(QString::number(stand->OddeleniNumber()).toStdString() + stand->DilecLetter().toLatin1() +
+                     stand->GetName().toStdString());
+        EXPECT_NE(stand->Geometry(), nullptr);
+        if (!stand->Geometry())
+            continue;
+        EXPECT_FALSE(stand->Geometry()->Is<TMultiAreaElement>()) << "one area a stand";
+        GEOSGeometry *ours = geos.of(stand->Geometry());
+        GEOSGeometry *reference = geos.unionOfGroups(*stand);
+        EXPECT_NEAR(geos.area(ours), geos.area(reference), 0.01);
+        EXPECT_LT(geos.symDifference(ours, reference), 0.01);
+        geos.destroy(ours);
+        geos.destroy(reference);
+    }
+    return withGroups;
+}
+
 } // namespace pluvo::unittest

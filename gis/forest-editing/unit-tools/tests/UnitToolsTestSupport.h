@@ -93,4 +93,9 @@ private:
     GEOSContextHandle_t m_h;
 };
 
+// Every stand of the layer that has stand groups has one area equal to
+// GEOS's union of its groups' areas (area, and symmetric difference below
+// 0.01 m²); answers how many stands had groups.
+int ExpectStandsAreTheirGroupsUnions(TEntity *stands);
+
 } // namespace pluvo::unittest

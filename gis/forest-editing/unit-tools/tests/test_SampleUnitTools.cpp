@@ -13,12 +13,9 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
-#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/script/tools/t_NumberTools.h"
 
 #include <gtest/gtest.h>
-
-#include <QSet>
 
 #include <cmath>
 
@@ -38,44 +35,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(sample.load());
-        detLines = sharedBorderLines();
-    }
-
-    // The stand-group lines as a read map has them: one TopoL line over
-    // each border polyline of the stand-group areas, sharing it. (The
-    // sample's own "SkupinyLinie" hold copies of those polylines, which no
-    // area shares.)
-    TPolyLineCollection *sharedBorderLines()
-    {
-        auto *lines = new TPolyLineCollection;
-        lines->SetName(QStringLiteral("LIN_DET"));
-        static_cast<TEntity *>(sample.data.get())->InsertElement(0, lines);
-        QSet<TElement *> seen;
-        auto take = [&](TAreaElement *area) {
-            if (auto *bordered = ElementAs<TPolyLineAreaElement>(area))
-                for (TElement *l : bordered->Children())
-                    if (auto *polyline = ElementAs<TPolyLineElement>(l); polyline && !seen.contains(polyline)) {
-                        seen.insert(polyline);
-                        auto *object = new TTopolLineElement;
-                        object->SetGeometry(polyline);
-                        lines->AddAndUpdateRect(object);
-                    }
-        };
-        for (TElement *e : sample.groups->Children())
-            if (auto *group = ElementAs<TGeometryElement>(e)) {
-                auto visit = [&](TAreaElement *area) {
-                    take(area);
-                    area->ForEachHole([&](TAreaElement *hole) { take(hole); });
-                };
-                if (auto *multi = ElementAs<TMultiAreaElement>(group->Geometry())) {
-                    for (TElement *part : multi->Children())
-                        if (auto *area = ElementAs<TAreaElement>(part))
-                            visit(area);
-                } else if (auto *area = ElementAs<TAreaElement>(group->Geometry())) {
-                    visit(area);
-                }
-            }
-        return lines;
+        // The stand-group lines: the borders the stand-group areas share.
+        detLines = sample.lines;
     }
 
     // The stands' areas built into a new layer.
@@ -96,7 +57,7 @@ protected:
 
     port::ScriptedHost host;
     SampleUnitMap sample;
-    TPolyLineCollection *detLines = nullptr;
+    TEntity *detLines = nullptr;
 };
 
 TEST_F(SampleUnitTools, EveryStandGetsTheUnionOfItsGroups)
@@ -106,25 +67,7 @@ TEST_F(SampleUnitTools, EveryStandGetsTheUnionOfItsGroups)
     ASSERT_EQ(tool.Error(), 0);
     ASSERT_GT(stands->GetCount(), 100);
     EXPECT_EQ(tool.AreasDiscarded(), 0);
-    Geos geos;
-    int withGroups = 0;
-    for (TElement *e : stands->Children()) {
-        auto *stand = ElementAs<Tgis_Porost>(e);
-        ASSERT_NE(stand, nullptr);
-        if (!stand->Items() || stand->Items()->GetCount() == 0)
-            continue;
-        ++withGroups;
-        SCOPED_TRACE(QString::number(stand->OddeleniNumber()).toStdString() + stand->DilecLetter().toLatin1() +
-                     stand->GetName().toStdString());
-        ASSERT_NE(stand->Geometry(), nullptr);
-        EXPECT_FALSE(stand->Geometry()->Is<TMultiAreaElement>()) << "one area a stand";
-        GEOSGeometry *ours = geos.of(stand->Geometry());
-        GEOSGeometry *reference = geos.unionOfGroups(*stand);
-        EXPECT_NEAR(geos.area(ours), geos.area(reference), 0.01);
-        EXPECT_LT(geos.symDifference(ours, reference), 0.01);
-        geos.destroy(ours);
-        geos.destroy(reference);
-    }
+    const int withGroups = ExpectStandsAreTheirGroupsUnions(stands);
     EXPECT_EQ(withGroups, 108);
 }
 

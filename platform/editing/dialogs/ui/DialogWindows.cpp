@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/display/Colors.h"
+#include "platform/forms/PopUpMenu.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -552,6 +554,20 @@ void InitEditingDialogsUiModule()
     });
     TPluvoDialog::SetDialogFormFactory<TTopolPointDialog>([](TPluvoDialog &) -> TPLUVOForm * {
         return dialogWindowsShown() ? new TTopolPointDialog_Window : nullptr;
+    });
+    // The editors' pop-up menus: a menu of the application at the point,
+    // gone when it closes.
+    SetPopUpMenuShower([](QPoint screen, const std::vector<PopUpMenuItem> &items) {
+        if (!dialogWindowsShown())
+            return;
+        auto *menu = new QMenu;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (const PopUpMenuItem &item : items) {
+            QAction *action = menu->addAction(item.caption);
+            if (item.onClick)
+                QObject::connect(action, &QAction::triggered, menu, item.onClick);
+        }
+        menu->popup(screen);
     });
     TSimpleColordialog::SetFactory([]() -> TSimpleColordialog * {
         return dialogWindowsShown() ? new TSimpleColordialog_Window : nullptr;

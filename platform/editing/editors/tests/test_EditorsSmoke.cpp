@@ -86,7 +86,11 @@ TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
 {
     InitEditingDialogsModule();
     InitForestEditorsModule();
-    auto *data = static_cast<TEntity *>(World()->FindElementName(QStringLiteral("DATA")));
+    // The layers where the program keeps a project's map data: in "DATA"
+    // of the world's object model.
+    auto *data = new TOwnerEntity;
+    data->SetName(QStringLiteral("DATA"));
+    World()->ObjectModel()->AddElement(data);
     for (const char *name : {"SkupinyLinie", "SkupinyPlochy"}) {
         auto *layer = new TRectEntity;
         layer->SetName(QString::fromLatin1(name));

@@ -8,10 +8,13 @@
 #include "platform/editing/editors/EditorDialog.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
 #include "platform/editing/editors/tests/EditorTestSupport.h"
+#include "platform/forms/PopUpMenu.h"
 #include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,40 @@ TEST_F(LineEditorTest, AChosenLineLeavesItsLayerAndADraggedVertexIsStoredBack)
     EXPECT_EQ(editor->PolyElement(), nullptr);
     expectVertex(a.get(), 1, 500, 450);
     EXPECT_NEAR(a->MaxY(), 450, 1e-6) << "the stored line's box follows the vertex";
+}
+
+// The pop-up menu at a screen point: the actual point's coordinates and
+// "Potvrzení", which stores the chosen line back into its layer without
+// the dialog.
+TEST_F(LineEditorTest, ThePopUpMenuShowsThePointAndItsConfirmationStoresTheLine)
+{
+    QPoint shownAt;
+    std::vector<PopUpMenuItem> shown;
+    SetPopUpMenuShower([&](QPoint at, const std::vector<PopUpMenuItem> &items) {
+        shownAt = at;
+        shown = items;
+    });
+    choose(300, 400);
+    ASSERT_EQ(editor->PolyElement(), a.get());
+    input->drag(px(500, 400), px(500, 450));
+    editor->SetActXY(512.5, 450);
+    editor->CreatePopUp(640, 480);
+    SetPopUpMenuShower(nullptr);
+    EXPECT_EQ(shownAt, QPoint(640, 480));
+    ASSERT_EQ(shown.size(), 3u);
+    const QLocale locale;
+    EXPECT_EQ(shown[0].caption, QStringLiteral("X=") + locale.toString(512.5, 'g', 15));
+    EXPECT_EQ(shown[1].caption, QStringLiteral("Y=450"));
+    EXPECT_EQ(shown[2].caption, QStringLiteral("Potvrzení"));
+    EXPECT_FALSE(shown[0].onClick);
+    EXPECT_FALSE(shown[1].onClick);
+    ASSERT_TRUE(shown[2].onClick);
+    shown[2].onClick();
+    input->pump();
+    EXPECT_EQ(editor->PolyElement(), nullptr);
+    EXPECT_GE(layer->IndexOf(a.get()), 0) << "the line is back in its layer";
+    expectVertex(a.get(), 1, 500, 450);
+    EXPECT_EQ(editor->EditorStatus(), gesSelect);
 }
 
 TEST_F(LineEditorTest, NoInTheConfirmQuestionRestoresTheLineIntoItsOwnVertices)

@@ -5,6 +5,7 @@
 #include "platform/editing/dialogs/tests/DialogsTestSupport.h"
 #include "platform/editing/dialogs/ui/DialogWindows.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/forms/PopUpMenu.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/spatial/t_SnapTool.h"
 
@@ -13,6 +14,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -161,6 +164,34 @@ TEST_F(DialogWindowsTest, PointWindowPreviewsAndStornoGivesTheKindBack)
     EXPECT_EQ(point->Druh(), 30);
     EXPECT_EQ(point->Barva(), 9);
     EXPECT_EQ(point->Znacka(), 2001);
+}
+
+// The editors' pop-up menu: a menu of the application at the point with
+// the items' captions; a click on an item with an action runs it, the menu
+// goes when it closes.
+TEST_F(DialogWindowsTest, PopUpMenuShowsTheItemsAndRunsTheClickedOne)
+{
+    int runs = 0;
+    ASSERT_TRUE(ShowPopUpMenu(QPoint(40, 30), {{QStringLiteral("X=12,5"), {}},
+                                               {QStringLiteral("Y=7"), {}},
+                                               {QStringLiteral("Potvrzení"), [&runs] { ++runs; }}}));
+    QMenu *menu = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    QStringList captions;
+    for (QAction *a : menu->actions())
+        captions << a->text();
+    EXPECT_EQ(captions, QStringList({QStringLiteral("X=12,5"), QStringLiteral("Y=7"), QStringLiteral("Potvrzení")}));
+    const QPointer<QMenu> alive(menu);
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(runs, 0) << "the coordinates have no action";
+    menu->actions().at(2)->trigger();
+    EXPECT_EQ(runs, 1);
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull()) << "the menu goes when it closes";
 }
 
 } // namespace

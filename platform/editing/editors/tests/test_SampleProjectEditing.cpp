@@ -1,0 +1,413 @@
+// The sample project as the program opens it, edited in its own map window
+// through the window's input path: a vertex of a stand-group line dragged
+// by the sample's line editor and stored with Ctrl+Enter moves both stand
+// groups beside the line, marks the project modified, and is in the data
+// file once saved (GEOS: the groups still tile the unit); a stand group
+// removed from the map is formed again by the sample's area-forming editor
+// with one click inside its ring, bordered by just the lines around it.
+//
+// With VOREM_EDITED_SAMPLE set, the edited sample folder is copied there
+// and the moved vertex written into it ("Posun.zuk"), for the script that
+// vorem runs on it; with VOREM_EDITED_SAMPLE_PICTURE set, the map window is
+// saved as a picture of that name while the vertex is dragged ("-linie.png"
+// added) and while the dialog holds the formed area ("-plocha.png").
+
+#include "app/sample/SampleMapModels.h"
+#include "app/sample/SampleProject.h"
+#include "app/shell/core/e_Project.h"
+#include "app/shell/map/MapRegistration.h"
+#include "app/shell/map/ProjectMapWindow.h"
+#include "app/shell/map/t_GraphicForm.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/world/e_World.h"
+#include "platform/display/Colors.h"
+#include "platform/display/e_Page.h"
+#include "platform/display/symbology/StrokeFont.h"
+#include "platform/editing/dialogs/EditingDialogsRegistration.h"
+#include "platform/editing/editors/EditorsRegistration.h"
+#include "platform/editing/editors/t_AreaEditors.h"
+#include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
+#include "platform/editing/editors/tests/EditorTestSupport.h"
+#include "platform/geometry/GeometryRegistration.h"
+#include "platform/geometry/areas/AreasRegistration.h"
+#include "platform/geometry/plane/e_Coordinate.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+
+#include <geos_c.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cmath>
+#include <memory>
+
+namespace pluvo::test {
+namespace {
+
+using namespace vorem::shell;
+
+// The polygon of a line-bordered area for GEOS; owned by the caller.
+GEOSGeometry *sampleEditPolygon(GEOSContextHandle_t h, TPolyLineAreaElement &area)
+{
+    std::unique_ptr<TAreaElement> plain(area.CreateAreaElementNoHole());
+    GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h, unsigned(plain->GetCoordsCount()), 2);
+    for (int i = 0; i < plain->GetCoordsCount(); ++i)
+        GEOSCoordSeq_setXY_r(h, seq, unsigned(i), plain->GetX(i), plain->GetY(i));
+    return GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
+}
+
+// The line-bordered rings of a stand group (the parts of a multi-area).
+std::vector<TPolyLineAreaElement *> sampleEditRings(TGeometryElement *group)
+{
+    std::vector<TPolyLineAreaElement *> rings;
+    if (auto *multi = group ? ElementAs<TMultiAreaElement>(group->Geometry()) : nullptr) {
+        for (TElement *part : multi->Children())
+            if (auto *ring = ElementAs<TPolyLineAreaElement>(part))
+                rings.push_back(ring);
+    } else if (auto *ring = group ? ElementAs<TPolyLineAreaElement>(group->Geometry()) : nullptr) {
+        rings.push_back(ring);
+    }
+    return rings;
+}
+
+// Union and sum of the areas of the stand groups and the area of the
+// union's symmetric difference with the unit's box.
+struct SampleTiling {
+    double united = 0, sum = 0, outside = 0;
+    int invalid = 0;
+};
+SampleTiling sampleTilingOf(TEntity *groups)
+{
+    GEOSContextHandle_t h = GEOS_init_r();
+    SampleTiling t;
+    std::vector<GEOSGeometry *> polygons;
+    for (TElement *e : groups->Children())
+        for (TPolyLineAreaElement *ring : sampleEditRings(ElementAs<TGeometryElement>(e))) {
+            GEOSGeometry *polygon = sampleEditPolygon(h, *ring);
+            t.invalid += GEOSisValid_r(h, polygon) == 1 ? 0 : 1;
+            double a = 0;
+            GEOSArea_r(h, polygon, &a);
+            t.sum += a;
+            polygons.push_back(polygon);
+        }
+    GEOSGeometry *all =
+        GEOSGeom_createCollection_r(h, GEOS_GEOMETRYCOLLECTION, polygons.data(), unsigned(polygons.size()));
+    GEOSGeometry *unit = GEOSUnaryUnion_r(h, all);
+    double x0, y0, x1, y1;
+    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
+    GEOSGeometry *box = GEOSGeom_createRectangle_r(h, x0, y0, x1, y1);
+    GEOSGeometry *difference = GEOSSymDifference_r(h, unit, box);
+    GEOSArea_r(h, unit, &t.united);
+    GEOSArea_r(h, difference, &t.outside);
+    for (GEOSGeometry *g : {all, unit, box, difference})
+        GEOSGeom_destroy_r(h, g);
+    GEOS_finish_r(h);
+    return t;
+}
+
+bool sampleRingHasVertex(TPolyLineAreaElement &ring, double x, double y)
+{
+    bool has = false;
+    ring.WalkConvertedRing([&](const T2DCoordinate *v) {
+        has = v->x() == x && v->y() == y;
+        return !has;
+    });
+    return has;
+}
+
+class SampleProjectEditing : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        vorem::sample::RegisterSampleMapModelClasses();
+        InitGeometryModule();
+        InitAreasModule();
+        InitShellMapModule();
+        InitEditorsModule();
+        InitEditingDialogsModule();
+        port::setHost(&host);
+        m_palette = GlobalPaletteEntries();
+        m_service = ServiceDirectory();
+        folder = m_dir.filePath(QStringLiteral("vzor"));
+        QString reason;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(vorem::sample::WriteSampleProject(folder, &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::WriteSampleBlocks(folder, programFolder(), &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::WriteSampleMapModels(folder, &reason)) << reason.toStdString();
+        TVOZIRUVEProject project;
+        project.SetName(QString::fromLatin1(vorem::sample::kProjectName));
+        SaveModelFile(&project, QDir(folder).filePath(QStringLiteral("Vzor.ZPR")));
+        window = OpenSampleProject(*mainTool, folder);
+        ASSERT_TRUE(window);
+        settle();
+        auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+        ASSERT_TRUE(data);
+        groups = ElementAs<TEntity>(data->FindElementName(QStringLiteral("SkupinyPlochy")));
+        lines = ElementAs<TEntity>(data->FindElementName(QStringLiteral("SkupinyLinie")));
+        ASSERT_TRUE(groups && lines);
+        input = std::make_unique<MapInputDriver>(window.get());
+    }
+    void TearDown() override
+    {
+        TPLUVOForm::SetModalAnswerer(nullptr);
+        input.reset();
+        SetGlobalPaletteEntries(m_palette);
+        SetServiceDirectory(m_service);
+        port::setHost(nullptr);
+        ControlsTest::TearDown();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 50 && (window->Drawing() || i < 3); ++i)
+            pump();
+    }
+    // The sample's tool of that class among the window's tools.
+    template <typename T> T *sampleTool(TTechnology *group) const
+    {
+        for (int i = 0; group && i < group->ToolCount(); ++i) {
+            if (auto *found = dynamic_cast<T *>(group->GetTool(i)))
+                return found;
+            if (T *found = sampleTool<T>(dynamic_cast<TTechnology *>(group->GetTool(i))))
+                return found;
+        }
+        return nullptr;
+    }
+    // The view 2 × half metres wide around the point, drawn.
+    void zoomTo(double x, double y, double half)
+    {
+        window->Projection()->SetModelView(TDoubleRect{x - half, y - half, x + half, y + half});
+        window->DoIt();
+        settle();
+    }
+    // The tool chosen as the window's tool buttons choose it.
+    void choose(TTool *tool)
+    {
+        window->PostMsg(tm_ToolSelected, window.get(), tool, false);
+        settle();
+        ASSERT_EQ(window->GetActiveTool(), tool);
+    }
+    // The line-bordered rings of the stand groups beside each polyline.
+    QHash<const TElement *, std::vector<std::pair<TGeometryElement *, TPolyLineAreaElement *>>> beside() const
+    {
+        QHash<const TElement *, std::vector<std::pair<TGeometryElement *, TPolyLineAreaElement *>>> found;
+        for (TElement *e : groups->Children())
+            for (TPolyLineAreaElement *ring : sampleEditRings(ElementAs<TGeometryElement>(e)))
+                for (TElement *part : ring->Children())
+                    found[part].push_back({ElementAs<TGeometryElement>(e), ring});
+        return found;
+    }
+    void savePicture(const char *suffix)
+    {
+        const QString picture = qEnvironmentVariable("VOREM_EDITED_SAMPLE_PICTURE");
+        if (picture.isEmpty())
+            return;
+        QWidget *shown = window->GraphicForm()->Image()->window();
+        EXPECT_TRUE(shown->grab().save(picture + QLatin1String(suffix)));
+    }
+    QString dataFile() const { return vorem::sample::DataFileName(folder); }
+
+    QString folder;
+    WeakRef<TGraphicForm> window;
+    TEntity *groups = nullptr;
+    TEntity *lines = nullptr;
+    std::unique_ptr<MapInputDriver> input;
+
+private:
+    QTemporaryDir m_dir;
+    std::vector<PaletteEntry> m_palette;
+    QString m_service;
+};
+
+TEST_F(SampleProjectEditing, AVertexDraggedOnAStandGroupLineMovesBothGroupsAndIsSaved)
+{
+    auto *editor = sampleTool<TPolyLineEditorNoFrame>(window.get());
+    ASSERT_NE(editor, nullptr);
+    int dialogs = 0;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &) {
+        ++dialogs;
+        return 1;
+    });
+    // An inner line near the unit's middle with a bent middle vertex.
+    const auto sides = beside();
+    double x0, y0, x1, y1;
+    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
+    TGeometryElement *object = nullptr;
+    TPolyLineElement *line = nullptr;
+    double best = 1e300;
+    for (TElement *e : lines->Children()) {
+        auto *o = ElementAs<TGeometryElement>(e);
+        auto *l = o ? ElementAs<TPolyLineElement>(o->Geometry()) : nullptr;
+        if (!l || l->GetCoordsCount() != 3 || sides.value(l).size() != 2)
+            continue;
+        const double d = std::hypot(l->GetX(1) - (x0 + x1) / 2, l->GetY(1) - (y0 + y1) / 2);
+        if (d < best) {
+            best = d;
+            object = o;
+            line = l;
+        }
+    }
+    ASSERT_NE(line, nullptr);
+    const auto pair = sides.value(line);
+    zoomTo(line->GetX(1), line->GetY(1), 120);
+    choose(editor);
+    // Each group as "7B1/1": compartment, sub-compartment, stand, group.
+    auto designation = [](TElement *group) {
+        QString text;
+        for (const char *name : {"Oddeleni", "Dilec", "Porost"})
+            text += group->GetPropertyStringByName(QString::fromLatin1(name));
+        return text + QLatin1Char('/') + group->GetPropertyStringByName(QStringLiteral("Skupina"));
+    };
+    const QString names = designation(pair[0].first) + QLatin1Char('|') + designation(pair[1].first);
+    // Picked on its first segment, its middle vertex dragged 12 and 9
+    // pixels, stored with Ctrl+Enter.
+    input->click(input->pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
+    ASSERT_EQ(editor->PolyElement(), line) << "the stand-group line itself is edited";
+    const double startX = line->GetX(1), startY = line->GetY(1);
+    const QPoint from = input->pixelOf(startX, startY), to = from + QPoint(12, 9);
+    input->dragWithoutRelease(from, to, 6);
+    savePicture("-linie.png");
+    input->release(to);
+    input->key(vkReturn, ssCtrl);
+    settle();
+    double x = 0, y = 0;
+    input->modelOf(to, x, y);
+    ASSERT_GE(lines->IndexOf(object), 0) << "the line stays in its layer";
+    EXPECT_EQ(object->Geometry(), line);
+    // Where it was dropped, or within the snap distance (5 m) of it.
+    EXPECT_LE(std::hypot(line->GetX(1) - x, line->GetY(1) - y), 5.0 + 1e-6);
+    EXPECT_GT(std::hypot(line->GetX(1) - startX, line->GetY(1) - startY), 1.0) << "the vertex moved";
+    x = line->GetX(1);
+    y = line->GetY(1);
+    for (const auto &[group, ring] : pair)
+        EXPECT_TRUE(sampleRingHasVertex(*ring, x, y)) << group->GetName().toStdString() << " follows the line";
+    ASSERT_TRUE(mainTool->Project());
+    EXPECT_TRUE(mainTool->Project()->Modified());
+
+    // Saved and read back: the moved vertex is in both groups' rings there,
+    // and the groups tile the unit without gaps or overlaps.
+    SaveModelFile(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")), dataFile());
+    std::unique_ptr<TElement> saved(LoadModelFile(dataFile()));
+    auto *root = ElementAs<TEntity>(saved.get());
+    ASSERT_TRUE(root);
+    auto *savedGroups = ElementAs<TEntity>(root->FindElementName(QStringLiteral("SkupinyPlochy")));
+    ASSERT_TRUE(savedGroups);
+    int following = 0;
+    QStringList followingNames;
+    for (TElement *e : savedGroups->Children())
+        for (TPolyLineAreaElement *ring : sampleEditRings(ElementAs<TGeometryElement>(e)))
+            if (sampleRingHasVertex(*ring, x, y)) {
+                ++following;
+                followingNames << designation(e);
+            }
+    EXPECT_EQ(following, 2);
+    EXPECT_EQ(followingNames.join(QLatin1Char('|')), names);
+    const SampleTiling tiling = sampleTilingOf(savedGroups);
+    EXPECT_EQ(tiling.invalid, 0);
+    EXPECT_NEAR(tiling.united, tiling.sum, 0.01) << "the groups overlap";
+    EXPECT_LT(tiling.outside, 0.01) << "the groups leave a gap";
+
+    const QString out = qEnvironmentVariable("VOREM_EDITED_SAMPLE");
+    if (!out.isEmpty()) {
+        TOwnerEntity moved;
+        moved.SetName(QStringLiteral("Posun"));
+        moved.AddElement(new T2DCoordinate(x, y));
+        SaveModelFile(&moved, QDir(folder).filePath(QStringLiteral("Posun.zuk")));
+        QDir().mkpath(out);
+        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QString target = QDir(out).filePath(QDir(folder).relativeFilePath(file));
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QFile::remove(target);
+            EXPECT_TRUE(QFile::copy(file, target)) << target.toStdString();
+        }
+        QFile expected(QDir(out).filePath(QStringLiteral("EditorLinii.ocekavano.txt")));
+        ASSERT_TRUE(expected.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        expected.write((QStringLiteral("Vrchol|%1|%2\n").arg(x, 0, 'g', 17).arg(y, 0, 'g', 17) +
+                        QStringLiteral("Plochy|%1\n").arg(names))
+                           .toUtf8());
+    }
+}
+
+TEST_F(SampleProjectEditing, ARemovedStandGroupIsFormedAgainByAClickInsideItsRing)
+{
+    auto *editor = sampleTool<TPolyLineAreaEditorNoFrame>(window.get());
+    ASSERT_NE(editor, nullptr);
+    // A stand group of one ring near the unit's middle leaves the map.
+    double x0, y0, x1, y1;
+    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
+    TGeometryElement *removed = nullptr;
+    double best = 1e300;
+    for (TElement *e : groups->Children()) {
+        auto *g = ElementAs<TGeometryElement>(e);
+        if (!g || !ElementAs<TPolyLineAreaElement>(g->Geometry()))
+            continue;
+        const double d = std::hypot(g->AbsRefX() - (x0 + x1) / 2 - 150, g->AbsRefY() - (y0 + y1) / 2);
+        if (d < best) {
+            best = d;
+            removed = g;
+        }
+    }
+    ASSERT_NE(removed, nullptr);
+    auto *ring = ElementAs<TPolyLineAreaElement>(removed->Geometry());
+    const QSet<TElement *> border(ring->Children().begin(), ring->Children().end());
+    GEOSContextHandle_t h = GEOS_init_r();
+    GEOSGeometry *before = sampleEditPolygon(h, *ring);
+    const double inX = removed->AbsRefX(), inY = removed->AbsRefY();
+    ASSERT_TRUE(ring->XYIsInside(inX, inY));
+    const WeakRef<TGeometryElement> group(removed);
+    groups->RemoveElement(removed);
+    std::unique_ptr<TGeometryElement> held(removed);
+    removed->SetGeometry(nullptr);
+
+    // The area-forming editor with a dialog that takes the formed area
+    // as the group's geometry and stores the group.
+    auto *dialog = new AnsweringDialog;
+    int formedParts = -1;
+    QSet<TElement *> formedBorder;
+    double difference = -1;
+    dialog->answer = [&](AnsweringDialog &d) {
+        auto *formed = ElementAs<TPolyLineAreaElement>(d.Input());
+        if (!formed)
+            return 2;
+        formedParts = formed->GetCount();
+        formedBorder = QSet<TElement *>(formed->Children().begin(), formed->Children().end());
+        GEOSGeometry *after = sampleEditPolygon(h, *formed);
+        GEOSGeometry *diff = GEOSSymDifference_r(h, before, after);
+        GEOSArea_r(h, diff, &difference);
+        GEOSGeom_destroy_r(h, diff);
+        GEOSGeom_destroy_r(h, after);
+        savePicture("-plocha.png");
+        held->SetGeometry(formed);
+        d.SetOutput(held.release());
+        return 1;
+    };
+    editor->SetDialog(dialog);
+    zoomTo(inX, inY, 150);
+    choose(editor);
+    input->click(input->pixelOf(inX, inY));
+    EXPECT_EQ(dialog->runs, 1);
+    EXPECT_EQ(formedParts, int(border.size()));
+    EXPECT_EQ(formedBorder, border) << "the new area is bordered by just the lines around the click";
+    EXPECT_GE(difference, 0);
+    EXPECT_LT(difference, 0.01) << "GEOS: the formed area is the removed one";
+    ASSERT_TRUE(group);
+    EXPECT_GE(groups->IndexOf(group.get()), 0) << "the group is back among the stand groups";
+    const SampleTiling tiling = sampleTilingOf(groups);
+    EXPECT_NEAR(tiling.united, tiling.sum, 0.01);
+    EXPECT_LT(tiling.outside, 0.01);
+    GEOSGeom_destroy_r(h, before);
+    GEOS_finish_r(h);
+}
+
+} // namespace
+} // namespace pluvo::test
