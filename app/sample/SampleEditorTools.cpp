@@ -77,6 +77,15 @@ TToolModel *BuildSampleEditorToolModel()
     sampleProperty(divider, QStringLiteral("LevelName"), QStringLiteral("ObjectModel.DATA.SkupinyLinie"));
     sampleProperty(divider, QStringLiteral("PixelTolerance"), QStringLiteral("3"));
 
+    // Notes named after the stand group they are placed in.
+    TToolModel *notes = sampleToolModel(group, QStringLiteral("Poznamky"), QStringLiteral("TGis_Note_Editor"),
+                                        QStringLiteral("Poznámky"), QStringLiteral("Poznámka v porostní skupině"));
+    sampleProperty(notes, QStringLiteral("LevelName"), QStringLiteral("ObjectModel.DATA.Poznamky"));
+    sampleProperty(notes, QStringLiteral("PixelTolerance"), QStringLiteral("3"));
+    // The unit finder: a unit of the forest model found by its designation.
+    sampleToolModel(group, QStringLiteral("Hledani"), QStringLiteral("TLHCFinderFrame"), QStringLiteral("Hledání"),
+                    QStringLiteral("Najde jednotku lesa podle označení"));
+
     sampleToolModel(group, QStringLiteral("MereniDelky"), QStringLiteral("TMeasureLengthTool"),
                     QStringLiteral("Měření délky"), QStringLiteral("Délka lomené čáry"));
     sampleToolModel(group, QStringLiteral("MereniPlochy"), QStringLiteral("TMeasureAreaTool"),

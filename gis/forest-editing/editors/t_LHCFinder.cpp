@@ -55,7 +55,8 @@ QStringList finderChildNames(TElement *unit)
 }
 
 // The first owner up the tool's holders that shows a map: the element
-// taking "ElementForProjection".
+// taking "ElementForProjection" (a tool in a tool group of the window
+// reaches it through the groups' tool lists).
 TElement *finderMapWindow(TElement *from)
 {
     QSet<const TElement *> seen;
@@ -70,6 +71,9 @@ TElement *finderMapWindow(TElement *from)
             return e;
         for (int i = 0; i < e->GetOwnersCount(); ++i)
             queue.push_back(e->GetOwnerEntity(i));
+        // A tool list names the technology holding it as its one owner.
+        if (auto *envelope = dynamic_cast<TEnvelopeEntity *>(e))
+            queue.push_back(envelope->Owner());
     }
     return nullptr;
 }

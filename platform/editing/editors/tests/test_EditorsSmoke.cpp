@@ -6,6 +6,7 @@
 #include "app/sample/SampleEditorTools.h"
 #include "app/sample/SampleProject.h"
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
+#include "gis/forest-editing/editors/t_GisNoteEditor.h"
 #include "platform/core/tools/e_Models.h"
 #include "platform/core/world/e_World.h"
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
@@ -91,7 +92,7 @@ TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
     auto *data = new TOwnerEntity;
     data->SetName(QStringLiteral("DATA"));
     World()->ObjectModel()->AddElement(data);
-    for (const char *name : {"SkupinyLinie", "SkupinyPlochy"}) {
+    for (const char *name : {"SkupinyLinie", "SkupinyPlochy", "Poznamky"}) {
         auto *layer = new TRectEntity;
         layer->SetName(QString::fromLatin1(name));
         data->AddElement(layer);
@@ -104,7 +105,8 @@ TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
     for (int i = 0; i < group->ToolCount(); ++i)
         classes << group->GetTool(i)->ClassName();
     EXPECT_EQ(classes, QStringList({QStringLiteral("TPolyLineEditorNoFrame"), QStringLiteral("TPolyLineAreaEditorNoFrame"),
-                                    QStringLiteral("TPolyLineDivider"), QStringLiteral("TMeasureLengthTool"),
+                                    QStringLiteral("TPolyLineDivider"), QStringLiteral("TGis_Note_Editor"),
+                                    QStringLiteral("TLHCFinderFrame"), QStringLiteral("TMeasureLengthTool"),
                                     QStringLiteral("TMeasureAreaTool")}));
     auto *lines = dynamic_cast<TPolyLineEditorNoFrame *>(group->GetTool(0));
     ASSERT_NE(lines, nullptr);
@@ -121,6 +123,9 @@ TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
     ASSERT_NE(areas->Dialog(), nullptr) << "the forest-unit area dialog";
     EXPECT_EQ(areas->Dialog()->ClassName(), QStringLiteral("TLHCPDialog"));
     EXPECT_TRUE(areas->Dialog()->GetPropertyBooleanByName(QStringLiteral("DET")));
+    auto *notes = dynamic_cast<TGis_Note_Editor *>(group->GetTool(3));
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->Level(), data->FindElementName(QStringLiteral("Poznamky")));
 }
 
 } // namespace

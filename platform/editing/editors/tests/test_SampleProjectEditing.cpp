@@ -18,6 +18,8 @@
 #include "app/sample/SampleProject.h"
 #include "app/shell/core/e_Project.h"
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
+#include "gis/forest-editing/editors/t_GisNoteEditor.h"
+#include "gis/forest-editing/editors/t_LHCFinder.h"
 #include "gis/forest-editing/editors/t_LHCPDialog.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "app/shell/map/MapRegistration.h"
@@ -504,7 +506,60 @@ TEST_F(SampleProjectEditing, AStandGroupGoneFromTheForestModelIsFiledAgainThroug
     ASSERT_TRUE(mainTool->Project());
     EXPECT_TRUE(mainTool->Project()->Modified());
 
-    // Saved and read back: the group is in the saved model under 1A1.
+    // A note placed inside the group with the sample's note editor is
+    // named after it.
+    auto *noteEditor = sampleTool<TGis_Note_Editor>(window.get());
+    ASSERT_NE(noteEditor, nullptr);
+    auto *notes = ElementAs<TEntity>(data->FindElementName(QStringLiteral("Poznamky")));
+    ASSERT_TRUE(notes);
+    ASSERT_EQ(noteEditor->Level(), notes);
+    auto *noteDialog = new AnsweringDialog;
+    noteDialog->answer = [](AnsweringDialog &d) {
+        if (auto *note = ElementAs<Tgis_Note>(d.Input()))
+            note->SetText(QStringLiteral("Kontrola obnovy"));
+        return 1;
+    };
+    noteEditor->SetDialog(noteDialog);
+    choose(noteEditor);
+    input->click(input->pixelOf(inX, inY));
+    settle();
+    EXPECT_EQ(noteDialog->runs, 1);
+    ASSERT_EQ(notes->GetCount(), 1);
+    EXPECT_EQ(notes->Get(0)->GetName(), "1A1 1");
+
+    // The finder given 1/A/1/1 fits the window to the group.
+    auto *finder = sampleTool<TLHCFinderFrame>(window.get());
+    ASSERT_NE(finder, nullptr);
+    zoomTo(inX + 2000, inY + 2000, 150);
+    finder->SetFinderActive(true);
+    TLHCFinder_Form *finderForm = finder->Form();
+    ASSERT_TRUE(finderForm);
+    for (const auto &[name, value] :
+         std::initializer_list<std::pair<const char *, QString>>{{"ed_LHC", lhc},
+                                                                 {"ed_LS", ls},
+                                                                 {"ed_Oddeleni", QStringLiteral("1")},
+                                                                 {"ed_Dilec", QStringLiteral("A")},
+                                                                 {"ed_Porost", QStringLiteral("1")},
+                                                                 {"ed_Skupina", QStringLiteral("1")}})
+        finderForm->SetText(QString::fromLatin1(name), value);
+    EXPECT_EQ(finderForm->FindTarget(), filed);
+    finderForm->BitBtn1Click();
+    settle();
+    const TDoubleRect view = window->Projection()->GetModelView();
+    // Within a pixel: the view fitted to the group's box touches it,
+    // rounded to whole pixels.
+    const double pixel = (view.MaxY - view.MinY) / window->GraphicForm()->Image()->height();
+    EXPECT_LE(view.MinX, filed->MinX() + pixel);
+    EXPECT_GE(view.MaxX, filed->MaxX() - pixel);
+    EXPECT_LE(view.MinY, filed->MinY() + pixel);
+    EXPECT_GE(view.MaxY, filed->MaxY() - pixel);
+    EXPECT_LT(view.MaxX - view.MinX, 4 * (filed->MaxX() - filed->MinX() + filed->MaxY() - filed->MinY()))
+        << "the window shows the group, not the whole unit";
+    savePicture("-hledani.png");
+    finder->SetFinderActive(false);
+
+    // Saved and read back: the group is in the saved model under 1A1, the
+    // note in its layer.
     SaveModelFile(data, dataFile());
     std::unique_ptr<TElement> saved(LoadModelFile(dataFile()));
     auto *root = ElementAs<TEntity>(saved.get());
@@ -520,6 +575,13 @@ TEST_F(SampleProjectEditing, AStandGroupGoneFromTheForestModelIsFiledAgainThroug
     savedModel->SetSkupina_Name(QStringLiteral("1"));
     ASSERT_TRUE(savedModel->ActualSkupina()) << "the saved model holds 1A1 1";
     EXPECT_TRUE(savedModel->ActualSkupina()->Geometry());
+    auto *savedNotes = ElementAs<TEntity>(root->FindElementName(QStringLiteral("Poznamky")));
+    ASSERT_TRUE(savedNotes);
+    ASSERT_EQ(savedNotes->GetCount(), 1);
+    auto *savedNote = ElementAs<Tgis_Note>(savedNotes->Get(0));
+    ASSERT_TRUE(savedNote);
+    EXPECT_EQ(savedNote->GetName(), "1A1 1");
+    EXPECT_EQ(savedNote->Text(), "Kontrola obnovy");
 }
 
 } // namespace
