@@ -475,6 +475,8 @@ void TLHCFinderFrame::SetFinderActive(bool on)
         form->SetTool(this);
     }
     m_par = false;
+    m_labelled = nullptr;
+    m_labelledNone = false;
     form->SetLeft(m_formLeft);
     form->SetTop(m_formTop);
     form->SetVisible(true);
@@ -602,6 +604,10 @@ void TLHCFinderFrame::TrackPoint(double x, double y)
     fms->SetY(y);
     fms->DoIt();
     Tgis_ForestUnit *unit = fms->ActualFrame();
+    if (unit ? m_labelled.get() == unit : m_labelledNone)
+        return;
+    m_labelled = unit;
+    m_labelledNone = !unit;
     for (int i = 0; i < 6; ++i)
         form->SetText(QString::fromLatin1(finderForestLabels[i]),
                       unit ? unit->GetPropertyStringByName(QString::fromLatin1(finderForestValues[i]))

@@ -141,6 +141,10 @@ private:
     int m_formTop = 0;
     bool m_findByZAK = false;
     bool m_par = false;
+    // The unit the hover labels show (m_labelledNone: they show "?"), so
+    // a move within the same unit leaves them as they are.
+    WeakRef<Tgis_ForestUnit> m_labelled;
+    bool m_labelledNone = false;
 };
 
 } // namespace pluvo

@@ -117,6 +117,15 @@ TEST_F(LHCFinderTest, MouseLabelsFollowTheUnitUnderThePoint)
     finder->TrackPoint(150, 50);
     EXPECT_EQ(form->Text("l_Skupina"), "2");
     EXPECT_EQ(form->Text("l_Oddeleni"), "1");
+    // The group under the labels freed: the next move there finds none.
+    model->SetActualLHC(nullptr);
+    Tgis_PorostniSkupina *second =
+        model->CreateSkupina(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"));
+    second->Get_Porost()->Items()->FreeElement(second);
+    finder->TrackPoint(150, 50);
+    EXPECT_EQ(form->Text("l_Skupina"), "?") << "no group left under the point";
+    finder->TrackPoint(50, 50);
+    EXPECT_EQ(form->Text("l_Skupina"), "1");
     finder->TrackPoint(-50, -50);
     for (const char *label : {"l_LHC", "l_LS", "l_Oddeleni", "l_Dilec", "l_Porost", "l_Skupina"})
         EXPECT_EQ(form->Text(QString::fromLatin1(label)), "?") << label;
