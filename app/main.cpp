@@ -57,6 +57,7 @@
 #include "forest/views/VypisPohledu.h"
 #include "gis/forest-editing/checks/ChecksRegistration.h"
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
+#include "gis/forest-editing/editors/ui/ForestEditorsUiRegistration.h"
 #include "gis/forest-editing/unit-tools/UnitToolsRegistration.h"
 #include "gis/models/forest/ForestRegistration.h"
 #include "gis/models/forest/build/BuildRegistration.h"
@@ -221,6 +222,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("editing", &pluvo::InitEditingModule);
     pluvo::AddModuleInitialisation("kinds catalogue and editing dialogs", &pluvo::InitEditingDialogsModule);
     pluvo::AddModuleInitialisation("editing dialog windows", &pluvo::InitEditingDialogsUiModule);
+    pluvo::AddModuleInitialisation("forest-unit area dialog window", &pluvo::InitForestEditorsUiModule);
     pluvo::AddModuleInitialisation("cleaning", &pluvo::InitCleaningModule);
     pluvo::AddModuleInitialisation("forms", &pluvo::InitFormsModule);
     pluvo::AddModuleInitialisation("editors", &pluvo::InitEditorsModule);

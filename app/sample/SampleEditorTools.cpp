@@ -61,11 +61,30 @@ TToolModel *BuildSampleEditorToolModel()
                         QStringLiteral("Plochování"), QStringLiteral("Plocha z linií kolem kliknutí"));
     sampleProperty(areas, QStringLiteral("LinesLevel"), QStringLiteral("ObjectModel.DATA.SkupinyLinie"));
     sampleProperty(areas, QStringLiteral("OldAreasLevel"), QStringLiteral("ObjectModel.DATA.SkupinyPlochy"));
+    // A formed area is filed under its stand group by designation.
+    TToolModel *areaDialog =
+        sampleToolModel(areas, QStringLiteral("DialogPlochy"), QStringLiteral("TLHCPDialog"), QString(), QString());
+    areaDialog->SetAttachToPropertyName(QStringLiteral("Dialog"));
+    sampleProperty(areaDialog, QStringLiteral("DET"), QStringLiteral("True"));
+    sampleProperty(areaDialog, QStringLiteral("NewObjectText"), QStringLiteral("Nová skupina"));
+    sampleProperty(areaDialog, QStringLiteral("OldObjectText"), QStringLiteral("Skupina"));
+    sampleProperty(areaDialog, QStringLiteral("Comment"), QStringLiteral(" (vzor)"));
+    sampleProperty(areaDialog, QStringLiteral("KATSList"), QStringLiteral("10,21,32"));
+    sampleProperty(areaDialog, QStringLiteral("ColorList"), QStringLiteral("0,2,3,4,5,6,7,8,9"));
 
     TToolModel *divider = sampleToolModel(group, QStringLiteral("DeleniLinii"), QStringLiteral("TPolyLineDivider"),
                                           QStringLiteral("Dělení linií"), QStringLiteral("Rozdělení linie ve vrcholu"));
     sampleProperty(divider, QStringLiteral("LevelName"), QStringLiteral("ObjectModel.DATA.SkupinyLinie"));
     sampleProperty(divider, QStringLiteral("PixelTolerance"), QStringLiteral("3"));
+
+    // Notes named after the stand group they are placed in.
+    TToolModel *notes = sampleToolModel(group, QStringLiteral("Poznamky"), QStringLiteral("TGis_Note_Editor"),
+                                        QStringLiteral("Poznámky"), QStringLiteral("Poznámka v porostní skupině"));
+    sampleProperty(notes, QStringLiteral("LevelName"), QStringLiteral("ObjectModel.DATA.Poznamky"));
+    sampleProperty(notes, QStringLiteral("PixelTolerance"), QStringLiteral("3"));
+    // The unit finder: a unit of the forest model found by its designation.
+    sampleToolModel(group, QStringLiteral("Hledani"), QStringLiteral("TLHCFinderFrame"), QStringLiteral("Hledání"),
+                    QStringLiteral("Najde jednotku lesa podle označení"));
 
     sampleToolModel(group, QStringLiteral("MereniDelky"), QStringLiteral("TMeasureLengthTool"),
                     QStringLiteral("Měření délky"), QStringLiteral("Délka lomené čáry"));

@@ -236,7 +236,8 @@ void protectionAndLevelLayers(TEntity &data)
 }
 
 // The forest model built from the stand blocks, its stand groups in an
-// areas layer of their own and the blocks' border lines in another.
+// areas layer of their own and the blocks' border lines in another; an
+// empty layer for the notes.
 bool forestModel(TEntity &data, const QString &sampleFolder, QString *reason)
 {
     auto *model = new Tgis_ForestModel;
@@ -248,6 +249,10 @@ bool forestModel(TEntity &data, const QString &sampleFolder, QString *reason)
     auto *borders = new TRectEntity;
     borders->SetName(QStringLiteral("SkupinyLinie"));
     data.AddElement(borders);
+    // The forester's notes on the map, placed by the note editor.
+    auto *notes = new TRectEntity;
+    notes->SetName(QStringLiteral("Poznamky"));
+    data.AddElement(notes);
 
     // The blocks' attribute tables are read through the object register
     // the reader keeps in the world's object model: a world of its own

@@ -2,6 +2,8 @@
 
 #include "gis/forest-editing/editors/t_EditorSRFPloch.h"
 #include "gis/forest-editing/editors/t_FindDETforTEZ.h"
+#include "gis/forest-editing/editors/t_AreaPropertyDialogs.h"
+#include "gis/forest-editing/editors/t_GisNoteEditor.h"
 #include "gis/forest-editing/editors/t_LHCFinder.h"
 #include "gis/forest-editing/editors/t_LHCPDialog.h"
 #include "gis/forest-editing/editors/t_TezPDialog.h"
@@ -11,7 +13,12 @@ namespace pluvo {
 
 void InitForestEditorsModule()
 {
-    RegisterElementClasses<TLHCPDialog, TLHCFinderFrame, TFindDETforTEZ, TEditorSRFPloch, TTezPDialog, TPrepareARESymbols>();
+    RegisterElementClasses<TLHCPDialog, TLHCFinderFrame, TGis_Note_Editor, TRevPDialog, TVodPDialog, TTypPDialog>();
+    RegisterElementClasses<TFindDETforTEZ, TEditorSRFPloch, TTezPDialog, TPrepareARESymbols>();
+    // The forms are made by their dialogs and tools; the dialogs' common
+    // bases never by name.
+    LeaveUnregistered<TLHCPDIalog_Form, TLHCFinder_Form, TLHCFinder_Frame, TRevPDialog_Form, TVodPDialog_Form,
+                      TTypPDialog_Form, TAreaPropertyDialog, TColoredAreaPropertyDialog>();
 }
 
 } // namespace pluvo

@@ -40,17 +40,23 @@ FinderNumber finderNumber(const QString &text, int &value)
     return ok ? FinderNumber::Given : FinderNumber::Invalid;
 }
 
+// The names of a unit's units, or of a collection's elements.
 QStringList finderChildNames(TElement *unit)
 {
     QStringList names;
-    if (auto *items = ElementAs<Tgis_ItemsForestUnit>(unit))
+    if (auto *items = ElementAs<Tgis_ItemsForestUnit>(unit)) {
         for (Tgis_ForestUnit *child : items->Units())
             names << child->GetName();
+    } else if (auto *collection = ElementAs<TEntity>(unit)) {
+        for (TElement *child : collection->Children())
+            names << child->GetName();
+    }
     return names;
 }
 
 // The first owner up the tool's holders that shows a map: the element
-// taking "ElementForProjection".
+// taking "ElementForProjection" (a tool in a tool group of the window
+// reaches it through the groups' tool lists).
 TElement *finderMapWindow(TElement *from)
 {
     QSet<const TElement *> seen;
@@ -65,6 +71,9 @@ TElement *finderMapWindow(TElement *from)
             return e;
         for (int i = 0; i < e->GetOwnersCount(); ++i)
             queue.push_back(e->GetOwnerEntity(i));
+        // A tool list names the technology holding it as its one owner.
+        if (auto *envelope = dynamic_cast<TEnvelopeEntity *>(e))
+            queue.push_back(envelope->Owner());
     }
     return nullptr;
 }
@@ -250,26 +259,131 @@ Tgis_ForestUnit *TLHCFinder_Form::FindTarget()
     return model->ActualLHC();
 }
 
-void TLHCFinder_Form::BitBtn1Click()
+void TLHCFinder_Form::showTarget(TElement *target, bool parcels)
 {
-    Tgis_ForestUnit *target = FindTarget();
     TElement *window = target ? finderMapWindow(Tool()) : nullptr;
     if (!window)
         return;
-    const WeakRef<Tgis_ForestUnit> held(target);
+    WeakRef<TElement> held(target);
     const WeakRef<TElement> windowRef(window);
     if (!m_sraf) {
         SetObjectPropertyByName(window, QStringLiteral("ElementForProjection"), target);
         ProcessPendingMessages();
     }
+    // A cadastral area drawn only by its parcels is highlighted through them.
+    if (auto *area = ElementAs<Tgis_Katastr>(held.get()); parcels && area && !area->Geometry())
+        held = area->Parcely();
     if (held.get() && windowRef.get())
         SetObjectPropertyByName(windowRef.get(), QStringLiteral("ElementForPattern"), held.get());
+}
+
+void TLHCFinder_Form::BitBtn1Click()
+{
+    showTarget(FindTarget(), false);
 }
 
 void TLHCFinder_Form::BitBtn3Click()
 {
     m_sraf = true;
     BitBtn1Click();
+    m_sraf = false;
+}
+
+// ------------------------------------------------------- page "Parcely"
+
+void TLHCFinder_Form::ed_KUClick(bool byUser)
+{
+    const QString ku = Text(QStringLiteral("ed_KU"));
+    if (!m_nazevSetting) {
+        const qsizetype at = Items(QStringLiteral("ed_KU")).indexOf(ku);
+        const QStringList names = Items(QStringLiteral("ed_KUNazev"));
+        if (at >= 0 && at < names.size())
+            SetText(QStringLiteral("ed_KUNazev"), names.at(at));
+    }
+    empty("ed_SkParc", false);
+    empty("ed_Parcela", false);
+    if (Tgis_ParcelModel *model = m_parcelModel) {
+        int number = 0;
+        model->SetKatastr_Cislo(finderNumber(ku, number) == FinderNumber::Given ? number : 0);
+        if (Tgis_Katastr *area = model->ActualKatastr()) {
+            SetItems(QStringLiteral("ed_SkParc"), finderChildNames(area->SkupinyParcel()));
+            SetItems(QStringLiteral("ed_Parcela"), finderChildNames(area->Parcely()));
+        }
+    }
+    if (byUser)
+        for (const char *control : {"ed_SkParc", "ed_Parcela", "ed_ParcelaSK"})
+            SetText(QString::fromLatin1(control), QString());
+}
+
+void TLHCFinder_Form::ed_KUNazevClick()
+{
+    m_nazevSetting = true;
+    const qsizetype at = Items(QStringLiteral("ed_KUNazev")).indexOf(Text(QStringLiteral("ed_KUNazev")));
+    const QStringList numbers = Items(QStringLiteral("ed_KU"));
+    if (at >= 0 && at < numbers.size())
+        SetText(QStringLiteral("ed_KU"), numbers.at(at));
+    ed_KUClick(false);
+    m_nazevSetting = false;
+}
+
+void TLHCFinder_Form::ed_SkParcClick(bool byUser)
+{
+    empty("ed_ParcelaSK", false);
+    if (Tgis_ParcelModel *model = m_parcelModel) {
+        int number = -1;
+        finderNumber(Text(QStringLiteral("ed_SkParc")), number);
+        model->SetSkupinaParcel_Cislo(number);
+        if (Tgis_SkupinaParcel *group = model->ActualSkupinaParcel()) {
+            QStringList parcels = finderChildNames(group->Parcely());
+            if (Tgis_ParCasti *parts = group->ParCasti())
+                for (TElement *child : parts->Children())
+                    if (auto *part = ElementAs<Tgis_ParcelaCast>(child); part && part->Parcela())
+                        parcels << part->Parcela()->GetName();
+            SetItems(QStringLiteral("ed_ParcelaSK"), parcels);
+        }
+    }
+    if (byUser)
+        SetText(QStringLiteral("ed_ParcelaSK"), QString());
+}
+
+void TLHCFinder_Form::ed_ParcelaSKClick()
+{
+    SetText(QStringLiteral("ed_Parcela"), Text(QStringLiteral("ed_ParcelaSK")));
+}
+
+TElement *TLHCFinder_Form::FindParcelTarget()
+{
+    Tgis_ParcelModel *model = m_parcelModel;
+    if (!model)
+        return nullptr;
+    int ku = 0, group = -1;
+    if (finderNumber(Text(QStringLiteral("ed_KU")), ku) != FinderNumber::Given)
+        ku = 0;
+    finderNumber(Text(QStringLiteral("ed_SkParc")), group);
+    model->SetKatastr_Cislo(ku);
+    model->SetSkupinaParcel_Cislo(group);
+    // No parcel typed: the parcel of an earlier find is not the target.
+    const QString parcel = Text(QStringLiteral("ed_Parcela"));
+    if (parcel.isEmpty())
+        model->SetActualParcela(nullptr);
+    else
+        model->SetParcela_CisloPodlomeni(parcel);
+    if (TElement *e = model->ActualParcela())
+        return e;
+    if (TElement *e = model->ActualSkupinaParcel())
+        return e;
+    return model->ActualKatastr();
+}
+
+void TLHCFinder_Form::BitBtn2Click()
+{
+    showTarget(FindParcelTarget(), true);
+}
+
+void TLHCFinder_Form::BitBtn4Click()
+{
+    m_sraf = true;
+    BitBtn2Click();
     m_sraf = false;
 }
 
@@ -361,6 +475,8 @@ void TLHCFinderFrame::SetFinderActive(bool on)
         form->SetTool(this);
     }
     m_par = false;
+    m_labelled = nullptr;
+    m_labelledNone = false;
     form->SetLeft(m_formLeft);
     form->SetTop(m_formTop);
     form->SetVisible(true);
@@ -488,6 +604,10 @@ void TLHCFinderFrame::TrackPoint(double x, double y)
     fms->SetY(y);
     fms->DoIt();
     Tgis_ForestUnit *unit = fms->ActualFrame();
+    if (unit ? m_labelled.get() == unit : m_labelledNone)
+        return;
+    m_labelled = unit;
+    m_labelledNone = !unit;
     for (int i = 0; i < 6; ++i)
         form->SetText(QString::fromLatin1(finderForestLabels[i]),
                       unit ? unit->GetPropertyStringByName(QString::fromLatin1(finderForestValues[i]))

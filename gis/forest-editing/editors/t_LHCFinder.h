@@ -51,12 +51,28 @@ public:
     void BitBtn3Click();
     // The unit the texts of the boxes designate, the deepest found; none.
     Tgis_ForestUnit *FindTarget();
+    // Choice handlers of the page "Parcely": the cadastral area by number
+    // or by name (kept in step), its parcel groups and parcels, the
+    // parcels of the chosen group.
+    void ed_KUClick(bool byUser = true);
+    void ed_KUNazevClick();
+    void ed_SkParcClick(bool byUser = true);
+    void ed_ParcelaSKClick();
+    // "Najdi" and "Zvýrazni" of the page "Parcely".
+    void BitBtn2Click();
+    void BitBtn4Click();
+    // The parcel, else the parcel group, else the cadastral area the texts
+    // designate; none.
+    TElement *FindParcelTarget();
     void PageControl1Change(bool parcelsPage);
     void cb_ZAKClick();
     // The close box: the tool is told to close the finder (tm_Hide).
     bool FormCloseQuery();
 
 private:
+    // Fits the map window to the target (unless only highlighting), then
+    // highlights it.
+    void showTarget(TElement *target, bool parcels);
     // The model's current unit at the depth of a box's list.
     void fillFrom(const char *control, TElement *unit);
     void empty(const char *control, bool clearText = true);
@@ -125,6 +141,10 @@ private:
     int m_formTop = 0;
     bool m_findByZAK = false;
     bool m_par = false;
+    // The unit the hover labels show (m_labelledNone: they show "?"), so
+    // a move within the same unit leaves them as they are.
+    WeakRef<Tgis_ForestUnit> m_labelled;
+    bool m_labelledNone = false;
 };
 
 } // namespace pluvo

@@ -2,15 +2,20 @@
 
 #include "gis/models/forest/t_ForestModelSelector.h"
 #include "gis/models/parcels/t_ParcelModelSelector.h"
+#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/core/values/e_ListElements.h"
 #include "platform/core/world/e_World.h"
 #include "platform/editing/dialogs/TopolAttributeFields.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 
 #include "platform/port/ui/Host.h"
-#include <QRegularExpression>
+#include <QFileInfo>
 
 namespace pluvo {
 
@@ -95,6 +100,8 @@ TLHCPDIalog_Form::TLHCPDIalog_Form()
     SetText(QStringLiteral("ed_LVS"), QStringLiteral("0"));
     SetControlVisible(QStringLiteral("Sh_Ifer"), false);
     SetControlVisible(QStringLiteral("PanelDynamic"), false);
+    SetHint(QStringLiteral("combo_PK"), QStringLiteral("Pohyb kurzoru v dialogu"));
+    ApplyCursorScheme({});
 }
 
 int TLHCPDIalog_Form::MezBezlesi() const
@@ -172,12 +179,59 @@ void TLHCPDialog::declareProperties(PropertyTable<TLHCPDialog> &t)
     t.add("txPorost", &Self::txPorost, &Self::SettxPorost);
     t.add("txTaxator", &Self::txTaxator, &Self::SettxTaxator);
     t.add("txTaxPro", &Self::txTaxPro, &Self::SettxTaxPro);
+    t.writeOnly("IferChange", &Self::setIferChange);
+    t.writeOnly("UserChange", &Self::setUserChange);
+    t.writeOnly("ShowColor", &Self::SetShowColor);
+    t.add("ARE", &Self::ARE, &Self::SetARE).stored(false);
+}
+
+void TLHCPDialog::setIferChange(bool)
+{
+    IferChange();
+}
+
+void TLHCPDialog::setUserChange(bool)
+{
+    UserChange();
 }
 
 void TLHCPDialog::CreateForm()
 {
     auto *form = AdoptFormModel<TLHCPDIalog_Form>(TLHCPDialog::staticClass());
     form->SetIsPossibleToClose(false);
+    // The cursor schemes are the keys of section PK, in file order.
+    const IniFile schemes(ExpandProgramPath(QString::fromLatin1(LHCPSchemesFile)));
+    if (schemes.exists()) {
+        const QStringList names = schemes.ReadSection(QStringLiteral("PK"));
+        if (!names.isEmpty())
+            form->SetItems(QStringLiteral("combo_PK"), names);
+    }
+    ARE();
+}
+
+TTopolAreaElement *TLHCPDialog::ARE()
+{
+    if (!m_are.get()) {
+        // A square of 1 km round the origin, drawn in the swatch.
+        auto *line = new TPolyLineElement;
+        for (const auto &[x, y] : {std::pair{-500, -500}, {-500, 500}, {500, 500}, {500, -500}, {-500, -500}})
+            line->AddXY(x, y);
+        line->RecalculateRect();
+        auto *border = new TPolyLineAreaElement;
+        border->AddPolyLine(line, true);
+        auto *area = new TTopolAreaElement;
+        area->SetName(QStringLiteral("ARE"));
+        area->SetZnacka(1);
+        area->SetBarva(15);
+        area->AddGeometry(border);
+        m_are.replace(*this, area);
+    }
+    return m_are.get();
+}
+
+void TLHCPDialog::SetARE(TTopolAreaElement *area)
+{
+    m_are.replace(*this, area);
 }
 
 TLHCPDIalog_Form *TLHCPDialog::LHCForm()
@@ -265,9 +319,11 @@ void TLHCPDialog::SetChangeAreaOnly(bool on)
 int TLHCPDialog::Color() const
 {
     if (m_user)
-        return m_edBarva;
-    if (m_ifer)
-        return m_iferColor;
+        return m_are.get() ? m_are->Barva() : 0;
+    if (m_ifer) {
+        auto *form = dynamic_cast<TLHCPDIalog_Form *>(const_cast<TLHCPDialog *>(this)->GetForm());
+        return form ? form->IferColor() : 0;
+    }
     const TIntegerListElement *colors = m_colors.get();
     const int vs = EdVs();
     if (!colors || vs < 0 || vs >= colors->GetCount())
@@ -305,13 +361,14 @@ void TLHCPDialog::SetEdVs(int v)
 int TLHCPDialog::EdSrafa() const
 {
     int value = 0;
-    return lhcpInteger(lhcpFormText(*this, "ed_Srafa"), value) ? value : 0;
+    return lhcpInteger(lhcpFormText(*this, "ed_Srafa"), value) ? value : 1;
 }
 
 void TLHCPDialog::SetEdSrafa(int v)
 {
     if (TLHCPDIalog_Form *form = LHCForm())
         form->SetText(QStringLiteral("ed_Srafa"), QString::number(v));
+    ARE()->SetZnacka(qint16(v));
 }
 
 QString TLHCPDialog::Porost() const
@@ -371,6 +428,8 @@ void TLHCPDialog::prepareForm(TLHCPDIalog_Form &form, TAreaElement *area, Tgis_F
     form.SetControlVisible(QStringLiteral("Panel_Skupina"), m_det);
     form.SetText(QStringLiteral("ed_MezBezlesi"), QString::number(m_mezBezlesi));
     form.SetChecked(QStringLiteral("cb_user"), m_user);
+    if (m_user)
+        PostScript(QString::fromLatin1(LHCPGetUserScript));
     form.SetChecked(QStringLiteral("cb_Ifer"), m_ifer);
 
     // The parcel group under the area.
@@ -418,9 +477,7 @@ void TLHCPDialog::prepareForm(TLHCPDIalog_Form &form, TAreaElement *area, Tgis_F
         form.SetCaption(m_oldObjectText + m_comment);
         form.SetText(QStringLiteral("ed_Vymera"), QString::number(area->FixedArea()));
     }
-    form.SetText(
-        QStringLiteral("l_Area"),
-        QString::number(area->GetArea(), 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$"))));
+    form.SetText(QStringLiteral("l_Area"), FormatUpTo4Decimals(area->GetArea()));
     form.SetText(QStringLiteral("l_AreaCount"), QStringLiteral("1"));
     form.SetChecked(QStringLiteral("cb_AreaOnly"), true);
 
@@ -451,6 +508,7 @@ void TLHCPDialog::prepareForm(TLHCPDIalog_Form &form, TAreaElement *area, Tgis_F
                     form.SetFontColor(QString::fromLatin1(labels[i]), fcRed);
             }
             form.SetText(QStringLiteral("ed_KATS"), u->GetPropertyStringByName(QStringLiteral("KATS")));
+            form.ed_KATSChange();
             form.SetText(QStringLiteral("ed_ZVL_STATUT"),
                          u->GetPropertyStringByName(QStringLiteral("ZVL_STATUT")));
             form.SetText(QStringLiteral("ed_KAT_Poznamka"),
@@ -715,7 +773,7 @@ void TLHCPDialog::DoIt()
     m_user = form->Checked(QStringLiteral("cb_user"));
     m_ifer = form->Checked(QStringLiteral("cb_Ifer"));
     if (m_ifer)
-        m_userText = QStringLiteral("IFER");
+        SetUserText(QStringLiteral("IFER"));
     area = areaRef.get();
     if (Result() != lhcStore || !area || (unit && !unitRef.get()))
         return;

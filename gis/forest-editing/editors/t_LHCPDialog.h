@@ -19,6 +19,7 @@
 // Results: 1 store, 2 cancel, 3 delete the area (the editor's business).
 
 #include "gis/forest-editing/editors/FormControls.h"
+#include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/forms/t_PluvoDialog.h"
@@ -27,6 +28,8 @@ namespace pluvo {
 
 class TAreaElement;
 class TForestModelSelector;
+class TLHCPDialog;
+class TTopolAreaElement;
 class TIntegerListElement;
 class TParcelModelSelector;
 class Tgis_ForestModel;
@@ -35,6 +38,13 @@ class Tgis_SkupinaParcel;
 class Tgis_Taxator_Collection;
 
 enum : int { lhcStore = 1, lhcCancel = 2, lhcDeleteArea = 3 };
+
+// The installation's files the dialog reads or runs, relative to the
+// program's folder: the cursor schemes (section PK) and the user colouring
+// scripts.
+inline constexpr char LHCPSchemesFile[] = "START\\PKDET.ini";
+inline constexpr char LHCPGetUserScript[] = "KYR\\Etc\\DET\\Dialog\\Get_user_script.qex";
+inline constexpr char LHCPSetupUserScript[] = "KYR\\Etc\\DET\\Dialog\\Setup_user_script.qex";
 
 // The controls (FormControls) are named as in the window.
 class TLHCPDIalog_Form : public TPLUVOForm, public FormControls {
@@ -52,6 +62,10 @@ public:
     // Writes column 1 of the row named so; nothing without one.
     void SetDynamicProp(const QString &name, const QString &value);
 
+    // The row names of the grid and the grid's current row (-1: none).
+    int SGRow() const { return m_sgRow; }
+    void SetSGRow(int row) { m_sgRow = row; }
+
     Tgis_ForestModel *FModel() const { return m_model; }
     void SetFModel(Tgis_ForestModel *model) { m_model = model; }
     Tgis_Taxator_Collection *Taxators() const { return m_taxators; }
@@ -60,9 +74,85 @@ public:
     void SetNewObject(bool on) { m_newObject = on; }
     // The window showing the model reads it again (a window overrides).
     virtual void ModelChanged() {}
+    // The last colour code an IFER computation gave (0 before the first).
+    int IferColor() const { return m_iferColor; }
+    // The swatch "p_Color" (RGB, red in the lowest byte).
+    int SwatchRgb() const { return m_swatchRgb; }
+    void SetSwatchRgb(int rgb) { m_swatchRgb = rgb; }
+    // The preview area changed colour or hatch (the window redraws it).
+    virtual void PreviewChanged() {}
+    void SetIferColor(int code) { m_iferColor = code; }
+    TLHCPDialog *Dialog() const;
+
+    // Shown modally: the pick lists are filled first (FormShow).
+    int ShowModal() override;
+    // The modal run once the form is prepared (a window shows itself).
+    virtual int RunShown() { return TPLUVOForm::ShowModal(); }
+
+    // --- Behaviour while shown. The window calls these from its events;
+    // scripts and tests call them directly. bySender: the person changed
+    // the control (the lower levels' texts are cleared too).
+    void FormShow();
+    void ed_LHCClick(bool bySender = true);
+    void ed_LSClick(bool bySender = true);
+    void ed_OddeleniClick(bool bySender = true);
+    void ed_DilecClick(bool bySender = true);
+    void ed_PorostClick(bool bySender = true);
+    // The stand-group designation changed: user script, IFER or the
+    // age-class and non-forest rule.
+    void ed_SkupinaChange();
+    // ed_VS or ed_LVS changed: the preview follows.
+    void ed_VSChange();
+    // Categories: a code chosen in "ed_NewKAT" is appended to "ed_KATS"
+    // unless already among its codes; a change of "ed_KATS" puts its first
+    // code into "ed_KAT" and turns it red when a code is not offered;
+    // a code chosen in "ed_KAT" moves to the front.
+    void ed_NewKATClick();
+    void ed_KATSChange();
+    void ed_KATDropDown();
+    void ed_KATClick();
+    bool KATSRed() const { return m_katsRed; }
+    void combo_PKChange();
+    void l_UserClick();
+    // A key pressed in a control; Enter (13) moves the focus by the scheme.
+    void Control_KeyPress(const QString &control, int key);
+    // Moves the focus to the control after `control` in the scheme (the
+    // first one without a name); false when it did not move.
+    bool MoveKurzor(const QString &control = QString());
+    // The control that has the focus; the window mirrors it.
+    QString FocusedControl() const { return m_focused; }
+    virtual void SetFocusedControl(const QString &control) { m_focused = control; }
+    // The controls that take Tab, in order.
+    QStringList TabOrder() const { return m_tabOrder; }
+    // The scheme: every windowed control loses its tab stop, then the
+    // scheme's controls ("SG_" + name: the grid) take it in the scheme's
+    // order. A scheme without names leaves no tab stop.
+    void ApplyCursorScheme(const QStringList &scheme);
+    // The form's windowed controls in creation order.
+    static const QStringList &WindowedControls();
+    // Whether a control shows: itself and the panel holding it.
+    bool ShowsControl(const QString &control) const;
+    // The forest model's management unit, district, compartment,
+    // sub-compartment and stand of the five combos, looked up (never
+    // created) from their texts.
+    void LookUpTypedChain();
 
 private:
+    void fillNext(const char *control, Tgis_ForestUnit *unit);
+    // The change of the hierarchy combo of a level (0 the management unit
+    // … 3 the sub-compartment): the next combo lists the children of the
+    // level's current unit.
+    void chainClick(int level, bool bySender);
+    void clearCombo(const char *control, bool items, bool text);
+
     QList<QPair<QString, QString>> m_grid;
+    QStringList m_tabOrder;
+    QString m_focused;
+    int m_sgRow = -1;
+    int m_iferColor = 0;
+    int m_swatchRgb = 0;
+    bool m_katsGuard = false;
+    bool m_katsRed = false;
     WeakRef<Tgis_ForestModel> m_model;
     WeakRef<Tgis_Taxator_Collection> m_taxators;
     bool m_newObject = false;
@@ -110,13 +200,15 @@ public:
     QString UserScript() const { return m_userScript; }
     void SetUserScript(const QString &v) { m_userScript = v; }
     QString UserText() const { return m_userText; }
-    void SetUserText(const QString &v) { m_userText = v; }
+    // Also the caption of "l_User".
+    void SetUserText(const QString &v);
     // The colour code stored on a stand group: with User the last colour a
     // script set (EdBarva), with Ifer the last IFER colour, else the item
     // of "COLORS" at the age class (0 beyond the list).
     int Color() const;
-    int EdBarva() const { return m_edBarva; }
-    void SetEdBarva(int v) { m_edBarva = v; }
+    // Reads 0; writing colours the preview area.
+    int EdBarva() const { return 0; }
+    void SetEdBarva(int v);
     int EdSrafa() const;
     void SetEdSrafa(int v);
     int EdVs() const;
@@ -124,7 +216,9 @@ public:
     QString Porost() const;
     QString Skupina() const;
     QString CursorMovingName() const { return m_cursorMovingName; }
-    void SetCursorMovingName(const QString &v) { m_cursorMovingName = v; }
+    // In stand-group mode a new name loads its scheme from the section PK
+    // of START\PKDET.ini.
+    void SetCursorMovingName(const QString &v);
     QString CursorMoving() const { return m_cursorMoving; }
     void SetCursorMoving(const QString &v) { m_cursorMoving = v; }
     QString txLHC() const { return m_tx[0]; }
@@ -154,6 +248,18 @@ public:
     // without them.
     Tgis_Taxator_Collection *Taxators() const;
 
+    // The actions of the form and of user scripts: the IFER scheme, the
+    // user's colouring script, the preview redrawn (true only).
+    void IferChange();
+    void UserChange();
+    void SetShowColor(bool on);
+    // The installation's script posted to the main tool (run request)
+    // with this dialog as sender; a relative name is the program folder's.
+    void PostScript(const QString &script);
+    // The preview area: Barva the colour, Znacka the hatch.
+    TTopolAreaElement *ARE();
+    void SetARE(TTopolAreaElement *area);
+
     // The last message a refused OK showed (empty when none was refused).
     QString RefusalMessage() const { return m_refusal; }
 
@@ -165,6 +271,8 @@ public:
 
 private:
     struct Entries;
+    void setIferChange(bool);
+    void setUserChange(bool);
     void prepareForm(TLHCPDIalog_Form &form, TAreaElement *area, Tgis_ForestUnit *unit);
     // The entries of the form read and checked; false (with the message
     // shown) when one is refused.
@@ -182,6 +290,7 @@ private:
     ChildField<TForestModelSelector> m_fmSelector;
     ChildField<TParcelModelSelector> m_pmSelector;
     ChildField<Tgis_ForestUnit> m_created;
+    ChildField<TTopolAreaElement> m_are;
     WeakRef<TElement> m_frame;
     WeakRef<Tgis_SkupinaParcel> m_parcelGroup;
     QString m_comment;
@@ -198,8 +307,6 @@ private:
     QString m_refusal;
     int m_mezBezlesi = 100;
     int m_zakColor = 0;
-    int m_edBarva = 0;
-    int m_iferColor = 0;
     bool m_det = false;
     bool m_ifer = false;
     bool m_user = false;

@@ -49,16 +49,8 @@ TFindRectEntityInQTreeByXY *TGraphicEditor::QTFinder()
 
 TRectEntityQTree *FillQTree(TEntity &owner, ChildField<TRectEntityQTree> &field, TEntity *input, const QString &name)
 {
-    auto *tree = new TRectEntityQTree;
-    tree->SetName(name);
+    TRectEntityQTree *tree = BuildLevelQTree(input, name);
     field.replace(owner, tree);
-    TAddEntityToQTree add;
-    add.SetNoProgress(true);
-    add.SetInput(input);
-    add.SetOutput(tree);
-    add.DoIt();
-    add.SetInput(nullptr);
-    add.SetOutput(nullptr);
     return tree;
 }
 

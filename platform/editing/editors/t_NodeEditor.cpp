@@ -76,32 +76,6 @@ void neLetGo(TEntity &list)
         list.RemoveElementIndex(list.GetCount() - 1);
 }
 
-// The root of the quadtree a cell belongs to.
-const TElement *neRootOf(const TElement *cell)
-{
-    while (cell) {
-        const TElement *up = nullptr;
-        for (int i = 0; i < cell->GetOwnersCount() && !up; ++i)
-            if (TElement *owner = cell->GetOwnerEntity(i); owner && owner->Is<TQTree>())
-                up = owner;
-        if (!up)
-            return cell;
-        cell = up;
-    }
-    return nullptr;
-}
-
-// Takes the element out of the cells of one quadtree, so that it can be
-// indexed again at its new box.
-void neRemoveFromTree(TElement *element, const TRectEntityQTree *tree)
-{
-    if (!tree)
-        return;
-    for (int i = element->GetOwnersCount() - 1; i >= 0; --i)
-        if (auto *cell = dynamic_cast<TQTree *>(element->GetOwnerEntity(i)); cell && neRootOf(cell) == tree)
-            cell->RemoveElement(element);
-}
-
 // The inner vertex of the line nearest to (x, y) within t: the best
 // distance starts at 2t, a strictly nearer vertex wins, and the scan ends
 // after the first run of vertices within reach. -1 when none.
@@ -606,7 +580,7 @@ void TNodeEditor::StoreNode()
         TNode *node = it->get();
         if (!node)
             continue;
-        neRemoveFromTree(node, nodeTree);
+        RemoveFromQTree(node, nodeTree);
         node->SetNodeX(node->NodeX() + m_dx);
         node->SetNodeY(node->NodeY() + m_dy);
         nePlaceNode(node);
@@ -619,7 +593,7 @@ void TNodeEditor::StoreNode()
         line->CalculateLabelProps();
         R()->GetRect()->UpdateByRectangle(line->GetRect());
         // Indexed again at the new box.
-        neRemoveFromTree(line, m_lineQT.get());
+        RemoveFromQTree(line, m_lineQT.get());
         if (TRectEntityQTree *tree = m_lineQT.get())
             tree->Extend(line);
     }
@@ -648,7 +622,7 @@ void TNodeEditor::editVertex()
     line->RecalculateRect();
     line->CalculateLabelProps();
     R()->GetRect()->UpdateByRectangle(line->GetRect());
-    neRemoveFromTree(line, m_lineQT.get());
+    RemoveFromQTree(line, m_lineQT.get());
     if (TRectEntityQTree *tree = m_lineQT.get())
         tree->Extend(line);
     neUpdateAreasOf({line});

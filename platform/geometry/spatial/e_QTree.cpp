@@ -703,4 +703,32 @@ void TRectEntityQTree::SetNextRectEntity(TRectEntity *entity)
         Extend(entity);
 }
 
+namespace {
+
+// The root of the quadtree a cell belongs to.
+const TElement *qtreeRootOf(const TElement *cell)
+{
+    while (cell) {
+        const TElement *up = nullptr;
+        for (int i = 0; i < cell->GetOwnersCount() && !up; ++i)
+            if (TElement *owner = cell->GetOwnerEntity(i); owner && owner->Is<TQTree>())
+                up = owner;
+        if (!up)
+            return cell;
+        cell = up;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void RemoveFromQTree(TElement *element, const TQTree *tree)
+{
+    if (!tree || !element)
+        return;
+    for (int i = element->GetOwnersCount() - 1; i >= 0; --i)
+        if (auto *cell = dynamic_cast<TQTree *>(element->GetOwnerEntity(i)); cell && qtreeRootOf(cell) == tree)
+            cell->RemoveElement(element);
+}
+
 } // namespace pluvo

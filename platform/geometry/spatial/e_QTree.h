@@ -296,4 +296,8 @@ public:
     void SetNextRectEntity(TRectEntity *entity);
 };
 
+// Takes the element out of the cells of one quadtree (not out of other
+// trees that hold it), so that it can be indexed again at a new box.
+void RemoveFromQTree(TElement *element, const TQTree *tree);
+
 } // namespace pluvo

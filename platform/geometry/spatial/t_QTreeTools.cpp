@@ -124,4 +124,16 @@ void TQTreeHasElementOverRectangle::DoIt()
     SetResult(tree->HasElementOverRectangle(box) ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
+TRectEntityQTree *BuildLevelQTree(TEntity *level, const QString &name)
+{
+    auto *tree = new TRectEntityQTree;
+    tree->SetName(name);
+    TAddEntityToQTree fill;
+    fill.SetNoProgress(true);
+    fill.SetInput(level);
+    fill.SetOutput(tree);
+    fill.DoIt();
+    return tree;
+}
+
 } // namespace pluvo

@@ -61,4 +61,8 @@ private:
     WeakRef<TRectEntity> m_rEntity;
 };
 
+// A new quadtree named `name` holding the rect entities of a layer (filled
+// without progress); the caller owns it.
+TRectEntityQTree *BuildLevelQTree(TEntity *level, const QString &name = QStringLiteral("LEVEL QT"));
+
 } // namespace pluvo

@@ -5,6 +5,7 @@
 #include "gis/forest-editing/editors/t_LHCFinder.h"
 #include "gis/forest-editing/editors/tests/ForestEditorsTestSupport.h"
 #include "gis/models/forest/e_ForestModel.h"
+#include "gis/models/parcels/e_ParcelModel.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
 
@@ -116,6 +117,15 @@ TEST_F(LHCFinderTest, MouseLabelsFollowTheUnitUnderThePoint)
     finder->TrackPoint(150, 50);
     EXPECT_EQ(form->Text("l_Skupina"), "2");
     EXPECT_EQ(form->Text("l_Oddeleni"), "1");
+    // The group under the labels freed: the next move there finds none.
+    model->SetActualLHC(nullptr);
+    Tgis_PorostniSkupina *second =
+        model->CreateSkupina(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"));
+    second->Get_Porost()->Items()->FreeElement(second);
+    finder->TrackPoint(150, 50);
+    EXPECT_EQ(form->Text("l_Skupina"), "?") << "no group left under the point";
+    finder->TrackPoint(50, 50);
+    EXPECT_EQ(form->Text("l_Skupina"), "1");
     finder->TrackPoint(-50, -50);
     for (const char *label : {"l_LHC", "l_LS", "l_Oddeleni", "l_Dilec", "l_Porost", "l_Skupina"})
         EXPECT_EQ(form->Text(QString::fromLatin1(label)), "?") << label;
@@ -150,6 +160,74 @@ TEST_F(LHCFinderTest, TheCloseBoxReleasesTheButtonAndKeepsThePlace)
     finder->LFFrame()->ButClick();
     ASSERT_TRUE(finder->Form());
     EXPECT_EQ(finder->Form()->Left(), 120);
+}
+
+TEST_F(LHCFinderTest, ParcelPageFindsAreaGroupOrParcel)
+{
+    // Area 600001 "Dolní Lhota": group 3 holds parcel 12/1 and a part of
+    // parcel 40; area 600002 without a name.
+    auto *parcels = new Tgis_ParcelModel;
+    data->AddElement(parcels);
+    Tgis_Katastr *area = parcels->CreateKatastrCislo(600001);
+    area->SetNazev(QString::fromUtf8("Dolní Lhota"));
+    parcels->CreateKatastrCislo(600002);
+    Tgis_SkupinaParcel *group = area->CreateSkupinaParcelCislo(3);
+    Tgis_Parcela *p12 = area->CreateParcelaCislo(12, 1, 0, group);
+    p12->AddGeometry(makeArea({{0, 0}, {50, 0}, {50, 40}, {0, 40}}));
+    Tgis_Parcela *p40 = area->CreateParcelaCislo(40, 0, 0, nullptr);
+    group->SetNextParCast(p40->CreateParCast());
+
+    TLHCFinder_Form *form = open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->Items("ed_KU"), (QStringList{"600001", "600002"}));
+    EXPECT_EQ(form->Items("ed_KUNazev"), (QStringList{QString::fromUtf8("Dolní Lhota"), "?"}));
+    form->SetText("ed_KU", "600001");
+    form->ed_KUClick();
+    EXPECT_EQ(form->Text("ed_KUNazev"), QString::fromUtf8("Dolní Lhota"));
+    EXPECT_EQ(form->Items("ed_SkParc"), QStringList{group->GetName()});
+    EXPECT_EQ(form->Items("ed_Parcela"), (QStringList{"12/1", "40"}));
+    form->SetText("ed_SkParc", group->GetName());
+    form->ed_SkParcClick();
+    EXPECT_EQ(form->Items("ed_ParcelaSK"), (QStringList{"12/1", "40"})) << "own parcels, then the parts' parcels";
+    form->SetText("ed_ParcelaSK", "12/1");
+    form->ed_ParcelaSKClick();
+    EXPECT_EQ(form->Text("ed_Parcela"), "12/1");
+
+    // Chosen by name: the number follows, the typed texts stay.
+    form->SetText("ed_KUNazev", "?");
+    form->ed_KUNazevClick();
+    EXPECT_EQ(form->Text("ed_KU"), "600002");
+    EXPECT_TRUE(form->Items("ed_Parcela").isEmpty());
+    EXPECT_EQ(form->Text("ed_Parcela"), "12/1");
+    form->SetText("ed_KUNazev", QString::fromUtf8("Dolní Lhota"));
+    form->ed_KUNazevClick();
+    EXPECT_EQ(form->Text("ed_KU"), "600001");
+
+    struct Case {
+        const char *ku, *group, *parcel;
+        TElement *found;
+    } cases[] = {
+        {"600001", "3", "12/1", p12}, {"600001", "3", "", group}, {"600001", "x", "", area},
+        {"600001", "", "40", p40},    {"abc", "3", "12/1", nullptr},
+    };
+    for (const Case &c : cases) {
+        form->SetText("ed_KU", QString::fromLatin1(c.ku));
+        form->SetText("ed_SkParc", QString::fromLatin1(c.group));
+        form->SetText("ed_Parcela", QString::fromLatin1(c.parcel));
+        EXPECT_EQ(form->FindParcelTarget(), c.found) << c.ku << " " << c.group << " " << c.parcel;
+    }
+    form->SetText("ed_KU", "600001");
+    form->SetText("ed_SkParc", "3");
+    form->SetText("ed_Parcela", "12/1");
+    form->BitBtn4Click();
+    EXPECT_TRUE(window->ProjectedRectangle().MaxX == 0) << "Zvýrazni keeps the view";
+    form->BitBtn2Click();
+    EXPECT_DOUBLE_EQ(window->ProjectedRectangle().MaxX, 50);
+    EXPECT_DOUBLE_EQ(window->ProjectedRectangle().MaxY, 40);
+    // Choosing another area by hand clears the texts below it.
+    form->ed_KUClick();
+    for (const char *control : {"ed_SkParc", "ed_Parcela", "ed_ParcelaSK"})
+        EXPECT_EQ(form->Text(QString::fromLatin1(control)), "") << control;
 }
 
 } // namespace

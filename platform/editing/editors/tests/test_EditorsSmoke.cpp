@@ -7,6 +7,8 @@
 
 #include "app/sample/SampleEditorTools.h"
 #include "app/sample/SampleProject.h"
+#include "gis/forest-editing/editors/ForestEditorsRegistration.h"
+#include "gis/forest-editing/editors/t_GisNoteEditor.h"
 #include "platform/core/tools/e_Models.h"
 #include "platform/core/world/e_World.h"
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
@@ -146,12 +148,13 @@ class SampleEditorToolsTest : public EditorWindowTest {};
 TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
 {
     InitEditingDialogsModule();
+    InitForestEditorsModule();
     // The layers where the program keeps a project's map data: in "DATA"
     // of the world's object model.
     auto *data = new TOwnerEntity;
     data->SetName(QStringLiteral("DATA"));
     World()->ObjectModel()->AddElement(data);
-    for (const char *name : {"SkupinyLinie", "SkupinyPlochy"}) {
+    for (const char *name : {"SkupinyLinie", "SkupinyPlochy", "Poznamky"}) {
         auto *layer = new TRectEntity;
         layer->SetName(QString::fromLatin1(name));
         data->AddElement(layer);
@@ -164,7 +167,8 @@ TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
     for (int i = 0; i < group->ToolCount(); ++i)
         classes << group->GetTool(i)->ClassName();
     EXPECT_EQ(classes, QStringList({QStringLiteral("TPolyLineEditorNoFrame"), QStringLiteral("TPolyLineAreaEditorNoFrame"),
-                                    QStringLiteral("TPolyLineDivider"), QStringLiteral("TMeasureLengthTool"),
+                                    QStringLiteral("TPolyLineDivider"), QStringLiteral("TGis_Note_Editor"),
+                                    QStringLiteral("TLHCFinderFrame"), QStringLiteral("TMeasureLengthTool"),
                                     QStringLiteral("TMeasureAreaTool")}));
     auto *lines = dynamic_cast<TPolyLineEditorNoFrame *>(group->GetTool(0));
     ASSERT_NE(lines, nullptr);
@@ -178,6 +182,12 @@ TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
     ASSERT_NE(areas, nullptr);
     EXPECT_EQ(areas->OldAreas(), data->FindElementName(QStringLiteral("SkupinyPlochy")));
     EXPECT_EQ(areas->Lines(), data->FindElementName(QStringLiteral("SkupinyLinie")));
+    ASSERT_NE(areas->Dialog(), nullptr) << "the forest-unit area dialog";
+    EXPECT_EQ(areas->Dialog()->ClassName(), QStringLiteral("TLHCPDialog"));
+    EXPECT_TRUE(areas->Dialog()->GetPropertyBooleanByName(QStringLiteral("DET")));
+    auto *notes = dynamic_cast<TGis_Note_Editor *>(group->GetTool(3));
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->Level(), data->FindElementName(QStringLiteral("Poznamky")));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // groups beside the line, marks the project modified, and is in the data
 // file once saved (GEOS: the groups still tile the unit); a stand group
 // removed from the map is formed again by the sample's area-forming editor
-// with one click inside its ring, bordered by just the lines around it.
+// with one click inside its ring, bordered by just the lines around it;
+// a stand group gone from the forest model as well is filed again by the
+// sample's forest-unit area dialog, its designation typed there.
 //
 // With VOREM_EDITED_SAMPLE set, the edited sample folder is copied there
 // and the moved vertex written into it ("Posun.zuk"), for the script that
@@ -15,6 +17,11 @@
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
 #include "app/shell/core/e_Project.h"
+#include "gis/forest-editing/editors/ForestEditorsRegistration.h"
+#include "gis/forest-editing/editors/t_GisNoteEditor.h"
+#include "gis/forest-editing/editors/t_LHCFinder.h"
+#include "gis/forest-editing/editors/t_LHCPDialog.h"
+#include "gis/models/forest/e_ForestModel.h"
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
@@ -134,6 +141,7 @@ protected:
         InitShellMapModule();
         InitEditorsModule();
         InitEditingDialogsModule();
+        InitForestEditorsModule();
         port::setHost(&host);
         m_palette = GlobalPaletteEntries();
         m_service = ServiceDirectory();
@@ -500,6 +508,173 @@ TEST_F(SampleProjectEditing, AnEditedLineLeftWithEscAndNoIsAsItWas)
     EXPECT_EQ(tiling.invalid, 0);
     EXPECT_NEAR(tiling.united, tiling.sum, 0.01);
     EXPECT_LT(tiling.outside, 0.01);
+}
+
+// Stand group 1 of stand 1A1 gone from the map and from the forest model:
+// a click inside its ring with the sample's area-forming editor opens the
+// sample's forest-unit area dialog, its designation is typed there, and
+// OK puts the group back into the model with the formed area, in the
+// stand-group layer, and into the saved data file.
+TEST_F(SampleProjectEditing, AStandGroupGoneFromTheForestModelIsFiledAgainThroughTheAreaDialog)
+{
+    auto *editor = sampleTool<TPolyLineAreaEditorNoFrame>(window.get());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(dynamic_cast<TLHCPDialog *>(editor->Dialog())) << "the sample's editor files through the area dialog";
+    auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    auto *model = ElementAs<Tgis_ForestModel>(data->FindElementName(QStringLiteral("LHC")));
+    ASSERT_TRUE(model);
+    auto isGroup1A11 = [](TElement *e) {
+        auto *g = ElementAs<Tgis_PorostniSkupina>(e);
+        return g && g->GetName() == QLatin1String("1") && g->Get_Porost() &&
+               g->Get_Porost()->GetName() == QLatin1String("1") && g->Get_Dilec() &&
+               g->Get_Dilec()->GetName() == QLatin1String("A") && g->Get_Oddeleni() &&
+               g->Get_Oddeleni()->GetName() == QLatin1String("1");
+    };
+    Tgis_PorostniSkupina *removed = nullptr;
+    for (TElement *e : groups->Children())
+        if (isGroup1A11(e))
+            removed = ElementAs<Tgis_PorostniSkupina>(e);
+    ASSERT_TRUE(removed) << "stand group 1A1 1 is among the sample's stand groups";
+    auto *ring = ElementAs<TPolyLineAreaElement>(removed->Geometry());
+    ASSERT_TRUE(ring) << "a group of one ring";
+    const QString lhc = removed->Get_LHC()->GetName(), ls = removed->Get_LS()->GetName();
+    Tgis_Porost *stand = removed->Get_Porost();
+    const int groupsOfStand = stand->Items()->GetCount();
+    GEOSContextHandle_t h = GEOS_init_r();
+    GEOSGeometry *before = sampleEditPolygon(h, *ring);
+    double beforeArea = 0;
+    GEOSArea_r(h, before, &beforeArea);
+    // A point inside the ring: the middle of a diagonal of its box that
+    // falls inside, found along the box's middle row.
+    double inX = 0, inY = 0;
+    for (int i = 1; i < 64 && !ring->XYIsInside(inX, inY); ++i) {
+        inX = ring->MinX() + (ring->MaxX() - ring->MinX()) * i / 64;
+        inY = (ring->MinY() + ring->MaxY()) / 2;
+    }
+    ASSERT_TRUE(ring->XYIsInside(inX, inY));
+    groups->RemoveElement(removed);
+    stand->Items()->RemoveElement(removed);
+    delete removed;
+    ASSERT_EQ(stand->Items()->GetCount(), groupsOfStand - 1);
+
+    int runs = 0;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &f) {
+        ++runs;
+        auto *form = dynamic_cast<TLHCPDIalog_Form *>(&f);
+        if (!form)
+            return int(lhcCancel);
+        for (const auto &[name, value] :
+             std::initializer_list<std::pair<const char *, QString>>{{"ed_LHC", lhc},
+                                                                     {"ed_LS", ls},
+                                                                     {"ed_Oddeleni", QStringLiteral("1")},
+                                                                     {"ed_Dilec", QStringLiteral("A")},
+                                                                     {"ed_Porost", QStringLiteral("1")},
+                                                                     {"ed_Skupina", QStringLiteral("1")}})
+            form->SetText(QString::fromLatin1(name), value);
+        savePicture("-skupina.png");
+        return int(lhcStore);
+    });
+    zoomTo(inX, inY, 150);
+    choose(editor);
+    input->click(input->pixelOf(inX, inY));
+    settle();
+    EXPECT_EQ(runs, 1);
+    Tgis_PorostniSkupina *filed = nullptr;
+    for (TElement *e : stand->Items()->Children())
+        if (isGroup1A11(e))
+            filed = ElementAs<Tgis_PorostniSkupina>(e);
+    ASSERT_TRUE(filed) << "the group is in the forest model again";
+    EXPECT_GE(groups->IndexOf(filed), 0) << "and among the map's stand groups";
+    auto *formed = ElementAs<TPolyLineAreaElement>(filed->Geometry());
+    ASSERT_TRUE(formed);
+    GEOSGeometry *after = sampleEditPolygon(h, *formed);
+    GEOSGeometry *diff = GEOSSymDifference_r(h, before, after);
+    double difference = -1;
+    GEOSArea_r(h, diff, &difference);
+    EXPECT_LT(difference, 0.01) << "GEOS: the filed area is the removed one";
+    EXPECT_NEAR(filed->Plocha(), beforeArea / 10000, 1e-4) << "its area in hectares";
+    for (GEOSGeometry *g : {before, after, diff})
+        GEOSGeom_destroy_r(h, g);
+    GEOS_finish_r(h);
+    ASSERT_TRUE(mainTool->Project());
+    EXPECT_TRUE(mainTool->Project()->Modified());
+
+    // A note placed inside the group with the sample's note editor is
+    // named after it.
+    auto *noteEditor = sampleTool<TGis_Note_Editor>(window.get());
+    ASSERT_NE(noteEditor, nullptr);
+    auto *notes = ElementAs<TEntity>(data->FindElementName(QStringLiteral("Poznamky")));
+    ASSERT_TRUE(notes);
+    ASSERT_EQ(noteEditor->Level(), notes);
+    auto *noteDialog = new AnsweringDialog;
+    noteDialog->answer = [](AnsweringDialog &d) {
+        if (auto *note = ElementAs<Tgis_Note>(d.Input()))
+            note->SetText(QStringLiteral("Kontrola obnovy"));
+        return 1;
+    };
+    noteEditor->SetDialog(noteDialog);
+    choose(noteEditor);
+    input->click(input->pixelOf(inX, inY));
+    settle();
+    EXPECT_EQ(noteDialog->runs, 1);
+    ASSERT_EQ(notes->GetCount(), 1);
+    EXPECT_EQ(notes->Get(0)->GetName(), "1A1 1");
+
+    // The finder given 1/A/1/1 fits the window to the group.
+    auto *finder = sampleTool<TLHCFinderFrame>(window.get());
+    ASSERT_NE(finder, nullptr);
+    zoomTo(inX + 2000, inY + 2000, 150);
+    finder->SetFinderActive(true);
+    TLHCFinder_Form *finderForm = finder->Form();
+    ASSERT_TRUE(finderForm);
+    for (const auto &[name, value] :
+         std::initializer_list<std::pair<const char *, QString>>{{"ed_LHC", lhc},
+                                                                 {"ed_LS", ls},
+                                                                 {"ed_Oddeleni", QStringLiteral("1")},
+                                                                 {"ed_Dilec", QStringLiteral("A")},
+                                                                 {"ed_Porost", QStringLiteral("1")},
+                                                                 {"ed_Skupina", QStringLiteral("1")}})
+        finderForm->SetText(QString::fromLatin1(name), value);
+    EXPECT_EQ(finderForm->FindTarget(), filed);
+    finderForm->BitBtn1Click();
+    settle();
+    const TDoubleRect view = window->Projection()->GetModelView();
+    // Within a pixel: the view fitted to the group's box touches it,
+    // rounded to whole pixels.
+    const double pixel = (view.MaxY - view.MinY) / window->GraphicForm()->Image()->height();
+    EXPECT_LE(view.MinX, filed->MinX() + pixel);
+    EXPECT_GE(view.MaxX, filed->MaxX() - pixel);
+    EXPECT_LE(view.MinY, filed->MinY() + pixel);
+    EXPECT_GE(view.MaxY, filed->MaxY() - pixel);
+    EXPECT_LT(view.MaxX - view.MinX, 4 * (filed->MaxX() - filed->MinX() + filed->MaxY() - filed->MinY()))
+        << "the window shows the group, not the whole unit";
+    savePicture("-hledani.png");
+    finder->SetFinderActive(false);
+
+    // Saved and read back: the group is in the saved model under 1A1, the
+    // note in its layer.
+    SaveModelFile(data, dataFile());
+    std::unique_ptr<TElement> saved(LoadModelFile(dataFile()));
+    auto *root = ElementAs<TEntity>(saved.get());
+    ASSERT_TRUE(root);
+    auto *savedModel = ElementAs<Tgis_ForestModel>(root->FindElementName(QStringLiteral("LHC")));
+    ASSERT_TRUE(savedModel);
+    savedModel->SetActualLHC(nullptr);
+    savedModel->SetLHC_Cislo(lhc.toInt());
+    savedModel->SetLS_Cislo(ls.toInt());
+    savedModel->SetOddeleni_Cislo(1);
+    savedModel->SetDilec_Name(QStringLiteral("A"));
+    savedModel->SetPorost_Name(QStringLiteral("1"));
+    savedModel->SetSkupina_Name(QStringLiteral("1"));
+    ASSERT_TRUE(savedModel->ActualSkupina()) << "the saved model holds 1A1 1";
+    EXPECT_TRUE(savedModel->ActualSkupina()->Geometry());
+    auto *savedNotes = ElementAs<TEntity>(root->FindElementName(QStringLiteral("Poznamky")));
+    ASSERT_TRUE(savedNotes);
+    ASSERT_EQ(savedNotes->GetCount(), 1);
+    auto *savedNote = ElementAs<Tgis_Note>(savedNotes->Get(0));
+    ASSERT_TRUE(savedNote);
+    EXPECT_EQ(savedNote->GetName(), "1A1 1");
+    EXPECT_EQ(savedNote->Text(), "Kontrola obnovy");
 }
 
 } // namespace
