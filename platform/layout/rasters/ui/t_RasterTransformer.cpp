@@ -26,6 +26,8 @@ void TRasterTransformer::declareProperties(PropertyTable<TRasterTransformer> &t)
     t.writeOnly("IDPointCheck", &Self::SetIDPointCheck);
     t.writeOnly("Text", &Self::SetText);
     t.add("LocalCursor", &Self::LocalCursor, &Self::SetLocalCursor);
+    t.readOnly("Transformation", &Self::transformationProp).stored(false);
+    t.readOnly("TransformationTable", &Self::tableProp).stored(false);
 }
 
 namespace {

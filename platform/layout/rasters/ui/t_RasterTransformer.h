@@ -159,6 +159,12 @@ public:
     void SendViewMouse(int code, int button, int x, int y);
 
 private:
+    // Published forms: each is made on first read.
+    TTransformation_Afinni2D *transformationProp() const
+    {
+        return const_cast<TRasterTransformer *>(this)->Transformation();
+    }
+    TTransformationTable *tableProp() const { return const_cast<TRasterTransformer *>(this)->TransformationTable(); }
     void setView(int centerX, int centerY, double scale);
     void updateCursors();
     void refresh();
