@@ -18,7 +18,7 @@ void InitForestEditorsModule()
     // The forms are made by their dialogs and tools; the dialogs' common
     // bases never by name.
     LeaveUnregistered<TLHCPDIalog_Form, TLHCFinder_Form, TLHCFinder_Frame, TRevPDialog_Form, TVodPDialog_Form,
-                      TTypPDialog_Form, TAreaPropertyDialog, TColoredAreaPropertyDialog>();
+                      TTypPDialog_Form, TAreaPropertyDialog, TColoredAreaPropertyDialog, TTezPDialog_Form>();
 }
 
 } // namespace pluvo
