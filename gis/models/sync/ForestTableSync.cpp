@@ -1,5 +1,7 @@
 #include "gis/models/sync/ForestTableSync.h"
 
+#include "gis/models/sync/SyncMessages.h"
+
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"
 #include "platform/geometry/shapes/e_Properties.h"
@@ -44,18 +46,18 @@ int ForestTableSync::LeadingNumber(const QString &text)
 
 ForestSyncCheck ForestTableSync::Check(const bde::Table *table, const ForestSyncSettings &s)
 {
-    const QString suffix = QStringLiteral(" je povinná(jako všechno co je červeně)... znova!");
     if (!table || !table->active())
-        return {false, QStringLiteral("DB Tabulka není nastavena nebo nejde otevřít ... Další pokus !")};
+        return {false, sync::TableNotOpenMessage()};
     if (s.oddeleni.isEmpty())
-        return {false, QStringLiteral("Položka pro Oddělení") + suffix};
+        return {false, sync::RequiredColumnMessage(QStringLiteral("Položka pro Oddělení"))};
     if (s.dilec.isEmpty())
-        return {false, QStringLiteral("Položka pro Dílec") + suffix};
+        return {false, sync::RequiredColumnMessage(QStringLiteral("Položka pro Dílec"))};
     // The address columns are read on every row; one the table lacks is
     // refused here rather than ending the walk at its first row.
-    for (const QString *column : {&s.lhc, &s.oddeleni, &s.dilec, &s.porost, &s.skupina})
-        if (!column->isEmpty() && table->fieldIndex(*column) < 0)
-            return {false, QStringLiteral("Položka ") + *column + QStringLiteral(" v tabulce není... znova!")};
+    const QString absent =
+        sync::FirstAbsentColumn(*table, {&s.lhc, &s.oddeleni, &s.dilec, &s.porost, &s.skupina});
+    if (!absent.isEmpty())
+        return {false, sync::AbsentColumnMessage(absent)};
     return {};
 }
 
@@ -104,9 +106,9 @@ ForestSyncResult ForestTableSync::Run(bde::Table &table, Tgis_ForestModel &model
             // reads an empty text.
             const QString m = group.GetPropertyStringByName(pair.property);
             if (m.compare(v, Qt::CaseInsensitive) != 0)
-                line(QStringLiteral(" !CHK: ") + QStringList{lhcText, odd, dil, por, sk}.join(QLatin1Char(',')) +
-                     QStringLiteral("  ::") + pair.property + QStringLiteral(":: L: ") + m + QStringLiteral(" D: ") +
-                     v);
+                line(QStringLiteral(" !CHK: ") +
+                     QStringList{lhcText, odd, dil, por, sk}.join(QLatin1Char(',')) + QStringLiteral("  ::") +
+                     pair.property + QStringLiteral(":: L: ") + m + QStringLiteral(" D: ") + v);
         }
     };
 
@@ -121,8 +123,8 @@ ForestSyncResult ForestTableSync::Run(bde::Table &table, Tgis_ForestModel &model
             continue;
         model.SetActualLHC(model.GetLHCCislo(lhc));
         model.SetActualLS(nullptr);
-        Tgis_ForestUnit *unit = model.ActualLHC() && model.GetOddeleniCislo(odd.toInt()) ? model.GetDilecName(dil)
-                                                                                          : nullptr;
+        Tgis_ForestUnit *unit =
+            model.ActualLHC() && model.GetOddeleniCislo(odd.toInt()) ? model.GetDilecName(dil) : nullptr;
         if (unit && level != FtsLevel::Dilec)
             unit = model.GetPorostName(por);
         if (!unit) {
@@ -136,9 +138,10 @@ ForestSyncResult ForestTableSync::Run(bde::Table &table, Tgis_ForestModel &model
             Tgis_PorostniSkupina *group = model.GetSkupinaName(sk);
             if (!group) {
                 ++result.missing;
-                result.errorLabel =
-                    QStringLiteral("Nenalezeno ") + QString::number(result.missing) + QStringLiteral(" skupin");
-                line(QStringLiteral(" -KYR: ") + QStringList{lhcText, odd, dil, por, sk}.join(QLatin1Char(',')));
+                result.errorLabel = QStringLiteral("Nenalezeno ") + QString::number(result.missing) +
+                                    QStringLiteral(" skupin");
+                line(QStringLiteral(" -KYR: ") +
+                     QStringList{lhcText, odd, dil, por, sk}.join(QLatin1Char(',')));
                 continue;
             }
             giveValues(*group);
@@ -152,7 +155,7 @@ ForestSyncResult ForestTableSync::Run(bde::Table &table, Tgis_ForestModel &model
             giveValues(*group);
     }
 
-    const ClassInfo &levelClass = level == FtsLevel::Skupina ? Tgis_PorostniSkupina::staticClass()
+    const ClassInfo &levelClass = level == FtsLevel::Skupina  ? Tgis_PorostniSkupina::staticClass()
                                   : level == FtsLevel::Porost ? Tgis_Porost::staticClass()
                                                               : Tgis_Dilec::staticClass();
     std::vector<Tgis_ForestUnit *> all;

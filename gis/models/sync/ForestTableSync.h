@@ -24,7 +24,7 @@ struct ForestSyncSettings {
     QString oddeleni; // required
     QString dilec;    // required
     QString porost;
-    QString skupina;  // used only with the stand column
+    QString skupina; // used only with the stand column
     struct Pair {
         QString property;
         QString column;
@@ -59,8 +59,8 @@ public:
     // The table open, the compartment and sub-compartment columns chosen,
     // and every chosen address column present in the table.
     static ForestSyncCheck Check(const bde::Table *table, const ForestSyncSettings &settings);
-    static ForestSyncResult Run(bde::Table &table, Tgis_ForestModel &model, const ForestSyncSettings &settings,
-                                const LineSink &sink);
+    static ForestSyncResult Run(bde::Table &table, Tgis_ForestModel &model,
+                                const ForestSyncSettings &settings, const LineSink &sink);
     // The number at the start of a stand-group designation: leading
     // non-digits skipped, 0 without digits.
     static int LeadingNumber(const QString &text);

@@ -1,5 +1,7 @@
 #include "gis/models/sync/ParcelTableSync.h"
 
+#include "gis/models/sync/SyncMessages.h"
+
 #include "gis/models/parcels/e_Owners.h"
 #include "gis/models/parcels/e_ParcelModel.h"
 #include "platform/port/bde/Table.h"
@@ -14,8 +16,6 @@
 namespace pluvo {
 
 namespace {
-
-const QString kPtsRequiredSuffix = QStringLiteral(" je povinná(jako všechno co je červeně)... znova!");
 
 // The first-match look-ups of the parcel model, answered from hash tables
 // built once per run: the first area with a number, and per area the
@@ -83,7 +83,8 @@ class PtsRun {
 public:
     PtsRun(bde::Table &table, Tgis_ParcelModel &model, Tgis_Majitele *owners, const ParcelSyncSettings &s,
            const ParcelTableSync::LineSink &sink)
-        : m_table(table), m_model(model), m_owners(owners), m_s(s), m_c(s.columns), m_sink(sink), m_index(model)
+        : m_table(table), m_model(model), m_owners(owners), m_s(s), m_c(s.columns), m_sink(sink),
+          m_index(model)
     {
         m_usePuv = !m_c.puvodniKu.isEmpty() && m_table.fieldIndex(m_c.puvodniKu) >= 0;
         m_usePair = !m_c.pkcis.isEmpty() && !m_c.pkpod.isEmpty();
@@ -362,8 +363,8 @@ private:
             } else if (asText)
                 p->SetPropertyStringByName(QStringLiteral("PUPFLc_Text"), text.trimmed());
             else
-                p->SetPropertyStringByName(QStringLiteral("PUPFLc"), flag ? QStringLiteral("true")
-                                                                          : QStringLiteral("false"));
+                p->SetPropertyStringByName(QStringLiteral("PUPFLc"),
+                                           flag ? QStringLiteral("true") : QStringLiteral("false"));
         }
         if (part && !m_s.compareOnly)
             for (Tgis_ParcelaCast *p : others)
@@ -459,28 +460,30 @@ ParcelSyncCheck ParcelTableSync::Check(const bde::Table *table, const ParcelSync
         return ParcelSyncCheck{false, message, focus, column};
     };
     if (!table || !table->active())
-        return fail(QStringLiteral("DB Tabulka není nastavena nebo nejde otevřít ... Další pokus !"),
-                    ParcelSyncControl::Table);
+        return fail(sync::TableNotOpenMessage(), ParcelSyncControl::Table);
     if (s.oneArea == nullptr && !s.oneAreaText.isNull())
         return fail(QStringLiteral("Musíte vybrat aspoň jeden katastr !(nebo nezaškrtávat jeden KU)"),
                     ParcelSyncControl::OneArea);
     const ParcelSyncColumns &c = s.columns;
     if (c.katastr.isEmpty())
-        return fail(QStringLiteral("Položka pro č.Katastru") + kPtsRequiredSuffix, ParcelSyncControl::Katastr);
+        return fail(sync::RequiredColumnMessage(QStringLiteral("Položka pro č.Katastru")),
+                    ParcelSyncControl::Katastr);
     if (c.parcis.isEmpty())
-        return fail(QStringLiteral("Položka pro číslo parcely") + kPtsRequiredSuffix, ParcelSyncControl::Parcis);
+        return fail(sync::RequiredColumnMessage(QStringLiteral("Položka pro číslo parcely")),
+                    ParcelSyncControl::Parcis);
     if (c.parpod.isEmpty())
-        return fail(QStringLiteral("Položka pro podlomení") + kPtsRequiredSuffix, ParcelSyncControl::Parpod);
+        return fail(sync::RequiredColumnMessage(QStringLiteral("Položka pro podlomení")),
+                    ParcelSyncControl::Parpod);
     if (c.pkcis.isEmpty() != c.pkpod.isEmpty())
         return fail(QStringLiteral("Položky pro PK číslo a PK podlomení musí být vyplněny obě nebo žádná!"),
                     ParcelSyncControl::Pk);
     // The address columns are read on every row; one the table lacks is
     // refused here rather than ending the walk at its first row. The former
     // area alone may be absent: the run then does without it.
-    for (const QString *column : {&c.katastr, &c.parcis, &c.parpod, &c.druh, &c.pkcis, &c.pkpod, &c.pkDil})
-        if (!column->isEmpty() && table->fieldIndex(*column) < 0)
-            return fail(QStringLiteral("Položka ") + *column + QStringLiteral(" v tabulce není... znova!"),
-                        ParcelSyncControl::Column, *column);
+    const QString absent = sync::FirstAbsentColumn(
+        *table, {&c.katastr, &c.parcis, &c.parpod, &c.druh, &c.pkcis, &c.pkpod, &c.pkDil});
+    if (!absent.isEmpty())
+        return fail(sync::AbsentColumnMessage(absent), ParcelSyncControl::Column, absent);
     return {};
 }
 

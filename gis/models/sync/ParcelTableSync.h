@@ -57,10 +57,10 @@ struct ParcelSyncSettings {
     bool compareOnly = false;
     // Leave out the lines on rows whose parcel or part the model lacks.
     bool skipMissingInModel = false;
-    bool partsWithZeroPk = true;  // "Plnit i části s PKCIS=0"
-    bool sumPartAreas = true;     // "U řešených parcel sčítat výměry částí"
-    bool pupflToParts = false;    // "PUPFLc"
-    bool logicalAsText = true;    // "Logické položky jako text (ANO, NE)"
+    bool partsWithZeroPk = true; // "Plnit i části s PKCIS=0"
+    bool sumPartAreas = true;    // "U řešených parcel sčítat výměry částí"
+    bool pupflToParts = false;   // "PUPFLc"
+    bool logicalAsText = true;   // "Logické položky jako text (ANO, NE)"
     // Only the rows of this area; none for every area.
     Tgis_Katastr *oneArea = nullptr;
     QString oneAreaText; // the chosen item's text, for the opening line

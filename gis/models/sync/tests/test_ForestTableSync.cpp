@@ -96,10 +96,13 @@ TEST_F(ForestSync, StandGroupRowsWriteTheirValuesAndSkipNumbersAboveTheLimit)
                 {"3", "a", "1", "7", "x"},
                 {"4", "b", "2", "1", "výchova"}});
     const ForestSyncResult r = run();
-    EXPECT_EQ(group(3, "a", "1", "1")->GetPropertyStringByName(QStringLiteral("Zasah")), QStringLiteral("probírka"));
-    EXPECT_EQ(group(3, "a", "1", "99")->GetPropertyStringByName(QStringLiteral("Zasah")), QStringLiteral("těžba"));
+    EXPECT_EQ(group(3, "a", "1", "1")->GetPropertyStringByName(QStringLiteral("Zasah")),
+              QStringLiteral("probírka"));
+    EXPECT_EQ(group(3, "a", "1", "99")->GetPropertyStringByName(QStringLiteral("Zasah")),
+              QStringLiteral("těžba"));
     // Compartment 4 lies in another district: found through every district.
-    EXPECT_EQ(group(4, "b", "2", "1")->GetPropertyStringByName(QStringLiteral("Zasah")), QStringLiteral("výchova"));
+    EXPECT_EQ(group(4, "b", "2", "1")->GetPropertyStringByName(QStringLiteral("Zasah")),
+              QStringLiteral("výchova"));
     EXPECT_TRUE(group(3, "a", "1", "101")->NoProperties());
     EXPECT_EQ(r.missing, 1);
     EXPECT_EQ(r.errorLabel, QStringLiteral("Nenalezeno 1 skupin"));
@@ -120,7 +123,8 @@ TEST_F(ForestSync, StandRowsGiveTheirValuesToEveryStandGroupOfTheStand)
     writeTable({{"3", "a", "1", "", "obnova"}, {"3", "c", "1", "", "x"}});
     const ForestSyncResult r = run();
     for (const char *sk : {"1", "2", "99", "101"})
-        EXPECT_EQ(group(3, "a", "1", sk)->GetPropertyStringByName(QStringLiteral("Zasah")), QStringLiteral("obnova"));
+        EXPECT_EQ(group(3, "a", "1", sk)->GetPropertyStringByName(QStringLiteral("Zasah")),
+                  QStringLiteral("obnova"));
     EXPECT_EQ(r.errorLabel, QStringLiteral("Nenalezeno 1 porostů"));
     EXPECT_TRUE(lines.contains(QStringLiteral(" -KYR: 5,3,c,1")));
     EXPECT_TRUE(lines.contains(QStringLiteral(" -DB: 5,4,b,2")));
@@ -133,7 +137,8 @@ TEST_F(ForestSync, CompareOnlyReportsRealDifferencesAndWritesNothing)
     first->SetPropertyStringByName(QStringLiteral("Zasah"), QStringLiteral("Probírka"));
     writeTable({{"3", "a", "1", "1", "probírka"}, {"3", "a", "1", "2", "těžba"}});
     settings.compareOnly = true;
-    const QString before = dir.filePath(QStringLiteral("pred.zuk")), after = dir.filePath(QStringLiteral("po.zuk"));
+    const QString before = dir.filePath(QStringLiteral("pred.zuk")),
+                  after = dir.filePath(QStringLiteral("po.zuk"));
     SaveModelFile(model.get(), before);
     run();
     SaveModelFile(model.get(), after);
@@ -163,10 +168,12 @@ TEST_F(ForestSync, RunsAndChecksRefusedBeforeTheFirstRow)
     s.dilec.clear();
     EXPECT_EQ(ForestTableSync::Check(table.get(), s).message, QStringLiteral("Položka pro Dílec") + suffix);
     s.oddeleni.clear();
-    EXPECT_EQ(ForestTableSync::Check(table.get(), s).message, QStringLiteral("Položka pro Oddělení") + suffix);
+    EXPECT_EQ(ForestTableSync::Check(table.get(), s).message,
+              QStringLiteral("Položka pro Oddělení") + suffix);
     s = settings;
     s.lhc = QStringLiteral("LHC_KOD");
-    EXPECT_EQ(ForestTableSync::Check(table.get(), s).message, QStringLiteral("Položka LHC_KOD v tabulce není... znova!"));
+    EXPECT_EQ(ForestTableSync::Check(table.get(), s).message,
+              QStringLiteral("Položka LHC_KOD v tabulce není... znova!"));
     EXPECT_EQ(ForestTableSync::LeadingNumber(QStringLiteral("x12b")), 12);
     EXPECT_EQ(ForestTableSync::LeadingNumber(QStringLiteral("ab")), 0);
 }
