@@ -95,17 +95,20 @@ public:
     ParcelSyncResult Walk()
     {
         m_model.SetFullTest(true);
+        const bool areas = m_s.mode == ParcelSyncMode::Areas;
         if (m_s.protocol) {
-            QString opening = QStringLiteral("Synchronizace parcel s tabulkou: ") + m_s.tableText;
+            QString opening = (areas ? QStringLiteral("Synchronizace katastrů s tabulkou: ")
+                                     : QStringLiteral("Synchronizace parcel s tabulkou: ")) +
+                              m_s.tableText;
             if (m_s.oneArea)
                 opening += QStringLiteral("Jen pro katastr: ") + m_s.oneAreaText;
             line(opening);
             line(QStringLiteral("START****"));
         }
         for (m_table.first(); !m_table.eof(); m_table.next())
-            row();
+            areas ? areaRow() : row();
         if (m_s.protocol)
-            closingReport();
+            areas ? areasClosingReport() : closingReport();
         m_model.SetFullTest(false);
         return m_result;
     }
@@ -132,6 +135,50 @@ private:
         if (m_usePuv)
             a += QLatin1Char('\\') + QString::number(m_puv);
         return a;
+    }
+
+    // Cadastral-area mode: the area's name, number, ORP and note are
+    // written whatever the compare switch says. Areas are few and may be
+    // renumbered by the run, so they are looked up in the model itself.
+    void areaRow()
+    {
+        const int ku = integer(m_c.katastr);
+        if (m_s.oneArea && ku != m_s.oneArea->Cislo())
+            return;
+        Tgis_Katastr *area = m_model.GetKatastrCislo(ku);
+        if (!area) {
+            ++m_result.missingParcels;
+            setLabel(QStringLiteral("Nenalezeno ") + QString::number(m_result.missingParcels) +
+                     QStringLiteral(" Katastrů"));
+            return;
+        }
+        m_nown.insert(area);
+        if (auto v = text(m_c.parcis))
+            area->SetNazev(v->trimmed());
+        if (text(m_c.parpod))
+            area->SetCislo(integer(m_c.parpod));
+        if (text(m_c.pkcis))
+            area->SetORP(integer(m_c.pkcis));
+        if (auto v = text(m_c.pkpod))
+            area->SetORP_Nazev(v->trimmed());
+        if (auto v = text(m_c.puvodniKu))
+            area->SetPoznamka(v->trimmed());
+    }
+
+    void closingLines()
+    {
+        line(QStringLiteral("    ****"));
+        line(QStringLiteral("END ****"));
+        line(QStringLiteral("konec Synchronizace parcel"));
+    }
+
+    void areasClosingReport()
+    {
+        for (TElement *child : m_model.Children())
+            if (auto *area = ElementAs<Tgis_Katastr>(child);
+                area && !m_nown.contains(area) && !(m_s.oneArea && area != m_s.oneArea))
+                line(QStringLiteral(" chybí v DB: ") + area->GetName() + QLatin1Char(' ') + area->Nazev());
+        closingLines();
     }
 
     void row()
@@ -430,9 +477,7 @@ private:
                 }
             }
         }
-        line(QStringLiteral("    ****"));
-        line(QStringLiteral("END ****"));
-        line(QStringLiteral("konec Synchronizace parcel"));
+        closingLines();
     }
 
     bde::Table &m_table;
@@ -468,6 +513,11 @@ ParcelSyncCheck ParcelTableSync::Check(const bde::Table *table, const ParcelSync
     if (c.katastr.isEmpty())
         return fail(sync::RequiredColumnMessage(QStringLiteral("Položka pro č.Katastru")),
                     ParcelSyncControl::Katastr);
+    if (s.mode == ParcelSyncMode::Areas) {
+        if (table->fieldIndex(c.katastr) < 0)
+            return fail(sync::AbsentColumnMessage(c.katastr), ParcelSyncControl::Column, c.katastr);
+        return {};
+    }
     if (c.parcis.isEmpty())
         return fail(sync::RequiredColumnMessage(QStringLiteral("Položka pro číslo parcely")),
                     ParcelSyncControl::Parcis);

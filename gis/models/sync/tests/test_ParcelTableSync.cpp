@@ -437,4 +437,42 @@ TEST_F(ParcelSync, OneAreaSkipsTheRowsAndParcelsOfOtherAreas)
     EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("600002")));
 }
 
+// The cadastral-area mode: the columns carry the area's name, new number,
+// ORP and note; compare-only has no effect there; an area no row named is
+// listed, a row of an unknown area is counted without a line.
+TEST_F(ParcelSync, AreaModeWritesNamesAndNumbersOfCadastralAreas)
+{
+    Tgis_Katastr *other = model->CreateKatastrCislo(600002);
+    settings.mode = ParcelSyncMode::Areas;
+    settings.compareOnly = true;
+    settings.columns = {};
+    settings.columns.katastr = QStringLiteral("KU_KOD");
+    settings.columns.parcis = QStringLiteral("NAZEV");
+    settings.columns.parpod = QStringLiteral("NOVE");
+    settings.columns.pkcis = QStringLiteral("ORP");
+    settings.columns.puvodniKu = QStringLiteral("POZN");
+    auto table = writeTable(
+        path("ku.dbf"),
+        {{"KU_KOD", bde::FieldType::Float, 8},
+         {"NAZEV", bde::FieldType::String, 20},
+         {"NOVE", bde::FieldType::Float, 8},
+         {"ORP", bde::FieldType::Float, 6},
+         {"POZN", bde::FieldType::String, 20}},
+        {{"600001", "Horní Lhota", "600009", "1234", "sloučeno"}, {"690000", "Nikde", "0", "0", ""}});
+    EXPECT_TRUE(ParcelTableSync::Check(table.get(), settings).ok);
+    const ParcelSyncResult r = run(*table);
+    EXPECT_EQ(area->Nazev(), QStringLiteral("Horní Lhota"));
+    EXPECT_EQ(area->Cislo(), 600009);
+    EXPECT_EQ(area->ORP(), 1234);
+    EXPECT_EQ(area->Poznamka(), QStringLiteral("sloučeno"));
+    EXPECT_EQ(r.errorLabel, QStringLiteral("Nenalezeno 1 Katastrů"));
+    const QStringList expected = {QStringLiteral("Synchronizace katastrů s tabulkou: parcely.dbf"),
+                                  QStringLiteral("START****"),
+                                  QStringLiteral(" chybí v DB: ") + other->GetName() + QStringLiteral(" "),
+                                  QStringLiteral("    ****"),
+                                  QStringLiteral("END ****"),
+                                  QStringLiteral("konec Synchronizace parcel")};
+    EXPECT_EQ(lines, expected);
+}
+
 } // namespace
