@@ -96,9 +96,11 @@ public:
     {
         m_model.SetFullTest(true);
         const bool areas = m_s.mode == ParcelSyncMode::Areas;
+        const bool groups = m_s.mode == ParcelSyncMode::Groups;
         if (m_s.protocol) {
-            QString opening = (areas ? QStringLiteral("Synchronizace katastrů s tabulkou: ")
-                                     : QStringLiteral("Synchronizace parcel s tabulkou: ")) +
+            QString opening = (areas    ? QStringLiteral("Synchronizace katastrů s tabulkou: ")
+                               : groups ? QStringLiteral("Synchronizace SKP s tabulkou: ")
+                                        : QStringLiteral("Synchronizace parcel s tabulkou: ")) +
                               m_s.tableText;
             if (m_s.oneArea)
                 opening += QStringLiteral("Jen pro katastr: ") + m_s.oneAreaText;
@@ -106,9 +108,9 @@ public:
             line(QStringLiteral("START****"));
         }
         for (m_table.first(); !m_table.eof(); m_table.next())
-            areas ? areaRow() : row();
+            areas ? areaRow() : groups ? groupRow() : row();
         if (m_s.protocol)
-            areas ? areasClosingReport() : closingReport();
+            areas ? areasClosingReport() : groups ? groupsClosingReport() : closingReport();
         m_model.SetFullTest(false);
         return m_result;
     }
@@ -163,6 +165,59 @@ private:
             area->SetORP_Nazev(v->trimmed());
         if (auto v = text(m_c.puvodniKu))
             area->SetPoznamka(v->trimmed());
+    }
+
+    // Parcel-group mode: the group's owner by number, once per group.
+    void groupRow()
+    {
+        const int ku = integer(m_c.katastr);
+        if (m_s.oneArea && ku != m_s.oneArea->Cislo())
+            return;
+        const int number = integer(m_c.parcis);
+        Tgis_Katastr *area = m_index.Area(ku);
+        Tgis_SkupinaParcel *group = area ? area->GetSkupinaParcelCislo(number) : nullptr;
+        if (!group) {
+            if (m_reportedGroups.contains(qMakePair(ku, number)))
+                return;
+            m_reportedGroups.insert(qMakePair(ku, number));
+            ++m_result.missingParcels;
+            setLabel(QStringLiteral("Nenalezeno ") + QString::number(m_result.missingParcels) +
+                     QStringLiteral(" Skupin parcel"));
+            if (m_s.protocol && !m_s.skipMissingInModel)
+                line(QStringLiteral(" Chybí v KYRu: ") + QString::number(ku) + QStringLiteral(", ") +
+                     QString::number(number));
+            return;
+        }
+        if (m_nown.contains(group))
+            return;
+        m_nown.insert(group);
+        const auto owner = text(m_c.druh);
+        if (!owner)
+            return;
+        const QString t = owner->trimmed();
+        if (m_s.compareOnly) {
+            if (t != group->Vlastnik() && m_s.protocol)
+                line(QStringLiteral(" KU ") + QString::number(ku) + QStringLiteral(" SKP ") +
+                     QString::number(number) + QStringLiteral(" Vlastnik KYR ") + group->Vlastnik() +
+                     QStringLiteral(" DB ") + t);
+            return;
+        }
+        if (m_owners && !t.isEmpty() && t != QLatin1String("0"))
+            group->SetMajitel(m_owners->CreateMajitelCislo(t));
+    }
+
+    void groupsClosingReport()
+    {
+        for (TElement *child : m_model.Children()) {
+            auto *area = ElementAs<Tgis_Katastr>(child);
+            if (!area || (m_s.oneArea && area->Cislo() != m_s.oneArea->Cislo()) || !area->SkupinyParcel())
+                continue;
+            for (TElement *e : area->SkupinyParcel()->Children())
+                if (auto *group = ElementAs<Tgis_SkupinaParcel>(e); group && !m_nown.contains(group))
+                    line(QStringLiteral(" chybí v DB: ") + QString::number(group->KU_KOD()) +
+                         QLatin1Char(' ') + group->KU_Nazev() + QStringLiteral(", ") + group->GetName());
+        }
+        closingLines();
     }
 
     void closingLines()
@@ -491,6 +546,8 @@ private:
     // The run's working sets: parcels and parts some row addressed, and the
     // first parts of rows that matched several.
     QSet<const TElement *> m_nown, m_nownPk, m_multiPk;
+    // Area and group numbers of the missing groups already reported.
+    QSet<QPair<int, int>> m_reportedGroups;
     bool m_usePuv = false, m_usePair = false, m_useDil = false, m_useKind = false;
     int m_puv = -1, m_pkcis = 0, m_pkpod = 0, m_dil = 0;
     QString m_heading;
@@ -516,6 +573,15 @@ ParcelSyncCheck ParcelTableSync::Check(const bde::Table *table, const ParcelSync
     if (s.mode == ParcelSyncMode::Areas) {
         if (table->fieldIndex(c.katastr) < 0)
             return fail(sync::AbsentColumnMessage(c.katastr), ParcelSyncControl::Column, c.katastr);
+        return {};
+    }
+    if (s.mode == ParcelSyncMode::Groups) {
+        if (c.parcis.isEmpty())
+            return fail(sync::RequiredColumnMessage(QStringLiteral("Položka pro číslo SKP")),
+                        ParcelSyncControl::Parcis);
+        const QString absent = sync::FirstAbsentColumn(*table, {&c.katastr, &c.parcis});
+        if (!absent.isEmpty())
+            return fail(sync::AbsentColumnMessage(absent), ParcelSyncControl::Column, absent);
         return {};
     }
     if (c.parcis.isEmpty())

@@ -51,11 +51,14 @@ struct ParcelSyncColumns {
     std::array<FreeProperty, 3> free;
 };
 
-// What one row addresses: a parcel (and its parts), or a cadastral area
-// ("Katastry"). In the area mode the parcel-number column carries the
-// area's name, the subdivision column its new number, the land-register
-// pair its ORP number and ORP name and the former-area column its note.
-enum class ParcelSyncMode { Parcels, Areas };
+// What one row addresses: a parcel (and its parts), a cadastral area
+// ("Katastry") or a parcel group ("Skupiny Parcel-Vlastnik"). In the area
+// mode the parcel-number column carries the area's name, the subdivision
+// column its new number, the land-register pair its ORP number and ORP
+// name and the former-area column its note. In the group mode the
+// parcel-number column carries the group number and the kind column the
+// group's owner number.
+enum class ParcelSyncMode { Parcels, Areas, Groups };
 
 struct ParcelSyncSettings {
     ParcelSyncMode mode = ParcelSyncMode::Parcels;

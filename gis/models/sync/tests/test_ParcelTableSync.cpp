@@ -475,4 +475,49 @@ TEST_F(ParcelSync, AreaModeWritesNamesAndNumbersOfCadastralAreas)
     EXPECT_EQ(lines, expected);
 }
 
+// The parcel-group mode: the owner column gives the group its owner; a
+// missing group is reported once however many rows name it; compare-only
+// lists the owner that differs and sets none.
+TEST_F(ParcelSync, GroupModeSetsGroupOwnersAndReportsAMissingGroupOnce)
+{
+    Tgis_SkupinaParcel *g1 = area->CreateSkupinaParcelCislo(1);
+    Tgis_SkupinaParcel *g2 = area->CreateSkupinaParcelCislo(2);
+    test::addParcel(area, g1, 50)->CreateParCast();
+    settings.mode = ParcelSyncMode::Groups;
+    settings.columns = {};
+    settings.columns.katastr = QStringLiteral("KU_KOD");
+    settings.columns.parcis = QStringLiteral("SKP");
+    settings.columns.druh = QStringLiteral("VLASTNIK");
+    auto table = writeTable(path("skp.dbf"),
+                            {{"KU_KOD", bde::FieldType::Float, 8},
+                             {"SKP", bde::FieldType::Float, 4},
+                             {"VLASTNIK", bde::FieldType::String, 8}},
+                            {{"600001", "1", "31"}, {"600001", "9", "1"}, {"600001", "9", "2"}});
+    ParcelSyncSettings missingNumber = settings;
+    missingNumber.columns.parcis.clear();
+    EXPECT_EQ(ParcelTableSync::Check(table.get(), missingNumber).message,
+              QStringLiteral("Položka pro číslo SKP je povinná(jako všechno co je červeně)... znova!"));
+    EXPECT_TRUE(ParcelTableSync::Check(table.get(), settings).ok);
+
+    settings.compareOnly = true;
+    run(*table);
+    EXPECT_EQ(g1->Majitel(), nullptr);
+    EXPECT_TRUE(lines.contains(QStringLiteral(" KU 600001 SKP 1 Vlastnik KYR 0 DB 31")))
+        << lines.join('\n').toStdString();
+
+    settings.compareOnly = false;
+    const ParcelSyncResult r = run(*table);
+    EXPECT_EQ(g1->Vlastnik(), QStringLiteral("31"));
+    EXPECT_EQ(r.missingParcels, 1);
+    EXPECT_EQ(r.errorLabel, QStringLiteral("Nenalezeno 1 Skupin parcel"));
+    const QStringList expected = {QStringLiteral("Synchronizace SKP s tabulkou: parcely.dbf"),
+                                  QStringLiteral("START****"),
+                                  QStringLiteral(" Chybí v KYRu: 600001, 9"),
+                                  QStringLiteral(" chybí v DB: 600001 Lhota, ") + g2->GetName(),
+                                  QStringLiteral("    ****"),
+                                  QStringLiteral("END ****"),
+                                  QStringLiteral("konec Synchronizace parcel")};
+    EXPECT_EQ(lines, expected);
+}
+
 } // namespace
