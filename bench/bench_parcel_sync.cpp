@@ -138,9 +138,10 @@ void BM_ParcelTableSync(benchmark::State &state)
     state.counters["sync_s"] = mean;
     state.counters["scan_s"] = scan / rounds;
     state.counters["ratio"] = ratio;
-    std::printf("parcel sync of %d rows into %d parcels: %.3f s a run (target 5 s); the first-match look-ups alone "
-                "%.1f s; ratio %.3f\n",
-                kRows, kRows, mean, scan / rounds, ratio);
+    std::printf(
+        "parcel sync of %d rows into %d parcels: %.3f s a run (target 5 s); the first-match look-ups alone "
+        "%.1f s; ratio %.3f\n",
+        kRows, kRows, mean, scan / rounds, ratio);
 }
 BENCHMARK(BM_ParcelTableSync)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

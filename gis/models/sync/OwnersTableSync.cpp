@@ -1,5 +1,7 @@
 #include "gis/models/sync/OwnersTableSync.h"
 
+#include "gis/models/sync/SyncMessages.h"
+
 #include "gis/models/parcels/e_Owners.h"
 #include "platform/port/bde/Table.h"
 
@@ -26,13 +28,13 @@ bool otsText(bde::Table &table, const QString &column, QString &out)
 OwnersSyncCheck OwnersTableSync::Check(const bde::Table *table, const OwnersSyncSettings &s)
 {
     if (!table || !table->active())
-        return {false, QStringLiteral("DB Tabulka není nastavena nebo nejde otevřít ... Další pokus !")};
+        return {false, sync::TableNotOpenMessage()};
     if (s.cislo.isEmpty())
-        return {false, QStringLiteral("Položka pro č.Vlastníka je povinná(jako všechno co je červeně)... znova!")};
+        return {false, sync::RequiredColumnMessage(QStringLiteral("Položka pro č.Vlastníka"))};
     // The number is read on every row; a column the table lacks is refused
     // here rather than ending the walk at its first row.
-    if (table->fieldIndex(s.cislo) < 0)
-        return {false, QStringLiteral("Položka ") + s.cislo + QStringLiteral(" v tabulce není... znova!")};
+    if (!sync::FirstAbsentColumn(*table, {&s.cislo}).isEmpty())
+        return {false, sync::AbsentColumnMessage(s.cislo)};
     return {};
 }
 
@@ -92,11 +94,11 @@ OwnersSyncResult OwnersTableSync::Run(bde::Table &table, Tgis_Majitele &owners, 
     if (s.protocol) {
         for (TElement *e : owners.Children())
             if (auto *owner = ElementAs<Tgis_Majitel>(e); owner && !named.contains(owner))
-                line(QStringLiteral(" chybí v DB: ") + owner->GetName() + QStringLiteral(" (") + owner->Cislo() +
-                     QLatin1Char(')'));
+                line(QStringLiteral(" chybí v DB: ") + owner->GetName() + QStringLiteral(" (") +
+                     owner->Cislo() + QLatin1Char(')'));
         for (Tgis_Majitel *owner : created)
-            line(QStringLiteral(" Vytvořen nový: ") + owner->GetName() + QStringLiteral(" (") + owner->Cislo() +
-                 QLatin1Char(')'));
+            line(QStringLiteral(" Vytvořen nový: ") + owner->GetName() + QStringLiteral(" (") +
+                 owner->Cislo() + QLatin1Char(')'));
         for (const QString &number : missing)
             line(QStringLiteral(" Chybí v KYRu: ") + number);
         line(QStringLiteral("    ****"));

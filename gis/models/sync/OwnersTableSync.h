@@ -26,8 +26,8 @@ struct OwnersSyncSettings {
     QString prijmeni;
     QString adresa;
     QString comment;
-    bool fixMaj = true;          // every handled owner's FixMaj
-    bool createMissing = false;  // create owners the list lacks
+    bool fixMaj = true;         // every handled owner's FixMaj
+    bool createMissing = false; // create owners the list lacks
     bool protocol = false;
     // The engine's transliteration of the name, address and comment
     // columns (the program option BDETransLiterate).

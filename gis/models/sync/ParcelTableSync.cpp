@@ -1,5 +1,7 @@
 #include "gis/models/sync/ParcelTableSync.h"
 
+#include "gis/models/sync/SyncMessages.h"
+
 #include "gis/models/parcels/e_Owners.h"
 #include "gis/models/parcels/e_ParcelModel.h"
 #include "platform/port/bde/Table.h"
@@ -14,8 +16,6 @@
 namespace pluvo {
 
 namespace {
-
-const QString kPtsRequiredSuffix = QStringLiteral(" je povinná(jako všechno co je červeně)... znova!");
 
 // The first-match look-ups of the parcel model, answered from hash tables
 // built once per run: the first area with a number, and per area the
@@ -83,7 +83,8 @@ class PtsRun {
 public:
     PtsRun(bde::Table &table, Tgis_ParcelModel &model, Tgis_Majitele *owners, const ParcelSyncSettings &s,
            const ParcelTableSync::LineSink &sink)
-        : m_table(table), m_model(model), m_owners(owners), m_s(s), m_c(s.columns), m_sink(sink), m_index(model)
+        : m_table(table), m_model(model), m_owners(owners), m_s(s), m_c(s.columns), m_sink(sink),
+          m_index(model)
     {
         m_usePuv = !m_c.puvodniKu.isEmpty() && m_table.fieldIndex(m_c.puvodniKu) >= 0;
         m_usePair = !m_c.pkcis.isEmpty() && !m_c.pkpod.isEmpty();
@@ -94,17 +95,22 @@ public:
     ParcelSyncResult Walk()
     {
         m_model.SetFullTest(true);
+        const bool areas = m_s.mode == ParcelSyncMode::Areas;
+        const bool groups = m_s.mode == ParcelSyncMode::Groups;
         if (m_s.protocol) {
-            QString opening = QStringLiteral("Synchronizace parcel s tabulkou: ") + m_s.tableText;
+            QString opening = (areas    ? QStringLiteral("Synchronizace katastrů s tabulkou: ")
+                               : groups ? QStringLiteral("Synchronizace SKP s tabulkou: ")
+                                        : QStringLiteral("Synchronizace parcel s tabulkou: ")) +
+                              m_s.tableText;
             if (m_s.oneArea)
                 opening += QStringLiteral("Jen pro katastr: ") + m_s.oneAreaText;
             line(opening);
             line(QStringLiteral("START****"));
         }
         for (m_table.first(); !m_table.eof(); m_table.next())
-            row();
+            areas ? areaRow() : groups ? groupRow() : row();
         if (m_s.protocol)
-            closingReport();
+            areas ? areasClosingReport() : groups ? groupsClosingReport() : closingReport();
         m_model.SetFullTest(false);
         return m_result;
     }
@@ -131,6 +137,103 @@ private:
         if (m_usePuv)
             a += QLatin1Char('\\') + QString::number(m_puv);
         return a;
+    }
+
+    // Cadastral-area mode: the area's name, number, ORP and note are
+    // written whatever the compare switch says. Areas are few and may be
+    // renumbered by the run, so they are looked up in the model itself.
+    void areaRow()
+    {
+        const int ku = integer(m_c.katastr);
+        if (m_s.oneArea && ku != m_s.oneArea->Cislo())
+            return;
+        Tgis_Katastr *area = m_model.GetKatastrCislo(ku);
+        if (!area) {
+            ++m_result.missingParcels;
+            setLabel(QStringLiteral("Nenalezeno ") + QString::number(m_result.missingParcels) +
+                     QStringLiteral(" Katastrů"));
+            return;
+        }
+        m_nown.insert(area);
+        if (auto v = text(m_c.parcis))
+            area->SetNazev(v->trimmed());
+        if (text(m_c.parpod))
+            area->SetCislo(integer(m_c.parpod));
+        if (text(m_c.pkcis))
+            area->SetORP(integer(m_c.pkcis));
+        if (auto v = text(m_c.pkpod))
+            area->SetORP_Nazev(v->trimmed());
+        if (auto v = text(m_c.puvodniKu))
+            area->SetPoznamka(v->trimmed());
+    }
+
+    // Parcel-group mode: the group's owner by number, once per group.
+    void groupRow()
+    {
+        const int ku = integer(m_c.katastr);
+        if (m_s.oneArea && ku != m_s.oneArea->Cislo())
+            return;
+        const int number = integer(m_c.parcis);
+        Tgis_Katastr *area = m_index.Area(ku);
+        Tgis_SkupinaParcel *group = area ? area->GetSkupinaParcelCislo(number) : nullptr;
+        if (!group) {
+            if (m_reportedGroups.contains(qMakePair(ku, number)))
+                return;
+            m_reportedGroups.insert(qMakePair(ku, number));
+            ++m_result.missingParcels;
+            setLabel(QStringLiteral("Nenalezeno ") + QString::number(m_result.missingParcels) +
+                     QStringLiteral(" Skupin parcel"));
+            if (m_s.protocol && !m_s.skipMissingInModel)
+                line(QStringLiteral(" Chybí v KYRu: ") + QString::number(ku) + QStringLiteral(", ") +
+                     QString::number(number));
+            return;
+        }
+        if (m_nown.contains(group))
+            return;
+        m_nown.insert(group);
+        const auto owner = text(m_c.druh);
+        if (!owner)
+            return;
+        const QString t = owner->trimmed();
+        if (m_s.compareOnly) {
+            if (t != group->Vlastnik() && m_s.protocol)
+                line(QStringLiteral(" KU ") + QString::number(ku) + QStringLiteral(" SKP ") +
+                     QString::number(number) + QStringLiteral(" Vlastnik KYR ") + group->Vlastnik() +
+                     QStringLiteral(" DB ") + t);
+            return;
+        }
+        if (m_owners && !t.isEmpty() && t != QLatin1String("0"))
+            group->SetMajitel(m_owners->CreateMajitelCislo(t));
+    }
+
+    void groupsClosingReport()
+    {
+        for (TElement *child : m_model.Children()) {
+            auto *area = ElementAs<Tgis_Katastr>(child);
+            if (!area || (m_s.oneArea && area->Cislo() != m_s.oneArea->Cislo()) || !area->SkupinyParcel())
+                continue;
+            for (TElement *e : area->SkupinyParcel()->Children())
+                if (auto *group = ElementAs<Tgis_SkupinaParcel>(e); group && !m_nown.contains(group))
+                    line(QStringLiteral(" chybí v DB: ") + QString::number(group->KU_KOD()) +
+                         QLatin1Char(' ') + group->KU_Nazev() + QStringLiteral(", ") + group->GetName());
+        }
+        closingLines();
+    }
+
+    void closingLines()
+    {
+        line(QStringLiteral("    ****"));
+        line(QStringLiteral("END ****"));
+        line(QStringLiteral("konec Synchronizace parcel"));
+    }
+
+    void areasClosingReport()
+    {
+        for (TElement *child : m_model.Children())
+            if (auto *area = ElementAs<Tgis_Katastr>(child);
+                area && !m_nown.contains(area) && !(m_s.oneArea && area != m_s.oneArea))
+                line(QStringLiteral(" chybí v DB: ") + area->GetName() + QLatin1Char(' ') + area->Nazev());
+        closingLines();
     }
 
     void row()
@@ -362,8 +465,8 @@ private:
             } else if (asText)
                 p->SetPropertyStringByName(QStringLiteral("PUPFLc_Text"), text.trimmed());
             else
-                p->SetPropertyStringByName(QStringLiteral("PUPFLc"), flag ? QStringLiteral("true")
-                                                                          : QStringLiteral("false"));
+                p->SetPropertyStringByName(QStringLiteral("PUPFLc"),
+                                           flag ? QStringLiteral("true") : QStringLiteral("false"));
         }
         if (part && !m_s.compareOnly)
             for (Tgis_ParcelaCast *p : others)
@@ -429,9 +532,7 @@ private:
                 }
             }
         }
-        line(QStringLiteral("    ****"));
-        line(QStringLiteral("END ****"));
-        line(QStringLiteral("konec Synchronizace parcel"));
+        closingLines();
     }
 
     bde::Table &m_table;
@@ -445,6 +546,8 @@ private:
     // The run's working sets: parcels and parts some row addressed, and the
     // first parts of rows that matched several.
     QSet<const TElement *> m_nown, m_nownPk, m_multiPk;
+    // Area and group numbers of the missing groups already reported.
+    QSet<QPair<int, int>> m_reportedGroups;
     bool m_usePuv = false, m_usePair = false, m_useDil = false, m_useKind = false;
     int m_puv = -1, m_pkcis = 0, m_pkpod = 0, m_dil = 0;
     QString m_heading;
@@ -459,28 +562,44 @@ ParcelSyncCheck ParcelTableSync::Check(const bde::Table *table, const ParcelSync
         return ParcelSyncCheck{false, message, focus, column};
     };
     if (!table || !table->active())
-        return fail(QStringLiteral("DB Tabulka není nastavena nebo nejde otevřít ... Další pokus !"),
-                    ParcelSyncControl::Table);
+        return fail(sync::TableNotOpenMessage(), ParcelSyncControl::Table);
     if (s.oneArea == nullptr && !s.oneAreaText.isNull())
         return fail(QStringLiteral("Musíte vybrat aspoň jeden katastr !(nebo nezaškrtávat jeden KU)"),
                     ParcelSyncControl::OneArea);
     const ParcelSyncColumns &c = s.columns;
     if (c.katastr.isEmpty())
-        return fail(QStringLiteral("Položka pro č.Katastru") + kPtsRequiredSuffix, ParcelSyncControl::Katastr);
+        return fail(sync::RequiredColumnMessage(QStringLiteral("Položka pro č.Katastru")),
+                    ParcelSyncControl::Katastr);
+    if (s.mode == ParcelSyncMode::Areas) {
+        if (table->fieldIndex(c.katastr) < 0)
+            return fail(sync::AbsentColumnMessage(c.katastr), ParcelSyncControl::Column, c.katastr);
+        return {};
+    }
+    if (s.mode == ParcelSyncMode::Groups) {
+        if (c.parcis.isEmpty())
+            return fail(sync::RequiredColumnMessage(QStringLiteral("Položka pro číslo SKP")),
+                        ParcelSyncControl::Parcis);
+        const QString absent = sync::FirstAbsentColumn(*table, {&c.katastr, &c.parcis});
+        if (!absent.isEmpty())
+            return fail(sync::AbsentColumnMessage(absent), ParcelSyncControl::Column, absent);
+        return {};
+    }
     if (c.parcis.isEmpty())
-        return fail(QStringLiteral("Položka pro číslo parcely") + kPtsRequiredSuffix, ParcelSyncControl::Parcis);
+        return fail(sync::RequiredColumnMessage(QStringLiteral("Položka pro číslo parcely")),
+                    ParcelSyncControl::Parcis);
     if (c.parpod.isEmpty())
-        return fail(QStringLiteral("Položka pro podlomení") + kPtsRequiredSuffix, ParcelSyncControl::Parpod);
+        return fail(sync::RequiredColumnMessage(QStringLiteral("Položka pro podlomení")),
+                    ParcelSyncControl::Parpod);
     if (c.pkcis.isEmpty() != c.pkpod.isEmpty())
         return fail(QStringLiteral("Položky pro PK číslo a PK podlomení musí být vyplněny obě nebo žádná!"),
                     ParcelSyncControl::Pk);
     // The address columns are read on every row; one the table lacks is
     // refused here rather than ending the walk at its first row. The former
     // area alone may be absent: the run then does without it.
-    for (const QString *column : {&c.katastr, &c.parcis, &c.parpod, &c.druh, &c.pkcis, &c.pkpod, &c.pkDil})
-        if (!column->isEmpty() && table->fieldIndex(*column) < 0)
-            return fail(QStringLiteral("Položka ") + *column + QStringLiteral(" v tabulce není... znova!"),
-                        ParcelSyncControl::Column, *column);
+    const QString absent = sync::FirstAbsentColumn(
+        *table, {&c.katastr, &c.parcis, &c.parpod, &c.druh, &c.pkcis, &c.pkpod, &c.pkDil});
+    if (!absent.isEmpty())
+        return fail(sync::AbsentColumnMessage(absent), ParcelSyncControl::Column, absent);
     return {};
 }
 

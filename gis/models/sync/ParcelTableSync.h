@@ -51,16 +51,26 @@ struct ParcelSyncColumns {
     std::array<FreeProperty, 3> free;
 };
 
+// What one row addresses: a parcel (and its parts), a cadastral area
+// ("Katastry") or a parcel group ("Skupiny Parcel-Vlastnik"). In the area
+// mode the parcel-number column carries the area's name, the subdivision
+// column its new number, the land-register pair its ORP number and ORP
+// name and the former-area column its note. In the group mode the
+// parcel-number column carries the group number and the kind column the
+// group's owner number.
+enum class ParcelSyncMode { Parcels, Areas, Groups };
+
 struct ParcelSyncSettings {
+    ParcelSyncMode mode = ParcelSyncMode::Parcels;
     ParcelSyncColumns columns;
     bool protocol = false;
     bool compareOnly = false;
     // Leave out the lines on rows whose parcel or part the model lacks.
     bool skipMissingInModel = false;
-    bool partsWithZeroPk = true;  // "Plnit i části s PKCIS=0"
-    bool sumPartAreas = true;     // "U řešených parcel sčítat výměry částí"
-    bool pupflToParts = false;    // "PUPFLc"
-    bool logicalAsText = true;    // "Logické položky jako text (ANO, NE)"
+    bool partsWithZeroPk = true; // "Plnit i části s PKCIS=0"
+    bool sumPartAreas = true;    // "U řešených parcel sčítat výměry částí"
+    bool pupflToParts = false;   // "PUPFLc"
+    bool logicalAsText = true;   // "Logické položky jako text (ANO, NE)"
     // Only the rows of this area; none for every area.
     Tgis_Katastr *oneArea = nullptr;
     QString oneAreaText; // the chosen item's text, for the opening line

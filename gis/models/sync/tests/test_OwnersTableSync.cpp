@@ -106,7 +106,8 @@ TEST_F(OwnersSync, CreatedOwnersTakeTheRowLikeFoundOnes)
     EXPECT_EQ(owners.GetMajitelCislo(QStringLiteral("8"))->Prijmeni(), QStringLiteral("Čech"));
     EXPECT_EQ(r.created, 2);
     EXPECT_EQ(r.errorLabel, QStringLiteral("Nenalezeno 0 Majitelů, 2 vytvořeno"));
-    EXPECT_TRUE(lines.contains(QStringLiteral(" Vytvořen nový: ") + seven->GetName() + QStringLiteral(" (7)")));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral(" Vytvořen nový: ") + seven->GetName() + QStringLiteral(" (7)")));
     EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("Chybí v KYRu")));
 }
 
@@ -118,7 +119,8 @@ TEST_F(OwnersSync, CheckWantsAnOpenTableAndANumberColumnItHas)
     EXPECT_EQ(OwnersTableSync::Check(&table, s).message,
               QStringLiteral("Položka pro č.Vlastníka je povinná(jako všechno co je červeně)... znova!"));
     s.cislo = QStringLiteral("CISLO");
-    EXPECT_EQ(OwnersTableSync::Check(&table, s).message, QStringLiteral("Položka CISLO v tabulce není... znova!"));
+    EXPECT_EQ(OwnersTableSync::Check(&table, s).message,
+              QStringLiteral("Položka CISLO v tabulce není... znova!"));
     table.close();
     EXPECT_EQ(OwnersTableSync::Check(&table, settings).message,
               QStringLiteral("DB Tabulka není nastavena nebo nejde otevřít ... Další pokus !"));

@@ -56,10 +56,11 @@ std::unique_ptr<bde::Table> writeTable(const QString &path, const std::vector<Co
     return table;
 }
 
-const std::vector<Col> kParcelCols = {{"KU_KOD", bde::FieldType::Float, 8},  {"PARCIS", bde::FieldType::Float, 8},
-                                      {"PARPOD", bde::FieldType::Float, 4},  {"VYMERA", bde::FieldType::Float, 12, 4},
-                                      {"LV", bde::FieldType::Float, 6},      {"KULTURA", bde::FieldType::Float, 4},
-                                      {"VLASTNIK", bde::FieldType::String, 10}};
+const std::vector<Col> kParcelCols = {
+    {"KU_KOD", bde::FieldType::Float, 8},    {"PARCIS", bde::FieldType::Float, 8},
+    {"PARPOD", bde::FieldType::Float, 4},    {"VYMERA", bde::FieldType::Float, 12, 4},
+    {"LV", bde::FieldType::Float, 6},        {"KULTURA", bde::FieldType::Float, 4},
+    {"VLASTNIK", bde::FieldType::String, 10}};
 
 class ParcelSync : public test::ParcelTest {
 protected:
@@ -128,11 +129,14 @@ TEST_F(ParcelSync, WritesRowValuesAndListsWhatEitherSideLacks)
     EXPECT_EQ(r.missingParcels, 2);
     EXPECT_EQ(r.errorLabel, QStringLiteral("Nenalezeno 2 parcel"));
     EXPECT_FALSE(model->FullTest());
-    const QStringList expected = {
-        QStringLiteral("Synchronizace parcel s tabulkou: parcely.dbf"), QStringLiteral("START****"),
-        QStringLiteral(" chybí v KYRu: 600001,99/0"),                    QStringLiteral(" chybí v KYRu: 700000,10/0"),
-        QStringLiteral(" chybí v DB: 600001 Lhota,12"),                  QStringLiteral("    ****"),
-        QStringLiteral("END ****"),                                      QStringLiteral("konec Synchronizace parcel")};
+    const QStringList expected = {QStringLiteral("Synchronizace parcel s tabulkou: parcely.dbf"),
+                                  QStringLiteral("START****"),
+                                  QStringLiteral(" chybí v KYRu: 600001,99/0"),
+                                  QStringLiteral(" chybí v KYRu: 700000,10/0"),
+                                  QStringLiteral(" chybí v DB: 600001 Lhota,12"),
+                                  QStringLiteral("    ****"),
+                                  QStringLiteral("END ****"),
+                                  QStringLiteral("konec Synchronizace parcel")};
     EXPECT_EQ(lines, expected);
 
     settings.skipMissingInModel = true;
@@ -160,11 +164,14 @@ TEST_F(ParcelSync, CompareOnlyListsTheDifferencesAndLeavesTheSavedModelAlone)
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
     // 0.00005 ha is no difference; parcel 11 differs twice under one heading.
-    const QStringList expected = {
-        QStringLiteral("Synchronizace parcel s tabulkou: parcely.dbf"), QStringLiteral("START****"),
-        QStringLiteral(" Vlastnosti: 600001,11/0"),                      QStringLiteral("   Vymera: P DB 3 KYR 1"),
-        QStringLiteral("   LV: P DB 6 KYR 5"),                           QStringLiteral("    ****"),
-        QStringLiteral("END ****"),                                      QStringLiteral("konec Synchronizace parcel")};
+    const QStringList expected = {QStringLiteral("Synchronizace parcel s tabulkou: parcely.dbf"),
+                                  QStringLiteral("START****"),
+                                  QStringLiteral(" Vlastnosti: 600001,11/0"),
+                                  QStringLiteral("   Vymera: P DB 3 KYR 1"),
+                                  QStringLiteral("   LV: P DB 6 KYR 5"),
+                                  QStringLiteral("    ****"),
+                                  QStringLiteral("END ****"),
+                                  QStringLiteral("konec Synchronizace parcel")};
     EXPECT_EQ(lines, expected);
 }
 
@@ -294,6 +301,12 @@ TEST_F(ParcelSyncParts, PartValuesGoToEveryMatchedPartAndThenCompareEqual)
     EXPECT_EQ(lines.mid(2, 2), expected) << lines.join('\n').toStdString();
 }
 
+const std::vector<Col> kKindCols = {
+    {"KU_KOD", bde::FieldType::Float, 8}, {"PARCIS", bde::FieldType::Float, 8},
+    {"PARPOD", bde::FieldType::Float, 4}, {"DRUH", bde::FieldType::Float, 2},
+    {"PKCIS", bde::FieldType::Float, 4},  {"PKPOD", bde::FieldType::Float, 4},
+    {"LV", bde::FieldType::Float, 6}};
+
 // The kind column: 1, 4 and 6 address the negative number, above 5 a GP
 // part; the GP flag then takes part in the part search.
 TEST_F(ParcelSync, KindColumnTurnsTheNumberAndMarksGp)
@@ -309,7 +322,8 @@ TEST_F(ParcelSync, KindColumnTurnsTheNumberAndMarksGp)
         const char *kind;
         const char *parcis;
         Tgis_Parcela *expected;
-    } cases[] = {{"4", "25", negative}, {"1", "-25", negative}, {"2", "10", parcel(10)}, {"7", "30", gpParcel}};
+    } cases[] = {
+        {"4", "25", negative}, {"1", "-25", negative}, {"2", "10", parcel(10)}, {"7", "30", gpParcel}};
     settings.columns.druh = QStringLiteral("DRUH");
     settings.columns.lv = QStringLiteral("LV");
     settings.columns.pkcis = QStringLiteral("PKCIS");
@@ -317,14 +331,7 @@ TEST_F(ParcelSync, KindColumnTurnsTheNumberAndMarksGp)
     int lv = 100;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
-        auto table = writeTable(path((std::string("druh") + c.kind + ".dbf").c_str()),
-                                {{"KU_KOD", bde::FieldType::Float, 8},
-                                 {"PARCIS", bde::FieldType::Float, 8},
-                                 {"PARPOD", bde::FieldType::Float, 4},
-                                 {"DRUH", bde::FieldType::Float, 2},
-                                 {"PKCIS", bde::FieldType::Float, 4},
-                                 {"PKPOD", bde::FieldType::Float, 4},
-                                 {"LV", bde::FieldType::Float, 6}},
+        auto table = writeTable(path((std::string("druh") + c.kind + ".dbf").c_str()), kKindCols,
                                 {{"600001", c.parcis, "0", c.kind, c.expected == gpParcel ? "3" : "0", "0",
                                   QString::number(++lv)}});
         const ParcelSyncResult r = run(*table);
@@ -332,15 +339,7 @@ TEST_F(ParcelSync, KindColumnTurnsTheNumberAndMarksGp)
         EXPECT_EQ(c.expected->LV(), lv);
     }
     // The GP part is not found by a row of a kind below 6.
-    auto table = writeTable(path("nogp.dbf"),
-                            {{"KU_KOD", bde::FieldType::Float, 8},
-                             {"PARCIS", bde::FieldType::Float, 8},
-                             {"PARPOD", bde::FieldType::Float, 4},
-                             {"DRUH", bde::FieldType::Float, 2},
-                             {"PKCIS", bde::FieldType::Float, 4},
-                             {"PKPOD", bde::FieldType::Float, 4},
-                             {"LV", bde::FieldType::Float, 6}},
-                            {{"600001", "30", "0", "5", "3", "0", "1"}});
+    auto table = writeTable(path("nogp.dbf"), kKindCols, {{"600001", "30", "0", "5", "3", "0", "1"}});
     run(*table);
     EXPECT_TRUE(lines.contains(QStringLiteral(" chybí v KYRu: 600001,30/0 PK: 3/0 GP:Ne")))
         << lines.join('\n').toStdString();
@@ -389,10 +388,10 @@ TEST_F(ParcelSync, CheckRefusesTheRunBeforeItsFirstRow)
         {"ok", [](ParcelSyncSettings &) {}, QString(), ParcelSyncControl::None},
         {"area", [](ParcelSyncSettings &s) { s.columns.katastr.clear(); }, "Položka pro č.Katastru" + suffix,
          ParcelSyncControl::Katastr},
-        {"number", [](ParcelSyncSettings &s) { s.columns.parcis.clear(); }, "Položka pro číslo parcely" + suffix,
-         ParcelSyncControl::Parcis},
-        {"subdivision", [](ParcelSyncSettings &s) { s.columns.parpod.clear(); }, "Položka pro podlomení" + suffix,
-         ParcelSyncControl::Parpod},
+        {"number", [](ParcelSyncSettings &s) { s.columns.parcis.clear(); },
+         "Položka pro číslo parcely" + suffix, ParcelSyncControl::Parcis},
+        {"subdivision", [](ParcelSyncSettings &s) { s.columns.parpod.clear(); },
+         "Položka pro podlomení" + suffix, ParcelSyncControl::Parpod},
         {"pk pair", [](ParcelSyncSettings &s) { s.columns.pkcis = QStringLiteral("PARCIS"); },
          QStringLiteral("Položky pro PK číslo a PK podlomení musí být vyplněny obě nebo žádná!"),
          ParcelSyncControl::Pk},
@@ -402,8 +401,8 @@ TEST_F(ParcelSync, CheckRefusesTheRunBeforeItsFirstRow)
         {"absent column", [](ParcelSyncSettings &s) { s.columns.pkDil = QStringLiteral("PK_DIL"); },
          QStringLiteral("Položka PK_DIL v tabulce není... znova!"), ParcelSyncControl::Column},
         // A former-area column the table lacks is dropped, not refused.
-        {"absent former area", [](ParcelSyncSettings &s) { s.columns.puvodniKu = QStringLiteral("PUV"); }, QString(),
-         ParcelSyncControl::None},
+        {"absent former area", [](ParcelSyncSettings &s) { s.columns.puvodniKu = QStringLiteral("PUV"); },
+         QString(), ParcelSyncControl::None},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -416,7 +415,8 @@ TEST_F(ParcelSync, CheckRefusesTheRunBeforeItsFirstRow)
     }
     table->close();
     const ParcelSyncCheck closed = ParcelTableSync::Check(table.get(), settings);
-    EXPECT_EQ(closed.message, QStringLiteral("DB Tabulka není nastavena nebo nejde otevřít ... Další pokus !"));
+    EXPECT_EQ(closed.message,
+              QStringLiteral("DB Tabulka není nastavena nebo nejde otevřít ... Další pokus !"));
     EXPECT_EQ(closed.focus, ParcelSyncControl::Table);
 }
 
@@ -432,8 +432,92 @@ TEST_F(ParcelSync, OneAreaSkipsTheRowsAndParcelsOfOtherAreas)
     run(*table);
     EXPECT_EQ(parcel(10)->LV(), 3);
     EXPECT_EQ(other->GetParcelaCislo(10, 0, -1)->LV(), 0);
-    EXPECT_EQ(lines.value(0), QStringLiteral("Synchronizace parcel s tabulkou: parcely.dbfJen pro katastr: 600001 Lhota"));
+    EXPECT_EQ(lines.value(0),
+              QStringLiteral("Synchronizace parcel s tabulkou: parcely.dbfJen pro katastr: 600001 Lhota"));
     EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("600002")));
+}
+
+// The cadastral-area mode: the columns carry the area's name, new number,
+// ORP and note; compare-only has no effect there; an area no row named is
+// listed, a row of an unknown area is counted without a line.
+TEST_F(ParcelSync, AreaModeWritesNamesAndNumbersOfCadastralAreas)
+{
+    Tgis_Katastr *other = model->CreateKatastrCislo(600002);
+    settings.mode = ParcelSyncMode::Areas;
+    settings.compareOnly = true;
+    settings.columns = {};
+    settings.columns.katastr = QStringLiteral("KU_KOD");
+    settings.columns.parcis = QStringLiteral("NAZEV");
+    settings.columns.parpod = QStringLiteral("NOVE");
+    settings.columns.pkcis = QStringLiteral("ORP");
+    settings.columns.puvodniKu = QStringLiteral("POZN");
+    auto table = writeTable(
+        path("ku.dbf"),
+        {{"KU_KOD", bde::FieldType::Float, 8},
+         {"NAZEV", bde::FieldType::String, 20},
+         {"NOVE", bde::FieldType::Float, 8},
+         {"ORP", bde::FieldType::Float, 6},
+         {"POZN", bde::FieldType::String, 20}},
+        {{"600001", "Horní Lhota", "600009", "1234", "sloučeno"}, {"690000", "Nikde", "0", "0", ""}});
+    EXPECT_TRUE(ParcelTableSync::Check(table.get(), settings).ok);
+    const ParcelSyncResult r = run(*table);
+    EXPECT_EQ(area->Nazev(), QStringLiteral("Horní Lhota"));
+    EXPECT_EQ(area->Cislo(), 600009);
+    EXPECT_EQ(area->ORP(), 1234);
+    EXPECT_EQ(area->Poznamka(), QStringLiteral("sloučeno"));
+    EXPECT_EQ(r.errorLabel, QStringLiteral("Nenalezeno 1 Katastrů"));
+    const QStringList expected = {QStringLiteral("Synchronizace katastrů s tabulkou: parcely.dbf"),
+                                  QStringLiteral("START****"),
+                                  QStringLiteral(" chybí v DB: ") + other->GetName() + QStringLiteral(" "),
+                                  QStringLiteral("    ****"),
+                                  QStringLiteral("END ****"),
+                                  QStringLiteral("konec Synchronizace parcel")};
+    EXPECT_EQ(lines, expected);
+}
+
+// The parcel-group mode: the owner column gives the group its owner; a
+// missing group is reported once however many rows name it; compare-only
+// lists the owner that differs and sets none.
+TEST_F(ParcelSync, GroupModeSetsGroupOwnersAndReportsAMissingGroupOnce)
+{
+    Tgis_SkupinaParcel *g1 = area->CreateSkupinaParcelCislo(1);
+    Tgis_SkupinaParcel *g2 = area->CreateSkupinaParcelCislo(2);
+    test::addParcel(area, g1, 50)->CreateParCast();
+    settings.mode = ParcelSyncMode::Groups;
+    settings.columns = {};
+    settings.columns.katastr = QStringLiteral("KU_KOD");
+    settings.columns.parcis = QStringLiteral("SKP");
+    settings.columns.druh = QStringLiteral("VLASTNIK");
+    auto table = writeTable(path("skp.dbf"),
+                            {{"KU_KOD", bde::FieldType::Float, 8},
+                             {"SKP", bde::FieldType::Float, 4},
+                             {"VLASTNIK", bde::FieldType::String, 8}},
+                            {{"600001", "1", "31"}, {"600001", "9", "1"}, {"600001", "9", "2"}});
+    ParcelSyncSettings missingNumber = settings;
+    missingNumber.columns.parcis.clear();
+    EXPECT_EQ(ParcelTableSync::Check(table.get(), missingNumber).message,
+              QStringLiteral("Položka pro číslo SKP je povinná(jako všechno co je červeně)... znova!"));
+    EXPECT_TRUE(ParcelTableSync::Check(table.get(), settings).ok);
+
+    settings.compareOnly = true;
+    run(*table);
+    EXPECT_EQ(g1->Majitel(), nullptr);
+    EXPECT_TRUE(lines.contains(QStringLiteral(" KU 600001 SKP 1 Vlastnik KYR 0 DB 31")))
+        << lines.join('\n').toStdString();
+
+    settings.compareOnly = false;
+    const ParcelSyncResult r = run(*table);
+    EXPECT_EQ(g1->Vlastnik(), QStringLiteral("31"));
+    EXPECT_EQ(r.missingParcels, 1);
+    EXPECT_EQ(r.errorLabel, QStringLiteral("Nenalezeno 1 Skupin parcel"));
+    const QStringList expected = {QStringLiteral("Synchronizace SKP s tabulkou: parcely.dbf"),
+                                  QStringLiteral("START****"),
+                                  QStringLiteral(" Chybí v KYRu: 600001, 9"),
+                                  QStringLiteral(" chybí v DB: 600001 Lhota, ") + g2->GetName(),
+                                  QStringLiteral("    ****"),
+                                  QStringLiteral("END ****"),
+                                  QStringLiteral("konec Synchronizace parcel")};
+    EXPECT_EQ(lines, expected);
 }
 
 } // namespace
