@@ -10,7 +10,9 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/layout/sheets/e_CadastralSheets.h"
 #include "platform/layout/sheets/e_MapSheetClasses.h"
+#include "platform/layout/sheets/e_MapSpacesOverlay.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -253,6 +255,37 @@ TEST_F(CadastralSheetsTest, CornersComeFromAPolygonAndTheGridSurvivesAModelFile)
     EXPECT_DOUBLE_EQ(found->X2, grid->GetMapByName(QStringLiteral("ZS-XIII-5"))->X2);
     const TDoubleCoord inside = sectionCentre(found, 10);
     EXPECT_EQ(copy->GetMapByXY(inside.X, inside.Y), found);
+}
+
+TEST_F(CadastralSheetsTest, TheNameUnderTheCursorAndAGridFileThatCannotBeLoaded)
+{
+    TMap_SK *sheet = grid->GetMapByName(QStringLiteral("ZS-XII-4"));
+    ASSERT_TRUE(sheet);
+    const TDoubleCoord at = sectionCentre(sheet, 7);
+    EXPECT_EQ(CadastralNameAt(grid.get(), at.X, at.Y), QStringLiteral("ZS-XII-4"));
+    grid->SetSections(true);
+    EXPECT_EQ(CadastralNameAt(grid.get(), at.X, at.Y), QStringLiteral("ZS-XII-4-7"));
+    EXPECT_EQ(CadastralNameAt(grid.get(), 0, 0), QStringLiteral("Mimo klad"));
+    EXPECT_EQ(CadastralNameAt(nullptr, at.X, at.Y), QStringLiteral("Error"));
+
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("Gusterberg.zuk"));
+    SaveModelFile(grid.get(), good);
+    QString message;
+    std::unique_ptr<TMaps_SK> loaded = LoadCadastralGrid(good, &message);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(message.isEmpty());
+    EXPECT_EQ(CadastralNameAt(loaded.get(), at.X, at.Y), QStringLiteral("ZS-XII-4-7"));
+
+    // A missing file and a model file holding something else than a grid.
+    const QString other = dir.filePath(QStringLiteral("Stepan.zuk"));
+    SaveModelFile(sheet, other);
+    for (const QString &file : {dir.filePath(QStringLiteral("chybi.zuk")), other}) {
+        message.clear();
+        EXPECT_FALSE(LoadCadastralGrid(file, &message)) << qPrintable(file);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Klad mapových listů nelze načíst"))) << qPrintable(message);
+        EXPECT_TRUE(message.contains(QFileInfo(file).fileName())) << qPrintable(message);
+    }
 }
 
 } // namespace pluvo::test
