@@ -38,7 +38,8 @@ const FinderCombo finderForestCombos[] = {
     {"ed_Porost", "Porost", [](TLHCFinder_Form &f) { f.ed_PorostClick(); }},
     {"ed_Skupina", "Skupina", nullptr},
 };
-const char *const finderWindowForestLabels[] = {"l_LHC", "l_LS", "l_Oddeleni", "l_Dilec", "l_Porost", "l_Skupina"};
+const char *const finderWindowForestLabels[] = {"l_LHC",   "l_LS",     "l_Oddeleni",
+                                                "l_Dilec", "l_Porost", "l_Skupina"};
 
 const FinderCombo finderParcelCombos[] = {
     {"ed_KU", "Katastr:", [](TLHCFinder_Form &f) { f.ed_KUClick(); }},
@@ -67,7 +68,8 @@ private:
     QWidget *page(const FinderCombo *combos, int comboCount, const char *const *labels, int labelCount,
                   const char *find, const char *highlight, const std::function<void()> &findClick,
                   const std::function<void()> &highlightClick);
-    void addButton(QGridLayout *layout, int row, int column, const char *name, const std::function<void()> &click);
+    void addButton(QGridLayout *layout, int row, int column, const char *name,
+                   const std::function<void()> &click);
 };
 
 LHCFinderWidgets::LHCFinderWidgets(TLHCFinder_Window &owner) : form(owner)
@@ -83,9 +85,10 @@ LHCFinderWidgets::LHCFinderWidgets(TLHCFinder_Window &owner) : form(owner)
     pages->setObjectName(QStringLiteral("PageControl1"));
     pages->setTabPosition(QTabWidget::South);
     column->addWidget(pages);
-    QWidget *forest = page(finderForestCombos, int(std::size(finderForestCombos)), finderWindowForestLabels,
-                           int(std::size(finderWindowForestLabels)), "BitBtn1", "BitBtn3",
-                           [this] { form.BitBtn1Click(); }, [this] { form.BitBtn3Click(); });
+    QWidget *forest = page(
+        finderForestCombos, int(std::size(finderForestCombos)), finderWindowForestLabels,
+        int(std::size(finderWindowForestLabels)), "BitBtn1", "BitBtn3", [this] { form.BitBtn1Click(); },
+        [this] { form.BitBtn3Click(); });
     auto *zak = new QCheckBox(form.Text(QStringLiteral("cb_ZAK")));
     zak->setObjectName(QStringLiteral("cb_ZAK"));
     QObject::connect(zak, &QCheckBox::toggled, this, [this](bool on) {
@@ -95,11 +98,13 @@ LHCFinderWidgets::LHCFinderWidgets(TLHCFinder_Window &owner) : form(owner)
         form.cb_ZAKClick();
     });
     controls.insert(zak->objectName(), zak);
-    static_cast<QGridLayout *>(forest->layout())->addWidget(zak, int(std::size(finderForestCombos)) + 1, 0, 1, 3);
+    static_cast<QGridLayout *>(forest->layout())
+        ->addWidget(zak, int(std::size(finderForestCombos)) + 1, 0, 1, 3);
     pages->addTab(forest, QStringLiteral("LHC"));
-    pages->addTab(page(finderParcelCombos, int(std::size(finderParcelCombos)), finderWindowParcelLabels,
-                       int(std::size(finderWindowParcelLabels)), "BitBtn2", "BitBtn4",
-                       [this] { form.BitBtn2Click(); }, [this] { form.BitBtn4Click(); }),
+    pages->addTab(page(
+                      finderParcelCombos, int(std::size(finderParcelCombos)), finderWindowParcelLabels,
+                      int(std::size(finderWindowParcelLabels)), "BitBtn2", "BitBtn4",
+                      [this] { form.BitBtn2Click(); }, [this] { form.BitBtn4Click(); }),
                   QStringLiteral("Parcely"));
     QObject::connect(pages, &QTabWidget::currentChanged, this,
                      [this](int index) { form.PageControl1Change(index == 1); });
@@ -107,7 +112,8 @@ LHCFinderWidgets::LHCFinderWidgets(TLHCFinder_Window &owner) : form(owner)
 
 QWidget *LHCFinderWidgets::page(const FinderCombo *combos, int comboCount, const char *const *labels,
                                 int labelCount, const char *find, const char *highlight,
-                                const std::function<void()> &findClick, const std::function<void()> &highlightClick)
+                                const std::function<void()> &findClick,
+                                const std::function<void()> &highlightClick)
 {
     auto *panel = new QWidget;
     auto *layout = new QGridLayout(panel);

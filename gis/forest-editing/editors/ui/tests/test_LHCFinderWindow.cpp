@@ -6,14 +6,12 @@
 // is saved there as a picture.
 
 #include "gis/forest-editing/editors/t_LHCFinder.h"
-#include "gis/forest-editing/editors/tests/ForestEditorsTestSupport.h"
-#include "gis/forest-editing/editors/ui/ForestEditorsUiRegistration.h"
 #include "gis/forest-editing/editors/ui/t_LHCFinderWindow.h"
+#include "gis/forest-editing/editors/ui/tests/ForestEditorsUiTestSupport.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -24,20 +22,11 @@
 namespace pluvo::test {
 namespace {
 
-class LHCFinderWindowTest : public ForestEditorsTest {
+class LHCFinderWindowTest : public ForestEditorsWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_forest_editors_ui";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
     void SetUp() override
     {
-        ForestEditorsTest::SetUp();
-        InitForestEditorsUiModule();
+        ForestEditorsWindowTest::SetUp();
         // Unit 1: 1A1 group 1 near the origin, 12B3 group 1 in district 2
         // far from it.
         model->CreateSkupina(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"))
@@ -101,7 +90,8 @@ TEST_F(LHCFinderWindowTest, OpensWithItsCaptionsAndTheFirstUnitsLists)
     EXPECT_EQ(pages->tabText(1), "Parcely");
     const struct {
         const char *name, *caption;
-    } buttons[] = {{"BitBtn1", "Najdi"}, {"BitBtn3", "Zvýrazni"}, {"BitBtn2", "Najdi"}, {"BitBtn4", "Zvýrazni"}};
+    } buttons[] = {
+        {"BitBtn1", "Najdi"}, {"BitBtn3", "Zvýrazni"}, {"BitBtn2", "Najdi"}, {"BitBtn4", "Zvýrazni"}};
     for (const auto &b : buttons) {
         ASSERT_TRUE(child<QPushButton>(b.name)) << b.name;
         EXPECT_EQ(child<QPushButton>(b.name)->text(), QString::fromUtf8(b.caption)) << b.name;
