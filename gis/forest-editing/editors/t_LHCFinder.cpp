@@ -458,6 +458,21 @@ void TLHCFinderFrame::SetFindByZAK(bool on)
                                        : QStringLiteral("Tgis_PorostniSkupina"));
 }
 
+namespace {
+
+TLHCFinderFrame::FormFactory &finderFormFactory()
+{
+    static TLHCFinderFrame::FormFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void TLHCFinderFrame::SetFormFactory(FormFactory factory)
+{
+    finderFormFactory() = std::move(factory);
+}
+
 void TLHCFinderFrame::SetFinderActive(bool on)
 {
     if (!on) {
@@ -471,6 +486,8 @@ void TLHCFinderFrame::SetFinderActive(bool on)
     }
     TLHCFinder_Form *form = m_form.get();
     if (!form) {
+        if (const FormFactory &factory = finderFormFactory())
+            m_form.replace(*this, factory());
         form = m_form.getOrCreate(*this);
         form->SetTool(this);
     }
@@ -498,6 +515,7 @@ void TLHCFinderFrame::SetFinderActive(bool on)
         form->SetText(QStringLiteral("ed_LHC"), units.front());
         form->ed_LHCClick(false);
     }
+    form->ControlsChanged();
 }
 
 namespace {
@@ -595,6 +613,7 @@ void TLHCFinderFrame::TrackPoint(double x, double y)
         }
         for (int i = 0; i < 3; ++i)
             form->SetText(QString::fromLatin1(finderParcelLabels[i]), texts[i]);
+        form->ControlsChanged();
         return;
     }
     TForestModelSelector *fms = FMSelector();
@@ -612,6 +631,7 @@ void TLHCFinderFrame::TrackPoint(double x, double y)
         form->SetText(QString::fromLatin1(finderForestLabels[i]),
                       unit ? unit->GetPropertyStringByName(QString::fromLatin1(finderForestValues[i]))
                            : QStringLiteral("?"));
+    form->ControlsChanged();
 }
 
 } // namespace pluvo

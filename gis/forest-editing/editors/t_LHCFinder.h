@@ -17,6 +17,8 @@
 #include "platform/forms/t_FormTool.h"
 #include "platform/forms/t_InterfaceTool.h"
 
+#include <functional>
+
 namespace pluvo {
 
 class TForestModelSelector;
@@ -68,6 +70,9 @@ public:
     void cb_ZAKClick();
     // The close box: the tool is told to close the finder (tm_Hide).
     bool FormCloseQuery();
+    // The tool changed the controls (opening, the labels under the mouse);
+    // a window shows them again.
+    virtual void ControlsChanged() {}
 
 private:
     // Fits the map window to the target (unless only highlighting), then
@@ -131,6 +136,11 @@ public:
     void On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled) override;
     // The labels of the unit under a model point (the mouse, converted).
     void TrackPoint(double x, double y);
+
+    // Makes the finder's window; without one (no widgets) the form model
+    // alone is made.
+    using FormFactory = std::function<TLHCFinder_Form *()>;
+    static void SetFormFactory(FormFactory factory);
 
 private:
     ChildField<TLHCFinder_Frame> m_frame;

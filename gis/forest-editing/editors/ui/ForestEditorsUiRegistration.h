@@ -2,8 +2,8 @@
 
 namespace pluvo {
 
-// Installs the window of the forest-unit area dialog as its form when the
-// application shows widgets.
+// Installs the windows of the forest-unit area dialog and of the unit
+// finder as their forms when the application shows widgets.
 void InitForestEditorsUiModule();
 
 } // namespace pluvo

@@ -1,4 +1,5 @@
 #include "gis/forest-editing/editors/ui/t_LHCPDialogWindow.h"
+#include "gis/forest-editing/editors/ui/t_LHCFinderWindow.h"
 
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -426,6 +427,10 @@ void InitForestEditorsUiModule()
     LeaveUnregistered<TLHCPDialog_Window>();
     TPluvoDialog::SetDialogFormFactory<TLHCPDialog>([](TPluvoDialog &) -> TPLUVOForm * {
         return qobject_cast<QApplication *>(QCoreApplication::instance()) ? new TLHCPDialog_Window : nullptr;
+    });
+    LeaveUnregistered<TLHCFinder_Window>();
+    TLHCFinderFrame::SetFormFactory([]() -> TLHCFinder_Form * {
+        return qobject_cast<QApplication *>(QCoreApplication::instance()) ? new TLHCFinder_Window : nullptr;
     });
 }
 

@@ -12,19 +12,21 @@
 // and the moved vertex written into it ("Posun.zuk"), for the script that
 // vorem runs on it; with VOREM_EDITED_SAMPLE_PICTURE set, the map window is
 // saved as a picture of that name while the vertex is dragged ("-linie.png"
-// added) and while the dialog holds the formed area ("-plocha.png").
+// added), while the dialog holds the formed area ("-plocha.png"), while
+// the forest-unit area dialog is answered ("-skupina.png") and once the
+// finder has fitted the window to the filed group ("-hledani.png").
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
 #include "app/shell/core/e_Project.h"
+#include "app/shell/map/MapRegistration.h"
+#include "app/shell/map/ProjectMapWindow.h"
+#include "app/shell/map/t_GraphicForm.h"
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
 #include "gis/forest-editing/editors/t_GisNoteEditor.h"
 #include "gis/forest-editing/editors/t_LHCFinder.h"
 #include "gis/forest-editing/editors/t_LHCPDialog.h"
 #include "gis/models/forest/e_ForestModel.h"
-#include "app/shell/map/MapRegistration.h"
-#include "app/shell/map/ProjectMapWindow.h"
-#include "app/shell/map/t_GraphicForm.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"

@@ -3,13 +3,12 @@
 // VOREM_SCREENSHOT_DIR set (a run under xvfb-run) the window is saved
 // there as a picture while it is shown.
 
-#include "gis/forest-editing/editors/tests/ForestEditorsTestSupport.h"
 #include "gis/forest-editing/editors/ui/t_LHCPDialogWindow.h"
+#include "gis/forest-editing/editors/ui/tests/ForestEditorsUiTestSupport.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -21,20 +20,11 @@
 namespace pluvo::test {
 namespace {
 
-class LHCPDialogWindowTest : public ForestEditorsTest {
+class LHCPDialogWindowTest : public ForestEditorsWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_forest_editors_ui";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
     void SetUp() override
     {
-        ForestEditorsTest::SetUp();
-        InitForestEditorsUiModule();
+        ForestEditorsWindowTest::SetUp();
         model->CreateSkupina(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"))
             ->AddGeometry(makeArea({{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
         model->CreatePorost(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"))->SetKATS(QStringLiteral("10"));
@@ -51,7 +41,7 @@ protected:
     void TearDown() override
     {
         TPLUVOForm::SetModalAnswerer({});
-        ForestEditorsTest::TearDown();
+        ForestEditorsWindowTest::TearDown();
     }
     template <class W> static W *child(TPLUVOForm &form, const char *name)
     {
@@ -96,7 +86,8 @@ TEST_F(LHCPDialogWindowTest, ThePersonFilesANewAreaThroughTheWidgets)
         emit newKat->textActivated(QStringLiteral("21"));
         EXPECT_EQ(child<QLineEdit>(form, "ed_KATS")->text(), "10,21");
         if (const QByteArray folder = qgetenv("VOREM_SCREENSHOT_DIR"); !folder.isEmpty())
-            window.Window()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/vorem_lhcp_dialog_xvfb.png"));
+            window.Window()->grab().save(QString::fromLocal8Bit(folder) +
+                                         QStringLiteral("/vorem_lhcp_dialog_xvfb.png"));
         child<QPushButton>(form, "b_OK")->click();
         return 0;
     });
