@@ -4,6 +4,7 @@
 #include "gis/forest-editing/editors/t_FindDETforTEZ.h"
 #include "gis/forest-editing/editors/t_LHCFinder.h"
 #include "gis/forest-editing/editors/t_LHCPDialog.h"
+#include "gis/forest-editing/editors/t_Pulslucky.h"
 #include "gis/forest-editing/editors/t_TezPDialog.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
@@ -11,7 +12,7 @@ namespace pluvo {
 
 void InitForestEditorsModule()
 {
-    RegisterElementClasses<TLHCPDialog, TLHCFinderFrame, TFindDETforTEZ, TEditorSRFPloch, TTezPDialog, TPrepareARESymbols>();
+    RegisterElementClasses<TLHCPDialog, TLHCFinderFrame, TFindDETforTEZ, TEditorSRFPloch, TTezPDialog, TPrepareARESymbols, TPulslucky>();
 }
 
 } // namespace pluvo
