@@ -7,6 +7,7 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/spatial/LayerQTree.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/geometry/spatial/t_SnapTool.h"
 #include "platform/port/ui/Host.h"
@@ -28,19 +29,6 @@ constexpr int pulSecond = 11;
 constexpr int pulWhite = 16777215;
 
 enum : int { pulCurNone = 0, pulCurFirst, pulCurSecond, pulCurNew, pulCurOld };
-
-TRectEntityQTree *pulTreeOf(TEntity *level, const QString &name)
-{
-    auto *tree = new TRectEntityQTree;
-    tree->SetName(name);
-    TAddEntityToQTree fill;
-    fill.SetNoProgress(true);
-    fill.SetInput(level);
-    fill.SetOutput(tree);
-    fill.DoIt();
-    fill.SetOutput(nullptr);
-    return tree;
-}
 
 TDoubleCoord pulPointOf(const TTopolPointElement *point)
 {
@@ -139,9 +127,9 @@ void TPulslucky::PrepareQTrees()
     if (!SluPoints())
         return;
     StartProgress(QStringLiteral("Příprava vrstev..."), 0, 2);
-    m_detQT.replace(*this, DetLines() ? pulTreeOf(DetLines(), QStringLiteral("DET QT")) : nullptr);
+    m_detQT.replace(*this, DetLines() ? NewLayerQTree(DetLines(), QStringLiteral("DET QT")) : nullptr);
     SnapTool()->SetFrameQT(DetQT());
-    m_sluQT.replace(*this, pulTreeOf(SluPoints(), QStringLiteral("SLU QT")));
+    m_sluQT.replace(*this, NewLayerQTree(SluPoints(), QStringLiteral("SLU QT")));
     EndProgress();
 }
 
