@@ -124,6 +124,13 @@ TEST_F(PulsluckyTest, AnotherButtonDropsThePairBeingPlaced)
     layer->AddAndUpdateRect(MakeLine({{110, 100}, {110, 500}}));
     start();
     input->click(px(96, 300));
+    // The first point slides along the line under the mouse.
+    input->move(px(96, 400));
+    ASSERT_EQ(editor->SluckovaniStatus(), ssFirst);
+    double mx = 0, my = 0;
+    input->modelOf(px(96, 400), mx, my);
+    EXPECT_DOUBLE_EQ(editor->FirstPoint().X, 100);
+    EXPECT_NEAR(editor->FirstPoint().Y, my, 1e-9);
     input->move(px(300, 300));
     ASSERT_EQ(editor->SluckovaniStatus(), ssSecond);
     EXPECT_TRUE(editor->HighActivity());
