@@ -3,7 +3,6 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/display/e_Device.h"
 #include "platform/display/symbology/PointSymbols.h"
-#include "platform/display/symbology/StrokeFont.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/geometry/shapes/e_Geometry.h"
@@ -11,9 +10,6 @@
 #include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/geometry/spatial/t_SnapTool.h"
 #include "platform/port/ui/Host.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <cmath>
 #include <numbers>
@@ -106,17 +102,8 @@ void TPulslucky::On_Activate()
     SetSluckovaniStatus(ssFind);
     if (!(m_minDistance >= 0.001))
         m_minDistance = 2.0;
-    const QString list = QDir(ServiceDirectory()).filePath(QStringLiteral("Fonty.txt"));
-    if (QFile::exists(list)) {
-        auto *symbols = new TTopoLSymbols;
-        symbols->SetName(QStringLiteral("Symbols"));
+    if (TTopoLSymbols *symbols = ReadServiceSymbols())
         m_symbols.replace(*this, symbols);
-        try {
-            symbols->CreateAll(list);
-        } catch (const std::exception &) {
-            m_symbols.replace(*this, nullptr);
-        }
-    }
     if (TTopoLSymbols *symbols = Symbols())
         symbols->SetDevice(Device());
     SetEditorStatus(gesEdit);
