@@ -2,6 +2,7 @@
 
 #include "platform/core/text/TextHelpers.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/spatial/LayerQTree.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
 
 #include <unordered_set>
@@ -55,14 +56,7 @@ TGeometryElement *MapObjectIn(TElement *element, const TElement *container)
 // Fills a new quadtree with every element of the layer.
 TRectEntityQTree *BuildLayerQTree(TElement *layer, const QString &name)
 {
-    auto *tree = new TRectEntityQTree;
-    tree->SetName(name);
-    TAddEntityToQTree fill;
-    fill.SetNoProgress(true);
-    fill.SetInput(layer);
-    fill.SetOutput(tree);
-    fill.DoIt();
-    return tree;
+    return NewLayerQTree(layer, name);
 }
 
 QString CheckNumberText(double value)

@@ -10,6 +10,7 @@
 #include "platform/geometry/overlay/t_GeometryTool.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/geometry/spatial/LayerQTree.h"
 #include "platform/geometry/spatial/QTreeWalker.h"
 #include "platform/geometry/spatial/t_LineExtractor.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
@@ -147,15 +148,7 @@ TRectEntityQTree *TEditorSRFPloch::treeOf(TEntity *level, const QString &name)
 {
     if (!level)
         return nullptr;
-    auto *tree = new TRectEntityQTree;
-    tree->SetName(name);
-    TAddEntityToQTree fill;
-    fill.SetNoProgress(true);
-    fill.SetInput(level);
-    fill.SetOutput(tree);
-    fill.DoIt();
-    fill.SetOutput(nullptr);
-    return tree;
+    return NewLayerQTree(level, name);
 }
 
 void TEditorSRFPloch::prepareTrees()

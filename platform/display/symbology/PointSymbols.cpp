@@ -204,4 +204,19 @@ bool TTopoLSymbols::OpsanyObdelnik(TGeometry *Point, int Znacka, TDoubleRect &re
     return true;
 }
 
+TTopoLSymbols *ReadServiceSymbols()
+{
+    const QString list = QDir(ServiceDirectory()).filePath(QStringLiteral("Fonty.txt"));
+    if (!QFile::exists(list))
+        return nullptr;
+    auto *symbols = new TTopoLSymbols;
+    symbols->SetName(QStringLiteral("Symbols"));
+    try {
+        symbols->CreateAll(list);
+    } catch (const std::exception &e) {
+        qCDebug(lcSymbols) << "symbol list not read:" << e.what();
+    }
+    return symbols;
+}
+
 } // namespace pluvo

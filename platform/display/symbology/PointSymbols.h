@@ -78,4 +78,9 @@ private:
     WeakRef<TDevice> m_device;
 };
 
+// The library of the list ServiceDirectory()/Fonty.txt, named "Symbols";
+// nil when the file is not there. A list that breaks off part way gives
+// the symbols read before the fault.
+TTopoLSymbols *ReadServiceSymbols();
+
 } // namespace pluvo

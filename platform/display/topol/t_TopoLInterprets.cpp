@@ -12,8 +12,6 @@
 #include "platform/exchange/shapefile/e_ShapeElements.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLoggingCategory>
 
 namespace pluvo {
@@ -78,17 +76,8 @@ void TInterpretTopBodu::DoIt()
 void TInterpretTopBodu::Reset(TDevice *device)
 {
     TInterpretTopObject::Reset(device);
-    const QString list = QDir(ServiceDirectory()).filePath(QStringLiteral("Fonty.txt"));
-    if (QFile::exists(list)) {
-        auto *symbols = new TTopoLSymbols;
-        symbols->SetName(QStringLiteral("Symbols"));
+    if (TTopoLSymbols *symbols = ReadServiceSymbols())
         m_symbols.replace(*this, symbols);
-        try {
-            symbols->CreateAll(list);
-        } catch (const std::exception &e) {
-            qCDebug(lcTopoL) << "symbol list not read:" << e.what();
-        }
-    }
     if (TTopoLSymbols *s = m_symbols.get())
         s->SetDevice(device);
 }
