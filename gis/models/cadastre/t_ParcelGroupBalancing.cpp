@@ -114,11 +114,14 @@ std::vector<TAreaElement *> balStandAreas(Tgis_SkupinaParcel *group)
         if (sg && sg->Geometry() && sg->SkupinaParcel() == group && seen.insert(sg).second)
             standGroups.push_back(sg);
     };
+    // A stand holds its stand groups in its collection of them.
     if (TEntity *stands = group->Porosty())
         for (TElement *s : stands->Children())
             if (auto *stand = ElementAs<TEntity>(s))
                 for (TElement *c : stand->Children())
-                    take(c);
+                    if (auto *held = ElementAs<Tgis_PorostniSkupinaCollection>(c))
+                        for (TElement *g : held->Children())
+                            take(g);
     if (TEntity *held = group->Skupiny())
         for (TElement *e : held->Children())
             take(e);
