@@ -22,20 +22,6 @@ using namespace pluvo::cadastretest;
 
 namespace {
 
-// The area parts of a stand group's geometry.
-std::vector<TAreaElement *> sbAreasOf(TGeometry *geometry)
-{
-    std::vector<TAreaElement *> areas;
-    if (auto *multi = ElementAs<TMultiAreaElement>(geometry)) {
-        for (TElement *e : multi->Children())
-            if (auto *area = ElementAs<TAreaElement>(e))
-                areas.push_back(area);
-    } else if (auto *area = ElementAs<TAreaElement>(geometry)) {
-        areas.push_back(area);
-    }
-    return areas;
-}
-
 class SampleBalancing : public CadastreTest {
 protected:
     void TearDown() override
@@ -93,7 +79,7 @@ TEST_F(SampleBalancing, LinkedStandGroupsAddUpToTheirParcelGroupsArea)
         if (!group)
             continue;
         ++linked;
-        for (TAreaElement *area : sbAreasOf(sg->Geometry())) {
+        for (TAreaElement *area : AreaPartsOf(sg->Geometry())) {
             EXPECT_GT(area->FixedArea(), 0) << buildtest::pathOf(sg).toStdString();
             EXPECT_EQ(area->FixedAreaIndex(), 1) << buildtest::pathOf(sg).toStdString();
             sums[group] += std::llround(area->FixedArea() * 100);
