@@ -94,7 +94,8 @@ TEST_F(SampleBalancing, LinkedStandGroupsAddUpToTheirParcelGroupsArea)
         EXPECT_LT(s, p);
         // The covered share in 0.0001 ha, distributed in 0.01 ha.
         const long long share = TVyrovnani_SKP_DET::CoveredShare(std::llround(v * 10000), s, p);
-        EXPECT_EQ(sums[group], std::llround(double(share) / 100)) << "the fixed areas add up to the share exactly";
+        EXPECT_EQ(sums[group], std::llround(double(share) / 100))
+            << "the fixed areas add up to the share exactly";
         EXPECT_NEAR(double(sums[group]) / 100, v * s / p, 0.01);
     }
 }
