@@ -91,20 +91,6 @@ namespace {
 
 // The area geometries of the stand groups in the group: through its stands
 // and its stand groups, each once, each only when it is the group's own.
-// The areas of a geometry: itself, or the parts of a multi-area.
-std::vector<TAreaElement *> balAreasOf(TGeometry *geometry)
-{
-    std::vector<TAreaElement *> areas;
-    if (auto *multi = ElementAs<TMultiAreaElement>(geometry)) {
-        for (TElement *e : multi->Children())
-            if (auto *part = ElementAs<TAreaElement>(e))
-                areas.push_back(part);
-    } else if (auto *area = ElementAs<TAreaElement>(geometry)) {
-        areas.push_back(area);
-    }
-    return areas;
-}
-
 std::vector<TAreaElement *> balStandAreas(Tgis_SkupinaParcel *group)
 {
     std::vector<Tgis_PorostniSkupina *> standGroups;
@@ -114,17 +100,20 @@ std::vector<TAreaElement *> balStandAreas(Tgis_SkupinaParcel *group)
         if (sg && sg->Geometry() && sg->SkupinaParcel() == group && seen.insert(sg).second)
             standGroups.push_back(sg);
     };
+    // A stand holds its stand groups in its collection of them.
     if (TEntity *stands = group->Porosty())
         for (TElement *s : stands->Children())
             if (auto *stand = ElementAs<TEntity>(s))
                 for (TElement *c : stand->Children())
-                    take(c);
+                    if (auto *held = ElementAs<Tgis_PorostniSkupinaCollection>(c))
+                        for (TElement *g : held->Children())
+                            take(g);
     if (TEntity *held = group->Skupiny())
         for (TElement *e : held->Children())
             take(e);
     std::vector<TAreaElement *> areas;
     for (Tgis_PorostniSkupina *sg : standGroups)
-        for (TAreaElement *area : balAreasOf(sg->Geometry()))
+        for (TAreaElement *area : AreaPartsOf(sg->Geometry()))
             areas.push_back(area);
     return areas;
 }
@@ -221,7 +210,7 @@ void TVyrovnani_SKP_ARES::DoIt()
     std::unordered_set<const TElement *> solved(m_solved.begin(), m_solved.end());
     for (TElement *e : m_ares->Children())
         if (auto *element = ElementAs<TGeometryElement>(e))
-            for (TAreaElement *area : balAreasOf(element->Geometry()))
+            for (TAreaElement *area : AreaPartsOf(element->Geometry()))
                 if (!solved.count(area))
                     Collect(SKPNotSolvedAres(), area);
     m_solved.clear();
@@ -241,7 +230,7 @@ void TVyrovnani_SKP_ARES::ProcessSKP(Tgis_SkupinaParcel *group)
             if (!geometry || geometry->MinX() > shape->MaxX() || geometry->MaxX() < shape->MinX() ||
                 geometry->MinY() > shape->MaxY() || geometry->MaxY() < shape->MinY())
                 continue;
-            for (TAreaElement *area : balAreasOf(geometry))
+            for (TAreaElement *area : AreaPartsOf(geometry))
                 if (shape->IsHitByXY(area->GetX(), area->GetY(), 0)) {
                     areas.push_back(area);
                     m_solved.push_back(area);

@@ -297,4 +297,17 @@ double WidestInsideStretch(const TAreaElement &area, double y, double &middleX)
     return widest;
 }
 
+std::vector<TAreaElement *> AreaPartsOf(TGeometry *geometry)
+{
+    std::vector<TAreaElement *> areas;
+    if (auto *multi = ElementAs<TMultiAreaElement>(geometry)) {
+        for (TElement *e : multi->Children())
+            if (auto *part = ElementAs<TAreaElement>(e))
+                areas.push_back(part);
+    } else if (auto *area = ElementAs<TAreaElement>(geometry)) {
+        areas.push_back(area);
+    }
+    return areas;
+}
+
 } // namespace pluvo

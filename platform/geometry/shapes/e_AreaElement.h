@@ -17,6 +17,8 @@
 #include "platform/geometry/shapes/OwnedElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
+#include <vector>
+
 namespace pluvo {
 
 class TAreaElement;
@@ -158,5 +160,9 @@ template <typename Visit> void TAreaElement::ForEachHole(Visit &&visit) const
 // and outside its holes: its width (0 when the line misses the area) and,
 // when there is one, its middle in middleX.
 double WidestInsideStretch(const TAreaElement &area, double y, double &middleX);
+
+// The areas of a geometry: the parts of a multi-area, the area itself, or
+// none.
+std::vector<TAreaElement *> AreaPartsOf(TGeometry *geometry);
 
 } // namespace pluvo

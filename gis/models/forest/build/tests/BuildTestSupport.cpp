@@ -3,6 +3,8 @@
 #include "app/sample/SampleProject.h"
 #include "gis/models/forest/ForestRegistration.h"
 #include "gis/models/forest/build/BuildRegistration.h"
+#include "gis/models/forest/build/t_CreateForestModel.h"
+#include "gis/models/parcels/e_ParcelModel.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
 
@@ -138,6 +140,52 @@ void setAttributes(TElement *object, std::initializer_list<std::pair<const char 
     }
     for (const auto &[name, value] : values)
         list->SetPropertyStringByName(QLatin1String(name), value);
+}
+
+bool BuildSampleForest(const QString &folder, Tgis_ForestModel &forest, TRectEntity &standGroups,
+                       TRectEntity &borders)
+{
+    TCreateForestModel tool;
+    TStringListElement layers;
+    layers.AddNameIsValue(QStringLiteral("ARE=MAPA\\POROSTY.BLK"));
+    layers.AddNameIsValue(QStringLiteral("LIN=MAPA\\POROSTY.BLK"));
+    tool.SetDataModel(&layers);
+    tool.SetDirectory(folder);
+    tool.SetForestModel(&forest);
+    tool.SetAreasLayer(&standGroups);
+    tool.SetLinesLayer(&borders);
+    tool.SetSkupinaGroup(vorem::sample::kStandAreaKind);
+    tool.SetPorostGroup(vorem::sample::kNonForestAreaKind);
+    tool.SetLHCPropertyName(QStringLiteral("LHC"));
+    tool.SetOddeleniPropertyName(QStringLiteral("ODD"));
+    tool.SetDilecPropertyName(QStringLiteral("DIL"));
+    tool.SetPorostPropertyName(QStringLiteral("POR"));
+    tool.SetSkupinaPropertyName(QStringLiteral("PSK"));
+    tool.TransferModel()->AddNameIsValue(QStringLiteral("PLOCHA=FIXEDAREA"));
+    tool.DoIt();
+    return tool.Error() == 0;
+}
+
+bool BuildSampleParcelGroups(const QString &folder, Tgis_ParcelModel &parcels)
+{
+    TCreateModelFromLayer reader;
+    TStringListElement layers;
+    layers.AddNameIsValue(QStringLiteral("ARE=MAPA\\SKUPINY.BLK"));
+    reader.SetDataModel(&layers);
+    reader.SetDirectory(folder);
+    TRectEntity areas;
+    reader.SetAreasLayer(&areas);
+    reader.DoIt();
+    for (TElement *e : areas.Children()) {
+        auto *area = ElementAs<TGeometryElement>(e);
+        if (!area)
+            return false;
+        parcels.CreateKatastrCislo(area->GetPropertyStringByName(QStringLiteral("KU_KOD")).trimmed().toInt());
+        Tgis_SkupinaParcel *group =
+            parcels.CreateSkupinaParcelCislo(area->GetPropertyStringByName(QStringLiteral("SKP")).trimmed().toInt());
+        group->AddGeometry(area->Geometry());
+    }
+    return areas.GetCount() == 2;
 }
 
 } // namespace pluvo::buildtest

@@ -4,7 +4,6 @@
 // left without a parcel group and those it cut by the groups' border.
 
 #include "app/sample/SampleProject.h"
-#include "gis/models/forest/build/t_CreateForestModel.h"
 #include "gis/models/forest/build/tests/BuildTestSupport.h"
 #include "gis/models/forest/t_ForestParcelChecks.h"
 
@@ -26,50 +25,10 @@ protected:
     bool buildForest()
     {
         folder = writeSample();
-        if (folder.isEmpty())
-            return false;
-        TCreateForestModel tool;
-        TStringListElement layers;
-        layers.AddNameIsValue(QStringLiteral("ARE=MAPA\\POROSTY.BLK"));
-        layers.AddNameIsValue(QStringLiteral("LIN=MAPA\\POROSTY.BLK"));
-        tool.SetDataModel(&layers);
-        tool.SetDirectory(folder);
-        tool.SetForestModel(&forest);
-        tool.SetAreasLayer(&standGroups);
-        tool.SetLinesLayer(&borders);
-        tool.SetSkupinaGroup(vorem::sample::kStandAreaKind);
-        tool.SetPorostGroup(vorem::sample::kNonForestAreaKind);
-        tool.SetLHCPropertyName(QStringLiteral("LHC"));
-        tool.SetOddeleniPropertyName(QStringLiteral("ODD"));
-        tool.SetDilecPropertyName(QStringLiteral("DIL"));
-        tool.SetPorostPropertyName(QStringLiteral("POR"));
-        tool.SetSkupinaPropertyName(QStringLiteral("PSK"));
-        tool.TransferModel()->AddNameIsValue(QStringLiteral("PLOCHA=FIXEDAREA"));
-        tool.DoIt();
-        return tool.Error() == 0;
+        return !folder.isEmpty() && BuildSampleForest(folder, forest, standGroups, borders);
     }
     // The parcel groups of SKUPINY.BLK in a parcel model.
-    bool buildParcels()
-    {
-        TCreateModelFromLayer reader;
-        TStringListElement layers;
-        layers.AddNameIsValue(QStringLiteral("ARE=MAPA\\SKUPINY.BLK"));
-        reader.SetDataModel(&layers);
-        reader.SetDirectory(folder);
-        TRectEntity areas;
-        reader.SetAreasLayer(&areas);
-        reader.DoIt();
-        for (TElement *e : areas.Children()) {
-            auto *area = ElementAs<TGeometryElement>(e);
-            if (!area)
-                return false;
-            parcels.CreateKatastrCislo(area->GetPropertyStringByName(QStringLiteral("KU_KOD")).trimmed().toInt());
-            Tgis_SkupinaParcel *group =
-                parcels.CreateSkupinaParcelCislo(area->GetPropertyStringByName(QStringLiteral("SKP")).trimmed().toInt());
-            group->AddGeometry(area->Geometry());
-        }
-        return areas.GetCount() == 2;
-    }
+    bool buildParcels() { return BuildSampleParcelGroups(folder, parcels); }
     // "2A3/1" for each unit of a list, sorted, each once.
     static QStringList designationsOf(TEntity *list)
     {

@@ -1,0 +1,7 @@
+SELECT 'KU ' || p.KATUZE_KOD || ' parcela ' || (CASE WHEN p.DRUH_CISLOVANI_PAR = 1 THEN '-' ELSE '' END) || p.KMENOVE_CISLO_PAR
+  || (CASE WHEN p.PODDELENI_CISLA_PAR IS NULL THEN '' ELSE '/' || p.PODDELENI_CISLA_PAR END)
+  || ' výměra ' || printf('%g', p.VYMERA_PARCELY / 10000.0) || ' část ' || p.ID || ' LV ' || IFNULL(t.CISLO_TEL, 0)
+  || ' vlastník ' || IFNULL((SELECT v.OPSUB_ID FROM VLA v WHERE v.TEL_ID = p.TEL_ID
+       AND NOT (v.TYPRAV_KOD = '30' AND EXISTS (SELECT 1 FROM VLA w WHERE w.TEL_ID = v.TEL_ID AND w.TYPRAV_KOD = '92'))
+       ORDER BY v.ID LIMIT 1), '') AS radek
+FROM PAR p LEFT JOIN TEL t ON t.ID = p.TEL_ID
