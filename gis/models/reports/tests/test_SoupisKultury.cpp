@@ -5,12 +5,9 @@
 
 #include "platform/port/excel/tests/ExcelTestSupport.h"
 
-#include "ReportTestSupport.h"
+#include "ParcelReportSupport.h"
 
-#include "gis/models/forest/ForestRegistration.h"
-#include "gis/models/parcels/ParcelsRegistration.h"
 #include "gis/models/reports/t_SoupisParcel.h"
-#include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/overlay/StageTool.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -19,21 +16,10 @@
 #include <QFile>
 #include <QJsonObject>
 
-#include <array>
 #include <cmath>
 
 namespace pluvo::test {
 namespace {
-
-void kulturyBox(TEntity &layer, double x0, double y0, double x1, double y1)
-{
-    for (auto [ax, ay, bx, by] : {std::array{x0, y0, x1, y0}, std::array{x1, y0, x1, y1},
-                                  std::array{x1, y1, x0, y1}, std::array{x0, y1, x0, y0}}) {
-        auto *l = makeLine({{ax, ay}, {bx, by}});
-        layer.AddElement(l);
-        static_cast<TRectEntity &>(layer).UpdateRect(l);
-    }
-}
 
 // A stand group's value in its own property list.
 void kulturyValue(Tgis_PorostniSkupina *sg, const char *name, const char *value)
@@ -41,11 +27,6 @@ void kulturyValue(Tgis_PorostniSkupina *sg, const char *name, const char *value)
     auto *values = new TDynamicProperties;
     values->SetPropertyStringByName(QString::fromLatin1(name), QString::fromLatin1(value));
     sg->SetProperties(values);
-}
-
-TAreaElement *kulturyRing(double x0, double y0, double x1, double y1)
-{
-    return makeArea({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}});
 }
 
 // Stand groups, y 0..100: "1" of 1A1 over x 0..100, "510" (kind "vp") of
@@ -70,10 +51,10 @@ struct KulturyLayers {
     {
         Tgis_PorostniSkupina *sg = forest.CreateSkupina(1, 1, compartment, QString::fromLatin1(dilec),
                                                         QString::fromLatin1(porost), QString::fromLatin1(name));
-        sg->SetGeometry(kulturyRing(x0, 0, x1, 100));
+        sg->SetGeometry(parcelReportRing(x0, 0, x1, 100));
         sg->SetSkupinaParcel(group);
         detAreas->AddElement(sg);
-        kulturyBox(*detLines, x0, 0, x1, 100);
+        parcelReportBox(*detLines, x0, 0, x1, 100);
         return sg;
     }
     Tgis_Parcela *parcel(int number, double x0, double x1, int kultura, bool pupfl, bool parZar)
@@ -83,9 +64,9 @@ struct KulturyLayers {
         p->SetKultura(kultura);
         p->SetPUPFL(pupfl);
         Tgis_ParcelaCast *part = p->CreateParCast();
-        part->SetGeometry(kulturyRing(x0, 0, x1, 100));
+        part->SetGeometry(parcelReportRing(x0, 0, x1, 100));
         part->SetParZar(parZar);
-        kulturyBox(*parLines, x0, 0, x1, 100);
+        parcelReportBox(*parLines, x0, 0, x1, 100);
         return p;
     }
 
@@ -108,19 +89,8 @@ struct KulturyLayers {
     }
 };
 
-class SoupisKulturyTest : public ReportWorldTest {
+class SoupisKulturyTest : public ParcelReportTest {
 protected:
-    void SetUp() override
-    {
-        ReportWorldTest::SetUp();
-        static bool done = [] {
-            InitFormsModule();
-            InitGisParcelsModule();
-            InitGisForestModule();
-            return true;
-        }();
-        (void)done;
-    }
     void setUpTool(TSoupisParcel &tool, KulturyLayers &l)
     {
         tool.SetNoProgress(true);
@@ -247,9 +217,9 @@ TEST_F(SoupisKulturyTest, UnitOfForestLinesAndFilter)
     big->SetVymera(0);
     big->SetKultura(2);
     Tgis_ParcelaCast *part = big->CreateParCast();
-    part->SetGeometry(kulturyRing(0, 200, 300, 300));
+    part->SetGeometry(parcelReportRing(0, 200, 300, 300));
     part->SetParZar(true);
-    kulturyBox(*l.parLines, 0, 200, 300, 300);
+    parcelReportBox(*l.parLines, 0, 200, 300, 300);
     // Stand groups "3" of 1A1, 1A2, 1B1, 2A1 and 10A1 over y 200..300.
     const struct {
         int compartment;
@@ -260,10 +230,10 @@ TEST_F(SoupisKulturyTest, UnitOfForestLinesAndFilter)
     for (const auto &s : stands) {
         Tgis_PorostniSkupina *sg = l.forest.CreateSkupina(1, 1, s.compartment, QString::fromLatin1(s.dilec),
                                                           QString::fromLatin1(s.porost), QStringLiteral("3"));
-        sg->SetGeometry(kulturyRing(s.x0, 200, s.x1, 300));
+        sg->SetGeometry(parcelReportRing(s.x0, 200, s.x1, 300));
         sg->SetSkupinaParcel(l.group);
         l.detAreas->AddElement(sg);
-        kulturyBox(*l.detLines, s.x0, 200, s.x1, 300);
+        parcelReportBox(*l.detLines, s.x0, 200, s.x1, 300);
     }
     l.forest.SetUpdateAll(true);
     for (const auto &c : cases) {
