@@ -7,6 +7,7 @@
 
 #include "gis/models/forest/ForestRegistration.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
+#include "gis/models/reports/t_SoupisParcel.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 
@@ -42,6 +43,17 @@ protected:
             return true;
         }();
         (void)done;
+    }
+    // The tool given the layers' models and line and area layers, no
+    // progress window.
+    template <typename Layers> static void giveLayers(TSoupisParcel &tool, Layers &l)
+    {
+        tool.SetNoProgress(true);
+        tool.SetParcelModel(&l.parcels);
+        tool.SetForestModel(&l.forest);
+        tool.SetPARLines(l.parLines.get());
+        tool.SetDETLines(l.detLines.get());
+        tool.SetDETAreas(l.detAreas.get());
     }
 };
 

@@ -93,13 +93,8 @@ class SoupisKulturyTest : public ParcelReportTest {
 protected:
     void setUpTool(TSoupisParcel &tool, KulturyLayers &l)
     {
-        tool.SetNoProgress(true);
+        giveLayers(tool, l);
         tool.SetKultury(true);
-        tool.SetParcelModel(&l.parcels);
-        tool.SetForestModel(&l.forest);
-        tool.SetPARLines(l.parLines.get());
-        tool.SetDETLines(l.detLines.get());
-        tool.SetDETAreas(l.detAreas.get());
     }
 };
 

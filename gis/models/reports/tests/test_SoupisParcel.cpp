@@ -112,13 +112,8 @@ protected:
     }
     void setUpTool(TSoupisParcel &tool, ParcelLayers &l)
     {
-        tool.SetNoProgress(true);
+        giveLayers(tool, l);
         tool.SetByPAR(true);
-        tool.SetParcelModel(&l.parcels);
-        tool.SetForestModel(&l.forest);
-        tool.SetPARLines(l.parLines.get());
-        tool.SetDETLines(l.detLines.get());
-        tool.SetDETAreas(l.detAreas.get());
     }
 };
 
