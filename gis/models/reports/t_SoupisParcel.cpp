@@ -422,7 +422,8 @@ ParcelOverlay TSoupisParcel::OverlayParcel(Tgis_Parcela *parcel, Tgis_SkupinaPar
     std::vector<Tgis_ParcelaCast *> parts;
     double parcelArea = 0;
     for (TElement *e : parcel->Children())
-        if (auto *part = dynamic_cast<Tgis_ParcelaCast *>(e); part && (!group || part->SkupinaParcel() == group)) {
+        if (auto *part = dynamic_cast<Tgis_ParcelaCast *>(e);
+            part && (!group || part->SkupinaParcel() == group)) {
             parts.push_back(part);
             parcelArea += part->Plocha();
         }
@@ -700,8 +701,9 @@ void TSoupisParcel::processKultury()
             for (TElement *c : parcel->Children()) {
                 auto *part = dynamic_cast<Tgis_ParcelaCast *>(c);
                 Tgis_SkupinaParcel *group = part ? part->SkupinaParcel() : nullptr;
-                if (!group || (m_filterSkp ? valid->IndexOf(group) < 0
-                                           : !part->ParZar() || group->Cislo() == 0 || !group->ForestConnected()))
+                if (!group ||
+                    (m_filterSkp ? valid->IndexOf(group) < 0
+                                 : !part->ParZar() || group->Cislo() == 0 || !group->ForestConnected()))
                     continue;
                 (part->Kultura() == 10 ? k10 : k11)->AddElement(parcel);
                 if (part->PUPFL())
@@ -801,7 +803,8 @@ void TSoupisParcel::writeKulturySheet(const QString &title, const QString &extra
             if (!frame)
                 return;
             QString digits;
-            const int number = soupisKulturyNumber(frame->GetPropertyStringByName(QStringLiteral("Skupina")), digits);
+            const int number =
+                soupisKulturyNumber(frame->GetPropertyStringByName(QStringLiteral("Skupina")), digits);
             if (number < lowest || number > highest)
                 return;
             const QString name = grouped ? digits : QString();
@@ -812,8 +815,8 @@ void TSoupisParcel::writeKulturySheet(const QString &title, const QString &extra
                 it = groups.end() - 1;
             }
             if (grouped) {
-                for (auto [property, into] : {std::pair{m_poznamkaProperty, &it->remark},
-                                              std::pair{m_druhBzlProperty, &it->kind}})
+                for (auto [property, into] :
+                     {std::pair{m_poznamkaProperty, &it->remark}, std::pair{m_druhBzlProperty, &it->kind}})
                     if (frame->HasPropertyByName(property))
                         if (const QString text = frame->GetPropertyStringByName(property); !text.isEmpty())
                             *into = text;

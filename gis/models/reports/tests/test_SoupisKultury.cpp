@@ -13,6 +13,7 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_Properties.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 
@@ -49,8 +50,9 @@ struct KulturyLayers {
     Tgis_PorostniSkupina *standGroup(int compartment, const char *dilec, const char *porost, const char *name,
                                      double x0, double x1)
     {
-        Tgis_PorostniSkupina *sg = forest.CreateSkupina(1, 1, compartment, QString::fromLatin1(dilec),
-                                                        QString::fromLatin1(porost), QString::fromLatin1(name));
+        Tgis_PorostniSkupina *sg =
+            forest.CreateSkupina(1, 1, compartment, QString::fromLatin1(dilec), QString::fromLatin1(porost),
+                                 QString::fromLatin1(name));
         sg->SetGeometry(parcelReportRing(x0, 0, x1, 100));
         sg->SetSkupinaParcel(group);
         detAreas->AddElement(sg);
@@ -220,8 +222,11 @@ TEST_F(SoupisKulturyTest, UnitOfForestLinesAndFilter)
         int compartment;
         const char *dilec, *porost;
         double x0, x1;
-    } stands[] = {{1, "A", "1", 0, 50}, {1, "A", "2", 50, 100}, {1, "B", "1", 100, 150},
-                  {2, "A", "1", 150, 200}, {10, "A", "1", 200, 300}};
+    } stands[] = {{1, "A", "1", 0, 50},
+                  {1, "A", "2", 50, 100},
+                  {1, "B", "1", 100, 150},
+                  {2, "A", "1", 150, 200},
+                  {10, "A", "1", 200, 300}};
     for (const auto &s : stands) {
         Tgis_PorostniSkupina *sg = l.forest.CreateSkupina(1, 1, s.compartment, QString::fromLatin1(s.dilec),
                                                           QString::fromLatin1(s.porost), QStringLiteral("3"));
@@ -267,6 +272,32 @@ TEST_F(SoupisKulturyTest, UnitOfForestLinesAndFilter)
         for (int r = 5; cells.contains(QStringLiteral("I%1").arg(r)); ++r)
             lines << cells.value(QStringLiteral("I%1").arg(r)).toString();
         EXPECT_EQ(lines, c.lines) << c.maxChars << " " << c.prlPorost << " " << c.lho;
+    }
+}
+
+TEST_F(SoupisKulturyTest, KindsNotProvidedAndMissingParcelModelWriteNothing)
+{
+    KulturyLayers l;
+    const struct {
+        bool byPar, bySkp, kultury, parcelModel;
+        const char *message;
+    } cases[] = {
+        {true, true, false, true, "Tento druh soupisu parcel není k dispozici."},   // by parcel group
+        {false, false, false, true, "Tento druh soupisu parcel není k dispozici."}, // by compartment
+        {false, false, true, false, "Model parcel neni definován nebo neobsahuje katastry!"},
+    };
+    for (const auto &c : cases) {
+        TSoupisParcel tool;
+        giveLayers(tool, l);
+        tool.SetByPAR(c.byPar);
+        tool.SetBySKP(c.bySkp);
+        tool.SetKultury(c.kultury);
+        if (!c.parcelModel)
+            tool.SetParcelModel(nullptr);
+        host.clear();
+        tool.DoIt();
+        EXPECT_EQ(host.messages(), QStringList{QString::fromUtf8(c.message)}) << c.message;
+        EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.xlsx")}).isEmpty());
     }
 }
 
