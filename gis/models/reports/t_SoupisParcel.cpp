@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace pluvo {
 
@@ -44,7 +46,15 @@ void TSoupisParcel::declareProperties(PropertyTable<TSoupisParcel> &t)
     t.add("Tolerance", &Self::Tolerance, &Self::SetTolerance);
     t.add("HTML", &Self::HTML, &Self::SetHTML);
     t.add("FileName", &Self::FileName, &Self::SetFileName);
+    t.add("FilterSKP", &Self::FilterSKP, &Self::SetFilterSKP);
+    t.add("PRLPorost", &Self::PRLPorost, &Self::SetPRLPorost);
+    t.add("MaxPRLRowChars", &Self::MaxPRLRowChars, &Self::SetMaxPRLRowChars);
+    t.add("PoznamkaPropertyName", &Self::PoznamkaPropertyName, &Self::SetPoznamkaPropertyName);
+    t.add("Druh_BzlPropertyName", &Self::Druh_BzlPropertyName, &Self::SetDruh_BzlPropertyName);
     t.readOnly("LastRow", &Self::LastRow);
+    t.readOnly("Kultury10", &Self::Kultury10);
+    t.readOnly("Kultury11", &Self::Kultury11);
+    t.readOnly("KulturyPUPFL", &Self::KulturyPUPFL);
     t.readOnly("Lines", &Self::Lines);
     t.readOnly("LevelQT", &Self::LevelQT);
     t.readOnly("FMSelector", &Self::FMSelector);
@@ -154,6 +164,21 @@ TForestModelSelector *TSoupisParcel::FMSelector()
     return m_fmSelector;
 }
 
+TEntity *TSoupisParcel::Kultury10()
+{
+    return m_kultury10.getOrCreate(*this, QStringLiteral("K10"));
+}
+
+TEntity *TSoupisParcel::Kultury11()
+{
+    return m_kultury11.getOrCreate(*this, QStringLiteral("K11"));
+}
+
+TEntity *TSoupisParcel::KulturyPUPFL()
+{
+    return m_kulturyPupfl.getOrCreate(*this, QStringLiteral("KPUPFL"));
+}
+
 QStringList TSoupisParcel::CommaTextNames(const QString &text)
 {
     QStringList names;
@@ -192,7 +217,10 @@ QStringList TSoupisParcel::CommaTextNames(const QString &text)
 bool TSoupisParcel::checkInput()
 {
     auto emptyEntity = [](const TEntity *e) { return !e || e->NoElements(); };
-    if (m_byPar) {
+    // The land-use inventory walks the parcel model whether or not ByPAR
+    // is on.
+    const bool byParcels = m_byPar || m_kultury;
+    if (byParcels) {
         if (emptyEntity(ParcelModel())) {
             port::showMessage(QStringLiteral("Model parcel neni definován nebo neobsahuje katastry!"));
             return false;
@@ -209,7 +237,7 @@ bool TSoupisParcel::checkInput()
         port::showMessage(QStringLiteral("Vrstva Linií PARcel není definována nebo je prázdná!"));
         return false;
     }
-    if (m_byPar && m_autoValidSkp) {
+    if (byParcels && m_autoValidSkp) {
         if (emptyEntity(DETAreas())) {
             port::showMessage(
                 QStringLiteral("Vrstva ARE_DET pro filtrování SKP není definována nebo je prázdná!"));
@@ -228,13 +256,18 @@ bool TSoupisParcel::checkInput()
 
 void TSoupisParcel::DoIt()
 {
-    // Only the inventory by cadastral area and parcel is provided.
-    if (!m_byPar || m_bySkp || m_kultury) {
+    // The inventories by cadastral area and parcel and of land use are
+    // provided.
+    if (!m_kultury && (!m_byPar || m_bySkp)) {
         port::showMessage(QStringLiteral("Tento druh soupisu parcel není k dispozici."));
         return;
     }
     if (!checkInput())
         return;
+    if (m_kultury) {
+        processKultury();
+        return;
+    }
     StartProgress(QStringLiteral("Soupis Parcel do Excelu podle Parcel"), 0, ParcelModel()->GetLastIndex());
     ProcessPendingMessages();
     PrepareQTree();
@@ -329,27 +362,17 @@ bool TSoupisParcel::FIndValidSKP()
     return !valid->NoElements();
 }
 
-ParcelOverlay TSoupisParcel::OverlayParcel(Tgis_Parcela *parcel, Tgis_SkupinaParcel *group)
+bool TSoupisParcel::overlayPieces(Tgis_Parcela *parcel, const std::vector<Tgis_ParcelaCast *> &parts,
+                                  const std::function<void(TAreaElement &, Tgis_PorostniSkupina *)> &found)
 {
-    ParcelOverlay result;
-    if (!parcel || !m_levelQt)
-        return result;
-    // The parts looked at and their area; the parcel's box, over all its parts.
-    std::vector<Tgis_ParcelaCast *> parts;
-    double parcelArea = 0;
+    // The parcel's box, over all its parts.
     double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
     for (TElement *e : parcel->Children())
-        if (auto *part = dynamic_cast<Tgis_ParcelaCast *>(e)) {
-            if (part->Geometry()) {
-                minX = std::min(minX, part->MinX());
-                minY = std::min(minY, part->MinY());
-                maxX = std::max(maxX, part->MaxX());
-                maxY = std::max(maxY, part->MaxY());
-            }
-            if (!group || part->SkupinaParcel() == group) {
-                parts.push_back(part);
-                parcelArea += part->Plocha();
-            }
+        if (auto *part = dynamic_cast<Tgis_ParcelaCast *>(e); part && part->Geometry()) {
+            minX = std::min(minX, part->MinX());
+            minY = std::min(minY, part->MinY());
+            maxX = std::max(maxX, part->MaxX());
+            maxY = std::max(maxY, part->MaxY());
         }
     Owned<TPolyLineString> nearby = minX <= maxX ? LinesNear(m_levelQt.get(), minX, minY, maxX, maxY)
                                                  : Owned<TPolyLineString>(new TPolyLineString);
@@ -359,7 +382,6 @@ ParcelOverlay TSoupisParcel::OverlayParcel(Tgis_Parcela *parcel, Tgis_SkupinaPar
     TElement *made = builder ? RunStageTool(*builder, nearby.get()) : nullptr;
     auto *pieces = dynamic_cast<TEntity *>(made);
     bool built = false;
-    double found = 0;
     TForestModelSelector *selector = FMSelector();
     if (pieces)
         for (TElement *p : pieces->Children()) {
@@ -375,22 +397,9 @@ ParcelOverlay TSoupisParcel::OverlayParcel(Tgis_Parcela *parcel, Tgis_SkupinaPar
             selector->SetX(x);
             selector->SetY(y);
             selector->DoIt();
-            auto *frame = dynamic_cast<Tgis_PorostniSkupina *>(selector->ActualFrame());
-            if (!frame)
-                continue;
-            result.standGroup = frame;
-            Tgis_ForestUnit *unit = m_bySkp ? static_cast<Tgis_ForestUnit *>(frame) : frame->Get_Porost();
-            if (!unit)
-                continue;
-            if (std::find(result.units.begin(), result.units.end(), unit) == result.units.end())
-                result.units.push_back(unit);
-            found += piece->GetArea();
+            found(*piece, dynamic_cast<Tgis_PorostniSkupina *>(selector->ActualFrame()));
         }
     FreeStageOutput(std::move(builder), made);
-
-    const double difference = parcelArea - found;
-    result.partial = m_tolerance < std::abs(difference) / 10000.0;
-    result.difference = result.partial ? difference : 0;
     if (!built) {
         // The lines near the parcel close no area: the parcel is named for
         // the user to look at its drawing; the lines are let go.
@@ -401,6 +410,38 @@ ParcelOverlay TSoupisParcel::OverlayParcel(Tgis_Parcela *parcel, Tgis_SkupinaPar
                      parcel->GetName())
                 .simplified());
     }
+    return built;
+}
+
+ParcelOverlay TSoupisParcel::OverlayParcel(Tgis_Parcela *parcel, Tgis_SkupinaParcel *group)
+{
+    ParcelOverlay result;
+    if (!parcel || !m_levelQt)
+        return result;
+    // The parts looked at and their area.
+    std::vector<Tgis_ParcelaCast *> parts;
+    double parcelArea = 0;
+    for (TElement *e : parcel->Children())
+        if (auto *part = dynamic_cast<Tgis_ParcelaCast *>(e);
+            part && (!group || part->SkupinaParcel() == group)) {
+            parts.push_back(part);
+            parcelArea += part->Plocha();
+        }
+    double found = 0;
+    overlayPieces(parcel, parts, [&](TAreaElement &piece, Tgis_PorostniSkupina *frame) {
+        if (!frame)
+            return;
+        result.standGroup = frame;
+        Tgis_ForestUnit *unit = m_bySkp ? static_cast<Tgis_ForestUnit *>(frame) : frame->Get_Porost();
+        if (!unit)
+            return;
+        if (std::find(result.units.begin(), result.units.end(), unit) == result.units.end())
+            result.units.push_back(unit);
+        found += piece.GetArea();
+    });
+    const double difference = parcelArea - found;
+    result.partial = m_tolerance < std::abs(difference) / 10000.0;
+    result.difference = result.partial ? difference : 0;
     return result;
 }
 
@@ -580,6 +621,259 @@ void TSoupisParcel::writeParcelRowHtml(Tgis_Parcela *parcel)
     html.cell(hectares(parcel->Vymera()));
     html.cell(hectares(parcel->Plocha_ha()));
     html.closeRow();
+}
+
+namespace {
+
+// The forest of one stand-group number on a parcel: the remark and the
+// kind of non-forest land of its stand groups, the area of its pieces and
+// the units of forest, compartment to its entries to their own entries.
+struct SoupisKulturyGroup {
+    QString name;
+    QString remark;
+    QString kind;
+    double area = 0;
+    std::map<QString, std::map<QString, std::set<QString>>> prl;
+};
+
+// The number a stand group's designation starts with, after leading
+// blanks, and its digits as they stand; 0 and no digits when none.
+int soupisKulturyNumber(const QString &designation, QString &digits)
+{
+    int i = 0;
+    while (i < designation.size() && designation[i] == u' ')
+        ++i;
+    int j = i;
+    while (j < designation.size() && designation[j].isDigit())
+        ++j;
+    digits = designation.mid(i, j - i);
+    return digits.toInt();
+}
+
+// The unit-of-forest lines: each compartment's name, a blank and the names
+// of its entries (each followed by its own entries' names); compartments
+// in order of their numbers, joined by "," until a line would be longer
+// than `maxChars`.
+QStringList soupisKulturyLines(const SoupisKulturyGroup &group, int maxChars)
+{
+    std::vector<const std::pair<const QString, std::map<QString, std::set<QString>>> *> compartments;
+    for (const auto &c : group.prl)
+        compartments.push_back(&c);
+    std::stable_sort(compartments.begin(), compartments.end(),
+                     [](const auto *a, const auto *b) { return a->first.toInt() < b->first.toInt(); });
+    QStringList lines;
+    for (const auto *c : compartments) {
+        QString text = c->first + QStringLiteral(" ");
+        for (const auto &[entry, below] : c->second) {
+            text += entry;
+            for (const QString &name : below)
+                text += name;
+        }
+        if (lines.isEmpty() || maxChars < lines.last().size() + text.size() + 1)
+            lines << text;
+        else
+            lines.last() += QStringLiteral(",") + text;
+    }
+    return lines;
+}
+
+} // namespace
+
+void TSoupisParcel::processKultury()
+{
+    TEntity *k10 = Kultury10();
+    TEntity *k11 = Kultury11();
+    TEntity *kPupfl = KulturyPUPFL();
+    k10->Clear();
+    k11->Clear();
+    kPupfl->Clear();
+    TEntity *valid = ValidSKP();
+    for (TElement *a : ParcelModel()->Children()) {
+        auto *area = dynamic_cast<Tgis_Katastr *>(a);
+        TEntity *parcels = area ? area->Parcely() : nullptr;
+        if (!parcels)
+            continue;
+        for (TElement *e : parcels->Children()) {
+            auto *parcel = dynamic_cast<Tgis_Parcela *>(e);
+            if (!parcel)
+                continue;
+            // The first part of the forest decides.
+            for (TElement *c : parcel->Children()) {
+                auto *part = dynamic_cast<Tgis_ParcelaCast *>(c);
+                Tgis_SkupinaParcel *group = part ? part->SkupinaParcel() : nullptr;
+                if (!group ||
+                    (m_filterSkp ? valid->IndexOf(group) < 0
+                                 : !part->ParZar() || group->Cislo() == 0 || !group->ForestConnected()))
+                    continue;
+                (part->Kultura() == 10 ? k10 : k11)->AddElement(parcel);
+                if (part->PUPFL())
+                    kPupfl->AddElement(parcel);
+                break;
+            }
+        }
+    }
+    if (m_poznamkaProperty.isEmpty())
+        m_poznamkaProperty = QStringLiteral("Poznamka");
+    if (m_druhBzlProperty.isEmpty())
+        m_druhBzlProperty = QStringLiteral("DRUH_BZL");
+
+    PrepareQTree();
+    TForestModelSelector *selector = FMSelector();
+    selector->FindInput();
+    if (!selector->ForestModel())
+        selector->SetForestModel(ForestModel());
+
+    m_book = std::make_shared<SessionWorkbook>();
+    m_book->workbook = excel::Workbook::create(QStringLiteral("Převod z kultury 10"));
+    SetCurrentSessionWorkbook(m_book);
+    m_sheet = m_book->workbook->sheetAt(0);
+    writeKulturySheet(QStringLiteral("Převod z kultury 10"), QStringLiteral("JINÝ POZEMEK"), Kultury10(), 500,
+                      899, true);
+    m_sheet = m_book->workbook->addSheet(QStringLiteral("Převod do kultury 10"));
+    writeKulturySheet(QStringLiteral("Převod do kultury 10"), QString(), Kultury11(), 0, 499, false);
+    Kultury10()->Clear();
+    for (TElement *parcel : KulturyPUPFL()->Children())
+        Kultury10()->AddElement(parcel);
+    m_sheet = m_book->workbook->addSheet(QStringLiteral("Ostatní pozemky"));
+    writeKulturySheet(QStringLiteral("Nesoulad PUPFL - ostatní pozemky"), QStringLiteral("OSTATNÍ POZEMEK"),
+                      Kultury10(), 900, 1000, true);
+    m_sheet = nullptr;
+    HandOverWorkbook(m_book);
+    m_book.reset();
+}
+
+void TSoupisParcel::writeKulturyHeader()
+{
+    excel::Sheet &sheet = *m_sheet;
+    const QStringList headings{QStringLiteral("KÓD KATASTRU"),   QStringLiteral("KATASTRÁLNÍ ÚZEMÍ"),
+                               QStringLiteral("PARCELA"),        QStringLiteral("PODLOMENÍ"),
+                               QStringLiteral("ČÁST"),           QStringLiteral("VÝMĚRA / PLOCHA"),
+                               QStringLiteral("KULTURA DLE KN"), QStringLiteral("NÁVRH KULTURY"),
+                               QStringLiteral("JED.ROZ.LESA")};
+    for (int c = 0; c < headings.size(); ++c)
+        sheet.setString(m_lastRow, c + 1, headings[c]);
+    sheet.setCharactersFont(m_lastRow, 6, 1, 6, QStringLiteral("Arial"), 10, QStringLiteral("Tučné"));
+    sheet.setColumnWidth(9, 9, 16);
+}
+
+void TSoupisParcel::writeKulturySheet(const QString &title, const QString &extraHeading, TEntity *parcels,
+                                      int lowest, int highest, bool grouped)
+{
+    excel::Sheet &sheet = *m_sheet;
+    sheet.setString(1, 2, title);
+    sheet.setFontSize({1, 2, 1, 2}, 10);
+    sheet.setFontBold({1, 2, 1, 2}, true);
+    m_lastRow = 2;
+    writeKulturyHeader();
+    if (!extraHeading.isEmpty()) {
+        sheet.setString(2, 10, extraHeading);
+        sheet.setString(2, 11, QStringLiteral("POZNÁMKA"));
+    }
+    sheet.setTextOrientation({2, 1, 2, 11}, 90);
+    sheet.setHorizontalAlignment({2, 1, 2, 11}, QStringLiteral("center"));
+    m_lastRow = 3;
+
+    const QString progress = grouped ? QString::number(lowest) + QStringLiteral(" z kultury 10 - parcela ")
+                                     : QStringLiteral("Les do kultury 10 - parcela ");
+    StartProgress(title, 0, parcels->GetLastIndex());
+    // The parcels are held by reference: a copy of the list survives a
+    // handler emptying the tool's own.
+    std::vector<WeakRef<Tgis_Parcela>> list;
+    for (TElement *e : parcels->Children())
+        if (auto *parcel = dynamic_cast<Tgis_Parcela *>(e))
+            list.emplace_back(parcel);
+    for (size_t index = 0; index < list.size(); ++index) {
+        Tgis_Parcela *parcel = list[index];
+        if (!parcel)
+            continue;
+        SetProgressText(progress + parcel->GetName());
+        SetProgress(int(index));
+        ProcessPendingMessages();
+        parcel = list[index];
+        if (!parcel || !m_levelQt)
+            continue;
+
+        // The forest on the parcel by stand-group number.
+        std::vector<SoupisKulturyGroup> groups;
+        std::vector<Tgis_ParcelaCast *> parts;
+        for (TElement *c : parcel->Children())
+            if (auto *part = dynamic_cast<Tgis_ParcelaCast *>(c))
+                parts.push_back(part);
+        overlayPieces(parcel, parts, [&](TAreaElement &piece, Tgis_PorostniSkupina *frame) {
+            if (!frame)
+                return;
+            QString digits;
+            const int number =
+                soupisKulturyNumber(frame->GetPropertyStringByName(QStringLiteral("Skupina")), digits);
+            if (number < lowest || number > highest)
+                return;
+            const QString name = grouped ? digits : QString();
+            auto it = std::find_if(groups.begin(), groups.end(),
+                                   [&](const SoupisKulturyGroup &g) { return g.name == name; });
+            if (it == groups.end()) {
+                groups.push_back({name, {}, {}, 0, {}});
+                it = groups.end() - 1;
+            }
+            if (grouped) {
+                for (auto [property, into] :
+                     {std::pair{m_poznamkaProperty, &it->remark}, std::pair{m_druhBzlProperty, &it->kind}})
+                    if (frame->HasPropertyByName(property))
+                        if (const QString text = frame->GetPropertyStringByName(property); !text.isEmpty())
+                            *into = text;
+            }
+            it->area += piece.GetArea();
+            const QString compartment = frame->GetPropertyStringByName(QStringLiteral("Oddeleni"));
+            const QString dilec = frame->GetPropertyStringByName(QStringLiteral("Dilec"));
+            const QString porost = frame->GetPropertyStringByName(QStringLiteral("Porost"));
+            auto &entries = it->prl[compartment];
+            if (m_lho)
+                entries[dilec].insert(porost);
+            else
+                entries[m_prlPorost ? porost : dilec];
+        });
+        std::stable_sort(groups.begin(), groups.end(),
+                         [](const SoupisKulturyGroup &a, const SoupisKulturyGroup &b) {
+                             return a.name.toInt() < b.name.toInt();
+                         });
+
+        for (const SoupisKulturyGroup &group : groups) {
+            const int r = m_lastRow;
+            const bool partial = m_tolerance < std::abs(parcel->Plocha() - group.area) / 10000.0;
+            const bool whole = !partial && parcel->Vymera() > 0;
+            sheet.setNumber(r, 1, parcel->KU_KOD());
+            sheet.setString(r, 2, parcel->KU_Nazev());
+            sheet.setNumber(r, 3, parcel->Cislo());
+            if (parcel->PARPOD() > 0)
+                sheet.setNumber(r, 4, parcel->PARPOD());
+            if (partial)
+                sheet.setString(r, 5, QStringLiteral("č."));
+            sheet.setHorizontalAlignment({r, 5, r, 5}, QStringLiteral("center"));
+            sheet.setNumber(r, 6,
+                            whole ? parcel->Vymera() : std::round(group.area / 10000.0 * 10000.0) / 10000.0);
+            sheet.setNumberFormat({r, 6, r, 6}, QStringLiteral("0.0000"));
+            if (whole)
+                sheet.setFontBold({r, 6, r, 6}, true);
+            sheet.setNumber(r, 7, parcel->Kultura());
+            int proposed = 10;
+            if (grouped) {
+                const QString kind = group.kind.toUpper();
+                proposed = kind == QStringLiteral("VP") ? 11 : kind == QStringLiteral("ST") ? 13 : 14;
+                sheet.setString(r, 10, group.name);
+                sheet.setString(r, 11, group.remark);
+            }
+            sheet.setNumber(r, 8, proposed);
+            sheet.setHorizontalAlignment({r, 7, r, 8}, QStringLiteral("center"));
+            for (const QString &line : soupisKulturyLines(group, m_maxPrlRowChars)) {
+                sheet.setString(m_lastRow, 9, line);
+                sheet.setHorizontalAlignment({m_lastRow, 9, m_lastRow, 9}, QStringLiteral("center"));
+                ++m_lastRow;
+            }
+            if (m_lastRow == r)
+                ++m_lastRow;
+        }
+    }
+    sheet.autoFitColumns(1, grouped ? 11 : 9);
+    EndProgress();
 }
 
 } // namespace pluvo

@@ -20,6 +20,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,7 @@ namespace pluvo {
 
 struct SessionWorkbook;
 class SoupisParcelHtml;
+class TAreaElement;
 
 // What the forest overlay of one parcel found.
 struct ParcelOverlay {
@@ -96,11 +98,31 @@ public:
     QString FileName() const { return m_fileName; }
     void SetFileName(const QString &v) { m_fileName = v; }
     int LastRow() const { return m_lastRow; }
+    // Only the parcel groups of ValidSKP are looked at.
+    bool FilterSKP() const { return m_filterSkp; }
+    void SetFilterSKP(bool v) { m_filterSkp = v; }
+    // The unit of forest named by compartment and stand, without the
+    // sub-compartment.
+    bool PRLPorost() const { return m_prlPorost; }
+    void SetPRLPorost(bool v) { m_prlPorost = v; }
+    int MaxPRLRowChars() const { return m_maxPrlRowChars; }
+    void SetMaxPRLRowChars(int v) { m_maxPrlRowChars = v; }
+    // The stand groups' properties holding the remark and the kind of
+    // non-forest land ("Poznamka", "DRUH_BZL" when empty).
+    QString PoznamkaPropertyName() const { return m_poznamkaProperty; }
+    void SetPoznamkaPropertyName(const QString &v) { m_poznamkaProperty = v; }
+    QString Druh_BzlPropertyName() const { return m_druhBzlProperty; }
+    void SetDruh_BzlPropertyName(const QString &v) { m_druhBzlProperty = v; }
 
     // Working collections, children of the tool, made on first use.
     TPolyLineString *Lines();
     TRectEntityQTree *LevelQT();
     TForestModelSelector *FMSelector();
+    // The parcels of the land-use inventory: of land use 10, of another
+    // land use, flagged PUPFL. Made anew by each run.
+    TEntity *Kultury10();
+    TEntity *Kultury11();
+    TEntity *KulturyPUPFL();
 
     // Builds Lines and LevelQT from both line layers.
     void PrepareQTree();
@@ -115,7 +137,17 @@ public:
     static QStringList CommaTextNames(const QString &text);
 
 private:
+    // Builds the areas of the network near the parcel and gives each one
+    // whose inside point lies on one of `parts` to `found` with the stand
+    // group under that point (none when no stand group is there); false
+    // when the lines near the parcel close no area.
+    bool overlayPieces(Tgis_Parcela *parcel, const std::vector<Tgis_ParcelaCast *> &parts,
+                       const std::function<void(TAreaElement &, Tgis_PorostniSkupina *)> &found);
     bool checkInput();
+    void processKultury();
+    void writeKulturySheet(const QString &title, const QString &extraHeading, TEntity *parcels, int lowest,
+                           int highest, bool grouped);
+    void writeKulturyHeader();
     void processKatastr(Tgis_Katastr *area);
     void writeKatastrHeader(Tgis_Katastr *area);
     void writeParcelRow(Tgis_Parcela *parcel);
@@ -141,12 +173,20 @@ private:
     double m_tolerance = 0;
     bool m_html = false;
     QString m_fileName;
+    bool m_filterSkp = false;
+    bool m_prlPorost = false;
+    int m_maxPrlRowChars = 0;
+    QString m_poznamkaProperty;
+    QString m_druhBzlProperty;
 
     int m_lastRow = 1;
     ChildField<TEntity> m_ownValidSkp;
     ChildField<TPolyLineString> m_lines;
     ChildField<TRectEntityQTree> m_levelQt;
     ChildField<TForestModelSelector> m_fmSelector;
+    ChildField<TEntity> m_kultury10;
+    ChildField<TEntity> m_kultury11;
+    ChildField<TEntity> m_kulturyPupfl;
     // The outputs of one run.
     std::shared_ptr<SessionWorkbook> m_book;
     excel::Sheet *m_sheet = nullptr;

@@ -6,7 +6,7 @@
 
 #include "platform/port/excel/tests/ExcelTestSupport.h"
 
-#include "ReportTestSupport.h"
+#include "ParcelReportSupport.h"
 
 #include "gis/models/forest/ForestRegistration.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
@@ -36,21 +36,6 @@
 namespace pluvo::test {
 namespace {
 
-TAreaElement *soupisRing(double x0, double y0, double x1, double y1)
-{
-    return makeArea({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}});
-}
-
-void soupisBox(TEntity &layer, double x0, double y0, double x1, double y1)
-{
-    for (auto [ax, ay, bx, by] : {std::array{x0, y0, x1, y0}, std::array{x1, y0, x1, y1},
-                                  std::array{x1, y1, x0, y1}, std::array{x0, y1, x0, y0}}) {
-        auto *l = makeLine({{ax, ay}, {bx, by}});
-        layer.AddElement(l);
-        static_cast<TRectEntity &>(layer).UpdateRect(l);
-    }
-}
-
 // Forest: stand group 1 of stand 1A1 (compartment 1) over x 0..100 and
 // stand group 1 of stand 2B1 (compartment 2) over x 100..200, y 0..100,
 // linked to parcel groups 1 and 2 of area 600001 "Lesná".
@@ -75,10 +60,10 @@ struct ParcelLayers {
         Tgis_Parcela *p = area->CreateParcelaCislo(number, sub, 0, group);
         p->SetVymera(std::round((x1 - x0) * (y1 - y0)) / 10000.0);
         Tgis_ParcelaCast *part = p->CreateParCast();
-        part->SetGeometry(soupisRing(x0, y0, x1, y1));
+        part->SetGeometry(parcelReportRing(x0, y0, x1, y1));
         part->SetKATPAR_KOD(2);
         if (drawn)
-            soupisBox(*parLines, x0, y0, x1, y1);
+            parcelReportBox(*parLines, x0, y0, x1, y1);
         return p;
     }
 
@@ -93,10 +78,10 @@ struct ParcelLayers {
             Tgis_PorostniSkupina *sg =
                 forest.CreateSkupina(1, 1, i + 1, i ? QStringLiteral("B") : QStringLiteral("A"),
                                      QStringLiteral("1"), QStringLiteral("1"));
-            sg->SetGeometry(soupisRing(100.0 * i, 0, 100.0 * (i + 1), 100));
+            sg->SetGeometry(parcelReportRing(100.0 * i, 0, 100.0 * (i + 1), 100));
             sg->SetSkupinaParcel(i ? g2 : g1);
             detAreas->AddElement(sg);
-            soupisBox(*detLines, 100.0 * i, 0, 100.0 * (i + 1), 100);
+            parcelReportBox(*detLines, 100.0 * i, 0, 100.0 * (i + 1), 100);
         }
         forest.SetUpdateAll(true);
         // Made out of order: the inventory sorts by number and subdivision.
@@ -110,25 +95,14 @@ struct ParcelLayers {
         Tgis_Katastr *noGroups = parcels.CreateKatastrCislo(600002);
         noGroups->CreateParcelaCislo(1, 0, 0, nullptr)
             ->CreateParCast()
-            ->SetGeometry(soupisRing(0, 200, 10, 210));
+            ->SetGeometry(parcelReportRing(0, 200, 10, 210));
         Tgis_Katastr *noParts = parcels.CreateKatastrCislo(600003);
         noParts->CreateParcelaCislo(7, 0, 0, noParts->CreateSkupinaParcelCislo(3));
     }
 };
 
-class SoupisParcelTest : public ReportWorldTest {
+class SoupisParcelTest : public ParcelReportTest {
 protected:
-    void SetUp() override
-    {
-        ReportWorldTest::SetUp();
-        static bool done = [] {
-            InitFormsModule();
-            InitGisParcelsModule();
-            InitGisForestModule();
-            return true;
-        }();
-        (void)done;
-    }
     // The protocol lines delivered so far.
     QStringList protocolLines()
     {
@@ -138,13 +112,8 @@ protected:
     }
     void setUpTool(TSoupisParcel &tool, ParcelLayers &l)
     {
-        tool.SetNoProgress(true);
+        giveLayers(tool, l);
         tool.SetByPAR(true);
-        tool.SetParcelModel(&l.parcels);
-        tool.SetForestModel(&l.forest);
-        tool.SetPARLines(l.parLines.get());
-        tool.SetDETLines(l.detLines.get());
-        tool.SetDETAreas(l.detAreas.get());
     }
 };
 
