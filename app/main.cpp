@@ -222,7 +222,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("editing", &pluvo::InitEditingModule);
     pluvo::AddModuleInitialisation("kinds catalogue and editing dialogs", &pluvo::InitEditingDialogsModule);
     pluvo::AddModuleInitialisation("editing dialog windows", &pluvo::InitEditingDialogsUiModule);
-    pluvo::AddModuleInitialisation("forest-unit area dialog window", &pluvo::InitForestEditorsUiModule);
+    pluvo::AddModuleInitialisation("forest editors' windows", &pluvo::InitForestEditorsUiModule);
     pluvo::AddModuleInitialisation("cleaning", &pluvo::InitCleaningModule);
     pluvo::AddModuleInitialisation("forms", &pluvo::InitFormsModule);
     pluvo::AddModuleInitialisation("editors", &pluvo::InitEditorsModule);
