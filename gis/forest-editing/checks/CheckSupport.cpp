@@ -2,7 +2,7 @@
 
 #include "platform/core/text/TextHelpers.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
-#include "platform/geometry/spatial/LayerQTree.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
 
 #include <unordered_set>
@@ -56,7 +56,7 @@ TGeometryElement *MapObjectIn(TElement *element, const TElement *container)
 // Fills a new quadtree with every element of the layer.
 TRectEntityQTree *BuildLayerQTree(TElement *layer, const QString &name)
 {
-    return NewLayerQTree(layer, name);
+    return BuildLevelQTree(layer, name);
 }
 
 QString CheckNumberText(double value)

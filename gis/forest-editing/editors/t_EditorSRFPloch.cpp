@@ -10,7 +10,7 @@
 #include "platform/geometry/overlay/t_GeometryTool.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
-#include "platform/geometry/spatial/LayerQTree.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/geometry/spatial/QTreeWalker.h"
 #include "platform/geometry/spatial/t_LineExtractor.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
@@ -148,7 +148,7 @@ TRectEntityQTree *TEditorSRFPloch::treeOf(TEntity *level, const QString &name)
 {
     if (!level)
         return nullptr;
-    return NewLayerQTree(level, name);
+    return BuildLevelQTree(level, name);
 }
 
 void TEditorSRFPloch::prepareTrees()

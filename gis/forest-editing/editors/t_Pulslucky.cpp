@@ -6,7 +6,7 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/geometry/shapes/e_Geometry.h"
-#include "platform/geometry/spatial/LayerQTree.h"
+#include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/geometry/spatial/t_SnapTool.h"
 #include "platform/port/ui/Host.h"
@@ -114,9 +114,9 @@ void TPulslucky::PrepareQTrees()
     if (!SluPoints())
         return;
     StartProgress(QStringLiteral("Příprava vrstev..."), 0, 2);
-    m_detQT.replace(*this, DetLines() ? NewLayerQTree(DetLines(), QStringLiteral("DET QT")) : nullptr);
+    m_detQT.replace(*this, DetLines() ? BuildLevelQTree(DetLines(), QStringLiteral("DET QT")) : nullptr);
     SnapTool()->SetFrameQT(DetQT());
-    m_sluQT.replace(*this, NewLayerQTree(SluPoints(), QStringLiteral("SLU QT")));
+    m_sluQT.replace(*this, BuildLevelQTree(SluPoints(), QStringLiteral("SLU QT")));
     EndProgress();
 }
 

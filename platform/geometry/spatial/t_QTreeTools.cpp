@@ -124,7 +124,7 @@ void TQTreeHasElementOverRectangle::DoIt()
     SetResult(tree->HasElementOverRectangle(box) ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-TRectEntityQTree *BuildLevelQTree(TEntity *level, const QString &name)
+TRectEntityQTree *BuildLevelQTree(TElement *level, const QString &name)
 {
     auto *tree = new TRectEntityQTree;
     tree->SetName(name);

@@ -63,6 +63,6 @@ private:
 
 // A new quadtree named `name` holding the rect entities of a layer (filled
 // without progress); the caller owns it.
-TRectEntityQTree *BuildLevelQTree(TEntity *level, const QString &name = QStringLiteral("LEVEL QT"));
+TRectEntityQTree *BuildLevelQTree(TElement *level, const QString &name = QStringLiteral("LEVEL QT"));
 
 } // namespace pluvo
