@@ -22,20 +22,6 @@ void TVyrovnani_ZAK_DET::declareProperties(PropertyTable<TVyrovnani_ZAK_DET> &t)
 
 namespace {
 
-// The area parts of a geometry: the parts of a multi-area, else the area.
-std::vector<TAreaElement *> vyrovnaniParts(TGeometry *geometry)
-{
-    std::vector<TAreaElement *> parts;
-    if (auto *multi = ElementAs<TMultiAreaElement>(geometry)) {
-        for (TElement *e : multi->Children())
-            if (auto *part = ElementAs<TAreaElement>(e))
-                parts.push_back(part);
-    } else if (auto *area = ElementAs<TAreaElement>(geometry)) {
-        parts.push_back(area);
-    }
-    return parts;
-}
-
 double vyrovnaniDrawn(const TAreaElement *part)
 {
     return std::abs(part->GetArea());
@@ -48,7 +34,7 @@ std::vector<TAreaElement *> vyrovnaniGroupParts(Tgis_Porost &stand)
     if (TEntity *items = stand.Items())
         for (TElement *e : items->Children())
             if (auto *group = ElementAs<Tgis_PorostniSkupina>(e))
-                for (TAreaElement *part : vyrovnaniParts(group->Geometry()))
+                for (TAreaElement *part : AreaPartsOf(group->Geometry()))
                     parts.push_back(part);
     return parts;
 }
@@ -138,7 +124,7 @@ void TVyrovnani_ZAK_DET::ReconcileStand(Tgis_Porost &stand)
         OE()->AddAndUpdateRect(&stand);
         return;
     }
-    const std::vector<TAreaElement *> standParts = vyrovnaniParts(stand.Geometry());
+    const std::vector<TAreaElement *> standParts = AreaPartsOf(stand.Geometry());
     const std::vector<TAreaElement *> groupParts = vyrovnaniGroupParts(stand);
     double v = 0.0;
     for (TAreaElement *part : standParts)
@@ -176,7 +162,7 @@ void TVyrovnani_ZAK_DET::ReconcileStandByGeometry(Tgis_Porost &stand)
         return;
     }
     const std::vector<TAreaElement *> groupParts = vyrovnaniGroupParts(stand);
-    for (TAreaElement *z : vyrovnaniParts(stand.Geometry())) {
+    for (TAreaElement *z : AreaPartsOf(stand.Geometry())) {
         const double v = z->FixedArea();
         const quint8 k = z->FixedAreaIndex();
         if (OutOfTolerance(v, vyrovnaniDrawn(z)))

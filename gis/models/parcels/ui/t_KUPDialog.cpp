@@ -54,19 +54,6 @@ QLabel *kupLabel(QWidget *parent, const QString &text)
 
 } // namespace
 
-std::vector<TAreaElement *> AreasOfGeometry(TGeometry *geometry)
-{
-    std::vector<TAreaElement *> out;
-    if (auto *multi = ElementAs<TMultiAreaElement>(geometry)) {
-        for (TElement *e : multi->Children())
-            if (auto *a = ElementAs<TAreaElement>(e))
-                out.push_back(a);
-    } else if (auto *a = ElementAs<TAreaElement>(geometry)) {
-        out.push_back(a);
-    }
-    return out;
-}
-
 void FillOwnerCombo(QComboBox &combo, const TEntity *list)
 {
     const QString typed = combo.currentText();
@@ -370,7 +357,7 @@ void TKUPDialog::DoIt()
     form->l_Pocet->setText(QStringLiteral("1"));
     form->cb_AreaOnly->setVisible(false);
     if (edited) {
-        const std::vector<TAreaElement *> areas = AreasOfGeometry(edited->Geometry());
+        const std::vector<TAreaElement *> areas = AreaPartsOf(edited->Geometry());
         if (ElementAs<TMultiAreaElement>(edited->Geometry()) && areas.size() > 1) {
             form->cb_AreaOnly->setVisible(true);
             double sum = 0;
@@ -420,7 +407,7 @@ void TKUPDialog::writeBack(TKUPDialog_Form &form)
         if (!written) {
             written = edited;
         } else if (written != edited) {
-            for (TAreaElement *a : AreasOfGeometry(edited->Geometry()))
+            for (TAreaElement *a : AreaPartsOf(edited->Geometry()))
                 written->AddGeometry(a);
             edited->SetGeometry(nullptr);
         }

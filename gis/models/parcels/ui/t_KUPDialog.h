@@ -31,8 +31,6 @@ QString AreaOnlyHint();
 // A whole number typed into a field: 0 for an empty text, none for a
 // text that is no whole number.
 std::optional<int> NumberOfText(const QString &text);
-// The areas of an area geometry: the parts of a multi-area, else itself.
-std::vector<pluvo::TAreaElement *> AreasOfGeometry(pluvo::TGeometry *geometry);
 // Hectares of an area geometry (square metres / 10000) as "0.####".
 QString HectaresText(double squareMetres);
 

@@ -67,7 +67,7 @@ QString kpdOwnerHint(const Tgis_ParcelaCast &part)
 // Moves every area of `from`'s geometry into `to`; `from` keeps none.
 void kpdMoveGeometry(TGeometryElement &from, TGeometryElement &to)
 {
-    for (TAreaElement *a : AreasOfGeometry(from.Geometry()))
+    for (TAreaElement *a : AreaPartsOf(from.Geometry()))
         to.AddGeometry(a);
     from.SetGeometry(nullptr);
 }
@@ -604,7 +604,7 @@ void TKatastrPDialog::prepare(TKatastrPDialog_Form &form, Tgis_ParcelModel &mode
         form.c_Vlastnik->setToolTip(kpdOwnerHint(*part));
         form.RefreshCode();
     } else if (auto *group = ElementAs<Tgis_SkupinaParcel>(Output())) {
-        const std::vector<TAreaElement *> areas = AreasOfGeometry(group->Geometry());
+        const std::vector<TAreaElement *> areas = AreaPartsOf(group->Geometry());
         const bool several = ElementAs<TMultiAreaElement>(group->Geometry()) && areas.size() > 1;
         form.cb_AreaOnly->setVisible(several);
         form.ed_Vymera->setText(QString::number(group->Vymera()));

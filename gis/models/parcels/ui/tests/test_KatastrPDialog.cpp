@@ -9,6 +9,7 @@
 #include "ParcelDialogTestSupport.h"
 
 #include "gis/models/parcels/ui/t_KatastrPDialog.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -193,7 +194,7 @@ TEST_F(KatastrPDialog, GroupsMergeOrKeepTheirNumber)
         if (c.merged) {
             EXPECT_EQ(d->Output(), b);
             EXPECT_EQ(a->Geometry(), nullptr);
-            EXPECT_EQ(AreasOfGeometry(b->Geometry()).size(), 2u);
+            EXPECT_EQ(AreaPartsOf(b->Geometry()).size(), 2u);
         } else {
             EXPECT_EQ(d->Output(), a);
             EXPECT_EQ(a->Cislo(), 1) << "a number no group has leaves the number";
