@@ -12,6 +12,7 @@
 #include "platform/display/drawing/DrawingRegistration.h"
 #include "platform/display/output/OutputRegistration.h"
 #include "platform/display/print/PrintRegistration.h"
+#include "platform/display/rasters/RastersRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
@@ -21,6 +22,7 @@
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
+#include "platform/layout/rasters/LayoutRastersRegistration.h"
 #include "platform/layout/sheets/e_MapSheetClasses.h"
 #include "platform/layout/views/e_PictureFiles.h"
 #include "platform/layout/views/e_View.h"
@@ -66,6 +68,10 @@ TEST(ShellMapRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     RegisterLayoutSheetClasses();
     RegisterLayoutViewsClasses();
     RegisterLayoutPictureClasses();
+    // The picture and raster exports of the printing library: rasters,
+    // their collections and the transformations that place them.
+    InitDisplayRastersModule();
+    InitLayoutRastersModule();
     test::ExpectRegistrationStepComplete(&InitShellMapModule);
     for (const char *name : {"TGraphicForm", "TFormToolManager", "TViewer", "TInteractiveTool", "TPluvoGraphicFrame",
                              "TImageCanvasDevice", "TPrint", "TPrintDialogTool", "TDynamicPrint"})
