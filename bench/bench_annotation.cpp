@@ -4,6 +4,7 @@
 // renderer drawing the same texts on a bitmap device in the same run (goal
 // ≤ 1.0×). Each prints its figures and the ratio.
 
+#include "bench/BenchClock.h"
 #include "bench/ForestBenchMap.h"
 #include "bench/OffscreenApplication.h"
 
@@ -37,11 +38,6 @@ using namespace pluvo;
 namespace {
 
 using BenchAnnClock = std::chrono::steady_clock;
-
-double benchAnnSeconds(BenchAnnClock::time_point from)
-{
-    return std::chrono::duration<double>(BenchAnnClock::now() - from).count();
-}
 
 void benchAnnWrite(const QString &path, const QByteArray &bytes)
 {
@@ -114,11 +110,11 @@ void BM_AnnotateStandGroupAreas(benchmark::State &state)
         tool.SetOutput(layer);
         auto start = BenchAnnClock::now();
         tool.DoIt();
-        first = benchAnnSeconds(start);
+        first = bench::SecondsSince(start);
         made = layer->GetCount();
         start = BenchAnnClock::now();
         tool.DoIt();
-        rerun = benchAnnSeconds(start);
+        rerun = bench::SecondsSince(start);
         state.SetIterationTime(first + rerun);
         tool.SetOutput(nullptr);
     }
@@ -157,7 +153,7 @@ void BM_TextsToLinesBesideDrawing(benchmark::State &state)
             renderer.SetInput(&texts);
             const auto start = BenchAnnClock::now();
             renderer.DoIt();
-            draw = benchAnnSeconds(start);
+            draw = bench::SecondsSince(start);
             renderer.SetDevice(nullptr);
         }
         TTopolTextToLines tool;
@@ -166,7 +162,7 @@ void BM_TextsToLinesBesideDrawing(benchmark::State &state)
         tool.SetDevice(setup.device.get());
         const auto start = BenchAnnClock::now();
         tool.DoIt();
-        convert = benchAnnSeconds(start);
+        convert = bench::SecondsSince(start);
         lines = static_cast<TEntity *>(tool.Output())->GetCount();
         state.SetIterationTime(convert);
     }

@@ -11,6 +11,7 @@
 // opened and read compartment by compartment, nothing done with them);
 // printing the ratio (target at most 2 ×).
 
+#include "bench/BenchClock.h"
 #include "ForestBenchMap.h"
 #include "Gen98BenchStore.h"
 
@@ -32,11 +33,6 @@ using namespace pluvo;
 namespace {
 
 constexpr int kParcels = 2000;
-
-double secondsSince(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
 
 struct MapWithParcels {
     Tgis_ForestModel model;
@@ -111,7 +107,7 @@ double reportRun(int &rows)
     unit.SetProgramovyAdresar(bench::benchStore().folder.program());
     const auto start = std::chrono::steady_clock::now();
     TPlochovkaParcelyVOREMmn *set = ComputeAreaByParcelReport(unit, PrubehSestavy{}, &mapWithParcels().model);
-    const double seconds = secondsSince(start);
+    const double seconds = bench::SecondsSince(start);
     // Every element lies on three or four parcels.
     if (!set || !set->Poznamky().isEmpty() || set->GetPocetPrvku() < 3 * 8 * 2 * bench::kCompartments) {
         std::fprintf(stderr, "report: %s\n%s\n", set ? qPrintable(set->Poznamky().value(0)) : "no set",
@@ -131,7 +127,7 @@ double loadRun()
     if (!OtevriZdrojPlanu(unit, QStringLiteral("načtení")) ||
         !ProjdiOddeleniZdroje(unit, PrubehSestavy{}, [&](TOddeleni &) { ++n; }))
         std::abort();
-    const double seconds = secondsSince(start);
+    const double seconds = bench::SecondsSince(start);
     if (n != bench::kCompartments)
         std::abort();
     return seconds;

@@ -6,6 +6,7 @@
 // VFK driver builds the parcel polygons from the same lines); the ratio
 // is ours over theirs.
 
+#include "bench/BenchClock.h"
 #include "gis/models/cadastre/CadastreRegistration.h"
 #include "gis/models/cadastre/t_CreateParcelModelFromISKN.h"
 #include "gis/models/cadastre/t_ParcelGroupTools.h"
@@ -65,11 +66,6 @@ BenchFile &benchFile()
     return *made;
 }
 
-double benchSeconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 void BM_ExchangeImportBesideOgr2Ogr(benchmark::State &state)
 {
     BenchFile &f = benchFile();
@@ -96,7 +92,7 @@ void BM_ExchangeImportBesideOgr2Ogr(benchmark::State &state)
             tool.DoIt();
             parts = arePar.GetCount();
             lines = linPar.GetCount();
-            ours += benchSeconds(start);
+            ours += bench::SecondsSince(start);
             state.PauseTiming();
             model.FreeAll();
         }
@@ -115,7 +111,7 @@ void BM_ExchangeImportBesideOgr2Ogr(benchmark::State &state)
             ogr.start(QStringLiteral("ogr2ogr"),
                       {QStringLiteral("-f"), QStringLiteral("SQLite"), db, f.path});
             ogr.waitForFinished(-1);
-            theirs += benchSeconds(start);
+            theirs += bench::SecondsSince(start);
         }
     }
     const double n = double(state.iterations());

@@ -11,6 +11,7 @@
 //    5 ms), beside the model creating the same group and taking the area.
 // Building the model is not timed. Each prints its figures and the ratio.
 
+#include "bench/BenchClock.h"
 #include "ForestBenchMap.h"
 
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
@@ -36,11 +37,6 @@ using namespace pluvo;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double editingSecondsSince(Clock::time_point from)
-{
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
 
 // The world with the bench unit's forest model "LHC" in its "DATA", the
 // map it was built from kept while the model shares its geometry.
@@ -131,10 +127,10 @@ void BM_FinderMouseMoves(benchmark::State &state)
             bare.SetY(y);
             bare.DoIt();
             benchmark::DoNotOptimize(bare.Output());
-            reference += editingSecondsSince(start);
+            reference += bench::SecondsSince(start);
             start = Clock::now();
             finder->TrackPoint(x, y);
-            const double move = editingSecondsSince(start);
+            const double move = bench::SecondsSince(start);
             ours += move;
             worst = std::max(worst, move);
         }
@@ -198,13 +194,13 @@ void BM_DialogOpenedForAGroup(benchmark::State &state)
         b.model->SetPorost_Name(QStringLiteral("1"));
         b.model->SetSkupina_Name(skupina);
         benchmark::DoNotOptimize(b.model->ActualSkupina());
-        reference += editingSecondsSince(start);
+        reference += bench::SecondsSince(start);
         answerWith(bench::kMapUnit, oddeleni, dilec, QStringLiteral("1"), skupina, lhcCancel);
         dialog->SetInput(group->Geometry());
         dialog->SetOutput(group);
         start = Clock::now();
         dialog->DoIt();
-        const double run = editingSecondsSince(start);
+        const double run = bench::SecondsSince(start);
         ours += run;
         worst = std::max(worst, run);
         ++rounds;
@@ -240,13 +236,13 @@ void BM_OkFilesANewGroup(benchmark::State &state)
         Tgis_PorostniSkupina *made =
             b.model->CreateSkupina(bench::kMapUnit, 1, oddeleni, QStringLiteral("A"), QStringLiteral("2"), skupina);
         made->AddGeometry(square(x, y));
-        reference += editingSecondsSince(start);
+        reference += bench::SecondsSince(start);
         answerWith(bench::kMapUnit, oddeleni, QStringLiteral("A"), QStringLiteral("1"), skupina, lhcStore);
         dialog->SetInput(square(x, y));
         dialog->SetOutput(nullptr);
         start = Clock::now();
         dialog->DoIt();
-        const double run = editingSecondsSince(start);
+        const double run = bench::SecondsSince(start);
         if (dialog->Result() != lhcStore || !ElementAs<Tgis_PorostniSkupina>(dialog->Output())) {
             std::fprintf(stderr, "the dialog filed no group (result %d)\n", dialog->Result());
             std::abort();

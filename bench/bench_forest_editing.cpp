@@ -13,6 +13,7 @@
 //   the cells, beside GEOS finding the cell under each felling's point
 //   through an STR tree and prepared polygons.
 
+#include "bench/BenchClock.h"
 #include "bench/ForestBenchMap.h"
 #include "gis/forest-editing/checks/ChecksRegistration.h"
 #include "gis/forest-editing/checks/t_RepairSRF.h"
@@ -48,11 +49,6 @@ constexpr double kTolerance = 0.001;
 static double kJitterSpan = std::getenv("EDIT_NO_JITTER") ? 0.0 : 0.00035;
 
 void editGeosQuiet(const char *, void *) {}
-
-double editSeconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
 
 void registerEditClasses()
 {
@@ -281,7 +277,7 @@ void BM_RepairSRFBesideGeos(benchmark::State &state)
             repair.SetSRFAre(hatched->layer.get());
             repair.SetTolerance(kTolerance);
             repair.DoIt();
-            ours += editSeconds(t);
+            ours += bench::SecondsSince(t);
             ourAreas = hatched->layer->GetCount();
             ourArea = 0;
             for (TElement *e : hatched->layer->Children())
@@ -290,7 +286,7 @@ void BM_RepairSRFBesideGeos(benchmark::State &state)
         }
         t = std::chrono::steady_clock::now();
         geosAreas = geos.run(geosArea);
-        theirs += editSeconds(t);
+        theirs += bench::SecondsSince(t);
         state.PauseTiming();
         hatched.reset();
         state.ResumeTiming();
@@ -366,7 +362,7 @@ void BM_FindDETforTEZ(benchmark::State &state)
         tool.SetDET(&det);
         tool.SetTEZ(&tez);
         tool.DoIt();
-        ours += editSeconds(t);
+        ours += bench::SecondsSince(t);
         attached = tool.Attached();
         t = std::chrono::steady_clock::now();
         found = 0;
@@ -390,7 +386,7 @@ void BM_FindDETforTEZ(benchmark::State &state)
             found += query.hit ? 1 : 0;
             GEOSGeom_destroy_r(h, point);
         }
-        theirs += editSeconds(t);
+        theirs += bench::SecondsSince(t);
     }
     GEOSSTRtree_destroy_r(h, tree);
     for (const GEOSPreparedGeometry *p : prepared)

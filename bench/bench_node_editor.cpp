@@ -8,6 +8,7 @@
 //  - the store of a move of the node where three lines meet (goal: at
 //    most 16 ms).
 
+#include "bench/BenchClock.h"
 #include "bench/OffscreenApplication.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/world/e_World.h"
@@ -43,11 +44,6 @@ constexpr int kVertices = 20;
 constexpr int kPerRow = 400;
 // The node where a third line meets the row's two.
 constexpr double kTripleX = 20400, kTripleY = 5400;
-
-double benchNodeSeconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
 
 // Rows of 400 lines, each a zigzag of 20 vertices over 100 m ending where
 // the next begins; rows 40 m apart; one line from a node down to the
@@ -181,7 +177,7 @@ void BM_NodeEditorActivationBesideGeos(benchmark::State &state)
         std::unique_ptr<TNodeEditor> editor(benchNodeEditor(map));
         auto start = std::chrono::steady_clock::now();
         editor->On_Activate();
-        const double e = benchNodeSeconds(start);
+        const double e = bench::SecondsSince(start);
         editorTotal += e;
         editorWorst = std::max(editorWorst, e);
         for (TElement *child : editor->Children())
@@ -190,7 +186,7 @@ void BM_NodeEditorActivationBesideGeos(benchmark::State &state)
         editor->On_DeActivate();
         start = std::chrono::steady_clock::now();
         geosNodes = geosGroupEnds(h, map.ends);
-        geosTotal += benchNodeSeconds(start);
+        geosTotal += bench::SecondsSince(start);
         state.SetIterationTime(e);
     }
     GEOS_finish_r(h);
@@ -220,7 +216,7 @@ void BM_NodeEditorHoverAndStore(benchmark::State &state)
             const QPoint at = node + QPoint((i * 37) % 900 - 450, (i * 53) % 700 - 350);
             const auto start = std::chrono::steady_clock::now();
             benchNodeMouse(editor.get(), tm_MouseMove, at);
-            worstHover = std::max(worstHover, benchNodeSeconds(start));
+            worstHover = std::max(worstHover, bench::SecondsSince(start));
         }
         // The node where three lines meet: picked up, carried, put down.
         const QPoint from = p->GetPagePoint(kTripleX, kTripleY);
@@ -232,8 +228,8 @@ void BM_NodeEditorHoverAndStore(benchmark::State &state)
         benchNodeMouse(editor.get(), tm_MouseDown, to);
         const auto start = std::chrono::steady_clock::now();
         benchNodeMouse(editor.get(), tm_MouseUp, to);
-        worstStore = std::max(worstStore, benchNodeSeconds(start));
-        state.SetIterationTime(benchNodeSeconds(all));
+        worstStore = std::max(worstStore, bench::SecondsSince(start));
+        state.SetIterationTime(bench::SecondsSince(all));
         dx = -dx;
     }
     state.counters["worst_hover_ms"] = worstHover * 1000;

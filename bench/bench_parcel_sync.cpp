@@ -6,6 +6,7 @@
 // cost scanning. Writing the table and building the model are not timed.
 // Prints the seconds and the ratio.
 
+#include "bench/BenchClock.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "gis/models/parcels/e_Owners.h"
 #include "gis/models/parcels/e_ParcelModel.h"
@@ -32,11 +33,6 @@ namespace {
 constexpr int kRows = 50000;
 constexpr int kSample = 1000;
 constexpr int kArea = 600001;
-
-double psSecondsSince(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
 
 void psRegister()
 {
@@ -117,7 +113,7 @@ void BM_ParcelTableSync(benchmark::State &state)
             const int n = order[size_t(i)];
             found += area->GetParcelaCislo(n, 1 + n % 2, -1) != nullptr;
         }
-        scan += psSecondsSince(start) * (double(kRows) / kSample);
+        scan += bench::SecondsSince(start) * (double(kRows) / kSample);
         if (found != kSample)
             std::abort();
         state.ResumeTiming();
@@ -126,7 +122,7 @@ void BM_ParcelTableSync(benchmark::State &state)
         int lines = 0;
         const ParcelSyncResult r =
             ParcelTableSync::Run(table, model, &owners, settings, [&lines](const QString &) { ++lines; });
-        ours += psSecondsSince(start);
+        ours += bench::SecondsSince(start);
         if (r.missingParcels != 0 || lines != 5)
             std::abort();
         ++rounds;
