@@ -18,10 +18,14 @@
 #include "forest/reports/excel/SablonySestav.h"
 #include "forest/xml/transfer/ForestModelLookup.h"
 #include "forest/xml/transfer/TransferOptionsForm.h"
+#include "gis/forest-editing/checks/t_Check_QOB_KYR.h"
+#include "gis/forest-editing/unit-tools/t_CreateLHCGeometry.h"
+#include "gis/forest-editing/unit-tools/t_Vyrovnani.h"
 #include "gis/models/reports/plan/PlochovkaParcely.h"
 #include "gis/models/reports/plan/VlastniciParcel.h"
 #include "forest/plan/CiselPluvo.h"
 #include "gis/models/forest/e_ForestUnits.h"
+#include "platform/core/elements/MessagePump.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
@@ -30,6 +34,8 @@
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_OverlayGeometryElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
@@ -756,6 +762,134 @@ TEST_F(ForestryOnTheSample, StandGroupsMissingInTheMapAreListedInTheErrorWindow)
     }
     read.sort();
     EXPECT_EQ(read, removed);
+}
+
+// The stands built from the sample's stand-group lines against the plan
+// the map-to-plan transfer wrote: each stand's drawn area is the sum of its
+// groups' transferred areas (PSK_P0) to 0.01 ha; the plan's stand areas
+// given to the stands as official areas are shared out over the groups
+// exactly; and the plan-against-map check, areas included, agrees fully.
+TEST_F(ForestryOnTheSample, StandsFromGroupLinesAgreeWithTheTransferredPlan)
+{
+    transfer({O::PLOCHAdoPlocha0PSK, O::PLOCHAdoPlocha0BZL});
+    ASSERT_TRUE(errorRows.isEmpty()) << errorRows.join(QLatin1Char(',')).toStdString();
+    // Each level's rows by ID, with the ID of the row above (VAZBA).
+    struct Level {
+        QHash<QString, QString> name, above;
+    };
+    auto level = [](const bde::paradox::testing::PxTable &t, const char *nameColumn) {
+        Level l;
+        const QStringList ids = column(t, "ID"), names = column(t, nameColumn), links = column(t, "VAZBA");
+        for (int i = 0; i < ids.size(); ++i) {
+            l.name.insert(ids.value(i), names.value(i));
+            l.above.insert(ids.value(i), links.value(i));
+        }
+        return l;
+    };
+    const Level compartments = level(pxTable(store, QStringLiteral("ODDELENI.DB")), "ODD");
+    const Level subCompartments = level(pxTable(store, QStringLiteral("DILEC.DB")), "DIL");
+    const Level planStands = level(pxTable(store, QStringLiteral("POROST.DB")), "POR");
+    // The areas of the stand groups (in a stand of non-forest land alone, of
+    // its non-forest row) summed per stand, as transferred (P0) and as the
+    // plan gives them. The sample's road rows take the number of the stand
+    // group they cross and have no area of their own on the map, so the
+    // transfer finds that group for them: they are not part of the sums.
+    QHash<QString, double> transferred, planned, nonForestDrawn, nonForestPlanned;
+    for (const auto &[file, drawn, given] : {std::tuple{"PS.DB", "PSK_P0", "PSK_P"},
+                                             std::tuple{"BEZLESI.DB", "BZL_P0", "BZL_P"}}) {
+        const auto rows = pxTable(store, QString::fromLatin1(file));
+        const QStringList links = column(rows, "VAZBA"), p0 = column(rows, drawn), official = column(rows, given);
+        ASSERT_FALSE(p0.isEmpty()) << file;
+        const bool groups = QLatin1String(file) == QLatin1String("PS.DB");
+        for (int i = 0; i < p0.size(); ++i) {
+            const QString por = links.value(i), dil = planStands.above.value(por),
+                          odd = subCompartments.above.value(dil);
+            const QString stand = compartments.name.value(odd) + QLatin1Char('/') + subCompartments.name.value(dil) +
+                                  QLatin1Char('/') + planStands.name.value(por);
+            (groups ? transferred : nonForestDrawn)[stand] += p0.value(i).toDouble();
+            (groups ? planned : nonForestPlanned)[stand] += official.value(i).toDouble();
+        }
+    }
+    for (auto it = nonForestDrawn.cbegin(); it != nonForestDrawn.cend(); ++it)
+        if (!transferred.contains(it.key())) {
+            transferred.insert(it.key(), it.value());
+            planned.insert(it.key(), nonForestPlanned.value(it.key()));
+        }
+
+    auto *data = pluvo::ElementAs<pluvo::TEntity>(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    ASSERT_NE(data, nullptr);
+    auto *model = pluvo::ElementAs<pluvo::Tgis_ForestModel>(data->FindElementName(QStringLiteral("LHC")));
+    auto *groupAreas = pluvo::ElementAs<pluvo::TEntity>(data->FindElementName(QStringLiteral("SkupinyPlochy")));
+    auto *groupLines = pluvo::ElementAs<pluvo::TEntity>(data->FindElementName(QStringLiteral("SkupinyLinie")));
+    ASSERT_TRUE(model && groupAreas && groupLines);
+    auto *stands = new pluvo::TAreaCollection;
+    stands->SetName(QStringLiteral("Porosty_PRL"));
+    data->AddElement(stands);
+    auto *standLines = new pluvo::TPolyLineCollection;
+    standLines->SetName(QStringLiteral("Porosty_PRL_Linie"));
+    data->AddElement(standLines);
+    pluvo::TCreateLHCGeometry build;
+    build.SetComment(QStringLiteral("Porosty z hranic skupin"));
+    build.SetUnitClassName(QStringLiteral("Tgis_Porost"));
+    build.SetWithoutFinishPrompt(true);
+    build.SetLIN_DET(groupLines);
+    build.SetARE_Unit(stands);
+    build.SetLIN_Unit(standLines);
+    build.SetForestModel(model);
+    build.DoIt();
+    pluvo::ProcessPendingMessages();
+
+    auto standKey = [](pluvo::Tgis_Porost &stand) {
+        return stand.Get_Oddeleni()->GetName() + QLatin1Char('/') + stand.Get_Dilec()->GetName() +
+               QLatin1Char('/') + stand.GetName();
+    };
+    int compared = 0;
+    for (pluvo::TElement *e : stands->Children()) {
+        auto *stand = pluvo::ElementAs<pluvo::Tgis_Porost>(e);
+        auto *area = stand ? pluvo::ElementAs<pluvo::TAreaElement>(stand->Geometry()) : nullptr;
+        if (!area)
+            continue;
+        const QString key = standKey(*stand);
+        EXPECT_TRUE(transferred.contains(key)) << key.toStdString();
+        EXPECT_NEAR(area->GetArea() / 10000.0, transferred.value(key), 0.01 + 1e-9) << key.toStdString();
+        area->SetFixedArea(planned.value(key));
+        ++compared;
+    }
+    EXPECT_EQ(compared, 108);
+
+    pluvo::TVyrovnani_ZAK_DET reconcile;
+    reconcile.SetInput(model);
+    reconcile.DoIt();
+    pluvo::ProcessPendingMessages();
+    int reconciled = 0;
+    for (pluvo::TElement *e : stands->Children()) {
+        auto *stand = pluvo::ElementAs<pluvo::Tgis_Porost>(e);
+        auto *area = stand ? pluvo::ElementAs<pluvo::TAreaElement>(stand->Geometry()) : nullptr;
+        if (!area || !stand->Items())
+            continue;
+        double sum = 0;
+        for (pluvo::TElement *g : stand->Items()->Children())
+            if (auto *group = pluvo::ElementAs<pluvo::Tgis_PorostniSkupina>(g))
+                sum += group->Vymera();
+        EXPECT_NEAR(sum, planned.value(standKey(*stand)), 0.005) << standKey(*stand).toStdString();
+        ++reconciled;
+    }
+    EXPECT_EQ(reconciled, 108);
+
+    pluvo::TCHeck_QOB_KYR check;
+    check.SetNoProgress(true);
+    check.SetForestModel(model);
+    check.SetDETLayer(groupAreas);
+    check.SetQOBDirectory(store);
+    check.Set_Plocha(true);
+    check.Set_Tolerance(0.01);
+    check.DoIt();
+    pluvo::ProcessPendingMessages();
+    ASSERT_NE(check.MissingOnMap(), nullptr) << host.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(pluvo::test::namesOf(*check.MissingOnMap()), QStringList());
+    EXPECT_EQ(pluvo::test::namesOf(*check.MissingInPlan()), QStringList());
+    EXPECT_EQ(pluvo::test::namesOf(*check.Mismatches()), QStringList());
+    EXPECT_EQ(check.Consistency(), 100);
 }
 
 TEST_F(ForestryOnTheSample, ListingsOfTheSampleOverlaysShowEveryCoveredPiece)
