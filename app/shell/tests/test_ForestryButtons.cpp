@@ -19,6 +19,7 @@
 #include "forest/xml/transfer/ForestModelLookup.h"
 #include "forest/xml/transfer/TransferOptionsForm.h"
 #include "gis/forest-editing/checks/t_Check_QOB_KYR.h"
+#include "gis/forest-editing/editors/t_LHCPDialog.h"
 #include "gis/forest-editing/unit-tools/t_CreateLHCGeometry.h"
 #include "gis/forest-editing/unit-tools/t_Vyrovnani.h"
 #include "gis/models/reports/plan/PlochovkaParcely.h"
@@ -37,6 +38,7 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_OverlayGeometryElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
 #include "platform/port/bde/Table.h"
@@ -890,6 +892,93 @@ TEST_F(ForestryOnTheSample, StandsFromGroupLinesAgreeWithTheTransferredPlan)
     EXPECT_EQ(pluvo::test::namesOf(*check.MissingInPlan()), QStringList());
     EXPECT_EQ(pluvo::test::namesOf(*check.Mismatches()), QStringList());
     EXPECT_EQ(check.Consistency(), 100);
+}
+
+// Stand group 1A1 1 taken out of the map is named in the transfer's error
+// list; filed again through the area dialog (designation typed, OK), a
+// script finds it with its area and the transfer lists nothing.
+TEST_F(ForestryOnTheSample, AStandGroupFiledAgainThroughTheAreaDialogLeavesTheErrorList)
+{
+    auto *data = pluvo::ElementAs<pluvo::TEntity>(pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    ASSERT_NE(data, nullptr);
+    auto *model = pluvo::ElementAs<pluvo::Tgis_ForestModel>(data->FindElementName(QStringLiteral("LHC")));
+    auto *layer = pluvo::ElementAs<pluvo::TRectEntity>(data->FindElementName(QStringLiteral("SkupinyPlochy")));
+    ASSERT_TRUE(model && layer);
+    pluvo::Tgis_PorostniSkupina *removed = nullptr;
+    for (pluvo::TElement *e : layer->Children())
+        if (auto *g = pluvo::ElementAs<pluvo::Tgis_PorostniSkupina>(e);
+            g && g->GetName() == QLatin1String("1") && g->Get_Porost() && g->Get_Porost()->GetName() == QLatin1String("1") &&
+            g->Get_Dilec() && g->Get_Dilec()->GetName() == QLatin1String("A") && g->Get_Oddeleni() &&
+            g->Get_Oddeleni()->GetName() == QLatin1String("1"))
+            removed = g;
+    ASSERT_NE(removed, nullptr);
+    auto *bordered = pluvo::ElementAs<pluvo::TPolyLineAreaElement>(removed->Geometry());
+    ASSERT_NE(bordered, nullptr);
+    pluvo::TAreaElement *ring = bordered->CreateAreaElementNoHole();
+    const double drawn = ring->GetArea() / 10000.0;
+    const QString lhc = removed->Get_LHC()->GetName(), ls = removed->Get_LS()->GetName();
+    pluvo::Tgis_Porost *stand = removed->Get_Porost();
+    layer->RemoveElement(removed);
+    stand->Items()->RemoveElement(removed);
+    delete removed;
+
+    transfer({O::PLOCHAdoPlocha0PSK});
+    EXPECT_EQ(errorRows, QStringList{QStringLiteral("1/A/1/1")}) << errorTexts.join(QLatin1Char(',')).toStdString();
+
+    auto *dialog = new pluvo::TLHCPDialog;
+    dialog->SetDET(true);
+    pluvo::World()->ObjectModel()->AddElement(dialog);
+    pluvo::TPLUVOForm::SetModalAnswerer([&](pluvo::TPLUVOForm &f) {
+        auto *form = dynamic_cast<pluvo::TLHCPDIalog_Form *>(&f);
+        if (!form)
+            return int(pluvo::lhcCancel);
+        for (const auto &[name, value] : std::initializer_list<std::pair<const char *, QString>>{
+                 {"ed_LHC", lhc}, {"ed_LS", ls}, {"ed_Oddeleni", QStringLiteral("1")},
+                 {"ed_Dilec", QStringLiteral("A")}, {"ed_Porost", QStringLiteral("1")},
+                 {"ed_Skupina", QStringLiteral("1")}})
+            form->SetText(QString::fromLatin1(name), value);
+        return int(pluvo::lhcStore);
+    });
+    dialog->SetInput(ring);
+    dialog->DoIt();
+    pluvo::TPLUVOForm::SetModalAnswerer({});
+    auto *filed = pluvo::ElementAs<pluvo::Tgis_PorostniSkupina>(dialog->Output());
+    ASSERT_NE(filed, nullptr) << host.messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(filed->Geometry(), ring) << "the group holds the area";
+    if (!filed->IsMyOwner(layer))
+        layer->AddAndUpdateRect(filed);
+    pluvo::ProcessPendingMessages();
+
+    // A script finds the group in the map's model with its area.
+    const QString listing = work.filePath(QStringLiteral("skupina.txt"));
+    const QString script = work.filePath(QStringLiteral("Skupina.qex"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
+        f.write(QStringLiteral("data:TEntity = WORLD.ObjectModel.DATA\n"
+                               "les:Tgis_ForestModel = data.LHC\n"
+                               "les.LHC_Cislo = '%1'\nles.LS_Cislo = '%2'\nles.Oddeleni_Cislo = '1'\n"
+                               "les.Dilec_Name = 'A'\nles.Porost_Name = '1'\nles.Skupina_Name = '1'\n"
+                               "vypis:TStringListElement = CREATE(TStringListElement, vypis)\n"
+                               "vypis.Simple = 'TRUE'\n"
+                               "plocha:STRING = les.ActualSkupina.Plocha\n"
+                               "vypis.NextName = {'1A1 1: ' + plocha}\n"
+                               "vypis.SaveToFile = '%3'\n")
+                    .arg(lhc, ls, listing)
+                    .toUtf8());
+    }
+    tool->SetExecuteScript(script);
+    pluvo::ProcessPendingMessages();
+    QFile read(listing);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly | QIODevice::Text)) << host.messages().join(QLatin1Char('\n')).toStdString();
+    const QString line = QString::fromUtf8(read.readAll()).trimmed();
+    ASSERT_TRUE(line.startsWith(QStringLiteral("1A1 1: "))) << line.toStdString();
+    EXPECT_NEAR(line.mid(7).toDouble(), drawn, 1e-4) << line.toStdString();
+
+    errorRows.clear();
+    errorTexts.clear();
+    transfer({O::PLOCHAdoPlocha0PSK});
+    EXPECT_TRUE(errorRows.isEmpty()) << errorRows.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(ForestryOnTheSample, ListingsOfTheSampleOverlaysShowEveryCoveredPiece)
