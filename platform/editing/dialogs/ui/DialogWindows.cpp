@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -525,7 +526,12 @@ public:
         Grid->verticalHeader()->hide();
         Grid->setTabKeyNavigation(true);
         Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        Grid->setMinimumSize(Tf_AskForText::kNameWidth + Tf_AskForText::kTextWidth + 8, 220);
+        Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 8);
+        // Room for both columns as the form opens and for its first nine
+        // rows.
+        Grid->setMinimumSize(Tf_AskForText::kNameWidth + Tf_AskForText::kTextWidth + 120,
+                             Grid->horizontalHeader()->sizeHint().height() +
+                                 Tf_AskForText::kFirstRows * Grid->verticalHeader()->defaultSectionSize() + 4);
         layout->addWidget(Grid);
         QObject::connect(Grid, &QTableWidget::cellChanged, window, [this](int row, int column) {
             if (!m_loading)
@@ -559,6 +565,7 @@ public:
     {
         m_loading = true;
         Grid->setFont(m_model.GridFont());
+        Grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_model.GridFont()).height() + 8);
         Grid->setRowCount(m_model.RowCount());
         for (int row = 0; row < m_model.RowCount(); ++row)
             for (int column = 0; column < 2; ++column)

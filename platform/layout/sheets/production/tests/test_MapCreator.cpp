@@ -7,6 +7,7 @@
 #include "fuzz_Templates.h"
 
 #include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/testing/Fuzzing.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/testing/ObjectModelTest.h"
 #include "platform/core/values/e_TypeElements.h"
@@ -337,6 +338,13 @@ TEST_F(MapCreatorTest, NoMindViewsAndFillGraphicsOff)
     // With the whole filler off the index, every view searches the disk.
     sheet = produce(space, templ, false, true);
     EXPECT_EQ(pathsOf(viewOf(sheet.get(), "SMO10")), QStringList({"cesty.lin", "les.lin", "mimo.lin"}));
+}
+
+TEST(DataFolderIndexFuzzReplay, SeedsAndTheirMutations)
+{
+    int runs = 0;
+    EXPECT_GE(ReplayFuzzCorpus(QStringLiteral(VOREM_TEST_DATA "/fuzz/mind"), &FuzzDataFolderIndex, &runs), 2);
+    EXPECT_GT(runs, 2 * 100) << "the seeds and their mutations";
 }
 
 } // namespace
