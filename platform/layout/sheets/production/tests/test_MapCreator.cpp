@@ -10,6 +10,8 @@
 #include "platform/core/testing/Fuzzing.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/testing/ObjectModelTest.h"
+#include "platform/core/testing/WorldFixture.h"
+#include "platform/core/text/ProgramPaths.h"
 #include "platform/core/values/e_TypeElements.h"
 #include "platform/display/scripts/e_LayerScript.h"
 #include "platform/geometry/shapes/e_RectElements.h"
@@ -17,6 +19,7 @@
 #include "platform/layout/sheets/production/t_MapCreator.h"
 #include "platform/layout/views/e_MapSheet.h"
 #include "platform/port/ui/ScriptedHost.h"
+#include "platform/script/run/ScriptRegistration.h"
 #include "platform/script/files/FolderEntries.h"
 
 #include <QDir>
@@ -338,6 +341,45 @@ TEST_F(MapCreatorTest, NoMindViewsAndFillGraphicsOff)
     // With the whole filler off the index, every view searches the disk.
     sheet = produce(space, templ, false, true);
     EXPECT_EQ(pathsOf(viewOf(sheet.get(), "SMO10")), QStringList({"cesty.lin", "les.lin", "mimo.lin"}));
+}
+
+// With the installation's index script present the main tool runs it, to
+// its end, with the filler as its sender (ActualDataDir names the folder);
+// the program's own indexer stays out of it.
+class IndexScriptTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        RegisterTemplateTestClasses();
+        RegisterScriptClasses();
+        SetProgramFolder(program.path() + QLatin1Char('/'));
+        QDir().mkpath(program.filePath(QStringLiteral("Mapper")));
+        QDir().mkpath(data.path());
+    }
+    void TearDown() override
+    {
+        SetProgramFolder(QString());
+        WorldTest::TearDown();
+    }
+    QTemporaryDir program;
+    QTemporaryDir data;
+};
+
+TEST_F(IndexScriptTest, InstallationsScriptRunsToItsEndWithTheFillerAsSender)
+{
+    QFile script(program.filePath(QStringLiteral("Mapper/Mapper_Create_MIND.qex")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("WORLD.MainTool.ScriptSender.NoMIND = \"True\"\n");
+    script.close();
+    host.answers = {port::MsgButton::Yes};
+    TMapSheetFiller filler;
+    world->ObjectModel()->AddElement(&filler);
+    EXPECT_EQ(filler.FolderIndexList(data.path()), nullptr) << "the script wrote no index";
+    EXPECT_TRUE(filler.NoMIND()) << "the script ran to its end before the search went on";
+    EXPECT_EQ(filler.ActualDataDir(), data.path());
+    EXPECT_EQ(CheckDataFolderIndex(data.path()), DataFolderIndexState::Missing) << "no index of our own";
+    world->ObjectModel()->RemoveElement(&filler);
 }
 
 TEST(DataFolderIndexFuzzReplay, SeedsAndTheirMutations)
