@@ -27,6 +27,8 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <tuple>
+#include <utility>
 
 namespace pluvo {
 
@@ -507,17 +509,44 @@ private:
 
 // -------------------------------------------------- variable-texts window
 
+namespace {
+
+// A plain dialog window of the name with its column layout.
+QVBoxLayout *newColumnWindow(QDialog *&window, const char *name)
+{
+    window = new QDialog(nullptr, Qt::Dialog);
+    window->setObjectName(QString::fromLatin1(name));
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(4, 4, 4, 4);
+    return layout;
+}
+
+// "OKBtn" (1, the default) and "CancelBtn" (2) at the right under the
+// column.
+std::pair<QPushButton *, QPushButton *> addOkCancelRow(TPLUVOForm &form, QDialog *window, QVBoxLayout *layout,
+                                                       const char *ok, const char *cancel)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton *okButton = dialogResultButton(form, window, "OKBtn", ok, 1);
+    QPushButton *cancelButton = dialogResultButton(form, window, "CancelBtn", cancel, 2);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    layout->addLayout(buttons);
+    okButton->setDefault(true);
+    return {okButton, cancelButton};
+}
+
+} // namespace
+
 // The grid of names and wordings under its header, "Potvrzení" and
 // "Storno", and the pop-up menu with "Nastavení písma".
 class VarTextWidgets {
 public:
     VarTextWidgets(Tf_AskForText &model, TopolAttributeFields *) : m_model(model)
     {
-        window = new QDialog(nullptr, Qt::Dialog);
-        window->setObjectName(QStringLiteral("f_AskForText"));
+        QVBoxLayout *layout = newColumnWindow(window, "f_AskForText");
         window->setWindowTitle(model.TPLUVOForm::Caption());
-        auto *layout = new QVBoxLayout(window);
-        layout->setContentsMargins(4, 4, 4, 4);
         Grid = new QTableWidget(0, 2);
         Grid->setObjectName(QStringLiteral("Grid"));
         Grid->setHorizontalHeaderLabels({QStringLiteral("Název"), QStringLiteral("Text")});
@@ -551,14 +580,7 @@ public:
                 if (Tf_AskForText *f = model_.get())
                     f->ChooseGridFont();
         });
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch();
-        OKBtn = dialogResultButton(m_model, window, "OKBtn", "Potvrzení", 1);
-        CancelBtn = dialogResultButton(m_model, window, "CancelBtn", "Storno", 2);
-        buttons->addWidget(OKBtn);
-        buttons->addWidget(CancelBtn);
-        layout->addLayout(buttons);
-        OKBtn->setDefault(true);
+        std::tie(OKBtn, CancelBtn) = addOkCancelRow(m_model, window, layout, "Potvrzení", "Storno");
     }
 
     void load()
@@ -591,10 +613,7 @@ class TextBlockWidgets {
 public:
     TextBlockWidgets(TD_txtblkForm &model, TopolAttributeFields *) : m_model(model)
     {
-        window = new QDialog(nullptr, Qt::Dialog);
-        window->setObjectName(QStringLiteral("D_txtblkForm"));
-        auto *layout = new QVBoxLayout(window);
-        layout->setContentsMargins(4, 4, 4, 4);
+        QVBoxLayout *layout = newColumnWindow(window, "D_txtblkForm");
         ListBox = new QPlainTextEdit;
         ListBox->setObjectName(QStringLiteral("ListBox"));
         ListBox->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -609,16 +628,10 @@ public:
                 lines.removeLast();
             m_model.SetMemoLines(lines);
         });
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch();
-        OKBtn = dialogResultButton(m_model, window, "OKBtn", "", 1);
+        // Pictures only.
+        std::tie(OKBtn, CancelBtn) = addOkCancelRow(m_model, window, layout, "", "");
         OKBtn->setIcon(window->style()->standardIcon(QStyle::SP_DialogOkButton));
-        CancelBtn = dialogResultButton(m_model, window, "CancelBtn", "", 2);
         CancelBtn->setIcon(window->style()->standardIcon(QStyle::SP_DialogCancelButton));
-        buttons->addWidget(OKBtn);
-        buttons->addWidget(CancelBtn);
-        layout->addLayout(buttons);
-        OKBtn->setDefault(true);
     }
 
     void load()

@@ -325,7 +325,7 @@ TEST_F(MapCreatorTest, NoMindViewsAndFillGraphicsOff)
 
     TMapSpace *space = spaceOf<TSMO_10>("ABCD 1-1");
     const QString templ =
-        writeTemplate(view("MAIN", "NOMIND=True\n") + view("SMO10"), "Nazev.Text='hotovo'\n");
+        writeTemplate(view("MAIN", "NOMIND=True\n") + view("SMO10"), "Nazev.Text=!:MapSpace.Jmeno\n");
     std::unique_ptr<TDesktop> sheet = produce(space, templ);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(pathsOf(viewOf(sheet.get(), "MAIN")), QStringList({"cesty.lin", "les.lin", "mimo.lin"}));
@@ -337,7 +337,7 @@ TEST_F(MapCreatorTest, NoMindViewsAndFillGraphicsOff)
 
     sheet = produce(space, templ, true);
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(ElementAs<TText>(sheet->FindElementName("Nazev"))->Text(), QStringLiteral("hotovo"));
+    EXPECT_EQ(ElementAs<TText>(sheet->FindElementName("Nazev"))->Text(), QStringLiteral("ABCD 1-1")) << "the title names the sheet";
     // With the whole filler off the index, every view searches the disk.
     sheet = produce(space, templ, false, true);
     EXPECT_EQ(pathsOf(viewOf(sheet.get(), "SMO10")), QStringList({"cesty.lin", "les.lin", "mimo.lin"}));
