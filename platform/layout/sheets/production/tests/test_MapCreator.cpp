@@ -6,6 +6,7 @@
 
 #include "fuzz_Templates.h"
 
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/testing/Fuzzing.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
@@ -161,12 +162,35 @@ TEST_F(MapCreatorTest, TargetViewFollowsTheMapSpacesClass)
     EXPECT_DOUBLE_EQ(viewOf(sheet.get(), "Jiny")->Scale(), 0);
 }
 
+// Scripts make the creator by name and set it by property names.
+TEST_F(MapCreatorTest, ScriptsDriveTheCreatorByName)
+{
+    TMapSpace *space = spaceOf<TSMO_10>("ABCD 3-4");
+    const QString templ = writeTemplate(view("SMO10"), "Nazev.Text=!:MapSpace.Jmeno\n");
+    std::unique_ptr<TElement> made(CreateElementByClassName(QStringLiteral("TMapCreator")));
+    auto *creator = ElementAs<TMapCreator>(made.get());
+    ASSERT_NE(creator, nullptr);
+    EXPECT_EQ(creator->GetPropertyStringByName(QStringLiteral("FillGraphics")).toUpper(), QStringLiteral("TRUE"));
+    creator->SetPropertyStringByName(QStringLiteral("TemplateName"), templ);
+    creator->SetPropertyStringByName(QStringLiteral("DataDirectory"), data);
+    creator->SetPropertyStringByName(QStringLiteral("NoMIND"), QStringLiteral("True"));
+    creator->SetMapSpace(space);
+    EXPECT_EQ(creator->Input(), space) << "the map space is the input";
+    creator->DoIt();
+    std::unique_ptr<TDesktop> sheet(ElementAs<TDesktop>(creator->Output()));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(ElementAs<TText>(sheet->FindElementName("Nazev"))->Text(), QStringLiteral("ABCD 3-4"));
+    EXPECT_EQ(questions(), 0) << "NoMIND: no index asked for";
+    EXPECT_NE(GetRegisteredClass(QStringLiteral("TMapSheetFiller")), nullptr);
+}
+
 TEST_F(MapCreatorTest, MissingTemplateGivesNothingAndSaysNothing)
 {
     TMapSpace *space = spaceOf<TSMO_10>("ABCD 1-1");
     EXPECT_FALSE(produce(space, dir.filePath(QStringLiteral("neni.txt"))));
     EXPECT_FALSE(produce(space, QString()));
-    EXPECT_TRUE(host.calls.empty() || host.messages().isEmpty());
+    EXPECT_TRUE(host.messages().isEmpty());
+    EXPECT_EQ(questions(), 0);
 }
 
 // The index states, each made on disk, as the check reads them.
