@@ -232,15 +232,21 @@ void TMapSheetFiller::DoIt()
         EndProgress();
         return;
     }
-    // The sheet is ours until it is handed out; messages may run below.
+    // The sheet is ours until it is handed out; messages may run below,
+    // and whatever they free is not freed again here.
     const WeakRef<TDesktop> sheet(made.get());
+    const auto gone = [&] {
+        if (!sheet)
+            (void)made.release();
+        return !self || !sheet;
+    };
     if (TMapSpace *space = m_mapSpace.get()) {
         made->SetMapSpace(space);
         placeTargetView(made.get());
     }
     SetProgressText(QStringLiteral("Hledání souborů ..."));
     ProcessPendingMessages();
-    if (!self || !sheet)
+    if (gone())
         return;
     const QString dataDirectory = stringInput(QStringLiteral("DATADIR"));
     std::vector<WeakRef<TView>> views;
@@ -248,12 +254,12 @@ void TMapSheetFiller::DoIt()
     for (const WeakRef<TView> &view : views)
         if (view && self)
             searchFiles(view.get(), dataDirectory);
-    if (!self || !sheet)
+    if (gone())
         return;
     if (m_fillGraphics) {
         SetProgressText(QStringLiteral("čtení dat ..."));
         ProcessPendingMessages();
-        if (!self || !sheet)
+        if (gone())
             return;
         views.clear();
         mindWalkViews(made.get(), views);
@@ -269,7 +275,7 @@ void TMapSheetFiller::DoIt()
         interpret.SetName(DiskPath(commands));
         interpret.SetInput(made.get());
         interpret.DoIt();
-        if (!self || !sheet)
+        if (gone())
             return;
     }
     SetOutput(made.release());
