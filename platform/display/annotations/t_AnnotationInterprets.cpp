@@ -6,6 +6,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/display/Colors.h"
+#include "platform/display/FontStyle.h"
 #include "platform/display/e_Page.h"
 
 #include <QDir>
@@ -223,11 +224,7 @@ void TTextBlockInterpret::Process(TElement *element)
             }
             if (!block->FontName().isEmpty())
                 font->setFamily(block->FontName());
-            const int style = block->FontStyle();
-            font->setBold(style & (1 << int(TFontStyle::fsBold)));
-            font->setItalic(style & (1 << int(TFontStyle::fsItalic)));
-            font->setUnderline(style & (1 << int(TFontStyle::fsUnderline)));
-            font->setStrikeOut(style & (1 << int(TFontStyle::fsStrikeOut)));
+            SetFontStyle(*font, block->FontStyle());
         }
         device->SetTextColor(quint32(block->Color()));
         device->SetTextOrientation(0);

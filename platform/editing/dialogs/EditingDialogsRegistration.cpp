@@ -8,7 +8,9 @@
 #include "platform/editing/dialogs/t_MultiParalelLineDialog.h"
 #include "platform/editing/dialogs/t_PointDialogs.h"
 #include "platform/editing/dialogs/t_TextDialogs.h"
+#include "platform/editing/dialogs/t_TMPTextInterpret.h"
 #include "platform/editing/dialogs/t_TopolLineDialog.h"
+#include "platform/editing/dialogs/t_VarTextDialogs.h"
 
 namespace pluvo {
 
@@ -17,10 +19,14 @@ void InitEditingDialogsModule()
     RegisterElementClasses<TTopolDruh, TTopolDruhCollection, TTopolDruhy>();
     RegisterElementClasses<TSimpleLineDialog, TLineDialog, TTopolLineDialog, TPluvo_ColorDialog,
                            TMultiParalelLineDialog>();
-    RegisterElementClasses<TSimplePointDialog, TTopolPointDialog, TSimpleTextDialog, TLinkTextElement>();
+    RegisterElementClasses<TSimplePointDialog, TTopolPointDialog, TSimpleTextDialog, TLinkTextElement, TD_TxtBlkTool,
+                           TTMPTextInterpret>();
     // Forms are made by their dialogs.
     LeaveUnregistered<TLineDialog_Form, TTopolLineDialog_Form, TSimpleColordialog, TSimplePointDialog_Form,
-                      TTopolPointDialog_Form, TSimpleTextDialog_Form, TMultiParalelLineDialog_Form>();
+                      TTopolPointDialog_Form, TSimpleTextDialog_Form, TMultiParalelLineDialog_Form,
+                      Tf_AskForText, TD_txtblkForm>();
+    // Made by the sheet filler's command files only, never by name.
+    LeaveUnregistered<TVarTextDialog>();
 }
 
 } // namespace pluvo

@@ -62,14 +62,6 @@ void SetFramePenAndBrush(TDevice *device, const TDrawRectangle &frame)
     device->SetPenWidth(frame.PenWidth());
 }
 
-void SetFontStyle(QFont &font, int styleBits)
-{
-    font.setBold(styleBits & (1 << int(TFontStyle::fsBold)));
-    font.setItalic(styleBits & (1 << int(TFontStyle::fsItalic)));
-    font.setUnderline(styleBits & (1 << int(TFontStyle::fsUnderline)));
-    font.setStrikeOut(styleBits & (1 << int(TFontStyle::fsStrikeOut)));
-}
-
 DeviceStateScope::DeviceStateScope(TDevice *device) : m_device(device)
 {
     T_Page *page = device->Page();

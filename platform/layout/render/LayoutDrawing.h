@@ -6,6 +6,7 @@
 
 #include "platform/core/elements/WeakRef.h"
 #include "platform/display/Canvas.h"
+#include "platform/display/FontStyle.h"
 #include "platform/display/e_Device.h"
 
 #include <optional>
@@ -17,9 +18,6 @@ class TDrawRectangle;
 // Pen colour, style and width and brush colour and style of the frame;
 // copy mode.
 void SetFramePenAndBrush(TDevice *device, const TDrawRectangle &frame);
-
-// Bold, italic, underline and strike-out from the bit mask of a text.
-void SetFontStyle(QFont &font, int styleBits);
 
 // Saves the page's clip region and its flags, the projection (centre,
 // scale, reference scale, rotation) and the canvas's clip, and puts them

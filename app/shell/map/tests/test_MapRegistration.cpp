@@ -7,6 +7,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/RegistrationCheck.h"
+#include "platform/display/annotations/t_AnnotationInterprets.h"
 #include "platform/display/DisplayRegistration.h"
 #include "platform/display/areas/DisplayAreasRegistration.h"
 #include "platform/display/drawing/DrawingRegistration.h"
@@ -16,6 +17,7 @@
 #include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
+#include "platform/exchange/cad/CadRegistration.h"
 #include "platform/exchange/dbase/e_DatasetElement.h"
 #include "platform/exchange/shapefile/ShapefileRegistration.h"
 #include "platform/forms/FormsRegistration.h"
@@ -53,6 +55,10 @@ TEST(ShellMapRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     // The sample project the map window opens draws with its own modules;
     // its kinds table is written with the kinds catalogue's library.
     vorem::sample::RegisterSampleClasses();
+    // The editing dialogs edit text blocks and draw the drawings' temporary
+    // texts: the annotations and the drawing imports come along.
+    InitDisplayAnnotationsModule();
+    InitCadModule();
     InitEditingDialogsModule();
     RegisterDisplayAreasClasses();
     // Layer-script projects the map window opens, over blocks and

@@ -11,6 +11,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/RegistrationCheck.h"
+#include "platform/display/annotations/t_AnnotationInterprets.h"
 #include "platform/display/DisplayRegistration.h"
 #include "platform/display/areas/DisplayAreasRegistration.h"
 #include "platform/display/drawing/DrawingRegistration.h"
@@ -18,8 +19,10 @@
 #include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
+#include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
+#include "platform/exchange/cad/CadRegistration.h"
 #include "platform/exchange/dbase/e_DatasetElement.h"
 #include "platform/exchange/shapefile/ShapefileRegistration.h"
 #include "platform/exchange/topol/TopolRegistration.h"
@@ -53,6 +56,11 @@ TEST(ForestChecksRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitFormsModule();
     InitJoiningModule();
     InitExchangeModule();
+    // The editing dialogs edit text blocks and draw the drawings' temporary
+    // texts: the annotations and the drawing imports come along.
+    RegisterDisplayTopoLClasses();
+    InitDisplayAnnotationsModule();
+    InitCadModule();
     InitEditingDialogsModule();
     InitGisParcelsModule();
     // The plan-against-map check brings the plan's data model, its unit and

@@ -9,19 +9,26 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontDialog>
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <tuple>
+#include <utility>
 
 namespace pluvo {
 
@@ -31,6 +38,8 @@ PLUVO_DEFINE_CLASS_NOPROPS(TSimpleColordialog_Window, TSimpleColordialog, "Dialo
 PLUVO_DEFINE_CLASS_NOPROPS(TSimplePointDialog_Window, TSimplePointDialog_Form, "DialogWindows")
 PLUVO_DEFINE_CLASS_NOPROPS(TTopolPointDialog_Window, TTopolPointDialog_Form, "DialogWindows")
 PLUVO_DEFINE_CLASS_NOPROPS(TSimpleTextDialog_Window, TSimpleTextDialog_Form, "DialogWindows")
+PLUVO_DEFINE_CLASS_NOPROPS(Tf_AskForText_Window, Tf_AskForText, "DialogWindows")
+PLUVO_DEFINE_CLASS_NOPROPS(TD_txtblkForm_Window, TD_txtblkForm, "DialogWindows")
 
 namespace {
 
@@ -498,6 +507,151 @@ private:
     bool m_loading = false;
 };
 
+// -------------------------------------------------- variable-texts window
+
+namespace {
+
+// A plain dialog window of the name with its column layout.
+QVBoxLayout *newColumnWindow(QDialog *&window, const char *name)
+{
+    window = new QDialog(nullptr, Qt::Dialog);
+    window->setObjectName(QString::fromLatin1(name));
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(4, 4, 4, 4);
+    return layout;
+}
+
+// "OKBtn" (1, the default) and "CancelBtn" (2) at the right under the
+// column.
+std::pair<QPushButton *, QPushButton *> addOkCancelRow(TPLUVOForm &form, QDialog *window, QVBoxLayout *layout,
+                                                       const char *ok, const char *cancel)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton *okButton = dialogResultButton(form, window, "OKBtn", ok, 1);
+    QPushButton *cancelButton = dialogResultButton(form, window, "CancelBtn", cancel, 2);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    layout->addLayout(buttons);
+    okButton->setDefault(true);
+    return {okButton, cancelButton};
+}
+
+} // namespace
+
+// The grid of names and wordings under its header, "Potvrzení" and
+// "Storno", and the pop-up menu with "Nastavení písma".
+class VarTextWidgets {
+public:
+    VarTextWidgets(Tf_AskForText &model, TopolAttributeFields *) : m_model(model)
+    {
+        QVBoxLayout *layout = newColumnWindow(window, "f_AskForText");
+        window->setWindowTitle(model.TPLUVOForm::Caption());
+        Grid = new QTableWidget(0, 2);
+        Grid->setObjectName(QStringLiteral("Grid"));
+        Grid->setHorizontalHeaderLabels({QStringLiteral("Název"), QStringLiteral("Text")});
+        Grid->horizontalHeader()->setObjectName(QStringLiteral("Header"));
+        Grid->horizontalHeader()->setStretchLastSection(true);
+        Grid->verticalHeader()->hide();
+        Grid->setTabKeyNavigation(true);
+        Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 8);
+        // Room for both columns as the form opens and for its first nine
+        // rows.
+        Grid->setMinimumSize(Tf_AskForText::kNameWidth + Tf_AskForText::kTextWidth + 120,
+                             Grid->horizontalHeader()->sizeHint().height() +
+                                 Tf_AskForText::kFirstRows * Grid->verticalHeader()->defaultSectionSize() + 4);
+        layout->addWidget(Grid);
+        QObject::connect(Grid, &QTableWidget::cellChanged, window, [this](int row, int column) {
+            if (!m_loading)
+                if (QTableWidgetItem *item = Grid->item(row, column))
+                    m_model.SetCell(row, column, item->text());
+        });
+        QObject::connect(Grid->horizontalHeader(), &QHeaderView::sectionResized, window,
+                         [this](int section, int, int width) {
+                             if (!m_loading)
+                                 m_model.SectionResized(section, width);
+                         });
+        WeakRef<Tf_AskForText> model_(&model);
+        QObject::connect(Grid, &QWidget::customContextMenuRequested, window, [this, model_](const QPoint &at) {
+            QMenu menu;
+            QAction *font = menu.addAction(QStringLiteral("Nastavení písma"));
+            if (menu.exec(Grid->viewport()->mapToGlobal(at)) == font)
+                if (Tf_AskForText *f = model_.get())
+                    f->ChooseGridFont();
+        });
+        std::tie(OKBtn, CancelBtn) = addOkCancelRow(m_model, window, layout, "Potvrzení", "Storno");
+    }
+
+    void load()
+    {
+        m_loading = true;
+        Grid->setFont(m_model.GridFont());
+        Grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_model.GridFont()).height() + 8);
+        Grid->setRowCount(m_model.RowCount());
+        for (int row = 0; row < m_model.RowCount(); ++row)
+            for (int column = 0; column < 2; ++column)
+                Grid->setItem(row, column, new QTableWidgetItem(m_model.Cell(row, column)));
+        Grid->setColumnWidth(0, m_model.ColumnWidth(0));
+        Grid->setColumnWidth(1, m_model.ColumnWidth(1));
+        m_loading = false;
+    }
+    QPushButton *okButton() const { return OKBtn; }
+
+    QDialog *window = nullptr;
+    QTableWidget *Grid = nullptr;
+    QPushButton *OKBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
+
+private:
+    Tf_AskForText &m_model;
+    bool m_loading = false;
+};
+
+// The memo of a text block's lines and the two picture buttons.
+class TextBlockWidgets {
+public:
+    TextBlockWidgets(TD_txtblkForm &model, TopolAttributeFields *) : m_model(model)
+    {
+        QVBoxLayout *layout = newColumnWindow(window, "D_txtblkForm");
+        ListBox = new QPlainTextEdit;
+        ListBox->setObjectName(QStringLiteral("ListBox"));
+        ListBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+        ListBox->setMinimumSize(320, 200);
+        layout->addWidget(ListBox);
+        QObject::connect(ListBox, &QPlainTextEdit::textChanged, window, [this] {
+            if (m_loading)
+                return;
+            QStringList lines = ListBox->toPlainText().split(QLatin1Char('\n'));
+            // A final line break ends the last line; it adds none.
+            if (!lines.isEmpty() && lines.back().isEmpty())
+                lines.removeLast();
+            m_model.SetMemoLines(lines);
+        });
+        // Pictures only.
+        std::tie(OKBtn, CancelBtn) = addOkCancelRow(m_model, window, layout, "", "");
+        OKBtn->setIcon(window->style()->standardIcon(QStyle::SP_DialogOkButton));
+        CancelBtn->setIcon(window->style()->standardIcon(QStyle::SP_DialogCancelButton));
+    }
+
+    void load()
+    {
+        m_loading = true;
+        ListBox->setPlainText(m_model.MemoLines().join(QLatin1Char('\n')));
+        m_loading = false;
+    }
+    QPushButton *okButton() const { return OKBtn; }
+
+    QDialog *window = nullptr;
+    QPlainTextEdit *ListBox = nullptr;
+    QPushButton *OKBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
+
+private:
+    TD_txtblkForm &m_model;
+    bool m_loading = false;
+};
+
 namespace {
 
 void endDialogWindowRun(QDialog *window, int result)
@@ -568,6 +722,8 @@ template class DialogWindowOf<TTopolLineDialog_Form, LineDialogWidgets>;
 template class DialogWindowOf<TSimplePointDialog_Form, PointDialogWidgets>;
 template class DialogWindowOf<TTopolPointDialog_Form, PointDialogWidgets>;
 template class DialogWindowOf<TSimpleTextDialog_Form, TextDialogWidgets>;
+template class DialogWindowOf<Tf_AskForText, VarTextWidgets>;
+template class DialogWindowOf<TD_txtblkForm, TextBlockWidgets>;
 
 // ---------------------------------------------------------- colour picker
 
@@ -625,7 +781,8 @@ void InitEditingDialogsUiModule()
 {
     // Forms are made by their dialogs.
     LeaveUnregistered<TLineDialog_Window, TTopolLineDialog_Window, TSimpleColordialog_Window, TSimplePointDialog_Window,
-                      TTopolPointDialog_Window, TSimpleTextDialog_Window>();
+                      TTopolPointDialog_Window, TSimpleTextDialog_Window, Tf_AskForText_Window,
+                      TD_txtblkForm_Window>();
     TPluvoDialog::SetDialogFormFactory<TLineDialog>([](TPluvoDialog &) -> TPLUVOForm * {
         return dialogWindowsShown() ? new TLineDialog_Window : nullptr;
     });
@@ -654,6 +811,21 @@ void InitEditingDialogsUiModule()
                 QObject::connect(action, &QAction::triggered, menu, item.onClick);
         }
         menu->popup(screen);
+    });
+    TVarTextDialog::SetFormFactory([]() -> Tf_AskForText * {
+        return dialogWindowsShown() ? new Tf_AskForText_Window : nullptr;
+    });
+    TD_TxtBlkTool::SetFormFactory([]() -> TD_txtblkForm * {
+        return dialogWindowsShown() ? new TD_txtblkForm_Window : nullptr;
+    });
+    Tf_AskForText::SetFontChooser([](QFont &font) {
+        if (!dialogWindowsShown() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return false;
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font);
+        if (ok)
+            font = chosen;
+        return ok;
     });
     TSimpleColordialog::SetFactory([]() -> TSimpleColordialog * {
         return dialogWindowsShown() ? new TSimpleColordialog_Window : nullptr;

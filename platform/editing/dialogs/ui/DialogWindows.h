@@ -7,12 +7,14 @@
 //
 // InitEditingDialogsUiModule installs them (when the application shows
 // widgets) as the forms of the line, point and text dialogs, as the colour picker and as
-// the chooser of the screen colour dialog.
+// the chooser of the screen colour dialog, and as the forms of the
+// variable-texts dialog and the text-block tool with the grid's font dialog.
 
 #include "platform/editing/dialogs/t_ColorDialogs.h"
 #include "platform/editing/dialogs/t_PointDialogs.h"
 #include "platform/editing/dialogs/t_TextDialogs.h"
 #include "platform/editing/dialogs/t_TopolLineDialog.h"
+#include "platform/editing/dialogs/t_VarTextDialogs.h"
 
 #include <QPointer>
 
@@ -25,6 +27,8 @@ namespace pluvo {
 class LineDialogWidgets;
 class PointDialogWidgets;
 class TextDialogWidgets;
+class VarTextWidgets;
+class TextBlockWidgets;
 
 // Shows a dialog window modally until a modal result is set; closing the
 // window gives 2. A modal answerer acts on the shown window from inside
@@ -69,6 +73,14 @@ class TTopolPointDialog_Window : public DialogWindowOf<TTopolPointDialog_Form, P
 
 class TSimpleTextDialog_Window : public DialogWindowOf<TSimpleTextDialog_Form, TextDialogWidgets> {
     PLUVO_CLASS(TSimpleTextDialog_Window, TSimpleTextDialog_Form)
+};
+
+class Tf_AskForText_Window : public DialogWindowOf<Tf_AskForText, VarTextWidgets> {
+    PLUVO_CLASS(Tf_AskForText_Window, Tf_AskForText)
+};
+
+class TD_txtblkForm_Window : public DialogWindowOf<TD_txtblkForm, TextBlockWidgets> {
+    PLUVO_CLASS(TD_txtblkForm_Window, TD_txtblkForm)
 };
 
 // The sixteen colour panels in a borderless tool window.

@@ -3,6 +3,7 @@
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/TextFile.h"
+#include "platform/editing/dialogs/t_VarTextDialogs.h"
 #include "platform/geometry/shapes/e_RectElements.h"
 #include "platform/port/ui/Host.h"
 
@@ -182,12 +183,11 @@ void TMSCInterpret::queryTexts()
         }
     if (texts->GetCount() == 0)
         return;
-    const ClassInfo *c = GetRegisteredClass(QStringLiteral("TVarTextDialog"));
-    std::unique_ptr<TElement> made(c && c->create ? c->create() : nullptr);
-    if (auto *dialog = ElementAs<TTool>(made.get())) {
-        dialog->SetInput(texts.get());
-        dialog->DoIt();
-    }
+    // The dialog is not registered (scripts never make it by name): the
+    // command files reach it here.
+    auto dialog = std::make_unique<TVarTextDialog>();
+    dialog->SetInput(texts.get());
+    dialog->DoIt();
 }
 
 } // namespace pluvo

@@ -1,4 +1,6 @@
 #include "platform/layout/sheets/production/t_MSTemplateGenerator.h"
+
+#include "platform/layout/sheets/production/t_MapCreator.h"
 #include "platform/layout/sheets/production/t_MSCInterpret.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -174,7 +176,7 @@ void TMSTemplateGenerator::applyCompanion(TDesktop *layout)
 
 void RegisterLayoutProductionClasses()
 {
-    RegisterElementClasses<TMSTemplateGenerator>();
+    RegisterElementClasses<TMSTemplateGenerator, TMapSheetFiller, TMapCreator>();
     // Made by the sheet filler for each command file.
     LeaveUnregistered<TMSCInterpret>();
 }

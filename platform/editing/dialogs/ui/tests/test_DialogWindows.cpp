@@ -3,11 +3,13 @@
 // TopoL line dialog is saved there as a picture while it is shown.
 
 #include "platform/editing/dialogs/tests/DialogsTestSupport.h"
+#include "platform/display/annotations/e_Annotations.h"
 #include "platform/display/symbology/StrokeFont.h"
 #include "platform/editing/dialogs/ui/DialogWindows.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/forms/PopUpMenu.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/shapes/e_RectElements.h"
 #include "platform/geometry/spatial/t_SnapTool.h"
 
 #include <QApplication>
@@ -17,9 +19,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 
 namespace pluvo::test {
 namespace {
@@ -204,6 +209,81 @@ TEST_F(DialogWindowsTest, TextWindowWritesWordingAndStyle)
     EXPECT_EQ(text->Result(), tdOK);
     EXPECT_EQ(text->Text(), QStringLiteral("Hájovna"));
     EXPECT_EQ(text->Styl(), 7);
+}
+
+// The variable-texts window: the grid shows names and wordings under the
+// header "Název" / "Text"; a wording typed into a cell reaches the text on
+// "Potvrzení"; the text-block window's memo gives the block its lines.
+TEST_F(DialogWindowsTest, VariableTextsAndTextBlockWindowsWriteWhatIsTyped)
+{
+    auto *sheet = new TQuickEntity;
+    world->ObjectModel()->AddElement(sheet);
+    for (const char *name : {"Nazev", "Meritko"}) {
+        auto *text = new TText;
+        text->SetName(QString::fromLatin1(name));
+        text->SetText(QStringLiteral("?"));
+        sheet->AddElement(text);
+    }
+    TVarTextDialog dialog;
+    dialog.SetInput(sheet);
+    QStringList headers;
+    int rows = 0;
+    QString caption;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+        QDialog *window = dynamic_cast<Tf_AskForText_Window &>(form).Window();
+        caption = window->windowTitle();
+        auto *grid = window->findChild<QTableWidget *>(QStringLiteral("Grid"));
+        rows = grid->rowCount();
+        for (int c = 0; c < 2; ++c)
+            headers << grid->horizontalHeaderItem(c)->text();
+        EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("Meritko"));
+        grid->item(0, 1)->setText(QStringLiteral("Lesní úsek Březina"));
+        grid->item(1, 1)->setText(QStringLiteral("1 : 10 000"));
+        grid->horizontalHeader()->resizeSection(0, 120);
+        if (const QByteArray folder = qgetenv("VOREM_SCREENSHOT_DIR"); !folder.isEmpty())
+            window->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/var-text-dialog.png"));
+        window->findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
+        return 0;
+    });
+    dialog.DoIt();
+    EXPECT_EQ(caption, QStringLiteral("Nastavení proměnných textů"));
+    EXPECT_EQ(rows, 9);
+    EXPECT_EQ(headers, QStringList({"Název", "Text"}));
+    EXPECT_EQ(dialog.GetTextString(0), QStringLiteral("Lesní úsek Březina"));
+    EXPECT_EQ(dialog.GetTextString(1), QStringLiteral("1 : 10 000"));
+
+    // Closing the window is Storno.
+    TPLUVOForm::SetModalAnswerer([](TPLUVOForm &form) {
+        QDialog *window = dynamic_cast<Tf_AskForText_Window &>(form).Window();
+        window->findChild<QTableWidget *>(QStringLiteral("Grid"))->item(0, 1)->setText(QStringLiteral("x"));
+        window->close();
+        return 0;
+    });
+    dialog.DoIt();
+    EXPECT_EQ(dialog.GetTextString(0), QStringLiteral("Lesní úsek Březina"));
+
+    auto *block = new TTextBlock;
+    block->SetName(QStringLiteral("Vysvětlivky"));
+    world->ObjectModel()->AddElement(block);
+    block->SetLines(TStringListElement::CreateFromStringList({QStringLiteral("b"), QStringLiteral("a")}));
+    TD_TxtBlkTool tool;
+    tool.SetInput(block);
+    QString memo, blockCaption;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+        QDialog *window = dynamic_cast<TD_txtblkForm_Window &>(form).Window();
+        blockCaption = window->windowTitle();
+        auto *edit = window->findChild<QPlainTextEdit *>(QStringLiteral("ListBox"));
+        memo = edit->toPlainText();
+        edit->setPlainText(QStringLiteral("Smrk\nBuk\nJedle\n"));
+        if (const QByteArray folder = qgetenv("VOREM_SCREENSHOT_DIR"); !folder.isEmpty())
+            window->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/text-block-dialog.png"));
+        window->findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
+        return 0;
+    });
+    tool.DoIt();
+    EXPECT_EQ(blockCaption, QStringLiteral("Vysvětlivky"));
+    EXPECT_EQ(memo, QStringLiteral("b\na"));
+    EXPECT_EQ(block->LineTexts(), QStringList({"Smrk", "Buk", "Jedle"}));
 }
 
 // The editors' pop-up menu: a menu of the application at the point with

@@ -8,6 +8,7 @@
 #include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/layout/sheets/production/t_MSCInterpret.h"
+#include "platform/layout/sheets/production/t_MapCreator.h"
 #include "platform/layout/sheets/production/t_MSTemplateGenerator.h"
 #include "platform/layout/views/e_MapSheet.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -101,5 +102,29 @@ int FuzzMapSheetCommands(const std::uint8_t *data, std::size_t size)
     port::setHost(nullptr);
     FuzzCheck(commands.Output() == sheet.get(), "the output is the sheet");
     FuzzCheck(sheet->GetCount() == 1, "a command file adds no child to the sheet");
+    return 0;
+}
+
+int FuzzDataFolderIndex(const std::uint8_t *data, std::size_t size)
+{
+    RegisterTemplateTestClasses();
+    static QTemporaryDir dir;
+    static const bool made = [] {
+        QFile f(dir.filePath(QStringLiteral("les.lin")));
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    }();
+    const QString folder = dir.path();
+    if (!made || !pluvo::test::WriteFuzzInput(dir.filePath(QStringLiteral("MIND.mix")), data, size))
+        return 0;
+    port::ScriptedHost host;
+    port::setHost(&host);
+    host.answers.assign(4, port::MsgButton::No);
+    pluvo::CheckDataFolderIndex(folder);
+    pluvo::TMapSheetFiller filler;
+    pluvo::TEntity *list = filler.FolderIndexList(folder);
+    port::setHost(nullptr);
+    // A list is given only from an index that is (now) current.
+    FuzzCheck(!list || pluvo::CheckDataFolderIndex(folder) == pluvo::DataFolderIndexState::Current,
+              "a list comes from a current index");
     return 0;
 }

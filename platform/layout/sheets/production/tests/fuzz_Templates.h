@@ -12,3 +12,6 @@ int FuzzMapSheetCompanion(const std::uint8_t *data, std::size_t size);
 void RegisterTemplateTestClasses();
 // The input is a command file run against a small sheet.
 int FuzzMapSheetCommands(const std::uint8_t *data, std::size_t size);
+// The input is a data folder's index "MIND.mix", checked and loaded as
+// map-sheet production does (every question answered "Ne").
+int FuzzDataFolderIndex(const std::uint8_t *data, std::size_t size);

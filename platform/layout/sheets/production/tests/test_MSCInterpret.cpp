@@ -7,6 +7,7 @@
 #include "platform/core/testing/Fuzzing.h"
 #include "platform/core/testing/ObjectModelTest.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
+#include "platform/editing/dialogs/t_VarTextDialogs.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/layout/sheets/production/t_MSCInterpret.h"
 #include "platform/layout/sheets/production/t_MSTemplateGenerator.h"
@@ -112,14 +113,31 @@ TEST_F(CommandFileTest, AssignmentsQuotesAndLineErrorsWithTheirNumbers)
 
 TEST_F(CommandFileTest, QueriedTextsLoseTheirMarkOnce)
 {
+    auto *plain = new TText;
+    plain->SetName(QStringLiteral("Pevny"));
+    plain->SetText(QStringLiteral("bez otázky"));
+    sheet->AddElement(plain);
+    QStringList offered;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &f) {
+        auto &form = dynamic_cast<Tf_AskForText &>(f);
+        for (int row = 0; row < form.RowCount() && !form.Cell(row, 0).isEmpty(); ++row)
+            offered << form.Cell(row, 0) + QLatin1Char('=') + form.Cell(row, 1);
+        form.SetCell(0, 1, QStringLiteral("List 1 - opraveno"));
+        return 1;
+    });
     run("Nazev.Text=?:List 1\n");
     EXPECT_EQ(title->Text(), QStringLiteral("?:List 1"));
     run("querytextdlg\n");
-    EXPECT_EQ(title->Text(), QStringLiteral("List 1"));
+    EXPECT_EQ(offered, QStringList({"Nazev=List 1"})) << "only the marked text, without its mark";
+    EXPECT_EQ(title->Text(), QStringLiteral("List 1 - opraveno")) << "the person's wording stays on the sheet";
+    offered.clear();
     run("QUERYTEXTDLG\n");
-    EXPECT_EQ(title->Text(), QStringLiteral("List 1"));
-    EXPECT_EQ(sheet->GetCount(), 1);
+    EXPECT_TRUE(offered.isEmpty()) << "the mark does not come back";
+    EXPECT_EQ(title->Text(), QStringLiteral("List 1 - opraveno"));
+    EXPECT_EQ(plain->Text(), QStringLiteral("bez otázky"));
+    EXPECT_EQ(sheet->GetCount(), 2);
     EXPECT_TRUE(host.messages().isEmpty());
+    TPLUVOForm::SetModalAnswerer(nullptr);
 }
 
 TEST_F(CommandFileTest, EvaluatedValuesAndEmptyOrMissingFiles)
