@@ -1,4 +1,5 @@
 #include "gis/forest-editing/editors/ui/t_LHCPDialogWindow.h"
+#include "gis/forest-editing/editors/ui/t_ForestDialogWindows.h"
 #include "gis/forest-editing/editors/ui/t_LHCFinderWindow.h"
 
 #include "gis/models/forest/e_ForestModel.h"
@@ -432,6 +433,7 @@ void InitForestEditorsUiModule()
     TLHCFinderFrame::SetFormFactory([]() -> TLHCFinder_Form * {
         return qobject_cast<QApplication *>(QCoreApplication::instance()) ? new TLHCFinder_Window : nullptr;
     });
+    InstallForestDialogWindows();
 }
 
 } // namespace pluvo
