@@ -256,6 +256,8 @@ void TPulslucky::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
             SetHighActivity(false);
         break;
     case ssOld:
+    case ssAngle:
+    case ssPosition:
         break;
     }
 }
