@@ -249,6 +249,8 @@ TTopolAreaElement *TLHCPDialog::ARE()
         line->RecalculateRect();
         auto *border = new TPolyLineAreaElement;
         border->AddPolyLine(line, true);
+        // Its box too: a renderer skips an area whose box is empty.
+        border->RecalculateRect();
         auto *area = new TTopolAreaElement;
         area->SetName(QStringLiteral("ARE"));
         area->SetZnacka(1);

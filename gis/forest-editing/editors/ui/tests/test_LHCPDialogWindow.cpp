@@ -7,6 +7,9 @@
 #include "gis/forest-editing/editors/ui/t_LHCPDialogWindow.h"
 #include "gis/forest-editing/editors/ui/tests/ForestEditorsUiTestSupport.h"
 #include "gis/models/forest/e_ForestModel.h"
+#include "platform/forms/t_MapView.h"
+#include "platform/display/topol/t_TopoLInterprets.h"
+#include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
@@ -112,6 +115,8 @@ TEST_F(LHCPDialogWindowTest, ThePersonFilesANewAreaThroughTheWidgets)
 
 TEST_F(LHCPDialogWindowTest, ThePreviewFrameDrawsThePreviewAreaOverTheSwatch)
 {
+    InitExchangeModule();
+    RegisterDisplayTopoLClasses();
     dialog->CreateForm();
     auto *frame = dynamic_cast<TPluvoGraphicFrame *>(dialog->GFrame());
     ASSERT_NE(frame, nullptr) << "the desktop made the preview frame";
@@ -127,6 +132,9 @@ TEST_F(LHCPDialogWindowTest, ThePreviewFrameDrawsThePreviewAreaOverTheSwatch)
         inSwatch = frame->Frame() && frame->Frame()->parentWidget() == swatch;
         pump();
         drawnBefore = frame->Drawings();
+        // It drew into a picture of its place in the window.
+        const QImage *picture = frame->ImageDevice() ? frame->ImageDevice()->Bitmap() : nullptr;
+        EXPECT_TRUE(picture && picture->width() == frame->Image()->width());
         // A new hatch and colour are drawn again.
         dialog->SetEdSrafa(5);
         dialog->SetEdBarva(4);
