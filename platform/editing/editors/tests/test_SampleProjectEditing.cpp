@@ -6,15 +6,18 @@
 // removed from the map is formed again by the sample's area-forming editor
 // with one click inside its ring, bordered by just the lines around it;
 // a stand group gone from the forest model as well is filed again by the
-// sample's forest-unit area dialog, its designation typed there.
+// sample's forest-unit area dialog, its designation typed there; the line
+// between the two pieces of a stand group that the parcel border cuts is
+// moved by the loop editor to a loop layer and back.
 //
 // With VOREM_EDITED_SAMPLE set, the edited sample folder is copied there
 // and the moved vertex written into it ("Posun.zuk"), for the script that
 // vorem runs on it; with VOREM_EDITED_SAMPLE_PICTURE set, the map window is
 // saved as a picture of that name while the vertex is dragged ("-linie.png"
 // added), while the dialog holds the formed area ("-plocha.png"), while
-// the forest-unit area dialog is answered ("-skupina.png") and once the
-// finder has fitted the window to the filed group ("-hledani.png").
+// the forest-unit area dialog is answered ("-skupina.png"), once the
+// finder has fitted the window to the filed group ("-hledani.png") and
+// while the loop dialog is open ("-slucka.png").
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
@@ -26,6 +29,7 @@
 #include "gis/forest-editing/editors/t_GisNoteEditor.h"
 #include "gis/forest-editing/editors/t_LHCFinder.h"
 #include "gis/forest-editing/editors/t_LHCPDialog.h"
+#include "gis/forest-editing/editors/t_Sluckovani.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/modelfile/ModelFileReader.h"
@@ -677,6 +681,82 @@ TEST_F(SampleProjectEditing, AStandGroupGoneFromTheForestModelIsFiledAgainThroug
     ASSERT_TRUE(savedNote);
     EXPECT_EQ(savedNote->GetName(), "1A1 1");
     EXPECT_EQ(savedNote->Text(), "Kontrola obnovy");
+}
+
+TEST_F(SampleProjectEditing, TheLoopEditorMovesALineInsideOneStandGroupToSluAndBack)
+{
+    // A line of the stand-group lines with the same stand group on both
+    // sides: the parcel border cutting the group in two pieces.
+    TGeometryElement *cutting = nullptr;
+    TGeometryElement *group = nullptr;
+    const auto sides = beside();
+    for (TElement *e : lines->Children()) {
+        auto *o = ElementAs<TGeometryElement>(e);
+        const std::vector<std::pair<TGeometryElement *, TPolyLineAreaElement *>> found =
+            o ? sides.value(o->Geometry()) : std::vector<std::pair<TGeometryElement *, TPolyLineAreaElement *>>{};
+        if (found.size() == 2 && found[0].first == found[1].first && found[0].second != found[1].second) {
+            cutting = o;
+            group = found[0].first;
+            break;
+        }
+    }
+    ASSERT_TRUE(cutting) << "a stand group in two pieces across the parcel border";
+    auto *line = dynamic_cast<TTopolLineElement *>(cutting);
+    ASSERT_TRUE(line) << "the stand-group lines are TopoL lines";
+    auto *poly = ElementAs<TPolyLineElement>(line->Geometry());
+    ASSERT_TRUE(poly && poly->GetCoordsCount() >= 2);
+    auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    auto *slu = new TRectEntity;
+    slu->SetName(QStringLiteral("SLU"));
+    data->AddElement(slu);
+
+    auto *editor = new TSluckovani;
+    editor->SetName(QStringLiteral("Slučky"));
+    editor->SetDetLevel(QStringLiteral("ObjectModel.DATA.SkupinyLinie"));
+    editor->SetSLULevel(QStringLiteral("ObjectModel.DATA.SLU"));
+    editor->SetSlucka(1066);
+    editor->SetPixelTolerance(4);
+    editor->SetDruhyList(QString::number(line->Druh()));
+    editor->SetDialog(new TSluckovaniDialog);
+    int runs = 0;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &) {
+        ++runs;
+        savePicture("-slucka.png");
+        return int(sluStore);
+    });
+    // The editor joins the group of the sample's line editor.
+    auto *lineTool = sampleTool<TPolyLineEditorNoFrame>(window.get());
+    ASSERT_TRUE(lineTool);
+    auto *toolGroup = ElementAs<TTechnology>(lineTool->FindOwnerClass(TTechnology::staticClass()));
+    ASSERT_TRUE(toolGroup);
+    toolGroup->AddTool(editor);
+    const double mx = (poly->GetX(0) + poly->GetX(1)) / 2, my = (poly->GetY(0) + poly->GetY(1)) / 2;
+    zoomTo(mx, my, 100);
+    choose(editor);
+    mainTool->Project()->SetModified(false);
+
+    input->move(input->pixelOf(mx, my));
+    EXPECT_EQ(editor->CursorIndex(), 1) << "a line that may take a loop";
+    input->click(input->pixelOf(mx, my));
+    settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(lines->IndexOf(line), -1);
+    EXPECT_GE(slu->IndexOf(line), 0) << "the line is in the loop layer";
+    EXPECT_EQ(line->Symbol(), 1066);
+    EXPECT_EQ(line->DrziSe().Levou.Rukou.Koho, -1);
+    EXPECT_TRUE(mainTool->Project()->Modified());
+    for (const auto &[g, ring] : sides.value(poly))
+        EXPECT_EQ(g, group) << "it still borders the two pieces of " << group->GetName().toStdString();
+
+    // Clicked again it returns to the stand-group lines without its loop.
+    input->move(input->pixelOf(mx, my));
+    EXPECT_EQ(editor->CursorIndex(), 2);
+    input->click(input->pixelOf(mx, my));
+    settle();
+    EXPECT_EQ(runs, 1) << "no dialog on the way back";
+    EXPECT_GE(lines->IndexOf(line), 0);
+    EXPECT_EQ(slu->IndexOf(line), -1);
+    EXPECT_EQ(line->Symbol(), 0);
 }
 
 } // namespace
