@@ -6,6 +6,7 @@
 #include "gis/forest-editing/editors/t_GisNoteEditor.h"
 #include "gis/forest-editing/editors/t_LHCFinder.h"
 #include "gis/forest-editing/editors/t_LHCPDialog.h"
+#include "gis/forest-editing/editors/t_LoopEditorBase.h"
 #include "gis/forest-editing/editors/t_Pulslucky.h"
 #include "gis/forest-editing/editors/t_Sluckovani.h"
 #include "gis/forest-editing/editors/t_TezPDialog.h"
@@ -22,7 +23,7 @@ void InitForestEditorsModule()
     // bases never by name.
     LeaveUnregistered<TLHCPDIalog_Form, TLHCFinder_Form, TLHCFinder_Frame, TRevPDialog_Form, TVodPDialog_Form,
                       TTypPDialog_Form, TAreaPropertyDialog, TColoredAreaPropertyDialog, TTezPDialog_Form,
-                      TSluckovaniDialog_Form>();
+                      TSluckovaniDialog_Form, TLoopEditorBase>();
 }
 
 } // namespace pluvo

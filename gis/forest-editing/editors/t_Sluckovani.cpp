@@ -17,7 +17,7 @@ namespace pluvo {
 
 PLUVO_DEFINE_CLASS_NOPROPS(TSluckovaniDialog_Form, TPLUVOForm, "t_Sluckovani")
 PLUVO_DEFINE_CLASS(TSluckovaniDialog, TPluvoDialog, "t_Sluckovani")
-PLUVO_DEFINE_CLASS(TSluckovani, TGraphicEditor, "t_Sluckovani")
+PLUVO_DEFINE_CLASS(TSluckovani, TLoopEditorBase, "t_Sluckovani")
 
 namespace {
 
@@ -30,9 +30,6 @@ enum : int {
     sluCurRepair,
     sluCurRefused,
 };
-
-// The loop's colour on the editor's XOR pen: light grey.
-constexpr int sluGrey = 12632256;
 
 TPolyElement *sluPolyOf(const TTopolLineElement *line)
 {
@@ -133,10 +130,6 @@ void TSluckovaniDialog::DoIt()
 
 void TSluckovani::declareProperties(PropertyTable<TSluckovani> &t)
 {
-    t.add("DetLevel", &Self::DetLevel, &Self::SetDetLevel);
-    t.add("SLULevel", &Self::SLULevel, &Self::SetSLULevel);
-    t.add("PixelTolerance", &Self::PixelTolerance, &Self::SetPixelTolerance);
-    t.add("Slucka", &Self::Slucka, &Self::SetSlucka);
     t.add("RepairOnly", &Self::RepairOnly, &Self::SetRepairOnly);
     t.add("DruhyList", &Self::DruhyList, &Self::SetDruhyList);
     t.add("ErrorDruhMessage", &Self::ErrorDruhMessage, &Self::SetErrorDruhMessage);
@@ -144,23 +137,6 @@ void TSluckovani::declareProperties(PropertyTable<TSluckovani> &t)
     t.add("ErrorToolMessage", &Self::ErrorToolMessage, &Self::SetErrorToolMessage);
     t.add("CheckAreaClassName", &Self::CheckAreaClassName, &Self::SetCheckAreaClassName);
     t.add("CheckTool", &Self::CheckTool, &Self::SetCheckTool);
-}
-
-TSluckovani::TSluckovani()
-{
-    SetColor(sluGrey);
-}
-
-void TSluckovani::SetDetLevel(const QString &name)
-{
-    m_detLevel = name;
-    m_detLines = FindLevel(name);
-}
-
-void TSluckovani::SetSLULevel(const QString &name)
-{
-    m_sluLevel = name;
-    m_sluLines = FindLevel(name);
 }
 
 void TSluckovani::SetDruhyList(const QString &list)
@@ -220,15 +196,11 @@ void TSluckovani::On_Activate()
 {
     TGraphicEditor::On_Activate();
     SetEditorStatus(gesPrepare);
-    SetDetLevel(m_detLevel);
-    SetSLULevel(m_sluLevel);
+    ResolveLevels();
     PrepareQTrees();
     QTFinder()->SetBusy(false);
     setState(ssFind, sluCurNone);
-    if (TTopoLSymbols *symbols = ReadServiceSymbols())
-        m_symbols.replace(*this, symbols);
-    if (TTopoLSymbols *symbols = Symbols())
-        symbols->SetDevice(Device());
+    LoadSymbols();
     SetEditorStatus(gesEdit);
 }
 
@@ -236,26 +208,14 @@ void TSluckovani::PrepareQTrees()
 {
     if (!SluLines() || (!m_repairOnly && !DetLines()))
         return;
-    StartProgress(QStringLiteral("Příprava vrstev..."), 0, 2);
-    if (!m_repairOnly)
-        m_detQT.replace(*this, BuildLevelQTree(DetLines(), QStringLiteral("DET QT")));
-    m_sluQT.replace(*this, BuildLevelQTree(SluLines(), QStringLiteral("SLU QT")));
-    EndProgress();
-}
-
-bool TSluckovani::ignoresMouse() const
-{
-    return EditorStatus() == gesPrepare || (ZeroActivity() && !HighActivity());
+    BuildQTrees(!m_repairOnly);
 }
 
 void TSluckovani::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
 {
     (void)handled;
-    if (ignoresMouse())
+    if (!TakeMouseMove(event))
         return;
-    if (m_state != ssFind)
-        XORDraw();
-    ModelPointOf(event->X(), event->Y(), m_x, m_y);
     if (m_state == ssFind)
         ChangeCursor();
     else if (m_state == ssAngle)
@@ -272,7 +232,7 @@ void TSluckovani::ChangeCursor()
     m_detFound = false;
     m_found = nullptr;
     SetCursorIndex(sluCurNone);
-    const double tolerance = PixelsToModel(m_pixelTolerance);
+    const double tolerance = PixelsToModel(PixelTolerance());
     if (auto *slu = dynamic_cast<TTopolLineElement *>(FindInQTree(SLUQT(), m_x, m_y, tolerance))) {
         m_found = slu;
         SetCursorIndex(m_repairOnly ? sluCurRepair : sluCurSluToDet);
@@ -377,7 +337,7 @@ void TSluckovani::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
         setState(ssFind, sluCurNone);
         XORDraw();
     } else {
-        if (ignoresMouse() || !m_found)
+        if (IgnoresMouse() || !m_found)
             return;
         SetHighActivity(true);
         if (!takeUp(m_found.get())) {
@@ -416,7 +376,7 @@ bool TSluckovani::takeUp(TTopolLineElement *line)
             RunMessages();
             if (!self || !Line())
                 return false;
-            Line()->SetSymbol(qint16(m_slucka));
+            Line()->SetSymbol(qint16(Slucka()));
         }
     } else {
         const QString message = m_errorDruh         ? m_errorDruhMessage
@@ -429,7 +389,7 @@ bool TSluckovani::takeUp(TTopolLineElement *line)
             return false;
         }
         SetPointOnLine();
-        line->SetSymbol(qint16(IsSlucka() ? m_slucka : 0));
+        line->SetSymbol(qint16(IsSlucka() ? Slucka() : 0));
     }
     XORDraw();
     return true;
@@ -515,47 +475,35 @@ void TSluckovani::runDialog()
     }
 }
 
-void TSluckovani::moveLine(TTopolLineElement *line, TEntity *layer, TRectEntityQTree *tree)
+void TSluckovani::moveLine(bool toSlu)
 {
+    TTopolLineElement *line = Line();
+    TEntity *layer = toSlu ? SluLines() : DetLines();
+    if (!line || !layer)
+        return;
+    const WeakRef<TSluckovani> self(this);
+    if (!toSlu)
+        line->SetSymbol(0);
     RemoveElementOwners(line);
-    if (auto *rect = dynamic_cast<TRectEntity *>(layer))
-        rect->AddAndUpdateRect(line);
-    else
-        layer->AddElement(line);
-    if (tree)
-        tree->Extend(line);
+    AddToLayer(line, layer, toSlu ? SLUQT() : DetQT());
+    if (toSlu)
+        line->SetDrziSe(sluEmptyDrziSe());
+    PostMsgToOwners(tm_ReviewByElement, line, false);
+    RunMessages();
+    if (!self)
+        return;
+    SetInput(nullptr);
+    PostToMainTool(tm_ModelChanged);
 }
 
 void TSluckovani::StoreLineToSlu()
 {
-    TTopolLineElement *line = Line();
-    if (!line || !SluLines())
-        return;
-    const WeakRef<TSluckovani> self(this);
-    moveLine(line, SluLines(), SLUQT());
-    line->SetDrziSe(sluEmptyDrziSe());
-    PostMsgToOwners(tm_ReviewByElement, line, false);
-    RunMessages();
-    if (!self)
-        return;
-    SetInput(nullptr);
-    PostToMainTool(tm_ModelChanged);
+    moveLine(true);
 }
 
 void TSluckovani::StoreLineToDet()
 {
-    TTopolLineElement *line = Line();
-    if (!line || !DetLines())
-        return;
-    const WeakRef<TSluckovani> self(this);
-    line->SetSymbol(0);
-    moveLine(line, DetLines(), DetQT());
-    PostMsgToOwners(tm_ReviewByElement, line, false);
-    RunMessages();
-    if (!self)
-        return;
-    SetInput(nullptr);
-    PostToMainTool(tm_ModelChanged);
+    moveLine(false);
 }
 
 void TSluckovani::On_tm_Resize(TPluvoMessage *&message, bool &handled)
@@ -568,7 +516,7 @@ void TSluckovani::On_tm_Resize(TPluvoMessage *&message, bool &handled)
     if (!line)
         return;
     XORDraw();
-    line->SetSymbol(qint16(IsSlucka() ? m_slucka : 0));
+    line->SetSymbol(qint16(IsSlucka() ? Slucka() : 0));
     XORDraw();
 }
 

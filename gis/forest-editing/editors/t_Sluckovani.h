@@ -15,12 +15,9 @@
 // (result 4) by name, so tests and scripts answer it without a window.
 
 #include "gis/forest-editing/editors/FormControls.h"
-#include "gis/forest-editing/editors/t_SluckovaniStatus.h"
+#include "gis/forest-editing/editors/t_LoopEditorBase.h"
 #include "platform/core/tools/t_Tool.h"
-#include "platform/display/symbology/PointSymbols.h"
-#include "platform/editing/editors/t_GraphicEditor.h"
 #include "platform/exchange/e_TopoLElement.h"
-#include "platform/geometry/spatial/e_QTree.h"
 
 namespace pluvo {
 
@@ -52,19 +49,9 @@ public:
     void SetSlucka(bool on);
 };
 
-class TSluckovani : public TGraphicEditor {
-    PLUVO_CLASS(TSluckovani, TGraphicEditor)
+class TSluckovani : public TLoopEditorBase {
+    PLUVO_CLASS(TSluckovani, TLoopEditorBase)
 public:
-    TSluckovani();
-
-    QString DetLevel() const { return m_detLevel; }
-    void SetDetLevel(const QString &name);
-    QString SLULevel() const { return m_sluLevel; }
-    void SetSLULevel(const QString &name);
-    int PixelTolerance() const { return m_pixelTolerance; }
-    void SetPixelTolerance(int v) { m_pixelTolerance = v; }
-    int Slucka() const { return m_slucka; }
-    void SetSlucka(int v) { m_slucka = v; }
     bool RepairOnly() const { return m_repairOnly; }
     void SetRepairOnly(bool on) { m_repairOnly = on; }
     QString DruhyList() const { return m_druhyList; }
@@ -84,9 +71,6 @@ public:
 
     // The line being edited: the tool's Input.
     TTopolLineElement *Line() const;
-    double X() const { return m_x; }
-    double Y() const { return m_y; }
-    TSluckovaniStatus SluckovaniStatus() const { return m_state; }
     bool DetFound() const { return m_detFound; }
     bool Error_Druh() const { return m_errorDruh; }
     bool Error_AreaBorder() const { return m_errorAreaBorder; }
@@ -95,11 +79,7 @@ public:
     double OldY() const { return m_oldY; }
     double OldAngle() const { return m_oldAngle; }
     int OldSymbol() const { return m_oldSymbol; }
-    TEntity *DetLines() const { return m_detLines.get(); }
-    TEntity *SluLines() const { return m_sluLines.get(); }
-    TRectEntityQTree *DetQT() const { return m_detQT.get(); }
-    TRectEntityQTree *SLUQT() const { return m_sluQT.get(); }
-    TTopoLSymbols *Symbols() const { return m_symbols.get(); }
+    TEntity *SluLines() const { return SluLayer(); }
     TIntegerListElement *Druhy();
     // The dialog's check box when the dialog is a loop dialog, else true.
     bool IsSlucka() const;
@@ -123,31 +103,24 @@ private:
     void StoreLineToSlu();
     void StoreLineToDet();
     void setState(TSluckovaniStatus state, int cursor);
-    bool ignoresMouse() const;
     // Steps of a pick: the line taken up, the dialog run and acted on.
     bool takeUp(TTopolLineElement *line);
     void runDialog();
     bool changedSincePick() const;
     void restoreOld();
-    // The line leaves every holder and joins the layer and its quadtree.
-    void moveLine(TTopolLineElement *line, TEntity *layer, TRectEntityQTree *tree);
+    // The line leaves every holder and joins the SLU or the DET layer and
+    // its quadtree; the map shows it there and the model has changed.
+    void moveLine(bool toSlu);
     void reviewLine();
 
-    QString m_detLevel, m_sluLevel, m_druhyList;
+    QString m_druhyList;
     QString m_errorDruhMessage, m_errorAreaBorderMessage, m_errorToolMessage;
     QString m_checkAreaClassName;
     const ClassInfo *m_checkAreaClass = nullptr;
-    int m_pixelTolerance = EditPixelTolerance;
-    int m_slucka = 0;
     bool m_repairOnly = false;
     ChildField<TBooleanTool> m_checkTool;
     ChildField<TIntegerListElement> m_druhy;
-    WeakRef<TEntity> m_detLines, m_sluLines;
-    ChildField<TRectEntityQTree> m_detQT, m_sluQT;
-    ChildField<TTopoLSymbols> m_symbols;
     WeakRef<TTopolLineElement> m_found;
-    double m_x = 0, m_y = 0;
-    TSluckovaniStatus m_state = ssFind;
     bool m_detFound = false, m_errorDruh = false, m_errorAreaBorder = false, m_errorTool = false;
     double m_oldX = 0, m_oldY = 0, m_oldAngle = 0;
     int m_oldSymbol = 0;
