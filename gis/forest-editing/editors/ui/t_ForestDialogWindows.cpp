@@ -46,13 +46,39 @@ bool fdwShowsWidgets()
 
 } // namespace
 
-// ------------------------------------------------------- felling dialog
+// ------------------------------------------------------------- windows
+
+template <class Model>
+FormControlsWindowOf<Model>::FormControlsWindowOf(const QString &objectName, std::span<const FcwControl> table)
+    : m_widgets(std::make_unique<FormControlsWidgets>(*this, *this, objectName, table))
+{
+    m_widgets->window->setMinimumWidth(Model::Width());
+}
+
+template <class Model> FormControlsWindowOf<Model>::~FormControlsWindowOf() = default;
+
+template <class Model> QDialog *FormControlsWindowOf<Model>::Window() const
+{
+    return m_widgets->window;
+}
+
+template <class Model> int FormControlsWindowOf<Model>::ShowModal()
+{
+    return m_widgets->run();
+}
+
+template <class Model> void FormControlsWindowOf<Model>::SetModalResult(int result)
+{
+    Model::SetModalResult(result);
+    m_widgets->end(result);
+}
+
+template class FormControlsWindowOf<TTezPDialog_Form>;
+template class FormControlsWindowOf<TSluckovaniDialog_Form>;
 
 TTezPDialog_Window::TTezPDialog_Window()
-    : m_widgets(std::make_unique<FormControlsWidgets>(*this, *this, QStringLiteral("TezPDialog"),
-                                                      std::span<const FcwControl>(fdwFellingControls)))
+    : FormControlsWindowOf(QStringLiteral("TezPDialog"), std::span<const FcwControl>(fdwFellingControls))
 {
-    m_widgets->window->setMinimumWidth(Width());
     m_widgets->suffix.insert(QStringLiteral("l_Area"), QStringLiteral(" m²"));
     static_cast<QLabel *>(m_widgets->widgets.value(QStringLiteral("l_Skupina")))->setAlignment(Qt::AlignCenter);
     m_widgets->enterTo = {{QStringLiteral("ed_Zpusob"), QStringLiteral("ed_Nalehavost")},
@@ -73,53 +99,13 @@ TTezPDialog_Window::TTezPDialog_Window()
     };
 }
 
-TTezPDialog_Window::~TTezPDialog_Window() = default;
-
-QDialog *TTezPDialog_Window::Window() const
-{
-    return m_widgets->window;
-}
-
-int TTezPDialog_Window::ShowModal()
-{
-    return m_widgets->run();
-}
-
-void TTezPDialog_Window::SetModalResult(int result)
-{
-    TTezPDialog_Form::SetModalResult(result);
-    m_widgets->end(result);
-}
-
-// ---------------------------------------------------------- loop dialog
-
 TSluckovaniDialog_Window::TSluckovaniDialog_Window()
-    : m_widgets(std::make_unique<FormControlsWidgets>(*this, *this, QStringLiteral("SluckovaniDialog"),
-                                                      std::span<const FcwControl>(fdwLoopControls)))
+    : FormControlsWindowOf(QStringLiteral("SluckovaniDialog"), std::span<const FcwControl>(fdwLoopControls))
 {
-    m_widgets->window->setMinimumWidth(Width());
     m_widgets->onClick = [this](const QString &name) {
         if (name == QLatin1String("cb_Slucka"))
             cb_SluckaClick();
     };
-}
-
-TSluckovaniDialog_Window::~TSluckovaniDialog_Window() = default;
-
-QDialog *TSluckovaniDialog_Window::Window() const
-{
-    return m_widgets->window;
-}
-
-int TSluckovaniDialog_Window::ShowModal()
-{
-    return m_widgets->run();
-}
-
-void TSluckovaniDialog_Window::SetModalResult(int result)
-{
-    TSluckovaniDialog_Form::SetModalResult(result);
-    m_widgets->end(result);
 }
 
 void TSluckovaniDialog_Window::ModelChanged()

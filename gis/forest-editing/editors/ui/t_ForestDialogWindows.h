@@ -9,8 +9,10 @@
 
 #include "gis/forest-editing/editors/t_Sluckovani.h"
 #include "gis/forest-editing/editors/t_TezPDialog.h"
+#include "gis/forest-editing/editors/ui/FormControlsWindow.h"
 
 #include <memory>
+#include <span>
 
 class QDialog;
 
@@ -18,31 +20,31 @@ namespace pluvo {
 
 class FormControlsWidgets;
 
-class TTezPDialog_Window : public TTezPDialog_Form {
-    PLUVO_CLASS(TTezPDialog_Window, TTezPDialog_Form)
+// The window of a form model with its controls by name: the widgets made
+// from the table, shown until a button with a modal result is pressed.
+template <class Model> class FormControlsWindowOf : public Model {
 public:
-    TTezPDialog_Window();
-    ~TTezPDialog_Window() override;
+    ~FormControlsWindowOf() override;
     QDialog *Window() const;
     int ShowModal() override;
     void SetModalResult(int result) override;
 
-private:
+protected:
+    FormControlsWindowOf(const QString &objectName, std::span<const FcwControl> table);
     std::unique_ptr<FormControlsWidgets> m_widgets;
 };
 
-class TSluckovaniDialog_Window : public TSluckovaniDialog_Form {
+class TTezPDialog_Window : public FormControlsWindowOf<TTezPDialog_Form> {
+    PLUVO_CLASS(TTezPDialog_Window, TTezPDialog_Form)
+public:
+    TTezPDialog_Window();
+};
+
+class TSluckovaniDialog_Window : public FormControlsWindowOf<TSluckovaniDialog_Form> {
     PLUVO_CLASS(TSluckovaniDialog_Window, TSluckovaniDialog_Form)
 public:
     TSluckovaniDialog_Window();
-    ~TSluckovaniDialog_Window() override;
-    QDialog *Window() const;
-    int ShowModal() override;
-    void SetModalResult(int result) override;
     void ModelChanged() override;
-
-private:
-    std::unique_ptr<FormControlsWidgets> m_widgets;
 };
 
 // Installs both windows as the forms of their dialogs.
