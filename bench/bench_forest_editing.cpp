@@ -12,13 +12,24 @@
 // - TFindDETforTEZ filing 10,000 felling areas under the stand groups of
 //   the cells, beside GEOS finding the cell under each felling's point
 //   through an STR tree and prepared polygons.
+// - TEditorSRFPloch on the 3,000 cells as frames: a click into a cell that
+//   a construction line halves, answered by the dialog holding the half
+//   under the click (goal: within 0.1 s), beside GEOS noding and
+//   polygonizing the same lines and taking the face under the click.
 
 #include "bench/BenchClock.h"
 #include "bench/ForestBenchMap.h"
 #include "gis/forest-editing/checks/ChecksRegistration.h"
 #include "gis/forest-editing/checks/t_RepairSRF.h"
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
+#include "gis/forest-editing/editors/t_EditorSRFPloch.h"
 #include "gis/forest-editing/editors/t_FindDETforTEZ.h"
+#include "bench/OffscreenApplication.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/forms/t_MapView.h"
+#include "platform/forms/t_PluvoDialog.h"
+#include "platform/display/e_Page.h"
 #include "gis/forest-editing/unit-tools/UnitToolsRegistration.h"
 #include "gis/models/forest/build/e_ForestMapElements.h"
 #include "gis/models/forest/e_ForestModel.h"
@@ -28,6 +39,8 @@
 #include "platform/geometry/areas/t_AreasFromLines.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
 #include "platform/geometry/layertools/LayerToolsRegistration.h"
+
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
@@ -39,6 +52,27 @@
 #include <map>
 #include <unordered_map>
 #include <vector>
+
+namespace pluvo {
+
+// The felling dialog the click reaches: it notes when it ran and the face
+// it was handed, and cancels.
+class BenchSrfDialog : public TPluvoDialog {
+    PLUVO_CLASS(BenchSrfDialog, TPluvoDialog)
+public:
+    void DoIt() override
+    {
+        reached = std::chrono::steady_clock::now();
+        auto *face = ElementAs<TAreaElement>(Input());
+        faceArea = face ? face->GetArea() : -1;
+        SetResult(2);
+    }
+    std::chrono::steady_clock::time_point reached;
+    double faceArea = -1;
+};
+PLUVO_DEFINE_CLASS_NOPROPS(BenchSrfDialog, TPluvoDialog, "bench_forest_editing")
+
+} // namespace pluvo
 
 using namespace pluvo;
 
@@ -411,5 +445,158 @@ void BM_FindDETforTEZ(benchmark::State &state)
 }
 BENCHMARK(BM_FindDETforTEZ)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-} // namespace
+// The face under the click by GEOS: the frame's ring and the cut noded,
+// polygonized, the face holding the point taken. Seconds; its area.
+double srfGeosFace(GEOSContextHandle_t h, const TDoubleCoord (&ring)[4], const TDoubleCoord &a,
+                   const TDoubleCoord &b, const TDoubleCoord &click, double &area)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto segment = [h](const TDoubleCoord &p, const TDoubleCoord &q) {
+        GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h, 2, 2);
+        GEOSCoordSeq_setXY_r(h, seq, 0, p.X, p.Y);
+        GEOSCoordSeq_setXY_r(h, seq, 1, q.X, q.Y);
+        return GEOSGeom_createLineString_r(h, seq);
+    };
+    std::vector<GEOSGeometry *> lines;
+    for (int k = 0; k < 4; ++k)
+        lines.push_back(segment(ring[k], ring[(k + 1) % 4]));
+    // The cut's ends lie on the ring only within rounding: drawn a micrometre
+    // past them, so that the noding meets the ring (the ends left over
+    // are dangles the polygonizer drops).
+    const double length = std::hypot(b.X - a.X, b.Y - a.Y), ux = (b.X - a.X) / length, uy = (b.Y - a.Y) / length;
+    lines.push_back(segment(TDoubleCoord{a.X - ux * 1e-6, a.Y - uy * 1e-6}, TDoubleCoord{b.X + ux * 1e-6, b.Y + uy * 1e-6}));
+    GEOSGeometry *all = GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, lines.data(), unsigned(lines.size()));
+    GEOSGeometry *noded = GEOSUnaryUnion_r(h, all);
+    const GEOSGeometry *parts[] = {noded};
+    GEOSGeometry *faces = GEOSPolygonize_r(h, parts, 1);
+    GEOSGeometry *point = GEOSGeom_createPointFromXY_r(h, click.X, click.Y);
+    area = -1;
+    for (int k = 0; faces && k < GEOSGetNumGeometries_r(h, faces); ++k)
+        if (const GEOSGeometry *face = GEOSGetGeometryN_r(h, faces, k); GEOSContains_r(h, face, point) == 1) {
+            GEOSArea_r(h, face, &area);
+            break;
+        }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (GEOSGeometry *g : {point, faces, noded, all})
+        GEOSGeom_destroy_r(h, g);
+    return seconds;
+}
 
+void BM_SrfEditorClick(benchmark::State &state)
+{
+    registerEditClasses();
+    bench::StartOffscreenApplication<QGuiApplication>("bench_forest_editing");
+    RegisterElementClasses<BenchSrfDialog>();
+    // The levels under the object model: the cells' faces, bordered by the
+    // shared lines, as frames, an empty target and loop layer, one
+    // construction line halving a middle cell.
+    auto *data = new TOwnerEntity;
+    data->SetName(QStringLiteral("BENCHSRF"));
+    World()->ObjectModel()->AddElement(data);
+    const WeakRef<TOwnerEntity> dataRef(data);
+    bench::ForestBenchMap map = bench::makeForestBenchMap();
+    TPolyLineCollection *borders = map.lines.release();
+    borders->SetName(QStringLiteral("Linie"));
+    data->AddElement(borders);
+    auto *frames = new TRectEntity;
+    frames->SetName(QStringLiteral("Ramce"));
+    data->AddElement(frames);
+    {
+        TCreateAreasFromLinesTool former;
+        former.SetNoProgress(true);
+        former.SetInput(borders);
+        former.DoIt();
+        auto *faces = dynamic_cast<TEntity *>(former.Output());
+        for (TElement *e : faces ? std::vector<TElement *>(faces->Children()) : std::vector<TElement *>())
+            if (auto *face = dynamic_cast<TAreaElement *>(e); face && !face->IsHole()) {
+                auto *frame = new TGeometryElement;
+                frame->SetGeometry(face);
+                frames->AddAndUpdateRect(frame);
+            }
+    }
+    for (const char *name : {"Tezby", "Konstrukce", "SLU"}) {
+        auto *level = new TRectEntity;
+        level->SetName(QString::fromLatin1(name));
+        data->AddElement(level);
+    }
+    const int ci = kNx / 2, cj = kNy / 2;
+    const TDoubleCoord ring[] = {bench::detail::mapNode(ci, cj), bench::detail::mapNode(ci + 1, cj),
+                                 bench::detail::mapNode(ci + 1, cj + 1), bench::detail::mapNode(ci, cj + 1)};
+    const TDoubleCoord a{(ring[0].X + ring[3].X) / 2, (ring[0].Y + ring[3].Y) / 2};
+    const TDoubleCoord b{(ring[1].X + ring[2].X) / 2, (ring[1].Y + ring[2].Y) / 2};
+    auto *cut = new TPolyLineElement;
+    cut->AddXY(a.X, a.Y);
+    cut->AddXY(b.X, b.Y);
+    cut->RecalculateRect();
+    static_cast<TRectEntity *>(data->FindElementName(QStringLiteral("Konstrukce")))->AddAndUpdateRect(cut);
+
+    auto *device = new TImageCanvasDevice;
+    data->AddElement(device);
+    device->ResizeBitmap(1000, 800);
+    frames->ResetAndUpdate();
+    device->Projection()->ChangeProjectionByRect(
+        TDoubleRect{frames->MinX() - 10, frames->MinY() - 10, frames->MaxX() + 10, frames->MaxY() + 10},
+        device->Page());
+    auto editor = std::make_unique<TEditorSRFPloch>();
+    editor->SetDevice(device);
+    editor->SetFrameLevelName(QStringLiteral("ObjectModel.BENCHSRF.Ramce"));
+    editor->SetTargetLevelName(QStringLiteral("ObjectModel.BENCHSRF.Tezby"));
+    editor->SetConstructLevelName(QStringLiteral("ObjectModel.BENCHSRF.Konstrukce"));
+    editor->SetSluLevelName(QStringLiteral("ObjectModel.BENCHSRF.SLU"));
+    auto *dialog = new BenchSrfDialog;
+    editor->SetDialog(dialog);
+    const auto activation = std::chrono::steady_clock::now();
+    editor->On_Activate();
+    const double activationSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - activation).count();
+    if (!editor->FrameQT()) {
+        std::fprintf(stderr, "the editor found no frame level\n");
+        std::abort();
+    }
+    // A click a quarter into the cell, in the half before the cut.
+    const TDoubleCoord click{(ring[0].X + ring[1].X + a.X + b.X) / 4, (ring[0].Y + ring[1].Y + a.Y + b.Y) / 4};
+    const QPoint at = device->Projection()->GetPagePoint(click.X, click.Y);
+    const TDoubleCoord model = device->Projection()->GetModelPoint(at.x(), at.y());
+
+    GEOSContextHandle_t h = GEOS_init_r();
+    GEOSContext_setNoticeMessageHandler_r(h, editGeosQuiet, nullptr);
+    GEOSContext_setErrorMessageHandler_r(h, editGeosQuiet, nullptr);
+    double ours = 0, theirs = 0, worst = 0;
+    int n = 0;
+    for (auto _ : state) {
+        double geosArea = 0;
+        theirs += srfGeosFace(h, ring, a, b, model, geosArea);
+        dialog->faceArea = -1;
+        const auto start = std::chrono::steady_clock::now();
+        for (int code : {tm_MouseMove, tm_MouseUp}) {
+            TPluvoMessage *event =
+                TPluvoMouseEvent::Create(code, nullptr, editor.get(), mbLeft, 0, at.x(), at.y(), true);
+            bool handled = false;
+            editor->HandleMessage(event, handled);
+            delete event;
+        }
+        const double seconds = std::chrono::duration<double>(dialog->reached - start).count();
+        if (dialog->faceArea < 0 || std::abs(dialog->faceArea - geosArea) > 0.01) {
+            std::fprintf(stderr, "the dialog's face %.3f m2, GEOS's %.3f m2\n", dialog->faceArea, geosArea);
+            std::abort();
+        }
+        ours += seconds;
+        worst = std::max(worst, seconds);
+        ++n;
+        state.SetIterationTime(seconds);
+    }
+    GEOS_finish_r(h);
+    editor.reset();
+    if (TOwnerEntity *d = dataRef.get())
+        World()->ObjectModel()->FreeElement(d);
+    state.counters["ours_s"] = ours / n;
+    state.counters["worst_s"] = worst;
+    state.counters["geos_face_s"] = theirs / n;
+    state.counters["activation_s"] = activationSeconds;
+    std::printf("hatched-area editor over %d frames: click to the dialog's face %.4f s (worst %.4f s, goal 0.1 s), "
+                "GEOS noding and polygonizing the same lines %.5f s, %.1f x; activation %.3f s\n",
+                bench::kMapGroupAreas, ours / n, worst, theirs / n, ours / theirs, activationSeconds);
+}
+BENCHMARK(BM_SrfEditorClick)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -183,6 +183,7 @@ void TLHCPDialog::declareProperties(PropertyTable<TLHCPDialog> &t)
     t.writeOnly("UserChange", &Self::setUserChange);
     t.writeOnly("ShowColor", &Self::SetShowColor);
     t.add("ARE", &Self::ARE, &Self::SetARE).stored(false);
+    t.add("GFrame", &Self::GFrame, &Self::SetGFrame).stored(false);
 }
 
 void TLHCPDialog::setIferChange(bool)
@@ -194,6 +195,16 @@ void TLHCPDialog::setUserChange(bool)
 {
     UserChange();
 }
+
+namespace {
+
+TLHCPDialog::PreviewFrameFactory &lhcpPreviewFactory()
+{
+    static TLHCPDialog::PreviewFrameFactory factory;
+    return factory;
+}
+
+} // namespace
 
 void TLHCPDialog::CreateForm()
 {
@@ -207,6 +218,25 @@ void TLHCPDialog::CreateForm()
             form->SetItems(QStringLiteral("combo_PK"), names);
     }
     ARE();
+    if (const PreviewFrameFactory &make = lhcpPreviewFactory())
+        SetGFrame(make(*this));
+}
+
+void TLHCPDialog::SetPreviewFrameFactory(PreviewFrameFactory factory)
+{
+    lhcpPreviewFactory() = std::move(factory);
+}
+
+void TLHCPDialog::SetGFrame(TTool *frame)
+{
+    if (frame != m_gframe.get())
+        m_gframe.replace(*this, frame);
+}
+
+void TLHCPDialog::RedrawPreview()
+{
+    if (TTool *frame = GFrame())
+        frame->DoIt();
 }
 
 TTopolAreaElement *TLHCPDialog::ARE()
@@ -219,6 +249,8 @@ TTopolAreaElement *TLHCPDialog::ARE()
         line->RecalculateRect();
         auto *border = new TPolyLineAreaElement;
         border->AddPolyLine(line, true);
+        // Its box too: a renderer skips an area whose box is empty.
+        border->RecalculateRect();
         auto *area = new TTopolAreaElement;
         area->SetName(QStringLiteral("ARE"));
         area->SetZnacka(1);
@@ -369,6 +401,7 @@ void TLHCPDialog::SetEdSrafa(int v)
     if (TLHCPDIalog_Form *form = LHCForm())
         form->SetText(QStringLiteral("ed_Srafa"), QString::number(v));
     ARE()->SetZnacka(qint16(v));
+    RedrawPreview();
 }
 
 QString TLHCPDialog::Porost() const

@@ -24,6 +24,8 @@
 #include "platform/core/elements/WeakRef.h"
 #include "platform/forms/t_PluvoDialog.h"
 
+#include <functional>
+
 namespace pluvo {
 
 class TAreaElement;
@@ -259,6 +261,15 @@ public:
     // The preview area: Barva the colour, Znacka the hatch.
     TTopolAreaElement *ARE();
     void SetARE(TTopolAreaElement *area);
+    // The preview map frame drawing ARE over the colour swatch; made with
+    // the form by the factory the desktop installs (none without one). The
+    // dialog owns it: setting another frees the one held before.
+    TTool *GFrame() const { return m_gframe.get(); }
+    void SetGFrame(TTool *frame);
+    using PreviewFrameFactory = std::function<TTool *(TLHCPDialog &dialog)>;
+    static void SetPreviewFrameFactory(PreviewFrameFactory factory);
+    // The preview frame draws ARE again after a change of colour or hatch.
+    void RedrawPreview();
 
     // The last message a refused OK showed (empty when none was refused).
     QString RefusalMessage() const { return m_refusal; }
@@ -291,6 +302,7 @@ private:
     ChildField<TParcelModelSelector> m_pmSelector;
     ChildField<Tgis_ForestUnit> m_created;
     ChildField<TTopolAreaElement> m_are;
+    ChildField<TTool> m_gframe;
     WeakRef<TElement> m_frame;
     WeakRef<Tgis_SkupinaParcel> m_parcelGroup;
     QString m_comment;

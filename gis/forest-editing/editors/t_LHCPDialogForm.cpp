@@ -524,6 +524,7 @@ void TLHCPDialog::SetUserText(const QString &v)
 void TLHCPDialog::SetEdBarva(int v)
 {
     ARE()->SetBarva(qint16(v));
+    RedrawPreview();
 }
 
 void TLHCPDialog::SetShowColor(bool on)
@@ -536,6 +537,7 @@ void TLHCPDialog::SetShowColor(bool on)
     ARE()->SetBarva(qint16(code));
     ARE()->SetZnacka(qint16(EdSrafa()));
     form->PreviewChanged();
+    RedrawPreview();
 }
 
 void TLHCPDialog::IferChange()
@@ -579,6 +581,7 @@ void TLHCPDialog::IferChange()
     ARE()->SetBarva(qint16(colour));
     ARE()->SetZnacka(qint16(hatch));
     form->PreviewChanged();
+    RedrawPreview();
 }
 
 void TLHCPDialog::SetCursorMovingName(const QString &name)

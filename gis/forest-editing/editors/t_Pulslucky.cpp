@@ -7,7 +7,6 @@
 #include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
-#include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/geometry/spatial/t_SnapTool.h"
 #include "platform/port/ui/Host.h"
 
@@ -16,7 +15,7 @@
 
 namespace pluvo {
 
-PLUVO_DEFINE_CLASS(TPulslucky, TGraphicEditor, "t_Pulslucky")
+PLUVO_DEFINE_CLASS(TPulslucky, TLoopEditorBase, "t_Pulslucky")
 
 namespace {
 
@@ -42,10 +41,6 @@ double pulAngleOf(const TTopolPointElement *point)
 
 void TPulslucky::declareProperties(PropertyTable<TPulslucky> &t)
 {
-    t.add("DetLevel", &Self::DetLevel, &Self::SetDetLevel);
-    t.add("SLULevel", &Self::SLULevel, &Self::SetSLULevel);
-    t.add("PixelTolerance", &Self::PixelTolerance, &Self::SetPixelTolerance);
-    t.add("Slucka", &Self::Slucka, &Self::SetSlucka);
     t.add("Group", &Self::Group, &Self::SetGroup);
     t.add("GroupColor", &Self::GroupColor, &Self::SetGroupColor);
     t.add("MinDistance", &Self::MinDistance, &Self::SetMinDistance);
@@ -53,7 +48,6 @@ void TPulslucky::declareProperties(PropertyTable<TPulslucky> &t)
 
 TPulslucky::TPulslucky()
 {
-    SetColor(12632256);
     auto *snap = new TPointLineSnapTool;
     snap->SetNoProgress(true);
     snap->SetSnapToLine(true);
@@ -61,18 +55,6 @@ TPulslucky::TPulslucky()
     snap->SetSnapToLineBody(true);
     snap->SetSnapDistance(10);
     m_snapTool.replace(*this, snap);
-}
-
-void TPulslucky::SetDetLevel(const QString &name)
-{
-    m_detLevel = name;
-    m_detLines = FindLevel(name);
-}
-
-void TPulslucky::SetSLULevel(const QString &name)
-{
-    m_sluLevel = name;
-    m_sluPoints = FindLevel(name);
 }
 
 void TPulslucky::SetSluckovaniStatus(TSluckovaniStatus state)
@@ -95,17 +77,13 @@ void TPulslucky::On_Activate()
 {
     TGraphicEditor::On_Activate();
     SetEditorStatus(gesPrepare);
-    SetDetLevel(m_detLevel);
-    SetSLULevel(m_sluLevel);
+    ResolveLevels();
     PrepareQTrees();
     QTFinder()->SetBusy(false);
     SetSluckovaniStatus(ssFind);
     if (!(m_minDistance >= 0.001))
         m_minDistance = 2.0;
-    if (TTopoLSymbols *symbols = ReadServiceSymbols())
-        m_symbols.replace(*this, symbols);
-    if (TTopoLSymbols *symbols = Symbols())
-        symbols->SetDevice(Device());
+    LoadSymbols();
     SetEditorStatus(gesEdit);
 }
 
@@ -113,16 +91,8 @@ void TPulslucky::PrepareQTrees()
 {
     if (!SluPoints())
         return;
-    StartProgress(QStringLiteral("Příprava vrstev..."), 0, 2);
-    m_detQT.replace(*this, DetLines() ? BuildLevelQTree(DetLines(), QStringLiteral("DET QT")) : nullptr);
+    BuildQTrees(true);
     SnapTool()->SetFrameQT(DetQT());
-    m_sluQT.replace(*this, BuildLevelQTree(SluPoints(), QStringLiteral("SLU QT")));
-    EndProgress();
-}
-
-bool TPulslucky::ignoresMouse() const
-{
-    return EditorStatus() == gesPrepare || (ZeroActivity() && !HighActivity());
 }
 
 bool TPulslucky::snapAt(double x, double y)
@@ -139,11 +109,8 @@ bool TPulslucky::snapAt(double x, double y)
 void TPulslucky::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
 {
     (void)handled;
-    if (ignoresMouse())
+    if (!TakeMouseMove(event))
         return;
-    if (m_state != ssFind)
-        XORDraw();
-    ModelPointOf(event->X(), event->Y(), m_x, m_y);
     if (m_state == ssFind)
         ChangeCursor();
     else if (m_state == ssFirst || m_state == ssSecond)
@@ -162,7 +129,7 @@ void TPulslucky::ChangeCursor()
         finder->SetInput(tree);
         finder->SetX(m_x);
         finder->SetY(m_y);
-        finder->SetTolerance(PixelsToModel(m_pixelTolerance));
+        finder->SetTolerance(PixelsToModel(PixelTolerance()));
         finder->DoIt();
         auto *found = dynamic_cast<TTopolPointElement *>(finder->Output());
         finder->SetInput(nullptr);
@@ -206,7 +173,7 @@ void TPulslucky::ChangePosition()
 
 void TPulslucky::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
 {
-    if (ignoresMouse())
+    if (IgnoresMouse())
         return;
     handled = true;
     const WeakRef<TPulslucky> self(this);
@@ -256,6 +223,8 @@ void TPulslucky::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
             SetHighActivity(false);
         break;
     case ssOld:
+    case ssAngle:
+    case ssPosition:
         break;
     }
 }
@@ -269,16 +238,10 @@ void TPulslucky::storePoint(const TDoubleCoord &at, double angle, int presnost)
     auto *point = new TTopolPointElement;
     point->SetGeometry(geometry);
     point->SetBarva(qint16(m_groupColor));
-    point->SetZnacka(qint16(m_slucka));
+    point->SetZnacka(qint16(Slucka()));
     point->SetDruh(qint16(m_group));
     point->SetPresnost(quint8(presnost));
-    TEntity *layer = SluPoints();
-    if (auto *rect = dynamic_cast<TRectEntity *>(layer))
-        rect->AddAndUpdateRect(point);
-    else
-        layer->AddElement(point);
-    if (TRectEntityQTree *tree = SLUQT())
-        tree->Extend(point);
+    AddToLayer(point, SluPoints(), SLUQT());
     PostMsgToOwners(tm_Review, point, false);
 }
 
@@ -363,7 +326,7 @@ void TPulslucky::DeleteSlu()
 void TPulslucky::paintSymbol(const TDoubleCoord &at, double angle, int color)
 {
     if (TTopoLSymbols *symbols = Symbols())
-        symbols->PaintSymbol(at.X, at.Y, angle, quint32(color), m_slucka);
+        symbols->PaintSymbol(at.X, at.Y, angle, quint32(color), Slucka());
 }
 
 void TPulslucky::XORDraw()

@@ -52,11 +52,14 @@ TTezPDialog_Form::TTezPDialog_Form()
     SetText(QStringLiteral("l_Zpusob"), QStringLiteral("Způsob"));
     SetText(QStringLiteral("l_Nalehavost"), QStringLiteral("Naléhavost"));
     SetText(QStringLiteral("l_Vymera"), QStringLiteral("Výměra"));
-    SetText(QStringLiteral("b_SetArea"), QStringLiteral("Znovu nastaví výměru dle porostní skupiny nebo plochy"));
+    SetText(QStringLiteral("b_SetArea"), QStringLiteral("..."));
+    SetHint(QStringLiteral("b_SetArea"), QStringLiteral("Znovu nastaví výměru dle porostní skupiny nebo plochy"));
     SetText(QStringLiteral("b_SLU"), QStringLiteral("Hranici do SLU"));
     SetText(QStringLiteral("cb_SRFPictures"), QStringLiteral("Šrafy graficky"));
     SetText(QStringLiteral("cb_ReturnLines"), QStringLiteral("Po zrušení vrátit linie"));
     SetText(QStringLiteral("b_Delete"), QStringLiteral("Zrušit plochu"));
+    SetText(QStringLiteral("b_OK"), QStringLiteral("&OK"));
+    SetText(QStringLiteral("b_Storno"), QStringLiteral("&Storno"));
     SetControlVisible(QStringLiteral("ComboSRF"), false);
 }
 

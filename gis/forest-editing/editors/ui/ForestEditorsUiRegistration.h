@@ -2,8 +2,9 @@
 
 namespace pluvo {
 
-// Installs the windows of the forest-unit area dialog and of the unit
-// finder as their forms when the application shows widgets.
+// Installs the windows of the forest-unit area dialog, the unit finder, the
+// felling-area dialog and the loop dialog as their forms when the
+// application shows widgets.
 void InitForestEditorsUiModule();
 
 } // namespace pluvo

@@ -1,9 +1,13 @@
 #include "gis/forest-editing/editors/ui/t_LHCPDialogWindow.h"
+#include "gis/forest-editing/editors/ui/t_ForestDialogWindows.h"
 #include "gis/forest-editing/editors/ui/t_LHCFinderWindow.h"
 
+#include "app/shell/map/t_GraphicFrame.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/display/Colors.h"
+#include "platform/display/e_InterpretScript.h"
+#include "platform/display/scripts/t_ModelByScript.h"
 #include "platform/editing/dialogs/ui/DialogWindows.h"
 
 #include <QApplication>
@@ -101,6 +105,8 @@ public:
     explicit LHCPDialogWidgets(TLHCPDialog_Window &form);
     void load();
     void showSwatch();
+    // The dialog's preview frame laid over the colour swatch.
+    void placePreview(TPluvoGraphicFrame *frame);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     TLHCPDialog_Window &form;
@@ -298,6 +304,23 @@ void LHCPDialogWidgets::showSwatch()
                                                                   : QString());
 }
 
+void LHCPDialogWidgets::placePreview(TPluvoGraphicFrame *frame)
+{
+    QFrame *view = frame ? frame->Frame() : nullptr;
+    QWidget *swatch = controls.value(QStringLiteral("p_Color"));
+    if (!view || !swatch)
+        return;
+    if (view->parentWidget() != swatch) {
+        auto *layout = swatch->layout() ? swatch->layout() : new QVBoxLayout(swatch);
+        layout->setContentsMargins(1, 1, 1, 1);
+        view->setParent(swatch);
+        layout->addWidget(view);
+        swatch->setMinimumHeight(40);
+    }
+    view->show();
+    frame->DoIt();
+}
+
 void LHCPDialogWidgets::load()
 {
     loading = true;
@@ -382,6 +405,8 @@ QDialog *TLHCPDialog_Window::Window() const
 int TLHCPDialog_Window::RunShown()
 {
     m_widgets->load();
+    if (TLHCPDialog *dialog = Dialog())
+        m_widgets->placePreview(dynamic_cast<TPluvoGraphicFrame *>(dialog->GFrame()));
     return RunModalWindow(*this, m_widgets->window);
 }
 
@@ -431,6 +456,23 @@ void InitForestEditorsUiModule()
     LeaveUnregistered<TLHCFinder_Window>();
     TLHCFinderFrame::SetFormFactory([]() -> TLHCFinder_Form * {
         return qobject_cast<QApplication *>(QCoreApplication::instance()) ? new TLHCFinder_Window : nullptr;
+    });
+    InstallForestDialogWindows();
+    TLHCPDialog::SetPreviewFrameFactory([](TLHCPDialog &dialog) -> TTool * {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return nullptr;
+        // A red page at 1:5000 drawn by the default TopoL renderers; the
+        // preview area as its input, then 1:2000.
+        auto *frame = new TPluvoGraphicFrame;
+        frame->SetName(QStringLiteral("GFrame"));
+        frame->SetPageColor(255);
+        frame->SetScale(5000);
+        TUniversalTopolScriptCreator creator;
+        creator.DoIt();
+        frame->SetInterpretScript(ElementAs<TInterpretScript>(creator.Output()));
+        frame->SetInput(dialog.ARE());
+        frame->SetScale(2000);
+        return frame;
     });
 }
 

@@ -6,15 +6,21 @@
 // removed from the map is formed again by the sample's area-forming editor
 // with one click inside its ring, bordered by just the lines around it;
 // a stand group gone from the forest model as well is filed again by the
-// sample's forest-unit area dialog, its designation typed there.
+// sample's forest-unit area dialog, its designation typed there; the line
+// between the two pieces of a stand group that the parcel border cuts is
+// moved by the loop editor to a loop layer and back; a felling area is
+// formed in half a stand group cut by a construction line, filed under the
+// group and deleted with the line returned.
 //
 // With VOREM_EDITED_SAMPLE set, the edited sample folder is copied there
 // and the moved vertex written into it ("Posun.zuk"), for the script that
 // vorem runs on it; with VOREM_EDITED_SAMPLE_PICTURE set, the map window is
 // saved as a picture of that name while the vertex is dragged ("-linie.png"
 // added), while the dialog holds the formed area ("-plocha.png"), while
-// the forest-unit area dialog is answered ("-skupina.png") and once the
-// finder has fitted the window to the filed group ("-hledani.png").
+// the forest-unit area dialog is answered ("-skupina.png"), once the
+// finder has fitted the window to the filed group ("-hledani.png"), while
+// the loop dialog is open ("-slucka.png") and while the felling dialog
+// holds the formed half ("-tezba.png").
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
@@ -26,6 +32,11 @@
 #include "gis/forest-editing/editors/t_GisNoteEditor.h"
 #include "gis/forest-editing/editors/t_LHCFinder.h"
 #include "gis/forest-editing/editors/t_LHCPDialog.h"
+#include "gis/forest-editing/editors/t_EditorSRFPloch.h"
+#include "gis/forest-editing/editors/t_FindDETforTEZ.h"
+#include "gis/forest-editing/editors/t_Sluckovani.h"
+#include "gis/forest-editing/editors/t_TezPDialog.h"
+#include "gis/models/forest/build/e_ForestMapElements.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/modelfile/ModelFileReader.h"
@@ -677,6 +688,211 @@ TEST_F(SampleProjectEditing, AStandGroupGoneFromTheForestModelIsFiledAgainThroug
     ASSERT_TRUE(savedNote);
     EXPECT_EQ(savedNote->GetName(), "1A1 1");
     EXPECT_EQ(savedNote->Text(), "Kontrola obnovy");
+}
+
+TEST_F(SampleProjectEditing, TheLoopEditorMovesALineInsideOneStandGroupToSluAndBack)
+{
+    // A line of the stand-group lines with the same stand group on both
+    // sides: the parcel border cutting the group in two pieces.
+    TGeometryElement *cutting = nullptr;
+    TGeometryElement *group = nullptr;
+    const auto sides = beside();
+    for (TElement *e : lines->Children()) {
+        auto *o = ElementAs<TGeometryElement>(e);
+        const std::vector<std::pair<TGeometryElement *, TPolyLineAreaElement *>> found =
+            o ? sides.value(o->Geometry()) : std::vector<std::pair<TGeometryElement *, TPolyLineAreaElement *>>{};
+        if (found.size() == 2 && found[0].first == found[1].first && found[0].second != found[1].second) {
+            cutting = o;
+            group = found[0].first;
+            break;
+        }
+    }
+    ASSERT_TRUE(cutting) << "a stand group in two pieces across the parcel border";
+    auto *line = dynamic_cast<TTopolLineElement *>(cutting);
+    ASSERT_TRUE(line) << "the stand-group lines are TopoL lines";
+    auto *poly = ElementAs<TPolyLineElement>(line->Geometry());
+    ASSERT_TRUE(poly && poly->GetCoordsCount() >= 2);
+    auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    auto *slu = new TRectEntity;
+    slu->SetName(QStringLiteral("SLU"));
+    data->AddElement(slu);
+
+    auto *editor = new TSluckovani;
+    editor->SetName(QStringLiteral("Slučky"));
+    editor->SetDetLevel(QStringLiteral("ObjectModel.DATA.SkupinyLinie"));
+    editor->SetSLULevel(QStringLiteral("ObjectModel.DATA.SLU"));
+    editor->SetSlucka(1066);
+    editor->SetPixelTolerance(4);
+    editor->SetDruhyList(QString::number(line->Druh()));
+    editor->SetDialog(new TSluckovaniDialog);
+    int runs = 0;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &) {
+        ++runs;
+        savePicture("-slucka.png");
+        return int(sluStore);
+    });
+    // The editor joins the group of the sample's line editor.
+    auto *lineTool = sampleTool<TPolyLineEditorNoFrame>(window.get());
+    ASSERT_TRUE(lineTool);
+    auto *toolGroup = ElementAs<TTechnology>(lineTool->FindOwnerClass(TTechnology::staticClass()));
+    ASSERT_TRUE(toolGroup);
+    toolGroup->AddTool(editor);
+    const double mx = (poly->GetX(0) + poly->GetX(1)) / 2, my = (poly->GetY(0) + poly->GetY(1)) / 2;
+    zoomTo(mx, my, 100);
+    choose(editor);
+    mainTool->Project()->SetModified(false);
+
+    input->move(input->pixelOf(mx, my));
+    EXPECT_EQ(editor->CursorIndex(), 1) << "a line that may take a loop";
+    input->click(input->pixelOf(mx, my));
+    settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(lines->IndexOf(line), -1);
+    EXPECT_GE(slu->IndexOf(line), 0) << "the line is in the loop layer";
+    EXPECT_EQ(line->Symbol(), 1066);
+    EXPECT_EQ(line->DrziSe().Levou.Rukou.Koho, -1);
+    EXPECT_TRUE(mainTool->Project()->Modified());
+    for (const auto &[g, ring] : sides.value(poly))
+        EXPECT_EQ(g, group) << "it still borders the two pieces of " << group->GetName().toStdString();
+
+    // Clicked again it returns to the stand-group lines without its loop.
+    input->move(input->pixelOf(mx, my));
+    EXPECT_EQ(editor->CursorIndex(), 2);
+    input->click(input->pixelOf(mx, my));
+    settle();
+    EXPECT_EQ(runs, 1) << "no dialog on the way back";
+    EXPECT_GE(lines->IndexOf(line), 0);
+    EXPECT_EQ(slu->IndexOf(line), -1);
+    EXPECT_EQ(line->Symbol(), 0);
+}
+
+TEST_F(SampleProjectEditing, AFellingAreaIsFormedInHalfAStandGroupFiledAndDeletedWithItsLineReturned)
+{
+    // A stand group of one ring near the unit's middle, cut across by a
+    // construction line from border to border through a point inside it.
+    double x0, y0, x1, y1;
+    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
+    TGeometryElement *group = nullptr;
+    double best = 1e300;
+    for (TElement *e : groups->Children()) {
+        auto *g = ElementAs<Tgis_PorostniSkupina>(e);
+        auto *ring = g ? ElementAs<TPolyLineAreaElement>(g->Geometry()) : nullptr;
+        if (!ring || !ring->XYIsInside(g->AbsRefX(), g->AbsRefY()))
+            continue;
+        if (const double d = std::hypot(g->AbsRefX() - (x0 + x1) / 2, g->AbsRefY() - (y0 + y1) / 2); d < best) {
+            best = d;
+            group = g;
+        }
+    }
+    ASSERT_NE(group, nullptr);
+    auto *ring = ElementAs<TPolyLineAreaElement>(group->Geometry());
+    const double inX = group->AbsRefX(), inY = group->AbsRefY();
+    std::unique_ptr<TAreaElement> plain(ring->CreateAreaElementNoHole());
+    double left = -1e300, right = 1e300;
+    for (int i = 0; i + 1 < plain->GetCoordsCount(); ++i) {
+        const double ax = plain->GetX(i), ay = plain->GetY(i), bx = plain->GetX(i + 1), by = plain->GetY(i + 1);
+        if ((ay - inY) * (by - inY) >= 0)
+            continue;
+        const double x = ax + (inY - ay) * (bx - ax) / (by - ay);
+        if (x < inX)
+            left = std::max(left, x);
+        else
+            right = std::min(right, x);
+    }
+    ASSERT_LT(right - left, 1e6) << "the row through the point crosses the ring on both sides";
+    auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    auto layerNamed = [&](const char *name) {
+        auto *l = new TRectEntity;
+        l->SetName(QString::fromLatin1(name));
+        data->AddElement(l);
+        return l;
+    };
+    TRectEntity *construct = layerNamed("Konstrukce");
+    TRectEntity *fellings = layerNamed("Tezby");
+    layerNamed("SLU");
+    auto *cut = new TPolyLineElement;
+    cut->AddXY(left, inY);
+    cut->AddXY(right, inY);
+    cut->RecalculateRect();
+    construct->AddAndUpdateRect(cut);
+    const WeakRef<TPolyLineElement> cutRef(cut);
+
+    auto *editor = new TEditorSRFPloch;
+    editor->SetName(QStringLiteral("Těžby"));
+    editor->SetFrameLevelName(QStringLiteral("ObjectModel.DATA.SkupinyPlochy"));
+    editor->SetTargetLevelName(QStringLiteral("ObjectModel.DATA.Tezby"));
+    editor->SetConstructLevelName(QStringLiteral("ObjectModel.DATA.Konstrukce"));
+    editor->SetSluLevelName(QStringLiteral("ObjectModel.DATA.SLU"));
+    auto *dialog = new TTezPDialog;
+    dialog->SetSRFPictures(true);
+    dialog->SetBordToSluAllow(true);
+    editor->SetDialog(dialog);
+    QStringList captions, skupiny, hatches;
+    int answer = tezStore;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &f) {
+        auto &form = dynamic_cast<TTezPDialog_Form &>(f);
+        captions << form.Caption();
+        skupiny << form.Text(QStringLiteral("l_Skupina"));
+        hatches = form.Items(QStringLiteral("ComboSRF"));
+        if (answer == tezStore) {
+            form.SetText(QStringLiteral("ed_Zpusob"), QStringLiteral("3"));
+            form.SetText(QStringLiteral("ed_Nalehavost"), QStringLiteral("2"));
+            form.SetText(QStringLiteral("ComboSRF"), QStringLiteral("1002"));
+            savePicture("-tezba.png");
+        }
+        form.SetChecked(QStringLiteral("cb_ReturnLines"), true);
+        return answer;
+    });
+    auto *lineTool = sampleTool<TPolyLineEditorNoFrame>(window.get());
+    ASSERT_TRUE(lineTool);
+    auto *toolGroup = ElementAs<TTechnology>(lineTool->FindOwnerClass(TTechnology::staticClass()));
+    ASSERT_TRUE(toolGroup);
+    toolGroup->AddTool(editor);
+    zoomTo(inX, inY, 150);
+    choose(editor);
+
+    // A click in the northern half forms that half; OK makes one felling
+    // area of it.
+    const double clickY = inY + std::min(3.0, (ring->MaxY() - inY) / 2);
+    ASSERT_TRUE(ring->XYIsInside(inX, clickY));
+    input->move(input->pixelOf(inX, clickY));
+    input->click(input->pixelOf(inX, clickY));
+    settle();
+    ASSERT_EQ(captions, QStringList{QStringLiteral("Nová plocha")});
+    EXPECT_NE(skupiny.value(0), QStringLiteral("***")) << "the stand group under the click";
+    EXPECT_TRUE(hatches.contains(QStringLiteral("1002"))) << "the sample's hatches in the picture list";
+    ASSERT_EQ(fellings->GetCount(), 1);
+    auto *felling = ElementAs<TTEZPlocha>(fellings->Get(0));
+    ASSERT_TRUE(felling);
+    EXPECT_EQ(felling->Zpusob(), 3);
+    EXPECT_EQ(felling->Nalehavost(), 2);
+    EXPECT_EQ(felling->Znacka(), 1002);
+    auto *half = ElementAs<TAreaElement>(felling->Geometry());
+    ASSERT_TRUE(half);
+    std::unique_ptr<TAreaElement> whole(ring->CreateAreaElementNoHole());
+    EXPECT_GT(half->GetArea(), 0);
+    EXPECT_LT(half->GetArea(), whole->GetArea()) << "only the half under the click";
+    EXPECT_TRUE(half->XYIsInside(inX, clickY));
+    EXPECT_FALSE(half->XYIsInside(inX, inY - std::min(3.0, (inY - ring->MinY()) / 2)));
+    EXPECT_FALSE(cutRef->IsMyOwner(construct)) << "the line now borders the felling area";
+
+    // Filed under the stand group it lies in.
+    TFindDETforTEZ filing;
+    filing.SetDET(groups);
+    filing.SetTEZ(fellings);
+    filing.DoIt();
+    EXPECT_EQ(felling->_Skupina(), group);
+
+    // Deleted with its border returned: the line is back in the
+    // construction layer.
+    answer = tezDeleteArea;
+    input->move(input->pixelOf(inX, clickY));
+    input->click(input->pixelOf(inX, clickY));
+    settle();
+    EXPECT_EQ(captions.value(1), QStringLiteral("Stará plocha"));
+    EXPECT_EQ(fellings->GetCount(), 0);
+    ASSERT_TRUE(cutRef);
+    EXPECT_TRUE(cutRef->IsMyOwner(construct));
 }
 
 } // namespace

@@ -3,9 +3,14 @@
 // VOREM_SCREENSHOT_DIR set (a run under xvfb-run) the window is saved
 // there as a picture while it is shown.
 
+#include "app/shell/map/t_GraphicFrame.h"
 #include "gis/forest-editing/editors/ui/t_LHCPDialogWindow.h"
 #include "gis/forest-editing/editors/ui/tests/ForestEditorsUiTestSupport.h"
 #include "gis/models/forest/e_ForestModel.h"
+#include "platform/forms/t_MapView.h"
+#include "platform/display/topol/t_TopoLInterprets.h"
+#include "platform/exchange/ExchangeRegistration.h"
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
 
@@ -106,6 +111,46 @@ TEST_F(LHCPDialogWindowTest, ThePersonFilesANewAreaThroughTheWidgets)
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         EXPECT_TRUE(shown);
     }
+}
+
+TEST_F(LHCPDialogWindowTest, ThePreviewFrameDrawsThePreviewAreaOverTheSwatch)
+{
+    InitExchangeModule();
+    RegisterDisplayTopoLClasses();
+    dialog->CreateForm();
+    auto *frame = dynamic_cast<TPluvoGraphicFrame *>(dialog->GFrame());
+    ASSERT_NE(frame, nullptr) << "the desktop made the preview frame";
+    const WeakRef<TPluvoGraphicFrame> frameRef(frame);
+    EXPECT_EQ(frame->PageColor(), 255);
+    EXPECT_DOUBLE_EQ(frame->Scale(), 2000);
+    ASSERT_TRUE(frame->Envelope());
+    EXPECT_EQ(frame->Envelope()->IndexOf(dialog->ARE()), 0) << "the preview area is the frame's input";
+    bool inSwatch = false;
+    int drawnBefore = -1;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+        QWidget *swatch = child<QLabel>(form, "p_Color");
+        inSwatch = frame->Frame() && frame->Frame()->parentWidget() == swatch;
+        pump();
+        drawnBefore = frame->Drawings();
+        // It drew into a picture of its place in the window.
+        const QImage *picture = frame->ImageDevice() ? frame->ImageDevice()->Bitmap() : nullptr;
+        EXPECT_TRUE(picture && picture->width() == frame->Image()->width());
+        // A new hatch and colour are drawn again.
+        dialog->SetEdSrafa(5);
+        dialog->SetEdBarva(4);
+        pump();
+        return int(lhcCancel);
+    });
+    TAreaElement *area = makeArea({{200, 0}, {300, 0}, {300, 100}, {200, 100}});
+    dialog->SetInput(area);
+    dialog->DoIt();
+    EXPECT_TRUE(inSwatch);
+    EXPECT_GT(frame->Drawings(), drawnBefore);
+    EXPECT_EQ(dialog->ARE()->Znacka(), 5);
+    EXPECT_EQ(dialog->ARE()->Barva(), 4);
+    // Another frame frees the one held before.
+    dialog->SetGFrame(nullptr);
+    EXPECT_FALSE(frameRef);
 }
 
 } // namespace
