@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -62,10 +63,10 @@ constexpr quint32 kSoupisGroupsRed = 0xFF0000;
 
 // The four sums of one cadastral area.
 struct TSoupisParcel::SkpSums {
-    double groups = 0;       // V: the group areas
+    double groups = 0;        // V: the group areas
     double groupsRounded = 0; // VZ: the rounded group areas
-    double standGroups = 0;  // P: the rounded stand-group areas
-    double used = 0;         // U: the used areas
+    double standGroups = 0;   // P: the rounded stand-group areas
+    double used = 0;          // U: the used areas
 };
 
 // The forest found on a group's parcels: the units of forest (compartment,
@@ -100,12 +101,41 @@ struct TSoupisParcel::SkpForest {
 
 namespace {
 
+// The group's parcels that have a part `passes` (asked with none for a
+// parcel without parts), then the parcel of each of the group's own parts
+// that passes; each parcel once.
+std::vector<Tgis_Parcela *> soupisGroupsParcels(Tgis_SkupinaParcel *group,
+                                                const std::function<bool(const Tgis_ParcelaCast *)> &passes)
+{
+    std::vector<Tgis_Parcela *> parcels;
+    auto take = [&](Tgis_Parcela *parcel) {
+        if (parcel && std::find(parcels.begin(), parcels.end(), parcel) == parcels.end())
+            parcels.push_back(parcel);
+    };
+    if (TEntity *own = group->Parcely())
+        for (TElement *e : own->Children())
+            if (auto *parcel = dynamic_cast<Tgis_Parcela *>(e)) {
+                bool hit = !parcel->FirstPart() && passes(nullptr);
+                for (TElement *c : parcel->Children())
+                    if (auto *part = dynamic_cast<Tgis_ParcelaCast *>(c); part && !hit)
+                        hit = passes(part);
+                if (hit)
+                    take(parcel);
+            }
+    if (TEntity *parts = group->ParCasti())
+        for (TElement *e : parts->Children())
+            if (auto *part = dynamic_cast<Tgis_ParcelaCast *>(e); part && passes(part))
+                take(part->Parcela());
+    return parcels;
+}
+
 // An entry's text: its name and, when it has any, "(" + its stand-group
 // names joined by blanks + ")".
 QString soupisGroupsEntry(const std::pair<QString, QStringList> &entry)
 {
-    return entry.second.isEmpty() ? entry.first
-                                  : entry.first + QStringLiteral("(") + entry.second.join(u' ') + QStringLiteral(")");
+    return entry.second.isEmpty()
+               ? entry.first
+               : entry.first + QStringLiteral("(") + entry.second.join(u' ') + QStringLiteral(")");
 }
 
 } // namespace
@@ -153,7 +183,8 @@ void TSoupisParcel::processKatastrBySkp(Tgis_Katastr *givenArea)
             continue;
         if (group->Cislo() == 0)
             groupZero = group;
-        SetProgressText(prefix + QStringLiteral("skp:") + (m_skpComment ? group->Comment() : group->GetName()));
+        SetProgressText(prefix + QStringLiteral("skp:") +
+                        (m_skpComment ? group->Comment() : group->GetName()));
         ProcessPendingMessages();
         group = ref;
         if (!group || !area || !m_sheet)
@@ -193,7 +224,8 @@ void TSoupisParcel::writeKatastrHeaderBySkp(Tgis_Katastr *area)
 {
     excel::Sheet &sheet = *m_sheet;
     const int r = m_lastRow;
-    sheet.setString(r, 1, QStringLiteral("Katastr: ") + area->GetName() + QStringLiteral(" ") + area->Nazev());
+    sheet.setString(r, 1,
+                    QStringLiteral("Katastr: ") + area->GetName() + QStringLiteral(" ") + area->Nazev());
     sheet.setFontSize({r, 1, r, 1}, 10);
     sheet.setFontBold({r, 1, r, 1}, true);
     const int h = r + 1;
@@ -226,18 +258,8 @@ void TSoupisParcel::processSkupinaParcel(Tgis_SkupinaParcel *group, SkpSums &sum
     if (group->Cislo() == 0 || (group->NoParcela() && group->NoParcast()))
         return;
     // The group's parcels, then the parcels of its parts not yet listed.
-    std::vector<Tgis_Parcela *> parcels;
-    auto take = [&](Tgis_Parcela *parcel) {
-        if (parcel && std::find(parcels.begin(), parcels.end(), parcel) == parcels.end())
-            parcels.push_back(parcel);
-    };
-    if (TEntity *own = group->Parcely())
-        for (TElement *e : own->Children())
-            take(dynamic_cast<Tgis_Parcela *>(e));
-    if (TEntity *parts = group->ParCasti())
-        for (TElement *e : parts->Children())
-            if (auto *part = dynamic_cast<Tgis_ParcelaCast *>(e))
-                take(part->Parcela());
+    std::vector<Tgis_Parcela *> parcels =
+        soupisGroupsParcels(group, [](const Tgis_ParcelaCast *) { return true; });
     if (m_pupflNe)
         std::erase_if(parcels, [](const Tgis_Parcela *p) { return !p->PUPFL(); });
     if (parcels.empty())
@@ -303,8 +325,8 @@ void TSoupisParcel::processSkupinaParcel(Tgis_SkupinaParcel *group, SkpSums &sum
     for (const auto &[compartment, entries] : forest.ordered()) {
         bool firstOfCompartment = true;
         for (const auto &entry : entries) {
-            const QString piece =
-                (firstOfCompartment ? compartment + QStringLiteral(" ") : QString()) + soupisGroupsEntry(entry);
+            const QString piece = (firstOfCompartment ? compartment + QStringLiteral(" ") : QString()) +
+                                  soupisGroupsEntry(entry);
             if (lines.isEmpty() || lines.last().size() + piece.size() + 2 > m_maxPrlRowChars)
                 lines << piece;
             else
@@ -335,7 +357,8 @@ bool TSoupisParcel::processParcelaBySkp(Tgis_Parcela *parcel, Tgis_SkupinaParcel
     if (overlay.units.empty())
         return false;
     if (overlay.partial && parcel->Plocha() > 0)
-        area = soupisGroupsRound((parcel->Plocha() - overlay.difference) * parcel->MultiVymera() / parcel->Plocha(), 4);
+        area = soupisGroupsRound(
+            (parcel->Plocha() - overlay.difference) * parcel->MultiVymera() / parcel->Plocha(), 4);
     groupArea += area;
 
     excel::Sheet &sheet = *m_sheet;
@@ -374,7 +397,7 @@ bool TSoupisParcel::processParcelaBySkp(Tgis_Parcela *parcel, Tgis_SkupinaParcel
             forest.standGroupArea += standGroup->Plocha();
         const QString compartment = standGroup->GetPropertyStringByName(QStringLiteral("Oddeleni"));
         const QString entry = standGroup->GetPropertyStringByName(m_prlPorost ? QStringLiteral("Porost")
-                                                                             : QStringLiteral("Dilec"));
+                                                                              : QStringLiteral("Dilec"));
         std::set<QString> &names = forest.tree[compartment][entry];
         const int number = soupisGroupsNumber(standGroup->GetName());
         if (number >= 100 && number <= 1000)
@@ -411,26 +434,10 @@ void TSoupisParcel::processGroupZero(Tgis_SkupinaParcel *group)
     TRectEntity *filter = dynamic_cast<TGeometry *>(given) || dynamic_cast<TGeometryElement *>(given)
                               ? dynamic_cast<TRectEntity *>(given)
                               : nullptr;
-    auto passes = [&](const Tgis_ParcelaCast *part) { return !filter || filter->IsHitByXY(part->GetX(), part->GetY(), 0); };
-    std::vector<Tgis_Parcela *> parcels;
-    auto take = [&](Tgis_Parcela *parcel) {
-        if (parcel && std::find(parcels.begin(), parcels.end(), parcel) == parcels.end())
-            parcels.push_back(parcel);
+    auto passes = [&](const Tgis_ParcelaCast *part) {
+        return !filter || (part && filter->IsHitByXY(part->GetX(), part->GetY(), 0));
     };
-    if (TEntity *own = group->Parcely())
-        for (TElement *e : own->Children())
-            if (auto *parcel = dynamic_cast<Tgis_Parcela *>(e)) {
-                bool hit = !filter;
-                for (TElement *c : parcel->Children())
-                    if (auto *part = dynamic_cast<Tgis_ParcelaCast *>(c); part && !hit)
-                        hit = passes(part);
-                if (hit)
-                    take(parcel);
-            }
-    if (TEntity *parts = group->ParCasti())
-        for (TElement *e : parts->Children())
-            if (auto *part = dynamic_cast<Tgis_ParcelaCast *>(e); part && passes(part))
-                take(part->Parcela());
+    const std::vector<Tgis_Parcela *> parcels = soupisGroupsParcels(group, passes);
     if (parcels.empty())
         return;
 
@@ -484,10 +491,11 @@ void TSoupisParcel::PrepareODDs()
 
 void TSoupisParcel::writeOddsHeader()
 {
-    QStringList headings{QStringLiteral("ODDĚLENÍ"), QStringLiteral("DÍLEC"),    QStringLiteral("POROST"),
-                         m_byPsk ? QStringLiteral("SKUPINA") : QString(),
-                         QStringLiteral("KATASTR"),  QStringLiteral("NAZEV KU"), QStringLiteral("PARCIS"),
-                         QStringLiteral("PARPOD"),   QStringLiteral("PARVYM"),   QStringLiteral("PLOCHA"),
+    QStringList headings{QStringLiteral("ODDĚLENÍ"), QStringLiteral("DÍLEC"),
+                         QStringLiteral("POROST"),   m_byPsk ? QStringLiteral("SKUPINA") : QString(),
+                         QStringLiteral("KATASTR"),  QStringLiteral("NAZEV KU"),
+                         QStringLiteral("PARCIS"),   QStringLiteral("PARPOD"),
+                         QStringLiteral("PARVYM"),   QStringLiteral("PLOCHA"),
                          QStringLiteral("Cela")};
     headings << CommaTextNames(m_dynamicProps) << CommaTextNames(m_parDynamicProps);
     for (int c = 0; c < headings.size(); ++c)
@@ -538,30 +546,29 @@ void TSoupisParcel::processPorost(Tgis_Porost *stand)
         return;
     TForestModelSelector *forest = FMSelector();
     TParcelModelSelector *parcels = PMSelector();
-    piecesNear(minX, minY, maxX, maxY,
-               [&](TAreaElement &piece, double x, double y) {
-                   forest->SetX(x);
-                   forest->SetY(y);
-                   forest->DoIt();
-                   auto *frame = dynamic_cast<Tgis_PorostniSkupina *>(forest->ActualFrame());
-                                  if (!frame || frame->Get_Porost() != stand)
-                       return;
-                   parcels->SetX(x);
-                   parcels->SetY(y);
-                   parcels->DoIt();
-                   Tgis_Parcela *parcel = parcels->ActualParcela();
-                   if (!parcel)
-                       return;
-                   Tgis_PorostniSkupina *key = m_byPsk ? frame : nullptr;
-                   auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry &e) {
-                       return e.parcel == parcel && (!m_byPsk || e.standGroup == key);
-                   });
-                   if (it == entries.end()) {
-                       entries.push_back({frame, parcel, parcels->ActualParCast(), 0});
-                       it = entries.end() - 1;
-                   }
-                   it->area += piece.GetArea();
-               });
+    piecesNear(minX, minY, maxX, maxY, [&](TAreaElement &piece, double x, double y) {
+        forest->SetX(x);
+        forest->SetY(y);
+        forest->DoIt();
+        auto *frame = dynamic_cast<Tgis_PorostniSkupina *>(forest->ActualFrame());
+        if (!frame || frame->Get_Porost() != stand)
+            return;
+        parcels->SetX(x);
+        parcels->SetY(y);
+        parcels->DoIt();
+        Tgis_Parcela *parcel = parcels->ActualParcela();
+        if (!parcel)
+            return;
+        Tgis_PorostniSkupina *key = m_byPsk ? frame : nullptr;
+        auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry &e) {
+            return e.parcel == parcel && (!m_byPsk || e.standGroup == key);
+        });
+        if (it == entries.end()) {
+            entries.push_back({frame, parcel, parcels->ActualParCast(), 0});
+            it = entries.end() - 1;
+        }
+        it->area += piece.GetArea();
+    });
 
     // One block per stand, or per stand group.
     std::vector<Tgis_PorostniSkupina *> blocks;
@@ -570,9 +577,10 @@ void TSoupisParcel::processPorost(Tgis_Porost *stand)
             if (std::find(blocks.begin(), blocks.end(), e.standGroup) == blocks.end())
                 blocks.push_back(e.standGroup);
         // In order of the stand groups' numbers, not of the pieces found.
-        std::stable_sort(blocks.begin(), blocks.end(), [](const Tgis_PorostniSkupina *a, const Tgis_PorostniSkupina *b) {
-            return soupisGroupsNumber(a->GetName()) < soupisGroupsNumber(b->GetName());
-        });
+        std::stable_sort(blocks.begin(), blocks.end(),
+                         [](const Tgis_PorostniSkupina *a, const Tgis_PorostniSkupina *b) {
+                             return soupisGroupsNumber(a->GetName()) < soupisGroupsNumber(b->GetName());
+                         });
     } else {
         blocks.push_back(nullptr);
     }

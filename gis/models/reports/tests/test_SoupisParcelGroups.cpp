@@ -232,7 +232,8 @@ TEST_F(SoupisParcelGroupsTest, ByParcelGroupListsGroupsParcelsUnitsAndGroupZero)
     EXPECT_EQ(format("E4").value(QStringLiteral("numFmt")).toString(), QStringLiteral("0.0000"));
     EXPECT_EQ(format("F8").value(QStringLiteral("numFmt")).toString(), QStringLiteral("0.00"));
     EXPECT_EQ(format("B2").value(QStringLiteral("horizontal")).toString(), QStringLiteral("center"));
-    EXPECT_DOUBLE_EQ(sheet.value(QStringLiteral("widths")).toObject().value(QStringLiteral("J")).toDouble(), 16);
+    EXPECT_DOUBLE_EQ(sheet.value(QStringLiteral("widths")).toObject().value(QStringLiteral("J")).toDouble(),
+                     16);
     KeepRenderingWhenAsked(saved());
 }
 
@@ -267,27 +268,28 @@ TEST_F(SoupisParcelGroupsTest, CommentOrderUnitLinesFiltersAndTheMunicipalLayout
     // (group 1); group 2 ("10") is not valid. The comments label the
     // groups as texts; the unit lines are the group's, at most 12
     // characters where pieces can be split.
-    EXPECT_EQ(soupisGroupsRows(sheet, 2, 21),
-              QStringLiteral("A2=SK.PARC. B2=KN/PK C2=PARCELA D2=PODL. E2=VÝMĚRA F2=ZAOK.VÝM. G2=JED.ROZ.LESA\n"
-                             "\n"
-                             "A4=5/2 B4=KN C4=13 E4=0.5\n"
-                             "B5=KN C5=16 E5=0.25\n"
-                             "E6=0.75 F6=0.75 G6=3 A, 4 A\n"
-                             "\n"
-                             "A8=20/1 B8=KN C8=10 E8=3\n"
-                             "B9=KN C9=11 E9=0.5\n"
-                             "B10=KN C10=16 E10=0.25\n"
-                             "E11=3.75 F11=3.75 G11=1 A\n"
-                             "G12=2 A(101)\n"
-                             "G13=3 A, 4 A\n"
-                             "G14=5 A, 6 A\n"
-                             "\n"
-                             "A16=SOUČET: E16=4.5 F16=4.5\n"
-                             "\n"
-                             "A18=Parcely s výměrou pod 0,0050 ha:\n"
-                             "C19=20 E19=0.01\n"
-                             "\n"
-                             ""));
+    EXPECT_EQ(
+        soupisGroupsRows(sheet, 2, 21),
+        QStringLiteral("A2=SK.PARC. B2=KN/PK C2=PARCELA D2=PODL. E2=VÝMĚRA F2=ZAOK.VÝM. G2=JED.ROZ.LESA\n"
+                       "\n"
+                       "A4=5/2 B4=KN C4=13 E4=0.5\n"
+                       "B5=KN C5=16 E5=0.25\n"
+                       "E6=0.75 F6=0.75 G6=3 A, 4 A\n"
+                       "\n"
+                       "A8=20/1 B8=KN C8=10 E8=3\n"
+                       "B9=KN C9=11 E9=0.5\n"
+                       "B10=KN C10=16 E10=0.25\n"
+                       "E11=3.75 F11=3.75 G11=1 A\n"
+                       "G12=2 A(101)\n"
+                       "G13=3 A, 4 A\n"
+                       "G14=5 A, 6 A\n"
+                       "\n"
+                       "A16=SOUČET: E16=4.5 F16=4.5\n"
+                       "\n"
+                       "A18=Parcely s výměrou pod 0,0050 ha:\n"
+                       "C19=20 E19=0.01\n"
+                       "\n"
+                       ""));
     const QJsonObject formats = sheet.value(QStringLiteral("formats")).toObject();
     EXPECT_EQ(formats.value(QStringLiteral("A4")).toObject().value(QStringLiteral("numFmt")).toString(),
               QStringLiteral("@"));
