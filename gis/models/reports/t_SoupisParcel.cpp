@@ -569,14 +569,19 @@ void TSoupisParcel::processKatastr(Tgis_Katastr *area)
     m_lastRow += 2;
 }
 
+void TSoupisParcel::writeKatastrTitle(Tgis_Katastr *area)
+{
+    const int r = m_lastRow;
+    m_sheet->setString(r, 1, QStringLiteral("Katastr: ") + area->GetName() + QStringLiteral(" ") + area->Nazev());
+    m_sheet->setFontSize({r, 1, r, 1}, 10);
+    m_sheet->setFontBold({r, 1, r, 1}, true);
+}
+
 void TSoupisParcel::writeKatastrHeader(Tgis_Katastr *area)
 {
     excel::Sheet &sheet = *m_sheet;
     const int r = m_lastRow;
-    sheet.setString(r, 1,
-                    QStringLiteral("Katastr: ") + area->GetName() + QStringLiteral(" ") + area->Nazev());
-    sheet.setFontSize({r, 1, r, 1}, 10);
-    sheet.setFontBold({r, 1, r, 1}, true);
+    writeKatastrTitle(area);
     const QStringList headings =
         m_lho ? QStringList{QStringLiteral("Parcela č."),      QStringLiteral("Podlomení"),
                             QStringLiteral("Výměra"),          QStringLiteral("Plocha"),

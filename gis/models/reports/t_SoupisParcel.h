@@ -205,6 +205,8 @@ private:
                            int highest, bool grouped);
     void writeKulturyHeader();
     void processKatastr(Tgis_Katastr *area);
+    // "Katastr: " with the area's number and name, bold, at LastRow.
+    void writeKatastrTitle(Tgis_Katastr *area);
     void writeKatastrHeader(Tgis_Katastr *area);
     void writeParcelRow(Tgis_Parcela *parcel);
     void writeKatastrHeaderHtml(Tgis_Katastr *area);

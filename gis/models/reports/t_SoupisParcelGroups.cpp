@@ -224,10 +224,7 @@ void TSoupisParcel::writeKatastrHeaderBySkp(Tgis_Katastr *area)
 {
     excel::Sheet &sheet = *m_sheet;
     const int r = m_lastRow;
-    sheet.setString(r, 1,
-                    QStringLiteral("Katastr: ") + area->GetName() + QStringLiteral(" ") + area->Nazev());
-    sheet.setFontSize({r, 1, r, 1}, 10);
-    sheet.setFontBold({r, 1, r, 1}, true);
+    writeKatastrTitle(area);
     const int h = r + 1;
     sheet.setString(h, 1, QStringLiteral("SK.PARC."));
     sheet.setString(h, 2, m_obce ? QStringLiteral("KN/PK") : QStringLiteral("ČÁST"));
