@@ -29,6 +29,7 @@ void TSoupisParcel::declareProperties(PropertyTable<TSoupisParcel> &t)
 {
     t.add("ByPAR", &Self::ByPAR, &Self::SetByPAR);
     t.add("BySKP", &Self::BySKP, &Self::SetBySKP);
+    t.add("ByPSK", &Self::ByPSK, &Self::SetByPSK);
     t.add("Kultury", &Self::Kultury, &Self::SetKultury);
     t.add("ForestModel", &Self::ForestModel, &Self::SetForestModel);
     t.add("ParcelModel", &Self::ParcelModel, &Self::SetParcelModel);
@@ -51,6 +52,14 @@ void TSoupisParcel::declareProperties(PropertyTable<TSoupisParcel> &t)
     t.add("MaxPRLRowChars", &Self::MaxPRLRowChars, &Self::SetMaxPRLRowChars);
     t.add("PoznamkaPropertyName", &Self::PoznamkaPropertyName, &Self::SetPoznamkaPropertyName);
     t.add("Druh_BzlPropertyName", &Self::Druh_BzlPropertyName, &Self::SetDruh_BzlPropertyName);
+    t.add("MinODD", &Self::MinODD, &Self::SetMinODD);
+    t.add("MaxOdd", &Self::MaxOdd, &Self::SetMaxOdd);
+    t.add("PRLBySKP", &Self::PRLBySKP, &Self::SetPRLBySKP);
+    t.add("FilterElementForPARZARne", &Self::FilterElementForPARZARne, &Self::SetFilterElementForPARZARne);
+    t.add("Test", &Self::Test, &Self::SetTest);
+    t.add("PUPFLne", &Self::PUPFLne, &Self::SetPUPFLne);
+    t.add("Obce", &Self::Obce, &Self::SetObce);
+    t.add("SKPComment", &Self::SKPComment, &Self::SetSKPComment);
     t.readOnly("LastRow", &Self::LastRow);
     t.readOnly("Kultury10", &Self::Kultury10);
     t.readOnly("Kultury11", &Self::Kultury11);
@@ -58,6 +67,8 @@ void TSoupisParcel::declareProperties(PropertyTable<TSoupisParcel> &t)
     t.readOnly("Lines", &Self::Lines);
     t.readOnly("LevelQT", &Self::LevelQT);
     t.readOnly("FMSelector", &Self::FMSelector);
+    t.readOnly("PMSelector", &Self::PMSelector);
+    t.readOnly("ODDs", &Self::ODDs);
 }
 
 // The HTML table of the inventory: 8-bit text in code page windows-1250,
@@ -164,6 +175,18 @@ TForestModelSelector *TSoupisParcel::FMSelector()
     return m_fmSelector;
 }
 
+TParcelModelSelector *TSoupisParcel::PMSelector()
+{
+    if (!m_pmSelector)
+        m_pmSelector.getOrCreate(*this, QStringLiteral("PMSelector"))->SetSelectByParcely(true);
+    return m_pmSelector;
+}
+
+TEntity *TSoupisParcel::ODDs()
+{
+    return m_odds.getOrCreate(*this, QStringLiteral("ODDs"));
+}
+
 TEntity *TSoupisParcel::Kultury10()
 {
     return m_kultury10.getOrCreate(*this, QStringLiteral("K10"));
@@ -254,32 +277,80 @@ bool TSoupisParcel::checkInput()
     return true;
 }
 
+void TSoupisParcel::connectSelectors()
+{
+    // The units are looked up in the models of the project's data, else in
+    // the ones given.
+    TForestModelSelector *forest = FMSelector();
+    forest->FindInput();
+    if (!forest->ForestModel())
+        forest->SetForestModel(ForestModel());
+    TParcelModelSelector *parcels = PMSelector();
+    parcels->FindInput();
+    if (!parcels->ParcelModel())
+        parcels->SetParcelModel(ParcelModel());
+}
+
+void TSoupisParcel::openWorkbook(const QString &sheetName)
+{
+    SetProgressText(QStringLiteral("Inicializace Excelu ..."));
+    ProcessPendingMessages();
+    m_book = std::make_shared<SessionWorkbook>();
+    m_book->workbook = excel::Workbook::create(sheetName);
+    m_sheet = m_book->workbook->sheetAt(0);
+    SetCurrentSessionWorkbook(m_book);
+}
+
+void TSoupisParcel::handOverWorkbook()
+{
+    m_sheet = nullptr;
+    if (m_book)
+        HandOverWorkbook(m_book);
+    m_book.reset();
+}
+
 void TSoupisParcel::DoIt()
 {
-    // The inventories by cadastral area and parcel and of land use are
-    // provided.
-    if (!m_kultury && (!m_byPar || m_bySkp)) {
-        port::showMessage(QStringLiteral("Tento druh soupisu parcel není k dispozici."));
-        return;
-    }
     if (!checkInput())
         return;
     if (m_kultury) {
         processKultury();
         return;
     }
+    if (!m_byPar) {
+        PrepareODDs();
+        StartProgress(QStringLiteral("Soupis Parcel do Excelu podle Oddeleni"), 0, ODDs()->GetLastIndex());
+        ProcessPendingMessages();
+        PrepareQTree();
+        connectSelectors();
+        openWorkbook(QStringLiteral("Soupis parcel"));
+        m_lastRow = 1;
+        writeOddsHeader();
+        // The compartments are held by reference: a handler may free one.
+        std::vector<WeakRef<Tgis_Oddeleni>> compartments;
+        for (TElement *e : ODDs()->Children())
+            if (auto *compartment = dynamic_cast<Tgis_Oddeleni *>(e))
+                compartments.emplace_back(compartment);
+        for (size_t i = 0; i < compartments.size(); ++i) {
+            SetProgress(int(i));
+            ProcessPendingMessages();
+            Tgis_Oddeleni *compartment = compartments[i];
+            if (compartment && m_minOdd <= compartment->Cislo() &&
+                (m_maxOdd == 0 || compartment->Cislo() <= m_maxOdd))
+                processOddeleni(compartment);
+        }
+        handOverWorkbook();
+        EndProgress();
+        return;
+    }
     StartProgress(QStringLiteral("Soupis Parcel do Excelu podle Parcel"), 0, ParcelModel()->GetLastIndex());
     ProcessPendingMessages();
     PrepareQTree();
+    connectSelectors();
 
-    // The stand groups are looked up in the forest model of the project's
-    // data, else in the one given.
-    TForestModelSelector *selector = FMSelector();
-    selector->FindInput();
-    if (!selector->ForestModel())
-        selector->SetForestModel(ForestModel());
-
-    if (m_html) {
+    // Only the inventory by parcel has an HTML form; the others always go
+    // to the worksheet.
+    if (m_html && !m_bySkp) {
         if (m_fileName.isEmpty())
             m_fileName = QDir(ReportFolder()).filePath(QStringLiteral("Soupis.htm"));
         m_htmlOut = std::make_unique<SoupisParcelHtml>(m_fileName);
@@ -292,12 +363,7 @@ void TSoupisParcel::DoIt()
         }
         m_htmlOut->writeOpening();
     } else {
-        SetProgressText(QStringLiteral("Inicializace Excelu ..."));
-        ProcessPendingMessages();
-        m_book = std::make_shared<SessionWorkbook>();
-        m_book->workbook = excel::Workbook::create(QStringLiteral("Soupis parcel"));
-        m_sheet = m_book->workbook->sheetAt(0);
-        SetCurrentSessionWorkbook(m_book);
+        openWorkbook(QStringLiteral("Soupis parcel"));
     }
 
     if (Tgis_ParcelModel *model = ParcelModel())
@@ -311,8 +377,12 @@ void TSoupisParcel::DoIt()
         if (!model || i >= model->GetCount())
             break;
         SetProgress(i);
-        if (auto *area = dynamic_cast<Tgis_Katastr *>(model->Children()[size_t(i)]))
-            processKatastr(area);
+        if (auto *area = dynamic_cast<Tgis_Katastr *>(model->Children()[size_t(i)])) {
+            if (m_bySkp)
+                processKatastrBySkp(area);
+            else
+                processKatastr(area);
+        }
     }
 
     if (m_htmlOut) {
@@ -324,9 +394,7 @@ void TSoupisParcel::DoIt()
                                  QDir::toNativeSeparators(m_fileName));
         m_htmlOut.reset();
     } else {
-        m_sheet = nullptr;
-        HandOverWorkbook(m_book);
-        m_book.reset();
+        handOverWorkbook();
     }
     EndProgress();
 }
@@ -362,6 +430,30 @@ bool TSoupisParcel::FIndValidSKP()
     return !valid->NoElements();
 }
 
+bool TSoupisParcel::piecesNear(double minX, double minY, double maxX, double maxY,
+                               const std::function<void(TAreaElement &, double x, double y)> &visit)
+{
+    Owned<TPolyLineString> nearby = minX <= maxX ? LinesNear(m_levelQt.get(), minX, minY, maxX, maxY)
+                                                 : Owned<TPolyLineString>(new TPolyLineString);
+    Owned<TTool> builder =
+        nearby->NoElements() ? nullptr : MakeStageTool(QStringLiteral("TAreasFromClearLines"));
+    TElement *made = builder ? RunStageTool(*builder, nearby.get()) : nullptr;
+    auto *pieces = dynamic_cast<TEntity *>(made);
+    bool built = false;
+    if (pieces)
+        for (TElement *p : pieces->Children()) {
+            auto *piece = dynamic_cast<TAreaElement *>(p);
+            if (!piece)
+                continue;
+            built = true;
+            double x = 0, y = 0;
+            if (AreaInsidePoint(*piece, x, y))
+                visit(*piece, x, y);
+        }
+    FreeStageOutput(std::move(builder), made);
+    return built;
+}
+
 bool TSoupisParcel::overlayPieces(Tgis_Parcela *parcel, const std::vector<Tgis_ParcelaCast *> &parts,
                                   const std::function<void(TAreaElement &, Tgis_PorostniSkupina *)> &found)
 {
@@ -374,32 +466,16 @@ bool TSoupisParcel::overlayPieces(Tgis_Parcela *parcel, const std::vector<Tgis_P
             maxX = std::max(maxX, part->MaxX());
             maxY = std::max(maxY, part->MaxY());
         }
-    Owned<TPolyLineString> nearby = minX <= maxX ? LinesNear(m_levelQt.get(), minX, minY, maxX, maxY)
-                                                 : Owned<TPolyLineString>(new TPolyLineString);
-
-    Owned<TTool> builder =
-        nearby->NoElements() ? nullptr : MakeStageTool(QStringLiteral("TAreasFromClearLines"));
-    TElement *made = builder ? RunStageTool(*builder, nearby.get()) : nullptr;
-    auto *pieces = dynamic_cast<TEntity *>(made);
-    bool built = false;
     TForestModelSelector *selector = FMSelector();
-    if (pieces)
-        for (TElement *p : pieces->Children()) {
-            auto *piece = dynamic_cast<TAreaElement *>(p);
-            if (!piece)
-                continue;
-            built = true;
-            double x = 0, y = 0;
-            if (!AreaInsidePoint(*piece, x, y) ||
-                std::none_of(parts.begin(), parts.end(),
-                             [&](Tgis_ParcelaCast *part) { return part->IsHitByXY(x, y, 0.0); }))
-                continue;
-            selector->SetX(x);
-            selector->SetY(y);
-            selector->DoIt();
-            found(*piece, dynamic_cast<Tgis_PorostniSkupina *>(selector->ActualFrame()));
-        }
-    FreeStageOutput(std::move(builder), made);
+    const bool built = piecesNear(minX, minY, maxX, maxY, [&](TAreaElement &piece, double x, double y) {
+        if (std::none_of(parts.begin(), parts.end(),
+                         [&](Tgis_ParcelaCast *part) { return part->IsHitByXY(x, y, 0.0); }))
+            return;
+        selector->SetX(x);
+        selector->SetY(y);
+        selector->DoIt();
+        found(piece, dynamic_cast<Tgis_PorostniSkupina *>(selector->ActualFrame()));
+    });
     if (!built) {
         // The lines near the parcel close no area: the parcel is named for
         // the user to look at its drawing; the lines are let go.
@@ -493,14 +569,19 @@ void TSoupisParcel::processKatastr(Tgis_Katastr *area)
     m_lastRow += 2;
 }
 
+void TSoupisParcel::writeKatastrTitle(Tgis_Katastr *area)
+{
+    const int r = m_lastRow;
+    m_sheet->setString(r, 1, QStringLiteral("Katastr: ") + area->GetName() + QStringLiteral(" ") + area->Nazev());
+    m_sheet->setFontSize({r, 1, r, 1}, 10);
+    m_sheet->setFontBold({r, 1, r, 1}, true);
+}
+
 void TSoupisParcel::writeKatastrHeader(Tgis_Katastr *area)
 {
     excel::Sheet &sheet = *m_sheet;
     const int r = m_lastRow;
-    sheet.setString(r, 1,
-                    QStringLiteral("Katastr: ") + area->GetName() + QStringLiteral(" ") + area->Nazev());
-    sheet.setFontSize({r, 1, r, 1}, 10);
-    sheet.setFontBold({r, 1, r, 1}, true);
+    writeKatastrTitle(area);
     const QStringList headings =
         m_lho ? QStringList{QStringLiteral("Parcela č."),      QStringLiteral("Podlomení"),
                             QStringLiteral("Výměra"),          QStringLiteral("Plocha"),
@@ -718,15 +799,8 @@ void TSoupisParcel::processKultury()
         m_druhBzlProperty = QStringLiteral("DRUH_BZL");
 
     PrepareQTree();
-    TForestModelSelector *selector = FMSelector();
-    selector->FindInput();
-    if (!selector->ForestModel())
-        selector->SetForestModel(ForestModel());
-
-    m_book = std::make_shared<SessionWorkbook>();
-    m_book->workbook = excel::Workbook::create(QStringLiteral("Převod z kultury 10"));
-    SetCurrentSessionWorkbook(m_book);
-    m_sheet = m_book->workbook->sheetAt(0);
+    connectSelectors();
+    openWorkbook(QStringLiteral("Převod z kultury 10"));
     writeKulturySheet(QStringLiteral("Převod z kultury 10"), QStringLiteral("JINÝ POZEMEK"), Kultury10(), 500,
                       899, true);
     m_sheet = m_book->workbook->addSheet(QStringLiteral("Převod do kultury 10"));
@@ -737,9 +811,7 @@ void TSoupisParcel::processKultury()
     m_sheet = m_book->workbook->addSheet(QStringLiteral("Ostatní pozemky"));
     writeKulturySheet(QStringLiteral("Nesoulad PUPFL - ostatní pozemky"), QStringLiteral("OSTATNÍ POZEMEK"),
                       Kultury10(), 900, 1000, true);
-    m_sheet = nullptr;
-    HandOverWorkbook(m_book);
-    m_book.reset();
+    handOverWorkbook();
 }
 
 void TSoupisParcel::writeKulturyHeader()

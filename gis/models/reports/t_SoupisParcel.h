@@ -6,11 +6,14 @@
 // the areas of that network near the parcel are built, and every area
 // whose inside point lies on the parcel is given to the stand group under
 // that point. The inventory by cadastral area and parcel is written to
-// the worksheet "Soupis parcel" of a new workbook, or as an HTML table.
+// the worksheet "Soupis parcel" of a new workbook, or as an HTML table;
+// the inventories by parcel group and by compartment, and the land-use
+// inventory, go to worksheets only.
 
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/t_ForestModelSelector.h"
 #include "gis/models/parcels/e_ParcelModel.h"
+#include "gis/models/parcels/t_ParcelModelSelector.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Entity.h"
@@ -59,6 +62,9 @@ public:
     void SetByPAR(bool v) { m_byPar = v; }
     bool BySKP() const { return m_bySkp; }
     void SetBySKP(bool v) { m_bySkp = v; }
+    // By compartment: the rows of a stand split by stand group.
+    bool ByPSK() const { return m_byPsk; }
+    void SetByPSK(bool v) { m_byPsk = v; }
     bool Kultury() const { return m_kultury; }
     void SetKultury(bool v) { m_kultury = v; }
     Tgis_ForestModel *ForestModel() const { return m_forestModel; }
@@ -98,6 +104,32 @@ public:
     QString FileName() const { return m_fileName; }
     void SetFileName(const QString &v) { m_fileName = v; }
     int LastRow() const { return m_lastRow; }
+    // By compartment: the compartments listed, from MinODD to MaxOdd (0:
+    // no upper limit).
+    int MinODD() const { return m_minOdd; }
+    void SetMinODD(int v) { m_minOdd = v; }
+    int MaxOdd() const { return m_maxOdd; }
+    void SetMaxOdd(int v) { m_maxOdd = v; }
+    // By parcel group: one unit-of-forest text per group instead of one
+    // per parcel.
+    bool PRLBySKP() const { return m_prlBySkp; }
+    void SetPRLBySKP(bool v) { m_prlBySkp = v; }
+    // By parcel group: the geometry the parcels of group 0 are taken from.
+    TElement *FilterElementForPARZARne() const { return m_filterParZarNe; }
+    void SetFilterElementForPARZARne(TElement *e) { m_filterParZarNe = e; }
+    // By parcel group: the area difference of partial parcels printed.
+    bool Test() const { return m_test; }
+    void SetTest(bool v) { m_test = v; }
+    // By parcel group: only parcels flagged PUPFL.
+    bool PUPFLne() const { return m_pupflNe; }
+    void SetPUPFLne(bool v) { m_pupflNe = v; }
+    // By parcel group: the municipal layout.
+    bool Obce() const { return m_obce; }
+    void SetObce(bool v) { m_obce = v; }
+    // By parcel group: groups ordered and labelled by the parcel numbers
+    // of their comments.
+    bool SKPComment() const { return m_skpComment; }
+    void SetSKPComment(bool v) { m_skpComment = v; }
     // Only the parcel groups of ValidSKP are looked at.
     bool FilterSKP() const { return m_filterSkp; }
     void SetFilterSKP(bool v) { m_filterSkp = v; }
@@ -118,6 +150,9 @@ public:
     TPolyLineString *Lines();
     TRectEntityQTree *LevelQT();
     TForestModelSelector *FMSelector();
+    TParcelModelSelector *PMSelector();
+    // The compartments of the inventory by compartment.
+    TEntity *ODDs();
     // The parcels of the land-use inventory: of land use 10, of another
     // land use, flagged PUPFL. Made anew by each run.
     TEntity *Kultury10();
@@ -126,6 +161,9 @@ public:
 
     // Builds Lines and LevelQT from both line layers.
     void PrepareQTree();
+    // Fills ODDs with the compartments of the forest model's first unit,
+    // in order of their numbers.
+    void PrepareODDs();
     // Adds the parcel group of each stand group of DETAreas to ValidSKP
     // once; true when ValidSKP holds a group then.
     bool FIndValidSKP();
@@ -143,12 +181,32 @@ private:
     // when the lines near the parcel close no area.
     bool overlayPieces(Tgis_Parcela *parcel, const std::vector<Tgis_ParcelaCast *> &parts,
                        const std::function<void(TAreaElement &, Tgis_PorostniSkupina *)> &found);
+    // Builds the areas of the network in the box grown by one metre and
+    // gives each one with its inside point to `visit`; false when the
+    // lines there close no area.
+    bool piecesNear(double minX, double minY, double maxX, double maxY,
+                    const std::function<void(TAreaElement &, double x, double y)> &visit);
+    void connectSelectors();
+    void openWorkbook(const QString &sheetName);
+    void handOverWorkbook();
+    void processKatastrBySkp(Tgis_Katastr *area);
+    void writeKatastrHeaderBySkp(Tgis_Katastr *area);
+    struct SkpSums;
+    struct SkpForest;
+    void processSkupinaParcel(Tgis_SkupinaParcel *group, SkpSums &sums);
+    bool processParcelaBySkp(Tgis_Parcela *parcel, Tgis_SkupinaParcel *group, SkpForest &forest, double &groupArea);
+    void processGroupZero(Tgis_SkupinaParcel *group);
+    void writeOddsHeader();
+    void processOddeleni(Tgis_Oddeleni *compartment);
+    void processPorost(Tgis_Porost *stand);
     bool checkInput();
     void processKultury();
     void writeKulturySheet(const QString &title, const QString &extraHeading, TEntity *parcels, int lowest,
                            int highest, bool grouped);
     void writeKulturyHeader();
     void processKatastr(Tgis_Katastr *area);
+    // "Katastr: " with the area's number and name, bold, at LastRow.
+    void writeKatastrTitle(Tgis_Katastr *area);
     void writeKatastrHeader(Tgis_Katastr *area);
     void writeParcelRow(Tgis_Parcela *parcel);
     void writeKatastrHeaderHtml(Tgis_Katastr *area);
@@ -157,6 +215,7 @@ private:
     bool m_byPar = false;
     bool m_bySkp = false;
     bool m_kultury = false;
+    bool m_byPsk = false;
     WeakRef<Tgis_ForestModel> m_forestModel;
     WeakRef<Tgis_ParcelModel> m_parcelModel;
     WeakRef<TEntity> m_detLines;
@@ -178,12 +237,22 @@ private:
     int m_maxPrlRowChars = 0;
     QString m_poznamkaProperty;
     QString m_druhBzlProperty;
+    int m_minOdd = 0;
+    int m_maxOdd = 0;
+    bool m_prlBySkp = false;
+    WeakRef<TElement> m_filterParZarNe;
+    bool m_test = false;
+    bool m_pupflNe = false;
+    bool m_obce = false;
+    bool m_skpComment = false;
 
     int m_lastRow = 1;
     ChildField<TEntity> m_ownValidSkp;
     ChildField<TPolyLineString> m_lines;
     ChildField<TRectEntityQTree> m_levelQt;
     ChildField<TForestModelSelector> m_fmSelector;
+    ChildField<TParcelModelSelector> m_pmSelector;
+    ChildField<TEntity> m_odds;
     ChildField<TEntity> m_kultury10;
     ChildField<TEntity> m_kultury11;
     ChildField<TEntity> m_kulturyPupfl;

@@ -244,6 +244,17 @@ void Sheet::setFontSize(const CellRange &range, double size)
     restyle(range, [&](int style) { return styles.withFontSize(style, size); });
 }
 
+void Sheet::setFontColor(const CellRange &range, quint32 rgb)
+{
+    StyleSheet &styles = *workbook_->styles_;
+    restyle(range, [&](int style) { return styles.withFontColor(style, rgb); });
+}
+
+qint64 Sheet::fontColor(int row, int column) const
+{
+    return workbook_->styles_->fontColorOf(style(row, column));
+}
+
 bool Sheet::fontBold(int row, int column) const
 {
     return workbook_->styles_->fontBoldOf(style(row, column));
@@ -358,26 +369,21 @@ double Sheet::columnWidth(int column) const
     return defaultColumnWidth_ >= 0 ? defaultColumnWidth_ : kLayoutDefaultColumnWidth;
 }
 
-double Sheet::estimatedWidth(const Cell &cell) const
+double Sheet::shownCharacters(const Cell &cell) const
 {
     const StyleSheet &styles = *workbook_->styles_;
-    double characters = 0;
     switch (cell.kind) {
     case CellKind::Empty:
         return 0;
     case CellKind::String:
-        characters = layoutTextWidth(workbook_->sharedString(cell.text));
-        break;
+        return layoutTextWidth(workbook_->sharedString(cell.text));
     case CellKind::Number:
-        characters = layoutNumberLength(cell.number, styles.numberFormatOf(cell.style));
-        break;
+        return layoutNumberLength(cell.number, styles.numberFormatOf(cell.style));
     case CellKind::Bool:
-        characters = 5;
-        break;
+        return 5;
     case CellKind::Error:
     case CellKind::IsoDate:
-        characters = layoutTextWidth(workbook_->otherText(cell.text));
-        break;
+        return layoutTextWidth(workbook_->otherText(cell.text));
     case CellKind::Formula: {
         // A quoted text shows as the text; a computed value is taken as a
         // number of seven digits in the cell's format.
@@ -385,24 +391,88 @@ double Sheet::estimatedWidth(const Cell &cell) const
         static const QRegularExpression quoted(QStringLiteral("^\"((?:[^\"]|\"\")*)\"$"));
         const QRegularExpressionMatch m = quoted.match(f);
         if (m.hasMatch())
-            characters = layoutTextWidth(m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\"")));
-        else
-            characters = layoutNumberLength(9999999, styles.numberFormatOf(cell.style));
-        break;
+            return layoutTextWidth(m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\"")));
+        return layoutNumberLength(9999999, styles.numberFormatOf(cell.style));
     }
     }
-    double size = styles.fontSizeOf(cell.style);
+    return 0;
+}
+
+namespace {
+
+// The cell's font size over the workbook's default size.
+double layoutSizeRatio(const StyleSheet &styles, int style)
+{
     const double base = styles.fontSizeOf(-1) > 0 ? styles.fontSizeOf(-1) : 11;
-    if (size <= 0)
-        size = base;
-    const int rotation = styles.alignmentOf(cell.style, QStringLiteral("textRotation")).toInt();
+    const double size = styles.fontSizeOf(style);
+    return (size > 0 ? size : base) / base;
+}
+
+// A character of the default font is about 7 pixels wide; a line of it is
+// the sheet's default row height.
+constexpr double kLayoutCharacterPoints = 5.25;
+constexpr double kLayoutHeightPadding = 4;
+constexpr double kLayoutMaxRowHeight = 409.5;
+
+} // namespace
+
+double Sheet::estimatedWidth(const Cell &cell) const
+{
+    const StyleSheet &styles = *workbook_->styles_;
+    if (cell.kind == CellKind::Empty)
+        return 0;
+    double characters = shownCharacters(cell);
+    const int rotation = styles.textRotationOf(cell.style);
     if (rotation == kVerticalText || rotation == 90 || rotation == 180)
         characters = 1.6; // one line of standing text
     else if (rotation > 0)
         characters *= std::cos((rotation <= 90 ? rotation : rotation - 90) * M_PI / 180.0);
     if (styles.fontBoldOf(cell.style))
         characters *= 1.1;
-    return characters * size / base + kLayoutWidthPadding;
+    return characters * layoutSizeRatio(styles, cell.style) + kLayoutWidthPadding;
+}
+
+double Sheet::turnedTextHeight(const Row &row) const
+{
+    const StyleSheet &styles = *workbook_->styles_;
+    double highest = 0;
+    for (const Cell &cell : row.cells) {
+        if (cell.style < 0 || cell.kind == CellKind::Empty)
+            continue;
+        const int rotation = styles.textRotationOf(cell.style);
+        if (rotation == 0)
+            continue;
+        const double ratio = layoutSizeRatio(styles, cell.style);
+        const double line = defaultRowHeight_ * ratio;
+        double height = 0;
+        if (rotation == kVerticalText) {
+            // Letters stacked: a line each.
+            double letters = 0;
+            if (cell.kind == CellKind::String)
+                letters = double(workbook_->sharedString(cell.text).size());
+            else
+                letters = shownCharacters(cell);
+            height = letters * line;
+        } else {
+            double along = shownCharacters(cell) * kLayoutCharacterPoints * ratio;
+            if (styles.fontBoldOf(cell.style))
+                along *= 1.1;
+            const double angle = (rotation <= 90 ? rotation : rotation - 90) * M_PI / 180.0;
+            height = along * std::sin(angle) + line * std::cos(angle);
+        }
+        highest = std::max(highest, height + kLayoutHeightPadding);
+    }
+    return std::min(highest, kLayoutMaxRowHeight);
+}
+
+double Sheet::writtenHeight(const Row &row) const
+{
+    if (row.customHeight)
+        return row.height;
+    const double turned = turnedTextHeight(row);
+    if (turned <= 0)
+        return row.height;
+    return std::max({turned, row.height, defaultRowHeight_});
 }
 
 void Sheet::autoFitColumns(int first, int last)

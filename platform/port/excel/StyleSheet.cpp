@@ -34,6 +34,8 @@ bool StyleSheet::parse(const QString &text, QString *error)
 {
     xml = text;
     lists_.clear();
+    derived_.clear();
+    rotations_.clear();
     QString root;
     std::vector<XmlSpan> spans;
     if (!ReadTopLevelSpans(xml, &root, &spans, error))
@@ -395,6 +397,45 @@ int StyleSheet::withFontSize(int xf, double size)
             ++at;
         children.insert(at, {QStringLiteral("sz"), sz});
     });
+}
+
+int StyleSheet::withFontColor(int xf, quint32 rgb)
+{
+    const QString argb = QStringLiteral("FF%1").arg(rgb & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+    const QString color = QStringLiteral("<color rgb=\"%1\"/>").arg(argb);
+    return withFontChange(xf, QStringLiteral("c") + argb, [&](auto &children) {
+        for (auto &child : children)
+            if (child.first == u"color") {
+                child.second = color;
+                return;
+            }
+        // The colour goes before the name.
+        auto at = children.begin();
+        while (at != children.end() && at->first != u"name" && at->first != u"family" && at->first != u"charset" &&
+               at->first != u"scheme")
+            ++at;
+        children.insert(at, {QStringLiteral("color"), color});
+    });
+}
+
+qint64 StyleSheet::fontColorOf(int xf) const
+{
+    for (const auto &child : SplitXmlFragment(fontOf(xf)).children)
+        if (child.first == u"color") {
+            bool ok = false;
+            const qint64 argb = XmlAttribute(child.second, QStringLiteral("rgb")).toLongLong(&ok, 16);
+            return ok ? argb & 0xFFFFFF : -1;
+        }
+    return -1;
+}
+
+int StyleSheet::textRotationOf(int xf) const
+{
+    if (auto it = rotations_.constFind(xf); it != rotations_.constEnd())
+        return *it;
+    const int rotation = alignmentOf(xf, QStringLiteral("textRotation")).toInt();
+    rotations_.insert(xf, rotation);
+    return rotation;
 }
 
 bool StyleSheet::fontBoldOf(int xf) const

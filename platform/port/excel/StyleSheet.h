@@ -44,9 +44,16 @@ struct StyleSheet {
     int withFontBold(int xf, bool bold);
     int withFontUnderline(int xf, bool underline);
     int withFontSize(int xf, double size);
+    // The font's colour as 0xRRGGBB.
+    int withFontColor(int xf, quint32 rgb);
     bool fontBoldOf(int xf) const;
     bool fontUnderlineOf(int xf) const;
     double fontSizeOf(int xf) const; // 0 when the font names no size
+    // The font's colour as 0xRRGGBB; -1 when it has none or a theme colour.
+    qint64 fontColorOf(int xf) const;
+    // The text's angle as the file writes it (textRotation), 0 when none;
+    // remembered per format, as a format never changes once made.
+    int textRotationOf(int xf) const;
 
     QString xml;
     bool dirty = false;
@@ -70,6 +77,7 @@ private:
 
     std::vector<List> lists_; // numFmts, fonts, borders, cellXfs
     QHash<QString, int> derived_;
+    mutable QHash<int, int> rotations_;
 };
 
 // "Tučné", "Kurzíva", "Tučné kurzíva" (and the English names) as bold and

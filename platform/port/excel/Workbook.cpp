@@ -404,7 +404,10 @@ double Sheet::defaultRowHeight() const
 double Sheet::rowHeight(int row) const
 {
     auto it = rows_.find(row);
-    return it != rows_.end() && it->second.height >= 0 ? it->second.height : defaultRowHeight_;
+    if (it == rows_.end())
+        return defaultRowHeight_;
+    const double height = writtenHeight(it->second);
+    return height >= 0 ? height : defaultRowHeight_;
 }
 
 void Sheet::setRowHeight(int row, double points)
@@ -952,7 +955,8 @@ std::vector<QByteArray> Sheet::columnLetters() const
 
 void Sheet::appendRowXml(QByteArray &data, int r, const Row &row, const std::vector<QByteArray> &letters) const
 {
-    if (row.cells.empty() && row.height < 0 && row.style < 0 && row.extraAttributes.isEmpty())
+    const double height = writtenHeight(row);
+    if (row.cells.empty() && height < 0 && row.style < 0 && row.extraAttributes.isEmpty())
         return;
     data += "<row r=\"";
     AppendInt(data, r);
@@ -962,9 +966,9 @@ void Sheet::appendRowXml(QByteArray &data, int r, const Row &row, const std::vec
         AppendInt(data, row.style);
         data += "\" customFormat=\"1\"";
     }
-    if (row.height >= 0) {
+    if (height >= 0) {
         data += " ht=\"";
-        AppendNumber(data, row.height);
+        AppendNumber(data, height);
         data += "\" customHeight=\"1\"";
     }
     if (!row.extraAttributes.isEmpty())

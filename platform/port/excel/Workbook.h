@@ -116,9 +116,13 @@ public:
     void setFontBold(const CellRange &range, bool bold);
     void setFontUnderline(const CellRange &range, bool underline);
     void setFontSize(const CellRange &range, double size);
+    // The font's colour as 0xRRGGBB (red 0xFF0000: the automation's 255,
+    // which counts blue, green, red from the high byte down).
+    void setFontColor(const CellRange &range, quint32 rgb);
     bool fontBold(int row, int column) const;
     bool fontUnderline(int row, int column) const;
     double fontSize(int row, int column) const; // the workbook's default size when none
+    qint64 fontColor(int row, int column) const; // -1: the font's own (automatic) colour
 
     // --- columns and the printed page ----------------------------------------
     // Widths in characters of the default font, as spreadsheets count them.
@@ -135,6 +139,8 @@ public:
     bool isLandscape() const;
 
     // --- rows --------------------------------------------------------------
+    // A row without a height of its own grows to hold its turned texts, as
+    // a spreadsheet fits it; the height is estimated like a fitted width.
     double rowHeight(int row) const;
     void setRowHeight(int row, double points);
     // Sum of the heights of rows first .. last; 0 when last < first.
@@ -199,6 +205,10 @@ private:
     void parseColumns(const QString &element);
     QByteArray columnsXml() const;
     double estimatedWidth(const Cell &cell) const;
+    double shownCharacters(const Cell &cell) const;
+    // The height the row's turned texts need; 0 when it holds none.
+    double turnedTextHeight(const Row &row) const;
+    double writtenHeight(const Row &row) const;
     void parse(const QString &xml, const QString &partName);
     struct XmlFrame;
     XmlFrame xmlFrame() const;

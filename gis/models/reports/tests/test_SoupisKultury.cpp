@@ -275,16 +275,16 @@ TEST_F(SoupisKulturyTest, UnitOfForestLinesAndFilter)
     }
 }
 
-TEST_F(SoupisKulturyTest, KindsNotProvidedAndMissingParcelModelWriteNothing)
+TEST_F(SoupisKulturyTest, MissingModelsWriteNothing)
 {
     KulturyLayers l;
     const struct {
-        bool byPar, bySkp, kultury, parcelModel;
+        bool byPar, bySkp, kultury, parcelModel, forestModel;
         const char *message;
     } cases[] = {
-        {true, true, false, true, "Tento druh soupisu parcel není k dispozici."},   // by parcel group
-        {false, false, false, true, "Tento druh soupisu parcel není k dispozici."}, // by compartment
-        {false, false, true, false, "Model parcel neni definován nebo neobsahuje katastry!"},
+        {true, true, false, false, true, "Model parcel neni definován nebo neobsahuje katastry!"}, // by parcel group
+        {false, false, false, true, false, "Model LHC neni definován nebo je poněkud prázdný!"},   // by compartment
+        {false, false, true, false, true, "Model parcel neni definován nebo neobsahuje katastry!"},
     };
     for (const auto &c : cases) {
         TSoupisParcel tool;
@@ -294,6 +294,8 @@ TEST_F(SoupisKulturyTest, KindsNotProvidedAndMissingParcelModelWriteNothing)
         tool.SetKultury(c.kultury);
         if (!c.parcelModel)
             tool.SetParcelModel(nullptr);
+        if (!c.forestModel)
+            tool.SetForestModel(nullptr);
         host.clear();
         tool.DoIt();
         EXPECT_EQ(host.messages(), QStringList{QString::fromUtf8(c.message)}) << c.message;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads a workbook with openpyxl and prints what the tests compare, as JSON:
 per sheet the cells (values, formulas with "="), merged areas, row breaks,
-custom row heights, bottom borders and fonts of formatted cells; the
+row heights, bottom borders, fonts and font colours of formatted cells; the
 workbook-level names with their references.
 
 With --serve it reads one workbook per input line (see serve())."""
@@ -56,8 +56,11 @@ def read(path):
                 if not c.has_style:
                     continue
                 a = c.alignment
+                color = ""
+                if c.font is not None and c.font.color is not None and c.font.color.type == "rgb":
+                    color = str(c.font.color.rgb)
                 if (c.number_format != "General" or (a is not None and (a.horizontal or a.textRotation))
-                        or (c.font is not None and (c.font.b or c.font.u))):
+                        or (c.font is not None and (c.font.b or c.font.u)) or color):
                     formats[c.coordinate] = {
                         "numFmt": c.number_format,
                         "horizontal": (a.horizontal or "") if a is not None else "",
@@ -65,6 +68,7 @@ def read(path):
                         "bold": bool(c.font.b) if c.font is not None else False,
                         "underline": bool(c.font.u) if c.font is not None else False,
                         "size": float(c.font.sz or 0) if c.font is not None else 0.0,
+                        "color": color,
                     }
         widths = {}
         for letter, dim in ws.column_dimensions.items():

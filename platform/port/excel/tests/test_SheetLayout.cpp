@@ -94,6 +94,76 @@ TEST_F(WorkbookTest, FormatsOfRangesSurviveSavingAndReachOpenpyxl)
     EXPECT_EQ(sheet.value(QStringLiteral("cells")).toObject().value(QStringLiteral("A4")).toString(), QStringLiteral("0012"));
 }
 
+TEST_F(WorkbookTest, TurnedTextsMakeTheirRowTallerAndFontsTakeAColour)
+{
+    auto wb = Workbook::create(QStringLiteral("Kultury"));
+    Sheet *s = wb->sheetAt(0);
+    // Row 2: turned before and after the text is written; the longest wins.
+    s->setString(2, 1, QStringLiteral("KÓD KATASTRU"));
+    s->setString(2, 2, QStringLiteral("JED.ROZ.LESA"));
+    s->setTextOrientation({2, 1, 2, 3}, 90);
+    s->setString(2, 3, QStringLiteral("KULTURA DLE KATASTRU NEMOVITOSTÍ"));
+    // Row 3: half turned; row 4: letters stacked; row 5: a height of its own
+    // stays; row 6: level text keeps the default height.
+    s->setString(3, 1, QStringLiteral("KULTURA DLE KATASTRU NEMOVITOSTÍ"));
+    s->setTextOrientation({3, 1, 3, 1}, -45);
+    s->setString(4, 1, QStringLiteral("ČÁST"));
+    s->setTextOrientation({4, 1, 4, 1}, kVerticalText);
+    s->setString(5, 1, QStringLiteral("KULTURA DLE KATASTRU NEMOVITOSTÍ"));
+    s->setRowHeight(5, 20);
+    s->setTextOrientation({5, 1, 5, 1}, 90);
+    s->setString(6, 1, QStringLiteral("KULTURA DLE KATASTRU NEMOVITOSTÍ"));
+    s->setFontBold({6, 1, 6, 1}, true);
+    s->setFontColor({6, 1, 6, 1}, 0xFF0000);
+    s->setString(7, 1, QStringLiteral("modrá"));
+    s->setFontColor({7, 1, 7, 1}, 0x0000FF);
+    s->setFontColor({7, 1, 7, 1}, 0x00FF00); // a second colour replaces the first
+
+    const double full = s->rowHeight(2);
+    EXPECT_GT(full, 150); // 32 letters standing
+    EXPECT_LT(full, 260);
+    EXPECT_GT(s->rowHeight(3), 0.6 * full);
+    EXPECT_LT(s->rowHeight(3), 0.85 * full);
+    EXPECT_NEAR(s->rowHeight(4), 4 * s->defaultRowHeight() + 4, 1);
+    EXPECT_DOUBLE_EQ(s->rowHeight(5), 20);
+    EXPECT_DOUBLE_EQ(s->rowHeight(6), s->defaultRowHeight());
+    EXPECT_EQ(s->fontColor(6, 1), 0xFF0000);
+    EXPECT_TRUE(s->fontBold(6, 1)); // the colour keeps the rest of the font
+    EXPECT_EQ(s->fontColor(7, 1), 0x00FF00);
+    EXPECT_EQ(s->fontColor(1, 1), -1);
+
+    const QString out = path(QStringLiteral("otocene.xlsx"));
+    wb->saveAs(out);
+    auto again = Workbook::open(out);
+    EXPECT_DOUBLE_EQ(again->sheetAt(0)->rowHeight(2), full);
+    EXPECT_EQ(again->sheetAt(0)->fontColor(6, 1), 0xFF0000);
+
+    VOREM_READ_BACK(json, out);
+    const QJsonObject sheet = LayoutSheetOf(json, QStringLiteral("Kultury"));
+    const QJsonObject heights = sheet.value(QStringLiteral("heights")).toObject();
+    EXPECT_DOUBLE_EQ(heights.value(QStringLiteral("2")).toDouble(), full);
+    EXPECT_DOUBLE_EQ(heights.value(QStringLiteral("5")).toDouble(), 20);
+    EXPECT_FALSE(heights.contains(QStringLiteral("6")));
+    EXPECT_EQ(LayoutFormatOf(sheet, QStringLiteral("A6")).value(QStringLiteral("color")).toString(),
+              QStringLiteral("FFFF0000"));
+    EXPECT_EQ(LayoutFormatOf(sheet, QStringLiteral("A7")).value(QStringLiteral("color")).toString(),
+              QStringLiteral("FF00FF00"));
+
+    // Rendered, the turned headings stand whole in their row.
+    QString why;
+    const QString pdf = excel::test::ConvertWithLibreOffice(out, QStringLiteral("pdf"), path(QStringLiteral("pdf")), &why);
+    if (pdf.isEmpty())
+        GTEST_SKIP() << "LibreOffice could not convert: " << why.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(60000) || text.exitCode() != 0)
+        GTEST_SKIP() << "pdftotext did not run";
+    const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(shown.contains(QStringLiteral("JED.ROZ.LESA"))) << shown.toStdString();
+    if (const QByteArray keep = qgetenv("VOREM_KEEP_PDF"); !keep.isEmpty())
+        QFile::copy(pdf, QString::fromLocal8Bit(keep));
+}
+
 TEST_F(WorkbookTest, ColumnWidthsSplitAndJoinSpansAndFitTheValues)
 {
     auto wb = Workbook::create();
