@@ -108,6 +108,27 @@ TPluvoFrame *AddMapManager(TGraphicForm *window, TTechnology *monitors, TElement
     return frame;
 }
 
+TPluvoFrame *AddMapSpacesFrame(TGraphicForm *window, TTechnology *monitors)
+{
+    // By its class name: the frame's room is a layer above the map window;
+    // a program without it has no such frame.
+    if (!window || !monitors || !GetRegisteredClass(QStringLiteral("TMapSpacesFrame")))
+        return nullptr;
+    auto *frame = dynamic_cast<TPluvoFrame *>(CreateElementByClassName(QStringLiteral("TMapSpacesFrame")));
+    if (!frame)
+        return nullptr;
+    // A monitor: it sees the window's reviews, the end of each drawing and
+    // the mouse, and hands every message on.
+    monitors->AddTool(frame);
+    frame->SetDevice(window->Device());
+    TExtendedPLUVO_Form *form = window->GraphicForm();
+    ExtendedWindow *main = form ? form->ExtendedWindow() : nullptr;
+    if (QToolBar *bar = main ? main->findChild<QToolBar *>(QStringLiteral("tb_Monitors")) : nullptr)
+        if (QFrame *widget = frame->Frame())
+            bar->addWidget(widget);
+    return frame;
+}
+
 TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script, double virtualScale)
 {
     std::unique_ptr<TInterpretScript> owned(script);
@@ -133,6 +154,7 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     auto *history = model->FindChild<TProjectionInfoModel>();
     TTechnology *monitors = AddViewMonitors(window, history);
     AddMapManager(window, monitors, model->FindElementName(QStringLiteral("MAPS")));
+    AddMapSpacesFrame(window, monitors);
     if (TGraphic_Form *form = window->GraphicForm()) {
         // Below the main window's menus, which stay in reach.
         auto *desktop = dynamic_cast<Desktop *>(TMainTool::Desktop());

@@ -1,4 +1,5 @@
 #include "platform/layout/sheets/e_MapSheetClasses.h"
+#include "platform/layout/sheets/e_Guide.h"
 
 #include "platform/core/elements/OldStream.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -917,6 +918,7 @@ void RegisterLayoutSheetClasses()
     RegisterCadastralSheetClasses();
     RegisterBaseMapSheetClasses();
     RegisterElementClasses<TMapSpace, TUserMapSpace, TZMSpace, TSMO_2, TSMO_5, TSMO_10, TSMO_25, TSMO_50, TSMO>();
+    RegisterGuideClasses();
 }
 
 } // namespace pluvo
