@@ -209,13 +209,16 @@ void TMapSpaces_Form::buildSmoTab(QWidget *page)
     // the controls.
     auto write = [this](const char *property, const QString &text) {
         TMapSpacesFrame *t = tool();
-        if (!t || Setting || text.isEmpty())
+        if (!t || Setting)
             return;
-        try {
-            t->SetPropertyStringByName(QLatin1String(property), text);
-        } catch (const std::exception &) {
-            // A text that is no number leaves the property as it was.
-        }
+        // Either decimal separator; a text that is no number leaves the
+        // property as it was (the property system would read it as 0).
+        QString number = text.trimmed();
+        number.replace(QLatin1Char(','), QLatin1Char('.'));
+        bool ok = false;
+        number.toDouble(&ok);
+        if (ok)
+            t->SetPropertyStringByName(QLatin1String(property), number);
     };
     connect(cb_ShowSMO, &QCheckBox::toggled, this, [this](bool on) {
         if (TMapSpacesFrame *t = tool(); t && !Setting)
@@ -739,11 +742,14 @@ void TMapSpacesFrame::ShowNamesAt(double x, double y)
 
 TElement *TMapSpacesFrame::mapWindow() const
 {
-    // Up through the first owners: the tool list, the monitor group, the
-    // window's tools, the window.
+    // Up through the first owners: the tool list (an envelope standing for
+    // its technology), the monitor group, the window's tools, the window.
     const TElement *e = this;
-    for (int depth = 0; depth < 8 && e && e->GetOwnersCount() > 0; ++depth) {
-        e = e->GetOwnerEntity(0);
+    for (int depth = 0; depth < 8 && e; ++depth) {
+        if (auto *envelope = dynamic_cast<const TEnvelopeEntity *>(e))
+            e = envelope->Owner();
+        else
+            e = e->GetOwnersCount() > 0 ? e->GetOwnerEntity(0) : nullptr;
         if (e && e->classInfo().property(QStringLiteral("ElementForProjection")))
             return const_cast<TElement *>(e);
     }
