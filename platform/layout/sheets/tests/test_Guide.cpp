@@ -215,11 +215,13 @@ TEST_F(GuideTest, OldStreamRecordReferencesThePartsAndConvertsAForeignDrawing)
     TVectors *vectors = guide->Vectors();
     TUserMapSpaces *user = guide->UserMapSpaces();
     guide->Matrix();
-    // IDs as the stream numbers the elements: the matrix, the drawing and
-    // the user spaces at 0, 1 and 2.
+    // IDs as the stream numbers the elements: the matrix, the drawing, the
+    // user spaces, the base-map space and its grid at 0 to 4.
     guide->ExistingMatrix()->SetID(0);
     vectors->SetID(1);
     user->SetID(2);
+    guide->ZMSpace()->SetID(3);
+    guide->ZM()->SetID(4);
     TValueWriter writer;
     guide->Save(writer);
 
@@ -233,6 +235,8 @@ TEST_F(GuideTest, OldStreamRecordReferencesThePartsAndConvertsAForeignDrawing)
     index->AddElement(foreign);
     auto *spaces = new TUserMapSpaces;
     index->AddElement(spaces);
+    index->AddElement(new TZMSpace);
+    index->AddElement(new TMapsZM);
     TValueReader reader(writer.Data());
     EXPECT_EQ(reader.ReadString(), QStringLiteral("TGuide"));
     std::unique_ptr<TGuide> back(new TGuide);
@@ -244,7 +248,8 @@ TEST_F(GuideTest, OldStreamRecordReferencesThePartsAndConvertsAForeignDrawing)
     EXPECT_NE(static_cast<TElement *>(converted), static_cast<TElement *>(foreign));
     EXPECT_EQ(converted->GetName(), QStringLiteral("Kresba"));
     EXPECT_EQ(converted->GetCount(), 2);
-    EXPECT_EQ(foreign->GetCount(), 0);
+    // The plain entity was the guide's child and is freed with it gone.
+    EXPECT_EQ(back->IndexOf(foreign), -1);
     back.reset();
     index->Clear();
 }

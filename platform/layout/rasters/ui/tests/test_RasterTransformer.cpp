@@ -12,6 +12,7 @@
 #include "platform/core/text/IniFile.h"
 #include "platform/core/tools/t_Technology.h"
 #include "platform/core/world/e_World.h"
+#include "platform/core/world/t_OldMainTool.h"
 #include "platform/display/e_Page.h"
 #include "platform/layout/rasters/LayoutRastersRegistration.h"
 #include "platform/layout/rasters/ui/LayoutRastersUiRegistration.h"
@@ -320,10 +321,15 @@ TEST_F(RasterTransformerTest, FoldersKeptInTheProjectsSettingsFile)
 {
     RegisterElementClasses<TRtTestOptions, TRtTestMainTool>();
     const QString ini = dir.filePath(QStringLiteral("Vzor.ini"));
+    // Without a world or a project there is no settings file.
+    EXPECT_TRUE(TRasterTransformer::SettingsFile().isEmpty());
+    std::unique_ptr<TWorld> world(TOldMainTool::NewWithWorld() ? World() : nullptr);
+    ASSERT_TRUE(world);
+    EXPECT_TRUE(TRasterTransformer::SettingsFile().isEmpty());
     auto *main = new TRtTestMainTool;
     main->SetOptions(new TRtTestOptions);
     main->Options()->ProjectFile = dir.filePath(QStringLiteral("Vzor.ZPR"));
-    World()->SetMainTool(main);
+    world->SetMainTool(main);
     EXPECT_EQ(TRasterTransformer::SettingsFile(), ini);
 
     // No settings yet: the source folder is the settings file's, the save
