@@ -508,6 +508,11 @@ void TMapSpacesFrame::SetShowStepanSections(bool on)
 
 // ------------------------------------------------------------- the frame
 
+QToolButton *TMapSpacesFrame::But() const
+{
+    return m_button;
+}
+
 void TMapSpacesFrame::CreateFrame()
 {
     if (!DesktopWidgetsAvailable())

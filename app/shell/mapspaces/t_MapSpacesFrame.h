@@ -172,7 +172,7 @@ public:
     bool WaitForDone() const { return m_waitForDone; }
     QFrame *MSFrame() { return Frame(); }
     TMapSpaces_Form *Form() const { return m_form; }
-    QToolButton *But() const { return m_button; }
+    QToolButton *But() const;
     // While a sheet system is being read.
     bool Loading() const { return m_loading; }
 
