@@ -1,5 +1,4 @@
 #include "platform/layout/sheets/e_MapSheetClasses.h"
-#include "platform/layout/sheets/e_Guide.h"
 
 #include "platform/core/elements/OldStream.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -8,6 +7,7 @@
 #include "platform/core/world/e_World.h"
 #include "platform/layout/sheets/e_BaseMapSheets.h"
 #include "platform/layout/sheets/e_CadastralSheets.h"
+#include "platform/layout/sheets/e_Guide.h"
 #include "platform/geometry/coords/e_WCS.h"
 #include "platform/port/ui/Host.h"
 
