@@ -32,6 +32,7 @@
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/devices/t_TabletManager.h"
+#include "app/shell/mapspaces/t_MapSpacesFrame.h"
 #include "app/shell/explore/ExploreRegistration.h"
 #include "app/shell/tasks/t_TaskForm.h"
 #include "app/shell/thematic/t_ThematicEditors.h"
@@ -293,6 +294,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("thematic map editors", &pluvo::RegisterShellThematicClasses);
     pluvo::AddModuleInitialisation("task forms and shortcut scripts", &pluvo::RegisterShellTaskClasses);
     pluvo::AddModuleInitialisation("tablet manager", &vorem::shell::RegisterTabletManagerClasses);
+    pluvo::AddModuleInitialisation("map-spaces frame", &vorem::shell::RegisterMapSpacesFrameClasses);
     // Listing the registry or running one script is not the application's
     // start-up: no settings, start scripts or windows.
     pluvo::TMainTool::SetStartUpWork(desktopRun);

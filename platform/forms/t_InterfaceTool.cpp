@@ -16,7 +16,7 @@ PLUVO_DEFINE_CLASS(TFrameTool, TInterfaceTool, "t_InterfaceTool")
 
 void TInterfaceTool::declareProperties(PropertyTable<TInterfaceTool> &t)
 {
-    t.add("Active", &Self::Active, &Self::SetActive).stored(false);
+    t.add("Active", &Self::ActiveProperty, &Self::SetActiveProperty).stored(false);
     t.add("Interpret", &Self::Interpret, &Self::SetInterpret).stored(false);
     t.readOnly("Cursor", &Self::CursorProp);
     t.add("CursorIndex", &Self::CursorIndex, &Self::SetCursorIndex).stored(false);

@@ -35,6 +35,10 @@ public:
     // Active: the st_BUSY member of the status, so an active tool is Busy.
     bool Active() const { return Busy(); }
     void SetActive(bool on) { SetBusy(on); }
+    // The published "Active": the status above, unless a tool gives the
+    // name a meaning of its own (a frame whose window it opens, say).
+    virtual bool ActiveProperty() const { return Active(); }
+    virtual void SetActiveProperty(bool on) { SetActive(on); }
 
     // The renderer that draws the input on the device; a child of the tool.
     TInterpret *Interpret() const { return m_interpret.get(); }

@@ -84,28 +84,51 @@ TTechnology *AddViewMonitors(TGraphicForm *window, TProjectionInfoModel *history
     return monitors;
 }
 
-TPluvoFrame *AddMapManager(TGraphicForm *window, TTechnology *monitors, TElement *maps)
+namespace {
+
+// A frame of a room above the map window's, made by its class name, among
+// the window's monitors on its device, its widget in the monitor bar. None
+// when the class is not registered (a program without that room).
+TPluvoFrame *monitorFrameByClassName(TGraphicForm *window, TTechnology *monitors, const QString &className)
 {
-    if (!window || !monitors || !maps)
+    if (!GetRegisteredClass(className))
         return nullptr;
-    // By its class name: the thematic editors are a layer above the map
-    // window's.
-    auto *frame = dynamic_cast<TPluvoFrame *>(CreateElementByClassName(QStringLiteral("TMapManagerFrame")));
+    auto *frame = dynamic_cast<TPluvoFrame *>(CreateElementByClassName(className));
     if (!frame)
         return nullptr;
-    // Among the monitors: what the frame posts to its owners (another
-    // map, a redraw) goes on to the window.
+    // Among the monitors: the frame sees the window's messages first, and
+    // what it posts to its owners (another map, a redraw) goes on to the
+    // window.
     monitors->AddTool(frame);
     frame->SetDevice(window->Device());
-    // The maps' layers bound to the project's data as it is now.
-    maps->SetPropertyBooleanByName(QStringLiteral("Reset"), true);
-    SetObjectPropertyByName(frame, QStringLiteral("Maps"), maps);
     TExtendedPLUVO_Form *form = window->GraphicForm();
     ExtendedWindow *main = form ? form->ExtendedWindow() : nullptr;
     if (QToolBar *bar = main ? main->findChild<QToolBar *>(QStringLiteral("tb_Monitors")) : nullptr)
         if (QFrame *widget = frame->Frame())
             bar->addWidget(widget);
     return frame;
+}
+
+} // namespace
+
+TPluvoFrame *AddMapManager(TGraphicForm *window, TTechnology *monitors, TElement *maps)
+{
+    if (!window || !monitors || !maps)
+        return nullptr;
+    TPluvoFrame *frame = monitorFrameByClassName(window, monitors, QStringLiteral("TMapManagerFrame"));
+    if (!frame)
+        return nullptr;
+    // The maps' layers bound to the project's data as it is now.
+    maps->SetPropertyBooleanByName(QStringLiteral("Reset"), true);
+    SetObjectPropertyByName(frame, QStringLiteral("Maps"), maps);
+    return frame;
+}
+
+TPluvoFrame *AddMapSpacesFrame(TGraphicForm *window, TTechnology *monitors)
+{
+    if (!window || !monitors)
+        return nullptr;
+    return monitorFrameByClassName(window, monitors, QStringLiteral("TMapSpacesFrame"));
 }
 
 TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script, double virtualScale)
@@ -133,6 +156,7 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     auto *history = model->FindChild<TProjectionInfoModel>();
     TTechnology *monitors = AddViewMonitors(window, history);
     AddMapManager(window, monitors, model->FindElementName(QStringLiteral("MAPS")));
+    AddMapSpacesFrame(window, monitors);
     if (TGraphic_Form *form = window->GraphicForm()) {
         // Below the main window's menus, which stay in reach.
         auto *desktop = dynamic_cast<Desktop *>(TMainTool::Desktop());

@@ -45,6 +45,11 @@ pluvo::TTechnology *AddViewMonitors(pluvo::TGraphicForm *window, pluvo::TProject
 // without the thematic editors' classes.
 TPluvoFrame *AddMapManager(pluvo::TGraphicForm *window, pluvo::TTechnology *monitors, pluvo::TElement *maps);
 
+// The map-spaces frame (sheet grids over the map, the sheets under the
+// cursor) among the window's monitors, its button in the monitor bar. None
+// without the frame's class.
+TPluvoFrame *AddMapSpacesFrame(pluvo::TGraphicForm *window, pluvo::TTechnology *monitors);
+
 // Opens a map window among the main tool's tools on the object model's
 // "DATA", drawn by the script given (taken; none keeps the universal
 // renderer's own) at the reference scale, with the view monitors on the

@@ -7,6 +7,7 @@
 #include "platform/core/world/e_World.h"
 #include "platform/layout/sheets/e_BaseMapSheets.h"
 #include "platform/layout/sheets/e_CadastralSheets.h"
+#include "platform/layout/sheets/e_Guide.h"
 #include "platform/geometry/coords/e_WCS.h"
 #include "platform/port/ui/Host.h"
 
@@ -917,6 +918,7 @@ void RegisterLayoutSheetClasses()
     RegisterCadastralSheetClasses();
     RegisterBaseMapSheetClasses();
     RegisterElementClasses<TMapSpace, TUserMapSpace, TZMSpace, TSMO_2, TSMO_5, TSMO_10, TSMO_25, TSMO_50, TSMO>();
+    RegisterGuideClasses();
 }
 
 } // namespace pluvo

@@ -30,6 +30,8 @@
 #include "platform/layout/printing/t_ExportToBitmap.h"
 #include "platform/layout/rasters/LayoutRastersRegistration.h"
 #include "platform/layout/rasters/e_RasterCollections.h"
+#include "platform/layout/rasters/ui/LayoutRastersUiRegistration.h"
+#include "platform/layout/rasters/ui/t_RasterTransformer.h"
 #include "platform/port/raster/RasterSource.h"
 #include "platform/port/raster/RasterWriting.h"
 
@@ -40,12 +42,15 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTransform>
 
 #include <cmath>
 #include <memory>
@@ -463,6 +468,140 @@ TEST_F(SampleMapWindow, TheViewAsRastersGdalPlacesAndTheLoaderTakes)
     EXPECT_EQ(names, QStringList({QStringLiteral("pohled_barva.tif"), QStringLiteral("pohled_cb.tif")}));
     EXPECT_NEAR(collection->MinX(), view.MinX, 1e-6);
     EXPECT_NEAR(collection->MaxY(), view.MaxY, 1e-6);
+}
+
+// A scanned sheet placed by identical points: the sample's view exported
+// as a JPEG, turned by 3 degrees and scaled as a scanner would, then
+// georeferenced with five point pairs near compartment corners, clicked
+// in the georeferencing tool's picture and on the map. The GeoTIFF it
+// writes opens in gdalinfo, and its dark compartment lines lie on those of
+// the export within two pixels.
+TEST_F(SampleMapWindow, AScannedSheetGeoreferencedByFivePointsLiesOnTheMap)
+{
+    const QString gdalinfo = QStandardPaths::findExecutable(QStringLiteral("gdalinfo"));
+    if (gdalinfo.isEmpty())
+        GTEST_SKIP() << "gdalinfo is not installed";
+    InitLayoutRastersModule();
+    InitLayoutRastersUiModule();
+    TGraphicForm *window = open();
+    ASSERT_NE(window, nullptr);
+    QTemporaryDir out;
+    TPageProjection *projection = window->Projection();
+    const TDoubleRect view = projection->GetCLipModelView();
+    const int width = 900;
+    const double pixel = (view.MaxX - view.MinX) / width;
+    const int height = int(std::nearbyint((view.MaxY - view.MinY) / pixel));
+
+    TExportToBitmap exporter;
+    exporter.SetInterpret(window->Universal());
+    exporter.BMFormat = QStringLiteral("jpg");
+    exporter.BMWidth = width;
+    exporter.BMHeight = height;
+    exporter.SetCompressionQuality(95);
+    exporter.SetFileName(out.filePath(QStringLiteral("mapa.jpg")));
+    exporter.DoIt();
+    pump();
+    ASSERT_EQ(exporter.Error(), 0);
+    const QImage exported = QImage(exporter.FileName()).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(exported.size(), QSize(width, height));
+
+    // The scan: turned 3 degrees and scaled to 80 %.
+    QTransform turn;
+    turn.rotate(3);
+    turn.scale(0.8, 0.8);
+    const QTransform onScan = QImage::trueMatrix(turn, width, height);
+    QImage scan = exported.transformed(turn, Qt::SmoothTransformation);
+    scan.fill(Qt::white);
+    {
+        QPainter painter(&scan);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(onScan);
+        painter.drawImage(0, 0, exported);
+    }
+    const QString scanFile = out.filePath(QStringLiteral("sken.jpg"));
+    ASSERT_TRUE(scan.save(scanFile, "JPG", 95));
+
+    TRasterTransformer tool;
+    tool.SetDevice(window->Device());
+    tool.On_Activate();
+    tool.Form()->Window()->resize(640, 560);
+    tool.Form()->Window()->show();
+    QApplication::processEvents();
+    host.chosenFiles.push_back(scanFile);
+    tool.Form()->b_Open->click();
+    ASSERT_TRUE(tool.Ready());
+    tool.Form()->b_Zoom1->click();
+    tool.Form()->b_Point->click();
+    // Near the corners of compartments: the map pixel, its model point, and
+    // where the export and then the scan show that point.
+    const double corners[5][2] = {{-744700, -1045700}, {-744100, -1045700}, {-744100, -1045400},
+                                  {-744700, -1045400}, {-744400, -1045550}};
+    for (const auto &c : corners) {
+        const QPoint page = projection->GetPagePoint(c[0], c[1]);
+        const TDoubleCoord at = projection->GetModelPoint(page.x(), page.y());
+        const QPointF onExport((at.X - view.MinX) / pixel, (view.MaxY - at.Y) / pixel);
+        const QPoint onScanPixel = onScan.map(onExport).toPoint();
+        tool.SendViewMouse(tm_MouseUp, mbLeft, tool.PictureToView(onScanPixel.x(), tool.AddX),
+                           tool.PictureToView(onScanPixel.y(), tool.AddY));
+        std::unique_ptr<TPluvoMouseEvent> click(
+            TPluvoMouseEvent::Create(tm_MouseUp, nullptr, &tool, mbLeft, 0, page.x(), page.y(), true));
+        TPluvoMessage *message = click.get();
+        bool handled = false;
+        tool.HandleMessage(message, handled);
+    }
+    ASSERT_EQ(tool.TransformationTable()->GetCount(), 5);
+    ASSERT_TRUE(tool.Form()->TransformVisible());
+    const QString target = out.filePath(QStringLiteral("sken.tif"));
+    host.chosenFiles.push_back(target);
+    tool.Form()->b_Transform->click();
+    ASSERT_FALSE(tool.Ready()) << host.messages().join(QLatin1Char('\n')).toStdString();
+    tool.SetDevice(nullptr);
+
+    QProcess gdal;
+    gdal.start(gdalinfo, {QStringLiteral("-json"), target});
+    ASSERT_TRUE(gdal.waitForFinished(60000));
+    ASSERT_EQ(gdal.exitCode(), 0);
+    const QJsonObject info = QJsonDocument::fromJson(gdal.readAllStandardOutput()).object();
+    const QJsonArray gt = info.value(QStringLiteral("geoTransform")).toArray();
+    ASSERT_EQ(gt.size(), 6);
+    const QJsonArray size = info.value(QStringLiteral("size")).toArray();
+    QString error;
+    auto source = raster::RasterSource::Open(target, error);
+    ASSERT_TRUE(source) << error.toStdString();
+    const int rw = size[0].toInt(), rh = size[1].toInt();
+    const QImage placed = source->Read(QRectF(0, 0, rw, rh), QSize(rw, rh), error).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(placed.isNull()) << error.toStdString();
+
+    // Every dark line pixel of the export (inside the scan's part of the
+    // view) has a dark pixel of the placed raster within two export pixels.
+    const auto darkNear = [&](double x, double y) {
+        const double gx = (x - gt[0].toDouble()) / gt[1].toDouble();
+        const double gy = (y - gt[3].toDouble()) / gt[5].toDouble();
+        const double reach = 2 * pixel / gt[1].toDouble();
+        for (int dy = int(std::floor(gy - reach)); dy <= int(std::ceil(gy + reach)); ++dy)
+            for (int dx = int(std::floor(gx - reach)); dx <= int(std::ceil(gx + reach)); ++dx)
+                if (dx >= 0 && dy >= 0 && dx < rw && dy < rh && qGray(placed.pixel(dx, dy)) < 90)
+                    return true;
+        return false;
+    };
+    int lines = 0, matched = 0, matchedShifted = 0;
+    QImage overlay = exported;
+    for (int y = 10; y < height - 10; y += 2)
+        for (int x = 10; x < width - 10; x += 2) {
+            if (qGray(exported.pixel(x, y)) >= 60)
+                continue;
+            ++lines;
+            const bool near = darkNear(view.MinX + (x + 0.5) * pixel, view.MaxY - (y + 0.5) * pixel);
+            matched += near;
+            // The check itself: a placement 8 pixels off misses many lines.
+            matchedShifted += darkNear(view.MinX + (x + 8.5) * pixel, view.MaxY - (y + 8.5) * pixel);
+            overlay.setPixel(x, y, near ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+        }
+    if (const char *keep = std::getenv("VOREM_KEEP_PNG"))
+        overlay.save(QString::fromLocal8Bit(keep));
+    ASSERT_GT(lines, 500);
+    EXPECT_GE(matched, lines * 98 / 100) << matched << " of " << lines;
+    EXPECT_LT(matchedShifted, lines * 80 / 100) << matchedShifted << " of " << lines;
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #include "platform/layout/rasters/ui/t_RasterTransformer.h"
 
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/PropertyText.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/core/world/e_World.h"
 #include "platform/display/e_Page.h"
 #include "platform/layout/rasters/RasterResampling.h"
 #include "platform/port/ui/Host.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPainter>
@@ -56,6 +61,52 @@ void rtCross(QPainter &painter, int x, int y, int number)
 } // namespace
 
 TRasterTransformer::~TRasterTransformer() = default;
+
+// ------------------------------------------------------------- settings
+
+QString TRasterTransformer::SettingsFile()
+{
+    // The open project's file, through the main tool's options.
+    TWorld *world = World();
+    TElement *main = world ? world->MainTool() : nullptr;
+    TElement *options = main && main->HasPropertyByName(QStringLiteral("Options"))
+                            ? GetObjectPropertyByName(main, QStringLiteral("Options"))
+                            : nullptr;
+    if (!options || !options->HasPropertyByName(QStringLiteral("ProjectFile")))
+        return QString();
+    const QString project = options->GetPropertyStringByName(QStringLiteral("ProjectFile"));
+    if (project.trimmed().isEmpty())
+        return QString();
+    const QFileInfo file(DiskPath(project));
+    return file.dir().filePath(file.completeBaseName() + QStringLiteral(".ini"));
+}
+
+void TRasterTransformer::LoadDirectories()
+{
+    const QString settings = SettingsFile();
+    if (settings.isEmpty())
+        return;
+    const IniFile ini(settings);
+    const QString section = QStringLiteral("TRANSFORMER");
+    SourceDirectory = ini.ReadString(section, QStringLiteral("SourceDirectory"), QFileInfo(settings).absolutePath());
+    // Without a stored folder the picture's own folder is used at writing.
+    SaveDirectory = ini.ReadString(section, QStringLiteral("SaveDirectory"));
+}
+
+void TRasterTransformer::storeDirectory(const QString &key, const QString &folder)
+{
+    const QString settings = SettingsFile();
+    if (settings.isEmpty())
+        return;
+    IniFile ini(settings);
+    if (ini.ValueExists(QStringLiteral("TRANSFORMER"), key) &&
+        ini.ReadString(QStringLiteral("TRANSFORMER"), key) == folder)
+        return;
+    ini.WriteString(QStringLiteral("TRANSFORMER"), key, folder);
+    if (!ini.save())
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Nastavení transformace rastru nelze zapsat do %1.")
+                                          .arg(QDir::toNativeSeparators(settings)));
+}
 
 int TRasterTransformer::PictureToView(int p, int add) const
 {
@@ -205,6 +256,7 @@ void TRasterTransformer::On_Activate()
 {
     TInterfaceTool::On_Activate();
     if (!m_form.get()) {
+        LoadDirectories();
         auto *form = new TRasterTransformer_Form;
         m_form.replace(*this, form);
         form->SetTool(this);
@@ -254,6 +306,7 @@ void TRasterTransformer::SetDoOpen(bool on)
     m_picture = picture.convertToFormat(QImage::Format_RGB888);
     m_fileName = file;
     SourceDirectory = QFileInfo(file).absolutePath();
+    storeDirectory(QStringLiteral("SourceDirectory"), SourceDirectory);
     if (!m_form.get())
         On_Activate();
     m_form->SetCaption(QStringLiteral("Transformace souboru ") + QFileInfo(file).fileName());
@@ -342,6 +395,7 @@ void TRasterTransformer::SetDoTransform(bool on)
     if (QFileInfo(target).suffix().isEmpty())
         target += QStringLiteral(".tif");
     SaveDirectory = QFileInfo(target).absolutePath();
+    storeDirectory(QStringLiteral("SaveDirectory"), SaveDirectory);
     m_tr.Status = rtsTransformation;
     refresh();
     ResampledRaster out;

@@ -140,6 +140,12 @@ public:
     void DrawMapMarks();
     // Where writing the raster ends (for tests and the settings).
     QString SourceDirectory, SaveDirectory;
+    // The tool's settings file: the project file's name with ".ini" (section
+    // "TRANSFORMER"); none without a project. The folders are read from it
+    // when the window opens and each one written back when the person
+    // chooses a new one; a missing key gives the default without writing it.
+    static QString SettingsFile();
+    void LoadDirectories();
 
     void RegisterCursors() override;
     void On_Activate() override;
@@ -166,6 +172,7 @@ private:
     }
     TTransformationTable *tableProp() const { return const_cast<TRasterTransformer *>(this)->TransformationTable(); }
     void setView(int centerX, int centerY, double scale);
+    void storeDirectory(const QString &key, const QString &folder);
     void updateCursors();
     void refresh();
     void refit();

@@ -5,14 +5,22 @@
 
 #include "platform/layout/rasters/ui/t_RasterTransformer.h"
 
+#include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/testing/ObjectModelTest.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/tools/t_Technology.h"
+#include "platform/core/world/e_World.h"
+#include "platform/core/world/t_OldMainTool.h"
 #include "platform/display/e_Page.h"
 #include "platform/layout/rasters/LayoutRastersRegistration.h"
 #include "platform/layout/rasters/ui/LayoutRastersUiRegistration.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -24,6 +32,37 @@
 #include <memory>
 
 using namespace pluvo;
+
+namespace pluvo {
+
+// The shell's options and main tool as far as the tool looks at them: the
+// project's file through the main tool's "Options".
+class TRtTestOptions : public TOwnerEntity {
+    PLUVO_CLASS(TRtTestOptions, TOwnerEntity)
+public:
+    QString ProjectFile;
+};
+class TRtTestMainTool : public TTechnology {
+    PLUVO_CLASS(TRtTestMainTool, TTechnology)
+public:
+    TRtTestOptions *Options() const { return m_options.get(); }
+    void SetOptions(TRtTestOptions *options) { m_options.replace(*this, options); }
+
+private:
+    ChildField<TRtTestOptions> m_options;
+};
+PLUVO_DEFINE_CLASS(TRtTestOptions, TOwnerEntity, "test_RasterTransformer")
+void TRtTestOptions::declareProperties(PropertyTable<TRtTestOptions> &t)
+{
+    t.field("ProjectFile", &Self::ProjectFile);
+}
+PLUVO_DEFINE_CLASS(TRtTestMainTool, TTechnology, "test_RasterTransformer")
+void TRtTestMainTool::declareProperties(PropertyTable<TRtTestMainTool> &t)
+{
+    t.add("Options", &Self::Options, &Self::SetOptions);
+}
+
+} // namespace pluvo
 
 namespace {
 
@@ -276,6 +315,67 @@ TEST_F(RasterTransformerTest, WritingTheRasterPlacesItWhereGdalReadsIt)
     EXPECT_TRUE(info.contains(QStringLiteral("COMPRESSION=LZW"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Pixel Size = (%1,-%1)").arg(unit, 0, 'f', 15)))
         << info.toStdString();
+}
+
+TEST_F(RasterTransformerTest, FoldersKeptInTheProjectsSettingsFile)
+{
+    RegisterElementClasses<TRtTestOptions, TRtTestMainTool>();
+    const QString ini = dir.filePath(QStringLiteral("Vzor.ini"));
+    // Without a world or a project there is no settings file.
+    EXPECT_TRUE(TRasterTransformer::SettingsFile().isEmpty());
+    std::unique_ptr<TWorld> world(TOldMainTool::NewWithWorld() ? World() : nullptr);
+    ASSERT_TRUE(world);
+    EXPECT_TRUE(TRasterTransformer::SettingsFile().isEmpty());
+    auto *main = new TRtTestMainTool;
+    main->SetOptions(new TRtTestOptions);
+    main->Options()->ProjectFile = dir.filePath(QStringLiteral("Vzor.ZPR"));
+    world->SetMainTool(main);
+    EXPECT_EQ(TRasterTransformer::SettingsFile(), ini);
+
+    // No settings yet: the source folder is the settings file's, the save
+    // folder the picture's; neither default is written.
+    tool->On_DeActivate();
+    tool->SourceDirectory = tool->SaveDirectory = QStringLiteral("/jinde");
+    tool->On_Activate();
+    EXPECT_EQ(tool->SourceDirectory, dir.path());
+    EXPECT_TRUE(tool->SaveDirectory.isEmpty());
+    EXPECT_FALSE(QFile::exists(ini));
+
+    // Opening a picture stores its folder, and only that.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("skeny")));
+    const QString moved = dir.filePath(QStringLiteral("skeny/sken.jpg"));
+    ASSERT_TRUE(QFile::copy(picturePath, moved));
+    host.chosenFiles.push_back(moved);
+    form()->b_Open->click();
+    ASSERT_TRUE(tool->Ready());
+    {
+        const IniFile read(ini);
+        EXPECT_EQ(read.ReadString(QStringLiteral("TRANSFORMER"), QStringLiteral("SourceDirectory")),
+                  dir.filePath(QStringLiteral("skeny")));
+        EXPECT_FALSE(read.ValueExists(QStringLiteral("TRANSFORMER"), QStringLiteral("SaveDirectory")));
+    }
+
+    // Stored folders are read at the next opening of the window and only a
+    // chosen folder replaces one; other lines of the file stay.
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("; nastaveni\r\n[TRANSFORMER]\r\nSaveDirectory=%1\r\nSourceDirectory=%2\r\n[JINE]\r\nA=1\r\n")
+                    .arg(dir.filePath(QStringLiteral("vystupy")), dir.filePath(QStringLiteral("skeny")))
+                    .toUtf8());
+    }
+    tool->On_DeActivate();
+    tool->On_Activate();
+    EXPECT_EQ(tool->SourceDirectory, dir.filePath(QStringLiteral("skeny")));
+    EXPECT_EQ(tool->SaveDirectory, dir.filePath(QStringLiteral("vystupy")));
+    host.chosenFiles.push_back(picturePath);
+    form()->b_Open->click();
+    const IniFile read(ini);
+    EXPECT_EQ(read.ReadString(QStringLiteral("TRANSFORMER"), QStringLiteral("SourceDirectory")), dir.path());
+    EXPECT_EQ(read.ReadString(QStringLiteral("TRANSFORMER"), QStringLiteral("SaveDirectory")),
+              dir.filePath(QStringLiteral("vystupy")));
+    EXPECT_EQ(read.ReadString(QStringLiteral("JINE"), QStringLiteral("A")), QStringLiteral("1"));
+    EXPECT_TRUE(read.text().startsWith(QStringLiteral("; nastaveni")));
 }
 
 } // namespace
