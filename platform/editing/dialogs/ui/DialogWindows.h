@@ -6,10 +6,13 @@
 // model whether a window showed it or a test answered it.
 //
 // InitEditingDialogsUiModule installs them (when the application shows
-// widgets) as the forms of the line, point and text dialogs, as the colour picker and as
-// the chooser of the screen colour dialog.
+// widgets) as the forms of the line, parallel-line, point, text and
+// annotation dialogs, as the colour picker and as the chooser of the
+// screen colour dialog.
 
+#include "platform/editing/annotation/t_TextAnnotationDialog.h"
 #include "platform/editing/dialogs/t_ColorDialogs.h"
+#include "platform/editing/dialogs/t_MultiParalelLineDialog.h"
 #include "platform/editing/dialogs/t_PointDialogs.h"
 #include "platform/editing/dialogs/t_TextDialogs.h"
 #include "platform/editing/dialogs/t_TopolLineDialog.h"
@@ -23,6 +26,8 @@ class QDialog;
 namespace pluvo {
 
 class LineDialogWidgets;
+class MultiParalelLineDialogWidgets;
+class TextAnnotationDialogWidgets;
 class PointDialogWidgets;
 class TextDialogWidgets;
 
@@ -69,6 +74,15 @@ class TTopolPointDialog_Window : public DialogWindowOf<TTopolPointDialog_Form, P
 
 class TSimpleTextDialog_Window : public DialogWindowOf<TSimpleTextDialog_Form, TextDialogWidgets> {
     PLUVO_CLASS(TSimpleTextDialog_Window, TSimpleTextDialog_Form)
+};
+
+class TMultiParalelLineDialog_Window
+    : public DialogWindowOf<TMultiParalelLineDialog_Form, MultiParalelLineDialogWidgets> {
+    PLUVO_CLASS(TMultiParalelLineDialog_Window, TMultiParalelLineDialog_Form)
+};
+
+class TTextAnnotationDialog_Window : public DialogWindowOf<TTextAnnotationDialog_Form, TextAnnotationDialogWidgets> {
+    PLUVO_CLASS(TTextAnnotationDialog_Window, TTextAnnotationDialog_Form)
 };
 
 // The sixteen colour panels in a borderless tool window.
