@@ -235,7 +235,7 @@ public:
     // `middle` adds the widgets of a derived form between the TopoL group
     // and the snap panel.
     LineDialogWidgets(TLineDialog_Form &model, TopolAttributeFields *topol,
-                      const std::function<void(QVBoxLayout *)> &middle = {})
+                      const std::function<void(QDialog *, QVBoxLayout *)> &middle = {})
         : m_model(model)
     {
         window = new QDialog(nullptr, Qt::Tool);
@@ -257,7 +257,7 @@ public:
         if (topol)
             m_topol = std::make_unique<TopolGroupWidgets>(window, layout, *topol, QStringLiteral("Druh linie"));
         if (middle)
-            middle(layout);
+            middle(window, layout);
         buildSnapPanel(layout);
         buildButtons(layout);
     }
@@ -517,7 +517,7 @@ private:
 class MultiParalelLineDialogWidgets {
 public:
     MultiParalelLineDialogWidgets(TMultiParalelLineDialog_Form &model, TopolAttributeFields *)
-        : m_model(model), m_line(model, nullptr, [this](QVBoxLayout *layout) { build(layout); })
+        : m_model(model), m_line(model, nullptr, [this](QDialog *built, QVBoxLayout *layout) { build(built, layout); })
     {
         window = m_line.window;
         window->setObjectName(QStringLiteral("MultiParalelLineDialog_Form"));
@@ -567,7 +567,7 @@ private:
         return box;
     }
 
-    void build(QVBoxLayout *layout)
+    void build(QDialog *built, QVBoxLayout *layout)
     {
         auto *axis = new QFrame;
         axis->setObjectName(QStringLiteral("AxisPanel"));
@@ -614,38 +614,35 @@ private:
         grid->addWidget(ed_ArcStep, 2, 1, 2, 1);
         layout->addWidget(distances);
 
-        QObject::connect(ComboDruh, &QComboBox::currentIndexChanged, window(), [this](int index) {
+        QObject::connect(ComboDruh, &QComboBox::currentIndexChanged, built, [this](int index) {
             if (m_loading || index < 0)
                 return;
             m_model.PickAxisKind(index);
             load();
         });
-        QObject::connect(ComboDruh1, &QComboBox::currentIndexChanged, window(), [this](int index) {
+        QObject::connect(ComboDruh1, &QComboBox::currentIndexChanged, built, [this](int index) {
             if (m_loading || index < 0)
                 return;
             m_model.PickSideKind(index);
             load();
         });
-        QObject::connect(ed_AtrPuv, &QSpinBox::valueChanged, window(), [this](int v) {
+        QObject::connect(ed_AtrPuv, &QSpinBox::valueChanged, built, [this](int v) {
             if (!m_loading)
                 m_model.SetAtrPuv(v);
         });
-        QObject::connect(ed_Distance, &QLineEdit::textChanged, window(), [this](const QString &text) {
+        QObject::connect(ed_Distance, &QLineEdit::textChanged, built, [this](const QString &text) {
             if (!m_loading)
                 m_model.SetDistanceText(text);
         });
-        QObject::connect(ed_ArcStep, &QLineEdit::textChanged, window(), [this](const QString &text) {
+        QObject::connect(ed_ArcStep, &QLineEdit::textChanged, built, [this](const QString &text) {
             if (!m_loading)
                 m_model.SetArcStepText(text);
         });
-        QObject::connect(cb_ArcStep, &QCheckBox::clicked, window(), [this](bool checked) {
+        QObject::connect(cb_ArcStep, &QCheckBox::clicked, built, [this](bool checked) {
             m_model.ClickArcStep(checked);
             load();
         });
     }
-    // The line form's window while it is being built.
-    QDialog *window() const { return m_line.window; }
-
     TMultiParalelLineDialog_Form &m_model;
     bool m_loading = false;
     // Built last: it calls build() with the members above in place.
