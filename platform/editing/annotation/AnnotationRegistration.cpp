@@ -4,6 +4,7 @@
 #include "platform/editing/annotation/t_PorostTextVisibility.h"
 #include "platform/editing/annotation/t_TextAnnotationDialog.h"
 #include "platform/editing/annotation/t_TextAnnotationEditor.h"
+#include "platform/editing/annotation/t_TextAnnotationFromTexts.h"
 #include "platform/editing/annotation/t_TextConversion.h"
 
 namespace pluvo {
@@ -11,7 +12,8 @@ namespace pluvo {
 void InitAnnotationModule()
 {
     RegisterAnnotationConversionClasses();
-    RegisterElementClasses<TSetPorostTextVisibility, TTextAnnotationDialog, TGeometryTextAnnotationEditor>();
+    RegisterElementClasses<TSetPorostTextVisibility, TTextAnnotationDialog, TGeometryTextAnnotationEditor,
+                           TCreateTextAnnotationFromTextsAndLines>();
     // The form is made by its dialog.
     LeaveUnregistered<TTextAnnotationDialog_Form>();
 }

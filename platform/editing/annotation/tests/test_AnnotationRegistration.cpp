@@ -59,7 +59,8 @@ TEST(AnnotationRegistration, ToolsAreFoundByNameAndTheBaseIsNot)
     test::ExpectRegistrationStepComplete(&InitAnnotationModule);
     for (const char *name : {"TCheckTopolTextRectangle", "TSeparateNoNumberTexts", "TTopolTextToLines",
                              "TTopolTextToShapes", "TTopolPointToLines", "TTopolPointToShapes", "TCreateTextAnnotation", "TCreateTextsAndLinesFromTextAnnotation", "TSetPorostTextVisibility",
-                             "TTextAnnotationDialog", "TGeometryTextAnnotationEditor"})
+                             "TTextAnnotationDialog", "TGeometryTextAnnotationEditor",
+                             "TCreateTextAnnotationFromTextsAndLines"})
         EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(GetRegisteredClass(QStringLiteral("TBGIFTool")), nullptr);
 }

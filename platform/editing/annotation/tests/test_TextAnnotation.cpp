@@ -15,6 +15,7 @@
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/editing/annotation/AnnotationRegistration.h"
 #include "platform/editing/annotation/t_TextAnnotation.h"
+#include "platform/editing/annotation/t_TextAnnotationFromTexts.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -121,7 +122,50 @@ protected:
         return nullptr;
     }
 
+    // A TopoL text of style 7 starting at (x, y) in the drawn layer.
+    TTopolTextElement *drawnText(const QString &wording, double x, double y)
+    {
+        auto *text = new TTopolTextElement;
+        text->SetGeometry(new TTextElement);
+        text->SetText(wording);
+        text->SetCodePage(TCodePage::cpLatin2);
+        text->SetTextMode(1);
+        // A metre a font unit: a digit 6 by 8 m with an advance of 8.
+        text->SetHeight(1);
+        text->SetWidthCoef(1);
+        text->SetDruh(7);
+        text->SetStartPoint(new T2DCoordinate(x, y));
+        drawn.AddElement(text);
+        return text;
+    }
+    TTopolLineElement *drawnLine(QPointF from, QPointF to)
+    {
+        auto *poly = new TPolyLineElement;
+        poly->AddXY(from.x(), from.y());
+        poly->AddXY(to.x(), to.y());
+        poly->RecalculateRect();
+        auto *line = new TTopolLineElement;
+        line->SetGeometry(poly);
+        drawn.AddElement(line);
+        return line;
+    }
+    std::unique_ptr<TCreateTextAnnotationFromTextsAndLines> fromTexts()
+    {
+        auto *output = new TGeometryAnnotationCollection;
+        project.AddElement(output);
+        auto t = std::make_unique<TCreateTextAnnotationFromTextsAndLines>();
+        t->SetOutput(output);
+        t->ElementClassName = QStringLiteral("TTopolAreaElement");
+        t->PropertyName = QStringLiteral("Name");
+        t->Style = 7;
+        t->SetDevice(device.get());
+        t->SetInput(layer.get());
+        t->SetTexts(&drawn);
+        return t;
+    }
+
     QTemporaryDir dir;
+    TOwnerEntity drawn;
     std::unique_ptr<TBitmapDevice> device;
     WeakRef<TGeometryElementCollection> layer;
     TOwnerEntity project;
@@ -338,6 +382,70 @@ TEST_F(TextAnnotation, VisibleAnnotationsBecomeTopolTextsAndTheirLeaderLinesLine
     textsOnly.DoIt();
     EXPECT_EQ(textsOnly.Texts()->GetCount(), 1);
     EXPECT_EQ(textsOnly.Lines()->GetCount(), 0);
+}
+
+// The rules in order: a text on an area of its own text; a text on an
+// area of another text reaching its own area by a drawn line (its far end
+// short of the area: a quarter of its length beyond is tried); a text with
+// no line next to an area of its text; a text with nothing in reach.
+TEST_F(TextAnnotation, TextsAndLinesBecomeAnnotationsByTheRulesInOrder)
+{
+    area(QStringLiteral("1"), 0, 0);
+    area(QStringLiteral("12"), 100, 0);
+    TTopolAreaElement *far = area(QStringLiteral("21"), 300, 0);
+    area(QStringLiteral("33"), 0, 2000);
+    drawnText(QStringLiteral("1"), 25, 25);            // on its area
+    drawnText(QStringLiteral("21"), 120, 25);          // on "12", a line to "21"
+    drawnLine({140, 30}, {292, 30});                   // ends 8 m short of "21"
+    drawnText(QStringLiteral("12"), 170, -30);         // below "12", no line
+    drawnText(QStringLiteral("99"), 5000, 5000);       // nothing in reach
+    TTopolLineElement *stray = drawnLine({700, 700}, {800, 800});
+    auto tool = fromTexts();
+    tool->DoIt();
+    auto all = texts(tool->Output());
+    std::map<QString, TGeometryTextAnnotation *> byText;
+    for (TGeometryTextAnnotation *a : all)
+        if (a->Visible())
+            byText[a->Text()] = a;
+    ASSERT_EQ(byText.size(), 3u);
+    EXPECT_EQ(leaderOf(byText.at("1")), nullptr);
+    TAnnotationAbscissa *leader = leaderOf(byText.at("21"));
+    ASSERT_NE(leader, nullptr) << "the drawn line is its leader line";
+    EXPECT_DOUBLE_EQ(leader->X1(), 292 + 152 / 4.0);
+    EXPECT_EQ(byText.at("21")->Anchors().front(), far->Geometry());
+    EXPECT_TRUE(byText.at("12")->NoFous()) << "placed by the nearest vertex";
+    // "33" got no text: an invisible one; "99" stays unplaced.
+    EXPECT_EQ(all.size(), 4u);
+    ASSERT_EQ(tool->TXT()->GetCount(), 1);
+    EXPECT_EQ(dynamic_cast<TTopolTextElement *>(tool->TXT()->Get(0))->Text(), QStringLiteral("99"));
+    ASSERT_NE(tool->NSL(), nullptr);
+    EXPECT_EQ(tool->NSL()->GetCount(), 1);
+    EXPECT_EQ(tool->NSL()->Get(0), stray);
+}
+
+// Two placed texts of one area compete for a leftover line leading to
+// another area of the same text: the one whose centre is nearer the
+// line's text end keeps it.
+TEST_F(TextAnnotation, TheNearerTextKeepsAContestedLeftoverLine)
+{
+    area(QStringLiteral("5"), 0, 0, 60);
+    area(QStringLiteral("5"), 200, 0, 60);
+    drawnText(QStringLiteral("5"), 20, 25);
+    drawnText(QStringLiteral("5"), 36, 12);
+    drawnLine({230, 10}, {40, 10});
+    auto tool = fromTexts();
+    tool->FreeFous = true;
+    tool->DoIt();
+    int withLeader = 0;
+    for (TGeometryTextAnnotation *a : texts(tool->Output()))
+        if (TAnnotationAbscissa *l = leaderOf(a)) {
+            ++withLeader;
+            EXPECT_DOUBLE_EQ(a->AbsRefX(), 36) << "the text nearer the line's text end";
+            EXPECT_DOUBLE_EQ(l->X1(), 230);
+            EXPECT_EQ(a->Anchors().size(), 2u);
+        }
+    EXPECT_EQ(withLeader, 1);
+    EXPECT_EQ(tool->NSL()->GetCount(), 0);
 }
 
 } // namespace
