@@ -182,13 +182,7 @@ std::vector<TElement *> TGeometryTextAnnotationEditor::QAdd() const
 
 TBGIFont *TGeometryTextAnnotationEditor::BGIF()
 {
-    if (!m_bgif) {
-        TBGIFont *font = m_bgif.getOrCreate(*this, QStringLiteral("BGIF"));
-        font->SetFreeTextInfo(false);
-        font->SetTextInfo(TextInfo());
-    }
-    m_bgif->SetDevice(Device());
-    return m_bgif.get();
+    return EditorStrokeFont(*this, m_bgif, TextInfo(), Device());
 }
 
 TBGIText *TGeometryTextAnnotationEditor::TextInfo()

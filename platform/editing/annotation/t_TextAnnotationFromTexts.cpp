@@ -176,6 +176,14 @@ void TCreateTextAnnotationFromTextsAndLines::placeTexts(Placing &run)
         a = firstFar ? first : last;
         b = firstFar ? last : first;
     };
+    // The far end A and the near end B of a line not used yet.
+    auto freeEnds = [&](TElement *line, TDoubleCoord c, TDoubleCoord &a, TDoubleCoord &b) {
+        TPolyElement *poly = tfaPolyOf(line);
+        if (run.sl.count(line) || !poly || poly->GetCoordsCount() < 2)
+            return false;
+        ends(poly, c, a, b);
+        return true;
+    };
     auto stringOf = [&](TElement *element) {
         return element ? element->GetPropertyStringByName(PropertyName) : QString();
     };
@@ -238,13 +246,9 @@ void TCreateTextAnnotationFromTextsAndLines::placeTexts(Placing &run)
         TElement *bestArea = nullptr, *bestLine = nullptr;
         TDoubleCoord bestA{}, bestB{};
         for (TElement *line : candidates) {
-            if (run.sl.count(line))
-                continue;
-            TPolyElement *poly = tfaPolyOf(line);
-            if (poly->GetCoordsCount() < 2)
-                continue;
             TDoubleCoord a{}, b{};
-            ends(poly, c, a, b);
+            if (!freeEnds(line, c, a, b))
+                continue;
             TElement *s0 = run.at(levelQT, a.X, a.Y);
             if (!s0) {
                 for (double part : {0.25, 0.5}) {
@@ -301,13 +305,9 @@ void TCreateTextAnnotationFromTextsAndLines::placeTexts(Placing &run)
             if (!snapped)
                 continue;
             for (TElement *line : candidates) {
-                if (run.sl.count(line))
-                    continue;
-                TPolyElement *poly = tfaPolyOf(line);
-                if (poly->GetCoordsCount() < 2)
-                    continue;
                 TDoubleCoord a{}, b{};
-                ends(poly, c, a, b);
+                if (!freeEnds(line, c, a, b))
+                    continue;
                 TElement *s0 = run.at(levelQT, a.X, a.Y);
                 if (!dynamic_cast<TGeometryElement *>(s0) || !(FreeFous || s0 == own) || !tfaMatch(stringOf(s0), s))
                     continue;

@@ -11,10 +11,10 @@
 #include "platform/display/annotations/e_Annotations.h"
 #include "platform/display/annotations/t_AnnotationInterprets.h"
 #include "platform/display/symbology/StrokeFont.h"
-#include "platform/display/symbology/StrokeFontWriter.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/editing/annotation/AnnotationRegistration.h"
 #include "platform/editing/annotation/t_TextAnnotation.h"
+#include "platform/editing/annotation/tests/AnnotationTestFont.h"
 #include "platform/editing/annotation/t_TextAnnotationFromTexts.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/e_TopoLElement.h"
@@ -42,16 +42,7 @@ protected:
         SetServiceDirectory(dir.path());
         // Digits as boxes of 6 by 8 units with an advance of 8; style 7
         // draws them a metre a unit.
-        StrokeFontGlyph box;
-        for (int y = 0; y <= 8; y += 2) {
-            box.strokes.push_back({0, y, false});
-            box.strokes.push_back({6, y, true});
-        }
-        box.strokes.push_back({8, 0, false});
-        std::map<int, StrokeFontGlyph> glyphs;
-        for (char c = '0'; c <= '9'; ++c)
-            glyphs[c] = box;
-        write(QStringLiteral("Simp.LVF"), MakeStrokeFontFile(0x20, 0x7F, 8, glyphs, false));
+        write(QStringLiteral("Simp.LVF"), DigitBoxFontFile());
         write(QStringLiteral("Styly.txt"),
               "[STYL]\nDRUH=7\nREZIM=X\nFONT=8\nVYSKA=8\nSIRKA=1\nBARVA=3\n[END]\n"
               "[STYL]\nDRUH=9\nREZIM=X\nFONT=8\nVYSKA=16\nSIRKA=1\nBARVA=3\n[END]\n");
@@ -93,11 +84,11 @@ protected:
     }
     // The tool writes into an annotation layer the project holds, so that
     // the layer outlives the tool's hold on it between runs.
-    std::unique_ptr<TCreateTextAnnotation> tool()
+    template <class Tool = TCreateTextAnnotation> std::unique_ptr<Tool> tool()
     {
         auto *output = new TGeometryAnnotationCollection;
         project.AddElement(output);
-        auto t = std::make_unique<TCreateTextAnnotation>();
+        auto t = std::make_unique<Tool>();
         t->SetOutput(output);
         t->ElementClassName = QStringLiteral("TTopolAreaElement");
         t->PropertyName = QStringLiteral("Name");
@@ -151,15 +142,7 @@ protected:
     }
     std::unique_ptr<TCreateTextAnnotationFromTextsAndLines> fromTexts()
     {
-        auto *output = new TGeometryAnnotationCollection;
-        project.AddElement(output);
-        auto t = std::make_unique<TCreateTextAnnotationFromTextsAndLines>();
-        t->SetOutput(output);
-        t->ElementClassName = QStringLiteral("TTopolAreaElement");
-        t->PropertyName = QStringLiteral("Name");
-        t->Style = 7;
-        t->SetDevice(device.get());
-        t->SetInput(layer.get());
+        auto t = tool<TCreateTextAnnotationFromTextsAndLines>();
         t->SetTexts(&drawn);
         return t;
     }

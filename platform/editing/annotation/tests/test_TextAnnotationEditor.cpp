@@ -8,9 +8,9 @@
 #include "platform/core/testing/WorldFixture.h"
 #include "platform/display/annotations/e_Annotations.h"
 #include "platform/display/annotations/t_AnnotationInterprets.h"
-#include "platform/display/symbology/StrokeFontWriter.h"
 #include "platform/editing/annotation/AnnotationRegistration.h"
 #include "platform/editing/annotation/t_TextAnnotation.h"
+#include "platform/editing/annotation/tests/AnnotationTestFont.h"
 #include "platform/editing/annotation/t_TextAnnotationDialog.h"
 #include "platform/editing/annotation/t_TextAnnotationEditor.h"
 #include "platform/editing/editors/tests/EditorTestSupport.h"
@@ -44,16 +44,7 @@ protected:
         SetServiceDirectory(dir.path());
         // Digits as boxes of 6 by 8 units with an advance of 8; style 7
         // draws them 40 m high, styles 8 and 9 twice and thrice that.
-        StrokeFontGlyph box;
-        for (int y = 0; y <= 8; y += 2) {
-            box.strokes.push_back({0, y, false});
-            box.strokes.push_back({6, y, true});
-        }
-        box.strokes.push_back({8, 0, false});
-        std::map<int, StrokeFontGlyph> glyphs;
-        for (char c = '0'; c <= '9'; ++c)
-            glyphs[c] = box;
-        write(QStringLiteral("Simp.LVF"), MakeStrokeFontFile(0x20, 0x7F, 8, glyphs, false));
+        write(QStringLiteral("Simp.LVF"), DigitBoxFontFile());
         write(QStringLiteral("Styly.txt"), "[STYL]\nDRUH=7\nREZIM=X\nFONT=8\nVYSKA=40\nSIRKA=1\nBARVA=3\n[END]\n"
                                            "[STYL]\nDRUH=8\nREZIM=X\nFONT=8\nVYSKA=80\nSIRKA=1\nBARVA=3\n[END]\n"
                                            "[STYL]\nDRUH=9\nREZIM=X\nFONT=8\nVYSKA=120\nSIRKA=1\nBARVA=3\n[END]\n");
@@ -533,6 +524,40 @@ TEST_F(AnnotationEditorTest, TheDialogsSwitchesAngleAndLink)
     ASSERT_EQ(editor->Selected(), text);
     clickAt(text->CenterX(), text->CenterY(), mbRight);
     EXPECT_DOUBLE_EQ(text->Angle(), 0);
+}
+
+// The editor's drawing on the map window: a dragged text and its leader
+// line drawn in the pink of a new text over the map's lines (the picture
+// saved where VOREM_ANNOTATION_PICTURE names, as the run under a virtual
+// X screen does).
+TEST_F(AnnotationEditorTest, TheDraggedTextAndItsLeaderLineAreDrawnOnTheMap)
+{
+    AddSplitSquare(layer.get());
+    start();
+    TGeometryTextAnnotation *text = textOf(one);
+    hover(200, 200);
+    input->drag(px(200, 200), px(400, 600));
+    input->pump();
+    TAnnotationAbscissa *leader = leaderOf(text);
+    ASSERT_NE(leader, nullptr);
+    editor->ReDraw(text, EditorRGB(255, 0, 170));
+    input->pump();
+    const QImage image = picture();
+    auto pink = [&](double x, double y) {
+        const QPoint p = px(x, y);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor c = image.pixelColor(p.x() + dx, p.y() + dy);
+                if (c.red() > 200 && c.green() < 80 && c.blue() > 120)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(pink((leader->X1() + leader->X2()) / 2, (leader->Y1() + leader->Y2()) / 2)) << "the leader line";
+    EXPECT_TRUE(pink(text->MinX() + 1, text->MinY() + 1)) << "the text's strokes";
+    EXPECT_FALSE(pink(800, 100)) << "nothing elsewhere";
+    if (const QByteArray file = qgetenv("VOREM_ANNOTATION_PICTURE"); !file.isEmpty())
+        image.save(QString::fromLocal8Bit(file));
 }
 
 } // namespace
