@@ -14,7 +14,7 @@
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/editing/annotation/AnnotationRegistration.h"
 #include "platform/editing/annotation/t_TextAnnotation.h"
-#include "platform/editing/annotation/tests/AnnotationTestFont.h"
+#include "platform/editing/annotation/tests/AnnotationTestSupport.h"
 #include "platform/editing/annotation/t_TextAnnotationFromTexts.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/e_TopoLElement.h"
@@ -97,21 +97,8 @@ protected:
         t->SetInput(layer.get());
         return t;
     }
-    static std::vector<TGeometryTextAnnotation *> texts(TElement *output)
-    {
-        std::vector<TGeometryTextAnnotation *> all;
-        for (TElement *e : static_cast<TEntity *>(output)->Children())
-            if (auto *a = ElementAs<TGeometryTextAnnotation>(e))
-                all.push_back(a);
-        return all;
-    }
-    static TAnnotationAbscissa *leaderOf(TGeometryTextAnnotation *a)
-    {
-        for (TElement *e : a->Children())
-            if (auto *l = ElementAs<TAnnotationAbscissa>(e))
-                return l;
-        return nullptr;
-    }
+    static std::vector<TGeometryTextAnnotation *> texts(TElement *output) { return AnnotationsIn(output); }
+    static TAnnotationAbscissa *leaderOf(TGeometryTextAnnotation *a) { return LeaderOf(a); }
 
     // A TopoL text of style 7 starting at (x, y) in the drawn layer.
     TTopolTextElement *drawnText(const QString &wording, double x, double y)

@@ -10,7 +10,7 @@
 #include "platform/display/annotations/t_AnnotationInterprets.h"
 #include "platform/editing/annotation/AnnotationRegistration.h"
 #include "platform/editing/annotation/t_TextAnnotation.h"
-#include "platform/editing/annotation/tests/AnnotationTestFont.h"
+#include "platform/editing/annotation/tests/AnnotationTestSupport.h"
 #include "platform/editing/annotation/t_TextAnnotationDialog.h"
 #include "platform/editing/annotation/t_TextAnnotationEditor.h"
 #include "platform/editing/editors/tests/EditorTestSupport.h"
@@ -134,20 +134,17 @@ protected:
     {
         return HoldingAnnotation(object->Geometry(), *texts.get());
     }
-    std::vector<TGeometryTextAnnotation *> all() const
+    std::vector<TGeometryTextAnnotation *> all() const { return AnnotationsIn(texts.get()); }
+    static TAnnotationAbscissa *leaderOf(TGeometryTextAnnotation *a) { return LeaderOf(a); }
+    // The text of area "1" dragged up and right, off its area: it gets a
+    // leader line.
+    TGeometryTextAnnotation *dragOneAway()
     {
-        std::vector<TGeometryTextAnnotation *> out;
-        for (TElement *e : texts->Children())
-            if (auto *a = ElementAs<TGeometryTextAnnotation>(e))
-                out.push_back(a);
-        return out;
-    }
-    static TAnnotationAbscissa *leaderOf(TGeometryTextAnnotation *a)
-    {
-        for (TElement *e : a->Children())
-            if (auto *l = ElementAs<TAnnotationAbscissa>(e))
-                return l;
-        return nullptr;
+        TGeometryTextAnnotation *text = textOf(one);
+        hover(200, 200);
+        input->drag(px(200, 200), px(400, 600));
+        input->pump();
+        return text;
     }
     void hover(double x, double y, int shift = 0)
     {
@@ -275,10 +272,7 @@ TEST_F(AnnotationEditorTest, TheAttachedTextFollowsAndDraggingItDetachesIt)
 TEST_F(AnnotationEditorTest, AnAnchorEndMovesInsideItsAreaButCannotLeaveIt)
 {
     start();
-    TGeometryTextAnnotation *text = textOf(one);
-    hover(200, 200);
-    input->drag(px(200, 200), px(400, 600));
-    input->pump();
+    TGeometryTextAnnotation *text = dragOneAway();
     TAnnotationAbscissa *leader = leaderOf(text);
     ASSERT_NE(leader, nullptr);
     clickAt(text->CenterX(), text->CenterY(), mbLeft, ssShift);
@@ -534,10 +528,7 @@ TEST_F(AnnotationEditorTest, TheDraggedTextAndItsLeaderLineAreDrawnOnTheMap)
 {
     AddSplitSquare(layer.get());
     start();
-    TGeometryTextAnnotation *text = textOf(one);
-    hover(200, 200);
-    input->drag(px(200, 200), px(400, 600));
-    input->pump();
+    TGeometryTextAnnotation *text = dragOneAway();
     TAnnotationAbscissa *leader = leaderOf(text);
     ASSERT_NE(leader, nullptr);
     editor->ReDraw(text, EditorRGB(255, 0, 170));
