@@ -418,4 +418,35 @@ TEST_F(TextAnnotation, TheNearerTextKeepsAContestedLeftoverLine)
     EXPECT_EQ(tool->NSL()->GetCount(), 0);
 }
 
+// A text whose right lower corner lies within the tolerance of the left
+// lower corner of a linked layer's text of the same element continues it:
+// attached, with its anchors and no leader line of its own.
+TEST_F(TextAnnotation, ATextBesideALinkedTextOfTheSameElementIsAttachedToIt)
+{
+    area(QStringLiteral("12"), 100, 0);
+    auto numbers = tool();
+    numbers->DoIt();
+    TGeometryTextAnnotation *k = texts(numbers->Output()).at(0);
+    // Measured at the origin, then moved so that its right lower corner
+    // is 1 m left of the linked text's left lower corner.
+    TTopolTextElement *text = drawnText(QStringLiteral("12"), 0, 0);
+    TCheckTopolTextRectangle measure;
+    measure.SetDevice(device.get());
+    measure.CHeckRectangle(text);
+    const TGeometry *box = text->Geometry();
+    const double x = k->MinX() - 1 - box->MaxX(), y = k->MinY() - box->MinY();
+    text->SetStartPoint(new T2DCoordinate(x, y));
+    auto tool = fromTexts();
+    tool->SetLinkToCollection(dynamic_cast<TGeometryElementCollection *>(numbers->Output()));
+    tool->DoIt();
+    std::vector<TGeometryTextAnnotation *> made = texts(tool->Output());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(made[0]->Linked());
+    EXPECT_GE(k->IndexOf(made[0]), 0);
+    EXPECT_TRUE(made[0]->NoFous());
+    EXPECT_EQ(made[0]->Anchors(), k->Anchors());
+    EXPECT_EQ(leaderOf(made[0]), nullptr);
+    EXPECT_EQ(tool->TXT()->GetCount(), 0);
+}
+
 } // namespace
