@@ -270,29 +270,47 @@ void TCreateTextAnnotation::CheckStyleAndRect(TGeometryTextAnnotation &annotatio
     placeText(annotation, holder != nullptr, false);
 }
 
-void TCreateTextAnnotation::DoIt()
+void TCreateTextAnnotation::ReleaseHeldOutput()
 {
-    TEntity *input = AnnotationInput();
-    if (!input)
-        return;
-    const WeakRef<TCreateTextAnnotation> self(this);
-    const WeakRef<TEntity> walked(input);
-    // A layer held from an earlier run leaves the tool's children.
     // (Freed when nothing else holds it: it is then no longer the Output.)
     if (TGeometryAnnotationCollection *held = m_held.get()) {
         m_held.forget();
         FreeElement(held);
     }
+}
+
+TGeometryAnnotationCollection *TCreateTextAnnotation::ProvideOutput()
+{
     if (!Output())
         SetOutput(new TGeometryAnnotationCollection);
     auto *output = dynamic_cast<TGeometryAnnotationCollection *>(Output());
     if (!output)
+        return nullptr;
+    if (IndexOf(output) < 0)
+        AddElement(output);
+    if (m_held.get() != output)
+        m_held.hold(*this, output);
+    return output;
+}
+
+void TCreateTextAnnotation::DoIt()
+{
+    TEntity *input = AnnotationInput();
+    if (!input)
+        return;
+    ReleaseHeldOutput();
+    BuildAnnotations(input);
+}
+
+void TCreateTextAnnotation::BuildAnnotations(TEntity *input)
+{
+    const WeakRef<TCreateTextAnnotation> self(this);
+    const WeakRef<TEntity> walked(input);
+    TGeometryAnnotationCollection *output = ProvideOutput();
+    if (!output)
         return;
     const WeakRef<TGeometryAnnotationCollection> layer(output);
     m_link = dynamic_cast<TGeometryAnnotationCollection *>(m_linkTo.get()) != nullptr;
-    if (IndexOf(output) < 0)
-        AddElement(output);
-    m_held.hold(*this, output);
     output->SetElementClassName(ElementClassName);
     output->SetGProperty(GProperty);
     output->SetPropertyName(PropertyName);

@@ -66,6 +66,17 @@ public:
     // The style and rectangle check of one annotation.
     void CheckStyleAndRect(TGeometryTextAnnotation &annotation);
 
+protected:
+    // An annotation layer held as a child from an earlier run leaves the
+    // tool's children (freed when nothing else holds it).
+    void ReleaseHeldOutput();
+    // The annotation layer the tool writes into, made when the Output is
+    // empty and held as a child; none when the Output is no annotation layer.
+    TGeometryAnnotationCollection *ProvideOutput();
+    // The run over the layer the tool holds: lost anchors, missing texts,
+    // styles, rectangles and leader lines.
+    void BuildAnnotations(TEntity *input);
+
 private:
     void createAnnotation(TGeometryAnnotationCollection &output, TElement *element, TGeometry *geometry);
     // The annotation of the linked layer holding the element (itself or an

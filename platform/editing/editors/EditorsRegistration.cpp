@@ -5,6 +5,7 @@
 #include "platform/editing/editors/t_GraphicEditor.h"
 #include "platform/editing/editors/t_GraphicSelectors.h"
 #include "platform/editing/editors/t_MeasureTools.h"
+#include "platform/editing/editors/t_MultiParalelLineEditor.h"
 #include "platform/editing/editors/t_NodeEditor.h"
 #include "platform/editing/editors/t_PointEditor.h"
 #include "platform/editing/editors/t_TextEditor.h"
@@ -19,7 +20,7 @@ void InitEditorsModule()
 {
     RegisterElementClasses<TSimpleGraphicEditor, TSimpleRectEditor>();
     RegisterElementClasses<TPolyLineEditor, TShapeEditor, TPolyLineEditorNoFrame, TPolyLineDivider,
-                           TNodeEditor, TLineBorderZip, TPointEditor, TSimpleTextEditor>();
+                           TNodeEditor, TLineBorderZip, TPointEditor, TSimpleTextEditor, TMultiParalelLineEditor>();
     RegisterElementClasses<TMeasureLengthTool, TMeasureAreaTool>();
     RegisterElementClasses<TStandardViewer, TShiftImage>();
     RegisterElementClasses<TPolyLineAreaEditor, TPolyLineAreaEditorNoFrame>();

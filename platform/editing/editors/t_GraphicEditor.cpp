@@ -7,6 +7,8 @@
 #include "platform/core/world/e_World.h"
 #include "platform/display/Canvas.h"
 #include "platform/display/e_Page.h"
+#include "platform/display/symbology/StrokeFont.h"
+#include "platform/geometry/shapes/e_BGIText.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/script/line/t_CommandLine.h"
@@ -61,6 +63,17 @@ void FillLevelQTree(TTool &tool, ChildField<TRectEntityQTree> &field, TEntity *l
     tool.StartProgress(QStringLiteral("Příprava vrstev..."), 0, 1);
     FillQTree(tool, field, level, QStringLiteral("LEVEL QT"));
     tool.EndProgress();
+}
+
+TBGIFont *EditorStrokeFont(TEntity &owner, ChildField<TBGIFont> &font, TBGIText *record, TDevice *device)
+{
+    if (!font) {
+        TBGIFont *made = font.getOrCreate(owner, QStringLiteral("BGIF"));
+        made->SetFreeTextInfo(false);
+        made->SetTextInfo(record);
+    }
+    font->SetDevice(device);
+    return font.get();
 }
 
 void TGraphicEditor::ActivateSelecting(const std::function<void()> &prepare)

@@ -22,6 +22,8 @@
 
 namespace pluvo {
 
+class TBGIFont;
+class TBGIText;
 class TDevice;
 class TFindRectEntityInQTreeByXY;
 class TPageProjection;
@@ -56,6 +58,9 @@ TRectEntityQTree *FillQTree(TEntity &owner, ChildField<TRectEntityQTree> &field,
 // The quadtree "LEVEL QT" of a layer's elements, held by the tool, built
 // under the progress "Příprava vrstev..."; nothing without a layer.
 void FillLevelQTree(TTool &tool, ChildField<TRectEntityQTree> &field, TEntity *level);
+// The stroke font an editor draws texts with: made on first use as the
+// owner's child "BGIF" measuring into `record`, and always on `device`.
+TBGIFont *EditorStrokeFont(TEntity &owner, ChildField<TBGIFont> &font, TBGIText *record, TDevice *device);
 // A flash tool's gesture is done: when the tool can be a flash tool and has
 // the interrupted tool, the window messages run and tm_ToolSelected (4)
 // with that tool goes to the tool's owners, which hand the window back.

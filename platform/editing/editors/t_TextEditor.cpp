@@ -69,13 +69,7 @@ void TSimpleTextEditor::SetLevelName(const QString &name)
 
 TBGIFont *TSimpleTextEditor::BGIF()
 {
-    if (!m_bgif) {
-        TBGIFont *font = m_bgif.getOrCreate(*this, QStringLiteral("BGIF"));
-        font->SetFreeTextInfo(false);
-        font->SetTextInfo(TextInfo());
-    }
-    m_bgif->SetDevice(Device());
-    return m_bgif.get();
+    return EditorStrokeFont(*this, m_bgif, TextInfo(), Device());
 }
 
 TBGIText *TSimpleTextEditor::TextInfo()

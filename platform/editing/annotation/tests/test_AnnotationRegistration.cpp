@@ -8,6 +8,8 @@
 #include "platform/display/lines/LineInterprets.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/editing/annotation/AnnotationRegistration.h"
+#include "platform/editing/editors/EditorsRegistration.h"
+#include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/display/output/OutputRegistration.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
@@ -51,10 +53,14 @@ TEST(AnnotationRegistration, ToolsAreFoundByNameAndTheBaseIsNot)
     InitTopologyModule();
     InitDisplayRenderersModule();
     InitFormsModule();
+    // The annotation editor's base library.
+    InitAreasModule();
+    InitEditorsModule();
     test::ExpectRegistrationStepComplete(&InitAnnotationModule);
     for (const char *name : {"TCheckTopolTextRectangle", "TSeparateNoNumberTexts", "TTopolTextToLines",
                              "TTopolTextToShapes", "TTopolPointToLines", "TTopolPointToShapes", "TCreateTextAnnotation", "TCreateTextsAndLinesFromTextAnnotation", "TSetPorostTextVisibility",
-                             "TTextAnnotationDialog"})
+                             "TTextAnnotationDialog", "TGeometryTextAnnotationEditor",
+                             "TCreateTextAnnotationFromTextsAndLines"})
         EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(GetRegisteredClass(QStringLiteral("TBGIFTool")), nullptr);
 }

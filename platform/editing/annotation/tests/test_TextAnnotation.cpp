@@ -11,10 +11,11 @@
 #include "platform/display/annotations/e_Annotations.h"
 #include "platform/display/annotations/t_AnnotationInterprets.h"
 #include "platform/display/symbology/StrokeFont.h"
-#include "platform/display/symbology/StrokeFontWriter.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/editing/annotation/AnnotationRegistration.h"
 #include "platform/editing/annotation/t_TextAnnotation.h"
+#include "platform/editing/annotation/tests/AnnotationTestSupport.h"
+#include "platform/editing/annotation/t_TextAnnotationFromTexts.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -41,16 +42,7 @@ protected:
         SetServiceDirectory(dir.path());
         // Digits as boxes of 6 by 8 units with an advance of 8; style 7
         // draws them a metre a unit.
-        StrokeFontGlyph box;
-        for (int y = 0; y <= 8; y += 2) {
-            box.strokes.push_back({0, y, false});
-            box.strokes.push_back({6, y, true});
-        }
-        box.strokes.push_back({8, 0, false});
-        std::map<int, StrokeFontGlyph> glyphs;
-        for (char c = '0'; c <= '9'; ++c)
-            glyphs[c] = box;
-        write(QStringLiteral("Simp.LVF"), MakeStrokeFontFile(0x20, 0x7F, 8, glyphs, false));
+        write(QStringLiteral("Simp.LVF"), DigitBoxFontFile());
         write(QStringLiteral("Styly.txt"),
               "[STYL]\nDRUH=7\nREZIM=X\nFONT=8\nVYSKA=8\nSIRKA=1\nBARVA=3\n[END]\n"
               "[STYL]\nDRUH=9\nREZIM=X\nFONT=8\nVYSKA=16\nSIRKA=1\nBARVA=3\n[END]\n");
@@ -92,11 +84,11 @@ protected:
     }
     // The tool writes into an annotation layer the project holds, so that
     // the layer outlives the tool's hold on it between runs.
-    std::unique_ptr<TCreateTextAnnotation> tool()
+    template <class Tool = TCreateTextAnnotation> std::unique_ptr<Tool> tool()
     {
         auto *output = new TGeometryAnnotationCollection;
         project.AddElement(output);
-        auto t = std::make_unique<TCreateTextAnnotation>();
+        auto t = std::make_unique<Tool>();
         t->SetOutput(output);
         t->ElementClassName = QStringLiteral("TTopolAreaElement");
         t->PropertyName = QStringLiteral("Name");
@@ -105,23 +97,45 @@ protected:
         t->SetInput(layer.get());
         return t;
     }
-    static std::vector<TGeometryTextAnnotation *> texts(TElement *output)
+    static std::vector<TGeometryTextAnnotation *> texts(TElement *output) { return AnnotationsIn(output); }
+    static TAnnotationAbscissa *leaderOf(TGeometryTextAnnotation *a) { return LeaderOf(a); }
+
+    // A TopoL text of style 7 starting at (x, y) in the drawn layer.
+    TTopolTextElement *drawnText(const QString &wording, double x, double y)
     {
-        std::vector<TGeometryTextAnnotation *> all;
-        for (TElement *e : static_cast<TEntity *>(output)->Children())
-            if (auto *a = ElementAs<TGeometryTextAnnotation>(e))
-                all.push_back(a);
-        return all;
+        auto *text = new TTopolTextElement;
+        text->SetGeometry(new TTextElement);
+        text->SetText(wording);
+        text->SetCodePage(TCodePage::cpLatin2);
+        text->SetTextMode(1);
+        // A metre a font unit: a digit 6 by 8 m with an advance of 8.
+        text->SetHeight(1);
+        text->SetWidthCoef(1);
+        text->SetDruh(7);
+        text->SetStartPoint(new T2DCoordinate(x, y));
+        drawn.AddElement(text);
+        return text;
     }
-    static TAnnotationAbscissa *leaderOf(TGeometryTextAnnotation *a)
+    TTopolLineElement *drawnLine(QPointF from, QPointF to)
     {
-        for (TElement *e : a->Children())
-            if (auto *l = ElementAs<TAnnotationAbscissa>(e))
-                return l;
-        return nullptr;
+        auto *poly = new TPolyLineElement;
+        poly->AddXY(from.x(), from.y());
+        poly->AddXY(to.x(), to.y());
+        poly->RecalculateRect();
+        auto *line = new TTopolLineElement;
+        line->SetGeometry(poly);
+        drawn.AddElement(line);
+        return line;
+    }
+    std::unique_ptr<TCreateTextAnnotationFromTextsAndLines> fromTexts()
+    {
+        auto t = tool<TCreateTextAnnotationFromTextsAndLines>();
+        t->SetTexts(&drawn);
+        return t;
     }
 
     QTemporaryDir dir;
+    TOwnerEntity drawn;
     std::unique_ptr<TBitmapDevice> device;
     WeakRef<TGeometryElementCollection> layer;
     TOwnerEntity project;
@@ -338,6 +352,101 @@ TEST_F(TextAnnotation, VisibleAnnotationsBecomeTopolTextsAndTheirLeaderLinesLine
     textsOnly.DoIt();
     EXPECT_EQ(textsOnly.Texts()->GetCount(), 1);
     EXPECT_EQ(textsOnly.Lines()->GetCount(), 0);
+}
+
+// The rules in order: a text on an area of its own text; a text on an
+// area of another text reaching its own area by a drawn line (its far end
+// short of the area: a quarter of its length beyond is tried); a text with
+// no line next to an area of its text; a text with nothing in reach.
+TEST_F(TextAnnotation, TextsAndLinesBecomeAnnotationsByTheRulesInOrder)
+{
+    area(QStringLiteral("1"), 0, 0);
+    area(QStringLiteral("12"), 100, 0);
+    TTopolAreaElement *far = area(QStringLiteral("21"), 300, 0);
+    area(QStringLiteral("33"), 0, 2000);
+    drawnText(QStringLiteral("1"), 25, 25);            // on its area
+    drawnText(QStringLiteral("21"), 120, 25);          // on "12", a line to "21"
+    drawnLine({140, 30}, {292, 30});                   // ends 8 m short of "21"
+    drawnText(QStringLiteral("12"), 170, -30);         // below "12", no line
+    drawnText(QStringLiteral("99"), 5000, 5000);       // nothing in reach
+    TTopolLineElement *stray = drawnLine({700, 700}, {800, 800});
+    auto tool = fromTexts();
+    tool->DoIt();
+    auto all = texts(tool->Output());
+    std::map<QString, TGeometryTextAnnotation *> byText;
+    for (TGeometryTextAnnotation *a : all)
+        if (a->Visible())
+            byText[a->Text()] = a;
+    ASSERT_EQ(byText.size(), 3u);
+    EXPECT_EQ(leaderOf(byText.at("1")), nullptr);
+    TAnnotationAbscissa *leader = leaderOf(byText.at("21"));
+    ASSERT_NE(leader, nullptr) << "the drawn line is its leader line";
+    EXPECT_DOUBLE_EQ(leader->X1(), 292 + 152 / 4.0);
+    EXPECT_EQ(byText.at("21")->Anchors().front(), far->Geometry());
+    EXPECT_TRUE(byText.at("12")->NoFous()) << "placed by the nearest vertex";
+    // "33" got no text: an invisible one; "99" stays unplaced.
+    EXPECT_EQ(all.size(), 4u);
+    ASSERT_EQ(tool->TXT()->GetCount(), 1);
+    EXPECT_EQ(dynamic_cast<TTopolTextElement *>(tool->TXT()->Get(0))->Text(), QStringLiteral("99"));
+    ASSERT_NE(tool->NSL(), nullptr);
+    EXPECT_EQ(tool->NSL()->GetCount(), 1);
+    EXPECT_EQ(tool->NSL()->Get(0), stray);
+}
+
+// Two placed texts of one area compete for a leftover line leading to
+// another area of the same text: the one whose centre is nearer the
+// line's text end keeps it.
+TEST_F(TextAnnotation, TheNearerTextKeepsAContestedLeftoverLine)
+{
+    area(QStringLiteral("5"), 0, 0, 60);
+    area(QStringLiteral("5"), 200, 0, 60);
+    drawnText(QStringLiteral("5"), 20, 25);
+    drawnText(QStringLiteral("5"), 36, 12);
+    drawnLine({230, 10}, {40, 10});
+    auto tool = fromTexts();
+    tool->FreeFous = true;
+    tool->DoIt();
+    int withLeader = 0;
+    for (TGeometryTextAnnotation *a : texts(tool->Output()))
+        if (TAnnotationAbscissa *l = leaderOf(a)) {
+            ++withLeader;
+            EXPECT_DOUBLE_EQ(a->AbsRefX(), 36) << "the text nearer the line's text end";
+            EXPECT_DOUBLE_EQ(l->X1(), 230);
+            EXPECT_EQ(a->Anchors().size(), 2u);
+        }
+    EXPECT_EQ(withLeader, 1);
+    EXPECT_EQ(tool->NSL()->GetCount(), 0);
+}
+
+// A text whose right lower corner lies within the tolerance of the left
+// lower corner of a linked layer's text of the same element continues it:
+// attached, with its anchors and no leader line of its own.
+TEST_F(TextAnnotation, ATextBesideALinkedTextOfTheSameElementIsAttachedToIt)
+{
+    area(QStringLiteral("12"), 100, 0);
+    auto numbers = tool();
+    numbers->DoIt();
+    TGeometryTextAnnotation *k = texts(numbers->Output()).at(0);
+    // Measured at the origin, then moved so that its right lower corner
+    // is 1 m left of the linked text's left lower corner.
+    TTopolTextElement *text = drawnText(QStringLiteral("12"), 0, 0);
+    TCheckTopolTextRectangle measure;
+    measure.SetDevice(device.get());
+    measure.CHeckRectangle(text);
+    const TGeometry *box = text->Geometry();
+    const double x = k->MinX() - 1 - box->MaxX(), y = k->MinY() - box->MinY();
+    text->SetStartPoint(new T2DCoordinate(x, y));
+    auto tool = fromTexts();
+    tool->SetLinkToCollection(dynamic_cast<TGeometryElementCollection *>(numbers->Output()));
+    tool->DoIt();
+    std::vector<TGeometryTextAnnotation *> made = texts(tool->Output());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(made[0]->Linked());
+    EXPECT_GE(k->IndexOf(made[0]), 0);
+    EXPECT_TRUE(made[0]->NoFous());
+    EXPECT_EQ(made[0]->Anchors(), k->Anchors());
+    EXPECT_EQ(leaderOf(made[0]), nullptr);
+    EXPECT_EQ(tool->TXT()->GetCount(), 0);
 }
 
 } // namespace

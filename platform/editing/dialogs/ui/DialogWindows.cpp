@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -38,6 +39,8 @@ PLUVO_DEFINE_CLASS_NOPROPS(TSimpleColordialog_Window, TSimpleColordialog, "Dialo
 PLUVO_DEFINE_CLASS_NOPROPS(TSimplePointDialog_Window, TSimplePointDialog_Form, "DialogWindows")
 PLUVO_DEFINE_CLASS_NOPROPS(TTopolPointDialog_Window, TTopolPointDialog_Form, "DialogWindows")
 PLUVO_DEFINE_CLASS_NOPROPS(TSimpleTextDialog_Window, TSimpleTextDialog_Form, "DialogWindows")
+PLUVO_DEFINE_CLASS_NOPROPS(TMultiParalelLineDialog_Window, TMultiParalelLineDialog_Form, "DialogWindows")
+PLUVO_DEFINE_CLASS_NOPROPS(TTextAnnotationDialog_Window, TTextAnnotationDialog_Form, "DialogWindows")
 PLUVO_DEFINE_CLASS_NOPROPS(Tf_AskForText_Window, Tf_AskForText, "DialogWindows")
 PLUVO_DEFINE_CLASS_NOPROPS(TD_txtblkForm_Window, TD_txtblkForm, "DialogWindows")
 
@@ -237,7 +240,11 @@ QPushButton *dialogResultButton(TPLUVOForm &form, QDialog *window, const char *n
 // given), filled from the model and writing into it.
 class LineDialogWidgets {
 public:
-    LineDialogWidgets(TLineDialog_Form &model, TopolAttributeFields *topol) : m_model(model)
+    // `middle` adds the widgets of a derived form between the TopoL group
+    // and the snap panel.
+    LineDialogWidgets(TLineDialog_Form &model, TopolAttributeFields *topol,
+                      const std::function<void(QDialog *, QVBoxLayout *)> &middle = {})
+        : m_model(model)
     {
         window = new QDialog(nullptr, Qt::Tool);
         window->setObjectName(QStringLiteral("LineDialog_Form"));
@@ -257,6 +264,8 @@ public:
         layout->addLayout(figures);
         if (topol)
             m_topol = std::make_unique<TopolGroupWidgets>(window, layout, *topol, QStringLiteral("Druh linie"));
+        if (middle)
+            middle(window, layout);
         buildSnapPanel(layout);
         buildButtons(layout);
     }
@@ -507,6 +516,226 @@ private:
     bool m_loading = false;
 };
 
+
+// ----------------------------------------------- parallel-line dialog window
+
+// The line form with the two kind lists kept on one position, the
+// precision, the offset distance and the arc step between its figures and
+// its snap panel.
+class MultiParalelLineDialogWidgets {
+public:
+    MultiParalelLineDialogWidgets(TMultiParalelLineDialog_Form &model, TopolAttributeFields *)
+        : m_model(model), m_line(model, nullptr, [this](QDialog *built, QVBoxLayout *layout) { build(built, layout); })
+    {
+        window = m_line.window;
+        window->setObjectName(QStringLiteral("MultiParalelLineDialog_Form"));
+    }
+
+    void load()
+    {
+        m_loading = true;
+        m_line.load();
+        fillKinds(ComboDruh, m_model.Axis);
+        fillKinds(ComboDruh1, m_model.Sides);
+        ed_AtrPuv->setValue(m_model.AtrPuv());
+        ed_Distance->setText(m_model.DistanceText());
+        ed_ArcStep->setText(m_model.ArcStepText());
+        cb_ArcStep->setChecked(m_model.ArcStepChecked());
+        for (QWidget *w : {static_cast<QWidget *>(ed_ArcStep), static_cast<QWidget *>(l_ArcStep),
+                           static_cast<QWidget *>(l_ArcStepUnit)})
+            w->setEnabled(m_model.ArcStepEnabled());
+        m_loading = false;
+    }
+    QPushButton *okButton() const { return m_line.okButton(); }
+
+    QDialog *window = nullptr;
+    QComboBox *ComboDruh = nullptr;
+    QComboBox *ComboDruh1 = nullptr;
+    QSpinBox *ed_AtrPuv = nullptr;
+    QLineEdit *ed_Distance = nullptr;
+    QCheckBox *cb_ArcStep = nullptr;
+    QLabel *l_ArcStep = nullptr;
+    QLabel *l_ArcStepUnit = nullptr;
+    QLineEdit *ed_ArcStep = nullptr;
+
+private:
+    static void fillKinds(QComboBox *box, const TopolAttributeFields &fields)
+    {
+        box->clear();
+        for (const auto &entry : fields.Kinds())
+            box->addItem(entry.text);
+        box->setCurrentIndex(fields.SelectedKind());
+    }
+
+    static QComboBox *kindList(const char *name)
+    {
+        auto *box = new QComboBox;
+        box->setObjectName(QString::fromLatin1(name));
+        box->setToolTip(QStringLiteral("Druh linie"));
+        return box;
+    }
+
+    void build(QDialog *built, QVBoxLayout *layout)
+    {
+        auto *axis = new QFrame;
+        axis->setObjectName(QStringLiteral("AxisPanel"));
+        axis->setFrameShape(QFrame::StyledPanel);
+        auto *axisLayout = new QVBoxLayout(axis);
+        axisLayout->addWidget(new QLabel(QStringLiteral("Osová linie:")));
+        ComboDruh = kindList("ComboDruh");
+        axisLayout->addWidget(ComboDruh);
+        layout->addWidget(axis);
+
+        auto *sides = new QFrame;
+        sides->setObjectName(QStringLiteral("SidesPanel"));
+        sides->setFrameShape(QFrame::StyledPanel);
+        auto *sidesLayout = new QGridLayout(sides);
+        sidesLayout->addWidget(new QLabel(QStringLiteral("Satelitní linie:")), 0, 0, 1, 2);
+        ComboDruh1 = kindList("ComboDruh1");
+        sidesLayout->addWidget(ComboDruh1, 1, 0, 1, 2);
+        sidesLayout->addWidget(new QLabel(QStringLiteral("Atr.původu:")), 2, 0);
+        ed_AtrPuv = new QSpinBox;
+        ed_AtrPuv->setObjectName(QStringLiteral("ed_AtrPuv"));
+        ed_AtrPuv->setRange(0, TopolAttributeFields::kMaxAtrPuv);
+        ed_AtrPuv->setToolTip(QStringLiteral("Atribut původu (přesnost) linie"));
+        sidesLayout->addWidget(ed_AtrPuv, 2, 1);
+        layout->addWidget(sides);
+
+        auto *distances = new QFrame;
+        distances->setObjectName(QStringLiteral("DistancePanel"));
+        distances->setFrameShape(QFrame::StyledPanel);
+        auto *grid = new QGridLayout(distances);
+        grid->addWidget(new QLabel(QStringLiteral("Vzdálenost")), 0, 0);
+        grid->addWidget(new QLabel(QStringLiteral("paralelky(m)")), 1, 0);
+        ed_Distance = new QLineEdit;
+        ed_Distance->setObjectName(QStringLiteral("ed_Distance"));
+        grid->addWidget(ed_Distance, 0, 1, 2, 1);
+        cb_ArcStep = new QCheckBox;
+        cb_ArcStep->setObjectName(QStringLiteral("cb_ArcStep"));
+        grid->addWidget(cb_ArcStep, 2, 2, 2, 1);
+        l_ArcStep = new QLabel(QStringLiteral("Krok oblouku"));
+        l_ArcStepUnit = new QLabel(QStringLiteral("v % vzd. linií"));
+        grid->addWidget(l_ArcStep, 2, 0);
+        grid->addWidget(l_ArcStepUnit, 3, 0);
+        ed_ArcStep = new QLineEdit;
+        ed_ArcStep->setObjectName(QStringLiteral("ed_ArcStep"));
+        grid->addWidget(ed_ArcStep, 2, 1, 2, 1);
+        layout->addWidget(distances);
+
+        QObject::connect(ComboDruh, &QComboBox::currentIndexChanged, built, [this](int index) {
+            if (m_loading || index < 0)
+                return;
+            m_model.PickAxisKind(index);
+            load();
+        });
+        QObject::connect(ComboDruh1, &QComboBox::currentIndexChanged, built, [this](int index) {
+            if (m_loading || index < 0)
+                return;
+            m_model.PickSideKind(index);
+            load();
+        });
+        QObject::connect(ed_AtrPuv, &QSpinBox::valueChanged, built, [this](int v) {
+            if (!m_loading)
+                m_model.SetAtrPuv(v);
+        });
+        QObject::connect(ed_Distance, &QLineEdit::textChanged, built, [this](const QString &text) {
+            if (!m_loading)
+                m_model.SetDistanceText(text);
+        });
+        QObject::connect(ed_ArcStep, &QLineEdit::textChanged, built, [this](const QString &text) {
+            if (!m_loading)
+                m_model.SetArcStepText(text);
+        });
+        QObject::connect(cb_ArcStep, &QCheckBox::clicked, built, [this](bool checked) {
+            m_model.ClickArcStep(checked);
+            load();
+        });
+    }
+    TMultiParalelLineDialog_Form &m_model;
+    bool m_loading = false;
+    // Built last: it calls build() with the members above in place.
+    LineDialogWidgets m_line;
+};
+
+// ---------------------------------------------- text annotation dialog window
+
+// The two switches on top, the operation buttons below them, "0" beside
+// "Úhel", then OK and Storno; every button closes the window with its
+// result when it is enabled.
+class TextAnnotationDialogWidgets {
+public:
+    TextAnnotationDialogWidgets(TTextAnnotationDialog_Form &model, TopolAttributeFields *) : m_model(model)
+    {
+        window = new QDialog(nullptr, Qt::Tool);
+        window->setObjectName(QStringLiteral("TextAnnotationDialog_Form"));
+        window->resize(model.Width(), model.Height());
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(4, 4, 4, 4);
+        for (const TTextAnnotationDialog_Form::CheckBox &b : model.CheckBoxes()) {
+            auto *box = new QCheckBox(b.caption);
+            box->setObjectName(b.name);
+            m_boxes.push_back(box);
+            QObject::connect(box, &QCheckBox::toggled, window, [this, name = b.name](bool on) {
+                if (!m_loading)
+                    m_model.SetChecked(name, on);
+            });
+        }
+        layout->addWidget(m_boxes[0]);
+        layout->addWidget(m_boxes[1]);
+        auto *panel = new QFrame;
+        panel->setObjectName(QStringLiteral("Panel1"));
+        panel->setFrameShape(QFrame::StyledPanel);
+        auto *buttons = new QVBoxLayout(panel);
+        buttons->setContentsMargins(2, 2, 2, 2);
+        for (const TTextAnnotationDialog_Form::Button &b : model.Buttons()) {
+            auto *button = new QPushButton(b.caption);
+            button->setObjectName(b.name);
+            button->setAutoDefault(false);
+            m_buttons.push_back(button);
+            QObject::connect(button, &QPushButton::clicked, window, [this, name = b.name] { m_model.ClickButton(name); });
+            if (b.name == QLatin1String("b_Angle")) {
+                auto *row = new QHBoxLayout;
+                row->addWidget(button, 1);
+                row->addWidget(m_boxes[2]);
+                buttons->addLayout(row);
+            } else if (b.name == QLatin1String("b_OK") || b.name == QLatin1String("b_Storno")) {
+                layout->addWidget(button);
+            } else {
+                buttons->addWidget(button);
+            }
+            if (b.name == QLatin1String("b_OK"))
+                m_ok = button;
+        }
+        layout->insertWidget(2, panel);
+        if (m_ok)
+            m_ok->setDefault(true);
+    }
+
+    void load()
+    {
+        m_loading = true;
+        const auto &boxes = m_model.CheckBoxes();
+        for (size_t i = 0; i < m_boxes.size() && i < size_t(boxes.size()); ++i)
+            m_boxes[i]->setChecked(boxes[qsizetype(i)].checked);
+        const auto &buttons = m_model.Buttons();
+        for (size_t i = 0; i < m_buttons.size() && i < size_t(buttons.size()); ++i) {
+            m_buttons[i]->setText(buttons[qsizetype(i)].caption);
+            m_buttons[i]->setEnabled(buttons[qsizetype(i)].enabled);
+        }
+        m_loading = false;
+    }
+    QPushButton *okButton() const { return m_ok; }
+
+    QDialog *window = nullptr;
+
+private:
+    TTextAnnotationDialog_Form &m_model;
+    std::vector<QCheckBox *> m_boxes;
+    std::vector<QPushButton *> m_buttons;
+    QPushButton *m_ok = nullptr;
+    bool m_loading = false;
+};
+
 // -------------------------------------------------- variable-texts window
 
 namespace {
@@ -722,6 +951,8 @@ template class DialogWindowOf<TTopolLineDialog_Form, LineDialogWidgets>;
 template class DialogWindowOf<TSimplePointDialog_Form, PointDialogWidgets>;
 template class DialogWindowOf<TTopolPointDialog_Form, PointDialogWidgets>;
 template class DialogWindowOf<TSimpleTextDialog_Form, TextDialogWidgets>;
+template class DialogWindowOf<TMultiParalelLineDialog_Form, MultiParalelLineDialogWidgets>;
+template class DialogWindowOf<TTextAnnotationDialog_Form, TextAnnotationDialogWidgets>;
 template class DialogWindowOf<Tf_AskForText, VarTextWidgets>;
 template class DialogWindowOf<TD_txtblkForm, TextBlockWidgets>;
 
@@ -782,7 +1013,7 @@ void InitEditingDialogsUiModule()
     // Forms are made by their dialogs.
     LeaveUnregistered<TLineDialog_Window, TTopolLineDialog_Window, TSimpleColordialog_Window, TSimplePointDialog_Window,
                       TTopolPointDialog_Window, TSimpleTextDialog_Window, Tf_AskForText_Window,
-                      TD_txtblkForm_Window>();
+                      TD_txtblkForm_Window, TMultiParalelLineDialog_Window, TTextAnnotationDialog_Window>();
     TPluvoDialog::SetDialogFormFactory<TLineDialog>([](TPluvoDialog &) -> TPLUVOForm * {
         return dialogWindowsShown() ? new TLineDialog_Window : nullptr;
     });
@@ -797,6 +1028,12 @@ void InitEditingDialogsUiModule()
     });
     TPluvoDialog::SetDialogFormFactory<TSimpleTextDialog>([](TPluvoDialog &) -> TPLUVOForm * {
         return dialogWindowsShown() ? new TSimpleTextDialog_Window : nullptr;
+    });
+    TPluvoDialog::SetDialogFormFactory<TMultiParalelLineDialog>([](TPluvoDialog &) -> TPLUVOForm * {
+        return dialogWindowsShown() ? new TMultiParalelLineDialog_Window : nullptr;
+    });
+    TPluvoDialog::SetDialogFormFactory<TTextAnnotationDialog>([](TPluvoDialog &) -> TPLUVOForm * {
+        return dialogWindowsShown() ? new TTextAnnotationDialog_Window : nullptr;
     });
     // The editors' pop-up menus: a menu of the application at the point,
     // gone when it closes.

@@ -6,11 +6,14 @@
 // model whether a window showed it or a test answered it.
 //
 // InitEditingDialogsUiModule installs them (when the application shows
-// widgets) as the forms of the line, point and text dialogs, as the colour picker and as
-// the chooser of the screen colour dialog, and as the forms of the
-// variable-texts dialog and the text-block tool with the grid's font dialog.
+// widgets) as the forms of the line, parallel-line, point, text and
+// annotation dialogs, as the colour picker and as the chooser of the
+// screen colour dialog, and as the forms of the variable-texts dialog and
+// the text-block tool with the grid's font dialog.
 
+#include "platform/editing/annotation/t_TextAnnotationDialog.h"
 #include "platform/editing/dialogs/t_ColorDialogs.h"
+#include "platform/editing/dialogs/t_MultiParalelLineDialog.h"
 #include "platform/editing/dialogs/t_PointDialogs.h"
 #include "platform/editing/dialogs/t_TextDialogs.h"
 #include "platform/editing/dialogs/t_TopolLineDialog.h"
@@ -25,6 +28,8 @@ class QDialog;
 namespace pluvo {
 
 class LineDialogWidgets;
+class MultiParalelLineDialogWidgets;
+class TextAnnotationDialogWidgets;
 class PointDialogWidgets;
 class TextDialogWidgets;
 class VarTextWidgets;
@@ -81,6 +86,15 @@ class Tf_AskForText_Window : public DialogWindowOf<Tf_AskForText, VarTextWidgets
 
 class TD_txtblkForm_Window : public DialogWindowOf<TD_txtblkForm, TextBlockWidgets> {
     PLUVO_CLASS(TD_txtblkForm_Window, TD_txtblkForm)
+};
+
+class TMultiParalelLineDialog_Window
+    : public DialogWindowOf<TMultiParalelLineDialog_Form, MultiParalelLineDialogWidgets> {
+    PLUVO_CLASS(TMultiParalelLineDialog_Window, TMultiParalelLineDialog_Form)
+};
+
+class TTextAnnotationDialog_Window : public DialogWindowOf<TTextAnnotationDialog_Form, TextAnnotationDialogWidgets> {
+    PLUVO_CLASS(TTextAnnotationDialog_Window, TTextAnnotationDialog_Form)
 };
 
 // The sixteen colour panels in a borderless tool window.

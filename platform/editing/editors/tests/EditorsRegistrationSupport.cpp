@@ -1,6 +1,8 @@
 #include "platform/editing/editors/tests/EditorsRegistrationSupport.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/display/drawing/DrawingRegistration.h"
+#include "platform/display/lines/LineInterprets.h"
 #include "platform/display/output/OutputRegistration.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/exchange/ExchangeRegistration.h"
@@ -19,6 +21,9 @@ void RegisterTopoLModulesOfTheEditors()
     InitShapefileModule();
     RegisterDisplayOutputClasses();
     RegisterDisplayTopoLClasses();
+    // The line offsets of the parallel-line editor and what they bring along.
+    RegisterDisplayDrawingClasses();
+    RegisterDisplayLinesClasses();
 }
 
 } // namespace pluvo::test

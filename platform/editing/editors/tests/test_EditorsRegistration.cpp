@@ -35,7 +35,8 @@ TEST(EditorsRegistration, EditorsAreFoundByNameAndTheBasesAreNot)
     InitFormsModule();
     test::RegisterTopoLModulesOfTheEditors();
     test::ExpectRegistrationStepComplete(&InitEditorsModule);
-    for (const char *name : {"TPolyLineEditor", "TShapeEditor", "TPolyLineEditorNoFrame", "TSimpleRectEditor", "TNodeEditor", "TPointEditor"})
+    for (const char *name : {"TPolyLineEditor", "TShapeEditor", "TPolyLineEditorNoFrame", "TSimpleRectEditor", "TNodeEditor", "TPointEditor",
+                             "TMultiParalelLineEditor"})
         EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
     for (const char *name : {"TGraphicEditor", "TPolyElementEditor"})
         EXPECT_EQ(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;

@@ -1,6 +1,7 @@
 // The line dialogs' windows: what the person does in the widgets reaches
 // the dialog. With VOREM_SCREENSHOT_DIR set (a run under xvfb-run) the
-// TopoL line dialog is saved there as a picture while it is shown.
+// TopoL line, the text, the annotation and the parallel-line dialogs are
+// saved there as pictures while they are shown.
 
 #include "platform/editing/dialogs/tests/DialogsTestSupport.h"
 #include "platform/display/annotations/e_Annotations.h"
@@ -289,6 +290,116 @@ TEST_F(DialogWindowsTest, VariableTextsAndTextBlockWindowsWriteWhatIsTyped)
 // The editors' pop-up menu: a menu of the application at the point with
 // the items' captions; a click on an item with an action runs it, the menu
 // goes when it closes.
+TEST_F(DialogWindowsTest, AnnotationWindowShowsTheSwitchesAndEndsWithTheButtonsResult)
+{
+    auto *annotationDialog = new TTextAnnotationDialog;
+    mainTool->AddTool(annotationDialog);
+    ASSERT_NE(dynamic_cast<TTextAnnotationDialog_Window *>(annotationDialog->AnnotationForm()), nullptr);
+    annotationDialog->SetPropertyStringByName("IsVisible", "True");
+    annotationDialog->SetPropertyStringByName("Fous", "False");
+    annotationDialog->SetPropertyStringByName("NoGeometry", "False");
+    annotationDialog->SetPropertyStringByName("CanBeDeleted", "False");
+    annotationDialog->SetPropertyStringByName("CanBeLinked", "True");
+    annotationDialog->SetPropertyStringByName("Link", "False");
+    annotationDialog->SetPropertyStringByName("ZeroAngle", "False");
+    QStringList captions;
+    bool deleteEnabled = true, linkEnabled = false, visibleShown = false, fousShown = true;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+        QDialog *window = dynamic_cast<TTextAnnotationDialog_Window &>(form).Window();
+        EXPECT_TRUE(window->isVisible());
+        for (const char *name : {"cb_Visible", "cb_Fous", "cb_Angle"})
+            captions << window->findChild<QCheckBox *>(QString::fromLatin1(name))->text();
+        for (const char *name :
+             {"b_Anchor", "b_JoinNext", "b_Remove", "b_Copy", "b_Delete", "b_Link", "b_Angle", "b_OK", "b_Storno"})
+            captions << window->findChild<QPushButton *>(QString::fromLatin1(name))->text();
+        deleteEnabled = window->findChild<QPushButton *>(QStringLiteral("b_Delete"))->isEnabled();
+        linkEnabled = window->findChild<QPushButton *>(QStringLiteral("b_Link"))->isEnabled();
+        visibleShown = window->findChild<QCheckBox *>(QStringLiteral("cb_Visible"))->isChecked();
+        fousShown = window->findChild<QCheckBox *>(QStringLiteral("cb_Fous"))->isChecked();
+        window->findChild<QCheckBox *>(QStringLiteral("cb_Fous"))->click();
+        window->findChild<QCheckBox *>(QStringLiteral("cb_Angle"))->click();
+        if (const QByteArray folder = qgetenv("VOREM_SCREENSHOT_DIR"); !folder.isEmpty())
+            window->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/text-annotation-dialog.png"));
+        // A disabled button does nothing; an enabled one ends the run.
+        window->findChild<QPushButton *>(QStringLiteral("b_Delete"))->click();
+        window->findChild<QPushButton *>(QStringLiteral("b_Copy"))->click();
+        return 0;
+    });
+    annotationDialog->DoIt();
+    EXPECT_EQ(captions, QStringList({"Viditelný", "Fous", "0", "Posun fousu", "Připojit (geom)", "Odpojit (geom)",
+                                     "Vytvořit kopii", "Z&rušit text", "Odpojit (text)", "Úhel", "&OK", "&Storno"}));
+    EXPECT_FALSE(deleteEnabled);
+    EXPECT_TRUE(linkEnabled);
+    EXPECT_TRUE(visibleShown);
+    EXPECT_FALSE(fousShown);
+    EXPECT_EQ(annotationDialog->Result(), tadCopy);
+    EXPECT_TRUE(annotationDialog->Fous()) << "the ticked box is read by the editor";
+    EXPECT_TRUE(annotationDialog->ZeroAngle());
+
+    // Without geometry the anchor, attach and link buttons are off; Storno gives 2.
+    annotationDialog->SetPropertyStringByName("NoGeometry", "True");
+    bool anchorEnabled = true;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+        QDialog *window = dynamic_cast<TTextAnnotationDialog_Window &>(form).Window();
+        anchorEnabled = window->findChild<QPushButton *>(QStringLiteral("b_Anchor"))->isEnabled();
+        window->findChild<QPushButton *>(QStringLiteral("b_Storno"))->click();
+        return 0;
+    });
+    annotationDialog->DoIt();
+    EXPECT_FALSE(anchorEnabled);
+    EXPECT_EQ(annotationDialog->Result(), tadStorno);
+}
+
+TEST_F(DialogWindowsTest, ParallelLineWindowPairsTheListsAndWritesTheValuesBack)
+{
+    auto *parallel = new TMultiParalelLineDialog;
+    mainTool->AddTool(parallel);
+    parallel->SetSnapTool(snap);
+    parallel->SetDruhyList(QStringLiteral("12,14"));
+    parallel->SetDruhy1List(QStringLiteral("14,12"));
+    parallel->SetInput(line);
+    for (const auto &[name, value] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"CentralLineGroup", "12"}, {"SatelitLineGroup", "14"}, {"AtrPuv", "1"}, {"Distance", "5"},
+             {"ArcStep", "10"}, {"UseArcStep", "1"}})
+        parallel->SetPropertyStringByName(QString::fromLatin1(name), QString::fromLatin1(value));
+    ASSERT_NE(dynamic_cast<TMultiParalelLineDialog_Window *>(parallel->MPLForm()), nullptr);
+    QStringList axisKinds;
+    int pairedIndex = -1;
+    bool arcEditOff = false, continueShown = false;
+    QString distanceShown;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+        QDialog *window = dynamic_cast<TMultiParalelLineDialog_Window &>(form).Window();
+        auto *axis = window->findChild<QComboBox *>(QStringLiteral("ComboDruh"));
+        auto *sides = window->findChild<QComboBox *>(QStringLiteral("ComboDruh1"));
+        for (int i = 0; i < axis->count(); ++i)
+            axisKinds << axis->itemText(i);
+        distanceShown = window->findChild<QLineEdit *>(QStringLiteral("ed_Distance"))->text();
+        continueShown = !window->findChild<QPushButton *>(QStringLiteral("b_Continue"))->isHidden();
+        axis->setCurrentIndex(1);
+        pairedIndex = sides->currentIndex();
+        window->findChild<QLineEdit *>(QStringLiteral("ed_Distance"))->setText(QStringLiteral("7.5"));
+        window->findChild<QSpinBox *>(QStringLiteral("ed_AtrPuv"))->setValue(3);
+        window->findChild<QCheckBox *>(QStringLiteral("cb_ArcStep"))->click();
+        arcEditOff = !window->findChild<QLineEdit *>(QStringLiteral("ed_ArcStep"))->isEnabled();
+        if (const QByteArray folder = qgetenv("VOREM_SCREENSHOT_DIR"); !folder.isEmpty())
+            window->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/parallel-line-dialog.png"));
+        window->findChild<QPushButton *>(QStringLiteral("b_OK"))->click();
+        return 0;
+    });
+    parallel->DoIt();
+    EXPECT_EQ(axisKinds, QStringList({"Cesta[12]", "Potok[14]"}));
+    EXPECT_EQ(distanceShown, QStringLiteral("5"));
+    EXPECT_TRUE(continueShown);
+    EXPECT_EQ(pairedIndex, 1) << "the side list follows the axis list";
+    EXPECT_TRUE(arcEditOff);
+    EXPECT_EQ(parallel->Result(), ldStore);
+    EXPECT_EQ(parallel->CentralLineGroup(), 14);
+    EXPECT_EQ(parallel->SatelitLineGroup(), 12);
+    EXPECT_DOUBLE_EQ(parallel->Distance(), 7.5);
+    EXPECT_EQ(parallel->AtrPuv(), 3);
+    EXPECT_FALSE(parallel->UseArcStep());
+}
+
 TEST_F(DialogWindowsTest, PopUpMenuShowsTheItemsAndRunsTheClickedOne)
 {
     int runs = 0;
