@@ -191,10 +191,12 @@ QString TSynchronize_Table_Form::Column(const QComboBox *list)
 void TSynchronize_Table_Form::TableFileChanged()
 {
     setLight(kSyncRed);
+    // The table open is always the one the field names: a field naming no
+    // table closes the one before, so no run reads a table it does not show.
+    m_table.reset();
     const QString fileName = ed_Tabulka->text().trimmed();
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return;
-    m_table.reset();
     auto table = std::make_unique<bde::Table>();
     table->setTableName(fileName);
     table->setReadOnly(true);

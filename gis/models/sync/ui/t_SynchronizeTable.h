@@ -68,9 +68,9 @@ public:
     // A label's font colour (kSyncRed or kSyncBlack).
     static int LabelColor(const QLabel *label);
 
-    // The table field changed: the light turns red; a text naming an
-    // existing file closes the table and opens that file (dBASE or Paradox
-    // by the file); opened, the light turns green and the lists are filled.
+    // The table field changed: the light turns red and the table closes; a
+    // text naming an existing file is opened (dBASE or Paradox by the
+    // file); opened, the light turns green and the lists are filled.
     void TableFileChanged();
     // Every column list offers the open table's column names, and an empty
     // choice; a choice the new table also has is kept.

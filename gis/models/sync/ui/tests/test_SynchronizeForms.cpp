@@ -81,26 +81,8 @@ QByteArray sfFileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// One widget application for the whole run, freed at its end so that the
-// font libraries let go of what they hold.
-class SfApplication : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_gis_sync_ui";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            m_application = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_application;
-};
-
 [[maybe_unused]] ::testing::Environment *const sfApplication =
-    ::testing::AddGlobalTestEnvironment(new SfApplication);
+    ::testing::AddGlobalTestEnvironment(new WidgetApplicationEnvironment);
 
 class SyncForms : public ToolWindowsTest {
 protected:
@@ -324,10 +306,14 @@ TEST_F(SyncForms, ParcelChecksRefuseTheRunWithTheirMessages)
         auto &f = dynamic_cast<TSynchronize_Table_ParcelModel_Form &>(form);
         EXPECT_TRUE(f.cb_Protokol->isChecked()) << "ErrorsToProtocol presets the box";
         f.b_Hobluj->click();
-        f.ed_Tabulka->setText(path("chybi.dbf"));
-        EXPECT_EQ(f.LightColor(), kSyncRed);
         f.ed_Tabulka->setText(table);
         EXPECT_EQ(f.LightColor(), kSyncGreen) << "a Paradox table opens as well";
+        // A field naming no table closes the one before: the check refuses.
+        f.ed_Tabulka->setText(path("chybi.dbf"));
+        EXPECT_EQ(f.LightColor(), kSyncRed);
+        EXPECT_EQ(f.Table(), nullptr);
+        f.b_Hobluj->click();
+        f.ed_Tabulka->setText(table);
         f.b_Hobluj->click();
         sfChoose(f.c_Katastr, "KU_KOD");
         sfChoose(f.c_Parcis, "PARCIS");
@@ -343,9 +329,9 @@ TEST_F(SyncForms, ParcelChecksRefuseTheRunWithTheirMessages)
     });
     t->DoIt();
     const QString suffix = QStringLiteral(" je povinná(jako všechno co je červeně)... znova!");
+    const QString noTable = QStringLiteral("DB Tabulka není nastavena nebo nejde otevřít ... Další pokus !");
     EXPECT_EQ(host.messages(),
-              QStringList({QStringLiteral("DB Tabulka není nastavena nebo nejde otevřít ... Další pokus !"),
-                           QStringLiteral("Položka pro č.Katastru") + suffix,
+              QStringList({noTable, noTable, QStringLiteral("Položka pro č.Katastru") + suffix,
                            QStringLiteral("Musíte vybrat aspoň jeden katastr !(nebo nezaškrtávat jeden KU)")}));
     // The only run was for the other area: parcel 10 kept its title deed.
     EXPECT_EQ(area->GetParcelaCislo(10, 0, -1)->LV(), 5);
