@@ -19,6 +19,7 @@
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/unit/NacteniZKyru.h"
 #include "forest/unit/e_LesniCelek.h"
+#include "forest/xml/transfer/ForestModelLookup.h"
 #include "forest/xml/transfer/LoadKyrIntoQob.h"
 
 #include "gis/models/forest/build/t_CreateForestModel.h"
@@ -49,8 +50,11 @@ struct MapWithOverlays {
     bench::ForestBenchMap map = bench::makeForestBenchMap();
     Tgis_ForestModel model;
     TRectEntity areasLayer, linesLayer;
-    TEntity overlays;
-    TEntity forestTypes;
+    // Named collections: the fill finds a stand group's overlays by the
+    // name of the collection that owns them, which a plain TEntity does
+    // not keep.
+    TOwnerEntity overlays;
+    TOwnerEntity forestTypes;
     int pieces = 0;
 
     MapWithOverlays()
@@ -60,6 +64,18 @@ struct MapWithOverlays {
         bench::forEachForestBenchGroup(model, [this](TElement *group) { addPiece(group); });
         if (pieces != bench::kMapGroupAreas) {
             std::fprintf(stderr, "overlay: %d pieces\n", pieces);
+            std::abort();
+        }
+        // The fill must see the overlays, or their work is not measured:
+        // every stand group tallies its piece's forest type.
+        int seen = 0;
+        bench::forEachForestBenchGroup(model, [&seen](TElement *group) {
+            TPoleOvrl tally;
+            TallyOverlaysByA2Property(group, QStringLiteral("LT"), tally, nullptr);
+            seen += tally.A.size() == 1 && tally.A.front().NAZEV == QLatin1String("3B2");
+        });
+        if (seen != pieces) {
+            std::fprintf(stderr, "overlay: the fill sees %d of %d pieces\n", seen, pieces);
             std::abort();
         }
     }

@@ -4,12 +4,14 @@
 
 #include "gis/models/parcels/e_Owners.h"
 #include "gis/models/parcels/e_ParcelModel.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/port/bde/Table.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -90,6 +92,9 @@ public:
         m_usePair = !m_c.pkcis.isEmpty() && !m_c.pkpod.isEmpty();
         m_useDil = !m_c.pkDil.isEmpty();
         m_useKind = !m_c.druh.isEmpty();
+        // The aID mode addresses parts wherever they are: no one-area filter.
+        if (m_s.mode != ParcelSyncMode::ById)
+            m_oneArea = m_s.oneArea;
     }
 
     ParcelSyncResult Walk()
@@ -97,20 +102,37 @@ public:
         m_model.SetFullTest(true);
         const bool areas = m_s.mode == ParcelSyncMode::Areas;
         const bool groups = m_s.mode == ParcelSyncMode::Groups;
+        const bool byId = m_s.mode == ParcelSyncMode::ById;
+        if (byId) {
+            if (m_s.protocol)
+                line(QStringLiteral("Příprava parcel podle aID ..."));
+            indexIds();
+        }
         if (m_s.protocol) {
             QString opening = (areas    ? QStringLiteral("Synchronizace katastrů s tabulkou: ")
                                : groups ? QStringLiteral("Synchronizace SKP s tabulkou: ")
+                               : byId   ? QStringLiteral("Synchronizace parcel s DB podle aID: ")
                                         : QStringLiteral("Synchronizace parcel s tabulkou: ")) +
                               m_s.tableText;
-            if (m_s.oneArea)
+            if (m_oneArea)
                 opening += QStringLiteral("Jen pro katastr: ") + m_s.oneAreaText;
             line(opening);
             line(QStringLiteral("START****"));
         }
+        // The selection layer shows what this run addressed: it starts
+        // empty. Members owned elsewhere are only detached from it.
+        if (TEntity *layer = m_s.selectionLayer)
+            while (layer->GetCount() > 0)
+                layer->FreeElementIndex(layer->GetCount() - 1);
         for (m_table.first(); !m_table.eof(); m_table.next())
-            areas ? areaRow() : groups ? groupRow() : row();
+            areas ? areaRow() : groups ? groupRow() : byId ? idRow() : row();
         if (m_s.protocol)
-            areas ? areasClosingReport() : groups ? groupsClosingReport() : closingReport();
+            areas    ? areasClosingReport()
+            : groups ? groupsClosingReport()
+            : byId   ? idsClosingReport()
+                     : closingReport();
+        if (auto *rect = dynamic_cast<TRectEntity *>(m_s.selectionLayer))
+            rect->ResetAndUpdate();
         m_model.SetFullTest(false);
         return m_result;
     }
@@ -145,7 +167,7 @@ private:
     void areaRow()
     {
         const int ku = integer(m_c.katastr);
-        if (m_s.oneArea && ku != m_s.oneArea->Cislo())
+        if (m_oneArea && ku != m_oneArea->Cislo())
             return;
         Tgis_Katastr *area = m_model.GetKatastrCislo(ku);
         if (!area) {
@@ -171,7 +193,7 @@ private:
     void groupRow()
     {
         const int ku = integer(m_c.katastr);
-        if (m_s.oneArea && ku != m_s.oneArea->Cislo())
+        if (m_oneArea && ku != m_oneArea->Cislo())
             return;
         const int number = integer(m_c.parcis);
         Tgis_Katastr *area = m_index.Area(ku);
@@ -210,7 +232,7 @@ private:
     {
         for (TElement *child : m_model.Children()) {
             auto *area = ElementAs<Tgis_Katastr>(child);
-            if (!area || (m_s.oneArea && area->Cislo() != m_s.oneArea->Cislo()) || !area->SkupinyParcel())
+            if (!area || (m_oneArea && area->Cislo() != m_oneArea->Cislo()) || !area->SkupinyParcel())
                 continue;
             for (TElement *e : area->SkupinyParcel()->Children())
                 if (auto *group = ElementAs<Tgis_SkupinaParcel>(e); group && !m_nown.contains(group))
@@ -231,7 +253,7 @@ private:
     {
         for (TElement *child : m_model.Children())
             if (auto *area = ElementAs<Tgis_Katastr>(child);
-                area && !m_nown.contains(area) && !(m_s.oneArea && area != m_s.oneArea))
+                area && !m_nown.contains(area) && !(m_oneArea && area != m_oneArea))
                 line(QStringLiteral(" chybí v DB: ") + area->GetName() + QLatin1Char(' ') + area->Nazev());
         closingLines();
     }
@@ -239,7 +261,7 @@ private:
     void row()
     {
         const int ku = integer(m_c.katastr);
-        if (m_s.oneArea && ku != m_s.oneArea->Cislo())
+        if (m_oneArea && ku != m_oneArea->Cislo())
             return;
         int parcis = integer(m_c.parcis);
         const int parpod = integer(m_c.parpod);
@@ -323,7 +345,158 @@ private:
                 m_heading += QStringLiteral(" n:") + QString::number(1 + others.size());
         }
         m_headingWritten = false;
+        if (part) {
+            select(part);
+            for (Tgis_ParcelaCast *p : others)
+                select(p);
+        } else {
+            for (Tgis_ParcelaCast *p : ptsPartsOf(*parcel))
+                select(p);
+        }
         values(*parcel, part, others);
+    }
+
+    // Puts a part the run addressed into the selection layer, once.
+    void select(Tgis_ParcelaCast *part)
+    {
+        if (TEntity *layer = m_s.selectionLayer; layer && !m_selected.contains(part)) {
+            m_selected.insert(part);
+            layer->AddElement(part);
+        }
+    }
+
+    // The aID index: every part of the model that carries an aID, under
+    // its aID, in aID order. Parts without an aID cannot be addressed.
+    void indexIds()
+    {
+        for (TElement *child : m_model.Children()) {
+            auto *area = ElementAs<Tgis_Katastr>(child);
+            Tgis_KParcely *parcels = area ? area->Parcely() : nullptr;
+            if (!parcels)
+                continue;
+            for (TElement *e : parcels->Children())
+                if (auto *parcel = ElementAs<Tgis_Parcela>(e))
+                    for (Tgis_ParcelaCast *part : ptsPartsOf(*parcel))
+                        if (!part->aID().isEmpty())
+                            m_ids[part->aID()].push_back(part);
+        }
+    }
+
+    // aID mode: every part carrying the row's aID takes the row.
+    void idRow()
+    {
+        const QString id = text(m_c.aid).value_or(QString()).trimmed();
+        const auto found = id.isEmpty() ? m_ids.end() : m_ids.find(id);
+        if (found == m_ids.end()) {
+            ++m_result.missingParcels;
+            setLabel(QStringLiteral("Nenalezeno ") + QString::number(m_result.missingParcels) +
+                     QStringLiteral(" parcel dle aID"));
+            if (m_s.protocol && !m_s.skipMissingInModel)
+                line(QStringLiteral(" aID chybí v KYRu: ") + id);
+            return;
+        }
+        m_nownIds.insert(id);
+        for (Tgis_ParcelaCast *part : found->second) {
+            select(part);
+            m_heading = QStringLiteral(" Vlastnosti pro aID : ") + id;
+            m_headingWritten = false;
+            idPart(*part);
+        }
+    }
+
+    std::optional<int> rowInteger(const QString &column)
+    {
+        if (!text(column))
+            return std::nullopt;
+        return integer(column);
+    }
+
+    // One part of an aID row: the address columns are compared, or move
+    // the part to the parcel they name; then the part's values.
+    void idPart(Tgis_ParcelaCast &part)
+    {
+        const bool cmp = m_s.compareOnly;
+        const std::optional<int> ku = rowInteger(m_c.katastr);
+        const std::optional<int> puv = m_usePuv ? rowInteger(m_c.puvodniKu) : std::nullopt;
+        std::optional<int> parcis = rowInteger(m_c.parcis);
+        const std::optional<int> parpod = rowInteger(m_c.parpod);
+        const std::optional<int> kind = rowInteger(m_c.druh);
+        if (parcis && kind && (*kind == 1 || *kind == 4 || *kind == 6))
+            parcis = -std::abs(*parcis);
+        if (cmp) {
+            if (ku)
+                compareInt(QStringLiteral("   KU_KOD: "), true, *ku, part.KU_KOD());
+            if (puv)
+                compareInt(QStringLiteral("   KATUZE_KOD_PUV: "), true, *puv, part.KATUZE_KOD_PUV());
+            if (parcis)
+                compareInt(QStringLiteral("   PARCIS: "), true, *parcis, part.PARCIS());
+            if (parpod)
+                compareInt(QStringLiteral("   PARPOD: "), true, *parpod, part.PARPOD());
+        } else {
+            Tgis_Katastr *area = part.GetKatastr();
+            const bool move = (ku && *ku != part.KU_KOD()) || (puv && *puv != part.KATUZE_KOD_PUV()) ||
+                              (parcis && *parcis != part.PARCIS()) || (parpod && *parpod != part.PARPOD());
+            if (ku && *ku != part.KU_KOD())
+                area = m_model.CreateKatastrCislo(*ku);
+            m_model.SetActualKatastr(area);
+            if (move && area)
+                moveTo(part, *area, parcis.value_or(part.PARCIS()), parpod.value_or(part.PARPOD()),
+                       puv.value_or(part.KATUZE_KOD_PUV()));
+        }
+        if (kind) {
+            if (cmp)
+                compareInt(QStringLiteral("   PAR_SKU_KN: "), true, *kind, part.PAR_SKU_KN());
+            else
+                part.SetPAR_SKU_KN(quint8(*kind));
+        }
+        struct PartNumber {
+            const QString &column;
+            const char *label;
+            int (Tgis_ParcelaCast::*get)() const;
+            void (Tgis_ParcelaCast::*set)(int);
+        };
+        const PartNumber numbers[] = {
+            {m_c.pkcis, "   PKCIS: ", &Tgis_ParcelaCast::PKCIS, &Tgis_ParcelaCast::SetPKCIS},
+            {m_c.pkpod, "   PKPOD: ", &Tgis_ParcelaCast::PKPOD, &Tgis_ParcelaCast::SetPKPOD},
+            {m_c.pkDil, "   PKDIL: ", &Tgis_ParcelaCast::PK_Dil, &Tgis_ParcelaCast::SetPK_Dil}};
+        for (const PartNumber &n : numbers) {
+            const std::optional<int> v = rowInteger(n.column);
+            if (!v)
+                continue;
+            if (cmp)
+                compareInt(QString::fromUtf8(n.label), true, *v, (part.*n.get)());
+            else
+                (part.*n.set)(*v);
+        }
+        if (Tgis_Parcela *parcel = part.Parcela())
+            values(*parcel, &part, {});
+    }
+
+    // The part joins the parcel of the area with those numbers, made with
+    // the old parcel's area, title deed, PUPFL and land kind when missing.
+    void moveTo(Tgis_ParcelaCast &part, Tgis_Katastr &area, int parcis, int parpod, int puv)
+    {
+        Tgis_Parcela *old = part.Parcela();
+        Tgis_Parcela *target = area.GetParcelaCislo(parcis, parpod, puv);
+        if (!target) {
+            target = area.CreateParcelaCislo(parcis, parpod, puv, nullptr);
+            if (old) {
+                target->SetVymera(old->Vymera());
+                target->SetLV(old->LV());
+                target->SetPUPFL(old->PUPFL());
+                target->SetKultura(old->Kultura());
+            }
+        }
+        if (target != old)
+            part.SetParcela(target);
+    }
+
+    void idsClosingReport()
+    {
+        for (const auto &[id, parts] : m_ids)
+            if (!m_nownIds.contains(id))
+                line(QStringLiteral(" chybí v DB: ") + id);
+        closingLines();
     }
 
     void setLabel(const QString &text) { m_result.errorLabel = text; }
@@ -399,9 +572,12 @@ private:
         }
         if (auto v = text(m_c.lvc)) {
             const int db = integer(m_c.lvc);
+            // The aID mode names the part's title deed as its column does.
+            const QString label = m_s.mode == ParcelSyncMode::ById ? QStringLiteral("   LVC: ")
+                                                                   : QStringLiteral("   LVc: ");
             if (cmp) {
                 for (Tgis_ParcelaCast *p : targets)
-                    compareInt(QStringLiteral("   LVc: "), true, db, p->LVC());
+                    compareInt(label, true, db, p->LVC());
             } else {
                 if (part)
                     part->SetLVC(db);
@@ -500,7 +676,7 @@ private:
         const bool partSearch = m_useDil || m_usePair;
         for (TElement *child : m_model.Children()) {
             auto *area = ElementAs<Tgis_Katastr>(child);
-            if (!area || (m_s.oneArea && area->Cislo() != m_s.oneArea->Cislo()))
+            if (!area || (m_oneArea && area->Cislo() != m_oneArea->Cislo()))
                 continue;
             Tgis_KParcely *parcels = area->Parcely();
             if (!parcels)
@@ -548,6 +724,11 @@ private:
     QSet<const TElement *> m_nown, m_nownPk, m_multiPk;
     // Area and group numbers of the missing groups already reported.
     QSet<QPair<int, int>> m_reportedGroups;
+    // The aID index and the aIDs some row named.
+    std::map<QString, std::vector<Tgis_ParcelaCast *>> m_ids;
+    QSet<QString> m_nownIds;
+    QSet<const Tgis_ParcelaCast *> m_selected;
+    Tgis_Katastr *m_oneArea = nullptr;
     bool m_usePuv = false, m_usePair = false, m_useDil = false, m_useKind = false;
     int m_puv = -1, m_pkcis = 0, m_pkpod = 0, m_dil = 0;
     QString m_heading;
@@ -567,6 +748,15 @@ ParcelSyncCheck ParcelTableSync::Check(const bde::Table *table, const ParcelSync
         return fail(QStringLiteral("Musíte vybrat aspoň jeden katastr !(nebo nezaškrtávat jeden KU)"),
                     ParcelSyncControl::OneArea);
     const ParcelSyncColumns &c = s.columns;
+    if (s.mode == ParcelSyncMode::ById) {
+        if (c.aid.isEmpty())
+            return fail(sync::RequiredColumnMessage(QStringLiteral("Položka pro aID")), ParcelSyncControl::Aid);
+        const QString absent = sync::FirstAbsentColumn(
+            *table, {&c.aid, &c.katastr, &c.parcis, &c.parpod, &c.druh, &c.pkcis, &c.pkpod, &c.pkDil});
+        if (!absent.isEmpty())
+            return fail(sync::AbsentColumnMessage(absent), ParcelSyncControl::Column, absent);
+        return {};
+    }
     if (c.katastr.isEmpty())
         return fail(sync::RequiredColumnMessage(QStringLiteral("Položka pro č.Katastru")),
                     ParcelSyncControl::Katastr);

@@ -21,6 +21,7 @@ class Table;
 
 namespace pluvo {
 
+class TEntity;
 class Tgis_Katastr;
 class Tgis_Majitele;
 class Tgis_ParcelModel;
@@ -43,6 +44,7 @@ struct ParcelSyncColumns {
     QString kultura;
     QString pupfl;
     QString vlastnik;
+    QString aid; // the aID mode's key
     // Free properties: the property name and the column carrying its text.
     struct FreeProperty {
         QString property;
@@ -57,8 +59,10 @@ struct ParcelSyncColumns {
 // column its new number, the land-register pair its ORP number and ORP
 // name and the former-area column its note. In the group mode the
 // parcel-number column carries the group number and the kind column the
-// group's owner number.
-enum class ParcelSyncMode { Parcels, Areas, Groups };
+// group's owner number. In the aID mode ("Podle aID:") a row addresses
+// every part carrying its aID; the address columns are then values that
+// may move the part to another parcel.
+enum class ParcelSyncMode { Parcels, Areas, Groups, ById };
 
 struct ParcelSyncSettings {
     ParcelSyncMode mode = ParcelSyncMode::Parcels;
@@ -71,14 +75,17 @@ struct ParcelSyncSettings {
     bool sumPartAreas = true;    // "U řešených parcel sčítat výměry částí"
     bool pupflToParts = false;   // "PUPFLc"
     bool logicalAsText = true;   // "Logické položky jako text (ANO, NE)"
-    // Only the rows of this area; none for every area.
+    // The parts addressed go into this layer, emptied first ("Zasažené
+    // parcely do vrstvy výběru"); none: no selection.
+    TEntity *selectionLayer = nullptr;
+    // Only the rows of this area; none for every area (and in the aID mode).
     Tgis_Katastr *oneArea = nullptr;
     QString oneAreaText; // the chosen item's text, for the opening line
     QString tableText;   // the table-file field, for the opening line
 };
 
 // Which control a failed check points at.
-enum class ParcelSyncControl { None, Table, OneArea, Katastr, Parcis, Parpod, Pk, Column };
+enum class ParcelSyncControl { None, Table, OneArea, Katastr, Parcis, Parpod, Pk, Aid, Column };
 
 struct ParcelSyncCheck {
     bool ok = true;

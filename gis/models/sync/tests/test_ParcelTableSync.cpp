@@ -7,6 +7,7 @@
 #include "gis/models/parcels/tests/ParcelsTestSupport.h"
 #include "gis/models/sync/ParcelTableSync.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/port/bde/Table.h"
 
 #include <QFile>
@@ -518,6 +519,137 @@ TEST_F(ParcelSync, GroupModeSetsGroupOwnersAndReportsAMissingGroupOnce)
                                   QStringLiteral("END ****"),
                                   QStringLiteral("konec Synchronizace parcel")};
     EXPECT_EQ(lines, expected);
+}
+
+// The aID mode: parts 10 and 11 share aID "A1", part 12 carries "A2". A
+// row reaches every part of its aID wherever it lies; a changed parcel
+// number moves the part to a parcel made with the old one's values; the
+// selection layer holds exactly the parts addressed.
+class ParcelSyncById : public ParcelSync {
+protected:
+    void SetUp() override
+    {
+        ParcelSync::SetUp();
+        for (int n : {10, 11, 12})
+            part(n)->SetaID(n == 12 ? QStringLiteral("A2") : QStringLiteral("A1"));
+        settings.mode = ParcelSyncMode::ById;
+        settings.columns = {};
+        settings.columns.aid = QStringLiteral("AID");
+        settings.columns.katastr = QStringLiteral("KU_KOD");
+        settings.columns.parcis = QStringLiteral("PARCIS");
+        settings.columns.vymera = QStringLiteral("VYMERA");
+        settings.columns.lvc = QStringLiteral("LVC");
+        settings.columns.lv = QStringLiteral("LV");
+    }
+    Tgis_ParcelaCast *part(int n) { return ElementAs<Tgis_ParcelaCast>(parcel(n)->Children().front()); }
+    std::unique_ptr<bde::Table> idTable(const std::vector<std::vector<QString>> &rows)
+    {
+        return writeTable(path("aid.dbf"),
+                          {{"AID", bde::FieldType::String, 10},
+                           {"KU_KOD", bde::FieldType::Float, 8},
+                           {"PARCIS", bde::FieldType::Float, 8},
+                           {"VYMERA", bde::FieldType::Float, 12, 4},
+                           {"LVC", bde::FieldType::Float, 6},
+                           {"LV", bde::FieldType::Float, 6}},
+                          rows);
+    }
+};
+
+TEST_F(ParcelSyncById, ARowReachesEveryPartOfItsAidAndMovesAPartToAnotherNumber)
+{
+    auto table = idTable({{"A1", "600001", "10", "0.4", "31", "5"},
+                          {"A2", "600001", "13", "0.7", "32", "6"},
+                          {"ZZ", "600001", "10", "1", "1", "1"}});
+    Tgis_ParcelaCast *moved = part(12);
+    TRectEntity layer;
+    auto *stale = new TRectEntity;
+    layer.AddElement(stale);
+    WeakRef<TElement> staleRef(stale);
+    settings.selectionLayer = &layer;
+    settings.oneArea = model->CreateKatastrCislo(600002); // no filter in this mode
+    EXPECT_TRUE(ParcelTableSync::Check(table.get(), settings).ok);
+    const ParcelSyncResult r = run(*table);
+
+    // Part 11 has parcel number 11: the row of A1 numbers it 10, so it
+    // joins parcel 10.
+    EXPECT_EQ(part(10)->LVC(), 31);
+    EXPECT_DOUBLE_EQ(part(10)->Vymera(), 0.4);
+    EXPECT_EQ(parcel(10)->GetCount(), 2);
+    EXPECT_EQ(parcel(11)->GetCount(), 0);
+    Tgis_Parcela *created = area->GetParcelaCislo(13, 0, -1);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(moved->Parcela(), created);
+    EXPECT_EQ(moved->LVC(), 32);
+    EXPECT_EQ(created->LV(), 6) << "the title deed goes to the parcel";
+    // The new parcel starts with the old one's area, then sums its parts.
+    EXPECT_DOUBLE_EQ(created->Vymera(), 0.7);
+    EXPECT_EQ(parcel(12)->GetCount(), 0);
+    EXPECT_EQ(r.errorLabel, QStringLiteral("Nenalezeno 1 parcel dle aID"));
+    // The stale member (the layer's own) was freed; the three parts are in
+    // it once, still owned by their parcels.
+    EXPECT_EQ(staleRef.get(), nullptr);
+    EXPECT_EQ(layer.GetCount(), 3);
+    EXPECT_GE(layer.IndexOf(moved), 0);
+    EXPECT_EQ(moved->Parcela(), created);
+    const QStringList expected = {QStringLiteral("Příprava parcel podle aID ..."),
+                                  QStringLiteral("Synchronizace parcel s DB podle aID: parcely.dbf"),
+                                  QStringLiteral("START****"),
+                                  QStringLiteral(" aID chybí v KYRu: ZZ"),
+                                  QStringLiteral("    ****"),
+                                  QStringLiteral("END ****"),
+                                  QStringLiteral("konec Synchronizace parcel")};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(ParcelSyncById, CompareOnlyListsEachPartsDifferencesUnderItsAid)
+{
+    auto table = idTable({{"A2", "600001", "13", "1.00005", "0", "5"}});
+    part(12)->SetLVC(8);
+    // The table's 1.00005 is kept as 1.0001: a difference of 0.0001 is none.
+    part(12)->SetVymera(1.0);
+    const QString before = path("pred.zuk"), after = path("po.zuk");
+    SaveModelFile(model.get(), before);
+    settings.compareOnly = true;
+    run(*table);
+    SaveModelFile(model.get(), after);
+    QFile a(before), b(after);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    const QStringList expected = {QStringLiteral("Příprava parcel podle aID ..."),
+                                  QStringLiteral("Synchronizace parcel s DB podle aID: parcely.dbf"),
+                                  QStringLiteral("START****"),
+                                  QStringLiteral(" Vlastnosti pro aID : A2"),
+                                  QStringLiteral("   PARCIS: PC DB 13 KYR 12"),
+                                  QStringLiteral("   LVC: PC DB 0 KYR 8"),
+                                  QStringLiteral(" chybí v DB: A1"),
+                                  QStringLiteral("    ****"),
+                                  QStringLiteral("END ****"),
+                                  QStringLiteral("konec Synchronizace parcel")};
+    EXPECT_EQ(lines, expected);
+
+    ParcelSyncSettings noKey = settings;
+    noKey.columns.aid.clear();
+    const ParcelSyncCheck check = ParcelTableSync::Check(table.get(), noKey);
+    EXPECT_EQ(check.message, QStringLiteral("Položka pro aID je povinná(jako všechno co je červeně)... znova!"));
+    EXPECT_EQ(check.focus, ParcelSyncControl::Aid);
+}
+
+// The parcel mode's selection: a found part and its twins, or every part
+// of a parcel addressed without a part.
+TEST_F(ParcelSyncParts, AddressedPartsGoToTheSelectionLayer)
+{
+    TRectEntity layer;
+    settings.selectionLayer = &layer;
+    auto table = partTable("7");
+    run(*table);
+    EXPECT_EQ(layer.GetCount(), 2);
+    EXPECT_GE(layer.IndexOf(parts[0]), 0);
+    EXPECT_GE(layer.IndexOf(parts[1]), 0);
+
+    settings.columns.pkcis.clear();
+    settings.columns.pkpod.clear();
+    run(*table);
+    EXPECT_EQ(layer.GetCount(), 3);
 }
 
 } // namespace

@@ -22,21 +22,7 @@
 
 namespace pluvo::test {
 
-class DialogApplication : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_gis_parcels_ui";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            m_application = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_application;
-};
+using DialogApplication = WidgetApplicationEnvironment;
 
 class ParcelDialogTest : public ToolWindowsTest {
 protected:
