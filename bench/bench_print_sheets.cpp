@@ -126,33 +126,26 @@ void printSheetsWithQPainter(const PrintSheetsMap &map, const QString &pdf)
             t.scale(pixelsPerMetre, -pixelsPerMetre);
             t.translate(-page.MinX, -page.MaxY);
             painter.setTransform(t);
-            auto outside = [&page](const TDoubleRect &r) {
-                return r.MaxX < page.MinX || r.MinX > page.MaxX || r.MaxY < page.MinY || r.MinY > page.MaxY;
+            // Each element of the collection inside the page, its vertices
+            // drawn by `draw`.
+            auto drawInside = [&page](TEntity *collection, auto draw) {
+                for (TElement *e : collection->Children()) {
+                    const TDoubleRect r = static_cast<TRectEntity *>(e)->GetRect()->DoubleRect();
+                    if (r.MaxX < page.MinX || r.MinX > page.MaxX || r.MaxY < page.MinY || r.MinY > page.MaxY)
+                        continue;
+                    auto *shape = dynamic_cast<TPolyElement *>(static_cast<TGeometryElement *>(e)->Geometry());
+                    QPolygonF vertices;
+                    for (int i = 0; i < shape->CoordsCount(); ++i)
+                        vertices << QPointF(shape->GetX(i), shape->GetY(i));
+                    draw(vertices);
+                }
             };
             painter.setPen(Qt::NoPen);
             painter.setBrush(brush);
-            for (TElement *e : map.areas->Children()) {
-                auto *object = static_cast<TRectEntity *>(e);
-                if (outside(object->GetRect()->DoubleRect()))
-                    continue;
-                auto *ring = dynamic_cast<TPolyElement *>(static_cast<TTopolAreaElement *>(e)->Geometry());
-                QPolygonF polygon;
-                for (int i = 0; i < ring->CoordsCount(); ++i)
-                    polygon << QPointF(ring->GetX(i), ring->GetY(i));
-                painter.drawPolygon(polygon);
-            }
+            drawInside(map.areas, [&painter](const QPolygonF &ring) { painter.drawPolygon(ring); });
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
-            for (TElement *e : map.lines->Children()) {
-                auto *object = static_cast<TRectEntity *>(e);
-                if (outside(object->GetRect()->DoubleRect()))
-                    continue;
-                auto *line = dynamic_cast<TPolyElement *>(static_cast<TTopolLineElement *>(e)->Geometry());
-                QPolygonF polyline;
-                for (int i = 0; i < line->CoordsCount(); ++i)
-                    polyline << QPointF(line->GetX(i), line->GetY(i));
-                painter.drawPolyline(polyline);
-            }
+            drawInside(map.lines, [&painter](const QPolygonF &line) { painter.drawPolyline(line); });
         }
     painter.end();
 }

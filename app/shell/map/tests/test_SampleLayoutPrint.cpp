@@ -7,16 +7,9 @@
 
 #include "app/sample/SampleLayout.h"
 #include "app/shell/controls/tests/ControlsTestSupport.h"
-#include "app/shell/map/MapRegistration.h"
-#include "app/shell/map/t_PrintDialog.h"
-#include "app/shell/map/t_Viewer.h"
+#include "app/shell/map/tests/PrintDialogTestSupport.h"
 #include "platform/core/world/e_World.h"
-#include "platform/display/print/PrintRegistration.h"
-#include "platform/display/print/PrinterService.h"
-#include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/layout/printing/tests/PdfPages.h"
-#include "platform/layout/render/LayoutRenderRegistration.h"
-#include "platform/layout/views/e_View.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,20 +29,11 @@ protected:
     void SetUp() override
     {
         ControlsTest::SetUp();
-        InitDisplayScriptsModule();
-        RegisterDisplayPrintClasses();
-        RegisterLayoutViewsClasses();
-        InitLayoutRenderModule();
-        InitShellMapModule();
+        SetUpA4Printing();
         SetMessagePump([] {
             if (World())
                 World()->ProcessMessages();
         });
-        TPrinterService &printer = CurrentPrinter();
-        printer.SetPageSize(QPageSize(QPageSize::A4));
-        printer.SetOrientation(QPageLayout::Portrait);
-        printer.SetResolution(300);
-        printer.SetFullPage(true);
     }
     // The window's "Tiskni" action among the program's windows.
     static QAction *printAction()
@@ -59,13 +43,6 @@ protected:
                 if (a->text() == QStringLiteral("&Tiskni"))
                     return a;
         return nullptr;
-    }
-    static bool dialogAlive()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (dynamic_cast<TPrnDlg *>(w))
-                return true;
-        return false;
     }
 };
 
@@ -100,7 +77,7 @@ TEST_F(SampleLayoutPrintTest, TheSampleLayoutPrintsOnTwoA4SheetsSharingTenMillim
     pump();
     QElapsedTimer waited;
     waited.start();
-    while (dialogAlive() && waited.elapsed() < 10000) {
+    while (PrintDialogAlive() && waited.elapsed() < 10000) {
         pump();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
