@@ -9,6 +9,7 @@
 // project file and its maps file ("Vzor.ZMP", one thematic map of the
 // sample's layers) come last.
 
+#include "app/sample/SampleLayout.h"
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SamplePlan.h"
 #include "app/sample/SampleProject.h"
@@ -49,6 +50,10 @@ int main(int argc, char **argv)
     }
     if (!vorem::sample::WriteSampleMapModels(folder, &reason)) {
         err << "Mapové modely vzoru nelze zapsat: " << reason << "\n";
+        return 1;
+    }
+    if (!vorem::sample::WriteSampleLayout(folder, &reason)) {
+        err << "Rozvržení vzorové mapy nelze zapsat: " << reason << "\n";
         return 1;
     }
     if (!vorem::sample::WriteSampleOverlayScripts(programFolder, &reason)) {

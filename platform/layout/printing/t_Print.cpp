@@ -3,6 +3,7 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/text/ProgramPaths.h"
 #include "platform/display/drawing/t_UniversalInterpret.h"
 #include "platform/display/print/PrinterService.h"
 #include "platform/display/print/e_PrintDevice.h"
@@ -97,6 +98,11 @@ bool TPrint::cancelled() const
         return true;
     IPrintSheetsDialog *d = dialog();
     return d && d->PrintingCancelled();
+}
+
+void TPrint::SetFileName(const QString &name)
+{
+    m_fileName = name.isEmpty() ? name : DiskPath(name);
 }
 
 TPrintPages *TPrint::chooseSheets(TDesktop *layout, bool multiPage)

@@ -52,7 +52,9 @@ public:
     TDevice *BackupDevice() const { return m_backup; }
     void SetBackupDevice(TDevice *device) { m_backup = device; }
     QString FileName() const { return m_fileName; }
-    void SetFileName(const QString &name) { m_fileName = name; }
+    // A script's file name may separate with "\": the file is the one on
+    // disk it names.
+    void SetFileName(const QString &name);
     bool SilentMode() const { return m_silent; }
     void SetSilentMode(bool on) { m_silent = on; }
     QString Title() const { return m_title; }

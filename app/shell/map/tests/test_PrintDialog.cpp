@@ -6,6 +6,7 @@
 // before printing aborts the job; silent mode never waits for a person.
 
 #include "app/shell/controls/tests/ControlsTestSupport.h"
+#include "app/shell/map/tests/PrintDialogTestSupport.h"
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/t_PrintDialog.h"
 #include "platform/display/drawing/t_UniversalInterpret.h"
@@ -36,16 +37,7 @@ protected:
     void SetUp() override
     {
         ControlsTest::SetUp();
-        InitDisplayScriptsModule();
-        RegisterDisplayPrintClasses();
-        RegisterLayoutViewsClasses();
-        InitLayoutRenderModule();
-        InitShellMapModule();
-        TPrinterService &printer = CurrentPrinter();
-        printer.SetPageSize(QPageSize(QPageSize::A4));
-        printer.SetOrientation(QPageLayout::Portrait);
-        printer.SetResolution(300);
-        printer.SetFullPage(true);
+        SetUpA4Printing();
         TUniversalTopolScriptCreator creator;
         creator.DoIt();
         renderer.reset(new TUniversalInterpret);
@@ -101,14 +93,7 @@ protected:
         }
         return pdf;
     }
-    // A print dialog's form still exists (its tool frees it).
-    bool dialogAlive() const
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (dynamic_cast<TPrnDlg *>(w))
-                return true;
-        return false;
-    }
+    static bool dialogAlive() { return PrintDialogAlive(); }
     static void leave(QLineEdit *edit, const QString &text)
     {
         edit->setText(text);

@@ -21,6 +21,8 @@
 #include "../../../display/tests/DisplayTestSupport.h"
 #include "PdfPages.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -228,6 +230,23 @@ TEST_F(PrintTest, WithoutADialogTheSheetsAreLaidCentredAtScaleOne)
     const QList<double> dark = darkColumnsMm(printed[0]);
     ASSERT_FALSE(dark.isEmpty());
     EXPECT_NEAR((dark.first() + dark.last()) / 2, 105, 0.6) << "the layout's middle on the sheet's middle";
+}
+
+TEST_F(PrintTest, AFileNameSeparatedByBackslashesPrintsIntoThatFile)
+{
+    drawing->AddElement(wideLayout(0.1, 0.1, 0.05));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("tisky")));
+    TPrint tool;
+    tool.SetInterpret(renderer.get());
+    tool.SetFileName(dir.path() + QStringLiteral("\\tisky\\mapa.pdf"));
+    tool.SetSilentMode(true);
+    tool.DoIt();
+    pump();
+    const QString pdf = dir.filePath(QStringLiteral("tisky/mapa.pdf"));
+    EXPECT_EQ(tool.FileName(), pdf);
+    ++prints;
+    EXPECT_EQ(pages(pdf).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("\\tisky\\mapa.pdf")));
 }
 
 TEST_F(PrintTest, APlainDrawingPrintsOnePageAtTheWindowsCentreAndScale)
