@@ -274,6 +274,12 @@ void TQTree::childrenChanged()
     ++s_cellChanges;
 }
 
+void TQTree::makeRoom(size_t room)
+{
+    m_held.entries.reserve(room);
+    list().reserve(room);
+}
+
 void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
 {
     ++m_heldVersion;
@@ -281,9 +287,7 @@ void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
         // A leaf takes elements until it holds one more than its capacity
         // and divides: room for them all at once instead of a copy at every
         // doubling (the last one just before the division).
-        const size_t room = size_t(std::clamp(LeafCapacity(), 0, kRoomAtOnce - 1)) + 1;
-        m_held.entries.reserve(room);
-        list().reserve(room);
+        makeRoom(size_t(std::clamp(LeafCapacity(), 0, kRoomAtOnce - 1)) + 1);
     }
     // The list and the boxes grow together; when they had gone apart the
     // boxes are read anew on the next query anyway.
@@ -396,8 +400,16 @@ void TQTree::divide()
             quarters[k] = newCell(x[k], y[k], h, m_level + 1);
         // Every element is offered to the quarters its box touches; the
         // quarters are not divided further now, even when one of them holds
-        // more than its capacity.
+        // more than its capacity. Each quarter first makes room for the
+        // elements whose boxes touch it, not for a whole leaf: most quarters
+        // of a division stay far below their capacity.
         const LeafContents &held = HeldElements();
+        size_t touching[4] = {};
+        for (size_t i = 0; i < held.size(); ++i)
+            for (int k = 0; k < 4; ++k)
+                touching[k] += quarters[k]->IsOverRectangle(held.box(i));
+        for (int k = 0; k < 4; ++k)
+            quarters[k]->makeRoom(std::max<size_t>(touching[k], 1));
         for (size_t i = 0; i < held.size(); ++i) {
             TElement *element = held.element(i);
             if (!element || element->Is<TQTree>())

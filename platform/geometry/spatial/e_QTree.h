@@ -241,6 +241,8 @@ private:
     // The insertion below this cell, within the scope insert opened.
     void insertBelow(TElement *element, const TDoubleRect &box);
     void divide();
+    // Room in the leaf's lists for that many elements.
+    void makeRoom(size_t room);
     // Lets go of every element of the leaf: detached where another holder
     // keeps it, else freed.
     void releaseElements();

@@ -129,10 +129,24 @@ void TNodeBranch::GiveLineSecondNodeBranch(TNode *&node, TNodeBranch *&branch) c
         const TPolyLineElement *line = Line();
         if (!line)
             return;
+        const qint32 ref = m_line.ref();
+        // Once the network is connected the branch knows its far node: a
+        // face walk then steps there at once instead of going through the
+        // line's holders (its layers, the cells of every quadtree it is in,
+        // its nodes). A line end belongs to one node, so the known node is
+        // the one the holders would give, as long as it still holds that
+        // end; else the holders decide.
+        if (auto *known = static_cast<TNode *>(m_node.get())) {
+            TNodeBranch *far = known->GetBranchOfLineRef(ref, !m_lineBegin);
+            if (far && far != this) {
+                node = known;
+                branch = far;
+                return;
+            }
+        }
         const OwnerList *owners = line->KeptOwners();
         if (!owners)
             return;
-        const qint32 ref = m_line.ref();
         for (int i = 0; i < owners->count(); ++i) {
             TElement *owner = owners->at(i);
             if (!owner || !owner->Is<TNode>())
