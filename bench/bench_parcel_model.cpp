@@ -1,17 +1,29 @@
 // A generated parcel map of 20,000 parcel parts in 50 cadastral areas (400
 // parts an area: 200 parcels of two parts, ten parcel groups, owner
-// numbers and forest managers) built into the parcel model by
-// TCreateParcelModel, beside the builders' base TCreateModelFromLayer
-// copying the same read layers into target layers without building, in the
-// same run, alternating (targets: at most 1.5 × the base, at most 2 s);
-// then the built model sorted (target: at most 0.2 s). Making the map is
-// not timed. Each prints its seconds and the ratio.
+// numbers and forest managers), written once as a TopoL block with its
+// attribute table, then read from the block and built into the parcel
+// model by TCreateParcelModel, beside the builders' base
+// TCreateModelFromLayer reading the same block into target layers without
+// building, in the same run, alternating (targets: at most 1.5 × the base,
+// at most 2 s); the built model sorted (target: at most 0.2 s); and the
+// parcel dialog opened on one of the model's parts (target: at most
+// 100 ms). Writing the block is not timed. Each prints its seconds and the
+// ratio.
 
 #include "ForestBenchMap.h"
 
+#include "OffscreenApplication.h"
+
+#include "app/shell/tools/t_ControlTool.h"
 #include "gis/models/parcels/build/ParcelsBuildRegistration.h"
 #include "gis/models/parcels/build/t_CreateParcelModel.h"
+#include "gis/models/parcels/ui/ParcelsUiRegistration.h"
+#include "gis/models/parcels/ui/t_KatastrPDialog.h"
+#include "platform/core/world/e_World.h"
+#include "platform/exchange/ExchangeRegistration.h"
+#include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/exchange/export/t_ExportLHC.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
@@ -19,11 +31,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 using namespace pluvo;
+using vorem::shell::TKatastrPDialog;
+using vorem::shell::TKatastrPDialog_Form;
 
 namespace {
 
@@ -36,28 +57,49 @@ double secondsSince(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-TOwnerEntity *readLayer(const char *kind, TEntity *collection)
+// The parts' attribute table (kind 3) and what the block reader copies
+// from it into each part's values.
+const char kPartTable[] = "(definice)\r\n"
+                          "CISLO N 8 0\r\n"
+                          "DRUH N 4 0\r\n"
+                          "DISP_BARVA N 4 0\r\n"
+                          "DISP_ZNAC N 4 0\r\n"
+                          "PLOCHA N 14 4\r\n"
+                          "KU N 6 0\r\n"
+                          "SKP N 4 0\r\n"
+                          "PAR C 12 0\r\n"
+                          "VLAST C 10 0\r\n"
+                          "OLH C 10 0\r\n"
+                          "VYM N 10 4\r\n";
+const char kPartTransfer[] = "*KU KU\r\n*SKP SKP\r\n*PAR PAR\r\n*VLAST VLAST\r\n*OLH OLH\r\n*VYM VYM\r\n";
+
+TTopolLineElement *borderLine(double xa, double ya, double xb, double yb)
 {
-    auto *layer = new TOwnerEntity;
-    layer->SetName(QLatin1String(kind));
-    layer->AddElement(collection);
-    return layer;
+    auto *line = new TTopolLineElement;
+    auto *shape = new TPolyLineElement;
+    shape->AddXY(xa, ya);
+    shape->AddXY(xb, yb);
+    shape->RecalculateRect();
+    line->SetGeometry(shape);
+    return line;
 }
 
-// The read layers: parts as 10 m squares in rows of 400, one line a row.
-TRectEntity *makeParcelMap()
+// The block "PARCELY.BLK" in the folder: parts as 10 m squares in 50 rows
+// of 400, one cadastral area a row, bordered by the grid's lines.
+bool writeParcelBlock(const QDir &folder)
 {
     auto *areas = new TAreaCollection;
     auto *lines = new TPolyLineCollection;
+    std::unique_ptr<TAreaCollection> heldAreas(areas);
+    std::unique_ptr<TPolyLineCollection> heldLines(lines);
+    for (int a = 0; a <= kAreas; ++a)
+        for (int j = 0; j < kPartsPerArea; ++j)
+            lines->AddAndUpdateRect(borderLine(j * 10.0, a * 10.0, (j + 1) * 10.0, a * 10.0));
+    for (int a = 0; a < kAreas; ++a)
+        for (int j = 0; j <= kPartsPerArea; ++j)
+            lines->AddAndUpdateRect(borderLine(j * 10.0, a * 10.0, j * 10.0, (a + 1) * 10.0));
     for (int a = 0; a < kAreas; ++a) {
         const double y = a * 10.0;
-        auto *line = new TTopolLineElement;
-        auto *shape = new TPolyLineElement;
-        shape->AddXY(0, y);
-        shape->AddXY(kPartsPerArea * 10.0, y);
-        shape->RecalculateRect();
-        line->SetGeometry(shape);
-        lines->AddElement(line);
         for (int j = 0; j < kPartsPerArea; ++j) {
             const double x = j * 10.0;
             auto *square = new TAreaElement;
@@ -67,6 +109,7 @@ TRectEntity *makeParcelMap()
             auto *object = new TTopolAreaElement;
             object->SetGeometry(square);
             object->SetDruh(3);
+            object->SetCislo(a * kPartsPerArea + j + 1);
             object->SetAbsRefX(x + 5);
             object->SetAbsRefY(y + 5);
             auto *values = new TDynamicProperties;
@@ -79,30 +122,52 @@ TRectEntity *makeParcelMap()
             values->SetPropertyStringByName(QStringLiteral("VLAST"), QString::number(100 + parcel % 30));
             values->SetPropertyStringByName(QStringLiteral("OLH"), QStringLiteral("L%1").arg(a % 5));
             object->SetProperties(values);
-            areas->AddElement(object);
+            areas->AddAndUpdateRect(object);
         }
     }
-    auto *data = new TRectEntity;
-    data->AddElement(readLayer("LIN", lines));
-    data->AddElement(readLayer("ARE", areas));
-    return data;
+    const QString definitions = folder.filePath(QStringLiteral("DEF"));
+    QDir().mkpath(definitions);
+    for (const auto &[name, text] : {std::pair{"P0003.CRT", kPartTable}, {"P0003.TDS", kPartTransfer}}) {
+        QFile file(QDir(definitions).filePath(QLatin1String(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != qint64(qstrlen(text)))
+            return false;
+    }
+    TExportLHCLinesAndAreas export_;
+    export_.SetControlDIR(definitions);
+    export_.SetAreaGroup(3);
+    export_.SetLinesEntity(lines);
+    export_.SetAreasEntity(areas);
+    export_.SetBlockName(folder.filePath(QStringLiteral("PARCELY.BLK")));
+    export_.SetFreeRegisterIfPossible(true);
+    export_.DoIt();
+    return QDir(folder.filePath(QStringLiteral("PARCELY.BLK"))).exists();
+}
+
+// The layer lines of the block for the builders.
+void readBlock(TCreateModelFromLayer &tool, TStringListElement &layers, const QDir &folder)
+{
+    layers.AddNameIsValue(QStringLiteral("ARE=PARCELY.BLK"));
+    layers.AddNameIsValue(QStringLiteral("LIN=PARCELY.BLK"));
+    tool.SetDataModel(&layers);
+    tool.SetDirectory(folder.path());
 }
 
 struct Run {
-    double build = 0, sort = 0;
+    double build = 0, sort = 0, dialog = 0;
 };
 
-// The base copying the same layers into target layers: seconds.
-double baseRun()
+// The base reading the block into target layers: seconds.
+double baseRun(const QDir &folder)
 {
     TRectEntity areasLayer, linesLayer;
+    TStringListElement layers;
     TCreateModelFromLayer tool;
+    readBlock(tool, layers, folder);
     tool.TransferModel()->AddNameIsValue(QStringLiteral("VYM=VYMERA"));
     tool.SetAreasLayer(&areasLayer);
     tool.SetLinesLayer(&linesLayer);
-    tool.SetData(makeParcelMap());
     const auto start = std::chrono::steady_clock::now();
-    tool.CreateModel();
+    tool.DoIt();
     const double seconds = secondsSince(start);
     if (areasLayer.GetCount() != kParts) {
         std::fprintf(stderr, "base: %d areas of %d\n", areasLayer.GetCount(), kParts);
@@ -113,16 +178,52 @@ double baseRun()
     return seconds;
 }
 
-Run builderRun()
+// The parcel dialog on the part: seconds from its start until its window
+// is shown and answered, closed with "&Storno".
+double dialogRun(Tgis_ParcelaCast *part)
 {
-    Tgis_ParcelModel model;
-    Tgis_Majitele owners;
-    TGis_OLHs managers;
+    auto *dialog = new TKatastrPDialog;
+    dialog->SetPAR(true);
+    dialog->SetOldObjectText(QStringLiteral("Část parcely "));
+    World()->ObjectModel()->AddElement(dialog);
+    std::chrono::steady_clock::time_point start;
+    double shown = -1;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &f) {
+        shown = secondsSince(start);
+        auto *form = dynamic_cast<TKatastrPDialog_Form *>(&f);
+        if (!form || form->ed_Cislo->text().isEmpty())
+            std::abort();
+        form->StornoButton()->click();
+        return 0;
+    });
+    dialog->SetInput(part->Geometry());
+    dialog->SetOutput(part);
+    start = std::chrono::steady_clock::now();
+    dialog->DoIt();
+    TPLUVOForm::SetModalAnswerer({});
+    World()->ObjectModel()->FreeElement(dialog);
+    if (shown < 0)
+        std::abort();
+    return shown;
+}
+
+// The block read and built into a parcel model under the project's DATA,
+// the model sorted and the dialog opened on a part of it.
+Run builderRun(const QDir &folder, TEntity &data, int round)
+{
+    auto *model = new Tgis_ParcelModel;
+    auto *owners = new Tgis_Majitele;
+    auto *managers = new TGis_OLHs;
+    data.AddElement(model);
+    data.AddElement(owners);
+    data.AddElement(managers);
     TRectEntity areasLayer, linesLayer;
+    TStringListElement layers;
     TCreateParcelModel tool;
-    tool.SetParcelModel(&model);
-    tool.SetMajitele(&owners);
-    tool.SetOLHs(&managers);
+    readBlock(tool, layers, folder);
+    tool.SetParcelModel(model);
+    tool.SetMajitele(owners);
+    tool.SetOLHs(managers);
     tool.SetKatastrGroup(1);
     tool.SetSkupinaParcelGroup(2);
     tool.SetParcelaGroup(3);
@@ -135,39 +236,58 @@ Run builderRun()
     tool.TransferModel()->AddNameIsValue(QStringLiteral("VYM=Vymera"));
     tool.SetAreasLayer(&areasLayer);
     tool.SetLinesLayer(&linesLayer);
-    tool.SetData(makeParcelMap());
     Run run;
     auto start = std::chrono::steady_clock::now();
-    tool.CreateModel();
+    tool.DoIt();
     run.build = secondsSince(start);
-    if (tool.Error() != 0 || areasLayer.GetCount() != kParts || model.GetCount() != kAreas) {
+    if (tool.Error() != 0 || areasLayer.GetCount() != kParts || model->GetCount() != kAreas) {
         std::fprintf(stderr, "parcel model: error %d, %d parts of %d, %d areas\n", tool.Error(), areasLayer.GetCount(),
-                     kParts, model.GetCount());
+                     kParts, model->GetCount());
         std::abort();
     }
     start = std::chrono::steady_clock::now();
-    model.SetSort(true);
+    model->SetSort(true);
     run.sort = secondsSince(start);
+    auto *part = ElementAs<Tgis_ParcelaCast>(areasLayer.Get((round * 7919) % kParts));
+    if (!part)
+        std::abort();
+    run.dialog = dialogRun(part);
     areasLayer.Clear();
     linesLayer.Clear();
-    model.FreeAll();
-    tool.SetData(nullptr);
+    for (TElement *e : {static_cast<TElement *>(model), static_cast<TElement *>(owners), static_cast<TElement *>(managers)})
+        data.FreeElement(e);
     return run;
 }
 
 void BM_ParcelModelFromLayers(benchmark::State &state)
 {
+    bench::StartOffscreenApplication<QApplication>("bench_parcel_model");
     bench::registerMapClasses();
     InitParcelsBuildModule();
-    double ours = 0, reference = 0, sort = 0;
+    InitExchangeModule();
+    InitTopolModule();
+    vorem::shell::RegisterParcelsUiClasses();
+    SetWorld(new TWorld);
+    auto *data = new TOwnerEntity;
+    data->SetName(QStringLiteral("DATA"));
+    World()->ObjectModel()->AddElement(data);
+    QTemporaryDir temporary;
+    const QDir folder(temporary.path());
+    if (!temporary.isValid() || !writeParcelBlock(folder)) {
+        std::fprintf(stderr, "the parcel block was not written\n");
+        std::abort();
+    }
+    double ours = 0, reference = 0, sort = 0, dialog = 0, worstDialog = 0;
     int rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        reference += baseRun();
+        reference += baseRun(folder);
         state.ResumeTiming();
-        const Run run = builderRun();
+        const Run run = builderRun(folder, *data, rounds);
         ours += run.build;
         sort += run.sort;
+        dialog += run.dialog;
+        worstDialog = std::max(worstDialog, run.dialog);
         ++rounds;
     }
     const double mean = ours / rounds, ratio = ours / reference;
@@ -175,9 +295,14 @@ void BM_ParcelModelFromLayers(benchmark::State &state)
     state.counters["base_s"] = reference / rounds;
     state.counters["ratio"] = ratio;
     state.counters["sort_s"] = sort / rounds;
-    std::printf("parcel model of %d parts: %.3f s a build, %.2f × the base copying the layers (targets: 2 s, 1.5 ×); "
-                "sort %.3f s (target 0.2 s)\n",
-                kParts, mean, ratio, sort / rounds);
+    state.counters["dialog_ms"] = dialog / rounds * 1e3;
+    std::printf("parcel model of %d parts read from a block: %.3f s a build, base reading the block %.3f s, "
+                "ratio %.2f (targets: 2 s, 1.5 x); sort %.3f s (target 0.2 s); parcel dialog opened on a part "
+                "%.1f ms, slowest %.1f ms (target 100 ms)\n",
+                kParts, mean, reference / rounds, ratio, sort / rounds, dialog / rounds * 1e3, worstDialog * 1e3);
+    TWorld *world = World();
+    SetWorld(nullptr);
+    delete world;
 }
 BENCHMARK(BM_ParcelModelFromLayers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

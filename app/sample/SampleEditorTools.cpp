@@ -72,6 +72,20 @@ TToolModel *BuildSampleEditorToolModel()
     sampleProperty(areaDialog, QStringLiteral("KATSList"), QStringLiteral("10,21,32"));
     sampleProperty(areaDialog, QStringLiteral("ColorList"), QStringLiteral("0,2,3,4,5,6,7,8,9"));
 
+    // The parcels' parts: a click inside a part opens the parcel dialog on
+    // it, where the part gets its parcel number, owner and manager.
+    TToolModel *parts = sampleToolModel(group, QStringLiteral("CastiParcel"), QStringLiteral("TPolyLineAreaEditorNoFrame"),
+                                        QStringLiteral("Části parcel"), QStringLiteral("Parcela části pod kliknutím"));
+    sampleProperty(parts, QStringLiteral("LinesLevel"), QStringLiteral("ObjectModel.DATA.ParcelyCastiLinie"));
+    sampleProperty(parts, QStringLiteral("OldAreasLevel"), QStringLiteral("ObjectModel.DATA.ParcelyCasti"));
+    TToolModel *partDialog =
+        sampleToolModel(parts, QStringLiteral("DialogParcely"), QStringLiteral("TKatastrPDialog"), QString(), QString());
+    partDialog->SetAttachToPropertyName(QStringLiteral("Dialog"));
+    sampleProperty(partDialog, QStringLiteral("PAR"), QStringLiteral("True"));
+    sampleProperty(partDialog, QStringLiteral("NewObjectText"), QStringLiteral("Nová část parcely"));
+    sampleProperty(partDialog, QStringLiteral("OldObjectText"), QStringLiteral("Část parcely"));
+    sampleProperty(partDialog, QStringLiteral("Comment"), QStringLiteral(" (vzor)"));
+
     TToolModel *divider = sampleToolModel(group, QStringLiteral("DeleniLinii"), QStringLiteral("TPolyLineDivider"),
                                           QStringLiteral("Dělení linií"), QStringLiteral("Rozdělení linie ve vrcholu"));
     sampleProperty(divider, QStringLiteral("LevelName"), QStringLiteral("ObjectModel.DATA.SkupinyLinie"));

@@ -9,6 +9,8 @@
 #include "app/sample/SampleProject.h"
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
 #include "gis/forest-editing/editors/t_GisNoteEditor.h"
+#include "gis/models/parcels/ParcelsRegistration.h"
+#include "gis/models/parcels/ui/ParcelsUiRegistration.h"
 #include "platform/core/tools/e_Models.h"
 #include "platform/core/world/e_World.h"
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
@@ -149,12 +151,14 @@ TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
 {
     InitEditingDialogsModule();
     InitForestEditorsModule();
+    InitGisParcelsModule();
+    vorem::shell::RegisterParcelsUiClasses();
     // The layers where the program keeps a project's map data: in "DATA"
     // of the world's object model.
     auto *data = new TOwnerEntity;
     data->SetName(QStringLiteral("DATA"));
     World()->ObjectModel()->AddElement(data);
-    for (const char *name : {"SkupinyLinie", "SkupinyPlochy", "Poznamky"}) {
+    for (const char *name : {"SkupinyLinie", "SkupinyPlochy", "Poznamky", "ParcelyCasti", "ParcelyCastiLinie"}) {
         auto *layer = new TRectEntity;
         layer->SetName(QString::fromLatin1(name));
         data->AddElement(layer);
@@ -167,7 +171,7 @@ TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
     for (int i = 0; i < group->ToolCount(); ++i)
         classes << group->GetTool(i)->ClassName();
     EXPECT_EQ(classes, QStringList({QStringLiteral("TPolyLineEditorNoFrame"), QStringLiteral("TPolyLineAreaEditorNoFrame"),
-                                    QStringLiteral("TPolyLineDivider"), QStringLiteral("TGis_Note_Editor"),
+                                    QStringLiteral("TPolyLineAreaEditorNoFrame"), QStringLiteral("TPolyLineDivider"), QStringLiteral("TGis_Note_Editor"),
                                     QStringLiteral("TLHCFinderFrame"), QStringLiteral("TMeasureLengthTool"),
                                     QStringLiteral("TMeasureAreaTool")}));
     auto *lines = dynamic_cast<TPolyLineEditorNoFrame *>(group->GetTool(0));
@@ -185,7 +189,14 @@ TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
     ASSERT_NE(areas->Dialog(), nullptr) << "the forest-unit area dialog";
     EXPECT_EQ(areas->Dialog()->ClassName(), QStringLiteral("TLHCPDialog"));
     EXPECT_TRUE(areas->Dialog()->GetPropertyBooleanByName(QStringLiteral("DET")));
-    auto *notes = dynamic_cast<TGis_Note_Editor *>(group->GetTool(3));
+    auto *parts = dynamic_cast<TPolyLineAreaEditorNoFrame *>(group->GetTool(2));
+    ASSERT_NE(parts, nullptr);
+    EXPECT_EQ(parts->OldAreas(), data->FindElementName(QStringLiteral("ParcelyCasti")));
+    EXPECT_EQ(parts->Lines(), data->FindElementName(QStringLiteral("ParcelyCastiLinie")));
+    ASSERT_NE(parts->Dialog(), nullptr) << "the parcel dialog";
+    EXPECT_EQ(parts->Dialog()->ClassName(), QStringLiteral("TKatastrPDialog"));
+    EXPECT_TRUE(parts->Dialog()->GetPropertyBooleanByName(QStringLiteral("PAR")));
+    auto *notes = dynamic_cast<TGis_Note_Editor *>(group->GetTool(4));
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(notes->Level(), data->FindElementName(QStringLiteral("Poznamky")));
 }

@@ -10,7 +10,9 @@
 // between the two pieces of a stand group that the parcel border cuts is
 // moved by the loop editor to a loop layer and back; a felling area is
 // formed in half a stand group cut by a construction line, filed under the
-// group and deleted with the line returned.
+// group and deleted with the line returned; a parcel part clicked with the
+// sample's parcel-part editor and given another parcel number in the parcel
+// dialog moves to that parcel, and the parcel it left empty is gone.
 //
 // With VOREM_EDITED_SAMPLE set, the edited sample folder is copied there
 // and the moved vertex written into it ("Posun.zuk"), for the script that
@@ -19,8 +21,9 @@
 // added), while the dialog holds the formed area ("-plocha.png"), while
 // the forest-unit area dialog is answered ("-skupina.png"), once the
 // finder has fitted the window to the filed group ("-hledani.png"), while
-// the loop dialog is open ("-slucka.png") and while the felling dialog
-// holds the formed half ("-tezba.png").
+// the loop dialog is open ("-slucka.png"), while the felling dialog holds
+// the formed half ("-tezba.png") and while the parcel dialog is answered
+// ("-parcela.png").
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
@@ -28,6 +31,7 @@
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/tools/t_ControlTool.h"
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
 #include "gis/forest-editing/editors/t_GisNoteEditor.h"
 #include "gis/forest-editing/editors/t_LHCFinder.h"
@@ -38,6 +42,10 @@
 #include "gis/forest-editing/editors/t_TezPDialog.h"
 #include "gis/models/forest/build/e_ForestMapElements.h"
 #include "gis/models/forest/e_ForestModel.h"
+#include "gis/models/parcels/ParcelsRegistration.h"
+#include "gis/models/parcels/e_ParcelModel.h"
+#include "gis/models/parcels/ui/ParcelsUiRegistration.h"
+#include "gis/models/parcels/ui/t_KatastrPDialog.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
@@ -155,6 +163,8 @@ protected:
         InitEditorsModule();
         InitEditingDialogsModule();
         InitForestEditorsModule();
+        InitGisParcelsModule();
+        vorem::shell::RegisterParcelsUiClasses();
         port::setHost(&host);
         m_palette = GlobalPaletteEntries();
         m_service = ServiceDirectory();
@@ -198,6 +208,18 @@ protected:
             if (auto *found = dynamic_cast<T *>(group->GetTool(i)))
                 return found;
             if (T *found = sampleTool<T>(dynamic_cast<TTechnology *>(group->GetTool(i))))
+                return found;
+        }
+        return nullptr;
+    }
+    // The sample's area-forming editor whose dialog is of that class.
+    template <typename D> TPolyLineAreaEditorNoFrame *areaEditorWith(TTechnology *group) const
+    {
+        for (int i = 0; group && i < group->ToolCount(); ++i) {
+            if (auto *found = dynamic_cast<TPolyLineAreaEditorNoFrame *>(group->GetTool(i));
+                found && dynamic_cast<D *>(found->Dialog()))
+                return found;
+            if (auto *found = areaEditorWith<D>(dynamic_cast<TTechnology *>(group->GetTool(i))))
                 return found;
         }
         return nullptr;
@@ -893,6 +915,72 @@ TEST_F(SampleProjectEditing, AFellingAreaIsFormedInHalfAStandGroupFiledAndDelete
     EXPECT_EQ(fellings->GetCount(), 0);
     ASSERT_TRUE(cutRef);
     EXPECT_TRUE(cutRef->IsMyOwner(construct));
+
+// The sample's two parcel parts filed in a parcel model as the planner has
+// them once the model is built: area 600001, group 1, parcels 101 (south)
+// and 102 (north) of one part each. A click inside the south part with the
+// sample's parcel-part editor opens the parcel dialog on that part; number
+// 102 typed there and confirmed moves the part to parcel 102, and parcel
+// 101, left without parts, is gone from the model.
+TEST_F(SampleProjectEditing, APartGivenAnotherNumberInTheParcelDialogMovesAndItsEmptyParcelGoes)
+{
+    TPolyLineAreaEditorNoFrame *editor = areaEditorWith<TKatastrPDialog>(window.get());
+    ASSERT_NE(editor, nullptr) << "the sample's parcel-part editor files through the parcel dialog";
+    auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    auto *layer = ElementAs<TEntity>(data->FindElementName(QString::fromLatin1(vorem::sample::kParcelPartLayer)));
+    ASSERT_TRUE(layer);
+    auto *model = new Tgis_ParcelModel;
+    model->SetName(QStringLiteral("ModelParcel"));
+    data->AddElement(model);
+    Tgis_Katastr *area = model->CreateKatastrCislo(600001);
+    Tgis_SkupinaParcel *group = area->CreateSkupinaParcelCislo(1);
+    Tgis_ParcelaCast *south = nullptr;
+    for (TElement *e : layer->Children()) {
+        auto *part = ElementAs<Tgis_ParcelaCast>(e);
+        ASSERT_TRUE(part && part->Parcela());
+        const int number = part->PARCIS();
+        part->SetParcela(area->CreateParcelaCislo(number, 0, 0, group));
+        if (number == 101)
+            south = part;
+    }
+    model->SetUpdateAll(true);
+    ASSERT_TRUE(south);
+    WeakRef<Tgis_Parcela> old(south->Parcela());
+    Tgis_Parcela *north = area->GetParcelaCislo(102, 0, -1);
+    ASSERT_TRUE(north);
+    ASSERT_EQ(north->PartCount(), 1);
+
+    int runs = 0;
+    QString shownNumber;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &f) {
+        ++runs;
+        auto *form = dynamic_cast<TKatastrPDialog_Form *>(&f);
+        if (!form)
+            return 0;
+        shownNumber = form->ed_Cislo->text();
+        form->ed_Cislo->setText(QStringLiteral("102"));
+        form->ed_CisloChange();
+        const QString picture = qEnvironmentVariable("VOREM_EDITED_SAMPLE_PICTURE");
+        if (auto *qt = dynamic_cast<vorem::shell::TQtForm *>(&f); qt && !picture.isEmpty()) {
+            EXPECT_TRUE(qt->Window()->grab().save(picture + QStringLiteral("-parcela.png")));
+        }
+        form->OKButton()->click();
+        return 0;
+    });
+    const double x = (south->MinX() + south->MaxX()) / 2, y = (south->MinY() + south->MaxY()) / 2;
+    zoomTo(x, y, std::max(south->MaxX() - south->MinX(), south->MaxY() - south->MinY()));
+    choose(editor);
+    input->click(input->pixelOf(x, y));
+    settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(shownNumber, QStringLiteral("101")) << "the dialog shows the clicked part's parcel";
+    EXPECT_EQ(old.get(), nullptr) << "parcel 101, left without parts, is gone";
+    EXPECT_EQ(area->GetParcelaCislo(101, 0, -1), nullptr);
+    EXPECT_EQ(south->Parcela(), north) << "the part is in parcel 102";
+    EXPECT_EQ(north->PartCount(), 2);
+    EXPECT_GE(layer->IndexOf(south), 0) << "and still in the map's parcel layer";
+    ASSERT_TRUE(mainTool->Project());
+    EXPECT_TRUE(mainTool->Project()->Modified());
 }
 
 } // namespace
