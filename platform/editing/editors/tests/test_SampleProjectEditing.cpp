@@ -915,6 +915,7 @@ TEST_F(SampleProjectEditing, AFellingAreaIsFormedInHalfAStandGroupFiledAndDelete
     EXPECT_EQ(fellings->GetCount(), 0);
     ASSERT_TRUE(cutRef);
     EXPECT_TRUE(cutRef->IsMyOwner(construct));
+}
 
 // The sample's two parcel parts filed in a parcel model as the planner has
 // them once the model is built: area 600001, group 1, parcels 101 (south)
