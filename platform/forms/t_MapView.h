@@ -114,6 +114,11 @@ public:
             MapRedraw &r;
             ~Leave() { --r.m_depth; }
         } leave{*this};
+        // A break asked of the renderer after its last pass had ended
+        // (while the window handled its messages) belongs to that pass: the
+        // new drawing starts unbroken, or it would clear the page and stop.
+        if (renderer)
+            renderer->SetBreakWork(false);
         draw();
         afterDrawing(window, renderer);
     }

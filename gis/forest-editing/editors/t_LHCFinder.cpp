@@ -494,6 +494,7 @@ void TLHCFinderFrame::SetFinderActive(bool on)
     m_par = false;
     m_labelled = nullptr;
     m_labelledNone = false;
+    m_labelledStand = nullptr;
     form->SetLeft(m_formLeft);
     form->SetTop(m_formTop);
     form->SetVisible(true);
@@ -627,7 +628,12 @@ void TLHCFinderFrame::TrackPoint(double x, double y)
         return;
     m_labelled = unit;
     m_labelledNone = !unit;
-    for (int i = 0; i < 6; ++i)
+    // Walking up to the model for each upper level is the costly part of a
+    // refresh; a group of the stand already shown keeps those five labels.
+    Tgis_Porost *stand = unit ? unit->Get_Porost() : nullptr;
+    const bool sameStand = stand && ElementAs<Tgis_PorostniSkupina>(unit) && m_labelledStand.get() == stand;
+    m_labelledStand = ElementAs<Tgis_PorostniSkupina>(unit) ? stand : nullptr;
+    for (int i = sameStand ? 5 : 0; i < 6; ++i)
         form->SetText(QString::fromLatin1(finderForestLabels[i]),
                       unit ? unit->GetPropertyStringByName(QString::fromLatin1(finderForestValues[i]))
                            : QStringLiteral("?"));

@@ -143,6 +143,29 @@ TEST_F(LHCFinderTest, MouseLabelsFollowTheUnitUnderThePoint)
         EXPECT_EQ(form->Text(QString::fromLatin1(label)), "?") << "no parcel model: " << label;
 }
 
+TEST_F(LHCFinderTest, EveryLabelIsRightWhenTheMouseMovesBetweenStandsAndGroups)
+{
+    // Group 2 of the stand under the labels changes only the group; a
+    // group of another stand, then the first stand again, changes them all.
+    TLHCFinder_Form *form = open();
+    ASSERT_TRUE(form);
+    const char *labels[] = {"l_LHC", "l_Oddeleni", "l_Dilec", "l_Porost", "l_Skupina"};
+    struct Move {
+        double x, y;
+        const char *expected[5];
+    } moves[] = {
+        {50, 50, {"1", "1", "A", "1", "1"}},      {150, 50, {"1", "1", "A", "1", "2"}},
+        {1100, 1050, {"1", "12", "B", "3", "1"}}, {150, 50, {"1", "1", "A", "1", "2"}},
+        {-50, -50, {"?", "?", "?", "?", "?"}},    {50, 50, {"1", "1", "A", "1", "1"}},
+    };
+    for (const Move &m : moves) {
+        finder->TrackPoint(m.x, m.y);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(form->Text(QString::fromLatin1(labels[i])), QString::fromLatin1(m.expected[i]))
+                << m.x << " " << m.y << " " << labels[i];
+    }
+}
+
 TEST_F(LHCFinderTest, TheCloseBoxReleasesTheButtonAndKeepsThePlace)
 {
     TLHCFinder_Form *form = open();

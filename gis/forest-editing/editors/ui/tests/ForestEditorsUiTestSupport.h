@@ -6,6 +6,7 @@
 
 #include "gis/forest-editing/editors/tests/ForestEditorsTestSupport.h"
 #include "gis/forest-editing/editors/ui/ForestEditorsUiRegistration.h"
+#include "platform/display/Colors.h"
 
 #include <QApplication>
 
@@ -25,6 +26,10 @@ protected:
     {
         ForestEditorsTest::SetUp();
         InitForestEditorsUiModule();
+        // The program's palette as the display module starts it: without
+        // it every colour code is black and a drawn colour cannot be told
+        // from the outline or an empty picture.
+        ResetGlobalPalette();
     }
 };
 

@@ -8,6 +8,7 @@
 #include "gis/forest-editing/editors/ui/tests/ForestEditorsUiTestSupport.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/forms/t_MapView.h"
+#include "platform/display/Colors.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/e_TopoLElement.h"
@@ -16,6 +17,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QSet>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,18 +130,36 @@ TEST_F(LHCPDialogWindowTest, ThePreviewFrameDrawsThePreviewAreaOverTheSwatch)
     EXPECT_EQ(frame->Envelope()->IndexOf(dialog->ARE()), 0) << "the preview area is the frame's input";
     bool inSwatch = false;
     int drawnBefore = -1;
+    // The colours of the picture's pixels (one set per picture); an empty
+    // set without a picture.
+    const auto previewColours = [](const QImage *picture) {
+        QSet<QRgb> colours;
+        if (picture)
+            for (int y = 0; y < picture->height(); ++y)
+                for (int x = 0; x < picture->width(); ++x)
+                    colours.insert(picture->pixel(x, y) & 0xFFFFFF);
+        return colours;
+    };
+    // A picture's pixel in the palette colour of a code (0x00BBGGRR).
+    const auto screen = [](int code) { return QColor(RGBToQColor(ColorCodeToColor(code))).rgb() & 0xFFFFFF; };
+    QSet<QRgb> colourBefore, colourAfter;
     TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
         QWidget *swatch = child<QLabel>(form, "p_Color");
         inSwatch = frame->Frame() && frame->Frame()->parentWidget() == swatch;
         pump();
         drawnBefore = frame->Drawings();
-        // It drew into a picture of its place in the window.
+        // It drew into a picture of its place in the window: the preview
+        // area covers the whole swatch in its colour.
         const QImage *picture = frame->ImageDevice() ? frame->ImageDevice()->Bitmap() : nullptr;
         EXPECT_TRUE(picture && picture->width() == frame->Image()->width());
+        colourBefore = previewColours(picture);
         // A new hatch and colour are drawn again.
         dialog->SetEdSrafa(5);
         dialog->SetEdBarva(4);
         pump();
+        colourAfter = previewColours(frame->ImageDevice()->Bitmap());
+        if (const QByteArray dir = qgetenv("VOREM_SCREENSHOT_DIR"); !dir.isEmpty())
+            frame->ImageDevice()->Bitmap()->save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("lhcp_preview.png")));
         return int(lhcCancel);
     });
     TAreaElement *area = makeArea({{200, 0}, {300, 0}, {300, 100}, {200, 100}});
@@ -146,6 +167,10 @@ TEST_F(LHCPDialogWindowTest, ThePreviewFrameDrawsThePreviewAreaOverTheSwatch)
     dialog->DoIt();
     EXPECT_TRUE(inSwatch);
     EXPECT_GT(frame->Drawings(), drawnBefore);
+    // The default preview area is drawn in colour 15, then in colour 4.
+    ASSERT_NE(screen(15), screen(4));
+    EXPECT_EQ(colourBefore, QSet<QRgb>{screen(15)});
+    EXPECT_EQ(colourAfter, QSet<QRgb>{screen(4)});
     EXPECT_EQ(dialog->ARE()->Znacka(), 5);
     EXPECT_EQ(dialog->ARE()->Barva(), 4);
     // Another frame frees the one held before.
