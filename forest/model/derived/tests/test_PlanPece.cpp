@@ -189,8 +189,8 @@ TEST_F(PlanPece, DerivedReadsByNameKeepTheValueAsEntered)
         {storey, "M_TEZ_PROC", nullptr, "-1"}, {storey, "TO_NAL", "2", " 2 "},
         {storey, "TO_DUVOD", "1", "1 "},      {row, "GEN_KLAS", "C", ""},
     };
-    std::unique_ptr<TElement> copy(storey->CreateInstanceCopy());
-    std::unique_ptr<TElement> rowCopy(row->CreateInstanceCopy());
+    std::unique_ptr<TElement> copy(CopyElement(storey));
+    std::unique_ptr<TElement> rowCopy(CopyElement(row));
     for (const auto &c : cases) {
         const QString name = QString::fromLatin1(c.name);
         const QString read = c.read ? QString::fromLatin1(c.read) : QString::number(percent);
