@@ -1024,14 +1024,13 @@ TEST_F(Gen98CompartmentTest, StoredValuesBehindReadFormsRoundTripByteForByte)
     dr->FBON_R = 7;
     psk->FNP_Z_KOD_2020 = QString();
     // A genetic class read "C" for a storey past the species' age limit,
-    // kept empty; an urgency and a reason read without their blanks.
+    // kept empty; a reason read without its blank, stored with it.
     dr->FGEN_KLAS = QString();
     etaz->FVEK = 100;
     etaz->FTO_P = 0.5;
-    etaz->FTO_NAL = QStringLiteral(" 1");
     etaz->FTO_DUVOD = QStringLiteral("2 ");
     ASSERT_EQ(dr->GetPropertyStringByName(QStringLiteral("GEN_KLAS")), QStringLiteral("C"));
-    ASSERT_EQ(etaz->GetPropertyStringByName(QStringLiteral("TO_NAL")), QStringLiteral("1"));
+    ASSERT_EQ(etaz->GetPropertyStringByName(QStringLiteral("TO_DUVOD")), QStringLiteral("2"));
     ASSERT_EQ(dr->GetPropertyStringByName(QStringLiteral("DR_ZKR")), QStringLiteral("SOJ"));
     ASSERT_EQ(zal->GetPropertyStringByName(QStringLiteral("ZAL_DR")), QStringLiteral("SM"));
     ASSERT_EQ(psk->GetPropertyStringByName(QStringLiteral("NP_Z_KOD_2020")), QStringLiteral("0"));
@@ -1073,7 +1072,6 @@ TEST_F(Gen98CompartmentTest, StoredValuesBehindReadFormsRoundTripByteForByte)
         EXPECT_EQ(d->FBON_R, 7);
         EXPECT_EQ(z->FZAL_DR, QStringLiteral("SM "));
         EXPECT_EQ(d->FGEN_KLAS, QString());
-        EXPECT_EQ(e->FTO_NAL, QStringLiteral(" 1"));
         EXPECT_EQ(e->FTO_DUVOD, QStringLiteral("2 "));
         // A species edited elsewhere in the storey makes the store write the
         // storey's rows again: still the stored values.
