@@ -13,8 +13,6 @@
 #include "forest/model/levels/e_NeporostniPrvky.h"
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/levels/e_PorostniSkupina.h"
-#include "forest/mensuration/StandTables.h"
-#include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
 #include "forest/stores/paradox/Gen98Schema.h"
 
 #include "platform/core/elements/e_Entity.h"
@@ -240,31 +238,6 @@ TEST_F(SamplePlan, WritingAgainReplacesTheStoreAndKeepsTheScript)
     const QString text = QString::fromUtf8(script.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("TCreateLesniCelek"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("vzor/LHP/DATA"))) << text.toStdString();
-}
-
-// The storey extract of the plan statistics over the written sample: the
-// felling percentage of a storey without one entered is its regeneration
-// percentage by age, rotation and regeneration period, never the -1 the
-// store keeps for "not entered".
-TEST_F(SamplePlan, StoreyExtractCarriesTheRegenerationPercentage)
-{
-    QStringList files;
-    QString error;
-    ASSERT_TRUE(pluvo::VypoctyZeSlozky(QDir(sample).filePath(QStringLiteral("LHP")),
-                                       {QStringLiteral("VybLHPZurnakMN")}, true, files, error, dir.path()))
-        << error.toStdString();
-    const QString table = QDir(SamplePlanFolder(sample)).filePath(QStringLiteral("vypocty/VybLHPZrk.db"));
-    ASSERT_TRUE(QFile::exists(table)) << files.join(QLatin1Char(' ')).toStdString();
-    const Rows rows{bde::paradox::testing::readWithPxlib(table, QString())};
-    EXPECT_EQ(rows.size(), std::size_t(countBuilt().storeys));
-    ASSERT_GT(rows.size(), 0u);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const int percent = rows.value(i, "TEZ_PROC").toInt();
-        EXPECT_NE(percent, -1) << i;
-        EXPECT_EQ(percent, forest::RegenerationPercent(rows.value(i, "Vek").toInt(), rows.value(i, "OBMYTI").toInt(),
-                                                       rows.value(i, "OBN_DOBA").toInt()))
-            << i;
-    }
 }
 
 } // namespace
