@@ -3,6 +3,7 @@
 #include "forest/model/sets/e_LesniMnozina.h"
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 #include "forest/model/sets/e_Vlastnosti.h"
+#include "platform/core/elements/StoredValues.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -57,7 +58,7 @@ void ZurnalPrikazu::zaznamenejHodnoty(TObecnyLesniPrvek &element)
     for (int i = FirstDataPropertyIndex(element.classInfo()); i < int(props.size()); ++i) {
         const PropInfo *p = props[size_t(i)];
         if (recordsValueOf(element, *p))
-            record.hodnoty.push_back({p, p->getter(&element)});
+            record.hodnoty.push_back({p, ReadStoredValue(*p, &element)});
     }
     m_prvky.push_back(std::move(record));
 }
@@ -131,8 +132,8 @@ void ZurnalPrikazu::vratHodnoty(ZaznamPrvku &record)
     if (!element)
         return;
     for (const Hodnota &h : record.hodnoty)
-        if (!StejnaHodnota(*h.info, h.info->getter(element), h.value))
-            h.info->setter(element, h.value);
+        if (!StejnaHodnota(*h.info, ReadStoredValue(*h.info, element), h.value))
+            WriteStoredValue(*h.info, element, h.value);
     if (element->GetName() != record.jmeno)
         element->SetName(record.jmeno);
     TVlastnostiMN *colours = element->GetVlastnostiMN();

@@ -297,6 +297,21 @@ int TEtaz::TV_NALi() const
     return urgencyAsInteger(FTV_NAL);
 }
 
+QString TEtaz::TO_NALBezMezer() const
+{
+    return forest::StripBlanks(FTO_NAL);
+}
+
+QString TEtaz::TO_DUVODBezMezer() const
+{
+    return forest::StripBlanks(FTO_DUVOD);
+}
+
+int TEtaz::M_TEZ_PROCPlatne() const
+{
+    return FM_TEZ_PROC == -1 ? PROC_HS() : FM_TEZ_PROC;
+}
+
 QString TEtaz::ODVOZ_TEZzHS() const
 {
     const TElement *row = managementSetRow(*this);

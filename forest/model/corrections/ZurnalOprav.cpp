@@ -6,6 +6,7 @@
 #include "forest/model/sets/e_Vlastnosti.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/Reflection.h"
+#include "platform/core/elements/StoredValues.h"
 
 #include <algorithm>
 #include <memory>
@@ -45,7 +46,7 @@ void ZurnalOprav::zapis(TObecnyLesniPrvek &element, const char *property, const 
         const PropInfo *info = element.classInfo().property(QString::fromLatin1(property));
         const QByteArray name(property);
         m_zmenene.insert({&element, name}, m_zaznamy.size());
-        m_zaznamy.push_back({&element, name, info, info ? GetPropertyText(&element, *info) : QString()});
+        m_zaznamy.push_back({&element, name, info, info ? GetStoredPropertyText(&element, *info) : QString()});
     }
     // The undo step goes in first: a setter that refuses the value may have
     // changed part of the element already.
@@ -98,7 +99,7 @@ QStringList ZurnalOprav::protokol() const
             out << z.text;
             continue;
         }
-        const QString after = z.info ? GetPropertyText(z.element, *z.info) : QString();
+        const QString after = z.info ? GetStoredPropertyText(z.element, *z.info) : QString();
         if (after == z.text)
             continue;
         out << QStringLiteral("%1: %2 %3 → %4")

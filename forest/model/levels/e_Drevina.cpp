@@ -9,6 +9,7 @@
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/model/sets/ForestText.h"
+#include "platform/core/elements/StoredValues.h"
 
 namespace pluvo {
 
@@ -63,7 +64,8 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
     t.add("DR_ZAS_CEL", &Self::Objem<&Self::FDR_ZAS_CEL2>, &Self::SetObjem<&Self::FDR_ZAS_CEL2>);
     t.field("POCET_KMENU", &Self::FPOCET_KMENU);
     t.field("VYCETNI_ZAKLADNA", &Self::FVYCETNI_ZAKLADNA);
-    t.field("GEN_KLAS", &Self::FGEN_KLAS);
+    t.add("GEN_KLAS", &Self::GEN_KLASVypoctena, &Self::SetGEN_KLAS);
+    RegisterStoredField<TDrevina>("TDrevina", "GEN_KLAS", &TDrevina::FGEN_KLAS);
     t.field("VYB_STR", &Self::FVYB_STR);
     t.field("DR_PUVOD", &Self::FDR_PUVOD);
     t.add("IMISE", &Self::IMISE, &Self::SetIMISE);

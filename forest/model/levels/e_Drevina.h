@@ -177,10 +177,11 @@ public:
     double RedukovanaPlocha() const;
     // ---- care-plan and exchange values (derived/PlanPece.cpp)
     static void declareCarePlan(PropertyTable<Self> &t);
-    // The genetic class the exports give: the stored one, or "C" for a row
-    // older than its species' age limit. GEN_KLAS itself reads and writes
-    // the stored class, which the stores move.
+    // The genetic class GEN_KLAS reads: the stored one when it is A, B, S
+    // or D, else "C" for a row older than its species' age limit. Written,
+    // GEN_KLAS stores the class given, and the stores move the stored one.
     QString GEN_KLASVypoctena() const;
+    void SetGEN_KLAS(const QString &value) { FGEN_KLAS = value; }
     int VYB_STRInt() const;
     void SetVYB_STRInt(int value);
     int OBJ_SOUS() const;

@@ -9,6 +9,7 @@
 #include "forest/model/levels/e_NeporostniPrvky.h"
 #include "forest/model/levels/e_Oddeleni.h"
 #include "platform/port/ui/Host.h"
+#include "platform/core/elements/StoredValues.h"
 
 #include <algorithm>
 
@@ -303,7 +304,8 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
     t.field("ZAKM", &Self::FZAKM);
     t.field("ZAKM_XML", &Self::FZAKM);
     t.field("M_Z_ZASOBY", &Self::FM_Z_ZASOBY);
-    t.field("M_TEZ_PROC", &Self::FM_TEZ_PROC);
+    t.add("M_TEZ_PROC", &Self::M_TEZ_PROCPlatne, &Self::SetM_TEZ_PROC);
+    RegisterStoredField<TEtaz>("TEtaz", "M_TEZ_PROC", &TEtaz::FM_TEZ_PROC);
     t.add("ODVOZ_TEZ", &Self::ODVOZ_TEZ, &Self::SetODVOZ_TEZ).stored(false);
     t.field("KVAL_HS", &Self::FKVAL_HS);
     t.field("OMEZ_TEZ", &Self::FOMEZ_TEZ);
@@ -330,8 +332,10 @@ void TEtaz::declareProperties(PropertyTable<TEtaz> &t)
     t.field("TO_P", &Self::FTO_P);
     t.add("TO_P_XML", &Self::TO_P_XML, &Self::SetTO_P_XML).stored(false);
     t.field("TO_PMenit", &Self::FTO_PMenit);
-    t.field("TO_NAL", &Self::FTO_NAL);
-    t.field("TO_DUVOD", &Self::FTO_DUVOD);
+    t.add("TO_NAL", &Self::TO_NALBezMezer, &Self::SetTO_NAL);
+    RegisterStoredField<TEtaz>("TEtaz", "TO_NAL", &TEtaz::FTO_NAL);
+    t.add("TO_DUVOD", &Self::TO_DUVODBezMezer, &Self::SetTO_DUVOD);
+    RegisterStoredField<TEtaz>("TEtaz", "TO_DUVOD", &TEtaz::FTO_DUVOD);
     t.field("TO_ZPUSOB", &Self::FTO_ZPUSOB);
     t.field("TBH_P", &Self::FTBH_P);
     t.field("ProcentoTBH", &Self::FProcentoTBH);

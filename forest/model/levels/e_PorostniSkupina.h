@@ -236,6 +236,15 @@ public:
     // no integer raises a conversion error.
     int PRO_NALi() const;
     int TV_NALi() const;
+    // TO_NAL and TO_DUVOD read without blanks, M_TEZ_PROC as the regeneration
+    // percentage of the storey (PROC_HS) while none is entered (-1); the
+    // stores and journals move the values as entered.
+    QString TO_NALBezMezer() const;
+    QString TO_DUVODBezMezer() const;
+    int M_TEZ_PROCPlatne() const;
+    void SetM_TEZ_PROC(int percent) { FM_TEZ_PROC = percent; }
+    void SetTO_NAL(const QString &code) { FTO_NAL = code; }
+    void SetTO_DUVOD(const QString &code) { FTO_DUVOD = code; }
     // The transport code: by the management set or by the stand's
     // categories and protection (ODVOZ_TEZzHS); written, it is stored.
     QString ODVOZ_TEZ() const;

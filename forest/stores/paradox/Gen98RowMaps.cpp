@@ -15,6 +15,7 @@
 #include "forest/stores/paradox/PhsSettings.h"
 
 #include "platform/core/elements/Reflection.h"
+#include "platform/core/elements/StoredValues.h"
 
 #include <cmath>
 #include <cstring>
@@ -520,7 +521,7 @@ QString propText(const TObecnyLesniPrvek &e, const char *property)
     if (const StoreProperty *sp = resolve(e, property).store)
         return sp->get(e);
     const PropInfo &p = prop(e, property);
-    const PropValue v = p.getter(&e);
+    const PropValue v = ReadStoredValue(p, &e);
     if (isWhole(p.kind))
         return QString::number(v.ordinal);
     if (p.kind == tkFloat)
@@ -537,7 +538,7 @@ qint64 propInt(const TObecnyLesniPrvek &e, const char *property)
         return ok ? n : forest::DigitsToInt(text);
     }
     const PropInfo &p = prop(e, property);
-    const PropValue v = p.getter(&e);
+    const PropValue v = ReadStoredValue(p, &e);
     if (isWhole(p.kind))
         return v.ordinal;
     if (p.kind == tkFloat)
@@ -552,7 +553,7 @@ double propReal(const TObecnyLesniPrvek &e, const char *property)
     if (const StoreProperty *sp = resolve(e, property).store)
         return sp->get(e).toDouble();
     const PropInfo &p = prop(e, property);
-    const PropValue v = p.getter(&e);
+    const PropValue v = ReadStoredValue(p, &e);
     if (isWhole(p.kind))
         return double(v.ordinal);
     if (p.kind == tkFloat)
@@ -590,7 +591,7 @@ void setResolved(TObecnyLesniPrvek &e, const Resolved &r, const char *property, 
     } else {
         v.text = value.toString();
     }
-    p.setter(&e, v);
+    WriteStoredValue(p, &e, v);
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "gis/models/cadastre/t_CreateParcelModelFromDKM.h"
 
 #include "gis/models/parcels/e_ParcelModel.h"
+#include "platform/core/elements/PublishedMethods.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/display/areas/LabelPoints.h"
 #include "platform/exchange/cad/t_DGNImport.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/layout/rasters/e_Transformation.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +35,52 @@ void TCreateParcelModelFromDKM::declareProperties(PropertyTable<TCreateParcelMod
     t.readOnly("KVAL_B", &Self::KVAL_B);
     t.readOnly("X0", &Self::X0);
     t.readOnly("Y0", &Self::Y0);
+    t.readOnly("HID", &Self::HID);
+    PublishMethod<Self>("TCreateParcelModelFromDKM", "AddIDBod", &Self::AddIDBod);
+    PublishMethod<Self>("TCreateParcelModelFromDKM", "AddIDBodFinal", &Self::AddIDBodFinal);
+}
+
+TEntity *TCreateParcelModelFromDKM::HID()
+{
+    if (!m_hid) {
+        auto *hid = new TOwnerEntity;
+        hid->SetName(QStringLiteral("HID"));
+        m_hid.replace(*this, hid);
+    }
+    return m_hid.get();
+}
+
+void TCreateParcelModelFromDKM::AddIDBod(const QString &group, int number, double x, double y)
+{
+    TEntity *hid = HID();
+    auto *points = dynamic_cast<TEntity *>(hid->FindElementName(group));
+    if (!points) {
+        points = new TOwnerEntity;
+        points->SetName(group);
+        hid->AddElement(points);
+    }
+    const QString name = QString::number(number);
+    if (points->FindElementName(name))
+        return;
+    auto *point = new TIDBod;
+    point->SetName(name);
+    point->SetCislo(number);
+    point->zX = x;
+    point->zY = y;
+    points->AddElement(point);
+}
+
+void TCreateParcelModelFromDKM::AddIDBodFinal(const QString &group, int number, double x, double y)
+{
+    auto *points = dynamic_cast<TEntity *>(HID()->FindElementName(group));
+    auto *point = points ? dynamic_cast<TIDBod *>(points->FindElementName(QString::number(number))) : nullptr;
+    if (!point)
+        return;
+    point->cX = x;
+    point->cY = y;
+    TTransformationTable *table = TrafoTable();
+    if (table->IndexOf(point) < 0)
+        table->AddElement(point);
 }
 
 namespace {

@@ -38,6 +38,17 @@ public:
     double X0() const { return m_x0; }
     double Y0() const { return m_y0; }
 
+    // Identical points a script supplies for the transformation: groups
+    // (entities named after the group) of TIDBod points named after their
+    // numbers. HID is made on first use.
+    TEntity *HID();
+    // A point of the group with source coordinates, unless the group has a
+    // point of that number already.
+    void AddIDBod(const QString &group, int number, double x, double y);
+    // The point's target coordinates; the point then joins TrafoTable.
+    // Nothing happens for a group or point that is not there.
+    void AddIDBodFinal(const QString &group, int number, double x, double y);
+
     void OpenFile() override;
     void ReadData() override;
     // The lines and texts come from the file, moved already by the
@@ -80,6 +91,7 @@ protected:
     ChildField<TPolyLineElement> m_lastLine;
     WeakRef<TPolyLineAreaElement> m_lastARE;
     WeakRef<TPolyLineAreaElement> m_lastHole;
+    ChildField<TEntity> m_hid;
 };
 
 } // namespace pluvo

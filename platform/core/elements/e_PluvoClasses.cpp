@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/port/ui/Host.h"
+#include "platform/core/elements/StoredValues.h"
 
 #include <algorithm>
 
@@ -449,7 +450,7 @@ TElement *CopyElement(const TElement *element)
         if (!copied(*p) || !p->storedFor(element))
             continue;
         try {
-            p->setter(copy, p->getter(element));
+            WriteStoredValue(*p, copy, ReadStoredValue(*p, element));
         } catch (...) {
             port::showMessage(QStringLiteral("CHYBA V CreateInstanceCopy properta \"") + p->name +
                               QStringLiteral("\""));

@@ -10,6 +10,7 @@
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextHelpers.h"
 #include "platform/port/ui/Host.h"
+#include "platform/core/elements/StoredValues.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -513,7 +514,7 @@ void TPluvoLoader::setPropertyOf(TElement *element, const TPluvoClass *entry, co
         if (value.kind == tkEnumeration && fp.prop->enumInfo &&
             (value.v.ordinal < 0 || value.v.ordinal >= fp.prop->enumInfo->names.size()))
             throw EInvalidValue(kInvalidValueText);
-        fp.prop->setter(element, value.v);
+        WriteStoredValue(*fp.prop, element, value.v);
     } catch (...) {
         protocol(QStringLiteral("Loader Property Set Error: ") + entry->GetName() + QStringLiteral(" ") +
                  fp.prop->name);

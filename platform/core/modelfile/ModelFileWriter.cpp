@@ -5,6 +5,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/port/ui/Host.h"
+#include "platform/core/elements/StoredValues.h"
 
 #include <QSaveFile>
 
@@ -321,26 +322,26 @@ void TPluvoSaver::SaveProperties()
         case tkInteger:
         case tkEnumeration:
         case tkSet:
-            SaveInteger(qint32(p->getter(e).ordinal));
+            SaveInteger(qint32(ReadStoredValue(*p, e).ordinal));
             break;
         case tkChar:
-            SaveChar(AnsiToChar(quint8(p->getter(e).ordinal)));
+            SaveChar(AnsiToChar(quint8(ReadStoredValue(*p, e).ordinal)));
             break;
         case tkWChar:
-            SaveChar(QChar(char16_t(p->getter(e).ordinal)));
+            SaveChar(QChar(char16_t(ReadStoredValue(*p, e).ordinal)));
             break;
         case tkFloat:
-            SaveFloat(p->getter(e).real);
+            SaveFloat(ReadStoredValue(*p, e).real);
             break;
         case tkString:
         case tkLString:
         case tkUString:
-            SaveString(p->getter(e).text);
+            SaveString(ReadStoredValue(*p, e).text);
             break;
         case tkClass: {
             TElement *target = nullptr;
             try {
-                target = p->getter(e).object;
+                target = ReadStoredValue(*p, e).object;
             } catch (...) {
                 SaveInteger(-1);
                 break;

@@ -3,6 +3,7 @@
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/tools/t_Recursor.h"
+#include "platform/core/elements/StoredValues.h"
 
 #include <QFile>
 
@@ -142,9 +143,9 @@ struct Comparer {
             if (!p->hasGetter() || !p->hasSetter() || !p->storedFor(e))
                 continue;
             if (carriedKind(p->kind)) {
-                if (GetPropertyText(e, *p) != GetPropertyText(a, *p)) {
+                if (GetStoredPropertyText(e, *p) != GetStoredPropertyText(a, *p)) {
                     difference = here + QStringLiteral(".") + p->name + QStringLiteral(": ") +
-                                 GetPropertyText(e, *p) + QStringLiteral(" vs ") + GetPropertyText(a, *p);
+                                 GetStoredPropertyText(e, *p) + QStringLiteral(" vs ") + GetStoredPropertyText(a, *p);
                     return false;
                 }
             } else if (p->kind == tkClass) {

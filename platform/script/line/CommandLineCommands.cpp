@@ -4,6 +4,7 @@
 #include "platform/script/line/t_CommandLine.h"
 
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/PublishedMethods.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextHelpers.h"
@@ -157,6 +158,30 @@ bool TCommandLine::CompileCommand(const QString &name, const QString &text, qsiz
             callee->SetFunctions(Functions());
         }
         callee->DoIt();
+    } else if (const MethodInfo *method =
+                   element && !IsFunction(name) ? FindPublishedMethod(element->classInfo(), name) : nullptr) {
+        // A published method of the element: the arguments' values in
+        // order; an element it answers goes on as the path, a value is the
+        // line's constant.
+        if (args.size() != method->arity)
+            throw EPluvoError(QStringLiteral("Metoda %1 třídy %2 má %3 parametrů, volána s %4")
+                                  .arg(method->name, method->className)
+                                  .arg(method->arity)
+                                  .arg(args.size()));
+        WeakRef<TElement> target = element; // an argument's evaluation may free it
+        QStringList values;
+        for (const QString &argument : args)
+            values << ArgumentValue(argument);
+        if (!target)
+            throw EPluvoError(QStringLiteral("Nemohu nalézt element pro metodu ") + method->name);
+        const MethodResult result = method->call(target.get(), values);
+        if (result.isElement) {
+            info.Element = result.element;
+        } else if (result.hasValue) {
+            info.Element = nullptr;
+            info.PropertyName = result.text;
+            info.IsConstant = true;
+        }
     } else {
         callRoutine(name, args, info);
     }

@@ -12,6 +12,8 @@
 #include "platform/core/world/e_World.h"
 #include "platform/script/line/ScriptText.h"
 
+#include <QRegularExpression>
+
 #include <memory>
 
 namespace pluvo {
@@ -34,6 +36,25 @@ bool isPathDelimiter(QChar c)
     default:
         return false;
     }
+}
+
+// Digits, a point and digits, with a sign before them or not.
+bool isDecimalNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+\\.[0-9]+$"));
+    return number.match(text).hasMatch();
+}
+
+// Whether a first path step of that name leads anywhere from the element:
+// a property holding an element, or a child.
+bool stepResolves(TElement *element, const QString &token)
+{
+    if (!element)
+        return false;
+    if (GetObjectPropertyByName(element, token))
+        return true;
+    auto *entity = dynamic_cast<TEntity *>(element);
+    return entity && entity->FindElementName(token);
 }
 
 // The element a variable stands for in a path: the referenced element of an
@@ -102,6 +123,12 @@ void TCommandLine::CompileLine(const QString &text, TPropertyInfo &info)
         case ',':
             break;
         case '.':
+            if (first && isDecimalNumber(trimBlanks(text)) && !stepResolves(info.Element.get(), token)) {
+                // "0.05": a number, not the child "05" of a child "0".
+                info.PropertyName = trimBlanks(text);
+                info.IsConstant = true;
+                return;
+            }
             CompileStep(token, first, info);
             break;
         case ':':

@@ -4,6 +4,7 @@
 
 #include "forest/model/corrections/tests/MaleOddeleni.h"
 
+#include "forest/model/corrections/ZurnalOprav.h"
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/sets/e_Vlastnosti.h"
 #include "platform/core/elements/PluvoErrors.h"
@@ -18,6 +19,31 @@ using namespace pluvo;
 using namespace pluvo::test;
 
 namespace {
+
+// The journal reports the values as entered, not their derived reading: a
+// felling percentage written as the storey's regeneration percentage is a
+// change from "not entered" (-1), an urgency keeps its blank.
+TEST(ZurnalOpravHodnoty, ProtocolNamesTheValuesAsEntered)
+{
+    EnsureForestClasses();
+    TLHC header;
+    TEtaz *etaz = header.EtazVzdy();
+    etaz->FVEK = 95;
+    etaz->FOBMYTI = 90;
+    etaz->FOBN_DOBA = 20;
+    const int percent = etaz->PROC_HS();
+    ASSERT_GT(percent, 0);
+    ZurnalOprav zurnal;
+    zurnal.pole(*etaz, "M_TEZ_PROC", &TEtaz::FM_TEZ_PROC, percent);
+    zurnal.pole(*etaz, "TO_NAL", &TEtaz::FTO_NAL, QStringLiteral(" 1"));
+    const QStringList lines = zurnal.protokol();
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": M_TEZ_PROC -1 → %1").arg(percent))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(": TO_NAL  →  1"))) << lines[1].toStdString();
+    zurnal.vratZpet();
+    EXPECT_EQ(etaz->FM_TEZ_PROC, -1);
+    EXPECT_EQ(etaz->FTO_NAL, QString());
+}
 
 TEST(TabulkaOperaci, NamesAreUniqueAndFoundWithoutRegardToCase)
 {

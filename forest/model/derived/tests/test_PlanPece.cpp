@@ -5,8 +5,11 @@
 #include "forest/model/testing/ForestTestSupport.h"
 
 #include "forest/model/levels/HierarchyHelpers.h"
+#include "platform/core/elements/StoredValues.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -158,7 +161,54 @@ TEST_F(PlanPece, GeneticClassByStoredClassSpeciesAndAge)
         storey->FVEK = c.age;
         EXPECT_EQ(row->GEN_KLASVypoctena(), QString::fromLatin1(c.expected))
             << c.code << " " << c.stored << " " << c.age;
+        EXPECT_EQ(row->GetPropertyStringByName(QStringLiteral("GEN_KLAS")), QString::fromLatin1(c.expected))
+            << c.code << " " << c.stored << " " << c.age;
     }
+}
+
+// Values read by name in a derived form (the genetic class, the felling
+// percentage, urgency and reason) are written by name as given, and the
+// stores, journals, copies and model files move the value as entered: a
+// copy of the storey still has no percentage entered and its blanks.
+TEST_F(PlanPece, DerivedReadsByNameKeepTheValueAsEntered)
+{
+    TDrevina *row = addRow("OL", 100, 10);
+    storey->FVEK = 95;
+    storey->FOBMYTI = 90;
+    storey->FOBN_DOBA = 20;
+    const int percent = storey->PROC_HS();
+    ASSERT_GT(percent, 0);
+    storey->FTO_NAL = QStringLiteral(" 2 ");
+    storey->FTO_DUVOD = QStringLiteral("1 ");
+    ASSERT_EQ(storey->FM_TEZ_PROC, -1);
+
+    const struct {
+        const TElement *element;
+        const char *name, *read, *stored;
+    } cases[] = {
+        {storey, "M_TEZ_PROC", nullptr, "-1"}, {storey, "TO_NAL", "2", " 2 "},
+        {storey, "TO_DUVOD", "1", "1 "},      {row, "GEN_KLAS", "C", ""},
+    };
+    std::unique_ptr<TElement> copy(CopyElement(storey));
+    std::unique_ptr<TElement> rowCopy(CopyElement(row));
+    for (const auto &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        const QString read = c.read ? QString::fromLatin1(c.read) : QString::number(percent);
+        EXPECT_EQ(c.element->GetPropertyStringByName(name), read) << c.name;
+        const PropInfo *info = c.element->classInfo().property(name);
+        ASSERT_TRUE(info && StoredFormOf(*info)) << c.name;
+        EXPECT_EQ(GetStoredPropertyText(c.element, *info), QString::fromLatin1(c.stored)) << c.name;
+        const TElement *copied = c.element == row ? rowCopy.get() : copy.get();
+        EXPECT_EQ(GetStoredPropertyText(copied, *info), QString::fromLatin1(c.stored)) << c.name;
+    }
+    // An entered percentage reads as entered; the class written by name is
+    // stored as given.
+    storey->SetPropertyIntByName(QStringLiteral("M_TEZ_PROC"), 0);
+    EXPECT_EQ(storey->FM_TEZ_PROC, 0);
+    EXPECT_EQ(storey->GetPropertyIntByName(QStringLiteral("M_TEZ_PROC")), 0);
+    row->SetPropertyStringByName(QStringLiteral("GEN_KLAS"), QStringLiteral("b"));
+    EXPECT_EQ(row->FGEN_KLAS, QStringLiteral("b"));
+    EXPECT_EQ(row->GetPropertyStringByName(QStringLiteral("GEN_KLAS")), QStringLiteral("B"));
 }
 
 // The side-storey mark as written by name (scripts, stores, the grid):

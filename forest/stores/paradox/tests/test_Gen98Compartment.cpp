@@ -1023,6 +1023,14 @@ TEST_F(Gen98CompartmentTest, StoredValuesBehindReadFormsRoundTripByteForByte)
     dr->FBON_A = 5;
     dr->FBON_R = 7;
     psk->FNP_Z_KOD_2020 = QString();
+    // A genetic class read "C" for a storey past the species' age limit,
+    // kept empty; a reason read without its blank, stored with it.
+    dr->FGEN_KLAS = QString();
+    etaz->FVEK = 100;
+    etaz->FTO_P = 0.5;
+    etaz->FTO_DUVOD = QStringLiteral("2 ");
+    ASSERT_EQ(dr->GetPropertyStringByName(QStringLiteral("GEN_KLAS")), QStringLiteral("C"));
+    ASSERT_EQ(etaz->GetPropertyStringByName(QStringLiteral("TO_DUVOD")), QStringLiteral("2"));
     ASSERT_EQ(dr->GetPropertyStringByName(QStringLiteral("DR_ZKR")), QStringLiteral("SOJ"));
     ASSERT_EQ(zal->GetPropertyStringByName(QStringLiteral("ZAL_DR")), QStringLiteral("SM"));
     ASSERT_EQ(psk->GetPropertyStringByName(QStringLiteral("NP_Z_KOD_2020")), QStringLiteral("0"));
@@ -1040,6 +1048,7 @@ TEST_F(Gen98CompartmentTest, StoredValuesBehindReadFormsRoundTripByteForByte)
         {"DREVINA.DB", dr->RId(), "DR_ZKR", storedSpecies},
         {"DREVINA.DB", dr->RId(), "BON_A", QStringLiteral("5")},
         {"DREVINA.DB", dr->RId(), "BON_R", QStringLiteral("7")},
+        {"DREVINA.DB", dr->RId(), "GEN_KLAS", QString()},
         {"NAVRH.DB", zal->RId(), "N_Zkratka_dreviny", zal->FZAL_DR},
     };
     for (const auto &c : columns) {
@@ -1062,6 +1071,8 @@ TEST_F(Gen98CompartmentTest, StoredValuesBehindReadFormsRoundTripByteForByte)
         EXPECT_EQ(d->FBON_A, 5);
         EXPECT_EQ(d->FBON_R, 7);
         EXPECT_EQ(z->FZAL_DR, QStringLiteral("SM "));
+        EXPECT_EQ(d->FGEN_KLAS, QString());
+        EXPECT_EQ(e->FTO_DUVOD, QStringLiteral("2 "));
         // A species edited elsewhere in the storey makes the store write the
         // storey's rows again: still the stored values.
         d->SetBylEditovan(true);

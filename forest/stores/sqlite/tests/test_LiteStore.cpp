@@ -321,13 +321,23 @@ TEST_F(LiteStoreTest, StoredValuesBehindReadFormsRoundTrip)
     dr->FPROC_SOUS = 100;
     dr->FBON_A = 5;
     dr->FBON_R = 7;
+    // A genetic class read "C" past the species' age limit, kept empty; an
+    // urgency and a reason read without their blanks.
+    dr->FGEN_KLAS = QString();
+    etaz->FVEK = 100;
+    etaz->FTO_P = 0.5;
+    etaz->FTO_NAL = QStringLiteral(" 1");
+    etaz->FTO_DUVOD = QStringLiteral("2 ");
+    ASSERT_EQ(dr->GetPropertyStringByName(QStringLiteral("GEN_KLAS")), QStringLiteral("C"));
+    ASSERT_EQ(etaz->GetPropertyStringByName(QStringLiteral("TO_DUVOD")), QStringLiteral("2"));
     ASSERT_EQ(dr->GetPropertyStringByName(QStringLiteral("DR_ZKR")), QStringLiteral("SOJ"));
     const QString code = dr->FDR_ZKR;
     ASSERT_TRUE(UlozOddeleni_DBVCL(*odd, *m, BezBarvy1)) << text(messages());
     if (haveSqlite3()) {
         EXPECT_EQ(sqlite3(folder.source(),
-                          QStringLiteral("SELECT DR_ZKR, BON_A, BON_R FROM drevina WHERE ID = %1").arg(dr->RId())),
-                  code + QStringLiteral("|5|7"));
+                          QStringLiteral("SELECT DR_ZKR, BON_A, BON_R, quote(GEN_KLAS) FROM drevina WHERE ID = %1")
+                              .arg(dr->RId())),
+                  code + QStringLiteral("|5|7|''"));
     }
     auto back = readFirst();
     ASSERT_TRUE(back && firstStorey(*back));
@@ -339,6 +349,9 @@ TEST_F(LiteStoreTest, StoredValuesBehindReadFormsRoundTrip)
     EXPECT_EQ(backDr->FDR_ZKR, code);
     EXPECT_EQ(backDr->FBON_A, 5);
     EXPECT_EQ(backDr->FBON_R, 7);
+    EXPECT_EQ(backDr->FGEN_KLAS, QString());
+    EXPECT_EQ(firstStorey(*back)->FTO_NAL, QStringLiteral(" 1"));
+    EXPECT_EQ(firstStorey(*back)->FTO_DUVOD, QStringLiteral("2 "));
     // Written again as a compartment of its own, the rows read hold what
     // the first write stored.
     const QString values = QStringLiteral("SELECT DR_ZKR, ZAST, BON_A, BON_R, PROC_SOUS FROM drevina WHERE ID %1 %2 ORDER BY ID");

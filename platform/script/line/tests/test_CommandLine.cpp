@@ -4,6 +4,7 @@
 #include "platform/script/testing/ScriptFixture.h"
 
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/PublishedMethods.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/values/e_ListElements.h"
 #include "platform/core/values/e_TypeElements.h"
@@ -14,6 +15,34 @@
 #include <QTemporaryDir>
 
 namespace pluvo::test {
+
+// An element with published methods of every argument and result kind.
+class TMethodSample : public TOwnerEntity {
+    PLUVO_CLASS(TMethodSample, TOwnerEntity)
+public:
+    QString Join(const QString &text, int number, double real) const
+    {
+        return text + QLatin1Char('|') + QString::number(number) + QLatin1Char('|') + QString::number(real);
+    }
+    void Put(const QString &name, bool on)
+    {
+        putName = name;
+        putOn = on;
+    }
+    TElement *First() { return GetCount() ? Get(0) : nullptr; }
+    QString putName;
+    bool putOn = false;
+};
+
+PLUVO_DEFINE_CLASS(TMethodSample, TOwnerEntity, "test")
+
+void TMethodSample::declareProperties(PropertyTable<TMethodSample> &t)
+{
+    PublishMethod<Self>("TMethodSample", "Join", &Self::Join);
+    PublishMethod<Self>("TMethodSample", "Put", &Self::Put);
+    PublishMethod<Self>("TMethodSample", "First", &Self::First);
+}
+
 namespace {
 
 QString ref(const TElement *e)
@@ -91,6 +120,52 @@ TEST_F(CommandLineTest, AssignmentsWriteProperties)
     EXPECT_EQ(static_cast<TStringEntity *>(data->Get(0))->Value(), QStringLiteral("nové"));
     EXPECT_EQ(static_cast<TStringEntity *>(data->Get(1))->Value(), QStringLiteral("a = b"));
     EXPECT_EQ(static_cast<TStringEntity *>(data->Get(2))->Value(), QStringLiteral("'="));
+}
+
+// A number with a decimal point on the right of an assignment or as an
+// argument is the number (a whole number stays a child's name).
+TEST_F(CommandLineTest, DecimalNumbersWithoutQuotesAreConstants)
+{
+    run(QStringLiteral("DATA.A.Value = 0.05\n"
+                       "DATA.B.Value = -12.5\n"
+                       "r:FLOAT = 2.75"));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(valueOf(data, "A"), QStringLiteral("0.05"));
+    EXPECT_EQ(valueOf(data, "B"), QStringLiteral("-12.5"));
+    EXPECT_EQ(value(QStringLiteral("r")).toDouble(), 2.75);
+}
+
+// Published methods with arguments: texts, whole numbers, reals and
+// Booleans converted from the arguments' values; a value answered is the
+// line's value, an element answered goes on as the path.
+TEST_F(CommandLineTest, PublishedMethodsAreCalledWithTheirArguments)
+{
+    auto *sample = new TMethodSample;
+    sample->SetName(QStringLiteral("M"));
+    data->AddElement(sample);
+    auto *first = new TStringEntity;
+    first->SetName(QStringLiteral("prvni"));
+    sample->AddElement(first);
+    run(QStringLiteral("DATA.M.Put('bod', 'True')\n"
+                       "DATA.A.Value = DATA.M.Join('a', '7', 0.25)\n"
+                       "DATA.B.Value = DATA.M.First().Name\n"
+                       "t:STRING = DATA.M.join(DATA.C.Value, '-3', '1,5')"));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(sample->putName, QStringLiteral("bod"));
+    EXPECT_TRUE(sample->putOn);
+    EXPECT_EQ(valueOf(data, "A"), QStringLiteral("a|7|0.25"));
+    EXPECT_EQ(valueOf(data, "B"), QStringLiteral("prvni"));
+    EXPECT_EQ(value(QStringLiteral("t")), QStringLiteral("vc|-3|1.5"));
+
+    // A wrong number of arguments ends the run with a message naming the
+    // method.
+    run(QStringLiteral("DATA.M.Join('a')\n"
+                       "DATA.A.Value = 'not reached'"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 2);
+    EXPECT_TRUE(errors[0].text.endsWith(QStringLiteral("Metoda Join třídy TMethodSample má 3 parametrů, volána s 1")))
+        << errors[0].text.toStdString();
+    EXPECT_EQ(valueOf(data, "A"), QStringLiteral("a|7|0.25"));
 }
 
 TEST_F(CommandLineTest, VariablesAreDeclaredTypedAndKept)
