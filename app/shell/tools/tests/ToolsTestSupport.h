@@ -12,8 +12,28 @@
 #include <QApplication>
 
 #include <functional>
+#include <memory>
 
 namespace pluvo::test {
+
+// One widget application for the whole run of a dialog test program, freed
+// at its end so that the font libraries let go of what they hold (the
+// fixture below otherwise makes one that lives to the end of the process).
+class DialogApplication : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "vorem_dialog_test";
+        static char *argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            m_application = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_application.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_application;
+};
 
 class ToolWindowsTest : public ShellTest {
 protected:
