@@ -427,7 +427,8 @@ public:
 };
 
 // "Přezobrazit" posts a redraw to the post tool with DirectPost, else to
-// the post tool's owners, and keeps the dialog open.
+// the post tool's owners, and keeps the dialog open; the dialog opens only
+// over thematic maps.
 TEST_F(ThematicEditorsTest, RedrawGoesToThePostToolOrItsOwners)
 {
     ASSERT_TRUE(mainTool->LoadProjectFromFile(writeProject({"A"})));
@@ -456,6 +457,20 @@ TEST_F(ThematicEditorsTest, RedrawGoesToThePostToolOrItsOwners)
         EXPECT_EQ(owner->reviews, direct ? 0 : 1) << direct;
         delete dialog;
     }
+
+    // Any input but thematic maps shows nothing.
+    auto *other = new TThematicMapsEditor;
+    mainTool->AddTool(other);
+    other->SetInput(owner);
+    bool shown = false;
+    TPLUVOForm::SetModalAnswerer([&shown](TPLUVOForm &) {
+        shown = true;
+        return 2;
+    });
+    other->DoIt();
+    TPLUVOForm::SetModalAnswerer(nullptr);
+    EXPECT_FALSE(shown);
+    delete other;
 }
 
 } // namespace
