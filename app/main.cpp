@@ -69,6 +69,7 @@
 #include "gis/models/parcels/build/ParcelsBuildRegistration.h"
 #include "gis/models/parcels/ui/ParcelsUiRegistration.h"
 #include "gis/models/sync/ui/SyncUiRegistration.h"
+#include "platform/exchange/export/ui/ExportUiRegistration.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
@@ -290,6 +291,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
     pluvo::AddModuleInitialisation("parcel dialogs", &vorem::shell::RegisterParcelsUiClasses);
     pluvo::AddModuleInitialisation("table synchronisation", &pluvo::RegisterSyncUiClasses);
+    pluvo::AddModuleInitialisation("unit export dialog", &vorem::shell::RegisterExportUiClasses);
     pluvo::AddModuleInitialisation("shell controls", &pluvo::InitShellControlsModule);
     pluvo::AddModuleInitialisation("map window and viewer", &pluvo::InitShellMapModule);
     pluvo::AddModuleInitialisation("explorer, property editor and filters", &pluvo::InitShellExploreModule);

@@ -22,6 +22,7 @@
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/thematic/t_ThematicEditors.h"
+#include "app/shell/thematic/t_ThematicMapsEditor.h"
 #include "forest/model/ForestModelModule.h"
 #include "forest/views/ForestViewsModule.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
@@ -212,65 +213,6 @@ TEST_F(DesktopReach, EachItemOfTheMenuLhpOpensItsWindow)
     EXPECT_TRUE(QDir(programFolder() + QStringLiteral("vzor/LHP/DATA/vypocty")).exists());
 }
 
-TEST_F(DesktopReach, EndingTheProgramAsksTheDataEntryWindowAboutValuesNotStored)
-{
-    auto *entry = vorem::shell::OpenSpeciesEntryWindow(QString(), QStringLiteral("1A1"), QString());
-    ASSERT_TRUE(entry);
-    QPointer<vorem::shell::DataEntryWindow> open(entry);
-    TStringGridMuj &grid = entry->grid();
-    ASSERT_TRUE(grid.PresunNaBunku(grid.ColDleProperty(QStringLiteral("VYSKA")), 1));
-    for (QChar key : QStringLiteral("29\r")) {
-        QChar k = key;
-        grid.KeyPress(k);
-    }
-    ASSERT_TRUE(entry->hasUnsavedEdits());
-    auto asked = [this] {
-        int n = 0;
-        for (const auto &call : host.calls)
-            n += call.kind == QLatin1String("ask") && call.text == QStringLiteral("Uložit změny?");
-        return n;
-    };
-    // Storno: the window and the program stay.
-    host.answers = {port::MsgButton::Cancel};
-    desktop->QuitApplication();
-    EXPECT_EQ(asked(), 1);
-    ASSERT_TRUE(open);
-    EXPECT_TRUE(open->isVisible());
-    // Ano: stored, and the window goes.
-    host.answers = {port::MsgButton::Yes};
-    desktop->QuitApplication();
-    EXPECT_EQ(asked(), 2);
-    QApplication::processEvents();
-    EXPECT_TRUE(!open || !open->isVisible());
-}
-
-TEST_F(DesktopReach, TheThematicMapsWindowOpensOverTheProjectsMaps)
-{
-    auto *maps = new TThematicMaps;
-    maps->SetName(QStringLiteral("MAPS"));
-    maps->SetLayersPath(QStringLiteral("WORLD.ObjectModel.DATA"));
-    maps->SetNewMap(QStringLiteral("Porostní mapa"));
-    maps->SetMapName(QStringLiteral("Porostní mapa"));
-    maps->LastMap()->SetNewLayer(QStringLiteral("Layers"));
-    World()->ObjectModel()->AddElement(maps);
-    QAction *item = nullptr;
-    for (QAction *a : window()->ScriptMenu()->actions())
-        if (a->text() == QStringLiteral("Tematické &mapy"))
-            item = a;
-    ASSERT_TRUE(item);
-    EXPECT_EQ(item->shortcut().toString(), QStringLiteral("Ctrl+Shift+M"));
-    item->trigger();
-    pump();
-    TThematicMaps_Editor *editor = nullptr;
-    for (int i = 0; i < mainTool->ToolCount(); ++i)
-        if (auto *e = dynamic_cast<TThematicMaps_Editor *>(mainTool->GetTool(i)))
-            editor = e;
-    ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->Input(), maps);
-    ASSERT_TRUE(editor->EditorForm());
-    EXPECT_TRUE(editor->Visible());
-}
-
 TEST_F(DesktopReach, TheMapWindowsMapManagerOpensTheThematicMapsWindow)
 {
     auto *maps = new TThematicMaps;
@@ -299,14 +241,50 @@ TEST_F(DesktopReach, TheMapWindowsMapManagerOpensTheThematicMapsWindow)
     EXPECT_EQ(manager->Combo()->currentText(), QStringLiteral("Porostní mapa"));
     auto *button = manager->Frame()->findChild<QToolButton *>(QStringLiteral("SpeedButton1"));
     ASSERT_TRUE(button);
+    // The button opens the thematic maps dialog over the manager's maps,
+    // on the map shown.
+    QString caption;
+    int mapItems = 0, layerFrames = 0;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &f) {
+        if (auto *form = dynamic_cast<TThematicMapsEditor_Form *>(&f)) {
+            caption = f.Caption();
+            mapItems = form->MapList->topLevelItemCount();
+            layerFrames = int(form->LayerFrames().size());
+        }
+        return 2;
+    });
     button->click();
     pump();
+    TPLUVOForm::SetModalAnswerer(nullptr);
+    EXPECT_EQ(caption, QStringLiteral("Porostní mapa "));
+    EXPECT_EQ(mapItems, 2);
+    EXPECT_EQ(layerFrames, 1);
+}
+
+TEST_F(DesktopReach, TheThematicMapsWindowOpensOverTheProjectsMaps)
+{
+    auto *maps = new TThematicMaps;
+    maps->SetName(QStringLiteral("MAPS"));
+    maps->SetLayersPath(QStringLiteral("WORLD.ObjectModel.DATA"));
+    maps->SetNewMap(QStringLiteral("Porostní mapa"));
+    maps->SetMapName(QStringLiteral("Porostní mapa"));
+    maps->LastMap()->SetNewLayer(QStringLiteral("Layers"));
+    World()->ObjectModel()->AddElement(maps);
+    QAction *item = nullptr;
+    for (QAction *a : window()->ScriptMenu()->actions())
+        if (a->text() == QStringLiteral("Tematické &mapy"))
+            item = a;
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->shortcut().toString(), QStringLiteral("Ctrl+Shift+M"));
+    item->trigger();
+    pump();
     TThematicMaps_Editor *editor = nullptr;
-    for (int i = 0; i < manager->ToolCount(); ++i)
-        if (auto *e = dynamic_cast<TThematicMaps_Editor *>(manager->GetTool(i)))
+    for (int i = 0; i < mainTool->ToolCount(); ++i)
+        if (auto *e = dynamic_cast<TThematicMaps_Editor *>(mainTool->GetTool(i)))
             editor = e;
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->Input(), maps);
+    ASSERT_TRUE(editor->EditorForm());
     EXPECT_TRUE(editor->Visible());
 }
 
@@ -360,6 +338,39 @@ TEST_F(DesktopReach, TheForestryButtonExportXmlRunsTheProgramsScript)
     pump();
     EXPECT_TRUE(QFile::exists(xml)) << host.messages().join('\n').toStdString();
     EXPECT_TRUE(messageShown(QStringLiteral("Export LHP do XML: zapsáno souborů 1 ")));
+}
+
+// Last: once the program has been asked to quit, modal runs return at once.
+TEST_F(DesktopReach, EndingTheProgramAsksTheDataEntryWindowAboutValuesNotStored)
+{
+    auto *entry = vorem::shell::OpenSpeciesEntryWindow(QString(), QStringLiteral("1A1"), QString());
+    ASSERT_TRUE(entry);
+    QPointer<vorem::shell::DataEntryWindow> open(entry);
+    TStringGridMuj &grid = entry->grid();
+    ASSERT_TRUE(grid.PresunNaBunku(grid.ColDleProperty(QStringLiteral("VYSKA")), 1));
+    for (QChar key : QStringLiteral("29\r")) {
+        QChar k = key;
+        grid.KeyPress(k);
+    }
+    ASSERT_TRUE(entry->hasUnsavedEdits());
+    auto asked = [this] {
+        int n = 0;
+        for (const auto &call : host.calls)
+            n += call.kind == QLatin1String("ask") && call.text == QStringLiteral("Uložit změny?");
+        return n;
+    };
+    // Storno: the window and the program stay.
+    host.answers = {port::MsgButton::Cancel};
+    desktop->QuitApplication();
+    EXPECT_EQ(asked(), 1);
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(open->isVisible());
+    // Ano: stored, and the window goes.
+    host.answers = {port::MsgButton::Yes};
+    desktop->QuitApplication();
+    EXPECT_EQ(asked(), 2);
+    QApplication::processEvents();
+    EXPECT_TRUE(!open || !open->isVisible());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/shell/thematic/t_ThematicEditors.h"
 
+#include "app/shell/thematic/t_ThematicMapsEditor.h"
+
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
@@ -26,17 +28,6 @@ constexpr int kIconSize = 22;
 constexpr int kSwatchWidth = 25;
 // The dimmed variant of an icon.
 constexpr int kDimmed = 7;
-
-// The colour of a colour code's RGB value (red in the low byte).
-QColor colourOfRgb(int rgb)
-{
-    return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
-}
-
-int rgbOfColour(const QColor &c)
-{
-    return c.red() | (c.green() << 8) | (c.blue() << 16);
-}
 
 // The icons of the layer kinds, drawn here: a letter on a tile, and the
 // same greyed out.
@@ -65,6 +56,16 @@ bool layerHasNoContent(const TThematicLayer *layer)
 }
 
 } // namespace
+
+QColor ThematicColourOfRgb(int rgb)
+{
+    return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
+}
+
+int ThematicRgbOfColour(const QColor &c)
+{
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
 
 int ThematicLayerKindIcon(const TElement *element)
 {
@@ -240,6 +241,11 @@ TElement *TThematicMaps_Editor::ItemElement(const QTreeWidgetItem *item)
     return item ? ElementHandles::elementOf(item->data(0, kThematicElementRole).toInt()) : nullptr;
 }
 
+void TThematicMaps_Editor::SetItemElement(QTreeWidgetItem *item, TElement *element)
+{
+    item->setData(0, kThematicElementRole, ElementHandles::refOf(element));
+}
+
 void TThematicMaps_Editor::SetInput(TElement *input)
 {
     TFormTool::SetInput(input);
@@ -259,7 +265,7 @@ void TThematicMaps_Editor::fillMaps()
     QTreeWidgetItem *current = nullptr;
     for (TElement *child : maps->Children()) {
         auto *item = new QTreeWidgetItem(list, {child->GetName()});
-        item->setData(0, kThematicElementRole, ElementHandles::refOf(child));
+        SetItemElement(item, child);
         if (child->GetName().compare(maps->MapName(), Qt::CaseInsensitive) == 0) {
             current = item;
             QFont bold = item->font(0);
@@ -289,7 +295,7 @@ void TThematicMaps_Editor::paintSwatch(QTreeWidgetItem *item)
         QPainter painter(&swatch);
         const int inset = layer->UseColor() ? 2 : 7;
         painter.fillRect(QRect(inset, inset, kSwatchWidth - 2 * inset, height - 2 * inset),
-                         colourOfRgb(layer->Color()));
+                         ThematicColourOfRgb(layer->Color()));
     }
     item->setIcon(1, QIcon(swatch));
     // Red: nothing to draw; grey: an empty layer; black otherwise.
@@ -313,7 +319,7 @@ void TThematicMaps_Editor::FillLayers(TThematicMap *map)
     list->clear();
     for (TElement *child : map->Children()) {
         auto *item = new QTreeWidgetItem(list, {child->GetName()});
-        item->setData(0, kThematicElementRole, ElementHandles::refOf(child));
+        SetItemElement(item, child);
         item->setFlags((item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
         setItemIcon(item, ThematicLayerIcon(child));
         auto *layer = dynamic_cast<TThematicLayer *>(child);
@@ -351,9 +357,9 @@ void TThematicMaps_Editor::ColourClick(QTreeWidgetItem *item, bool rightButton)
         if (chooseColour) {
             chosen = chooseColour(layer->Color());
         } else {
-            const QColor c = QColorDialog::getColor(colourOfRgb(layer->Color()));
+            const QColor c = QColorDialog::getColor(ThematicColourOfRgb(layer->Color()));
             if (c.isValid())
-                chosen = rgbOfColour(c);
+                chosen = ThematicRgbOfColour(c);
         }
         if (!chosen)
             return;
@@ -487,11 +493,15 @@ void TMapManagerFrame::SetSetting(bool on)
 {
     if (!on || !m_maps.get())
         return;
-    // The layer settings as the thematic maps window over the same maps.
-    auto *editor = new TThematicMaps_Editor;
+    // The thematic maps dialog over the manager's maps, redrawing the
+    // manager's window; it lives for its modal run.
+    auto *editor = new TThematicMapsEditor;
     AddTool(editor);
+    WeakRef<TThematicMapsEditor> dialog(editor);
     editor->SetInput(m_maps.get());
-    editor->SetVisible(true);
+    editor->SetPostTool(this);
+    editor->DoIt();
+    delete dialog.get();
 }
 
 void TMapManagerFrame::RunMenuItem(const QString &caption)
@@ -526,7 +536,7 @@ void TMapManagerFrame::RunMenuItem(const QString &caption)
 
 void RegisterShellThematicClasses()
 {
-    RegisterElementClasses<TThematicMaps_Editor, TMapManagerFrame>();
+    RegisterElementClasses<TThematicMaps_Editor, TMapManagerFrame, TThematicMapsEditor_Form, TThematicMapsEditor>();
     LeaveUnregistered<TTematicMap_Editor_Form>();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/elements/WeakRef.h"
 #include "platform/forms/t_FormTool.h"
 
+#include <QColor>
 #include <QTreeWidget>
 
 #include <functional>
@@ -25,6 +26,10 @@ class TThematicLayer;
 class TThematicMap;
 class TThematicMaps;
 class TThematicMaps_Editor;
+
+// The colour of a colour code's RGB value (red in the low byte), and back.
+QColor ThematicColourOfRgb(int rgb);
+int ThematicRgbOfColour(const QColor &colour);
 
 // The icon of a layer in the layer list: the kind by the first three
 // letters of its name (a text layer first), + 7 when it is switched off or
@@ -93,7 +98,10 @@ public:
     // An item's check changed: the layer is switched on or off.
     void ItemChecked(QTreeWidgetItem *item);
 
+    // The element an item of the lists stands for (held by reference
+    // number: none once the element is freed).
     static TElement *ItemElement(const QTreeWidgetItem *item);
+    static void SetItemElement(QTreeWidgetItem *item, TElement *element);
 
 private:
     void fillMaps();

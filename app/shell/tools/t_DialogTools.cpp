@@ -1,6 +1,10 @@
 #include "app/shell/tools/t_DialogTools.h"
 
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/port/ui/Host.h"
+
 #include <QDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -171,6 +175,19 @@ int AskConfirmationCaption(const QString &caption, const QString &question)
 bool AskConfirmation(const QString &question)
 {
     return AskConfirmationCaption(QStringLiteral("?"), question) == mrOk;
+}
+
+void ChooseFolderInto(QLineEdit *edit, const QString &caption)
+{
+    if (!edit)
+        return;
+    QPointer<QLineEdit> target(edit);
+    QString folder = edit->text();
+    if (!QFileInfo(pluvo::DiskPath(folder)).isDir())
+        folder.clear();
+    // The chooser runs its own event loop: the edit may be gone after it.
+    if (port::host().chooseFolder(caption, folder) && target)
+        target->setText(folder);
 }
 
 } // namespace vorem::shell

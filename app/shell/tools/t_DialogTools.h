@@ -10,6 +10,7 @@
 #include "platform/forms/t_PluvoDialog.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace vorem::shell {
@@ -59,6 +60,12 @@ private:
 // The standard dialog window of a dialog tool (made on first use), none
 // when its form is another (a plain form without a desktop).
 TPluvoDialog_Form *DialogFormOf(TPluvoDialog *dialog);
+
+// The folder choice of a "..." button beside a folder edit: the platform's
+// folder chooser opens on the edit's folder when that exists (else on
+// none); a chosen folder replaces the edit's text, a cancelled choice
+// changes nothing.
+void ChooseFolderInto(QLineEdit *edit, const QString &caption);
 
 // Makes the standard dialog window the form of every dialog tool whose
 // class installs none of its own, when the application shows widgets.

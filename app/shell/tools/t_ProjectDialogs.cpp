@@ -177,17 +177,7 @@ TLHCProjectDialog_Form::TLHCProjectDialog_Form()
         button->setObjectName(QLatin1String(f.name) + QStringLiteral("_Button"));
         rowLayout->addWidget(button);
         QPointer<QLineEdit> target(edit);
-        // The platform's folder selection, from the field's folder when it
-        // exists; the choice replaces the field's text.
-        QObject::connect(button, &QPushButton::clicked, edit, [target, label] {
-            if (!target)
-                return;
-            QString folder = target->text();
-            if (!QFileInfo(pluvo::DiskPath(folder)).isDir())
-                folder.clear();
-            if (port::host().chooseFolder(label, folder) && target)
-                target->setText(folder);
-        });
+        QObject::connect(button, &QPushButton::clicked, edit, [target, label] { ChooseFolderInto(target, label); });
         layout->addRow(label, row);
     }
     couple(Field(QStringLiteral("ed_ExternalData")), Field(QStringLiteral("ed_ExportData")),

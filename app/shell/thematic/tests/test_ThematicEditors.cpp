@@ -1,17 +1,22 @@
 // The thematic maps window and the map manager on the offscreen platform:
 // the icons of the layer kinds, switching layers by their check boxes,
 // reordering by dragging, the colour column, the map list of the manager,
-// and a project whose switched-off and moved layer stays so after it is
-// saved and opened again.
+// a project whose switched-off and moved layer stays so after it is saved
+// and opened again, and the thematic maps dialog the manager's "Setting"
+// opens: its layer editor frames and their writes, and its redraw.
 
 #include "app/shell/controls/tests/ControlsTestSupport.h"
 #include "app/shell/core/e_Project.h"
 #include "app/shell/thematic/t_ThematicEditors.h"
+#include "app/shell/thematic/t_ThematicMapsEditor.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/world/e_World.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 
 #include <QComboBox>
+#include <QPixmap>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -218,6 +223,254 @@ TEST_F(ThematicEditorsTest, TheManagerSwitchesMapsOnlyToAnotherOne)
     manager->SetMapChange(true);
     EXPECT_EQ(modelMaps()->MapName(), QStringLiteral("Prázdná"));
     EXPECT_GT(World()->Queue().PendingCount(), 0);
+}
+
+// The manager's "Setting" opens the dialog on the current map: one frame
+// per layer in the map's order (a text layer's and a lines layer's own
+// kinds), none for a connection of type 0, one for a connection above 0.
+TEST_F(ThematicEditorsTest, SettingOpensTheDialogWithAFramePerLayer)
+{
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(writeProject({"LIN_A", "ARE_B", "TXT_C"})));
+    TThematicMaps *maps = modelMaps();
+    auto *map = dynamic_cast<TThematicMap *>(maps->FindElementName(QStringLiteral("Porosty")));
+    ASSERT_TRUE(map);
+    auto *lines = dynamic_cast<TThematicLayer *>(map->Get(0));
+    auto *areas = dynamic_cast<TThematicLayer *>(map->Get(1));
+    auto *texts = dynamic_cast<TThematicLayer *>(map->Get(2));
+    ASSERT_TRUE(lines && areas && texts);
+    lines->SetLayerType(QStringLiteral("LIN"));
+    lines->SetLinePoints(true);
+    areas->SetSwitchedOff(true);
+    areas->SetColor(0x0000ff);
+    areas->SetUseColor(true);
+    texts->SetAsText(true);
+    texts->SetItemsString(QStringLiteral("OZN,DRUH"));
+    texts->SetPropertyName(QStringLiteral("OZN"));
+    texts->SetTextSize(2.5);
+    for (int type : {0, 1}) {
+        auto *connection = new TThematicConnection;
+        connection->SetName(QStringLiteral("Spojeni%1").arg(type));
+        connection->SetConnectionType(type);
+        map->AddElement(connection);
+    }
+
+    auto *owner = new TOwnerEntity;
+    owner->SetName(QStringLiteral("okno"));
+    World()->ObjectModel()->AddElement(owner);
+    auto *manager = new TMapManagerFrame;
+    owner->AddElement(manager);
+    manager->SetMaps(maps);
+
+    QString caption;
+    QStringList mapItems, frameNames, layerNames, comboItems;
+    bool linesKind = false, textKind = false, areaActive = true, areaUseColor = false, linePoints = false;
+    int areaColour = 0;
+    QString propName, size;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &f) {
+        auto &form = dynamic_cast<TThematicMapsEditor_Form &>(f);
+        caption = f.Caption();
+        for (int i = 0; i < form.MapList->topLevelItemCount(); ++i)
+            mapItems << form.MapList->topLevelItem(i)->text(0);
+        const auto frames = form.LayerFrames();
+        for (TThematicLayerEditor_Frame *frame : frames) {
+            frameNames << frame->objectName();
+            layerNames << frame->l_LayerName->text();
+        }
+        if (frames.size() == 4) {
+            linesKind = dynamic_cast<TThematicLinesLayerEditor_Frame *>(frames[0]) != nullptr;
+            if (auto *l = dynamic_cast<TThematicLinesLayerEditor_Frame *>(frames[0]))
+                linePoints = l->cb_LinePoints->isChecked();
+            areaActive = frames[1]->cb_Active->isChecked();
+            areaColour = frames[1]->PanelColor();
+            areaUseColor = frames[1]->cb_UseColor->isChecked();
+            auto *t = dynamic_cast<TThematicLayerTextEditor_Frame *>(frames[2]);
+            textKind = t != nullptr;
+            if (t) {
+                for (int i = 0; i < t->Combo->count(); ++i)
+                    comboItems << t->Combo->itemText(i);
+                propName = t->ed_PropName->text();
+                size = t->ed_Size->text();
+            }
+        }
+        // With VOREM_DIALOG_PICTURE set, the shown dialog saved as that PNG.
+        if (const QString file = qEnvironmentVariable("VOREM_DIALOG_PICTURE"); !file.isEmpty())
+            form.Window()->grab().save(file);
+        return 2;
+    });
+    manager->SetSetting(true);
+    TPLUVOForm::SetModalAnswerer(nullptr);
+    EXPECT_EQ(caption, QStringLiteral("Porosty "));
+    EXPECT_EQ(mapItems, QStringList({QStringLiteral("Porosty"), QStringLiteral("Prázdná")}));
+    EXPECT_EQ(frameNames, QStringList({QStringLiteral("ThematicLayer_0"), QStringLiteral("ThematicLayer_1"),
+                                       QStringLiteral("ThematicLayer_2"), QStringLiteral("ThematicLayer_4")}));
+    EXPECT_EQ(layerNames, QStringList({QStringLiteral("LIN_A"), QStringLiteral("ARE_B"), QStringLiteral("TXT_C"),
+                                       QStringLiteral("Spojeni1")}));
+    EXPECT_TRUE(linesKind && linePoints);
+    EXPECT_FALSE(areaActive);
+    EXPECT_EQ(areaColour, 0x0000ff);
+    EXPECT_TRUE(areaUseColor);
+    EXPECT_TRUE(textKind);
+    EXPECT_EQ(comboItems, QStringList({QStringLiteral("OZN"), QStringLiteral("DRUH")}));
+    EXPECT_EQ(propName, QStringLiteral("OZN"));
+    EXPECT_EQ(size, QStringLiteral("2.5"));
+    EXPECT_EQ(manager->FindElementName(QStringLiteral("TThematicMapsEditor")), nullptr);
+    for (TElement *child : manager->Children())
+        EXPECT_EQ(dynamic_cast<TThematicMapsEditor *>(child), nullptr) << "the dialog is freed after its run";
+}
+
+// The frames write straight to the layers: on/off, the colour (a
+// cancelled choice writes nothing), the line options, the text property
+// and size; a connection's frame writes every layer of the connection;
+// guarded filling writes nothing.
+TEST_F(ThematicEditorsTest, LayerEditorFramesWriteTheLayers)
+{
+    std::vector<std::unique_ptr<TElement>> held;
+    auto hold = [&held](TElement *e) { held.emplace_back(e); };
+    QWidget panel;
+    auto *layer = new TThematicLayer;
+    hold(layer);
+    layer->SetName(QStringLiteral("LIN_X"));
+    layer->SetColor(0x00ff00);
+    TThematicLinesLayerEditor_Frame lines(&panel);
+    std::optional<int> answer = 0x112233;
+    lines.SetColorDialog([&answer](int) { return answer; });
+    lines.SetLayer(layer);
+    EXPECT_EQ(lines.PanelColor(), 0x00ff00);
+    EXPECT_FALSE(layer->SwitchedOff()) << "filling the controls writes nothing";
+    lines.cb_Active->click();
+    EXPECT_TRUE(layer->SwitchedOff());
+    lines.cb_UseColor->click();
+    EXPECT_TRUE(layer->UseColor());
+    lines.ColorPanel->click();
+    EXPECT_EQ(layer->Color(), 0x112233);
+    answer.reset();
+    lines.ColorPanel->click();
+    EXPECT_EQ(layer->Color(), 0x112233) << "cancelled";
+    lines.cb_SimpleLines->click();
+    lines.cb_Barva0->click();
+    EXPECT_TRUE(layer->SimpleLines());
+    EXPECT_TRUE(layer->FillBackGround());
+    EXPECT_FALSE(layer->LinePoints());
+
+    auto *textLayer = new TThematicLayer;
+    hold(textLayer);
+    textLayer->SetAsText(true);
+    textLayer->SetItemsString(QStringLiteral("OZN, DRUH"));
+    TThematicLayerTextEditor_Frame text(&panel);
+    text.SetLayer(textLayer);
+    EXPECT_TRUE(text.cb_UseColor->isHidden());
+    text.ed_Size->setText(QStringLiteral("3.25"));
+    EXPECT_DOUBLE_EQ(textLayer->TextSize(), 3.25);
+    text.Combo->setCurrentIndex(1);
+    emit text.Combo->activated(1);
+    EXPECT_EQ(text.ed_PropName->text(), QStringLiteral("DRUH"));
+    EXPECT_EQ(textLayer->PropertyName(), QStringLiteral("DRUH"));
+
+    auto *connection = new TThematicConnection;
+    hold(connection);
+    connection->SetConnectionType(1);
+    auto *a = new TThematicLayer;
+    auto *b = new TThematicLayer;
+    connection->AddElement(a);
+    connection->AddElement(b);
+    TThematicLayerEditor_Frame both(&panel);
+    both.SetLayerConnection(true);
+    both.SetConnection(connection);
+    EXPECT_TRUE(both.cb_Active->isChecked());
+    both.cb_Active->click();
+    EXPECT_TRUE(a->SwitchedOff() && b->SwitchedOff());
+
+    TThematicLayerEditor_Frame nothing(&panel);
+    nothing.SetLayer(connection);
+    EXPECT_TRUE(nothing.cb_Active->isHidden() && nothing.ColorPanel->isHidden() && nothing.cb_UseColor->isHidden());
+}
+
+// A layer with a setup script shows "Setup": beside the colour panel for a
+// "TILE_" layer, alone for any other; a click posts the script.
+TEST_F(ThematicEditorsTest, SetupButtonOfLayersWithASetupScript)
+{
+    std::vector<std::unique_ptr<TElement>> held;
+    QWidget panel;
+    struct Case {
+        const char *name;
+        bool panelShown;
+    };
+    for (const Case &c : {Case{"tile_Mapy", true}, Case{"RASTR", false}}) {
+        auto *layer = new TThematicLayer;
+        held.emplace_back(layer);
+        layer->SetName(QString::fromUtf8(c.name));
+        layer->SetSetupScript(QStringLiteral("KYR\\Tile_Setup.QEX"));
+        TThematicLayerEditor_Frame frame(&panel);
+        frame.SetLayer(layer);
+        EXPECT_FALSE(frame.b_Setup->isHidden()) << c.name;
+        EXPECT_EQ(!frame.ColorPanel->isHidden(), c.panelShown) << c.name;
+        EXPECT_EQ(!frame.cb_UseColor->isHidden(), c.panelShown) << c.name;
+        EXPECT_EQ(frame.SetupScript(), QStringLiteral("KYR\\Tile_Setup.QEX"));
+    }
+    TThematicLayerEditor_Frame plain(&panel);
+    auto *layer = new TThematicLayer;
+    held.emplace_back(layer);
+    plain.SetLayer(layer);
+    EXPECT_TRUE(plain.b_Setup->isHidden()) << "no script, no button";
+}
+
+// Counts the redraws delivered to it.
+class ReviewRecorder : public TOwnerEntity {
+public:
+    void HandleMessage(TPluvoMessage *&message, bool &handled) override
+    {
+        if (message && message->Message() == tm_Review)
+            ++reviews;
+        TOwnerEntity::HandleMessage(message, handled);
+    }
+    int reviews = 0;
+};
+
+// "Přezobrazit" posts a redraw to the post tool with DirectPost, else to
+// the post tool's owners, and keeps the dialog open; the dialog opens only
+// over thematic maps.
+TEST_F(ThematicEditorsTest, RedrawGoesToThePostToolOrItsOwners)
+{
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(writeProject({"A"})));
+    auto *owner = new ReviewRecorder;
+    World()->ObjectModel()->AddElement(owner);
+    auto *post = new ReviewRecorder;
+    owner->AddElement(post);
+    for (const bool direct : {true, false}) {
+        auto *dialog = new TThematicMapsEditor;
+        mainTool->AddTool(dialog);
+        dialog->SetInput(modelMaps());
+        dialog->SetPostTool(post);
+        dialog->SetDirectPost(direct);
+        owner->reviews = post->reviews = 0;
+        int stillOpen = -1;
+        TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &f) {
+            auto &form = dynamic_cast<TThematicMapsEditor_Form &>(f);
+            form.b_Prezobrazit->click();
+            stillOpen = form.ModalResult();
+            return 2;
+        });
+        dialog->DoIt();
+        TPLUVOForm::SetModalAnswerer(nullptr);
+        EXPECT_EQ(stillOpen, 0) << "Přezobrazit does not close";
+        EXPECT_EQ(post->reviews, direct ? 1 : 0) << direct;
+        EXPECT_EQ(owner->reviews, direct ? 0 : 1) << direct;
+        delete dialog;
+    }
+
+    // Any input but thematic maps shows nothing.
+    auto *other = new TThematicMapsEditor;
+    mainTool->AddTool(other);
+    other->SetInput(owner);
+    bool shown = false;
+    TPLUVOForm::SetModalAnswerer([&shown](TPLUVOForm &) {
+        shown = true;
+        return 2;
+    });
+    other->DoIt();
+    TPLUVOForm::SetModalAnswerer(nullptr);
+    EXPECT_FALSE(shown);
+    delete other;
 }
 
 } // namespace

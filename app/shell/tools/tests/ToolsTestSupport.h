@@ -35,6 +35,9 @@ private:
     std::unique_ptr<QApplication> m_application;
 };
 
+// The dialog tests know it by this name.
+using DialogApplication = WidgetApplicationEnvironment;
+
 class ToolWindowsTest : public ShellTest {
 protected:
     static void SetUpTestSuite()

@@ -1,8 +1,6 @@
 #pragma once
 
-// The fixture of the parcel dialogs' tests: one widget application for the
-// whole run (freed at its end so that the font libraries let go of what
-// they hold), the shell's tools, the parcel model's classes and dialogs,
+// The fixture of the parcel dialogs' tests: the shell's tools, the parcel model's classes and dialogs,
 // a project DATA with a parcel model, an owners list and a forest-manager
 // list, and square areas of a hectare.
 
@@ -21,8 +19,6 @@
 #include <memory>
 
 namespace pluvo::test {
-
-using DialogApplication = WidgetApplicationEnvironment;
 
 class ParcelDialogTest : public ToolWindowsTest {
 protected:
