@@ -3,6 +3,7 @@
 #include "forest/model/sets/e_LesniMnozina.h"
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 #include "forest/model/sets/e_Vlastnosti.h"
+#include "forest/model/sets/UlozeneHodnoty.h"
 #include "platform/core/elements/StoredValues.h"
 
 #include <algorithm>
@@ -20,29 +21,7 @@ TLesniMnozina *rowSetOf(TElement *child)
     return set && !set->JeSeznamemBarev() ? set : nullptr;
 }
 
-bool recordsValueOf(const TElement &element, const PropInfo &p)
-{
-    if (!p.hasGetter() || !p.hasSetter() || !p.storedFor(&element))
-        return false;
-    return p.kind != tkClass && p.kind != tkMethod && p.kind != tkVariant && p.kind != tkUnknown;
-}
-
 } // namespace
-
-bool StejnaHodnota(const PropInfo &info, const PropValue &a, const PropValue &b)
-{
-    switch (info.kind) {
-    case tkFloat:
-        return a.real == b.real;
-    case tkUString:
-    case tkString:
-    case tkLString:
-    case tkWString:
-        return a.text == b.text;
-    default:
-        return a.ordinal == b.ordinal && a.text == b.text;
-    }
-}
 
 void ZurnalPrikazu::zaznamenejHodnoty(TObecnyLesniPrvek &element)
 {
@@ -54,12 +33,8 @@ void ZurnalPrikazu::zaznamenejHodnoty(TObecnyLesniPrvek &element)
         record.meloBarvy = true;
         record.barvy = colours->VsechnyBarvy();
     }
-    const auto &props = element.classInfo().properties();
-    for (int i = FirstDataPropertyIndex(element.classInfo()); i < int(props.size()); ++i) {
-        const PropInfo *p = props[size_t(i)];
-        if (recordsValueOf(element, *p))
-            record.hodnoty.push_back({p, ReadStoredValue(*p, &element)});
-    }
+    for (const PropInfo *p : ZaznamenaneVlastnosti(element))
+        record.hodnoty.push_back({p, ReadStoredValue(*p, &element)});
     m_prvky.push_back(std::move(record));
 }
 

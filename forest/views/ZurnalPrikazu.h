@@ -13,6 +13,7 @@
 // setter's side effects on the rows below are overwritten by their own
 // recorded values afterwards.
 
+#include "forest/model/sets/UlozeneHodnoty.h"
 #include "platform/core/elements/Reflection.h"
 #include "platform/core/elements/WeakRef.h"
 
@@ -71,8 +72,5 @@ private:
     std::vector<ZaznamPrvku> m_prvky;
     std::vector<ZaznamMnoziny> m_mnoziny;
 };
-
-// Whether two values of one property are the same.
-bool StejnaHodnota(const PropInfo &info, const PropValue &a, const PropValue &b);
 
 } // namespace pluvo

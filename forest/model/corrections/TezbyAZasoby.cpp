@@ -9,6 +9,7 @@
 
 #include "forest/codelists/ForestTexts.h"
 #include "forest/mensuration/BarkAndSiteClass.h"
+#include "forest/model/computations/UpravaEtazi.h"
 #include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/sets/e_Vlastnosti.h"
 
@@ -227,6 +228,25 @@ void opravOdkorneni(TOddeleni &odd, KontextOpravy &ctx)
     });
 }
 
+// Every stand group to one hectare: the storey areas all follow the group
+// again (their colours white, the follow flags from them), both areas of
+// the group become 1 ha and the group takes its area by the land-register
+// quality, which carries it through its storeys, their stocks and
+// afforestation. The recomputation changes values all over the group; the
+// journal takes the whole group before it and puts it back on an undo.
+void nastavPlochyNa1Ha(TOddeleni &odd, KontextOpravy &ctx)
+{
+    ProjdiSkupiny(odd, [&](TPorost &, TPorostniSkupina &psk) {
+        ctx.zurnal.prepocet(psk, [&psk] {
+            NastavBarvynaMenitVse(psk);
+            NastavZdaMenitPodleBarev(psk);
+            psk.FVymera = 1.0;
+            psk.FPlocha0 = 1.0;
+            psk.SetPSK_KVAL_Vypocet(1);
+        });
+    });
+}
+
 void odkorniPokudJePrikornnene(TOddeleni &, KontextOpravy &) {}
 
 // The ten totals of the bark check, in the order of the parameters.
@@ -343,6 +363,7 @@ void PridejTezbyAZasoby(std::vector<OperaceOddeleni> &t)
     t.push_back({QStringLiteral("ZasobyZeZastAZakm"), {}, &zasobyZeZastAZakm});
     t.push_back({QStringLiteral("DoplnPocitaneZakmeneniIntVsude"), {}, &doplnPocitaneZakmeneni});
     t.push_back({QStringLiteral("OpravOdkorneni"), {}, &opravOdkorneni});
+    t.push_back({QStringLiteral("NastavPlochyNa1Ha"), {}, &nastavPlochyNa1Ha});
     t.push_back({QStringLiteral("OdkorniPokudJePrikornnene"), {}, &odkorniPokudJePrikornnene});
     std::vector<ParametrOperace> totals;
     for (const char *name : {"chybneZAS_HAnahoru", "chybneZAS_HAdolu", "odkorZAS_HA", "prikorZAS_HA", "spravneZAS_HA",

@@ -4,6 +4,8 @@
 #include "forest/model/sets/e_LesniMnozina.h"
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 #include "forest/model/sets/e_Vlastnosti.h"
+#include "forest/model/sets/ScopedSwitch.h"
+#include "forest/model/sets/UlozeneHodnoty.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/Reflection.h"
 #include "platform/core/elements/StoredValues.h"
@@ -130,6 +132,132 @@ void ZurnalOprav::krok(TObecnyLesniPrvek &element, std::function<void()> apply, 
                               .arg(OznaceniVProtokolu(element), QString::fromStdString(e.what())));
     }
     oznacEditovany(element);
+}
+
+namespace {
+
+// The values of one element before a recomputation.
+struct ZurnalStavPrvku {
+    TObecnyLesniPrvek *prvek = nullptr;
+    bool editovan = false;
+    bool meloBarvy = false;
+    std::vector<TColor> barvy;
+    std::vector<std::pair<const PropInfo *, PropValue>> hodnoty;
+    QStringList texty; // the values as the protocol writes them
+    // The afforestation area a storey was given, which its published read
+    // replaces by the rows' sum while none was given.
+    double zalPQob = 0.0;
+};
+
+void zurnalSeberPrvky(TObecnyLesniPrvek &element, std::vector<TObecnyLesniPrvek *> &out)
+{
+    out.push_back(&element);
+    const std::vector<TElement *> children = element.Children();
+    for (TElement *child : children) {
+        auto *set = dynamic_cast<TLesniMnozina *>(child);
+        if (!set || set->JeSeznamemBarev())
+            continue;
+        for (int i = 0; i < set->GetCount(); ++i)
+            if (auto *row = dynamic_cast<TObecnyLesniPrvek *>(set->Get(i)))
+                zurnalSeberPrvky(*row, out);
+    }
+}
+
+std::vector<TColor> zurnalBarvy(const TObecnyLesniPrvek &element)
+{
+    const TVlastnostiMN *colours = element.GetVlastnostiMN();
+    return colours ? colours->VsechnyBarvy() : std::vector<TColor>();
+}
+
+ZurnalStavPrvku zurnalStav(TObecnyLesniPrvek &element)
+{
+    ZurnalStavPrvku s;
+    s.prvek = &element;
+    s.editovan = element.BylEditovan();
+    s.meloBarvy = element.GetVlastnostiMN() != nullptr;
+    s.barvy = zurnalBarvy(element);
+    const std::vector<const PropInfo *> props = ZaznamenaneVlastnosti(element);
+    for (const PropInfo *p : props)
+        s.texty << GetStoredPropertyText(&element, *p);
+    // Volumes as stored, over bark: a conversion there and back may round.
+    ScopedSwitch<bool> overBark(BezKury, false);
+    for (const PropInfo *p : props)
+        s.hodnoty.emplace_back(p, ReadStoredValue(*p, &element));
+    if (const auto *storey = dynamic_cast<const TEtaz *>(&element))
+        s.zalPQob = storey->FZAL_P_QOB;
+    return s;
+}
+
+// Puts the values back. A setter may change other values of its element
+// or of the rows below: the rows come later and are put back after it, and
+// the whole part is gone through again until nothing differs.
+void zurnalVratStavy(const std::vector<ZurnalStavPrvku> &stavy)
+{
+    ScopedSwitch<bool> overBark(BezKury, false);
+    constexpr int kMaxPruchodu = 4;
+    for (int pass = 0; pass < kMaxPruchodu; ++pass) {
+        bool changed = false;
+        for (const ZurnalStavPrvku &s : stavy)
+            for (const auto &[p, value] : s.hodnoty)
+                if (!StejnaHodnota(*p, ReadStoredValue(*p, s.prvek), value)) {
+                    WriteStoredValue(*p, s.prvek, value);
+                    changed = true;
+                }
+        if (!changed)
+            break;
+    }
+    for (const ZurnalStavPrvku &s : stavy) {
+        if (auto *storey = dynamic_cast<TEtaz *>(s.prvek))
+            storey->FZAL_P_QOB = s.zalPQob;
+        TVlastnostiMN *colours = s.prvek->GetVlastnostiMN();
+        if (s.meloBarvy && colours)
+            colours->NastavVsechnyBarvy(s.barvy);
+        else if (!s.meloBarvy && colours)
+            s.prvek->FreeElement(colours);
+        s.prvek->SetBylEditovan(s.editovan);
+    }
+}
+
+} // namespace
+
+void ZurnalOprav::prepocet(TObecnyLesniPrvek &root, const std::function<void()> &apply)
+{
+    std::vector<TObecnyLesniPrvek *> prvky;
+    zurnalSeberPrvky(root, prvky);
+    for (TObecnyLesniPrvek *e : prvky)
+        predKrokem(*e);
+    auto stavy = std::make_shared<std::vector<ZurnalStavPrvku>>();
+    for (TObecnyLesniPrvek *e : prvky) {
+        stavy->push_back(zurnalStav(*e));
+        // The edit mark before the run, for the undo of the whole run.
+        if (!m_editovan.contains(e))
+            m_editovan.insert(e, e->BylEditovan());
+    }
+    m_kroky.push_back([stavy] { zurnalVratStavy(*stavy); });
+    try {
+        apply();
+    } catch (const std::exception &e) {
+        throw ChybaZapisu(QStringLiteral("%1: změnu nelze provést (%2)")
+                              .arg(OznaceniVProtokolu(root), QString::fromStdString(e.what())));
+    }
+    ScopedSwitch<bool> overBark(BezKury, false);
+    for (const ZurnalStavPrvku &s : *stavy) {
+        bool changed = zurnalBarvy(*s.prvek) != s.barvy;
+        for (size_t i = 0; i < s.hodnoty.size(); ++i) {
+            const auto &[p, value] = s.hodnoty[i];
+            if (StejnaHodnota(*p, ReadStoredValue(*p, s.prvek), value))
+                continue;
+            changed = true;
+            const QByteArray name = p->name.toLatin1();
+            if (m_zmenene.contains({s.prvek, name}))
+                continue;
+            m_zmenene.insert({s.prvek, name}, m_zaznamy.size());
+            m_zaznamy.push_back({s.prvek, name, p, s.texty.at(qsizetype(i))});
+        }
+        if (auto *storey = dynamic_cast<TEtaz *>(s.prvek))
+            changed = changed || storey->FZAL_P_QOB != s.zalPQob;
+        s.prvek->SetBylEditovan(changed || s.editovan);
+    }
 }
 
 void ZurnalOprav::barvyBile(TObecnyLesniPrvek &element)

@@ -69,6 +69,15 @@ public:
     // (moving a row to the deleted set and back).
     void krok(TObecnyLesniPrvek &element, std::function<void()> apply, std::function<void()> undo);
 
+    // A recomputation that carries a change through a whole part of the
+    // tree (a stand group's area through its storeys, species and
+    // afforestation rows): the stored values, colours and edit marks of
+    // `root` and of every row below it are taken before `apply`. Each value
+    // that changed is named in the protocol and marks its element edited;
+    // an element left as it was keeps its edit mark; the undo puts every
+    // value of the part back.
+    void prepocet(TObecnyLesniPrvek &root, const std::function<void()> &apply);
+
     // The child leaves the owner's live set for its deleted set, so that
     // the store deletes its row with the next save. A child that never had
     // a row is freed once the run stands instead.

@@ -369,3 +369,84 @@ TEST(TezbyAZasoby, NewStandTablesRunByNameAndUndoneOnFailure)
     ASSERT_FALSE(f.uspech);
     EXPECT_EQ(Rozdil(before, Vyfot(*failing.m.odd)), QStringList());
 }
+
+// Every stand group to one hectare, run by name: both areas of each group
+// and the area taken from them are 1 ha, typed storey areas follow again,
+// the storeys, stocks and afforestation follow the new area, and the
+// changes are named in the protocol. A run failing at the second group
+// puts back every value of the first one, which the recomputation changed
+// all over the group.
+TEST(TezbyAZasoby, StandGroupsToOneHectareRunByNameAndUndoneOnFailure)
+{
+    struct Plan {
+        MaleOddeleni m;
+        TPorostniSkupina *big = nullptr;
+        TPorostniSkupina *small = nullptr;
+        TEtaz *upper = nullptr;
+        TEtaz *lower = nullptr;
+        TEtaz *alone = nullptr;
+        TDrevina *spruce = nullptr;
+        TDrevina *beech = nullptr;
+        Plan()
+        {
+            TPorost *por = m.porost("A", "1");
+            big = m.skupina(*por, "1", 2.5);
+            small = m.skupina(*por, "2", 0.8);
+            for (TPorostniSkupina *g : {big, small}) {
+                g->FVymera = g->Plocha();
+                g->FPlocha0 = g->Plocha();
+                g->FKVAL_P = 3;
+            }
+            upper = m.etaz(*big, "1", 90, 2.0, 8);
+            upper->FPODIL_ET = 80;
+            upper->FTV_P = 1.0;
+            upper->FTV_PMenit = false;
+            upper->SetBarva(QStringLiteral("ETAZ_PS"), clAqua); // typed, made to follow again
+            lower = m.etaz(*big, "2", 30, 0.5, 6);
+            lower->FPODIL_ET = 20;
+            spruce = m.drevina(*upper, "SM", 100);
+            spruce->FDR_ZAS_HA2 = 400;
+            spruce->FDR_ZAS_CEL2 = 800;
+            alone = m.etaz(*small, "1", 50, 0.8, 10);
+            beech = m.drevina(*alone, "BK", 100);
+            beech->FDR_ZAS_HA2 = 300;
+            beech->FDR_ZAS_CEL2 = 240;
+        }
+    };
+
+    Plan p;
+    const VysledekOperace r = p.m.spust(QStringLiteral("NastavPlochyNa1Ha"));
+    ASSERT_TRUE(r.uspech) << r.chyba.toStdString();
+    for (TPorostniSkupina *g : {p.big, p.small}) {
+        EXPECT_DOUBLE_EQ(g->FVymera, 1.0);
+        EXPECT_DOUBLE_EQ(g->FPlocha0, 1.0);
+        EXPECT_DOUBLE_EQ(g->Plocha(), 1.0);
+        EXPECT_EQ(g->FKVAL_P, 1);
+        EXPECT_TRUE(g->BylEditovan());
+    }
+    // The storeys of the larger group by their shares, the tending area
+    // with its storey because the storey's colours let it follow.
+    EXPECT_DOUBLE_EQ(p.upper->FETAZ_PS, 0.8);
+    EXPECT_DOUBLE_EQ(p.lower->FETAZ_PS, 0.2);
+    EXPECT_DOUBLE_EQ(p.upper->FTV_P, 0.4);
+    EXPECT_FALSE(JeModraBarva(p.upper->GetBarva(QStringLiteral("ETAZ_PS"))));
+    EXPECT_DOUBLE_EQ(p.alone->FETAZ_PS, 1.0);
+    EXPECT_EQ(p.spruce->FDR_ZAS_CEL2, 320); // 400 m³/ha on 0.8 ha
+    EXPECT_EQ(p.beech->FDR_ZAS_CEL2, 300);
+    const QString protocol = r.protokol.join('\n');
+    for (const char *name : {"Vymera", "Plocha0", "ETAZ_PS", "DR_ZAS_CEL"})
+        EXPECT_TRUE(protocol.contains(QString::fromLatin1(name))) << name << "\n" << protocol.toStdString();
+
+    Plan failing;
+    const Snimek before = Vyfot(*failing.m.odd);
+    const VysledekOperace f = failing.m.spust(QStringLiteral("NastavPlochyNa1Ha"), {},
+                                              [small = failing.small](TObecnyLesniPrvek &e) {
+                                                  if (&e == small)
+                                                      throw ChybaZapisu(QStringLiteral("vložená chyba"));
+                                              });
+    ASSERT_FALSE(f.uspech);
+    EXPECT_EQ(Rozdil(before, Vyfot(*failing.m.odd)), QStringList());
+    EXPECT_DOUBLE_EQ(failing.upper->FTV_P, 1.0);
+    EXPECT_FALSE(failing.upper->FTV_PMenit);
+    EXPECT_TRUE(JeModraBarva(failing.upper->GetBarva(QStringLiteral("ETAZ_PS"))));
+}
