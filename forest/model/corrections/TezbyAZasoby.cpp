@@ -1,9 +1,9 @@
 // Felling-area, felling-volume and stock corrections of a compartment:
 // felling areas snapped to the storey area, felling volumes from stocks,
 // tending fellings filled or scaled down, felling reasons, storeys without
-// fellings removed, afforestation areas from felling areas, and stocks
-// recomputed from share and stocking or checked against their control
-// values with and without bark.
+// fellings removed, afforestation areas from felling areas, every stand
+// group set to one hectare, and stocks recomputed from share and stocking
+// or checked against their control values with and without bark.
 
 #include "forest/model/corrections/ProchazeniOddeleni.h"
 
