@@ -23,7 +23,10 @@ PLUVO_DEFINE_CLASS(TLHCFinderFrame, TInterfaceTool, "t_LHCFinder")
 
 namespace {
 
-const char *const finderForestLabels[] = {"l_LHC", "l_LS", "l_Oddeleni", "l_Dilec", "l_Porost", "l_Skupina"};
+// Literals: a mouse move sets them without making the names again.
+const QString finderForestLabels[] = {QStringLiteral("l_LHC"),      QStringLiteral("l_LS"),
+                                      QStringLiteral("l_Oddeleni"), QStringLiteral("l_Dilec"),
+                                      QStringLiteral("l_Porost"),   QStringLiteral("l_Skupina")};
 const char *const finderParcelLabels[] = {"l_KU", "l_SKP", "l_PAR"};
 
 // A whole number typed into a box: empty text is "not given" (-1); any
@@ -671,7 +674,7 @@ void TLHCFinderFrame::TrackPoint(double x, double y)
     else
         std::fill(std::begin(texts), std::end(texts), QStringLiteral("?"));
     for (int i = 0; i < 6; ++i)
-        form->SetText(QString::fromLatin1(finderForestLabels[i]), texts[i]);
+        form->SetText(finderForestLabels[i], texts[i]);
     form->ControlsChanged();
 }
 
