@@ -12,6 +12,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
+
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS_NOPROPS(TLHCFinder_Form, TPLUVOForm, "t_LHCFinder")
@@ -20,8 +23,10 @@ PLUVO_DEFINE_CLASS(TLHCFinderFrame, TInterfaceTool, "t_LHCFinder")
 
 namespace {
 
-const char *const finderForestLabels[] = {"l_LHC", "l_LS", "l_Oddeleni", "l_Dilec", "l_Porost", "l_Skupina"};
-const char *const finderForestValues[] = {"LHC", "LS", "Oddeleni", "Dilec", "Porost", "Skupina"};
+// Literals: a mouse move sets them without making the names again.
+const QString finderForestLabels[] = {QStringLiteral("l_LHC"),      QStringLiteral("l_LS"),
+                                      QStringLiteral("l_Oddeleni"), QStringLiteral("l_Dilec"),
+                                      QStringLiteral("l_Porost"),   QStringLiteral("l_Skupina")};
 const char *const finderParcelLabels[] = {"l_KU", "l_SKP", "l_PAR"};
 
 // A whole number typed into a box: empty text is "not given" (-1); any
@@ -76,6 +81,42 @@ TElement *finderMapWindow(TElement *from)
             queue.push_back(envelope->Owner());
     }
     return nullptr;
+}
+
+// The level of the class at or above `at`: `at` itself when it is one,
+// else the one its accessor names; `at` moves up to the level found, so
+// the next level is asked of it and the unit's owners are walked once.
+template <typename Level>
+Level *finderLevelAbove(Tgis_ForestUnit *&at, Level *(Tgis_ForestUnit::*above)() const)
+{
+    if (!at)
+        return nullptr;
+    Level *level = ElementAs<Level>(at);
+    if (!level)
+        level = (at->*above)();
+    if (level)
+        at = level;
+    return level;
+}
+
+// The texts of the six hover labels for a unit, in label order: the
+// designations of the management unit, district, compartment,
+// sub-compartment and stand the unit lies in (a stand found by the base
+// level is its own), and the group's own name; a level the unit lacks
+// shows empty.
+void finderUnitTexts(Tgis_ForestUnit *unit, QString (&texts)[6])
+{
+    Tgis_ForestUnit *at = unit;
+    const TElement *levels[5];
+    levels[4] = finderLevelAbove(at, &Tgis_ForestUnit::Get_Porost);
+    levels[3] = finderLevelAbove(at, &Tgis_ForestUnit::Get_Dilec);
+    levels[2] = finderLevelAbove(at, &Tgis_ForestUnit::Get_Oddeleni);
+    levels[1] = finderLevelAbove(at, &Tgis_ForestUnit::Get_LS);
+    levels[0] = finderLevelAbove(at, &Tgis_ForestUnit::Get_LHC);
+    for (int i = 0; i < 5; ++i)
+        texts[i] = levels[i] ? levels[i]->GetName() : QString();
+    const auto *group = ElementAs<Tgis_PorostniSkupina>(unit);
+    texts[5] = group ? group->Skupina() : QString();
 }
 
 } // namespace
@@ -494,7 +535,6 @@ void TLHCFinderFrame::SetFinderActive(bool on)
     m_par = false;
     m_labelled = nullptr;
     m_labelledNone = false;
-    m_labelledStand = nullptr;
     form->SetLeft(m_formLeft);
     form->SetTop(m_formTop);
     form->SetVisible(true);
@@ -628,15 +668,13 @@ void TLHCFinderFrame::TrackPoint(double x, double y)
         return;
     m_labelled = unit;
     m_labelledNone = !unit;
-    // Walking up to the model for each upper level is the costly part of a
-    // refresh; a group of the stand already shown keeps those five labels.
-    Tgis_Porost *stand = unit ? unit->Get_Porost() : nullptr;
-    const bool sameStand = stand && ElementAs<Tgis_PorostniSkupina>(unit) && m_labelledStand.get() == stand;
-    m_labelledStand = ElementAs<Tgis_PorostniSkupina>(unit) ? stand : nullptr;
-    for (int i = sameStand ? 5 : 0; i < 6; ++i)
-        form->SetText(QString::fromLatin1(finderForestLabels[i]),
-                      unit ? unit->GetPropertyStringByName(QString::fromLatin1(finderForestValues[i]))
-                           : QStringLiteral("?"));
+    QString texts[6];
+    if (unit)
+        finderUnitTexts(unit, texts);
+    else
+        std::fill(std::begin(texts), std::end(texts), QStringLiteral("?"));
+    for (int i = 0; i < 6; ++i)
+        form->SetText(finderForestLabels[i], texts[i]);
     form->ControlsChanged();
 }
 

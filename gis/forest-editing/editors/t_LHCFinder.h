@@ -26,7 +26,6 @@ class TParcelModelSelector;
 class Tgis_ForestModel;
 class Tgis_ForestUnit;
 class Tgis_ParcelModel;
-class Tgis_Porost;
 
 class TLHCFinder_Form : public TPLUVOForm, public FormControls {
     PLUVO_CLASS(TLHCFinder_Form, TPLUVOForm)
@@ -156,9 +155,6 @@ private:
     // a move within the same unit leaves them as they are.
     WeakRef<Tgis_ForestUnit> m_labelled;
     bool m_labelledNone = false;
-    // The stand whose designation the five upper labels show: a group of
-    // the same stand changes only the group's label.
-    WeakRef<Tgis_Porost> m_labelledStand;
 };
 
 } // namespace pluvo

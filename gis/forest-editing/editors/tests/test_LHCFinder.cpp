@@ -135,7 +135,13 @@ TEST_F(LHCFinderTest, MouseLabelsFollowTheUnitUnderThePoint)
     form->cb_ZAKClick();
     EXPECT_TRUE(finder->FindByZAK());
     finder->TrackPoint(1100, 1050);
-    EXPECT_EQ(form->Text("l_Porost"), "3");
+    // A stand found by the base level: its own designation and the units
+    // above it; no group.
+    const char *standLabels[] = {"l_LHC", "l_LS", "l_Oddeleni", "l_Dilec", "l_Porost", "l_Skupina"};
+    const char *standTexts[] = {"1", "2", "12", "B", "3", ""};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(form->Text(QString::fromLatin1(standLabels[i])), QString::fromLatin1(standTexts[i]))
+            << "stand: " << standLabels[i];
     form->PageControl1Change(true);
     EXPECT_TRUE(finder->PAR());
     finder->TrackPoint(1100, 1050);
@@ -149,18 +155,20 @@ TEST_F(LHCFinderTest, EveryLabelIsRightWhenTheMouseMovesBetweenStandsAndGroups)
     // group of another stand, then the first stand again, changes them all.
     TLHCFinder_Form *form = open();
     ASSERT_TRUE(form);
-    const char *labels[] = {"l_LHC", "l_Oddeleni", "l_Dilec", "l_Porost", "l_Skupina"};
+    // The district label shows the group's district (a group has no
+    // value of its own named so).
+    const char *labels[] = {"l_LHC", "l_LS", "l_Oddeleni", "l_Dilec", "l_Porost", "l_Skupina"};
     struct Move {
         double x, y;
-        const char *expected[5];
+        const char *expected[6];
     } moves[] = {
-        {50, 50, {"1", "1", "A", "1", "1"}},      {150, 50, {"1", "1", "A", "1", "2"}},
-        {1100, 1050, {"1", "12", "B", "3", "1"}}, {150, 50, {"1", "1", "A", "1", "2"}},
-        {-50, -50, {"?", "?", "?", "?", "?"}},    {50, 50, {"1", "1", "A", "1", "1"}},
+        {50, 50, {"1", "1", "1", "A", "1", "1"}},      {150, 50, {"1", "1", "1", "A", "1", "2"}},
+        {1100, 1050, {"1", "2", "12", "B", "3", "1"}}, {150, 50, {"1", "1", "1", "A", "1", "2"}},
+        {-50, -50, {"?", "?", "?", "?", "?", "?"}},    {50, 50, {"1", "1", "1", "A", "1", "1"}},
     };
     for (const Move &m : moves) {
         finder->TrackPoint(m.x, m.y);
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 6; ++i)
             EXPECT_EQ(form->Text(QString::fromLatin1(labels[i])), QString::fromLatin1(m.expected[i]))
                 << m.x << " " << m.y << " " << labels[i];
     }
