@@ -47,7 +47,10 @@ TEST_F(UznanePorostyTest, SpeciesTakenByPhenotypeClassAndSelectedStand)
     } pripady[] = {
         {"A", "", true, true},   {"B", "", true, true},    {"C", "", true, false}, {"C", "1", true, true},
         {"", "", true, false},   {"", "V", true, true},    {"C", "", false, true}, {"C", "1", false, true},
-        {"A", "", false, false}, {"B", "2", false, false}, {"", "", false, false},
+        {"A", "", false, false}, {"B", "2", false, false},
+        // No stored class in a storey of 90 years (above the age limit of
+        // 60): the species reads class "C".
+        {"", "", false, true},
     };
     for (const auto &p : pripady) {
         SCOPED_TRACE(::testing::Message()
