@@ -6,6 +6,7 @@
 #include "forest/model/testing/ForestTestSupport.h"
 
 #include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/StoredValues.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -383,7 +384,9 @@ TEST_F(Katalog, EveryStoredValueRoundTripsByName)
                 continue;
             const QString value = valueFor(p, i, element.get());
             SetPropertyText(element.get(), p, value);
-            EXPECT_EQ(GetPropertyText(element.get(), p), value)
+            // A property whose read derives a value (a class computed while
+            // none is entered) keeps the value written as its stored form.
+            EXPECT_EQ(GetStoredPropertyText(element.get(), p), value)
                 << c->name.toStdString() << "." << p.name.toStdString();
             expected.insert(keyOf(p.name), value);
         }
@@ -392,7 +395,7 @@ TEST_F(Katalog, EveryStoredValueRoundTripsByName)
             const QString key = keyOf(p.name);
             if (!p.hasGetter() || !p.storedDeclared() || !expected.contains(key))
                 continue;
-            EXPECT_EQ(GetPropertyText(element.get(), p), expected.value(key))
+            EXPECT_EQ(GetStoredPropertyText(element.get(), p), expected.value(key))
                 << c->name.toStdString() << "." << p.name.toStdString() << " lost its value";
         }
         EXPECT_TRUE(host.messages().isEmpty()) << c->name.toStdString();
