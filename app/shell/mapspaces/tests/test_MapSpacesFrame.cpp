@@ -47,28 +47,28 @@ using namespace vorem::shell;
 // The test grids: Gusterberg 2 x 2 sheets of 500 x 400 m from (-744900,
 // -1045900), so the sample's west strip is outside it; St. Stephen 3 x 2
 // sheets of 400 x 450 m over the whole unit.
-struct MsGridSpec {
+struct MsGridLayout {
     const char *quadrant;
     const char *columns[3];
     int rows[2];
     double west, north, width, height;
     int columnCount;
 };
-constexpr MsGridSpec kMsGusterberg{"ZJ", {"XII", "XIII", nullptr}, {5, 6}, -744900, -1045100, 500, 400, 2};
-constexpr MsGridSpec kMsStepan{"VS", {"I", "II", "III"}, {1, 2}, -745000, -1045100, 400, 450, 3};
+constexpr MsGridLayout kMsGusterberg{"ZJ", {"XII", "XIII", nullptr}, {5, 6}, -744900, -1045100, 500, 400, 2};
+constexpr MsGridLayout kMsStepan{"VS", {"I", "II", "III"}, {1, 2}, -745000, -1045100, 400, 450, 3};
 
-TMaps_SK *msMakeGrid(const MsGridSpec &spec, int code)
+TMaps_SK *msMakeGrid(const MsGridLayout &layout, int code)
 {
     auto *grid = new TMaps_SK;
     grid->SetKlad_Code(code);
-    for (int c = 0; c < spec.columnCount; ++c)
+    for (int c = 0; c < layout.columnCount; ++c)
         for (int r = 0; r < 2; ++r) {
             auto *sheet = new TMap_SK;
             sheet->SetName(QStringLiteral("%1-%2-%3")
-                               .arg(QLatin1String(spec.quadrant), QLatin1String(spec.columns[c]))
-                               .arg(spec.rows[r]));
-            const double minX = spec.west + c * spec.width, maxY = spec.north - r * spec.height;
-            const double maxX = minX + spec.width, minY = maxY - spec.height;
+                               .arg(QLatin1String(layout.quadrant), QLatin1String(layout.columns[c]))
+                               .arg(layout.rows[r]));
+            const double minX = layout.west + c * layout.width, maxY = layout.north - r * layout.height;
+            const double maxX = minX + layout.width, minY = maxY - layout.height;
             sheet->X1 = minX, sheet->Y1 = maxY, sheet->X2 = maxX, sheet->Y2 = maxY;
             sheet->X3 = maxX, sheet->Y3 = minY, sheet->X4 = minX, sheet->Y4 = minY;
             grid->SetNextMap(sheet);
