@@ -313,7 +313,7 @@ function(vorem_test target)
   # Test data lives in tests/data beside the tests.
   target_compile_definitions(${target} PRIVATE VOREM_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   target_compile_options(${target} PRIVATE ${VOREM_TEST_COMPILE_OPTIONS})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${VOREM_GTEST} ${VOREM_GTEST_MAIN})
   # A test need not be position independent; without it the sanitized
   # executable carries no table of load-time relocations (a third of it).
   target_link_options(${target} PRIVATE -no-pie)
