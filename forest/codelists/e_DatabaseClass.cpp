@@ -430,11 +430,12 @@ bool TDatabaseClass::GetPropertyRequiredI(int index) const
 }
 
 // Makes the record with that address current: by the index when the table
-// has one, else by comparing every record's address in exact case.
+// has one, else (and for the answers of queries and text tables) by
+// comparing every record's address in exact case.
 bool TDatabaseClass::seekAddress(const QString &key) const
 {
     cursorMoved();
-    const QStringList keyFields = m_table->keyFieldNames();
+    const QStringList keyFields = m_openedAs == dstTable ? m_table->keyFieldNames() : QStringList();
     if (!keyFields.isEmpty()) {
         bde::Row values;
         for (int i = 0; i < keyFields.size(); ++i)

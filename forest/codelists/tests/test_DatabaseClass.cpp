@@ -205,7 +205,8 @@ protected:
         switch (GetParam()) {
         case Source::ParadoxSql:
         case Source::ParadoxSqlDef:
-            writeCodes(dir.path(), "CODES.DB", false);
+            // The query's order, not the table's key, is the records' order.
+            writeCodes(dir.path(), "CODES.DB", GetParam() == Source::ParadoxSqlDef);
             c.SetDataSourceType(GetParam() == Source::ParadoxSql ? dstSQL : dstSQLdef);
             c.SetDataSourcePath(dir.path());
             c.SetDSSQL({"SELECT KOD, NAZEV FROM CODES", "WHERE KOD <> '3'", "ORDER BY NAZEV"});
