@@ -185,7 +185,7 @@ TEST(DatabaseMel_DrevClass, DerivedTexts)
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void dbcWriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -226,7 +226,7 @@ protected:
         }
         case Source::Text:
             // Windows-1250, a quoted name with the delimiter in it.
-            writeFile(dir.filePath("kody.txt"), QByteArray("KOD,NAZEV\r\n12,dvan\xe1\x63t\r\n7,\"sedm, sedm\"\r\n"));
+            dbcWriteFile(dir.filePath("kody.txt"), QByteArray("KOD,NAZEV\r\n12,dvan\xe1\x63t\r\n7,\"sedm, sedm\"\r\n"));
             c.SetDataSourceType(dstText);
             c.SetDataSourcePath(dir.path());
             c.SetDataSource("KODY");
@@ -280,7 +280,7 @@ TEST_P(DatabaseClassOnAnswers, RecordsAsElements)
 
 namespace {
 
-std::string sourceName(const ::testing::TestParamInfo<Source> &info)
+std::string dbcSourceName(const ::testing::TestParamInfo<Source> &info)
 {
     const char *names[] = {"ParadoxSql", "ParadoxSqlDef", "SqliteSql", "Text"};
     return names[int(info.param)];
@@ -290,7 +290,7 @@ std::string sourceName(const ::testing::TestParamInfo<Source> &info)
 
 INSTANTIATE_TEST_SUITE_P(Sources, DatabaseClassOnAnswers,
                          ::testing::Values(Source::ParadoxSql, Source::ParadoxSqlDef, Source::SqliteSql, Source::Text),
-                         sourceName);
+                         dbcSourceName);
 
 TEST(DatabaseClassQueries, AFailingQueryIsOneMessageNamingTheClassAndTheQuery)
 {
@@ -402,9 +402,9 @@ TEST(TextTables, LayoutsOfSchemaIni)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         QTemporaryDir dir;
-        writeFile(dir.filePath("data.txt"), k.data);
+        dbcWriteFile(dir.filePath("data.txt"), k.data);
         if (*k.schema)
-            writeFile(dir.filePath("Schema.ini"), QByteArray("[jine.txt]\nFormat=FixedLength\n[DATA.TXT]\n") + k.schema);
+            dbcWriteFile(dir.filePath("Schema.ini"), QByteArray("[jine.txt]\nFormat=FixedLength\n[DATA.TXT]\n") + k.schema);
         std::unique_ptr<bde::Table> t = OpenTextTable(dir.path(), "data#txt");
         QStringList columns, rows;
         for (int i = 0; i < t->fieldCount(); ++i)
@@ -425,8 +425,8 @@ TEST(TextTables, UnreadableTablesAreRefused)
     QTemporaryDir dir;
     EXPECT_THROW(OpenTextTable(dir.path(), "neni"), TextTableError);
     EXPECT_THROW(OpenTextTable(dir.path(), ""), TextTableError);
-    writeFile(dir.filePath("pevna.txt"), "SM  12\n");
-    writeFile(dir.filePath("schema.ini"), "[pevna.txt]\nFormat=FixedLength\nCol1=KOD Text\n");
+    dbcWriteFile(dir.filePath("pevna.txt"), "SM  12\n");
+    dbcWriteFile(dir.filePath("schema.ini"), "[pevna.txt]\nFormat=FixedLength\nCol1=KOD Text\n");
     EXPECT_THROW(OpenTextTable(dir.path(), "pevna.txt"), TextTableError);
     // A text class over a missing file opens nothing and says nothing.
     port::ScriptedHost host;
