@@ -1,7 +1,13 @@
 #include "forest/codelists/e_DatabaseClass.h"
 
 #include "forest/codelists/ForestTexts.h"
+#include "forest/codelists/TextTableSource.h"
+#include "platform/port/bde/LocalSql.h"
+#include "platform/port/bde/MemoryBackend.h"
+#include "platform/port/sql/SqliteConnection.h"
 #include "platform/port/ui/Host.h"
+
+#include <QFileInfo>
 
 namespace pluvo {
 
@@ -116,11 +122,24 @@ TDatabaseClass::~TDatabaseClass()
 
 bool TDatabaseClass::ensureOpen() const
 {
-    if (m_type != dstTable)
-        return false; // SQL and text sources come with the SQL stores; QBE never opens
+    switch (m_type) {
+    case dstTable:
+        return openTable();
+    case dstSQL:
+    case dstSQLdef:
+    case dstText:
+        return openAnswer();
+    default:
+        return false; // a QBE source never opens
+    }
+}
+
+bool TDatabaseClass::openTable() const
+{
     try {
-        if (!m_table) {
+        if (!m_table || m_openedAs != dstTable) {
             m_table = std::make_unique<bde::Table>(&m_database);
+            m_openedAs = dstTable;
         }
         if (m_table->active()) {
             if (m_table->indexName() != m_indexName) {
@@ -139,6 +158,111 @@ bool TDatabaseClass::ensureOpen() const
         port::host().beep();
         return false;
     }
+}
+
+// Query and text sources: their records read whole into a table of their
+// own, kept until the class goes.
+bool TDatabaseClass::openAnswer() const
+{
+    if (m_table && m_table->active() && m_openedAs == m_type)
+        return true;
+    m_table.reset();
+    try {
+        m_table = m_type == dstText ? OpenTextTable(m_dataSourcePath, m_dataSource) : runQuery();
+        m_openedAs = m_type;
+        m_reportedFailure.clear();
+        cursorMoved();
+        return true;
+    } catch (const std::exception &e) {
+        m_table.reset();
+        port::host().beep();
+        if (m_type != dstText)
+            reportFailedQuery(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+// The query over an SQLite database file, or over the tables of a folder
+// through the table engine's local SQL.
+std::unique_ptr<bde::Table> TDatabaseClass::runQuery() const
+{
+    const QString statement = DSSQLText().trimmed();
+    if (!QFileInfo(m_dataSourcePath).isFile()) {
+        m_database.setFolder(m_dataSourcePath);
+        return bde::LocalSql(&m_database).open(statement);
+    }
+    sql::SqliteConnection connection(m_dataSourcePath, sql::SqliteConnection::Mode::ReadOnly);
+    const sql::ResultSet answer = connection.select(statement);
+    bde::TableSchema schema;
+    for (qsizetype c = 0; c < answer.columns.size(); ++c) {
+        // The column's declared type, else the kind of its first value.
+        const QString declared = answer.declaredTypes.value(c).toUpper();
+        QMetaType::Type kind = QMetaType::UnknownType;
+        int width = 1;
+        for (const sql::Row &row : answer.rows) {
+            const QVariant &v = row.value(c);
+            if (kind == QMetaType::UnknownType && v.isValid())
+                kind = QMetaType::Type(v.typeId());
+            if (v.isValid())
+                width = std::max(width, int(v.toString().size()));
+        }
+        bde::FieldDef f;
+        f.name = answer.columns[c];
+        if (declared.contains(QLatin1String("INT")) || (declared.isEmpty() && kind == QMetaType::LongLong))
+            f.type = bde::FieldType::Integer;
+        else if (declared.contains(QLatin1String("REAL")) || declared.contains(QLatin1String("FLOA")) ||
+                 declared.contains(QLatin1String("DOUB")) || declared.contains(QLatin1String("NUMERIC")) ||
+                 declared.contains(QLatin1String("DECIMAL")) || (declared.isEmpty() && kind == QMetaType::Double))
+            f.type = bde::FieldType::Float;
+        else if (declared.contains(QLatin1String("BLOB")) || (declared.isEmpty() && kind == QMetaType::QByteArray))
+            f.type = bde::FieldType::Blob;
+        else if (width > 255)
+            f.type = bde::FieldType::Memo;
+        else
+            f.size = width;
+        schema.fields.push_back(f);
+    }
+    auto backend = std::make_unique<bde::MemoryBackend>(schema, m_dataSourcePath);
+    for (const sql::Row &row : answer.rows) {
+        bde::Row values;
+        for (qsizetype c = 0; c < answer.columns.size(); ++c) {
+            const QVariant &v = row.value(c);
+            bool ok = v.isValid();
+            switch (schema.fields[size_t(c)].type) {
+            case bde::FieldType::Integer: {
+                const qlonglong n = v.toLongLong(&ok);
+                values.append(ok ? QVariant(n) : QVariant());
+                break;
+            }
+            case bde::FieldType::Float: {
+                const double d = v.toDouble(&ok);
+                values.append(ok ? QVariant(d) : QVariant());
+                break;
+            }
+            case bde::FieldType::Blob:
+                values.append(ok ? QVariant(v.toByteArray()) : QVariant());
+                break;
+            default:
+                values.append(ok ? QVariant(v.toString()) : QVariant());
+            }
+        }
+        backend->appendUnchecked(std::move(values));
+    }
+    auto table = std::make_unique<bde::Table>();
+    table->setReadOnly(true);
+    table->open(std::move(backend));
+    return table;
+}
+
+void TDatabaseClass::reportFailedQuery(const QString &reason) const
+{
+    const QString statement = DSSQLText().trimmed();
+    const QString failure = m_dataSourcePath + QLatin1Char('\n') + statement;
+    if (failure == m_reportedFailure)
+        return;
+    m_reportedFailure = failure;
+    const QString name = GetName().isEmpty() ? ClassName() : GetName();
+    port::showError(QStringLiteral("Třída %1 nemůže otevřít svůj dotaz:\n%2\n\n%3").arg(name, statement, reason));
 }
 
 bde::Table *TDatabaseClass::DSData() const
@@ -164,7 +288,7 @@ int TDatabaseClass::RecordSize() const
 QStringList TDatabaseClass::DSIndexNames() const
 {
     QStringList out;
-    if (!ensureOpen())
+    if (m_type != dstTable || !ensureOpen())
         return out;
     for (const bde::IndexDef &i : m_table->schema().indexes)
         out.append(i.name);
@@ -306,11 +430,12 @@ bool TDatabaseClass::GetPropertyRequiredI(int index) const
 }
 
 // Makes the record with that address current: by the index when the table
-// has one, else by comparing every record's address in exact case.
+// has one, else (and for the answers of queries and text tables) by
+// comparing every record's address in exact case.
 bool TDatabaseClass::seekAddress(const QString &key) const
 {
     cursorMoved();
-    const QStringList keyFields = m_table->keyFieldNames();
+    const QStringList keyFields = m_openedAs == dstTable ? m_table->keyFieldNames() : QStringList();
     if (!keyFields.isEmpty()) {
         bde::Row values;
         for (int i = 0; i < keyFields.size(); ++i)

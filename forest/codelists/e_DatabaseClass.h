@@ -7,8 +7,11 @@
 // through one transient element that carries the record's name and key (its
 // "address": the values of the key fields, each followed by ";").
 //
-// Table sources are read through the table engine. SQL and text sources come
-// with the SQL stores; until then such a class reports no records.
+// Table sources are read through the table engine. An SQL source is a query
+// of the table engine's local SQL over the tables of a folder, or of an
+// SQLite database when the source path names a file; a text source is a
+// text table of a folder. Their records are read whole when the class first
+// needs them and are not written.
 
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Entity.h"
@@ -120,6 +123,10 @@ public:
 
 private:
     bool ensureOpen() const;
+    bool openTable() const;
+    bool openAnswer() const;
+    std::unique_ptr<bde::Table> runQuery() const;
+    void reportFailedQuery(const QString &reason) const;
     QString currentAddress() const;
     bool addressMatches(const QString &address, Qt::CaseSensitivity cs) const;
     bool seekAddress(const QString &key) const;
@@ -137,6 +144,11 @@ private:
 
     mutable bde::Database m_database;
     mutable std::unique_ptr<bde::Table> m_table;
+    // The kind of source m_table was opened for.
+    mutable TDSType m_openedAs = dstTable;
+    // The query last reported as failing: a class asked again and again
+    // (every record, every field) says so once.
+    mutable QString m_reportedFailure;
     mutable int m_lastGet = -1;
     // The transient record element. Owned by the class while nobody else
     // holds it; once an entity has taken it, it is that entity's and the

@@ -1,9 +1,13 @@
 #include "forest/codelists/ParadoxRowStore.h"
 #include "forest/codelists/e_DatabaseClass.h"
+#include "forest/codelists/TextTableSource.h"
 #include "platform/port/sql/DataSet.h"
+#include "platform/port/sql/SqliteConnection.h"
+#include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace pluvo;
@@ -175,4 +179,261 @@ TEST(DatabaseMel_DrevClass, DerivedTexts)
     // texts are not trimmed.
     EXPECT_EQ(c.DR_ZKR(), "   &BK&JD ");
     EXPECT_EQ(c.LT_SLT(), "1A2&3K1&4B1");
+}
+
+// ------------------------------------------------- query and text sources
+
+namespace {
+
+void dbcWriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// The same three codes as a Paradox table, an SQLite table and a text file.
+enum class Source { ParadoxSql, ParadoxSqlDef, SqliteSql, Text };
+
+class DatabaseClassOnAnswers : public ::testing::TestWithParam<Source> {
+protected:
+    void SetUp() override
+    {
+        c.SetName("Kody");
+        c.SetAdressField("KOD");
+        c.SetNameField("NAZEV");
+        switch (GetParam()) {
+        case Source::ParadoxSql:
+        case Source::ParadoxSqlDef:
+            // The query's order, not the table's key, is the records' order.
+            writeCodes(dir.path(), "CODES.DB", GetParam() == Source::ParadoxSqlDef);
+            c.SetDataSourceType(GetParam() == Source::ParadoxSql ? dstSQL : dstSQLdef);
+            c.SetDataSourcePath(dir.path());
+            c.SetDSSQL({"SELECT KOD, NAZEV FROM CODES", "WHERE KOD <> '3'", "ORDER BY NAZEV"});
+            break;
+        case Source::SqliteSql: {
+            const QString path = dir.filePath("kody.s3db");
+            sql::SqliteConnection db(path, sql::SqliteConnection::Mode::Create);
+            db.execute("CREATE TABLE codes (KOD VARCHAR(4), NAZEV TEXT, POCET INTEGER)");
+            for (const auto &[kod, nazev] :
+                 {std::pair{"7", "sedm"}, std::pair{"12", "dvanáct"}, std::pair{"3", "tři"}})
+                db.execute("INSERT INTO codes VALUES (:K, :N, 1)",
+                           {{"K", QString::fromLatin1(kod)}, {"N", QString::fromUtf8(nazev)}});
+            c.SetDataSourceType(dstSQL);
+            c.SetDataSourcePath(path);
+            c.SetDSSQL({"SELECT KOD, NAZEV FROM codes", "WHERE KOD <> '3'", "ORDER BY NAZEV"});
+            break;
+        }
+        case Source::Text:
+            // Windows-1250, a quoted name with the delimiter in it.
+            dbcWriteFile(dir.filePath("kody.txt"), QByteArray("KOD,NAZEV\r\n12,dvan\xe1\x63t\r\n7,\"sedm, sedm\"\r\n"));
+            c.SetDataSourceType(dstText);
+            c.SetDataSourcePath(dir.path());
+            c.SetDataSource("KODY");
+            break;
+        }
+    }
+    QTemporaryDir dir;
+    port::ScriptedHost host;
+    TDatabaseClass c;
+};
+
+} // namespace
+
+TEST_P(DatabaseClassOnAnswers, RecordsAsElements)
+{
+    ASSERT_EQ(c.GetCount(), 2);
+    EXPECT_EQ(c.PropertyCount(), 2);
+    EXPECT_EQ(c.GetPropertyName(1), "NAZEV");
+    EXPECT_EQ(c.GetPropertyIndex("nazev"), 1);
+    EXPECT_TRUE(c.DSIndexNames().isEmpty());
+    auto *first = dynamic_cast<TVirtualElement *>(c.Get(0));
+    ASSERT_NE(first, nullptr);
+    // In the answer's order: "dvanáct" sorts before "sedm".
+    EXPECT_EQ(first->ElementAdress(), "12;");
+    EXPECT_EQ(first->GetName(), QString::fromUtf8("dvanáct"));
+    EXPECT_EQ(c.IndexOf(first), 1);
+    EXPECT_EQ(c.Get(0), first);
+    EXPECT_EQ(c.Get(1)->GetName().left(4), "sedm");
+    EXPECT_EQ(c.Get(2), nullptr);
+    EXPECT_EQ(c.GetPropertyValueN("NAZEV", "12;"), QString::fromUtf8("dvanáct"));
+    EXPECT_EQ(c.GetPropertyValueN("NAZEV", "3;"), "");
+    c.Get(1);
+    TElement *found = c.FindElementName("12");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetPropertyStringByName("NAZEV"), QString::fromUtf8("dvanáct"));
+    EXPECT_EQ(found->GetPropertyStringByName("kod"), "12");
+
+    // Records of an answer are not written.
+    EXPECT_EQ(c._Create(), nullptr);
+    c.SetPropertyValueN("NAZEV", "12;", "jiný");
+    EXPECT_EQ(c.GetPropertyValueN("NAZEV", "12;"), QString::fromUtf8("dvanáct"));
+    EXPECT_FALSE(c._Destroy(c.FindElementName("7")));
+    EXPECT_EQ(c.GetCount(), 2);
+    EXPECT_TRUE(host.messages().isEmpty());
+
+    // An open answer keeps its source until the class is opened anew.
+    c.SetDSSQL({"SELECT KOD FROM nikde"});
+    c.SetDataSource("nikde");
+    EXPECT_EQ(c.GetCount(), 2);
+}
+
+namespace {
+
+std::string dbcSourceName(const ::testing::TestParamInfo<Source> &info)
+{
+    const char *names[] = {"ParadoxSql", "ParadoxSqlDef", "SqliteSql", "Text"};
+    return names[int(info.param)];
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Sources, DatabaseClassOnAnswers,
+                         ::testing::Values(Source::ParadoxSql, Source::ParadoxSqlDef, Source::SqliteSql, Source::Text),
+                         dbcSourceName);
+
+TEST(DatabaseClassQueries, AFailingQueryIsOneMessageNamingTheClassAndTheQuery)
+{
+    QTemporaryDir dir;
+    writeCodes(dir.path(), "CODES.DB", true);
+    const QString sqlite = dir.filePath("prazdna.s3db");
+    sql::SqliteConnection(sqlite, sql::SqliteConnection::Mode::Create).execute("CREATE TABLE t (a INTEGER)");
+    struct Case {
+        const char *name;
+        QString path;
+        const char *statement;
+    };
+    const Case cases[] = {
+        {"unknown Paradox table", dir.path(), "SELECT * FROM NENI"},
+        {"unknown Paradox column", dir.path(), "SELECT NENI FROM CODES"},
+        {"not a query", dir.path(), "DELETE FROM CODES"},
+        {"unknown SQLite table", sqlite, "SELECT * FROM neni"},
+        {"SQLite syntax", sqlite, "SELEKT 1"},
+        {"missing folder", "/nikde/neni", "SELECT * FROM CODES"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        port::ScriptedHost host;
+        TDatabaseClass c;
+        c.SetName("Ciselnik");
+        c.SetDataSourceType(dstSQL);
+        c.SetDataSourcePath(k.path);
+        c.SetDSSQL({QString::fromLatin1(k.statement)});
+        EXPECT_EQ(c.GetCount(), 0);
+        EXPECT_EQ(c.Get(0), nullptr);
+        EXPECT_EQ(c.PropertyCount(), 0);
+        EXPECT_EQ(c.GetPropertyValueN("KOD", "12;"), "");
+        EXPECT_EQ(c.FindElementName("12"), nullptr);
+        ASSERT_EQ(host.messages().size(), 1);
+        const QString message = host.messages().first();
+        EXPECT_TRUE(message.contains("Ciselnik")) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromLatin1(k.statement))) << message.toStdString();
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8("Třída "))) << message.toStdString();
+        // A mended query opens; a later failure of another query is told again.
+        c.SetDataSourcePath(dir.path());
+        c.SetDSSQL({"SELECT KOD FROM CODES"});
+        EXPECT_EQ(c.GetCount(), 3);
+        EXPECT_EQ(host.messages().size(), 1);
+    }
+    // The class's own name stands for a class without a name.
+    port::ScriptedHost host;
+    TDatabaseClass unnamed;
+    unnamed.SetDataSourceType(dstSQLdef);
+    unnamed.SetDataSourcePath(dir.path());
+    unnamed.SetDSSQL({"SELECT * FROM NENI"});
+    EXPECT_EQ(unnamed.GetCount(), 0);
+    ASSERT_EQ(host.messages().size(), 1);
+    EXPECT_TRUE(host.messages().first().contains("TDatabaseClass"));
+}
+
+TEST(DatabaseClassQueries, SqliteColumnsKeepTheirKinds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("typy.s3db");
+    {
+        sql::SqliteConnection db(path, sql::SqliteConnection::Mode::Create);
+        db.execute("CREATE TABLE t (ID INTEGER, CENA REAL, POPIS VARCHAR(20), DATA BLOB)");
+        db.execute("INSERT INTO t VALUES (5, 2.5, 'pět', x'0102')");
+        db.execute("INSERT INTO t VALUES (NULL, NULL, NULL, NULL)");
+    }
+    port::ScriptedHost host;
+    TDatabaseClass c;
+    c.SetDataSourceType(dstSQL);
+    c.SetDataSourcePath(path);
+    c.SetAdressField("ID");
+    c.SetDSSQL({"SELECT ID, CENA, POPIS, DATA, ID * 2 AS DVA FROM t ORDER BY ID DESC"});
+    ASSERT_EQ(c.GetCount(), 2);
+    EXPECT_EQ(c.GetPropertyTypeI(0), bde::FieldType::Integer);
+    EXPECT_EQ(c.GetPropertyTypeI(1), bde::FieldType::Float);
+    EXPECT_EQ(c.GetPropertyTypeI(2), bde::FieldType::String);
+    EXPECT_EQ(c.GetPropertyTypeI(3), bde::FieldType::Blob);
+    EXPECT_EQ(c.GetPropertyTypeI(4), bde::FieldType::Integer); // by its values
+    EXPECT_EQ(c.GetPropertyValueN("CENA", "5;"), "2.5");
+    EXPECT_EQ(c.GetPropertyValueN("POPIS", "5;"), QString::fromUtf8("pět"));
+    EXPECT_EQ(c.GetPropertyValueN("DVA", "5;"), "10");
+    // The row of blanks has an empty address.
+    EXPECT_EQ(static_cast<TVirtualElement *>(c.Get(1))->ElementAdress(), ";");
+    EXPECT_TRUE(host.messages().isEmpty());
+}
+
+// Text tables laid out by schema.ini: the rows each layout gives, as
+// "field|field" lines, and the column names.
+TEST(TextTables, LayoutsOfSchemaIni)
+{
+    struct Case {
+        const char *name;
+        const char *schema; // the file's section of schema.ini, none when empty
+        QByteArray data;
+        QStringList columns;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"header, quotes, blank lines", "", "KOD,NAZEV\n\n1,\"a \"\"b\"\", c\"\n2,\"dva\nřádky\"\n3\n",
+         {"KOD", "NAZEV"}, {"1|a \"b\", c", QString::fromUtf8("2|dva\nřádky"), "3|"}},
+        {"tab, no header, declared", "Format=TabDelimited\nColNameHeader=False\nCol1=KOD Short\nCol2=NAZEV Text Width 3",
+         "1\tjedna\nx\tdva\n", {"KOD", "NAZEV"}, {"1|jed", "|dva"}},
+        {"semicolon, decimal comma", "Format=Delimited(;)\nDecimalSymbol=,", "D;V\nSM;1,5\nBK;2\n",
+         {"D", "V"}, {"SM|1.5", "BK|2"}},
+        {"fixed length", "Format=FixedLength\nCol1=KOD Text Width 2\nCol2=POCET Long Width 4", "SM  12\nBK1234\n",
+         {"KOD", "POCET"}, {"SM|12", "BK|1234"}},
+        {"no header names", "ColNameHeader=False", "a,b\nc\n", {"F1", "F2"}, {"a|b", "c|"}},
+        {"duplicate and empty titles", "", "A,a,\n1,2,3\n", {"A", "F2", "F3"}, {"1|2|3"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        QTemporaryDir dir;
+        dbcWriteFile(dir.filePath("data.txt"), k.data);
+        if (*k.schema)
+            dbcWriteFile(dir.filePath("Schema.ini"), QByteArray("[jine.txt]\nFormat=FixedLength\n[DATA.TXT]\n") + k.schema);
+        std::unique_ptr<bde::Table> t = OpenTextTable(dir.path(), "data#txt");
+        QStringList columns, rows;
+        for (int i = 0; i < t->fieldCount(); ++i)
+            columns << t->fieldDef(i).name;
+        for (t->first(); !t->eof(); t->next()) {
+            QStringList fields;
+            for (int i = 0; i < t->fieldCount(); ++i)
+                fields << t->field(i).asString();
+            rows << fields.join('|');
+        }
+        EXPECT_EQ(columns, k.columns);
+        EXPECT_EQ(rows, k.rows);
+    }
+}
+
+TEST(TextTables, UnreadableTablesAreRefused)
+{
+    QTemporaryDir dir;
+    EXPECT_THROW(OpenTextTable(dir.path(), "neni"), TextTableError);
+    EXPECT_THROW(OpenTextTable(dir.path(), ""), TextTableError);
+    dbcWriteFile(dir.filePath("pevna.txt"), "SM  12\n");
+    dbcWriteFile(dir.filePath("schema.ini"), "[pevna.txt]\nFormat=FixedLength\nCol1=KOD Text\n");
+    EXPECT_THROW(OpenTextTable(dir.path(), "pevna.txt"), TextTableError);
+    // A text class over a missing file opens nothing and says nothing.
+    port::ScriptedHost host;
+    TDatabaseClass c;
+    c.SetDataSourceType(dstText);
+    c.SetDataSourcePath(dir.path());
+    c.SetDataSource("neni.txt");
+    EXPECT_EQ(c.GetCount(), 0);
+    EXPECT_TRUE(host.messages().isEmpty());
 }

@@ -249,18 +249,7 @@ void TOvr98::openSource(const QString &sourceFolder)
     // of the folder is read.
     bde::WriteJournal::recover(DenikUkladani());
     m_settings = PhsSettings::read(AdresarPHS(), Db_cisel98.folder());
-    // The settings the value rules and the thinning proposal use hold for
-    // the whole program until another source is opened.
-    Katastr6mist9Mist = m_settings.Katastr6mist9Mist;
-    forest::ZasetrovatHodnotnePrimesy = m_settings.ZasetrovatHodnotnePrimesy;
-    forest::probirky_Z_Tabulky = m_settings.probirky_Z_Tabulky;
-    ODVOZ_TEZzHS = m_settings.ODVOZ_TEZzHS;
-    DoplnovatKtgZvlOchrZeSamostTabulek = m_settings.DoplnovatKtgZvlOchrZeSamostTabulek;
-    CelOddZahrn = m_settings.CelOddZahrn;
-    VMzdNeexportovatMezeruJakoNuluAniKdyzMZDMusiByt = m_settings.VMzdNeexportovatMezeruJakoNuluAniKdyzMZDMusiByt;
-    PocitatHSdleVOROvePostaru = m_settings.PocitatHSdleVOROvePostaru;
-    triditKategoriePredHSdleVOROVE = m_settings.triditKategoriePredHSdleVOROVE;
-    DlePravalekaASluvarinaUpozadovaniSmrku = m_settings.DlePravalekaASluvarinaUpozadovaniSmrku;
+    m_settings.applyProgramWide();
     NactiMelDRVyhlDBKdyzJe(AdresarPHS(), m_readOnly);
 
     // Organisation levels: a table that does not exist is made empty, for

@@ -1,5 +1,12 @@
 #include "forest/stores/paradox/PhsSettings.h"
 
+#include "forest/mensuration/TabulkaDrevin.h"
+#include "forest/model/computations/PravidlaEtazi.h"
+#include "forest/model/computations/Prirusty.h"
+#include "forest/model/derived/HodnotyZTabulek.h"
+#include "forest/model/derived/OchranaZTabulek.h"
+#include "forest/model/stored/HodnotyPrvku.h"
+#include "forest/plan/NavrhHS.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/port/bde/TableFiles.h"
 
@@ -49,6 +56,20 @@ PhsSettings PhsSettings::read(const QString &planFolder, const QString &codeList
     if (!QFileInfo::exists(bde::tablePath(codeListFolder, QStringLiteral("ZVL_STBzOchr.DB"))))
         s.CiselnikZvlStBezOchrPrir = false;
     return s;
+}
+
+void PhsSettings::applyProgramWide() const
+{
+    pluvo::Katastr6mist9Mist = Katastr6mist9Mist;
+    forest::ZasetrovatHodnotnePrimesy = ZasetrovatHodnotnePrimesy;
+    forest::probirky_Z_Tabulky = probirky_Z_Tabulky;
+    pluvo::ODVOZ_TEZzHS = ODVOZ_TEZzHS;
+    pluvo::DoplnovatKtgZvlOchrZeSamostTabulek = DoplnovatKtgZvlOchrZeSamostTabulek;
+    pluvo::CelOddZahrn = CelOddZahrn;
+    pluvo::VMzdNeexportovatMezeruJakoNuluAniKdyzMZDMusiByt = VMzdNeexportovatMezeruJakoNuluAniKdyzMZDMusiByt;
+    pluvo::PocitatHSdleVOROvePostaru = PocitatHSdleVOROvePostaru;
+    pluvo::triditKategoriePredHSdleVOROVE = triditKategoriePredHSdleVOROVE;
+    pluvo::DlePravalekaASluvarinaUpozadovaniSmrku = DlePravalekaASluvarinaUpozadovaniSmrku;
 }
 
 } // namespace pluvo

@@ -32,6 +32,10 @@ struct PhsSettings {
     // defaults); `codeListFolder` decides CiselnikZvlStBezOchrPrir, which is
     // off when ZVL_STBzOchr.DB is missing there.
     static PhsSettings read(const QString &planFolder, const QString &codeListFolder);
+
+    // Makes these the switches the value rules and the proposals of the
+    // whole program follow; they hold until a store opens another source.
+    void applyProgramWide() const;
 };
 
 // Whether a phs.ini value counts as yes.

@@ -419,10 +419,9 @@ void TFOVR98VCL::spolecnesSP_Ovr98()
     VerzeProZURUzezud = m_settings.VerzeProZURUzezud;
     VerzeProZiduv = m_settings.VerzeProZiduv;
     VerzeProVovAzor = m_settings.VerzeProVovAzor;
-    // The tending switches hold for the whole program, as with a Paradox
-    // store.
-    forest::ZasetrovatHodnotnePrimesy = m_settings.ZasetrovatHodnotnePrimesy;
-    forest::probirky_Z_Tabulky = m_settings.probirky_Z_Tabulky;
+    // The switches of the value rules and the proposals hold for the whole
+    // program, as with a Paradox store.
+    m_settings.applyProgramWide();
 }
 
 lite::MapContext TFOVR98VCL::mapContext(TVcetneBarev colours) const

@@ -12,6 +12,9 @@
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/stores/sqlite/LiteCompartment.h"
+#include "forest/stores/sqlite/Ovr98VCL.h"
+#include "forest/stores/sqlite/tests/LiteFixture.h"
 #include "forest/unit/ForestUnitModule.h"
 #include "forest/unit/MajiteleZPorostu.h"
 #include "forest/unit/tests/Gen98UnitFixture.h"
@@ -23,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -466,6 +470,77 @@ TEST_F(UnitOwners, TransformationsFromTheirFileAreStampedOnEveryLoad)
     auto again = gen98::testing::openUnitOn(store);
     again->FAdresarPomDat_SC = pom.path();
     EXPECT_EQ(transformationLines(*again->TransforDleMajiteleMN()), (QStringList{"2B1:5-N8", "3A1:6-N9"}));
+}
+
+// The unit's transformations reach every compartment it loads, walked or
+// asked for by number, whichever kind of store holds the plan.
+TEST(UnitOwnersOnEitherStore, TransformationsAreStampedOnEveryLoad)
+{
+    ensureOwnerClasses();
+    for (const bool lite : {false, true}) {
+        SCOPED_TRACE(lite ? "SQLite" : "Paradox");
+        port::ScriptedHost host;
+        gen98::testing::StoreFolder paradox;
+        lite::testing::LiteFolder sqlite;
+        std::unique_ptr<TLesniCelek> unit;
+        if (lite) {
+            auto m = sqlite.open();
+            ASSERT_TRUE(m);
+            for (int n : {1, 2, 3})
+                ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(n), *m, BezBarvy1));
+            m.reset();
+            unit = std::make_unique<TLesniCelek>();
+            unit->SetProgramovyAdresar(QFileInfo(sqlite.codeLists()).path() + QStringLiteral("/.."));
+            unit->NajdiTypDatLHP(false, QFileInfo(sqlite.source()).path(), true, false, false, true);
+            ASSERT_EQ(unit->GetTypDatLHP(), DBlite);
+        } else {
+            paradox.create();
+            auto m = paradox.open();
+            for (int n : {1, 2, 3})
+                ASSERT_TRUE(UlozOddeleni_DB98(*gen98::testing::makeCompartment(n), *m, BezBarvy1));
+            m.reset();
+            unit = gen98::testing::openUnitOn(paradox);
+            ASSERT_EQ(unit->GetTypDatLHP(), qob98);
+        }
+        QTemporaryDir pom;
+        {
+            TTransforDleMajiteleMN rows;
+            addTransformations(rows, {{2, "B", "1", 5, "N8"}, {3, "A", "1", 6, "N9"}, {1, "B", "1", 7, "N5"}});
+            SaveModelFile(&rows, QDir(pom.path()).filePath(QStringLiteral("TransMaj.ZUK")));
+        }
+        unit->FAdresarPomDat_SC = pom.path();
+        ASSERT_TRUE(unit->nactiSE()) << host.messages().join('\n').toStdString();
+        auto stampsOf = [](TOddeleni *odd) {
+            QStringList out;
+            for (TDilec *sub : ChildrenOf<TDilec>(odd->DilecMN()))
+                for (TPorost *stand : ChildrenOf<TPorost>(sub->PorostMN()))
+                    for (TPorostniSkupina *group : ChildrenOf<TPorostniSkupina>(stand->PorostniSkupinaMN()))
+                        out << QString::number(odd->ODD()) + sub->DIL() + QLatin1Char(':') +
+                                   QString::number(group->FMAJ_DRUHtransf) + QLatin1Char('-') +
+                                   group->FMAJ_KODtransf;
+            return out;
+        };
+        QStringList stamped;
+        unit->nactiPrvniOddeleni();
+        for (;;) {
+            TOddeleni *odd = unit->AktualniOddeleni();
+            ASSERT_NE(odd, nullptr);
+            stamped << stampsOf(odd);
+            if (unit->KonecOddeleni())
+                break;
+            unit->nactiOddeleni();
+        }
+        const QStringList expected = {"1A:2-M1", "1A:2-M1", "1B:7-N5", "1B:7-N5", "2A:2-M2", "2A:2-M2",
+                                      "2B:5-N8", "2B:5-N8", "3A:6-N9", "3A:6-N9", "3B:2-M3", "3B:2-M3"};
+        EXPECT_EQ(stamped, expected);
+        // Asked for by number, and after the walk went back.
+        ASSERT_TRUE(unit->OddeleniDleCisla(QStringLiteral("2")));
+        EXPECT_EQ(stampsOf(unit->AktualniOddeleni()), expected.mid(4, 4));
+        unit->nactiPredchazejiciOddeleni();
+        EXPECT_EQ(stampsOf(unit->AktualniOddeleni()), expected.mid(0, 4));
+        EXPECT_FALSE(unit->AktualniOddeleni()->FchybaVTransformaci);
+        EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+    }
 }
 
 TEST_F(UnitOwners, ACompartmentCutToOneOwnerIsNeverSaved)

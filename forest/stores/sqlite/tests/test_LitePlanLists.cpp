@@ -6,7 +6,14 @@
 #include "forest/stores/sqlite/LitePlanLists.h"
 #include "forest/stores/sqlite/tests/LiteFixture.h"
 
+#include "forest/mensuration/TabulkaDrevin.h"
+#include "forest/model/computations/PravidlaEtazi.h"
+#include "forest/model/computations/Prirusty.h"
+#include "forest/model/derived/HodnotyZTabulek.h"
+#include "forest/model/derived/OchranaZTabulek.h"
 #include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/stored/HodnotyPrvku.h"
+#include "forest/plan/NavrhHS.h"
 #include "forest/plan/CiselPluvo.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
@@ -365,6 +372,69 @@ TEST_F(LitePhsTransferTest, PlanSettingsOfTheSourceStore)
         EXPECT_EQ(read.ZpusobVyplneniPovinnehoMZD,
                   c.lite ? m->ZpusobVyplneniPovinnehoMZD : from.ZpusobVyplneniPovinnehoMZD);
     }
+}
+
+// The switches of the value rules and the proposals are the program's and
+// follow phs.ini of the source opened last, whichever kind of store opened
+// it; a missing key gives its default.
+TEST_F(LitePhsTransferTest, OpeningASourceSetsTheProgramWideSwitches)
+{
+    struct Switch {
+        const char *key;
+        bool *value;
+        bool byDefault;
+    };
+    const Switch switches[] = {
+        {"DlePravalekaASluvarinaUpozadovaniSmrku", &DlePravalekaASluvarinaUpozadovaniSmrku, false},
+        {"ODVOZ_TEZzHS", &ODVOZ_TEZzHS, false},
+        {"VMzdNeexportovatMezeruJakoNuluAniKdyzMZDMusiByt", &VMzdNeexportovatMezeruJakoNuluAniKdyzMZDMusiByt, false},
+        {"probirky_Z_Tabulky", &forest::probirky_Z_Tabulky, false},
+        {"ZasetrovatHodnotnePrimesy", &forest::ZasetrovatHodnotnePrimesy, false},
+        {"PocitatHSdleVOROvePostaru", &PocitatHSdleVOROvePostaru, true},
+        {"triditKategoriePredHSdleVOROVE", &triditKategoriePredHSdleVOROVE, false},
+        {"DoplnovatKtgZvlOchrZeSamostTabulek", &DoplnovatKtgZvlOchrZeSamostTabulek, true},
+        {"CelOddZahrn", &CelOddZahrn, false},
+    };
+    const QString katastrBefore = Katastr6mist9Mist;
+    std::vector<bool> before;
+    for (const Switch &sw : switches)
+        before.push_back(*sw.value);
+
+    auto writeIni = [&](const QString &folder, bool others) {
+        QFile ini(folder + QStringLiteral("/phs.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[ObecneParametry]\n");
+        if (!others)
+            return;
+        ini.write("Katastr6mist9Mist=KU9mist\n");
+        for (const Switch &sw : switches)
+            ini.write(QByteArray(sw.key) + (sw.byDefault ? "= ne\n" : "= ano \n"));
+    };
+    struct Case {
+        const char *name;
+        bool lite;
+        bool others; // every switch written against its default
+    };
+    const Case cases[] = {{"SQLite, written", true, true},   {"Paradox, missing", false, false},
+                          {"Paradox, written", false, true}, {"SQLite, missing", true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.lite) {
+            writeIni(folder.phs(), c.others);
+            m->spolecnesSP_Ovr98();
+        } else {
+            writeIni(ovr->AdresarPHS(), c.others);
+            ovr.reset();
+            ovr = paradox.open();
+        }
+        EXPECT_EQ(planText(Katastr6mist9Mist), c.others ? "KU9mist" : "dleDat");
+        for (const Switch &sw : switches)
+            EXPECT_EQ(*sw.value, c.others != sw.byDefault) << sw.key;
+    }
+
+    Katastr6mist9Mist = katastrBefore;
+    for (size_t i = 0; i < before.size(); ++i)
+        *switches[i].value = before[i];
 }
 
 } // namespace
