@@ -76,6 +76,32 @@ TEST_F(ChooserWindowTest, ARowClickedIsChosenAndARowRemovedIsForgotten)
     EXPECT_EQ(set->podleAdresare(dir.filePath(QStringLiteral("a"))), nullptr);
 }
 
+// "Vybrat" remembers the choice among the sources chosen recently while
+// they are shown and kept; a window without them, or with the keep-list
+// switch off, writes nothing.
+TEST_F(ChooserWindowTest, AChoiceJoinsTheRememberedSourcesWhileTheyAreShownAndKept)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("c")));
+    const struct {
+        bool shown, kept;
+        int count;
+    } cases[] = {{false, true, 2}, {true, false, 2}, {true, true, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "shown " << c.shown << ", kept " << c.kept);
+        pluvo::PamatovatZdroje = c.kept;
+        port::SourceChoice choice;
+        choice.folder = dir.filePath(QStringLiteral("c"));
+        choice.showRemembered = c.shown;
+        TS_VyhlSoub1 window(choice);
+        window.vybrat->click();
+        EXPECT_EQ(choice.folder, dir.filePath(QStringLiteral("c")));
+        pluvo::PamatovatZdroje = true;
+        auto set = pluvo::NactiZdroje();
+        EXPECT_EQ(set->GetCount(), c.count);
+        EXPECT_EQ(set->podleAdresare(dir.filePath(QStringLiteral("c"))) != nullptr, c.count == 3);
+    }
+}
+
 TEST_F(ChooserWindowTest, ButtonsAndWidthFollowTheRequest)
 {
     const struct {
