@@ -4,6 +4,7 @@
 // named with the window kept open, an edited row written in place.
 
 #include "app/shell/TabulkaForm.h"
+#include "app/shell/tests/ChooserTestApplication.h"
 
 #include "platform/port/bde/Database.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -24,16 +25,7 @@ using Rows = std::vector<std::pair<QString, QString>>;
 
 class TableWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_shell_chooser";
-            static char *argv[] = {name, nullptr};
-            static QApplication *app = new QApplication(argc, argv);
-            (void)app;
-        }
-    }
+    static void SetUpTestSuite() { test::EnsureChooserTestApplication(); }
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());

@@ -3,6 +3,7 @@
 // choice answered, ALIAS, and the window without the grid.
 
 #include "app/shell/VyhlSoub.h"
+#include "app/shell/tests/ChooserTestApplication.h"
 
 #include "forest/unit/ForestUnitModule.h"
 #include "forest/unit/sources/Zdroje.h"
@@ -24,18 +25,7 @@ namespace {
 
 class ChooserWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_shell_chooser";
-            static char *argv[] = {name, nullptr};
-            // Kept to the end of the process: a QApplication destroyed among
-            // the statics outlives the file system models' threads.
-            static QApplication *app = new QApplication(argc, argv);
-            (void)app;
-        }
-    }
+    static void SetUpTestSuite() { test::EnsureChooserTestApplication(); }
     void SetUp() override
     {
         pluvo::InitForestUnitModule();
