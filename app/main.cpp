@@ -26,6 +26,7 @@
 #include "forest/xml/transfer/LoadKyrIntoQob.h"
 #include "forest/xml/transfer/ui/TransferOptionsWindows.h"
 #include "app/shell/ProtocolWindow.h"
+#include "app/shell/TabulkaForm.h"
 #include "app/shell/VyhlSoub.h"
 #include "app/shell/controls/ControlsRegistration.h"
 #include "app/shell/controls/t_TreeListControls.h"
@@ -328,10 +329,9 @@ int main(int argc, char **argv)
             pluvo::SetShowFDotNaZal(pluvo::ShowBackupQuestionWindow);
             // A plan source is chosen in the source chooser window, with
             // the sources chosen recently.
-            desktop->Host().onChooseSource = [](port::SourceChoice &choice) {
-                vorem::shell::TS_VyhlSoub1 window(choice, QApplication::activeWindow());
-                return window.exec() == QDialog::Accepted;
-            };
+            desktop->Host().onChooseSource = vorem::shell::ChooseSourceInWindow;
+            // A code list a data module made empty is filled in its table window.
+            vorem::shell::InstallTabulkaForm();
         }
     };
     hooks.runMessageLoop = [&] {

@@ -4,6 +4,7 @@
 
 #include "forest/mensuration/ModelDreviny.h"
 #include "forest/model/computations/ZasobyDrevin.h"
+#include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_LHC.h"
@@ -106,6 +107,28 @@ void addSpecies(TEtaz *storey, const std::vector<Share> &mixture, int age, bool 
     }
 }
 
+// The age from which a stand of the sample's rotation of 110 years is in
+// its regeneration: its storey gets the regeneration period and the
+// regeneration felling the plan proposes for it.
+constexpr int kRegenerationAge = 90;
+
+// A storey in its regeneration: the period of 30 years, and the felling of
+// the share of the stock the regeneration table gives for its age, urgent
+// and by strip felling. The urgency is kept as older plans keep it, with a
+// leading blank; the felling share itself is left to the table (-1).
+void proposeRegeneration(TEtaz *storey)
+{
+    gen98::setProp(*storey, "OBN_DOBA", 30);
+    const int percent = storey->PROC_HS();
+    if (percent <= 0)
+        return;
+    gen98::setProp(*storey, "TO_P", round2(storey->FETAZ_PS * percent / 100.0));
+    gen98::setProp(*storey, "TO_NAL", " 1");
+    gen98::setProp(*storey, "TO_ZPUSOB", "1");
+    for (TDrevina *species : ChildrenOf<TDrevina>(storey->DrevinaMN()))
+        gen98::setProp(*species, "DR_TO", species->SpocteneDR_TO());
+}
+
 void addStand(TDilec *subCompartment, const SampleStandArea &cell)
 {
     const QString por = QString::number(cell.stand);
@@ -176,8 +199,10 @@ void addStand(TDilec *subCompartment, const SampleStandArea &cell)
     case SampleStandArea::Cover::NonForest: {
         const int age = 15 + cell.ageClass * 20 + int(cell.variation * 15);
         const bool underStorey = cell.ageClass >= 4 && cell.variation < 0.4;
-        addSpecies(storey(first, QStringLiteral("1"), age, underStorey ? 80 : 100, groupArea), mixtureOf(cell), age,
-                   cell.variation < 0.3);
+        TEtaz *upper = storey(first, QStringLiteral("1"), age, underStorey ? 80 : 100, groupArea);
+        addSpecies(upper, mixtureOf(cell), age, cell.variation < 0.3);
+        if (age >= kRegenerationAge)
+            proposeRegeneration(upper);
         if (underStorey)
             addSpecies(storey(first, QStringLiteral("2"), 12, 20, groupArea), {{drevina::bk, 80}, {drevina::jd, 20}},
                        12, false);

@@ -2,6 +2,7 @@
 
 #include "forest/unit/sources/Zdroje.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
@@ -200,10 +201,22 @@ void TS_VyhlSoub1::odeberRadek()
 
 void TS_VyhlSoub1::potvrd()
 {
+    // The choice joins the sources chosen recently (or refreshes its entry)
+    // while they are kept.
+    if (m_choice.showRemembered && pluvo::PamatovatZdroje && !Edit1->text().isEmpty()) {
+        m_set->zapamatuj(Edit1->text());
+        m_setChanged = true;
+    }
     if (m_setChanged)
         pluvo::UlozZdroje(*m_set);
     m_choice.folder = Edit1->text();
     accept();
+}
+
+bool ChooseSourceInWindow(port::SourceChoice &choice)
+{
+    TS_VyhlSoub1 window(choice, QApplication::activeWindow());
+    return window.exec() == QDialog::Accepted;
 }
 
 } // namespace vorem::shell

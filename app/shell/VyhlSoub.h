@@ -61,4 +61,8 @@ private:
     bool m_setChanged = false;
 };
 
+// The desktop's answer to the host's source question: the window, modal
+// over the active one; false when the person left it.
+bool ChooseSourceInWindow(port::SourceChoice &choice);
+
 } // namespace vorem::shell

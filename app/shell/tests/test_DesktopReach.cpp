@@ -13,6 +13,8 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/PlanRuns.h"
 #include "app/shell/ProtocolWindow.h"
+#include "app/shell/TabulkaForm.h"
+#include "app/shell/VyhlSoub.h"
 #include "app/shell/core/tests/ShellTestSupport.h"
 #include "app/shell/explore/ExploreRegistration.h"
 #include "app/shell/explore/t_Explorer.h"
@@ -24,21 +26,29 @@
 #include "app/shell/thematic/t_ThematicEditors.h"
 #include "app/shell/thematic/t_ThematicMapsEditor.h"
 #include "forest/model/ForestModelModule.h"
+#include "forest/stores/paradox/TabulkaForm.h"
+#include "forest/unit/sources/Zdroje.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/ProgramPaths.h"
 #include "forest/views/ForestViewsModule.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/world/e_World.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
+#include "platform/port/bde/Database.h"
+#include "platform/port/bde/Table.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -338,6 +348,101 @@ TEST_F(DesktopReach, TheForestryButtonExportXmlRunsTheProgramsScript)
     pump();
     EXPECT_TRUE(QFile::exists(xml)) << host.messages().join('\n').toStdString();
     EXPECT_TRUE(messageShown(QStringLiteral("Export LHP do XML: zapsáno souborů 1 ")));
+}
+
+// A plan whose plan-level folder lacks its organisation levels, opened from
+// the menu "LHP": the data module makes ORGUR1.DB and ORGUR2.DB and shows
+// the table window (as the program installs it on a screen) for each, and
+// the rows typed there are in the tables when the plan's window opens.
+TEST_F(DesktopReach, APlanWithoutOrganisationLevelsAsksForThemInTheTableWindow)
+{
+    const QDir phs(programFolder() + QStringLiteral("vzor/LHP/PHS"));
+    ASSERT_TRUE(phs.exists());
+    for (const QString &file : phs.entryList(QDir::Files)) {
+        if (file.startsWith(QLatin1String("ORGUR1."), Qt::CaseInsensitive) ||
+            file.startsWith(QLatin1String("ORGUR2."), Qt::CaseInsensitive)) {
+            ASSERT_TRUE(QFile::remove(phs.filePath(file))) << file.toStdString();
+        }
+    }
+    vorem::shell::InstallTabulkaForm();
+    QStringList labels;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&labels] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *form = dynamic_cast<vorem::shell::TTabulkaForm *>(w); form && form->isVisible()) {
+                labels << form->Label1->text();
+                form->DBGrid1->item(0, 0)->setText(QString::number(labels.size()));
+                form->DBGrid1->item(0, 1)->setText(QStringLiteral("Úroveň %1").arg(labels.size()));
+                form->accept();
+            }
+    });
+    answerer.start(10);
+    QAction *item = nullptr;
+    for (QAction *a : window()->ScriptMenu()->actions())
+        if (a->text() == QStringLiteral("Plochý &pohled porostu…"))
+            item = a;
+    ASSERT_TRUE(item);
+    item->trigger();
+    pump();
+    answerer.stop();
+    pluvo::SetTabulkaForm({});
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Zapiš čiselník správ( lesních závodů )."),
+                                   QStringLiteral("Zapiš čiselník revírů")}));
+    EXPECT_TRUE(shown<vorem::shell::FlatViewWindow>()) << host.messages().join('\n').toStdString();
+    bde::Database db(phs.path());
+    for (const char *file : {"ORGUR1.DB", "ORGUR2.DB"}) {
+        SCOPED_TRACE(file);
+        bde::Table table(&db);
+        table.setTableName(QString::fromLatin1(file));
+        table.open();
+        ASSERT_EQ(table.recordCount(), 1);
+        table.first();
+        EXPECT_TRUE(table.value(QStringLiteral("POPIS")).toString().startsWith(QStringLiteral("Úroveň ")));
+    }
+}
+
+// The forestry button of the EVL overlay opens the plan source the person
+// chooses: the data module asks in the source chooser, the desktop's answer
+// to the host's source question, with the sources chosen recently; the
+// folder chosen there is opened, written back to joq.ini and remembered.
+TEST_F(DesktopReach, TheEvlButtonAsksForThePlanSourceInTheSourceChooser)
+{
+    host.onChooseSource = vorem::shell::ChooseSourceInWindow;
+    SetUserConfigFolder(programFolder() + QStringLiteral("config"));
+    vorem::shell::ForestryButtons *row =
+        vorem::shell::InstallForestryButtons(*window(), vorem::shell::ProgramForestryTransfer());
+    ASSERT_TRUE(row);
+    const QString plan = QDir::cleanPath(programFolder() + QStringLiteral("vzor/LHP/DATA"));
+    QString caption;
+    bool remembered = false, newFolder = true;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *chooser = dynamic_cast<vorem::shell::TS_VyhlSoub1 *>(w); chooser && chooser->isVisible()) {
+                caption = chooser->windowTitle();
+                remembered = chooser->stGrmZdroje->isVisible();
+                newFolder = chooser->novyAdresar->isVisible();
+                chooser->Edit1->setText(plan);
+                chooser->vybrat->click();
+            }
+    });
+    answerer.start(10);
+    row->Button(QStringLiteral("Překryv ZAKu s EVL do číselníku  PorEVL"))->click();
+    pump();
+    answerer.stop();
+    EXPECT_EQ(caption, QStringLiteral("Vyhledej adresář dat qobu ze kterého budeš načítat."));
+    EXPECT_TRUE(remembered);
+    EXPECT_FALSE(newFolder);
+    EXPECT_EQ(IniFile(QDir(programFolder()).filePath(QStringLiteral("joq.ini")))
+                  .ReadString(QStringLiteral("DATABASE"), QStringLiteral("DataNacist"), QString()),
+              QStringLiteral("PATH=") + plan);
+    EXPECT_NE(NactiZdroje()->podleAdresare(plan), nullptr);
+    SetUserConfigFolder(QString());
+    bool opened = false;
+    for (const auto &call : host.calls)
+        opened = opened || call.text.startsWith(QStringLiteral("Zdroj nelze otevřít"));
+    EXPECT_FALSE(opened) << host.messages().join('\n').toStdString();
+    host.onChooseSource = nullptr;
 }
 
 // Last: once the program has been asked to quit, modal runs return at once.

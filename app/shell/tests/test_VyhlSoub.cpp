@@ -3,6 +3,7 @@
 // choice answered, ALIAS, and the window without the grid.
 
 #include "app/shell/VyhlSoub.h"
+#include "app/shell/tests/ChooserTestApplication.h"
 
 #include "forest/unit/ForestUnitModule.h"
 #include "forest/unit/sources/Zdroje.h"
@@ -24,18 +25,7 @@ namespace {
 
 class ChooserWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_shell_chooser";
-            static char *argv[] = {name, nullptr};
-            // Kept to the end of the process: a QApplication destroyed among
-            // the statics outlives the file system models' threads.
-            static QApplication *app = new QApplication(argc, argv);
-            (void)app;
-        }
-    }
+    static void SetUpTestSuite() { test::EnsureChooserTestApplication(); }
     void SetUp() override
     {
         pluvo::InitForestUnitModule();
@@ -74,6 +64,32 @@ TEST_F(ChooserWindowTest, ARowClickedIsChosenAndARowRemovedIsForgotten)
     auto set = pluvo::NactiZdroje();
     EXPECT_EQ(set->GetCount(), 1);
     EXPECT_EQ(set->podleAdresare(dir.filePath(QStringLiteral("a"))), nullptr);
+}
+
+// "Vybrat" remembers the choice among the sources chosen recently while
+// they are shown and kept; a window without them, or with the keep-list
+// switch off, writes nothing.
+TEST_F(ChooserWindowTest, AChoiceJoinsTheRememberedSourcesWhileTheyAreShownAndKept)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("c")));
+    const struct {
+        bool shown, kept;
+        int count;
+    } cases[] = {{false, true, 2}, {true, false, 2}, {true, true, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "shown " << c.shown << ", kept " << c.kept);
+        pluvo::PamatovatZdroje = c.kept;
+        port::SourceChoice choice;
+        choice.folder = dir.filePath(QStringLiteral("c"));
+        choice.showRemembered = c.shown;
+        TS_VyhlSoub1 window(choice);
+        window.vybrat->click();
+        EXPECT_EQ(choice.folder, dir.filePath(QStringLiteral("c")));
+        pluvo::PamatovatZdroje = true;
+        auto set = pluvo::NactiZdroje();
+        EXPECT_EQ(set->GetCount(), c.count);
+        EXPECT_EQ(set->podleAdresare(dir.filePath(QStringLiteral("c"))) != nullptr, c.count == 3);
+    }
 }
 
 TEST_F(ChooserWindowTest, ButtonsAndWidthFollowTheRequest)

@@ -1,6 +1,7 @@
 #include "forest/stores/paradox/JoqIni.h"
 
 #include "platform/core/text/IniFile.h"
+#include "platform/port/ui/Host.h"
 
 namespace pluvo {
 
@@ -15,6 +16,20 @@ QString JoqIniPath(const QString &programFolder)
 QString FolderOfEntry(const QString &entry)
 {
     return entry.mid(entry.indexOf(QLatin1Char('=')) + 1);
+}
+
+bool VyberAdresarTabulek(const QString &caption, QString &folder, bool newFolderButton, bool rememberedSources)
+{
+    port::SourceChoice choice;
+    choice.caption = caption;
+    choice.folder = folder;
+    choice.mask = QStringLiteral("*.DB");
+    choice.newFolderButton = newFolderButton;
+    choice.showRemembered = rememberedSources;
+    if (!port::host().chooseSource(choice) || choice.alias)
+        return false;
+    folder = choice.folder;
+    return true;
 }
 
 namespace {

@@ -21,6 +21,13 @@ inline constexpr const char *kDefaultDataEntry = "path=\\zif\\data\\zdroj";
 // The folder of a "PATH=" entry: the text after its first "=".
 QString FolderOfEntry(const QString &entry);
 
+// Asks for the folder of a source's tables in the source chooser: its
+// folder dialog for tables (mask "*.DB", no ALIAS), with the new-folder
+// button and the list of the sources chosen recently when asked for.
+// `folder` is where it starts and the choice on return; false when the
+// user left without a choice.
+bool VyberAdresarTabulek(const QString &caption, QString &folder, bool newFolderButton, bool rememberedSources);
+
 // Every key of joq.ini with the default its readers use.
 struct JoqSettings {
     // Section DATABASE.

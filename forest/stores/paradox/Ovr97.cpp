@@ -2,6 +2,7 @@
 
 #include "forest/codelists/MujTFDQueryTTable.h"
 #include "forest/stores/paradox/JoqIni.h"
+#include "forest/stores/paradox/TabulkaForm.h"
 
 #include "platform/core/text/IniFile.h"
 #include "platform/port/bde/LocalSql.h"
@@ -184,7 +185,7 @@ bool TOvr::FormCreate()
     const QString manager = joq.ReadString(section, QStringLiteral("MANAGER"), QStringLiteral("ANO"));
     if (manager != QLatin1String("NE")) {
         QString folder = entry.mid(5);
-        if (!port::host().chooseFolder(QStringLiteral("Vyhledej adresář dat qobu97."), folder)) {
+        if (!VyberAdresarTabulek(QStringLiteral("Vyhledej adresář dat qobu97."), folder, false, false)) {
             port::showMessage(QStringLiteral("Neuspěšné otevření souboru s údaji."));
             return false;
         }
@@ -225,9 +226,10 @@ void TOvr::openOrganisationLevel(Table &table, const char *label)
     }
     if (m_readOnly)
         return;
-    DB_ph.createTable(table.tableName(), gen97::schemaWithout(*boundOf(table)->def));
+    const bde::TableSchema declared = gen97::schemaWithout(*boundOf(table)->def);
+    DB_ph.createTable(table.tableName(), declared);
     openDeclared(table);
-    port::showMessage(QString::fromUtf8(label));
+    ZobrazTabulkuKVyplneni(QString::fromUtf8(label), table, declared);
 }
 
 void TOvr::openDeclared(Table &table)

@@ -10,6 +10,7 @@
 #include "forest/plan/NavrhHS.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/MelDrVyhl.h"
+#include "forest/stores/paradox/TabulkaForm.h"
 
 #include "platform/core/text/IniFile.h"
 #include "platform/port/bde/Session.h"
@@ -201,7 +202,6 @@ void TOvr98::createStore(const QString &sourceFolder, gen98::Age age, const gen9
 
 bool TOvr98::FormCreate(bool newFolderButton)
 {
-    (void)newFolderButton; // the host's chooser always offers a new folder
     IniFile joq(JoqIniPath(m_programFolder));
     const QString section = QStringLiteral("DATABASE");
     const QString key = PouzitDataNacist ? QStringLiteral("DataNacist") : QStringLiteral("DATA");
@@ -211,7 +211,7 @@ bool TOvr98::FormCreate(bool newFolderButton)
         QString folder = entry.mid(5);
         const QString caption = PouzitDataNacist ? QStringLiteral("Vyhledej adresář dat qobu ze kterého budeš načítat.")
                                                  : QStringLiteral("Vyhledej adresář dat qobu.");
-        if (!port::host().chooseFolder(caption, folder)) {
+        if (!VyberAdresarTabulek(caption, folder, newFolderButton, true)) {
             port::showMessage(QStringLiteral("Neúspěšné otevření souboru s údaji."));
             return false;
         }
@@ -268,11 +268,11 @@ void TOvr98::openSource(const QString &sourceFolder)
                 throw;
             if (m_readOnly)
                 continue;
-            DB_ph98.createTable(table->tableName(),
-                                gen98::schemaOf(*gen98::findTable(table->tableName())));
+            const bde::TableSchema declared = gen98::schemaOf(*gen98::findTable(table->tableName()));
+            DB_ph98.createTable(table->tableName(), declared);
             table->open();
             if (label)
-                port::showMessage(QString::fromUtf8(label));
+                ZobrazTabulkuKVyplneni(QString::fromUtf8(label), *table, declared);
         }
     }
     otevriCiselniky();

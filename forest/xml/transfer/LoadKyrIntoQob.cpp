@@ -118,7 +118,7 @@ bool chooseParadoxTarget(const QString &programFolder, QString &folder)
     const QString manager = joq.ReadString(section, QStringLiteral("MANAGER"), QStringLiteral("ANO"));
     if (manager != QLatin1String("NE")) {
         QString chosen = FolderOfEntry(entry);
-        if (!port::host().chooseFolder(QStringLiteral("Vyhledej adresář dat qobu."), chosen)) {
+        if (!VyberAdresarTabulek(QStringLiteral("Vyhledej adresář dat qobu."), chosen, true, true)) {
             port::showMessage(QStringLiteral("Neúspěšné otevření souboru s údaji."));
             return false;
         }

@@ -69,6 +69,12 @@ bool ScriptedHost::chooseFolder(const QString &caption, QString &folder)
     return true;
 }
 
+bool ScriptedHost::chooseSource(SourceChoice &choice)
+{
+    sourcesAsked.push_back(choice);
+    return onChooseSource ? onChooseSource(choice) : Host::chooseSource(choice);
+}
+
 void ScriptedHost::setBusy(bool busy)
 {
     calls.push_back(

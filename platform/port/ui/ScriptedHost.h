@@ -3,6 +3,7 @@
 #include "platform/port/ui/Host.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace port {
@@ -31,6 +32,10 @@ public:
     bool chooseFiles(const QString &caption, const QString &folder, const QString &filter,
                      QStringList &fileNames) override;
     bool chooseFolder(const QString &caption, QString &folder) override;
+    // Records what the source chooser was asked for; answered by
+    // `onChooseSource` when set, else as a host without one (the folder or
+    // file chooser above).
+    bool chooseSource(SourceChoice &choice) override;
     void setBusy(bool busy) override;
     void beep() override;
     bool askLogin(const QString &caption, LoginData &login) override;
@@ -45,6 +50,9 @@ public:
     std::deque<std::optional<LoginData>> logins;
     // The values each login form was shown with.
     std::vector<LoginData> loginsShown;
+
+    std::function<bool(SourceChoice &)> onChooseSource;
+    std::vector<SourceChoice> sourcesAsked;
 
     std::vector<Call> calls;
     // The texts of the message boxes shown so far.

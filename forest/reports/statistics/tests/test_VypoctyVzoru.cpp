@@ -167,6 +167,59 @@ TEST_F(SamplePlanStatistics, TablesAgreeWithTheSameSumsBySql)
     EXPECT_EQ(veky, etaze[0][2].toDouble());
 }
 
+// The storey extract carries the felling percentage as the plan reads it.
+// The store keeps no percentage of its own for a storey (it reads -1, the
+// share left to the regeneration table); the extract gives the old stands'
+// storeys (rotation 110 years, regeneration period 30) the table's share
+// for their age, and every storey without a regeneration period 0, never -1.
+TEST_F(SamplePlanStatistics, StoreyExtractCarriesTheFellingPercentageByTheRegenerationTable)
+{
+    SqlReference sql;
+    ASSERT_TRUE(sql.load(bde::tablePath(data, QStringLiteral("ETAZ.DB")), "etaz", {"ID", "OBN_DOBA"}))
+        << sql.chyba().toStdString();
+    const int regenerating = sql.rows("SELECT COUNT(*) FROM etaz WHERE OBN_DOBA = 30")[0][0].toInt();
+    EXPECT_GT(regenerating, 0);
+
+    const auto vypis = readWithPxlib(QDir(data).filePath(QStringLiteral("vypocty/VybLHPZrk.db")));
+    const auto column = [&](const char *name) {
+        const int i = int(vypis.fieldNames.indexOf(QString::fromLatin1(name)));
+        EXPECT_GE(i, 0) << name;
+        return i;
+    };
+    const int vek = column("Vek"), obmyti = column("OBMYTI"), obnova = column("OBN_DOBA"),
+              procento = column("TEZ_PROC");
+    ASSERT_TRUE(vek >= 0 && obmyti >= 0 && obnova >= 0 && procento >= 0);
+    // The regeneration table's column of a 30-year period, by age, for a
+    // rotation of 110 years.
+    const struct {
+        int fromAge, toAge, percent;
+    } shares[] = {{81, 90, 4}, {91, 100, 30}, {101, 110, 50}, {111, 120, 88}, {121, 999, 100}};
+    std::map<int, int> byShare;
+    for (const auto &row : vypis.rows) {
+        const int age = row[vek].toInt(), period = row[obnova].toInt(), percent = row[procento].toInt();
+        SCOPED_TRACE(testing::Message() << "age " << age << ", period " << period);
+        if (period == 0) {
+            EXPECT_EQ(percent, 0);
+            continue;
+        }
+        EXPECT_EQ(period, 30);
+        EXPECT_EQ(row[obmyti].toInt(), 110);
+        int expected = -1;
+        for (const auto &band : shares)
+            if (age >= band.fromAge && age <= band.toAge)
+                expected = band.percent;
+        EXPECT_EQ(percent, expected);
+        ++byShare[percent];
+    }
+    int extracted = 0;
+    for (const auto &[share, rows] : byShare)
+        extracted += rows;
+    EXPECT_EQ(extracted, regenerating);
+    // The sample's old stands reach three bands of the table.
+    EXPECT_GE(byShare.size(), 3u);
+    EXPECT_EQ(byShare.count(-1), 0u);
+}
+
 // The storey lists by age degree counted by SQL over the store's storeys:
 // every storey of degree 1, and the storeys of groups with more than one
 // storey by degree and all together.

@@ -159,6 +159,41 @@ TEST_F(PlanSettingsTest, JoqIniChoosesAndRemembersTheSourceFolder)
     EXPECT_EQ(FolderOfEntry(kDefaultDataEntry), "\\zif\\data\\zdroj");
 }
 
+// The store asks for its folder in the source chooser's folder dialog for
+// tables: mask "*.DB", the sources chosen recently shown, no ALIAS, the
+// new-folder button as the opener asks; it starts at the folder chosen
+// last, and leaving it opens nothing.
+TEST_F(PlanSettingsTest, TheSourceFolderIsAskedForInTheSourceChooser)
+{
+    TOvr98::createStore(source);
+    const struct {
+        bool newFolder, leave;
+        const char *start; // empty: the default entry's folder
+    } cases[] = {{false, false, ""}, {true, false, "source"}, {false, true, "source"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "new folder " << c.newFolder << ", leave " << c.leave);
+        port::ScriptedHost chooser;
+        if (!c.leave)
+            chooser.chosenFiles = {source};
+        TOvr98 m(program);
+        EXPECT_EQ(m.FormCreate(c.newFolder), !c.leave);
+        ASSERT_EQ(chooser.sourcesAsked.size(), 1u);
+        const port::SourceChoice &asked = chooser.sourcesAsked.front();
+        EXPECT_EQ(asked.caption, QString::fromUtf8("Vyhledej adresář dat qobu."));
+        EXPECT_EQ(asked.mask, QStringLiteral("*.DB"));
+        EXPECT_EQ(asked.folder, *c.start ? source : FolderOfEntry(QString::fromLatin1(kDefaultDataEntry)));
+        EXPECT_TRUE(asked.showRemembered);
+        EXPECT_EQ(asked.newFolderButton, c.newFolder);
+        EXPECT_FALSE(asked.aliasButton);
+        EXPECT_FALSE(asked.chooseFile);
+        if (c.leave) {
+            EXPECT_EQ(chooser.messages(), QStringList{QString::fromUtf8("Neúspěšné otevření souboru s údaji.")});
+        } else {
+            EXPECT_EQ(m.AdresarTabulek(), source);
+        }
+    }
+}
+
 // A read adds the row of areas outside contractual protection once; the
 // cadastral names come from the program's list, by numeric code, and a
 // code the list lacks (before its first, between two, after its last)
