@@ -209,6 +209,24 @@ TInterpret *TISClass::InterpretForElement(TElement *element)
     return GetInterpret();
 }
 
+TInterpret *TISClass::InterpretForClass(const ClassInfo &c, bool &byElement)
+{
+    for (TISInstance *child : nodesOf(GetInstances())) {
+        auto *cls = dynamic_cast<TISClass *>(child);
+        if (!cls) {
+            // An instance node answers only its own element, one of its
+            // exact class.
+            const TElement *bound = child->Element();
+            if (bound && &bound->classInfo() == &c)
+                byElement = true;
+            continue;
+        }
+        if (cls->ItsMyClass(&c))
+            return cls->InterpretForClass(c, byElement);
+    }
+    return GetInterpret();
+}
+
 void TISClass::Reset(TDevice *device)
 {
     TISInstance::Reset(device);

@@ -68,6 +68,12 @@ public:
     bool ItsMyElement(TElement *element) override;
     bool ItsMyClass(const ClassInfo *c) override;
     TInterpret *InterpretForElement(TElement *element) override;
+    // The renderer InterpretForElement gives every element of the class
+    // (which must be of this node's class) that no instance node names;
+    // `byElement` is set when an instance node bound to an element of
+    // exactly that class lies on the way, so that the answer may differ
+    // from element to element.
+    TInterpret *InterpretForClass(const ClassInfo &c, bool &byElement);
     void Reset(TDevice *device) override;
     void Close() override;
     void SetCombineName() override;

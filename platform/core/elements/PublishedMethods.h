@@ -4,8 +4,10 @@
 // (`x.AddIDBod('S1', '1', 10.5, 20.5)`): the arguments come as texts and
 // are converted to the method's parameter types (whole numbers, reals with
 // a point or a comma, Booleans, texts, elements by reference number); what
-// the method answers goes back as a text or an element. A class publishes
-// its methods while it declares its properties:
+// the method answers goes back as a text or an element. A parameter taken
+// by non-const reference (`QString &name`) is an output: the caller passes
+// a variable, the method's value is written back into it. A class
+// publishes its methods while it declares its properties:
 //
 //     PublishMethod<TCreateParcelModelFromDKM>("TCreateParcelModelFromDKM", "AddIDBod", &Self::AddIDBod);
 
@@ -14,7 +16,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace pluvo {
 
@@ -31,7 +35,12 @@ struct MethodInfo {
     QString name;
     QString className; // the class that publishes it
     int arity = 0;
-    std::function<MethodResult(TElement *, const QStringList &)> call;
+    // Per parameter: written back into the arguments after the call.
+    std::vector<bool> outputs;
+    // The arguments' texts in order; those of output parameters are
+    // replaced by the values the method left in them.
+    std::function<MethodResult(TElement *, QStringList &)> call;
+    bool IsOutput(int index) const { return index >= 0 && index < int(outputs.size()) && outputs[size_t(index)]; }
 };
 
 void RegisterMethod(MethodInfo method);
@@ -86,17 +95,34 @@ template <typename R> MethodResult methodResultOf(const R &value)
     return out;
 }
 
+// A parameter taken by non-const reference is written back.
+template <typename T>
+inline constexpr bool kIsOutputParameter =
+    std::is_lvalue_reference_v<T> && !std::is_const_v<std::remove_reference_t<T>>;
+
+template <typename A, typename V> void writeBackArgument(QStringList &args, int index, const V &value)
+{
+    if constexpr (kIsOutputParameter<A>) {
+        if (index < args.size())
+            args[index] = methodResultOf(value).text;
+    }
+}
+
 template <typename C, typename... A, typename Fn, size_t... I>
-MethodResult callPublished(Fn fn, TElement *e, const QStringList &args, std::index_sequence<I...>)
+MethodResult callPublished(Fn fn, TElement *e, QStringList &args, std::index_sequence<I...>)
 {
     C *self = static_cast<C *>(e);
-    using R = decltype((self->*fn)(methodArgument<A>(args.value(int(I)))...));
-    if constexpr (std::is_void_v<R>) {
-        (self->*fn)(methodArgument<A>(args.value(int(I)))...);
-        return {};
-    } else {
-        return methodResultOf((self->*fn)(methodArgument<A>(args.value(int(I)))...));
-    }
+    // The converted arguments live here, so that output parameters have
+    // somewhere to be written and are read back after the call.
+    std::tuple<Plain<A>...> values{methodArgument<A>(args.value(int(I)))...};
+    using R = decltype((self->*fn)(std::get<I>(values)...));
+    MethodResult out;
+    if constexpr (std::is_void_v<R>)
+        (self->*fn)(std::get<I>(values)...);
+    else
+        out = methodResultOf((self->*fn)(std::get<I>(values)...));
+    (writeBackArgument<A>(args, int(I), std::get<I>(values)), ...);
+    return out;
 }
 
 template <typename C, typename... A, typename Fn> void publishMethod(const char *className, const char *name, Fn fn)
@@ -105,7 +131,8 @@ template <typename C, typename... A, typename Fn> void publishMethod(const char 
     m.name = QString::fromUtf8(name);
     m.className = QString::fromUtf8(className);
     m.arity = int(sizeof...(A));
-    m.call = [fn](TElement *e, const QStringList &args) {
+    m.outputs = {kIsOutputParameter<A>...};
+    m.call = [fn](TElement *e, QStringList &args) {
         return callPublished<C, A...>(fn, e, args, std::index_sequence_for<A...>{});
     };
     RegisterMethod(std::move(m));

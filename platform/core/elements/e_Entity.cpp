@@ -73,8 +73,40 @@ bool IsSelfOrOwnerOf(const TElement *element, const TElement *of)
             return false;
         e = next;
     }
-    QSet<const TElement *> met{e};
-    std::vector<const TElement *> todo{e};
+    // The owners above are mostly few: they are remembered in a list on
+    // the stack, which is walked in order (each entry once), and only a
+    // longer walk falls back to a set and a list of its own.
+    constexpr int kInlineOwners = 32;
+    const TElement *inlineMet[kInlineOwners];
+    int inlineCount = 0;
+    inlineMet[inlineCount++] = e;
+    int next = 0;
+    QSet<const TElement *> met;
+    std::vector<const TElement *> todo;
+    bool overflow = false;
+    while (next < inlineCount) {
+        const TElement *current = inlineMet[next++];
+        if (current == element)
+            return true;
+        forEachOwner(current, [&](TElement *owner) {
+            if (overflow || std::find(inlineMet, inlineMet + inlineCount, owner) != inlineMet + inlineCount)
+                return;
+            if (inlineCount < kInlineOwners) {
+                inlineMet[inlineCount++] = owner;
+                return;
+            }
+            overflow = true;
+        });
+        if (overflow)
+            break;
+    }
+    if (!overflow)
+        return false;
+    // Many owners: everything met so far goes into the set, the walk goes
+    // on from the entries not yet walked.
+    for (int i = 0; i < inlineCount; ++i)
+        met.insert(inlineMet[i]);
+    todo.assign(inlineMet + next - 1, inlineMet + inlineCount);
     while (!todo.empty()) {
         const TElement *current = todo.back();
         todo.pop_back();

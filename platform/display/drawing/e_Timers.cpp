@@ -1,8 +1,7 @@
 #include "platform/display/drawing/e_Timers.h"
 
-#include <QElapsedTimer>
-
 #include <cmath>
+#include <ctime>
 
 namespace pluvo {
 
@@ -44,10 +43,13 @@ qint64 TickCountMs()
 {
     if (tickSource())
         return tickSource()();
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed();
+    // Milliseconds since the system started, from the coarse monotonic
+    // clock: read without a system call and fine to a few milliseconds,
+    // which suits ticks of tens of milliseconds asked for once per element
+    // a drawing visits.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
 void SetTickSourceForTests(std::function<qint64()> source)

@@ -165,6 +165,7 @@ void TUniversalInterpret::runPasses()
         script->SetPass(p);
         if (script->IsError())
             return;
+        forgetChoices();
         TInterpret::DoIt();
         unwindLayers();
     }
@@ -177,6 +178,36 @@ void TUniversalInterpret::BeforeDoIt()
     Timer()->Reset();
     m_counter = 0;
     m_path.clear();
+    forgetChoices();
+}
+
+TUniversalInterpret::ClassChoice &TUniversalInterpret::choiceFor(const TElement *element)
+{
+    const ClassInfo *c = &element->classInfo();
+    if (c == m_lastClass)
+        return *m_lastChoice;
+    auto [it, made] = m_choices.try_emplace(c);
+    if (made) {
+        it->second.layer = c->inheritsFrom(&TInterpretLayer::staticClass());
+        it->second.entity = c->inheritsFrom(&TEntity::staticClass());
+    }
+    m_lastClass = c;
+    m_lastChoice = &it->second;
+    return it->second;
+}
+
+TInterpret *TUniversalInterpret::rendererFor(TInterpretScript *script, TElement *element)
+{
+    ClassChoice &choice = choiceFor(element);
+    TInterpret *renderer = choice.renderer.get();
+    if (!choice.rendererKnown || (choice.hasRenderer && !renderer)) {
+        choice.byElement = false;
+        renderer = script->InterpretForClass(element->classInfo(), choice.byElement);
+        choice.renderer = renderer;
+        choice.hasRenderer = renderer != nullptr;
+        choice.rendererKnown = true;
+    }
+    return choice.byElement ? script->InterpretForElement(element) : renderer;
 }
 
 void TUniversalInterpret::AfterDoIt()
@@ -188,16 +219,19 @@ void TUniversalInterpret::AfterDoIt()
 
 bool TUniversalInterpret::QGoInside(TElement *element)
 {
-    if (auto *layer = dynamic_cast<TInterpretLayer *>(element))
-        return Device() && layer->IsVisibleAtScale(Device()->Projection()->Scale());
-    return m_canGoInside && dynamic_cast<TEntity *>(element) != nullptr;
+    if (!element)
+        return false;
+    const ClassChoice &choice = choiceFor(element);
+    if (choice.layer)
+        return Device() && static_cast<TInterpretLayer *>(element)->IsVisibleAtScale(Device()->Projection()->Scale());
+    return m_canGoInside && choice.entity;
 }
 
 bool TUniversalInterpret::QProcessBefore(TElement *element)
 {
-    auto *layer = dynamic_cast<TInterpretLayer *>(element);
-    if (!layer)
+    if (!element || !choiceFor(element).layer)
         return true;
+    auto *layer = static_cast<TInterpretLayer *>(element);
     TDevice *device = Device();
     if (!device || !layer->IsVisibleAtScale(device->Projection()->Scale()))
         return false;
@@ -296,7 +330,7 @@ void TUniversalInterpret::Process(TElement *element)
     if (!m_byLayer) {
         TInterpretScript *script = m_script.get();
         if (script && script->ItsMyElement(element)) {
-            if (TInterpret *renderer = script->InterpretForElement(element))
+            if (TInterpret *renderer = rendererFor(script, element))
                 drawBy(renderer, element);
         }
         m_interpret = nullptr;
@@ -325,6 +359,7 @@ void TUniversalInterpret::giveMessagesATurn()
         if (TTileDevice *tiles = m_tileDevice.get())
             tiles->ReFreshDevice();
     PostMsgToOwners(tm_RePaint, nullptr, false);
+    forgetChoices();
     const WeakRef<TElement> input(Input());
     // The repaint first, then the windows show it and take what the person
     // did meanwhile, then the input messages that posted run (a view change

@@ -17,6 +17,7 @@
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/output/e_TileDevices.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace pluvo {
@@ -84,6 +85,29 @@ private:
     // Whatever the walk holds further up is still there.
     bool pathAlive() const;
     void giveMessagesATurn();
+    // What the walk needs to know of an element's class: whether it is a
+    // layer or an entity, and the renderer the script's pass binds to it.
+    // Looked up once per class and pass; forgotten whenever messages had a
+    // turn here (the script may have changed), and looked up again when
+    // the renderer has gone meanwhile.
+    struct ClassChoice {
+        bool layer = false;
+        bool entity = false;
+        bool rendererKnown = false;
+        // The class's renderer does not hold for every element of it: an
+        // instance node binds one of them to its own renderer.
+        bool byElement = false;
+        bool hasRenderer = false;
+        WeakRef<TInterpret> renderer;
+    };
+    ClassChoice &choiceFor(const TElement *element);
+    TInterpret *rendererFor(TInterpretScript *script, TElement *element);
+    void forgetChoices()
+    {
+        m_choices.clear();
+        m_lastClass = nullptr;
+        m_lastChoice = nullptr;
+    }
 
     ChildField<TInterpretScript> m_script;
     ChildField<TTickElement> m_timer;
@@ -99,6 +123,11 @@ private:
     bool m_redrawWanted = false;
     std::vector<EnteredLayer> m_layers;
     std::vector<WeakRef<TElement>> m_path;
+    std::unordered_map<const ClassInfo *, ClassChoice> m_choices;
+    // The class asked for last: neighbours in a layer are mostly of one
+    // class (the map's entries keep their place when it grows).
+    const ClassInfo *m_lastClass = nullptr;
+    ClassChoice *m_lastChoice = nullptr;
     QStringList m_tileTexts;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/layout/sheets/e_MapSheetClasses.h"
 
 #include "platform/core/elements/OldStream.h"
+#include "platform/core/elements/PublishedMethods.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextFile.h"
@@ -106,6 +107,31 @@ void TSMO::declareProperties(PropertyTable<TSMO> &t)
     t.writeOnly("AutoCreate50", &Self::SetAutoCreate50);
     t.writeOnly("Create10DetailByEntity", &Self::SetCreate10DetailByEntity);
     t.writeOnly("Create5DetailByEntity", &Self::SetCreate5DetailByEntity);
+    // Sheets, names and full names at a point (X, Y in internal
+    // coordinates), called from scripts: `smo.GetSMO_10Name(x, y)`; all
+    // five names at once into the script's variables:
+    // `smo.GetSMONamesByCoord(x, y, n50, n25, n10, n5, n2)`.
+    static constexpr const char *kClass = "TSMO";
+    PublishMethod<Self>(kClass, "GetSMONamesByCoord", &Self::GetSMONamesByCoord);
+    PublishMethod<Self>(kClass, "GetSMO_50", &Self::GetSMO_50);
+    PublishMethod<Self>(kClass, "GetSMO_25", &Self::GetSMO_25);
+    PublishMethod<Self>(kClass, "GetSMO_10", &Self::GetSMO_10);
+    PublishMethod<Self>(kClass, "GetSMO_5", &Self::GetSMO_5);
+    PublishMethod<Self>(kClass, "GetSMO_2", &Self::GetSMO_2);
+    PublishMethod<Self>(kClass, "GeTUserMapSpace", &Self::GetUserMapSpace);
+    PublishMethod<Self>(kClass, "GetSMO_50Name", &Self::GetSMO_50Name);
+    PublishMethod<Self>(kClass, "GetSMO_25Name", &Self::GetSMO_25Name);
+    PublishMethod<Self>(kClass, "GetSMO_10Name", &Self::GetSMO_10Name);
+    PublishMethod<Self>(kClass, "GetSMO_5Name", &Self::GetSMO_5Name);
+    PublishMethod<Self>(kClass, "GetSMO_2Name", &Self::GetSMO_2Name);
+    PublishMethod<Self>(kClass, "GetSMO_50FullName", &Self::GetSMO_50FullName);
+    PublishMethod<Self>(kClass, "GetSMO_25FullName", &Self::GetSMO_25FullName);
+    PublishMethod<Self>(kClass, "GetSMO_10FullName", &Self::GetSMO_10FullName);
+    PublishMethod<Self>(kClass, "GetSMO_5FullName", &Self::GetSMO_5FullName);
+    PublishMethod<Self>(kClass, "GetSMO_2FullName", &Self::GetSMO_2FullName);
+    PublishMethod<Self>(kClass, "Get_SMO_50_ByName", &Self::Get_SMO_50_ByName);
+    PublishMethod<Self>(kClass, "Get_SMO_50_ByAbbrev", &Self::Get_SMO_50_ByAbbrev);
+    PublishMethod<Self>(kClass, "Get_SMO_25_ByAbbrev", &Self::Get_SMO_25_ByAbbrev);
 }
 
 namespace {

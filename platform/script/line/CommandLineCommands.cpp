@@ -170,11 +170,27 @@ bool TCommandLine::CompileCommand(const QString &name, const QString &text, qsiz
                                   .arg(args.size()));
         WeakRef<TElement> target = element; // an argument's evaluation may free it
         QStringList values;
-        for (const QString &argument : args)
-            values << ArgumentValue(argument);
+        // An output parameter is given a variable, which takes the value
+        // the method leaves in it.
+        std::vector<WeakRef<TTypeElement>> outputs(size_t(args.size()));
+        for (int i = 0; i < args.size(); ++i) {
+            if (!method->IsOutput(i)) {
+                values << ArgumentValue(args[i]);
+                continue;
+            }
+            TPropertyInfo variable;
+            CompileLine(args[i], variable);
+            if (!variable.IsVariable || !variable.Variable)
+                throw EPluvoError(QStringLiteral("Parametr %1 metody %2 musí být proměnná").arg(i + 1).arg(method->name));
+            outputs[size_t(i)] = variable.Variable;
+            values << GetInfoValue(variable);
+        }
         if (!target)
             throw EPluvoError(QStringLiteral("Nemohu nalézt element pro metodu ") + method->name);
         const MethodResult result = method->call(target.get(), values);
+        for (size_t i = 0; i < outputs.size(); ++i)
+            if (TTypeElement *variable = outputs[i].get())
+                variable->SetAsString(values.value(int(i)));
         if (result.isElement) {
             info.Element = result.element;
         } else if (result.hasValue) {

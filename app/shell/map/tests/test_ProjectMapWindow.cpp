@@ -8,6 +8,7 @@
 #include "app/sample/SampleProject.h"
 #include "app/shell/MenuBar.h"
 #include "app/shell/controls/ExtendedForm.h"
+#include "app/shell/controls/t_ExtendedTools.h"
 #include "app/shell/controls/tests/ControlsTestSupport.h"
 #include "app/shell/core/MonitorTexts.h"
 #include "app/shell/core/e_Project.h"
@@ -24,6 +25,7 @@
 #include "platform/display/Colors.h"
 #include "platform/display/drawing/t_UniversalInterpret.h"
 #include "platform/display/e_Page.h"
+#include "platform/display/rasters/e_Raster.h"
 #include "platform/display/symbology/StrokeFont.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/forms/e_InputEvents.h"
@@ -31,6 +33,7 @@
 #include "platform/layout/rasters/LayoutRastersRegistration.h"
 #include "platform/layout/rasters/e_RasterCollections.h"
 #include "platform/layout/rasters/ui/LayoutRastersUiRegistration.h"
+#include "platform/layout/rasters/ui/t_RasterManipulator.h"
 #include "platform/layout/rasters/ui/t_RasterTransformer.h"
 #include "platform/port/raster/RasterSource.h"
 #include "platform/port/raster/RasterWriting.h"
@@ -602,6 +605,46 @@ TEST_F(SampleMapWindow, AScannedSheetGeoreferencedByFivePointsLiesOnTheMap)
     ASSERT_GT(lines, 500);
     EXPECT_GE(matched, lines * 98 / 100) << matched << " of " << lines;
     EXPECT_LT(matchedShifted, lines * 80 / 100) << matchedShifted << " of " << lines;
+
+    // Dropped on the map window (one message 77 a file, then an empty
+    // one), the GeoTIFF joins the raster layer of the window's raster
+    // editor where GDAL places it; the export's PNG stays unplaced.
+    auto *data = dynamic_cast<TOwnerEntity *>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    ASSERT_NE(data, nullptr);
+    auto *rasters = new TRasterCollection;
+    rasters->SetName(QStringLiteral("Rastry"));
+    data->AddElement(rasters);
+    const WeakRef<TRasterCollection> rasterLayer(rasters);
+    auto *manipulator = new TRasterManipulator;
+    manipulator->SetRasterLayerName(QStringLiteral("ObjectModel.DATA.Rastry"));
+    auto *group = new TExtendedToolGroup;
+    group->SetName(QStringLiteral("Rastry"));
+    window->AddTool(group);
+    group->AddTool(manipulator);
+    window->PostMsg(tm_ToolSelected, window, manipulator, false);
+    settle(window);
+    ASSERT_EQ(window->GetActiveTool(), manipulator);
+    const QString unplaced = out.filePath(QStringLiteral("bez-umisteni.png"));
+    ASSERT_TRUE(exported.save(unplaced));
+    TPLUVOForm *form = window->GetForm();
+    ASSERT_NE(form, nullptr);
+    form->SetAcceptDropFiles(true);
+    form->DropFiles({target, unplaced});
+    settle(window);
+    ASSERT_TRUE(rasterLayer.get());
+    ASSERT_EQ(rasterLayer->GetCount(), 1) << "the placed raster only";
+    auto *dropped = dynamic_cast<TRaster *>(rasterLayer->Get(0));
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->FileName(), target);
+    EXPECT_EQ(manipulator->DropRastersCount(), 0) << "the empty message ends the drop";
+    const double gdalMinX = gt[0].toDouble(), gdalMaxY = gt[3].toDouble();
+    const double gdalMaxX = gdalMinX + gt[1].toDouble() * rw, gdalMinY = gdalMaxY + gt[5].toDouble() * rh;
+    const double tolerance = 1e-6 * std::max(1.0, std::abs(gt[1].toDouble()) * rw);
+    EXPECT_NEAR(dropped->MinX(), gdalMinX, tolerance);
+    EXPECT_NEAR(dropped->MaxX(), gdalMaxX, tolerance);
+    EXPECT_NEAR(dropped->MinY(), gdalMinY, tolerance);
+    EXPECT_NEAR(dropped->MaxY(), gdalMaxY, tolerance);
+    EXPECT_NEAR(rasterLayer->MaxX(), gdalMaxX, tolerance) << "the layer grows by the raster";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -308,6 +309,43 @@ TEST_F(Entities, AnElementIsNeverAddedBelowItself)
     EXPECT_EQ(d->GetOwnersCount(), 2);
     a.AddElement(c); // a second road to c, no cycle
     EXPECT_EQ(c->GetOwnersCount(), 3);
+}
+
+// A leaf below a wide and deep net of owners: the walk up meets many
+// owners (more than it keeps at hand) and still finds the top one, the
+// middle ones and a far corner, and takes an element outside the net.
+TEST_F(Entities, AnElementIsNeverAddedBelowItselfThroughManyOwners)
+{
+    for (int width : {2, 5, 40}) {
+        SCOPED_TRACE(width);
+        TOwnerEntity top;
+        std::vector<TOwnerEntity *> row{&top};
+        std::vector<std::unique_ptr<TOwnerEntity>> kept;
+        // Three rows below the top, each element owned by every element of
+        // the row above.
+        for (int depth = 0; depth < 3; ++depth) {
+            std::vector<TOwnerEntity *> next;
+            for (int i = 0; i < width; ++i) {
+                auto *e = new TOwnerEntity;
+                for (TOwnerEntity *owner : row)
+                    owner->AddElement(e);
+                next.push_back(e);
+            }
+            row = next;
+        }
+        auto *leaf = new TOwnerEntity;
+        for (TOwnerEntity *owner : row)
+            owner->AddElement(leaf);
+        EXPECT_THROW(leaf->AddElement(&top), EPluvoError);
+        EXPECT_THROW(leaf->AddElement(row.back()), EPluvoError);
+        TOwnerEntity *corner = ElementAs<TOwnerEntity>(top.Get(top.GetCount() - 1));
+        EXPECT_THROW(leaf->AddElement(corner), EPluvoError);
+        auto *outside = new TOwnerEntity;
+        kept.emplace_back(outside);
+        EXPECT_NO_THROW(leaf->AddElement(outside));
+        leaf->RemoveElement(outside);
+        EXPECT_EQ(leaf->GetCount(), 0);
+    }
 }
 
 TEST_F(Entities, TypedContainerTakesOnlyItsClass)

@@ -266,6 +266,46 @@ TEST_F(Universal, LayerRendererDrawsTheElementsOfItsClass)
     EXPECT_FALSE(universal->InterpretByLayer());
 }
 
+// The renderer of a class is looked up once per class, yet an element an
+// instance node names keeps its own renderer, a class node below the
+// element's class is still found, and a script changed while messages
+// have their turn is followed from the next element on.
+TEST_F(Universal, RendererChoicesFollowInstancesSubclassesAndScriptChanges)
+{
+    qint64 now = 0;
+    SetTickSourceForTests([&] { return now; });
+    auto recorders = script(1);
+    TInterpretScript *s = universal->Script();
+    s->SetPass(0);
+    auto *own = new PassRecorder(&log, QStringLiteral("I"));
+    s->CreateAndAddInstance(input->FindElementName(QStringLiteral("a")), own);
+    auto *rect = new TRectEntity;
+    rect->SetName(QStringLiteral("r"));
+    input->AddElement(rect);
+    auto *rects = new PassRecorder(&log, QStringLiteral("R"));
+    s->CreateAndAddClass(&TRectEntity::staticClass(), rects);
+    auto *element = new PassRecorder(&log, QStringLiteral("E"));
+    s->CreateAndAddClass(&TElement::staticClass(), element);
+    universal->DoIt();
+    EXPECT_EQ(log, (QStringList{"0:mapa", "I:a", "0:a1", "0:b", "R:r"}));
+
+    // The class node's renderer replaced by a window while the drawing
+    // gives messages their turn (after "a1", at 300 ms): "b" on is drawn
+    // by the new one.
+    log.clear();
+    TISClass *classNode = s->FindClassNode(&TOwnerEntity::staticClass());
+    ASSERT_EQ(classNode->GetInterpret(), recorders[0]);
+    recorders[0]->onDraw = [&](TElement *) { now += 150; };
+    window->onRepaint = [&] {
+        window->onRepaint = nullptr;
+        classNode->SetInterpret(new PassRecorder(&log, QStringLiteral("N")));
+    };
+    universal->Timer()->Reset();
+    universal->DoIt();
+    SetTickSourceForTests(nullptr);
+    EXPECT_EQ(log, (QStringList{"0:mapa", "I:a", "0:a1", "N:b", "R:r"}));
+}
+
 TEST_F(Universal, PartialReviewRedrawsOnlyTheVisiblePartAndEndsClipping)
 {
     auto recorders = script(1);

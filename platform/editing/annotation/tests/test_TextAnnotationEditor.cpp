@@ -452,6 +452,67 @@ TEST_F(AnnotationEditorTest, DetachAndAttachAreasOfATwoPartArea)
     EXPECT_EQ(leftText->Anchors(), std::vector<TGeometry *>({left}));
 }
 
+// Attaching by text: the areas offered come from a layer of their own and
+// only those whose labelled value is the annotation's text; a part already
+// anchored or of another text is not offered, one taken from the other
+// layer joins the text with a leader line.
+TEST_F(AnnotationEditorTest, AttachByTextOffersOnlyAreasOfTheSameText)
+{
+    auto *data = ElementAs<TEntity>(layer->GetOwnerEntity(0));
+    auto *other = new TGeometryElementCollection;
+    other->SetName(QStringLiteral("Dalsi"));
+    data->AddElement(other);
+    const auto otherArea = [&](const char *name, const TDoubleRect &r) {
+        auto *object = new TTopolAreaElement;
+        object->SetGeometry(square(r));
+        object->SetName(QString::fromLatin1(name));
+        other->AddElement(object);
+        return object->Geometry();
+    };
+    TGeometry *sameText = otherArea("1", {100, 700, 300, 900});
+    otherArea("12", {500, 700, 700, 900});
+    editor->SetByText(true);
+    editor->SetByTextLevelName(QStringLiteral("DATA.Dalsi"));
+    start();
+    ASSERT_TRUE(editor->ByText()) << "the level was found";
+    TGeometryTextAnnotation *text = textOf(one);
+    ASSERT_NE(text, nullptr);
+
+    answer(tadJoinNext);
+    clickAt(200, 200, mbRight);
+    ASSERT_EQ(editor->EditorStatus(), gesAdd) << "by text there is always something to look for";
+    struct Case {
+        const char *where;
+        double x, y;
+        TGeometry *offered;
+    } cases[] = {
+        {"an area of another text", 600, 800, nullptr},
+        {"its own anchor (not in the level)", 200, 200, nullptr},
+        {"off every area", 400, 600, nullptr},
+        {"an area of the same text", 200, 800, sameText},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        hover(c.x, c.y);
+        EXPECT_EQ(editor->AddingElement(), c.offered);
+    }
+    clickAt(200, 800);
+    EXPECT_EQ(editor->EditorStatus(), gesSelect);
+    EXPECT_EQ(text->Anchors(), std::vector<TGeometry *>({one->Geometry(), sameText}));
+    TAnnotationAbscissa *leader = leaderOf(text);
+    ASSERT_NE(leader, nullptr) << "the new anchor lies off the text";
+    EXPECT_TRUE(sameText->IsHitByXY(leader->X1(), leader->Y1(), 0)) << "the leader line starts in the new area";
+
+    // The same area is not offered twice.
+    answer(tadJoinNext);
+    clickAt(text->CenterX(), text->CenterY(), mbRight);
+    ASSERT_EQ(editor->EditorStatus(), gesAdd);
+    hover(200, 800);
+    EXPECT_EQ(editor->AddingElement(), nullptr);
+    clickAt(200, 800, mbRight);
+    EXPECT_EQ(text->Anchors().size(), 2u);
+}
+
 TEST_F(AnnotationEditorTest, TheDialogsSwitchesAngleAndLink)
 {
     // A linked layer: the texts of "Texty" attach left of its texts.

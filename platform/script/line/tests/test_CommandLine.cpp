@@ -30,6 +30,14 @@ public:
         putOn = on;
     }
     TElement *First() { return GetCount() ? Get(0) : nullptr; }
+    // Output parameters: the text before and after the first "|", the
+    // count of parts answered.
+    int Split(const QString &text, QString &before, QString &after) const
+    {
+        before = text.section(QLatin1Char('|'), 0, 0);
+        after = text.section(QLatin1Char('|'), 1);
+        return int(text.count(QLatin1Char('|'))) + 1;
+    }
     QString putName;
     bool putOn = false;
 };
@@ -41,6 +49,7 @@ void TMethodSample::declareProperties(PropertyTable<TMethodSample> &t)
     PublishMethod<Self>("TMethodSample", "Join", &Self::Join);
     PublishMethod<Self>("TMethodSample", "Put", &Self::Put);
     PublishMethod<Self>("TMethodSample", "First", &Self::First);
+    PublishMethod<Self>("TMethodSample", "Split", &Self::Split);
 }
 
 namespace {
@@ -166,6 +175,39 @@ TEST_F(CommandLineTest, PublishedMethodsAreCalledWithTheirArguments)
     EXPECT_TRUE(errors[0].text.endsWith(QStringLiteral("Metoda Join třídy TMethodSample má 3 parametrů, volána s 1")))
         << errors[0].text.toStdString();
     EXPECT_EQ(valueOf(data, "A"), QStringLiteral("a|7|0.25"));
+}
+
+// Output parameters take variables: the method reads what they hold and
+// leaves its values in them; anything but a variable ends the run.
+TEST_F(CommandLineTest, PublishedMethodsWriteTheirOutputParametersIntoVariables)
+{
+    auto *sample = new TMethodSample;
+    sample->SetName(QStringLiteral("M"));
+    data->AddElement(sample);
+    run(QStringLiteral("a:STRING = 'old'\n"
+                       "b:STRING\n"
+                       "n:STRING = DATA.M.Split('x|y|z', a, b)\n"
+                       "c:STRING = 'c'\n"
+                       "d:STRING = 'd'\n"
+                       "DATA.M.Split('', c, d)"));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(value(QStringLiteral("a")), QStringLiteral("x"));
+    EXPECT_EQ(value(QStringLiteral("b")), QStringLiteral("y|z"));
+    EXPECT_EQ(value(QStringLiteral("n")), QStringLiteral("3"));
+    EXPECT_EQ(value(QStringLiteral("c")), QString()) << "an empty value is written too";
+    EXPECT_EQ(value(QStringLiteral("d")), QString());
+
+    const char *const notVariables[] = {"DATA.M.Split('x|y', 'konst', b)", "DATA.M.Split('x|y', a, DATA.A.Value)"};
+    for (const char *line : notVariables) {
+        SCOPED_TRACE(line);
+        errors.clear();
+        run(QStringLiteral("a:STRING = 'a0'\nb:STRING = 'b0'\n") + QString::fromLatin1(line));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].text.contains(QStringLiteral("metody Split musí být proměnná"))) << errors[0].text.toStdString();
+        EXPECT_EQ(value(QStringLiteral("a")), QStringLiteral("a0")) << "nothing written";
+        EXPECT_EQ(value(QStringLiteral("b")), QStringLiteral("b0"));
+    }
+    EXPECT_EQ(valueOf(data, "A"), QStringLiteral("va"));
 }
 
 TEST_F(CommandLineTest, VariablesAreDeclaredTypedAndKept)
