@@ -5,6 +5,8 @@
 // - xmllint's streaming parse of the file;
 // - the import of the file into a generation-98 store (goal: at most 30 s
 //   and a peak below 300 MB);
+// - the import of the file into an SQLite store (its peak: the import
+//   holds one compartment at a time);
 // - the export of that store back to an exchange file (goal: at most 3
 //   times xmllint reading the written file, and a peak below 300 MB);
 // - xmllint's streaming parse of the written file.
@@ -15,6 +17,7 @@
 #include "forest/model/levels/e_LHC.h"
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/stores/sqlite/tests/LiteFixture.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/tests/Gen98UnitFixture.h"
 #include "forest/xml/core/t_XSDLoad.h"
@@ -127,30 +130,47 @@ void BM_XmllintPlan(benchmark::State &state)
 }
 BENCHMARK(BM_XmllintPlan)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_ImportIntoGen98(benchmark::State &state)
+// The file imported into the store of the data folder, the program folder
+// set for the run.
+void importInto(benchmark::State &state, const QString &programFolder, const QString &dataFolder,
+                const char *key)
 {
     port::ScriptedHost host;
-    LargePlan &p = plan();
     const QString saved = ProgramFolder();
-    SetProgramFolder(p.store.program());
+    SetProgramFolder(programFolder);
     for (auto _ : state) {
         bool completed = false;
         const Step step = measured([&] {
             TLHC_XMLLoader loader;
-            loader.SetPripravLesniCelekZAdresare(p.store.source());
-            loader.SetFileName(p.file);
+            loader.SetPripravLesniCelekZAdresare(dataFolder);
+            loader.SetFileName(plan().file);
             loader.DoIt();
             completed = loader.Completed();
             loader.SetUkonciLesniCelek(true);
         });
-        steps()["import"] = step;
+        steps()[key] = step;
         state.counters["peak_MB"] = step.peak / 1e6;
         if (!completed)
             state.SkipWithError("the import did not complete");
     }
     SetProgramFolder(saved);
 }
+
+void BM_ImportIntoGen98(benchmark::State &state)
+{
+    LargePlan &p = plan();
+    importInto(state, p.store.program(), p.store.source(), "import");
+}
 BENCHMARK(BM_ImportIntoGen98)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ImportIntoSqlite(benchmark::State &state)
+{
+    plan();
+    lite::testing::LiteFolder folder;
+    importInto(state, QFileInfo(folder.codeLists()).path() + QStringLiteral("/.."), QFileInfo(folder.source()).path(),
+               "sqlite");
+}
+BENCHMARK(BM_ImportIntoSqlite)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ExportFromGen98(benchmark::State &state)
 {
@@ -200,7 +220,7 @@ void BM_Ratios(benchmark::State &state)
     }
     auto &s = steps();
     const Step plain = s["xmllint plan"], exported = s["xmllint export"];
-    const Step in = s["import"], out = s["export"];
+    const Step in = s["import"], out = s["export"], lite = s["sqlite"];
     if (plain.seconds <= 0 || exported.seconds <= 0) {
         state.SkipWithError("no xmllint time");
         return;
@@ -209,12 +229,15 @@ void BM_Ratios(benchmark::State &state)
                 kLargeSpeciesRows, double(QFileInfo(plan().file).size()) / (1 << 20), plain.seconds);
     std::printf("into gen-98: %.3f s (goal <= 30 s), %.2f x xmllint, peak %.0f MB (goal < 300 MB)\n", in.seconds,
                 in.seconds / plain.seconds, in.peak / 1e6);
+    std::printf("into SQLite: %.3f s, %.2f x xmllint, peak %.0f MB\n", lite.seconds, lite.seconds / plain.seconds,
+                lite.peak / 1e6);
     std::printf("export: %.3f s, %.1f MB written; xmllint reading it %.3f s; %.2f x (goal <= 3), peak %.0f MB "
                 "(goal < 300 MB)\n",
                 out.seconds, double(QFileInfo(plan().exported).size()) / (1 << 20), exported.seconds,
                 out.seconds / exported.seconds, out.peak / 1e6);
     state.counters["import_s"] = in.seconds;
     state.counters["import_peak_MB"] = in.peak / 1e6;
+    state.counters["sqlite_peak_MB"] = lite.peak / 1e6;
     state.counters["export_x"] = out.seconds / exported.seconds;
     state.counters["export_peak_MB"] = out.peak / 1e6;
 }
