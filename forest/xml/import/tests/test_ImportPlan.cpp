@@ -606,9 +606,10 @@ TEST(LargeFiles, WhatLiesInPagesAlreadyPassedIsReadFromTheFile)
         EXPECT_EQ(loader.Completed(), c.completes) << c.what;
         EXPECT_NE(model.GetOddeleniCislo(1), nullptr) << c.what;
         EXPECT_NE(model.GetOddeleniCislo(2), nullptr) << c.what;
-        if (!c.completes)
+        if (!c.completes) {
             EXPECT_TRUE(loader.FailureText().contains(QStringLiteral("uvnitř elementu <LHC> začatého na řádku 3")))
                 << c.what << ": " << loader.FailureText().toStdString();
+        }
     }
 }
 
