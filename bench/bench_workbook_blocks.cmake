@@ -1,7 +1,8 @@
 # The workbooks of the plan extracts over the bench store with spread
-# values: the species list (150,000 lines of 44 cells, goal at most 15 s and
-# under 1 GB) and the storey list beside openpyxl's write-only mode writing
-# the same cells (the speed reference; the product never uses Python).
+# values: the species list (150,000 lines of 44 cells, goal at most 10 s and
+# 500 MB added by the block) and the storey list beside openpyxl's
+# write-only mode writing the same cells (the speed reference; the product
+# never uses Python).
 vorem_store_bench(bench_workbook_blocks
   SOURCES bench_workbook_blocks.cpp
   LIBS vorem_forest_reports_workbooks)

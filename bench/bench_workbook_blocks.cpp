@@ -3,8 +3,9 @@
 // as the summary-workbook run makes it: its template opened, the scratch
 // copy saved, the filling, the output saved.
 // - The species list "VybLHPZrkDreviny": 150,000 lines of 44 cells (goal:
-//   at most 15 s and a peak below 1 GB; the peak printed is the process's
-//   while the block runs, the set of 150,000 rows it reads included).
+//   at most 10 s, and at most 500 MB more than the process held before the
+//   block; the peak printed is the process's while the block runs, the set
+//   of 150,000 rows it reads included, and beside it what the block added).
 // - The storey list "VybLHPZrk": its cells written by ours beside
 //   openpyxl's write-only mode writing the same cells, read back from our
 //   output, in the same run (goal: ours at or below it; both printed with
@@ -147,9 +148,10 @@ void BM_SpeciesExtractWorkbook(benchmark::State &state)
     state.counters["peak_MB"] = spicka / 1e6;
     state.counters["before_MB"] = predem / 1e6;
     state.counters["file_MB"] = mb;
-    std::printf("VybLHPZrkDreviny: %d lines of 44 cells in %.2f s (goal 15 s), peak %.0f MB (goal 1000 MB; "
-                "%.0f MB held before the block), file %.1f MB\n",
-                v.dreviny->GetCount(), sekundy, spicka / 1e6, predem / 1e6, mb);
+    state.counters["block_MB"] = (spicka - predem) / 1e6;
+    std::printf("VybLHPZrkDreviny: %d lines of 44 cells in %.2f s (goal 10 s), peak %.0f MB with %.0f MB held "
+                "before the block: the block %.0f MB (goal 500 MB), file %.1f MB\n",
+                v.dreviny->GetCount(), sekundy, spicka / 1e6, predem / 1e6, (spicka - predem) / 1e6, mb);
 }
 BENCHMARK(BM_SpeciesExtractWorkbook)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 

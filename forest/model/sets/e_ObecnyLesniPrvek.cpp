@@ -593,13 +593,17 @@ void TObecnyLesniPrvek::NactiProperty(TStringListElement *list, Tcestin encoding
 {
     if (!list)
         return;
-    const bool designated = HasPropertyByName(QStringLiteral("CeleOznaceni"));
+    // Each name is looked up once as it is and once with "_XML": a plan
+    // file's element hands over tens of attributes.
+    const ClassInfo &info = classInfo();
     for (int i = 0; i < list->GetCount(); ++i) {
         const QString name = list->GetNameAtIndex(i);
         QString target = name + QStringLiteral("_XML");
-        if (!HasPropertyByName(target)) {
+        const PropInfo *prop = info.property(target);
+        if (!prop) {
             target = name;
-            if (!HasPropertyByName(target))
+            prop = info.property(target);
+            if (!prop)
                 continue;
         }
         QString value = list->GetString(i);
@@ -607,14 +611,14 @@ void TObecnyLesniPrvek::NactiProperty(TStringListElement *list, Tcestin encoding
             value = QString::fromUtf8(bde::codepage::encode(value, bde::codepage::kWindows1250));
         else if (encoding != mojeAnsi)
             continue;
-        const PropInfo *prop = classInfo().property(target);
-        if (prop && textFitsProperty(*prop, value)) {
+        if (textFitsProperty(*prop, value)) {
             SetPropertyText(this, *prop, value);
             continue;
         }
-        const QString where = designated ? QStringLiteral(" prvku označení \"") +
-                                               GetPropertyStringByName(QStringLiteral("CeleOznaceni"))
-                                         : QStringLiteral(" prvku jménem \"") + GetName();
+        const QString where = HasPropertyByName(QStringLiteral("CeleOznaceni"))
+                                  ? QStringLiteral(" prvku označení \"") +
+                                        GetPropertyStringByName(QStringLiteral("CeleOznaceni"))
+                                  : QStringLiteral(" prvku jménem \"") + GetName();
         port::showMessage(QStringLiteral("Do vlastnosti \"") + target + QStringLiteral("\"") + where +
                           QStringLiteral("\" nejde načíst hodnota \"") + value + QStringLiteral("\"."));
     }

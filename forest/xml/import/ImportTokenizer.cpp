@@ -184,10 +184,10 @@ void ImportTokenizer::fail(const QString &what, int line) const
                          QString::number(line < 0 ? m_line : line) + QStringLiteral(": ") + what);
 }
 
-void ImportTokenizer::checkLength(qsizetype length, const QByteArray &what) const
+void ImportTokenizer::checkLength(qsizetype length, QByteArrayView what) const
 {
     if (length > kMaxValue)
-        fail(QStringLiteral("hodnota nebo značka ") + text(what.left(40), false) +
+        fail(QStringLiteral("hodnota nebo značka ") + text(what.first(std::min<qsizetype>(what.size(), 40)), false) +
              QStringLiteral(" je delší než 1 MB, soubor nečtu."));
 }
 
@@ -256,7 +256,7 @@ QByteArray ImportTokenizer::token(const char *stops)
         if (c == stop1 || (stop2 && c == stop2))
             break;
     }
-    checkLength(i - m_pos, QByteArray(p + m_pos, std::min<qint64>(i - m_pos, 40)));
+    checkLength(i - m_pos, QByteArrayView(p + m_pos, i - m_pos));
     // The file's bytes stay put while it is read: the token refers to them.
     QByteArray t = QByteArray::fromRawData(p + m_pos, i - m_pos);
     m_pos = i;
@@ -465,7 +465,7 @@ void ImportTokenizer::readAttribute(const QByteArray &tok, qint64 tokenStart, Na
         return;
     }
     const qint64 end = static_cast<const char *>(close) - m_data.constData();
-    checkLength(end - m_pos, name.toByteArray());
+    checkLength(end - m_pos, name);
     const QByteArrayView raw(m_data.constData() + m_pos, end - m_pos);
     checkValue(raw, name);
     skipTo(end + 1);

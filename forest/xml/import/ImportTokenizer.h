@@ -150,7 +150,7 @@ private:
     // The element's name as a text, made once for each name the file uses.
     const QString &elementName(QByteArrayView bytes);
     [[noreturn]] void fail(const QString &what, int line = -1) const;
-    void checkLength(qsizetype length, const QByteArray &what) const;
+    void checkLength(qsizetype length, QByteArrayView what) const;
 
     const QByteArray &m_data;
     qint64 m_pos = 0;

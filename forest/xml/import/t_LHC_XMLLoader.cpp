@@ -37,6 +37,8 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <limits>
 
 namespace pluvo {
@@ -59,6 +61,7 @@ public:
             QString::number(position) + QStringLiteral(" bytů z celkových ") + QString::number(size);
         m_loader.SetProgress(int(std::min<qint64>(position, std::numeric_limits<int>::max())));
         m_loader.SetProgressText(m_loader.m_lastProgressText);
+        m_loader.releaseReadPages(position);
     }
 
 private:
@@ -207,7 +210,19 @@ void TLHC_XMLLoader::DoIt()
         SetError(1);
         return;
     }
-    const QByteArray data = file.readAll();
+    // The file is mapped rather than read: the pages the reading passed are
+    // given back as it goes on (Sink::progress), so that a plan file of
+    // hundreds of megabytes never lies in memory whole. A file that cannot
+    // be mapped (empty, or no regular file) is read.
+    QByteArray data;
+    m_mapped = nullptr;
+    m_released = 0;
+    if (file.size() > 0)
+        m_mapped = file.map(0, file.size());
+    if (m_mapped)
+        data = QByteArray::fromRawData(reinterpret_cast<const char *>(m_mapped), qsizetype(file.size()));
+    else
+        data = file.readAll();
     m_xmlSize = data.size();
     // A unit a script gave is written into its own store the way a
     // prepared one is: through a working copy swapped in at the end of
@@ -254,12 +269,29 @@ void TLHC_XMLLoader::DoIt()
     // Also a file without a declaration tells how it was read.
     m_utf8 = tokenizer.utf8();
     m_tokenizer = nullptr;
+    m_mapped = nullptr;
     if (m_completed)
         UpdateLayers();
     if (m_finishAtEnd)
         finishTarget();
     m_finishAtEnd = false;
     EndGauge();
+}
+
+void TLHC_XMLLoader::releaseReadPages(qint64 position)
+{
+    // Pages of a read-only file mapping that are given back are read from
+    // the file again when touched; the views the reading still holds into
+    // the file (the open elements' names) stay valid. The pages just
+    // behind the position are kept: the element being read lies there.
+    constexpr qint64 kStep = qint64(16) << 20;
+    constexpr qint64 kKeep = qint64(4) << 20;
+    if (!m_mapped || position - kKeep - m_released < kStep)
+        return;
+    const qint64 page = sysconf(_SC_PAGESIZE);
+    const qint64 upTo = (position - kKeep) / page * page;
+    madvise(m_mapped + m_released, size_t(upTo - m_released), MADV_DONTNEED);
+    m_released = upTo;
 }
 
 void TLHC_XMLLoader::LoadAll()

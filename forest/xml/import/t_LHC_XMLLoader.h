@@ -205,6 +205,9 @@ private:
     std::vector<TTopolLineElement *> extractBoundaryLines(TEntity *source, TEntity *target, qint16 druh,
                                                           qint16 barva, qint16 znacka);
 
+    // Gives the pages of the mapped file before `position` back to the
+    // system (see DoIt).
+    void releaseReadPages(qint64 position);
     void protocolAt(const QString &text);
     // Writes the rest of the import into the working copy and swaps it in
     // (when the whole file was read).
@@ -250,6 +253,10 @@ private:
 
     // ---- reading state
     xmlimport::ImportTokenizer *m_tokenizer = nullptr;
+    // The file's mapping while it is read, and how much of it was given
+    // back.
+    uchar *m_mapped = nullptr;
+    qint64 m_released = 0;
     QSet<QString> m_skipSet; // upper-cased names
     TGeometryStatus m_geometryStatus = gsNil;
     TAreaStatus m_areaStatus = asNil;

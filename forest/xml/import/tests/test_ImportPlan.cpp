@@ -570,5 +570,48 @@ TEST(DescriptionCases, TheYearOfTheMapUnitFromTheStartOfThePlan)
     }
 }
 
+// A file far larger than the part of it the reading keeps in memory: the
+// pages it passed are given back, and what is read from them again (the
+// open elements' names, which the message of a file cut short gives) is
+// the file's. Text between the tags pushes the rest of the file beyond it.
+TEST(LargeFiles, WhatLiesInPagesAlreadyPassedIsReadFromTheFile)
+{
+    const QByteArray padding = QByteArray(96, ' ') + '\n';
+    const struct {
+        const char *what;
+        QByteArray tail;
+        bool completes;
+    } cases[] = {
+        {"whole", "<ODD ODD=\"2\"><DIL DIL=\"B\"/></ODD></LHC></DATAISLH>", true},
+        {"cut inside the unit", "<ODD ODD=\"2\"><DIL DIL=\"B\"/></ODD>", false},
+    };
+    for (const auto &c : cases) {
+        port::ScriptedHost host;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("velky.xml"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DATAISLH>\n<LHC LHC_KOD=\"5\"><ODD ODD=\"1\"/>\n");
+        // About 40 MB, well beyond what is kept behind the position read.
+        const QByteArray block = padding.repeated(1 << 14);
+        for (int i = 0; i < 25; ++i)
+            f.write(block);
+        f.write(c.tail);
+        f.close();
+        Tgis_ForestModel model;
+        TLHC_XMLLoader loader;
+        loader.SetLHCModel(&model);
+        loader.SetFileName(path);
+        loader.DoIt();
+        EXPECT_EQ(loader.Completed(), c.completes) << c.what;
+        EXPECT_NE(model.GetOddeleniCislo(1), nullptr) << c.what;
+        EXPECT_NE(model.GetOddeleniCislo(2), nullptr) << c.what;
+        if (!c.completes) {
+            EXPECT_TRUE(loader.FailureText().contains(QStringLiteral("uvnitř elementu <LHC> začatého na řádku 3")))
+                << c.what << ": " << loader.FailureText().toStdString();
+        }
+    }
+}
+
 } // namespace
 } // namespace pluvo

@@ -1,0 +1,250 @@
+// A plan three times the bench plan (900 compartments, 324,000 species
+// rows, about 100 MB as an exchange file without pictures), made one
+// compartment at a time and written once by Qt's XML writer. Measured in
+// the same run, each with the peak resident memory of the step:
+// - xmllint's streaming parse of the file;
+// - the import of the file into a generation-98 store (goal: at most 30 s
+//   and a peak below 300 MB);
+// - the import of the file into an SQLite store (its peak: the import
+//   holds one compartment at a time);
+// - the export of that store back to an exchange file (goal: at most 3
+//   times xmllint reading the written file, and a peak below 300 MB);
+// - xmllint's streaming parse of the written file.
+// The figures and ratios are printed at the end.
+
+#include "ResidentMemory.h"
+
+#include "forest/model/levels/e_LHC.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/stores/sqlite/tests/LiteFixture.h"
+#include "forest/unit/e_LesniCelek.h"
+#include "forest/unit/tests/Gen98UnitFixture.h"
+#include "forest/xml/core/t_XSDLoad.h"
+#include "forest/xml/export/ExchangeSchema.h"
+#include "forest/xml/export/TExportLHCtoXML.h"
+#include "forest/xml/import/t_LHC_XMLLoader.h"
+#include "forest/xml/import/tests/PlanFileWriter.h"
+
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/port/ui/ScriptedHost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <malloc.h>
+
+namespace {
+
+using namespace pluvo;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLargeCompartments = 900;
+constexpr int kLargeGroups = 5;   // per stand; two stands per compartment
+constexpr int kLargeSpecies = 18; // per storey; two storeys per group
+constexpr int kLargeSpeciesRows = kLargeCompartments * 2 * kLargeGroups * 2 * kLargeSpecies;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Step {
+    double seconds = 0;
+    double peak = 0;
+};
+
+std::map<std::string, Step> &steps()
+{
+    static std::map<std::string, Step> s;
+    return s;
+}
+
+// The file, the store it is imported into and the file exported from it.
+struct LargePlan {
+    QTemporaryDir dir;
+    QString file, xsd, exported;
+    gen98::testing::StoreFolder store;
+    LargePlan()
+    {
+        file = dir.filePath(QStringLiteral("plan.xml"));
+        exported = dir.filePath(QStringLiteral("export.xml"));
+        xsd = dir.filePath(QStringLiteral("DATAISLH.xsd"));
+        xml::WriteExchangeSchemas(dir.filePath(QStringLiteral("DATAISLH.dtd")), xsd);
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            std::abort();
+        TLHC lhc;
+        lhc.SetPropertyStringByName(QStringLiteral("LHC_KOD"), QStringLiteral("123456"));
+        std::unique_ptr<TOddeleni> current;
+        xmlimport::testing::writePlanFile(out, lhc, kLargeCompartments, [&](int i) {
+            current = gen98::testing::makeCompartment(i + 1, kLargeSpecies, kLargeGroups);
+            return current.get();
+        });
+        store.create();
+        // What making the file freed goes back to the system before
+        // anything is measured.
+        malloc_trim(0);
+    }
+};
+
+LargePlan &plan()
+{
+    static LargePlan p;
+    return p;
+}
+
+// The step's seconds and the process's peak while it ran.
+template <typename F>
+Step measured(F &&step)
+{
+    malloc_trim(0);
+    bench::ResetPeakResident();
+    const auto start = Clock::now();
+    step();
+    return {secondsSince(start), bench::PeakResidentBytes()};
+}
+
+void lint(benchmark::State &state, const QString &path, const char *key)
+{
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const int rc = QProcess::execute(QStringLiteral("xmllint"), {"--stream", "--noout", path});
+        steps()[key] = {secondsSince(start), 0};
+        if (rc != 0)
+            state.SkipWithError("xmllint failed or is missing");
+    }
+    state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
+}
+
+void BM_XmllintPlan(benchmark::State &state)
+{
+    lint(state, plan().file, "xmllint plan");
+}
+BENCHMARK(BM_XmllintPlan)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The file imported into the store of the data folder, the program folder
+// set for the run.
+void importInto(benchmark::State &state, const QString &programFolder, const QString &dataFolder,
+                const char *key)
+{
+    port::ScriptedHost host;
+    const QString saved = ProgramFolder();
+    SetProgramFolder(programFolder);
+    for (auto _ : state) {
+        bool completed = false;
+        const Step step = measured([&] {
+            TLHC_XMLLoader loader;
+            loader.SetPripravLesniCelekZAdresare(dataFolder);
+            loader.SetFileName(plan().file);
+            loader.DoIt();
+            completed = loader.Completed();
+            loader.SetUkonciLesniCelek(true);
+        });
+        steps()[key] = step;
+        state.counters["peak_MB"] = step.peak / 1e6;
+        if (!completed)
+            state.SkipWithError("the import did not complete");
+    }
+    SetProgramFolder(saved);
+}
+
+void BM_ImportIntoGen98(benchmark::State &state)
+{
+    LargePlan &p = plan();
+    importInto(state, p.store.program(), p.store.source(), "import");
+}
+BENCHMARK(BM_ImportIntoGen98)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ImportIntoSqlite(benchmark::State &state)
+{
+    plan();
+    lite::testing::LiteFolder folder;
+    importInto(state, QFileInfo(folder.codeLists()).path() + QStringLiteral("/.."), QFileInfo(folder.source()).path(),
+               "sqlite");
+}
+BENCHMARK(BM_ImportIntoSqlite)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ExportFromGen98(benchmark::State &state)
+{
+    port::ScriptedHost host;
+    LargePlan &p = plan();
+    for (auto _ : state) {
+        QString error;
+        const Step step = measured([&] {
+            auto unit = gen98::testing::openUnitOn(p.store);
+            if (!unit->nactiSE()) {
+                error = QStringLiteral("the store does not open");
+                return;
+            }
+            TXSDLoad load;
+            load.SetFileName(p.xsd);
+            load.DoIt();
+            TExportLHCtoXML e;
+            e.SetDTD(load.TakeModel());
+            e.SetXSD(true);
+            e.SetLesniCelek(unit.get());
+            e.SetQOB(true);
+            e.SetFileName(p.exported);
+            e.DoIt();
+            // The owners of the written plan are no code-list values: the
+            // export names each and writes it empty, which is no failure.
+            if (QFileInfo(p.exported).size() == 0)
+                error = e.ErrorText().left(2000);
+        });
+        steps()["export"] = step;
+        state.counters["peak_MB"] = step.peak / 1e6;
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            state.SkipWithError("the export reported errors");
+        }
+    }
+    state.counters["MB"] = double(QFileInfo(p.exported).size()) / (1 << 20);
+}
+BENCHMARK(BM_ExportFromGen98)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_XmllintExported(benchmark::State &state)
+{
+    lint(state, plan().exported, "xmllint export");
+}
+BENCHMARK(BM_XmllintExported)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Ratios(benchmark::State &state)
+{
+    for (auto _ : state) {
+    }
+    auto &s = steps();
+    const Step plain = s["xmllint plan"], exported = s["xmllint export"];
+    const Step in = s["import"], out = s["export"], lite = s["sqlite"];
+    if (plain.seconds <= 0 || exported.seconds <= 0) {
+        state.SkipWithError("no xmllint time");
+        return;
+    }
+    std::printf("plan of %d compartments, %d species rows, %.1f MB; xmllint %.3f s\n", kLargeCompartments,
+                kLargeSpeciesRows, double(QFileInfo(plan().file).size()) / (1 << 20), plain.seconds);
+    std::printf("into gen-98: %.3f s (goal <= 30 s), %.2f x xmllint, peak %.0f MB (goal < 300 MB)\n", in.seconds,
+                in.seconds / plain.seconds, in.peak / 1e6);
+    std::printf("into SQLite: %.3f s, %.2f x xmllint, peak %.0f MB\n", lite.seconds, lite.seconds / plain.seconds,
+                lite.peak / 1e6);
+    std::printf("export: %.3f s, %.1f MB written; xmllint reading it %.3f s; %.2f x (goal <= 3), peak %.0f MB "
+                "(goal < 300 MB)\n",
+                out.seconds, double(QFileInfo(plan().exported).size()) / (1 << 20), exported.seconds,
+                out.seconds / exported.seconds, out.peak / 1e6);
+    state.counters["import_s"] = in.seconds;
+    state.counters["import_peak_MB"] = in.peak / 1e6;
+    state.counters["sqlite_peak_MB"] = lite.peak / 1e6;
+    state.counters["export_x"] = out.seconds / exported.seconds;
+    state.counters["export_peak_MB"] = out.peak / 1e6;
+}
+BENCHMARK(BM_Ratios)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
