@@ -9,7 +9,11 @@
 #include "forest/xml/core/e_DTDModel.h"
 #include "forest/xml/export/ExchangeSchema.h"
 #include "forest/xml/export/TExportLHCtoXML.h"
+#include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/WeakRef.h"
+#include "platform/core/elements/WindowEvents.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/tools/PositionalParameters.h"
@@ -17,6 +21,7 @@
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -32,6 +37,110 @@ namespace {
 struct BusyWhileRunning {
     BusyWhileRunning() { port::host().setBusy(true); }
     ~BusyWhileRunning() { port::host().setBusy(false); }
+};
+
+// The name every plan run holds its mark under: one runs at a time.
+QString planRunName()
+{
+    return QStringLiteral("Výpočty LHP");
+}
+
+// True, with a message, while a plan run works (the windows take their
+// turns meanwhile, so the menu can start another).
+bool refusedWhilePlanRuns()
+{
+    if (WorkingLongRun() != planRunName())
+        return false;
+    port::showMessage(QStringLiteral("Výpočty LHP právě běží; další práci s daty LHP spusťte, až doběhnou."));
+    return true;
+}
+
+// While a plan run works: its steps show in the progress window and, at
+// most every tenth of a second, the windows take their turn (they paint and
+// answer input) with the messages waiting. The run's unit is its own, out
+// of the object model, so nothing a window does meanwhile reaches it; the
+// tool is held by its reference number only.
+class PlanRunTurns final : public port::Host {
+public:
+    PlanRunTurns(TTool &tool, const QString &title)
+        : m_previous(&port::host()), m_tool(ElementHandles::refOf(&tool)), m_mark(planRunName())
+    {
+        port::setHost(this);
+        m_previous->setBusy(true);
+        tool.StartProgress(title, 0, 0);
+        m_sinceTurn.start();
+        turn();
+    }
+    ~PlanRunTurns() override
+    {
+        if (TTool *tool = runningTool())
+            tool->EndProgress();
+        m_previous->progressText(QString());
+        m_previous->setBusy(false);
+        port::setHost(m_previous);
+    }
+    PlanRunTurns(const PlanRunTurns &) = delete;
+    PlanRunTurns &operator=(const PlanRunTurns &) = delete;
+
+    void progressText(const QString &text) override
+    {
+        m_previous->progressText(text);
+        if (TTool *tool = runningTool())
+            tool->SetProgressText(text);
+        if (m_sinceTurn.elapsed() >= kTurnMs)
+            turn();
+    }
+    void showMessage(const QString &text, const QString &caption, port::MsgIcon icon) override
+    {
+        m_previous->showMessage(text, caption, icon);
+    }
+    port::MsgButton ask(const QString &text, const QString &caption, int buttons, port::MsgIcon icon) override
+    {
+        return m_previous->ask(text, caption, buttons, icon);
+    }
+    port::MsgButton askDestructive(const QString &text, const QString &caption, int buttons,
+                                   port::MsgIcon icon) override
+    {
+        return m_previous->askDestructive(text, caption, buttons, icon);
+    }
+    bool chooseFile(const QString &caption, const QString &folder, const QString &filter, bool forSaving,
+                    QString &fileName) override
+    {
+        return m_previous->chooseFile(caption, folder, filter, forSaving, fileName);
+    }
+    bool chooseFiles(const QString &caption, const QString &folder, const QString &filter,
+                     QStringList &fileNames) override
+    {
+        return m_previous->chooseFiles(caption, folder, filter, fileNames);
+    }
+    bool chooseFolder(const QString &caption, QString &folder) override
+    {
+        return m_previous->chooseFolder(caption, folder);
+    }
+    bool chooseSource(port::SourceChoice &choice) override { return m_previous->chooseSource(choice); }
+    bool askLogin(const QString &caption, port::LoginData &login) override
+    {
+        return m_previous->askLogin(caption, login);
+    }
+    void setBusy(bool busy) override { m_previous->setBusy(busy); }
+    void beep() override { m_previous->beep(); }
+
+private:
+    static constexpr qint64 kTurnMs = 100;
+
+    TTool *runningTool() const { return dynamic_cast<TTool *>(ElementHandles::elementOf(m_tool)); }
+    void turn()
+    {
+        ProcessPendingMessages();
+        ProcessWindowEvents();
+        ProcessPendingMessages();
+        m_sinceTurn.restart();
+    }
+
+    port::Host *m_previous;
+    qint32 m_tool;
+    LongRunMark m_mark;
+    QElapsedTimer m_sinceTurn;
 };
 
 TLesniCelek *openUnitForRuns()
@@ -99,6 +208,8 @@ QString TVypoctyLHP::NumberToPropertyName(int number)
 
 void TVypoctyLHP::DoIt()
 {
+    if (vorem::shell::refusedWhilePlanRuns())
+        return;
     m_soubory.clear();
     const QString folder = vorem::shell::PlanFolderForRuns(m_directory);
     if (folder.isEmpty())
@@ -106,25 +217,31 @@ void TVypoctyLHP::DoIt()
     QStringList files;
     QString error;
     bool done = false;
+    const bool reportsToo = m_sestavy;
+    // The windows take their turns during the run: from here on the tool
+    // is reached through its reference number.
+    const WeakRef<TVypoctyLHP> self = this;
     {
-        vorem::shell::BusyWhileRunning busy;
-        port::host().progressText(QStringLiteral("Výpočty LHP: ") + QDir::toNativeSeparators(folder));
-        if (m_sestavy) {
+        const QString title = (reportsToo ? QStringLiteral("Výpočty a sestavy LHP: ") : QStringLiteral("Výpočty LHP: ")) +
+                              QDir::toNativeSeparators(folder);
+        vorem::shell::PlanRunTurns turns(*this, title);
+        port::host().progressText(title);
+        if (reportsToo) {
             ParametryPrimychSestav reports;
             reports.planyPece = true;
             done = VypoctyAPrimeSestavyZeSlozky(folder, {}, true, reports, files, error);
         } else {
             done = VypoctyZeSlozky(folder, {}, true, files, error);
         }
-        port::host().progressText(QString());
     }
-    m_soubory = files.join(QLatin1Char('\n'));
+    if (self)
+        self->m_soubory = files.join(QLatin1Char('\n'));
     if (!done) {
         port::showError(QStringLiteral("Výpočty LHP ve složce %1 neproběhly: %2")
                             .arg(QDir::toNativeSeparators(folder), error));
         return;
     }
-    vorem::shell::reportWritten(m_sestavy ? QStringLiteral("Výpočty a sestavy LHP") : QStringLiteral("Výpočty LHP"),
+    vorem::shell::reportWritten(reportsToo ? QStringLiteral("Výpočty a sestavy LHP") : QStringLiteral("Výpočty LHP"),
                                 files, QFileInfo(files.value(0, folder)).absolutePath());
 }
 
@@ -143,6 +260,8 @@ QString TExportLHPdoXML::NumberToPropertyName(int number)
 
 void TExportLHPdoXML::DoIt()
 {
+    if (vorem::shell::refusedWhilePlanRuns())
+        return;
     const QString folder = vorem::shell::PlanFolderForRuns(m_directory);
     if (folder.isEmpty())
         return;

@@ -7,6 +7,7 @@
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/WindowEvents.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/text/IniFile.h"
@@ -487,6 +488,12 @@ bool TMainTool::Shutdown(bool askPerson)
         if (!m_quitAfterLoading)
             PostTextMsg(tm_AddToProtocol, QStringLiteral("Aplikace se ukončí po načtení projektu"));
         m_quitAfterLoading = true;
+        return false;
+    }
+    // A long run giving the windows their turns is still on the stack
+    // below this request: it ends first.
+    if (const QString run = WorkingLongRun(); !run.isEmpty()) {
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Aplikaci lze ukončit až po doběhnutí: ") + run);
         return false;
     }
     if (!IsPossibleToQuit())

@@ -12,6 +12,7 @@
 #include "app/shell/ForestryButtons.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PlanRuns.h"
+#include "app/shell/ProgressWindow.h"
 #include "app/shell/ProtocolWindow.h"
 #include "app/shell/TabulkaForm.h"
 #include "app/shell/VyhlSoub.h"
@@ -33,6 +34,7 @@
 #include "forest/views/ForestViewsModule.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/WindowEvents.h"
 #include "platform/core/world/e_World.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/port/bde/Database.h"
@@ -334,6 +336,52 @@ TEST_F(DesktopReach, TheExplorerLeadsToThePropertyEditorAndImportToTheLayerDialo
     import->trigger();
     pump();
     EXPECT_TRUE(dialogShown);
+}
+
+// The statistics of the plan give the windows their turns while they work:
+// the progress window shows, a second plan run started meanwhile from the
+// menu is refused, and a quit asked for meanwhile waits for the run's end.
+TEST_F(DesktopReach, StatisticsRunKeepsTheWindowsAnswering)
+{
+    QMenu *menu = window()->ScriptMenu();
+    ASSERT_TRUE(menu);
+    const auto item = [menu](const char *caption) -> QAction * {
+        for (QAction *a : menu->actions())
+            if (a->text() == QString::fromUtf8(caption))
+                return a;
+        return nullptr;
+    };
+    QAction *statistics = item("&Výpočty LHP");
+    QAction *reports = item("&Sestavy LHP");
+    QAction *exit = window()->Action(QStringLiteral("a_Exit"));
+    ASSERT_TRUE(statistics && reports && exit);
+    bool turnTaken = false;
+    bool progressShown = false;
+    QString working;
+    QTimer::singleShot(0, [&] {
+        turnTaken = true;
+        working = WorkingLongRun();
+        progressShown = shown<vorem::shell::ProgressWindow>() != nullptr;
+        reports->trigger();
+        exit->trigger();
+    });
+    statistics->trigger();
+    pump();
+    EXPECT_TRUE(turnTaken);
+    EXPECT_EQ(working, QStringLiteral("Výpočty LHP"));
+    EXPECT_TRUE(progressShown);
+    EXPECT_TRUE(messageShown(QStringLiteral("Výpočty LHP právě běží;"))) << host.messages().join('\n').toStdString();
+    EXPECT_FALSE(messageShown(QStringLiteral("Výpočty a sestavy LHP: zapsáno")));
+    EXPECT_TRUE(messageShown(QStringLiteral("Výpočty LHP: zapsáno souborů ")));
+    EXPECT_TRUE(mainTool->Protocol().contains(QStringLiteral("Aplikaci lze ukončit až po doběhnutí: Výpočty LHP")))
+        << mainTool->Protocol().join('\n').toStdString();
+    // Once the run has ended the progress window goes and the next run
+    // goes through.
+    EXPECT_TRUE(WorkingLongRun().isEmpty());
+    EXPECT_EQ(shown<vorem::shell::ProgressWindow>(), nullptr);
+    reports->trigger();
+    pump();
+    EXPECT_TRUE(messageShown(QStringLiteral("Výpočty a sestavy LHP: zapsáno souborů ")));
 }
 
 TEST_F(DesktopReach, TheForestryButtonExportXmlRunsTheProgramsScript)

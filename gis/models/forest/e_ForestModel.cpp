@@ -1,5 +1,6 @@
 #include "gis/models/forest/e_ForestModel.h"
 
+#include "platform/core/elements/PublishedMethods.h"
 #include "platform/core/tools/e_SortedEntity.h"
 #include "platform/geometry/shapes/t_SortElements.h"
 
@@ -25,6 +26,24 @@ void Tgis_ForestModel::declareProperties(PropertyTable<Tgis_ForestModel> &t)
     t.writeOnly("UpdateAll", &Self::SetUpdateAll);
     t.writeOnly("Sort", &Self::SetSort);
     t.add("AutoCreate", &Self::AutoCreate, &Self::SetAutoCreate).stored(false);
+    // Scripts walk and fill the model by designation with the same calls.
+    // FindOdds stays with program code: it hands its caller a new entity
+    // to free, which a script cannot do.
+    PublishMethod<Self>("Tgis_ForestModel", "GetLHCCislo", &Self::GetLHCCislo);
+    PublishMethod<Self>("Tgis_ForestModel", "GetLSCislo", &Self::GetLSCislo);
+    PublishMethod<Self>("Tgis_ForestModel", "GetOddeleniCislo", &Self::GetOddeleniCislo);
+    PublishMethod<Self>("Tgis_ForestModel", "GetDilecName", &Self::GetDilecName);
+    PublishMethod<Self>("Tgis_ForestModel", "GetPorostName", &Self::GetPorostName);
+    PublishMethod<Self>("Tgis_ForestModel", "GetSkupinaName", &Self::GetSkupinaName);
+    PublishMethod<Self>("Tgis_ForestModel", "CreateLHCCislo", &Self::CreateLHCCislo);
+    PublishMethod<Self>("Tgis_ForestModel", "CreateLSCislo", &Self::CreateLSCislo);
+    PublishMethod<Self>("Tgis_ForestModel", "CreateOddeleniCislo", &Self::CreateOddeleniCislo);
+    PublishMethod<Self>("Tgis_ForestModel", "CreateDilecName", &Self::CreateDilecName);
+    PublishMethod<Self>("Tgis_ForestModel", "CreatePorostName", &Self::CreatePorostName);
+    PublishMethod<Self>("Tgis_ForestModel", "CreateSkupinaName", &Self::CreateSkupinaName);
+    PublishMethod<Self>("Tgis_ForestModel", "CreatePorost", &Self::CreatePorost);
+    PublishMethod<Self>("Tgis_ForestModel", "CreateSkupina", &Self::CreateSkupina);
+    PublishMethod<Self>("Tgis_ForestModel", "GetOddCount", &Self::GetOddCount);
 }
 
 // ---------------------------------------------------------------- cursor

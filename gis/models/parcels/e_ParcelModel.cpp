@@ -1,5 +1,6 @@
 #include "gis/models/parcels/e_ParcelModel.h"
 
+#include "platform/core/elements/PublishedMethods.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/t_SortElements.h"
@@ -233,6 +234,12 @@ void Tgis_Katastr::declareProperties(PropertyTable<Tgis_Katastr> &t)
     t.add("Poznamka", &Self::Poznamka, &Self::SetPoznamka);
     t.readOnly("NoSkupinaParcel", &Self::NoSkupinaParcel);
     t.readOnly("NoParcela", &Self::NoParcela);
+    PublishMethod<Self>("Tgis_Katastr", "GetParcelaCislo", &Self::GetParcelaCislo);
+    PublishMethod<Self>("Tgis_Katastr", "CreateParcelaCislo", &Self::CreateParcelaCislo);
+    PublishMethod<Self>("Tgis_Katastr", "GetSkupinaParcelCislo", &Self::GetSkupinaParcelCislo);
+    PublishMethod<Self>("Tgis_Katastr", "CreateSkupinaParcelCislo", &Self::CreateSkupinaParcelCislo);
+    PublishMethod<Self>("Tgis_Katastr", "GetSkupinaParcelComment", &Self::GetSkupinaParcelComment);
+    PublishMethod<Self>("Tgis_Katastr", "CreateSkupinaParcelComment", &Self::CreateSkupinaParcelComment);
 }
 
 void Tgis_Katastr::SetSwapCislo(bool)
@@ -353,6 +360,13 @@ void Tgis_SkupinaParcel::declareProperties(PropertyTable<Tgis_SkupinaParcel> &t)
     t.readOnly("NoSkupiny", &Self::NoSkupiny);
     t.readOnly("LV", &Self::LV);
     t.readOnly("LVc", &Self::LVc);
+    PublishMethod<Self>("Tgis_SkupinaParcel", "GetParcelaCislo", &Self::GetParcelaCislo);
+    PublishMethod<Self>("Tgis_SkupinaParcel", "CreateParcelaCislo", &Self::CreateParcelaCislo);
+    PublishMethod<Self>("Tgis_SkupinaParcel", "RemoveParcela", &Self::RemoveParcela);
+    PublishMethod<Self>("Tgis_SkupinaParcel", "RemoveParCast", &Self::RemoveParCast);
+    PublishMethod<Self>("Tgis_SkupinaParcel", "RemovePorost", &Self::RemovePorost);
+    PublishMethod<Self>("Tgis_SkupinaParcel", "RemoveSkupina", &Self::RemoveSkupina);
+    PublishMethod<Self>("Tgis_SkupinaParcel", "GetFirstParCast", &Self::GetFirstParCast);
 }
 
 Tgis_Katastr *Tgis_SkupinaParcel::GetKatastr() const
@@ -545,6 +559,17 @@ void Tgis_Parcela::declareProperties(PropertyTable<Tgis_Parcela> &t)
     t.add("ParZar_Text", &Self::ParZar_Text, &Self::SetParZar_Text).stored(false);
     t.add("PUPFL_Text", &Self::PUPFL_Text, &Self::SetPUPFL_Text).stored(false);
     t.add("PK", &Self::PK, &Self::SetPK);
+    PublishMethod<Self>("Tgis_Parcela", "CreateParCast", &Self::CreateParCast);
+    PublishMethod<Self>("Tgis_Parcela", "GetParCastByXY", &Self::GetParCastByXY);
+    PublishMethod<Self>("Tgis_Parcela", "GetParcastPKCislo", &Self::GetParcastPKCislo);
+    PublishMethod<Self>("Tgis_Parcela", "GetParcastPKCisloDil", &Self::GetParcastPKCisloDil);
+    PublishMethod<Self>("Tgis_Parcela", "GetParcastDil", &Self::GetParcastDil);
+    PublishMethod<Self>("Tgis_Parcela", "GetNextParcastPKCislo", &Self::GetNextParcastPKCislo);
+    PublishMethod<Self>("Tgis_Parcela", "GetNextParcastPKCisloDil", &Self::GetNextParcastPKCisloDil);
+    PublishMethod<Self>("Tgis_Parcela", "GetNextParcastDil", &Self::GetNextParcastDil);
+    PublishMethod<Self>("Tgis_Parcela", "CreateParcastPKCislo", &Self::CreateParcastPKCislo);
+    PublishMethod<Self>("Tgis_Parcela", "CreateParcastPKCisloDil", &Self::CreateParcastPKCisloDil);
+    PublishMethod<Self>("Tgis_Parcela", "CreateParcastDil", &Self::CreateParcastDil);
 }
 
 QString Tgis_Parcela::FlagText(bool flag)
@@ -860,6 +885,22 @@ void Tgis_ParcelModel::declareProperties(PropertyTable<Tgis_ParcelModel> &t)
     t.writeOnly("Disconnect", &Self::SetDisconnect);
     t.add("Version", &Self::Version, &Self::SetVersion);
     t.add("AutoCreate", &Self::AutoCreate, &Self::SetAutoCreate);
+    PublishMethod<Self>("Tgis_ParcelModel", "GetKatastrCislo", &Self::GetKatastrCislo);
+    PublishMethod<Self>("Tgis_ParcelModel", "CreateKatastrCislo", &Self::CreateKatastrCislo);
+    PublishMethod<Self>("Tgis_ParcelModel", "GetSkupinaParcelCislo", &Self::GetSkupinaParcelCislo);
+    PublishMethod<Self>("Tgis_ParcelModel", "CreateSkupinaParcelCislo", &Self::CreateSkupinaParcelCislo);
+    PublishMethod<Self>("Tgis_ParcelModel", "GetSkupinaParcelComment", &Self::GetSkupinaParcelComment);
+    PublishMethod<Self>("Tgis_ParcelModel", "CreateSkupinaParcelComment", &Self::CreateSkupinaParcelComment);
+    PublishMethod<Self>("Tgis_ParcelModel", "GetParcelaCislo", &Self::GetParcelaCislo);
+    PublishMethod<Self>("Tgis_ParcelModel", "CreateParcelaCislo", &Self::CreateParcelaCislo);
+    PublishMethod<Self>("Tgis_ParcelModel", "CreateParCast", &Self::CreateParCast);
+    PublishMethod<Self>("Tgis_ParcelModel", "GetParCastPKCislo", &Self::GetParCastPKCislo);
+    PublishMethod<Self>("Tgis_ParcelModel", "GetParCastPKCisloDil", &Self::GetParCastPKCisloDil);
+    PublishMethod<Self>("Tgis_ParcelModel", "GetParCastDil", &Self::GetParCastDil);
+    PublishMethod<Self>("Tgis_ParcelModel", "CreateParCastPKCislo", &Self::CreateParCastPKCislo);
+    PublishMethod<Self>("Tgis_ParcelModel", "CreateParCastPKCisloDil", &Self::CreateParCastPKCisloDil);
+    PublishMethod<Self>("Tgis_ParcelModel", "CreateParCastDil", &Self::CreateParCastDil);
+    PublishMethod<Self>("Tgis_ParcelModel", "FreeAll", &Self::FreeAll);
 }
 
 void Tgis_ParcelModel::SetActualKatastr(Tgis_Katastr *k)

@@ -3,6 +3,8 @@
 
 #include "platform/port/ui/MainThread.h"
 
+#include <QStringList>
+
 #include <atomic>
 
 namespace pluvo {
@@ -11,6 +13,13 @@ namespace {
 // Installed by the main thread, read by whoever lets messages run.
 std::atomic<MessagePumpFn> g_pump{nullptr};
 std::atomic<MessagePumpFn> g_windowPump{nullptr};
+
+// The names of the long runs working, innermost last (main thread only).
+QStringList &longRuns()
+{
+    static QStringList runs;
+    return runs;
+}
 } // namespace
 
 void ProcessPendingMessages()
@@ -33,6 +42,21 @@ void ProcessWindowEvents()
 void SetWindowEventPump(MessagePumpFn fn)
 {
     g_windowPump.store(fn);
+}
+
+LongRunMark::LongRunMark(const QString &name)
+{
+    longRuns().append(name);
+}
+
+LongRunMark::~LongRunMark()
+{
+    longRuns().removeLast();
+}
+
+QString WorkingLongRun()
+{
+    return longRuns().isEmpty() ? QString() : longRuns().constLast();
 }
 
 bool IsMainThread()

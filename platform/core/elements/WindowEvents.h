@@ -2,6 +2,8 @@
 
 #include "platform/core/elements/MessagePump.h"
 
+#include <QString>
+
 namespace pluvo {
 
 // Lets the windows take their own events once during a long operation on
@@ -11,5 +13,19 @@ namespace pluvo {
 // a redraw shows its picture as it grows and answers input.
 void ProcessWindowEvents();
 void SetWindowEventPump(MessagePumpFn fn);
+
+// A long run on the main thread that gives the windows their turns holds a
+// mark with its name while it works. The windows may meanwhile ask for what
+// the run must not meet half-way (a second run of its kind, the end of the
+// application); whoever answers such a request asks here first.
+class LongRunMark {
+public:
+    explicit LongRunMark(const QString &name);
+    ~LongRunMark();
+    LongRunMark(const LongRunMark &) = delete;
+    LongRunMark &operator=(const LongRunMark &) = delete;
+};
+// The name of the long run working now (the innermost), empty when none.
+QString WorkingLongRun();
 
 } // namespace pluvo
