@@ -313,10 +313,12 @@ TEST_F(Annotations, ANoteReadBackFindsItsListsByName)
         ASSERT_TRUE(note);
         EXPECT_EQ(note->NoImages(), !*c.images) << c.images << "/" << c.audios;
         EXPECT_EQ(note->NoAudios(), !*c.audios) << c.images << "/" << c.audios;
-        if (*c.images)
+        if (*c.images) {
             EXPECT_EQ(note->Images()->GetString(0), QString::fromLatin1(c.images));
-        if (*c.audios)
+        }
+        if (*c.audios) {
             EXPECT_EQ(note->Audios()->GetString(0), QString::fromLatin1(c.audios));
+        }
         const int count = note->GetCount();
         EXPECT_TRUE(note->CheckImages());
         EXPECT_TRUE(note->CheckAudios());
