@@ -96,6 +96,10 @@ TToolModel *BuildSampleEditorToolModel()
                                         QStringLiteral("Poznámky"), QStringLiteral("Poznámka v porostní skupině"));
     sampleProperty(notes, QStringLiteral("LevelName"), QStringLiteral("ObjectModel.DATA.Poznamky"));
     sampleProperty(notes, QStringLiteral("PixelTolerance"), QStringLiteral("3"));
+    // The note's text and files are written in the note dialog.
+    TToolModel *noteDialog =
+        sampleToolModel(notes, QStringLiteral("DialogPoznamky"), QStringLiteral("TGis_NoteDialog"), QString(), QString());
+    noteDialog->SetAttachToPropertyName(QStringLiteral("Dialog"));
     // The unit finder: a unit of the forest model found by its designation.
     sampleToolModel(group, QStringLiteral("Hledani"), QStringLiteral("TLHCFinderFrame"), QStringLiteral("Hledání"),
                     QStringLiteral("Najde jednotku lesa podle označení"));

@@ -18,12 +18,12 @@ void InitForestEditorsModule()
 {
     RegisterElementClasses<TLHCPDialog, TLHCFinderFrame, TGis_Note_Editor, TRevPDialog, TVodPDialog, TTypPDialog>();
     RegisterElementClasses<TFindDETforTEZ, TEditorSRFPloch, TTezPDialog, TPrepareARESymbols, TPulslucky>();
-    RegisterElementClasses<TSluckovani, TSluckovaniDialog>();
+    RegisterElementClasses<TSluckovani, TSluckovaniDialog, TGis_NoteDialog>();
     // The forms are made by their dialogs and tools; the dialogs' common
     // bases never by name.
     LeaveUnregistered<TLHCPDIalog_Form, TLHCFinder_Form, TLHCFinder_Frame, TRevPDialog_Form, TVodPDialog_Form,
                       TTypPDialog_Form, TAreaPropertyDialog, TColoredAreaPropertyDialog, TTezPDialog_Form,
-                      TSluckovaniDialog_Form, TLoopEditorBase>();
+                      TSluckovaniDialog_Form, TGis_NoteDialog_Form, TLoopEditorBase>();
 }
 
 } // namespace pluvo

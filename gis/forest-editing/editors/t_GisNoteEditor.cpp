@@ -10,9 +10,13 @@
 #include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/port/ui/Host.h"
 
+#include <utility>
+
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TGis_Note_Editor, TGraphicEditor, "t_GisNoteEditor")
+PLUVO_DEFINE_CLASS_NOPROPS(TGis_NoteDialog_Form, TPLUVOForm, "t_GisNoteEditor")
+PLUVO_DEFINE_CLASS_NOPROPS(TGis_NoteDialog, TPluvoDialog, "t_GisNoteEditor")
 
 namespace {
 
@@ -20,7 +24,111 @@ enum : int { noteCurNew = 0, noteCurOld = 1, noteCurMove = 2 };
 
 const QString noteNothingMessage = QStringLiteral("Poznámka neobsahuje žádné relevantní údaje - takže nic!");
 
+const QLatin1Char noteFileSeparator(';');
+
+// The file names of a list, joined by ";".
+QString noteFilesText(const TStringListElement *list)
+{
+    QStringList names;
+    for (int i = 0; list && i < list->GetCount(); ++i)
+        names << list->GetString(i);
+    return names.join(noteFileSeparator);
+}
+
+// The file names typed, trimmed, blanks between the separators dropped.
+QStringList noteFilesOf(const QString &text)
+{
+    QStringList names;
+    for (const QString &part : text.split(noteFileSeparator))
+        if (const QString name = part.trimmed(); !name.isEmpty())
+            names << name;
+    return names;
+}
+
+// A list of those names named as the note names its lists ("IMG", "AUD");
+// none for no names.
+TStringListElement *noteFileList(const QStringList &names, const char *listName)
+{
+    if (names.isEmpty())
+        return nullptr;
+    auto *list = new TStringListElement;
+    list->SetName(QString::fromLatin1(listName));
+    for (const QString &name : names)
+        list->AddString(name);
+    return list;
+}
+
 } // namespace
+
+// ------------------------------------------------------------------ dialog
+
+TGis_NoteDialog_Form::TGis_NoteDialog_Form()
+{
+    SetWidth(360);
+    SetHeight(180);
+    SetText(QStringLiteral("b_OK"), QStringLiteral("&OK"));
+    SetText(QStringLiteral("b_Storno"), QStringLiteral("&Storno"));
+}
+
+void TGis_NoteDialog_Form::ShowNote(const Tgis_Note *note, bool newNote)
+{
+    SetCaption(newNote ? QStringLiteral("Nová poznámka") : QStringLiteral("Poznámka"));
+    SetText(QStringLiteral("l_Nazev"), note ? note->GetName() : QString());
+    SetText(QStringLiteral("ed_Text"), note ? note->Text() : QString());
+    SetText(QStringLiteral("ed_Obrazky"), noteFilesText(note ? note->Images() : nullptr));
+    SetText(QStringLiteral("ed_Zvuky"), noteFilesText(note ? note->Audios() : nullptr));
+    ModelChanged();
+}
+
+bool TGis_NoteDialog_Form::StoreNote(Tgis_Note &note) const
+{
+    bool changed = false;
+    if (const QString text = Text(QStringLiteral("ed_Text")); text != note.Text()) {
+        note.SetText(text);
+        changed = true;
+    }
+    const QStringList images = noteFilesOf(Text(QStringLiteral("ed_Obrazky")));
+    if (images != noteFilesOf(noteFilesText(note.Images()))) {
+        note.SetImages(noteFileList(images, "IMG"));
+        changed = true;
+    }
+    const QStringList audios = noteFilesOf(Text(QStringLiteral("ed_Zvuky")));
+    if (audios != noteFilesOf(noteFilesText(note.Audios()))) {
+        note.SetAudios(noteFileList(audios, "AUD"));
+        changed = true;
+    }
+    return changed;
+}
+
+void TGis_NoteDialog::CreateForm()
+{
+    auto *form = AdoptFormModel<TGis_NoteDialog_Form>(TGis_NoteDialog::staticClass());
+    form->SetIsPossibleToClose(false);
+}
+
+TGis_NoteDialog_Form *TGis_NoteDialog::NoteForm() const
+{
+    return dynamic_cast<TGis_NoteDialog_Form *>(const_cast<TGis_NoteDialog *>(this)->GetForm());
+}
+
+void TGis_NoteDialog::DoIt()
+{
+    if (!GetForm())
+        CreateForm();
+    const WeakRef<Tgis_Note> note(ElementAs<Tgis_Note>(Input()));
+    SetModified(false);
+    if (TGis_NoteDialog_Form *form = NoteForm())
+        form->ShowNote(note.get(), NewObject());
+    const WeakRef<TGis_NoteDialog> self(this);
+    TPluvoDialog::DoIt();
+    if (!self)
+        return;
+    TGis_NoteDialog_Form *form = NoteForm();
+    if (Result() == noteStore && form && note)
+        SetModified(form->StoreNote(*note));
+}
+
+// ------------------------------------------------------------------ editor
 
 void TGis_Note_Editor::declareProperties(PropertyTable<TGis_Note_Editor> &t)
 {
@@ -215,6 +323,7 @@ void TGis_Note_Editor::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
 
 int TGis_Note_Editor::runDialog(bool newNote)
 {
+    m_noteChanged = false;
     TPluvoDialog *dialog = Dialog();
     Tgis_Note *note = Note();
     if (!dialog || !note)
@@ -222,6 +331,7 @@ int TGis_Note_Editor::runDialog(bool newNote)
     dialog->SetNewObject(newNote);
     dialog->SetInput(note);
     dialog->DoIt();
+    m_noteChanged = !newNote && dialog->Result() == noteStore && dialog->Modified();
     return dialog->Result();
 }
 
@@ -247,8 +357,15 @@ void TGis_Note_Editor::storeNote(bool newNote, int result)
         else
             level->AddElement(note);
     } else if (note->GetX() == m_oldX && note->GetY() == m_oldY) {
+        // Written in the dialog, the note still belongs to the project's
+        // changes; its place is as it was.
+        if (std::exchange(m_noteChanged, false)) {
+            PostToMainTool(tm_ModelChanged);
+            PostMsgToOwners(tm_ReviewByElement, note, false);
+        }
         return;
     }
+    m_noteChanged = false;
     // Indexed (again) at its place, so that it is picked where it is drawn.
     if (TRectEntityQTree *tree = m_levelQT.get()) {
         RemoveFromQTree(note, tree);

@@ -12,14 +12,47 @@
 // text, a picture or a sound; stored or moved, it is indexed again in the
 // quadtree, and the main tool hears that the model changed (the project is
 // marked modified) and the window that the note's place needs drawing.
+//
+// TGis_NoteDialog is the editor's dialog: the note's name, its text and
+// its picture and sound files (one line, file names separated by ";"),
+// written into the note on OK. Its form model holds the controls by name,
+// so tests and scripts answer it without a window.
 
+#include "gis/forest-editing/editors/FormControls.h"
 #include "platform/display/annotations/e_Annotations.h"
 #include "platform/editing/editors/t_GraphicEditor.h"
+#include "platform/forms/t_PluvoDialog.h"
 #include "platform/geometry/spatial/e_QTree.h"
 
 namespace pluvo {
 
 class TForestModelSelector;
+
+enum : int { noteStore = 1, noteCancel = 2 };
+
+// Controls: "l_Nazev" (the note's name), "ed_Text", "ed_Obrazky",
+// "ed_Zvuky", "b_OK", "b_Storno".
+class TGis_NoteDialog_Form : public TPLUVOForm, public FormControls {
+    PLUVO_CLASS(TGis_NoteDialog_Form, TPLUVOForm)
+public:
+    TGis_NoteDialog_Form();
+    // Shows the note (none: an empty form).
+    void ShowNote(const Tgis_Note *note, bool newNote);
+    // Writes the form into the note; true when anything changed.
+    bool StoreNote(Tgis_Note &note) const;
+    // The window shows the model again.
+    virtual void ModelChanged() {}
+};
+
+class TGis_NoteDialog : public TPluvoDialog {
+    PLUVO_CLASS(TGis_NoteDialog, TPluvoDialog)
+public:
+    void CreateForm() override;
+    // Shows the input note; on OK writes the form into it and sets
+    // Modified when anything changed.
+    void DoIt() override;
+    TGis_NoteDialog_Form *NoteForm() const;
+};
 
 class TGis_Note_Editor : public TGraphicEditor {
     PLUVO_CLASS(TGis_Note_Editor, TGraphicEditor)
@@ -75,6 +108,8 @@ private:
     bool m_isDraged = false;
     bool m_busy = false;
     bool m_newNote = false;
+    // The dialog changed the picked note's text or files.
+    bool m_noteChanged = false;
 };
 
 } // namespace pluvo

@@ -99,27 +99,51 @@ Level *finderLevelAbove(Tgis_ForestUnit *&at, Level *(Tgis_ForestUnit::*above)()
     return level;
 }
 
+} // namespace
+
 // The texts of the six hover labels for a unit, in label order: the
 // designations of the management unit, district, compartment,
 // sub-compartment and stand the unit lies in (a stand found by the base
 // level is its own), and the group's own name; a level the unit lacks
-// shows empty.
-void finderUnitTexts(Tgis_ForestUnit *unit, QString (&texts)[6])
+// shows empty. The units the selector went down through to the unit are
+// those levels; a unit the selector did not find walks up its owners.
+void TLHCFinderFrame::labelTexts(Tgis_ForestUnit *unit, QString (&texts)[6])
 {
-    Tgis_ForestUnit *at = unit;
-    const TElement *levels[5];
-    levels[4] = finderLevelAbove(at, &Tgis_ForestUnit::Get_Porost);
-    levels[3] = finderLevelAbove(at, &Tgis_ForestUnit::Get_Dilec);
-    levels[2] = finderLevelAbove(at, &Tgis_ForestUnit::Get_Oddeleni);
-    levels[1] = finderLevelAbove(at, &Tgis_ForestUnit::Get_LS);
-    levels[0] = finderLevelAbove(at, &Tgis_ForestUnit::Get_LHC);
+    const TElement *levels[5] = {};
+    TForestModelSelector *fms = m_fmSelector.get();
+    if (fms && fms->PathLength() > 0 && fms->PathUnit(0) == unit) {
+        for (int i = 0; i < fms->PathLength(); ++i) {
+            Tgis_ForestUnit *level = fms->PathUnit(i);
+            const int slot = ElementAs<Tgis_Porost>(level)      ? 4
+                             : ElementAs<Tgis_Dilec>(level)    ? 3
+                             : ElementAs<Tgis_Oddeleni>(level) ? 2
+                             : ElementAs<Tgis_LS>(level)       ? 1
+                             : ElementAs<Tgis_LHC>(level)      ? 0
+                                                               : -1;
+            if (slot >= 0 && !levels[slot])
+                levels[slot] = level;
+        }
+    } else {
+        Tgis_ForestUnit *at = unit;
+        levels[4] = finderLevelAbove(at, &Tgis_ForestUnit::Get_Porost);
+        levels[3] = finderLevelAbove(at, &Tgis_ForestUnit::Get_Dilec);
+        levels[2] = finderLevelAbove(at, &Tgis_ForestUnit::Get_Oddeleni);
+        levels[1] = finderLevelAbove(at, &Tgis_ForestUnit::Get_LS);
+        levels[0] = finderLevelAbove(at, &Tgis_ForestUnit::Get_LHC);
+    }
     for (int i = 0; i < 5; ++i)
         texts[i] = levels[i] ? levels[i]->GetName() : QString();
     const auto *group = ElementAs<Tgis_PorostniSkupina>(unit);
     texts[5] = group ? group->Skupina() : QString();
 }
 
-} // namespace
+void TLHCFinderFrame::forgetLabels()
+{
+    m_labelled = nullptr;
+    m_labelledNone = false;
+    // The next unit writes every label.
+    m_labelsShown = false;
+}
 
 // ----------------------------------------------------------------- form
 
@@ -480,6 +504,8 @@ TForestModelSelector *TLHCFinderFrame::FMSelector()
         TForestModelSelector *selector = m_fmSelector.getOrCreate(*this);
         selector->SetFrameClassName(m_findByZAK ? QStringLiteral("Tgis_Porost")
                                                 : QStringLiteral("Tgis_PorostniSkupina"));
+        // The hover labels read the levels the search went down through.
+        selector->SetRecordPath(true);
     }
     return m_fmSelector.get();
 }
@@ -533,8 +559,7 @@ void TLHCFinderFrame::SetFinderActive(bool on)
         form->SetTool(this);
     }
     m_par = false;
-    m_labelled = nullptr;
-    m_labelledNone = false;
+    forgetLabels();
     form->SetLeft(m_formLeft);
     form->SetTop(m_formTop);
     form->SetVisible(true);
@@ -670,12 +695,19 @@ void TLHCFinderFrame::TrackPoint(double x, double y)
     m_labelledNone = !unit;
     QString texts[6];
     if (unit)
-        finderUnitTexts(unit, texts);
+        labelTexts(unit, texts);
     else
         std::fill(std::begin(texts), std::end(texts), QStringLiteral("?"));
+    bool changed = false;
     for (int i = 0; i < 6; ++i)
-        form->SetText(finderForestLabels[i], texts[i]);
-    form->ControlsChanged();
+        if (!m_labelsShown || texts[i] != m_shownTexts[i]) {
+            form->SetText(finderForestLabels[i], texts[i]);
+            m_shownTexts[i] = texts[i];
+            changed = true;
+        }
+    m_labelsShown = true;
+    if (changed)
+        form->ControlsChanged();
 }
 
 } // namespace pluvo

@@ -155,6 +155,11 @@ private:
     // a move within the same unit leaves them as they are.
     WeakRef<Tgis_ForestUnit> m_labelled;
     bool m_labelledNone = false;
+    // The texts the six labels show now: only a changed one is written.
+    QString m_shownTexts[6];
+    bool m_labelsShown = false;
+    void labelTexts(Tgis_ForestUnit *unit, QString (&texts)[6]);
+    void forgetLabels();
 };
 
 } // namespace pluvo

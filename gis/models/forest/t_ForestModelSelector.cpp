@@ -59,6 +59,7 @@ void TForestModelSelector::DoIt()
     SetBusy(true);
     SetActualFrame(nullptr);
     m_referenceFrame = nullptr;
+    m_pathLength = 0;
     for (TElement *child : model->Children()) {
         auto *unit = ElementAs<Tgis_ItemsForestUnit>(child);
         if (!unit)
@@ -67,6 +68,7 @@ void TForestModelSelector::DoIt()
         if (!reference && !unit->PointIsInside(X(), Y()))
             continue;
         if (Tgis_ForestUnit *found = searchBelow(unit)) {
+            recordPathUnit(unit);
             SetActualFrame(found);
             SetBusy(false);
             return;
@@ -74,6 +76,28 @@ void TForestModelSelector::DoIt()
     }
     m_referenceFrame = nullptr;
     SetBusy(false);
+}
+
+void TForestModelSelector::SetRecordPath(bool on)
+{
+    // Switched on, the next run searches afresh, so the frame it keeps has
+    // its path.
+    if (on && !m_recordPath)
+        SetActualFrame(nullptr);
+    m_recordPath = on;
+    m_pathLength = 0;
+}
+
+Tgis_ForestUnit *TForestModelSelector::PathUnit(int index) const
+{
+    return index >= 0 && index < m_pathLength ? m_path[size_t(index)].get() : nullptr;
+}
+
+// Called on the way back up from the frame found, so the frame comes first.
+void TForestModelSelector::recordPathUnit(Tgis_ForestUnit *unit)
+{
+    if (m_recordPath && m_pathLength < kPathDepth)
+        m_path[size_t(m_pathLength++)] = unit;
 }
 
 Tgis_ForestUnit *TForestModelSelector::searchBelow(Tgis_ItemsForestUnit *unit)
@@ -90,15 +114,19 @@ Tgis_ForestUnit *TForestModelSelector::searchBelow(Tgis_ItemsForestUnit *unit)
         if (!child || (!referenceLevel && !child->PointIsInside(X(), Y())))
             continue;
         if (frameLevel) {
-            if (child->IsHitByXY(X(), Y(), 0))
+            if (child->IsHitByXY(X(), Y(), 0)) {
+                recordPathUnit(child);
                 return child;
+            }
             continue;
         }
         auto *withItems = ElementAs<Tgis_ItemsForestUnit>(child);
         if (!withItems)
             return nullptr;
-        if (Tgis_ForestUnit *found = searchBelow(withItems))
+        if (Tgis_ForestUnit *found = searchBelow(withItems)) {
+            recordPathUnit(child);
             return found;
+        }
     }
     return nullptr;
 }

@@ -12,6 +12,8 @@
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/forms/t_InterfaceTool.h"
 
+#include <array>
+
 namespace pluvo {
 
 class TForestModelSelector : public TFrameSelector {
@@ -55,6 +57,14 @@ public:
     // Full searches run since the selector was made (the fast path's
     // proof).
     int FullSearches() const { return m_fullSearches; }
+    // With RecordPath on, a full search that finds a frame keeps the units
+    // it went down through: PathUnit(0) is the frame, the next its unit
+    // above, the last the management unit. A unit freed since reads none.
+    // Switching it on makes the next run search afresh.
+    bool RecordPath() const { return m_recordPath; }
+    void SetRecordPath(bool on);
+    int PathLength() const { return m_pathLength; }
+    Tgis_ForestUnit *PathUnit(int index) const;
 
 private:
     Tgis_ForestUnit *searchBelow(Tgis_ItemsForestUnit *unit);
@@ -67,6 +77,11 @@ private:
     QString m_frameClassName;
     QString m_referenceClassName;
     int m_fullSearches = 0;
+    static constexpr int kPathDepth = 8;
+    void recordPathUnit(Tgis_ForestUnit *unit);
+    bool m_recordPath = false;
+    int m_pathLength = 0;
+    std::array<WeakRef<Tgis_ForestUnit>, kPathDepth> m_path;
 };
 
 } // namespace pluvo

@@ -299,14 +299,37 @@ void Tgis_Note::declareProperties(PropertyTable<Tgis_Note> &t)
     t.readOnly("CheckAudios", &Self::CheckAudios);
 }
 
+TStringListElement *Tgis_Note::listNamed(ChildField<TStringListElement> &field, const QString &name) const
+{
+    if (!field.get())
+        for (TElement *child : Children())
+            if (auto *list = ElementAs<TStringListElement>(child); list && list->GetName() == name) {
+                field.hold(*const_cast<Tgis_Note *>(this), list);
+                break;
+            }
+    return field.get();
+}
+
+TStringListElement *Tgis_Note::Images() const
+{
+    return listNamed(const_cast<ChildField<TStringListElement> &>(m_images), QStringLiteral("IMG"));
+}
+
+TStringListElement *Tgis_Note::Audios() const
+{
+    return listNamed(const_cast<ChildField<TStringListElement> &>(m_audios), QStringLiteral("AUD"));
+}
+
 bool Tgis_Note::CheckImages()
 {
+    Images();
     m_images.getOrCreate(*this, QStringLiteral("IMG"));
     return true;
 }
 
 bool Tgis_Note::CheckAudios()
 {
+    Audios();
     m_audios.getOrCreate(*this, QStringLiteral("AUD"));
     return true;
 }

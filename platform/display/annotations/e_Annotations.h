@@ -175,12 +175,14 @@ class Tgis_Note : public TPointElement {
 public:
     QString Text() const { return m_text; }
     void SetText(const QString &v) { m_text = v; }
-    TStringListElement *Images() const { return m_images.get(); }
+    // The lists; while a field is empty, the child list of its name ("IMG",
+    // "AUD"), as a note read back from a model file holds them.
+    TStringListElement *Images() const;
     void SetImages(TStringListElement *list) { m_images.replace(*this, list); }
-    TStringListElement *Audios() const { return m_audios.get(); }
+    TStringListElement *Audios() const;
     void SetAudios(TStringListElement *list) { m_audios.replace(*this, list); }
-    bool NoImages() const { return !m_images.get() || m_images->GetCount() == 0; }
-    bool NoAudios() const { return !m_audios.get() || m_audios->GetCount() == 0; }
+    bool NoImages() const { return !Images() || Images()->GetCount() == 0; }
+    bool NoAudios() const { return !Audios() || Audios()->GetCount() == 0; }
     // An empty list named "IMG" (or "AUD") when there is none; true.
     bool CheckImages();
     bool CheckAudios();
@@ -188,6 +190,7 @@ public:
     void AddElement(TElement *element) override;
 
 private:
+    TStringListElement *listNamed(ChildField<TStringListElement> &field, const QString &name) const;
     QString m_text;
     ChildField<TStringListElement> m_images;
     ChildField<TStringListElement> m_audios;

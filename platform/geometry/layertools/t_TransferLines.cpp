@@ -152,7 +152,7 @@ bool TCopyLinesFromTo::checkLayers(TEntity *&source, TEntity *&target)
 
 void TCopyLinesFromTo::addToTarget(TGeometryElement *copy, TEntity *target)
 {
-    if (auto *layer = dynamic_cast<TRectEntity *>(target))
+    if (auto *layer = ElementAs<TRectEntity>(target))
         layer->AddAndUpdateRect(copy);
     else
         target->AddElement(copy);
@@ -170,7 +170,7 @@ TGeometryElement *TCopyLinesFromTo::copyOf(TGeometryElement *element, TEntity *t
         if (owner && owner != element && owner->IsMyOwner(target))
             return nullptr;
     }
-    auto *copy = dynamic_cast<TGeometryElement *>(CopyElement(element));
+    auto *copy = ElementAs<TGeometryElement>(CopyElement(element));
     if (!copy)
         return nullptr;
     copy->SetGeometry(geometry);
@@ -194,9 +194,11 @@ void TCopyLinesFromTo::run(bool collect)
     // may free the target, the collection or an original during a turn of
     // the messages: all are fetched again after each.
     const WeakRef<TPolyLineCollection> heldCollected(collected);
-    const auto targetLeft = [&] { return dynamic_cast<TEntity *>(Output()) != nullptr; };
+    // The class descriptions answer the casts per line (a failing
+    // dynamic_cast across the element classes costs more than the copy).
+    const auto targetLeft = [&] { return ElementAs<TEntity>(Output()) != nullptr; };
     WalkByRefs<TGeometryElement>(this, ChildRefs(*source), 50, targetLeft, [&](TGeometryElement &element, int) {
-        target = dynamic_cast<TEntity *>(Output());
+        target = ElementAs<TEntity>(Output());
         TGeometryElement *copy = copyOf(&element, target);
         if (!copy)
             return;

@@ -1,7 +1,8 @@
 // The note editor in a map window driven through the window's own input:
 // a new note named after the stand group under the click, the dialog
 // deciding whether it is stored, a note without content refused with a
-// message, and a dragged note indexed again where it now lies.
+// message, and a dragged note indexed again where it now lies; the note
+// dialog writing the text and files typed into its form.
 
 #include "app/shell/core/e_Project.h"
 #include "app/shell/core/t_MainTool.h"
@@ -158,6 +159,93 @@ TEST_F(NoteEditorTest, ADraggedNoteIsPickedWhereItNowLies)
     EXPECT_FALSE(picksAt(200, 300));
     input->pump();
     EXPECT_TRUE(project->Modified()) << "a moved note marks the project modified";
+}
+
+// The note dialog in the editor, answered through its form: a new note
+// gets what is typed; an existing note shows what it holds, and only a
+// change confirmed with OK is written and marks the project modified.
+TEST_F(NoteEditorTest, TheNoteDialogWritesWhatIsTypedIntoTheNote)
+{
+    auto *noteDialog = new TGis_NoteDialog;
+    editor->SetDialog(noteDialog);
+    struct Typed {
+        const char *text, *images, *audios;
+        int answer;
+    };
+    Typed typed{};
+    struct Shown {
+        QString caption, name, text, images, audios;
+    };
+    QList<Shown> shown;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &f) {
+        auto *form = dynamic_cast<TGis_NoteDialog_Form *>(&f);
+        if (!form)
+            return int(noteCancel);
+        shown.push_back({form->Caption(), form->Text(QStringLiteral("l_Nazev")), form->Text(QStringLiteral("ed_Text")),
+                         form->Text(QStringLiteral("ed_Obrazky")), form->Text(QStringLiteral("ed_Zvuky"))});
+        form->SetText(QStringLiteral("ed_Text"), QString::fromUtf8(typed.text));
+        form->SetText(QStringLiteral("ed_Obrazky"), QString::fromUtf8(typed.images));
+        form->SetText(QStringLiteral("ed_Zvuky"), QString::fromUtf8(typed.audios));
+        return typed.answer;
+    });
+    auto *project = new TVOZIRUVEProject;
+    mainTool->SetProject(project);
+    auto files = [](const TStringListElement *list) {
+        QStringList names;
+        for (int i = 0; list && i < list->GetCount(); ++i)
+            names << list->GetString(i);
+        return names.join(QLatin1Char('|'));
+    };
+
+    typed = {"Kůrovec", " les1.jpg ; ;les2.jpg", "", noteStore};
+    input->move(px(200, 300));
+    input->click(px(200, 300));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].caption, QString::fromUtf8("Nová poznámka"));
+    EXPECT_EQ(shown[0].name, "12Aa 3");
+    EXPECT_EQ(shown[0].text, "");
+    ASSERT_EQ(notes->GetCount(), 1);
+    WeakRef<Tgis_Note> note(noteAt(0));
+    EXPECT_EQ(note->Text(), QString::fromUtf8("Kůrovec"));
+    EXPECT_EQ(files(note->Images()), "les1.jpg|les2.jpg") << "names trimmed, empty ones dropped";
+    ASSERT_TRUE(note->Images());
+    EXPECT_EQ(note->Images()->GetName(), "IMG");
+    EXPECT_TRUE(note->NoAudios());
+
+    // The stored note clicked again: (what is typed, answer, text, images,
+    // audios afterwards, project modified).
+    struct Case {
+        Typed typed;
+        const char *text, *images, *audios;
+        bool modified;
+    } cases[] = {
+        {{"Kůrovec", "les1.jpg;les2.jpg", "", noteStore}, "Kůrovec", "les1.jpg|les2.jpg", "", false},
+        {{"Vývrat", "les1.jpg;les2.jpg", "", noteCancel}, "Kůrovec", "les1.jpg|les2.jpg", "", false},
+        {{"Vývrat", "les1.jpg;les2.jpg", "", noteStore}, "Vývrat", "les1.jpg|les2.jpg", "", true},
+        {{"Vývrat", "", "hlas.wav", noteStore}, "Vývrat", "", "hlas.wav", true},
+    };
+    for (const Case &c : cases) {
+        project->SetModified(false);
+        typed = c.typed;
+        const qsizetype before = shown.size();
+        input->move(px(200, 300));
+        input->click(px(200, 300));
+        input->pump();
+        ASSERT_EQ(shown.size(), before + 1) << c.typed.text;
+        EXPECT_EQ(shown.back().caption, QString::fromUtf8("Poznámka"));
+        ASSERT_TRUE(note.get());
+        EXPECT_EQ(note->Text(), QString::fromUtf8(c.text)) << c.typed.text;
+        EXPECT_EQ(files(note->Images()), QString::fromUtf8(c.images)) << c.typed.text;
+        EXPECT_EQ(files(note->Audios()), QString::fromUtf8(c.audios)) << c.typed.text;
+        EXPECT_EQ(project->Modified(), c.modified) << c.typed.text << " " << c.typed.answer;
+        EXPECT_EQ(notes->GetCount(), 1);
+    }
+    // The dialog showed the note as it was before each click.
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_EQ(shown[1].images, "les1.jpg;les2.jpg");
+    EXPECT_EQ(shown[3].text, QString::fromUtf8("Kůrovec")) << "Storno wrote nothing";
+    EXPECT_EQ(shown[4].text, QString::fromUtf8("Vývrat"));
+    TPLUVOForm::SetModalAnswerer(nullptr);
 }
 
 } // namespace

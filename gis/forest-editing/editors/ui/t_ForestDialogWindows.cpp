@@ -11,6 +11,7 @@ namespace pluvo {
 
 PLUVO_DEFINE_CLASS_NOPROPS(TTezPDialog_Window, TTezPDialog_Form, "t_ForestDialogWindows")
 PLUVO_DEFINE_CLASS_NOPROPS(TSluckovaniDialog_Window, TSluckovaniDialog_Form, "t_ForestDialogWindows")
+PLUVO_DEFINE_CLASS_NOPROPS(TGis_NoteDialog_Window, TGis_NoteDialog_Form, "t_ForestDialogWindows")
 
 namespace {
 
@@ -37,6 +38,15 @@ const FcwControl fdwLoopControls[] = {
     {"b_Position", FcwKind::Button, "", sluPosition},
     {"b_OK", FcwKind::Button, "", sluStore, true},
     {"b_Storno", FcwKind::Button, "", sluCancel, true},
+};
+
+const FcwControl fdwNoteControls[] = {
+    {"l_Nazev", FcwKind::Label, "Název:"},
+    {"ed_Text", FcwKind::Edit, "Text"},
+    {"ed_Obrazky", FcwKind::Edit, "Obrázky"},
+    {"ed_Zvuky", FcwKind::Edit, "Zvuky"},
+    {"b_OK", FcwKind::Button, "", noteStore, true},
+    {"b_Storno", FcwKind::Button, "", noteCancel, true},
 };
 
 bool fdwShowsWidgets()
@@ -75,6 +85,7 @@ template <class Model> void FormControlsWindowOf<Model>::SetModalResult(int resu
 
 template class FormControlsWindowOf<TTezPDialog_Form>;
 template class FormControlsWindowOf<TSluckovaniDialog_Form>;
+template class FormControlsWindowOf<TGis_NoteDialog_Form>;
 
 TTezPDialog_Window::TTezPDialog_Window()
     : FormControlsWindowOf(QStringLiteral("TezPDialog"), std::span<const FcwControl>(fdwFellingControls))
@@ -113,10 +124,24 @@ void TSluckovaniDialog_Window::ModelChanged()
     m_widgets->load();
 }
 
+TGis_NoteDialog_Window::TGis_NoteDialog_Window()
+    : FormControlsWindowOf(QStringLiteral("NoteDialog"), std::span<const FcwControl>(fdwNoteControls))
+{
+    m_widgets->enterTo = {{QStringLiteral("ed_Text"), QStringLiteral("b_OK")}};
+    m_widgets->focusOnShow = {QStringLiteral("ed_Text")};
+}
+
+void TGis_NoteDialog_Window::ModelChanged()
+{
+    m_widgets->load();
+}
+
 void InstallForestDialogWindows()
 {
     // The windows are made by their dialogs.
-    LeaveUnregistered<TTezPDialog_Window, TSluckovaniDialog_Window>();
+    LeaveUnregistered<TTezPDialog_Window, TSluckovaniDialog_Window, TGis_NoteDialog_Window>();
+    TPluvoDialog::SetDialogFormFactory<TGis_NoteDialog>(
+        [](TPluvoDialog &) -> TPLUVOForm * { return fdwShowsWidgets() ? new TGis_NoteDialog_Window : nullptr; });
     TPluvoDialog::SetDialogFormFactory<TTezPDialog>(
         [](TPluvoDialog &) -> TPLUVOForm * { return fdwShowsWidgets() ? new TTezPDialog_Window : nullptr; });
     TPluvoDialog::SetDialogFormFactory<TSluckovaniDialog>(

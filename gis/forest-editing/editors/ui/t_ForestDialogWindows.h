@@ -1,12 +1,13 @@
 #pragma once
 
-// The desktop's windows of the felling-area dialog and of the loop dialog:
+// The desktop's windows of the felling-area, loop and note dialogs:
 // subclasses of their form models that show the controls in Qt widgets and
 // write what the person changes back into the model at once, so the
 // dialogs read the model whether a window showed it or a script answered
 // it. InitForestEditorsUiModule installs them as the dialogs' forms when
 // the application shows widgets.
 
+#include "gis/forest-editing/editors/t_GisNoteEditor.h"
 #include "gis/forest-editing/editors/t_Sluckovani.h"
 #include "gis/forest-editing/editors/t_TezPDialog.h"
 #include "gis/forest-editing/editors/ui/FormControlsWindow.h"
@@ -47,7 +48,14 @@ public:
     void ModelChanged() override;
 };
 
-// Installs both windows as the forms of their dialogs.
+class TGis_NoteDialog_Window : public FormControlsWindowOf<TGis_NoteDialog_Form> {
+    PLUVO_CLASS(TGis_NoteDialog_Window, TGis_NoteDialog_Form)
+public:
+    TGis_NoteDialog_Window();
+    void ModelChanged() override;
+};
+
+// Installs the windows as the forms of their dialogs.
 void InstallForestDialogWindows();
 
 } // namespace pluvo

@@ -77,6 +77,46 @@ TEST_F(ForestModelSelector, StaysOnTheFrameWithoutSearching)
     EXPECT_EQ(selector.FullSearches(), searches + 1);
 }
 
+// The path kept with RecordPath: the frame first, then each unit above it
+// up to the management unit, as the units' own owners name them.
+TEST_F(ForestModelSelector, ThePathRecordedRunsFromTheFrameUpToTheManagementUnit)
+{
+    at(5, 5);
+    EXPECT_EQ(selector.PathLength(), 0) << "nothing is kept unless asked";
+    selector.SetRecordPath(true);
+    const struct {
+        double x, y;
+        const char *frame;
+    } cases[] = {{5, 5, "1/1"}, {25, 5, "1/3"}, {15, 15, "2/1"}, {22, 2, "1/3"}, {23, 3, "1/3"}};
+    for (const auto &c : cases) {
+        Tgis_ForestUnit *frame = at(c.x, c.y);
+        ASSERT_EQ(designationOf(frame), QString::fromLatin1(c.frame));
+        auto *group = ElementAs<Tgis_PorostniSkupina>(frame);
+        ASSERT_TRUE(group);
+        const std::vector<TElement *> expected{group,
+                                               group->Get_Porost(),
+                                               group->Get_Dilec(),
+                                               group->Get_Oddeleni(),
+                                               group->Get_LS(),
+                                               group->Get_LHC()};
+        ASSERT_EQ(selector.PathLength(), int(expected.size())) << c.x << "," << c.y;
+        for (int i = 0; i < selector.PathLength(); ++i)
+            EXPECT_EQ(selector.PathUnit(i), expected[size_t(i)]) << c.x << "," << c.y << " level " << i;
+    }
+    EXPECT_EQ(selector.PathUnit(-1), nullptr);
+    EXPECT_EQ(selector.PathUnit(selector.PathLength()), nullptr);
+    at(40, 5);
+    EXPECT_EQ(selector.PathLength(), 0) << "no frame, no path";
+    // A unit of the path freed reads none.
+    Tgis_ForestUnit *frame = at(5, 5);
+    ASSERT_TRUE(frame);
+    auto *group = ElementAs<Tgis_PorostniSkupina>(frame);
+    Tgis_Porost *stand = group->Get_Porost();
+    stand->Items()->FreeElement(group);
+    EXPECT_EQ(selector.PathUnit(0), nullptr);
+    EXPECT_EQ(selector.PathUnit(1), stand);
+}
+
 TEST_F(ForestModelSelector, StaleBoxesHideGroupsUnlessThroughReferenceClass)
 {
     // A new group beside the others, the boxes above it not updated.

@@ -7,6 +7,8 @@
 
 #include "platform/display/annotations/e_Annotations.h"
 #include "platform/display/annotations/t_AnnotationInterprets.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/e_TopoLElement.h"
 
@@ -281,6 +283,47 @@ TEST_F(Annotations, NotesMakeTheirListsOnceAndTakeAChildOnce)
     note.SetImages(other);
     EXPECT_EQ(note.Images(), other);
     EXPECT_EQ(note.GetCount(), count);
+}
+
+// A note read back from a model file holds its lists as plain children:
+// each is found by its name, not mistaken for the other.
+TEST_F(Annotations, ANoteReadBackFindsItsListsByName)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("poznamka.mdl"));
+    struct Case {
+        const char *images, *audios;
+    } cases[] = {{"foto.jpg", "hlas.wav"}, {"", "hlas.wav"}, {"foto.jpg", ""}, {"", ""}};
+    for (const Case &c : cases) {
+        {
+            Tgis_Note note;
+            note.SetText(QStringLiteral("Kůrovec"));
+            if (*c.audios) {
+                note.CheckAudios();
+                note.Audios()->AddString(QString::fromLatin1(c.audios));
+            }
+            if (*c.images) {
+                note.CheckImages();
+                note.Images()->AddString(QString::fromLatin1(c.images));
+            }
+            SaveModelFile(&note, file);
+        }
+        std::unique_ptr<TElement> read(LoadModelFile(file));
+        auto *note = dynamic_cast<Tgis_Note *>(read.get());
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->NoImages(), !*c.images) << c.images << "/" << c.audios;
+        EXPECT_EQ(note->NoAudios(), !*c.audios) << c.images << "/" << c.audios;
+        if (*c.images) {
+            EXPECT_EQ(note->Images()->GetString(0), QString::fromLatin1(c.images));
+        }
+        if (*c.audios) {
+            EXPECT_EQ(note->Audios()->GetString(0), QString::fromLatin1(c.audios));
+        }
+        const int count = note->GetCount();
+        EXPECT_TRUE(note->CheckImages());
+        EXPECT_TRUE(note->CheckAudios());
+        EXPECT_EQ(note->GetCount(), count + !*c.images + !*c.audios) << "a list read back is not made again";
+    }
 }
 
 TEST_F(Annotations, TextBlockLinesFromAFileAListAndAnotherListJoined)

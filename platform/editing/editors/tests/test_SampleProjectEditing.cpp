@@ -12,7 +12,9 @@
 // formed in half a stand group cut by a construction line, filed under the
 // group and deleted with the line returned; a parcel part clicked with the
 // sample's parcel-part editor and given another parcel number in the parcel
-// dialog moves to that parcel, and the parcel it left empty is gone.
+// dialog moves to that parcel, and the parcel it left empty is gone; a
+// note placed with the sample's note editor is written in the sample's
+// note dialog and kept in the saved data.
 //
 // With VOREM_EDITED_SAMPLE set, the edited sample folder is copied there
 // and the moved vertex written into it ("Posun.zuk"), for the script that
@@ -223,6 +225,16 @@ protected:
                 return found;
         }
         return nullptr;
+    }
+    // A point inside the ring, found along its box's middle row.
+    static bool pointInside(const TPolyLineAreaElement &ring, double &x, double &y)
+    {
+        x = y = 0;
+        for (int i = 1; i < 64 && !ring.XYIsInside(x, y); ++i) {
+            x = ring.MinX() + (ring.MaxX() - ring.MinX()) * i / 64;
+            y = (ring.MinY() + ring.MaxY()) / 2;
+        }
+        return ring.XYIsInside(x, y);
     }
     // The view 2 × half metres wide around the point, drawn.
     void zoomTo(double x, double y, double half)
@@ -579,14 +591,8 @@ TEST_F(SampleProjectEditing, AStandGroupGoneFromTheForestModelIsFiledAgainThroug
     GEOSGeometry *before = sampleEditPolygon(h, *ring);
     double beforeArea = 0;
     GEOSArea_r(h, before, &beforeArea);
-    // A point inside the ring: the middle of a diagonal of its box that
-    // falls inside, found along the box's middle row.
     double inX = 0, inY = 0;
-    for (int i = 1; i < 64 && !ring->XYIsInside(inX, inY); ++i) {
-        inX = ring->MinX() + (ring->MaxX() - ring->MinX()) * i / 64;
-        inY = (ring->MinY() + ring->MaxY()) / 2;
-    }
-    ASSERT_TRUE(ring->XYIsInside(inX, inY));
+    ASSERT_TRUE(pointInside(*ring, inX, inY));
     groups->RemoveElement(removed);
     stand->Items()->RemoveElement(removed);
     delete removed;
@@ -710,6 +716,86 @@ TEST_F(SampleProjectEditing, AStandGroupGoneFromTheForestModelIsFiledAgainThroug
     ASSERT_TRUE(savedNote);
     EXPECT_EQ(savedNote->GetName(), "1A1 1");
     EXPECT_EQ(savedNote->Text(), "Kontrola obnovy");
+}
+
+TEST_F(SampleProjectEditing, ANoteIsWrittenInTheSamplesOwnNoteDialogAndSaved)
+{
+    auto *noteEditor = sampleTool<TGis_Note_Editor>(window.get());
+    ASSERT_NE(noteEditor, nullptr);
+    ASSERT_TRUE(dynamic_cast<TGis_NoteDialog *>(noteEditor->Dialog())) << "the sample's note editor asks in its note dialog";
+    auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    auto *notes = ElementAs<TEntity>(data->FindElementName(QStringLiteral("Poznamky")));
+    ASSERT_TRUE(notes);
+    ASSERT_EQ(notes->GetCount(), 0);
+    // A stand group of one ring and a point inside it.
+    Tgis_PorostniSkupina *group = nullptr;
+    double inX = 0, inY = 0;
+    for (TElement *e : groups->Children()) {
+        auto *g = ElementAs<Tgis_PorostniSkupina>(e);
+        auto *ring = g ? ElementAs<TPolyLineAreaElement>(g->Geometry()) : nullptr;
+        if (ring && g->Get_Porost() && pointInside(*ring, inX, inY)) {
+            group = g;
+            break;
+        }
+    }
+    ASSERT_TRUE(group);
+    const QString designation = group->Get_Oddeleni()->GetName() + group->Get_Dilec()->GetName() +
+                                group->Get_Porost()->GetName() + QLatin1Char(' ') + group->GetName();
+
+    QString typed;
+    QStringList shownTexts, shownNames;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &f) {
+        auto *form = dynamic_cast<TGis_NoteDialog_Form *>(&f);
+        if (!form)
+            return int(noteCancel);
+        shownNames << form->Text(QStringLiteral("l_Nazev"));
+        shownTexts << form->Text(QStringLiteral("ed_Text"));
+        form->SetText(QStringLiteral("ed_Text"), typed);
+        form->SetText(QStringLiteral("ed_Obrazky"), QStringLiteral("obnova.jpg"));
+        return int(noteStore);
+    });
+    zoomTo(inX, inY, 150);
+    choose(noteEditor);
+    typed = QStringLiteral("Kontrola obnovy");
+    input->click(input->pixelOf(inX, inY));
+    settle();
+    ASSERT_EQ(shownNames.size(), 1);
+    EXPECT_EQ(shownNames[0], designation);
+    ASSERT_EQ(notes->GetCount(), 1);
+    auto *note = ElementAs<Tgis_Note>(notes->Get(0));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->GetName(), designation);
+    EXPECT_EQ(note->Text(), "Kontrola obnovy");
+    ASSERT_TRUE(mainTool->Project());
+    EXPECT_TRUE(mainTool->Project()->Modified());
+
+    // Clicked again, the dialog shows the note; the text changed there is
+    // the project's change.
+    mainTool->Project()->SetModified(false);
+    typed = QStringLiteral("Obnova zajištěna");
+    input->move(input->pixelOf(inX, inY));
+    input->click(input->pixelOf(inX, inY));
+    settle();
+    ASSERT_EQ(shownTexts.size(), 2);
+    EXPECT_EQ(shownTexts[1], "Kontrola obnovy");
+    EXPECT_EQ(notes->GetCount(), 1) << "the note is edited, not placed again";
+    EXPECT_EQ(note->Text(), QString::fromUtf8("Obnova zajištěna"));
+    EXPECT_TRUE(mainTool->Project()->Modified());
+
+    SaveModelFile(data, dataFile());
+    std::unique_ptr<TElement> saved(LoadModelFile(dataFile()));
+    auto *root = ElementAs<TEntity>(saved.get());
+    ASSERT_TRUE(root);
+    auto *savedNotes = ElementAs<TEntity>(root->FindElementName(QStringLiteral("Poznamky")));
+    ASSERT_TRUE(savedNotes);
+    ASSERT_EQ(savedNotes->GetCount(), 1);
+    auto *savedNote = ElementAs<Tgis_Note>(savedNotes->Get(0));
+    ASSERT_TRUE(savedNote);
+    EXPECT_EQ(savedNote->GetName(), designation);
+    EXPECT_EQ(savedNote->Text(), QString::fromUtf8("Obnova zajištěna"));
+    ASSERT_TRUE(savedNote->Images());
+    ASSERT_EQ(savedNote->Images()->GetCount(), 1);
+    EXPECT_EQ(savedNote->Images()->GetString(0), "obnova.jpg");
 }
 
 TEST_F(SampleProjectEditing, TheLoopEditorMovesALineInsideOneStandGroupToSluAndBack)

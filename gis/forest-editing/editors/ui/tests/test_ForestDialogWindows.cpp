@@ -1,11 +1,12 @@
-// The windows of the felling-area dialog and of the loop dialog: what the
-// person does in the widgets reaches the form model and the dialog. With
+// The windows of the felling-area, loop and note dialogs: what the person
+// does in the widgets reaches the form model and the dialog. With
 // VOREM_SCREENSHOT_DIR set (a run under xvfb-run) the felling window, with
-// its hatch pictures, is saved there while it is shown.
+// its hatch pictures, and the note window are saved there while shown.
 
 #include "gis/forest-editing/editors/ui/t_ForestDialogWindows.h"
 #include "gis/forest-editing/editors/ui/tests/ForestEditorsUiTestSupport.h"
 #include "gis/models/forest/build/e_ForestMapElements.h"
+#include "platform/display/annotations/e_Annotations.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
 #include "platform/display/symbology/StrokeFont.h"
@@ -142,6 +143,42 @@ TEST_F(ForestDialogWindowsTest, TheLoopWindowsBoxEnablesItsButtonsAndItsButtonsA
         EXPECT_TRUE(angleOn);
         EXPECT_EQ(dialog->Result(), c.result);
     }
+}
+
+// The note window shows the note and writes what is typed into it on OK;
+// Storno leaves the note as it was.
+TEST_F(ForestDialogWindowsTest, ThePersonWritesANoteInTheNoteWindow)
+{
+    auto *dialog = new TGis_NoteDialog;
+    world->ObjectModel()->AddElement(dialog);
+    Tgis_Note note;
+    note.SetName(QStringLiteral("12Aa 3"));
+    note.SetText(QStringLiteral("Kůrovec"));
+    dialog->SetInput(&note);
+    for (const char *button : {"b_Storno", "b_OK"}) {
+        SCOPED_TRACE(button);
+        TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+            QDialog *window = dynamic_cast<TGis_NoteDialog_Window &>(form).Window();
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Poznámka"));
+            EXPECT_EQ(fdwChild<QLabel>(window, "l_Nazev")->text(), "12Aa 3");
+            EXPECT_EQ(fdwChild<QLineEdit>(window, "ed_Text")->text(), QString::fromUtf8("Kůrovec"));
+            fdwType(window, "ed_Text", QString::fromUtf8("Kůrovec, vývraty"));
+            fdwType(window, "ed_Obrazky", QStringLiteral("jih.jpg; sever.jpg"));
+            if (const QByteArray folder = qgetenv("VOREM_SCREENSHOT_DIR"); !folder.isEmpty())
+                window->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/vorem_note_dialog_xvfb.png"));
+            fdwChild<QPushButton>(window, button)->click();
+            return form.ModalResult();
+        });
+        dialog->DoIt();
+    }
+    EXPECT_EQ(dialog->Result(), noteStore);
+    EXPECT_TRUE(dialog->Modified());
+    EXPECT_EQ(note.Text(), QString::fromUtf8("Kůrovec, vývraty"));
+    ASSERT_TRUE(note.Images());
+    ASSERT_EQ(note.Images()->GetCount(), 2);
+    EXPECT_EQ(note.Images()->GetString(1), "sever.jpg");
+    dialog->SetInput(nullptr);
 }
 
 } // namespace
