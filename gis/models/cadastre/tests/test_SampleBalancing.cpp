@@ -30,6 +30,23 @@ protected:
         parcels.FreeAll();
         CadastreTest::TearDown();
     }
+    // The sample's forest model and its two parcel groups, each stand
+    // group linked to the parcel group under it; false when the sample or
+    // a model could not be built.
+    bool buildLinkedSample()
+    {
+        const QString folder = writeSample();
+        if (folder.isEmpty() || !buildtest::BuildSampleForest(folder, forest, standGroups, borders) ||
+            !buildtest::BuildSampleParcelGroups(folder, parcels))
+            return false;
+        TCheckForestParcelDetailConnection link;
+        link.SetDetLayer(&standGroups);
+        link.SetParcelModel(&parcels);
+        link.SetSilentMode(true);
+        link.DoIt();
+        return true;
+    }
+
     Tgis_ForestModel forest;
     Tgis_ParcelModel parcels;
     TRectEntity standGroups, borders;
@@ -39,15 +56,7 @@ protected:
 
 TEST_F(SampleBalancing, LinkedStandGroupsAddUpToTheirParcelGroupsArea)
 {
-    const QString folder = writeSample();
-    ASSERT_FALSE(folder.isEmpty());
-    ASSERT_TRUE(buildtest::BuildSampleForest(folder, forest, standGroups, borders));
-    ASSERT_TRUE(buildtest::BuildSampleParcelGroups(folder, parcels));
-    TCheckForestParcelDetailConnection link;
-    link.SetDetLayer(&standGroups);
-    link.SetParcelModel(&parcels);
-    link.SetSilentMode(true);
-    link.DoIt();
+    ASSERT_TRUE(buildLinkedSample());
 
     // The cadastral areas: the map areas rounded to 0.01 ha and a little
     // larger, as the cadastre often has them.
@@ -108,15 +117,7 @@ TEST_F(SampleBalancing, LinkedStandGroupsAddUpToTheirParcelGroupsArea)
 // groups get exactly the group's area less that share.
 TEST_F(SampleBalancing, StandGroupsTakeTheGroupsAreaLessTheNonForestLandsShare)
 {
-    const QString folder = writeSample();
-    ASSERT_FALSE(folder.isEmpty());
-    ASSERT_TRUE(buildtest::BuildSampleForest(folder, forest, standGroups, borders));
-    ASSERT_TRUE(buildtest::BuildSampleParcelGroups(folder, parcels));
-    TCheckForestParcelDetailConnection link;
-    link.SetDetLayer(&standGroups);
-    link.SetParcelModel(&parcels);
-    link.SetSilentMode(true);
-    link.DoIt();
+    ASSERT_TRUE(buildLinkedSample());
 
     // Cadastral areas above and below the map areas, in odd 0.0001 ha.
     const double extra[] = {0.4172, -0.0913};

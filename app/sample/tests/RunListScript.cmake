@@ -1,11 +1,10 @@
-# The table synchronisation tools run by vorem on a fresh sample
-# (tests/data/SyncTabulky.qex): under the object model's "DATA" the parcel
-# model with its owners and the forest model built from the sample's
-# blocks; each tool finds its model. The list the script writes must equal
-# the expected list.
+# Runs a script with vorem on a fresh sample and compares the list it
+# writes (vzor/<script name>.txt) with the expected list; the run's output
+# is left in `out` and `err` for the caller's further checks.
 #
 # cmake -DVOREM=<exe> -DGENERATOR=<vorem_sample> -DWORK_DIR=<scratch>
-#       -DSCRIPT=<SyncTabulky.qex> -DEXPECTED=<expected list> -P RunSyncScript.cmake
+#       -DSCRIPT=<script.qex> -DEXPECTED=<expected list> -P RunListScript.cmake
+# or include(RunListScript.cmake) with those variables set.
 
 include("${CMAKE_CURRENT_LIST_DIR}/FreshSample.cmake")
 file(COPY "${SCRIPT}" DESTINATION "${WORK_DIR}/vzor")
