@@ -164,7 +164,10 @@ void kresliMajiteleSParcelami(Sheet &list)
                   nadpisySloupcu({"Kód majitele", "Druh", "Název majitele", "Katastrální území", "Listy vlastnictví",
                                   "Parcely", "Porosty"}));
     list.setNumberFormat({2, 1, 2000, 7}, QStringLiteral("@"));
+    // The code and cadastral-area columns as wide as their headings.
+    list.setColumnWidth(1, 1, 13);
     list.setColumnWidth(3, 3, 30);
+    list.setColumnWidth(4, 4, 17);
     list.setColumnWidth(5, 7, 30);
     list.setLandscape(true);
 }

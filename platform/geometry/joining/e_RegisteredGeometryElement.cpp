@@ -3,6 +3,8 @@
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
+#include <atomic>
+
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TRegisteredGeometryElement, TPropertyGeometryElement, "e_RegisteredGeometryElement")
@@ -17,31 +19,49 @@ void TRegisteredGeometryElement::declareProperties(PropertyTable<TRegisteredGeom
 }
 
 namespace {
+// A class the joining level knows by name only (its classes live in the
+// modules above). A registered class stays registered, so once the
+// registry names it the answer is kept: the owner searches of every
+// attribute read ask for these classes, and a look-up by name each time
+// cost more than the search.
+struct RgeNamedClass {
+    const char *name;
+    std::atomic<const ClassInfo *> found{nullptr};
+};
+RgeNamedClass rgeObjectOwner{kObjectOwnerClass};
+RgeNamedClass rgeObjectRegister{kObjectRegisterClass};
+RgeNamedClass rgeBlockRegister{kBlockRegisterClass};
+
 // The first owner of the element whose class is the named one or descends
 // from it; none while that class is not registered.
-TElement *ownerOfClass(const TElement *element, const char *className)
+TElement *ownerOfClass(const TElement *element, RgeNamedClass &named)
 {
-    const ClassInfo *c = GetRegisteredClass(QString::fromLatin1(className));
+    const ClassInfo *c = named.found.load(std::memory_order_acquire);
+    if (!c) {
+        c = GetRegisteredClass(QString::fromLatin1(named.name));
+        if (c)
+            named.found.store(c, std::memory_order_release);
+    }
     return c ? element->FindOwnerClass(*c) : nullptr;
 }
 } // namespace
 
 TElement *TRegisteredGeometryElement::GetObjectRegister() const
 {
-    TElement *owner = ownerOfClass(this, kObjectOwnerClass);
-    return owner ? ownerOfClass(owner, kObjectRegisterClass) : nullptr;
+    TElement *owner = ownerOfClass(this, rgeObjectOwner);
+    return owner ? ownerOfClass(owner, rgeObjectRegister) : nullptr;
 }
 
 TEntity *TRegisteredGeometryElement::registerSlot() const
 {
-    TElement *slot = ownerOfClass(this, kObjectOwnerClass);
-    return slot && ownerOfClass(slot, kObjectRegisterClass) ? dynamic_cast<TEntity *>(slot) : nullptr;
+    TElement *slot = ownerOfClass(this, rgeObjectOwner);
+    return slot && ownerOfClass(slot, rgeObjectRegister) ? dynamic_cast<TEntity *>(slot) : nullptr;
 }
 
 TElement *TRegisteredGeometryElement::GetBlockRegister() const
 {
     TElement *objects = GetObjectRegister();
-    return objects ? ownerOfClass(objects, kBlockRegisterClass) : nullptr;
+    return objects ? ownerOfClass(objects, rgeBlockRegister) : nullptr;
 }
 
 TRegisteredGeometryElement *TRegisteredGeometryElement::GetFirstRegisteredElement() const

@@ -15,6 +15,7 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 using namespace pluvo;
@@ -29,6 +30,23 @@ protected:
         parcels.FreeAll();
         CadastreTest::TearDown();
     }
+    // The sample's forest model and its two parcel groups, each stand
+    // group linked to the parcel group under it; false when the sample or
+    // a model could not be built.
+    bool buildLinkedSample()
+    {
+        const QString folder = writeSample();
+        if (folder.isEmpty() || !buildtest::BuildSampleForest(folder, forest, standGroups, borders) ||
+            !buildtest::BuildSampleParcelGroups(folder, parcels))
+            return false;
+        TCheckForestParcelDetailConnection link;
+        link.SetDetLayer(&standGroups);
+        link.SetParcelModel(&parcels);
+        link.SetSilentMode(true);
+        link.DoIt();
+        return true;
+    }
+
     Tgis_ForestModel forest;
     Tgis_ParcelModel parcels;
     TRectEntity standGroups, borders;
@@ -38,15 +56,7 @@ protected:
 
 TEST_F(SampleBalancing, LinkedStandGroupsAddUpToTheirParcelGroupsArea)
 {
-    const QString folder = writeSample();
-    ASSERT_FALSE(folder.isEmpty());
-    ASSERT_TRUE(buildtest::BuildSampleForest(folder, forest, standGroups, borders));
-    ASSERT_TRUE(buildtest::BuildSampleParcelGroups(folder, parcels));
-    TCheckForestParcelDetailConnection link;
-    link.SetDetLayer(&standGroups);
-    link.SetParcelModel(&parcels);
-    link.SetSilentMode(true);
-    link.DoIt();
+    ASSERT_TRUE(buildLinkedSample());
 
     // The cadastral areas: the map areas rounded to 0.01 ha and a little
     // larger, as the cadastre often has them.
@@ -98,4 +108,68 @@ TEST_F(SampleBalancing, LinkedStandGroupsAddUpToTheirParcelGroupsArea)
             << "the fixed areas add up to the share exactly";
         EXPECT_NEAR(double(sums[group]) / 100, v * s / p, 0.01);
     }
+}
+
+// What the parcel groups' stand groups leave uncovered is the sample's
+// non-forest land and nothing else (a non-forest stand may lie across the
+// groups' common border), so per group the stand groups' fixed areas and
+// the uncovered land's share make up the group's cadastral area: the stand
+// groups get exactly the group's area less that share.
+TEST_F(SampleBalancing, StandGroupsTakeTheGroupsAreaLessTheNonForestLandsShare)
+{
+    ASSERT_TRUE(buildLinkedSample());
+
+    // Cadastral areas above and below the map areas, in odd 0.0001 ha.
+    const double extra[] = {0.4172, -0.0913};
+    std::vector<Tgis_SkupinaParcel *> groups;
+    for (TElement *k : parcels.Children())
+        if (auto *area = ElementAs<Tgis_Katastr>(k); area && area->SkupinyParcel())
+            for (TElement *e : area->SkupinyParcel()->Children())
+                if (auto *group = ElementAs<Tgis_SkupinaParcel>(e)) {
+                    group->SetVymera(std::round(group->Plocha() / 100) / 100 + extra[groups.size() % 2]);
+                    groups.push_back(group);
+                }
+    ASSERT_EQ(groups.size(), 2u);
+
+    // The non-forest stands: stands with an area of their own.
+    double nonForest = 0; // m²
+    std::function<void(TElement *)> walk = [&](TElement *e) {
+        if (auto *stand = ElementAs<Tgis_Porost>(e); stand && stand->Geometry()) {
+            for (TAreaElement *area : AreaPartsOf(stand->Geometry()))
+                nonForest += std::abs(area->GetArea());
+            return;
+        }
+        if (auto *entity = dynamic_cast<TEntity *>(e))
+            for (TElement *child : entity->Children())
+                walk(child);
+    };
+    walk(&forest);
+    ASSERT_GT(nonForest, 0);
+
+    TVyrovnani_SKP_DET tool;
+    tool.SetInput(&parcels);
+    tool.DoIt();
+
+    std::map<Tgis_SkupinaParcel *, long long> sums; // in 0.01 ha
+    std::map<Tgis_SkupinaParcel *, double> covered; // m²
+    for (Tgis_PorostniSkupina *sg : buildtest::standGroupsOf(forest))
+        if (Tgis_SkupinaParcel *group = sg->SkupinaParcel())
+            for (TAreaElement *area : AreaPartsOf(sg->Geometry())) {
+                sums[group] += std::llround(area->FixedArea() * 100);
+                covered[group] += std::abs(area->GetArea());
+            }
+    double uncovered = 0;
+    for (Tgis_SkupinaParcel *group : groups) {
+        SCOPED_TRACE(group->GetName().toStdString());
+        const double p = group->Plocha(), s = covered[group];
+        uncovered += p - s;
+        // In 0.0001 ha: the group's area is the stand groups' share and
+        // the uncovered land's.
+        const long long v = std::llround(group->Vymera() * 10000);
+        const long long forestShare = TVyrovnani_SKP_DET::CoveredShare(v, s, p);
+        EXPECT_LE(std::abs(double(v - forestShare) - double(v) * (p - s) / p), 1.0);
+        EXPECT_EQ(sums[group], std::llround(double(forestShare) / 100));
+        EXPECT_NEAR(double(sums[group]) / 100 + double(v - forestShare) / 10000, group->Vymera(), 0.005);
+    }
+    EXPECT_NEAR(uncovered, nonForest, 1.0) << "nothing but the non-forest land is left uncovered";
 }

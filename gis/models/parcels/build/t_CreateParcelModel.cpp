@@ -1,6 +1,7 @@
 #include "gis/models/parcels/build/t_CreateParcelModel.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/exchange/TopolObjectValues.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_Properties.h"
@@ -68,9 +69,9 @@ void TCreateParcelModel::SetPARSKUKNasText(bool v)
 
 namespace {
 
-int cpmAttributeNumber(const TElement &element, const QString &name)
+int cpmAttributeNumber(TopolObjectValues &values, const QString &name)
 {
-    return TCreateModelFromLayer::WholeNumberOf(element.GetPropertyStringByName(name));
+    return TCreateModelFromLayer::WholeNumberOf(values.Value(name));
 }
 
 // The attached list of a map object, a dynamic one made when it has none;
@@ -151,7 +152,7 @@ void TCreateParcelModel::copyParcelLines(TEntity *lines)
     }
 }
 
-int TCreateParcelModel::katastrCode(const TGeometryElement &area, QString &codeName, bool &firstRead) const
+int TCreateParcelModel::katastrCode(TopolObjectValues &area, QString &codeName, bool &firstRead) const
 {
     if (m_katastrID > 0)
         return m_katastrID;
@@ -168,26 +169,26 @@ int TCreateParcelModel::katastrCode(const TGeometryElement &area, QString &codeN
     return code < 0 ? 0 : code;
 }
 
-void TCreateParcelModel::transferAttributes(const TGeometryElement &area, TElement *target) const
+void TCreateParcelModel::transferAttributes(TopolObjectValues &area, TElement *target) const
 {
     TStringListElement *list = const_cast<TCreateParcelModel *>(this)->TransferModel();
     for (int k = 0; k < list->GetCount(); ++k) {
         const QString name = list->GetNameAtIndex(k), value = list->GetString(k);
         if (name.compare(QLatin1String("DYNAMIC"), Qt::CaseInsensitive) == 0) {
             cpmListOf(target);
-            target->SetPropertyStringByName(value, area.GetPropertyStringByName(value));
+            target->SetPropertyStringByName(value, area.Value(value));
         } else {
-            target->SetPropertyStringByName(value, area.GetPropertyStringByName(name));
+            target->SetPropertyStringByName(value, area.Value(name));
         }
     }
 }
 
-Tgis_ParcelaCast *TCreateParcelModel::buildPart(Tgis_ParcelModel &model, const TGeometryElement &area,
+Tgis_ParcelaCast *TCreateParcelModel::buildPart(Tgis_ParcelModel &model, TopolObjectValues &area,
                                                 Tgis_Majitele *owners, TGis_OLHs *managers)
 {
     int parcis = 0, parpod = 0;
     if (m_parcisPodInOne) {
-        std::tie(parcis, parpod) = SplitParcelNumber(area.GetPropertyStringByName(m_parcisName));
+        std::tie(parcis, parpod) = SplitParcelNumber(area.Value(m_parcisName));
     } else {
         parcis = cpmAttributeNumber(area, m_parcisName);
         parpod = cpmAttributeNumber(area, m_parpodName);
@@ -196,7 +197,7 @@ Tgis_ParcelaCast *TCreateParcelModel::buildPart(Tgis_ParcelModel &model, const T
     bool pk = false, gp = false;
     if (!m_kindName.isEmpty()) {
         if (m_kindAsText) {
-            const QString kind = area.GetPropertyStringByName(m_kindName).toUpper();
+            const QString kind = area.Value(m_kindName).toUpper();
             gp = kind == m_gpText;
             pk = kind == m_pkText || gp;
         } else {
@@ -224,17 +225,17 @@ Tgis_ParcelaCast *TCreateParcelModel::buildPart(Tgis_ParcelModel &model, const T
     part->SetGP(gp);
     part->SetParZar(true);
     if (!m_ownerName.isEmpty() && owners) {
-        const QString number = area.GetPropertyStringByName(m_ownerName);
+        const QString number = area.Value(m_ownerName);
         if (!number.isEmpty() && number != QLatin1String("0"))
             part->SetMajitel(owners->CreateMajitelCislo(number));
     }
     if (!m_olhName.isEmpty() && managers) {
-        const QString id = area.GetPropertyStringByName(m_olhName);
+        const QString id = area.Value(m_olhName);
         if (!id.isEmpty() && id != QLatin1String("0")) {
             TGis_OLH *manager = managers->CreateOLH_ID(id);
             part->SetOLH(manager);
             if (!m_olhTitName.isEmpty()) {
-                const QString title = area.GetPropertyStringByName(m_olhTitName);
+                const QString title = area.Value(m_olhTitName);
                 if (!title.isEmpty() && title != QLatin1String("0"))
                     manager->SetOLH_PR_TIT(title);
             }
@@ -288,17 +289,20 @@ void TCreateParcelModel::CreateModel()
             role = Skupina;
         else
             continue;
-        const int code = katastrCode(*area, codeName, firstRead);
+        // The values of the area are read with its attribute record found
+        // once, not once a value.
+        TopolObjectValues values(*area);
+        const int code = katastrCode(values, codeName, firstRead);
         Tgis_Katastr *katastr = model->CreateKatastrCislo(code);
         Tgis_KatastralElement *made = katastr;
         Tgis_ParcelaCast *part = nullptr;
         if (role != Katastr) {
             Tgis_SkupinaParcel *skupina =
-                m_skpByComment ? model->CreateSkupinaParcelComment(area->GetPropertyStringByName(m_skupinaName))
-                               : model->CreateSkupinaParcelCislo(cpmAttributeNumber(*area, m_skupinaName));
+                m_skpByComment ? model->CreateSkupinaParcelComment(values.Value(m_skupinaName))
+                               : model->CreateSkupinaParcelCislo(cpmAttributeNumber(values, m_skupinaName));
             made = skupina;
             if (role == Parcela) {
-                part = buildPart(*model, *area, owners, managers);
+                part = buildPart(*model, values, owners, managers);
                 if (!part)
                     continue;
                 made = part;
@@ -307,7 +311,7 @@ void TCreateParcelModel::CreateModel()
         made->AddGeometry(area->Geometry());
         if (!transfer)
             continue;
-        transferAttributes(*area, made);
+        transferAttributes(values, made);
         if (part && !m_dontSumVym) {
             Tgis_Parcela *parcel = part->Parcela();
             if (part->Vymera() != parcel->Vymera())

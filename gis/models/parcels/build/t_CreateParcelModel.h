@@ -14,6 +14,7 @@
 namespace pluvo {
 
 class TGeometryElement;
+class TopolObjectValues;
 
 class TCreateParcelModel : public TCreateModelFromLayer {
     PLUVO_CLASS(TCreateParcelModel, TCreateModelFromLayer)
@@ -96,10 +97,10 @@ private:
     // The cadastral area code of an area; reads the second name instead
     // for the run when the first area of the run gives no code by the
     // first.
-    int katastrCode(const TGeometryElement &area, QString &codeName, bool &firstRead) const;
-    Tgis_ParcelaCast *buildPart(Tgis_ParcelModel &model, const TGeometryElement &area, Tgis_Majitele *owners,
+    int katastrCode(TopolObjectValues &area, QString &codeName, bool &firstRead) const;
+    Tgis_ParcelaCast *buildPart(Tgis_ParcelModel &model, TopolObjectValues &area, Tgis_Majitele *owners,
                                 TGis_OLHs *managers);
-    void transferAttributes(const TGeometryElement &area, TElement *target) const;
+    void transferAttributes(TopolObjectValues &area, TElement *target) const;
 
     WeakRef<TElement> m_majitele;
     WeakRef<TElement> m_olhs;

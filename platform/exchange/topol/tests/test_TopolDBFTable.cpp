@@ -7,16 +7,20 @@
 
 #include "platform/core/text/ProgramSwitches.h"
 #include "platform/core/values/e_TypeElements.h"
+#include "platform/exchange/TopolObjectValues.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/topol/t_TopolBlokReader.h"
 #include "platform/exchange/topol/testing/TopolTestSupport.h"
 #include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_Properties.h"
 #include "platform/port/bde/Database.h"
 #include "platform/port/codepage/CodePage.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <tuple>
 
 using namespace pluvo;
 
@@ -416,4 +420,82 @@ TEST_F(TopolAttributeTables, RegisteredObjectsReadAndWriteTheirRecord)
     EXPECT_TRUE(out.contains(QStringLiteral("NAZEV (String) = Hájovna")));
     EXPECT_TRUE(out.contains(QStringLiteral("NAZEV (String) = objekt 4")));
     EXPECT_EQ(out.count(QStringLiteral("NAZEV (String)")), 2);
+}
+
+TEST_F(TopolAttributeTables, ValuesOfAnObjectReadTogetherEqualThoseReadOneByOne)
+{
+    // An area with its record in a table that also has a column named like
+    // a property every element carries (NAME), given values of its own;
+    // the same area read through an export element, and an area outside
+    // any block.
+    write(QStringLiteral("lin 1 0,0 10,0 left=5 ln+=2 druh=3\n"
+                         "lin 2 10,0 10,10 left=5 ln+=3 druh=3\n"
+                         "lin 3 10,10 0,0 left=5 ln+=1 druh=3\n"
+                         "are 5 6,3 prvni=1 druh=12\n"));
+    QDir().mkpath(block);
+    const QString path = block + QStringLiteral("/P0012.DBF");
+    bde::TableSchema s;
+    s.fields << bde::FieldDef{QStringLiteral("CISLO"), bde::FieldType::Float, 6, 0}
+             << bde::FieldDef{QStringLiteral("NAZEV"), bde::FieldType::String, 20}
+             << bde::FieldDef{QStringLiteral("NAME"), bde::FieldType::String, 10}
+             << bde::FieldDef{QStringLiteral("VLAST"), bde::FieldType::String, 10}
+             << bde::FieldDef{QStringLiteral("KU"), bde::FieldType::Float, 6, 0};
+    bde::Database().createTable(path, s);
+    {
+        bde::Table t;
+        t.setTableName(path);
+        t.open();
+        for (const auto &[cislo, nazev, name, vlast] :
+             {std::tuple{6, "Louka", "L6", "7"}, std::tuple{5, "Hájovna", "H5", "105"}}) {
+            t.append();
+            t.setValue(QStringLiteral("CISLO"), cislo);
+            t.setValue(QStringLiteral("NAZEV"), QString::fromUtf8(nazev));
+            t.setValue(QStringLiteral("NAME"), QString::fromUtf8(name));
+            t.setValue(QStringLiteral("VLAST"), QString::fromUtf8(vlast));
+            t.setValue(QStringLiteral("KU"), 600000 + cislo);
+            t.post();
+        }
+    }
+    TTopoLBlokReader reader;
+    reader.CreateBlock(block);
+    std::unique_ptr<TAreaCollection> are(reader.ReadAreas());
+    ASSERT_EQ(are->GetCount(), 1);
+    auto *area = ElementAs<TTopolAreaElement>(are->Get(0));
+    auto *own = new TDynamicProperties;
+    own->SetPropertyStringByName(QStringLiteral("VLAST"), QStringLiteral("207"));
+    own->SetPropertyStringByName(QStringLiteral("OLH"), QStringLiteral("L1"));
+    area->SetProperties(own);
+    TTopolAreaElement loose;
+    loose.SetCislo(5);
+    loose.SetDruh(12);
+    TTopolExportAreaElement exported;
+    exported.SetExportProperties(area);
+
+    // Fields, a missing name, a column named like an element property and
+    // that property, the object's own codes, values the object holds
+    // itself (one also in its record), a field qualified by its table.
+    const QStringList names = {QStringLiteral("NAZEV"), QStringLiteral("KU"),    QStringLiteral("NENI"),
+                               QStringLiteral("NAME"),  QStringLiteral("Name"),  QStringLiteral("Cislo"),
+                               QStringLiteral("Druh"),  QStringLiteral("VLAST"), QStringLiteral("OLH"),
+                               QStringLiteral("P0012.NAZEV")};
+    const std::vector<const TElement *> objects = {area, &loose, &exported};
+    std::vector<QStringList> together(objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        TopolObjectValues values(*objects[i]);
+        for (const QString &name : names)
+            together[i] << values.Value(name);
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        SCOPED_TRACE(i);
+        QStringList oneByOne;
+        for (const QString &name : names)
+            oneByOne << objects[i]->GetPropertyStringByName(name);
+        EXPECT_EQ(together[i], oneByOne);
+    }
+    // What they are: the record of 5 under the object's own values.
+    EXPECT_EQ(together[0],
+              QStringList({QStringLiteral("Hájovna"), QStringLiteral("600005"), QString(), QStringLiteral("H5"),
+                           QStringLiteral("H5"), QStringLiteral("5"), QStringLiteral("12"), QStringLiteral("207"),
+                           QStringLiteral("L1"), QStringLiteral("Hájovna")}));
+    EXPECT_EQ(together[1].at(0), QString()) << "an object outside a block has no record";
 }

@@ -5,6 +5,7 @@
 // registered; in-memory layers of TopoL objects, and the sample's blocks
 // written into a temporary folder.
 
+#include "gis/models/forest/build/tests/SampleForestSupport.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
 
 #include <QTemporaryDir>
@@ -54,19 +55,5 @@ TOwnerEntity *layerOf(const char *kind, TEntity *collection);
 // Sets text attributes of a map object (its attached list, made when
 // missing): pairs of name and value.
 void setAttributes(TElement *object, std::initializer_list<std::pair<const char *, QString>> values);
-
-// "901001/1/12/A/a/3": the unit's management unit, district, compartment,
-// sub-compartment, stand and (for a stand group) its own name.
-QString pathOf(const Tgis_ForestUnit *unit);
-// The forest model built from the stand areas of the sample written into
-// `folder` (POROSTY.BLK), the stand groups' areas in `standGroups`, the
-// lines in `borders`; false when the builder failed.
-bool BuildSampleForest(const QString &folder, Tgis_ForestModel &forest, TRectEntity &standGroups,
-                       TRectEntity &borders);
-// The two parcel groups of the sample's SKUPINY.BLK with their areas in a
-// parcel model; false unless both were read.
-bool BuildSampleParcelGroups(const QString &folder, Tgis_ParcelModel &parcels);
-// Every stand group of the model, in tree order.
-std::vector<Tgis_PorostniSkupina *> standGroupsOf(Tgis_ForestModel &model);
 
 } // namespace pluvo::buildtest

@@ -9,7 +9,12 @@
 // VOREM_SCREENSHOT_DIR set (a run under xvfb-run) the parcel form is saved
 // there as a picture while it is shown.
 
+#include "app/sample/SampleProject.h"
 #include "app/shell/tools/tests/ToolsTestSupport.h"
+#include "gis/models/forest/build/BuildRegistration.h"
+#include "gis/models/forest/build/tests/SampleForestSupport.h"
+#include "gis/models/parcels/build/ParcelsBuildRegistration.h"
+#include "gis/models/parcels/build/t_CreateParcelModel.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"
 #include "gis/models/forest/ForestRegistration.h"
@@ -20,8 +25,10 @@
 #include "gis/models/sync/ui/t_SynchronizeTable.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/ProgramSwitches.h"
 #include "platform/core/world/e_World.h"
+#include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/port/bde/Table.h"
 #include "platform/port/codepage/CodePage.h"
@@ -450,6 +457,187 @@ TEST_F(SyncForms, OwnersFormCreatesOwnersAndReadsNamesAsTheOptionSays)
         ASSERT_NE(owners->GetMajitelCislo(QStringLiteral("7")), nullptr);
         EXPECT_EQ(owners->GetMajitelCislo(QStringLiteral("7"))->MAJ_DRUH(), 2);
     }
+}
+
+// The sample written into the test's folder with its map blocks; the
+// folder of the sample, empty when it could not be written.
+QString sfWriteSample(const QTemporaryDir &dir)
+{
+    // The sample's map classes and the builders that read its blocks.
+    vorem::sample::RegisterSampleClasses();
+    InitDisplayScriptsModule();
+    InitForestBuildModule();
+    InitParcelsBuildModule();
+    const QString folder = dir.filePath(QStringLiteral("vzor"));
+    if (!QDir().mkpath(folder) || !vorem::sample::WriteSampleProject(folder) ||
+        !vorem::sample::WriteSampleBlocks(folder, dir.path()))
+        return QString();
+    SetProgramFolder(dir.path() + QLatin1Char('/'));
+    return folder;
+}
+
+// The forest sync on the sample's forest map model: a generated table of
+// every stand group of the sample gives each a value; a second table with
+// two planted differences compared only lists exactly those two and leaves
+// the saved project as it was; run unticked, the model holds its values.
+TEST_F(SyncForms, ForestSyncOnTheSample)
+{
+    const QString folder = sfWriteSample(dir);
+    ASSERT_FALSE(folder.isEmpty());
+    auto *forest = new Tgis_ForestModel;
+    data()->AddElement(forest);
+    TRectEntity standGroups, borders;
+    ASSERT_TRUE(buildtest::BuildSampleForest(folder, *forest, standGroups, borders));
+    const std::vector<Tgis_PorostniSkupina *> groups = buildtest::standGroupsOf(*forest);
+    ASSERT_GT(groups.size(), 100u);
+
+    // "901001/1/12/A/1/2": unit, district, compartment, sub-compartment,
+    // stand, stand group.
+    std::vector<std::vector<QString>> rows;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const QStringList path = buildtest::pathOf(groups[i]).split(QLatin1Char('/'));
+        ASSERT_EQ(path.size(), 6) << buildtest::pathOf(groups[i]).toStdString();
+        rows.push_back({path[0], path[2], path[3], path[4], path[5], QStringLiteral("zásah %1").arg(i % 4)});
+    }
+    const std::vector<bde::FieldDef> columns = {sfNumber("LHC", 8), sfNumber("ODD", 4), sfText("DIL", 2),
+                                                sfText("POR", 2),   sfText("PSK", 4),   sfText("ZASAH", 12)};
+    const QString first = path("les.dbf"), planted = path("les2.dbf");
+    sfWriteTable(first, columns, rows);
+    const std::size_t a = 7, b = groups.size() - 3;
+    rows[a][5] = QStringLiteral("prořezávka");
+    rows[b][5] = QStringLiteral("probírka");
+    sfWriteTable(planted, columns, rows);
+    auto designation = [&](std::size_t i) {
+        return QStringList{rows[i][0], rows[i][1], rows[i][2], rows[i][3], rows[i][4]}.join(QLatin1Char(','));
+    };
+
+    const QString saved = path("les.zuk");
+    QByteArray before, afterCompare;
+    auto *t = tool<TSynchronize_Table_ForestModel>("TSynchronize_Table_ForestModel");
+    answerWith([&](TPLUVOForm &form) {
+        auto &f = dynamic_cast<TSynchronize_TABLE_ForestModel_Form &>(form);
+        f.SetProtocol(true);
+        f.ed_Tabulka->setText(first);
+        sfChoose(f.c_LHC, "LHC");
+        sfChoose(f.c_Oddeleni, "ODD");
+        sfChoose(f.c_Dilec, "DIL");
+        sfChoose(f.c_Porost, "POR");
+        sfChoose(f.c_Skupina, "PSK");
+        f.ed_Vlastnost[0]->setText(QStringLiteral("Zasah"));
+        sfChoose(f.c_Vlastnost[0], "ZASAH");
+        f.b_Hobluj->click();
+        EXPECT_EQ(f.l_Chyba->text(), QString()) << "every stand group found";
+        SaveModelFile(forest, saved);
+        before = sfFileBytes(saved);
+        protocol();
+        f.ed_Tabulka->setText(planted);
+        sfChoose(f.c_Vlastnost[0], "ZASAH");
+        f.cb_JenKontrolovat->setChecked(true);
+        f.b_Hobluj->click();
+        SaveModelFile(forest, saved);
+        afterCompare = sfFileBytes(saved);
+        const QStringList lines = protocol();
+        QStringList differences;
+        for (const QString &line : lines)
+            if (!line.startsWith(QLatin1String("Synchronizace")) && line != QLatin1String("START****") &&
+                line != QLatin1String("END ****") && !line.startsWith(QLatin1String("konec")))
+                differences << line;
+        EXPECT_EQ(differences,
+                  QStringList({QStringLiteral(" !CHK: ") + designation(a) + QStringLiteral("  ::Zasah:: L: zásah ") +
+                                   QString::number(a % 4) + QStringLiteral(" D: prořezávka"),
+                               QStringLiteral(" !CHK: ") + designation(b) + QStringLiteral("  ::Zasah:: L: zásah ") +
+                                   QString::number(b % 4) + QStringLiteral(" D: probírka")}));
+        f.cb_JenKontrolovat->setChecked(false);
+        f.b_Hobluj->click();
+        f.b_Zavrit->click();
+        return 0;
+    });
+    t->DoIt();
+    EXPECT_FALSE(before.isEmpty());
+    EXPECT_EQ(afterCompare, before) << "compare-only leaves the saved project as it was";
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        EXPECT_EQ(groups[i]->GetPropertyStringByName(QStringLiteral("Zasah")), rows[i][5])
+            << buildtest::pathOf(groups[i]).toStdString();
+}
+
+// The owners sync on the owners of the sample's parcel model (built from
+// its parcel block): a table naming three of the four owners and one the
+// list lacks gives those three their names; the protocol lists exactly the
+// owner the table lacks and the number the list lacks; run again creating,
+// the missing owner is made.
+TEST_F(SyncForms, OwnersSyncOnTheSample)
+{
+    const QString folder = sfWriteSample(dir);
+    ASSERT_FALSE(folder.isEmpty());
+    auto *parcels = new Tgis_ParcelModel;
+    owners = new Tgis_Majitele;
+    data()->AddElement(parcels);
+    data()->AddElement(owners);
+    TRectEntity areas, lines;
+    TStringListElement layers;
+    layers.AddNameIsValue(QStringLiteral("ARE=MAPA\\PARCELY.BLK"));
+    layers.AddNameIsValue(QStringLiteral("LIN=MAPA\\PARCELY.BLK"));
+    TCreateParcelModel build;
+    build.SetDataModel(&layers);
+    build.SetDirectory(folder);
+    build.SetParcelModel(parcels);
+    build.SetMajitele(owners);
+    build.SetAreasLayer(&areas);
+    build.SetLinesLayer(&lines);
+    build.SetKatastrGroup(98);
+    build.SetSkupinaParcelGroup(99);
+    build.SetParcelaGroup(4);
+    build.SetKatastrPropertyName(QStringLiteral("KU_KOD"));
+    build.SetSkupinaParcelPropertyName(QStringLiteral("SKP"));
+    build.SetParcisPropertyName(QStringLiteral("PARCELA"));
+    build.SetParcisPodInOne(true);
+    build.SetVlastnikPropertyName(QStringLiteral("VLASTNIK"));
+    build.DoIt();
+    ASSERT_EQ(build.Error(), 0);
+    QStringList numbers;
+    for (TElement *e : owners->Children())
+        if (auto *owner = ElementAs<Tgis_Majitel>(e))
+            numbers << owner->Cislo();
+    numbers.sort();
+    ASSERT_EQ(numbers, QStringList({"105", "207", "301", "302"})) << "the sample's owners";
+
+    const QString table = path("majitele.dbf");
+    sfWriteTable(table, {sfText("VLASTNIK", 8), sfText("PRIJMENI", 30), sfText("JMENO", 20)},
+                 {{"105", "Novák", "Jan"}, {"207", "Obec Vzorová", ""}, {"301", "Dvořáková", "Eva"},
+                  {"999", "Černý", "Petr"}});
+    auto *t = tool<TSynchronize_Table_Majitele>("TSynchronize_Table_Majitele");
+    QStringList firstRun;
+    answerWith([&](TPLUVOForm &form) {
+        auto &f = dynamic_cast<TSynchronize_TABLE_Majitele_Form &>(form);
+        f.SetProtocol(true);
+        f.ed_Tabulka->setText(table);
+        sfChoose(f.c_Cislo, "VLASTNIK");
+        sfChoose(f.c_Prijmeni, "PRIJMENI");
+        sfChoose(f.c_Jmeno, "JMENO");
+        f.b_Hobluj->click();
+        EXPECT_EQ(f.l_Chyba->text(), QStringLiteral("Nenalezeno 1 Majitelů, 0 vytvořeno"));
+        firstRun = protocol();
+        f.cb_Vytvaret->setChecked(true);
+        f.b_Hobluj->click();
+        f.b_Zavrit->click();
+        return 0;
+    });
+    t->DoIt();
+    QStringList findings;
+    for (const QString &line : firstRun)
+        if (line.startsWith(QStringLiteral(" chybí v DB: ")) || line.startsWith(QStringLiteral(" Chybí v KYRu: ")))
+            findings << line;
+    ASSERT_EQ(findings.size(), 2) << firstRun.join('\n').toStdString();
+    EXPECT_TRUE(findings[0].startsWith(QStringLiteral(" chybí v DB: ")) && findings[0].endsWith(QLatin1String("(302)")))
+        << findings[0].toStdString();
+    EXPECT_EQ(findings[1], QStringLiteral(" Chybí v KYRu: 999"));
+    EXPECT_EQ(owners->GetMajitelCislo(QStringLiteral("105"))->Prijmeni(), QStringLiteral("Novák"));
+    EXPECT_EQ(owners->GetMajitelCislo(QStringLiteral("105"))->Jmeno(), QStringLiteral("Jan"));
+    EXPECT_EQ(owners->GetMajitelCislo(QStringLiteral("207"))->Prijmeni(), QStringLiteral("Obec Vzorová"));
+    EXPECT_EQ(owners->GetMajitelCislo(QStringLiteral("301"))->Prijmeni(), QStringLiteral("Dvořáková"));
+    EXPECT_EQ(owners->GetMajitelCislo(QStringLiteral("302"))->Prijmeni(), QString()) << "left as it was";
+    ASSERT_NE(owners->GetMajitelCislo(QStringLiteral("999")), nullptr) << "made by the run that creates";
+    EXPECT_EQ(owners->GetMajitelCislo(QStringLiteral("999"))->Prijmeni(), QStringLiteral("Černý"));
 }
 
 } // namespace

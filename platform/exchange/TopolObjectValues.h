@@ -1,0 +1,41 @@
+#pragma once
+
+// Several values of one TopoL object read by name, each as the object's
+// GetPropertyStringByName gives it, with the object's attribute record
+// found once for all of them. Finding the record (the object's register,
+// its block and file name, the record of its number) costs several times
+// the read of a field, and a builder reads half a dozen values of every
+// object of a layer.
+//
+// The reader holds the record it found while nothing else moves the
+// block's attribute table: read the values of one object, then take the
+// next. An element that is not one of the TopoL object classes, or whose
+// class reads its values its own way, is asked value by value.
+
+#include <QString>
+
+namespace pluvo {
+
+class TElement;
+class TTopoLElement;
+class TopolAttributeTable;
+
+class TopolObjectValues {
+public:
+    explicit TopolObjectValues(const TElement &element);
+    // The value of the name, equal to element.GetPropertyStringByName(name).
+    QString Value(const QString &name);
+
+private:
+    enum class Record { NotSought, Found, Missing };
+    bool recordFound();
+
+    const TElement &m_element;
+    // The object when its values are read here; none when the element
+    // answers each name itself.
+    const TTopoLElement *m_object = nullptr;
+    TopolAttributeTable *m_table = nullptr;
+    Record m_record = Record::NotSought;
+};
+
+} // namespace pluvo
