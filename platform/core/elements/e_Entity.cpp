@@ -55,6 +55,43 @@ QString quotedName(const TElement *element)
 
 } // namespace
 
+namespace {
+// The innermost live vouching scope of this thread.
+thread_local const KnownNotOwnerScope *t_innermostVouch = nullptr;
+} // namespace
+
+KnownNotOwnerScope::KnownNotOwnerScope(const TElement *element, const TEntity *into)
+    : m_element(element), m_into(into), m_outer(t_innermostVouch)
+{
+    t_innermostVouch = this;
+}
+
+KnownNotOwnerScope::~KnownNotOwnerScope()
+{
+    t_innermostVouch = m_outer;
+}
+
+bool KnownNotOwnerScope::Vouches(const TElement *element, const TEntity *into)
+{
+    for (const KnownNotOwnerScope *s = t_innermostVouch; s; s = s->m_outer)
+        if (s->m_element == element && s->m_into == into)
+            return true;
+    return false;
+}
+
+bool HasOnlyOwner(const TElement *element, const TElement *owner)
+{
+    if (!element || element->GetOwnersCount() != 1)
+        return false;
+    if (const OwnerList *owners = element->KeptOwners()) {
+        for (TElement *o : *owners)
+            if (o)
+                return o == owner;
+        return false;
+    }
+    return element->GetOwnerEntity(0) == owner;
+}
+
 // The usual chain of single owners is followed without bookkeeping; once an
 // element has several owners, or the chain grows long (owners that already
 // form a cycle), the walk remembers what it has met.
@@ -440,7 +477,7 @@ void TEntity::CheckNewChild(const TElement *element) const
                               .arg(quotedName(element), element->ClassName(), quotedName(this), c->name));
     if (element == this)
         throw EPluvoError(QStringLiteral("Prvek %1 nelze vložit sám do sebe.").arg(quotedName(element)));
-    if (IsSelfOrOwnerOf(element, this))
+    if (!KnownNotOwnerScope::Vouches(element, this) && IsSelfOrOwnerOf(element, this))
         throw EPluvoError(QStringLiteral("Prvek %1 nelze vložit do prvku %2, který je jeho součástí: "
                                          "prvek by vlastnil sám sebe.")
                               .arg(quotedName(element), quotedName(this)));

@@ -361,10 +361,14 @@ void TQTree::insert(TElement *element, const TDoubleRect &box)
     // A long line is tested in many cells, here and in the divisions this
     // insertion brings: its run boxes are made once for all of them.
     const QTreeBuildScope scope;
-    insertBelow(element, box);
+    // The element is checked once here against this cell's owners; below,
+    // a cell with this one owner chain cannot have the element among its
+    // owners either, so the leaves leave out their walk up to the root.
+    // Elsewhere each leaf checks for itself.
+    insertBelow(element, box, !IsSelfOrOwnerOf(element, this));
 }
 
-void TQTree::insertBelow(TElement *element, const TDoubleRect &box)
+void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched)
 {
     if (!IsOverRectangle(box))
         return;
@@ -378,13 +382,17 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box)
         for (const auto &q : m_quarters) {
             try {
                 if (TQTree *quarter = q.get())
-                    quarter->insertBelow(element, box);
+                    quarter->insertBelow(element, box,
+                                         vouched && quarter != element && HasOnlyOwner(quarter, this));
             } catch (...) {
             }
         }
         return;
     }
-    OfferToLeaf(element, box);
+    {
+        const KnownNotOwnerScope vouch(vouched ? element : nullptr, this);
+        OfferToLeaf(element, box);
+    }
     if (m_width >= 2 && GetCount() > LeafCapacity())
         divide();
 }
