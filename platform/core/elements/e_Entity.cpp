@@ -81,15 +81,11 @@ bool KnownNotOwnerScope::Vouches(const TElement *element, const TEntity *into)
 
 bool HasOnlyOwner(const TElement *element, const TElement *owner)
 {
-    if (!element || element->GetOwnersCount() != 1)
+    if (!element)
         return false;
-    if (const OwnerList *owners = element->KeptOwners()) {
-        for (TElement *o : *owners)
-            if (o)
-                return o == owner;
-        return false;
-    }
-    return element->GetOwnerEntity(0) == owner;
+    if (const OwnerList *owners = element->KeptOwners())
+        return owners->count() == 1 && owners->at(0) == owner;
+    return element->GetOwnersCount() == 1 && element->GetOwnerEntity(0) == owner;
 }
 
 // The usual chain of single owners is followed without bookkeeping; once an

@@ -368,10 +368,14 @@ void TQTree::insert(TElement *element, const TDoubleRect &box)
     insertBelow(element, box, !IsSelfOrOwnerOf(element, this));
 }
 
-void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched)
+void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched, const TQTree *parent)
 {
     if (!IsOverRectangle(box))
         return;
+    // The parent holds this cell as its quarter: one owner is the parent
+    // alone.
+    if (vouched && parent)
+        vouched = this != element && GetOwnersCount() == 1;
     if (HasQuarters()) {
         // The squares of all four are asked for at once, before the walk
         // goes down into the first.
@@ -382,8 +386,7 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched
         for (const auto &q : m_quarters) {
             try {
                 if (TQTree *quarter = q.get())
-                    quarter->insertBelow(element, box,
-                                         vouched && quarter != element && HasOnlyOwner(quarter, this));
+                    quarter->insertBelow(element, box, vouched, this);
             } catch (...) {
             }
         }

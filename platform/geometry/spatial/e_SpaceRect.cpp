@@ -95,11 +95,12 @@ void TSpaceLineBegEndCell::addAt(TPolyLineElement *line, bool begin, double x, d
     TSpaceLineBegEndCell *cell = this;
     for (;;) {
         if (!cell->Last()) {
-            TSpaceLineBegEndCell *parent = cell;
             cell = ElementAs<TSpaceLineBegEndCell>(cell->ChildFor(x, y));
             if (!cell)
                 throw std::runtime_error("a cell without its children");
-            vouched = vouched && static_cast<TElement *>(cell) != line && HasOnlyOwner(cell, parent);
+            // The parent holds its children in its fields: one owner is
+            // the parent alone.
+            vouched = vouched && static_cast<TElement *>(cell) != line && cell->GetOwnersCount() == 1;
             continue;
         }
         // A full leaf divides; one that cannot (all its ends lie together)
@@ -108,7 +109,8 @@ void TSpaceLineBegEndCell::addAt(TPolyLineElement *line, bool begin, double x, d
             continue;
         ChildField<TPolyLineString> &field = begin ? cell->m_begins : cell->m_ends;
         TPolyLineString *list = field.getOrCreate(*cell, begin ? QStringLiteral("BEGINS") : QStringLiteral("ENDS"));
-        const KnownNotOwnerScope vouch(vouched && static_cast<TElement *>(list) != line && HasOnlyOwner(list, cell) ? line : nullptr, list);
+        const KnownNotOwnerScope vouch(
+            vouched && static_cast<TElement *>(list) != line && list->GetOwnersCount() == 1 ? line : nullptr, list);
         list->AddAndUpdateRect(line);
         return;
     }
