@@ -55,6 +55,39 @@ QString quotedName(const TElement *element)
 
 } // namespace
 
+namespace {
+// The innermost live vouching scope of this thread.
+thread_local const KnownNotOwnerScope *t_innermostVouch = nullptr;
+} // namespace
+
+KnownNotOwnerScope::KnownNotOwnerScope(const TElement *element, const TEntity *into)
+    : m_element(element), m_into(into), m_outer(t_innermostVouch)
+{
+    t_innermostVouch = this;
+}
+
+KnownNotOwnerScope::~KnownNotOwnerScope()
+{
+    t_innermostVouch = m_outer;
+}
+
+bool KnownNotOwnerScope::Vouches(const TElement *element, const TEntity *into)
+{
+    for (const KnownNotOwnerScope *s = t_innermostVouch; s; s = s->m_outer)
+        if (s->m_element == element && s->m_into == into)
+            return true;
+    return false;
+}
+
+bool HasOnlyOwner(const TElement *element, const TElement *owner)
+{
+    if (!element)
+        return false;
+    if (const OwnerList *owners = element->KeptOwners())
+        return owners->count() == 1 && owners->at(0) == owner;
+    return element->GetOwnersCount() == 1 && element->GetOwnerEntity(0) == owner;
+}
+
 // The usual chain of single owners is followed without bookkeeping; once an
 // element has several owners, or the chain grows long (owners that already
 // form a cycle), the walk remembers what it has met.
@@ -472,7 +505,7 @@ void TEntity::CheckNewChild(const TElement *element) const
                               .arg(quotedName(element), element->ClassName(), quotedName(this), c->name));
     if (element == this)
         throw EPluvoError(QStringLiteral("Prvek %1 nelze vložit sám do sebe.").arg(quotedName(element)));
-    if (IsSelfOrOwnerOf(element, this))
+    if (!KnownNotOwnerScope::Vouches(element, this) && IsSelfOrOwnerOf(element, this))
         throw EPluvoError(QStringLiteral("Prvek %1 nelze vložit do prvku %2, který je jeho součástí: "
                                          "prvek by vlastnil sám sebe.")
                               .arg(quotedName(element), quotedName(this)));

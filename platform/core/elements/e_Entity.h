@@ -334,6 +334,32 @@ private:
 // Whether the element is `of` itself or one of its owners at any level.
 bool IsSelfOrOwnerOf(const TElement *element, const TElement *of);
 
+// While it lives, the caller vouches that `element` is no owner, at any
+// level, of the entity `into`: adding it there leaves out the walk up the
+// entity's owners (the class of a typed container and the entity itself
+// are still checked). For code that knows it cheaply: an element made just
+// now and held by nothing, or one checked once against the top of a
+// structure whose entities down to `into` have one owner each. Scopes nest;
+// each vouches only for its own pair.
+class KnownNotOwnerScope {
+public:
+    KnownNotOwnerScope(const TElement *element, const TEntity *into);
+    ~KnownNotOwnerScope();
+    KnownNotOwnerScope(const KnownNotOwnerScope &) = delete;
+    KnownNotOwnerScope &operator=(const KnownNotOwnerScope &) = delete;
+
+    // Some live scope vouches for the pair.
+    static bool Vouches(const TElement *element, const TEntity *into);
+
+private:
+    const TElement *m_element;
+    const TEntity *m_into;
+    const KnownNotOwnerScope *m_outer;
+};
+
+// The entity has exactly one owner, and it is `owner`.
+bool HasOnlyOwner(const TElement *element, const TElement *owner);
+
 // A typed container: an owner entity whose children are all elements of
 // the class T, so that its code may take them for T.
 template <typename T> class TTypedOwnerEntity : public TOwnerEntity {

@@ -37,7 +37,7 @@ void TRecursor::Visit(TElement *element)
 
 void TRecursor::GoInside(TElement *element)
 {
-    auto *entity = dynamic_cast<TEntity *>(element);
+    auto *entity = ElementAs<TEntity>(element);
     if (m_notInside || !entity)
         return;
     ++m_level;
@@ -64,7 +64,7 @@ void TRecursor::GoInside(TElement *element)
 
 bool TRecursor::QGoInside(TElement *element)
 {
-    return dynamic_cast<TEntity *>(element) != nullptr;
+    return ElementAs<TEntity>(element) != nullptr;
 }
 
 bool TRecursor::QProcessBefore(TElement *)

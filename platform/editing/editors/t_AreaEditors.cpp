@@ -306,7 +306,7 @@ void TPolyLineAreaEditorNoFrame::PrepareAreas()
         return;
     auto *work = new TRectEntity;
     for (TElement *e : lines->Children())
-        if (auto *line = dynamic_cast<TRectEntity *>(e);
+        if (auto *line = ElementAs<TRectEntity>(e);
             line && line->IsValid() && line->IsOverRegion(box.MinX, box.MinY, box.MaxX, box.MaxY))
             work->AddAndUpdateRect(line);
     StartProgress(QStringLiteral("Příprava plochování ve výřezu"), 0, 1);

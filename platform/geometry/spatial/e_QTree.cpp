@@ -361,13 +361,21 @@ void TQTree::insert(TElement *element, const TDoubleRect &box)
     // A long line is tested in many cells, here and in the divisions this
     // insertion brings: its run boxes are made once for all of them.
     const QTreeBuildScope scope;
-    insertBelow(element, box);
+    // The element is checked once here against this cell's owners; below,
+    // a cell with this one owner chain cannot have the element among its
+    // owners either, so the leaves leave out their walk up to the root.
+    // Elsewhere each leaf checks for itself.
+    insertBelow(element, box, !IsSelfOrOwnerOf(element, this));
 }
 
-void TQTree::insertBelow(TElement *element, const TDoubleRect &box)
+void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched, const TQTree *parent)
 {
     if (!IsOverRectangle(box))
         return;
+    // The parent holds this cell as its quarter: one owner is the parent
+    // alone.
+    if (vouched && parent)
+        vouched = this != element && GetOwnersCount() == 1;
     if (HasQuarters()) {
         // The squares of all four are asked for at once, before the walk
         // goes down into the first.
@@ -378,13 +386,16 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box)
         for (const auto &q : m_quarters) {
             try {
                 if (TQTree *quarter = q.get())
-                    quarter->insertBelow(element, box);
+                    quarter->insertBelow(element, box, vouched, this);
             } catch (...) {
             }
         }
         return;
     }
-    OfferToLeaf(element, box);
+    {
+        const KnownNotOwnerScope vouch(vouched ? element : nullptr, this);
+        OfferToLeaf(element, box);
+    }
     if (m_width >= 2 && GetCount() > LeafCapacity())
         divide();
 }

@@ -239,7 +239,9 @@ private:
     TQTree *newCell(double originX, double originY, qint64 width, int level) const;
     void insert(TElement *element, const TDoubleRect &box);
     // The insertion below this cell, within the scope insert opened.
-    void insertBelow(TElement *element, const TDoubleRect &box);
+    // vouched: the element is known to be no owner of `parent` (see
+    // insert), or of this cell when there is no parent.
+    void insertBelow(TElement *element, const TDoubleRect &box, bool vouched, const TQTree *parent = nullptr);
     void divide();
     // Room in the leaf's lists for that many elements.
     void makeRoom(size_t room);

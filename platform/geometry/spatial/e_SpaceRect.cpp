@@ -84,13 +84,13 @@ void TSpaceLineBegEndCell::AddLine(TPolyLineElement *line, bool begin)
     try {
         double x = 0, y = 0;
         line->GetOrientedCoord(0, begin, x, y);
-        addAt(line, begin, x, y);
+        addAt(line, begin, x, y, !IsSelfOrOwnerOf(line, this));
     } catch (...) {
         port::showError(QStringLiteral("Error: TSpaceLineBegEndCell.AddLine"));
     }
 }
 
-void TSpaceLineBegEndCell::addAt(TPolyLineElement *line, bool begin, double x, double y)
+void TSpaceLineBegEndCell::addAt(TPolyLineElement *line, bool begin, double x, double y, bool vouched)
 {
     TSpaceLineBegEndCell *cell = this;
     for (;;) {
@@ -98,15 +98,20 @@ void TSpaceLineBegEndCell::addAt(TPolyLineElement *line, bool begin, double x, d
             cell = ElementAs<TSpaceLineBegEndCell>(cell->ChildFor(x, y));
             if (!cell)
                 throw std::runtime_error("a cell without its children");
+            // The parent holds its children in its fields: one owner is
+            // the parent alone.
+            vouched = vouched && static_cast<TElement *>(cell) != line && cell->GetOwnersCount() == 1;
             continue;
         }
         // A full leaf divides; one that cannot (all its ends lie together)
         // takes the line beyond its capacity.
         if (cell->Count() >= kCapacity && (cell->divide(), !cell->Last()))
             continue;
-        ChildField<TPolyLineString> &list = begin ? cell->m_begins : cell->m_ends;
-        list.getOrCreate(*cell, begin ? QStringLiteral("BEGINS") : QStringLiteral("ENDS"))
-            ->AddAndUpdateRect(line);
+        ChildField<TPolyLineString> &field = begin ? cell->m_begins : cell->m_ends;
+        TPolyLineString *list = field.getOrCreate(*cell, begin ? QStringLiteral("BEGINS") : QStringLiteral("ENDS"));
+        const KnownNotOwnerScope vouch(
+            vouched && static_cast<TElement *>(list) != line && list->GetOwnersCount() == 1 ? line : nullptr, list);
+        list->AddAndUpdateRect(line);
         return;
     }
 }
@@ -129,7 +134,8 @@ void TSpaceLineBegEndCell::divide()
                 continue;
             double x = 0, y = 0;
             line->GetOrientedCoord(0, begin, x, y);
-            addAt(line, begin, x, y);
+            // The line was listed below this cell: it is none of its owners.
+            addAt(line, begin, x, y, true);
         }
     }
 }

@@ -71,7 +71,9 @@ public:
     TPolyLineString *Ends() const { return m_ends.get(); }
 
 private:
-    void addAt(TPolyLineElement *line, bool begin, double x, double y);
+    // vouched: the line is known to be no owner of this cell; the cells
+    // below with one owner each then need not walk up to check it again.
+    void addAt(TPolyLineElement *line, bool begin, double x, double y, bool vouched);
     void divide();
 
     ChildField<TPolyLineString> m_begins;

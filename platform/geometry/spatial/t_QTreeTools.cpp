@@ -39,14 +39,20 @@ void TAddEntityToQTree::DoIt()
     // loop: a handler may have freed either or changed the input. Long
     // lines keep their run boxes from one insertion to the next and across
     // turns as long as their vertices stay as they were.
+    // Between two turns nothing else runs: both are read once per turn.
     {
         const QTreeBuildScope scope;
+        TRectEntityQTree *tree = nullptr;
+        bool fetch = true;
         for (int i = 0;; ++i) {
-            input = dynamic_cast<TEntity *>(Input());
-            auto *tree = dynamic_cast<TRectEntityQTree *>(Output());
+            if (fetch) {
+                input = ElementAs<TEntity>(Input());
+                tree = ElementAs<TRectEntityQTree>(Output());
+                fetch = false;
+            }
             if (!input || !tree || i >= input->GetCount())
                 break;
-            auto *entity = dynamic_cast<TRectEntity *>(input->Children()[size_t(i)]);
+            auto *entity = ElementAs<TRectEntity>(input->Children()[size_t(i)]);
             if (!entity || !entity->IsValid())
                 continue;
             tree->SetNextRectEntity(entity);
@@ -54,6 +60,7 @@ void TAddEntityToQTree::DoIt()
                 const QTreeBuildScope::Suspended turn;
                 SetProgress(i);
                 ProcessPendingMessages();
+                fetch = true;
             }
         }
     }

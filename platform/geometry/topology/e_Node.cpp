@@ -275,7 +275,11 @@ TNodeBranch *TNode::AddLine(TPolyLineElement *line, bool begin)
             return known;
         auto *branch = new TNodeBranch;
         branch->setLineEnd(line, ref, begin);
-        insertBranch(branch);
+        {
+            // Made just now and held by nothing: no owner of this node.
+            const KnownNotOwnerScope vouch(branch, this);
+            insertBranch(branch);
+        }
         if (IndexOf(line) < 0)
             AddRectChild(*this, line);
         keepReferenceAtPosition();

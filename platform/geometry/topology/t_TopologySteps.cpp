@@ -15,17 +15,43 @@ namespace {
 
 const QString kNodesName = QStringLiteral("NODES");
 
+// The node is placed within the distance of (x, y).
+bool nodeIsNear(const TElement *e, double x, double y)
+{
+    auto *node = e && e->Is<TNode>() ? static_cast<const TNode *>(e) : nullptr;
+    return node && node->HasPosition() && std::abs(node->NodeX() - x) < kNodeTolerance &&
+           std::abs(node->NodeY() - y) < kNodeTolerance;
+}
+
 TNode *nodeNear(const TEntity *nodes, double x, double y)
 {
     if (!nodes)
         return nullptr;
-    for (TElement *e : nodes->Children()) {
-        auto *node = e && e->Is<TNode>() ? static_cast<TNode *>(e) : nullptr;
-        if (node && node->HasPosition() && std::abs(node->NodeX() - x) < kNodeTolerance &&
-            std::abs(node->NodeY() - y) < kNodeTolerance)
-            return node;
-    }
+    for (TElement *e : nodes->Children())
+        if (nodeIsNear(e, x, y))
+            return static_cast<TNode *>(e);
     return nullptr;
+}
+
+// The grid of the place index: squares of 16 times the distance, so that
+// the neighbourhood of a point reaches at most two squares each way.
+constexpr double kPlaceSquare = 16 * kNodeTolerance;
+// Places this far out are not indexed (the square numbers would not fit).
+constexpr double kPlaceLimit = 1e12;
+
+bool placeIsIndexable(double x, double y)
+{
+    return std::abs(x) < kPlaceLimit && std::abs(y) < kPlaceLimit;
+}
+
+qint64 placeSquareOf(double v)
+{
+    return qint64(std::floor(v / kPlaceSquare));
+}
+
+quint64 placeKey(qint64 sx, qint64 sy)
+{
+    return (quint64(sx) * 0x9E3779B97F4A7C15ull) ^ quint64(sy);
 }
 
 // The node within the distance in another leaf of the same tree whose
@@ -97,6 +123,59 @@ void TPutLinesIntoNodes::DoIt()
     m_begins = m_ends = true;
     walk();
     m_nodes = nullptr;
+    m_indexed = nullptr;
+    m_indexedList.clear();
+    m_byPlace.clear();
+    m_beyondGrid = false;
+}
+
+void TPutLinesIntoNodes::checkIndex(const TOwnerEntity *nodes)
+{
+    const std::vector<TElement *> &list = nodes->Children();
+    if (m_indexed == nodes && list.size() == m_indexedList.size() &&
+        (list.empty() || (list.front() == m_indexedList.front() && list.back() == m_indexedList.back())))
+        return;
+    m_indexed = nodes;
+    m_indexedList.assign(list.begin(), list.end());
+    m_byPlace.clear();
+    m_beyondGrid = false;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (auto *node = ElementAs<TNode>(list[i]); node && node->HasPosition())
+            indexNode(node, int(i));
+}
+
+void TPutLinesIntoNodes::indexNode(TNode *node, int position)
+{
+    const double x = node->NodeX(), y = node->NodeY();
+    if (placeIsIndexable(x, y))
+        m_byPlace[placeKey(placeSquareOf(x), placeSquareOf(y))].push_back(position);
+    else
+        m_beyondGrid = true;
+}
+
+TNode *TPutLinesIntoNodes::nodeNearIndexed(TOwnerEntity *nodes, double x, double y)
+{
+    checkIndex(nodes);
+    const std::vector<TElement *> &list = nodes->Children();
+    // A place beyond the grid, or nodes placed there, are found by the scan.
+    if (!placeIsIndexable(x, y) || m_beyondGrid)
+        return nodeNear(nodes, x, y);
+    int first = -1;
+    const qint64 x0 = placeSquareOf(x - kNodeTolerance), x1 = placeSquareOf(x + kNodeTolerance);
+    const qint64 y0 = placeSquareOf(y - kNodeTolerance), y1 = placeSquareOf(y + kNodeTolerance);
+    for (qint64 sx = x0; sx <= x1; ++sx)
+        for (qint64 sy = y0; sy <= y1; ++sy) {
+            const auto found = m_byPlace.find(placeKey(sx, sy));
+            if (found == m_byPlace.end())
+                continue;
+            for (int position : found->second) {
+                if (first >= 0 && position >= first)
+                    break;
+                if (size_t(position) < list.size() && nodeIsNear(list[size_t(position)], x, y))
+                    first = position;
+            }
+        }
+    return first >= 0 ? static_cast<TNode *>(list[size_t(first)]) : nullptr;
 }
 
 bool TPutLinesIntoNodes::QGoInside(TElement *element)
@@ -121,39 +200,57 @@ void TPutLinesIntoNodes::ProcessLine(TPolyLineElement *line)
     // The line is fetched again after the messages' turn; the leaf and its
     // nodes are held by reference.
     line = AfterMessageTurn(nullptr, 0, line);
-    if (!line || !m_leaf.get())
+    TSpaceLineBegEndCell *leaf = line ? m_leaf.get() : nullptr;
+    if (!leaf)
         return;
+    // Read once for both ends: no messages run between them.
+    TOwnerEntity *nodes = m_nodes.get();
     if (m_begins)
-        putEnd(line, true);
+        nodes = putEnd(line, true, leaf, nodes);
     if (m_ends)
-        putEnd(line, false);
+        putEnd(line, false, leaf, nodes);
     line->SetIsDone(true);
 }
 
-void TPutLinesIntoNodes::putEnd(TPolyLineElement *line, bool begin)
+TOwnerEntity *TPutLinesIntoNodes::putEnd(TPolyLineElement *line, bool begin, TSpaceLineBegEndCell *leaf,
+                                         TOwnerEntity *nodes)
 {
-    TSpaceLineBegEndCell *leaf = m_leaf.get();
     double x = 0, y = 0;
     if (!line->GetOrientedCoord(0, begin, x, y))
-        return;
-    TOwnerEntity *nodes = m_nodes.get();
+        return nodes;
     if (!nodes) {
         nodes = new TOwnerEntity;
         nodes->SetName(kNodesName);
         leaf->AddElement(nodes);
         m_nodes = nodes;
     }
-    TNode *node = nodeNear(nodes, x, y);
+    TNode *node = nodeNearIndexed(nodes, x, y);
     // An end by the leaf's edge may belong with an end indexed in the
     // neighbouring leaf: the two are one node, wherever the cells divide.
     if (!node && (x - kNodeTolerance <= leaf->MinX() || x + kNodeTolerance >= leaf->MaxX() ||
                   y - kNodeTolerance <= leaf->MinY() || y + kNodeTolerance >= leaf->MaxY()))
         node = nodeNearInOtherLeaves(leaf, x, y);
+    int added = -1;
     if (!node) {
         node = new TNode;
+        const KnownNotOwnerScope vouch(node, nodes);
+        added = nodes->GetCount();
         nodes->AddElement(node);
     }
+    // The line is listed below the leaf; a node the leaf alone holds
+    // through its node list has the leaf above it, so the line cannot be
+    // among the node's owners (the tree has no cycles).
+    const bool below = HasOnlyOwner(node, nodes) && HasOnlyOwner(nodes, leaf);
+    const KnownNotOwnerScope vouch(below ? line : nullptr, node);
     node->AddLine(line, begin);
+    // A new node is placed by its first line: it enters the index then.
+    if (added >= 0 && m_indexed == nodes && size_t(added) == m_indexedList.size() &&
+        nodes->GetCount() == added + 1 && nodes->Get(added) == node) {
+        m_indexedList.push_back(node);
+        if (node->HasPosition())
+            indexNode(node, added);
+    }
+    return nodes;
 }
 
 // ------------------------------------------------------ TPutNodesIntoQTree

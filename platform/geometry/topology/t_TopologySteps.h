@@ -8,6 +8,9 @@
 #include "platform/core/elements/WeakRef.h"
 #include "platform/geometry/topology/t_ObjectWalkers.h"
 
+#include <unordered_map>
+#include <vector>
+
 namespace pluvo {
 
 class TNode;
@@ -31,7 +34,16 @@ public:
     void ProcessLine(TPolyLineElement *line) override;
 
 private:
-    void putEnd(TPolyLineElement *line, bool begin);
+    // Answers the leaf's node list (made for the first end).
+    TOwnerEntity *putEnd(TPolyLineElement *line, bool begin, TSpaceLineBegEndCell *leaf, TOwnerEntity *nodes);
+
+    // The first node of the list within the distance of (x, y), as a scan
+    // of the list in its order finds it, through the place index.
+    TNode *nodeNearIndexed(TOwnerEntity *nodes, double x, double y);
+    void indexNode(TNode *node, int position);
+    // The index describes the list as it is now (the same entity, count and
+    // nodes at both ends); otherwise it is made anew from the list.
+    void checkIndex(const TOwnerEntity *nodes);
 
     WeakRef<TSpaceLineBegEndCell> m_leaf;
     // The leaf's "NODES" during one run: a cache into the input leaf's own
@@ -39,6 +51,15 @@ private:
     WeakRef<TOwnerEntity> m_nodes;
     bool m_begins = true;
     bool m_ends = true;
+    // The positions of the leaf's nodes in their list by the square of a
+    // fine grid their place falls in: an end reads only the nodes of the
+    // squares within the distance, not the whole list. Each square keeps
+    // its positions in rising order.
+    const TOwnerEntity *m_indexed = nullptr;
+    std::vector<const TElement *> m_indexedList;
+    std::unordered_map<quint64, std::vector<int>> m_byPlace;
+    // Some node lies beyond the grid: the list is scanned instead.
+    bool m_beyondGrid = false;
 };
 
 class TPutNodesIntoQTree : public TProchazecListuQTreeGauge {

@@ -348,6 +348,76 @@ TEST_F(Entities, AnElementIsNeverAddedBelowItselfThroughManyOwners)
     }
 }
 
+// A vouching scope leaves out the walk up the owners only for its own pair
+// of element and entity, only while it lives, and never the check of the
+// entity itself or of a typed container's class.
+TEST_F(Entities, VouchedAddSkipsOnlyTheOwnerWalkOfItsOwnPair)
+{
+    TOwnerEntity top, other;
+    top.SetName(QStringLiteral("T"));
+    auto *middle = new TOwnerEntity;
+    auto *low = new TOwnerEntity;
+    top.AddElement(middle);
+    middle->AddElement(low);
+    const auto taken = [](TEntity *into, TElement *element) {
+        try {
+            into->AddElement(element);
+        } catch (const EPluvoError &) {
+            return false;
+        }
+        into->RemoveElement(element);
+        return true;
+    };
+    struct Case {
+        const char *what;
+        const TElement *vouchedElement;
+        const TEntity *vouchedInto;
+        bool taken;
+    };
+    auto *fresh = new TOwnerEntity;
+    const Case cases[] = {
+        {"no scope: the owner is refused", nullptr, nullptr, false},
+        {"a scope for another entity", &top, middle, false},
+        {"a scope for another element", fresh, low, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const KnownNotOwnerScope vouch(c.vouchedElement, c.vouchedInto);
+        EXPECT_EQ(taken(low, &top), c.taken);
+        EXPECT_EQ(top.GetOwnersCount(), 0);
+    }
+    {
+        // Nested scopes each vouch for their own pair; an element made just
+        // now is taken through the vouched path.
+        const KnownNotOwnerScope outer(fresh, low);
+        const KnownNotOwnerScope inner(&other, middle);
+        EXPECT_TRUE(KnownNotOwnerScope::Vouches(fresh, low));
+        EXPECT_TRUE(KnownNotOwnerScope::Vouches(&other, middle));
+        EXPECT_FALSE(KnownNotOwnerScope::Vouches(fresh, middle));
+        EXPECT_FALSE(taken(low, low)) << "the entity itself is refused under any vouch";
+        low->AddElement(fresh);
+    }
+    EXPECT_FALSE(KnownNotOwnerScope::Vouches(fresh, low)) << "gone with its scope";
+    EXPECT_EQ(fresh->GetOwnerEntity(0), low);
+    TTypedOwnerEntity<TStringEntity> typed;
+    {
+        TOwnerElement foreign;
+        const KnownNotOwnerScope vouch(&foreign, &typed);
+        EXPECT_FALSE(taken(&typed, &foreign)) << "the class of a typed container is still checked";
+    }
+
+    // HasOnlyOwner: exactly one owner, the one named.
+    auto *shared = new TOwnerEntity;
+    middle->AddElement(shared);
+    EXPECT_TRUE(HasOnlyOwner(shared, middle));
+    EXPECT_FALSE(HasOnlyOwner(shared, low));
+    other.AddElement(shared);
+    EXPECT_FALSE(HasOnlyOwner(shared, middle));
+    EXPECT_FALSE(HasOnlyOwner(&top, nullptr));
+    EXPECT_FALSE(HasOnlyOwner(nullptr, middle));
+    other.RemoveElement(shared);
+}
+
 TEST_F(Entities, TypedContainerTakesOnlyItsClass)
 {
     TTypedOwnerEntity<TStringEntity> box;

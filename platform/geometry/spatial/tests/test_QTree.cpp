@@ -572,3 +572,76 @@ TEST_F(QTreeMessages, PieceCutOffAnIndexedLineEntersEveryLeafThatHeldTheLine)
     EXPECT_EQ(there.count(line), 0u) << "the shortened line no longer lies there";
     EXPECT_EQ(tree->ElementsCount(), 5);
 }
+
+// An element that owns the tree, or owns a second holder of one of its
+// cells, never enters a leaf below them, although the insertion checks it
+// only once at the top and walks no further up from cells with one owner;
+// an unrelated element still enters every leaf its box touches.
+TEST_F(QTree, AnOwnerOfTheTreeOrOfACellNeverEntersALeafBelowIt)
+{
+    enum Holder { ownsTheRoot, ownsAHolderOfTheFirstQuarter, ownsNothing };
+    struct Case {
+        const char *what;
+        Holder holder;
+    };
+    const Case cases[] = {
+        {"the element holds the tree", ownsTheRoot},
+        {"the element holds a second holder of a quarter", ownsAHolderOfTheFirstQuarter},
+        {"an unrelated element", ownsNothing},
+    };
+    std::function<void(TQTree *, bool, std::vector<std::pair<TQTree *, bool>> &)> leavesOf =
+        [&](TQTree *cell, bool below, std::vector<std::pair<TQTree *, bool>> &out) {
+            if (!cell->HasQuarters()) {
+                out.emplace_back(cell, below);
+                return;
+            }
+            for (int k = 0; k < 4; ++k)
+                leavesOf(cell->Quarter(k), below, out);
+        };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Layer layer = makeLayer();
+        auto tree = std::make_unique<TRectEntityQTree>();
+        tree->SetMaxLeafCount(2);
+        for (int i = 0; i < 16; ++i) {
+            auto *e = makeBox(i % 4 * 16 + 1, i / 4 * 16 + 1, i % 4 * 16 + 2, i / 4 * 16 + 2);
+            layer->AddElement(e);
+            tree->Extend(e);
+        }
+        ASSERT_TRUE(tree->HasQuarters());
+        ASSERT_TRUE(tree->Quarter(0)->HasQuarters()) << "the refusal is met below the first step";
+        const double w = tree->Side();
+        auto *element = makeBox(tree->QXMin(), tree->QYMin(), tree->QXMin() + w, tree->QYMin() + w);
+        TQTree *quarter = tree->Quarter(0);
+        auto *side = new TRectEntity;
+        element->AddElement(side);
+        if (c.holder == ownsTheRoot)
+            element->AddElement(tree.get());
+        if (c.holder == ownsAHolderOfTheFirstQuarter)
+            side->AddElement(quarter);
+
+        try {
+            tree->Add(element);
+        } catch (const EPluvoError &) {
+        }
+
+        std::vector<std::pair<TQTree *, bool>> leaves;
+        for (int k = 0; k < 4; ++k)
+            leavesOf(tree->Quarter(k), c.holder == ownsTheRoot || (k == 0 && c.holder == ownsAHolderOfTheFirstQuarter),
+                     leaves);
+        int held = 0;
+        for (const auto &[leaf, refused] : leaves) {
+            EXPECT_EQ(leaf->IndexOf(element) >= 0, !refused);
+            held += leaf->IndexOf(element) >= 0;
+        }
+        EXPECT_EQ(element->GetOwnersCount(), held);
+
+        RemoveFromQTree(element, tree.get());
+        if (c.holder == ownsTheRoot)
+            element->RemoveElement(tree.get());
+        if (c.holder == ownsAHolderOfTheFirstQuarter)
+            side->RemoveElement(quarter);
+        delete element;
+        expectWellFormed(tree.get());
+    }
+}

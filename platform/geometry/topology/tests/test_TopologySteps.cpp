@@ -1,5 +1,8 @@
 #include "platform/geometry/topology/tests/TopologyTestSupport.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace pluvo;
 using namespace pluvo::test;
 
@@ -133,6 +136,53 @@ TEST_F(TopologySteps, NodesOfAGivenDegreeAreCollected)
     release.DoIt();
     EXPECT_EQ(net.tree()->Begins(), nullptr);
     EXPECT_EQ(net.nodes().size(), 4u);
+}
+
+// Line ends meet in a node when each lies within the distance of the
+// node's place (its first end) in X and in Y, wherever a fine grid over the
+// plane would part them; an end within reach of two nodes joins the one
+// made first.
+TEST_F(TopologySteps, EndsJoinTheFirstNodeWithinTheDistanceOfItsPlace)
+{
+    const double t = kNodeTolerance;
+    // Just before a line of any grid of 1, 2, 4 or 16 times the distance.
+    const double x0 = 1000.0 + 16 * t * 37 - 0.3 * t, y0 = 2000.0 - 0.3 * t;
+    struct Case {
+        const char *what;
+        std::vector<TDoubleCoord> ends; // in multiples of the distance from (x0, y0)
+        std::vector<int> nodeOf;        // nodes numbered as first met
+    };
+    const Case cases[] = {
+        {"one place", {{0, 0}, {0, 0}}, {0, 0}},
+        {"just within in X", {{0, 0}, {0.99, 0}}, {0, 0}},
+        {"just beyond in X", {{0, 0}, {1.01, 0}}, {0, 1}},
+        {"just beyond in Y, below", {{0, 0}, {0, -1.01}}, {0, 1}},
+        {"within both ways, across grid lines", {{0, 0}, {0.6, 0.6}, {-0.6, 0.6}}, {0, 0, 0}},
+        {"near the last end but not the place", {{0, 0}, {0.9, 0}, {1.8, 0}}, {0, 0, 1}},
+        {"within reach of two nodes", {{0, 0}, {1.5, 0}, {0.75, 0}}, {0, 1, 0}},
+        {"within reach of two nodes, made the other way", {{1.5, 0}, {0, 0}, {0.75, 0}}, {0, 1, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LineLayer layer;
+        std::vector<TPolyLineElement *> lines;
+        for (size_t i = 0; i < c.ends.size(); ++i)
+            lines.push_back(layer.add({{x0 + c.ends[i].X * t, y0 + c.ends[i].Y * t},
+                                       {x0 + 10.0 * double(i + 1), y0 + 50}}));
+        Network net(layer.get());
+        std::vector<TNode *> met;
+        std::vector<int> nodeOf;
+        for (TPolyLineElement *line : lines) {
+            TNode *node = FindNodeOfLineEnd(line, true);
+            ASSERT_NE(node, nullptr);
+            auto at = std::find(met.begin(), met.end(), node);
+            if (at == met.end())
+                at = met.insert(met.end(), node);
+            nodeOf.push_back(int(at - met.begin()));
+        }
+        EXPECT_EQ(nodeOf, c.nodeOf);
+        EXPECT_EQ(net.nodes().size(), met.size() + c.ends.size()) << "the far ends have a node each";
+    }
 }
 
 } // namespace
