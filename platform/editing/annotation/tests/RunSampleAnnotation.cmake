@@ -1,7 +1,6 @@
-# The sample's stand groups annotated by a script that vorem runs: the text
-# style 20 of the digit stroke font (data/sample_annotation/Styly.txt, put
-# into the program's folder when the sample has no style file) and the
-# script Anotace.qex go into the work folder. The script lists the layer
+# The sample's stand groups annotated by a script that vorem runs in the
+# text style 20 of the sample's digit stroke font (Styly.txt of the
+# program's folder); the script Anotace.qex goes into the sample folder. The script lists the layer
 # after each step (vzor/Anotace.txt) and draws the TopoL texts and lines
 # over the group borders (vzor/Anotace.png). Checked here:
 #   - one centred annotation per stand-group area, none with a leader line;
@@ -18,7 +17,7 @@
 
 include("${CMAKE_CURRENT_LIST_DIR}/../../../../app/sample/tests/FreshSample.cmake")
 if(NOT EXISTS "${WORK_DIR}/Styly.txt")
-  file(COPY "${DATA}/Styly.txt" DESTINATION "${WORK_DIR}")
+  message(FATAL_ERROR "the sample has no text styles (Styly.txt)")
 endif()
 file(COPY "${DATA}/Anotace.qex" DESTINATION "${WORK_DIR}/vzor")
 
