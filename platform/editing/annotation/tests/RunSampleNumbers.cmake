@@ -10,12 +10,7 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../../../../app/sample/tests/FreshSample.cmake")
 file(COPY "${DATA}/CislaOddeleni.qex" DESTINATION "${WORK_DIR}/vzor")
 
-execute_process(COMMAND "${WORK_DIR}/vorem" "vzor/CislaOddeleni.qex"
-  WORKING_DIRECTORY "${WORK_DIR}"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
-if(NOT rc EQUAL 0 OR err MATCHES "ERROR" OR NOT EXISTS "${WORK_DIR}/vzor/Cisla.txt")
-  message(FATAL_ERROR "vorem vzor/CislaOddeleni.qex: exit code ${rc}\n${out}${err}")
-endif()
+run_sample_script(vzor/CislaOddeleni.qex vzor/Cisla.txt)
 file(STRINGS "${WORK_DIR}/vzor/Cisla.txt" lines ENCODING UTF-8)
 if(NOT lines MATCHES "^Linie\\|[1-9][0-9]*$")
   message(FATAL_ERROR "the numbers made no lines: ${lines}")
