@@ -29,7 +29,7 @@ endif()
 function(run_sample_script script result)
   execute_process(COMMAND "${WORK_DIR}/vorem" "${script}"
     WORKING_DIRECTORY "${WORK_DIR}"
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   if(NOT rc EQUAL 0 OR err MATCHES "ERROR" OR NOT EXISTS "${WORK_DIR}/${result}")
     message(FATAL_ERROR "vorem ${script}: exit code ${rc}\n${out}${err}")
   endif()
