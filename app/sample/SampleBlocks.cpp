@@ -290,7 +290,15 @@ bool WriteSampleBlocks(const QString &folder, const QString &programFolder, QStr
     if (!WriteTextLines(QDir(folder).filePath(QLatin1String(kLayerScriptName)), script, TextEncoding::Utf8,
                         QStringLiteral("\r\n"), reason))
         return false;
-    return WriteFileSafely(QDir(programFolder).filePath(QStringLiteral("Simp.LVF")), digitFont(), reason);
+    if (!WriteFileSafely(QDir(programFolder).filePath(QStringLiteral("Simp.LVF")), digitFont(), reason))
+        return false;
+    // The text style 20 of the digit font (font 8, "Simp"), 12 m high, for
+    // the stand-group labels; a style file already there is kept.
+    const QString styles = QDir(programFolder).filePath(QStringLiteral("Styly.txt"));
+    if (QFile::exists(styles))
+        return true;
+    return WriteFileSafely(styles, QByteArray("[STYL]\r\nDRUH=20\r\nREZIM=X\r\nFONT=8\r\nVYSKA=12\r\nSIRKA=1\r\nBARVA=3\r\n[END]\r\n"),
+                           reason);
 }
 
 } // namespace vorem::sample

@@ -22,3 +22,15 @@ else()
     message(FATAL_ERROR "vorem_sample: exit code ${rc}\n${out}${err}")
   endif()
 endif()
+
+# vorem run in the work folder on a script of the sample folder; fails
+# unless it ends well, says no error and writes the result file (both
+# paths relative to the work folder).
+function(run_sample_script script result)
+  execute_process(COMMAND "${WORK_DIR}/vorem" "${script}"
+    WORKING_DIRECTORY "${WORK_DIR}"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+  if(NOT rc EQUAL 0 OR err MATCHES "ERROR" OR NOT EXISTS "${WORK_DIR}/${result}")
+    message(FATAL_ERROR "vorem ${script}: exit code ${rc}\n${out}${err}")
+  endif()
+endfunction()

@@ -12,12 +12,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/../../../../app/sample/tests/FreshSample.cmak
 
 file(READ "${SCRIPT}" text)
 file(WRITE "${WORK_DIR}/vzor/PorostyZLinii.qex" "${text}")
-execute_process(COMMAND "${WORK_DIR}/vorem" "vzor/PorostyZLinii.qex"
-  WORKING_DIRECTORY "${WORK_DIR}"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
-if(NOT rc EQUAL 0 OR err MATCHES "ERROR" OR NOT EXISTS "${WORK_DIR}/vzor/PorostyZLinii.zuk")
-  message(FATAL_ERROR "vorem vzor/PorostyZLinii.qex: exit code ${rc}\n${out}${err}")
-endif()
+run_sample_script(vzor/PorostyZLinii.qex vzor/PorostyZLinii.zuk)
 
 set(ENV{VOREM_UNIT_SCRIPT_RESULT} "${WORK_DIR}/vzor/PorostyZLinii.zuk")
 set(ENV{VOREM_UNIT_SCRIPT_PICTURE} "${WORK_DIR}/porosty.png")

@@ -26,12 +26,7 @@ endforeach()
 
 file(READ "${SCRIPT}" text)
 file(WRITE "${WORK_DIR}/vzor/EditorLinii.qex" "${text}")
-execute_process(COMMAND "${WORK_DIR}/vorem" "vzor/EditorLinii.qex"
-  WORKING_DIRECTORY "${WORK_DIR}"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 180)
-if(NOT rc EQUAL 0 OR err MATCHES "ERROR" OR NOT EXISTS "${WORK_DIR}/vzor/EditorLinii.txt")
-  message(FATAL_ERROR "vorem vzor/EditorLinii.qex: exit code ${rc}\n${out}${err}")
-endif()
+run_sample_script(vzor/EditorLinii.qex vzor/EditorLinii.txt)
 
 file(STRINGS "${WORK_DIR}/vzor/EditorLinii.txt" lines ENCODING UTF-8)
 file(STRINGS "${WORK_DIR}/vzor/EditorLinii.ocekavano.txt" expected ENCODING UTF-8)

@@ -14,12 +14,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/../../../../../app/sample/tests/FreshSample.c
 file(COPY "${DATA}/MAPLSMO.TXT" DESTINATION "${WORK_DIR}")
 file(COPY "${DATA}/SMO10.txt" "${DATA}/SMO10.M3C" "${DATA}/MapovyList.qex" DESTINATION "${WORK_DIR}/vzor")
 
-execute_process(COMMAND "${WORK_DIR}/vorem" "vzor/MapovyList.qex"
-  WORKING_DIRECTORY "${WORK_DIR}"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 180)
-if(NOT rc EQUAL 0 OR err MATCHES "ERROR" OR NOT EXISTS "${WORK_DIR}/vzor/MapovyList.txt")
-  message(FATAL_ERROR "vorem vzor/MapovyList.qex: exit code ${rc}\n${out}${err}")
-endif()
+run_sample_script(vzor/MapovyList.qex vzor/MapovyList.txt)
 file(STRINGS "${WORK_DIR}/vzor/MapovyList.txt" lines ENCODING UTF-8)
 string(REPLACE ";" "\n" listed "${lines}")
 message(STATUS "vorem listed:\n${listed}")
@@ -70,5 +65,5 @@ foreach(axis x y)
   endif()
 endforeach()
 if(NOT EXISTS "${WORK_DIR}/vzor/MapovyList.png")
-  message(FATAL_ERROR "no picture vzor/MapovyList.png\n${out}")
+  message(FATAL_ERROR "no picture vzor/MapovyList.png")
 endif()
