@@ -6,6 +6,10 @@
 //   table, the server copying the rows): goal at most 3 s and at most 1.5
 //   times the reference, one INSERT ... SELECT per table written by hand
 //   and run in the same way;
+// - copying the whole unit into a second database of the same server
+//   ("Kopíruj LHC" between databases, the rows travelling through the
+//   program): goal at least 50,000 rows a second, printed beside the copy
+//   within one database of the same run;
 // - reading every compartment of the unit into the model: goal at most
 //   3 s and at most 1.5 times the reference, plain SELECTs of the same
 //   rows through the same connection; fetching and building are timed
@@ -34,6 +38,9 @@ double secondsSince(Clock::time_point start)
 struct CentralBenchDb {
     sql::testing::PgTestServer &server = sql::testing::PgTestServer::shared();
     std::unique_ptr<sql::PgConnection> db;
+    // A second database of the same schema, the target of copies between
+    // databases.
+    std::unique_ptr<sql::PgConnection> other;
     qint64 rows = 0;
     double loadSeconds = 0;
     CentralBenchDb()
@@ -58,21 +65,26 @@ struct CentralBenchDb {
         db->execute(QStringLiteral("ANALYZE"));
         loadSeconds = secondsSince(start);
         rows = unitRows(1, 0);
+        server.createDatabase(QStringLiteral("lhp_bench_other"));
+        other = server.connect(QStringLiteral("lhp_bench_other"));
+        central::createSchema(*other);
     }
-    qint64 unitRows(qint64 kod, qint64 kodId)
+    qint64 unitRows(qint64 kod, qint64 kodId) { return unitRowsIn(*db, kod, kodId); }
+    static qint64 unitRowsIn(sql::Connection &in, qint64 kod, qint64 kodId)
     {
         qint64 n = 0;
         for (const QString &t : central::tablesChildrenFirst() + QStringList{QStringLiteral("LHC")})
-            n += db->select(QStringLiteral("SELECT count(*) FROM %1 WHERE ").arg(t) + central::unitCondition(),
+            n += in.select(QStringLiteral("SELECT count(*) FROM %1 WHERE ").arg(t) + central::unitCondition(),
                             central::unitParams(kod, kodId))
                      .rows[0][0]
                      .toLongLong();
         return n;
     }
-    void dropUnit(qint64 kod, qint64 kodId)
+    void dropUnit(qint64 kod, qint64 kodId) { dropUnitIn(*db, kod, kodId); }
+    static void dropUnitIn(sql::Connection &in, qint64 kod, qint64 kodId)
     {
         for (const QString &t : central::tablesChildrenFirst() + QStringList{QStringLiteral("LHC")})
-            db->execute(QStringLiteral("DELETE FROM %1 WHERE ").arg(t) + central::unitCondition(),
+            in.execute(QStringLiteral("DELETE FROM %1 WHERE ").arg(t) + central::unitCondition(),
                         central::unitParams(kod, kodId));
     }
 };
@@ -132,6 +144,46 @@ void BM_CopyWholeUnitBesidePlainInsertSelect(benchmark::State &state)
     state.counters["ours_per_plain"] = ours / plain;
 }
 BENCHMARK(BM_CopyWholeUnitBesidePlainInsertSelect)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+void BM_CopyWholeUnitIntoSecondDatabase(benchmark::State &state)
+{
+    CentralBenchDb &c = benchDb();
+    double ours = 0, within = 0;
+    qint64 copied = 0, newKod = 200;
+    int failed = 0;
+    for (auto _ : state) {
+        ++newKod;
+        auto start = Clock::now();
+        const central::WholeUnitCopy copy = central::ButCopyLHCClick(*c.db, 1, 0, *c.other, newKod, 0, nullptr);
+        const double pass = secondsSince(start);
+        ours += pass;
+        copied = copy.count.copied;
+        failed += copy.count.failed;
+        start = Clock::now();
+        central::ButCopyLHCClick(*c.db, 1, 0, *c.db, newKod, 0, nullptr);
+        within += secondsSince(start);
+        state.PauseTiming();
+        if (CentralBenchDb::unitRowsIn(*c.other, newKod, 0) != c.rows || c.unitRows(newKod, 0) != c.rows)
+            state.SkipWithError("a copy lost rows");
+        CentralBenchDb::dropUnitIn(*c.other, newKod, 0);
+        c.dropUnit(newKod, 0);
+        state.ResumeTiming();
+        state.SetIterationTime(pass);
+    }
+    const double passes = double(state.iterations());
+    const double rowsPerSecond = double(c.rows) * passes / ours;
+    const double withinPerSecond = double(c.rows) * passes / within;
+    state.counters["rows"] = double(c.rows);
+    state.counters["copied"] = double(copied);
+    state.counters["failed"] = failed;
+    state.counters["rows_per_s"] = rowsPerSecond;
+    state.counters["within_rows_per_s"] = withinPerSecond;
+    state.counters["ours_per_within"] = ours / within;
+    std::printf("copy into a second database: %.0f rows/s (goal >= 50000), within one database %.0f rows/s, "
+                "ratio %.2f\n",
+                rowsPerSecond, withinPerSecond, ours / within);
+}
+BENCHMARK(BM_CopyWholeUnitIntoSecondDatabase)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // The reference read: the same rows, compartment by compartment and table
 // by table, through the same connection, without building the model.

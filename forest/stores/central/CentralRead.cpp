@@ -10,6 +10,8 @@
 #include "forest/model/levels/e_RadkyPorostu.h"
 #include "forest/stores/paradox/Gen98RowMaps.h"
 
+#include "platform/port/sql/PgConnection.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -543,6 +545,12 @@ void vlozRadky(sql::Connection &db, const QString &table, const QStringList &col
 {
     if (rows.isEmpty() || columns.isEmpty())
         return;
+    // The server of the central database loads rows in one stream, without
+    // a statement to parse for them.
+    if (auto *pg = dynamic_cast<sql::PgConnection *>(&db)) {
+        pg->copyRows(table, columns, rows);
+        return;
+    }
     // Both engines take tens of thousands of parameters in one statement.
     const int perStatement = std::max(1, 20000 / int(columns.size()));
     const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QStringLiteral(", ")));

@@ -92,6 +92,35 @@ std::optional<QByteArray> parameterText(const QVariant &v)
     }
 }
 
+// Appends a value to a line of COPY's text form: NULL as \N, and the
+// backslash, tab, newline and carriage return escaped.
+void appendCopyValue(QByteArray &line, const QVariant &v)
+{
+    const std::optional<QByteArray> text = parameterText(v);
+    if (!text) {
+        line += "\\N";
+        return;
+    }
+    for (const char ch : *text) {
+        switch (ch) {
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += ch;
+        }
+    }
+}
+
 struct ResultDeleter {
     void operator()(PGresult *r) const { PQclear(r); }
 };
@@ -319,6 +348,56 @@ bool PgConnection::inTransaction() const
         return false;
     const PGTransactionStatusType s = PQtransactionStatus(conn_);
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
+}
+
+void PgConnection::copyRows(const QString &table, const QStringList &columns, const QList<Row> &rows)
+{
+    if (rows.isEmpty() || columns.isEmpty())
+        return;
+    if (!conn_)
+        throw SqlError(QStringLiteral("Databáze %1 není připojena.").arg(displayName()));
+    const QString statement =
+        QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", ")));
+    {
+        const Result start{std::unique_ptr<PGresult, ResultDeleter>(PQexec(conn_, statement.toUtf8().constData()))};
+        if (!start.r || PQresultStatus(start.r.get()) != PGRES_COPY_IN)
+            fail(statement, QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+    }
+    // The rows go in chunks of about a megabyte; a chunk the connection
+    // does not take ends the stream with the connection's reason.
+    QByteArray chunk;
+    chunk.reserve(1 << 20);
+    QString sendError;
+    const auto send = [&] {
+        if (sendError.isEmpty() && PQputCopyData(conn_, chunk.constData(), int(chunk.size())) != 1)
+            sendError = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        chunk.clear();
+    };
+    for (const Row &row : rows) {
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            if (c)
+                chunk += '\t';
+            appendCopyValue(chunk, row.value(c));
+        }
+        chunk += '\n';
+        if (chunk.size() >= (1 << 20))
+            send();
+    }
+    if (!chunk.isEmpty())
+        send();
+    if (PQputCopyEnd(conn_, sendError.isEmpty() ? nullptr : sendError.toUtf8().constData()) != 1)
+        fail(statement, QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+    // The answer of the whole stream (and nothing after it).
+    QString reason;
+    while (PGresult *r = PQgetResult(conn_)) {
+        const Result result{std::unique_ptr<PGresult, ResultDeleter>(r)};
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && reason.isEmpty())
+            reason = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    }
+    if (!sendError.isEmpty())
+        fail(statement, sendError);
+    if (!reason.isEmpty())
+        fail(statement, reason);
 }
 
 bool PgConnection::tryLock(int key1, int key2)

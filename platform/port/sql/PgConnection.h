@@ -60,6 +60,12 @@ public:
                     const std::function<void(const ResultSet &columns)> &header,
                     const std::function<void(Row &&row)> &sink);
 
+    // Inserts the rows (values in the order of `columns`) into the table in
+    // one stream of the server's bulk load (COPY ... FROM STDIN): the
+    // values read as the same bound parameters of an INSERT would. All of
+    // them go in or, after a refused value, none; throws SqlError then.
+    void copyRows(const QString &table, const QStringList &columns, const QList<Row> &rows);
+
     // A session lock of the server on a pair of numbers (an advisory lock):
     // true when this connection holds it now, false when another session
     // holds it. Released by unlock() or when the connection closes.

@@ -72,6 +72,72 @@ TEST_F(PgConnectionTest, ValuesTravelBoundAndReadBackByType)
     EXPECT_EQ(r.declaredTypes[0], QStringLiteral("INTEGER"));
 }
 
+// The bulk load reads every value back as it was written: the characters
+// its text form escapes, a text that looks like its NULL mark, the empty
+// text beside NULL, numbers and dates; enough rows for the stream to go in
+// several chunks; columns named in another order than the table's.
+TEST_F(PgConnectionTest, CopiedRowsReadBackAsWritten)
+{
+    const QList<sql::Row> tricky = {
+        {1, QStringLiteral("tab\there"), 0.1, QDate(2001, 3, 5), 3.25},
+        {2, QStringLiteral("line\nbreak\rreturn"), -1e-300, QVariant(), QVariant()},
+        {3, QStringLiteral("back\\slash \\N"), 12.5, QDate(1999, 12, 31), 0},
+        {4, QStringLiteral("\\N"), QVariant(), QVariant(), -7.5},
+        {5, QString(""), 1.0 / 3.0, QVariant(), QVariant()},
+        {6, QVariant(), 2.0, QVariant(), QVariant()},
+        {7, QStringLiteral("Smrk ztepilý – O'Neil \"a');--"), 1e300, QVariant(), 1},
+    };
+    QList<sql::Row> rows;
+    for (const sql::Row &r : tricky)
+        rows << sql::Row{r[4], r[3], r[2], r[1], r[0]};
+    // About two megabytes of rows after the tricky ones.
+    for (int k = 100; k < 60100; ++k)
+        rows << sql::Row{QVariant(), QVariant(), double(k) / 7.0, QStringLiteral("řádek %1 ").arg(k), k};
+    db->copyRows(QStringLiteral("T"), {"N", "D", "F", "S", "K"}, rows);
+
+    const sql::ResultSet r = db->select(QStringLiteral("SELECT K, S, F, D, N FROM T ORDER BY K"));
+    ASSERT_EQ(r.rows.size(), rows.size());
+    for (qsizetype i = 0; i < tricky.size(); ++i) {
+        const sql::Row &want = tricky[i];
+        const sql::Row &got = r.rows[i];
+        EXPECT_EQ(got[0].toLongLong(), want[0].toLongLong());
+        EXPECT_EQ(got[1].isValid(), want[1].isValid()) << "NULL stays NULL, the empty text stays a text: " << i;
+        EXPECT_EQ(got[1].toString(), want[1].toString()) << i;
+        EXPECT_EQ(got[2].isValid(), want[2].isValid()) << i;
+        EXPECT_EQ(got[2].toDouble(), want[2].toDouble()) << "doubles travel whole: " << i;
+        EXPECT_EQ(got[3].toDate(), want[3].toDate()) << i;
+        EXPECT_EQ(got[4].isValid(), want[4].isValid()) << i;
+        EXPECT_DOUBLE_EQ(got[4].toDouble(), want[4].toDouble()) << i;
+    }
+    EXPECT_EQ(r.rows.back()[1].toString(), QStringLiteral("řádek 60099 "));
+    EXPECT_EQ(r.rows.back()[2].toDouble(), 60099.0 / 7.0);
+}
+
+// A refused row (a key the table holds, a text that is no number) leaves
+// every row of the stream out, names the table, and the connection goes on.
+TEST_F(PgConnectionTest, RefusedCopyLeavesNoRowAndTheConnectionWorks)
+{
+    db->execute(QStringLiteral("INSERT INTO T (K) VALUES (5)"));
+    const QList<QList<sql::Row>> refused = {
+        {{1, QStringLiteral("a")}, {5, QStringLiteral("b")}},
+        {{1, QStringLiteral("a")}, {QStringLiteral("x"), QStringLiteral("b")}},
+    };
+    for (const QList<sql::Row> &rows : refused) {
+        try {
+            db->copyRows(QStringLiteral("T"), {"K", "S"}, rows);
+            FAIL() << "no error";
+        } catch (const sql::SqlError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("COPY T"))) << e.what();
+        }
+        EXPECT_EQ(db->select(QStringLiteral("SELECT count(*) FROM T")).rows[0][0].toInt(), 1);
+    }
+    db->begin();
+    EXPECT_THROW(db->copyRows(QStringLiteral("T"), {"K"}, {{5}}), sql::SqlError);
+    db->rollback();
+    db->copyRows(QStringLiteral("T"), {"K"}, {{6}});
+    EXPECT_EQ(db->select(QStringLiteral("SELECT count(*) FROM T")).rows[0][0].toInt(), 2);
+}
+
 TEST_F(PgConnectionTest, ErrorsNameTheDatabaseAndStatement)
 {
     try {
