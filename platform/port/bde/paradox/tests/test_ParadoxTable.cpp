@@ -1361,8 +1361,11 @@ TEST_F(ParadoxTableTest, RowsWrittenInBlocksGiveTheTableOfRowsWrittenOneByOne)
 {
     TableSchema s = keyedSchema();
     s.fields.append(field("Pozn", FieldType::Memo, 1));
-    const QString single = path("JEDNOTLIVE.DB");
-    const QString blocks = path("BLOKY.DB");
+    // One name in two folders: the header holds the table's name.
+    QDir(dir_.path()).mkpath(QStringLiteral("jednotlive"));
+    QDir(dir_.path()).mkpath(QStringLiteral("bloky"));
+    const QString single = path("jednotlive/TABULKA.DB");
+    const QString blocks = path("bloky/TABULKA.DB");
     paradox::createTable(single, s, {});
     paradox::createTable(blocks, s, {});
     std::mt19937 rng(11);
@@ -1406,17 +1409,17 @@ TEST_F(ParadoxTableTest, RowsWrittenInBlocksGiveTheTableOfRowsWrittenOneByOne)
     auto one = paradox::openTable(single, {});
     EXPECT_EQ(allRows(*one), ours);
     one.reset();
-    const auto px = readWithPxlib(blocks, path("BLOKY.PX"), path("BLOKY.MB"));
+    const auto px = readWithPxlib(blocks, path("bloky/TABULKA.PX"), path("bloky/TABULKA.MB"));
     ASSERT_EQ(px.rows.size(), numbers.size());
     for (size_t i = 0; i < ours.size(); ++i)
         ASSERT_EQ(Row(px.rows[i]), ours[i]) << i;
-    EXPECT_EQ(primaryIndexFault(blocks, path("BLOKY.PX")), "");
+    EXPECT_EQ(primaryIndexFault(blocks, path("bloky/TABULKA.PX")), "");
     // The header's time stamp (0x60) and write counter (0x70) say when and
     // how often the table was written; the records and the memo file are
     // the same bytes.
     for (const char *suffix : {".DB", ".MB"}) {
-        QByteArray a = fileBytes(path(QStringLiteral("JEDNOTLIVE") + QLatin1String(suffix)));
-        QByteArray b = fileBytes(path(QStringLiteral("BLOKY") + QLatin1String(suffix)));
+        QByteArray a = fileBytes(path(QStringLiteral("jednotlive/TABULKA") + QLatin1String(suffix)));
+        QByteArray b = fileBytes(path(QStringLiteral("bloky/TABULKA") + QLatin1String(suffix)));
         ASSERT_EQ(a.size(), b.size()) << suffix;
         if (QLatin1String(suffix) == QLatin1String(".DB"))
             for (QByteArray *bytes : {&a, &b}) {
