@@ -198,10 +198,15 @@ void ParadoxBackend::writeHeldRows()
     blockOpen_ = false;
     heldRows_ = 0;
     const std::vector<QByteArray> released = std::exchange(heldReleased_, {});
+    std::vector<Row> rows = std::exchange(held_, {});
     try {
         flushAll();
     } catch (...) {
+        // Files and rows go back to before the block; the rows are taken
+        // into the block again, still held back.
         rollback();
+        for (const Row &row : rows)
+            insertRow(row);
         throw;
     }
     commit(released);
@@ -532,13 +537,16 @@ int ParadoxBackend::insertRow(const Row &row)
     try {
         change();
     } catch (...) {
+        // What failed takes the block back whole.
         blockOpen_ = false;
         heldRows_ = 0;
         heldReleased_.clear();
+        held_.clear();
         rollback();
         throw;
     }
     heldReleased_.insert(heldReleased_.end(), released.begin(), released.end());
+    held_.push_back(row);
     if (++heldRows_ >= kBlockRows)
         writeHeldRows();
     return pos;

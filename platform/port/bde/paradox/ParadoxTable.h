@@ -41,8 +41,9 @@ public:
     // In blocks, inserted rows change the rows in memory and reach the
     // files together, every kBlockRows rows and when the block is written
     // or the mode switched off: one write of the files per block instead
-    // of one per row. A block that cannot be written is taken back whole,
-    // so the table is as it was before the block, and the error is raised.
+    // of one per row. A block that cannot be written leaves the files as
+    // they were before the block; its rows stay held back and the error is
+    // raised.
     void setWriteInBlocks(bool on) override;
     void writeHeldRows() override;
     static constexpr int kBlockRows = 4096;
@@ -93,6 +94,7 @@ private:
     bool blockOpen_ = false;
     int heldRows_ = 0;
     std::vector<QByteArray> heldReleased_;
+    std::vector<Row> held_;
     QString path_;
     QString name_;
     bool readOnly_ = false;

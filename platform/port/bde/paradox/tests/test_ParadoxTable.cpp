@@ -1430,10 +1430,10 @@ TEST_F(ParadoxTableTest, RowsWrittenInBlocksGiveTheTableOfRowsWrittenOneByOne)
     }
 }
 
-// A block that cannot be written is taken back whole: the files and the
-// rows are as before the block, the error is raised, and the table takes
-// rows again.
-TEST_F(ParadoxTableTest, BlockThatCannotBeWrittenLeavesTheTableAsBeforeTheBlock)
+// A block that cannot be written leaves the files as they were before the
+// block and raises the error; its rows stay held and reach the files with
+// the next write that goes through.
+TEST_F(ParadoxTableTest, BlockThatCannotBeWrittenLeavesTheFilesAsBeforeAndKeepsItsRows)
 {
     const QString db = path("BLOK.DB");
     paradox::createTable(db, keyedSchema(), {});
@@ -1456,7 +1456,7 @@ TEST_F(ParadoxTableTest, BlockThatCannotBeWrittenLeavesTheTableAsBeforeTheBlock)
     const auto error = errorOf([&] { t->writeHeldRows(); });
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_TRUE(error && error->kind() == BdeError::Kind::IoFailure) << "the block went through or failed otherwise";
-    EXPECT_EQ(t->rowCount(), 30);
+    EXPECT_EQ(t->rowCount(), 330);
     QList<QByteArray> after;
     for (const QString &f : paradox::tableFiles(db))
         after << fileBytes(f);
@@ -1464,6 +1464,11 @@ TEST_F(ParadoxTableTest, BlockThatCannotBeWrittenLeavesTheTableAsBeforeTheBlock)
 
     t->insertRow(Row{orderedKey(500), 500, "znovu"});
     t->setWriteInBlocks(false);
+    const std::vector<Row> ours = allRows(*t);
     t.reset();
-    EXPECT_EQ(readWithPxlib(db, path("BLOK.PX")).rows.size(), 31u);
+    const auto px = readWithPxlib(db, path("BLOK.PX"));
+    ASSERT_EQ(px.rows.size(), 331u);
+    for (size_t i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(Row(px.rows[i]), ours[i]) << i;
+    EXPECT_EQ(primaryIndexFault(db, path("BLOK.PX")), "");
 }
