@@ -26,6 +26,7 @@
 #include "forest/reports/statistics/e_Poskozeni.h"
 #include "forest/reports/statistics/e_VekoveStupne.h"
 #include "forest/reports/statistics/e_VypisyLHP.h"
+#include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/unit/e_LesniCelek.h"
@@ -38,6 +39,8 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -105,6 +108,43 @@ void BM_DamageOfficeExtractRunWithReading(benchmark::State &state)
     state.counters["compartments"] = bench::kCompartments;
 }
 BENCHMARK(BM_DamageOfficeExtractRunWithReading)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Every statistic of the store with its tables, through the call the
+// command line `vorem --statistics` makes (goal: at most 20 s). With
+// VOREM_BENCH_STATISTICS_TABLES naming a folder, the tables of the last
+// pass are copied there, so that the tables of two builds can be compared
+// file by file.
+void BM_EveryStatisticWithTables(benchmark::State &state)
+{
+    bench::Gen98BenchStore &store = bench::statisticsStore();
+    QStringList soubory;
+    double sekund = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        QString chyba;
+        soubory.clear();
+        if (!VypoctyZeSlozky(store.folder.source(), {}, true, soubory, chyba, store.folder.program())) {
+            std::fprintf(stderr, "%s\n", qPrintable(chyba));
+            std::abort();
+        }
+        const double s = bench::secondsSince(start);
+        sekund += s;
+        state.SetIterationTime(s);
+    }
+    state.counters["tables"] = double(soubory.size());
+    std::printf("every statistic with its tables: %.2f s per run, %lld tables (goal <= 20 s)\n",
+                sekund / double(state.iterations()), static_cast<long long>(soubory.size()));
+    const QString cil = qEnvironmentVariable("VOREM_BENCH_STATISTICS_TABLES");
+    if (cil.isEmpty())
+        return;
+    QDir().mkpath(cil);
+    for (const QString &soubor : soubory) {
+        const QString kopie = QDir(cil).filePath(QFileInfo(soubor).fileName());
+        QFile::remove(kopie);
+        QFile::copy(soubor, kopie);
+    }
+}
+BENCHMARK(BM_EveryStatisticWithTables)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // The compartments of the store, read once.
 std::vector<std::unique_ptr<TOddeleni>> &nacteneOddeleni()

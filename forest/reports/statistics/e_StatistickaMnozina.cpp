@@ -257,8 +257,12 @@ void ZapisCelouTabulku(const QString &path, const bde::TableSchema &schema,
     try {
         driver.create(working, schema, {});
         {
+            // The working table is no one else's: its rows reach the file
+            // a block at a time.
             auto table = driver.open(working, {});
+            table->setWriteInBlocks(true);
             vypln(*table);
+            table->setWriteInBlocks(false);
         }
         bde::replaceTableFiles(bde::resolveCaseInsensitive(path), souboryTabulky(working));
     } catch (...) {

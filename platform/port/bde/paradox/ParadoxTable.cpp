@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace bde::paradox {
 namespace {
@@ -168,7 +169,48 @@ ParadoxBackend::ParadoxBackend(const QString &path, const OpenOptions &options)
     }
 }
 
-ParadoxBackend::~ParadoxBackend() = default;
+ParadoxBackend::~ParadoxBackend()
+{
+    writeHeldRowsQuietly();
+}
+
+void ParadoxBackend::writeHeldRowsQuietly() noexcept
+{
+    try {
+        writeHeldRows();
+    } catch (...) {
+        // The block is taken back; its error was the writer's to see when
+        // it wrote the block itself.
+    }
+}
+
+void ParadoxBackend::setWriteInBlocks(bool on)
+{
+    if (!on)
+        writeHeldRows();
+    inBlocks_ = on;
+}
+
+void ParadoxBackend::writeHeldRows()
+{
+    if (!blockOpen_)
+        return;
+    blockOpen_ = false;
+    heldRows_ = 0;
+    const std::vector<QByteArray> released = std::exchange(heldReleased_, {});
+    std::vector<Row> rows = std::exchange(held_, {});
+    try {
+        flushAll();
+    } catch (...) {
+        // Files and rows go back to before the block; the rows are taken
+        // into the block again, still held back.
+        rollback();
+        for (const Row &row : rows)
+            insertRow(row);
+        throw;
+    }
+    commit(released);
+}
 
 void ParadoxBackend::lock(bool exclusive)
 {
@@ -465,7 +507,13 @@ std::vector<SecondaryIndex *> ParadoxBackend::allIndexes() const
 
 int ParadoxBackend::insertRow(const Row &row)
 {
-    checkWritable();
+    if (blockOpen_) {
+        // The files wait for the block: only this table changed them.
+        if (readOnly_)
+            checkWritable();
+    } else {
+        checkWritable();
+    }
     ensureIndexesBuilt();
     QByteArray rec = encodeFixed(row);
     qint32 autoInc = db_.header().autoInc;
@@ -473,18 +521,40 @@ int ParadoxBackend::insertRow(const Row &row)
     const int pos = keyLen_ ? freeKeyPosition(rec.constData()) : db_.count();
     checkUnique(rec.constData(), nullptr);
     std::vector<QByteArray> released;
-    transact(
-        [&] {
-            if (mb_)
-                writeBlobs(row, rec, nullptr, released);
-            placeInIndexes(pos, rec, autoInc, db_.insertAt(pos, rec), allIndexes());
-        },
-        released);
+    const auto change = [&] {
+        if (mb_)
+            writeBlobs(row, rec, nullptr, released);
+        placeInIndexes(pos, rec, autoInc, db_.insertAt(pos, rec), allIndexes());
+    };
+    if (!inBlocks_) {
+        transact(change, released);
+        return pos;
+    }
+    if (!blockOpen_) {
+        begin();
+        blockOpen_ = true;
+    }
+    try {
+        change();
+    } catch (...) {
+        // What failed takes the block back whole.
+        blockOpen_ = false;
+        heldRows_ = 0;
+        heldReleased_.clear();
+        held_.clear();
+        rollback();
+        throw;
+    }
+    heldReleased_.insert(heldReleased_.end(), released.begin(), released.end());
+    held_.push_back(row);
+    if (++heldRows_ >= kBlockRows)
+        writeHeldRows();
     return pos;
 }
 
 int ParadoxBackend::updateRow(int position, const Row &row)
 {
+    writeHeldRows();
     checkWritable();
     checkPosition(position);
     ensureIndexesBuilt();
@@ -526,6 +596,7 @@ int ParadoxBackend::updateRow(int position, const Row &row)
 
 void ParadoxBackend::deleteRow(int position)
 {
+    writeHeldRows();
     checkWritable();
     checkPosition(position);
     ensureIndexesBuilt();
@@ -545,6 +616,7 @@ void ParadoxBackend::deleteRow(int position)
 
 void ParadoxBackend::emptyTable()
 {
+    writeHeldRows();
     checkWritable();
     ensureIndexesBuilt();
     transact(

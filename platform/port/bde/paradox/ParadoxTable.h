@@ -38,13 +38,24 @@ public:
     int updateRow(int position, const Row &row) override;
     void deleteRow(int position) override;
     void emptyTable() override;
+    // In blocks, inserted rows change the rows in memory and reach the
+    // files together, every kBlockRows rows and when the block is written
+    // or the mode switched off: one write of the files per block instead
+    // of one per row. A block that cannot be written leaves the files as
+    // they were before the block; its rows stay held back and the error is
+    // raised.
+    void setWriteInBlocks(bool on) override;
+    void writeHeldRows() override;
+    static constexpr int kBlockRows = 4096;
 
     int codePage() const { return codePage_; }
     // The .PX of a keyed table (tests count the work of a change with it).
     const PrimaryIndex &primaryIndex() const { return px_; }
     // A data file shorter than its header says.
     QStringList takeNotices() override;
-    bool changedOnDisk() const override { return db_.file().isOpen() && db_.changedOnDisk(); }
+    // A block not yet written is this table's own change, not another
+    // program's.
+    bool changedOnDisk() const override { return !blockOpen_ && db_.file().isOpen() && db_.changedOnDisk(); }
 
 private:
     struct Change;
@@ -76,6 +87,14 @@ private:
     void rehint(const std::vector<int> &createdBlocks);
     void lock(bool exclusive);
 
+    // Written before another change, a read of the files or the end.
+    void writeHeldRowsQuietly() noexcept;
+
+    bool inBlocks_ = false;
+    bool blockOpen_ = false;
+    int heldRows_ = 0;
+    std::vector<QByteArray> heldReleased_;
+    std::vector<Row> held_;
     QString path_;
     QString name_;
     bool readOnly_ = false;

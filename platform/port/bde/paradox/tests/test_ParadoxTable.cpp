@@ -1352,3 +1352,123 @@ TEST_F(ParadoxTableTest, FileCutInsideItsLastRecordOpensReadOnlyWithTheWholeReco
         EXPECT_EQ(fileBytes(cutPath), bytes.left(c.length));
     }
 }
+
+// Rows inserted in blocks end as the same table as rows inserted one by
+// one: the same rows for both readers, the same bytes but for the header's
+// time stamp and write counter. Until a block is written the files stay as
+// they were; a refused row leaves the rows held before it.
+TEST_F(ParadoxTableTest, RowsWrittenInBlocksGiveTheTableOfRowsWrittenOneByOne)
+{
+    TableSchema s = keyedSchema();
+    s.fields.append(field("Pozn", FieldType::Memo, 1));
+    // One name in two folders: the header holds the table's name.
+    QDir(dir_.path()).mkpath(QStringLiteral("jednotlive"));
+    QDir(dir_.path()).mkpath(QStringLiteral("bloky"));
+    const QString single = path("jednotlive/TABULKA.DB");
+    const QString blocks = path("bloky/TABULKA.DB");
+    paradox::createTable(single, s, {});
+    paradox::createTable(blocks, s, {});
+    std::mt19937 rng(11);
+    std::vector<int> numbers(2 * paradox::ParadoxBackend::kBlockRows + 321);
+    for (int i = 0; i < int(numbers.size()); ++i)
+        numbers[size_t(i)] = i;
+    std::shuffle(numbers.begin(), numbers.end(), rng);
+    const auto rowOf = [](int n) {
+        return Row{keyText(n), n, QStringLiteral("řádek %1").arg(n),
+                   n % 50 == 0 ? QVariant(QString(300, QLatin1Char('p'))) : QVariant()};
+    };
+    {
+        auto t = paradox::openTable(single, {});
+        for (int n : numbers)
+            t->insertRow(rowOf(n));
+    }
+    const QList<QByteArray> emptyFiles = [&] {
+        QList<QByteArray> files;
+        for (const QString &f : paradox::tableFiles(blocks))
+            files << fileBytes(f);
+        return files;
+    }();
+    auto t = paradox::openTable(blocks, {});
+    t->setWriteInBlocks(true);
+    for (int i = 0; i < 10; ++i)
+        t->insertRow(rowOf(numbers[size_t(i)]));
+    QList<QByteArray> held;
+    for (const QString &f : paradox::tableFiles(blocks))
+        held << fileBytes(f);
+    EXPECT_EQ(held, emptyFiles) << "rows held in a block reached the files";
+    EXPECT_EQ(t->rowCount(), 10);
+    const auto refused = errorOf([&] { t->insertRow(rowOf(numbers[3])); });
+    EXPECT_TRUE(refused && refused->kind() == BdeError::Kind::KeyViolation);
+    EXPECT_EQ(t->rowCount(), 10);
+    for (size_t i = 10; i < numbers.size(); ++i)
+        t->insertRow(rowOf(numbers[i]));
+    t->setWriteInBlocks(false);
+    const std::vector<Row> ours = allRows(*t);
+    t.reset();
+
+    auto one = paradox::openTable(single, {});
+    EXPECT_EQ(allRows(*one), ours);
+    one.reset();
+    const auto px = readWithPxlib(blocks, path("bloky/TABULKA.PX"), path("bloky/TABULKA.MB"));
+    ASSERT_EQ(px.rows.size(), numbers.size());
+    for (size_t i = 0; i < ours.size(); ++i)
+        ASSERT_EQ(Row(px.rows[i]), ours[i]) << i;
+    EXPECT_EQ(primaryIndexFault(blocks, path("bloky/TABULKA.PX")), "");
+    // The header's time stamp (0x60) and write counter (0x70) say when and
+    // how often the table was written; the records and the memo file are
+    // the same bytes.
+    for (const char *suffix : {".DB", ".MB"}) {
+        QByteArray a = fileBytes(path(QStringLiteral("jednotlive/TABULKA") + QLatin1String(suffix)));
+        QByteArray b = fileBytes(path(QStringLiteral("bloky/TABULKA") + QLatin1String(suffix)));
+        ASSERT_EQ(a.size(), b.size()) << suffix;
+        if (QLatin1String(suffix) == QLatin1String(".DB"))
+            for (QByteArray *bytes : {&a, &b}) {
+                bytes->replace(0x60, 4, QByteArray(4, '\0'));
+                bytes->replace(0x70, 2, QByteArray(2, '\0'));
+            }
+        EXPECT_TRUE(a == b) << suffix;
+    }
+}
+
+// A block that cannot be written leaves the files as they were before the
+// block and raises the error; its rows stay held and reach the files with
+// the next write that goes through.
+TEST_F(ParadoxTableTest, BlockThatCannotBeWrittenLeavesTheFilesAsBeforeAndKeepsItsRows)
+{
+    const QString db = path("BLOK.DB");
+    paradox::createTable(db, keyedSchema(), {});
+    auto t = paradox::openTable(db, {});
+    for (int i = 0; i < 30; ++i)
+        t->insertRow(Row{orderedKey(i), i, "x"});
+    QList<QByteArray> before;
+    for (const QString &f : paradox::tableFiles(db))
+        before << fileBytes(f);
+
+    t->setWriteInBlocks(true);
+    for (int i = 100; i < 400; ++i)
+        t->insertRow(Row{orderedKey(i), i, "blok"});
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = rlim_t(QFileInfo(db).size());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto error = errorOf([&] { t->writeHeldRows(); });
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_TRUE(error && error->kind() == BdeError::Kind::IoFailure) << "the block went through or failed otherwise";
+    EXPECT_EQ(t->rowCount(), 330);
+    QList<QByteArray> after;
+    for (const QString &f : paradox::tableFiles(db))
+        after << fileBytes(f);
+    EXPECT_EQ(after, before);
+
+    t->insertRow(Row{orderedKey(500), 500, "znovu"});
+    t->setWriteInBlocks(false);
+    const std::vector<Row> ours = allRows(*t);
+    t.reset();
+    const auto px = readWithPxlib(db, path("BLOK.PX"));
+    ASSERT_EQ(px.rows.size(), 331u);
+    for (size_t i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(Row(px.rows[i]), ours[i]) << i;
+    EXPECT_EQ(primaryIndexFault(db, path("BLOK.PX")), "");
+}
