@@ -25,12 +25,18 @@ endif()
 
 # vorem run in the work folder on a script of the sample folder; fails
 # unless it ends well, says no error and writes the result file (both
-# paths relative to the work folder).
+# paths relative to the work folder; no result file: "" checks none). The
+# run's output is left in `out` and `err` for the caller's further checks.
 function(run_sample_script script result)
   execute_process(COMMAND "${WORK_DIR}/vorem" "${script}"
     WORKING_DIRECTORY "${WORK_DIR}"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
-  if(NOT rc EQUAL 0 OR err MATCHES "ERROR" OR NOT EXISTS "${WORK_DIR}/${result}")
+  if(NOT rc EQUAL 0 OR err MATCHES "ERROR")
     message(FATAL_ERROR "vorem ${script}: exit code ${rc}\n${out}${err}")
   endif()
+  if(NOT result STREQUAL "" AND NOT EXISTS "${WORK_DIR}/${result}")
+    message(FATAL_ERROR "vorem ${script} wrote no ${result}\n${out}${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
 endfunction()

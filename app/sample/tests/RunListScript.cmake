@@ -11,15 +11,7 @@ file(COPY "${SCRIPT}" DESTINATION "${WORK_DIR}/vzor")
 get_filename_component(name "${SCRIPT}" NAME)
 get_filename_component(stem "${SCRIPT}" NAME_WE)
 
-execute_process(COMMAND "${WORK_DIR}/vorem" "vzor/${name}"
-  WORKING_DIRECTORY "${WORK_DIR}"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 180)
-if(NOT rc EQUAL 0 OR err MATCHES "ERROR")
-  message(FATAL_ERROR "vorem vzor/${name}: exit code ${rc}\n${out}${err}")
-endif()
-if(NOT EXISTS "${WORK_DIR}/vzor/${stem}.txt")
-  message(FATAL_ERROR "vorem vzor/${name} wrote no list\n${out}${err}")
-endif()
+run_sample_script("vzor/${name}" "vzor/${stem}.txt")
 file(STRINGS "${WORK_DIR}/vzor/${stem}.txt" lines ENCODING UTF-8)
 file(STRINGS "${EXPECTED}" expected ENCODING UTF-8)
 if(NOT lines STREQUAL expected)

@@ -11,12 +11,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/FreshSample.cmake")
 file(COPY "${SCRIPT}" DESTINATION "${WORK_DIR}/vzor")
 get_filename_component(name "${SCRIPT}" NAME)
 
-execute_process(COMMAND "${WORK_DIR}/vorem" "vzor/${name}"
-  WORKING_DIRECTORY "${WORK_DIR}"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 180)
-if(NOT rc EQUAL 0 OR err MATCHES "ERROR")
-  message(FATAL_ERROR "vorem vzor/${name}: exit code ${rc}\n${out}${err}")
-endif()
+run_sample_script("vzor/${name}" "")
 foreach(book Typologie Nastroje)
   if(NOT out MATCHES "Sešit uložen: [^\n]*${book}.xlsx")
     message(FATAL_ERROR "no protocol line of ${book}.xlsx:\n${out}${err}")
