@@ -28,7 +28,8 @@
 // finder has fitted the window to the filed group ("-hledani.png"), while
 // the loop dialog is open ("-slucka.png"), while the felling dialog holds
 // the formed half ("-tezba.png") and while the parcel dialog is answered
-// ("-parcela.png") and while the node is carried ("-uzel.png").
+// ("-parcela.png"), while the node is carried ("-uzel.png") and once it
+// is put down ("-uzel-po.png").
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
@@ -1083,6 +1084,9 @@ TEST_F(SampleProjectEditing, ANodeOnTheUnitsEdgeCarriedMovesItsThreeLinesAndBoth
     savePicture("-uzel.png");
     input->click(to);
     settle();
+    window->DoIt();
+    settle();
+    savePicture("-uzel-po.png");
     EXPECT_EQ(editor->EditorStatus(), gesSelect);
     // The three lines end at one new place, where the mouse let the node go
     // or snapped within 5 m of it.
