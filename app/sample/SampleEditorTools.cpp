@@ -91,6 +91,14 @@ TToolModel *BuildSampleEditorToolModel()
     sampleProperty(divider, QStringLiteral("LevelName"), QStringLiteral("ObjectModel.DATA.SkupinyLinie"));
     sampleProperty(divider, QStringLiteral("PixelTolerance"), QStringLiteral("3"));
 
+    // Nodes of the stand-group lines carried with every line ending there;
+    // the stand groups bordered by those lines follow.
+    TToolModel *nodes = sampleToolModel(group, QStringLiteral("EditorUzlu"), QStringLiteral("TNodeEditor"),
+                                        QStringLiteral("Editor uzlů"), QStringLiteral("Posun uzlu hranic skupin"));
+    sampleProperty(nodes, QStringLiteral("LevelName"), QStringLiteral("ObjectModel.DATA.SkupinyLinie"));
+    sampleProperty(nodes, QStringLiteral("SnapLevelName"), QStringLiteral("ObjectModel.DATA.SkupinyLinie"));
+    sampleProperty(nodes, QStringLiteral("PixelTolerance"), QStringLiteral("3"));
+    sampleSnapTool(nodes);
     // Notes named after the stand group they are placed in.
     TToolModel *notes = sampleToolModel(group, QStringLiteral("Poznamky"), QStringLiteral("TGis_Note_Editor"),
                                         QStringLiteral("Poznámky"), QStringLiteral("Poznámka v porostní skupině"));

@@ -171,7 +171,8 @@ TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
     for (int i = 0; i < group->ToolCount(); ++i)
         classes << group->GetTool(i)->ClassName();
     EXPECT_EQ(classes, QStringList({QStringLiteral("TPolyLineEditorNoFrame"), QStringLiteral("TPolyLineAreaEditorNoFrame"),
-                                    QStringLiteral("TPolyLineAreaEditorNoFrame"), QStringLiteral("TPolyLineDivider"), QStringLiteral("TGis_Note_Editor"),
+                                    QStringLiteral("TPolyLineAreaEditorNoFrame"), QStringLiteral("TPolyLineDivider"), QStringLiteral("TNodeEditor"),
+                                    QStringLiteral("TGis_Note_Editor"),
                                     QStringLiteral("TLHCFinderFrame"), QStringLiteral("TMeasureLengthTool"),
                                     QStringLiteral("TMeasureAreaTool")}));
     auto *lines = dynamic_cast<TPolyLineEditorNoFrame *>(group->GetTool(0));
@@ -196,7 +197,14 @@ TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
     ASSERT_NE(parts->Dialog(), nullptr) << "the parcel dialog";
     EXPECT_EQ(parts->Dialog()->ClassName(), QStringLiteral("TKatastrPDialog"));
     EXPECT_TRUE(parts->Dialog()->GetPropertyBooleanByName(QStringLiteral("PAR")));
-    auto *notes = dynamic_cast<TGis_Note_Editor *>(group->GetTool(4));
+    auto *nodes = dynamic_cast<TNodeEditor *>(group->GetTool(4));
+    ASSERT_NE(nodes, nullptr);
+    EXPECT_EQ(nodes->LevelName(), QStringLiteral("ObjectModel.DATA.SkupinyLinie"));
+    EXPECT_EQ(nodes->SnapLevelName(), nodes->LevelName());
+    EXPECT_EQ(nodes->PixelTolerance(), 3);
+    ASSERT_NE(nodes->SnapTool(), nullptr);
+    EXPECT_EQ(nodes->SnapTool()->SnapDistance(), 5);
+    auto *notes = dynamic_cast<TGis_Note_Editor *>(group->GetTool(5));
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(notes->Level(), data->FindElementName(QStringLiteral("Poznamky")));
 }

@@ -14,7 +14,12 @@
 // sample's parcel-part editor and given another parcel number in the parcel
 // dialog moves to that parcel, and the parcel it left empty is gone; a
 // note placed with the sample's note editor is written in the sample's
-// note dialog and kept in the saved data.
+// note dialog and kept in the saved data; a
+// node on the unit's edge where three stand-group lines and two stand
+// groups meet, carried by the sample's node editor, takes the three line
+// ends along and keeps both groups' label points inside them, and the
+// unit exported into a TopoL block and read back has both groups with the
+// moved borders and the same neighbours.
 //
 // With VOREM_EDITED_SAMPLE set, the edited sample folder is copied there
 // and the moved vertex written into it ("Posun.zuk"), for the script that
@@ -25,7 +30,8 @@
 // finder has fitted the window to the filed group ("-hledani.png"), while
 // the loop dialog is open ("-slucka.png"), while the felling dialog holds
 // the formed half ("-tezba.png") and while the parcel dialog is answered
-// ("-parcela.png").
+// ("-parcela.png"), while the node is carried ("-uzel.png") and once it
+// is put down ("-uzel-po.png").
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
@@ -55,14 +61,20 @@
 #include "platform/display/Colors.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/symbology/StrokeFont.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/exchange/export/t_ExportLHC.h"
+#include "platform/exchange/topol/t_TopolAreaReaders.h"
+#include "platform/exchange/topol/t_TopolObjectReaders.h"
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
 #include "platform/editing/editors/EditorsRegistration.h"
 #include "platform/editing/editors/t_AreaEditors.h"
+#include "platform/editing/editors/t_NodeEditor.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
 #include "platform/editing/editors/tests/EditorTestSupport.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/plane/e_Coordinate.h"
+#include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 
@@ -77,6 +89,8 @@
 #include <QWidget>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <memory>
 
 namespace pluvo::test {
@@ -1068,6 +1082,239 @@ TEST_F(SampleProjectEditing, APartGivenAnotherNumberInTheParcelDialogMovesAndIts
     EXPECT_GE(layer->IndexOf(south), 0) << "and still in the map's parcel layer";
     ASSERT_TRUE(mainTool->Project());
     EXPECT_TRUE(mainTool->Project()->Modified());
+}
+
+
+// A polygon of GEOS from a read-back area's ring; owned by the caller.
+GEOSGeometry *sampleReadPolygon(GEOSContextHandle_t h, TAreaElement &ring)
+{
+    GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h, unsigned(ring.GetCoordsCount() + 1), 2);
+    for (int i = 0; i <= ring.GetCoordsCount(); ++i) {
+        const int k = i % ring.GetCoordsCount();
+        GEOSCoordSeq_setXY_r(h, seq, unsigned(i), ring.GetX(k), ring.GetY(k));
+    }
+    return GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
+}
+
+// A GEOS context whose geometries go with it, also when a check fails.
+struct SampleGeos {
+    GEOSContextHandle_t h = GEOS_init_r();
+    std::vector<GEOSGeometry *> held;
+    GEOSGeometry *keep(GEOSGeometry *g)
+    {
+        held.push_back(g);
+        return g;
+    }
+    ~SampleGeos()
+    {
+        for (GEOSGeometry *g : held)
+            GEOSGeom_destroy_r(h, g);
+        GEOS_finish_r(h);
+    }
+};
+
+TEST_F(SampleProjectEditing, ANodeOnTheUnitsEdgeCarriedMovesItsThreeLinesAndBothGroupsAndExportsSo)
+{
+    auto *editor = sampleTool<TNodeEditor>(window.get());
+    ASSERT_NE(editor, nullptr) << "the sample's node editor";
+    double x0, y0, x1, y1;
+    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
+    // Every place on the unit's edge where exactly three line ends meet and
+    // exactly two stand-group rings have a vertex; the one nearest the
+    // middle of its side is carried.
+    QHash<QPair<double, double>, std::vector<TPolyLineElement *>> ends;
+    for (TElement *e : lines->Children())
+        if (auto *o = ElementAs<TGeometryElement>(e))
+            if (auto *l = ElementAs<TPolyLineElement>(o->Geometry()); l && l->GetCoordsCount() >= 2)
+                for (int i : {0, l->GetCoordsCount() - 1})
+                    ends[{l->GetX(i), l->GetY(i)}].push_back(l);
+    std::vector<std::pair<TGeometryElement *, TPolyLineAreaElement *>> rings;
+    for (TElement *e : groups->Children())
+        for (TPolyLineAreaElement *ring : sampleEditRings(ElementAs<TGeometryElement>(e)))
+            rings.push_back({ElementAs<TGeometryElement>(e), ring});
+    double nodeX = 0, nodeY = 0, best = 1e300;
+    std::vector<TPolyLineElement *> nodeLines;
+    std::vector<TPolyLineAreaElement *> nodeRings;
+    for (auto it = ends.cbegin(); it != ends.cend(); ++it) {
+        const auto [x, y] = it.key();
+        const double side = (x == x0 || x == x1)   ? std::abs(y - (y0 + y1) / 2)
+                            : (y == y0 || y == y1) ? std::abs(x - (x0 + x1) / 2)
+                                                   : -1;
+        if (side < 0 || it.value().size() != 3 || side >= best)
+            continue;
+        std::vector<TPolyLineAreaElement *> at;
+        for (const auto &[group, ring] : rings)
+            if (sampleRingHasVertex(*ring, x, y))
+                at.push_back(ring);
+        if (at.size() != 2)
+            continue;
+        best = side;
+        nodeX = x;
+        nodeY = y;
+        nodeLines = it.value();
+        nodeRings = at;
+    }
+    ASSERT_EQ(nodeLines.size(), 3u) << "no node of three lines and two groups on the unit's edge";
+    // Carried 6 m along its side and 10 m into the unit.
+    const double inX = nodeX == x0 ? 1 : nodeX == x1 ? -1 : 0, inY = inX != 0 ? 0 : nodeY == y0 ? 1 : -1;
+    const double toX = nodeX + inX * 10 + inY * 6, toY = nodeY + inY * 10 + inX * 6;
+    zoomTo(nodeX, nodeY, 60);
+    choose(editor);
+    ASSERT_EQ(editor->Level(), lines);
+    const QPoint from = input->pixelOf(nodeX, nodeY), to = input->pixelOf(toX, toY);
+    input->move(from);
+    input->click(from);
+    ASSERT_EQ(editor->SelectedNodes().size(), 1u) << "the node is picked";
+    for (int step = 1; step <= 6; ++step)
+        input->move(from + (to - from) * step / 6);
+    savePicture("-uzel.png");
+    input->click(to);
+    settle();
+    window->DoIt();
+    settle();
+    savePicture("-uzel-po.png");
+    EXPECT_EQ(editor->EditorStatus(), gesSelect);
+    // The three lines end at one new place, where the mouse let the node go
+    // or snapped within 5 m of it.
+    double movedX = 0, movedY = 0;
+    {
+        int atNew = 0;
+        double dropX = 0, dropY = 0;
+        input->modelOf(to, dropX, dropY);
+        for (const TPolyLineElement *l : nodeLines)
+            for (int i : {0, l->GetCoordsCount() - 1})
+                if (std::hypot(l->GetX(i) - dropX, l->GetY(i) - dropY) <= 5.0 + 1e-6) {
+                    ++atNew;
+                    movedX = l->GetX(i);
+                    movedY = l->GetY(i);
+                }
+        ASSERT_EQ(atNew, 3) << "each line's end follows the node";
+        for (const TPolyLineElement *l : nodeLines) {
+            const bool there = (l->GetX(0) == movedX && l->GetY(0) == movedY) ||
+                               (l->GetX(l->GetCoordsCount() - 1) == movedX && l->GetY(l->GetCoordsCount() - 1) == movedY);
+            EXPECT_TRUE(there) << "the ends meet at one place";
+        }
+        EXPECT_GT(std::hypot(movedX - nodeX, movedY - nodeY), 5.0) << "the node moved";
+    }
+    ASSERT_TRUE(mainTool->Project());
+    EXPECT_TRUE(mainTool->Project()->Modified());
+    SampleGeos geos;
+    GEOSContextHandle_t h = geos.h;
+    for (TPolyLineAreaElement *ring : nodeRings) {
+        EXPECT_TRUE(sampleRingHasVertex(*ring, movedX, movedY)) << "the group's border follows";
+        EXPECT_FALSE(sampleRingHasVertex(*ring, nodeX, nodeY));
+        EXPECT_TRUE(ring->XYIsInsideNoHoles(ring->AbsRefX(), ring->AbsRefY())) << "the label point is inside";
+        EXPECT_EQ(GEOSisValid_r(h, geos.keep(sampleEditPolygon(h, *ring))), 1);
+    }
+
+    // The unit exported as the unit export writes it, from the moved lines
+    // and groups, into a block of this test's folder.
+    TPolyLineCollection exportLines;
+    for (TElement *e : lines->Children())
+        if (auto *o = ElementAs<TGeometryElement>(e))
+            if (auto *l = ElementAs<TPolyLineElement>(o->Geometry())) {
+                auto *copy = new TPolyLineElement;
+                for (int i = 0; i < l->GetCoordsCount(); ++i)
+                    copy->AddXY(l->GetX(i), l->GetY(i));
+                copy->RecalculateRect();
+                auto *line = new TTopolLineElement;
+                line->SetGeometry(copy);
+                line->SetDruh(3);
+                exportLines.AddAndUpdateRect(line);
+            }
+    TAreaCollection exportAreas;
+    std::vector<GEOSGeometry *> all;
+    for (const auto &[group, ring] : rings) {
+        all.push_back(geos.keep(sampleEditPolygon(h, *ring)));
+        auto *area = new TTopolAreaElement;
+        area->SetGeometry(ring->CreateAreaElementNoHole());
+        area->SetDruh(12);
+        exportAreas.AddAndUpdateRect(area);
+    }
+    const QString block = QDir(folder).filePath(QStringLiteral("MAPA/UZEL.BLK"));
+    ASSERT_TRUE(QDir().mkpath(block));
+    {
+        TExportLHCLinesAndAreas unitExport;
+        unitExport.SetLinesEntity(&exportLines);
+        unitExport.SetAreasEntity(&exportAreas);
+        unitExport.SetBlockName(block);
+        unitExport.SetHolesGroup(99);
+        unitExport.SetFreeRegisterIfPossible(true);
+        unitExport.DoIt();
+    }
+    settle();
+
+    // Read back: each read-back area is matched to the moved ring it
+    // covers exactly (GEOS: no area in their symmetric difference).
+    auto sameShape = [&](GEOSGeometry *a, GEOSGeometry *b) {
+        double da = 0, db = 0, dd = 0;
+        GEOSArea_r(h, a, &da);
+        GEOSArea_r(h, b, &db);
+        if (std::abs(da - db) > 0.05)
+            return false;
+        GEOSArea_r(h, geos.keep(GEOSSymDifference_r(h, a, b)), &dd);
+        return dd < 0.01;
+    };
+    TTopolAreaBoundaryReader areaReader;
+    areaReader.CreateBlockWCS(block, nullptr);
+    std::map<int, int> ringOfNumber; // read-back area number -> index in rings
+    // Record 0 is the file's header.
+    for (int number = 1; number < areaReader.GetSize(); ++number) {
+        areaReader.SeekTo(number);
+        std::unique_ptr<TTopolAreaElement> area(areaReader.ReadArea());
+        auto *ring = area ? ElementAs<TAreaElement>(area->Geometry()) : nullptr;
+        if (!ring || ring->GetCoordsCount() < 3)
+            continue;
+        GEOSGeometry *back = geos.keep(sampleReadPolygon(h, *ring));
+        for (size_t i = 0; i < all.size(); ++i)
+            if (sameShape(back, all[i])) {
+                ringOfNumber[number] = int(i);
+                break;
+            }
+    }
+    EXPECT_EQ(ringOfNumber.size(), all.size()) << "every group's ring comes back";
+    // Neighbours by the read-back lines' sides against neighbours by the
+    // moved geometry: the rings whose borders share a stretch.
+    TTopolLinReader lineReader;
+    lineReader.CreateBlockWCS(block, nullptr);
+    std::map<int, std::set<int>> sidesOf;
+    for (int number = 1; number < lineReader.GetSize(); ++number) {
+        lineReader.SeekTo(number);
+        std::unique_ptr<TTopolLineElement> line(lineReader.ReadLin());
+        if (!line)
+            continue;
+        const int left = line->LeftArea(), right = line->RightArea();
+        if (left > 0 && right > 0 && left != right) {
+            sidesOf[left].insert(right);
+            sidesOf[right].insert(left);
+        }
+    }
+    for (TPolyLineAreaElement *nodeRing : nodeRings) {
+        const auto at = std::find_if(rings.begin(), rings.end(), [&](const auto &r) { return r.second == nodeRing; });
+        const int index = int(at - rings.begin());
+        int number = -1;
+        for (const auto &[n, i] : ringOfNumber)
+            if (i == index)
+                number = n;
+        ASSERT_GT(number, 0) << at->first->GetName().toStdString() << ": its moved border is read back";
+        std::set<int> readNeighbours, movedNeighbours;
+        for (int other : sidesOf[number]) {
+            const auto found = ringOfNumber.find(other);
+            readNeighbours.insert(found == ringOfNumber.end() ? -other : found->second);
+        }
+        GEOSGeometry *border = geos.keep(GEOSBoundary_r(h, all[size_t(index)]));
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (int(i) == index)
+                continue;
+            GEOSGeometry *otherBorder = geos.keep(GEOSBoundary_r(h, all[i]));
+            double length = 0;
+            GEOSLength_r(h, geos.keep(GEOSIntersection_r(h, border, otherBorder)), &length);
+            if (length > 0.01)
+                movedNeighbours.insert(int(i));
+        }
+        EXPECT_FALSE(movedNeighbours.empty());
+        EXPECT_EQ(readNeighbours, movedNeighbours) << at->first->GetName().toStdString();
+    }
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The TopoL text editor through the map window's input: a new text placed
 // through its dialog in the program's code page, a text's dialog and its
 // copy, deletion and turning, a drag moving a text, and what Ctrl and
-// Shift do at the release.
+// Shift do at the release; a text placed in code page 852 exported as a
+// TopoL text block and read back as it was placed, passing the code-page
+// check of 852.
 
+#include "gis/forest-editing/checks/t_CodePageChecks.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/testing/WorldFixture.h"
 #include "platform/core/text/ProgramPaths.h"
@@ -12,10 +15,14 @@
 #include "platform/editing/editors/t_TextEditor.h"
 #include "platform/editing/editors/tests/EditorTestSupport.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/exchange/export/t_ExportLHC.h"
+#include "platform/exchange/topol/TopolBlockFiles.h"
+#include "platform/exchange/topol/t_TopolObjectReaders.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/spatial/e_QTree.h"
 #include "platform/port/codepage/CzechLetters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -158,6 +165,61 @@ TEST_F(TextEditorTest, AClickOnAnEmptySpotPlacesANewTextInTheProgramsCodePage)
         y -= 100;
     }
     EXPECT_EQ(texts().size(), 3u);
+}
+
+// The program's code page 852: the placed text goes into a text block
+// whose "INFO.TXT" names 852, comes back with its wording and start point,
+// and the check of 852 passes it (a Windows text fails it).
+TEST_F(TextEditorTest, ATextPlacedIn852ComesBackFromItsBlockAndPassesTheCheckOf852)
+{
+    activate(editor.get());
+    SetProgramCodePage(1);
+    answer(1, QStringLiteral("Příliš žluťoučký kůň"));
+    double mx = 0, my = 0;
+    input->modelOf(px(500, 600), mx, my);
+    clickAt(500, 600, mbLeft);
+    TTopolTextElement *made = texts().back();
+    ASSERT_NE(made, old.get());
+    ASSERT_EQ(made->CodePage(), TCodePage::cpLatin2);
+
+    // The editor's level goes out as it is, a text per record.
+    const int record = layer->IndexOf(made) + 1;
+    const QString block = dir.filePath(QStringLiteral("TEXTY.BLK"));
+    ASSERT_TRUE(QDir().mkpath(block));
+    TExportLHCTexts textExport;
+    textExport.SetInput(layer.get());
+    textExport.SetBlockName(block);
+    textExport.DoIt();
+    QFile info(QDir(block).filePath(QStringLiteral("INFO.TXT")));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(info.readAll().contains("CODEPAGE=852\r\n"));
+    const topol::TBlockInfo blockInfo = topol::ReadBlockInfo(block);
+    EXPECT_EQ(blockInfo.CodePage, TCodePage::cpLatin2);
+
+    TTopolTextReader reader;
+    reader.CreateBlockWCS(block, nullptr);
+    reader.SetCodePage(blockInfo.CodePage);
+    reader.SeekTo(record);
+    int index = record;
+    std::unique_ptr<TTopolTextElement> back(reader.ReadText(index));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Text(), made->Text());
+    EXPECT_EQ(back->Text(), Convert1250To852(QStringLiteral("Příliš žluťoučký kůň")));
+    EXPECT_EQ(back->CodePage(), TCodePage::cpLatin2);
+    EXPECT_NEAR(back->StartPoint()->GetX(), mx, 0.01);
+    EXPECT_NEAR(back->StartPoint()->GetY(), my, 0.01);
+
+    TCheckTextCodePage check;
+    check.SetErrorCode(125);
+    check.SetCodePage(852);
+    check.SetInput(back.get());
+    check.DoIt();
+    EXPECT_EQ(check.Error(), 0) << check.GetErrorMsg().toStdString();
+    // The same wording held as Windows text is not 852.
+    back->SetText(QStringLiteral("Příliš žluťoučký kůň"));
+    back->SetCodePage(TCodePage::cpWindows);
+    check.DoIt();
+    EXPECT_EQ(check.Error(), 125);
 }
 
 TEST_F(TextEditorTest, ALeftClickOnATextOpensNoDialogAndCtrlDoesNothing)
