@@ -21,8 +21,26 @@ bool tovReadsAsTopolObject(const TElement &element)
 
 } // namespace
 
-TopolObjectValues::TopolObjectValues(const TElement &element)
+QString TopolRecordFiles::FileOf(const TTopoLElement &object, const TElement *objectRegister)
+{
+    // As TTopoLElement::GetDBFName: the type of the object and the kind of
+    // the first element registered under its number name the file.
+    const auto *first = ElementAs<TTopoLElement>(object.GetFirstRegisteredElement());
+    if (!first)
+        return QString();
+    const auto key = std::make_tuple(objectRegister, object.ObjectType().unicode(), first->Druh());
+    auto it = m_files.find(key);
+    if (it == m_files.end()) {
+        const QString block = object.BlockName();
+        it = m_files.emplace(key, block.isEmpty() ? QString() : TopolDBFFileName(block, object.ObjectType(), first->Druh()))
+                 .first;
+    }
+    return it->second;
+}
+
+TopolObjectValues::TopolObjectValues(const TElement &element, TopolRecordFiles *files)
     : m_element(element)
+    , m_files(files)
 {
     if (tovReadsAsTopolObject(element))
         m_object = static_cast<const TTopoLElement *>(&element);
@@ -32,10 +50,16 @@ bool TopolObjectValues::recordFound()
 {
     if (m_record == Record::NotSought) {
         m_record = Record::Missing;
-        auto *owner = dynamic_cast<TopolAttributeTableOwner *>(m_object->GetObjectRegister());
+        // As TTopoLElement::SetDBFRecord, with the register found once.
+        TElement *objectRegister = m_object->GetObjectRegister();
+        auto *owner = dynamic_cast<TopolAttributeTableOwner *>(objectRegister);
+        TopolAttributeTable *table = owner ? owner->AttributeTable() : nullptr;
         try {
-            if (owner && m_object->SetDBFRecord()) {
-                m_table = owner->AttributeTable();
+            const QString file = !table ? QString()
+                                 : m_files ? m_files->FileOf(*m_object, objectRegister)
+                                           : m_object->DBFName();
+            if (table && table->SetForNameCislo(file, m_object->OrigNo())) {
+                m_table = table;
                 m_record = Record::Found;
             }
         } catch (const std::exception &) {

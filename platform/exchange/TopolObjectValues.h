@@ -14,15 +14,34 @@
 
 #include <QString>
 
+#include <map>
+#include <tuple>
+
 namespace pluvo {
 
 class TElement;
 class TTopoLElement;
 class TopolAttributeTable;
 
+// The attribute files of the objects one pass over a layer reads: the file
+// of a register's objects of one type and kind is named once. Reading the
+// register's block name by name and putting the file name together cost
+// more than finding the record in the file. Held for one pass, while the
+// registers keep their blocks.
+class TopolRecordFiles {
+public:
+    // The object's attribute file, equal to its DBFName; the register is
+    // the object's own.
+    QString FileOf(const TTopoLElement &object, const TElement *objectRegister);
+
+private:
+    std::map<std::tuple<const TElement *, char16_t, int>, QString> m_files;
+};
+
 class TopolObjectValues {
 public:
-    explicit TopolObjectValues(const TElement &element);
+    // With the files of a pass the object's file is named from them.
+    explicit TopolObjectValues(const TElement &element, TopolRecordFiles *files = nullptr);
     // The value of the name, equal to element.GetPropertyStringByName(name).
     QString Value(const QString &name);
 
@@ -34,6 +53,7 @@ private:
     // The object when its values are read here; none when the element
     // answers each name itself.
     const TTopoLElement *m_object = nullptr;
+    TopolRecordFiles *m_files = nullptr;
     TopolAttributeTable *m_table = nullptr;
     Record m_record = Record::NotSought;
 };

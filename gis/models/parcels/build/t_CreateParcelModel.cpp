@@ -273,6 +273,7 @@ void TCreateParcelModel::CreateModel()
     TEntity *target = AreasLayer();
     QString codeName = m_katastrName;
     bool firstRead = true;
+    TopolRecordFiles files;
     startWalkProgress(int(all.size()));
     for (std::size_t i = 0; i < all.size(); ++i) {
         walkProgress(int(i));
@@ -290,8 +291,8 @@ void TCreateParcelModel::CreateModel()
         else
             continue;
         // The values of the area are read with its attribute record found
-        // once, not once a value.
-        TopolObjectValues values(*area);
+        // once, not once a value, in a file named once for the pass.
+        TopolObjectValues values(*area, &files);
         const int code = katastrCode(values, codeName, firstRead);
         Tgis_Katastr *katastr = model->CreateKatastrCislo(code);
         Tgis_KatastralElement *made = katastr;

@@ -485,12 +485,23 @@ TEST_F(TopolAttributeTables, ValuesOfAnObjectReadTogetherEqualThoseReadOneByOne)
         for (const QString &name : names)
             together[i] << values.Value(name);
     }
+    // The same with the files named once for a pass over all of them,
+    // twice, so that the second pass takes the names kept by the first.
+    TopolRecordFiles files;
+    std::vector<QStringList> withFiles(objects.size() * 2);
+    for (std::size_t i = 0; i < withFiles.size(); ++i) {
+        TopolObjectValues values(*objects[i % objects.size()], &files);
+        for (const QString &name : names)
+            withFiles[i] << values.Value(name);
+    }
     for (std::size_t i = 0; i < objects.size(); ++i) {
         SCOPED_TRACE(i);
         QStringList oneByOne;
         for (const QString &name : names)
             oneByOne << objects[i]->GetPropertyStringByName(name);
         EXPECT_EQ(together[i], oneByOne);
+        EXPECT_EQ(withFiles[i], oneByOne);
+        EXPECT_EQ(withFiles[i + objects.size()], oneByOne);
     }
     // What they are: the record of 5 under the object's own values.
     EXPECT_EQ(together[0],
