@@ -125,6 +125,31 @@ protected:
         EXPECT_NEAR(v.scale, expected.scale, 1e-6) << step;
     }
 
+    // Each plain stand of the layer shows its palette colour a little off
+    // its label point (the designation is written over the point itself).
+    static void expectStandsInTheirColours(TGraphicForm *window, TEntity *stands)
+    {
+        const QImage *picture = window->ImageDevice()->Bitmap();
+        ASSERT_TRUE(picture);
+        TPageProjection *p = window->Projection();
+        int checked = 0, matching = 0;
+        for (TElement *e : stands->Children()) {
+            auto *stand = static_cast<TTopolAreaElement *>(e);
+            if (stand->Znacka() != 1)
+                continue;
+            const QPoint at = p->GetPagePoint(stand->AbsRefX(), stand->AbsRefY() - 25);
+            if (!picture->rect().contains(at))
+                continue;
+            const quint32 expected = ColorCodeToColor(stand->Barva());
+            const QRgb got = picture->pixel(at);
+            ++checked;
+            matching += qRed(got) == int(expected & 0xFF) && qGreen(got) == int((expected >> 8) & 0xFF) &&
+                        qBlue(got) == int((expected >> 16) & 0xFF);
+        }
+        ASSERT_GT(checked, 80);
+        EXPECT_GE(matching, checked - 3); // a stream or road may cross a probe
+    }
+
     QTemporaryDir sample;
     std::vector<PaletteEntry> palette;
     QString service;
@@ -156,25 +181,42 @@ TEST_F(SampleMapWindow, TheSampleIsTheProjectAndItsMapIsDrawnInItsColours)
 
     // Each plain stand shows its palette colour a little off its label
     // point (the designation is written over the point itself).
-    TPageProjection *p = window->Projection();
-    int checked = 0, matching = 0;
     auto *stands = dynamic_cast<TEntity *>(data->FindElementName(QStringLiteral("Porosty")));
     ASSERT_TRUE(stands);
-    for (TElement *e : stands->Children()) {
-        auto *stand = static_cast<TTopolAreaElement *>(e);
-        if (stand->Znacka() != 1)
-            continue;
-        const QPoint at = p->GetPagePoint(stand->AbsRefX(), stand->AbsRefY() - 25);
-        if (!picture->rect().contains(at))
-            continue;
-        const quint32 expected = ColorCodeToColor(stand->Barva());
-        const QRgb got = picture->pixel(at);
-        ++checked;
-        matching += qRed(got) == int(expected & 0xFF) && qGreen(got) == int((expected >> 8) & 0xFF) &&
-                    qBlue(got) == int((expected >> 16) & 0xFF);
+    expectStandsInTheirColours(window, stands);
+}
+
+// Data brought into the project while its map is open, replacing its data
+// or merged into them, are drawn in the window without a redraw asked for.
+TEST_F(SampleMapWindow, ImportedDataAreDrawnInTheOpenMap)
+{
+    TGraphicForm *window = open();
+    ASSERT_TRUE(window);
+    for (const port::MsgButton answer : {port::MsgButton::No, port::MsgButton::Yes}) {
+        SCOPED_TRACE(answer == port::MsgButton::Yes ? "replaced" : "merged");
+        // The sample's stands again, as new objects, in data of their own.
+        TOwnerEntity *imported = vorem::sample::BuildSampleData();
+        const std::vector<TElement *> layers = imported->Children();
+        for (TElement *layer : layers)
+            if (layer->GetName() != QLatin1String("Porosty"))
+                imported->FreeElement(layer);
+        auto *stands = dynamic_cast<TEntity *>(imported->FindElementName(QStringLiteral("Porosty")));
+        ASSERT_TRUE(stands);
+        const int drawings = window->Drawings();
+        host.answers = {answer};
+        mainTool->ImportDataElement(imported);
+        settle(window);
+        auto *data =
+            dynamic_cast<TOwnerEntity *>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->FindElementName(QStringLiteral("Porosty")), stands);
+        EXPECT_EQ(data == imported, answer == port::MsgButton::Yes);
+        ASSERT_TRUE(window->Envelope());
+        EXPECT_EQ(window->Envelope()->IndexOf(data), 0);
+        EXPECT_GT(window->Drawings(), drawings);
+        EXPECT_FALSE(window->Drawing());
+        expectStandsInTheirColours(window, stands);
     }
-    ASSERT_GT(checked, 80);
-    EXPECT_GE(matching, checked - 3); // a stream or road may cross a probe
 }
 
 TEST_F(SampleMapWindow, BackAndForwardRestoreTheViews)
