@@ -12,6 +12,7 @@
 #include "app/shell/core/MonitorTexts.h"
 #include "app/shell/core/e_Project.h"
 #include "app/shell/map/MapRegistration.h"
+#include "app/shell/map/LayerImportDialog.h"
 #include "app/shell/map/MapImage.h"
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
@@ -24,6 +25,7 @@
 #include "platform/display/Colors.h"
 #include "platform/display/drawing/t_UniversalInterpret.h"
 #include "platform/display/e_Page.h"
+#include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/display/symbology/StrokeFont.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/forms/e_InputEvents.h"
@@ -40,14 +42,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTransform>
@@ -217,6 +222,48 @@ TEST_F(SampleMapWindow, ImportedDataAreDrawnInTheOpenMap)
         EXPECT_FALSE(window->Drawing());
         expectStandsInTheirColours(window, stands);
     }
+}
+
+// A layer brought in from the menu's import (its dialog choosing a block of
+// the sample's lines) goes into the open project's data and is drawn.
+TEST_F(SampleMapWindow, ALayerImportedFromTheMenuIsDrawn)
+{
+    InitDisplayScriptsModule();
+    TGraphicForm *window = open();
+    ASSERT_TRUE(window);
+    QTemporaryDir blocks;
+    ASSERT_TRUE(vorem::sample::WriteSampleBlocks(blocks.path(), blocks.path()));
+    const QString block = QDir(blocks.path()).filePath(QStringLiteral("MAPA/LINIE.BLK"));
+    auto *data = dynamic_cast<TOwnerEntity *>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    ASSERT_TRUE(data);
+    const int layers = data->GetCount();
+    const int drawings = window->Drawings();
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto *form = dynamic_cast<TF_layimpForm *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(form);
+        form->SetFolder(block);
+        const QList<QListWidgetItem *> items = form->InFile->findItems(QStringLiteral("*.LIN"), Qt::MatchWildcard);
+        ASSERT_EQ(items.size(), 1);
+        emit form->InFile->itemDoubleClicked(items[0]);
+        form->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        driven = true;
+    });
+    host.answers = {port::MsgButton::No};
+    mainTool->ImportBlocks();
+    settle(window);
+    ASSERT_TRUE(driven);
+    // The imported data reached the project: it asked how to take them.
+    int asked = 0;
+    for (const auto &call : host.calls)
+        asked += call.kind == QLatin1String("ask") && call.text.startsWith(QStringLiteral("Projekt již obsahuje data"));
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")), data);
+    EXPECT_GE(data->GetCount(), layers);
+    ASSERT_TRUE(window->Envelope());
+    EXPECT_EQ(window->Envelope()->IndexOf(data), 0);
+    EXPECT_GT(window->Drawings(), drawings);
+    EXPECT_FALSE(window->Drawing());
 }
 
 TEST_F(SampleMapWindow, BackAndForwardRestoreTheViews)
