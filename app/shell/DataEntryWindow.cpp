@@ -97,12 +97,16 @@ public:
 class GridModel final : public QAbstractTableModel {
 public:
     explicit GridModel(TStringGridMuj &grid) : m_grid(grid) {}
-    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : m_grid.RowCount(); }
+    // The grid's rows below its title row.
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : std::max(0, m_grid.RowCount() - 1);
+    }
     int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : m_grid.ColCount(); }
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role == Qt::DisplayRole)
-            return m_grid.Cell(index.column(), index.row());
+            return m_grid.Cell(index.column(), index.row() + 1);
         return {};
     }
     void reset()
@@ -119,8 +123,12 @@ private:
 
 void GridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QRect r = option.rect;
-    const VzhledBunky look = m_grid.DrawCell(index.column(), index.row(), r.width(), r.height(), active);
+    paintCell(painter, option.rect, index.column(), index.row() + 1);
+}
+
+void GridCellDelegate::paintCell(QPainter *painter, const QRect &r, int col, int row) const
+{
+    const VzhledBunky look = m_grid.DrawCell(col, row, r.width(), r.height(), active);
     painter->save();
     painter->fillRect(r, ColourOf(look.pozadi));
     const DesktopMeasure measure;
@@ -160,13 +168,35 @@ void GridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
 // ------------------------------------------------------------ view
 
+GridTitleRow::GridTitleRow(TStringGridMuj &grid, const GridCellDelegate &cells, QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent), m_grid(grid), m_cells(cells)
+{
+    setSectionsClickable(false);
+    setSectionResizeMode(QHeaderView::Fixed);
+    setHighlightSections(false);
+}
+
+QSize GridTitleRow::sizeHint() const
+{
+    QSize size = QHeaderView::sizeHint();
+    size.setHeight(m_grid.RowCount() > 0 ? m_grid.RowHeight(0) : 0);
+    return size;
+}
+
+void GridTitleRow::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    if (m_grid.RowCount() > 0)
+        m_cells.paintCell(painter, rect, logicalIndex, 0);
+}
+
 GridView::GridView(TStringGridMuj &grid, QWidget *parent)
-    : QTableView(parent), m_grid(grid), m_delegate(new GridCellDelegate(grid, this)), m_model(new GridModel(grid))
+    : QTableView(parent), m_grid(grid), m_delegate(new GridCellDelegate(grid, this)), m_model(new GridModel(grid)),
+      m_titleRow(new GridTitleRow(grid, *m_delegate, this))
 {
     m_model->setParent(this);
+    setHorizontalHeader(m_titleRow);
     setModel(m_model);
     setItemDelegate(m_delegate);
-    horizontalHeader()->hide();
     verticalHeader()->hide();
     setShowGrid(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -181,18 +211,22 @@ void GridView::refresh()
     m_grid.PrizpusobVyskyRadku(DesktopMeasure());
     for (int c = 0; c < m_grid.ColCount(); ++c)
         setColumnWidth(c, m_grid.ColWidth(c));
-    for (int r = 0; r < m_grid.RowCount(); ++r)
-        setRowHeight(r, m_grid.RowHeight(r));
+    for (int r = 1; r < m_grid.RowCount(); ++r)
+        setRowHeight(r - 1, m_grid.RowHeight(r));
+    // The title row's height may have changed with the column titles.
+    m_titleRow->updateGeometry();
+    updateGeometries();
     followGrid();
     viewport()->update();
 }
 
 void GridView::followGrid()
 {
-    const QModelIndex current = m_model->index(m_grid.Row(), m_grid.Col());
+    const QModelIndex current = m_model->index(m_grid.Row() - 1, m_grid.Col());
     if (current.isValid())
         scrollTo(current);
     viewport()->update();
+    m_titleRow->viewport()->update();
 }
 
 void GridView::keyPressEvent(QKeyEvent *event)
@@ -244,10 +278,11 @@ void GridView::keyPressEvent(QKeyEvent *event)
 
 void GridView::mousePressEvent(QMouseEvent *event)
 {
-    m_grid.MouseDown(event->position().toPoint());
+    // The grid counts from its own top, the title row included.
+    m_grid.MouseDown(event->position().toPoint() + QPoint(0, m_titleRow->height()));
     const QModelIndex at = indexAt(event->position().toPoint());
     if (at.isValid())
-        m_grid.PresunNaBunku(at.column(), at.row());
+        m_grid.PresunNaBunku(at.column(), at.row() + 1);
     setFocus();
     followGrid();
 }

@@ -32,6 +32,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QHeaderView>
 #include <QTableView>
 #include <QWidget>
 
@@ -61,13 +62,33 @@ class GridCellDelegate final : public QStyledItemDelegate {
 public:
     GridCellDelegate(pluvo::TStringGridMuj &grid, QObject *parent) : QStyledItemDelegate(parent), m_grid(grid) {}
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Paints cell (col, row) of the grid into the rectangle.
+    void paintCell(QPainter *painter, const QRect &r, int col, int row) const;
     bool active = false;
 
 private:
     pluvo::TStringGridMuj &m_grid;
 };
 
-// The table view over a grid: its keys go to the grid's road.
+// The grid's title row above the table's rows: painted as the grid paints
+// its row 0, it keeps its place while the rows scroll and follows the
+// columns when they scroll sideways.
+class GridTitleRow final : public QHeaderView {
+public:
+    GridTitleRow(pluvo::TStringGridMuj &grid, const GridCellDelegate &cells, QWidget *parent);
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+
+private:
+    pluvo::TStringGridMuj &m_grid;
+    const GridCellDelegate &m_cells;
+};
+
+// The table view over a grid: its keys go to the grid's road. The table's
+// rows are the grid's rows below its title row (table row r is grid row
+// r + 1); the title row is the table's header.
 class GridView final : public QTableView {
 public:
     GridView(pluvo::TStringGridMuj &grid, QWidget *parent);
@@ -87,6 +108,7 @@ private:
     pluvo::TStringGridMuj &m_grid;
     GridCellDelegate *m_delegate;
     class GridModel *m_model;
+    GridTitleRow *m_titleRow;
 };
 
 class DataEntryWindow final : public QWidget {

@@ -504,6 +504,11 @@ void TMainTool::ImportDataElement(TElement *data)
         }
     }
     resetMaps();
+    // The map windows among the tools still look at what they were given:
+    // each is told the model's data now, to show them and draw them again.
+    if (TElement *now = model->FindElementName(QStringLiteral("DATA")))
+        for (int i = 0; i < ToolCount(); ++i)
+            PostMsg(tm_ModelChanged, GetTool(i), now, false);
     if (TVOZIRUVEProject *project = Project()) {
         project->SetModified(true);
         project->LastChangesExported = true;

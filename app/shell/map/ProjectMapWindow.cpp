@@ -174,21 +174,7 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
         QCoreApplication::sendPostedEvents();
         form->Panel1Resize();
     }
-    window->SetInput(data);
-    // Map data kept in a plain entity has no extent of its own: the window
-    // shows the extent of its layers (a layer's box made from its objects
-    // when it holds none).
-    TRectEntity *envelope = window->Envelope();
-    auto *layers = dynamic_cast<TOwnerEntity *>(data);
-    if (envelope && layers && !dynamic_cast<TRectEntity *>(data)) {
-        for (TElement *child : layers->Children())
-            if (auto *layer = dynamic_cast<TRectEntity *>(child)) {
-                if (layer->MinX() > layer->MaxX())
-                    layer->ResetAndUpdate();
-                envelope->UpdateRect(layer);
-            }
-        window->ShowAll();
-    }
+    window->ShowData(data);
     if (virtualScale > 0)
         window->Projection()->SetVirtualScale(virtualScale);
     // Once shown with its bars, the window and its frame lie on the screen.

@@ -275,6 +275,24 @@ void TGraphicForm::SetInput(TElement *input)
         TExtendedFormTool::SetInput(envelope);
 }
 
+void TGraphicForm::ShowData(TElement *data)
+{
+    SetInput(data);
+    // Map data kept in a plain entity has no extent of its own: the window
+    // shows the extent of its layers.
+    TRectEntity *envelope = Envelope();
+    auto *layers = dynamic_cast<TOwnerEntity *>(data);
+    if (!envelope || !layers || dynamic_cast<TRectEntity *>(data))
+        return;
+    for (TElement *child : layers->Children())
+        if (auto *layer = dynamic_cast<TRectEntity *>(child)) {
+            if (layer->MinX() > layer->MaxX())
+                layer->ResetAndUpdate();
+            envelope->UpdateRect(layer);
+        }
+    ShowAll();
+}
+
 void TGraphicForm::ShowAll()
 {
     m_view.ShowAll();
@@ -537,6 +555,9 @@ void TGraphicForm::HandleMessage(TPluvoMessage *&message, bool &handled)
     case tm_ChangeThematic:
         On_tm_ChangeThematic(message, handled);
         break;
+    case tm_ModelChanged:
+        On_tm_ModelChanged(message, handled);
+        break;
     default:
         break;
     }
@@ -754,6 +775,30 @@ void TGraphicForm::On_tm_ChangeThematic(TPluvoMessage *&message, bool &handled)
 {
     handled = true;
     m_view.ChangeThematic(message->Data(), [this](TElement *model) { SetInput(model); });
+}
+
+void TGraphicForm::On_tm_ModelChanged(TPluvoMessage *&message, bool &handled)
+{
+    handled = true;
+    TElement *data = message->Data();
+    TRectEntity *envelope = Envelope();
+    if (!data || !envelope)
+        return;
+    // What the window showed and nothing else holds any more is the data
+    // replaced: the window lets it go and shows the data now.
+    bool showsData = envelope->GetCount() == 0;
+    const std::vector<TElement *> shown = envelope->Children();
+    for (TElement *element : shown) {
+        if (element == data) {
+            showsData = true;
+        } else if (element->GetOwnersCount() <= 1) {
+            envelope->FreeElement(element);
+            showsData = true;
+        }
+    }
+    if (showsData)
+        ShowData(data);
+    m_view.PostViewChange(true);
 }
 
 TGraphicForm *OwningGraphicForm(TElement *element)

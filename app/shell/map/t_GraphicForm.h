@@ -92,6 +92,10 @@ public:
     virtual void AfterCreate() {}
 
     void SetInput(TElement *input) override;
+    // Shows map data: the window takes it as its input and fits the view
+    // to the extent of its layers (a layer without a box of its own gets
+    // one made from its objects).
+    void ShowData(TElement *data);
     void DoIt() override;
     // Fits the projection to the envelope, without redrawing.
     void ShowAll();
@@ -154,6 +158,12 @@ public:
     virtual void On_tm_RePaint();
     virtual void on_tm_ShowAll();
     virtual void On_tm_ChangeThematic(TPluvoMessage *&message, bool &handled);
+    // The object model's data were replaced or grew (the message's data is
+    // the model's data now): a window that showed the data, or data that
+    // the window alone holds now (the data replaced, which it frees),
+    // shows the data now, fitted to them; any other window (a thematic
+    // map, bound again by its maps) draws again.
+    virtual void On_tm_ModelChanged(TPluvoMessage *&message, bool &handled);
 
     // Whether a drawing runs now.
     bool Drawing() const;

@@ -29,7 +29,10 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -284,6 +287,52 @@ TEST_F(EntryWindow, ClosingWithValuesNotStoredAsksWhetherToSave)
         pluvo::World()->ObjectModel()->FreeElement(unit);
         copyEntryTree(written->path(), dir.path());
     }
+}
+
+TEST_F(EntryWindow, TheTitleRowStaysWhileTheRowsScroll)
+{
+    window = OpenSpeciesEntryWindow(vorem::sample::SamplePlanFolder(sample), QStringLiteral("1A1"),
+                                    vorem::sample::SampleCursorRulesFile(sample));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    pluvo::TStringGridMuj &grid = window->grid();
+    ASSERT_GE(grid.RowCount(), 3);
+    GridView *view = window->view();
+    // The title row is above the rows, as high as the grid's row 0; the
+    // table's rows are the grid's rows below it.
+    QHeaderView *title = view->horizontalHeader();
+    ASSERT_TRUE(title);
+    EXPECT_FALSE(title->isHidden());
+    EXPECT_EQ(title->sizeHint().height(), grid.RowHeight(0));
+    EXPECT_EQ(view->model()->rowCount(), grid.RowCount() - 1);
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), grid.Cell(0, 1));
+    // Room for the title and one row: the rows scroll.
+    view->setFixedHeight(2 * view->frameWidth() + grid.RowHeight(0) + grid.RowHeight(1) + 2);
+    window->show();
+    QApplication::processEvents();
+    ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+    const QRect strip(title->mapTo(view, QPoint(0, 0)), title->size());
+    const QRect rows(view->viewport()->mapTo(view, QPoint(0, 0)), view->viewport()->size());
+    const QImage top = view->grab().toImage();
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QImage scrolled = view->grab().toImage();
+    EXPECT_GT(view->rowAt(0), 0);
+    EXPECT_EQ(scrolled.copy(strip), top.copy(strip));
+    EXPECT_NE(scrolled.copy(rows), top.copy(rows));
+    // The titles are painted in the strip: more than one colour there.
+    const QImage titles = scrolled.copy(strip);
+    QSet<QRgb> colours;
+    for (int y = 0; y < titles.height(); ++y)
+        for (int x = 0; x < titles.width(); ++x)
+            colours.insert(titles.pixel(x, y));
+    EXPECT_GT(colours.size(), 2);
+    // A click on the first row shown makes its grid row current.
+    const int shown = view->rowAt(0);
+    const QPoint at(view->columnViewportPosition(0) + 4, view->rowViewportPosition(shown) + 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    EXPECT_EQ(grid.Row(), shown + 1);
 }
 
 TEST_F(EntryWindow, TheFlatViewShowsTheOpenUnitsValuesOnTheStandTheQuestionNames)

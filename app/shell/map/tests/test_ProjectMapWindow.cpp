@@ -13,6 +13,7 @@
 #include "app/shell/core/MonitorTexts.h"
 #include "app/shell/core/e_Project.h"
 #include "app/shell/map/MapRegistration.h"
+#include "app/shell/map/LayerImportDialog.h"
 #include "app/shell/map/MapImage.h"
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
@@ -26,6 +27,7 @@
 #include "platform/display/drawing/t_UniversalInterpret.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/rasters/e_Raster.h"
+#include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/display/symbology/StrokeFont.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/forms/e_InputEvents.h"
@@ -43,14 +45,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTransform>
@@ -128,6 +133,31 @@ protected:
         EXPECT_NEAR(v.scale, expected.scale, 1e-6) << step;
     }
 
+    // Each plain stand of the layer shows its palette colour a little off
+    // its label point (the designation is written over the point itself).
+    static void expectStandsInTheirColours(TGraphicForm *window, TEntity *stands)
+    {
+        const QImage *picture = window->ImageDevice()->Bitmap();
+        ASSERT_TRUE(picture);
+        TPageProjection *p = window->Projection();
+        int checked = 0, matching = 0;
+        for (TElement *e : stands->Children()) {
+            auto *stand = static_cast<TTopolAreaElement *>(e);
+            if (stand->Znacka() != 1)
+                continue;
+            const QPoint at = p->GetPagePoint(stand->AbsRefX(), stand->AbsRefY() - 25);
+            if (!picture->rect().contains(at))
+                continue;
+            const quint32 expected = ColorCodeToColor(stand->Barva());
+            const QRgb got = picture->pixel(at);
+            ++checked;
+            matching += qRed(got) == int(expected & 0xFF) && qGreen(got) == int((expected >> 8) & 0xFF) &&
+                        qBlue(got) == int((expected >> 16) & 0xFF);
+        }
+        ASSERT_GT(checked, 80);
+        EXPECT_GE(matching, checked - 3); // a stream or road may cross a probe
+    }
+
     QTemporaryDir sample;
     std::vector<PaletteEntry> palette;
     QString service;
@@ -159,25 +189,84 @@ TEST_F(SampleMapWindow, TheSampleIsTheProjectAndItsMapIsDrawnInItsColours)
 
     // Each plain stand shows its palette colour a little off its label
     // point (the designation is written over the point itself).
-    TPageProjection *p = window->Projection();
-    int checked = 0, matching = 0;
     auto *stands = dynamic_cast<TEntity *>(data->FindElementName(QStringLiteral("Porosty")));
     ASSERT_TRUE(stands);
-    for (TElement *e : stands->Children()) {
-        auto *stand = static_cast<TTopolAreaElement *>(e);
-        if (stand->Znacka() != 1)
-            continue;
-        const QPoint at = p->GetPagePoint(stand->AbsRefX(), stand->AbsRefY() - 25);
-        if (!picture->rect().contains(at))
-            continue;
-        const quint32 expected = ColorCodeToColor(stand->Barva());
-        const QRgb got = picture->pixel(at);
-        ++checked;
-        matching += qRed(got) == int(expected & 0xFF) && qGreen(got) == int((expected >> 8) & 0xFF) &&
-                    qBlue(got) == int((expected >> 16) & 0xFF);
+    expectStandsInTheirColours(window, stands);
+}
+
+// Data brought into the project while its map is open, replacing its data
+// or merged into them, are drawn in the window without a redraw asked for.
+TEST_F(SampleMapWindow, ImportedDataAreDrawnInTheOpenMap)
+{
+    TGraphicForm *window = open();
+    ASSERT_TRUE(window);
+    for (const port::MsgButton answer : {port::MsgButton::No, port::MsgButton::Yes}) {
+        SCOPED_TRACE(answer == port::MsgButton::Yes ? "replaced" : "merged");
+        // The sample's stands again, as new objects, in data of their own.
+        TOwnerEntity *imported = vorem::sample::BuildSampleData();
+        const std::vector<TElement *> layers = imported->Children();
+        for (TElement *layer : layers)
+            if (layer->GetName() != QLatin1String("Porosty"))
+                imported->FreeElement(layer);
+        auto *stands = dynamic_cast<TEntity *>(imported->FindElementName(QStringLiteral("Porosty")));
+        ASSERT_TRUE(stands);
+        const int drawings = window->Drawings();
+        host.answers = {answer};
+        mainTool->ImportDataElement(imported);
+        settle(window);
+        auto *data =
+            dynamic_cast<TOwnerEntity *>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->FindElementName(QStringLiteral("Porosty")), stands);
+        EXPECT_EQ(data == imported, answer == port::MsgButton::Yes);
+        ASSERT_TRUE(window->Envelope());
+        EXPECT_EQ(window->Envelope()->IndexOf(data), 0);
+        EXPECT_GT(window->Drawings(), drawings);
+        EXPECT_FALSE(window->Drawing());
+        expectStandsInTheirColours(window, stands);
     }
-    ASSERT_GT(checked, 80);
-    EXPECT_GE(matching, checked - 3); // a stream or road may cross a probe
+}
+
+// A layer brought in from the menu's import (its dialog choosing a block of
+// the sample's lines) goes into the open project's data and is drawn.
+TEST_F(SampleMapWindow, ALayerImportedFromTheMenuIsDrawn)
+{
+    InitDisplayScriptsModule();
+    TGraphicForm *window = open();
+    ASSERT_TRUE(window);
+    QTemporaryDir blocks;
+    ASSERT_TRUE(vorem::sample::WriteSampleBlocks(blocks.path(), blocks.path()));
+    const QString block = QDir(blocks.path()).filePath(QStringLiteral("MAPA/LINIE.BLK"));
+    auto *data = dynamic_cast<TOwnerEntity *>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    ASSERT_TRUE(data);
+    const int layers = data->GetCount();
+    const int drawings = window->Drawings();
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto *form = dynamic_cast<TF_layimpForm *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(form);
+        form->SetFolder(block);
+        const QList<QListWidgetItem *> items = form->InFile->findItems(QStringLiteral("*.LIN"), Qt::MatchWildcard);
+        ASSERT_EQ(items.size(), 1);
+        emit form->InFile->itemDoubleClicked(items[0]);
+        form->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        driven = true;
+    });
+    host.answers = {port::MsgButton::No};
+    mainTool->ImportBlocks();
+    settle(window);
+    ASSERT_TRUE(driven);
+    // The imported data reached the project: it asked how to take them.
+    int asked = 0;
+    for (const auto &call : host.calls)
+        asked += call.kind == QLatin1String("ask") && call.text.startsWith(QStringLiteral("Projekt již obsahuje data"));
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")), data);
+    EXPECT_GE(data->GetCount(), layers);
+    ASSERT_TRUE(window->Envelope());
+    EXPECT_EQ(window->Envelope()->IndexOf(data), 0);
+    EXPECT_GT(window->Drawings(), drawings);
+    EXPECT_FALSE(window->Drawing());
 }
 
 TEST_F(SampleMapWindow, BackAndForwardRestoreTheViews)
