@@ -191,6 +191,10 @@ void TRepairSRF::ClearLines()
     TPolyLineCollection *refLines = m_refLines.get();
     if (!lines || !refLines)
         return;
+    // Lines joined on or cut into pieces leave the two long lists in
+    // sweeps, not each with a search and a shift of the list.
+    const DeferredRemovals linesBatch(lines);
+    const DeferredRemovals refLinesBatch(refLines);
     {
         TSolveCriticalLinePointDistances close;
         close.SetTolerance(m_tolerance);

@@ -660,6 +660,17 @@ void TEntity::freeChild(TElement *child)
 
 void TEntity::FreeElement(TElement *element)
 {
+    // Within a DeferredRemovals scope the place leaves with the next sweep;
+    // the child is freed (or let go) at once, as below.
+    if (element && m_elements && defersRemovalOf(element)) {
+        m_elements->held->pending.push_back(element);
+        try {
+            freeChild(element);
+        } catch (const std::exception &e) {
+            port::showError(QStringLiteral("TEntity.FreeElement\r\n") + ExceptionText(e));
+        }
+        return;
+    }
     int i = IndexOf(element);
     if (i < 0)
         return;

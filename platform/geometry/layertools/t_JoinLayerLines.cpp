@@ -96,6 +96,9 @@ void TJoinSimpleLines::DoIt()
     if (!nodes)
         return EndProgress();
     SetMaxProgress(nodes->GetLastIndex());
+    // The joined-on lines leave the input's long list together, in one
+    // sweep, not each with a search and a shift of the list.
+    const DeferredRemovals batch(input);
     // The nodes are walked by reference number and the Input fetched again
     // after every turn of the messages.
     WalkByRefs<TNode>(this, ChildRefs(*nodes), 1, [&] { return dynamic_cast<TEntity *>(Input()) != nullptr; },

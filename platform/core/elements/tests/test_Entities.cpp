@@ -571,7 +571,7 @@ TEST_F(Entities, OwnerEntityHoldsWhatItLists)
 // is swept once for the whole batch unless it is read in between.
 TEST_F(Entities, HeldBackRemovalsLeaveTheListAsRemovalsOneByOne)
 {
-    enum Op { Free, Remove, AddAgain, Read };
+    enum Op { Free, FreeByLayer, Remove, AddAgain, Read };
     struct Step {
         Op op;
         int child;
@@ -590,6 +590,10 @@ TEST_F(Entities, HeldBackRemovalsLeaveTheListAsRemovalsOneByOne)
         {"listed twice loses its first place first", {{AddAgain, 4}, {Remove, 4}, {Free, 1}}, 1},
         {"a read between frees sweeps at once", {{Free, 8}, {Read, 0}, {Free, 1}, {Free, 2}}, 2},
         {"nothing removed, nothing swept", {{AddAgain, 1}, {Read, 0}}, 0},
+        {"freed through the layer, one held elsewhere only let go",
+         {{FreeByLayer, 4}, {FreeByLayer, 9}, {FreeByLayer, 1}}, 1},
+        {"freed through the layer twice while listed twice", {{AddAgain, 5}, {FreeByLayer, 5}, {FreeByLayer, 5}}, 1},
+        {"freed through the layer around a read", {{FreeByLayer, 7}, {Read, 0}, {Remove, 2}, {FreeByLayer, 0}}, 2},
     };
     constexpr int kChildren = 10;
     for (const Case &c : cases) {
@@ -618,6 +622,14 @@ TEST_F(Entities, HeldBackRemovalsLeaveTheListAsRemovalsOneByOne)
                     delete child;
                     freed[size_t(s.child)] = true;
                     break;
+                case FreeByLayer: {
+                    // Freed only when the layer is its one owner.
+                    const bool alone = child->GetOwnersCount() <= 1;
+                    expected.erase(first);
+                    layer.FreeElement(child);
+                    freed[size_t(s.child)] = alone;
+                    break;
+                }
                 case Remove:
                     expected.erase(first);
                     layer.RemoveElement(child);
