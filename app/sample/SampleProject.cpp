@@ -6,6 +6,9 @@
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/display/DisplayRegistration.h"
+#include "platform/display/rasters/RastersRegistration.h"
+#include "platform/display/rasters/e_Raster.h"
+#include "platform/display/rasters/t_RasterInterpret.h"
 #include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
@@ -883,25 +886,32 @@ TInterpretScript *BuildSampleInterpretScript()
 {
     auto *script = new TInterpretScript;
     script->SetName(QStringLiteral("Vzor"));
-    script->SetPassesCount(4);
+    script->SetPassesCount(5);
     auto bind = [script](int pass, const ClassInfo &c, TInterpret *renderer) {
         script->SetPass(pass);
         renderer->SetNoRect(true);
         script->CreateAndAddClass(&c, renderer);
     };
     bind(0, TTopolAreaElement::staticClass(), new TInterpretTopPloch);
-    bind(1, TTopolLineElement::staticClass(), new TInterpretTopLinii);
-    bind(2, TTopolPointElement::staticClass(), new SymbolRenderer);
+    // Rasters of a raster layer (a scanned sheet placed on the map) lie
+    // over the stands' fills and under their borders, so that the lines of
+    // the scan can be compared with the compartment lines. The raster
+    // renderer draws only the visible part of a raster.
+    auto *rasters = new TRasterInterpret;
+    script->SetPass(1);
+    script->CreateAndAddClass(&TRaster::staticClass(), rasters);
+    bind(2, TTopolLineElement::staticClass(), new TInterpretTopLinii);
+    bind(3, TTopolPointElement::staticClass(), new SymbolRenderer);
     // The last pass writes the stands' designations and the compartment
     // numbers.
     auto *standLabels = new TGeneralTextInterpret;
     setUpLabels(*standLabels, kStandLabelHeight, kStandLabelColour);
     standLabels->SetProcessClassName(TTopolAreaElement::staticClass().name);
-    bind(3, TTopolAreaElement::staticClass(), standLabels);
+    bind(4, TTopolAreaElement::staticClass(), standLabels);
     auto *numberLabels = new NumberRenderer;
     setUpLabels(*numberLabels, kNumberLabelHeight, kNumberLabelColour);
     numberLabels->SetProcessClassName(TTopolPointElement::staticClass().name);
-    bind(3, TTopolPointElement::staticClass(), numberLabels);
+    bind(4, TTopolPointElement::staticClass(), numberLabels);
     script->SetPass(0);
     return script;
 }
@@ -1014,6 +1024,7 @@ void RegisterSampleClasses()
     RegisterSmallRendererClasses();
     InitTopolModule();
     InitExportModule();
+    InitDisplayRastersModule();
 }
 
 QString SampleFolderBesideProgram()

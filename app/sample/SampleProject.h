@@ -145,8 +145,9 @@ void DrawSampleData(pluvo::TElement *data, pluvo::TDevice *device);
 
 // The renderers of DrawSampleData as an interpret script for the
 // universal renderer of a map window, in the same passes: stand areas,
-// lines, point symbols, then the stand designations and compartment
-// numbers (texts sized for a reference scale of 1 : 10 000).
+// the rasters of a raster layer, lines, point symbols, then the stand
+// designations and compartment numbers (texts sized for a reference scale
+// of 1 : 10 000).
 pluvo::TInterpretScript *BuildSampleInterpretScript();
 
 // The reference scale the sample's texts and symbols are sized for.

@@ -37,6 +37,12 @@ public:
     void SetPrinting(bool on) { m_printing = on; }
     bool NoRect() const { return m_noRect; }
     void SetNoRect(bool on) { m_noRect = on; }
+    // Set while a walking renderer (the universal one) hands this renderer
+    // one element: the walker goes inside the element itself where
+    // CanUniGoInside lets it, so a collection is then only prepared (its
+    // overrides taken), not drawn child by child a second time.
+    bool HandedByWalker() const { return m_handedByWalker; }
+    void SetHandedByWalker(bool on) { m_handedByWalker = on; }
     bool NoResetReviewByELement() const { return m_noResetReviewByElement; }
     void SetNoResetReviewByELement(bool on) { m_noResetReviewByElement = on; }
     // Appends a sub-renderer (nil adds nothing).
@@ -53,6 +59,11 @@ public:
     virtual void BeforeDoIt() {}
     virtual void AfterDoIt() {}
     virtual bool CanUniGoInside(TElement *element) { return false; }
+    // Whether the renderer, handed the element by a walking renderer,
+    // would draw nothing of it nor of anything inside it because it lies
+    // outside the rectangle drawn: the walker then passes it by. Only a
+    // renderer whose own test is that cheap says so; here never.
+    virtual bool LeavesOut(TElement *) { return false; }
     virtual void On_tm_ReView(TPluvoMessage *&message, bool &handled);
     virtual void On_tm_ReViewByElement(TPluvoMessage *&message, bool &handled) {}
     // A walk broken with st_BREAK_AND_DOIT asks for the whole drawing
@@ -87,6 +98,7 @@ private:
     bool m_subsCreated = false;
     bool m_printing = false;
     bool m_noRect = false;
+    bool m_handedByWalker = false;
     bool m_noResetReviewByElement = false;
     QString m_lastWalkError;
 };

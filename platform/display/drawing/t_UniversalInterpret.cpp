@@ -317,9 +317,23 @@ bool TUniversalInterpret::pathAlive() const
 void TUniversalInterpret::drawBy(TInterpret *renderer, TElement *element)
 {
     m_interpret = renderer;
+    // Outside the rectangle drawn (a printed sheet of many, a window on a
+    // part of the map) the element is passed by without a walk of its own.
+    if (renderer->LeavesOut(element)) {
+        m_canGoInside = false;
+        return;
+    }
     renderer->SetInput(element);
     renderer->SetPrinting(Printing());
-    renderer->DoIt();
+    const bool handedBefore = renderer->HandedByWalker();
+    renderer->SetHandedByWalker(true);
+    try {
+        renderer->DoIt();
+    } catch (...) {
+        renderer->SetHandedByWalker(handedBefore);
+        throw;
+    }
+    renderer->SetHandedByWalker(handedBefore);
     m_canGoInside = renderer->CanUniGoInside(element);
 }
 

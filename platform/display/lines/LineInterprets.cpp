@@ -87,6 +87,12 @@ bool TInterpretTopLinii::CanUniGoInside(TElement *element)
     return collection && (NoRect() || boxOverlaps(collection->GetRect()->DoubleRect(), Rect()));
 }
 
+bool TInterpretTopLinii::LeavesOut(TElement *element)
+{
+    auto *line = NoRect() ? nullptr : dynamic_cast<TTopolLineElement *>(element);
+    return line && !boxOverlaps(line->GetRect()->DoubleRect(), Rect());
+}
+
 void TInterpretTopLinii::DoIt()
 {
     if (dynamic_cast<TTopolLineElement *>(Input()))

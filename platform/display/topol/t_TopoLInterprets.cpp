@@ -192,11 +192,21 @@ bool TInterpretTopPloch::CanUniGoInside(TElement *element)
     return collection && (NoRect() || touchesBox(collection->GetRect()->DoubleRect(), Rect()));
 }
 
+bool TInterpretTopPloch::LeavesOut(TElement *element)
+{
+    if (NoRect())
+        return false;
+    TGeometry *geometry = topoLAreaObjectOf(element).geometry;
+    return geometry && !touchesBox(geometry->GetRect()->DoubleRect(), Rect());
+}
+
 void TInterpretTopPloch::DoIt()
 {
     // An object handed over by a walking renderer is drawn; a collection
-    // given on its own is drawn object by object with its overrides (the
-    // universal renderer enters it through CanUniGoInside instead).
+    // given on its own is drawn object by object with its overrides. A
+    // collection handed over by the universal renderer only gives its
+    // overrides: that renderer enters it through CanUniGoInside and hands
+    // over each object, which would otherwise be drawn twice.
     if (isTopoLAreaObject(Input())) {
         if (QProcessBefore(Input()))
             Process(Input());
@@ -204,6 +214,8 @@ void TInterpretTopPloch::DoIt()
     }
     if (auto *collection = dynamic_cast<TAreaCollection *>(Input())) {
         QProcessBefore(collection);
+        if (HandedByWalker())
+            return;
         for (TElement *e : std::vector<TElement *>(collection->Children()))
             if (QProcessBefore(e))
                 Process(e);

@@ -73,6 +73,9 @@ public:
     bool QGoInside(TElement *element) override { return false; }
     bool QProcessBefore(TElement *element) override;
     bool CanUniGoInside(TElement *element) override;
+    // An area object whose box does not touch the rectangle (unless
+    // NoRect).
+    bool LeavesOut(TElement *element) override;
     void Process(TElement *element) override;
     void DoIt() override;
     // A new hatch library on the service directory's Srafy.txt.

@@ -597,6 +597,17 @@ TEST_F(SampleMapWindow, AScannedSheetGeoreferencedByFivePointsLiesOnTheMap)
     const QImage exported = QImage(exporter.FileName()).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(exported.size(), QSize(width, height));
 
+    // The sheet carries a mark the map does not have: a magenta square of
+    // 12 export pixels on a compartment corner, found again in the map
+    // window's picture once the georeferenced scan is dropped there.
+    const TDoubleCoord markAt{-744400, -1045550};
+    const double markHalf = 6 * pixel;
+    QImage sheet = exported;
+    {
+        QPainter painter(&sheet);
+        const QPointF centre((markAt.X - view.MinX) / pixel, (view.MaxY - markAt.Y) / pixel);
+        painter.fillRect(QRectF(centre - QPointF(6, 6), QSizeF(12, 12)), QColor(255, 0, 255));
+    }
     // The scan: turned 3 degrees and scaled to 80 %.
     QTransform turn;
     turn.rotate(3);
@@ -608,7 +619,7 @@ TEST_F(SampleMapWindow, AScannedSheetGeoreferencedByFivePointsLiesOnTheMap)
         QPainter painter(&scan);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setTransform(onScan);
-        painter.drawImage(0, 0, exported);
+        painter.drawImage(0, 0, sheet);
     }
     const QString scanFile = out.filePath(QStringLiteral("sken.jpg"));
     ASSERT_TRUE(scan.save(scanFile, "JPG", 95));
@@ -715,6 +726,33 @@ TEST_F(SampleMapWindow, AScannedSheetGeoreferencedByFivePointsLiesOnTheMap)
     ASSERT_EQ(window->GetActiveTool(), manipulator);
     const QString unplaced = out.filePath(QStringLiteral("bez-umisteni.png"));
     ASSERT_TRUE(exported.save(unplaced));
+    // The window's page square of the mark, and its magenta pixels within
+    // 30 pixels of it: those in the square grown by two pixels (blurred
+    // edges) and those farther out, for the square where it is expected
+    // and for one three pixels off.
+    const QPoint markMin = projection->GetPagePoint(markAt.X - markHalf, markAt.Y + markHalf);
+    const QPoint markMax = projection->GetPagePoint(markAt.X + markHalf, markAt.Y - markHalf);
+    const QRect markSquare(markMin, markMax - QPoint(1, 1));
+    struct MarkPixels {
+        int inside = 0, outside = 0;
+    };
+    const auto markPixels = [&](const QImage &picture, QPoint shift) {
+        MarkPixels counted;
+        const QRect near = markSquare.adjusted(-30, -30, 30, 30) & picture.rect();
+        const QRect grown = markSquare.translated(shift).adjusted(-2, -2, 2, 2);
+        for (int y = near.top(); y <= near.bottom(); ++y)
+            for (int x = near.left(); x <= near.right(); ++x) {
+                const QRgb c = picture.pixel(x, y);
+                if (qRed(c) < 160 || qBlue(c) < 160 || qGreen(c) > 110 || std::abs(qRed(c) - qBlue(c)) > 70)
+                    continue;
+                ++(grown.contains(x, y) ? counted.inside : counted.outside);
+            }
+        return counted;
+    };
+    ASSERT_TRUE(window->ImageDevice()->Bitmap());
+    const MarkPixels before = markPixels(window->ImageDevice()->Bitmap()->copy(), QPoint());
+    EXPECT_EQ(before.inside + before.outside, 0) << "no magenta on the map before the drop";
+
     TPLUVOForm *form = window->GetForm();
     ASSERT_NE(form, nullptr);
     form->SetAcceptDropFiles(true);
@@ -734,6 +772,29 @@ TEST_F(SampleMapWindow, AScannedSheetGeoreferencedByFivePointsLiesOnTheMap)
     EXPECT_NEAR(dropped->MinY(), gdalMinY, tolerance);
     EXPECT_NEAR(dropped->MaxY(), gdalMaxY, tolerance);
     EXPECT_NEAR(rasterLayer->MaxX(), gdalMaxX, tolerance) << "the layer grows by the raster";
+
+    // The window draws the dropped raster over the stands and under the
+    // compartment lines: the scan's mark lies on its corner's window
+    // pixels, and the same pixels three pixels off would not.
+    const QImage drawn = window->ImageDevice()->Bitmap()->copy();
+    if (const char *keep = std::getenv("VOREM_KEEP_PNG"))
+        drawn.save(QString::fromLocal8Bit(keep) + QStringLiteral("-okno.png"));
+    const MarkPixels after = markPixels(drawn, QPoint());
+    const int area = markSquare.width() * markSquare.height();
+    EXPECT_GE(after.inside, area * 7 / 10) << after.inside << " of " << area;
+    EXPECT_LE(after.outside, area / 50) << after.outside << " magenta pixels outside the mark's place";
+    for (const QPoint shift : {QPoint(3, 0), QPoint(0, -3), QPoint(-2, 2)}) {
+        const MarkPixels off = markPixels(drawn, shift);
+        EXPECT_GT(off.outside, area / 10) << "the check finds a mark " << shift.x() << ", " << shift.y() << " off";
+    }
+    // The compartment lines are drawn over the raster: the corner's page
+    // pixel is dark.
+    const QPoint corner = projection->GetPagePoint(markAt.X, markAt.Y);
+    int dark = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            dark += qGray(drawn.pixel(corner + QPoint(dx, dy))) < 90;
+    EXPECT_GT(dark, 0) << "no compartment line at the corner over the raster";
 }
 
 } // namespace

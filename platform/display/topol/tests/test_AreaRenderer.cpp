@@ -4,6 +4,8 @@
 
 #include "../../tests/DisplayTestSupport.h"
 
+#include "platform/display/drawing/t_UniversalInterpret.h"
+#include "platform/display/e_InterpretScript.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/symbology/StrokeFont.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
@@ -14,6 +16,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <map>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -75,6 +79,29 @@ protected:
     std::unique_ptr<TAreaCollection> layer;
 };
 
+// The area renderer counting what it is handed and what it draws.
+class CountedAreas : public TInterpretTopPloch {
+public:
+    CountedAreas(std::map<const TElement *, int> &handed, std::map<const TElement *, int> &drawn)
+        : m_handed(handed), m_drawn(drawn)
+    {
+    }
+    void DoIt() override
+    {
+        ++m_handed[Input()];
+        TInterpretTopPloch::DoIt();
+    }
+    void Process(TElement *element) override
+    {
+        ++m_drawn[element];
+        TInterpretTopPloch::Process(element);
+    }
+
+private:
+    std::map<const TElement *, int> &m_handed;
+    std::map<const TElement *, int> &m_drawn;
+};
+
 } // namespace
 
 TEST_F(TopoLAreas, CodesOfTheObjectsAndOverridesOfTheCollection)
@@ -103,4 +130,47 @@ TEST_F(TopoLAreas, CodesOfTheObjectsAndOverridesOfTheCollection)
     EXPECT_TRUE(renderer.IsItsClass(layer.get()));
     EXPECT_TRUE(renderer.IsItsClass(layer->Get(0)));
     EXPECT_FALSE(renderer.QGoInside(layer.get()));
+}
+
+// Under the universal renderer (the walk of a map window and of each
+// printed sheet) the collection only gives its overrides and each object
+// is drawn once; an object outside the page is passed by without being
+// handed over. The picture is the renderer's own drawing of the collection.
+TEST_F(TopoLAreas, UniversalWalkDrawsEachVisibleObjectOnceAndPassesTheOthersBy)
+{
+    const TTopolAreaElement *red = object(5, 5, 20, 20, 11, 5);
+    const TTopolAreaElement *hatched = object(35, 5, 20, 20, 8, 1001);
+    const TTopolAreaElement *overEdge = object(50, 30, 20, 20, 11, 5);
+    const TTopolAreaElement *outside = object(70, 5, 20, 20, 11, 5);
+    const QImage direct = draw();
+    device->Clear();
+
+    for (const bool noRect : {false, true}) {
+        SCOPED_TRACE(noRect ? "NoRect" : "by the rectangle");
+        std::map<const TElement *, int> handed, drawn;
+        auto *renderer = new CountedAreas(handed, drawn);
+        renderer->SetNoRect(noRect);
+        auto *script = new TInterpretScript;
+        script->SetNewClassAndInterpret(&TAreaCollection::staticClass(), renderer);
+        script->SetNewClassAndInterpret(&TTopolAreaElement::staticClass(), renderer);
+        TUniversalInterpret universal;
+        universal.SetScript(script);
+        universal.SetDevice(device.get());
+        universal.SetInput(layer.get());
+        universal.DoIt();
+        universal.SetDevice(nullptr);
+        device->Close();
+        EXPECT_EQ(device->Bitmap()->copy(), direct);
+        device->Clear();
+        EXPECT_EQ(handed[layer.get()], 1);
+        for (const TTopolAreaElement *o : {red, hatched, overEdge}) {
+            EXPECT_EQ(handed[o], 1);
+            EXPECT_EQ(drawn[o], 1) << "drawn once";
+        }
+        // Without a rectangle the renderer draws wherever the object is
+        // (the page clips it), so it is handed every object.
+        EXPECT_EQ(handed[outside], noRect ? 1 : 0);
+        EXPECT_EQ(drawn[outside], noRect ? 1 : 0);
+        EXPECT_FALSE(renderer->HandedByWalker());
+    }
 }
