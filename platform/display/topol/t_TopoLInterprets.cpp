@@ -204,9 +204,9 @@ void TInterpretTopPloch::DoIt()
 {
     // An object handed over by a walking renderer is drawn; a collection
     // given on its own is drawn object by object with its overrides. A
-    // collection handed over by the universal renderer only gives its
-    // overrides: that renderer enters it through CanUniGoInside and hands
-    // over each object, which would otherwise be drawn twice.
+    // collection handed over by the universal renderer, which enters it
+    // where CanUniGoInside lets it and hands over each object, only gives
+    // its overrides: its objects would otherwise be drawn twice.
     if (isTopoLAreaObject(Input())) {
         if (QProcessBefore(Input()))
             Process(Input());
@@ -214,7 +214,7 @@ void TInterpretTopPloch::DoIt()
     }
     if (auto *collection = dynamic_cast<TAreaCollection *>(Input())) {
         QProcessBefore(collection);
-        if (HandedByWalker())
+        if (HandedByWalker() && CanUniGoInside(collection))
             return;
         for (TElement *e : std::vector<TElement *>(collection->Children()))
             if (QProcessBefore(e))

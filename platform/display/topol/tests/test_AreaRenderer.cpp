@@ -135,7 +135,9 @@ TEST_F(TopoLAreas, CodesOfTheObjectsAndOverridesOfTheCollection)
 // Under the universal renderer (the walk of a map window and of each
 // printed sheet) the collection only gives its overrides and each object
 // is drawn once; an object outside the page is passed by without being
-// handed over. The picture is the renderer's own drawing of the collection.
+// handed over. The picture is the renderer's own drawing of the collection,
+// also where the collection's box was never set and the walker does not
+// enter it.
 TEST_F(TopoLAreas, UniversalWalkDrawsEachVisibleObjectOnceAndPassesTheOthersBy)
 {
     const TTopolAreaElement *red = object(5, 5, 20, 20, 11, 5);
@@ -145,11 +147,13 @@ TEST_F(TopoLAreas, UniversalWalkDrawsEachVisibleObjectOnceAndPassesTheOthersBy)
     const QImage direct = draw();
     device->Clear();
 
-    for (const bool noRect : {false, true}) {
-        SCOPED_TRACE(noRect ? "NoRect" : "by the rectangle");
+    for (const bool boxed : {false, true}) {
+        SCOPED_TRACE(boxed ? "the collection's box set" : "no box");
+        if (boxed)
+            for (TElement *e : layer->Children())
+                layer->UpdateRect(e);
         std::map<const TElement *, int> handed, drawn;
         auto *renderer = new CountedAreas(handed, drawn);
-        renderer->SetNoRect(noRect);
         auto *script = new TInterpretScript;
         script->SetNewClassAndInterpret(&TAreaCollection::staticClass(), renderer);
         script->SetNewClassAndInterpret(&TTopolAreaElement::staticClass(), renderer);
@@ -163,14 +167,14 @@ TEST_F(TopoLAreas, UniversalWalkDrawsEachVisibleObjectOnceAndPassesTheOthersBy)
         EXPECT_EQ(device->Bitmap()->copy(), direct);
         device->Clear();
         EXPECT_EQ(handed[layer.get()], 1);
-        for (const TTopolAreaElement *o : {red, hatched, overEdge}) {
-            EXPECT_EQ(handed[o], 1);
+        for (const TTopolAreaElement *o : {red, hatched, overEdge})
             EXPECT_EQ(drawn[o], 1) << "drawn once";
-        }
-        // Without a rectangle the renderer draws wherever the object is
-        // (the page clips it), so it is handed every object.
-        EXPECT_EQ(handed[outside], noRect ? 1 : 0);
-        EXPECT_EQ(drawn[outside], noRect ? 1 : 0);
         EXPECT_FALSE(renderer->HandedByWalker());
+        EXPECT_EQ(drawn[outside], 0);
+        if (!boxed)
+            continue;
+        for (const TTopolAreaElement *o : {red, hatched, overEdge})
+            EXPECT_EQ(handed[o], 1);
+        EXPECT_EQ(handed[outside], 0) << "passed by";
     }
 }
