@@ -598,9 +598,9 @@ TEST_F(SampleMapWindow, AScannedSheetGeoreferencedByFivePointsLiesOnTheMap)
     ASSERT_EQ(exported.size(), QSize(width, height));
 
     // The sheet carries a mark the map does not have: a magenta square of
-    // 12 export pixels on the border of compartments 6 and 7, found again
-    // in the map window's picture once the georeferenced scan is dropped
-    // there.
+    // 12 export pixels beside the border of compartments 6 and 7, found
+    // again in the map window's picture once the georeferenced scan is
+    // dropped there.
     const TDoubleCoord markAt{-744400, -1045550};
     const double markHalf = 6 * pixel;
     QImage sheet = exported;
@@ -778,8 +778,8 @@ TEST_F(SampleMapWindow, AScannedSheetGeoreferencedByFivePointsLiesOnTheMap)
 
     // The window draws the dropped raster over the stands and under the
     // compartment lines: the scan's mark lies on the window pixels of its
-    // point on the compartment line, its centre within two pixels; a few
-    // pixels off, many of its pixels would lie outside its place.
+    // model point, its centre within two pixels; a few pixels off, many of
+    // its pixels would lie outside its place.
     const QImage drawn = window->ImageDevice()->Bitmap()->copy();
     if (const char *keep = std::getenv("VOREM_KEEP_PNG"))
         drawn.save(QString::fromLocal8Bit(keep) + QStringLiteral("-okno.png"));
