@@ -6,9 +6,10 @@
 # cmake -DVOREM=<exe> -DGENERATOR=<vorem_sample> -DWORK_DIR=<scratch>
 #       [-DSAMPLE_DIR=<shared sample>] -P RunSampleStatistics.cmake
 
+cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/FreshSample.cmake")
 
-execute_process(COMMAND "${WORK_DIR}/vorem" --statistics vzor/LHP/DATA
+execute_process(COMMAND "${WORK_DIR}/vorem" --statistics vzor/LHP
   WORKING_DIRECTORY "${WORK_DIR}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
 if(NOT rc EQUAL 0)
@@ -45,7 +46,6 @@ endforeach()
 # Each family once, each table once.
 set(seen "")
 foreach(line IN LISTS families tables)
-  list(FIND seen "${line}" at)
   string(REGEX REPLACE ": .*" "" name "${line}")
   if(name IN_LIST seen)
     message(FATAL_ERROR "${name} said twice:\n${err}")
