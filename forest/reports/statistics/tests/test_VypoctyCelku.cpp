@@ -493,8 +493,7 @@ TEST_F(StatisticsRunTest, RunWithoutAPersonSaysALinePerFamilyAndTable)
                                           QStringLiteral("LEtazeDleKtgHSMN")},
                                          true, zapsane, chyba, store.program());
     port::setHost(&host);
-    ASSERT_TRUE(probehl) << chyba.toStdString() << radky.join('
-').toStdString();
+    ASSERT_TRUE(probehl) << chyba.toStdString() << radky.join('\n').toStdString();
     ASSERT_EQ(zapsane.size(), 4) << zapsane.join(' ').toStdString();
     const QRegularExpression cas(QStringLiteral(": [0-9]+,[0-9]{2} s$"));
     QStringList bezCasu;
