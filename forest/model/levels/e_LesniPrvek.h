@@ -372,6 +372,10 @@ template <typename S> S *TLesniPrvek::existingSet(ChildElement<S> &field, const 
 {
     if (S *set = field.get())
         return set;
+    // A row without children (most species and storey rows) has no set to
+    // take over: no name to make and no children to ask.
+    if (GetCount() == 0)
+        return nullptr;
     const QString wanted = name ? QString::fromLatin1(name) : S::staticClass().name;
     auto *found = dynamic_cast<S *>(FindElementName(wanted));
     if (found)

@@ -4,28 +4,35 @@
 // in child order. An entity met again on its own branch (an element that
 // holds one of its owners) ends that branch instead of the stack.
 
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Entity.h"
 
 #include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 namespace pluvo {
 
 template <typename Visit> void WalkPreOrder(TElement *root, Visit &&visit)
 {
-    QSet<const TElement *> path;
+    // The entities of the branch being walked: a tree is a few levels deep,
+    // so a short list searched from its end beats a hash set. Entities are
+    // told by their class descriptions, not by a cast per element.
+    std::vector<const TEntity *> path;
     auto step = [&](auto &&self, TElement *element) -> void {
         visit(element);
-        auto *entity = dynamic_cast<TEntity *>(element);
-        if (!entity || path.contains(entity))
+        auto *entity = ElementAs<TEntity>(element);
+        if (!entity || std::find(path.rbegin(), path.rend(), entity) != path.rend())
             return;
-        path.insert(entity);
+        path.push_back(entity);
         // Children added during the walk are not visited; children removed
         // end the loop early.
         const int n = entity->GetCount();
         for (int i = 0; i < n && i < entity->GetCount(); ++i)
             if (TElement *child = entity->Children()[size_t(i)])
                 self(self, child);
-        path.remove(entity);
+        path.pop_back();
     };
     if (root)
         step(step, root);

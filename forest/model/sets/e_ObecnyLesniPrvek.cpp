@@ -18,7 +18,10 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace pluvo {
 
@@ -507,8 +510,15 @@ void TObecnyLesniPrvek::VsechnoSmaz()
 int TObecnyLesniPrvek::SumaPodleProperty(const QString &property)
 {
     double sum = 0.0;
+    // A subtree holds elements of a few classes: each class's property is
+    // looked up by name once per walk.
+    std::vector<std::pair<const ClassInfo *, const PropInfo *>> perClass;
     WalkPreOrder(this, [&](TElement *e) {
-        const PropInfo *p = e->classInfo().property(property);
+        const ClassInfo *c = &e->classInfo();
+        auto known = std::find_if(perClass.begin(), perClass.end(), [c](const auto &k) { return k.first == c; });
+        if (known == perClass.end())
+            known = perClass.insert(perClass.end(), {c, c->property(property)});
+        const PropInfo *p = known->second;
         if (!p)
             return;
         // A whole number is added as it is: its text would read back the

@@ -20,8 +20,10 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/bde/Session.h"
 #include "platform/port/ui/Host.h"
+#include "platform/port/ui/ProgressLine.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QTemporaryFile>
 
@@ -442,6 +444,10 @@ bool ProvedVypocty(TLesniCelek &unit)
         ProtokolRadek(QStringLiteral("Statistiky, které tento program zatím nepočítá, se přeskakují: ") +
                       chybejici.join(QStringLiteral(", ")));
 
+    // The families are counted compartment by compartment, side by side:
+    // each one's time is the sum of its own share of every compartment.
+    std::vector<qint64> casy(sady.size(), 0);
+    QElapsedTimer hodiny;
     std::optional<QString> chyba = projdiOddeleni(unit, [&](TOddeleni &odd) {
         hlasZaporneHodnoty(odd);
         const QString cislo = QString::number(odd.ODD());
@@ -449,6 +455,7 @@ bool ProvedVypocty(TLesniCelek &unit)
             TStatistickaMnozina *set = sady[i];
             if (!set)
                 continue;
+            hodiny.start();
             if (kKroky[i].pripona)
                 TStatistickaMnozina::infoPrubehu([&] {
                     return QStringLiteral("Zpracovávám oddělení ") + cislo + QString::fromLatin1(kKroky[i].pripona);
@@ -459,13 +466,26 @@ bool ProvedVypocty(TLesniCelek &unit)
             else
                 set->PripoctiOddeleni();
             set->SetinputOddeleni(nullptr);
+            casy[i] += hodiny.nsecsElapsed();
         }
     });
     if (chyba) {
         port::showError(*chyba);
         return false;
     }
+    hodiny.start();
     DopocitejCilHSDreviny(unit);
+    const qint64 doplneniDrevin = hodiny.nsecsElapsed();
+    // One line per family computed, with its time.
+    for (size_t i = 0; i < sady.size(); ++i) {
+        if (!sady[i] || !sady[i]->ProvadetVypocet())
+            continue;
+        const QString slot = QString::fromLatin1(kKroky[i].slot);
+        if (slot == QLatin1String("PlochyCilHSDrevMN"))
+            casy[i] += doplneniDrevin;
+        port::progressLine(QStringLiteral("Statistika ") + slot + QStringLiteral(" spočtena: ") +
+                           port::secondsText(casy[i]));
+    }
     return true;
 }
 
@@ -527,8 +547,13 @@ UlozeneVypocty UlozVypocty(TLesniCelek &unit)
         const QString path = slozka + QLatin1Char('/') + QString::fromLatin1(t.soubor) + pripona;
         forest::ShowProgressText(QStringLiteral("Ukládám ") + QString::fromLatin1(t.pred) + QLatin1Char(' '));
         try {
-            if (t.jenHS ? set->DoTabulkyJenHS(path) : set->DoTabulky(path))
+            QElapsedTimer hodiny;
+            hodiny.start();
+            if (t.jenHS ? set->DoTabulkyJenHS(path) : set->DoTabulky(path)) {
                 vysledek.soubory << path;
+                port::progressLine(QStringLiteral("Tabulka ") + QFileInfo(path).fileName() +
+                                   QStringLiteral(" uložena: ") + port::secondsText(hodiny.nsecsElapsed()));
+            }
         } catch (const bde::BdeError &e) {
             vysledek.chyby << QStringLiteral("Tabulku ") + QDir::toNativeSeparators(path) +
                                   QStringLiteral(" se nepodařilo uložit: ") + e.message();

@@ -19,7 +19,7 @@ void ProKazdouSkupinuOddeleni(TOddeleni &odd, const std::function<void(TPorost &
         if (!skupiny)
             return;
         for (int i = 0; i < skupiny->GetCount(); ++i)
-            if (auto *psk = dynamic_cast<TPorostniSkupina *>(skupiny->Get(i)))
+            if (auto *psk = ElementAs<TPorostniSkupina>(skupiny->Get(i)))
                 visit(por, *psk);
     });
 }
@@ -33,7 +33,7 @@ TEtaz *prvniEtazSkupiny(TPorostniSkupina &psk)
     if (!etaze)
         return nullptr;
     for (int i = 0; i < etaze->GetCount(); ++i)
-        if (auto *etaz = dynamic_cast<TEtaz *>(etaze->Get(i)))
+        if (auto *etaz = ElementAs<TEtaz>(etaze->Get(i)))
             return etaz;
     return nullptr;
 }

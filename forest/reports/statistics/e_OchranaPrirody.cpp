@@ -37,13 +37,13 @@ QString klicRazeniOchrany(const QString &druh, int kod, const QString &zona)
 // area of its own in these sets (a parcel part).
 std::optional<DruhPlochy> druhPlochyOchrany(const TLesniPlosnyPrvek &e)
 {
-    if (dynamic_cast<const TPorostniSkupina *>(&e))
+    if (ElementAs<const TPorostniSkupina>(&e))
         return DruhPlochy::Skupina;
-    if (dynamic_cast<const TBezlesi *>(&e))
+    if (ElementAs<const TBezlesi>(&e))
         return DruhPlochy::Bezlesi;
-    if (dynamic_cast<const TJinyPozemek *>(&e))
+    if (ElementAs<const TJinyPozemek>(&e))
         return DruhPlochy::JinyPozemek;
-    if (dynamic_cast<const TOstatni *>(&e))
+    if (ElementAs<const TOstatni>(&e))
         return DruhPlochy::Ostatni;
     return std::nullopt;
 }
@@ -72,13 +72,13 @@ QString oznaceniPrvkuOchrany(const TLesniPlosnyPrvek *e)
 {
     if (!e)
         return QString();
-    if (auto *psk = dynamic_cast<const TPorostniSkupina *>(e))
+    if (auto *psk = ElementAs<const TPorostniSkupina>(e))
         return psk->CeleOznaceni();
-    if (auto *bzl = dynamic_cast<const TBezlesi *>(e))
+    if (auto *bzl = ElementAs<const TBezlesi>(e))
         return bzl->CeleOznaceni();
-    if (auto *jp = dynamic_cast<const TJinyPozemek *>(e))
+    if (auto *jp = ElementAs<const TJinyPozemek>(e))
         return jp->CeleOznaceni();
-    if (auto *ost = dynamic_cast<const TOstatni *>(e))
+    if (auto *ost = ElementAs<const TOstatni>(e))
         return ost->CeleOznaceni();
     return e->GetName();
 }
@@ -172,7 +172,7 @@ template <typename Nazev> void oznaceniZeSadyKodu(std::vector<OznaceniOchrany> &
     if (!sada)
         return;
     for (int i = 0; i < sada->GetCount(); ++i)
-        if (auto *kod = dynamic_cast<TNasobny_LongInt *>(sada->Get(i)))
+        if (auto *kod = ElementAs<TNasobny_LongInt>(sada->Get(i)))
             out.push_back({QString::fromLatin1(druh), kod->CISLO_LongInt(), nazev(i), QStringLiteral("0")});
 }
 
@@ -189,7 +189,7 @@ std::vector<OznaceniOchrany> OznaceniOchranyPrvku(TLesniPlosnyPrvek &e)
     if (TPorost *por = e.OwnerPorost())
         if (TZvlStMN *statuty = por->ExistujiciZvlStMn())
             for (int i = 0; i < statuty->GetCount(); ++i)
-                if (auto *st = dynamic_cast<TZvlSt *>(statuty->Get(i)))
+                if (auto *st = ElementAs<TZvlSt>(statuty->Get(i)))
                     out.push_back({QStringLiteral("ZvlSt"), forest::DigitsToInt(st->ZVL_STATUT()),
                                    st->ZVL_STATUT_nazevZkr(), QStringLiteral("0")});
     if (e.FPO_KOD > 0)

@@ -199,22 +199,22 @@ void TPlochyAPocetJPRLMN::pripocti(TOddeleni &odd)
     };
     pricti("ODDELENI", 1, odd.PlochaPUPFL());
     proKazdyPrvek(odd.ExistujiciDilecMN(), [&](TElement *d) {
-        auto *dil = dynamic_cast<TDilec *>(d);
+        auto *dil = ElementAs<TDilec>(d);
         if (!dil)
             return;
         pricti("DILEC", 1, dil->PlochaPUPFL());
         proKazdyPrvek(dil->ExistujiciPorostMN(), [&](TElement *p) {
-            auto *por = dynamic_cast<TPorost *>(p);
+            auto *por = ElementAs<TPorost>(p);
             if (!por)
                 return;
             pricti("POROST", 1, por->PlochaPUPFL());
             proKazdyPrvek(por->ExistujiciPorostniSkupinaMN(), [&](TElement *s) {
-                auto *psk = dynamic_cast<TPorostniSkupina *>(s);
+                auto *psk = ElementAs<TPorostniSkupina>(s);
                 if (!psk)
                     return;
                 pricti("SKUPINA", 1, psk->Plocha());
                 proKazdyPrvek(psk->ExistujiciEtazMN(), [&](TElement *e) {
-                    auto *etaz = dynamic_cast<TEtaz *>(e);
+                    auto *etaz = ElementAs<TEtaz>(e);
                     if (!etaz)
                         return;
                     pricti("ETAZ", 1, realnaHodnotaEtaze(*etaz, "ETAZ_PP"));

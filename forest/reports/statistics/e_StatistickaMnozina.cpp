@@ -106,7 +106,7 @@ template <typename T, typename Fn> void proKazdyPrvekTypu(TLesniMnozina *set, Fn
     if (!set)
         return;
     for (int i = 0; i < set->GetCount(); ++i)
-        if (auto *e = dynamic_cast<T *>(set->Get(i)))
+        if (auto *e = ElementAs<T>(set->Get(i)))
             fn(*e);
 }
 
@@ -153,7 +153,7 @@ void TStatistickaMnozina::proKazdouDrevinu(TEtaz &etaz, const std::function<void
     if (!set)
         return;
     for (int i = 0; i < set->GetCount(); ++i)
-        if (auto *dr = dynamic_cast<TDrevina *>(set->Get(i)))
+        if (auto *dr = ElementAs<TDrevina>(set->Get(i)))
             visit(*dr);
 }
 

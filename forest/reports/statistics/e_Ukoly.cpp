@@ -326,7 +326,7 @@ void TUkolyZalesneniMN::pripocti(TOddeleni &odd)
             return;
         const QString klic = klicUkolu(e);
         for (int i = 0; i < zalesneni->GetCount(); ++i) {
-            auto *zal = dynamic_cast<TZalesneni *>(zalesneni->Get(i));
+            auto *zal = ElementAs<TZalesneni>(zalesneni->Get(i));
             if (!zal)
                 continue;
             auto *row = novyRadekVzdyTypu<TUkolyZalesneni>(*this, klic);

@@ -11,8 +11,9 @@ namespace port {
 // person may vanish. Every message box and every question becomes one line
 // on standard error; a question takes the first button it offers ("Ne" to
 // one that would destroy data) and the line says which. Choosers are
-// cancelled, saying so. Progress texts, the hourglass and the beep stay
-// silent.
+// cancelled, saying so. A progress line (a finished step, ProgressLine.h)
+// is a line of its own; the passing progress texts, the hourglass and the
+// beep stay silent.
 class ConsoleHost final : public Host {
 public:
     using Sink = std::function<void(const QString &line)>;
@@ -29,6 +30,7 @@ public:
     MsgButton askDestructive(const QString &text, const QString &caption, int buttons,
                              MsgIcon icon = MsgIcon::Question) override;
     void progressText(const QString &) override {}
+    void progressLine(const QString &text) { write(text); }
     bool chooseFile(const QString &caption, const QString &folder, const QString &filter, bool forSaving,
                     QString &fileName) override;
     bool chooseFolder(const QString &caption, QString &folder) override;

@@ -3,6 +3,7 @@
 
 #include "platform/port/ui/ConsoleHost.h"
 #include "platform/port/ui/MainThread.h"
+#include "platform/port/ui/ProgressLine.h"
 
 #include <iterator>
 
@@ -34,6 +35,21 @@ Host &host()
     // while the program ends.
     static ConsoleHost *console = new ConsoleHost;
     return *console;
+}
+
+void progressLine(const QString &text)
+{
+    Host &current = host();
+    if (auto *console = dynamic_cast<ConsoleHost *>(&current))
+        console->progressLine(text);
+    else
+        current.progressText(text);
+}
+
+QString secondsText(qint64 nanoseconds)
+{
+    return QString::number(double(nanoseconds) / 1e9, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')) +
+           QStringLiteral(" s");
 }
 
 void setHost(Host *h)

@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <map>
@@ -475,6 +476,41 @@ TEST_F(StatisticsRunTest, PlanTablesThatCannotBeWrittenAreReadAndLeftAsTheyWere)
     EXPECT_EQ(otiskSlozky(phs), pred) << "the plan-level folder is as it was";
     for (const QString &r : radky)
         EXPECT_FALSE(r.contains(QStringLiteral("-> Ano"))) << r.toStdString();
+}
+
+// A run without a person says one line per family computed and one per
+// table written, each with its time, in the run's order; the passing
+// progress texts (compartment by compartment, table by table) stay quiet.
+TEST_F(StatisticsRunTest, RunWithoutAPersonSaysALinePerFamilyAndTable)
+{
+    QStringList radky;
+    port::ConsoleHost bezCloveka([&](const QString &line) { radky << line; });
+    port::setHost(&bezCloveka);
+    QStringList zapsane;
+    QString chyba;
+    const bool probehl = VypoctyZeSlozky(store.source(),
+                                         {QStringLiteral("KategPorMN"), QStringLiteral("PlochyVEK_STMN"),
+                                          QStringLiteral("LEtazeDleKtgHSMN")},
+                                         true, zapsane, chyba, store.program());
+    port::setHost(&host);
+    ASSERT_TRUE(probehl) << chyba.toStdString() << radky.join('\n').toStdString();
+    ASSERT_EQ(zapsane.size(), 4) << zapsane.join(' ').toStdString();
+    const QRegularExpression cas(QStringLiteral(": [0-9]+,[0-9]{2} s$"));
+    QStringList bezCasu;
+    for (const QString &r : radky) {
+        EXPECT_TRUE(cas.match(r).hasMatch()) << r.toStdString();
+        bezCasu << QString(r).remove(cas);
+    }
+    // The families in the order they are counted, then the tables in the
+    // order they are written (one family gives two tables).
+    EXPECT_EQ(bezCasu, (QStringList{QStringLiteral("Statistika PlochyVEK_STMN spočtena"),
+                                    QStringLiteral("Statistika LEtazeDleKtgHSMN spočtena"),
+                                    QStringLiteral("Statistika KategPorMN spočtena"),
+                                    QStringLiteral("Tabulka EtKtgHS.db uložena"),
+                                    QStringLiteral("Tabulka KtgHS.db uložena"),
+                                    QStringLiteral("Tabulka plVek.db uložena"),
+                                    QStringLiteral("Tabulka KategPor.db uložena")}))
+        << radky.join('\n').toStdString();
 }
 
 // A results folder that cannot be made is named with its reason: it is no

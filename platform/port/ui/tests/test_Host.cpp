@@ -1,4 +1,5 @@
 #include "platform/port/ui/ConsoleHost.h"
+#include "platform/port/ui/ProgressLine.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,27 @@ TEST(Host, ConsoleHostWritesMessagesQuestionsAndTheirDefaultAnswers)
     console.setBusy(true);
     console.beep();
     EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST(Host, ProgressLinesAreLinesOnTheConsoleAndProgressTextOnOtherHosts)
+{
+    QStringList lines;
+    ConsoleHost console([&](const QString &line) { lines.append(line); });
+    setHost(&console);
+    host().progressText("Zpracovávám oddělení 1");
+    progressLine("Statistika PlochyVEK_STMN spočtena: " + secondsText(1'234'567'890));
+    host().progressText("Zpracovávám oddělení 2");
+    progressLine("Tabulka EtSt1.db uložena: " + secondsText(4'999'999));
+    setHost(nullptr);
+    EXPECT_EQ(lines, (QStringList{"Statistika PlochyVEK_STMN spočtena: 1,23 s", "Tabulka EtSt1.db uložena: 0,00 s"}));
+    {
+        // A desktop shows the line as its progress text.
+        ScriptedHost fake;
+        progressLine("Statistika KategPorMN spočtena: " + secondsText(60'005'000'000));
+        ASSERT_EQ(fake.calls.size(), 1u);
+        EXPECT_EQ(fake.calls[0].kind, "progress");
+        EXPECT_EQ(fake.calls[0].text, "Statistika KategPorMN spočtena: 60,01 s");
+    }
 }
 
 TEST(Host, DefaultHostIsTheConsoleOnStandardError)
