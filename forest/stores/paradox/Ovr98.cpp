@@ -478,41 +478,37 @@ void TOvr98::PridelNoveID(Table &idTable, Table &data, const QString &counter)
     const QString key = counter.left(8);
     openData(idTable);
     postPending(idTable);
-    if (m_inBatch && &idTable == &TB_ID) {
-        auto held = m_batchIds.find(key);
-        if (held == m_batchIds.end()) {
-            idTable.setRange({key}, {key});
-            if (idTable.isEmpty()) {
-                idTable.insert();
-                idTable.setValue(QStringLiteral("Tabulka"), key);
-                idTable.setValue(QStringLiteral("ID"), 0);
-                idTable.post();
-            }
-            idTable.first();
-            held = m_batchIds.insert(key, std::llround(idTable.fieldByName(QStringLiteral("ID")).asFloat()));
+    // The counter's row, made when missing; the last ID it gave.
+    const auto lastGiven = [&] {
+        idTable.setRange({key}, {key});
+        if (idTable.isEmpty()) {
+            idTable.insert();
+            idTable.setValue(QStringLiteral("Tabulka"), key);
+            idTable.setValue(QStringLiteral("ID"), 0);
+            idTable.post();
         }
-        const qint64 next = ++held.value();
-        if (data.state() != DataSetState::Insert && data.state() != DataSetState::Edit)
-            data.edit();
-        data.setValue(QStringLiteral("ID"), double(next));
-        return;
-    }
-    idTable.setRange({key}, {key});
-    if (idTable.isEmpty()) {
-        idTable.insert();
-        idTable.setValue(QStringLiteral("Tabulka"), key);
-        idTable.setValue(QStringLiteral("ID"), 0);
+        idTable.first();
+        return qint64(std::llround(idTable.fieldByName(QStringLiteral("ID")).asFloat()));
+    };
+    const bool held = m_inBatch && &idTable == &TB_ID;
+    qint64 next = 0;
+    if (held) {
+        auto counted = m_batchIds.find(key);
+        if (counted == m_batchIds.end())
+            counted = m_batchIds.insert(key, lastGiven());
+        next = ++counted.value();
+    } else {
+        next = lastGiven() + 1;
+        idTable.edit();
+        idTable.setValue(QStringLiteral("ID"), double(next));
         idTable.post();
     }
-    idTable.first();
-    idTable.edit();
-    const qint64 next = std::llround(idTable.fieldByName(QStringLiteral("ID")).asFloat()) + 1;
-    idTable.setValue(QStringLiteral("ID"), double(next));
-    idTable.post();
 
     if (data.state() != DataSetState::Insert && data.state() != DataSetState::Edit)
         data.edit();
     data.setValue(QStringLiteral("ID"), double(next));
+    if (held)
+        return;
     data.post();
     if (data.isEmpty()) {
         port::showMessage(QStringLiteral("Po přidání ID nejsou v tabulce \"%1 žádné řádky.").arg(data.tableName()));
