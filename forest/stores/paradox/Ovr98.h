@@ -8,8 +8,9 @@
 //
 // Every posted row is written to its file at once by the table engine, but
 // in a batch (a compartment written whole, see beginBatch), where each
-// table's new rows reach its files together; the store has no transactions. A write the engine refuses (a key violation, a
-// locked or read-only file, a row another program changed) reaches the
+// table's new rows reach its files together; the store has no
+// transactions. A write the engine refuses (a key violation, a locked or
+// read-only file, a row another program changed) reaches the
 // caller as a bde::BdeError: nothing reports a failed write as done, and
 // no handler swallows an error of the engine except where noted.
 
