@@ -1166,6 +1166,13 @@ private:
         m.PridejRadekPosk();
         e.SetRId(0);
         e.SetVazba(dr.RId());
+        if (m.inBatch()) {
+            // The row is posted once, whole.
+            writeRow(damageMap(), e, m.Tb_Poskoz, ctx);
+            if (m.postNewDamage())
+                ++g_counts.appended;
+            return;
+        }
         write(e, m.Tb_Poskoz, damageMap());
         ++g_counts.appended;
     }
@@ -1571,7 +1578,10 @@ struct StaleGuard {
 // way is undone when the store is opened next, and is the fallback when
 // the rows cannot be put back. The save takes effect when the write
 // journal is committed.
-bool journalled(TOddeleni &odd, TOvr98 &m, TVcetneBarev barvy, const std::function<bool()> &save)
+// `giveUpHeld` lets go of what the save held back unwritten (a batch)
+// before the rows are put back.
+bool journalled(TOddeleni &odd, TOvr98 &m, TVcetneBarev barvy, const std::function<bool()> &save,
+                const std::function<void()> &giveUpHeld = {})
 {
     g_counts = {};
     RowJournal journal(m);
@@ -1592,6 +1602,8 @@ bool journalled(TOddeleni &odd, TOvr98 &m, TVcetneBarev barvy, const std::functi
         return true;
     } catch (const std::exception &error) {
         QString restored;
+        if (giveUpHeld)
+            giveUpHeld();
         try {
             journal.restore();
             if (files)
@@ -1737,10 +1749,22 @@ bool UlozOddeleni_DB98(TOddeleni &odd, TOvr98 &module, TVcetneBarev barvy)
         t->events.afterPost = {};
         t->events.beforeInsert = {};
     }
-    const bool done = journalled(odd, module, barvy, [&] {
-        Writer(module, barvy).wholeCompartment(odd);
-        return true;
-    });
+    // In a batch the rows reach the files together at the end, inside the
+    // save's journal; a batch that fails is given up before the rows the
+    // journal recorded are put back.
+    const bool batched = module.batchedWrites();
+    const bool done = journalled(
+        odd, module, barvy,
+        [&] {
+            if (batched)
+                module.beginBatch();
+            Writer(module, barvy).wholeCompartment(odd);
+            module.writeBatch();
+            return true;
+        },
+        [&] { module.dropBatch(); });
+    if (batched)
+        module.endBatch();
     for (const Detached &d : detached)
         d.table->events = d.saved;
     return done;

@@ -478,28 +478,118 @@ void TOvr98::PridelNoveID(Table &idTable, Table &data, const QString &counter)
     const QString key = counter.left(8);
     openData(idTable);
     postPending(idTable);
-    idTable.setRange({key}, {key});
-    if (idTable.isEmpty()) {
-        idTable.insert();
-        idTable.setValue(QStringLiteral("Tabulka"), key);
-        idTable.setValue(QStringLiteral("ID"), 0);
+    // The counter's row, made when missing; the last ID it gave.
+    const auto lastGiven = [&] {
+        idTable.setRange({key}, {key});
+        if (idTable.isEmpty()) {
+            idTable.insert();
+            idTable.setValue(QStringLiteral("Tabulka"), key);
+            idTable.setValue(QStringLiteral("ID"), 0);
+            idTable.post();
+        }
+        idTable.first();
+        return qint64(std::llround(idTable.fieldByName(QStringLiteral("ID")).asFloat()));
+    };
+    const bool held = m_inBatch && &idTable == &TB_ID;
+    qint64 next = 0;
+    if (held) {
+        auto counted = m_batchIds.find(key);
+        if (counted == m_batchIds.end())
+            counted = m_batchIds.insert(key, lastGiven());
+        next = ++counted.value();
+    } else {
+        next = lastGiven() + 1;
+        idTable.edit();
+        idTable.setValue(QStringLiteral("ID"), double(next));
         idTable.post();
     }
-    idTable.first();
-    idTable.edit();
-    const qint64 next = std::llround(idTable.fieldByName(QStringLiteral("ID")).asFloat()) + 1;
-    idTable.setValue(QStringLiteral("ID"), double(next));
-    idTable.post();
 
     if (data.state() != DataSetState::Insert && data.state() != DataSetState::Edit)
         data.edit();
     data.setValue(QStringLiteral("ID"), double(next));
+    if (held)
+        return;
     data.post();
     if (data.isEmpty()) {
         port::showMessage(QStringLiteral("Po přidání ID nejsou v tabulce \"%1 žádné řádky.").arg(data.tableName()));
         return;
     }
     data.edit();
+}
+
+// ---- batches -----------------------------------------------------------------
+
+std::vector<Table *> TOvr98::batchTables()
+{
+    std::vector<Table *> out;
+    QStringList files;
+    for (Table *t : {&TB_ODD, &TB_DL, &TB_Porost, &TB_SK, &TB_ETAZ, &TB_DR, &Tb_navrh1, &TB_NAVRH, &TB_TEZOB,
+                     &TB_Pror, &TB_ZAL, &Tb_Poskoz, &Tb_BZL, &Tb_jine, &Tb_OST, &TB_PREKRYV1, &TB_POR_POZN,
+                     &TB_PS_POZN, &Tb_ZvlSt}) {
+        if (!t->active())
+            continue;
+        const QString file = QFileInfo(t->filePath()).absoluteFilePath().toUpper();
+        if (files.contains(file))
+            continue;
+        files << file;
+        out.push_back(t);
+    }
+    return out;
+}
+
+void TOvr98::beginBatch()
+{
+    endBatch();
+    m_batchIds.clear();
+    m_inBatch = true;
+    m_batchTables = batchTables();
+    for (Table *t : m_batchTables)
+        t->setWriteInBlocks(true);
+}
+
+void TOvr98::writeBatch()
+{
+    if (!m_inBatch)
+        return;
+    postPending(TB_ID);
+    for (auto it = m_batchIds.cbegin(); it != m_batchIds.cend(); ++it) {
+        TB_ID.setRange({it.key()}, {it.key()});
+        TB_ID.first();
+        TB_ID.edit();
+        TB_ID.setValue(QStringLiteral("ID"), double(it.value()));
+        TB_ID.post();
+    }
+    m_batchIds.clear();
+    for (Table *t : m_batchTables)
+        t->writeHeldRows();
+}
+
+void TOvr98::dropBatch() noexcept
+{
+    m_batchIds.clear();
+    for (Table *t : m_batchTables) {
+        try {
+            if (t->active())
+                t->dropHeldRows();
+        } catch (...) {
+            // The rows of a table that cannot be read again stay as the
+            // journal of the save leaves them.
+        }
+    }
+    try {
+        endBatch();
+    } catch (...) {
+        // Nothing is held any more: switching the mode off writes nothing.
+    }
+}
+
+void TOvr98::endBatch()
+{
+    m_inBatch = false;
+    const std::vector<Table *> tables = std::exchange(m_batchTables, {});
+    for (Table *t : tables)
+        if (t->active())
+            t->setWriteInBlocks(false);
 }
 
 // ---- adding rows -------------------------------------------------------------
@@ -560,8 +650,29 @@ void TOvr98::PridejRadekPosk()
     openData(Tb_Poskoz);
     Tb_Poskoz.insert();
     Tb_Poskoz.setValue(QStringLiteral("VAZBA"), TB_DR.value(QStringLiteral("ID")));
+    if (m_inBatch)
+        return; // posted whole by postNewDamage
     Tb_Poskoz.post();
     Tb_Poskoz.edit();
+}
+
+bool TOvr98::postNewDamage()
+{
+    try {
+        Tb_Poskoz.post();
+        return true;
+    } catch (const BdeError &e) {
+        if (e.kind() != BdeError::Kind::KeyViolation)
+            throw;
+        Tb_Poskoz.cancel();
+        port::showMessage(secondDamageText());
+        return false;
+    }
+}
+
+QString TOvr98::secondDamageText()
+{
+    return QStringLiteral("U jedné dřeviny se nemůže vyskytovat dvakrát stejny druh poškozeni. Ruším poslední řádek.");
 }
 
 // ---- deleting ----------------------------------------------------------------
@@ -786,7 +897,8 @@ void TOvr98::addMissingProposals()
 
 void TOvr98::refuseSecondDamage(Table &table)
 {
-    if (m_damageGuard)
+    // A batch posts a damage row once, whole (postNewDamage).
+    if (m_damageGuard || m_inBatch)
         return;
     m_damageGuard = true;
     try {
@@ -796,8 +908,7 @@ void TOvr98::refuseSecondDamage(Table &table)
         m_damageGuard = false;
         if (e.kind() != BdeError::Kind::KeyViolation)
             throw;
-        port::showMessage(QStringLiteral(
-            "U jedné dřeviny se nemůže vyskytovat dvakrát stejny druh poškozeni. Ruším poslední řádek."));
+        port::showMessage(secondDamageText());
         if (table.state() == DataSetState::Insert) {
             table.cancel();
         } else {

@@ -6,9 +6,11 @@
 // the handlers that keep the proposal views on the current storey, the
 // identifier counters, and the row operations the readers and writers use.
 //
-// Every posted row is written to its file at once by the table engine; the
-// store has no transactions. A write the engine refuses (a key violation, a
-// locked or read-only file, a row another program changed) reaches the
+// Every posted row is written to its file at once by the table engine, but
+// in a batch (a compartment written whole, see beginBatch), where each
+// table's new rows reach its files together; the store has no
+// transactions. A write the engine refuses (a key violation, a locked or
+// read-only file, a row another program changed) reaches the
 // caller as a bde::BdeError: nothing reports a failed write as done, and
 // no handler swallows an error of the engine except where noted.
 
@@ -108,7 +110,26 @@ public:
     // Gives the data table's row being inserted (or edited) a new ID from
     // the counter (its first 8 characters), posts it and puts it back into
     // edit for the caller to fill.
+    // In a batch the counter is read once and kept in memory; the row is
+    // left in insert (or edit) with its ID for the caller to fill and post.
     void PridelNoveID(bde::Table &idTable, bde::Table &data, const QString &counter);
+
+    // ---- writing a whole compartment in one batch ---------------------------
+    // A compartment written whole (an import) goes in one batch by default:
+    // each data table holds its new rows and writes them together, and each
+    // counter is read once and written once. Off, every row is written as
+    // it is posted; both give the same tables.
+    void setBatchedWrites(bool on) { m_batchedWrites = on; }
+    bool batchedWrites() const { return m_batchedWrites; }
+    // Starts a batch on the open data tables.
+    void beginBatch();
+    // Writes the counters and the rows held; throws the engine's error.
+    void writeBatch();
+    // Gives up what a failed batch held: the rows held go, the counters
+    // are read from ID.DB again. Ends the batch.
+    void dropBatch() noexcept;
+    // Ends a batch whose rows were written.
+    void endBatch();
 
     // ---- adding rows under the current parent row --------------------------
     void PridejRadekOdd();
@@ -124,7 +145,13 @@ public:
     void PridejNavrhTO();
     void PridejRadekPrekryv1();
     void PridejRadekZvlSt();
+    // In a batch the damage row is left in insert for the caller to fill
+    // and post whole (postNewDamage).
     void PridejRadekPosk();
+    // Posts the damage row of a batch; a second damage of the same kind of
+    // a species is refused with the handler's message (false).
+    bool postNewDamage();
+    bool inBatch() const { return m_inBatch; }
     void PridejRadekJinyPozemek();
     void PridejRadekOstatni();
     void PridejRadekBezlesi();
@@ -269,6 +296,13 @@ public:
 
 private:
     QHash<qint64, quint64> m_compartmentReadAt;
+    // The data tables of a running batch (one component per file) and the
+    // counters it took: the last ID given by counter name.
+    std::vector<bde::Table *> batchTables();
+    bool m_batchedWrites = true;
+    bool m_inBatch = false;
+    std::vector<bde::Table *> m_batchTables;
+    QHash<QString, qint64> m_batchIds;
     struct Component {
         bde::Table *table;
         const bde::Database *database;
@@ -283,6 +317,7 @@ private:
     void dropEmptyRow(bde::Table &table, const QString &column);
     void addMissingProposals();
     void refuseSecondDamage(bde::Table &table);
+    static QString secondDamageText();
     static bool hasField(const bde::Table &table, const QString &name);
     static void postPending(bde::Table &table);
     // Read-only cursors of their own on the open data tables: while they are

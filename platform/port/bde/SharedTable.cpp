@@ -259,6 +259,21 @@ bool SharedTable::refreshFromDisk()
     // Rows held back for a block go to the file before it is read anew (or
     // their error is raised): the new reading must not lose them.
     backend_->writeHeldRows();
+    readFileAgain();
+    return true;
+}
+
+void SharedTable::dropHeldRows()
+{
+    backend_->dropHeldRows();
+    // The rows of the block leave the shared rows as well: the file, as it
+    // was before the block, is read again.
+    if (!key_.isEmpty())
+        readFileAgain();
+}
+
+void SharedTable::readFileAgain()
+{
     backend_ = openTableFile(path_, options_, &options_.password);
     index_files_.clear();
     const KeySpec &pk = natural_order_.spec_;
@@ -311,7 +326,6 @@ bool SharedTable::refreshFromDisk()
     version_ = nextChangeStamp();
     for (const QString &line : backend_->takeNotices())
         session::protocol(line);
-    return true;
 }
 
 quint64 SharedTable::outsideChange(RowId id) const

@@ -114,6 +114,8 @@ public:
     // Appending in blocks (see TableBackend::setWriteInBlocks).
     void setWriteInBlocks(bool on) { backend_->setWriteInBlocks(on); }
     void writeHeldRows() { backend_->writeHeldRows(); }
+    // Gives up the rows held back for a block and reads the file again.
+    void dropHeldRows();
 
     // Handles that have the table open.
     void attach(bool exclusive);
@@ -122,6 +124,9 @@ public:
 private:
     SharedTable(QString path, TableFormat format, std::unique_ptr<TableBackend> backend);
     void load();
+    // Opens the file anew and takes its rows, keeping the ids of the rows
+    // still there (see refreshFromDisk).
+    void readFileAgain();
     // Sorts an order anew from the rows at hand.
     void sortOrder(RowOrder &order) const;
     int naturalPosition(RowId id) const;

@@ -1033,6 +1033,13 @@ void Table::writeHeldRows()
     shared_->writeHeldRows();
 }
 
+void Table::dropHeldRows()
+{
+    checkActive();
+    shared_->dropHeldRows();
+    touch();
+}
+
 void Table::createTable(const CreateOptions &options)
 {
     if (active())

@@ -179,6 +179,9 @@ public:
     // held back (a failure raises the engine's error, the rows stay held).
     void setWriteInBlocks(bool on);
     void writeHeldRows();
+    // Gives up the rows held back (see TableBackend::dropHeldRows); the
+    // cursors of the table are read again.
+    void dropHeldRows();
     void cancel();
     void remove(); // Delete
     // A row another program changed since this program read it is stale: a

@@ -212,6 +212,10 @@ public:
     // error is raised. Codecs without blocks write through as always.
     virtual void setWriteInBlocks(bool on) { (void)on; }
     virtual void writeHeldRows() {}
+    // Gives up the rows held back without writing anything (a save that
+    // failed takes its rows back): the files stay as they are, and the
+    // opening takes no further change; the table is opened again.
+    virtual void dropHeldRows() {}
 
     // Protocol lines about what was read differently from what the file
     // says of itself (Czech, naming the file); each line is answered once.

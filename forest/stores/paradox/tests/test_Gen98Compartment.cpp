@@ -21,6 +21,7 @@
 
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/TableFiles.h"
+#include "platform/port/bde/paradox/ParadoxTable.h"
 #include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -897,6 +898,113 @@ TEST_F(Gen98CompartmentTest, FreedSpeciesKeepsItsRows)
     EXPECT_GT(freedRows, 0);
     EXPECT_EQ(after.at(QStringLiteral("NAVRH.DB")).size(), before.at(QStringLiteral("NAVRH.DB")).size());
     EXPECT_EQ(after.at(QStringLiteral("POSKOZ.DB")), before.at(QStringLiteral("POSKOZ.DB")));
+}
+
+// Compartments written whole in batches (each table's rows together, each
+// counter written once) give the store of rows written one by one: every
+// file the same bytes but for the Paradox header's time stamp and write
+// counter, and the same rows through pxlib.
+TEST_F(Gen98CompartmentTest, CompartmentsWrittenInBatchesGiveTheStoreOfRowsWrittenOneByOne)
+{
+    StoreFolder rowByRow;
+    rowByRow.create();
+    {
+        auto single = rowByRow.open();
+        single->setBatchedWrites(false);
+        for (int i = 1; i <= 4; ++i) {
+            ASSERT_TRUE(UlozOddeleni_DB98(*makeCompartment(i, 3, 2), *single, BezBarvy1));
+            ASSERT_TRUE(UlozOddeleni_DB98(*makeCompartment(i, 3, 2), *m, BezBarvy1));
+        }
+    }
+    m.reset();
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+    const QDir a(rowByRow.source()), b(store.source());
+    const QStringList files = a.entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files, b.entryList(QDir::Files, QDir::Name));
+    int compared = 0;
+    for (const QString &f : files) {
+        QFile x(a.filePath(f)), y(b.filePath(f));
+        ASSERT_TRUE(x.open(QIODevice::ReadOnly) && y.open(QIODevice::ReadOnly)) << f.toStdString();
+        QByteArray one = x.readAll(), batch = y.readAll();
+        ASSERT_EQ(one.size(), batch.size()) << f.toStdString();
+        // The header's time stamp (0x60) and write counter (0x70) of the
+        // table and index files say when and how often they were written.
+        if (!f.endsWith(QLatin1String(".MB"), Qt::CaseInsensitive) && one.size() >= 0x78)
+            for (QByteArray *bytes : {&one, &batch}) {
+                bytes->replace(0x60, 4, QByteArray(4, '\0'));
+                bytes->replace(0x70, 2, QByteArray(2, '\0'));
+            }
+        EXPECT_TRUE(one == batch) << f.toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, 20);
+    const TableRows rows = store.rowsByPxlib();
+    EXPECT_EQ(rows, rowByRow.rowsByPxlib());
+    EXPECT_EQ(rows.at(QStringLiteral("DREVINA.DB")).size(), 4u * 2 * 2 * 2 * 3);
+    m = store.open();
+    EXPECT_EQ(readAll(*m).size(), 4u);
+}
+
+// A batch that fails after rows were held: the whole compartment is not
+// saved, the store and the module's tables are as before, and the next
+// save of it goes through with the next IDs.
+TEST_F(Gen98CompartmentTest, FailedBatchLeavesTheStoreAsBeforeAndTheNextSaveWorks)
+{
+    writeUnit(1);
+    const TableRows before = store.rowsByPxlib();
+    const int species = counter("DREVINA");
+    const int rowsInModule = m->TB_DR.recordCount();
+    auto second = makeCompartment(2);
+    // The first damage row is refused: by then the compartment's rows down
+    // to its first species were held and IDs given out.
+    m->Tb_Poskoz.events.beforePost = [](Table &) { throw std::runtime_error("disk full"); };
+    EXPECT_FALSE(UlozOddeleni_DB98(*second, *m, BezBarvy1));
+    ASSERT_FALSE(host.messages().isEmpty());
+    EXPECT_TRUE(host.messages().last().contains(QStringLiteral("nebyly uloženy"))) << host.messages().last().toStdString();
+    EXPECT_EQ(m->TB_ODD.recordCount(), 1);
+    EXPECT_EQ(m->TB_DR.recordCount(), rowsInModule);
+    EXPECT_EQ(counter("DREVINA"), species);
+    EXPECT_EQ(store.rowsByPxlib(), before);
+
+    m->Tb_Poskoz.events.beforePost = {};
+    reopen();
+    ASSERT_TRUE(UlozOddeleni_DB98(*makeCompartment(2), *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+    EXPECT_EQ(counter("DREVINA"), 2 * species);
+    reopen();
+    EXPECT_EQ(readAll(*m).size(), 2u);
+}
+
+// Another program that writes a table while a batch holds rows of it is
+// not written over: the save is refused, and the store holds what the
+// other program left.
+TEST_F(Gen98CompartmentTest, BatchOverAnotherProgramsWriteIsRefused)
+{
+    writeUnit(1);
+    const TableRows before = store.rowsByPxlib();
+    bool written = false;
+    // By the first group the compartment's, sub-compartment's and stand's
+    // rows are held.
+    m->TB_SK.events.afterPost = [&](Table &) {
+        if (std::exchange(written, true))
+            return;
+        // The other program writes the first compartment's row again,
+        // through a table engine of its own.
+        EXPECT_EQ(runAsOtherProgram([&] {
+                      auto other = bde::paradox::openTable(
+                          bde::tablePath(store.source(), QStringLiteral("ODDELENI.DB")), {.password = tablePassword()});
+                      other->updateRow(0, other->readRow(0));
+                      return true;
+                  }),
+                  0);
+    };
+    EXPECT_FALSE(UlozOddeleni_DB98(*makeCompartment(2), *m, BezBarvy1));
+    EXPECT_TRUE(written);
+    ASSERT_FALSE(host.messages().isEmpty());
+    EXPECT_TRUE(host.messages().last().contains(QStringLiteral("nebyly uloženy"))) << host.messages().last().toStdString();
+    m->TB_SK.events.afterPost = {};
+    reopen();
+    EXPECT_EQ(store.rowsByPxlib(), before);
+    EXPECT_EQ(readAll(*m).size(), 1u);
 }
 
 TEST_F(Gen98CompartmentTest, CompartmentWithoutRowIsWrittenWholeByTheResave)

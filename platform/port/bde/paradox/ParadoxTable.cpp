@@ -195,6 +195,10 @@ void ParadoxBackend::writeHeldRows()
 {
     if (!blockOpen_)
         return;
+    // Another program that wrote the table while the block was held is
+    // not written over: the error is raised and the rows stay held (the
+    // files are checked once per block, not per row).
+    db_.checkUnchanged();
     blockOpen_ = false;
     heldRows_ = 0;
     const std::vector<QByteArray> released = std::exchange(heldReleased_, {});
@@ -210,6 +214,20 @@ void ParadoxBackend::writeHeldRows()
         throw;
     }
     commit(released);
+}
+
+void ParadoxBackend::dropHeldRows()
+{
+    if (!blockOpen_)
+        return;
+    // Nothing of the block reached the files: they are left alone (another
+    // program may have written them meanwhile), and this opening, whose
+    // rows are no longer the files', takes no further change.
+    blockOpen_ = false;
+    heldRows_ = 0;
+    heldReleased_.clear();
+    held_.clear();
+    dropped_ = true;
 }
 
 void ParadoxBackend::lock(bool exclusive)
@@ -228,6 +246,9 @@ void ParadoxBackend::lock(bool exclusive)
 
 void ParadoxBackend::checkWritable()
 {
+    if (dropped_)
+        throw BdeError(BdeError::Kind::InvalidRequest,
+                       QStringLiteral("Tabulku \"%1\" je po zahozených větách třeba otevřít znovu.").arg(name_), name_);
     if (readOnly_)
         throw BdeError(BdeError::Kind::ReadOnly,
                        QStringLiteral("Tabulka \"%1\" je otevřená jen pro čtení.").arg(name_), name_);

@@ -46,6 +46,7 @@ public:
     // raised.
     void setWriteInBlocks(bool on) override;
     void writeHeldRows() override;
+    void dropHeldRows() override;
     static constexpr int kBlockRows = 4096;
 
     int codePage() const { return codePage_; }
@@ -92,6 +93,8 @@ private:
 
     bool inBlocks_ = false;
     bool blockOpen_ = false;
+    // The held rows were dropped: the rows in memory are not the files'.
+    bool dropped_ = false;
     int heldRows_ = 0;
     std::vector<QByteArray> heldReleased_;
     std::vector<Row> held_;

@@ -1270,6 +1270,46 @@ TEST_F(ParadoxTableTest, ChangeByAnotherWriterIsNotOverwritten)
     EXPECT_EQ(again->insertRow(Row{orderedKey(2), 2, "druhý"}), 1);
 }
 
+// Another writer's change while a block is held is not written over
+// either: the block is refused once, when it is written, and its rows stay
+// held until the writer drops them; dropped, they never reach the files
+// and the table is opened again.
+TEST_F(ParadoxTableTest, BlockOverAnotherWritersChangeIsRefusedAndDropped)
+{
+    const QString db = path("DVA.DB");
+    paradox::createTable(db, keyedSchema(), {});
+    auto t = paradox::openTable(db, {});
+    for (int i = 0; i < 5; ++i)
+        t->insertRow(Row{orderedKey(i), i, "x"});
+    t->setWriteInBlocks(true);
+    for (int i = 100; i < 110; ++i)
+        t->insertRow(Row{orderedKey(i), i, "blok"});
+    paradox::openTable(db, {})->insertRow(Row{orderedKey(50), 50, "jiný"});
+    const auto filesNow = [&] {
+        QList<QByteArray> files;
+        for (const QString &f : paradox::tableFiles(db))
+            files << fileBytes(f);
+        return files;
+    };
+    const QList<QByteArray> theirs = filesNow();
+    const auto error = errorOf([&] { t->writeHeldRows(); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), BdeError::Kind::Locked);
+    EXPECT_EQ(t->rowCount(), 15);
+    EXPECT_EQ(filesNow(), theirs);
+    t->dropHeldRows();
+    // The opening takes no further change: its rows are not the files'.
+    const auto refused = errorOf([&] { t->insertRow(Row{orderedKey(7), 7, "y"}); });
+    EXPECT_TRUE(refused && refused->kind() == BdeError::Kind::InvalidRequest);
+    t->setWriteInBlocks(false);
+    t.reset();
+    EXPECT_EQ(filesNow(), theirs);
+    const auto px = readWithPxlib(db, path("DVA.PX"));
+    ASSERT_EQ(px.rows.size(), 6u);
+    EXPECT_EQ(px.rows[5][2].toString(), QStringLiteral("jiný"));
+    EXPECT_EQ(primaryIndexFault(db, path("DVA.PX")), "");
+}
+
 // A table whose header names a code page we have no table for is refused,
 // naming that code page, rather than read (and written) as another one.
 TEST_F(ParadoxTableTest, UnknownCodePageIsRefusedByName)
