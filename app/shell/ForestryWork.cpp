@@ -498,23 +498,22 @@ QString TransferErrorTablePath(const QString &sourceFolder)
 
 namespace {
 
-// The columns of the error window: the error table's columns over the
-// properties of the error list's entries.
+// The columns of the error window: the error table's columns.
 const std::vector<pluvo::SloupecZadani> &errorWindowColumns()
 {
     static const std::vector<pluvo::SloupecZadani> columns{
-        {"Odd", "ODDELENI", 70, 'I', 0, 0, pluvo::naPravo},
-        {"Dil", "DILEC", 50, 'A', 0, 0, pluvo::uprostred},
-        {"Por", "POROST", 60, ' ', 0, 0, pluvo::uprostred},
-        {"Psk", "SKUPINA", 110, ' ', 0, 0, pluvo::naLevo},
-        {"cisloChyby", "CislChyb", 70, 'I', 0, 0, pluvo::naPravo},
-        {"HlaskaChyby", "TextChyb", 420, ' ', 0, 0, pluvo::naLevo},
+        {"ODDELENI", "ODDELENI", 70, 'I', 0, 0, pluvo::naPravo},
+        {"DILEC", "DILEC", 50, 'A', 0, 0, pluvo::uprostred},
+        {"POROST", "POROST", 60, ' ', 0, 0, pluvo::uprostred},
+        {"SKUPINA", "SKUPINA", 110, ' ', 0, 0, pluvo::naLevo},
+        {"CislChyb", "CislChyb", 70, 'I', 0, 0, pluvo::naPravo},
+        {"TextChyb", "TextChyb", 420, ' ', 0, 0, pluvo::naLevo},
     };
     return columns;
 }
 
-// The rows of the error table read back into an error list.
-void readErrorTable(const QString &tablePath, pluvo::TOznaceniPorSkupinyHlaskaChybyMN &errors)
+// The rows of the error table.
+void readErrorTable(const QString &tablePath, pluvo::TRadkyChybNacteniMN &rows)
 {
     bde::Table table;
     table.setTableName(tablePath);
@@ -527,14 +526,14 @@ void readErrorTable(const QString &tablePath, pluvo::TOznaceniPorSkupinyHlaskaCh
         return i < 0 ? QString() : table.field(i).value().toString().trimmed();
     };
     for (table.first(); !table.eof(); table.next()) {
-        auto *error = new pluvo::TOznaceniPorSkupinyHlaskaChyby;
-        error->FOdd = int(text("ODDELENI").toDouble());
-        error->FDil = text("DILEC");
-        error->FPor = text("POROST");
-        error->FPsk = text("SKUPINA");
-        error->FcisloChyby = int(text("CislChyb").toDouble());
-        error->FHlaskaChyby = text("TextChyb");
-        errors.AddElement(error);
+        auto *row = new pluvo::TRadekChybyNacteni;
+        row->FODDELENI = int(text("ODDELENI").toDouble());
+        row->FDILEC = text("DILEC");
+        row->FPOROST = text("POROST");
+        row->FSKUPINA = text("SKUPINA");
+        row->FCislChyb = int(text("CislChyb").toDouble());
+        row->FTextChyb = text("TextChyb");
+        rows.AddElement(row);
     }
 }
 
@@ -543,7 +542,7 @@ void readErrorTable(const QString &tablePath, pluvo::TOznaceniPorSkupinyHlaskaCh
 void ShowTransferErrors(const QString &tablePath, QWidget *parent, const std::function<void(QWidget &)> &shown)
 {
     // The rows live as long as the window showing them.
-    pluvo::TOznaceniPorSkupinyHlaskaChybyMN errors;
+    pluvo::TRadkyChybNacteniMN errors;
     try {
         readErrorTable(tablePath, errors);
     } catch (const std::exception &e) {
@@ -571,3 +570,23 @@ void ShowTransferErrors(const QString &tablePath, QWidget *parent, const std::fu
 }
 
 } // namespace vorem::shell
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TRadekChybyNacteni, TObecnyLesniPrvek, "ForestryWork")
+
+void TRadekChybyNacteni::declareProperties(PropertyTable<TRadekChybyNacteni> &t)
+{
+    t.field("ODDELENI", &Self::FODDELENI);
+    t.field("DILEC", &Self::FDILEC);
+    t.field("POROST", &Self::FPOROST);
+    t.field("SKUPINA", &Self::FSKUPINA);
+    t.field("CislChyb", &Self::FCislChyb);
+    t.field("TextChyb", &Self::FTextChyb);
+}
+
+PLUVO_DEFINE_CLASS(TRadkyChybNacteniMN, TLesniMnozina, "ForestryWork")
+
+void TRadkyChybNacteniMN::declareProperties(PropertyTable<TRadkyChybNacteniMN> &) {}
+
+} // namespace pluvo

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -61,6 +62,15 @@ TS_VyhlSoub1::TS_VyhlSoub1(port::SourceChoice &choice, QWidget *parent)
     m_grid = std::make_unique<pluvo::TStringGridMuj>();
     pluvo::NastavGridFormulare(*m_grid, QStringLiteral("StGrmZdroje"), m_set.get(), SloupceZdroju());
     m_grid->SetPouzeCteni(true);
+    // A column at least as wide as its title in the desktop's title font,
+    // so that "LHC_KOD" reads whole.
+    if (pluvo::TVlastnostiSloupcuMN *definitions = m_grid->VlastnostiSloupcuMN()) {
+        const QFontMetrics titles(DesktopFont(m_grid->TitleFontName(), m_grid->TitleFontSize(), false));
+        for (pluvo::TElement *child : definitions->Children())
+            if (auto *definition = dynamic_cast<pluvo::TVlastnostiSloupcu *>(child); definition && definition->viditelny())
+                definition->SetSirka(std::max(definition->Sirka(), titles.horizontalAdvance(definition->Nadpis()) + 6));
+        m_grid->PripravZobrazeniGridu();
+    }
     stGrmZdrojeView = new GridView(*m_grid, middle);
     stGrmZdrojeView->setObjectName(QStringLiteral("StGrmZdroje"));
     layout->addWidget(middle, 1);

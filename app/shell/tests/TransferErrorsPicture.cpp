@@ -6,6 +6,7 @@
 
 #include "app/shell/ForestryWork.h"
 
+#include "forest/unit/ForestUnitModule.h"
 #include "forest/unit/NacteniZKyru.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QWidget>
 
 int main(int argc, char **argv)
 {
@@ -22,6 +24,8 @@ int main(int argc, char **argv)
         err << "použití: vorem_transfer_errors_picture <obrázek.png>\n";
         return 2;
     }
+    // The error list's classes, as the program registers them at start.
+    pluvo::InitForestUnitModule();
     QTemporaryDir dir;
     pluvo::TOznaceniPorSkupinyHlaskaChybyMN errors;
     const struct {

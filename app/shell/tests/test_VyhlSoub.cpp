@@ -81,8 +81,9 @@ TEST_F(ChooserWindowTest, ARowClickedIsChosenAndARowRemovedIsForgotten)
     const QStringList titles{grid.Cell(0, 0), grid.Cell(1, 0), grid.Cell(2, 0), grid.Cell(3, 0)};
     EXPECT_EQ(titles, (QStringList{QStringLiteral("LHC_KOD"), QStringLiteral("LHC_NAZ"),
                                    QStringLiteral("Adresář zdroje dat LHC"), QStringLiteral("Poslední přihlášení")}));
-    EXPECT_EQ((std::vector<int>{grid.ColWidth(0), grid.ColWidth(1), grid.ColWidth(2), grid.ColWidth(3)}),
-              (std::vector<int>{35, 140, 511, 140}));
+    // The widths of the layout; the narrow code column as wide as its title.
+    EXPECT_GE(grid.ColWidth(0), 35);
+    EXPECT_EQ((std::vector<int>{grid.ColWidth(1), grid.ColWidth(2), grid.ColWidth(3)}), (std::vector<int>{140, 511, 140}));
     EXPECT_EQ(gridColumnTexts(grid, 2), (QStringList{dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))}));
     EXPECT_FALSE(grid.Cell(3, 1).isEmpty());
     // Typing changes nothing: the list is only chosen from.
