@@ -281,10 +281,11 @@ void GridView::mousePressEvent(QMouseEvent *event)
     // The grid counts from its own top, the title row included.
     m_grid.MouseDown(event->position().toPoint() + QPoint(0, m_titleRow->height()));
     const QModelIndex at = indexAt(event->position().toPoint());
-    if (at.isValid())
-        m_grid.PresunNaBunku(at.column(), at.row() + 1);
+    const bool moved = at.isValid() && m_grid.PresunNaBunku(at.column(), at.row() + 1);
     setFocus();
     followGrid();
+    if (moved && m_grid.OnClick)
+        m_grid.OnClick();
 }
 
 void GridView::focusInEvent(QFocusEvent *event)

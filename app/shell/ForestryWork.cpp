@@ -1,6 +1,9 @@
 #include "app/shell/ForestryWork.h"
 
+#include "app/shell/DataEntryWindow.h"
+
 #include "forest/unit/NacteniZKyru.h"
+#include "forest/views/StringGridMuj.h"
 #include "gis/models/parcels/e_ParcelModel.h"
 #include "platform/core/world/e_World.h"
 #include "platform/geometry/shapes/e_OverlayGeometryElement.h"
@@ -11,11 +14,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace vorem::shell {
@@ -495,44 +496,97 @@ QString TransferErrorTablePath(const QString &sourceFolder)
     return QDir(QDir::fromNativeSeparators(sourceFolder)).filePath(QStringLiteral("chyby/qob_Kyr.DBF"));
 }
 
+namespace {
+
+// The columns of the error window: the error table's columns.
+const std::vector<pluvo::SloupecZadani> &errorWindowColumns()
+{
+    static const std::vector<pluvo::SloupecZadani> columns{
+        {"ODDELENI", "ODDELENI", 70, 'I', 0, 0, pluvo::naPravo},
+        {"DILEC", "DILEC", 50, 'A', 0, 0, pluvo::uprostred},
+        {"POROST", "POROST", 60, ' ', 0, 0, pluvo::uprostred},
+        {"SKUPINA", "SKUPINA", 110, ' ', 0, 0, pluvo::naLevo},
+        {"CislChyb", "CislChyb", 70, 'I', 0, 0, pluvo::naPravo},
+        {"TextChyb", "TextChyb", 420, ' ', 0, 0, pluvo::naLevo},
+    };
+    return columns;
+}
+
+// The rows of the error table.
+void readErrorTable(const QString &tablePath, pluvo::TRadkyChybNacteniMN &rows)
+{
+    bde::Table table;
+    table.setTableName(tablePath);
+    table.setReadOnly(true);
+    if (!table.exists())
+        return;
+    table.open();
+    const auto text = [&table](const char *field) {
+        const int i = table.fieldIndex(QString::fromLatin1(field));
+        return i < 0 ? QString() : table.field(i).value().toString().trimmed();
+    };
+    for (table.first(); !table.eof(); table.next()) {
+        auto *row = new pluvo::TRadekChybyNacteni;
+        row->FODDELENI = int(text("ODDELENI").toDouble());
+        row->FDILEC = text("DILEC");
+        row->FPOROST = text("POROST");
+        row->FSKUPINA = text("SKUPINA");
+        row->FCislChyb = int(text("CislChyb").toDouble());
+        row->FTextChyb = text("TextChyb");
+        rows.AddElement(row);
+    }
+}
+
+} // namespace
+
 void ShowTransferErrors(const QString &tablePath, QWidget *parent, const std::function<void(QWidget &)> &shown)
 {
-    QDialog window(parent);
-    window.setObjectName(QStringLiteral("ChybyNacteniZKyru"));
-    window.setWindowTitle(QStringLiteral("Chyby načtení z kyru"));
-    auto *layout = new QVBoxLayout(&window);
-    auto *grid = new QTableWidget(&window);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(grid);
+    // The rows live as long as the window showing them.
+    pluvo::TRadkyChybNacteniMN errors;
     try {
-        bde::Table table;
-        table.setTableName(tablePath);
-        table.setReadOnly(true);
-        if (table.exists()) {
-            table.open();
-            QStringList headers;
-            for (int c = 0; c < table.fieldCount(); ++c)
-                headers << table.fieldDef(c).name;
-            grid->setColumnCount(int(headers.size()));
-            grid->setHorizontalHeaderLabels(headers);
-            for (table.first(); !table.eof(); table.next()) {
-                const int row = grid->rowCount();
-                grid->insertRow(row);
-                for (int c = 0; c < table.fieldCount(); ++c)
-                    grid->setItem(row, c, new QTableWidgetItem(table.field(c).value().toString().trimmed()));
-            }
-        }
+        readErrorTable(tablePath, errors);
     } catch (const std::exception &e) {
         port::showError(QStringLiteral("Seznam chyb nelze přečíst z tabulky ") + tablePath + QStringLiteral(": ") +
                         QString::fromUtf8(e.what()));
     }
-    grid->horizontalHeader()->setStretchLastSection(true);
-    window.resize(640, 360);
+    pluvo::TStringGridMuj grid;
+    pluvo::NastavGridFormulare(grid, QStringLiteral("DBGrid1"), &errors, errorWindowColumns());
+    grid.SetPouzeCteni(true);
+
+    QDialog window(parent);
+    window.setObjectName(QStringLiteral("ChybyNacteniZKyru"));
+    window.setWindowTitle(QStringLiteral("Chyby načtení z kyru"));
+    auto *layout = new QVBoxLayout(&window);
+    auto *view = new GridView(grid, &window);
+    view->setObjectName(QStringLiteral("DBGrid1"));
+    layout->addWidget(view);
+    window.resize(840, 360);
     if (shown)
         shown(window);
     else if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         window.exec();
+    // The view goes before the grid it paints.
+    delete view;
 }
 
 } // namespace vorem::shell
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TRadekChybyNacteni, TObecnyLesniPrvek, "ForestryWork")
+
+void TRadekChybyNacteni::declareProperties(PropertyTable<TRadekChybyNacteni> &t)
+{
+    t.field("ODDELENI", &Self::FODDELENI);
+    t.field("DILEC", &Self::FDILEC);
+    t.field("POROST", &Self::FPOROST);
+    t.field("SKUPINA", &Self::FSKUPINA);
+    t.field("CislChyb", &Self::FCislChyb);
+    t.field("TextChyb", &Self::FTextChyb);
+}
+
+PLUVO_DEFINE_CLASS(TRadkyChybNacteniMN, TLesniMnozina, "ForestryWork")
+
+void TRadkyChybNacteniMN::declareProperties(PropertyTable<TRadkyChybNacteniMN> &) {}
+
+} // namespace pluvo

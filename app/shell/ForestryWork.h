@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+
 // The forestry work behind the main window's button row: the overlays of
 // the stand map with other map layers listed in the listing field, the
 // plan's nature-protection code tables filled from an overlay, and the
@@ -149,3 +151,26 @@ void ShowTransferErrors(const QString &tablePath, QWidget *parent,
                         const std::function<void(QWidget &)> &shown = {});
 
 } // namespace vorem::shell
+
+namespace pluvo {
+
+// One row of the transfer's error table as the error window's grid shows
+// it: the table's columns as properties of the same names.
+class TRadekChybyNacteni : public TObecnyLesniPrvek {
+    PLUVO_CLASS(TRadekChybyNacteni, TObecnyLesniPrvek)
+public:
+    int FODDELENI = 0;
+    QString FDILEC;
+    QString FPOROST;
+    QString FSKUPINA;
+    int FCislChyb = 0;
+    QString FTextChyb;
+};
+
+class TRadkyChybNacteniMN : public TypedSet<TRadekChybyNacteni> {
+    PLUVO_CLASS(TRadkyChybNacteniMN, TLesniMnozina)
+public:
+    TRadkyChybNacteniMN() : TypedSet("ChybaNact") {}
+};
+
+} // namespace pluvo

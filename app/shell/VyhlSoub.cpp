@@ -1,11 +1,14 @@
 #include "app/shell/VyhlSoub.h"
 
+#include "app/shell/DataEntryWindow.h"
+
 #include "forest/unit/sources/Zdroje.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -13,7 +16,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -25,18 +27,6 @@ namespace {
 
 constexpr int kWidthWithSources = 894;
 constexpr int kWidthWithout = 500;
-
-struct GridColumn {
-    const char *title;
-    int width;
-    Qt::Alignment align;
-};
-constexpr GridColumn kGridColumns[] = {
-    {"LHC_KOD", 35, Qt::AlignCenter},
-    {"LHC_NAZ", 140, Qt::AlignCenter},
-    {"Adresář zdroje dat LHC", 511, Qt::AlignLeft | Qt::AlignVCenter},
-    {"Poslední přihlášení", 140, Qt::AlignCenter},
-};
 
 } // namespace
 
@@ -67,19 +57,22 @@ TS_VyhlSoub1::TS_VyhlSoub1(port::SourceChoice &choice, QWidget *parent)
     m_files->setNameFilterDisables(false);
     m_fileList = new QListView(left);
     m_fileList->setModel(m_files);
-    stGrmZdroje = new QTableWidget(0, int(std::size(kGridColumns)), middle);
-    stGrmZdroje->setObjectName(QStringLiteral("StGrmZdroje"));
-    stGrmZdroje->setSelectionBehavior(QAbstractItemView::SelectRows);
-    stGrmZdroje->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    stGrmZdroje->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    for (int c = 0; c < int(std::size(kGridColumns)); ++c) {
-        auto *title = new QTableWidgetItem(QString::fromUtf8(kGridColumns[c].title));
-        title->setTextAlignment(kGridColumns[c].align);
-        stGrmZdroje->setHorizontalHeaderItem(c, title);
-        // At least as wide as its title in the screen's font.
-        stGrmZdroje->setColumnWidth(
-            c, std::max(kGridColumns[c].width, stGrmZdroje->horizontalHeader()->sectionSizeHint(c)));
+    // The remembered sources in the data-entry grid, read-only: a click
+    // takes a row's folder, "Uber řádek" removes the current row's entry.
+    m_grid = std::make_unique<pluvo::TStringGridMuj>();
+    pluvo::NastavGridFormulare(*m_grid, QStringLiteral("StGrmZdroje"), m_set.get(), SloupceZdroju());
+    m_grid->SetPouzeCteni(true);
+    // A column at least as wide as its title in the desktop's title font,
+    // so that "LHC_KOD" reads whole.
+    if (pluvo::TVlastnostiSloupcuMN *definitions = m_grid->VlastnostiSloupcuMN()) {
+        const QFontMetrics titles(DesktopFont(m_grid->TitleFontName(), m_grid->TitleFontSize(), false));
+        for (pluvo::TElement *child : definitions->Children())
+            if (auto *definition = dynamic_cast<pluvo::TVlastnostiSloupcu *>(child); definition && definition->viditelny())
+                definition->SetSirka(std::max(definition->Sirka(), titles.horizontalAdvance(definition->Nadpis()) + 6));
+        m_grid->PripravZobrazeniGridu();
     }
+    stGrmZdrojeView = new GridView(*m_grid, middle);
+    stGrmZdrojeView->setObjectName(QStringLiteral("StGrmZdroje"));
     layout->addWidget(middle, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -99,12 +92,12 @@ TS_VyhlSoub1::TS_VyhlSoub1(port::SourceChoice &choice, QWidget *parent)
     novyAdresar->setVisible(choice.newFolderButton);
     alias->setVisible(choice.aliasButton);
     // The remembered sources: the grid and its button only when shown.
-    stGrmZdroje->setVisible(choice.showRemembered);
+    stGrmZdrojeView->setVisible(choice.showRemembered);
     uberRadek->setVisible(choice.showRemembered);
     resize(choice.showRemembered ? kWidthWithSources : kWidthWithout, 500);
     vybrat->setDefault(true);
 
-    connect(stGrmZdroje, &QTableWidget::cellClicked, this, [this](int row, int) { zvolRadek(row); });
+    m_grid->OnClick = [this] { zvolRadek(m_grid->Row()); };
     connect(stromAdresaru->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &index) { jdiNaAdresar(m_folders->filePath(index)); });
     connect(m_drives, &QComboBox::textActivated, this, [this](const QString &drive) { jdiNaAdresar(drive); });
@@ -130,22 +123,28 @@ TS_VyhlSoub1::TS_VyhlSoub1(port::SourceChoice &choice, QWidget *parent)
     jdiNaAdresar(choice.folder);
 }
 
-TS_VyhlSoub1::~TS_VyhlSoub1() = default;
+TS_VyhlSoub1::~TS_VyhlSoub1()
+{
+    // The view paints the grid and hands it the focus's leaving: it goes
+    // before the grid does.
+    delete stGrmZdrojeView;
+}
+
+const std::vector<pluvo::SloupecZadani> &TS_VyhlSoub1::SloupceZdroju()
+{
+    static const std::vector<pluvo::SloupecZadani> columns{
+        {"LHC_KOD", "LHC_KOD", 35, ' ', 0, 0, pluvo::uprostred},
+        {"LHC_NAZ", "LHC_NAZ", 140, ' ', 0, 0, pluvo::uprostred},
+        {"ZDROJ_ADR", "Adresář zdroje dat LHC", 511, ' ', 0, 0, pluvo::naLevo},
+        {"SDateTime", "Poslední přihlášení", 140, ' ', 0, 0, pluvo::uprostred},
+    };
+    return columns;
+}
 
 void TS_VyhlSoub1::naplnMrizku()
 {
-    stGrmZdroje->setRowCount(m_set->GetCount());
-    for (int row = 0; row < m_set->GetCount(); ++row) {
-        auto *z = dynamic_cast<pluvo::TZdroje *>(m_set->Get(row));
-        if (!z)
-            continue;
-        const QString values[] = {QString::number(z->FLHC_KOD), z->FLHC_NAZ, z->FZDROJ_ADR, z->SDateTime()};
-        for (int c = 0; c < int(std::size(values)); ++c) {
-            auto *item = new QTableWidgetItem(values[c]);
-            item->setTextAlignment(kGridColumns[c].align);
-            stGrmZdroje->setItem(row, c, item);
-        }
-    }
+    m_grid->MnozinuDoGriduAVlastnosti();
+    stGrmZdrojeView->refresh();
 }
 
 void TS_VyhlSoub1::jdiNaAdresar(const QString &folder)
@@ -182,7 +181,8 @@ bool TS_VyhlSoub1::vytvorAdresar(const QString &name)
 
 void TS_VyhlSoub1::zvolRadek(int row)
 {
-    auto *z = dynamic_cast<pluvo::TZdroje *>(m_set->Get(row));
+    // Rows count below the grid's title row.
+    auto *z = dynamic_cast<pluvo::TZdroje *>(m_grid->ElementRadku(row));
     if (!z)
         return;
     jdiNaAdresar(z->FZDROJ_ADR);
@@ -191,12 +191,11 @@ void TS_VyhlSoub1::zvolRadek(int row)
 
 void TS_VyhlSoub1::odeberRadek()
 {
-    const int row = stGrmZdroje->currentRow();
-    if (row < 0 || row >= m_set->GetCount())
-        return;
-    m_set->FreeElementIndex(row);
-    m_setChanged = true;
-    naplnMrizku();
+    const int before = m_set->GetCount();
+    m_grid->SmazRadek();
+    stGrmZdrojeView->refresh();
+    if (m_set->GetCount() != before)
+        m_setChanged = true;
 }
 
 void TS_VyhlSoub1::potvrd()

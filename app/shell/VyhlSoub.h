@@ -1,11 +1,12 @@
 #pragma once
 
 // The source chooser window: a drive box, a folder tree, a file list of the
-// mask, the current choice, and the grid of the sources chosen recently,
-// with buttons for a new folder, choosing, leaving, ALIAS and removing a
+// mask, the current choice, and the sources chosen recently in the
+// data-entry grid (read-only, four of the entries' columns), with buttons for a new folder, choosing, leaving, ALIAS and removing a
 // remembered source. What it answers goes back in the SourceChoice; the
 // dialog functions remember the choice and fill a new folder.
 
+#include "forest/views/StringGridMuj.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDialog>
@@ -17,14 +18,16 @@ class QFileSystemModel;
 class QLineEdit;
 class QListView;
 class QPushButton;
-class QTableWidget;
 class QTreeView;
 
 namespace pluvo {
+class TStringGridMuj;
 class TZdrojeMN;
 }
 
 namespace vorem::shell {
+
+class GridView;
 
 class TS_VyhlSoub1 : public QDialog {
 public:
@@ -34,7 +37,9 @@ public:
 
     // The parts a test drives.
     QLineEdit *Edit1 = nullptr;
-    QTableWidget *stGrmZdroje = nullptr;
+    // The grid of the remembered sources ("StGrmZdroje") and its view.
+    pluvo::TStringGridMuj &stGrmZdroje() { return *m_grid; }
+    GridView *stGrmZdrojeView = nullptr;
     QPushButton *novyAdresar = nullptr, *vybrat = nullptr, *opustit = nullptr, *alias = nullptr,
                 *uberRadek = nullptr;
     QTreeView *stromAdresaru = nullptr;
@@ -42,6 +47,8 @@ public:
 
     // The grid filled again from the set.
     void naplnMrizku();
+    // The columns the grid shows.
+    static const std::vector<pluvo::SloupecZadani> &SloupceZdroju();
     // Moves the folder tree (and the file list and the choice) to a folder.
     void jdiNaAdresar(const QString &folder);
     // Creates a folder of that name in the current one and goes there.
@@ -54,6 +61,7 @@ private:
 
     port::SourceChoice &m_choice;
     std::unique_ptr<pluvo::TZdrojeMN> m_set;
+    std::unique_ptr<pluvo::TStringGridMuj> m_grid;
     QComboBox *m_drives = nullptr;
     QFileSystemModel *m_folders = nullptr;
     QFileSystemModel *m_files = nullptr;

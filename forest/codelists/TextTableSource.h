@@ -9,6 +9,8 @@
 //   Format=CSVDelimited | TabDelimited | Delimited(;) | FixedLength
 //   ColNameHeader=True | False
 //   DecimalSymbol=,
+//   CharacterSet=OEM | ANSI | 852 | 1250 | 65001
+//   DateTimeFormat=dd.mm.yyyy hh:nn:ss
 //   Col1=KOD Text Width 4
 //   Col2=CENA Double
 //
@@ -18,8 +20,12 @@
 // Columns without a ColN line are named by the header ("F1", "F2", ... when
 // there is none) and typed by their values: whole numbers, numbers, else
 // text as wide as the longest value. An empty field is blank; a value that
-// does not read as its column's type is blank too. The file is decoded as
-// UTF-8 when it is valid UTF-8, else as Windows-1250.
+// does not read as its column's type is blank too. Date and time columns
+// read the section's DateTimeFormat first, then "d.M.yyyy", "yyyy-MM-dd"
+// and "M/d/yyyy", each with an optional time "H:mm[:ss]", and ISO 8601.
+// The file is decoded in the section's CharacterSet (OEM is the DOS code
+// page 852, ANSI Windows-1250); without one as UTF-8 when it is valid
+// UTF-8, else as Windows-1250.
 
 #include "platform/port/bde/Table.h"
 
@@ -37,6 +43,11 @@ struct TextTableLayout {
     QChar delimiter = QLatin1Char(',');
     bool header = true;
     QChar decimalSymbol = QLatin1Char('.');
+    // The code page of the file's bytes; 0 decodes UTF-8 when valid, else
+    // Windows-1250; 65001 is UTF-8.
+    int codePage = 0;
+    // The section's DateTimeFormat ("dd.mm.yyyy hh:nn:ss"); empty without one.
+    QString dateFormat;
     // Declared columns (ColN); a String column's size is its width.
     QList<bde::FieldDef> columns;
     // Fixed length: the width of each declared column, in characters.

@@ -1042,14 +1042,16 @@ const std::vector<SloupecZadani> &SloupceGriduDrevin()
     return columns;
 }
 
-void NastavGridDrevin(TStringGridMuj &grid, TLesniMnozina *species)
+void NastavGridFormulare(TStringGridMuj &grid, const QString &name, TLesniMnozina *set,
+                         const std::vector<SloupecZadani> &columns, int vyskaNadpisu)
 {
-    grid.SetName(QString::fromLatin1(kGridDrevin));
+    grid.SetName(name);
     grid.NastavVzhledGridu();
-    grid.SetPrvniRadaHeigth(32);
+    if (vyskaNadpisu > 0)
+        grid.SetPrvniRadaHeigth(vyskaNadpisu);
     grid.SetMenitRowHeights(true);
     grid.SetZobrazeniGridu(vybranePole);
-    grid.SetObLesMN(species);
+    grid.SetObLesMN(set);
     grid.NastavGrid();
     TVlastnostiSloupcuMN *definitions = grid.VlastnostiSloupcuMN();
     if (!definitions)
@@ -1057,7 +1059,7 @@ void NastavGridDrevin(TStringGridMuj &grid, TLesniMnozina *species)
     for (TElement *child : definitions->Children())
         if (auto *definition = dynamic_cast<TVlastnostiSloupcu *>(child))
             definition->Setviditelny(false);
-    for (const SloupecZadani &column : SloupceGriduDrevin())
+    for (const SloupecZadani &column : columns)
         for (TElement *child : definitions->Children()) {
             auto *definition = dynamic_cast<TVlastnostiSloupcu *>(child);
             if (!definition || definition->NazevProperty() != QLatin1String(column.vlastnost))
@@ -1072,6 +1074,11 @@ void NastavGridDrevin(TStringGridMuj &grid, TLesniMnozina *species)
         }
     grid.PripravZobrazeniGridu();
     grid.MnozinuDoGriduAVlastnosti();
+}
+
+void NastavGridDrevin(TStringGridMuj &grid, TLesniMnozina *species)
+{
+    NastavGridFormulare(grid, QString::fromLatin1(kGridDrevin), species, SloupceGriduDrevin(), 32);
 }
 
 // ------------------------------------------------------------ check box

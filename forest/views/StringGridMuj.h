@@ -233,6 +233,9 @@ public:
     // A form's own key handler, before the grid's; setting the key to 0
     // consumes it.
     std::function<void(QChar &key)> OnKeyPress;
+    // The grid's click: called after a click of the pointer moved the
+    // current cell (Row() is the row clicked, 1 the first below the titles).
+    std::function<void()> OnClick;
 
     // ---- the cells
     int ColCount() const { return m_colCount; }
@@ -389,6 +392,15 @@ struct SloupecZadani {
 };
 const std::vector<SloupecZadani> &SloupceGriduDrevin();
 void NastavGridDrevin(TStringGridMuj &grid, TLesniMnozina *species);
+
+// Builds a form's grid in the forms' order: named; the default look; rows
+// growing until their text fits; the current cell shown; bound to the set;
+// its column definitions made, all hidden, and those of the columns shown
+// with their titles, widths, alignments, kinds and limits (in the order of
+// the element's properties); laid out and filled. `vyskaNadpisu` is the
+// title row's height (0 keeps the look's).
+void NastavGridFormulare(TStringGridMuj &grid, const QString &name, TLesniMnozina *set,
+                         const std::vector<SloupecZadani> &columns, int vyskaNadpisu = 0);
 
 // A check box of the map-to-plan transfer options with its explanation:
 // a click writes the caption and the explanation into the form's

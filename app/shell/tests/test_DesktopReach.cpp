@@ -468,7 +468,7 @@ TEST_F(DesktopReach, TheEvlButtonAsksForThePlanSourceInTheSourceChooser)
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *chooser = dynamic_cast<vorem::shell::TS_VyhlSoub1 *>(w); chooser && chooser->isVisible()) {
                 caption = chooser->windowTitle();
-                remembered = chooser->stGrmZdroje->isVisible();
+                remembered = chooser->stGrmZdrojeView->isVisible();
                 newFolder = chooser->novyAdresar->isVisible();
                 chooser->Edit1->setText(plan);
                 chooser->vybrat->click();

@@ -4,6 +4,7 @@
 // transfer shown in its window.
 
 #include "app/shell/ForestryButtons.h"
+#include "app/shell/DataEntryWindow.h"
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SamplePlan.h"
@@ -57,7 +58,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -69,6 +69,22 @@ namespace vorem::shell {
 namespace {
 
 using O = pluvo::SPozadovaneNacteniZKyru;
+
+// The cells of the error window's grid under a title (the grid's row 0),
+// one per row; none when no column has that title.
+QStringList errorWindowColumn(QWidget &window, const QString &title)
+{
+    auto *view = window.findChild<GridView *>(QStringLiteral("DBGrid1"));
+    if (!view)
+        return {QStringLiteral("(žádná mřížka)")};
+    pluvo::TStringGridMuj &grid = view->grid();
+    QStringList cells;
+    for (int c = 0; c < grid.ColCount(); ++c)
+        if (grid.Cell(c, 0).compare(title, Qt::CaseInsensitive) == 0)
+            for (int r = 1; r < grid.RowCount(); ++r)
+                cells << grid.Cell(c, r);
+    return cells;
+}
 
 // One piece of an overlay: the stand group covering it and the other
 // layer's codes.
@@ -189,17 +205,7 @@ protected:
         };
         row = std::make_unique<ForestryButtons>(nullptr, panel, std::move(transfer));
         row->SetErrorWindowHook([this](QWidget &window) {
-            auto *grid = window.findChild<QTableWidget *>();
-            ASSERT_NE(grid, nullptr);
-            const int psk = [&] {
-                for (int c = 0; c < grid->columnCount(); ++c)
-                    if (grid->horizontalHeaderItem(c)->text().compare(QLatin1String("SKUPINA"), Qt::CaseInsensitive) == 0)
-                        return c;
-                return -1;
-            }();
-            ASSERT_GE(psk, 0);
-            for (int r = 0; r < grid->rowCount(); ++r)
-                errorWindowRows << grid->item(r, psk)->text();
+            errorWindowRows << errorWindowColumn(window, QStringLiteral("SKUPINA"));
         });
     }
     void TearDown() override
@@ -319,6 +325,54 @@ TEST_F(ForestryRow, TransferRunsOnlyTheOverlaysItsOptionsReadAndShowsTheErrorTab
     // The parcel overlay was never built: said, and the run went on.
     EXPECT_TRUE(lines().contains(QStringLiteral(" ! Překryv nebyl vytvořen !")));
     EXPECT_EQ(lines().last(), QStringLiteral(" - KONEC"));
+}
+
+// The error window shows the error table in the data-entry grid: the
+// table's column titles over its rows, read-only; without a table, the
+// titles alone.
+TEST_F(ForestryRow, TheErrorWindowShowsTheErrorTableInTheGrid)
+{
+    QTemporaryDir dir;
+    pluvo::TOznaceniPorSkupinyHlaskaChybyMN errors;
+    auto *error = new pluvo::TOznaceniPorSkupinyHlaskaChyby;
+    error->FOdd = 12;
+    error->FDil = QStringLiteral("C");
+    error->FPor = QStringLiteral("10");
+    error->FPsk = QStringLiteral("12C10");
+    error->FcisloChyby = 7;
+    error->FHlaskaChyby = QStringLiteral("Bezlesí chybí v popisu porostů");
+    errors.AddElement(error);
+    const QString table = TransferErrorTablePath(dir.path());
+    ASSERT_TRUE(errors.ulozSeDoTabulky(table));
+    int shown = 0;
+    ShowTransferErrors(table, nullptr, [&](QWidget &window) {
+        ++shown;
+        auto *view = window.findChild<GridView *>(QStringLiteral("DBGrid1"));
+        ASSERT_NE(view, nullptr);
+        pluvo::TStringGridMuj &grid = view->grid();
+        QStringList titles, cells;
+        for (int c = 0; c < grid.ColCount(); ++c) {
+            titles << grid.Cell(c, 0);
+            cells << grid.Cell(c, 1);
+        }
+        EXPECT_EQ(titles, (QStringList{"ODDELENI", "DILEC", "POROST", "SKUPINA", "CislChyb", "TextChyb"}));
+        EXPECT_EQ(cells, (QStringList{"12", "C", "10", "12C10", "7", QStringLiteral("Bezlesí chybí v popisu porostů")}));
+        EXPECT_EQ(view->model()->rowCount(), 1);
+        QChar key(u'9');
+        grid.KeyPress(key);
+        key = QChar(u'\r');
+        grid.KeyPress(key);
+        EXPECT_EQ(grid.Cell(0, 1), QStringLiteral("12"));
+        EXPECT_EQ(error->FOdd, 12);
+    });
+    ShowTransferErrors(dir.filePath(QStringLiteral("chybi.DBF")), nullptr, [&](QWidget &window) {
+        ++shown;
+        auto *view = window.findChild<GridView *>(QStringLiteral("DBGrid1"));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->grid().RowCount(), 1);
+        EXPECT_EQ(view->grid().Cell(5, 0), QStringLiteral("TextChyb"));
+    });
+    EXPECT_EQ(shown, 2);
 }
 
 TEST_F(ForestryRow, DeclinedOptionsOrMissingMapDataTransferNothing)
@@ -576,24 +630,16 @@ protected:
         row = std::make_unique<ForestryButtons>(nullptr, panel, ProgramForestryTransfer());
         row->SetProgramFolder(program());
         row->SetErrorWindowHook([this](QWidget &window) {
-            auto *grid = window.findChild<QTableWidget *>();
-            ASSERT_NE(grid, nullptr);
-            QStringList header;
-            for (int c = 0; c < grid->columnCount(); ++c)
-                header << grid->horizontalHeaderItem(c)->text().toUpper();
-            const int columns[] = {int(header.indexOf(QStringLiteral("ODDELENI"))),
-                                   int(header.indexOf(QStringLiteral("DILEC"))),
-                                   int(header.indexOf(QStringLiteral("POROST"))),
-                                   int(header.indexOf(QStringLiteral("SKUPINA")))};
-            const int text = int(header.indexOf(QStringLiteral("TEXTCHYB")));
-            for (int r = 0; r < grid->rowCount(); ++r) {
+            QList<QStringList> columns;
+            for (const char *title : {"ODDELENI", "DILEC", "POROST", "SKUPINA"})
+                columns << errorWindowColumn(window, QString::fromLatin1(title));
+            for (qsizetype r = 0; r < columns[0].size(); ++r) {
                 QStringList parts;
-                for (int c : columns)
-                    parts << (c >= 0 && grid->item(r, c) ? grid->item(r, c)->text().trimmed() : QString());
+                for (const QStringList &column : columns)
+                    parts << column.value(r).trimmed();
                 errorRows << parts.join(QLatin1Char('/'));
-                if (text >= 0 && grid->item(r, text))
-                    errorTexts << grid->item(r, text)->text();
             }
+            errorTexts << errorWindowColumn(window, QStringLiteral("TextChyb"));
         });
     }
     void TearDown() override

@@ -1,8 +1,9 @@
-// The source chooser window on the offscreen platform: the grid of
-// remembered sources, a row clicked into the choice, a row removed, the
+// The source chooser window on the offscreen platform: the data-entry grid
+// of remembered sources, a row clicked into the choice, a row removed, the
 // choice answered, ALIAS, and the window without the grid.
 
 #include "app/shell/VyhlSoub.h"
+#include "app/shell/DataEntryWindow.h"
 #include "app/shell/tests/ChooserTestApplication.h"
 
 #include "forest/unit/ForestUnitModule.h"
@@ -15,13 +16,32 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace vorem::shell {
 namespace {
+
+// A click of the pointer on a row of the grid's view (0 the first row below
+// the titles) in a column.
+void clickGridRow(GridView &view, int row, int column)
+{
+    const QPoint at = view.visualRect(view.model()->index(row, column)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, view.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &press);
+}
+
+// The texts of a grid column below the title row.
+QStringList gridColumnTexts(pluvo::TStringGridMuj &grid, int col)
+{
+    QStringList texts;
+    for (int row = 1; row < grid.RowCount(); ++row)
+        texts << grid.Cell(col, row);
+    return texts;
+}
 
 class ChooserWindowTest : public ::testing::Test {
 protected:
@@ -49,21 +69,54 @@ TEST_F(ChooserWindowTest, ARowClickedIsChosenAndARowRemovedIsForgotten)
     choice.folder = dir.path();
     choice.showRemembered = true;
     TS_VyhlSoub1 window(choice);
+    window.resize(894, 500);
+    window.show();
     EXPECT_EQ(window.width(), 894);
-    ASSERT_EQ(window.stGrmZdroje->rowCount(), 2);
-    EXPECT_EQ(window.stGrmZdroje->horizontalHeaderItem(2)->text(), QStringLiteral("Adresář zdroje dat LHC"));
-    emit window.stGrmZdroje->cellClicked(1, 0);
+    pluvo::TStringGridMuj &grid = window.stGrmZdroje();
+    EXPECT_EQ(grid.GetName(), QStringLiteral("StGrmZdroje"));
+    // The four columns of the entries, with their titles and widths, over
+    // the title row and one row per remembered source.
+    ASSERT_EQ(grid.ColCount(), 4);
+    ASSERT_EQ(grid.RowCount(), 3);
+    const QStringList titles{grid.Cell(0, 0), grid.Cell(1, 0), grid.Cell(2, 0), grid.Cell(3, 0)};
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("LHC_KOD"), QStringLiteral("LHC_NAZ"),
+                                   QStringLiteral("Adresář zdroje dat LHC"), QStringLiteral("Poslední přihlášení")}));
+    // The widths of the layout; the narrow code column as wide as its title.
+    EXPECT_GE(grid.ColWidth(0), 35);
+    EXPECT_EQ((std::vector<int>{grid.ColWidth(1), grid.ColWidth(2), grid.ColWidth(3)}), (std::vector<int>{140, 511, 140}));
+    EXPECT_EQ(gridColumnTexts(grid, 2), (QStringList{dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))}));
+    EXPECT_FALSE(grid.Cell(3, 1).isEmpty());
+    // Typing changes nothing: the list is only chosen from.
+    QChar key(u'x');
+    grid.KeyPress(key);
+    EXPECT_EQ(gridColumnTexts(grid, 2), (QStringList{dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))}));
+
+    // A click on the second row takes its folder.
+    clickGridRow(*window.stGrmZdrojeView, 1, 0);
+    EXPECT_EQ(grid.Row(), 2);
     EXPECT_EQ(window.Edit1->text(), dir.filePath(QStringLiteral("b")));
-    window.stGrmZdroje->setCurrentCell(0, 0);
+    // The first row clicked and removed: the grid stays on row 1, now "b".
+    clickGridRow(*window.stGrmZdrojeView, 0, 2);
+    EXPECT_EQ(window.Edit1->text(), dir.filePath(QStringLiteral("a")));
     window.uberRadek->click();
-    EXPECT_EQ(window.stGrmZdroje->rowCount(), 1);
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(gridColumnTexts(grid, 2), QStringList{dir.filePath(QStringLiteral("b"))});
+    EXPECT_EQ(window.stGrmZdrojeView->model()->rowCount(), 1);
+    // "Uber řádek" on the last row left keeps a row of titles only.
+    window.uberRadek->click();
+    EXPECT_EQ(grid.RowCount(), 1);
+    window.uberRadek->click();
+    EXPECT_EQ(grid.RowCount(), 1);
+    window.jdiNaAdresar(dir.filePath(QStringLiteral("b")));
     window.vybrat->click();
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(choice.folder, dir.filePath(QStringLiteral("b")));
-    // The removal is written with the choice.
+    // The removals are written with the choice, which joins the list.
     auto set = pluvo::NactiZdroje();
     EXPECT_EQ(set->GetCount(), 1);
     EXPECT_EQ(set->podleAdresare(dir.filePath(QStringLiteral("a"))), nullptr);
+    EXPECT_NE(set->podleAdresare(dir.filePath(QStringLiteral("b"))), nullptr);
 }
 
 // "Vybrat" remembers the choice among the sources chosen recently while
@@ -106,7 +159,7 @@ TEST_F(ChooserWindowTest, ButtonsAndWidthFollowTheRequest)
         choice.aliasButton = c.alias;
         TS_VyhlSoub1 window(choice);
         EXPECT_EQ(window.width(), c.width);
-        EXPECT_EQ(window.stGrmZdroje->isVisibleTo(&window), c.remembered);
+        EXPECT_EQ(window.stGrmZdrojeView->isVisibleTo(&window), c.remembered);
         EXPECT_EQ(window.uberRadek->isVisibleTo(&window), c.remembered);
         EXPECT_EQ(window.novyAdresar->isVisibleTo(&window), c.newFolder);
         EXPECT_EQ(window.alias->isVisibleTo(&window), c.alias);

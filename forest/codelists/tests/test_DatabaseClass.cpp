@@ -420,6 +420,113 @@ TEST(TextTables, LayoutsOfSchemaIni)
     }
 }
 
+// The species table of the test data is written in the DOS code page 852
+// and says so by "CharacterSet=OEM"; read by the bytes alone (UTF-8 or
+// Windows-1250) its Czech letters come out wrong.
+TEST(TextTables, OemCharacterSetIsCodePage852)
+{
+    const QString folder = QStringLiteral(CODELISTS_TEST_DATA "/texttable_852");
+    std::unique_ptr<bde::Table> t = OpenTextTable(folder, "dreviny");
+    QStringList rows;
+    for (t->first(); !t->eof(); t->next())
+        rows << t->field(0).asString() + '|' + t->field(1).asString() + '|' +
+                    t->field(2).value().toDate().toString(Qt::ISODate);
+    EXPECT_EQ(rows, (QStringList{QString::fromUtf8("SM|smrk ztepilý|1998-01-01"),
+                                 QString::fromUtf8("JD|jedle bělokorá|2004-03-15"),
+                                 QString::fromUtf8("DB|dub zimní, ŘÍČNÍ ŽLUŤOUČKÝ|2021-12-31"),
+                                 QString::fromUtf8("OL|olše lepkavá (Ďáblice, Ťuhaň, Ňůžky)|")}));
+
+    // The same bytes under the other CharacterSet values.
+    QFile file(folder + "/DREVINY.TXT");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    struct Case {
+        const char *characterSet;
+        bool czech; // the second row's name reads right
+    };
+    for (const Case &k : {Case{"OEM", true}, Case{"oem", true}, Case{"852", true}, Case{"ANSI", false},
+                          Case{"1250", false}, Case{"", false}, Case{"EBCDIC", false}}) {
+        SCOPED_TRACE(k.characterSet);
+        const TextTableLayout layout = ReadTextTableLayout(
+            QStringLiteral("[x.txt]\nFormat=Delimited(;)\nCharacterSet=%1\n").arg(k.characterSet), "x.txt");
+        std::unique_ptr<bde::Table> u = ParseTextTable(bytes, layout, "x");
+        u->first();
+        u->next();
+        EXPECT_EQ(u->field(1).asString() == QString::fromUtf8("jedle bělokorá"), k.czech);
+    }
+    // UTF-8 named as 65001, its byte-order mark dropped.
+    const TextTableLayout utf8 = ReadTextTableLayout("[x.txt]\nCharacterSet=65001\n", "x.txt");
+    std::unique_ptr<bde::Table> u = ParseTextTable("\xEF\xBB\xBFKOD\nžluť\n", utf8, "x");
+    EXPECT_EQ(u->fieldDef(0).name, "KOD");
+    u->first();
+    EXPECT_EQ(u->field(0).asString(), QString::fromUtf8("žluť"));
+}
+
+// Date and time columns: the section's DateTimeFormat read first, then the
+// forms every file may use; a value neither reads is blank.
+TEST(TextTables, DateColumnForms)
+{
+    struct Case {
+        const char *format; // DateTimeFormat, none when empty
+        bool timestamp;     // DateTime column, else Date
+        const char *value;
+        QDateTime expected; // invalid: blank
+    };
+    const auto at = [](int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+    };
+    const Case cases[] = {
+        // The forms read without a format, with a time when the column keeps one.
+        {"", false, "1.2.2020", at(2020, 2, 1)},
+        {"", false, "2020-02-01", at(2020, 2, 1)},
+        {"", false, "2/1/2020", at(2020, 2, 1)},
+        {"", false, "1.2.2020 13:45", at(2020, 2, 1)},
+        {"", true, "1.2.2020 13:45", at(2020, 2, 1, 13, 45)},
+        {"", true, "2020-02-01 7:05:09", at(2020, 2, 1, 7, 5, 9)},
+        {"", true, "2020-02-01T07:05:09", at(2020, 2, 1, 7, 5, 9)},
+        {"", true, "1.2.2020 25:00", {}},
+        {"", false, "30.2.2020", {}},
+        {"", false, "01022020", {}},
+        // Declared formats: day and month order, names, two-digit years,
+        // minutes written "n" or as "m" beside the hour, AM/PM.
+        {"dd.mm.yyyy", false, "03.04.2021", at(2021, 4, 3)},
+        {"d/m/yyyy", false, "3/4/2021", at(2021, 4, 3)},
+        {"d/m/yyyy", false, "13/4/2021", at(2021, 4, 13)},
+        {"yyyymmdd", false, "20210403", at(2021, 4, 3)},
+        {"d-mmm-yy", false, "3-Apr-21", at(2021, 4, 3)},
+        {"d-mmm-yy", false, "3-Apr-45", at(1945, 4, 3)},
+        {"dd.mm.yy", false, "31.12.29", at(2029, 12, 31)},
+        {"dd.mm.yy", false, "01.01.30", at(1930, 1, 1)},
+        {"dd.mm.yyyy hh:nn:ss", true, "03.04.2021 17:08:09", at(2021, 4, 3, 17, 8, 9)},
+        {"dd.mm.yyyy hh:mm:ss", true, "03.04.2021 17:08:09", at(2021, 4, 3, 17, 8, 9)},
+        {"yyyy-mm-dd hh:mm", true, "2021-04-03 17:08", at(2021, 4, 3, 17, 8)},
+        {"m/d/yyyy h:nn AM/PM", true, "4/3/2021 5:08 PM", at(2021, 4, 3, 17, 8)},
+        {"m/d/yyyy h:nn am/pm", true, "4/3/2021 12:30 AM", at(2021, 4, 3, 0, 30)},
+        {"\"den\" d.m.yyyy", false, "den 3.4.2021", at(2021, 4, 3)},
+        // A value the format does not read falls back on the common forms.
+        {"dd.mm.yyyy", false, "2021-04-03", at(2021, 4, 3)},
+        {"dd.mm.yyyy", false, "32.04.2021", {}},
+        {"yyyymmdd", true, "20210230", {}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.format) + " / " + k.value);
+        QString ini = QStringLiteral("[x.txt]\nColNameHeader=False\nCol1=KDY %1\n")
+                          .arg(k.timestamp ? QStringLiteral("DateTime") : QStringLiteral("Date"));
+        if (*k.format)
+            ini += QStringLiteral("DateTimeFormat=%1\n").arg(QString::fromLatin1(k.format));
+        std::unique_ptr<bde::Table> t =
+            ParseTextTable(QByteArray(k.value) + '\n', ReadTextTableLayout(ini, "x.txt"), "x");
+        t->first();
+        const QVariant v = t->field(0).value();
+        if (!k.expected.isValid())
+            EXPECT_FALSE(v.isValid() && !v.isNull()) << v.toString().toStdString();
+        else if (k.timestamp)
+            EXPECT_EQ(v.toDateTime(), k.expected);
+        else
+            EXPECT_EQ(v.toDate(), k.expected.date());
+    }
+}
+
 TEST(TextTables, UnreadableTablesAreRefused)
 {
     QTemporaryDir dir;
