@@ -80,8 +80,8 @@ void TPolyLine_Device::LineTo(double x, double y)
         return;
     m_started = false;
     auto *line = new TPolyLineElement;
-    line->AddXY(m_start.X, m_start.Y);
-    line->AddXY(x, y);
+    const double ends[4] = {m_start.X, m_start.Y, x, y};
+    line->AddXYs(ends, 2);
     lines->AddElement(line);
     m_current = line;
 }
@@ -122,6 +122,13 @@ void TPolyLine_Device::Polyline(TEntity *entity)
 void TPolyLine_Device::Reset()
 {
     // The inner device is not reset: its page (a window's picture) stays.
+    // A move not drawn from yet is kept as the one-vertex polyline it
+    // starts, left unfinished.
+    if (TEntity *lines = m_lines.get(); m_started && lines) {
+        auto *line = new TPolyLineElement;
+        line->AddXY(m_start.X, m_start.Y);
+        lines->AddElement(line);
+    }
     m_current = nullptr;
     m_started = false;
 }

@@ -36,7 +36,8 @@ public:
     void LineToDevice(int x, int y) override;
     // A whole vertex list drawn at once is one polyline of its own.
     void Polyline(TEntity *entity) override;
-    // Forgets the current polyline and a move not drawn from yet.
+    // Forgets the current polyline; a move not drawn from yet is left in
+    // Lines as a one-vertex polyline.
     void Reset() override;
     // Finishes the current polyline (it stays current, so a later draw
     // extends it), forgets a move not drawn from and updates the rectangle
