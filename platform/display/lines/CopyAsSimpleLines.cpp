@@ -30,6 +30,7 @@ void TPolyLine_Device::declareProperties(PropertyTable<TPolyLine_Device> &t)
 void TPolyLine_Device::SetLines(TEntity *lines)
 {
     m_current = nullptr;
+    m_started = false;
     m_lines.exchange(*this, lines);
 }
 
@@ -42,23 +43,13 @@ bool TPolyLine_Device::drawing() const
 
 void TPolyLine_Device::finish()
 {
-    TPolyLineElement *line = m_current.get();
-    TEntity *lines = m_lines.get();
+    // A polyline exists from its second vertex on; a finished one stays the
+    // active one, so a draw after Close extends it.
     if (!drawing()) {
         m_current = nullptr;
         return;
     }
-    if (line->CoordsCount() < 2) {
-        m_current = nullptr;
-        // The stroke is mostly the last one added: freed without a search.
-        const int last = lines->GetCount() - 1;
-        if (last >= 0 && lines->Get(last) == line)
-            lines->FreeElementIndex(last);
-        else
-            lines->FreeElement(line);
-        return;
-    }
-    // A finished polyline stays the active one: a draw after Close extends it.
+    TPolyLineElement *line = m_current.get();
     line->RecalculateRect();
     line->CalculateLabelProps();
 }
@@ -66,22 +57,33 @@ void TPolyLine_Device::finish()
 void TPolyLine_Device::MoveTo(double x, double y)
 {
     // Neither a move nor a draw reaches the inner device: what is drawn here
-    // becomes data, not pixels.
-    TEntity *lines = m_lines.get();
-    if (!lines)
+    // becomes data, not pixels. The polyline is made by the first draw from
+    // the point: a font moves to each glyph's start and past its end, and a
+    // lone move would otherwise build a polyline only to free it again.
+    if (!m_lines.get())
         return;
     finish();
-    auto *line = new TPolyLineElement;
-    line->AddXY(x, y);
-    lines->AddElement(line);
-    m_current = line;
+    m_current = nullptr;
+    m_start = {x, y};
+    m_started = true;
 }
 
 void TPolyLine_Device::LineTo(double x, double y)
 {
-    // Without a polyline started by a move there is nothing to extend.
-    if (drawing())
+    if (drawing()) {
         m_current->AddXY(x, y);
+        return;
+    }
+    // Without a move there is nothing to extend.
+    TEntity *lines = m_lines.get();
+    if (!m_started || !lines)
+        return;
+    m_started = false;
+    auto *line = new TPolyLineElement;
+    const double ends[4] = {m_start.X, m_start.Y, x, y};
+    line->AddXYs(ends, 2);
+    lines->AddElement(line);
+    m_current = line;
 }
 
 void TPolyLine_Device::MoveToDevice(int x, int y)
@@ -100,21 +102,35 @@ void TPolyLine_Device::Polyline(TEntity *entity)
 {
     TDevice_Device::Polyline(entity);
     auto *source = dynamic_cast<TPolyElement *>(entity);
-    if (!source || source->CoordsCount() < 1)
+    TEntity *lines = m_lines.get();
+    if (!source || source->CoordsCount() < 1 || !lines)
         return;
-    MoveTo(source->GetX(0), source->GetY(0));
-    if (!m_current)
-        return;
-    for (int i = 1; i < source->CoordsCount(); ++i)
-        m_current->AddXY(source->GetX(i), source->GetY(i));
     finish();
     m_current = nullptr;
+    m_started = false;
+    // A lone point draws no line.
+    if (source->CoordsCount() < 2)
+        return;
+    auto *line = new TPolyLineElement;
+    for (int i = 0; i < source->CoordsCount(); ++i)
+        line->AddXY(source->GetX(i), source->GetY(i));
+    lines->AddElement(line);
+    line->RecalculateRect();
+    line->CalculateLabelProps();
 }
 
 void TPolyLine_Device::Reset()
 {
     // The inner device is not reset: its page (a window's picture) stays.
+    // A move not drawn from yet is kept as the one-vertex polyline it
+    // starts, left unfinished.
+    if (TEntity *lines = m_lines.get(); m_started && lines) {
+        auto *line = new TPolyLineElement;
+        line->AddXY(m_start.X, m_start.Y);
+        lines->AddElement(line);
+    }
     m_current = nullptr;
+    m_started = false;
 }
 
 void TPolyLine_Device::Close()
@@ -122,6 +138,7 @@ void TPolyLine_Device::Close()
     if (!m_lines.get())
         return;
     finish();
+    m_started = false;
     if (auto *rect = dynamic_cast<TRectEntity *>(m_lines.get()))
         rect->ResetAndUpdate();
 }

@@ -7,6 +7,7 @@
 // hatches and symbols so become ordinary line objects.
 
 #include "platform/display/e_Device.h"
+#include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/core/tools/t_Tool.h"
 #include "platform/display/t_Interpret.h"
 
@@ -25,32 +26,36 @@ public:
     void SetLines(TEntity *lines);
 
     // Finishes the current polyline and starts a new one at the point
-    // (nothing without Lines). Not passed to the inner device.
+    // (nothing without Lines); the polyline is made by the first draw after
+    // it, so a lone point leaves none. Not passed to the inner device.
     void MoveTo(double x, double y) override;
-    // Adds the point to the current polyline; nothing without one. Not
-    // passed to the inner device.
+    // Adds the point to the current polyline; nothing without one or a
+    // move before it. Not passed to the inner device.
     void LineTo(double x, double y) override;
     void MoveToDevice(int x, int y) override;
     void LineToDevice(int x, int y) override;
     // A whole vertex list drawn at once is one polyline of its own.
     void Polyline(TEntity *entity) override;
-    // Forgets the current polyline without finishing it.
+    // Forgets the current polyline; a move not drawn from yet is left in
+    // Lines as a one-vertex polyline.
     void Reset() override;
     // Finishes the current polyline (it stays current, so a later draw
-    // extends it) and updates the rectangle of Lines; nothing without Lines.
+    // extends it), forgets a move not drawn from and updates the rectangle
+    // of Lines; nothing without Lines.
     void Close() override;
     // The polyline being drawn, or none.
     TPolyLineElement *ActiveLine() const { return m_current.get(); }
 
 private:
-    // Computes the box of a polyline of two vertices or more, which stays
-    // current; frees a shorter one.
+    // Computes the box of the current polyline, which stays current.
     void finish();
     // A polyline is being drawn and still belongs to Lines.
     bool drawing() const;
 
     ChildField<TEntity> m_lines;
     WeakRef<TPolyLineElement> m_current; // one of Lines' children while drawn
+    TDoubleCoord m_start{};               // the last move, while no draw followed it
+    bool m_started = false;
 };
 
 class TCopyAsSimpleLines : public TTool {

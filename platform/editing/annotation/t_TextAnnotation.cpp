@@ -63,6 +63,16 @@ bool annIsLeader(const TElement *e)
     return e && e->Is<TAnnotationAbscissa>();
 }
 
+// Whether `list` holds `e` as a child: read from the element's owners
+// where it keeps them, not by a search through a layer of thousands (a
+// rerun asks this for every annotation and every area).
+bool annListHolds(const TEntity &list, const TElement *e)
+{
+    if (!e)
+        return false;
+    return e->KeepsOwnersList() ? e->IsMyOwner(&list) : list.IndexOf(e) >= 0;
+}
+
 } // namespace
 
 TGeometryTextAnnotation *HoldingAnnotation(TElement *element, const TEntity &layer)
@@ -73,7 +83,7 @@ TGeometryTextAnnotation *HoldingAnnotation(TElement *element, const TEntity &lay
         std::vector<TElement *> next;
         for (TElement *e : level) {
             auto *annotation = ElementAs<TGeometryTextAnnotation>(e);
-            if (annotation && layer.IndexOf(annotation) >= 0)
+            if (annotation && annListHolds(layer, annotation))
                 return annotation;
             for (int k = 0; k < e->GetOwnersCount(); ++k)
                 if (TElement *owner = e->GetOwnerEntity(k))
@@ -175,7 +185,7 @@ TGeometryTextAnnotation *TCreateTextAnnotation::attachedTo(TGeometryTextAnnotati
 {
     TGeometryTextAnnotation *owner = annOwner(annotation);
     TGeometryElementCollection *layer = m_linkTo.get();
-    return m_link && owner && layer && layer->IndexOf(owner) >= 0 ? owner : nullptr;
+    return m_link && owner && layer && annListHolds(*layer, owner) ? owner : nullptr;
 }
 
 void TCreateTextAnnotation::placeText(TGeometryTextAnnotation &annotation, bool attached, bool centre)
@@ -209,7 +219,7 @@ void TCreateTextAnnotation::createAnnotation(TGeometryAnnotationCollection &outp
         return;
     for (int k = 0; k < anchor->GetOwnersCount(); ++k) {
         auto *owner = ElementAs<TGeometryTextAnnotation>(anchor->GetOwnerEntity(k));
-        if (owner && output.IndexOf(owner) >= 0)
+        if (owner && annListHolds(output, owner))
             return;
     }
     auto *annotation = new TGeometryTextAnnotation;
@@ -334,7 +344,7 @@ void TCreateTextAnnotation::BuildAnnotations(TEntity *input)
         std::vector<TGeometry *> strays;
         for (TGeometry *g : annotation->Anchors()) {
             TElement *owner = elementClass ? g->FindOwnerClass(*elementClass) : nullptr;
-            if (!owner || input->IndexOf(owner) < 0)
+            if (!owner || !annListHolds(*input, owner))
                 strays.push_back(g);
         }
         for (TGeometry *g : strays) {

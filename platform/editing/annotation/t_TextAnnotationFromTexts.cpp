@@ -201,7 +201,55 @@ void TCreateTextAnnotationFromTextsAndLines::placeTexts(Placing &run)
         annotation->AddElement(leader);
     };
 
-    // First pass: the attachment, the area under the text, a drawn line.
+    // The best drawn line from a text's centre c to an area of its string
+    // s: among the lines not used yet with a vertex near c, the far end A
+    // (or a quarter or half of the line beyond it, or at last the near
+    // end) on such an area, the least distance from c to the line through
+    // A and B plus the distance from c to B.
+    struct Leader {
+        TElement *area = nullptr, *line = nullptr;
+        TGeometry *anchor = nullptr;
+        TDoubleCoord a{}, b{};
+    };
+    auto bestLeader = [&](TDoubleCoord c, const QString &s) {
+        Leader found;
+        bool snapped = false;
+        const std::vector<TElement *> candidates = nearLines(c, snapped);
+        if (!snapped)
+            return found;
+        double best = 10 * d;
+        for (TElement *line : candidates) {
+            TDoubleCoord a{}, b{};
+            if (!freeEnds(line, c, a, b))
+                continue;
+            TElement *s0 = run.at(levelQT, a.X, a.Y);
+            if (!s0) {
+                for (double part : {0.25, 0.5}) {
+                    const TDoubleCoord beyond{a.X + (a.X - b.X) * part, a.Y + (a.Y - b.Y) * part};
+                    if ((s0 = run.at(levelQT, beyond.X, beyond.Y))) {
+                        a = beyond;
+                        break;
+                    }
+                }
+            }
+            if (!s0) {
+                std::swap(a, b);
+                s0 = run.at(levelQT, a.X, a.Y);
+            }
+            if (!dynamic_cast<TGeometryElement *>(s0) || !tfaMatch(stringOf(s0), s))
+                continue;
+            const double score = tfaLineDistance(a, b, c) + tfaDistance(c, b);
+            if (score < best) {
+                best = score;
+                found = {s0, line, nullptr, a, b};
+            }
+        }
+        found.anchor = found.area ? simpleAt(found.area, found.a.X, found.a.Y) : nullptr;
+        return found;
+    };
+
+    // First pass: the attachment, a drawn line ending on the text, the
+    // area under the text, any drawn line.
     TGeometryElementCollection *txt = m_txt.get();
     const std::vector<TElement *> texts(txt->Children());
     SetMaxProgress(int(texts.size()) - 1);
@@ -230,55 +278,28 @@ void TCreateTextAnnotationFromTextsAndLines::placeTexts(Placing &run)
                 }
             }
         }
-        if (TElement *p = run.at(levelQT, c.X, c.Y); p && tfaMatch(stringOf(p), s)) {
-            if (TGeometry *g = simpleAt(p, c.X, c.Y)) {
-                annotationFromText(text)->AddElement(g);
-                continue;
-            }
-        }
-        if (NoFous)
+        // A text lying on an area of its own string.
+        TGeometry *under = nullptr;
+        if (TElement *p = run.at(levelQT, c.X, c.Y); p && tfaMatch(stringOf(p), s))
+            under = simpleAt(p, c.X, c.Y);
+        const Leader leader = NoFous ? Leader{} : bestLeader(c, s);
+        // A line whose near end lies inside the text's rectangle leads the
+        // text to the line's area even when the text lies on another area
+        // of its string: a moved label sitting on a neighbouring area of the
+        // same number is still the label of the area its line comes from.
+        const bool lineEndsOnText = leader.anchor && box->MinX() <= leader.b.X && leader.b.X <= box->MaxX() &&
+                                    box->MinY() <= leader.b.Y && leader.b.Y <= box->MaxY();
+        if (under && !lineEndsOnText) {
+            annotationFromText(text)->AddElement(under);
             continue;
-        bool snapped = false;
-        const std::vector<TElement *> candidates = nearLines(c, snapped);
-        if (!snapped)
-            continue;
-        double best = 10 * d;
-        TElement *bestArea = nullptr, *bestLine = nullptr;
-        TDoubleCoord bestA{}, bestB{};
-        for (TElement *line : candidates) {
-            TDoubleCoord a{}, b{};
-            if (!freeEnds(line, c, a, b))
-                continue;
-            TElement *s0 = run.at(levelQT, a.X, a.Y);
-            if (!s0) {
-                for (double part : {0.25, 0.5}) {
-                    const TDoubleCoord beyond{a.X + (a.X - b.X) * part, a.Y + (a.Y - b.Y) * part};
-                    if ((s0 = run.at(levelQT, beyond.X, beyond.Y))) {
-                        a = beyond;
-                        break;
-                    }
-                }
-            }
-            if (!s0) {
-                std::swap(a, b);
-                s0 = run.at(levelQT, a.X, a.Y);
-            }
-            if (!dynamic_cast<TGeometryElement *>(s0) || !tfaMatch(stringOf(s0), s))
-                continue;
-            const double score = tfaLineDistance(a, b, c) + tfaDistance(c, b);
-            if (score < best) {
-                best = score;
-                bestArea = s0;
-                bestLine = line;
-                bestA = a;
-                bestB = b;
-            }
         }
-        if (TGeometry *n = bestArea ? simpleAt(bestArea, bestA.X, bestA.Y) : nullptr) {
+        if (leader.anchor) {
             TGeometryTextAnnotation *annotation = annotationFromText(text);
-            addLeader(annotation, bestA, bestB);
-            annotation->AddElement(n);
-            run.sl.insert(bestLine);
+            addLeader(annotation, leader.a, leader.b);
+            annotation->AddElement(leader.anchor);
+            run.sl.insert(leader.line);
+        } else if (under) {
+            annotationFromText(text)->AddElement(under);
         }
     }
 

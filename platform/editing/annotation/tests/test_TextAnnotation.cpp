@@ -393,6 +393,37 @@ TEST_F(TextAnnotation, TextsAndLinesBecomeAnnotationsByTheRulesInOrder)
     EXPECT_EQ(tool->NSL()->Get(0), stray);
 }
 
+// A label moved onto a neighbouring area of the same number, its leader
+// line running from its own area to a point inside its rectangle, goes
+// back to its own area with that line; a text of the neighbouring area
+// near the same line, the line ending outside it, stays on the area under
+// it.
+TEST_F(TextAnnotation, ALineEndingInsideATextLeadsItToTheLinesArea)
+{
+    TTopolAreaElement *own = area(QStringLiteral("7"), 0, 0);
+    TTopolAreaElement *neighbour = area(QStringLiteral("7"), 60, 0);
+    drawnText(QStringLiteral("7"), 80, 25); // on the neighbour, 8 by 8 m
+    drawnText(QStringLiteral("7"), 85, 45); // the neighbour's own text
+    drawnLine({30, 30}, {84, 29});          // from the own area into the moved text
+    auto tool = fromTexts();
+    tool->DoIt();
+    std::map<double, TGeometryTextAnnotation *> byX;
+    for (TGeometryTextAnnotation *a : texts(tool->Output()))
+        byX[a->AbsRefX()] = a;
+    ASSERT_EQ(byX.size(), 2u);
+    TGeometryTextAnnotation *moved = byX.at(80), *stayed = byX.at(85);
+    ASSERT_EQ(moved->Anchors().size(), 1u);
+    EXPECT_EQ(moved->Anchors().front(), own->Geometry());
+    TAnnotationAbscissa *leader = leaderOf(moved);
+    ASSERT_NE(leader, nullptr);
+    EXPECT_DOUBLE_EQ(leader->X1(), 30);
+    EXPECT_DOUBLE_EQ(leader->Y1(), 30);
+    ASSERT_EQ(stayed->Anchors().size(), 1u);
+    EXPECT_EQ(stayed->Anchors().front(), neighbour->Geometry());
+    EXPECT_EQ(leaderOf(stayed), nullptr);
+    EXPECT_EQ(tool->NSL()->GetCount(), 0);
+}
+
 // Two placed texts of one area compete for a leftover line leading to
 // another area of the same text: the one whose centre is nearer the
 // line's text end keeps it.
