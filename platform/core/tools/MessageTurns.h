@@ -13,6 +13,7 @@
 //                                    [&](TGeometryElement &object, int i) { ... });
 
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/RememberedRef.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Entity.h"
 
@@ -33,7 +34,7 @@ bool MessageTurn(TTool *tool, int position, int every = 1);
 // element again: the same one, or none when a handler freed it meanwhile.
 template <typename T> T *AfterMessageTurn(TTool *tool, int position, T *element, int every = 1)
 {
-    const WeakRef<T> held(element);
+    const RememberedRef<T> held(element);
     MessageTurn(tool, position, every);
     return held.get();
 }

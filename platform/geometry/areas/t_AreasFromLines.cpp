@@ -152,7 +152,7 @@ bool TCreateAreaForBranch::markFace(TNodeBranch *start, int &count)
     start->SetNotRegularArea(true);
     // The first branch is held by reference: every step gives the messages
     // a turn.
-    const WeakRef<TNodeBranch> first(start);
+    const RememberedRef<TNodeBranch> first(start);
     try {
         TNodeBranch *current = start->GetNextNodeBranchRight();
         if (!current)
@@ -189,8 +189,8 @@ TPolyLineAreaElement *TCreateAreaForBranch::buildFace(TNodeBranch *start)
     auto *area = new TPolyLineAreaElement;
     // The first branch and the new area are held by reference: every step
     // gives the messages a turn.
-    const WeakRef<TNodeBranch> first(start);
-    const WeakRef<TPolyLineAreaElement> made(area);
+    const RememberedRef<TNodeBranch> first(start);
+    const RememberedRef<TPolyLineAreaElement> made(area);
     try {
         AddRectChild(*area, start->Line());
         area->SetOrigin(0, start->LineBegin());
@@ -257,7 +257,7 @@ void TCreateAreasForQTree::ProcessLeaf(TSpaceLineBegEndCell *leaf)
         // Nodes, the walker, the store and each new area are fetched again
         // after every turn of the messages.
         WalkByRefs<TNode>(nullptr, ChildRefs(*nodes), 1, [] { return true; }, [&](TNode &first, int) {
-            const WeakRef<TNode> heldNode(&first);
+            const RememberedRef<TNode> heldNode(&first);
             for (int b = 0;; ++b) {
                 TNode *node = heldNode.get();
                 TCreateAreaForBranch *walker = m_walker.get();

@@ -1,5 +1,7 @@
 #include "platform/geometry/shapes/t_SortElements.h"
 
+#include "platform/core/elements/RememberedRef.h"
+
 #include "platform/core/text/TextHelpers.h"
 #include "platform/core/tools/e_SortedEntity.h"
 
@@ -81,7 +83,7 @@ int TSortElements::CompareElements(TElement *, TElement *)
 
 void TSortElements::DoIt()
 {
-    WeakRef<TEntity> input = dynamic_cast<TEntity *>(Input());
+    const RememberedRef<TEntity> input(dynamic_cast<TEntity *>(Input()));
     TEntity *entity = input;
     if (!entity)
         return;

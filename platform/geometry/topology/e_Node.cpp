@@ -37,7 +37,7 @@ void TNodeBranch::SetLine(TPolyLineElement *line)
 
 void TNodeBranch::setLineEnd(TPolyLineElement *line, qint32 ref, bool begin)
 {
-    m_line = WeakRef<TElement>::fromRef(ref);
+    m_line = ref ? static_cast<TElement *>(line) : nullptr;
     m_lineBegin = begin;
     m_sortAngle = angleOf(line);
 }
@@ -306,22 +306,32 @@ void TNode::insertBranch(TNodeBranch *branch)
     AddElement(branch);
 }
 
+TNodeBranch *TNode::branchBeside(const TNodeBranch *branch, int step) const
+{
+    // One pass finds the branch and counts the branches: the face walk
+    // asks this at every step.
+    const std::vector<TElement *> &children = Children();
+    int found = -1, n = 0;
+    for (const size_t size = children.size(); size_t(n) < size; ++n) {
+        const TElement *child = children[size_t(n)];
+        if (!child || !child->Is<TNodeBranch>())
+            break;
+        if (child == branch && found < 0)
+            found = n;
+    }
+    if (found < 0)
+        return nullptr;
+    return static_cast<TNodeBranch *>(children[size_t((found + step + n) % n)]);
+}
+
 TNodeBranch *TNode::GetNextBranchLeft(const TNodeBranch *branch) const
 {
-    const int i = BranchIndex(branch);
-    if (i < 0)
-        return nullptr;
-    const int n = BranchCount();
-    return Branch((i + 1) % n);
+    return branchBeside(branch, 1);
 }
 
 TNodeBranch *TNode::GetNextBranchRight(const TNodeBranch *branch) const
 {
-    const int i = BranchIndex(branch);
-    if (i < 0)
-        return nullptr;
-    const int n = BranchCount();
-    return Branch((i + n - 1) % n);
+    return branchBeside(branch, -1);
 }
 
 TNodeBranch *TNode::GetBranchOfLineSimp(const TPolyLineElement *line) const

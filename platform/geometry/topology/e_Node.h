@@ -7,6 +7,7 @@
 // its nodes. A singularity (TSingularity) marks a sharp vertex of a line.
 
 #include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/RememberedRef.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
@@ -69,8 +70,10 @@ private:
     double angleOf(const TPolyLineElement *line) const;
 
     // Set only through the typed setters: read back without a type check.
-    WeakRef<TElement> m_line;
-    WeakRef<TElement> m_node;
+    // The walks read them at every step: the addresses are remembered
+    // until some element is freed.
+    RememberedRef<TElement> m_line;
+    RememberedRef<TElement> m_node;
     WeakRef<TElement> m_rightArea;
     double m_sortAngle = 0.0;
     bool m_lineBegin = false;
@@ -121,6 +124,9 @@ public:
 
 private:
     void insertBranch(TNodeBranch *branch);
+    // The branch `step` places after (1) or before (-1) the given one in
+    // direction order, wrapping around; none when it is not this node's.
+    TNodeBranch *branchBeside(const TNodeBranch *branch, int step) const;
     // The reference point stays at the node's position while the box grows
     // over the lines, so that every reader of X and Y by name meets the
     // position.

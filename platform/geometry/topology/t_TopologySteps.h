@@ -5,6 +5,7 @@
 // lines through pseudo-nodes on request), removing dangling ends, letting
 // go of the leaves' line lists and collecting nodes of a given degree.
 
+#include "platform/core/elements/RememberedRef.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/geometry/topology/t_ObjectWalkers.h"
 
@@ -45,10 +46,10 @@ private:
     // nodes at both ends); otherwise it is made anew from the list.
     void checkIndex(const TOwnerEntity *nodes);
 
-    WeakRef<TSpaceLineBegEndCell> m_leaf;
+    RememberedRef<TSpaceLineBegEndCell> m_leaf;
     // The leaf's "NODES" during one run: a cache into the input leaf's own
     // subtree, read for every line end.
-    WeakRef<TOwnerEntity> m_nodes;
+    RememberedRef<TOwnerEntity> m_nodes;
     bool m_begins = true;
     bool m_ends = true;
     // The positions of the leaf's nodes in their list by the square of a

@@ -2,6 +2,7 @@
 #include "platform/core/testing/TestClasses.h"
 
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/RememberedRef.h"
 #include "platform/core/elements/WeakRef.h"
 
 #include <gtest/gtest.h>
@@ -84,4 +85,66 @@ TEST_F(WeakRefs, PublishedReferenceReadsItsNumberAndZeroOnceGone)
     EXPECT_EQ(target->GetOwnersCount(), 0); // a reference is no owner
     delete target;
     EXPECT_EQ(holder.GetPropertyIntByName("Target"), 0);
+}
+
+// A remembered reference answers the address it read while no numbered
+// element has been freed since, and looks its number up again after any
+// free: its own element gone reads as none, also when a new element took
+// the memory; another element gone leaves it answering its own.
+TEST_F(WeakRefs, RememberedReferenceFollowsEveryFree)
+{
+    struct Case {
+        const char *what;
+        bool freeOwn;
+        bool freeOther;
+        bool otherNumbered;
+    };
+    const Case cases[] = {
+        {"nothing freed", false, false, false},
+        {"another numbered element freed", false, true, true},
+        {"another element without a number freed", false, true, false},
+        {"its own element freed", true, false, false},
+        {"its own and another freed", true, true, true},
+    };
+    for (const Case &c : cases) {
+        auto *own = new TOwnerEntity;
+        auto *other = new TOwnerEntity;
+        if (c.otherNumbered)
+            ElementHandles::refOf(other);
+        const RememberedRef<TOwnerEntity> ref(own);
+        EXPECT_NE(ref.ref(), 0) << c.what;
+        EXPECT_EQ(ref.get(), own) << c.what;
+        if (c.freeOther)
+            delete other;
+        if (c.freeOwn) {
+            delete own;
+            // A new element may take the freed memory.
+            auto *fresh = new TOwnerEntity;
+            ElementHandles::refOf(fresh);
+            EXPECT_EQ(ref.get(), nullptr) << c.what;
+            EXPECT_EQ(static_cast<TOwnerEntity *>(ref), nullptr) << c.what;
+            delete fresh;
+        } else {
+            EXPECT_EQ(ref.get(), own) << c.what;
+            EXPECT_EQ(ref->GetCount(), 0) << c.what;
+            delete own;
+            EXPECT_EQ(ref.get(), nullptr) << c.what;
+        }
+        if (!c.freeOther)
+            delete other;
+    }
+    // Set anew, it answers the new element; unset or by number 0, none.
+    auto *first = new TOwnerEntity;
+    auto *second = new TOwnerEntity;
+    RememberedRef<TOwnerEntity> ref(first);
+    ref = second;
+    EXPECT_EQ(ref.get(), second);
+    const qint32 number = ref.ref();
+    delete first;
+    EXPECT_EQ(ref.get(), second);
+    EXPECT_EQ(RememberedRef<TOwnerEntity>::fromRef(number).get(), second);
+    delete second;
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_EQ(RememberedRef<TOwnerEntity>().get(), nullptr);
+    EXPECT_EQ(RememberedRef<TOwnerEntity>::fromRef(0).get(), nullptr);
 }
