@@ -467,18 +467,25 @@ void TQTree::Add(TElement *element)
         insert(element, box);
 }
 
-void TQTree::Extend(TElement *element)
+bool TQTree::growFor(const TElement *element, TDoubleRect &box)
 {
     if (!element)
-        return;
-    const TDoubleRect box = ElementBox(element);
+        return false;
+    box = ElementBox(element);
     if (!boxIsUsable(box))
-        return;
+        return false;
     if (m_width == 0)
         SetForRectangle(box.MinX, box.MinY, box.MaxX, box.MaxY);
     else
         ExtendQuad(box.MinX, box.MinY, box.MaxX, box.MaxY);
-    insert(element, box);
+    return true;
+}
+
+void TQTree::Extend(TElement *element)
+{
+    TDoubleRect box;
+    if (growFor(element, box))
+        insert(element, box);
 }
 
 void TQTree::ExtendByAll(const std::vector<TElement *> &elements)
@@ -501,16 +508,9 @@ void TQTree::ExtendByAll(const std::vector<TElement *> &elements)
     std::vector<HeldElement> held;
     held.reserve(elements.size());
     for (TElement *element : elements) {
-        if (!element || std::binary_search(above.begin(), above.end(), element))
-            continue;
-        const TDoubleRect box = ElementBox(element);
-        if (!boxIsUsable(box))
-            continue;
-        if (m_width == 0)
-            SetForRectangle(box.MinX, box.MinY, box.MaxX, box.MaxY);
-        else
-            ExtendQuad(box.MinX, box.MinY, box.MaxX, box.MaxY);
-        held.push_back({box, element});
+        TDoubleRect box;
+        if (element && !std::binary_search(above.begin(), above.end(), element) && growFor(element, box))
+            held.push_back({box, element});
     }
     const QTreeBuildScope scope;
     fillAtOnce(std::move(held));

@@ -248,6 +248,9 @@ protected:
 private:
     void place(double originX, double originY, qint64 width);
     TQTree *newCell(double originX, double originY, qint64 width, int level) const;
+    // Reads the element's box and places or grows the root over it;
+    // false (nothing done) for an element without a usable box.
+    bool growFor(const TElement *element, TDoubleRect &box);
     void insert(TElement *element, const TDoubleRect &box);
     // The insertion below this cell, within the scope insert opened.
     // vouched: the element is known to be no owner of `parent` (see
