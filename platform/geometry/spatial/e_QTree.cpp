@@ -114,6 +114,11 @@ bool TQTree::OfferToLeaf(TElement *element, const TDoubleRect &)
     return AddToLeaf(element);
 }
 
+bool TQTree::LiesOver(const TElement *, const TDoubleRect &box) const
+{
+    return IsOverRectangle(box);
+}
+
 bool TQTree::ElementIsOverRectangle(const TElement *element, double minX, double minY, double maxX,
                                     double maxY) const
 {
@@ -462,18 +467,103 @@ void TQTree::Add(TElement *element)
         insert(element, box);
 }
 
-void TQTree::Extend(TElement *element)
+bool TQTree::growFor(const TElement *element, TDoubleRect &box)
 {
     if (!element)
-        return;
-    const TDoubleRect box = ElementBox(element);
+        return false;
+    box = ElementBox(element);
     if (!boxIsUsable(box))
-        return;
+        return false;
     if (m_width == 0)
         SetForRectangle(box.MinX, box.MinY, box.MaxX, box.MaxY);
     else
         ExtendQuad(box.MinX, box.MinY, box.MaxX, box.MaxY);
-    insert(element, box);
+    return true;
+}
+
+void TQTree::Extend(TElement *element)
+{
+    TDoubleRect box;
+    if (growFor(element, box))
+        insert(element, box);
+}
+
+void TQTree::ExtendByAll(const std::vector<TElement *> &elements)
+{
+    if (!IsLeaf() || GetCount() > 0) {
+        for (TElement *element : elements)
+            Extend(element);
+        return;
+    }
+    // The tree and its owners: an element among them is never indexed
+    // (it would own itself); every other one is checked here once for the
+    // whole structure, whose new cells have one owner each.
+    std::vector<const TElement *> above{this};
+    for (size_t i = 0; i < above.size(); ++i)
+        for (int k = 0; k < above[i]->GetOwnersCount(); ++k)
+            if (const TElement *owner = above[i]->GetOwnerEntity(k);
+                owner && std::find(above.begin(), above.end(), owner) == above.end())
+                above.push_back(owner);
+    std::sort(above.begin(), above.end());
+    std::vector<HeldElement> held;
+    held.reserve(elements.size());
+    for (TElement *element : elements) {
+        TDoubleRect box;
+        if (element && !std::binary_search(above.begin(), above.end(), element) && growFor(element, box))
+            held.push_back({box, element});
+    }
+    const QTreeBuildScope scope;
+    fillAtOnce(std::move(held));
+}
+
+void TQTree::fillAtOnce(std::vector<HeldElement> held)
+{
+    if (held.size() <= size_t(std::max(LeafCapacity(), 0)) || m_width < 2) {
+        makeRoom(held.size());
+        for (const HeldElement &h : held) {
+            if (!LiesOver(h.element, h.box))
+                continue;
+            const KnownNotOwnerScope vouch(h.element, this);
+            HoldElement(h.element, h.box);
+        }
+        return;
+    }
+    const qint64 half = m_width / 2;
+    const double x[4] = {m_originX, m_originX + double(half), m_originX, m_originX + double(half)};
+    const double y[4] = {m_originY, m_originY, m_originY + double(half), m_originY + double(half)};
+    TQTree *quarters[4] = {};
+    try {
+        for (int k = 0; k < 4; ++k)
+            quarters[k] = newCell(x[k], y[k], half, m_level + 1);
+    } catch (...) {
+        for (TQTree *q : quarters)
+            delete q;
+        throw;
+    }
+    // A quarter is given what lies over it; an element whose whole box is
+    // in the quarter goes down without asking it (its leaves ask).
+    std::vector<HeldElement> parts[4];
+    for (int k = 0; k < 4; ++k) {
+        const TQTree &q = *quarters[k];
+        const double qx = q.m_originX, qy = q.m_originY, qs = q.m_side;
+        for (const HeldElement &h : held) {
+            const TDoubleRect &b = h.box;
+            if (!q.IsOverRectangle(b))
+                continue;
+            const bool inside = qx <= b.MinX && b.MaxX <= qx + qs && qy <= b.MinY && b.MaxY <= qy + qs;
+            if (inside || q.LiesOver(h.element, b))
+                parts[k].push_back(h);
+        }
+    }
+    held = {};
+    hangQuarters(quarters);
+    // A failure in one quarter leaves the others their chance.
+    for (int k = 0; k < 4; ++k) {
+        try {
+            quarters[k]->fillAtOnce(std::move(parts[k]));
+        } catch (...) {
+        }
+    }
 }
 
 void TQTree::Empty()
@@ -680,7 +770,15 @@ bool TRectEntityQTree::AddToLeaf(TElement *element)
 
 bool TRectEntityQTree::OfferToLeaf(TElement *element, const TDoubleRect &box)
 {
-    auto *entity = ElementAs<TRectEntity>(element);
+    if (!LiesOver(element, box))
+        return false;
+    HoldElement(element, box);
+    return true;
+}
+
+bool TRectEntityQTree::LiesOver(const TElement *element, const TDoubleRect &box) const
+{
+    auto *entity = ElementAs<const TRectEntity>(element);
     if (!entity)
         return false;
     const double w = double(Width64());
@@ -701,10 +799,7 @@ bool TRectEntityQTree::OfferToLeaf(TElement *element, const TDoubleRect &box)
         const LineRunBoxes *runs = line ? QTreeBuildScope::RunBoxesOf(*line) : nullptr;
         over = runs ? runs->IsOverRegion(minX, minY, maxX, maxY) : entity->IsOverRegionEx(minX, minY, maxX, maxY);
     }
-    if (!over)
-        return false;
-    HoldElement(element, box);
-    return true;
+    return over;
 }
 
 void TRectEntityQTree::GetElementRect(const TElement *element, double &minX, double &minY, double &maxX,

@@ -132,6 +132,14 @@ public:
     // Indexes the element without growing: what lies outside the root's
     // square is not indexed.
     void Add(TElement *element);
+    // Extend for all the elements at once, into a tree that holds nothing
+    // yet (one that does takes them one by one): the root is placed and
+    // grown over every box first, then the cells are made from all the
+    // elements together, a cell divided while more than its capacity lie
+    // over it, and each element enters only the leaves it ends in, in the
+    // list's order. Leaves are never re-filed, so no leaf keeps more than
+    // its capacity (unless its side is 1).
+    void ExtendByAll(const std::vector<TElement *> &elements);
     // Empties every leaf: each element is detached, or freed when no other
     // holder keeps it. The cells stay.
     void Empty();
@@ -227,6 +235,9 @@ public:
 
 protected:
     void beforeFree() override;
+    // Whether the element with its box (as ElementBox gives it) lies over
+    // this cell: what OfferToLeaf takes. Here: the box touches the square.
+    virtual bool LiesOver(const TElement *element, const TDoubleRect &box) const;
 
     // Puts the element into this leaf with its box.
     void HoldElement(TElement *element, const TDoubleRect &box);
@@ -237,12 +248,18 @@ protected:
 private:
     void place(double originX, double originY, qint64 width);
     TQTree *newCell(double originX, double originY, qint64 width, int level) const;
+    // Reads the element's box and places or grows the root over it;
+    // false (nothing done) for an element without a usable box.
+    bool growFor(const TElement *element, TDoubleRect &box);
     void insert(TElement *element, const TDoubleRect &box);
     // The insertion below this cell, within the scope insert opened.
     // vouched: the element is known to be no owner of `parent` (see
     // insert), or of this cell when there is no parent.
     void insertBelow(TElement *element, const TDoubleRect &box, bool vouched, const TQTree *parent = nullptr);
     void divide();
+    // The cells below this one for the elements offered to it (each over
+    // its square by its box; only the leaves ask whether it lies over).
+    void fillAtOnce(std::vector<HeldElement> held);
     // Room in the leaf's lists for that many elements.
     void makeRoom(size_t room);
     // Lets go of every element of the leaf: detached where another holder
@@ -298,6 +315,9 @@ public:
 
     // Extends the tree by a rect entity; anything else does nothing.
     void SetNextRectEntity(TRectEntity *entity);
+
+protected:
+    bool LiesOver(const TElement *element, const TDoubleRect &box) const override;
 };
 
 // Takes the element out of the cells of one quadtree (not out of other

@@ -5,6 +5,7 @@
 #include "platform/geometry/spatial/QTreeWalker.h"
 
 #include <cmath>
+#include <vector>
 
 namespace pluvo {
 
@@ -135,11 +136,17 @@ TRectEntityQTree *BuildLevelQTree(TElement *level, const QString &name)
 {
     auto *tree = new TRectEntityQTree;
     tree->SetName(name);
-    TAddEntityToQTree fill;
-    fill.SetNoProgress(true);
-    fill.SetInput(level);
-    fill.SetOutput(tree);
-    fill.DoIt();
+    // The tree is new and no one else sees it while it is made: it is
+    // built in one pass over all the entities, with no turn of the message
+    // loop.
+    if (auto *input = dynamic_cast<TEntity *>(level)) {
+        std::vector<TElement *> entities;
+        entities.reserve(input->Children().size());
+        for (TElement *e : input->Children())
+            if (auto *entity = ElementAs<TRectEntity>(e); entity && entity->IsValid())
+                entities.push_back(entity);
+        tree->ExtendByAll(entities);
+    }
     return tree;
 }
 

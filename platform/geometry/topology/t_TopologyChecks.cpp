@@ -4,14 +4,178 @@
 #include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
-#include "platform/geometry/spatial/e_SpaceRect.h"
 #include "platform/geometry/topology/e_Node.h"
 #include "platform/geometry/topology/e_Singularity.h"
 #include "platform/geometry/topology/t_TopologySteps.h"
 
+#include <cmath>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace pluvo {
+
+namespace {
+
+// The polylines among the elements and below them, each once, in the order
+// a walk down the elements meets them (an entity that is not a polyline is
+// entered).
+std::vector<TPolyLineElement *> tcLinesBelow(const std::vector<TRectEntity *> &top)
+{
+    std::vector<TPolyLineElement *> lines;
+    std::unordered_set<const TElement *> seen;
+    std::vector<std::pair<const TEntity *, size_t>> stack;
+    auto meet = [&](TElement *element) {
+        if (!element || !element->Is<TEntity>() || !seen.insert(element).second)
+            return;
+        if (element->Is<TPolyLineElement>())
+            lines.push_back(static_cast<TPolyLineElement *>(element));
+        else
+            stack.emplace_back(static_cast<const TEntity *>(element), 0);
+    };
+    for (TRectEntity *element : top) {
+        meet(element);
+        while (!stack.empty()) {
+            auto &[entity, next] = stack.back();
+            const std::vector<TElement *> &children = entity->Children();
+            if (next >= children.size())
+                stack.pop_back();
+            else
+                meet(children[next++]);
+        }
+    }
+    return lines;
+}
+
+// One line end of the run and the node it goes to.
+struct TcEnd {
+    TPolyLineElement *line;
+    int node;
+    bool begin;
+};
+
+// The nodes of the line ends: an end joins the first node made whose place
+// (its first end) lies nearer than the node distance in X and in Y, else it
+// makes a node of its own. The places are found through a grid of squares
+// of 16 times the distance; places too far out for the grid are scanned.
+class TcNodePlaces {
+public:
+    explicit TcNodePlaces(size_t ends) { m_bySquare.reserve(ends); }
+
+    int nodeFor(double x, double y)
+    {
+        int found = -1;
+        if (indexable(x, y)) {
+            const qint64 x0 = square(x - kNodeTolerance), x1 = square(x + kNodeTolerance);
+            const qint64 y0 = square(y - kNodeTolerance), y1 = square(y + kNodeTolerance);
+            for (qint64 sx = x0; sx <= x1; ++sx)
+                for (qint64 sy = y0; sy <= y1; ++sy)
+                    if (const auto at = m_bySquare.find(key(sx, sy)); at != m_bySquare.end())
+                        for (int node : at->second)
+                            if ((found < 0 || node < found) && near(node, x, y))
+                                found = node;
+        }
+        for (int node : m_beyond)
+            if ((found < 0 || node < found) && near(node, x, y))
+                found = node;
+        if (found >= 0)
+            return found;
+        const int made = int(m_places.size());
+        m_places.push_back({x, y});
+        if (indexable(x, y))
+            m_bySquare[key(square(x), square(y))].push_back(made);
+        else
+            m_beyond.push_back(made);
+        return made;
+    }
+    size_t count() const { return m_places.size(); }
+
+private:
+    static constexpr double kSquare = 16 * kNodeTolerance;
+    static constexpr double kLimit = 1e12;
+    static bool indexable(double x, double y) { return std::abs(x) < kLimit && std::abs(y) < kLimit; }
+    static qint64 square(double v) { return qint64(std::floor(v / kSquare)); }
+    static quint64 key(qint64 sx, qint64 sy) { return (quint64(sx) * 0x9E3779B97F4A7C15ull) ^ quint64(sy); }
+    bool near(int node, double x, double y) const
+    {
+        const auto &[px, py] = m_places[size_t(node)];
+        return std::abs(px - x) < kNodeTolerance && std::abs(py - y) < kNodeTolerance;
+    }
+
+    std::vector<std::pair<double, double>> m_places;
+    std::unordered_map<quint64, std::vector<int>> m_bySquare;
+    std::vector<int> m_beyond;
+};
+
+// The entity and its owners at every level.
+std::unordered_set<const TElement *> tcOwnersOf(const TElement *entity)
+{
+    std::unordered_set<const TElement *> owners{entity};
+    std::vector<const TElement *> queue{entity};
+    while (!queue.empty()) {
+        const TElement *at = queue.back();
+        queue.pop_back();
+        for (int k = 0; k < at->GetOwnersCount(); ++k)
+            if (const TElement *owner = at->GetOwnerEntity(k); owner && owners.insert(owner).second)
+                queue.push_back(owner);
+    }
+    return owners;
+}
+
+// The nodes where the lines among and below the elements end, those of
+// `branches` branches (all for 0), into the output; each branch knows the
+// node at its line's other end when that node is among them.
+void tcBuildNodes(const std::vector<TRectEntity *> &top, TEntity &output, int branches)
+{
+    const std::vector<TPolyLineElement *> lines = tcLinesBelow(top);
+    std::vector<TcEnd> ends;
+    ends.reserve(2 * lines.size());
+    TcNodePlaces places(2 * lines.size());
+    for (TPolyLineElement *line : lines)
+        for (const bool begin : {true, false}) {
+            double x = 0, y = 0;
+            if (line->GetOrientedCoord(0, begin, x, y))
+                ends.push_back({line, places.nodeFor(x, y), begin});
+        }
+    std::vector<int> endsAt(places.count(), 0);
+    for (const TcEnd &end : ends)
+        ++endsAt[size_t(end.node)];
+    // A new node is no owner of anything; a line that is no owner of the
+    // output is none of a node the output alone holds.
+    const std::unordered_set<const TElement *> outputOwners = tcOwnersOf(&output);
+    std::vector<TNode *> nodes(places.count(), nullptr);
+    for (const TcEnd &end : ends) {
+        if (branches != 0 && endsAt[size_t(end.node)] != branches)
+            continue;
+        TNode *&node = nodes[size_t(end.node)];
+        if (!node) {
+            node = new TNode;
+            const KnownNotOwnerScope vouch(node, &output);
+            output.AddElement(node);
+        }
+        const bool vouched = HasOnlyOwner(node, &output) && outputOwners.count(end.line) == 0;
+        const KnownNotOwnerScope vouch(vouched ? end.line : nullptr, node);
+        node->AddLine(end.line, end.begin);
+    }
+    // The ends of one line follow each other in the list: each branch is
+    // given the node of the other end.
+    for (size_t i = 0; i + 1 < ends.size(); ++i) {
+        const TcEnd &a = ends[i], &b = ends[i + 1];
+        if (a.line != b.line)
+            continue;
+        TNode *nodeA = nodes[size_t(a.node)], *nodeB = nodes[size_t(b.node)];
+        if (nodeA)
+            if (TNodeBranch *branch = nodeA->GetBranchOfLine(a.line, a.begin))
+                branch->SetNode(nodeB);
+        if (nodeB)
+            if (TNodeBranch *branch = nodeB->GetBranchOfLine(b.line, b.begin))
+                branch->SetNode(nodeA);
+        ++i;
+    }
+}
+
+} // namespace
 
 // ------------------------------------------------ TFindBreakLineConnections
 
@@ -47,40 +211,24 @@ void TFindBreakLineConnections::DoIt()
     if (input->GetCount() > 100)
         StartProgress(m_title, 0, 5);
     TRectEntity *view = m_byProjection ? Projection() : nullptr;
-    // The lines gathered for the run; they stay with their layer.
-    auto lines = std::make_unique<TRectEntity>();
+    // The lines of the run; they stay with their layer.
+    std::vector<TRectEntity *> lines;
     for (TElement *e : input->Children()) {
         auto *rect = ElementAs<TRectEntity>(e);
         if (!rect)
             continue;
         if (view && !rect->IsOverRegion(view->MinX(), view->MinY(), view->MaxX(), view->MaxY()))
             continue;
-        lines->AddAndUpdateRect(rect);
+        lines.push_back(rect);
     }
     if (!view)
         input->ResetAndUpdate();
-    auto step = [this](const QString &text, int value, TTool &tool, TElement *in) {
-        SetProgressText(text);
-        tool.SetInput(in);
-        tool.DoIt();
-        SetProgress(value);
-    };
-    TReadLinesIntoQTree reader;
-    reader.SetName(QStringLiteral("Načítání linií do QTREE"));
-    step(QStringLiteral("Načítání linií do QTREE"), 1, reader, lines.get());
-    if (TElement *tree = reader.Output()) {
-        TPutNodesIntoQTree put;
-        step(QStringLiteral("Vytváření uzlů v QTREE"), 2, put, tree);
-        TNodesConector connect;
-        connect.SetMaxCoordsCount(200);
-        step(QStringLiteral("Zapojování uzlů v QTree"), 3, connect, tree);
-        TFindSingleNodesInQTree find;
-        find.SetOutput(Output());
-        find.SetConnectionsNumber(m_connections);
-        step(QStringLiteral("Hledání osamělých smutných uzlů v QTree"), 4, find, tree);
-        TDeleteDirectRelationsToLinesInQTree release;
-        step(QStringLiteral("Rušení QTree vazeb na linie"), 5, release, tree);
-    }
+    // The network is built straight from the line ends: no cell tree, no
+    // turn of the message loop while it is made.
+    SetProgressText(QStringLiteral("Vytváření uzlů"));
+    if (auto *output = ElementAs<TEntity>(Output()))
+        tcBuildNodes(lines, *output, m_connections);
+    SetProgress(5);
     SetProgressText(QStringLiteral("OK."));
     if (auto *output = ElementAs<TEntity>(Output()); output && view) {
         for (int i = output->GetCount() - 1; i >= 0; --i) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <random>
+#include <set>
 #include <stdexcept>
 
 using namespace pluvo;
@@ -644,4 +645,90 @@ TEST_F(QTree, AnOwnerOfTheTreeOrOfACellNeverEntersALeafBelowIt)
         delete element;
         expectWellFormed(tree.get());
     }
+}
+
+// A tree filled at once from a list: the same square as the elements
+// extended one by one; every leaf holds exactly the elements over its
+// square, in the list's order, and no more than its capacity unless its
+// side is 1; every rectangle walks to the same elements as in the tree
+// filled one by one. An element owning the tree is left out; a tree that
+// holds something already takes the list one by one.
+TEST_F(QTree, FilledAtOnceLikeOneByOneWithNoLeafOverItsCapacity)
+{
+    Layer layer = makeLayer();
+    std::vector<TElement *> elements;
+    auto keep = [&](TRectEntity *e) {
+        layer->AddElement(e);
+        elements.push_back(e);
+    };
+    for (int round = 0; round < 2; ++round) {
+        keep(makeBox(1, 1, 4, 3));
+        keep(makeBox(4, 1, 4, 2));
+        keep(makeBox(6.25, 6.25, 6.75, 6.75));
+        keep(makePoint(6, 3));
+        keep(makePoint(8, 8));
+        keep(makeLine({{0.5, 0.5}, {7.5, 7.5}}));
+        keep(makeLine({{4, 0.5}, {4, 7.5}}));
+        // A long zigzag line: its run boxes answer for it in every cell.
+        auto *zigzag = new TPolyLineElement;
+        for (int i = 0; i <= 200; ++i)
+            zigzag->AddXY(-20 + i * 0.25, (i % 2) ? 30.0 : -12.0);
+        zigzag->RecalculateRect();
+        keep(zigzag);
+        for (int i = 0; i < 40; ++i)
+            keep(makePoint(-15 + i * 0.7, 20 - i * 0.9));
+    }
+    const std::vector<TDoubleRect> rects = {{0, 0, 8, 8},   {3.9, 3.9, 4.1, 4.1}, {-20, -12, 30, 30},
+                                            {6, 3, 6, 3},   {10, 10, 11, 11},     {-15, 19.5, -14, 20.5},
+                                            {8, 8, 8, 8},   {25, -5, 26, 5}};
+    for (int capacity : {1, 3, 64}) {
+        SCOPED_TRACE(capacity);
+        TRectEntityQTree oneByOne, atOnce;
+        oneByOne.SetMaxLeafCount(capacity);
+        atOnce.SetMaxLeafCount(capacity);
+        for (TElement *e : elements)
+            oneByOne.Extend(e);
+        atOnce.ExtendByAll(elements);
+        EXPECT_EQ(atOnce.QXMin(), oneByOne.QXMin());
+        EXPECT_EQ(atOnce.QYMin(), oneByOne.QYMin());
+        EXPECT_EQ(atOnce.Width64(), oneByOne.Width64());
+        expectWellFormed(&atOnce);
+        for (TQTree *cell : cellsOf(&atOnce)) {
+            if (cell->HasQuarters())
+                continue;
+            const double x = cell->QXMin(), y = cell->QYMin(), w = cell->Side();
+            SCOPED_TRACE(QStringLiteral("leaf %1 %2 %3").arg(x).arg(y).arg(w).toStdString());
+            EXPECT_TRUE(cell->GetCount() <= capacity || cell->Width64() == 1);
+            std::vector<TElement *> over;
+            for (TElement *e : elements)
+                if (static_cast<TRectEntity *>(e)->IsOverRegionEx(x, y, x + w, y + w) &&
+                    std::find(over.begin(), over.end(), e) == over.end())
+                    over.push_back(e);
+            EXPECT_EQ(cell->Children(), over);
+        }
+        for (const TDoubleRect &r : rects) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(r.MinX).arg(r.MinY).arg(r.MaxX).arg(r.MaxY).toStdString());
+            std::set<TElement *> a, b;
+            for (TElement *e : walkAll(&oneByOne, r, 0.01))
+                a.insert(e);
+            for (TElement *e : walkAll(&atOnce, r, 0.01))
+                b.insert(e);
+            EXPECT_EQ(a, b);
+        }
+    }
+
+    // An element owning the tree stays out; the others enter.
+    auto tree = std::make_unique<TRectEntityQTree>();
+    auto *owner = makeBox(0, 0, 8, 8);
+    layer->AddElement(owner);
+    owner->AddElement(tree.get());
+    tree->ExtendByAll({owner, elements[0]});
+    EXPECT_EQ(tree->IndexOf(owner), -1);
+    EXPECT_EQ(tree->IndexOf(elements[0]), 0);
+    // A tree holding something takes the list one by one: the leaf over
+    // its capacity divides into quarters that may stay above it.
+    tree->SetMaxLeafCount(1);
+    tree->ExtendByAll({elements[1], elements[2]});
+    EXPECT_TRUE(tree->HasQuarters());
+    owner->RemoveElement(tree.get());
 }

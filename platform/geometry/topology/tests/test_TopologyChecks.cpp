@@ -1,5 +1,6 @@
 #include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/topology/e_Singularity.h"
 #include "platform/geometry/topology/t_TopologyChecks.h"
 #include "platform/geometry/topology/tests/TopologyTestSupport.h"
@@ -47,6 +48,74 @@ TEST_F(TopologyChecks, BreakLineConnectionsFindNodesByDegree)
         // The nodes outlive the tree and still know their lines.
         for (TElement *e : out->Children())
             EXPECT_GE(static_cast<TNode *>(e)->BranchCount(), 1);
+    }
+}
+
+// The network the finder leaves: ends nearer than the node distance in X
+// and Y share the node placed at the first of them, each branch knows the
+// node at its line's far end (none where that node was not of the degree
+// asked for), a line listed twice or held by a map object counts once, and
+// a ring's two ends are two branches of one node facing that node.
+TEST_F(TopologyChecks, BreakLineConnectionsLeaveConnectedNodes)
+{
+    struct Case {
+        const char *what;
+        int connections;
+        int found;
+        // Branches whose far node is known, over all found nodes.
+        int connected;
+    };
+    const Case cases[] = {
+        {"all nodes", 0, 7, 12},
+        {"degree 2: the ring's node, facing itself", 2, 1, 2},
+        {"degree 3: two junctions facing each other", 3, 2, 2},
+        {"free ends", 1, 4, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LineLayer layer;
+        // Junctions of three lines at (10, 0) and (20, 0): the second line
+        // starts 0.00009 off in both axes (within the distance); the ring
+        // closes 0.0002 off in X from the end at (30, 0) (not within it);
+        // the third line at (20, 0) is a map object's.
+        TPolyLineElement *a = layer.add({{0, 0}, {10, 0}});
+        TPolyLineElement *b = layer.add({{10.00009, 0.00009}, {20, 0}});
+        layer.add({{10, 0}, {10, 10}});
+        layer.add({{20, 0}, {30, 0}});
+        layer.add({{30.0002, 0}, {40, 5}, {40, -5}, {30.0002, 0}});
+        // The first line listed again, and held by a map object too.
+        layer.get()->AddElement(a);
+        auto *object = new TGeometryElement;
+        auto *held = new TPolyLineElement;
+        held->AddXY(20, 0);
+        held->AddXY(20, 5);
+        held->RecalculateRect();
+        object->SetGeometry(held);
+        layer.get()->AddAndUpdateRect(object);
+        TFindBreakLineConnections check;
+        check.SetAllNodes(c.connections == 0);
+        check.SetConnectionsNumber(c.connections);
+        check.SetInput(layer.get());
+        check.DoIt();
+        auto *out = dynamic_cast<TEntity *>(check.Output());
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->GetCount(), c.found);
+        int connected = 0;
+        for (TElement *e : out->Children()) {
+            auto *node = static_cast<TNode *>(e);
+            for (int i = 0; i < node->BranchCount(); ++i)
+                if (TNodeBranch *branch = node->Branch(i); branch->Node()) {
+                    ++connected;
+                    // The far node holds the line's other end.
+                    EXPECT_NE(branch->Node()->GetBranchOfLine(branch->Line(), !branch->LineBegin()), nullptr);
+                }
+            if (node->GetBranchOfLine(b, true)) {
+                EXPECT_EQ(node->NodeX(), 10.0) << "placed at the first end";
+                EXPECT_EQ(node->BranchCount(), 3);
+                EXPECT_NE(node->GetBranchOfLine(a, false), nullptr);
+            }
+        }
+        EXPECT_EQ(connected, c.connected);
     }
 }
 
