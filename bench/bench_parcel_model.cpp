@@ -10,6 +10,7 @@
 // 100 ms). Writing the block is not timed. Each prints its seconds and the
 // ratio.
 
+#include "BenchClock.h"
 #include "ForestBenchMap.h"
 
 #include "OffscreenApplication.h"
@@ -153,11 +154,12 @@ void readBlock(TCreateModelFromLayer &tool, TStringListElement &layers, const QD
 }
 
 struct Run {
-    double build = 0, sort = 0, dialog = 0;
+    double build = 0, buildCpu = 0, sort = 0, dialog = 0;
 };
 
-// The base reading the block into target layers: seconds.
-double baseRun(const QDir &folder)
+// The base reading the block into target layers: seconds, and the
+// thread's processor seconds in cpu.
+double baseRun(const QDir &folder, double &cpu)
 {
     TRectEntity areasLayer, linesLayer;
     TStringListElement layers;
@@ -166,9 +168,11 @@ double baseRun(const QDir &folder)
     tool.TransferModel()->AddNameIsValue(QStringLiteral("VYM=VYMERA"));
     tool.SetAreasLayer(&areasLayer);
     tool.SetLinesLayer(&linesLayer);
+    const double cpuStart = bench::ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     tool.DoIt();
     const double seconds = secondsSince(start);
+    cpu = bench::ThreadCpuSeconds() - cpuStart;
     if (areasLayer.GetCount() != kParts) {
         std::fprintf(stderr, "base: %d areas of %d\n", areasLayer.GetCount(), kParts);
         std::abort();
@@ -237,9 +241,11 @@ Run builderRun(const QDir &folder, TEntity &data, int round)
     tool.SetAreasLayer(&areasLayer);
     tool.SetLinesLayer(&linesLayer);
     Run run;
+    const double cpuStart = bench::ThreadCpuSeconds();
     auto start = std::chrono::steady_clock::now();
     tool.DoIt();
     run.build = secondsSince(start);
+    run.buildCpu = bench::ThreadCpuSeconds() - cpuStart;
     if (tool.Error() != 0 || areasLayer.GetCount() != kParts || model->GetCount() != kAreas) {
         std::fprintf(stderr, "parcel model: error %d, %d parts of %d, %d areas\n", tool.Error(), areasLayer.GetCount(),
                      kParts, model->GetCount());
@@ -277,14 +283,17 @@ void BM_ParcelModelFromLayers(benchmark::State &state)
         std::fprintf(stderr, "the parcel block was not written\n");
         std::abort();
     }
-    double ours = 0, reference = 0, sort = 0, dialog = 0, worstDialog = 0;
+    double ours = 0, reference = 0, oursCpu = 0, referenceCpu = 0, sort = 0, dialog = 0, worstDialog = 0;
     int rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        reference += baseRun(folder);
+        double cpu = 0;
+        reference += baseRun(folder, cpu);
+        referenceCpu += cpu;
         state.ResumeTiming();
         const Run run = builderRun(folder, *data, rounds);
         ours += run.build;
+        oursCpu += run.buildCpu;
         sort += run.sort;
         dialog += run.dialog;
         worstDialog = std::max(worstDialog, run.dialog);
@@ -294,12 +303,15 @@ void BM_ParcelModelFromLayers(benchmark::State &state)
     state.counters["model_s"] = mean;
     state.counters["base_s"] = reference / rounds;
     state.counters["ratio"] = ratio;
+    state.counters["cpu_ratio"] = oursCpu / referenceCpu;
     state.counters["sort_s"] = sort / rounds;
     state.counters["dialog_ms"] = dialog / rounds * 1e3;
     std::printf("parcel model of %d parts read from a block: %.3f s a build, base reading the block %.3f s, "
                 "ratio %.2f (targets: 2 s, 1.5 x); sort %.3f s (target 0.2 s); parcel dialog opened on a part "
-                "%.1f ms, slowest %.1f ms (target 100 ms)\n",
-                kParts, mean, reference / rounds, ratio, sort / rounds, dialog / rounds * 1e3, worstDialog * 1e3);
+                "%.1f ms, slowest %.1f ms (target 100 ms); processor time of a build %.3f s, of the base %.3f s, "
+                "ratio %.2f\n",
+                kParts, mean, reference / rounds, ratio, sort / rounds, dialog / rounds * 1e3, worstDialog * 1e3,
+                oursCpu / rounds, referenceCpu / rounds, oursCpu / referenceCpu);
     TWorld *world = World();
     SetWorld(nullptr);
     delete world;

@@ -26,13 +26,15 @@ double storeyAreaOf(const TDrevina &row)
 }
 
 // A stored entry code as the control stocks compare it: exactly, except
-// that a code of blanks only counts as "0".
-QString controlCodeOf(const TDrevina &row)
+// that a code of blanks only counts as "0". The code is one character or
+// none the rows know (0).
+char16_t controlCodeOf(const TDrevina &row)
 {
-    for (QChar c : row.FZPZADZAS)
+    const QString &code = row.FZPZADZAS;
+    for (QChar c : code)
         if (c != QLatin1Char(' '))
-            return row.FZPZADZAS;
-    return QStringLiteral("0");
+            return code.size() == 1 ? code[0].unicode() : char16_t(0);
+    return u'0';
 }
 
 // The control value of a code the rows do not know, or of a computation
@@ -85,13 +87,13 @@ int TDrevina::VypoctenaDR_ZAS_CELzTabulekDleETAZ_PSponovu() const
 // compared with do.
 int TDrevina::KontrolniDR_ZAS_HADleETAZ_PS() const
 {
-    const QString code = controlCodeOf(*this);
+    const char16_t code = controlCodeOf(*this);
     int overBark = 0;
-    if (code == QStringLiteral("0")) {
+    if (code == u'0') {
         overBark = VypoctenaDR_ZAS_HAzTabulek();
-    } else if (code == QStringLiteral("1") || code == QStringLiteral("4") || code == QStringLiteral("6")) {
+    } else if (code == u'1' || code == u'4' || code == u'6') {
         overBark = FDR_ZAS_HA2;
-    } else if ((code == QStringLiteral("2") || code == QStringLiteral("3")) && storeyAreaOf(*this) > 0.0) {
+    } else if ((code == u'2' || code == u'3') && storeyAreaOf(*this) > 0.0) {
         overBark = roundedStock(FDR_ZAS_CEL2 / storeyAreaOf(*this));
     } else {
         overBark = tableFallback(*this, "DR_ZAS_HA", VypoctenaDR_ZAS_HAzTabulek());
@@ -103,13 +105,13 @@ int TDrevina::KontrolniDR_ZAS_HADleETAZ_PS() const
 // value, so its total is that stock over the storey area as for "1".
 int TDrevina::KontrolniDR_ZAS_CEL() const
 {
-    const QString code = controlCodeOf(*this);
+    const char16_t code = controlCodeOf(*this);
     int overBark = 0;
-    if (code == QStringLiteral("0"))
+    if (code == u'0')
         overBark = VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS();
-    else if (code == QStringLiteral("1") || code == QStringLiteral("4") || code == QStringLiteral("6"))
+    else if (code == u'1' || code == u'4' || code == u'6')
         overBark = roundedStock(FDR_ZAS_HA2 * storeyAreaOf(*this));
-    else if (code == QStringLiteral("2") || code == QStringLiteral("3"))
+    else if (code == u'2' || code == u'3')
         overBark = FDR_ZAS_CEL2;
     else
         overBark = tableFallback(*this, "DR_ZAS_CEL", VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS());

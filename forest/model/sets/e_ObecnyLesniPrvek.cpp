@@ -86,9 +86,10 @@ template <typename R, typename Walk> R walkDown(const TElement *start, R onCycle
     }
 }
 
+// A test through the class table: the owner walks ask it once per level.
 TObecnyLesniPrvek *asForest(TElement *e)
 {
-    return dynamic_cast<TObecnyLesniPrvek *>(e);
+    return e && e->Is<TObecnyLesniPrvek>() ? static_cast<TObecnyLesniPrvek *>(e) : nullptr;
 }
 
 // Whether a text can be stored in the property without a conversion

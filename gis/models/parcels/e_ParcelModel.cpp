@@ -5,7 +5,9 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/t_SortElements.h"
 
+#include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,95 @@ QString Tgis_SkupinyParcel::FixedName()
 QString Tgis_KParcely::FixedName()
 {
     return QStringLiteral("PARCELY K");
+}
+
+// The listed parcels by number and subdivision, and how many children the
+// list had when they were all indexed and changed by notes since.
+struct Tgis_KParcely::NumberIndex {
+    std::unordered_multimap<quint64, Tgis_Parcela *> byNumber;
+    int children = 0;
+
+    static quint64 key(int parcis, int parpod) { return quint64(quint32(parcis)) << 32 | quint32(parpod); }
+    void add(Tgis_Parcela *parcel) { byNumber.emplace(key(parcel->PARCIS(), parcel->PARPOD()), parcel); }
+    void remove(Tgis_Parcela *parcel)
+    {
+        // An element held twice is listed twice: one entry leaves a time.
+        auto [at, end] = byNumber.equal_range(key(parcel->PARCIS(), parcel->PARPOD()));
+        for (; at != end; ++at)
+            if (at->second == parcel) {
+                byNumber.erase(at);
+                return;
+            }
+    }
+};
+
+Tgis_KParcely::Tgis_KParcely() = default;
+
+Tgis_KParcely::~Tgis_KParcely() = default;
+
+void Tgis_KParcely::Put(int index, TElement *item)
+{
+    ParcelChanged(nullptr, ParcelChange::Replaced);
+    TAreaCollection::Put(index, item);
+}
+
+void Tgis_KParcely::ParcelChanged(Tgis_Parcela *parcel, ParcelChange change)
+{
+    if (!m_index)
+        return;
+    switch (change) {
+    case ParcelChange::Joined:
+        m_index->add(parcel);
+        ++m_index->children;
+        return;
+    case ParcelChange::Left:
+        m_index->remove(parcel);
+        --m_index->children;
+        return;
+    case ParcelChange::Renumbered:
+    case ParcelChange::Replaced:
+        // Made again by the next look-up, from the list as it is then.
+        m_index.reset();
+        return;
+    }
+}
+
+void Tgis_KParcely::indexAll() const
+{
+    auto index = std::make_unique<NumberIndex>();
+    const std::vector<TElement *> &children = Children();
+    index->children = int(children.size());
+    index->byNumber.reserve(children.size());
+    for (TElement *e : children)
+        if (auto *parcel = ElementAs<Tgis_Parcela>(e))
+            index->add(parcel);
+    m_index = std::move(index);
+}
+
+Tgis_Parcela *Tgis_KParcely::FindNumbered(int parcis, int parpod, int formerArea) const
+{
+    if (!m_index || m_index->children != GetCount())
+        indexAll();
+    Tgis_Parcela *first = nullptr;
+    int firstAt = -1;
+    const auto [from, to] = m_index->byNumber.equal_range(NumberIndex::key(parcis, parpod));
+    for (auto at = from; at != to; ++at) {
+        Tgis_Parcela *parcel = at->second;
+        if (formerArea >= 0 && parcel->KATUZE_KOD_PUV() != formerArea)
+            continue;
+        if (!first) {
+            first = parcel;
+            continue;
+        }
+        // Parcels of one number: the one listed first answers.
+        if (firstAt < 0)
+            firstAt = IndexOf(first);
+        if (const int place = IndexOf(parcel); place < firstAt) {
+            first = parcel;
+            firstAt = place;
+        }
+    }
+    return first;
 }
 
 QString Tgis_Parcely::FixedName()
@@ -310,14 +401,8 @@ Tgis_SkupinaParcel *Tgis_Katastr::CreateSkupinaParcelCislo(int cislo)
 
 Tgis_Parcela *Tgis_Katastr::GetParcelaCislo(int parcis, int parpod, int formerArea) const
 {
-    Tgis_KParcely *parcels = Parcely();
-    if (!parcels)
-        return nullptr;
-    for (TElement *e : parcels->Children())
-        if (auto *p = ElementAs<Tgis_Parcela>(e);
-            p && p->PARCIS() == parcis && p->PARPOD() == parpod && (formerArea < 0 || p->KATUZE_KOD_PUV() == formerArea))
-            return p;
-    return nullptr;
+    const Tgis_KParcely *parcels = Parcely();
+    return parcels ? parcels->FindNumbered(parcis, parpod, formerArea) : nullptr;
 }
 
 Tgis_Parcela *Tgis_Katastr::CreateParcelaCislo(int parcis, int parpod, int formerArea, Tgis_SkupinaParcel *group)
@@ -600,7 +685,44 @@ void Tgis_Parcela::SetName(const QString &name)
     const int number = left.toInt(&ok);
     SetCislo(ok ? number : 0);
     const int sub = right.toInt(&ok);
-    m_parpod = ok ? sub : 0;
+    SetPARPOD(ok ? sub : 0);
+}
+
+void Tgis_Parcela::SetPARPOD(int v)
+{
+    if (m_parpod == v)
+        return;
+    m_parpod = v;
+    NumberChanged();
+}
+
+void Tgis_Parcela::NumberChanged()
+{
+    tellAreaLists(Tgis_KParcely::ParcelChange::Renumbered);
+}
+
+void Tgis_Parcela::AddOwner(TElement *owner)
+{
+    Tgis_ParcelaElement::AddOwner(owner);
+    if (auto *list = ElementAs<Tgis_KParcely>(owner))
+        list->ParcelChanged(this, Tgis_KParcely::ParcelChange::Joined);
+}
+
+void Tgis_Parcela::RemoveOwner(TElement *owner)
+{
+    // Told only when the owner really was one: a list that lets go of a
+    // parcel it does not hold changes nothing.
+    if (auto *list = ElementAs<Tgis_KParcely>(owner); list && IsMyOwner(owner))
+        list->ParcelChanged(this, Tgis_KParcely::ParcelChange::Left);
+    Tgis_ParcelaElement::RemoveOwner(owner);
+}
+
+void Tgis_Parcela::tellAreaLists(Tgis_KParcely::ParcelChange change)
+{
+    if (const OwnerList *owners = KeptOwners())
+        for (TElement *owner : *owners)
+            if (auto *list = ElementAs<Tgis_KParcely>(owner))
+                list->ParcelChanged(this, change);
 }
 
 Tgis_Katastr *Tgis_Parcela::GetKatastr() const

@@ -20,6 +20,8 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 
+#include <memory>
+
 namespace pluvo {
 
 class Tgis_Katastr;
@@ -39,11 +41,44 @@ class Tgis_ParcelaCast;
     };
 
 VOREM_FIXED_NAME_AREA_COLLECTION(Tgis_SkupinyParcel)
-VOREM_FIXED_NAME_AREA_COLLECTION(Tgis_KParcely)
 VOREM_FIXED_NAME_AREA_COLLECTION(Tgis_Parcely)
 VOREM_FIXED_NAME_AREA_COLLECTION(Tgis_ParCasti)
 
 #undef VOREM_FIXED_NAME_AREA_COLLECTION
+
+// The parcels of a cadastral area ("PARCELY K"), found by number and
+// subdivision through an index made on the first look-up. Whatever changes
+// what the index answers reaches it through ParcelChanged, the one place
+// that keeps it up to date or lets it go: a parcel joining or leaving the
+// list by any road (added, inserted, removed, freed, the list emptied or
+// freed: the parcel hears of each as an owner gained or lost), a listed
+// parcel given another number or subdivision, a place overwritten. A list
+// changed past its owners' bookkeeping (cleared) no longer counts as many
+// children as the index holds and is indexed again before it answers.
+class Tgis_KParcely : public TAreaCollection {
+    PLUVO_CLASS(Tgis_KParcely, TAreaCollection)
+public:
+    Tgis_KParcely();
+    ~Tgis_KParcely() override;
+    static QString FixedName();
+    QString GetName() const override { return FixedName(); }
+    void SetName(const QString &) override {}
+    bool StoreName() const override { return false; }
+    void Put(int index, TElement *item) override;
+
+    enum class ParcelChange { Joined, Left, Renumbered, Replaced };
+    void ParcelChanged(Tgis_Parcela *parcel, ParcelChange change);
+    // The first listed parcel with that number and subdivision whose
+    // former area code is formerArea (any when that is negative).
+    Tgis_Parcela *FindNumbered(int parcis, int parpod, int formerArea) const;
+    // Whether the index is kept now (it is made by a look-up).
+    bool NumberIndexKept() const { return m_index != nullptr; }
+
+private:
+    struct NumberIndex;
+    void indexAll() const;
+    mutable std::unique_ptr<NumberIndex> m_index;
+};
 
 // An owner's or forest manager's values read by name, as a linked element
 // offers them; none reads 0, "0" or an empty text.
@@ -76,7 +111,13 @@ public:
     QString aID() const { return m_aID; }
     void SetaID(const QString &v) { m_aID = v; }
     int Cislo() const { return m_cislo; }
-    void SetCislo(int v) { m_cislo = v; }
+    void SetCislo(int v)
+    {
+        if (m_cislo == v)
+            return;
+        m_cislo = v;
+        NumberChanged();
+    }
     int Barva() const { return m_barva; }
     void SetBarva(int v) { m_barva = v; }
     int Znacka() const { return m_znacka; }
@@ -101,6 +142,8 @@ public:
 protected:
     // Moves this element from its holder of the class to `to`.
     void switchHolder(const ClassInfo &c, TEntity *to);
+    // Cislo (or another number that names the element) changed.
+    virtual void NumberChanged() {}
 
 private:
     QString m_aID;
@@ -336,7 +379,7 @@ public:
     void SetPARCIS(int v) { SetCislo(v); }
     int PARCISAbs() const { return Cislo() < 0 ? -Cislo() : Cislo(); }
     int PARPOD() const { return m_parpod; }
-    void SetPARPOD(int v) { m_parpod = v; }
+    void SetPARPOD(int v);
     quint8 PAR_SKU_KN() const;
     // The number's sign from codes 1, 4 and 6, PK from codes above 2.
     void SetPAR_SKU_KN(quint8 code);
@@ -387,7 +430,15 @@ public:
     static QString FlagText(bool flag);
     static void SetFlagFromText(bool &flag, const QString &text);
 
+    // The area's parcel list hears of the parcel joining and leaving it.
+    void AddOwner(TElement *owner) override;
+    void RemoveOwner(TElement *owner) override;
+
+protected:
+    void NumberChanged() override;
+
 private:
+    void tellAreaLists(Tgis_KParcely::ParcelChange change);
     template <typename Match> Tgis_ParcelaCast *findPart(const TElement *after, Match match) const;
 
     int m_katuzeKodPuv = 0;

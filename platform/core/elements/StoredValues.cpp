@@ -2,6 +2,8 @@
 
 #include "platform/core/elements/PropertyText.h"
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -26,6 +28,17 @@ struct StoredRegistry {
     // The answer for each property asked about (stores and model files ask
     // for every value they move): one look-up by address.
     std::unordered_map<const PropInfo *, const StoredForm *> answers;
+    // Counts the registrations: an answer a thread remembers holds while
+    // no form was registered after it.
+    std::atomic<quint64> generation{1};
+};
+
+// The answers a thread asked last, by the property's address, so that a
+// store moving every value of a plan takes no lock per value.
+struct StoredFormSlot {
+    const PropInfo *property = nullptr;
+    const StoredForm *form = nullptr;
+    quint64 generation = 0;
 };
 
 StoredRegistry &storedRegistry()
@@ -43,24 +56,38 @@ void RegisterStoredForm(const char *className, const char *property, StoredForm 
     r.entries.push_back(std::make_unique<StoredEntry>(
         StoredEntry{QString::fromUtf8(className), QString::fromUtf8(property), std::move(form)}));
     r.answers.clear();
+    r.generation.fetch_add(1, std::memory_order_release);
 }
 
 const StoredForm *StoredFormOf(const PropInfo &p)
 {
     StoredRegistry &r = storedRegistry();
+    thread_local std::array<StoredFormSlot, 256> remembered;
+    const quint64 generation = r.generation.load(std::memory_order_acquire);
+    StoredFormSlot &slot = remembered[(quintptr(&p) >> 4) % remembered.size()];
+    if (slot.property == &p && slot.generation == generation)
+        return slot.form;
+    const StoredForm *found = nullptr;
+    bool known = false;
     {
         std::shared_lock guard(r.lock);
         auto it = r.answers.find(&p);
-        if (it != r.answers.end())
-            return it->second;
+        if (it != r.answers.end()) {
+            found = it->second;
+            known = true;
+        }
     }
-    std::unique_lock guard(r.lock);
-    const StoredForm *found = nullptr;
-    for (const auto &entry : r.entries)
-        if (entry->property.compare(p.name, Qt::CaseInsensitive) == 0 && p.declaringClass &&
-            p.declaringClass->name == entry->className)
-            found = &entry->form;
-    r.answers.emplace(&p, found);
+    if (!known) {
+        std::unique_lock guard(r.lock);
+        for (const auto &entry : r.entries)
+            if (entry->property.compare(p.name, Qt::CaseInsensitive) == 0 && p.declaringClass &&
+                p.declaringClass->name == entry->className)
+                found = &entry->form;
+        r.answers.emplace(&p, found);
+    }
+    // Remembered under the generation read before the look-up: a form
+    // registered meanwhile makes the thread ask again.
+    slot = {&p, found, generation};
     return found;
 }
 

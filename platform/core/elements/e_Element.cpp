@@ -46,7 +46,9 @@ template <typename Test> TElement *firstOwnerWhere(const OwnerList &owners, Test
 {
     for (int i = 0; i < owners.count(); ++i) {
         TElement *o = owners.at(i);
-        if (auto *env = dynamic_cast<TEnvelopeEntity *>(o))
+        // Through the class table: a dynamic_cast that fails compares type
+        // names, and owner searches run once an element in model walks.
+        if (auto *env = ElementAs<TEnvelopeEntity>(o))
             o = env->Owner();
         if (o && test(o))
             return o;

@@ -268,7 +268,8 @@ bool TTopolDBFTable::OKCreateIndexFile()
             entries.append(offset + 4 - entries.size(), char(0xFF));
         qToLittleEndian<qint32>(record, entries.data() + offset);
     }
-    table->close();
+    // The table stays open: every caller looks a record up in it next, and
+    // opening it again would read the whole file a second time.
     // Written beside and renamed over the old index, so that a failed
     // write leaves the old one. Not synced to disk: an index that comes out
     // wrong after a crash is only rebuilt at its first miss.
@@ -332,6 +333,9 @@ bool TTopolDBFTable::LocateCislo(int cislo)
         }
         return false;
     }
+    // The index is made again from the file as it is now: another program
+    // may have written it since it was last read.
+    table->refresh();
     if (!OKCreateIndexFile())
         return false;
     table->open();

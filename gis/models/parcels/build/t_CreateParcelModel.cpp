@@ -214,7 +214,10 @@ Tgis_ParcelaCast *TCreateParcelModel::buildPart(Tgis_ParcelModel &model, TopolOb
         return nullptr;
     parcel->SetPK(pk);
     Tgis_ParcelaCast *part = model.CreateParCast();
-    part->SetSkupinaParcel(group);
+    // A new part is in no group of its own: it moves only when its parcel
+    // lies in another group.
+    if (parcel->SkupinaParcel() != group)
+        part->SetSkupinaParcel(group);
     if (pk) {
         // The land-register number is kept unsigned: the sign of the
         // parcel number marks a building parcel, while a part with a PK

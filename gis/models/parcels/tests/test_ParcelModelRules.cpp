@@ -5,6 +5,10 @@
 
 #include "ParcelsTestSupport.h"
 
+#include <functional>
+#include <string_view>
+#include <tuple>
+
 using namespace pluvo;
 using namespace pluvo::test;
 
@@ -378,4 +382,124 @@ TEST_F(ParcelModelRules, OwnersAndManagersAtEachLevel)
     EXPECT_EQ(loose.MAJ_KOD(), QStringLiteral("0"));
     EXPECT_EQ(loose.MAJ_DRUH(), 0);
     EXPECT_EQ(loose.OLH_ID(), QString());
+}
+
+namespace {
+
+// The area's parcel of that number as a walk of its list finds it: the
+// first listed with the number, the subdivision and the former area.
+Tgis_Parcela *rulesParcelByWalk(Tgis_Katastr &area, int parcis, int parpod, int formerArea)
+{
+    if (Tgis_KParcely *parcels = area.Parcely())
+        for (TElement *e : parcels->Children())
+            if (auto *p = ElementAs<Tgis_Parcela>(e); p && p->PARCIS() == parcis && p->PARPOD() == parpod &&
+                                                      (formerArea < 0 || p->KATUZE_KOD_PUV() == formerArea))
+                return p;
+    return nullptr;
+}
+
+} // namespace
+
+// The index of an area's parcels by number answers, after every road by
+// which a parcel joins or leaves the list or gets another number, what a
+// walk of the list answers; the index is kept through joins and leaves.
+TEST_F(ParcelModelRules, ParcelNumberIndexFollowsEveryChangeOfTheList)
+{
+    const struct {
+        const char *road;
+        bool indexKept; // the index survives the change
+        std::function<void(Tgis_Katastr &area, Tgis_Katastr &other, Tgis_SkupinaParcel &group)> change;
+    } roads[] = {
+        {"created through the area", true,
+         [](Tgis_Katastr &a, Tgis_Katastr &, Tgis_SkupinaParcel &g) { a.CreateParcelaCislo(9, 1, 3, &g); }},
+        {"added to the list", true,
+         [](Tgis_Katastr &a, Tgis_Katastr &, Tgis_SkupinaParcel &) {
+             auto *p = new Tgis_Parcela;
+             p->SetName(QStringLiteral("2/1"));
+             a.Parcely()->AddElement(p);
+         }},
+        {"inserted first (same number as a listed one)", true,
+         [](Tgis_Katastr &a, Tgis_Katastr &, Tgis_SkupinaParcel &) {
+             auto *p = new Tgis_Parcela;
+             p->SetPARCIS(3);
+             p->SetKATUZE_KOD_PUV(5);
+             a.Parcely()->InsertElement(0, p);
+         }},
+        {"moved to another area", true,
+         [](Tgis_Katastr &a, Tgis_Katastr &o, Tgis_SkupinaParcel &) { a.GetParcelaCislo(2, 0, -1)->SetKatastr(&o); }},
+        {"removed from the list", true,
+         [](Tgis_Katastr &a, Tgis_Katastr &, Tgis_SkupinaParcel &) {
+             a.Parcely()->RemoveElement(a.GetParcelaCislo(4, 0, -1));
+         }},
+        {"removed by index", true,
+         [](Tgis_Katastr &a, Tgis_Katastr &, Tgis_SkupinaParcel &) { a.Parcely()->RemoveElementIndex(0); }},
+        {"removed while removals are held back", true,
+         [](Tgis_Katastr &a, Tgis_Katastr &, Tgis_SkupinaParcel &) {
+             DeferredRemovals held(a.Parcely());
+             a.Parcely()->RemoveElement(a.GetParcelaCislo(1, 0, -1));
+             a.Parcely()->RemoveElement(a.GetParcelaCislo(5, 2, -1));
+         }},
+        {"freed by its list", true,
+         [](Tgis_Katastr &a, Tgis_Katastr &, Tgis_SkupinaParcel &) {
+             a.Parcely()->FreeElement(a.GetParcelaCislo(-6, 0, -1));
+         }},
+        {"freed while listed", true,
+         [](Tgis_Katastr &a, Tgis_Katastr &, Tgis_SkupinaParcel &) { delete a.GetParcelaCislo(1, 0, -1); }},
+        {"renumbered", false,
+         [](Tgis_Katastr &a, Tgis_Katastr &, Tgis_SkupinaParcel &) { a.GetParcelaCislo(1, 0, -1)->SetPARCIS(7); }},
+        {"given another subdivision", false,
+         [](Tgis_Katastr &a, Tgis_Katastr &, Tgis_SkupinaParcel &) { a.GetParcelaCislo(5, 2, -1)->SetPARPOD(0); }},
+        {"renamed through its part", false,
+         [](Tgis_Katastr &a, Tgis_Katastr &, Tgis_SkupinaParcel &) {
+             a.GetParcelaCislo(4, 0, -1)->FirstPart()->SetName(QStringLiteral("8/2.1"));
+         }},
+        {"made a building parcel", false,
+         [](Tgis_Katastr &a, Tgis_Katastr &, Tgis_SkupinaParcel &) { a.GetParcelaCislo(2, 0, -1)->SetPAR_SKU_KN(1); }},
+        {"renumbered by a script's property", false,
+         [](Tgis_Katastr &a, Tgis_Katastr &, Tgis_SkupinaParcel &) {
+             a.GetParcelaCislo(3, 0, -1)->SetPropertyStringByName(QStringLiteral("PARCIS"), QStringLiteral("-2"));
+         }},
+        {"places overwritten", false,
+         [](Tgis_Katastr &a, Tgis_Katastr &, Tgis_SkupinaParcel &) {
+             Tgis_KParcely *list = a.Parcely();
+             TElement *first = list->Get(2), *second = list->Get(3);
+             list->Put(2, second);
+             list->Put(3, first);
+         }},
+        {"sorted", true, [](Tgis_Katastr &, Tgis_Katastr &, Tgis_SkupinaParcel &) {}},
+        {"list freed whole", true,
+         [](Tgis_Katastr &a, Tgis_Katastr &, Tgis_SkupinaParcel &) { a.Parcely()->FreeAll(); }},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        Tgis_ParcelModel model;
+        Tgis_Katastr *area = model.CreateKatastrCislo(600001);
+        Tgis_Katastr *other = model.CreateKatastrCislo(600002);
+        Tgis_SkupinaParcel *group = area->CreateSkupinaParcelCislo(1);
+        for (const auto &[parcis, parpod, former] :
+             {std::tuple{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {3, 0, 5}, {4, 0, 0}, {5, 2, 0}, {-6, 0, 0}, {3, 0, 7}})
+            area->AddNewParcela(parcis, parpod, former, group)->CreateParCast();
+        other->AddNewParcela(11, 0, 0, nullptr);
+        ASSERT_EQ(area->GetParcelaCislo(3, 0, 5), rulesParcelByWalk(*area, 3, 0, 5));
+        ASSERT_TRUE(area->Parcely()->NumberIndexKept());
+        r.change(*area, *other, *group);
+        if (std::string_view(r.road) == "sorted")
+            model.SetSort(true);
+        EXPECT_EQ(area->Parcely()->NumberIndexKept(), r.indexKept);
+        for (Tgis_Katastr *a : {area, other})
+            for (int parcis = -6; parcis <= 11; ++parcis)
+                for (int parpod : {0, 1, 2})
+                    for (int former : {-1, 0, 3, 5, 7})
+                        ASSERT_EQ(a->GetParcelaCislo(parcis, parpod, former),
+                                  rulesParcelByWalk(*a, parcis, parpod, former))
+                            << parcis << "/" << parpod << " former " << former << " in " << a->Cislo();
+        // The list emptied past its owners' bookkeeping is indexed again.
+        if (std::string_view(r.road) == "list freed whole") {
+            Tgis_Parcela *loose = area->AddNewParcela(1, 0, 0, nullptr);
+            ASSERT_EQ(area->GetParcelaCislo(1, 0, -1), loose);
+            area->Parcely()->Clear();
+            EXPECT_EQ(area->GetParcelaCislo(1, 0, -1), nullptr);
+            delete loose;
+        }
+    }
 }
