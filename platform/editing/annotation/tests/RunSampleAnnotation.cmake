@@ -261,3 +261,10 @@ foreach(line IN LISTS moved)
   endforeach()
 endforeach()
 message(STATUS "moved annotations back the same from the TopoL texts and lines: ${moved_back} of ${moved_tenths}")
+# A line that leads from an area to a text decides for that area before a
+# neighbouring group of the same number under the text. One moved label
+# stays without a leader line on its wide area and is not yet found again.
+math(EXPR moved_least "${moved_tenths} - 1")
+if(moved_back LESS moved_least)
+  message(FATAL_ERROR "only ${moved_back} of ${moved_tenths} moved annotations came back the same")
+endif()
