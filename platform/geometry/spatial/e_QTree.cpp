@@ -407,13 +407,9 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched
 
 void TQTree::divide()
 {
-    const qint64 h = m_width / 2;
-    const double x[4] = {m_originX, m_originX + double(h), m_originX, m_originX + double(h)};
-    const double y[4] = {m_originY, m_originY, m_originY + double(h), m_originY + double(h)};
     TQTree *quarters[4] = {};
     try {
-        for (int k = 0; k < 4; ++k)
-            quarters[k] = newCell(x[k], y[k], h, m_level + 1);
+        makeQuarters(quarters);
         // Every element is offered to the quarters its box touches; the
         // quarters are not divided further now, even when one of them holds
         // more than its capacity. Each quarter first makes room for the
@@ -445,6 +441,23 @@ void TQTree::divide()
     hangQuarters(quarters);
     // An inner cell keeps no boxes.
     m_held.entries.shrink_to_fit();
+}
+
+void TQTree::makeQuarters(TQTree *(&quarters)[4]) const
+{
+    const qint64 half = m_width / 2;
+    const double x[4] = {m_originX, m_originX + double(half), m_originX, m_originX + double(half)};
+    const double y[4] = {m_originY, m_originY, m_originY + double(half), m_originY + double(half)};
+    try {
+        for (int k = 0; k < 4; ++k)
+            quarters[k] = newCell(x[k], y[k], half, m_level + 1);
+    } catch (...) {
+        for (TQTree *&q : quarters) {
+            delete q;
+            q = nullptr;
+        }
+        throw;
+    }
 }
 
 void TQTree::hangQuarters(TQTree *const quarters[4])
@@ -528,18 +541,8 @@ void TQTree::fillAtOnce(std::vector<HeldElement> held)
         }
         return;
     }
-    const qint64 half = m_width / 2;
-    const double x[4] = {m_originX, m_originX + double(half), m_originX, m_originX + double(half)};
-    const double y[4] = {m_originY, m_originY, m_originY + double(half), m_originY + double(half)};
     TQTree *quarters[4] = {};
-    try {
-        for (int k = 0; k < 4; ++k)
-            quarters[k] = newCell(x[k], y[k], half, m_level + 1);
-    } catch (...) {
-        for (TQTree *q : quarters)
-            delete q;
-        throw;
-    }
+    makeQuarters(quarters);
     // A quarter is given what lies over it; an element whose whole box is
     // in the quarter goes down without asking it (its leaves ask).
     std::vector<HeldElement> parts[4];

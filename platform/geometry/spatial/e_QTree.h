@@ -248,6 +248,9 @@ protected:
 private:
     void place(double originX, double originY, qint64 width);
     TQTree *newCell(double originX, double originY, qint64 width, int level) const;
+    // The four quarters of this cell, made unhung; none is left made when
+    // one cannot be.
+    void makeQuarters(TQTree *(&quarters)[4]) const;
     // Reads the element's box and places or grows the root over it;
     // false (nothing done) for an element without a usable box.
     bool growFor(const TElement *element, TDoubleRect &box);
