@@ -30,7 +30,7 @@ public:
     MsgButton askDestructive(const QString &text, const QString &caption, int buttons,
                              MsgIcon icon = MsgIcon::Question) override;
     void progressText(const QString &) override {}
-    void progressLine(const QString &text) { write(text); }
+    void progressLine(const QString &text) override { write(text); }
     bool chooseFile(const QString &caption, const QString &folder, const QString &filter, bool forSaving,
                     QString &fileName) override;
     bool chooseFolder(const QString &caption, QString &folder) override;

@@ -39,11 +39,7 @@ Host &host()
 
 void progressLine(const QString &text)
 {
-    Host &current = host();
-    if (auto *console = dynamic_cast<ConsoleHost *>(&current))
-        console->progressLine(text);
-    else
-        current.progressText(text);
+    host().progressLine(text);
 }
 
 QString secondsText(qint64 nanoseconds)

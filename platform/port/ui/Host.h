@@ -69,6 +69,10 @@ public:
     }
     // The one-line progress text of a long operation (empty clears it).
     virtual void progressText(const QString &text) = 0;
+    // A finished step of a long operation that stays (its name and time):
+    // a desktop shows it as the progress text, a host without a person
+    // writes it as a line of its own.
+    virtual void progressLine(const QString &text) { progressText(text); }
     // A file chooser; answers false when the person cancelled.
     virtual bool chooseFile(const QString &caption, const QString &folder, const QString &filter,
                             bool forSaving, QString &fileName) = 0;
