@@ -44,6 +44,9 @@ TToolModel *BuildSampleEditorToolModel()
     auto *group = new TToolModel;
     group->SetName(QStringLiteral("Editory"));
     group->SetElementClassName(QStringLiteral("TExtendedToolGroup"));
+    // The editors' bar over the map, each editor a button with its caption.
+    sampleProperty(group, QStringLiteral("Visible"), QStringLiteral("True"));
+    sampleProperty(group, QStringLiteral("ShowCaptions"), QStringLiteral("True"));
 
     TToolModel *lines = sampleToolModel(group, QStringLiteral("EditorLinii"), QStringLiteral("TPolyLineEditorNoFrame"),
                                         QStringLiteral("Editor linií"), QStringLiteral("Úprava hranic skupin"));
@@ -111,6 +114,15 @@ TToolModel *BuildSampleEditorToolModel()
     // The unit finder: a unit of the forest model found by its designation.
     sampleToolModel(group, QStringLiteral("Hledani"), QStringLiteral("TLHCFinderFrame"), QStringLiteral("Hledání"),
                     QStringLiteral("Najde jednotku lesa podle označení"));
+
+    // Scanned sheets dropped on the map window are placed in the raster
+    // layer; a click on one opens the raster dialog.
+    TToolModel *rasters = sampleToolModel(group, QStringLiteral("EditorRastru"), QStringLiteral("TRasterManipulator"),
+                                          QStringLiteral("Rastry"), QStringLiteral("Umístění a úprava rastrů"));
+    sampleProperty(rasters, QStringLiteral("RasterLayerName"), QStringLiteral("ObjectModel.DATA.Rastry"));
+    TToolModel *rasterDialog =
+        sampleToolModel(rasters, QStringLiteral("DialogRastru"), QStringLiteral("TRasterDialog"), QString(), QString());
+    rasterDialog->SetAttachToPropertyName(QStringLiteral("Dialog"));
 
     sampleToolModel(group, QStringLiteral("MereniDelky"), QStringLiteral("TMeasureLengthTool"),
                     QStringLiteral("Měření délky"), QStringLiteral("Délka lomené čáry"));

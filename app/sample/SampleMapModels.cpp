@@ -23,6 +23,8 @@
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
+#include "platform/layout/rasters/LayoutRastersRegistration.h"
+#include "platform/layout/rasters/e_RasterCollections.h"
 
 #include <QDir>
 
@@ -191,6 +193,15 @@ void parcelLayers(TEntity &data)
     data.AddElement(parts);
     data.AddElement(stripBorders(QString::fromLatin1(kParcelPartLayer) + QStringLiteral("Linie"), x0, y0, x1,
                                  y1, {cut}, false));
+}
+
+// An empty raster layer: the scanned sheets a forester drops on the map
+// window with the raster editor are placed in it.
+void rasterLayer(TEntity &data)
+{
+    auto *rasters = new TRasterCollection;
+    rasters->SetName(QString::fromLatin1(kRasterLayer));
+    data.AddElement(rasters);
 }
 
 // The organisation levels: the unit's district (1) in two ranger
@@ -398,6 +409,7 @@ void RegisterSampleMapModelClasses()
     InitAreasModule();
     InitCleaningModule();
     InitOverlayModule();
+    InitLayoutRastersModule();
 }
 
 bool WriteSampleMapModels(const QString &sampleFolder, QString *reason)
@@ -417,6 +429,7 @@ bool WriteSampleMapModels(const QString &sampleFolder, QString *reason)
         forestTypeLayers(*data);
         parcelLayers(*data);
         protectionAndLevelLayers(*data);
+        rasterLayer(*data);
         SaveModelFile(data, file, QStringLiteral("Vzorový projekt VOREM"));
     } catch (const std::exception &e) {
         if (reason)

@@ -15,7 +15,9 @@
 //  - "OrgUrovne" and "OrgUrovneLinie": the organisation levels (N_KOD the
 //    district, N_KOD1 the ranger district, N_KOD2 empty), two halves;
 //  - "EVL" and "EVLLinie": one site of European importance (N_KOD, N_KAT
-//    "EVL", N_NAZEV) in the north-east of the unit.
+//    "EVL", N_NAZEV) in the north-east of the unit;
+//  - "Rastry": an empty raster layer, where the raster editor places the
+//    scanned sheets dropped on the map window.
 // None of these layers is drawn into the sample picture.
 //
 // Beside the program, in "KYR/VOREM", the overlay scripts the main window's
@@ -35,6 +37,7 @@ inline constexpr const char *kForestTypeLayer = "TypyLesa";
 inline constexpr const char *kParcelPartLayer = "ParcelyCasti";
 inline constexpr const char *kOrgLevelLayer = "OrgUrovne";
 inline constexpr const char *kProtectedSiteLayer = "EVL";
+inline constexpr const char *kRasterLayer = "Rastry";
 
 // The forest types of the three strips, west to east.
 QStringList SampleForestTypes();

@@ -5,6 +5,7 @@
 // show the cursor's coordinates and the scale; the main tool opens a
 // viewer on an add-view request; and the view is exported as rasters.
 
+#include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
 #include "app/shell/MenuBar.h"
 #include "app/shell/controls/ExtendedForm.h"
@@ -54,6 +55,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
+#include <QAction>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -575,6 +577,12 @@ TEST_F(SampleMapWindow, AScannedSheetGeoreferencedByFivePointsLiesOnTheMap)
         GTEST_SKIP() << "gdalinfo is not installed";
     InitLayoutRastersModule();
     InitLayoutRastersUiModule();
+    // The sample as the build writes it, with its map models: among them
+    // the raster layer the sample's raster editor places dropped sheets in.
+    QString reason;
+    QTemporaryDir program;
+    ASSERT_TRUE(vorem::sample::WriteSampleBlocks(sample.path(), program.path(), &reason)) << reason.toStdString();
+    ASSERT_TRUE(vorem::sample::WriteSampleMapModels(sample.path(), &reason)) << reason.toStdString();
     TGraphicForm *window = open();
     ASSERT_NE(window, nullptr);
     QTemporaryDir out;
@@ -704,27 +712,40 @@ TEST_F(SampleMapWindow, AScannedSheetGeoreferencedByFivePointsLiesOnTheMap)
     if (const char *keep = std::getenv("VOREM_KEEP_PNG"))
         overlay.save(QString::fromLocal8Bit(keep));
     ASSERT_GT(lines, 500);
-    EXPECT_GE(matched, lines * 98 / 100) << matched << " of " << lines;
+    // The map models' thin stand-group lines fade below the darkness
+    // threshold here and there once the scan is smoothed, turned and scaled:
+    // a few percent of the dark pixels, scattered; a shifted placement
+    // misses far more (below).
+    EXPECT_GE(matched, lines * 97 / 100) << matched << " of " << lines;
     EXPECT_LT(matchedShifted, lines * 80 / 100) << matchedShifted << " of " << lines;
 
     // Dropped on the map window (one message 77 a file, then an empty
     // one), the GeoTIFF joins the raster layer of the window's raster
-    // editor where GDAL places it; the export's PNG stays unplaced.
+    // editor where GDAL places it; the export's PNG stays unplaced. The
+    // editor is the sample's own, chosen by its button on the editors' bar,
+    // and its layer is the sample's empty raster layer.
     auto *data = dynamic_cast<TOwnerEntity *>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
     ASSERT_NE(data, nullptr);
-    auto *rasters = new TRasterCollection;
-    rasters->SetName(QStringLiteral("Rastry"));
-    data->AddElement(rasters);
+    auto *rasters = dynamic_cast<TRasterCollection *>(data->FindElementName(QStringLiteral("Rastry")));
+    ASSERT_NE(rasters, nullptr) << "the sample's raster layer";
+    EXPECT_EQ(rasters->GetCount(), 0);
     const WeakRef<TRasterCollection> rasterLayer(rasters);
-    auto *manipulator = new TRasterManipulator;
-    manipulator->SetRasterLayerName(QStringLiteral("ObjectModel.DATA.Rastry"));
-    auto *group = new TExtendedToolGroup;
-    group->SetName(QStringLiteral("Rastry"));
-    window->AddTool(group);
-    group->AddTool(manipulator);
-    window->PostMsg(tm_ToolSelected, window, manipulator, false);
+    auto *editors = window->GraphicForm()->ExtendedWindow()->findChild<QToolBar *>(QStringLiteral("tb_Editory"));
+    ASSERT_NE(editors, nullptr) << "the sample's editors' bar";
+    QToolButton *rasterButton = nullptr;
+    for (QAction *action : editors->actions())
+        if (action->text() == QStringLiteral("Rastry"))
+            rasterButton = qobject_cast<QToolButton *>(editors->widgetForAction(action));
+    ASSERT_NE(rasterButton, nullptr) << "the raster editor's button";
+    if (const char *keep = std::getenv("VOREM_KEEP_PNG"))
+        window->GraphicForm()->ExtendedWindow()->window()->grab().save(QString::fromLocal8Bit(keep) + QStringLiteral("-bar.png"));
+    EXPECT_TRUE(rasterButton->isVisibleTo(window->GraphicForm()->ExtendedWindow()));
+    rasterButton->click();
     settle(window);
-    ASSERT_EQ(window->GetActiveTool(), manipulator);
+    auto *manipulator = dynamic_cast<TRasterManipulator *>(window->GetActiveTool());
+    ASSERT_NE(manipulator, nullptr) << "the button chooses the raster editor";
+    EXPECT_EQ(manipulator->RasterLayerName(), QStringLiteral("ObjectModel.DATA.Rastry"));
+    EXPECT_NE(dynamic_cast<TRasterDialog *>(manipulator->Dialog()), nullptr) << "the raster dialog";
     const QString unplaced = out.filePath(QStringLiteral("bez-umisteni.png"));
     ASSERT_TRUE(exported.save(unplaced));
     // The window's page square of the mark, and the magenta pixels within
