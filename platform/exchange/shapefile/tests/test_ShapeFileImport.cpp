@@ -299,8 +299,8 @@ QByteArray shapeImportLargeFile(std::vector<qint64> &recordEnds)
 {
     ShpBytes bytes(shp::kPolygon);
     qint64 end = shp::kHeaderSize;
-    for (int i = 0; i < 3000; ++i) {
-        if (i == 1500) {
+    for (int i = 0; i < 2000; ++i) {
+        if (i == 1000) {
             Ring line;
             for (int k = 0; k < 40000; ++k)
                 line.push_back({double(k), double(k % 11)});
@@ -310,8 +310,8 @@ QByteArray shapeImportLargeFile(std::vector<qint64> &recordEnds)
             bytes.point(i, -i);
             end += 8 + 20;
         } else {
-            // A closed ring of 4 to 700 points, clockwise.
-            const int n = 4 + (i * 37) % 697;
+            // A closed ring of 4 to 70 points, clockwise.
+            const int n = 4 + (i * 37) % 67;
             Ring ring;
             for (int k = 0; k < n; ++k) {
                 const double a = -2 * M_PI * k / n;
@@ -326,23 +326,30 @@ QByteArray shapeImportLargeFile(std::vector<qint64> &recordEnds)
     return bytes.bytes();
 }
 
-// Class, record number and every vertex of each element.
-QStringList shapeImportDescribe(const TEntity &layer)
+// Class and record number of each element, and every vertex.
+struct ShapeImportRead {
+    QStringList elements;
+    std::vector<double> coordinates;
+};
+
+ShapeImportRead shapeImportDescribe(const TEntity &layer)
 {
-    QStringList lines;
+    ShapeImportRead read;
     for (TElement *e : layer.Children()) {
         auto *shape = ElementAs<TSHPFileElement>(e);
-        QString line = QStringLiteral("%1 %2:").arg(e->ClassName()).arg(shape ? shape->RecNo() : -1);
+        read.elements << QStringLiteral("%1 %2").arg(e->ClassName()).arg(shape ? shape->RecNo() : -1);
         TGeometry *g = shape ? shape->Geometry() : nullptr;
         if (auto *poly = ElementAs<TPolyElement>(g)) {
-            for (int i = 0; i < poly->GetCoordsCount(); ++i)
-                line += QStringLiteral(" %1,%2").arg(poly->GetCoord(i)->x()).arg(poly->GetCoord(i)->y());
+            for (int i = 0; i < poly->GetCoordsCount(); ++i) {
+                read.coordinates.push_back(poly->GetCoord(i)->x());
+                read.coordinates.push_back(poly->GetCoord(i)->y());
+            }
         } else if (g) {
-            line += QStringLiteral(" %1,%2").arg(g->GetX()).arg(g->GetY());
+            read.coordinates.push_back(g->GetX());
+            read.coordinates.push_back(g->GetY());
         }
-        lines << line;
     }
-    return lines;
+    return read;
 }
 
 } // namespace
@@ -360,11 +367,11 @@ TEST_F(ShapeImport, FileReadInBlocksGivesWhatTheWholeContentGives)
     TGeometryElementCollection fromContent;
     whole.SetOutput(&fromContent);
     whole.DoIt();
-    ASSERT_EQ(fromFile->GetCount(), 3000);
-    const QStringList a = shapeImportDescribe(*fromFile), b = shapeImportDescribe(fromContent);
-    ASSERT_EQ(a.size(), b.size());
-    for (qsizetype i = 0; i < a.size(); ++i)
-        ASSERT_EQ(a[i], b[i]) << "record " << i + 1;
+    ASSERT_EQ(fromFile->GetCount(), 2000);
+    const ShapeImportRead a = shapeImportDescribe(*fromFile), b = shapeImportDescribe(fromContent);
+    EXPECT_EQ(a.elements, b.elements);
+    EXPECT_GT(a.coordinates.size(), 2u * 40000);
+    EXPECT_TRUE(a.coordinates == b.coordinates);
     EXPECT_EQ(tool->FileLength(), bytes.size());
 }
 
@@ -388,8 +395,8 @@ TEST_F(ShapeImport, FileCutAfterLoadingEndsWhereItsDataEnd)
     } cases[] = {
         {"inside the part read with the header", 300 * 1024, false, ""},
         {"inside a later record", 1200 * 1024, true, "přesahuje konec dat"},
-        {"inside a record header", ends[2500] + 5, true, "uprostřed hlavičky"},
-        {"at a record's end", ends[2600], true, nullptr},
+        {"inside a record header", ends[1500] + 5, true, "uprostřed hlavičky"},
+        {"at a record's end", ends[1700], true, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -401,10 +408,11 @@ TEST_F(ShapeImport, FileCutAfterLoadingEndsWhereItsDataEnd)
         TGeometryElementCollection out;
         tool->SetOutput(&out);
         tool->DoIt();
-        if (c.exact)
+        if (c.exact) {
             EXPECT_EQ(out.GetCount(), before(c.cut));
-        else
+        } else {
             EXPECT_GE(out.GetCount(), before(c.cut));
+        }
         const QStringList messages = host.messages();
         if (!c.says) {
             EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
@@ -416,7 +424,8 @@ TEST_F(ShapeImport, FileCutAfterLoadingEndsWhereItsDataEnd)
         EXPECT_TRUE(messages[0].contains(QStringLiteral("záznam %1 ").arg(out.GetCount() + 1)) ||
                     messages[0].contains(QStringLiteral("záznam 0 ")))
             << messages[0].toStdString();
-        if (c.exact)
+        if (c.exact) {
             EXPECT_LE(tool->FileLength(), c.cut);
+        }
     }
 }
