@@ -552,6 +552,12 @@ void TShapeFileImport::readRecords(TEntity *output, Kinds kinds, bool updateRect
     if (m_failed || m_position < dataEnd)
         m_position = dataEnd;
     m_record = nullptr;
+    // Read to the end: the file is closed and its block given up.
+    if (m_file) {
+        m_file.reset();
+        m_data = QByteArray();
+        m_windowStart = 0;
+    }
     EndProgress();
 }
 

@@ -120,7 +120,8 @@ private:
     qint64 m_windowStart = 0;
     // The data's length; 0 before a load.
     qint64 m_dataEnd = 0;
-    // The file read in blocks; none for content handed over whole.
+    // The file read in blocks, open until it is read to the end; none for
+    // content handed over whole.
     std::unique_ptr<QFile> m_file;
     // The content of the record being decoded, after its shape type.
     const char *m_record = nullptr;
