@@ -1,7 +1,8 @@
 // Shapefile export and import of 100,000 polygons of 10 vertices each
 // (1,000,000 vertices, closing vertices included) with one numeric field,
 // ours and GDAL/OGR's alternating in the same run; the ratio is printed as
-// the counter ours_vs_ogr (goal ≤ 1.0, each side ≤ 1 s).
+// the counter ours_vs_ogr (goal ≤ 1.0, each side ≤ 1 s); the import also
+// gives the ratio of CPU times (cpu_ratio).
 
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/world/e_World.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 using namespace pluvo;
@@ -81,6 +83,15 @@ std::unique_ptr<TGeometryElementCollection> shapeBenchLayer()
 double shapeBenchSeconds(std::chrono::steady_clock::time_point from)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The CPU time of this thread in seconds: the ratio it gives moves less
+// than wall time on a machine other work shares.
+double shapeBenchCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 void ogrWrite(const QString &path)
@@ -183,14 +194,18 @@ void BM_ShapefileImportRatio(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ogr.shp"));
     ogrWrite(path);
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
     for (auto _ : state) {
         auto t = std::chrono::steady_clock::now();
+        double cpu = shapeBenchCpu();
         const long ourVertices = oursRead(path);
         ours += shapeBenchSeconds(t);
+        oursCpu += shapeBenchCpu() - cpu;
         t = std::chrono::steady_clock::now();
+        cpu = shapeBenchCpu();
         const long ogrVertices = ogrRead(path);
         theirs += shapeBenchSeconds(t);
+        theirsCpu += shapeBenchCpu() - cpu;
         if (ourVertices != ogrVertices || ourVertices != long(kPolygons) * (kRing + 1)) {
             std::fprintf(stderr, "vertices: ours %ld, OGR %ld\n", ourVertices, ogrVertices);
             std::abort();
@@ -200,6 +215,9 @@ void BM_ShapefileImportRatio(benchmark::State &state)
     state.counters["ours_s"] = ours / n;
     state.counters["ogr_s"] = theirs / n;
     state.counters["ours_vs_ogr"] = ours / theirs;
+    state.counters["ours_cpu_s"] = oursCpu / n;
+    state.counters["ogr_cpu_s"] = theirsCpu / n;
+    state.counters["cpu_ratio"] = oursCpu / theirsCpu;
 }
 BENCHMARK(BM_ShapefileImportRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
 

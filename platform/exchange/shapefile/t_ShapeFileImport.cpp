@@ -72,22 +72,41 @@ void TShapeFileImport::SetCondition(const QString &text)
     m_conditionFailed = false;
 }
 
+namespace {
+// The block a file is read in; a record longer than that is read whole.
+constexpr qint64 kShapeImportBlock = 512 * 1024;
+} // namespace
+
 void TShapeFileImport::SetFileName(const QString &name)
 {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
+    auto file = std::make_unique<QFile>(name);
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         LoadData(name, QByteArray());
-        throw EPropertyActionFailed(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(name, file.errorString()));
+        throw EPropertyActionFailed(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(name, file->errorString()));
     }
-    if (!LoadData(name, file.readAll()))
+    LoadData(name, QByteArray());
+    const qint64 size = file->size();
+    m_file = std::move(file);
+    m_dataEnd = size;
+    const char *head = size >= shp::kHeaderSize ? bytesAt(0, shp::kHeaderSize) : nullptr;
+    if (!head) {
+        m_file.reset();
+        m_data.clear();
+        m_dataEnd = 0;
         throw EPropertyActionFailed(QStringLiteral("Soubor %1 není shapefile: chybí hlavička").arg(name));
+    }
+    takeHeader(head);
 }
 
 bool TShapeFileImport::LoadData(const QString &name, const QByteArray &content)
 {
     m_fileName = name;
     m_register = nullptr;
+    m_file.reset();
     m_data.clear();
+    m_windowStart = 0;
+    m_dataEnd = 0;
+    m_record = nullptr;
     m_fileLength = 0;
     m_position = 0;
     m_sType = QStringLiteral("N");
@@ -95,16 +114,50 @@ bool TShapeFileImport::LoadData(const QString &name, const QByteArray &content)
     if (content.size() < shp::kHeaderSize)
         return false;
     m_data = content;
-    m_header.assign(m_data.constData());
+    m_dataEnd = m_data.size();
+    takeHeader(m_data.constData());
+    return true;
+}
+
+void TShapeFileImport::takeHeader(const char *bytes)
+{
+    m_header.assign(bytes);
     // Reading stops at the end of the data. A header whose length is
     // shorter than the data (other programs read such files by their index)
     // still has its records after that length read, reported once.
-    m_fileLength = std::clamp<qint64>(m_header.FileLength(), 0, m_data.size());
+    m_fileLength = std::clamp<qint64>(m_header.FileLength(), 0, m_dataEnd);
     m_beyondReported = false;
     m_position = shp::kHeaderSize;
     m_iType = m_header.ShapeType();
     m_sType = QString(QChar::fromLatin1(shp::KindOfShapeType(m_iType)));
-    return true;
+}
+
+const char *TShapeFileImport::bytesAt(qint64 position, qint64 count)
+{
+    if (position < 0 || count < 0 || position + count > m_dataEnd)
+        return nullptr;
+    if (position >= m_windowStart && position + count <= m_windowStart + m_data.size())
+        return m_data.constData() + (position - m_windowStart);
+    if (!m_file)
+        return nullptr;
+    // The next block from the position on: the buffer keeps its room, so
+    // the same memory takes block after block.
+    const qint64 want = std::min(std::max(count, kShapeImportBlock), m_dataEnd - position);
+    m_data.resize(qsizetype(want));
+    m_windowStart = position;
+    qint64 got = -1;
+    if (m_file->seek(position))
+        got = m_file->read(m_data.data(), want);
+    if (got < want) {
+        // The file is shorter than when it was opened: its data end here.
+        got = std::max<qint64>(got, 0);
+        m_data.resize(qsizetype(got));
+        m_dataEnd = position + got;
+        m_fileLength = std::min(m_fileLength, m_dataEnd);
+        if (got < count)
+            return nullptr;
+    }
+    return m_data.constData();
 }
 
 TBlockRegister *TShapeFileImport::GetRegister() const
@@ -166,7 +219,7 @@ bool TShapeFileImport::readRings(Rings &rings)
         recordError(QStringLiteral("záznam je kratší než jeho hlavička"));
         return false;
     }
-    rings.head.assign(m_data.constData() + start);
+    rings.head.assign(m_record);
     const qint64 numParts = rings.head.NumParts();
     const qint64 numPoints = rings.head.NumPoints();
     const qint64 room = end - start - TShpPolygonRec::Size;
@@ -174,7 +227,7 @@ bool TShapeFileImport::readRings(Rings &rings)
         recordError(QStringLiteral("počet částí %1 nebo bodů %2 neodpovídá délce záznamu").arg(numParts).arg(numPoints));
         return false;
     }
-    const char *indexes = m_data.constData() + start + TShpPolygonRec::Size;
+    const char *indexes = m_record + TShpPolygonRec::Size;
     rings.points = indexes + 4 * numParts;
     rings.parts.clear();
     rings.parts.reserve(size_t(numParts));
@@ -350,7 +403,7 @@ TSHPPointElement *TShapeFileImport::ReadPoint(int recNo, int shpType)
         return nullptr;
     }
     TShpPointRec rec;
-    rec.assign(m_data.constData() + m_afterRecHeader);
+    rec.assign(m_record);
     auto *point = new TPointElement;
     point->SetMinX(rec.X());
     point->SetMinY(rec.Y());
@@ -423,7 +476,7 @@ TGeometryElement *TShapeFileImport::asTopol(TSHPFileElement *shape)
 void TShapeFileImport::readRecords(TEntity *output, Kinds kinds, bool updateRect)
 {
     port::host().setBusy(true);
-    const qint64 dataEnd = m_data.size();
+    qint64 dataEnd = m_dataEnd;
     StartProgress(QStringLiteral("SHP import: ") + m_fileName, 0, int(dataEnd));
     const qint64 step = std::max<qint64>(dataEnd / 100, 1);
     qint64 mark = 0;
@@ -434,7 +487,10 @@ void TShapeFileImport::readRecords(TEntity *output, Kinds kinds, bool updateRect
         // no record there (padding, a later writer's leftovers) ends the
         // reading without a message of its own.
         const bool beyondHeader = m_position >= m_fileLength;
-        if (dataEnd - m_position < shp::kRecordHeaderSize) {
+        // A file cut short since it was opened ends where it ends now.
+        const char *recordHeader = bytesAt(m_position, shp::kRecordHeaderSize);
+        dataEnd = m_dataEnd;
+        if (!recordHeader) {
             if (beyondHeader)
                 break;
             m_recHeader = TShpFileRecHeader();
@@ -442,10 +498,15 @@ void TShapeFileImport::readRecords(TEntity *output, Kinds kinds, bool updateRect
             recordError(QStringLiteral("soubor končí uprostřed hlavičky záznamu"));
             break;
         }
-        m_recHeader.assign(m_data.constData() + m_position);
+        m_recHeader.assign(recordHeader);
         m_afterRecHeader = m_position + shp::kRecordHeaderSize;
         const qint64 contentEnd = m_position + 8 + m_recHeader.RecLength();
-        if (m_recHeader.RecLength() < 4 || contentEnd > dataEnd) {
+        // The whole record in one piece; none when the data end before it.
+        const char *record = m_recHeader.RecLength() >= 4 && contentEnd <= dataEnd
+                                 ? bytesAt(m_position, contentEnd - m_position)
+                                 : nullptr;
+        dataEnd = m_dataEnd;
+        if (!record) {
             if (beyondHeader)
                 break;
             recordError(QStringLiteral("délka obsahu %1 bajtů přesahuje konec dat").arg(m_recHeader.RecLength()));
@@ -465,6 +526,7 @@ void TShapeFileImport::readRecords(TEntity *output, Kinds kinds, bool updateRect
             ProcessPendingMessages();
             mark += step;
         }
+        m_record = record + shp::kRecordHeaderSize;
         const int type = m_recHeader.ShapeType();
         const char kind = shp::KindOfShapeType(type);
         const int recNo = m_recHeader.RecNo();
@@ -489,13 +551,20 @@ void TShapeFileImport::readRecords(TEntity *output, Kinds kinds, bool updateRect
     }
     if (m_failed || m_position < dataEnd)
         m_position = dataEnd;
+    m_record = nullptr;
+    // Read to the end: the file is closed and its block given up.
+    if (m_file) {
+        m_file.reset();
+        m_data = QByteArray();
+        m_windowStart = 0;
+    }
     EndProgress();
 }
 
 void TShapeFileImport::DoIt()
 {
     SetError(0);
-    if (m_data.isEmpty())
+    if (m_dataEnd == 0)
         return;
     TElement *out = Output();
     if (!out) {
@@ -512,7 +581,7 @@ void TShapeFileImport::DoIt()
 
 TAreaCollection *TShapeFileImport::ReadAreas()
 {
-    if (m_data.isEmpty())
+    if (m_dataEnd == 0)
         return nullptr;
     auto *collection = new TAreaCollection;
     collection->SetName(m_fileName);
@@ -522,7 +591,7 @@ TAreaCollection *TShapeFileImport::ReadAreas()
 
 TPolyLineCollection *TShapeFileImport::ReadLines()
 {
-    if (m_data.isEmpty())
+    if (m_dataEnd == 0)
         return nullptr;
     auto *collection = new TPolyLineCollection;
     collection->SetName(m_fileName);
@@ -532,7 +601,7 @@ TPolyLineCollection *TShapeFileImport::ReadLines()
 
 TPointCollection *TShapeFileImport::ReadPoints()
 {
-    if (m_data.isEmpty())
+    if (m_dataEnd == 0)
         return nullptr;
     auto *collection = new TPointCollection;
     collection->SetName(m_fileName);

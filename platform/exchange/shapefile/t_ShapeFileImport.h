@@ -9,10 +9,14 @@
 // elements, compiled once per run; the option SHP_AsTopol hands TopoL
 // elements on instead, with the shape element as their property list.
 //
-// The whole file is read into memory once and decoded from there; every
+// A file is read in blocks of a few hundred kilobytes into one buffer that
+// is used again for the next block (a record longer than a block gets a
+// block of its own size), so reading a large file touches little fresh
+// memory; content handed over whole (LoadData) is decoded in place. Every
 // count and length is checked against the record's content and the data
 // read, so a damaged file ends in one message naming the file and the
-// record, never in reading past the data.
+// record, never in reading past the data. A file cut short between loading
+// and reading ends where its data end.
 
 #include "platform/core/condition/ConditionOperators.h"
 #include "platform/core/tools/t_Tool.h"
@@ -20,6 +24,7 @@
 #include "platform/exchange/topol/e_Registers.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <memory>
 
@@ -95,6 +100,11 @@ private:
     void recordError(const QString &what);
     // Whether a part of a record is read; short later parts are reported.
     bool keepPart(int recNo, int part, qint32 from, qint32 to);
+    // Takes the file header from its 100 bytes.
+    void takeHeader(const char *bytes);
+    // The bytes [position, position + count) of the data; none past their
+    // end. Valid until the next call.
+    const char *bytesAt(qint64 position, qint64 count);
     // The index of the record's first part with points; the parts' count
     // (the record reported and left out) when none has.
     size_t firstPartWithPoints(int recNo, const Rings &rings);
@@ -104,7 +114,17 @@ private:
     QString m_sType = QStringLiteral("N");
     int m_iType = 0;
     QString m_condition;
+    // The bytes of the data from m_windowStart: the whole content, or the
+    // block of the file read last.
     QByteArray m_data;
+    qint64 m_windowStart = 0;
+    // The data's length; 0 before a load.
+    qint64 m_dataEnd = 0;
+    // The file read in blocks, open until it is read to the end; none for
+    // content handed over whole.
+    std::unique_ptr<QFile> m_file;
+    // The content of the record being decoded, after its shape type.
+    const char *m_record = nullptr;
     TShpFileHeader m_header;
     TShpFileRecHeader m_recHeader;
     qint64 m_fileLength = 0;

@@ -10,6 +10,10 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace pluvo;
@@ -284,4 +288,144 @@ TEST_F(ShapeImport, MissingOrHeaderlessFileIsRefusedByName)
     EXPECT_EQ(tool.FileLength(), 0);
     tool.DoIt();
     EXPECT_FALSE(tool.Output());
+}
+
+namespace {
+
+// A file of many records of varied sizes (several read blocks, records
+// across their borders, one line longer than a block); the byte offset
+// where each record ends.
+QByteArray shapeImportLargeFile(std::vector<qint64> &recordEnds)
+{
+    ShpBytes bytes(shp::kPolygon);
+    qint64 end = shp::kHeaderSize;
+    for (int i = 0; i < 2000; ++i) {
+        if (i == 1000) {
+            Ring line;
+            for (int k = 0; k < 40000; ++k)
+                line.push_back({double(k), double(k % 11)});
+            bytes.poly(shp::kPolyLine, {line});
+            end += 8 + 4 + 40 + 4 + 16 * 40000;
+        } else if (i % 7 == 3) {
+            bytes.point(i, -i);
+            end += 8 + 20;
+        } else {
+            // A closed ring of 4 to 70 points, clockwise.
+            const int n = 4 + (i * 37) % 67;
+            Ring ring;
+            for (int k = 0; k < n; ++k) {
+                const double a = -2 * M_PI * k / n;
+                ring.push_back({i * 100 + 40 * std::cos(a), 40 * std::sin(a)});
+            }
+            ring.push_back(ring.front());
+            bytes.poly(shp::kPolygon, {ring});
+            end += 8 + 4 + 40 + 4 + 16 * qint64(ring.size());
+        }
+        recordEnds.push_back(end);
+    }
+    return bytes.bytes();
+}
+
+// Class and record number of each element, and every vertex.
+struct ShapeImportRead {
+    QStringList elements;
+    std::vector<double> coordinates;
+};
+
+ShapeImportRead shapeImportDescribe(const TEntity &layer)
+{
+    ShapeImportRead read;
+    for (TElement *e : layer.Children()) {
+        auto *shape = ElementAs<TSHPFileElement>(e);
+        read.elements << QStringLiteral("%1 %2").arg(e->ClassName()).arg(shape ? shape->RecNo() : -1);
+        TGeometry *g = shape ? shape->Geometry() : nullptr;
+        if (auto *poly = ElementAs<TPolyElement>(g)) {
+            for (int i = 0; i < poly->GetCoordsCount(); ++i) {
+                read.coordinates.push_back(poly->GetCoord(i)->x());
+                read.coordinates.push_back(poly->GetCoord(i)->y());
+            }
+        } else if (g) {
+            read.coordinates.push_back(g->GetX());
+            read.coordinates.push_back(g->GetY());
+        }
+    }
+    return read;
+}
+
+} // namespace
+
+TEST_F(ShapeImport, FileReadInBlocksGivesWhatTheWholeContentGives)
+{
+    std::vector<qint64> ends;
+    const QByteArray bytes = shapeImportLargeFile(ends);
+    ASSERT_EQ(ends.back(), bytes.size());
+    ASSERT_GT(bytes.size(), 3 * 512 * 1024);
+    auto fromFile = import(bytes);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
+    TShapeFileImport whole;
+    ASSERT_TRUE(whole.LoadData(tool->FileName(), bytes));
+    TGeometryElementCollection fromContent;
+    whole.SetOutput(&fromContent);
+    whole.DoIt();
+    ASSERT_EQ(fromFile->GetCount(), 2000);
+    const ShapeImportRead a = shapeImportDescribe(*fromFile), b = shapeImportDescribe(fromContent);
+    EXPECT_EQ(a.elements, b.elements);
+    EXPECT_GT(a.coordinates.size(), 2u * 40000);
+    EXPECT_TRUE(a.coordinates == b.coordinates);
+    EXPECT_EQ(tool->FileLength(), bytes.size());
+}
+
+// Another program cuts the file between loading it and reading it: the
+// records before the cut are read, the one it cuts ends the reading with a
+// message, a cut between records ends it quietly (as a file of that length
+// reads), and nothing is read past the data.
+TEST_F(ShapeImport, FileCutAfterLoadingEndsWhereItsDataEnd)
+{
+    std::vector<qint64> ends;
+    const QByteArray bytes = shapeImportLargeFile(ends);
+    auto before = [&](qint64 cut) { return int(std::upper_bound(ends.begin(), ends.end(), cut) - ends.begin()); };
+    const struct {
+        const char *name;
+        qint64 cut;
+        // Whether exactly the records before the cut are read (a cut in
+        // the part read with the header leaves that part readable).
+        bool exact;
+        // The message's words; none: no message.
+        const char *says;
+    } cases[] = {
+        {"inside the part read with the header", 300 * 1024, false, ""},
+        {"inside a later record", 1200 * 1024, true, "přesahuje konec dat"},
+        {"inside a record header", ends[1500] + 5, true, "uprostřed hlavičky"},
+        {"at a record's end", ends[1700], true, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.calls.clear();
+        tool = std::make_unique<TShapeFileImport>();
+        const QString path = writeFile(QStringLiteral("cut.shp"), bytes);
+        tool->SetFileName(path);
+        ASSERT_TRUE(QFile::resize(path, c.cut));
+        TGeometryElementCollection out;
+        tool->SetOutput(&out);
+        tool->DoIt();
+        if (c.exact) {
+            EXPECT_EQ(out.GetCount(), before(c.cut));
+        } else {
+            EXPECT_GE(out.GetCount(), before(c.cut));
+        }
+        const QStringList messages = host.messages();
+        if (!c.says) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(tool->FileName())) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.says))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("záznam %1 ").arg(out.GetCount() + 1)) ||
+                    messages[0].contains(QStringLiteral("záznam 0 ")))
+            << messages[0].toStdString();
+        if (c.exact) {
+            EXPECT_LE(tool->FileLength(), c.cut);
+        }
+    }
 }
