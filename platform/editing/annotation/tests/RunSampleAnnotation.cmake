@@ -149,6 +149,11 @@ foreach(line IN LISTS made)
      OR NOT a_anchors STREQUAL "${a_centre_x} ${a_centre_y}")
     message(FATAL_ERROR "not one visible centred annotation without a leader line: ${line}")
   endif()
+  # Every label reads its group's compartment, also on each area of a
+  # group of several areas, and is measured with its width.
+  if(NOT a_text MATCHES "^[1-9][0-9]*$" OR a_centre_x STREQUAL a_ref_x)
+    message(FATAL_ERROR "a label without its compartment number or its width: ${line}")
+  endif()
   list(APPEND all_anchors "${a_anchors}")
 endforeach()
 list(REMOVE_DUPLICATES all_anchors)
@@ -238,9 +243,7 @@ foreach(line IN LISTS unmoved)
       break()
     endif()
   endforeach()
-  # A label measured with an empty rectangle (the groups whose
-  # compartment reads 0) is left to the nearest area of its text.
-  if(NOT found AND NOT u_centre_x STREQUAL u_ref_x)
+  if(NOT found)
     message(FATAL_ERROR "the label did not come back from the TopoL texts: ${line}")
   endif()
 endforeach()
@@ -262,9 +265,7 @@ foreach(line IN LISTS moved)
 endforeach()
 message(STATUS "moved annotations back the same from the TopoL texts and lines: ${moved_back} of ${moved_tenths}")
 # A line that leads from an area to a text decides for that area before a
-# neighbouring group of the same number under the text. One moved label
-# stays without a leader line on its wide area and is not yet found again.
-math(EXPR moved_least "${moved_tenths} - 1")
-if(moved_back LESS moved_least)
+# neighbouring group of the same number under the text.
+if(NOT moved_back EQUAL moved_tenths)
   message(FATAL_ERROR "only ${moved_back} of ${moved_tenths} moved annotations came back the same")
 endif()
