@@ -3,14 +3,16 @@
 # program's folder); the script Anotace.qex goes into the sample folder. The script lists the layer
 # after each step (vzor/Anotace.txt) and draws the TopoL texts and lines
 # over the group borders (vzor/Anotace.png). Checked here:
-#   - one centred annotation per stand-group area, none with a leader line;
+#   - one centred annotation per stand-group area, none with a leader line,
+#     each reading its group's compartment number and as wide as that
+#     text (also on each area of a group of several areas);
 #   - every tenth moved 60 m east: its text centre 60 m from its anchor
 #     point; those whose centre left their area have one leader line from
 #     the anchor point to the centre; the others are as they were;
 #   - the layer saved with the project and read back is the same;
 #   - as TopoL texts (style 20) and lines, one text per annotation and one
-#     line per leader line; turned back into annotations, every label that
-#     stayed where the builder put it comes back the same.
+#     line per leader line; turned back into annotations, every label
+#     comes back the same, the moved ones too.
 #
 # cmake -DVOREM=<exe> -DGENERATOR=<vorem_sample> -DSAMPLE_DIR=<shared sample> -DWORK_DIR=<scratch>
 #       -DDATA=<data/sample_annotation> -P RunSampleAnnotation.cmake
@@ -227,10 +229,9 @@ if(NOT topol STREQUAL "TopoL|${count}|${leader_count}" OR NOT styled_count EQUAL
   message(FATAL_ERROR "expected ${count} texts of style 20 and ${leader_count} lines, got ${topol} (${styled_count} of style 20)")
 endif()
 
-# Back into annotations: every label the move left alone comes back. A
-# moved text is placed by the rules for drawn texts: on an area of its
-# text where it lies (a neighbouring group of the same compartment takes
-# it), else along a line to its area.
+# Back into annotations: every label comes back. A moved text is placed
+# by the rules for drawn texts: a line leading from an area into the text
+# decides for that area, else an area of its text where it lies.
 step_lines(Znovu again)
 set(returned 0)
 foreach(line IN LISTS unmoved)
