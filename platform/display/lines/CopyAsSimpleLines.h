@@ -57,7 +57,9 @@ private:
 
     ChildField<TEntity> m_lines;
     WeakRef<TPolyLineElement> m_current; // one of Lines' children while drawn
-    // The polyline drawnLine found and the ownership count then.
+    // The polyline drawnLine found and the ownership count then. It is read
+    // only while that count stands still: freeing the polyline, or taking
+    // it out of Lines, moves the count, so it is never read after that.
     mutable TPolyLineElement *m_seen = nullptr;
     mutable quint64 m_seenEpoch = 0;
     TDoubleCoord m_start{};               // the last move, while no draw followed it
