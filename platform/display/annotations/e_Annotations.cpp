@@ -109,6 +109,20 @@ TGeometryAnnotationCollection *TGeometryTextAnnotation::GACollection() const
         const_cast<TGeometryTextAnnotation *>(this)->FindClassInOwners(TGeometryAnnotationCollection::staticClass()));
 }
 
+TElement *AnchorElementOfClass(const TElement &anchor, const ClassInfo &labelled)
+{
+    if (TElement *owner = anchor.FindOwnerClass(labelled))
+        return owner;
+    // A part of a multi-area is owned by the multi-area (and by the
+    // annotations anchored to it); the labelled element owns the multi-area.
+    for (int k = 0; k < anchor.GetOwnersCount(); ++k) {
+        auto *whole = dynamic_cast<TGeometry *>(anchor.GetOwnerEntity(k));
+        if (TElement *owner = whole ? whole->FindOwnerClass(labelled) : nullptr)
+            return owner;
+    }
+    return nullptr;
+}
+
 TElement *TGeometryTextAnnotation::textElementIn(const TGeometryAnnotationCollection *collection) const
 {
     if (!collection)
@@ -121,7 +135,7 @@ TElement *TGeometryTextAnnotation::textElementIn(const TGeometryAnnotationCollec
     if (collection->GProperty())
         return anchors.front();
     const ClassInfo *labelled = collection->ElementClass();
-    return labelled ? anchors.front()->FindOwnerClass(*labelled) : nullptr;
+    return labelled ? AnchorElementOfClass(*anchors.front(), *labelled) : nullptr;
 }
 
 TElement *TGeometryTextAnnotation::TextElement() const
@@ -166,7 +180,7 @@ bool TGeometryTextAnnotation::MishMash() const
     TElement *first = nullptr;
     QString firstText;
     for (TGeometry *anchor : Anchors()) {
-        TElement *owner = anchor->FindOwnerClass(*collection->ElementClass());
+        TElement *owner = AnchorElementOfClass(*anchor, *collection->ElementClass());
         if (!owner)
             continue;
         if (!first) {

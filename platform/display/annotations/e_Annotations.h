@@ -258,6 +258,12 @@ private:
     bool m_sorted = false;
 };
 
+// The labelled element of class `labelled` an anchor geometry belongs to:
+// the anchor's owner of that class, or, for a part of a geometry made of
+// parts (an area of a multi-area), the owner of that class of the geometry
+// holding the part. None when there is neither.
+TElement *AnchorElementOfClass(const TElement &anchor, const ClassInfo &labelled);
+
 void RegisterDisplayAnnotationsClasses();
 
 } // namespace pluvo

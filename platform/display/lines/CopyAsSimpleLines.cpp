@@ -10,6 +10,7 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
+#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 #include <algorithm>
@@ -29,29 +30,49 @@ void TPolyLine_Device::declareProperties(PropertyTable<TPolyLine_Device> &t)
 
 void TPolyLine_Device::SetLines(TEntity *lines)
 {
-    m_current = nullptr;
+    forgetLine();
     m_started = false;
     m_lines.exchange(*this, lines);
 }
 
-bool TPolyLine_Device::drawing() const
+TPolyLineElement *TPolyLine_Device::drawnLine() const
 {
+    // While no element anywhere gained or lost an owner since the device
+    // last looked, the polyline it saw in Lines is still there: a draw of a
+    // glyph's stroke needs no look-up through the weak reference.
+    if (m_seen && OwnershipEpoch() == m_seenEpoch)
+        return m_seen;
     TPolyLineElement *line = m_current.get();
     TEntity *lines = m_lines.get();
-    return line && lines && line->IsMyOwner(lines);
+    m_seen = line && lines && line->IsMyOwner(lines) ? line : nullptr;
+    m_seenEpoch = OwnershipEpoch();
+    return m_seen;
+}
+
+void TPolyLine_Device::sawLine(TPolyLineElement *line)
+{
+    m_seen = line;
+    m_seenEpoch = OwnershipEpoch();
+}
+
+void TPolyLine_Device::forgetLine()
+{
+    m_current = nullptr;
+    m_seen = nullptr;
 }
 
 void TPolyLine_Device::finish()
 {
     // A polyline exists from its second vertex on; a finished one stays the
     // active one, so a draw after Close extends it.
-    if (!drawing()) {
-        m_current = nullptr;
+    TPolyLineElement *line = drawnLine();
+    if (!line) {
+        forgetLine();
         return;
     }
-    TPolyLineElement *line = m_current.get();
     line->RecalculateRect();
     line->CalculateLabelProps();
+    sawLine(line);
 }
 
 void TPolyLine_Device::MoveTo(double x, double y)
@@ -63,15 +84,16 @@ void TPolyLine_Device::MoveTo(double x, double y)
     if (!m_lines.get())
         return;
     finish();
-    m_current = nullptr;
+    forgetLine();
     m_start = {x, y};
     m_started = true;
 }
 
 void TPolyLine_Device::LineTo(double x, double y)
 {
-    if (drawing()) {
-        m_current->AddXY(x, y);
+    if (TPolyLineElement *line = drawnLine()) {
+        line->AddXY(x, y);
+        sawLine(line);
         return;
     }
     // Without a move there is nothing to extend.
@@ -84,6 +106,7 @@ void TPolyLine_Device::LineTo(double x, double y)
     line->AddXYs(ends, 2);
     lines->AddElement(line);
     m_current = line;
+    sawLine(line);
 }
 
 void TPolyLine_Device::MoveToDevice(int x, int y)
@@ -106,7 +129,7 @@ void TPolyLine_Device::Polyline(TEntity *entity)
     if (!source || source->CoordsCount() < 1 || !lines)
         return;
     finish();
-    m_current = nullptr;
+    forgetLine();
     m_started = false;
     // A lone point draws no line.
     if (source->CoordsCount() < 2)
@@ -129,7 +152,7 @@ void TPolyLine_Device::Reset()
         line->AddXY(m_start.X, m_start.Y);
         lines->AddElement(line);
     }
-    m_current = nullptr;
+    forgetLine();
     m_started = false;
 }
 
@@ -244,35 +267,33 @@ void TCopyAsSimpleLines::DoIt()
     renderer->SetDevice(nullptr);
 
     // The polylines become plain line objects, the last drawn first.
-    PolylinesToPlainLines(collected, output);
+    PolylinesToPlainLines(*collected, *output);
     if (auto *rect = dynamic_cast<TRectEntity *>(output))
         rect->ResetAndUpdate();
     EndProgress();
 }
 
-bool PolylinesToPlainLines(TEntity *collected, TEntity *output, const std::function<bool(int)> &step)
+int PolylinesToPlainLines(TEntity &collected, TEntity &output, int most)
 {
-    const WeakRef<TEntity> from(collected);
-    const WeakRef<TEntity> to(output);
-    for (int done = 0; from && to && from->GetCount() > 0; ++done) {
-        if (step && (!step(done) || !from || !to))
-            return false;
+    const int count = collected.GetCount();
+    const int taken = most < 0 ? count : std::min(most, count);
+    for (int done = 0; done < taken; ++done) {
         // Taken from the end: no search through the list.
-        const int last = from->GetCount() - 1;
-        auto *polyline = dynamic_cast<TPolyLineElement *>(from->Get(last));
+        const int last = count - 1 - done;
+        auto *polyline = ElementAs<TPolyLineElement>(collected.Get(last));
         if (!polyline) {
-            from->FreeElementIndex(last);
+            collected.FreeElementIndex(last);
             continue;
         }
-        from->RemoveElementIndex(last);
+        collected.RemoveElementIndex(last);
         auto *line = new TTopolLineElement;
         line->SetDruh(1);
         line->SetBarva(13);
         line->SetZnacka(0);
         line->SetGeometry(polyline);
-        to->AddElement(line);
+        output.AddElement(line);
     }
-    return from && to;
+    return taken;
 }
 
 void RegisterCopyAsSimpleLinesClasses()

@@ -11,8 +11,6 @@
 #include "platform/core/tools/t_Tool.h"
 #include "platform/display/t_Interpret.h"
 
-#include <functional>
-
 namespace pluvo {
 
 class TPolyLineElement;
@@ -49,11 +47,21 @@ public:
 private:
     // Computes the box of the current polyline, which stays current.
     void finish();
-    // A polyline is being drawn and still belongs to Lines.
-    bool drawing() const;
+    // The polyline being drawn while it still belongs to Lines, else none.
+    TPolyLineElement *drawnLine() const;
+    // The device changed the owners of the polyline's vertices or made it:
+    // it is the one drawn, as things stand now.
+    void sawLine(TPolyLineElement *line);
+    // No polyline is being drawn.
+    void forgetLine();
 
     ChildField<TEntity> m_lines;
     WeakRef<TPolyLineElement> m_current; // one of Lines' children while drawn
+    // The polyline drawnLine found and the ownership count then. It is read
+    // only while that count stands still: freeing the polyline, or taking
+    // it out of Lines, moves the count, so it is never read after that.
+    mutable TPolyLineElement *m_seen = nullptr;
+    mutable quint64 m_seenEpoch = 0;
     TDoubleCoord m_start{};               // the last move, while no draw followed it
     bool m_started = false;
 };
@@ -89,12 +97,13 @@ public:
     void Process(TElement *element) override;
 };
 
-// Moves each polyline of `collected`, from the last to the first, into a
-// new plain TopoL line (Druh 1, Barva 13, Znacka 0) added to `output`.
-// `step`, when given, runs before each with the count done so far and may
-// let the window messages run; the walk stops when it answers false or
-// either entity went away. Answers whether the walk ran to its end.
-bool PolylinesToPlainLines(TEntity *collected, TEntity *output, const std::function<bool(int)> &step = {});
+// Moves polylines of `collected`, from the last towards the first, each
+// into a new plain TopoL line (Druh 1, Barva 13, Znacka 0) added to
+// `output`: at most `most` of them (all when negative). Other elements met
+// on the way are freed and count as moved. Nothing here lets the window
+// messages run, so a caller showing progress moves the polylines in runs
+// and looks at both entities again between them. Answers how many it took.
+int PolylinesToPlainLines(TEntity &collected, TEntity &output, int most = -1);
 
 void RegisterCopyAsSimpleLinesClasses();
 

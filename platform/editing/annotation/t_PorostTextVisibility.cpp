@@ -93,7 +93,7 @@ void TSetPorostTextVisibility::DoIt()
             return;
         auto *annotation = ElementAs<TGeometryTextAnnotation>(walked->Get(i));
         const std::vector<TGeometry *> anchors = annotation ? annotation->Anchors() : std::vector<TGeometry *>{};
-        TElement *group = anchors.empty() ? nullptr : anchors.front()->FindOwnerClass(*groupClass);
+        TElement *group = anchors.empty() ? nullptr : AnchorElementOfClass(*anchors.front(), *groupClass);
         auto *stand = group ? dynamic_cast<TRectEntity *>(group->FindOwnerClass(*standClass)) : nullptr;
         if (!stand || m_done->IndexOf(stand) >= 0)
             continue;

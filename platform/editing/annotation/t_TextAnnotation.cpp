@@ -343,7 +343,7 @@ void TCreateTextAnnotation::BuildAnnotations(TEntity *input)
             continue;
         std::vector<TGeometry *> strays;
         for (TGeometry *g : annotation->Anchors()) {
-            TElement *owner = elementClass ? g->FindOwnerClass(*elementClass) : nullptr;
+            TElement *owner = elementClass ? AnchorElementOfClass(*g, *elementClass) : nullptr;
             if (!owner || !annListHolds(*input, owner))
                 strays.push_back(g);
         }

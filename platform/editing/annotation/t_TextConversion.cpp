@@ -21,6 +21,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -147,12 +148,18 @@ void convStrokesToLines(TTool &tool, TDevice *target, TEntity *input, TEntity *o
     if (!small)
         tool.StartProgress(comment, 0, count - 1);
     device->Reset();
+    // Only a progress step lets the window messages run: the layer is
+    // looked up again after each.
+    TEntity *drawn = input;
     for (int i = 0; i < count; ++i) {
-        if (!small && !convProgressStep(tool, i, walked))
+        if (!small && i % 50 == 0) {
+            if (!convProgressStep(tool, i, walked) || !capture)
+                break;
+            drawn = walked.get();
+        }
+        if (!drawn || i >= drawn->GetCount())
             break;
-        if (!capture || !walked || i >= walked->GetCount())
-            break;
-        draw(walked->Get(i));
+        draw(drawn->Get(i));
     }
     if (!self)
         return;
@@ -168,9 +175,22 @@ void convStrokesToLines(TTool &tool, TDevice *target, TEntity *input, TEntity *o
         tool.SetProgress(0);
         tool.SetMaxProgress(strokes->GetCount() - 1);
     }
-    const int total = strokes->GetCount();
-    PolylinesToPlainLines(strokes.get(), lines.get(),
-                          [&](int done) { return small || convProgressStep(tool, total - 1 - done, lines); });
+    // The polylines move from the last to the first in runs that end where
+    // the progress steps: before each index divisible by 50, which may let
+    // the window messages run.
+    for (int last = strokes->GetCount() - 1; last >= 0;) {
+        if (!small && last % 50 == 0 && !convProgressStep(tool, last, lines))
+            break;
+        TGeometryElementCollection *from = strokes.get();
+        TEntity *to = lines.get();
+        if (!from || !to)
+            break;
+        last = std::min(last, from->GetCount() - 1);
+        if (last < 0)
+            break;
+        const int run = small ? last + 1 : (last % 50 == 0 ? std::min(last + 1, 50) : last % 50);
+        last -= PolylinesToPlainLines(*from, *to, run);
+    }
     if (!self)
         return;
     if (lines)

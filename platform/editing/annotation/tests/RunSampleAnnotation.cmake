@@ -3,14 +3,16 @@
 # program's folder); the script Anotace.qex goes into the sample folder. The script lists the layer
 # after each step (vzor/Anotace.txt) and draws the TopoL texts and lines
 # over the group borders (vzor/Anotace.png). Checked here:
-#   - one centred annotation per stand-group area, none with a leader line;
+#   - one centred annotation per stand-group area, none with a leader line,
+#     each reading its group's compartment number and as wide as that
+#     text (also on each area of a group of several areas);
 #   - every tenth moved 60 m east: its text centre 60 m from its anchor
 #     point; those whose centre left their area have one leader line from
 #     the anchor point to the centre; the others are as they were;
 #   - the layer saved with the project and read back is the same;
 #   - as TopoL texts (style 20) and lines, one text per annotation and one
-#     line per leader line; turned back into annotations, every label that
-#     stayed where the builder put it comes back the same.
+#     line per leader line; turned back into annotations, every label
+#     comes back the same, the moved ones too.
 #
 # cmake -DVOREM=<exe> -DGENERATOR=<vorem_sample> -DSAMPLE_DIR=<shared sample> -DWORK_DIR=<scratch>
 #       -DDATA=<data/sample_annotation> -P RunSampleAnnotation.cmake
@@ -149,6 +151,11 @@ foreach(line IN LISTS made)
      OR NOT a_anchors STREQUAL "${a_centre_x} ${a_centre_y}")
     message(FATAL_ERROR "not one visible centred annotation without a leader line: ${line}")
   endif()
+  # Every label reads its group's compartment, also on each area of a
+  # group of several areas, and is measured with its width.
+  if(NOT a_text MATCHES "^[1-9][0-9]*$" OR a_centre_x STREQUAL a_ref_x)
+    message(FATAL_ERROR "a label without its compartment number or its width: ${line}")
+  endif()
   list(APPEND all_anchors "${a_anchors}")
 endforeach()
 list(REMOVE_DUPLICATES all_anchors)
@@ -222,10 +229,9 @@ if(NOT topol STREQUAL "TopoL|${count}|${leader_count}" OR NOT styled_count EQUAL
   message(FATAL_ERROR "expected ${count} texts of style 20 and ${leader_count} lines, got ${topol} (${styled_count} of style 20)")
 endif()
 
-# Back into annotations: every label the move left alone comes back. A
-# moved text is placed by the rules for drawn texts: on an area of its
-# text where it lies (a neighbouring group of the same compartment takes
-# it), else along a line to its area.
+# Back into annotations: every label comes back. A moved text is placed
+# by the rules for drawn texts: a line leading from an area into the text
+# decides for that area, else an area of its text where it lies.
 step_lines(Znovu again)
 set(returned 0)
 foreach(line IN LISTS unmoved)
@@ -238,9 +244,7 @@ foreach(line IN LISTS unmoved)
       break()
     endif()
   endforeach()
-  # A label measured with an empty rectangle (the groups whose
-  # compartment reads 0) is left to the nearest area of its text.
-  if(NOT found AND NOT u_centre_x STREQUAL u_ref_x)
+  if(NOT found)
     message(FATAL_ERROR "the label did not come back from the TopoL texts: ${line}")
   endif()
 endforeach()
@@ -262,9 +266,7 @@ foreach(line IN LISTS moved)
 endforeach()
 message(STATUS "moved annotations back the same from the TopoL texts and lines: ${moved_back} of ${moved_tenths}")
 # A line that leads from an area to a text decides for that area before a
-# neighbouring group of the same number under the text. One moved label
-# stays without a leader line on its wide area and is not yet found again.
-math(EXPR moved_least "${moved_tenths} - 1")
-if(moved_back LESS moved_least)
+# neighbouring group of the same number under the text.
+if(NOT moved_back EQUAL moved_tenths)
   message(FATAL_ERROR "only ${moved_back} of ${moved_tenths} moved annotations came back the same")
 endif()

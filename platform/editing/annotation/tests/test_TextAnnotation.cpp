@@ -18,6 +18,7 @@
 #include "platform/editing/annotation/t_TextAnnotationFromTexts.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
@@ -65,7 +66,14 @@ protected:
     // point in its middle.
     TTopolAreaElement *area(const QString &name, double x, double y, double side = 60, double height = 0)
     {
-        const double h = height > 0 ? height : side;
+        auto *object = new TTopolAreaElement;
+        object->SetGeometry(shape(x, y, side, height > 0 ? height : side));
+        object->SetName(name);
+        layer->AddElement(object);
+        return object;
+    }
+    static TPolyLineAreaElement *shape(double x, double y, double side, double h)
+    {
         auto *border = new TPolyLineElement;
         for (auto [px, py] : std::initializer_list<std::pair<double, double>>{
                  {x, y}, {x, y + h}, {x + side, y + h}, {x + side, y}, {x, y}})
@@ -76,8 +84,17 @@ protected:
         shape->RecalculateRect();
         shape->SetAbsRefX(x + side / 2);
         shape->SetAbsRefY(y + h / 2);
+        return shape;
+    }
+    // An object of squares 60 m wide with their lower left corners at the
+    // points, its geometry a multi-area of them.
+    TTopolAreaElement *multiArea(const QString &name, std::initializer_list<QPointF> corners)
+    {
+        auto *parts = new TMultiAreaElement;
+        for (const QPointF &c : corners)
+            parts->AddAndUpdateRect(shape(c.x(), c.y(), 60, 60));
         auto *object = new TTopolAreaElement;
-        object->SetGeometry(shape);
+        object->SetGeometry(parts);
         object->SetName(name);
         layer->AddElement(object);
         return object;
@@ -166,6 +183,76 @@ TEST_F(TextAnnotation, OneCentredTextPerAreaAndASecondRunMakesNothingNew)
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0], first.get());
     EXPECT_EQ(all[0]->AbsRefX(), x);
+}
+
+// Each area of a multi-area gets a label of its own that reads the text of
+// the object owning the multi-area (not the multi-area's): measured with
+// its width, kept by a second run with its anchor, and found again from the
+// TopoL texts and lines, a moved one by its leader line.
+TEST_F(TextAnnotation, EachAreaOfAMultiAreaReadsTheTextOfItsObject)
+{
+    TTopolAreaElement *parts = multiArea(QStringLiteral("12"), {{0, 0}, {100, 0}, {0, 100}});
+    TTopolAreaElement *single = area(QStringLiteral("7"), 300, 0);
+    auto builder = tool();
+    builder->DoIt();
+    const std::vector<TGeometryTextAnnotation *> made = texts(builder->Output());
+    ASSERT_EQ(made.size(), 4u);
+    std::map<TGeometry *, TGeometryTextAnnotation *> byAnchor;
+    for (TGeometryTextAnnotation *a : made) {
+        ASSERT_EQ(a->Anchors().size(), 1u);
+        TGeometry *anchor = a->Anchors().front();
+        const bool isPart = anchor != single->Geometry();
+        const QString wording = isPart ? QStringLiteral("12") : QStringLiteral("7");
+        EXPECT_EQ(a->Text(), wording);
+        EXPECT_EQ(a->TextElement(), isPart ? static_cast<TElement *>(parts) : single);
+        EXPECT_FALSE(a->MishMash());
+        // A digit's advance is 8 m.
+        EXPECT_NEAR(a->MaxX() - a->MinX(), 8.0 * wording.size(), 1e-9) << wording.toStdString();
+        EXPECT_NEAR(a->CenterX(), anchor->AbsRefX(), 1e-9);
+        byAnchor[anchor] = a;
+    }
+    EXPECT_EQ(byAnchor.size(), 4u);
+
+    // The second part's label moved 60 m east, off its part: a leader line.
+    auto *multi = static_cast<TEntity *>(parts->Geometry());
+    TGeometryTextAnnotation *moved = byAnchor.at(ElementAs<TGeometry>(multi->Get(1)));
+    moved->SetAbsRefX(moved->AbsRefX() + 60);
+    moved->SetByDoubleRect({moved->MinX() + 60, moved->MinY(), moved->MaxX() + 60, moved->MaxY()});
+    builder->DoIt();
+    const std::vector<TGeometryTextAnnotation *> kept = texts(builder->Output());
+    ASSERT_EQ(kept, made) << "a second run keeps every label";
+    for (auto [anchor, a] : byAnchor) {
+        EXPECT_EQ(a->Anchors(), std::vector<TGeometry *>{anchor});
+        for (TElement *child : a->Children())
+            EXPECT_FALSE(child->Is<TAnnotationLostAnchor>());
+        EXPECT_EQ(leaderOf(a) != nullptr, a == moved);
+    }
+
+    TCreateTextsAndLinesFromTextAnnotation back;
+    back.SetInput(builder->Output());
+    back.SetDevice(device.get());
+    back.DoIt();
+    ASSERT_EQ(back.Texts()->GetCount(), 4);
+    ASSERT_EQ(back.Lines()->GetCount(), 1);
+    for (TEntity *made : {static_cast<TEntity *>(back.Texts()), static_cast<TEntity *>(back.Lines())})
+        for (TElement *e : std::vector<TElement *>(made->Children())) {
+            drawn.AddElement(e);
+            made->RemoveElement(e);
+        }
+    auto again = fromTexts();
+    again->DoIt();
+    const std::vector<TGeometryTextAnnotation *> found = texts(again->Output());
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(again->TXT()->GetCount(), 0);
+    for (TGeometryTextAnnotation *a : found) {
+        ASSERT_EQ(a->Anchors().size(), 1u);
+        TGeometryTextAnnotation *before = byAnchor.at(a->Anchors().front());
+        EXPECT_TRUE(a->Visible());
+        EXPECT_EQ(a->Text(), before->Text());
+        EXPECT_NEAR(a->AbsRefX(), before->AbsRefX(), 1e-6);
+        EXPECT_NEAR(a->AbsRefY(), before->AbsRefY(), 1e-6);
+        EXPECT_EQ(leaderOf(a) != nullptr, before == moved);
+    }
 }
 
 TEST_F(TextAnnotation, LeaderLinesFollowTheFrameRules)
