@@ -15,6 +15,7 @@
 
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/world/e_World.h"
+#include "platform/display/Colors.h"
 #include "platform/display/DisplayRegistration.h"
 #include "platform/display/drawing/DrawingRegistration.h"
 #include "platform/display/drawing/t_UniversalInterpret.h"
@@ -60,6 +61,9 @@ constexpr double kPrintScale = 1450;
 constexpr double kSheetW = 0.297, kSheetH = 0.42;
 constexpr double kLayoutW = 2.96, kLayoutH = 0.83;
 constexpr int kPrintDpi = 300;
+// The areas' fill (each channel a multiple of 8, so that the 15-bit colour
+// code of the map keeps it exactly).
+constexpr quint32 kPrintAreaRed = 120, kPrintAreaGreen = 200, kPrintAreaBlue = 120;
 
 void printSheetsSetUp()
 {
@@ -115,7 +119,7 @@ void printSheetsWithQPainter(const PrintSheetsMap &map, const QString &pdf)
     const double minX = (map.box.MinX + map.box.MaxX) / 2 - kPrintColumns * pageW / 2;
     const double maxY = (map.box.MinY + map.box.MaxY) / 2 + kPrintRows * pageH / 2;
     const QPen pen(Qt::black, 1);
-    const QBrush brush(QColor(120, 200, 120));
+    const QBrush brush{QColor(int(kPrintAreaRed), int(kPrintAreaGreen), int(kPrintAreaBlue))};
     for (int row = 0; row < kPrintRows; ++row)
         for (int col = 0; col < kPrintColumns; ++col) {
             if (row + col > 0)
@@ -159,14 +163,16 @@ void BM_PrintA3Sheets(benchmark::State &state)
     map.lines = built.lines.release();
     map.areas = built.areas.release();
     map.box = map.areas->GetRect()->DoubleRect();
-    // Drawn as a map shows them: areas filled plain in a colour of the
-    // palette, borders in black.
+    // Drawn as a map shows them and as the reference draws them: areas
+    // filled plain in its green, borders in black (colour 0 would be no
+    // colour: the line renderer draws no such line).
+    const qint16 green = RGBToColor15(kPrintAreaRed | kPrintAreaGreen << 8 | kPrintAreaBlue << 16);
     for (TElement *e : map.areas->Children()) {
-        static_cast<TTopolAreaElement *>(e)->SetBarva(3);
+        static_cast<TTopolAreaElement *>(e)->SetBarva(green);
         static_cast<TTopolAreaElement *>(e)->SetZnacka(1);
     }
     for (TElement *e : map.lines->Children()) {
-        static_cast<TTopolLineElement *>(e)->SetBarva(0);
+        static_cast<TTopolLineElement *>(e)->SetBarva(kDirectBlack);
         static_cast<TTopolLineElement *>(e)->SetZnacka(1);
     }
 
