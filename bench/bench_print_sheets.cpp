@@ -26,6 +26,7 @@
 #include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/display/scripts/t_ModelByScript.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
+#include "platform/exchange/ExchangeRegistration.h"
 #include "platform/layout/printing/PrintingRegistration.h"
 #include "platform/layout/printing/t_Print.h"
 #include "platform/layout/render/LayoutRenderRegistration.h"
@@ -70,6 +71,9 @@ void printSheetsSetUp()
     static const bool done = [] {
         bench::StartOffscreenApplication<QGuiApplication>("bench_print_sheets");
         bench::registerMapClasses();
+        // The TopoL objects' classes: the default interpret script binds
+        // the area and line renderers to them by their registered names.
+        InitExchangeModule();
         InitDisplayModule();
         RegisterDisplayDrawingClasses();
         RegisterDisplayTopoLClasses();

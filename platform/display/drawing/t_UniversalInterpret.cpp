@@ -339,12 +339,12 @@ std::unique_ptr<TUniversalInterpret::ChildIndex> TUniversalInterpret::makeChildI
             index->always.push_back(i);
             continue;
         }
-        const auto at = std::find(renderers.begin(), renderers.end(), renderer);
-        if (at == renderers.end()) {
+        const size_t part = size_t(std::find(renderers.begin(), renderers.end(), renderer) - renderers.begin());
+        if (part == renderers.size()) {
             renderers.push_back(renderer);
             boxes.emplace_back();
         }
-        boxes[size_t(at - renderers.begin())].push_back({i, box});
+        boxes[part].push_back({i, box});
     }
     for (size_t r = 0; r < renderers.size(); ++r)
         index->parts.push_back({WeakRef<TInterpret>(renderers[r]), ChildBoxGrid(std::move(boxes[r]))});
