@@ -19,6 +19,7 @@
 #include "platform/display/DisplayRegistration.h"
 #include "platform/display/drawing/DrawingRegistration.h"
 #include "platform/display/drawing/t_UniversalInterpret.h"
+#include "platform/display/lines/LineInterprets.h"
 #include "platform/display/e_Device.h"
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/print/PrintRegistration.h"
@@ -71,10 +72,12 @@ void printSheetsSetUp()
     static const bool done = [] {
         bench::StartOffscreenApplication<QGuiApplication>("bench_print_sheets");
         bench::registerMapClasses();
-        // The TopoL objects' classes: the default interpret script binds
-        // the area and line renderers to them by their registered names.
+        // The TopoL objects' classes and the line renderer: the default
+        // interpret script binds the renderers to the classes by their
+        // registered names, and leaves out what is not registered.
         InitExchangeModule();
         InitDisplayModule();
+        RegisterDisplayLinesClasses();
         RegisterDisplayDrawingClasses();
         RegisterDisplayTopoLClasses();
         InitDisplayScriptsModule();
@@ -110,7 +113,7 @@ struct PrintSheetsMap {
 
 // The reference: every page of the writer shows its piece of the map at the
 // same scale, areas filled, lines drawn, those outside the page skipped.
-void printSheetsWithQPainter(const PrintSheetsMap &map, const QString &pdf)
+[[gnu::noinline]] void printSheetsWithQPainter(const PrintSheetsMap &map, const QString &pdf)
 {
     QPdfWriter writer(pdf);
     writer.setPageSize(QPageSize(QPageSize::A3));

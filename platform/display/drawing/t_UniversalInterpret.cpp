@@ -323,6 +323,9 @@ std::unique_ptr<TUniversalInterpret::ChildIndex> TUniversalInterpret::makeChildI
     index->children = entity->Children();
     std::vector<TInterpret *> renderers;
     std::vector<std::vector<ChildBoxGrid::Entry>> boxes;
+    // The renderer of each class met (none: its children are visited),
+    // decided once per class.
+    std::vector<std::pair<const ClassInfo *, TInterpret *>> classes;
     const int n = int(index->children.size());
     for (int i = 0; i < n; ++i) {
         TElement *child = index->children[size_t(i)];
@@ -330,11 +333,24 @@ std::unique_ptr<TUniversalInterpret::ChildIndex> TUniversalInterpret::makeChildI
             continue;
         // As Process decides: a child the script takes and whose renderer
         // leaves it out by a box is passed by whenever the box misses the
-        // renderer's rectangle; anything else is visited.
-        TInterpret *renderer = nullptr;
+        // renderer's rectangle; anything else is visited. Layers and
+        // classes whose renderer may differ from element to element are
+        // always visited.
+        const ClassInfo *c = &child->classInfo();
+        auto known = std::find_if(classes.begin(), classes.end(), [c](const auto &k) { return k.first == c; });
+        if (known == classes.end()) {
+            TInterpret *renderer = nullptr;
+            const ClassChoice &choice = choiceFor(child);
+            if (!choice.layer && script->ItsMyElement(child)) {
+                renderer = rendererFor(script, child);
+                if (choice.byElement)
+                    renderer = nullptr;
+            }
+            classes.emplace_back(c, renderer);
+            known = classes.end() - 1;
+        }
+        TInterpret *renderer = known->second;
         TDoubleRect box;
-        if (!choiceFor(child).layer && script->ItsMyElement(child))
-            renderer = rendererFor(script, child);
         if (!renderer || !renderer->LeaveOutBox(child, box) || !ChildBoxGrid::Fileable(box)) {
             index->always.push_back(i);
             continue;
