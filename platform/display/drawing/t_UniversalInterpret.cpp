@@ -369,12 +369,15 @@ std::unique_ptr<TUniversalInterpret::ChildIndex> TUniversalInterpret::makeChildI
 
 bool TUniversalInterpret::ChildrenToVisit(TEntity *entity, std::vector<int> &indices)
 {
+    // A message turn may have changed elements: what was filed holds on
+    // only while no vertex moved or came to be meanwhile (a turn during a
+    // printout mostly repaints a window).
     const quint64 scope = SteadyWalksScope::Current();
-    if (scope != m_indexScope || MessageTurns() != m_indexTurns) {
+    if (scope != m_indexScope || (MessageTurns() != m_indexTurns && VertexGeneration::Current() != m_indexVertices))
         m_childIndexes.clear();
-        m_indexScope = scope;
-        m_indexTurns = MessageTurns();
-    }
+    m_indexScope = scope;
+    m_indexTurns = MessageTurns();
+    m_indexVertices = VertexGeneration::Current();
     TInterpretScript *script = m_script.get();
     if (!scope || m_byLayer || !script || !entity || entity->GetCount() < kUniversalLeastIndexed)
         return false;

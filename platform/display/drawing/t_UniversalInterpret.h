@@ -18,6 +18,7 @@
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/output/e_TileDevices.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -158,11 +159,13 @@ private:
     const ClassInfo *m_lastClass = nullptr;
     ClassChoice *m_lastChoice = nullptr;
     QStringList m_tileTexts;
-    // By collection and pass; made for the scope and the message turn
-    // below, forgotten when either moved.
+    // By collection and pass; made for the scope below and forgotten when
+    // it ends, or when a message had a turn and some vertex moved or came
+    // to be since the indexes were last asked (the numbers below).
     std::map<std::pair<const TEntity *, int>, std::unique_ptr<ChildIndex>> m_childIndexes;
     quint64 m_indexScope = 0;
     quint64 m_indexTurns = 0;
+    std::uint64_t m_indexVertices = 0;
 };
 
 } // namespace pluvo
