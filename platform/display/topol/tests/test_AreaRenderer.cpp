@@ -262,7 +262,8 @@ TEST_F(TopoLAreas, SheetsOfOneScopeDrawWhatAWalkOfEveryChildDraws)
             return box.MinX <= page.MaxX && page.MinX <= box.MaxX && box.MinY <= page.MaxY && page.MinY <= box.MaxY;
         };
         ASSERT_FALSE(onPage());
-        const double down = projection->GetModelY(45) - projection->GetModelY(0);
+        // Into the gap between two rows, so that it shows.
+        const double down = projection->GetModelY(50) - projection->GetModelY(0);
         for (int v = 0; v < moved->CoordsCount(); ++v)
             moved->SetY(v, moved->GetY(v) + down);
         moved->RecalculateRect();
