@@ -77,6 +77,18 @@ protected:
         return device->Bitmap()->copy();
     }
 
+    // The universal renderer set to walk the layer on the device, with a
+    // script that binds the collection and its objects to the renderer.
+    void walkWith(TUniversalInterpret &universal, TInterpretTopPloch *renderer)
+    {
+        auto *script = new TInterpretScript;
+        script->SetNewClassAndInterpret(&TAreaCollection::staticClass(), renderer);
+        script->SetNewClassAndInterpret(&TTopolAreaElement::staticClass(), renderer);
+        universal.SetScript(script);
+        universal.SetDevice(device.get());
+        universal.SetInput(layer.get());
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<TBitmapDevice> device;
     std::unique_ptr<TAreaCollection> layer;
@@ -157,13 +169,8 @@ TEST_F(TopoLAreas, UniversalWalkDrawsEachVisibleObjectOnceAndPassesTheOthersBy)
                 layer->UpdateRect(e);
         std::map<const TElement *, int> handed, drawn;
         auto *renderer = new CountedAreas(handed, drawn);
-        auto *script = new TInterpretScript;
-        script->SetNewClassAndInterpret(&TAreaCollection::staticClass(), renderer);
-        script->SetNewClassAndInterpret(&TTopolAreaElement::staticClass(), renderer);
         TUniversalInterpret universal;
-        universal.SetScript(script);
-        universal.SetDevice(device.get());
-        universal.SetInput(layer.get());
+        walkWith(universal, renderer);
         universal.DoIt();
         universal.SetDevice(nullptr);
         device->Close();
@@ -205,13 +212,8 @@ TEST_F(TopoLAreas, SheetsOfOneScopeDrawWhatAWalkOfEveryChildDraws)
     const TDoubleCoord home{projection->GetModelX(30), projection->GetModelY(20)};
     std::map<const TElement *, int> handed, drawn;
     auto *renderer = new CountedAreas(handed, drawn);
-    auto *script = new TInterpretScript;
-    script->SetNewClassAndInterpret(&TAreaCollection::staticClass(), renderer);
-    script->SetNewClassAndInterpret(&TTopolAreaElement::staticClass(), renderer);
     TUniversalInterpret universal;
-    universal.SetScript(script);
-    universal.SetDevice(device.get());
-    universal.SetInput(layer.get());
+    walkWith(universal, renderer);
     // One sheet: the page moved by (dx, dy) pixels.
     auto sheet = [&](int dx, int dy) {
         projection->ChangeProjection({home.X + projection->GetModelLengthHoriz(dx),
