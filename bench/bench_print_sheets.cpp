@@ -15,9 +15,11 @@
 
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/world/e_World.h"
+#include "platform/display/Colors.h"
 #include "platform/display/DisplayRegistration.h"
 #include "platform/display/drawing/DrawingRegistration.h"
 #include "platform/display/drawing/t_UniversalInterpret.h"
+#include "platform/display/lines/LineInterprets.h"
 #include "platform/display/e_Device.h"
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/print/PrintRegistration.h"
@@ -25,6 +27,7 @@
 #include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/display/scripts/t_ModelByScript.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
+#include "platform/exchange/ExchangeRegistration.h"
 #include "platform/layout/printing/PrintingRegistration.h"
 #include "platform/layout/printing/t_Print.h"
 #include "platform/layout/render/LayoutRenderRegistration.h"
@@ -60,13 +63,21 @@ constexpr double kPrintScale = 1450;
 constexpr double kSheetW = 0.297, kSheetH = 0.42;
 constexpr double kLayoutW = 2.96, kLayoutH = 0.83;
 constexpr int kPrintDpi = 300;
+// The areas' fill (each channel a multiple of 8, so that the 15-bit colour
+// code of the map keeps it exactly).
+constexpr quint32 kPrintAreaRed = 120, kPrintAreaGreen = 200, kPrintAreaBlue = 120;
 
 void printSheetsSetUp()
 {
     static const bool done = [] {
         bench::StartOffscreenApplication<QGuiApplication>("bench_print_sheets");
         bench::registerMapClasses();
+        // The TopoL objects' classes and the line renderer: the default
+        // interpret script binds the renderers to the classes by their
+        // registered names, and leaves out what is not registered.
+        InitExchangeModule();
         InitDisplayModule();
+        RegisterDisplayLinesClasses();
         RegisterDisplayDrawingClasses();
         RegisterDisplayTopoLClasses();
         InitDisplayScriptsModule();
@@ -102,7 +113,7 @@ struct PrintSheetsMap {
 
 // The reference: every page of the writer shows its piece of the map at the
 // same scale, areas filled, lines drawn, those outside the page skipped.
-void printSheetsWithQPainter(const PrintSheetsMap &map, const QString &pdf)
+[[gnu::noinline]] void printSheetsWithQPainter(const PrintSheetsMap &map, const QString &pdf)
 {
     QPdfWriter writer(pdf);
     writer.setPageSize(QPageSize(QPageSize::A3));
@@ -115,7 +126,7 @@ void printSheetsWithQPainter(const PrintSheetsMap &map, const QString &pdf)
     const double minX = (map.box.MinX + map.box.MaxX) / 2 - kPrintColumns * pageW / 2;
     const double maxY = (map.box.MinY + map.box.MaxY) / 2 + kPrintRows * pageH / 2;
     const QPen pen(Qt::black, 1);
-    const QBrush brush(QColor(120, 200, 120));
+    const QBrush brush{QColor(int(kPrintAreaRed), int(kPrintAreaGreen), int(kPrintAreaBlue))};
     for (int row = 0; row < kPrintRows; ++row)
         for (int col = 0; col < kPrintColumns; ++col) {
             if (row + col > 0)
@@ -159,14 +170,16 @@ void BM_PrintA3Sheets(benchmark::State &state)
     map.lines = built.lines.release();
     map.areas = built.areas.release();
     map.box = map.areas->GetRect()->DoubleRect();
-    // Drawn as a map shows them: areas filled plain in a colour of the
-    // palette, borders in black.
+    // Drawn as a map shows them and as the reference draws them: areas
+    // filled plain in its green, borders in black (colour 0 would be no
+    // colour: the line renderer draws no such line).
+    const qint16 green = RGBToColor15(kPrintAreaRed | kPrintAreaGreen << 8 | kPrintAreaBlue << 16);
     for (TElement *e : map.areas->Children()) {
-        static_cast<TTopolAreaElement *>(e)->SetBarva(3);
+        static_cast<TTopolAreaElement *>(e)->SetBarva(green);
         static_cast<TTopolAreaElement *>(e)->SetZnacka(1);
     }
     for (TElement *e : map.lines->Children()) {
-        static_cast<TTopolLineElement *>(e)->SetBarva(0);
+        static_cast<TTopolLineElement *>(e)->SetBarva(kDirectBlack);
         static_cast<TTopolLineElement *>(e)->SetZnacka(1);
     }
 

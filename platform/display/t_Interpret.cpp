@@ -154,6 +154,15 @@ void TInterpret::DoIt()
     SetBreakWork(false);
 }
 
+bool TInterpret::LeavesOut(TElement *element)
+{
+    TDoubleRect rect, box;
+    if (!element || !LeaveOutRect(rect) || !LeaveOutBox(element, box))
+        return false;
+    // Closed boxes: one that only touches the rectangle is drawn.
+    return !(box.MinX <= rect.MaxX && rect.MinX <= box.MaxX && box.MinY <= rect.MaxY && rect.MinY <= box.MaxY);
+}
+
 void TInterpret::RequestRedraw()
 {
     PostMsg(tm_Review, this, nullptr, false);
@@ -213,12 +222,45 @@ void TRectInterpret::Reset(TDevice *device)
     m_rect = box;
 }
 
+bool TRectInterpret::LeaveOutRect(TDoubleRect &rect) const
+{
+    if (NoRect())
+        return false;
+    rect = m_rect;
+    return true;
+}
+
 bool TRectInterpret::Overlaps(const TDoubleRect &box) const
 {
     if (NoRect())
         return true;
     return box.MinX <= m_rect.MaxX && box.MaxX >= m_rect.MinX && box.MinY <= m_rect.MaxY &&
            box.MaxY >= m_rect.MinY;
+}
+
+// ------------------------------------------------------- steady walks
+
+namespace {
+thread_local int t_steadyDepth = 0;
+thread_local quint64 t_steadyNumber = 0;
+thread_local quint64 t_steadyLast = 0;
+} // namespace
+
+SteadyWalksScope::SteadyWalksScope()
+{
+    if (t_steadyDepth++ == 0)
+        t_steadyNumber = ++t_steadyLast;
+}
+
+SteadyWalksScope::~SteadyWalksScope()
+{
+    if (--t_steadyDepth == 0)
+        t_steadyNumber = 0;
+}
+
+quint64 SteadyWalksScope::Current()
+{
+    return t_steadyNumber;
 }
 
 // ------------------------------------------------------- layer scope

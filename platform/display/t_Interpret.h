@@ -62,8 +62,26 @@ public:
     // Whether the renderer, handed the element by a walking renderer,
     // would draw nothing of it nor of anything inside it because it lies
     // outside the rectangle drawn: the walker then passes it by. Only a
-    // renderer whose own test is that cheap says so; here never.
-    virtual bool LeavesOut(TElement *) { return false; }
+    // renderer whose own test is that cheap says so. Here: the element's
+    // leave-out box (below) misses the leave-out rectangle.
+    virtual bool LeavesOut(TElement *element);
+    // A renderer that leaves elements out by their boxes tells the box it
+    // tests an element by (false: it does not leave this element out by a
+    // box) and the rectangle drawn (false: it leaves nothing out now, as
+    // with NoRect). A walker that meets the same elements sheet after sheet
+    // may file the boxes once and ask the rectangle each time: a box that
+    // neither touches nor overlaps it is left out. Here: neither.
+    virtual bool LeaveOutBox(TElement *element, TDoubleRect &box)
+    {
+        (void)element;
+        (void)box;
+        return false;
+    }
+    virtual bool LeaveOutRect(TDoubleRect &rect) const
+    {
+        (void)rect;
+        return false;
+    }
     virtual void On_tm_ReView(TPluvoMessage *&message, bool &handled);
     virtual void On_tm_ReViewByElement(TPluvoMessage *&message, bool &handled) {}
     // A walk broken with st_BREAK_AND_DOIT asks for the whole drawing
@@ -122,9 +140,30 @@ public:
     void Reset(TDevice *device) override;
     // Whether a box overlaps the rectangle (always with NoRect).
     bool Overlaps(const TDoubleRect &box) const;
+    // The rectangle, unless NoRect.
+    bool LeaveOutRect(TDoubleRect &rect) const override;
 
 private:
     TDoubleRect m_rect;
+};
+
+// While a scope lives (they nest), the walks of this thread draw one model
+// that holds still from walk to walk: the sheets of a printout, the tiles of
+// a drawing. A walker may then keep what it learnt of a large collection's
+// children (which renderer takes each, the box each is left out by) from
+// one walk to the next. Whoever opens a scope changes no element while it
+// lives; the message loop may, so what was learnt holds only while
+// MessageTurns stands still (and the collection lists the same children).
+class SteadyWalksScope {
+public:
+    SteadyWalksScope();
+    ~SteadyWalksScope();
+    SteadyWalksScope(const SteadyWalksScope &) = delete;
+    SteadyWalksScope &operator=(const SteadyWalksScope &) = delete;
+
+    // The number of the outermost scope living on this thread, 0 when
+    // none: every outermost scope has a number of its own.
+    static quint64 Current();
 };
 
 // The device's reference scale and transparency while one layer draws,

@@ -14,6 +14,9 @@ namespace {
 std::atomic<MessagePumpFn> g_pump{nullptr};
 std::atomic<MessagePumpFn> g_windowPump{nullptr};
 
+// The turns given on this thread (MessageTurns).
+thread_local quint64 t_messageTurns = 0;
+
 // The names of the long runs working, innermost last (main thread only).
 QStringList &longRuns()
 {
@@ -24,6 +27,7 @@ QStringList &longRuns()
 
 void ProcessPendingMessages()
 {
+    ++t_messageTurns;
     if (MessagePumpFn pump = g_pump.load())
         pump();
 }
@@ -35,6 +39,7 @@ void SetMessagePump(MessagePumpFn fn)
 
 void ProcessWindowEvents()
 {
+    ++t_messageTurns;
     if (MessagePumpFn pump = g_windowPump.load())
         pump();
 }
@@ -42,6 +47,11 @@ void ProcessWindowEvents()
 void SetWindowEventPump(MessagePumpFn fn)
 {
     g_windowPump.store(fn);
+}
+
+quint64 MessageTurns()
+{
+    return t_messageTurns;
 }
 
 LongRunMark::LongRunMark(const QString &name)

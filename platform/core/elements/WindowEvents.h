@@ -3,6 +3,7 @@
 #include "platform/core/elements/MessagePump.h"
 
 #include <QString>
+#include <QtGlobal>
 
 namespace pluvo {
 
@@ -13,6 +14,11 @@ namespace pluvo {
 // a redraw shows its picture as it grows and answers input.
 void ProcessWindowEvents();
 void SetWindowEventPump(MessagePumpFn fn);
+
+// How many turns the messages or the windows were given on this thread
+// (ProcessPendingMessages and ProcessWindowEvents): what was learnt of the
+// elements while the number stood still was not changed by a handler.
+quint64 MessageTurns();
 
 // A long run on the main thread that gives the windows their turns holds a
 // mark with its name while it works. The windows may meanwhile ask for what

@@ -46,12 +46,22 @@ void TRecursor::GoInside(TElement *element)
     // visited.
     const int n = entity->GetCount();
     try {
-        for (int i = 0; i < n; ++i) {
-            if (i >= entity->GetCount())
-                break; // children removed during the walk
-            TElement *child = entity->Get(i);
-            if (child)
-                Visit(child);
+        std::vector<int> chosen;
+        if (ChildrenToVisit(entity, chosen)) {
+            for (const int i : chosen) {
+                if (i >= n || i >= entity->GetCount())
+                    break; // children removed during the walk
+                if (TElement *child = entity->Get(i))
+                    Visit(child);
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                if (i >= entity->GetCount())
+                    break; // children removed during the walk
+                TElement *child = entity->Get(i);
+                if (child)
+                    Visit(child);
+            }
         }
     } catch (...) {
         m_path.remove(entity);

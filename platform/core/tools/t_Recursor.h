@@ -10,6 +10,8 @@
 
 #include <QSet>
 
+#include <vector>
+
 namespace pluvo {
 
 class TRecursor : public TTechnology {
@@ -35,6 +37,11 @@ public:
     virtual void Process(TElement *element);
     // Run once at the start of each walk, before anything is visited.
     virtual void PrepareWalk() {}
+    // The children of the entity worth a visit, when the walker can tell
+    // the others would do nothing: their indices, ascending, into indices
+    // (empty on entry); the answer is whether it told. Base: it cannot, and
+    // every child is visited.
+    virtual bool ChildrenToVisit(TEntity *entity, std::vector<int> &indices) { return false; }
 
 protected:
     // One element: before, inside, after. An entity that is already being

@@ -8,10 +8,16 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 namespace pluvo {
 
 namespace {
 Q_LOGGING_CATEGORY(lcUniversal, "vorem.display.universal")
+
+// Collections with fewer children are walked child by child: filing them
+// would cost more than it saves.
+constexpr int kUniversalLeastIndexed = 64;
 } // namespace
 
 PLUVO_DEFINE_CLASS(TUniversalInterpret, TInterpret, "t_UniversalInterpret")
@@ -123,6 +129,8 @@ void TUniversalInterpret::DoIt()
             SetProgressText(QStringLiteral("Inicializace...."));
         }
         int n = 1;
+        // Every tile walks the same model.
+        const SteadyWalksScope steady;
         try {
             do {
                 if (count > 1) {
@@ -304,6 +312,91 @@ void TUniversalInterpret::GoInside(TElement *element)
         throw;
     }
     m_path.pop_back();
+}
+
+std::unique_ptr<TUniversalInterpret::ChildIndex> TUniversalInterpret::makeChildIndex(TEntity *entity,
+                                                                                      TInterpretScript *script)
+{
+    auto index = std::make_unique<ChildIndex>();
+    index->collection = entity;
+    index->script = script;
+    index->children = entity->Children();
+    std::vector<TInterpret *> renderers;
+    std::vector<std::vector<ChildBoxGrid::Entry>> boxes;
+    // The renderer of each class met (none: its children are visited),
+    // decided once per class.
+    std::vector<std::pair<const ClassInfo *, TInterpret *>> classes;
+    const int n = int(index->children.size());
+    for (int i = 0; i < n; ++i) {
+        TElement *child = index->children[size_t(i)];
+        if (!child)
+            continue;
+        // As Process decides: a child the script takes and whose renderer
+        // leaves it out by a box is passed by whenever the box misses the
+        // renderer's rectangle; anything else is visited. Layers and
+        // classes whose renderer may differ from element to element are
+        // always visited.
+        const ClassInfo *c = &child->classInfo();
+        auto known = std::find_if(classes.begin(), classes.end(), [c](const auto &k) { return k.first == c; });
+        if (known == classes.end()) {
+            TInterpret *renderer = nullptr;
+            const ClassChoice &choice = choiceFor(child);
+            if (!choice.layer && script->ItsMyElement(child)) {
+                renderer = rendererFor(script, child);
+                if (choice.byElement)
+                    renderer = nullptr;
+            }
+            classes.emplace_back(c, renderer);
+            known = classes.end() - 1;
+        }
+        TInterpret *renderer = known->second;
+        TDoubleRect box;
+        if (!renderer || !renderer->LeaveOutBox(child, box) || !ChildBoxGrid::Fileable(box)) {
+            index->always.push_back(i);
+            continue;
+        }
+        const size_t part = size_t(std::find(renderers.begin(), renderers.end(), renderer) - renderers.begin());
+        if (part == renderers.size()) {
+            renderers.push_back(renderer);
+            boxes.emplace_back();
+        }
+        boxes[part].push_back({i, box});
+    }
+    for (size_t r = 0; r < renderers.size(); ++r)
+        index->parts.push_back({WeakRef<TInterpret>(renderers[r]), ChildBoxGrid(std::move(boxes[r]))});
+    return index;
+}
+
+bool TUniversalInterpret::ChildrenToVisit(TEntity *entity, std::vector<int> &indices)
+{
+    // A message turn may have changed elements: what was filed holds on
+    // only while no vertex moved or came to be meanwhile (a turn during a
+    // printout mostly repaints a window).
+    const quint64 scope = SteadyWalksScope::Current();
+    if (scope != m_indexScope || (MessageTurns() != m_indexTurns && VertexGeneration::Current() != m_indexVertices))
+        m_childIndexes.clear();
+    m_indexScope = scope;
+    m_indexTurns = MessageTurns();
+    m_indexVertices = VertexGeneration::Current();
+    TInterpretScript *script = m_script.get();
+    if (!scope || m_byLayer || !script || !entity || entity->GetCount() < kUniversalLeastIndexed)
+        return false;
+    std::unique_ptr<ChildIndex> &index = m_childIndexes[{entity, script->Pass()}];
+    if (!index || index->collection.get() != entity || index->script.get() != script ||
+        index->children != entity->Children())
+        index = makeChildIndex(entity, script);
+    indices = index->always;
+    for (const ChildIndex::Part &part : index->parts) {
+        TInterpret *renderer = part.renderer.get();
+        TDoubleRect rect;
+        if (renderer && renderer->LeaveOutRect(rect))
+            part.grid.Touching(rect, indices);
+        else
+            part.grid.All(indices);
+    }
+    if (!index->parts.empty())
+        std::sort(indices.begin(), indices.end());
+    return true;
 }
 
 bool TUniversalInterpret::pathAlive() const

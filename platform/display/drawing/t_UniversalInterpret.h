@@ -13,11 +13,16 @@
 // the renderer draws changes nothing: the picture is never cleared under a
 // running drawing.
 
+#include "platform/display/drawing/ChildBoxGrid.h"
 #include "platform/display/drawing/e_Timers.h"
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/output/e_TileDevices.h"
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pluvo {
@@ -56,6 +61,9 @@ public:
     bool QProcessAfter(TElement *element) override;
     void Process(TElement *element) override;
     void GoInside(TElement *element) override;
+    // In a SteadyWalksScope, the children of a large collection that
+    // would not be left out by the rectangle drawn (see ChildIndex).
+    bool ChildrenToVisit(TEntity *entity, std::vector<int> &indices) override;
     void BeforeDoIt() override;
     void AfterDoIt() override;
     void On_tm_ReView(TPluvoMessage *&message, bool &handled) override;
@@ -109,6 +117,28 @@ private:
         m_lastChoice = nullptr;
     }
 
+    // What the walk learnt of the children of a large collection in one
+    // pass, kept from walk to walk while a SteadyWalksScope lives and no
+    // message had a turn: which children a renderer leaves out by a box
+    // (filed in a grid per renderer) and which must be visited whatever
+    // the rectangle (layers, children no renderer takes or the renderer
+    // does not leave out by a box). A walk then asks each renderer's grid
+    // for its rectangle and visits only those children, in their order.
+    struct ChildIndex {
+        struct Part {
+            WeakRef<TInterpret> renderer;
+            ChildBoxGrid grid;
+        };
+        WeakRef<TEntity> collection;
+        WeakRef<TInterpretScript> script;
+        // The children as they were listed when the index was made.
+        std::vector<TElement *> children;
+        std::vector<Part> parts;
+        // Ascending.
+        std::vector<int> always;
+    };
+    std::unique_ptr<ChildIndex> makeChildIndex(TEntity *entity, TInterpretScript *script);
+
     ChildField<TInterpretScript> m_script;
     ChildField<TTickElement> m_timer;
     ChildField<TTileDevice> m_tileDevice;
@@ -129,6 +159,13 @@ private:
     const ClassInfo *m_lastClass = nullptr;
     ClassChoice *m_lastChoice = nullptr;
     QStringList m_tileTexts;
+    // By collection and pass; made for the scope below and forgotten when
+    // it ends, or when a message had a turn and some vertex moved or came
+    // to be since the indexes were last asked (the numbers below).
+    std::map<std::pair<const TEntity *, int>, std::unique_ptr<ChildIndex>> m_childIndexes;
+    quint64 m_indexScope = 0;
+    quint64 m_indexTurns = 0;
+    std::uint64_t m_indexVertices = 0;
 };
 
 } // namespace pluvo

@@ -87,10 +87,13 @@ bool TInterpretTopLinii::CanUniGoInside(TElement *element)
     return collection && (NoRect() || boxOverlaps(collection->GetRect()->DoubleRect(), Rect()));
 }
 
-bool TInterpretTopLinii::LeavesOut(TElement *element)
+bool TInterpretTopLinii::LeaveOutBox(TElement *element, TDoubleRect &box)
 {
-    auto *line = NoRect() ? nullptr : dynamic_cast<TTopolLineElement *>(element);
-    return line && !boxOverlaps(line->GetRect()->DoubleRect(), Rect());
+    auto *line = dynamic_cast<TTopolLineElement *>(element);
+    if (!line)
+        return false;
+    box = line->GetRect()->DoubleRect();
+    return true;
 }
 
 void TInterpretTopLinii::DoIt()

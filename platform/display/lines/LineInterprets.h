@@ -24,8 +24,9 @@ public:
     bool QGoInside(TElement *element) override;
     bool QProcessBefore(TElement *element) override;
     bool CanUniGoInside(TElement *element) override;
-    // A TopoL line whose box does not touch the rectangle (unless NoRect).
-    bool LeavesOut(TElement *element) override;
+    // A TopoL line is left out by its box (when it misses the rectangle,
+    // unless NoRect).
+    bool LeaveOutBox(TElement *element, TDoubleRect &box) override;
     void Process(TElement *element) override;
     void DoIt() override;
     // New libraries from linzn.txt and Fonty.txt of the service directory

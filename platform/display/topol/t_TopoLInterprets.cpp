@@ -192,12 +192,13 @@ bool TInterpretTopPloch::CanUniGoInside(TElement *element)
     return collection && (NoRect() || touchesBox(collection->GetRect()->DoubleRect(), Rect()));
 }
 
-bool TInterpretTopPloch::LeavesOut(TElement *element)
+bool TInterpretTopPloch::LeaveOutBox(TElement *element, TDoubleRect &box)
 {
-    if (NoRect())
-        return false;
     TGeometry *geometry = topoLAreaObjectOf(element).geometry;
-    return geometry && !touchesBox(geometry->GetRect()->DoubleRect(), Rect());
+    if (!geometry)
+        return false;
+    box = geometry->GetRect()->DoubleRect();
+    return true;
 }
 
 void TInterpretTopPloch::DoIt()

@@ -73,9 +73,9 @@ public:
     bool QGoInside(TElement *element) override { return false; }
     bool QProcessBefore(TElement *element) override;
     bool CanUniGoInside(TElement *element) override;
-    // An area object whose box does not touch the rectangle (unless
-    // NoRect).
-    bool LeavesOut(TElement *element) override;
+    // An area object is left out by its geometry's box (when it misses
+    // the rectangle, unless NoRect).
+    bool LeaveOutBox(TElement *element, TDoubleRect &box) override;
     void Process(TElement *element) override;
     void DoIt() override;
     // A new hatch library on the service directory's Srafy.txt.

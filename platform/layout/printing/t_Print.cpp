@@ -193,6 +193,9 @@ void TPrint::PrintDesktop()
         d->PutStartTime(QDateTime::currentDateTime());
     const int count = sheets->PagesCount();
     const double scale = sheets->Scale();
+    // Sheet after sheet the same model is drawn: the walks may keep what
+    // they learnt of it.
+    const SteadyWalksScope steady;
     for (int i = 0; i < count; ++i) {
         if (cancelled() || !sheets) {
             printer.Abort();
@@ -238,6 +241,7 @@ void TPrint::PrintMultiPageDesktop()
             d->PutStartTime(QDateTime::currentDateTime());
         bool printed = false;
         const int count = pages->PageCount();
+        const SteadyWalksScope steady;
         for (int number = 1; number <= count; ++number) {
             if (cancelled()) {
                 printer.Abort();

@@ -11,12 +11,15 @@
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
 
+#include "platform/core/elements/MessagePump.h"
+
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <iterator>
 #include <map>
 
 using namespace pluvo;
@@ -72,6 +75,18 @@ protected:
         EXPECT_EQ(renderer.PlosneZnacky(), nullptr);
         device->Close();
         return device->Bitmap()->copy();
+    }
+
+    // The universal renderer set to walk the layer on the device, with a
+    // script that binds the collection and its objects to the renderer.
+    void walkWith(TUniversalInterpret &universal, TInterpretTopPloch *renderer)
+    {
+        auto *script = new TInterpretScript;
+        script->SetNewClassAndInterpret(&TAreaCollection::staticClass(), renderer);
+        script->SetNewClassAndInterpret(&TTopolAreaElement::staticClass(), renderer);
+        universal.SetScript(script);
+        universal.SetDevice(device.get());
+        universal.SetInput(layer.get());
     }
 
     QTemporaryDir dir;
@@ -154,13 +169,8 @@ TEST_F(TopoLAreas, UniversalWalkDrawsEachVisibleObjectOnceAndPassesTheOthersBy)
                 layer->UpdateRect(e);
         std::map<const TElement *, int> handed, drawn;
         auto *renderer = new CountedAreas(handed, drawn);
-        auto *script = new TInterpretScript;
-        script->SetNewClassAndInterpret(&TAreaCollection::staticClass(), renderer);
-        script->SetNewClassAndInterpret(&TTopolAreaElement::staticClass(), renderer);
         TUniversalInterpret universal;
-        universal.SetScript(script);
-        universal.SetDevice(device.get());
-        universal.SetInput(layer.get());
+        walkWith(universal, renderer);
         universal.DoIt();
         universal.SetDevice(nullptr);
         device->Close();
@@ -177,4 +187,94 @@ TEST_F(TopoLAreas, UniversalWalkDrawsEachVisibleObjectOnceAndPassesTheOthersBy)
             EXPECT_EQ(handed[o], 1);
         EXPECT_EQ(handed[outside], 0) << "passed by";
     }
+}
+
+// A printout walks the same collection sheet after sheet in a steady-walks
+// scope, the walker asking the children on each sheet of its filed boxes
+// instead of visiting every child: each sheet's picture is the one a walk
+// of every child gives, drawn in the collection's order (a large area
+// listed first stays under the others), also where the list changed
+// between two sheets or a message had its turn after an area moved.
+TEST_F(TopoLAreas, SheetsOfOneScopeDrawWhatAWalkOfEveryChildDraws)
+{
+    // Under everything, over three pages' width: filed apart as wide.
+    object(-50, -30, 160, 100, 3, 1);
+    // 12 × 8 areas of 9 pixels at a pitch of 15, colours and symbols mixed.
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 8; ++j)
+            object(-58 + 15 * i, -38 + 15 * j, 9, 9, 8 + (i + j) % 7, (i * 7 + j) % 5 == 0 ? 1001 : 5);
+    for (TElement *e : layer->Children())
+        layer->UpdateRect(e);
+    ASSERT_GE(layer->GetCount(), 64) << "a collection large enough to be filed";
+
+    TPageProjection *projection = device->Projection();
+    const double scale = projection->Scale();
+    const TDoubleCoord home{projection->GetModelX(30), projection->GetModelY(20)};
+    std::map<const TElement *, int> handed, drawn;
+    auto *renderer = new CountedAreas(handed, drawn);
+    TUniversalInterpret universal;
+    walkWith(universal, renderer);
+    // One sheet: the page moved by (dx, dy) pixels.
+    auto sheet = [&](int dx, int dy) {
+        projection->ChangeProjection({home.X + projection->GetModelLengthHoriz(dx),
+                                      home.Y - projection->GetModelLengthHoriz(dy)},
+                                     device->Page(), scale);
+        device->Clear();
+        universal.DoIt();
+        device->Close();
+        return device->Bitmap()->copy();
+    };
+    const struct {
+        int dx, dy;
+    } sheets[] = {{0, 0}, {-60, 0}, {60, 0}, {0, -40}, {60, 40}, {-30, -25}, {300, 300}, {0, 0}};
+    std::vector<QImage> alone;
+    for (const auto &s : sheets)
+        alone.push_back(sheet(s.dx, s.dy));
+    EXPECT_NE(alone[0], alone[1]);
+
+    {
+        const SteadyWalksScope printout;
+        for (size_t i = 0; i < std::size(sheets); ++i) {
+            SCOPED_TRACE(i);
+            handed.clear();
+            EXPECT_EQ(sheet(sheets[i].dx, sheets[i].dy), alone[i]);
+            // Only what lies on the sheet (and the collection) is handed over.
+            const TDoubleRect r = renderer->Rect();
+            for (TElement *e : layer->Children()) {
+                const TDoubleRect box = static_cast<TTopolAreaElement *>(e)->Geometry()->GetRect()->DoubleRect();
+                const bool on = box.MinX <= r.MaxX && r.MinX <= box.MaxX && box.MinY <= r.MaxY && r.MinY <= box.MaxY;
+                EXPECT_EQ(handed[e], on ? 1 : 0);
+            }
+        }
+
+        // The list changes between two sheets: an area added on top, the
+        // first small one freed. The picture is the renderer's own.
+        object(20, 10, 20, 15, 11, 5);
+        layer->FreeElementIndex(1);
+        const QImage changed = sheet(0, 0);
+        EXPECT_NE(changed, alone[0]);
+        device->Clear();
+        EXPECT_EQ(draw(), changed);
+
+        // An area off the page moved onto it; the messages had a turn.
+        auto *moved = static_cast<TAreaElement *>(static_cast<TTopolAreaElement *>(layer->Get(40))->Geometry());
+        const TDoubleRect page = renderer->Rect();
+        auto onPage = [&] {
+            const TDoubleRect box = moved->GetRect()->DoubleRect();
+            return box.MinX <= page.MaxX && page.MinX <= box.MaxX && box.MinY <= page.MaxY && page.MinY <= box.MaxY;
+        };
+        ASSERT_FALSE(onPage());
+        // Into the gap between two rows, so that it shows.
+        const double down = projection->GetModelY(50) - projection->GetModelY(0);
+        for (int v = 0; v < moved->CoordsCount(); ++v)
+            moved->SetY(v, moved->GetY(v) + down);
+        moved->RecalculateRect();
+        ASSERT_TRUE(onPage());
+        ProcessPendingMessages();
+        const QImage afterMove = sheet(0, 0);
+        EXPECT_NE(afterMove, changed);
+        device->Clear();
+        EXPECT_EQ(draw(), afterMove);
+    }
+    universal.SetDevice(nullptr);
 }
