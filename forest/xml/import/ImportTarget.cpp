@@ -15,6 +15,7 @@
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/Zdroje.h"
 
+#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
@@ -38,6 +39,20 @@ std::unique_ptr<SavedSwitches> &savedSwitches()
 {
     static std::unique_ptr<SavedSwitches> saved;
     return saved;
+}
+
+// Puts every file and folder below `folder` (which need not exist) on the
+// disk: the working copy's writes went without a journal and unsynced.
+bool importPutOnDisk(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return true;
+    bool ok = true;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ok &= bde::WriteJournal::putOnDisk(it.next());
+    return ok && bde::WriteJournal::putOnDisk(folder);
 }
 
 } // namespace
@@ -118,6 +133,8 @@ bool PlanImportTarget::stage(TLesniCelek &unit)
         } else {
             m_ovr = std::make_unique<TOvr98>(unit.ProgramovyAdresar());
             m_ovr->openSource(m_stagedData);
+            // The copy is put on the disk once, before the swap.
+            m_ovr->setWorkingCopy(true);
             m_ovr->TB_ODD.first();
             compartments = m_ovr->TB_ODD.recordCount();
             if (compartments == 1 && m_ovr->TB_ODD.fieldByName(QStringLiteral("ODD")).asInteger() == 0)
@@ -220,6 +237,8 @@ bool PlanImportTarget::finish(TLesniCelek &unit, TOddeleni *held)
         }
     }
     closeModules();
+    if (!failed() && !(importPutOnDisk(m_stagedData) && importPutOnDisk(m_stagedPhs)))
+        markFailed(QStringLiteral("pracovní kopii zdroje nelze uložit na disk."));
     if (failed() || !swapIn()) {
         port::showError(QStringLiteral("Import XML do \"") + m_target +
                         QStringLiteral("\" se nepodařil, zdroj zůstal beze změny: ") + m_failure);
@@ -257,6 +276,12 @@ bool PlanImportTarget::swapIn()
         markFailed(QStringLiteral("nová data nelze přesunout na místo původních."));
         return false;
     }
+    // The new names stand on the disk too. (The copy is whole by now: a
+    // refusal here is no reason to undo the swap.)
+    bde::WriteJournal::putOnDisk(QFileInfo(m_target).absolutePath());
+    if (phsStaged)
+        bde::WriteJournal::putOnDisk(QFileInfo(m_targetPhs).absolutePath());
+    bde::WriteJournal::putOnDisk(m_staging);
     return true;
 }
 
