@@ -12,6 +12,7 @@
 // - xmllint's streaming parse of the written file.
 // The figures and ratios are printed at the end.
 
+#include "BenchClock.h"
 #include "ResidentMemory.h"
 
 #include "forest/model/levels/e_LHC.h"
@@ -59,6 +60,7 @@ double secondsSince(Clock::time_point start)
 struct Step {
     double seconds = 0;
     double peak = 0;
+    double cpu = 0; // processor seconds of the step's thread
 };
 
 std::map<std::string, Step> &steps()
@@ -108,8 +110,9 @@ Step measured(F &&step)
     malloc_trim(0);
     bench::ResetPeakResident();
     const auto start = Clock::now();
+    const double cpuStart = bench::ThreadCpuSeconds();
     step();
-    return {secondsSince(start), bench::PeakResidentBytes()};
+    return {secondsSince(start), bench::PeakResidentBytes(), bench::ThreadCpuSeconds() - cpuStart};
 }
 
 void lint(benchmark::State &state, const QString &path, const char *key)
@@ -229,13 +232,13 @@ void BM_Ratios(benchmark::State &state)
     }
     std::printf("plan of %d compartments, %d species rows, %.1f MB; xmllint %.3f s\n", kLargeCompartments,
                 kLargeSpeciesRows, double(QFileInfo(plan().file).size()) / (1 << 20), plain.seconds);
-    std::printf("into gen-98: %.3f s (goal <= 30 s), %.2f x xmllint, peak %.0f MB (goal < 300 MB)\n", in.seconds,
-                in.seconds / plain.seconds, in.peak / 1e6);
+    std::printf("into gen-98: %.3f s (goal <= 30 s), CPU %.3f s, %.2f x xmllint, peak %.0f MB (goal < 300 MB)\n",
+                in.seconds, in.cpu, in.seconds / plain.seconds, in.peak / 1e6);
     std::printf("into SQLite: %.3f s, %.2f x xmllint, peak %.0f MB\n", lite.seconds, lite.seconds / plain.seconds,
                 lite.peak / 1e6);
-    std::printf("export: %.3f s, %.1f MB written; xmllint reading it %.3f s; %.2f x (goal <= 3), peak %.0f MB "
-                "(goal < 300 MB)\n",
-                out.seconds, double(QFileInfo(plan().exported).size()) / (1 << 20), exported.seconds,
+    std::printf("export: %.3f s, CPU %.3f s, %.1f MB written; xmllint reading it %.3f s; %.2f x (goal <= 3), peak "
+                "%.0f MB (goal < 300 MB)\n",
+                out.seconds, out.cpu, double(QFileInfo(plan().exported).size()) / (1 << 20), exported.seconds,
                 out.seconds / exported.seconds, out.peak / 1e6);
     state.counters["import_s"] = in.seconds;
     state.counters["import_peak_MB"] = in.peak / 1e6;

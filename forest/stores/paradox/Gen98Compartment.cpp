@@ -1577,7 +1577,8 @@ struct StaleGuard {
 // on disk keeps the files' pieces as they were, so that a save killed half
 // way is undone when the store is opened next, and is the fallback when
 // the rows cannot be put back. The save takes effect when the write
-// journal is committed.
+// journal is committed. In a working copy (see TOvr98::setWorkingCopy)
+// only the row journal runs.
 // `giveUpHeld` lets go of what the save held back unwritten (a batch)
 // before the rows are put back.
 bool journalled(TOddeleni &odd, TOvr98 &m, TVcetneBarev barvy, const std::function<bool()> &save,
@@ -1587,15 +1588,18 @@ bool journalled(TOddeleni &odd, TOvr98 &m, TVcetneBarev barvy, const std::functi
     RowJournal journal(m);
     std::unique_ptr<bde::WriteJournal> files;
     try {
-        files = std::make_unique<bde::WriteJournal>(m.DenikUkladani());
+        if (!m.workingCopy())
+            files = std::make_unique<bde::WriteJournal>(m.DenikUkladani());
         const bool done = save();
         if (!done) {
             // Nothing of a save that did not go through stays.
             journal.restore();
-            files->commit();
+            if (files)
+                files->commit();
             return false;
         }
-        files->commit();
+        if (files)
+            files->commit();
         journal.commit();
         // What is stored now is what the next save compares with.
         rememberCompartment(odd, MapContext::from(m.settings(), barvy));

@@ -121,6 +121,13 @@ public:
     // it is posted; both give the same tables.
     void setBatchedWrites(bool on) { m_batchedWrites = on; }
     bool batchedWrites() const { return m_batchedWrites; }
+    // The tables are a working copy that its owner puts in place of the
+    // store only when every write went well (an import): a save then keeps
+    // no write journal and forces nothing to the disk, since a failed or
+    // killed run leaves the store untouched anyway; the owner puts the copy
+    // on the disk once before it swaps it in.
+    void setWorkingCopy(bool on) { m_workingCopy = on; }
+    bool workingCopy() const { return m_workingCopy; }
     // Starts a batch on the open data tables.
     void beginBatch();
     // Writes the counters and the rows held; throws the engine's error.
@@ -300,6 +307,7 @@ private:
     // counters it took: the last ID given by counter name.
     std::vector<bde::Table *> batchTables();
     bool m_batchedWrites = true;
+    bool m_workingCopy = false;
     bool m_inBatch = false;
     std::vector<bde::Table *> m_batchTables;
     QHash<QString, qint64> m_batchIds;

@@ -15,12 +15,16 @@
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/Zdroje.h"
 
+#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <fcntl.h>
 
 namespace pluvo {
 
@@ -38,6 +42,28 @@ std::unique_ptr<SavedSwitches> &savedSwitches()
 {
     static std::unique_ptr<SavedSwitches> saved;
     return saved;
+}
+
+// Puts every file and folder below `folder` (which need not exist) on the
+// disk: the working copy's writes went without a journal and unsynced.
+bool importPutOnDisk(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return true;
+    bool ok = true;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ok &= bde::WriteJournal::putOnDisk(it.next());
+    return ok && bde::WriteJournal::putOnDisk(folder);
+}
+
+// Two folders trade places in one step of the file system; false where it
+// cannot (then nothing moved).
+bool importExchangeFolders(const QString &a, const QString &b)
+{
+    return ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
+                       RENAME_EXCHANGE) == 0;
 }
 
 } // namespace
@@ -118,6 +144,8 @@ bool PlanImportTarget::stage(TLesniCelek &unit)
         } else {
             m_ovr = std::make_unique<TOvr98>(unit.ProgramovyAdresar());
             m_ovr->openSource(m_stagedData);
+            // The copy is put on the disk once, before the swap.
+            m_ovr->setWorkingCopy(true);
             m_ovr->TB_ODD.first();
             compartments = m_ovr->TB_ODD.recordCount();
             if (compartments == 1 && m_ovr->TB_ODD.fieldByName(QStringLiteral("ODD")).asInteger() == 0)
@@ -220,6 +248,8 @@ bool PlanImportTarget::finish(TLesniCelek &unit, TOddeleni *held)
         }
     }
     closeModules();
+    if (!failed() && !(importPutOnDisk(m_stagedData) && importPutOnDisk(m_stagedPhs)))
+        markFailed(QStringLiteral("pracovní kopii zdroje nelze uložit na disk."));
     if (failed() || !swapIn()) {
         port::showError(QStringLiteral("Import XML do \"") + m_target +
                         QStringLiteral("\" se nepodařil, zdroj zůstal beze změny: ") + m_failure);
@@ -230,33 +260,55 @@ bool PlanImportTarget::finish(TLesniCelek &unit, TOddeleni *held)
 
 bool PlanImportTarget::swapIn()
 {
-    // Each folder goes aside, the copy takes its place; any refusal puts
-    // back what was moved so far.
-    struct Move {
-        QString from, to;
+    // Each copy takes its folder's place; any refusal puts back what was
+    // swapped so far.
+    struct Swap {
+        QString copy, original;
+        bool exchanged; // else the copy was renamed, the original moved aside before
     };
-    std::vector<Move> done;
-    auto undo = [&done] {
-        for (auto it = done.rbegin(); it != done.rend(); ++it)
-            QDir().rename(it->to, it->from);
-    };
+    std::vector<Swap> done;
     auto move = [&done](const QString &from, const QString &to) {
         if (!QDir().rename(from, to))
             return false;
-        done.push_back({from, to});
+        done.push_back({from, to, false});
         return true;
+    };
+    auto undo = [&done] {
+        for (auto it = done.rbegin(); it != done.rend(); ++it)
+            if (it->exchanged)
+                importExchangeFolders(it->copy, it->original);
+            else
+                QDir().rename(it->original, it->copy);
+    };
+    // Where the file system can, the copy and the original trade places in
+    // one step, so that a program killed meanwhile leaves the folder in its
+    // place, old or new; elsewhere the original goes aside first.
+    auto replace = [&](const QString &copy, const QString &original, const QString &aside) {
+        if (!QFileInfo(original).isDir())
+            return move(copy, original);
+        if (importExchangeFolders(copy, original)) {
+            done.push_back({copy, original, true});
+            return true;
+        }
+        return move(original, aside) && move(copy, original);
     };
     const QString dataAside = m_staging + QStringLiteral("/puvodni-data");
     const QString phsAside = m_staging + QStringLiteral("/puvodni-phs");
     const bool phsExists = QFileInfo(m_targetPhs).isDir();
     const bool phsStaged = QFileInfo(m_stagedPhs).isDir();
-    bool ok = move(m_target, dataAside) && (!phsExists || move(m_targetPhs, phsAside)) &&
-              move(m_stagedData, m_target) && (!phsStaged || move(m_stagedPhs, m_targetPhs));
+    const bool ok = replace(m_stagedData, m_target, dataAside) &&
+                    (phsStaged ? replace(m_stagedPhs, m_targetPhs, phsAside) : !phsExists || move(m_targetPhs, phsAside));
     if (!ok) {
         undo();
         markFailed(QStringLiteral("nová data nelze přesunout na místo původních."));
         return false;
     }
+    // The new names stand on the disk too. (The copy is whole by now: a
+    // refusal here is no reason to undo the swap.)
+    bde::WriteJournal::putOnDisk(QFileInfo(m_target).absolutePath());
+    if (phsStaged)
+        bde::WriteJournal::putOnDisk(QFileInfo(m_targetPhs).absolutePath());
+    bde::WriteJournal::putOnDisk(m_staging);
     return true;
 }
 

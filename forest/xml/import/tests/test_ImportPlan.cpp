@@ -31,6 +31,7 @@
 #include "gis/models/forest/e_ForestUnits.h"
 
 #include "platform/core/text/ProgramPaths.h"
+#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/ui/ConsoleHost.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -42,6 +43,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace pluvo {
 namespace {
@@ -420,6 +424,93 @@ TEST_F(ImportIntoGen98, CharactersTheStoreMustNotOrCannotHoldAreNamed)
     const QString stored = dump(*read[0]);
     EXPECT_TRUE(stored.contains(QStringLiteral("abc"))) << stored.toStdString();
     EXPECT_FALSE(stored.contains(QChar(1)));
+}
+
+// An import into a store that holds a plan, killed at points spread over
+// its writes (emptying the working copy, the compartments' batches, the
+// header, the plan's code lists): the store is as before, file for file,
+// and pxlib reads every table whole with the rows of before. The run that
+// is not killed swaps the new plan in, and after all the kills an import
+// in this process goes through.
+TEST_F(ImportIntoGen98, AnImportKilledAtItsWritesLeavesTheStoreAsItWas)
+{
+    Plan first;
+    ASSERT_TRUE(writePlan(file, first));
+    ASSERT_TRUE(import(file));
+    // Every file of the store, the hidden working folders the kills leave
+    // and the folder list the detection writes left out.
+    const auto storeNow = [this] {
+        auto files = filesBelow(store.root());
+        for (auto it = files.begin(); it != files.end();)
+            it = it->first.startsWith(QStringLiteral("/.")) ||
+                         it->first.endsWith(QStringLiteral("joq.ini"), Qt::CaseInsensitive)
+                     ? files.erase(it)
+                     : std::next(it);
+        return files;
+    };
+    Plan second;
+    second.compartments.pop_back();
+    second.lhc.SetPropertyStringByName(QStringLiteral("LHC_NAZ"), QStringLiteral("Druhý"));
+    const QString secondFile = store.root() + QStringLiteral("/second.xml");
+    ASSERT_TRUE(writePlan(secondFile, second));
+    const auto before = storeNow();
+    const auto rowsBefore = store.rowsByPxlib();
+    ASSERT_FALSE(rowsBefore.empty());
+    host.clear();
+    host.answers.push_back(port::MsgButton::Yes);
+    int kills = 0;
+    bool finished = false;
+    for (int kill = 1; kill < 1000000 && !finished && !HasFailure(); kill += kill / 2 + 1) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int writes = 0;
+            bde::WriteJournal::setWriteHook([&] {
+                if (++writes == kill)
+                    _exit(77);
+            });
+            bool done = false;
+            try {
+                done = import(secondFile);
+            } catch (...) {
+            }
+            _exit(done ? 0 : 2);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed at write " << kill;
+        if (WEXITSTATUS(status) != 77) {
+            ASSERT_EQ(WEXITSTATUS(status), 0) << "the import that was not killed";
+            finished = true;
+            break;
+        }
+        ++kills;
+        EXPECT_TRUE(storeNow() == before) << "killed at write " << kill;
+        EXPECT_TRUE(store.rowsByPxlib() == rowsBefore) << "killed at write " << kill;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GE(kills, 10) << "kill points over the writes";
+    // The import that ran to its end left the second plan.
+    auto m = store.open();
+    TLHC header;
+    NactiLHC_DB98(header, *m);
+    EXPECT_EQ(header.GetPropertyStringByName(QStringLiteral("LHC_NAZ")), QStringLiteral("Druhý"));
+    ASSERT_EQ(gen98::testing::readAll(*m).size(), 1u);
+    m.reset();
+    // The working folders the kills left do not stand in the way.
+    host.clear();
+    host.answers.push_back(port::MsgButton::Yes);
+    ASSERT_TRUE(import(file)) << host.messages().join('\n').toStdString();
+    m = store.open();
+    const auto read = gen98::testing::readAll(*m);
+    ASSERT_EQ(read.size(), 2u);
+    for (size_t i = 0; i < read.size(); ++i)
+        EXPECT_EQ(documentDump(dump(*read[i])).toStdString(), expectedDump(*first.compartments[i]).toStdString())
+            << "compartment " << i;
+    // pxlib reads as many rows in every table as after the first import
+    // of the same plan.
+    for (const auto &[table, rows] : store.rowsByPxlib())
+        EXPECT_EQ(rows.size(), rowsBefore.at(table).size()) << table.toStdString();
 }
 
 TEST(ImportIntoLite, TheStoreHoldsThePlanTheFileWasWrittenFrom)

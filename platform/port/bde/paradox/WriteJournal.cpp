@@ -341,6 +341,18 @@ bool WriteJournal::recover(const QString &journalPath)
     return ok;
 }
 
+bool WriteJournal::putOnDisk(const QString &path)
+{
+    if (!QFileInfo(path).isDir())
+        return syncFile(path);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 void WriteJournal::setWriteHook(std::function<void()> hook)
 {
     writeHook() = std::move(hook);

@@ -48,6 +48,10 @@ public:
     static void beforeWrite(QFile &file, qint64 offset, qint64 length);
     static void beforeResize(QFile &file, qint64 newSize);
 
+    // Puts what was written to the file, or the entries of the folder, at
+    // `path` on the disk; false when the system refuses.
+    static bool putOnDisk(const QString &path);
+
     // For tests: a function called before every write of a table or journal
     // file (a test kills the program there, or fails the write).
     static void setWriteHook(std::function<void()> hook);
