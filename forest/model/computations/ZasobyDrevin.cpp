@@ -177,9 +177,10 @@ TDrevina *rowForCorrection(const std::vector<TDrevina *> &rows)
 
 double reducedArea(const TDrevina &row)
 {
-    const TEtaz *storey = row.OwnerEtaz();
-    if (row.FZAS_TAB_HA2 <= 0.1)
+    if (row.FZAS_TAB_HA2 <= 0.1) {
+        const TEtaz *storey = row.OwnerEtaz();
         return row.FZAST * (storey ? storey->FETAZ_PP : 0.0) / 100.0;
+    }
     return row.FDR_ZAS_CEL2 / double(row.FZAS_TAB_HA2);
 }
 
@@ -269,9 +270,13 @@ HodnotyTabulek StandTabulkyZasob::hodnoty(const TDrevina &row, bool ponovu) cons
     const StandTableMemo &table = standTableValues(species, row.FVYSKA, row.FTLOUSTKA, ponovu);
     out.tabulkovaZasoba = table.tableStock;
     out.vzt = table.basalArea;
-    const double perHectare = stockingOf(row) / 10.0 * (row.FZAST / 100.0 * table.fullStock);
+    // The storey is found once for its stocking and its area.
+    const TEtaz *storey = row.OwnerEtaz();
+    const int stocking = storey ? storey->FZAKM : 0;
+    const double area = storey ? storey->FETAZ_PS : 0.0;
+    const double perHectare = stocking / 10.0 * (row.FZAST / 100.0 * table.fullStock);
     out.zasobaHa = rounded(perHectare);
-    out.zasobaCelkem = rounded(perHectare * areaOf(row));
+    out.zasobaCelkem = rounded(perHectare * area);
     // The stems of the row's total stock over bark, as stored.
     out.pocetKmenu = table.treeVolume <= 0.0001 ? 0 : rounded(row.FDR_ZAS_CEL2 / table.treeVolume);
     out.objemStromu = table.treeVolume;

@@ -664,6 +664,10 @@ TVlastnostiMN *TObecnyLesniPrvek::GetVlastnostiMN() const
 {
     if (TVlastnostiMN *list = m_vlastnostiMN.get())
         return list;
+    // Most elements have no list and no children at all: nothing to search
+    // by name (asked for every colour a computation tests).
+    if (Children().empty())
+        return nullptr;
     // A list read back from a model file is found by its name.
     auto *list = dynamic_cast<TVlastnostiMN *>(FindElementName(QStringLiteral("TVlastnostiMN")));
     m_vlastnostiMN = list;
