@@ -33,8 +33,7 @@ int untransliteratedCodePage(const Table &table, const FieldDef &def)
 QString NumberFieldText(double number)
 {
     // A whole number below 2^53 is exact as an integer: its ten decimals
-    // are all zeros. Negative zero keeps its sign as the decimal form
-    // writes it.
+    // are all zeros. Negative zero is left to the decimal form.
     constexpr double kExactWhole = 9007199254740992.0;
     if (std::fabs(number) < kExactWhole && number == std::trunc(number) && !(number == 0 && std::signbit(number)))
         return QString::number(qint64(number));
