@@ -2,6 +2,7 @@
 
 #include "platform/exchange/TopolAttributes.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_Properties.h"
 
 #include <exception>
 
@@ -38,6 +39,26 @@ QString TopolRecordFiles::FileOf(const TTopoLElement &object, const TElement *ob
     return it->second;
 }
 
+TopolAttributeTable *TopolRecordFiles::TableOf(TElement *objectRegister)
+{
+    if (objectRegister != m_lastRegister || !m_lastRegister) {
+        auto *owner = dynamic_cast<TopolAttributeTableOwner *>(objectRegister);
+        m_lastTable = owner ? owner->AttributeTable() : nullptr;
+        m_lastRegister = objectRegister;
+    }
+    return m_lastTable;
+}
+
+bool TopolRecordFiles::ClassHasProperty(const ClassInfo &c, const QString &name)
+{
+    for (const NameOfClass &known : m_names)
+        if (known.c == &c && known.name == name)
+            return known.property;
+    const bool property = c.property(name) != nullptr;
+    m_names.push_back({&c, name, property});
+    return property;
+}
+
 TopolObjectValues::TopolObjectValues(const TElement &element, TopolRecordFiles *files)
     : m_element(element)
     , m_files(files)
@@ -52,8 +73,12 @@ bool TopolObjectValues::recordFound()
         m_record = Record::Missing;
         // As TTopoLElement::SetDBFRecord, with the register found once.
         TElement *objectRegister = m_object->GetObjectRegister();
-        auto *owner = dynamic_cast<TopolAttributeTableOwner *>(objectRegister);
-        TopolAttributeTable *table = owner ? owner->AttributeTable() : nullptr;
+        TopolAttributeTable *table = nullptr;
+        if (m_files) {
+            table = m_files->TableOf(objectRegister);
+        } else if (auto *owner = dynamic_cast<TopolAttributeTableOwner *>(objectRegister)) {
+            table = owner->AttributeTable();
+        }
         try {
             const QString file = !table ? QString()
                                  : m_files ? m_files->FileOf(*m_object, objectRegister)
@@ -72,6 +97,16 @@ QString TopolObjectValues::Value(const QString &name)
 {
     if (!m_object)
         return m_element.GetPropertyStringByName(name);
+    if (m_files && !m_files->ClassHasProperty(m_object->classInfo(), name)) {
+        // A name the class does not publish: no record field comes before
+        // the properties and the object has no value of its own by it, so
+        // the attached list answers, then the record.
+        const TProperties *list = m_object->Properties();
+        QString attached = list ? list->GetPropertyStringByName(name) : QString();
+        if (!attached.isEmpty() || !recordFound())
+            return attached;
+        return fieldOfRecord(name);
+    }
     // As TTopoLElement::GetPropertyStringByName: a record field named like
     // a property every element carries first, then the object's own or
     // attached value, then any field of the record.
@@ -80,6 +115,11 @@ QString TopolObjectValues::Value(const QString &name)
     const QString own = m_object->TPropertyGeometryElement::GetPropertyStringByName(name);
     if (!own.isEmpty() || !recordFound())
         return own;
+    return fieldOfRecord(name);
+}
+
+QString TopolObjectValues::fieldOfRecord(const QString &name)
+{
     try {
         return m_table->GetFieldAsString(name);
     } catch (const std::exception &) {

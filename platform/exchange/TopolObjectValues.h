@@ -16,9 +16,11 @@
 
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace pluvo {
 
+class ClassInfo;
 class TElement;
 class TTopoLElement;
 class TopolAttributeTable;
@@ -33,9 +35,24 @@ public:
     // The object's attribute file, equal to its DBFName; the register is
     // the object's own.
     QString FileOf(const TTopoLElement &object, const TElement *objectRegister);
+    // The attribute table of an object register; none when it is no
+    // TopoL register. Kept for the register last asked about.
+    TopolAttributeTable *TableOf(TElement *objectRegister);
+    // Whether elements of the class publish a property of the name: the
+    // answer of a class's property table, which does not change, kept for
+    // the names a pass reads.
+    bool ClassHasProperty(const ClassInfo &c, const QString &name);
 
 private:
     std::map<std::tuple<const TElement *, char16_t, int>, QString> m_files;
+    const TElement *m_lastRegister = nullptr;
+    TopolAttributeTable *m_lastTable = nullptr;
+    struct NameOfClass {
+        const ClassInfo *c;
+        QString name;
+        bool property;
+    };
+    std::vector<NameOfClass> m_names;
 };
 
 class TopolObjectValues {
@@ -48,6 +65,8 @@ public:
 private:
     enum class Record { NotSought, Found, Missing };
     bool recordFound();
+    // The field of the found record; empty when it has none.
+    QString fieldOfRecord(const QString &name);
 
     const TElement &m_element;
     // The object when its values are read here; none when the element

@@ -821,6 +821,9 @@ Tgis_ParcelaCast *Tgis_Parcela::FirstPart() const
 Tgis_ParcelaCast *Tgis_Parcela::CreateParCast()
 {
     auto *part = new Tgis_ParcelaCast;
+    // Made just now and held by nothing: it owns nothing above the parcel,
+    // whose owners (the area's list and a group's) the check would walk.
+    const KnownNotOwnerScope fresh(part, this);
     AddElement(part);
     return part;
 }

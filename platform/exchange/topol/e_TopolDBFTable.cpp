@@ -425,23 +425,29 @@ int TTopolDBFTable::fieldOf(const QString &name) const
     return table->active() ? table->fieldIndex(name) : -1;
 }
 
-bool TTopolDBFTable::FieldExists(QString &name)
+int TTopolDBFTable::namedField(QString &name) const
 {
     if (const qsizetype dot = name.indexOf(QLatin1Char('.')); dot >= 0) {
         if (name.left(dot).compare(ShortTableName(), Qt::CaseInsensitive) != 0)
-            return false;
+            return -1;
         name = name.mid(dot + 1, 255);
     }
-    return fieldOf(name) >= 0;
+    return fieldOf(name);
+}
+
+bool TTopolDBFTable::FieldExists(QString &name)
+{
+    return namedField(name) >= 0;
 }
 
 QString TTopolDBFTable::GetFieldAsString(const QString &name)
 {
     QString field = name;
-    if (!FieldExists(field))
+    const int index = namedField(field);
+    if (index < 0)
         return QString();
     try {
-        return textField(fieldOf(field)).asString();
+        return textField(index).asString();
     } catch (const std::exception &) {
         return QString();
     }

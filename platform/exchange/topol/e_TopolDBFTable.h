@@ -157,6 +157,9 @@ private:
     void closeIndex();
     // The field of that name of the open table; -1 when none.
     int fieldOf(const QString &name) const;
+    // As fieldOf for a name FieldExists takes: a "table.field" name must
+    // name this table and is cut to the field; -1 when none.
+    int namedField(QString &name) const;
     // A field of the current table with the program's transliteration
     // switch given to the table, for reading or writing its text.
     bde::Field textField(int index);

@@ -44,6 +44,20 @@ TElement *ownerOfClass(const TElement *element, RgeNamedClass &named)
     }
     return c ? element->FindOwnerClass(*c) : nullptr;
 }
+
+// The number property of a slot class. A class's property table is made
+// once and kept, so the look-up by name is done once for the class the
+// slots of a pass have, not once for every attribute record sought.
+const PropInfo *rgeOrigNoOf(const ClassInfo &slotClass)
+{
+    thread_local const ClassInfo *lastClass = nullptr;
+    thread_local const PropInfo *lastProperty = nullptr;
+    if (&slotClass != lastClass) {
+        lastProperty = slotClass.property(u"OrigNo");
+        lastClass = &slotClass;
+    }
+    return lastProperty;
+}
 } // namespace
 
 TElement *TRegisteredGeometryElement::GetObjectRegister() const
@@ -55,7 +69,7 @@ TElement *TRegisteredGeometryElement::GetObjectRegister() const
 TEntity *TRegisteredGeometryElement::registerSlot() const
 {
     TElement *slot = ownerOfClass(this, rgeObjectOwner);
-    return slot && ownerOfClass(slot, rgeObjectRegister) ? dynamic_cast<TEntity *>(slot) : nullptr;
+    return slot && ownerOfClass(slot, rgeObjectRegister) ? ElementAs<TEntity>(slot) : nullptr;
 }
 
 TElement *TRegisteredGeometryElement::GetBlockRegister() const
@@ -78,7 +92,7 @@ int TRegisteredGeometryElement::GetOrigNo() const
 {
     // The slot knows the number it stands for.
     const TEntity *slot = registerSlot();
-    const PropInfo *number = slot ? slot->classInfo().property(u"OrigNo") : nullptr;
+    const PropInfo *number = slot ? rgeOrigNoOf(slot->classInfo()) : nullptr;
     return number && number->ordinalGetter ? int(number->ordinalGetter(slot)) : -1;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/shapes/GeometryKinds.h"
@@ -246,8 +247,9 @@ QString TPropertyGeometryElement::GetPropertyStringByName(const QString &name) c
 
 void TPropertyGeometryElement::SetPropertyStringByName(const QString &name, const QString &value)
 {
-    if (TGeometryElement::HasPropertyByName(name))
-        TGeometryElement::SetPropertyStringByName(name, value);
+    // The own property looked up once for the test and the write.
+    if (const PropInfo *own = classInfo().property(name))
+        SetPropertyText(this, *own, value);
     else if (TProperties *list = Properties())
         list->SetPropertyStringByName(name, value);
 }

@@ -59,6 +59,21 @@ int TSortElementsByInteger::CompareElements(TElement *first, TElement *second)
                             second->GetPropertyLongIntByName(PropertyName()));
 }
 
+bool TSortElementsByInteger::ReadKeys(const std::vector<TElement *> &elements)
+{
+    const QString name = PropertyName();
+    m_keys.clear();
+    m_keys.reserve(elements.size());
+    for (TElement *e : elements)
+        m_keys.push_back(e->GetPropertyLongIntByName(name));
+    return true;
+}
+
+int TSortElementsByInteger::CompareKeys(int first, int second) const
+{
+    return signOfDifference(m_keys[size_t(first)], m_keys[size_t(second)]);
+}
+
 int TSortElementsBy2Integers::CompareElements(TElement *first, TElement *second)
 {
     const int byFirst = signOfDifference(first->GetPropertyLongIntByName(PropertyName()),
@@ -69,6 +84,24 @@ int TSortElementsBy2Integers::CompareElements(TElement *first, TElement *second)
                             second->GetPropertyLongIntByName(PropertyName1()));
 }
 
+bool TSortElementsBy2Integers::ReadKeys(const std::vector<TElement *> &elements)
+{
+    const QString name = PropertyName(), name1 = PropertyName1();
+    m_keys.clear();
+    m_keys.reserve(elements.size());
+    for (TElement *e : elements)
+        m_keys.emplace_back(e->GetPropertyLongIntByName(name), e->GetPropertyLongIntByName(name1));
+    return true;
+}
+
+int TSortElementsBy2Integers::CompareKeys(int first, int second) const
+{
+    const auto &[a, a1] = m_keys[size_t(first)];
+    const auto &[b, b1] = m_keys[size_t(second)];
+    const int byFirst = signOfDifference(a, b);
+    return byFirst != 0 ? byFirst : signOfDifference(a1, b1);
+}
+
 int TSortElementsByFloat::CompareElements(TElement *first, TElement *second)
 {
     const double a = ParseFloatAnySeparator(first->GetPropertyStringByName(PropertyName()));
@@ -77,6 +110,16 @@ int TSortElementsByFloat::CompareElements(TElement *first, TElement *second)
 }
 
 int TSortElements::CompareElements(TElement *, TElement *)
+{
+    return 1;
+}
+
+bool TSortElements::ReadKeys(const std::vector<TElement *> &)
+{
+    return false;
+}
+
+int TSortElements::CompareKeys(int, int) const
 {
     return 1;
 }
@@ -95,6 +138,9 @@ void TSortElements::DoIt()
     const std::vector<TElement *> before = entity->Children();
     const int count = int(before.size());
     auto untouched = [&] { return input.get() == entity && entity->GetCount() == count; };
+    const bool keyed = ReadKeys(before);
+    if (keyed && !untouched())
+        return;
     // Places in `before`, in the order found.
     std::vector<int> order;
     order.reserve(before.size());
@@ -103,6 +149,13 @@ void TSortElements::DoIt()
         size_t low = 0, high = order.size();
         while (low < high) {
             const size_t middle = (low + high) / 2;
+            if (keyed) {
+                if (CompareKeys(k, order[middle]) < 0)
+                    high = middle;
+                else
+                    low = middle + 1;
+                continue;
+            }
             const int compared = CompareElements(before[size_t(k)], before[size_t(order[middle])]);
             if (!untouched())
                 return;

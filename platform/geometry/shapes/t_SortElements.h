@@ -17,6 +17,7 @@
 
 #include "platform/core/tools/t_Tool.h"
 
+#include <utility>
 #include <vector>
 
 namespace pluvo {
@@ -41,6 +42,11 @@ public:
     void SetPropertyName1(const QString &v) { m_propertyName1 = v; }
 
 protected:
+    // Reads what the comparisons need of each element once, before any is
+    // placed, for CompareKeys to compare by place in `elements`; false
+    // (here) when CompareElements reads the elements at every comparison.
+    virtual bool ReadKeys(const std::vector<TElement *> &elements);
+    virtual int CompareKeys(int first, int second) const;
     // Puts the entity's children into the order given as their places in
     // the present list (reversed when Down is set), by exchanges: every
     // child stays listed throughout, so the fields that hold one keep it.
@@ -58,10 +64,19 @@ public:
     int CompareElements(TElement *first, TElement *second) override;
 };
 
+// The numbers are read once per element for a sort: a comparison asked by
+// the search would read two properties by name each time.
 class TSortElementsByInteger : public TSortElements {
     PLUVO_CLASS(TSortElementsByInteger, TSortElements)
 public:
     int CompareElements(TElement *first, TElement *second) override;
+
+protected:
+    bool ReadKeys(const std::vector<TElement *> &elements) override;
+    int CompareKeys(int first, int second) const override;
+
+private:
+    std::vector<qint64> m_keys;
 };
 
 class TSortElementsBy2Integers : public TSortElements {
@@ -70,6 +85,13 @@ public:
     int CompareElements(TElement *first, TElement *second) override;
     int DownPropertyNumber() const override { return 2; }
     QString NumberToPropertyName(int number) override;
+
+protected:
+    bool ReadKeys(const std::vector<TElement *> &elements) override;
+    int CompareKeys(int first, int second) const override;
+
+private:
+    std::vector<std::pair<qint64, qint64>> m_keys;
 };
 
 class TSortElementsByFloat : public TSortElements {

@@ -1,5 +1,6 @@
 #include "platform/port/bde/Field.h"
 
+#include "platform/port/bde/FieldText.h"
 #include "platform/port/bde/Table.h"
 #include "platform/port/codepage/CodePage.h"
 
@@ -29,6 +30,26 @@ int untransliteratedCodePage(const Table &table, const FieldDef &def)
 
 } // namespace
 
+QString NumberFieldText(double number)
+{
+    // A whole number below 2^53 is exact as an integer: its ten decimals
+    // are all zeros. Negative zero is left to the decimal form.
+    constexpr double kExactWhole = 9007199254740992.0;
+    if (std::fabs(number) < kExactWhole && number == std::trunc(number) && !(number == 0 && std::signbit(number)))
+        return QString::number(qint64(number));
+    QString s = QString::number(number, 'f', 10);
+    const qsizetype point = s.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return s;
+    qsizetype end = s.size();
+    while (end > point + 1 && s.at(end - 1) == QLatin1Char('0'))
+        --end;
+    if (end == point + 1)
+        --end;
+    s.truncate(end);
+    return s;
+}
+
 QVariant Field::value() const
 {
     QVariant v = table_->fieldValue(index_);
@@ -48,17 +69,8 @@ QString Field::asString() const
     const QVariant v = value();
     if (isBlank(v))
         return QString();
-    if (v.typeId() == QMetaType::Double) {
-        // Numbers as the original wrote them: no exponent, no trailing zeros.
-        QString s = QString::number(v.toDouble(), 'f', 10);
-        if (s.contains(QLatin1Char('.'))) {
-            while (s.endsWith(QLatin1Char('0')))
-                s.chop(1);
-            if (s.endsWith(QLatin1Char('.')))
-                s.chop(1);
-        }
-        return s;
-    }
+    if (v.typeId() == QMetaType::Double)
+        return NumberFieldText(v.toDouble());
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     if (v.typeId() == QMetaType::QDate)

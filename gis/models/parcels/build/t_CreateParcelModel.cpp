@@ -90,11 +90,14 @@ TProperties *cpmListOf(TElement *target)
 
 std::pair<int, int> TCreateParcelModel::SplitParcelNumber(const QString &text)
 {
-    const qsizetype slash = text.indexOf(QLatin1Char('/'));
-    QString number = (slash < 0 ? text : text.left(slash)).trimmed();
+    // Read in views of the text: a copy is made only to sign a building
+    // parcel's number.
+    const QStringView whole(text);
+    const qsizetype slash = whole.indexOf(QLatin1Char('/'));
+    const QStringView number = (slash < 0 ? whole : whole.left(slash)).trimmed();
     int subdivision = 0;
     if (slash >= 0) {
-        const QString rest = text.mid(slash + 1);
+        const QStringView rest = whole.mid(slash + 1);
         qsizetype digits = 0;
         while (digits < rest.size() && rest.at(digits) >= QLatin1Char('0') && rest.at(digits) <= QLatin1Char('9'))
             ++digits;
@@ -103,10 +106,15 @@ std::pair<int, int> TCreateParcelModel::SplitParcelNumber(const QString &text)
         if (!ok)
             subdivision = 0;
     }
-    if (!number.isEmpty() && !number.at(0).isDigit())
-        number[0] = QLatin1Char('-');
     bool ok = false;
-    const int parcis = number.toInt(&ok);
+    int parcis = 0;
+    if (!number.isEmpty() && !number.at(0).isDigit()) {
+        QString negative = number.toString();
+        negative[0] = QLatin1Char('-');
+        parcis = negative.toInt(&ok);
+    } else {
+        parcis = number.toInt(&ok);
+    }
     return {ok ? parcis : 0, subdivision};
 }
 
@@ -312,7 +320,12 @@ void TCreateParcelModel::CreateModel()
                 made = part;
             }
         }
-        made->AddGeometry(area->Geometry());
+        {
+            // The geometry was read by this run and holds nothing of the
+            // model: the walk over the owners of the element is left out.
+            const KnownNotOwnerScope readNow(area->Geometry(), made);
+            made->AddGeometry(area->Geometry());
+        }
         if (!transfer)
             continue;
         transferAttributes(values, made);

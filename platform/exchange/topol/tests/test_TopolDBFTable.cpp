@@ -473,11 +473,12 @@ TEST_F(TopolAttributeTables, ValuesOfAnObjectReadTogetherEqualThoseReadOneByOne)
 
     // Fields, a missing name, a column named like an element property and
     // that property, the object's own codes, values the object holds
-    // itself (one also in its record), a field qualified by its table.
+    // itself (one also in its record), a field qualified by its table, a
+    // field and a property named in small letters.
     const QStringList names = {QStringLiteral("NAZEV"), QStringLiteral("KU"),    QStringLiteral("NENI"),
                                QStringLiteral("NAME"),  QStringLiteral("Name"),  QStringLiteral("Cislo"),
                                QStringLiteral("Druh"),  QStringLiteral("VLAST"), QStringLiteral("OLH"),
-                               QStringLiteral("P0012.NAZEV")};
+                               QStringLiteral("P0012.NAZEV"), QStringLiteral("nazev"), QStringLiteral("cislo")};
     const std::vector<const TElement *> objects = {area, &loose, &exported};
     std::vector<QStringList> together(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -507,6 +508,7 @@ TEST_F(TopolAttributeTables, ValuesOfAnObjectReadTogetherEqualThoseReadOneByOne)
     EXPECT_EQ(together[0],
               QStringList({QStringLiteral("Hájovna"), QStringLiteral("600005"), QString(), QStringLiteral("H5"),
                            QStringLiteral("H5"), QStringLiteral("5"), QStringLiteral("12"), QStringLiteral("207"),
-                           QStringLiteral("L1"), QStringLiteral("Hájovna")}));
+                           QStringLiteral("L1"), QStringLiteral("Hájovna"), QStringLiteral("Hájovna"),
+                           QStringLiteral("5")}));
     EXPECT_EQ(together[1].at(0), QString()) << "an object outside a block has no record";
 }

@@ -4,6 +4,7 @@
 #include "FileBackedTestFormat.h"
 
 #include "platform/port/bde/Database.h"
+#include "platform/port/bde/FieldText.h"
 #include "platform/port/bde/LocalSql.h"
 #include "platform/port/bde/Session.h"
 #include "platform/port/bde/Table.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -1388,6 +1390,52 @@ TEST(TableProtocol, CodecNoticesReachTheSessionProtocolOnOpen)
     session::setProtocolSink({});
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains(QStringLiteral("POZN.DBT"))) << lines[0].toStdString();
+}
+
+// A number field's text: the number with ten decimals, trailing zeros and
+// a bare point dropped, whole numbers through the integer form as well.
+TEST(FieldText, NumberTextIsTheTenDecimalFormWithoutTrailingZeros)
+{
+    const auto tenDecimals = [](double number) {
+        QString s = QString::number(number, 'f', 10);
+        if (s.contains(QLatin1Char('.'))) {
+            while (s.endsWith(QLatin1Char('0')))
+                s.chop(1);
+            if (s.endsWith(QLatin1Char('.')))
+                s.chop(1);
+        }
+        return s;
+    };
+    const struct {
+        double number;
+        const char *text;
+    } cases[] = {
+        {0.0, "0"},
+        {-0.0, "0"},
+        {5.0, "5"},
+        {-3.0, "-3"},
+        {600049.0, "600049"},
+        {0.01, "0.01"},
+        {-0.5, "-0.5"},
+        {123.456, "123.456"},
+        {1e-11, "0"},
+        {-1e-11, "-0"},
+        {2.5e-10, "0.0000000003"},
+        {99999999.5, "99999999.5"},
+        {99999999.99, "99999999.9899999946"},
+        {1e15, "1000000000000000"},
+        {9007199254740992.0, "9007199254740992"},
+        {9007199254740994.0, "9007199254740994"},
+        {-1e20, "-100000000000000000000"},
+        {2147483648.0, "2147483648"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(NumberFieldText(c.number), QLatin1String(c.text)) << c.text;
+        EXPECT_EQ(NumberFieldText(c.number), tenDecimals(c.number)) << c.text;
+    }
+    for (const double odd : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(NumberFieldText(odd), tenDecimals(odd));
 }
 
 } // namespace

@@ -85,7 +85,9 @@ TEST(ParcelNumberText, OneTextGivesNumberAndSubdivision)
         const char *text;
         int parcis, parpod;
     } cases[] = {{"123/4a", 123, 4}, {"*57", -57, 0}, {"st57", 0, 0}, {"57", 57, 0},
-                 {" 88 /12", 88, 12}, {"9/x", 9, 0}, {"", 0, 0}, {"/5", 0, 5}};
+                 {" 88 /12", 88, 12}, {"9/x", 9, 0}, {"", 0, 0}, {"/5", 0, 5},
+                 {"-5", -5, 0}, {"*", 0, 0}, {"*57/3", -57, 3}, {" *12 / 7", -12, 0},
+                 {"123/0\\456", 123, 0}, {"4/12b/3", 4, 12}};
     for (const auto &c : cases)
         EXPECT_EQ(TCreateParcelModel::SplitParcelNumber(QLatin1String(c.text)), std::make_pair(c.parcis, c.parpod))
             << c.text;
