@@ -222,6 +222,12 @@ void TLinComparator::compare(TPolyLineElement *line)
     runJoiner<TAbscAbscJoiner>([&](TAbscAbscJoiner &j) { j.SetSelfTest(m_selfTest); });
 }
 
+void TLinComparator::FreeList()
+{
+    SetOutput(nullptr);
+    m_list.replace(*this, nullptr);
+}
+
 void TLinComparator::DoIt()
 {
     auto *line = dynamic_cast<TPolyLineElement *>(Input());
