@@ -56,13 +56,24 @@ protected:
     }
 };
 
-// Every published value the element reads, by name.
+// Every published value the element reads, by name. An element value
+// reads as the element itself, none or the other element's address (its
+// text would be a reference number given on reading, different per copy).
 std::map<QString, QString> copyTestReadAll(const TElement &e)
 {
     std::map<QString, QString> values;
-    for (const PropInfo *p : e.classInfo().properties())
-        if (p->hasGetter())
+    for (const PropInfo *p : e.classInfo().properties()) {
+        if (!p->hasGetter())
+            continue;
+        if (p->kind == tkClass) {
+            const TElement *object = p->getter(&e).object;
+            values[p->name] = object == &e ? QStringLiteral("itself")
+                              : object     ? QString::number(quintptr(object), 16)
+                                           : QStringLiteral("none");
+        } else {
             values[p->name] = GetStoredPropertyText(&e, *p);
+        }
+    }
     return values;
 }
 
@@ -163,7 +174,11 @@ TEST_F(MemberwiseCopy, EqualsTheCopyThroughThePropertyListForEveryStateAndClass)
                 EXPECT_NE(typedValues, copyTestReadAll(*fresh)) << c->name.toStdString();
             }
             // The copy holds no vertices or geometry of the original.
-            EXPECT_EQ(typed->GetCount(), generic->GetCount()) << c->name.toStdString() << ", " << state.name;
+            const auto children = [](const TElement &e) {
+                const auto *entity = dynamic_cast<const TEntity *>(&e);
+                return entity ? entity->GetCount() : 0;
+            };
+            EXPECT_EQ(children(*typed), children(*generic)) << c->name.toStdString() << ", " << state.name;
         }
     }
     for (const char *name : {"TPolyLineElement", "TMultiPolyLineElement", "TTopolLineElement"})
