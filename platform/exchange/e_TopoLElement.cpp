@@ -59,8 +59,33 @@ void TTopolTextElement::declareProperties(PropertyTable<TTopolTextElement> &t)
     t.add("Text", &Self::Text, &Self::SetText).stored(false);
 }
 
+void TTopoLElement::CopyStoredTopolTo(TTopoLElement &to) const
+{
+    CopyStoredObjectTo(to);
+    to.SetPublishedIsDone(GetPublishedIsDone());
+    to.m_cislo = m_cislo;
+    to.m_druh = m_druh;
+    to.m_barva = m_barva;
+    to.m_znacka = m_znacka;
+    to.m_vyber = m_vyber;
+    to.m_presnost = m_presnost;
+    to.m_symbol = m_symbol;
+}
+
+namespace {
+
+void topolLineCopyStored(const TTopolLineElement &from, TTopolLineElement &to)
+{
+    from.CopyStoredTopolTo(to);
+    to.SetLeftArea(from.LeftArea());
+    to.SetRightArea(from.RightArea());
+}
+
+} // namespace
+
 void TTopolLineElement::declareProperties(PropertyTable<TTopolLineElement> &t)
 {
+    t.copiedBy<&topolLineCopyStored>();
     t.add("LeftArea", &Self::LeftArea, &Self::SetLeftArea);
     t.add("RightArea", &Self::RightArea, &Self::SetRightArea);
     t.readOnly("Delka", &Self::Delka);

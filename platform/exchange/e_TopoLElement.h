@@ -105,6 +105,10 @@ public:
     bool GetPublishedIsDone() const override { return m_isDone; }
     void SetPublishedIsDone(bool value) override { m_isDone = value; }
 
+    // The stored values of a map object of the format into a copy: the
+    // object's own, the published done mark and the record's codes.
+    void CopyStoredTopolTo(TTopoLElement &to) const;
+
 private:
     int m_cislo = 0;
     qint16 m_druh = 0;

@@ -181,6 +181,14 @@ struct ClassInfo {
     CreateFn create = nullptr; // the virtual constructor; null for abstract classes
     size_t instanceSize = 0;
     std::vector<PropInfo> ownProperties;
+    // Copies the stored properties of an element of exactly this class into
+    // a new one of it straight through the members, writing what a copy
+    // through the property list writes (CopyElement): lines are copied by
+    // the thousand, and the list's boxed values cost more than the copy.
+    // Null: the list is walked. A descendant does not inherit it, so a class
+    // adding properties is copied through the list until it names its own.
+    using CopyStoredFn = void (*)(const TElement &from, TElement &to);
+    CopyStoredFn copyStored = nullptr;
 
     // All published properties, ancestors first. Built on first use.
     const std::vector<const PropInfo *> &properties() const;
@@ -497,6 +505,15 @@ public:
         quickGettersOf<V>(p, [get](const TElement *e) -> decltype(auto) { return detail::callGetter<C>(get, e); });
         p.storedMode = StoredMode::Never;
         return push(std::move(p));
+    }
+
+    // The class's own member-wise copy of its stored properties (see
+    // ClassInfo::copyStored): Copy(from, to) for two elements of class C.
+    template <void (*Copy)(const C &, C &)> void copiedBy()
+    {
+        m_info.copyStored = [](const TElement &from, TElement &to) {
+            Copy(static_cast<const C &>(from), static_cast<C &>(to));
+        };
     }
 
     // A write-only property (names beginning with Next or New add items);

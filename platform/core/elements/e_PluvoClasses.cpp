@@ -432,30 +432,52 @@ bool copied(const PropInfo &p)
            p.kind != tkWString && p.kind != tkUnknown;
 }
 
-} // namespace
-
-TElement *CopyElement(const TElement *element)
+// A new element of the class of one that is still alive; none for an
+// element whose destruction has begun or a class without a constructor.
+TElement *newOfSameClass(const TElement *element)
 {
-    // An element whose destruction has begun is copied no more.
     if (!element || (element->flags() & TElement::FlagDying))
         return nullptr;
     const ClassInfo &c = element->classInfo();
-    if (!c.create)
-        return nullptr;
-    TElement *copy = c.create();
-    // Neither the original nor the copy is given a reference number: the
-    // getters and setters are called on the elements themselves, with the
-    // class's property list read once.
-    for (const PropInfo *p : c.properties()) {
-        if (!copied(*p) || !p->storedFor(element))
+    return c.create ? c.create() : nullptr;
+}
+
+// The stored properties through the class's property list. Neither the
+// original nor the copy is given a reference number: the getters and
+// setters are called on the elements themselves, with the list read once.
+void copyByPropertyList(const TElement &element, TElement &copy)
+{
+    for (const PropInfo *p : element.classInfo().properties()) {
+        if (!copied(*p) || !p->storedFor(&element))
             continue;
         try {
-            WriteStoredValue(*p, copy, ReadStoredValue(*p, element));
+            WriteStoredValue(*p, &copy, ReadStoredValue(*p, &element));
         } catch (...) {
             port::showMessage(QStringLiteral("CHYBA V CreateInstanceCopy properta \"") + p->name +
                               QStringLiteral("\""));
         }
     }
+}
+
+} // namespace
+
+TElement *CopyElement(const TElement *element)
+{
+    TElement *copy = newOfSameClass(element);
+    if (!copy)
+        return nullptr;
+    if (const ClassInfo &c = element->classInfo(); c.copyStored)
+        c.copyStored(*element, *copy);
+    else
+        copyByPropertyList(*element, *copy);
+    return copy;
+}
+
+TElement *CopyElementByPropertyList(const TElement *element)
+{
+    TElement *copy = newOfSameClass(element);
+    if (copy)
+        copyByPropertyList(*element, *copy);
     return copy;
 }
 

@@ -163,7 +163,12 @@ const ClassInfo *FindRegisteredClass(const QString &name);
 // A new element of the class; tries the name with "T" in front as well.
 // Unknown: the "Neregistrovaný element: " box and none.
 TElement *CreateElementByClassName(const QString &name);
-// A new element of the same class with the stored properties copied.
+// A new element of the same class with the stored properties copied: by
+// the class's member-wise copy where it has one (ClassInfo::copyStored),
+// else through its property list.
 TElement *CopyElement(const TElement *element);
+// The same copy always through the property list: what a member-wise copy
+// must equal.
+TElement *CopyElementByPropertyList(const TElement *element);
 
 } // namespace pluvo

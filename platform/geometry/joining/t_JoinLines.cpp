@@ -71,43 +71,31 @@ QString lineProgressText(int position, const TPolyLineElement &line)
 }
 } // namespace
 
-void TJoinLines::processLine(TPolyLineElement &line, TQTreeTopLin &tree)
+void TJoinLines::processLine(TPolyLineElement &line, TLinComparator &comparator, TSaveChangedLines &save)
 {
     if (line.GetLength() <= m_minLength)
         return;
     line.SetIsDone(true);
-    TLinComparator comparator;
-    comparator.SetNoProgress(NoProgress());
-    comparator.SetQTree(&tree);
-    comparator.SetSnapDistance(m_snapDistance);
-    comparator.SetOnlyEnds(m_onlyEnds);
-    comparator.SetSelfTest(m_selfTest);
-    comparator.SetCompareOnlyDifferentSource(m_onlyDifferentSource);
     comparator.SetRefContainer(ObjectRegisterOfLine(&line));
-    comparator.SetProtocol(m_protocol);
-    comparator.SetUseProtocol(m_useProtocol);
-    comparator.SetProtocoledLine(m_protocoledLine);
     comparator.SetInput(&line);
     comparator.DoIt();
     auto *list = dynamic_cast<TLinesAbscEntity *>(comparator.Output());
-    if (!list || list->GetCount() == 0 || list->GetLine(0) != &line)
-        return;
-    if (m_maxOutputAbscLength > 0) {
-        TDivideAbscs divide;
-        divide.SetMaxOutputAbscLength(m_maxOutputAbscLength);
-        divide.SetRoundKoef(m_roundKoef);
-        divide.SetDivideLines(m_divideOutputLines);
-        divide.SetInput(list);
-        divide.DoIt();
+    if (list && list->GetCount() > 0 && list->GetLine(0) == &line) {
+        if (m_maxOutputAbscLength > 0) {
+            TDivideAbscs divide;
+            divide.SetMaxOutputAbscLength(m_maxOutputAbscLength);
+            divide.SetRoundKoef(m_roundKoef);
+            divide.SetDivideLines(m_divideOutputLines);
+            divide.SetInput(list);
+            divide.DoIt();
+        }
+        save.SetInput(list);
+        save.DoIt();
+        save.SetInput(nullptr);
     }
-    TSaveChangedLines save;
-    save.TakeProtocolFrom(comparator);
-    save.SetQTree(&tree);
-    save.SetMinLength(m_minLength);
-    save.SetKeptLines(&m_fixed);
-    save.SetSetLinesLabelPoint(m_prepocitavatPopBodyLinii);
-    save.SetInput(list);
-    save.DoIt();
+    // The line's segment list goes now, not at the next line.
+    comparator.SetInput(nullptr);
+    comparator.FreeList();
 }
 
 void TJoinLines::run(TRectEntity &input)
@@ -154,6 +142,24 @@ void TJoinLines::run(TRectEntity &input)
     if (count > 100)
         StartProgress(QStringLiteral("Spojování linií"), 0, count - 1);
     const WeakRef<TQTreeTopLin> heldTree(tree);
+    // One comparator and one saver serve every line: a line sets only its
+    // own register and itself.
+    TLinComparator comparator;
+    comparator.SetNoProgress(NoProgress());
+    comparator.SetQTree(tree);
+    comparator.SetSnapDistance(m_snapDistance);
+    comparator.SetOnlyEnds(m_onlyEnds);
+    comparator.SetSelfTest(m_selfTest);
+    comparator.SetCompareOnlyDifferentSource(m_onlyDifferentSource);
+    comparator.SetProtocol(m_protocol);
+    comparator.SetUseProtocol(m_useProtocol);
+    comparator.SetProtocoledLine(m_protocoledLine);
+    TSaveChangedLines save;
+    save.TakeProtocolFrom(comparator);
+    save.SetQTree(tree);
+    save.SetMinLength(m_minLength);
+    save.SetKeptLines(&m_fixed);
+    save.SetSetLinesLabelPoint(m_prepocitavatPopBodyLinii);
     // Cut lines leave the input one by one; their places in its long list
     // are taken out together when the run ends (or when the list is read).
     const DeferredRemovals batch(&input);
@@ -161,7 +167,7 @@ void TJoinLines::run(TRectEntity &input)
                                  [&](TPolyLineElement &line, int taken) {
                                      SetProgressText(lineProgressText(count - 1 - taken, line));
                                      if (!line.IsDone())
-                                         processLine(line, *heldTree.get());
+                                         processLine(line, comparator, save);
                                  });
     if (!heldTree)
         return;

@@ -15,9 +15,11 @@
 namespace pluvo {
 
 class TEntity;
+class TLinComparator;
 class TPolyLineElement;
 class TQTreeTopLin;
 class TRectEntity;
+class TSaveChangedLines;
 
 class TJoinLines : public TTool {
     PLUVO_CLASS(TJoinLines, TTool)
@@ -57,7 +59,9 @@ public:
 
 private:
     void run(TRectEntity &input);
-    void processLine(TPolyLineElement &line, TQTreeTopLin &tree);
+    // Compares one line and saves what changed, with the run's comparator
+    // and saver (set up once for all lines).
+    void processLine(TPolyLineElement &line, TLinComparator &comparator, TSaveChangedLines &save);
 
     // The fixed lines of the current run.
     std::unordered_set<const TElement *> m_fixed;

@@ -31,6 +31,31 @@ TDoubleRect firstRunBox(const TLinesAbscEntity &list)
     return box;
 }
 
+// A new segment list of the line's segments, in order.
+TLinesAbscEntity *segmentsOfLine(TPolyLineElement &line)
+{
+    auto *list = new TLinesAbscEntity;
+    const int segments = line.GetCoordsCount() - 1;
+    const WeakRef<TPolyLineElement> ref(&line);
+    for (int i = 0; i < segments; ++i)
+        list->AddElement(new TTopLinAbscissa(&line, ref, i));
+    return list;
+}
+
+// A new segment index placed on the box of the list's first run, holding
+// all its segments; none for an empty list.
+TQTreeTopLinAbsc *segmentIndexOf(const TLinesAbscEntity &list)
+{
+    if (list.GetCount() == 0)
+        return nullptr;
+    const TDoubleRect box = firstRunBox(list);
+    auto *tree = new TQTreeTopLinAbsc;
+    tree->SetForRectangle(box.MinX, box.MinY, box.MaxX, box.MaxY);
+    for (int i = 0; i < list.GetCount(); ++i)
+        tree->Add(list.GetAbsc(i));
+    return tree;
+}
+
 // The line's "Cislo" as the protocol writes it.
 QString lineNumberText(const TElement *line)
 {
@@ -47,15 +72,8 @@ PLUVO_DEFINE_CLASS_NOPROPS(TCreateLinesAbscEntity, TTool, "t_LinComparator")
 
 void TCreateLinesAbscEntity::DoIt()
 {
-    auto *line = dynamic_cast<TPolyLineElement *>(Input());
-    if (!line)
-        return;
-    auto *list = new TLinesAbscEntity;
-    const int segments = line->GetCoordsCount() - 1;
-    const WeakRef<TPolyLineElement> ref(line);
-    for (int i = 0; i < segments; ++i)
-        list->AddElement(new TTopLinAbscissa(line, ref, i));
-    SetOutput(list);
+    if (auto *line = dynamic_cast<TPolyLineElement *>(Input()))
+        SetOutput(segmentsOfLine(*line));
 }
 
 // ------------------------------------------------------ TCreateLinQTreeAbsc
@@ -64,15 +82,8 @@ PLUVO_DEFINE_CLASS_NOPROPS(TCreateLinQTreeAbsc, TTool, "t_LinComparator")
 
 void TCreateLinQTreeAbsc::DoIt()
 {
-    auto *list = dynamic_cast<TLinesAbscEntity *>(Input());
-    if (!list || list->GetCount() == 0)
-        return;
-    const TDoubleRect box = firstRunBox(*list);
-    auto *tree = new TQTreeTopLinAbsc;
-    tree->SetForRectangle(box.MinX, box.MinY, box.MaxX, box.MaxY);
-    for (int i = 0; i < list->GetCount(); ++i)
-        tree->Add(list->GetAbsc(i));
-    SetOutput(tree);
+    if (auto *list = dynamic_cast<TLinesAbscEntity *>(Input()); list && list->GetCount() > 0)
+        SetOutput(segmentIndexOf(*list));
 }
 
 // --------------------------------------------- TAddLinesIntoLinesAbscEntity
@@ -170,19 +181,14 @@ template <typename Joiner, typename Setup> void TLinComparator::runJoiner(Setup 
 
 void TLinComparator::compare(TPolyLineElement *line)
 {
-    TCreateLinesAbscEntity create;
-    create.SetInput(line);
-    create.DoIt();
-    m_list.replace(*this, dynamic_cast<TLinesAbscEntity *>(create.Output()));
+    // The list and its index are made straight, as the two tools make them.
+    m_list.replace(*this, segmentsOfLine(*line));
     TLinesAbscEntity *list = m_list.get();
     if (!list)
         return;
 
     {
-        TCreateLinQTreeAbsc index;
-        index.SetInput(list);
-        index.DoIt();
-        std::unique_ptr<TQTreeTopLinAbsc> segmentTree(dynamic_cast<TQTreeTopLinAbsc *>(index.Output()));
+        std::unique_ptr<TQTreeTopLinAbsc> segmentTree(segmentIndexOf(*list));
         if (segmentTree) {
             TAddLinesIntoLinesAbscEntity add;
             add.SetInput(m_qtree.get());
@@ -220,6 +226,12 @@ void TLinComparator::compare(TPolyLineElement *line)
     });
     deleteZero(0.0);
     runJoiner<TAbscAbscJoiner>([&](TAbscAbscJoiner &j) { j.SetSelfTest(m_selfTest); });
+}
+
+void TLinComparator::FreeList()
+{
+    SetOutput(nullptr);
+    m_list.replace(*this, nullptr);
 }
 
 void TLinComparator::DoIt()

@@ -80,6 +80,8 @@ public:
 
     // The list of the last run, none when it failed.
     TLinesAbscEntity *List() const { return m_list.get(); }
+    // Frees that list (a comparator used for many lines, line by line).
+    void FreeList();
 
 private:
     void compare(TPolyLineElement *line);

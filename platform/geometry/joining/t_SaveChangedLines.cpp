@@ -9,6 +9,9 @@
 #include "platform/geometry/joining/e_TopLinQTrees.h"
 #include "platform/port/ui/Host.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TSaveChangedLines, TProtocolTool, "t_SaveChangedLines")
@@ -32,7 +35,8 @@ bool runChanged(const TLinesAbscEntity &list, int first, int last)
 }
 
 // A new line of the cut line's class and properties, with copies of its
-// vertices from first to last.
+// vertices from first to last: plain vertices are made in blocks, a vertex
+// of another class is copied as itself.
 TPolyLineElement *copyPiece(const TPolyLineElement &line, int first, int last)
 {
     auto *piece = dynamic_cast<TPolyLineElement *>(CopyElement(&line));
@@ -40,15 +44,25 @@ TPolyLineElement *copyPiece(const TPolyLineElement &line, int first, int last)
         piece = new TPolyLineElement;
     piece->FreeAll();
     piece->ReserveVertices(last - first + 1);
+    std::vector<double> xy;
+    xy.reserve(2 * size_t(std::max(last - first + 1, 0)));
+    const auto addBlock = [&] {
+        piece->AddXYs(xy.data(), int(xy.size() / 2));
+        xy.clear();
+    };
     for (int i = first; i <= last; ++i) {
         const T2DCoordinate *v = line.GetCoord(i);
         if (!v)
             continue;
-        if (&v->classInfo() == &T2DCoordinate::staticClass())
-            piece->AddXY(v->x(), v->y());
-        else
+        if (&v->classInfo() == &T2DCoordinate::staticClass()) {
+            xy.push_back(v->x());
+            xy.push_back(v->y());
+        } else {
+            addBlock();
             piece->AddElement(CopyElement(v));
+        }
     }
+    addBlock();
     piece->SetIsDone(line.IsDone());
     return piece;
 }

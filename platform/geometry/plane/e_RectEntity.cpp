@@ -391,6 +391,21 @@ double TRectEntity::GetMaxLength() const
     return std::max(MaxX() - MinX(), MaxY() - MinY());
 }
 
+void TRectEntity::CopyStoredRectTo(TRectEntity &to) const
+{
+    if (StoreName())
+        to.SetName(GetName());
+    to.SetIndex(m_index);
+    if (!StoresOwnBox())
+        return;
+    to.SetMinX(MinX());
+    to.SetMinY(MinY());
+    to.SetWidth(Width());
+    to.SetHeight(Height());
+    to.SetAbsRefX(AbsRefX());
+    to.SetAbsRefY(AbsRefY());
+}
+
 void TRectEntity::Assign(const TElement *source)
 {
     auto *from = ElementAs<const TRectEntity>(source);

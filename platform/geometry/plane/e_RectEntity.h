@@ -115,6 +115,12 @@ public:
     // From another rect entity: the index and a copy of its box (not the
     // reference point).
     virtual void Assign(const TElement *source);
+    // The stored values of this level into a copy, as a copy through the
+    // property list writes them: the name when stored, the index, and
+    // where StoresOwnBox the box and reference point through the same
+    // setters in the same order (MinX, MinY, Width, Height, AbsRefX,
+    // AbsRefY), since each keeps what the ones before it set.
+    void CopyStoredRectTo(TRectEntity &to) const;
 
     TElement *CreateEnvelope() override;
     int GetSize() const override;

@@ -28,6 +28,8 @@ public:
     }
     // A new identity in the braced upper-case form, 38 characters.
     void CreateUUID();
+    // The stored identity (UUID, time stamp, UID) into a copy.
+    void CopyIdentityTo(ObjectIdentity &to) const { to = *this; }
 
 protected:
     // Publishes UUID, TimeStamp, TimeStampString, UID and NewUUID, in this

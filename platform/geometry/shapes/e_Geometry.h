@@ -33,6 +33,15 @@ public:
     // not -1; marking sets it to 0, clearing to -1.
     bool IsDone() const { return GetID() != -1; }
     void SetIsDone(bool done) { SetID(done ? 0 : -1); }
+    // The stored values of a geometry into a copy: those of the box level,
+    // the identity, Angle and GIndex.
+    void CopyStoredGeometryTo(TGeometry &to) const
+    {
+        CopyStoredRectTo(to);
+        CopyIdentityTo(to);
+        to.m_angle = m_angle;
+        to.m_gIndex = m_gIndex;
+    }
 
     // Points: the reference point lies strictly nearer than |tolerance|.
     bool IsHit(const TCoordinate *c, double tolerance) const override;

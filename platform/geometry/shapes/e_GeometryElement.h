@@ -81,6 +81,13 @@ public:
     // The box and reference point are stored only for an object without a
     // geometry: the geometry carries them otherwise.
     bool StoresOwnBox() const override { return NoGeometry(); }
+    // The stored values of a map object into a copy: those of the box
+    // level (the box only without a geometry) and the identity.
+    void CopyStoredObjectTo(TGeometryElement &to) const
+    {
+        CopyStoredRectTo(to);
+        CopyIdentityTo(to);
+    }
 
     // "GEOMETRY" in any letter case names the geometry.
     TElement *FindElementName(const QString &name) const override;

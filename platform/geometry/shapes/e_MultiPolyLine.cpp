@@ -6,9 +6,22 @@ namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TMultiPolyLineElement, TPolyLineElement, "e_MultiPolyLine")
 
+namespace {
+
+// The origin flags go through their text, as a copy by the property list
+// takes them.
+void multiLineCopyStored(const TMultiPolyLineElement &from, TMultiPolyLineElement &to)
+{
+    from.CopyStoredGeometryTo(to);
+    to.SetLinesOriginesHex(from.LinesOriginesHex());
+}
+
+} // namespace
+
 void TMultiPolyLineElement::declareProperties(PropertyTable<TMultiPolyLineElement> &t)
 {
     t.add("LinesOriginesHex", &Self::LinesOriginesHex, &Self::SetLinesOriginesHex);
+    t.copiedBy<&multiLineCopyStored>();
 }
 
 bool TMultiPolyLineElement::IsHitByXY(double x, double y, double tolerance) const

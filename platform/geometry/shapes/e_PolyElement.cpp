@@ -411,7 +411,21 @@ void TPolyElement::Put(int index, TElement *item)
 
 // --------------------------------------------------------- TPolyLineElement
 
-PLUVO_DEFINE_CLASS_NOPROPS(TPolyLineElement, TPolyElement, "e_PolyElement")
+PLUVO_DEFINE_CLASS(TPolyLineElement, TPolyElement, "e_PolyElement")
+
+namespace {
+
+void polyLineCopyStored(const TPolyLineElement &from, TPolyLineElement &to)
+{
+    from.CopyStoredGeometryTo(to);
+}
+
+} // namespace
+
+void TPolyLineElement::declareProperties(PropertyTable<TPolyLineElement> &t)
+{
+    t.copiedBy<&polyLineCopyStored>();
+}
 
 bool TPolyLineElement::IsHitByXY(double x, double y, double tolerance) const
 {
