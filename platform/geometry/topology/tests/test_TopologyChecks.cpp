@@ -17,6 +17,15 @@ namespace {
 
 class TopologyChecks : public TopologyTest {};
 
+// Every node of the layer's lines, as the finder leaves them.
+TEntity *findAllNodes(TFindBreakLineConnections &check, TEntity *layer)
+{
+    check.SetAllNodes(true);
+    check.SetInput(layer);
+    check.DoIt();
+    return dynamic_cast<TEntity *>(check.Output());
+}
+
 // A T-junction and a free segment: free ends, degree-3 nodes, all nodes.
 TEST_F(TopologyChecks, BreakLineConnectionsFindNodesByDegree)
 {
@@ -147,10 +156,7 @@ TEST_F(TopologyChecks, BreakLineConnectionsJoinEndsAcrossPlaceSquares)
         TPolyLineElement *a = layer.add({c.first, {c.first.X + 1, c.first.Y + 7}});
         TPolyLineElement *b = layer.add({c.second, {c.second.X - 1, c.second.Y + 9}});
         TFindBreakLineConnections check;
-        check.SetAllNodes(true);
-        check.SetInput(layer.get());
-        check.DoIt();
-        auto *out = dynamic_cast<TEntity *>(check.Output());
+        TEntity *out = findAllNodes(check, layer.get());
         ASSERT_NE(out, nullptr);
         EXPECT_EQ(out->GetCount(), c.shared ? 3 : 4);
         for (TElement *e : out->Children()) {
@@ -180,10 +186,7 @@ TEST_F(TopologyChecks, BreakLineConnectionsKeepCloseNodesApart)
         pairs.emplace_back(up, down);
     }
     TFindBreakLineConnections check;
-    check.SetAllNodes(true);
-    check.SetInput(layer.get());
-    check.DoIt();
-    auto *out = dynamic_cast<TEntity *>(check.Output());
+    TEntity *out = findAllNodes(check, layer.get());
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->GetCount(), 3 * kPairs);
     int joined = 0;
