@@ -874,7 +874,17 @@ void TOwnerEntity::beforeFree()
 void TOwnerEntity::dropForeignOwners()
 {
     // An owner that is not a container cannot hold us and is reported; the
-    // owners-list base then detaches us from the rest, last to first.
+    // owners-list base then detaches us from the rest, last to first. Most
+    // elements have only containers for owners: the list is copied only
+    // when one is not.
+    bool foreign = false;
+    for (TElement *owner : m_owners)
+        if (owner && !ElementAs<TEntity>(owner)) {
+            foreign = true;
+            break;
+        }
+    if (!foreign)
+        return;
     const std::vector<TElement *> owners = m_owners.toVector();
     for (auto it = owners.rbegin(); it != owners.rend(); ++it) {
         if (*it && !ElementAs<TEntity>(*it)) {

@@ -11,6 +11,19 @@
 
 namespace pluvo {
 
+namespace {
+
+// A node's branches stand ahead of its lines. TNodeBranch has no subclasses,
+// so the class itself tells a branch: the node's walks ask this for every
+// child they pass, and a line would otherwise walk its whole class chain.
+bool enIsBranch(const TElement *element)
+{
+    static const ClassInfo *const branchClass = &TNodeBranch::staticClass();
+    return element && &element->classInfo() == branchClass;
+}
+
+} // namespace
+
 // -------------------------------------------------------------- TNodeBranch
 
 PLUVO_DEFINE_CLASS(TNodeBranch, TElement, "e_Node")
@@ -35,11 +48,12 @@ void TNodeBranch::SetLine(TPolyLineElement *line)
     m_sortAngle = Angle();
 }
 
-void TNodeBranch::setLineEnd(TPolyLineElement *line, qint32 ref, bool begin)
+void TNodeBranch::setLineEnd(TPolyLineElement *line, qint32 ref, bool begin, double x0, double y0)
 {
     m_line = ref ? static_cast<TElement *>(line) : nullptr;
     m_lineBegin = begin;
-    m_sortAngle = angleOf(line);
+    double x1 = 0, y1 = 0;
+    m_sortAngle = line && line->GetOrientedCoord(1, begin, x1, y1) ? GetVectorAngle(x1 - x0, y1 - y0) : 0.0;
 }
 
 void TNodeBranch::SetLineBegin(bool begin)
@@ -194,35 +208,35 @@ TNode::~TNode() = default;
 
 double TNode::NodeX() const
 {
-    return m_position ? m_position->x() : 0.0;
+    return m_x;
 }
 
 double TNode::NodeY() const
 {
-    return m_position ? m_position->y() : 0.0;
+    return m_y;
 }
 
 void TNode::SetNodeX(double v)
 {
-    if (!m_position)
+    if (!m_hasPosition)
         return;
-    m_position->SetX(v);
+    m_x = v;
     keepReferenceAtPosition();
 }
 
 void TNode::SetNodeY(double v)
 {
-    if (!m_position)
+    if (!m_hasPosition)
         return;
-    m_position->SetY(v);
+    m_y = v;
     keepReferenceAtPosition();
 }
 
 void TNode::keepReferenceAtPosition()
 {
-    if (m_position && IsValid()) {
-        SetAbsRefX(m_position->x());
-        SetAbsRefY(m_position->y());
+    if (m_hasPosition && IsValid()) {
+        SetAbsRefX(m_x);
+        SetAbsRefY(m_y);
     }
 }
 
@@ -230,7 +244,7 @@ int TNode::BranchCount() const
 {
     int n = 0;
     for (const TElement *child : Children()) {
-        if (!child || !child->Is<TNodeBranch>())
+        if (!enIsBranch(child))
             break;
         ++n;
     }
@@ -243,14 +257,14 @@ TNodeBranch *TNode::Branch(int index) const
     if (index < 0 || size_t(index) >= children.size())
         return nullptr;
     TElement *e = children[size_t(index)];
-    return e && e->Is<TNodeBranch>() ? static_cast<TNodeBranch *>(e) : nullptr;
+    return enIsBranch(e) ? static_cast<TNodeBranch *>(e) : nullptr;
 }
 
 int TNode::BranchIndex(const TNodeBranch *branch) const
 {
     const std::vector<TElement *> &children = Children();
     for (size_t i = 0; i < children.size(); ++i) {
-        if (!children[i] || !children[i]->Is<TNodeBranch>())
+        if (!enIsBranch(children[i]))
             break;
         if (children[i] == branch)
             return int(i);
@@ -266,15 +280,18 @@ TNodeBranch *TNode::AddLine(TPolyLineElement *line, bool begin)
         double x = 0, y = 0;
         if (!line->GetOrientedCoord(0, begin, x, y))
             return nullptr;
-        if (!m_position)
-            m_position = std::make_unique<T2DCoordinate>(x, y);
+        if (!m_hasPosition) {
+            m_x = x;
+            m_y = y;
+            m_hasPosition = true;
+        }
         // The line's number is asked for once: it finds a known branch and
         // becomes the new branch's reference.
         const qint32 ref = ElementHandles::refOf(line);
         if (TNodeBranch *known = GetBranchOfLineRef(ref, begin))
             return known;
         auto *branch = new TNodeBranch;
-        branch->setLineEnd(line, ref, begin);
+        branch->setLineEnd(line, ref, begin, x, y);
         {
             // Made just now and held by nothing: no owner of this node.
             const KnownNotOwnerScope vouch(branch, this);
@@ -290,6 +307,15 @@ TNodeBranch *TNode::AddLine(TPolyLineElement *line, bool begin)
     }
 }
 
+void TNode::ReserveLineEnds(int ends)
+{
+    if (ends <= 0)
+        return;
+    // A branch and a line for each end at most.
+    TSuperList &children = list();
+    children.reserve(children.size() + 2 * size_t(ends));
+}
+
 void TNode::insertBranch(TNodeBranch *branch)
 {
     // Equal directions keep their order of arrival; branches stay ahead of
@@ -298,7 +324,7 @@ void TNode::insertBranch(TNodeBranch *branch)
     const std::vector<TElement *> &children = Children();
     for (size_t i = 0; i < children.size(); ++i) {
         TElement *child = children[i];
-        if (!child || !child->Is<TNodeBranch>() || static_cast<TNodeBranch *>(child)->SortAngle() > angle) {
+        if (!enIsBranch(child) || static_cast<TNodeBranch *>(child)->SortAngle() > angle) {
             InsertElement(int(i), branch);
             return;
         }
@@ -314,7 +340,7 @@ TNodeBranch *TNode::branchBeside(const TNodeBranch *branch, int step) const
     int found = -1, n = 0;
     for (const size_t size = children.size(); size_t(n) < size; ++n) {
         const TElement *child = children[size_t(n)];
-        if (!child || !child->Is<TNodeBranch>())
+        if (!enIsBranch(child))
             break;
         if (child == branch && found < 0)
             found = n;
@@ -338,7 +364,7 @@ TNodeBranch *TNode::GetBranchOfLineSimp(const TPolyLineElement *line) const
 {
     const qint32 ref = line ? ElementHandles::refOf(line) : 0;
     for (TElement *child : Children()) {
-        if (!child || !child->Is<TNodeBranch>())
+        if (!enIsBranch(child))
             break;
         auto *b = static_cast<TNodeBranch *>(child);
         if (ref && b->LineRef() == ref)
@@ -357,7 +383,7 @@ TNodeBranch *TNode::GetBranchOfLineRef(qint32 lineRef, bool begin) const
     if (!lineRef)
         return nullptr;
     for (TElement *child : Children()) {
-        if (!child || !child->Is<TNodeBranch>())
+        if (!enIsBranch(child))
             break;
         auto *b = static_cast<TNodeBranch *>(child);
         if (b->LineBegin() == begin && b->LineRef() == lineRef)

@@ -64,8 +64,9 @@ public:
 
 private:
     friend class TNode;
-    // The node sets a new branch's line by the number it already holds.
-    void setLineEnd(TPolyLineElement *line, qint32 ref, bool begin);
+    // The node sets a new branch's line by the number it already holds and
+    // the end's point it has already read.
+    void setLineEnd(TPolyLineElement *line, qint32 ref, bool begin, double x0, double y0);
     // The direction of the given line's first segment from this end.
     double angleOf(const TPolyLineElement *line) const;
 
@@ -92,7 +93,7 @@ public:
     double NodeY() const;
     void SetNodeX(double v);
     void SetNodeY(double v);
-    bool HasPosition() const { return m_position != nullptr; }
+    bool HasPosition() const { return m_hasPosition; }
     // The number of branches (the node's first children).
     int BranchCount() const;
     TNodeBranch *Branch(int index) const;
@@ -101,6 +102,9 @@ public:
     // there is none yet; the line is held once. The first line sets the
     // position. Errors show "Error: TNode.AddLine" and answer none.
     TNodeBranch *AddLine(TPolyLineElement *line, bool begin);
+    // Room for the branches and lines of this many line ends, for a builder
+    // that knows how many will come.
+    void ReserveLineEnds(int ends);
     // The branch after (Left) or before (Right) the given one in direction
     // order, wrapping around; none when the branch is not this node's.
     TNodeBranch *GetNextBranchLeft(const TNodeBranch *branch) const;
@@ -132,9 +136,11 @@ private:
     // position.
     void keepReferenceAtPosition();
 
-    // The node's own vertex: owned, never a child (the children are the
-    // branches and the lines).
-    std::unique_ptr<T2DCoordinate> m_position;
+    // The node's own place, kept as plain values: no vertex element is
+    // made for it (the children are the branches and the lines).
+    double m_x = 0.0;
+    double m_y = 0.0;
+    bool m_hasPosition = false;
 };
 
 // AddAndUpdateRect for a child known to be a rect entity: the box grows by

@@ -8,9 +8,9 @@
 #include "platform/geometry/topology/e_Singularity.h"
 #include "platform/geometry/topology/t_TopologySteps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -53,15 +53,27 @@ struct TcEnd {
     TPolyLineElement *line;
     int node;
     bool begin;
+    TNodeBranch *branch = nullptr;
 };
 
 // The nodes of the line ends: an end joins the first node made whose place
 // (its first end) lies nearer than the node distance in X and in Y, else it
 // makes a node of its own. The places are found through a grid of squares
 // of 16 times the distance; places too far out for the grid are scanned.
+// The squares in use sit in one open-addressed table sized for every end
+// (at most half full), each holding the chain of its nodes through
+// `m_nextInSquare`: no allocation per node or square.
 class TcNodePlaces {
 public:
-    explicit TcNodePlaces(size_t ends) { m_bySquare.reserve(ends); }
+    explicit TcNodePlaces(size_t ends)
+    {
+        size_t size = 16;
+        while (size < 2 * ends)
+            size *= 2;
+        m_slots.assign(size, Slot{});
+        m_places.reserve(ends);
+        m_nextInSquare.reserve(ends);
+    }
 
     int nodeFor(double x, double y)
     {
@@ -71,8 +83,8 @@ public:
             const qint64 y0 = square(y - kNodeTolerance), y1 = square(y + kNodeTolerance);
             for (qint64 sx = x0; sx <= x1; ++sx)
                 for (qint64 sy = y0; sy <= y1; ++sy)
-                    if (const auto at = m_bySquare.find(key(sx, sy)); at != m_bySquare.end())
-                        for (int node : at->second)
+                    if (const Slot &slot = m_slots[slotOf(sx, sy)]; slot.first >= 0)
+                        for (int node = slot.first; node >= 0; node = m_nextInSquare[size_t(node)])
                             if ((found < 0 || node < found) && near(node, x, y))
                                 found = node;
         }
@@ -83,20 +95,50 @@ public:
             return found;
         const int made = int(m_places.size());
         m_places.push_back({x, y});
-        if (indexable(x, y))
-            m_bySquare[key(square(x), square(y))].push_back(made);
-        else
+        m_nextInSquare.push_back(-1);
+        // The table is sized for every end, so it stays at most half full;
+        // were it ever to fill, the place would be scanned like one beyond
+        // the grid.
+        if (indexable(x, y) && 2 * (m_used + 1) <= m_slots.size()) {
+            Slot &slot = m_slots[slotOf(square(x), square(y))];
+            if (slot.first < 0) {
+                slot.sx = square(x);
+                slot.sy = square(y);
+                ++m_used;
+            }
+            m_nextInSquare.back() = slot.first;
+            slot.first = made;
+        } else {
             m_beyond.push_back(made);
+        }
         return made;
     }
     size_t count() const { return m_places.size(); }
 
 private:
+    struct Slot {
+        qint64 sx = 0, sy = 0;
+        int first = -1; // the square's last node made; -1 for an empty slot
+    };
     static constexpr double kSquare = 16 * kNodeTolerance;
     static constexpr double kLimit = 1e12;
     static bool indexable(double x, double y) { return std::abs(x) < kLimit && std::abs(y) < kLimit; }
     static qint64 square(double v) { return qint64(std::floor(v / kSquare)); }
-    static quint64 key(qint64 sx, qint64 sy) { return (quint64(sx) * 0x9E3779B97F4A7C15ull) ^ quint64(sy); }
+    static quint64 key(qint64 sx, qint64 sy)
+    {
+        quint64 h = (quint64(sx) * 0x9E3779B97F4A7C15ull) ^ (quint64(sy) * 0xC2B2AE3D27D4EB4Full);
+        return h ^ (h >> 29);
+    }
+    // The slot of the square, or the empty slot where it would go.
+    size_t slotOf(qint64 sx, qint64 sy) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = size_t(key(sx, sy)) & mask;; i = (i + 1) & mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.first < 0 || (slot.sx == sx && slot.sy == sy))
+                return i;
+        }
+    }
     bool near(int node, double x, double y) const
     {
         const auto &[px, py] = m_places[size_t(node)];
@@ -104,12 +146,15 @@ private:
     }
 
     std::vector<std::pair<double, double>> m_places;
-    std::unordered_map<quint64, std::vector<int>> m_bySquare;
+    std::vector<int> m_nextInSquare;
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
     std::vector<int> m_beyond;
 };
 
-// The entity and its owners at every level.
-std::unordered_set<const TElement *> tcOwnersOf(const TElement *entity)
+// The entity and its owners at every level, sorted: a handful, asked
+// about once for every line end.
+std::vector<const TElement *> tcOwnersOf(const TElement *entity)
 {
     std::unordered_set<const TElement *> owners{entity};
     std::vector<const TElement *> queue{entity};
@@ -120,7 +165,9 @@ std::unordered_set<const TElement *> tcOwnersOf(const TElement *entity)
             if (const TElement *owner = at->GetOwnerEntity(k); owner && owners.insert(owner).second)
                 queue.push_back(owner);
     }
-    return owners;
+    std::vector<const TElement *> sorted(owners.begin(), owners.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
 }
 
 // The nodes where the lines among and below the elements end, those of
@@ -143,20 +190,22 @@ void tcBuildNodes(const std::vector<TRectEntity *> &top, TEntity &output, int br
         ++endsAt[size_t(end.node)];
     // A new node is no owner of anything; a line that is no owner of the
     // output is none of a node the output alone holds.
-    const std::unordered_set<const TElement *> outputOwners = tcOwnersOf(&output);
+    const std::vector<const TElement *> outputOwners = tcOwnersOf(&output);
     std::vector<TNode *> nodes(places.count(), nullptr);
-    for (const TcEnd &end : ends) {
+    for (TcEnd &end : ends) {
         if (branches != 0 && endsAt[size_t(end.node)] != branches)
             continue;
         TNode *&node = nodes[size_t(end.node)];
         if (!node) {
             node = new TNode;
+            node->ReserveLineEnds(endsAt[size_t(end.node)]);
             const KnownNotOwnerScope vouch(node, &output);
             output.AddElement(node);
         }
-        const bool vouched = HasOnlyOwner(node, &output) && outputOwners.count(end.line) == 0;
+        const bool vouched = HasOnlyOwner(node, &output) &&
+                             !std::binary_search(outputOwners.begin(), outputOwners.end(), end.line);
         const KnownNotOwnerScope vouch(vouched ? end.line : nullptr, node);
-        node->AddLine(end.line, end.begin);
+        end.branch = node->AddLine(end.line, end.begin);
     }
     // The ends of one line follow each other in the list: each branch is
     // given the node of the other end.
@@ -164,13 +213,10 @@ void tcBuildNodes(const std::vector<TRectEntity *> &top, TEntity &output, int br
         const TcEnd &a = ends[i], &b = ends[i + 1];
         if (a.line != b.line)
             continue;
-        TNode *nodeA = nodes[size_t(a.node)], *nodeB = nodes[size_t(b.node)];
-        if (nodeA)
-            if (TNodeBranch *branch = nodeA->GetBranchOfLine(a.line, a.begin))
-                branch->SetNode(nodeB);
-        if (nodeB)
-            if (TNodeBranch *branch = nodeB->GetBranchOfLine(b.line, b.begin))
-                branch->SetNode(nodeA);
+        if (a.branch)
+            a.branch->SetNode(nodes[size_t(b.node)]);
+        if (b.branch)
+            b.branch->SetNode(nodes[size_t(a.node)]);
         ++i;
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
 
@@ -669,5 +670,43 @@ TEST_F(Entities, HeldBackRemovalsLeaveTheListAsRemovalsOneByOne)
         for (int i = 0; i < kChildren; ++i)
             if (!freed[size_t(i)] && children[size_t(i)]->NoOwners())
                 delete children[size_t(i)];
+    }
+}
+
+// A freed owner entity reports each owner that is no container, once, and
+// leaves the lists of the containers that held it; with containers alone
+// nothing is reported.
+TEST_F(Entities, FreedOwnerEntityReportsOwnersThatAreNoContainers)
+{
+    struct Case {
+        const char *what;
+        int containers;
+        int others;
+    };
+    const Case cases[] = {
+        {"one container", 1, 0},
+        {"two containers", 2, 0},
+        {"one owner element", 0, 1},
+        {"a container and two owner elements", 1, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        port::ScriptedHost host;
+        std::vector<std::unique_ptr<TOwnerEntity>> containers;
+        std::vector<std::unique_ptr<TOwnerElement>> others;
+        auto *entity = new TOwnerEntity;
+        for (int i = 0; i < c.containers; ++i) {
+            containers.push_back(std::make_unique<TOwnerEntity>());
+            containers.back()->AddElement(entity);
+        }
+        for (int i = 0; i < c.others; ++i) {
+            others.push_back(std::make_unique<TOwnerElement>());
+            entity->AddOwner(others.back().get());
+        }
+        delete entity;
+        EXPECT_EQ(host.messages().count(QStringLiteral("TOwnerEntity.Destroy: Špatný vlastník")), c.others);
+        EXPECT_EQ(host.messages().size(), c.others);
+        for (const auto &container : containers)
+            EXPECT_EQ(container->GetCount(), 0);
     }
 }

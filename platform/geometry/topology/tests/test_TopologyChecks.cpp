@@ -5,7 +5,10 @@
 #include "platform/geometry/topology/t_TopologyChecks.h"
 #include "platform/geometry/topology/tests/TopologyTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -13,6 +16,15 @@ using namespace pluvo::test;
 namespace {
 
 class TopologyChecks : public TopologyTest {};
+
+// Every node of the layer's lines, as the finder leaves them.
+TEntity *findAllNodes(TFindBreakLineConnections &check, TEntity *layer)
+{
+    check.SetAllNodes(true);
+    check.SetInput(layer);
+    check.DoIt();
+    return dynamic_cast<TEntity *>(check.Output());
+}
 
 // A T-junction and a free segment: free ends, degree-3 nodes, all nodes.
 TEST_F(TopologyChecks, BreakLineConnectionsFindNodesByDegree)
@@ -117,6 +129,82 @@ TEST_F(TopologyChecks, BreakLineConnectionsLeaveConnectedNodes)
         }
         EXPECT_EQ(connected, c.connected);
     }
+}
+
+// Two line ends share a node exactly when they lie nearer than the node
+// distance in X and Y, wherever the finder's place grid divides them (its
+// squares are 0.0016 wide) and far out where no grid reaches.
+TEST_F(TopologyChecks, BreakLineConnectionsJoinEndsAcrossPlaceSquares)
+{
+    struct Case {
+        const char *what;
+        TDoubleCoord first, second;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"across a square's edge in X", {0.00159, 0}, {0.00161, 0}, true},
+        {"across zero", {-0.00004, 0.00004}, {0.00004, -0.00004}, true},
+        {"across a square's edge in Y", {5, 0.00159}, {5, 0.00161}, true},
+        {"one square, twice the distance apart", {0.0001, 0}, {0.0003, 0}, false},
+        {"neighbouring squares, beyond the distance", {0.0015, 0}, {0.0017, 0}, false},
+        {"beyond the grid, within the distance", {2e12, 0}, {2e12, 0.00005}, true},
+        {"beyond the grid, beyond the distance", {2e12, 0}, {2e12, 0.0002}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LineLayer layer;
+        TPolyLineElement *a = layer.add({c.first, {c.first.X + 1, c.first.Y + 7}});
+        TPolyLineElement *b = layer.add({c.second, {c.second.X - 1, c.second.Y + 9}});
+        TFindBreakLineConnections check;
+        TEntity *out = findAllNodes(check, layer.get());
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->GetCount(), c.shared ? 3 : 4);
+        for (TElement *e : out->Children()) {
+            auto *node = static_cast<TNode *>(e);
+            if (!node->GetBranchOfLine(a, true))
+                continue;
+            EXPECT_EQ(node->GetBranchOfLine(b, true) != nullptr, c.shared);
+            EXPECT_EQ(node->NodeX(), c.first.X) << "placed at the first end";
+            EXPECT_EQ(node->NodeY(), c.first.Y);
+        }
+    }
+}
+
+// Many nodes in few squares: 200 ends 0.0003 apart along a row (six or
+// so to a square), each met by a second end 0.00005 off, make 200 nodes of
+// two branches there, each with its own pair of lines, beside the 400 free
+// far ends.
+TEST_F(TopologyChecks, BreakLineConnectionsKeepCloseNodesApart)
+{
+    LineLayer layer;
+    constexpr int kPairs = 200;
+    std::vector<std::pair<TPolyLineElement *, TPolyLineElement *>> pairs;
+    for (int i = 0; i < kPairs; ++i) {
+        const double x = 0.0003 * i;
+        TPolyLineElement *up = layer.add({{x, 0}, {x, 1}});
+        TPolyLineElement *down = layer.add({{x + 0.00005, -0.00005}, {x, -1}});
+        pairs.emplace_back(up, down);
+    }
+    TFindBreakLineConnections check;
+    TEntity *out = findAllNodes(check, layer.get());
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->GetCount(), 3 * kPairs);
+    int joined = 0;
+    for (TElement *e : out->Children()) {
+        auto *node = static_cast<TNode *>(e);
+        if (node->BranchCount() != 2)
+            continue;
+        ++joined;
+        TPolyLineElement *up = node->Branch(0)->Line();
+        const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const auto &p) {
+            return p.first == up || p.second == up;
+        });
+        ASSERT_NE(pair, pairs.end());
+        EXPECT_NE(node->GetBranchOfLine(pair->first, true), nullptr);
+        EXPECT_NE(node->GetBranchOfLine(pair->second, true), nullptr);
+        EXPECT_EQ(node->NodeX(), pair->first->GetX(0));
+    }
+    EXPECT_EQ(joined, kPairs);
 }
 
 // The folded vertex angle against the limit (3/4 pi by default).
