@@ -11,6 +11,7 @@
 #include "forest/model/levels/e_RadkyPorostu.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/xml/import/BarvySkupin.h"
+#include "forest/xml/import/GuardedFileMap.h"
 #include "forest/xml/import/ImportTarget.h"
 
 #include "gis/models/forest/e_ForestModel.h"
@@ -37,8 +38,6 @@
 #include <QFileInfo>
 
 #include <cmath>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <limits>
 
 namespace pluvo {
@@ -213,16 +212,18 @@ void TLHC_XMLLoader::DoIt()
     // The file is mapped rather than read: the pages the reading passed are
     // given back as it goes on (Sink::progress), so that a plan file of
     // hundreds of megabytes never lies in memory whole. A file that cannot
-    // be mapped (empty, or no regular file) is read.
+    // be mapped (empty, or no regular file) is read. The mapping is guarded:
+    // a file another program cuts or rewrites while it is read fails the
+    // run instead of ending the program.
     QByteArray data;
+    xmlimport::GuardedFileMap mapping;
     m_mapped = nullptr;
-    m_released = 0;
-    if (file.size() > 0)
-        m_mapped = file.map(0, file.size());
-    if (m_mapped)
-        data = QByteArray::fromRawData(reinterpret_cast<const char *>(m_mapped), qsizetype(file.size()));
-    else
+    if (mapping.map(file)) {
+        m_mapped = &mapping;
+        data = QByteArray::fromRawData(reinterpret_cast<const char *>(mapping.data()), qsizetype(mapping.size()));
+    } else {
         data = file.readAll();
+    }
     m_xmlSize = data.size();
     // A unit a script gave is written into its own store the way a
     // prepared one is: through a working copy swapped in at the end of
@@ -255,15 +256,24 @@ void TLHC_XMLLoader::DoIt()
     Sink sink(*this);
     xmlimport::ImportTokenizer tokenizer(data, fileName, sink);
     m_tokenizer = &tokenizer;
+    const auto changedUnderneath = [&mapping] { return mapping.cut() || mapping.changed(); };
     try {
         LoadAll();
+        if (changedUnderneath())
+            throw xmlimport::XmlImportError(QString());
         // A document without a unit and a compartment would leave an empty
         // store where the plan was.
         if (m_lesniCelek && !m_test && !m_lhcRead && !m_oddRead)
             refuse(QStringLiteral("soubor neobsahuje celek (LHC) ani oddělení (ODD), data nenačítám."));
         m_completed = true;
     } catch (const xmlimport::XmlImportError &e) {
-        failRun(e.message());
+        // What the reading met past a cut (zeros) says nothing of the file.
+        if (changedUnderneath())
+            failRun(QStringLiteral("Soubor ") + fileName +
+                    QStringLiteral(" se během čtení změnil nebo zkrátil (nebo jej nelze přečíst z disku), "
+                                   "data nenačítám."));
+        else
+            failRun(e.message());
         SetError(2);
     }
     // Also a file without a declaration tells how it was read.
@@ -286,12 +296,9 @@ void TLHC_XMLLoader::releaseReadPages(qint64 position)
     // behind the position are kept: the element being read lies there.
     constexpr qint64 kStep = qint64(16) << 20;
     constexpr qint64 kKeep = qint64(4) << 20;
-    if (!m_mapped || position - kKeep - m_released < kStep)
+    if (!m_mapped || position - kKeep - m_mapped->released() < kStep)
         return;
-    const qint64 page = sysconf(_SC_PAGESIZE);
-    const qint64 upTo = (position - kKeep) / page * page;
-    madvise(m_mapped + m_released, size_t(upTo - m_released), MADV_DONTNEED);
-    m_released = upTo;
+    m_mapped->release(position - kKeep);
 }
 
 void TLHC_XMLLoader::LoadAll()

@@ -49,6 +49,9 @@ class Tgis_ParcelModel;
 class Tgis_PorostniSkupina;
 struct VekZakmeneni;
 struct XmlPlanLevel;
+namespace xmlimport {
+class GuardedFileMap;
+}
 
 enum TGeometryStatus { gsNil, gsArea, gsLine, gsPoint, gsText };
 enum TAreaStatus { asNil, asMain, asHole };
@@ -253,10 +256,8 @@ private:
 
     // ---- reading state
     xmlimport::ImportTokenizer *m_tokenizer = nullptr;
-    // The file's mapping while it is read, and how much of it was given
-    // back.
-    uchar *m_mapped = nullptr;
-    qint64 m_released = 0;
+    // The file's mapping while it is read.
+    xmlimport::GuardedFileMap *m_mapped = nullptr;
     QSet<QString> m_skipSet; // upper-cased names
     TGeometryStatus m_geometryStatus = gsNil;
     TAreaStatus m_areaStatus = asNil;

@@ -35,6 +35,7 @@
 #include "platform/port/ui/ConsoleHost.h"
 #include "platform/port/ui/ScriptedHost.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -43,6 +44,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -264,6 +267,129 @@ TEST_F(ImportIntoGen98, AFileCutShortLeavesTheStoreAsItWas)
         for (auto it = files->begin(); it != files->end();)
             it = it->first.endsWith(QStringLiteral("joq.ini"), Qt::CaseInsensitive) ? files->erase(it) : std::next(it);
     EXPECT_EQ(after, expected);
+}
+
+// A host that changes the plan file when the loader starts its progress,
+// after the loader mapped the file and before it reads any of it: another
+// program cutting or rewriting the file in the middle of an import.
+class FileChangingHost final : public port::Host {
+public:
+    FileChangingHost(port::ScriptedHost &inner, std::function<void()> change)
+        : m_inner(inner), m_change(std::move(change))
+    {
+        port::setHost(this);
+    }
+    ~FileChangingHost() override { port::setHost(&m_inner); }
+    void showMessage(const QString &text, const QString &caption, port::MsgIcon icon) override
+    {
+        m_inner.showMessage(text, caption, icon);
+    }
+    port::MsgButton ask(const QString &text, const QString &caption, int buttons, port::MsgIcon icon) override
+    {
+        return m_inner.ask(text, caption, buttons, icon);
+    }
+    void progressText(const QString &text) override { m_inner.progressText(text); }
+    bool chooseFile(const QString &caption, const QString &folder, const QString &filter, bool forSaving,
+                    QString &fileName) override
+    {
+        return m_inner.chooseFile(caption, folder, filter, forSaving, fileName);
+    }
+    bool chooseFolder(const QString &caption, QString &folder) override
+    {
+        return m_inner.chooseFolder(caption, folder);
+    }
+    void setBusy(bool busy) override
+    {
+        if (busy && m_change) {
+            m_change();
+            m_change = nullptr;
+        }
+        m_inner.setBusy(busy);
+    }
+    void beep() override { m_inner.beep(); }
+
+private:
+    port::ScriptedHost &m_inner;
+    std::function<void()> m_change;
+};
+
+// Reading a mapped page past a cut file's end used to end the program with
+// SIGBUS. Cut at a page boundary (the next page faults), cut inside the
+// first page (zeros follow the cut) and rewritten in place with the same
+// size: each import fails with one message and leaves the store as it was;
+// the file put back imports again.
+TEST_F(ImportIntoGen98, AFileCutOrRewrittenWhileReadFailsTheImport)
+{
+    Plan plan;
+    ASSERT_TRUE(writePlan(file, plan));
+    ASSERT_TRUE(import(file));
+    QByteArray whole;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        whole = f.readAll();
+    }
+    const qint64 page = sysconf(_SC_PAGESIZE);
+    ASSERT_GT(whole.size(), 3 * page) << "the file must span pages past the cut";
+    const auto storeNow = [this] {
+        auto files = filesBelow(store.root());
+        files.erase(QStringLiteral("/plan.xml"));
+        for (auto it = files.begin(); it != files.end();)
+            it = it->first.endsWith(QStringLiteral("joq.ini"), Qt::CaseInsensitive) ? files.erase(it) : std::next(it);
+        return files;
+    };
+    const auto before = storeNow();
+    const auto cutTo = [this](qint64 size) {
+        return [this, size] { ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), size), 0); };
+    };
+    const auto rewrite = [this, &whole] {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray other = whole;
+        other.replace("Hůrky", "Lesík");
+        ASSERT_EQ(other.size(), whole.size());
+        f.write(other);
+        // Two writes within one clock tick would keep the time.
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        f.close();
+    };
+    const struct {
+        const char *what;
+        std::function<void()> change;
+    } cases[] = {
+        {"cut at a page boundary", cutTo(page)},
+        {"cut inside the first page", cutTo(100)},
+        {"rewritten with the same size", rewrite},
+    };
+    for (const auto &c : cases) {
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(whole);
+        }
+        host.clear();
+        host.answers.push_back(port::MsgButton::Yes);
+        bool completed = true;
+        {
+            FileChangingHost changing(host, c.change);
+            completed = import(file);
+        }
+        EXPECT_FALSE(completed) << c.what;
+        const QString messages = host.messages().join('\n');
+        EXPECT_TRUE(messages.contains(QStringLiteral("Soubor ") + file +
+                                      QStringLiteral(" se během čtení změnil nebo zkrátil")))
+            << c.what << "\n" << messages.toStdString();
+        EXPECT_TRUE(messages.contains(QStringLiteral("zdroj zůstal beze změny"))) << c.what;
+        EXPECT_TRUE(storeNow() == before) << c.what;
+    }
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(whole);
+    }
+    host.clear();
+    host.answers.push_back(port::MsgButton::Yes);
+    EXPECT_TRUE(import(file)) << host.messages().join('\n').toStdString();
 }
 
 TEST_F(ImportIntoGen98, NoCompartmentInTheFileWritesNone)
