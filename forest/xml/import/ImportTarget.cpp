@@ -25,6 +25,9 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pluvo {
 
@@ -73,6 +76,12 @@ PlanImportTarget::~PlanImportTarget()
     closeModules();
     if (!m_staging.isEmpty())
         QDir(m_staging).removeRecursively();
+    if (m_lockFd >= 0) {
+        // Removed while still held: an import that opened the file in the
+        // meantime finds it no longer at its path and opens it anew.
+        ::unlink(QFile::encodeName(m_lockFile).constData());
+        ::close(m_lockFd);
+    }
     if (auto &saved = savedSwitches()) {
         SetGlobalTypDatLHP(saved->kind);
         CestaZdrojeLite() = saved->litePath;
@@ -113,9 +122,53 @@ std::unique_ptr<PlanImportTarget> PlanImportTarget::prepare(TLesniCelek &unit, c
     return target;
 }
 
+bool PlanImportTarget::lockAndClearLeftovers(const QString &parent)
+{
+    const QString name = QFileInfo(m_target).fileName();
+    const QString lockFile = parent + QStringLiteral("/.") + name + QStringLiteral("-import.lock");
+    const QByteArray path = QFile::encodeName(lockFile);
+    // The lock is the open file's: a killed import leaves the file, never
+    // the lock. The file found at the path after locking must be the one
+    // locked, else it was removed by the import that held it and is taken
+    // again.
+    for (int attempt = 0; attempt < 8 && m_lockFd < 0; ++attempt) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            break;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            port::showError(QStringLiteral("Import XML: do zdroje \"") + m_target +
+                            QStringLiteral("\" právě zapisuje jiný import; zdroj zůstal beze změny."));
+            return false;
+        }
+        struct stat opened {}, named {};
+        if (::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_ino == named.st_ino &&
+            opened.st_dev == named.st_dev) {
+            m_lockFd = fd;
+            m_lockFile = lockFile;
+        } else {
+            ::close(fd);
+        }
+    }
+    if (m_lockFd < 0) {
+        port::showError(QStringLiteral("Import XML: v adresáři \"") + parent +
+                        QStringLiteral("\" nelze založit zámek importu; zdroj zůstal beze změny."));
+        return false;
+    }
+    // Nobody else imports into this store: a working folder beside it is
+    // what a killed import left.
+    const QStringList leftovers = QDir(parent).entryList(
+        {QStringLiteral(".") + name + QStringLiteral("-import-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &leftover : leftovers)
+        QDir(parent + QLatin1Char('/') + leftover).removeRecursively();
+    return true;
+}
+
 bool PlanImportTarget::stage(TLesniCelek &unit)
 {
     const QString parent = QFileInfo(m_target).absolutePath();
+    if (!lockAndClearLeftovers(parent))
+        return false;
     QTemporaryDir work(parent + QStringLiteral("/.") + QFileInfo(m_target).fileName() + QStringLiteral("-import-XXXXXX"));
     if (!work.isValid()) {
         port::showError(QStringLiteral("Import XML: v adresáři \"") + parent +

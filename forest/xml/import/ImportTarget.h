@@ -66,6 +66,10 @@ public:
 private:
     PlanImportTarget() = default;
     bool stage(TLesniCelek &unit);
+    // Takes the store's import lock: false while another import writes into
+    // the same store. Working folders of imports that were killed are
+    // removed once the lock is held.
+    bool lockAndClearLeftovers(const QString &parent);
     bool swapIn();
     void closeModules();
 
@@ -73,6 +77,8 @@ private:
     QString m_target;      // the data folder named
     QString m_targetPhs;   // its plan-level folder (may not exist)
     QString m_staging;     // the working folder beside the target
+    QString m_lockFile;    // the import lock beside the target, while held
+    int m_lockFd = -1;
     QString m_stagedData;  // the copy of the data folder
     QString m_stagedPhs;   // the copy of the plan-level folder
     QString m_liteFile;    // the SQLite file's name in the data folder

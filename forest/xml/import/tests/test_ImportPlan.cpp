@@ -47,6 +47,8 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -390,6 +392,52 @@ TEST_F(ImportIntoGen98, AFileCutOrRewrittenWhileReadFailsTheImport)
     host.clear();
     host.answers.push_back(port::MsgButton::Yes);
     EXPECT_TRUE(import(file)) << host.messages().join('\n').toStdString();
+}
+
+// An import holds a lock beside the store while it writes: a second import
+// into the same store is refused and touches nothing, not even the first
+// one's working folder. Once no import holds the lock, a working folder
+// beside the store is what a killed import left, and the next import
+// removes it.
+TEST_F(ImportIntoGen98, ASecondImportWaitsItsTurnAndAKilledOnesFolderGoes)
+{
+    Plan plan;
+    ASSERT_TRUE(writePlan(file, plan));
+    ASSERT_TRUE(import(file));
+    const QString leftover = store.root() + QStringLiteral("/.zdroj-import-Ab12Cd");
+    ASSERT_TRUE(QDir().mkpath(leftover + QStringLiteral("/zdroj")));
+    {
+        QFile f(leftover + QStringLiteral("/zdroj/DREVINY.DB"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half written");
+    }
+    const auto storeNow = [this] {
+        auto files = filesBelow(store.root() + QStringLiteral("/zdroj"));
+        for (auto it = files.begin(); it != files.end();)
+            it = it->first.endsWith(QStringLiteral("joq.ini"), Qt::CaseInsensitive) ? files.erase(it) : std::next(it);
+        return files;
+    };
+    const auto before = storeNow();
+
+    const QByteArray lockPath = QFile::encodeName(store.root() + QStringLiteral("/.zdroj-import.lock"));
+    const int held = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    host.clear();
+    host.answers.push_back(port::MsgButton::Yes);
+    EXPECT_FALSE(import(file));
+    EXPECT_TRUE(host.messages().join('\n').contains(QStringLiteral("právě zapisuje jiný import; zdroj zůstal beze změny")))
+        << host.messages().join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(leftover).isDir()) << "the folder of an import that may still run is kept";
+    EXPECT_TRUE(storeNow() == before);
+    ::close(held);
+
+    host.clear();
+    host.answers.push_back(port::MsgButton::Yes);
+    EXPECT_TRUE(import(file)) << host.messages().join('\n').toStdString();
+    const QStringList hidden = QDir(store.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : hidden)
+        EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString() << " is left beside the store";
 }
 
 TEST_F(ImportIntoGen98, NoCompartmentInTheFileWritesNone)
