@@ -15,20 +15,21 @@ constexpr const char *kLHCUnit = "e_LHC";
 
 // The current element of a set, made to exist, when it is of the level's
 // class; none when the set is missing or its current element is of another
-// class.
+// class. The class is told by the class descriptions: the flat view walks
+// this chain for every value it reads.
 template <typename T> T *vzdy(TLesniMnozina *set)
 {
-    return set ? dynamic_cast<T *>(set->GetAktualniPrvekVzdy()) : nullptr;
+    return set ? ElementAs<T>(set->GetAktualniPrvekVzdy()) : nullptr;
 }
 
 template <typename T> T *vzdyN(TLesniMnozina *set)
 {
-    return set ? dynamic_cast<T *>(set->GetAktualniPrvekVzdyN()) : nullptr;
+    return set ? ElementAs<T>(set->GetAktualniPrvekVzdyN()) : nullptr;
 }
 
 template <typename T> T *kdyzJe(TLesniMnozina *set)
 {
-    return set ? dynamic_cast<T *>(set->GetAktualniPrvekKdyzJe()) : nullptr;
+    return set ? ElementAs<T>(set->GetAktualniPrvekKdyzJe()) : nullptr;
 }
 
 } // namespace

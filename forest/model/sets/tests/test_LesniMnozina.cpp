@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <random>
 
@@ -178,6 +180,38 @@ TEST_F(LesniMnozina, CurrentElementIsClearedWhenItLeavesBeAnyRoad)
             EXPECT_EQ(set->prvekDleJmena(designation), nullptr) << road.name << size;
             EXPECT_EQ(set->GetPocetPrvku(), set->GetCount()) << road.name << size;
         }
+}
+
+// The set keeps its current element's address between reads: it must see
+// that element go also when the set is not told (an element of no set made
+// current), while elements going elsewhere leave it current. A new element
+// at the freed one's address is not taken for it.
+TEST_F(LesniMnozina, TheKeptCurrentElementFollowsDestructionsAnywhere)
+{
+    std::unique_ptr<TPorostMN> set(StandsWithHos({QStringLiteral("a"), QStringLiteral("b")}));
+    TElement *second = set->Get(1);
+    ASSERT_EQ(set->AktualniPrvek(), second);
+    for (int i = 0; i < 3; ++i) {
+        auto *elsewhere = new TPorost;
+        WeakRef<TElement> numbered(elsewhere);
+        delete elsewhere;
+        EXPECT_EQ(set->AktualniPrvek(), second) << i;
+    }
+    auto *outside = new TPorost;
+    set->SetAktualniPrvek(outside);
+    EXPECT_EQ(set->AktualniPrvek(), outside);
+    const void *freedAddress = outside;
+    delete outside;
+    std::vector<std::unique_ptr<TPorost>> fresh;
+    for (int i = 0; i < 64; ++i)
+        fresh.push_back(std::make_unique<TPorost>());
+    const bool addressReused =
+        std::any_of(fresh.begin(), fresh.end(), [&](const auto &p) { return p.get() == freedAddress; });
+    EXPECT_EQ(set->AktualniPrvek(), nullptr) << "address reused: " << addressReused;
+    set->SetAktualniPrvek(set->Get(0));
+    EXPECT_EQ(set->AktualniPrvek(), set->Get(0));
+    set->SetAktualniPrvek(nullptr);
+    EXPECT_EQ(set->AktualniPrvek(), nullptr);
 }
 
 TEST_F(LesniMnozina, NameIndexFollowsRenamesAndClearing)
