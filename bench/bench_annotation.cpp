@@ -128,7 +128,9 @@ BENCHMARK(BM_AnnotateStandGroupAreas)->UseManualTime()->Iterations(3)->Unit(benc
 void BM_TextsToLinesBesideDrawing(benchmark::State &state)
 {
     BenchAnnSetup &setup = benchAnnSetup();
-    constexpr int kTexts = 50000;
+    // BENCH_ANN_TEXTS sets a smaller count for a run under callgrind.
+    const int kTexts = qEnvironmentVariableIsSet("BENCH_ANN_TEXTS") ? qEnvironmentVariableIntValue("BENCH_ANN_TEXTS")
+                                                                    : 50000;
     TTextCollection texts;
     for (int i = 0; i < kTexts; ++i) {
         auto *text = new TTopolTextElement;

@@ -8,12 +8,13 @@
 #include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
-#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace pluvo {
 
@@ -28,43 +29,136 @@ void TPolyLine_Device::declareProperties(PropertyTable<TPolyLine_Device> &t)
     t.add("Lines", &Self::Lines, &Self::SetLines).stored(false);
 }
 
+namespace {
+
+// The box and label point of a finished stroke, as RecalculateRect and
+// CalculateLabelProps work them out from its vertices: the box grown from
+// the empty one point by point; the label point halfway along the line.
+// A stroke of two points, what a font draws, is worked out here straight
+// from its points; a longer one through the line itself.
+void pldFinishStroke(TPolyLineElement &line, const std::vector<double> &xy)
+{
+    TDoubleRect box{kEmptyBoxMin, kEmptyBoxMin, kEmptyBoxMax, kEmptyBoxMax};
+    for (size_t i = 0; i + 1 < xy.size(); i += 2) {
+        const double x = xy[i], y = xy[i + 1];
+        if (box.MinX > x)
+            box.MinX = x;
+        if (x > box.MaxX)
+            box.MaxX = x;
+        if (box.MinY > y)
+            box.MinY = y;
+        if (y > box.MaxY)
+            box.MaxY = y;
+    }
+    line.SetRect(new TRectangle(box));
+    if (xy.size() != 4) {
+        line.CalculateLabelProps();
+        return;
+    }
+    const double x0 = xy[0], y0 = xy[1], x1 = xy[2], y1 = xy[3];
+    const double length = GetPointDistance(x0, y0, x1, y1);
+    const double half = length / 2;
+    double x = x1, y = y1, angle = 0.0;
+    if (!(half >= length)) {
+        const TDoubleCoord p = GetPointAtDistance(x0, y0, x1, y1, half, 0);
+        x = p.X;
+        y = p.Y;
+        angle = GetVectorAngle(x1 - x0, y1 - y0) + kPi / 2;
+    }
+    line.SetAbsRefX(x);
+    line.SetAbsRefY(y);
+    line.SetAngle(angle);
+}
+
+} // namespace
+
+TPolyLine_Device::~TPolyLine_Device()
+{
+    // Lines may refuse the polyline (a container of another class): the
+    // stroke is then lost with the device.
+    try {
+        keepStroke(false);
+    } catch (...) {
+    }
+}
+
+void TPolyLine_Device::beforeFree()
+{
+    try {
+        keepStroke(false);
+    } catch (...) {
+    }
+    TDevice_Device::beforeFree();
+}
+
 void TPolyLine_Device::SetLines(TEntity *lines)
 {
+    keepStroke(false);
     forgetLine();
-    m_started = false;
     m_lines.exchange(*this, lines);
+}
+
+TPolyLineElement *TPolyLine_Device::strokeToLine(bool finished)
+{
+    TEntity *lines = m_lines.get();
+    if (!lines || m_stroke.empty()) {
+        m_stroke.clear();
+        return nullptr;
+    }
+    auto line = std::make_unique<TPolyLineElement>();
+    line->AddXYs(m_stroke.data(), int(m_stroke.size() / 2));
+    if (finished)
+        pldFinishStroke(*line, m_stroke);
+    m_stroke.clear();
+    // Made just now and held by nothing, the polyline owns nothing either.
+    const KnownNotOwnerScope made(line.get(), lines);
+    lines->AddElement(line.get());
+    return line.release();
+}
+
+void TPolyLine_Device::keepStroke(bool lonePoint)
+{
+    if (m_stroke.size() >= 4 || (lonePoint && !m_stroke.empty()))
+        strokeToLine(false);
+    m_stroke.clear();
 }
 
 TPolyLineElement *TPolyLine_Device::drawnLine() const
 {
-    // While no element anywhere gained or lost an owner since the device
-    // last looked, the polyline it saw in Lines is still there: a draw of a
-    // glyph's stroke needs no look-up through the weak reference.
-    if (m_seen && OwnershipEpoch() == m_seenEpoch)
-        return m_seen;
     TPolyLineElement *line = m_current.get();
     TEntity *lines = m_lines.get();
-    m_seen = line && lines && line->IsMyOwner(lines) ? line : nullptr;
-    m_seenEpoch = OwnershipEpoch();
-    return m_seen;
+    return line && lines && line->IsMyOwner(lines) ? line : nullptr;
 }
 
-void TPolyLine_Device::sawLine(TPolyLineElement *line)
+TPolyLineElement *TPolyLine_Device::ActiveLine() const
 {
-    m_seen = line;
-    m_seenEpoch = OwnershipEpoch();
+    // A stroke being drawn is made a polyline for the caller; a later draw
+    // extends that polyline.
+    if (m_stroke.size() >= 4) {
+        auto *self = const_cast<TPolyLine_Device *>(this);
+        self->m_current = self->strokeToLine(false);
+    }
+    return m_current.get();
 }
 
 void TPolyLine_Device::forgetLine()
 {
     m_current = nullptr;
-    m_seen = nullptr;
 }
 
 void TPolyLine_Device::finish()
 {
-    // A polyline exists from its second vertex on; a finished one stays the
-    // active one, so a draw after Close extends it.
+    // A polyline exists from its second vertex on; a lone move leaves none.
+    // A finished one stays the active one, so a draw after Close extends it.
+    if (!m_stroke.empty()) {
+        forgetLine();
+        if (m_stroke.size() < 4) {
+            m_stroke.clear();
+            return;
+        }
+        m_current = strokeToLine(true);
+        return;
+    }
     TPolyLineElement *line = drawnLine();
     if (!line) {
         forgetLine();
@@ -72,41 +166,44 @@ void TPolyLine_Device::finish()
     }
     line->RecalculateRect();
     line->CalculateLabelProps();
-    sawLine(line);
 }
 
 void TPolyLine_Device::MoveTo(double x, double y)
 {
     // Neither a move nor a draw reaches the inner device: what is drawn here
-    // becomes data, not pixels. The polyline is made by the first draw from
-    // the point: a font moves to each glyph's start and past its end, and a
-    // lone move would otherwise build a polyline only to free it again.
+    // becomes data, not pixels. The polyline is made when its stroke ends: a
+    // font moves to each glyph's start and past its end, and a lone move
+    // makes none.
     if (!m_lines.get())
         return;
-    finish();
+    if (!m_stroke.empty() && m_stroke.size() < 4) {
+        // A move after a move: the first point is dropped.
+        m_stroke[0] = x;
+        m_stroke[1] = y;
+        return;
+    }
+    if (m_stroke.empty()) {
+        if (m_current)
+            finish();
+    } else {
+        strokeToLine(true);
+    }
     forgetLine();
-    m_start = {x, y};
-    m_started = true;
+    m_stroke.push_back(x);
+    m_stroke.push_back(y);
 }
 
 void TPolyLine_Device::LineTo(double x, double y)
 {
-    if (TPolyLineElement *line = drawnLine()) {
-        line->AddXY(x, y);
-        sawLine(line);
+    if (!m_stroke.empty()) {
+        m_stroke.push_back(x);
+        m_stroke.push_back(y);
         return;
     }
-    // Without a move there is nothing to extend.
-    TEntity *lines = m_lines.get();
-    if (!m_started || !lines)
-        return;
-    m_started = false;
-    auto *line = new TPolyLineElement;
-    const double ends[4] = {m_start.X, m_start.Y, x, y};
-    line->AddXYs(ends, 2);
-    lines->AddElement(line);
-    m_current = line;
-    sawLine(line);
+    // Without a move there is nothing to extend but a polyline made before
+    // its stroke ended.
+    if (TPolyLineElement *line = drawnLine())
+        line->AddXY(x, y);
 }
 
 void TPolyLine_Device::MoveToDevice(int x, int y)
@@ -130,7 +227,6 @@ void TPolyLine_Device::Polyline(TEntity *entity)
         return;
     finish();
     forgetLine();
-    m_started = false;
     // A lone point draws no line.
     if (source->CoordsCount() < 2)
         return;
@@ -145,15 +241,10 @@ void TPolyLine_Device::Polyline(TEntity *entity)
 void TPolyLine_Device::Reset()
 {
     // The inner device is not reset: its page (a window's picture) stays.
-    // A move not drawn from yet is kept as the one-vertex polyline it
-    // starts, left unfinished.
-    if (TEntity *lines = m_lines.get(); m_started && lines) {
-        auto *line = new TPolyLineElement;
-        line->AddXY(m_start.X, m_start.Y);
-        lines->AddElement(line);
-    }
+    // A stroke being drawn goes into Lines unfinished, a move not drawn from
+    // yet as the one-vertex polyline it starts.
+    keepStroke(true);
     forgetLine();
-    m_started = false;
 }
 
 void TPolyLine_Device::Close()
@@ -161,7 +252,6 @@ void TPolyLine_Device::Close()
     if (!m_lines.get())
         return;
     finish();
-    m_started = false;
     if (auto *rect = dynamic_cast<TRectEntity *>(m_lines.get()))
         rect->ResetAndUpdate();
 }

@@ -11,6 +11,8 @@
 #include "platform/core/tools/t_Tool.h"
 #include "platform/display/t_Interpret.h"
 
+#include <vector>
+
 namespace pluvo {
 
 class TPolyLineElement;
@@ -18,8 +20,11 @@ class TPolyLineElement;
 class TPolyLine_Device : public TDevice_Device {
     PLUVO_CLASS(TPolyLine_Device, TDevice_Device)
 public:
+    // A stroke still being drawn goes into Lines as it stands.
+    ~TPolyLine_Device() override;
+
     // The entity receiving the polylines; the device becomes one of its
-    // owners.
+    // owners. A stroke being drawn stays with the entity set before.
     TEntity *Lines() const { return m_lines.get(); }
     void SetLines(TEntity *lines);
 
@@ -42,28 +47,39 @@ public:
     // of Lines; nothing without Lines.
     void Close() override;
     // The polyline being drawn, or none.
-    TPolyLineElement *ActiveLine() const { return m_current.get(); }
+    TPolyLineElement *ActiveLine() const;
+
+protected:
+    // A stroke still being drawn goes into Lines before the children go.
+    void beforeFree() override;
 
 private:
-    // Computes the box of the current polyline, which stays current.
+    // A stroke is kept as its points while it is drawn, and becomes a
+    // polyline of Lines in one step when it is finished: its vertices,
+    // box and label point made at once, with no polyline to look up again
+    // at each draw. A polyline is looked up only when it was made before
+    // the stroke ended (ActiveLine, or Close with a draw after it).
+    //
+    // Makes the stroke drawn so far a polyline of Lines, its box and label
+    // point computed when finished; none (the stroke is dropped) without
+    // Lines. The stroke is forgotten either way.
+    TPolyLineElement *strokeToLine(bool finished);
+    // The stroke drawn so far goes into Lines unfinished, a lone point only
+    // when `lonePoint`.
+    void keepStroke(bool lonePoint);
+    // Finishes the stroke or the current polyline; the polyline made or
+    // finished is current afterwards.
     void finish();
-    // The polyline being drawn while it still belongs to Lines, else none.
+    // The polyline made before its stroke ended while it still belongs to
+    // Lines, else none.
     TPolyLineElement *drawnLine() const;
-    // The device changed the owners of the polyline's vertices or made it:
-    // it is the one drawn, as things stand now.
-    void sawLine(TPolyLineElement *line);
-    // No polyline is being drawn.
     void forgetLine();
 
     ChildField<TEntity> m_lines;
     WeakRef<TPolyLineElement> m_current; // one of Lines' children while drawn
-    // The polyline drawnLine found and the ownership count then. It is read
-    // only while that count stands still: freeing the polyline, or taking
-    // it out of Lines, moves the count, so it is never read after that.
-    mutable TPolyLineElement *m_seen = nullptr;
-    mutable quint64 m_seenEpoch = 0;
-    TDoubleCoord m_start{};               // the last move, while no draw followed it
-    bool m_started = false;
+    // The stroke not yet made a polyline: x and y of each point, from the
+    // move that started it. Empty while none is drawn.
+    std::vector<double> m_stroke;
 };
 
 class TCopyAsSimpleLines : public TTool {

@@ -1,9 +1,11 @@
 // A rendered layer turned into plain lines: the collecting device (moves
 // start lines, draws add vertices, a lone point is dropped, whole vertex
-// lists are lines of their own), and the tool: signatures become their
-// dashes as plain TopoL lines, a named renderer is used, the wrong inputs
-// set Error 1, a name that is no renderer does nothing. The listing
-// renderer writes a line per element on a text file and nothing elsewhere.
+// lists are lines of their own, a finished stroke has the box and label
+// point of its vertices, a stroke being drawn stays when the device goes),
+// and the tool: signatures become their dashes as plain TopoL lines, a
+// named renderer is used, the wrong inputs set Error 1, a name that is no
+// renderer does nothing. The listing renderer writes a line per element on
+// a text file and nothing elsewhere.
 
 #include "LineTestSupport.h"
 #include "../../symbology/tests/StrokeFontMaker.h"
@@ -260,6 +262,67 @@ TEST_F(CopyAsSimpleLines, TheBoxOfAStrokeIsSetByTheNextMoveOrClose)
     TPolyLine_Device alone;
     alone.SetPen(QPen(Qt::red));
     alone.FillRect(TDoubleRect{0, 0, 1, 1});
+}
+
+TEST_F(CopyAsSimpleLines, AFinishedStrokeHasTheBoxAndLabelPointOfItsVertices)
+{
+    // Each stroke drawn on the device against the same vertices made a
+    // polyline by hand: box, reference point and angle agree to the bit.
+    const std::vector<std::vector<TDoubleCoord>> strokes = {
+        {{0, 0}, {6, 0}},
+        {{6, 8}, {0, 8}},
+        {{1.25, -3.5}, {-7.75, 11.125}},
+        {{2, 2}, {2, 2}},
+        {{0.1, 0.2}, {0.3, 0.7}, {-0.4, 0.9}},
+        {{5, 5}, {5, 9}, {9, 9}, {9, 5}},
+    };
+    TPolyLine_Device collector;
+    auto *lines = new TPolyLineCollection;
+    collector.SetLines(lines);
+    for (const auto &stroke : strokes) {
+        collector.MoveTo(stroke[0].X, stroke[0].Y);
+        for (size_t i = 1; i < stroke.size(); ++i)
+            collector.LineTo(stroke[i].X, stroke[i].Y);
+    }
+    collector.Close();
+    ASSERT_EQ(lines->GetCount(), int(strokes.size()));
+    for (size_t k = 0; k < strokes.size(); ++k) {
+        TPolyLineElement byHand;
+        for (const TDoubleCoord &c : strokes[k])
+            byHand.AddXY(c.X, c.Y);
+        byHand.RecalculateRect();
+        byHand.CalculateLabelProps();
+        auto *made = static_cast<TPolyLineElement *>(lines->Get(int(k)));
+        EXPECT_EQ(made->GetRect()->DoubleRect(), byHand.GetRect()->DoubleRect()) << k;
+        EXPECT_EQ(made->AbsRefX(), byHand.AbsRefX()) << k;
+        EXPECT_EQ(made->AbsRefY(), byHand.AbsRefY()) << k;
+        EXPECT_EQ(made->Angle(), byHand.Angle()) << k;
+    }
+}
+
+TEST_F(CopyAsSimpleLines, AStrokeBeingDrawnStaysInLinesWhenTheDeviceGoes)
+{
+    TPolyLineCollection kept;
+    for (bool freed : {false, true}) {
+        auto *lines = new TPolyLineCollection;
+        kept.AddElement(lines);
+        auto draw = [lines](TPolyLine_Device &collector) {
+            collector.SetLines(lines);
+            collector.MoveTo(1, 1);
+            collector.LineTo(2, 1);
+            collector.LineTo(2, 3);
+        };
+        if (freed) {
+            auto *collector = new TPolyLine_Device;
+            draw(*collector);
+            delete collector;
+        } else {
+            TPolyLine_Device collector;
+            draw(collector);
+        }
+        ASSERT_EQ(lines->GetCount(), 1) << freed;
+        EXPECT_EQ(static_cast<TPolyLineElement *>(lines->Get(0))->CoordsCount(), 3) << freed;
+    }
 }
 
 TEST_F(CopyAsSimpleLines, TheListingRendererWritesOneLinePerElementOnATextFileOnly)
