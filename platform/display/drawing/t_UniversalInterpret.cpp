@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace pluvo {
 
@@ -18,6 +19,32 @@ Q_LOGGING_CATEGORY(lcUniversal, "vorem.display.universal")
 // Collections with fewer children are walked child by child: filing them
 // would cost more than it saves.
 constexpr int kUniversalLeastIndexed = 64;
+
+// What the walks of this thread saw of the model: the message turns and the
+// vertex generation at the last look, and how many times since the first
+// look a message turn and a vertex change fell between two looks. Walks
+// look at it before and after their renderers' resets and closes, before
+// and after the turns they give, and whenever an index is asked: the
+// vertices the walks' own renderers make (a text renderer's record is a
+// vertex too) fall between looks without a turn and are not counted, while
+// whatever a message handler changed lies between two looks with a turn.
+struct UniversalModelWatch {
+    quint64 turns = 0;
+    std::uint64_t vertices = 0;
+    quint64 changes = 0;
+};
+thread_local UniversalModelWatch t_universalWatch;
+
+void universalLookAtModel()
+{
+    UniversalModelWatch &w = t_universalWatch;
+    const quint64 turns = MessageTurns();
+    const std::uint64_t vertices = VertexGeneration::Current();
+    if (turns != w.turns && vertices != w.vertices)
+        ++w.changes;
+    w.turns = turns;
+    w.vertices = vertices;
+}
 } // namespace
 
 PLUVO_DEFINE_CLASS(TUniversalInterpret, TInterpret, "t_UniversalInterpret")
@@ -181,8 +208,10 @@ void TUniversalInterpret::runPasses()
 
 void TUniversalInterpret::BeforeDoIt()
 {
+    universalLookAtModel();
     if (TInterpretScript *script = m_script.get())
         script->Reset(Device());
+    universalLookAtModel();
     Timer()->Reset();
     m_counter = 0;
     m_path.clear();
@@ -220,8 +249,10 @@ TInterpret *TUniversalInterpret::rendererFor(TInterpretScript *script, TElement 
 
 void TUniversalInterpret::AfterDoIt()
 {
+    universalLookAtModel();
     if (TInterpretScript *script = m_script.get())
         script->Close();
+    universalLookAtModel();
     PostMsgToOwners(tm_Done, nullptr, false);
 }
 
@@ -361,30 +392,56 @@ std::unique_ptr<TUniversalInterpret::ChildIndex> TUniversalInterpret::makeChildI
             boxes.emplace_back();
         }
         boxes[part].push_back({i, box});
+        index->filed.push_back({c, box, i, int(part)});
     }
     for (size_t r = 0; r < renderers.size(); ++r)
         index->parts.push_back({WeakRef<TInterpret>(renderers[r]), ChildBoxGrid(std::move(boxes[r]))});
     return index;
 }
 
+bool TUniversalInterpret::filedStillHold(const ChildIndex &index)
+{
+    std::vector<TInterpret *> renderers;
+    renderers.reserve(index.parts.size());
+    for (const ChildIndex::Part &part : index.parts) {
+        renderers.push_back(part.renderer.get());
+        if (!renderers.back())
+            return false;
+    }
+    for (const ChildIndex::Filed &f : index.filed) {
+        TElement *child = index.children[size_t(f.position)];
+        TDoubleRect box;
+        if (&child->classInfo() != f.cls || !renderers[size_t(f.part)]->LeaveOutBox(child, box) || !(box == f.box))
+            return false;
+    }
+    return true;
+}
+
 bool TUniversalInterpret::ChildrenToVisit(TEntity *entity, std::vector<int> &indices)
 {
-    // A message turn may have changed elements: what was filed holds on
-    // only while no vertex moved or came to be meanwhile (a turn during a
-    // printout mostly repaints a window).
+    // A message turn may have changed elements: when some vertex moved or
+    // came to be along with a turn, each index checks its children's boxes
+    // before it answers again (a turn during a printout mostly repaints a
+    // window, which changes nothing).
+    universalLookAtModel();
     const quint64 scope = SteadyWalksScope::Current();
-    if (scope != m_indexScope || (MessageTurns() != m_indexTurns && VertexGeneration::Current() != m_indexVertices))
+    const quint64 changes = t_universalWatch.changes;
+    if (scope != m_indexScope) {
         m_childIndexes.clear();
+    } else if (changes != m_indexChanges) {
+        for (auto &[key, kept] : m_childIndexes)
+            kept->recheck = true;
+    }
     m_indexScope = scope;
-    m_indexTurns = MessageTurns();
-    m_indexVertices = VertexGeneration::Current();
+    m_indexChanges = changes;
     TInterpretScript *script = m_script.get();
     if (!scope || m_byLayer || !script || !entity || entity->GetCount() < kUniversalLeastIndexed)
         return false;
     std::unique_ptr<ChildIndex> &index = m_childIndexes[{entity, script->Pass()}];
     if (!index || index->collection.get() != entity || index->script.get() != script ||
-        index->children != entity->Children())
+        index->children != entity->Children() || (index->recheck && !filedStillHold(*index)))
         index = makeChildIndex(entity, script);
+    index->recheck = false;
     indices = index->always;
     for (const ChildIndex::Part &part : index->parts) {
         TInterpret *renderer = part.renderer.get();
@@ -471,9 +528,11 @@ void TUniversalInterpret::giveMessagesATurn()
     // The repaint first, then the windows show it and take what the person
     // did meanwhile, then the input messages that posted run (a view change
     // breaks this drawing).
+    universalLookAtModel();
     ProcessPendingMessages();
     ProcessWindowEvents();
     ProcessPendingMessages();
+    universalLookAtModel();
     // A handler may have freed what the walk stands in: the pass ends, and
     // the whole drawing is made again.
     if (!input || !pathAlive()) {

@@ -18,7 +18,6 @@
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/output/e_TileDevices.h"
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -118,26 +117,41 @@ private:
     }
 
     // What the walk learnt of the children of a large collection in one
-    // pass, kept from walk to walk while a SteadyWalksScope lives and no
-    // message had a turn: which children a renderer leaves out by a box
-    // (filed in a grid per renderer) and which must be visited whatever
-    // the rectangle (layers, children no renderer takes or the renderer
-    // does not leave out by a box). A walk then asks each renderer's grid
-    // for its rectangle and visits only those children, in their order.
+    // pass, kept from walk to walk while a SteadyWalksScope lives: which
+    // children a renderer leaves out by a box (filed in a grid per
+    // renderer) and which must be visited whatever the rectangle (layers,
+    // children no renderer takes or the renderer does not leave out by a
+    // box). A walk then asks each renderer's grid for its rectangle and
+    // visits only those children, in their order.
     struct ChildIndex {
         struct Part {
             WeakRef<TInterpret> renderer;
             ChildBoxGrid grid;
+        };
+        // A child filed in a part's grid: its class (which decided its
+        // renderer) and the box it was filed by.
+        struct Filed {
+            const ClassInfo *cls;
+            TDoubleRect box;
+            int position;
+            int part;
         };
         WeakRef<TEntity> collection;
         WeakRef<TInterpretScript> script;
         // The children as they were listed when the index was made.
         std::vector<TElement *> children;
         std::vector<Part> parts;
+        std::vector<Filed> filed;
         // Ascending.
         std::vector<int> always;
+        // Messages had a turn and some vertex changed since the index was
+        // last asked: before it answers again, every filed child is checked.
+        bool recheck = false;
     };
     std::unique_ptr<ChildIndex> makeChildIndex(TEntity *entity, TInterpretScript *script);
+    // Whether every filed child still has its class and its box (the
+    // children list is compared by the caller).
+    static bool filedStillHold(const ChildIndex &index);
 
     ChildField<TInterpretScript> m_script;
     ChildField<TTickElement> m_timer;
@@ -160,12 +174,13 @@ private:
     ClassChoice *m_lastChoice = nullptr;
     QStringList m_tileTexts;
     // By collection and pass; made for the scope below and forgotten when
-    // it ends, or when a message had a turn and some vertex moved or came
-    // to be since the indexes were last asked (the numbers below).
+    // it ends. When messages had a turn and some vertex moved or came to
+    // be with it since the indexes were last asked (the walks of the
+    // thread count such changes), each index is checked child by child at
+    // its next use and made again only when a child's box or class changed.
     std::map<std::pair<const TEntity *, int>, std::unique_ptr<ChildIndex>> m_childIndexes;
     quint64 m_indexScope = 0;
-    quint64 m_indexTurns = 0;
-    std::uint64_t m_indexVertices = 0;
+    quint64 m_indexChanges = 0;
 };
 
 } // namespace pluvo

@@ -19,8 +19,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -277,4 +279,90 @@ TEST_F(TopoLAreas, SheetsOfOneScopeDrawWhatAWalkOfEveryChildDraws)
         EXPECT_EQ(draw(), afterMove);
     }
     universal.SetDevice(nullptr);
+}
+
+namespace {
+// The turns of the test below run this.
+std::function<void()> g_areaTurn;
+void areaTurnPump()
+{
+    if (g_areaTurn)
+        g_areaTurn();
+}
+
+// A renderer whose reset makes a vertex of its own, as the text renderer's
+// record is one: the vertices the walk's renderers make are no change of
+// the model.
+class AreasMakingAVertex : public TInterpretTopPloch {
+public:
+    void Reset(TDevice *device) override
+    {
+        TInterpretTopPloch::Reset(device);
+        m_record = std::make_unique<T2DCoordinate>(1, 2);
+    }
+
+private:
+    std::unique_ptr<T2DCoordinate> m_record;
+};
+} // namespace
+
+// Sheets of one scope with changes between them that a walk of the
+// filed boxes must see: an area moved onto the sheet by a message handler
+// during a turn, moved back by the walking code itself before a turn, and
+// a turn that changes nothing after a vertex came to be elsewhere. Each
+// sheet is the picture a walk of every child gives.
+TEST_F(TopoLAreas, SheetsOfOneScopeSeeWhatChangedAroundMessageTurns)
+{
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 8; ++j)
+            object(-40 + 14 * i, -30 + 14 * j, 8, 8, 8 + (i + j) % 7, 5);
+    for (TElement *e : layer->Children())
+        layer->UpdateRect(e);
+    auto *moved = static_cast<TAreaElement *>(static_cast<TTopolAreaElement *>(layer->Get(0))->Geometry());
+    const double down = device->Projection()->GetModelY(36) - device->Projection()->GetModelY(0);
+    const double right = device->Projection()->GetModelX(45) - device->Projection()->GetModelX(0);
+    auto shift = [&](double dx, double dy) {
+        for (int v = 0; v < moved->CoordsCount(); ++v) {
+            moved->SetX(v, moved->GetX(v) + dx);
+            moved->SetY(v, moved->GetY(v) + dy);
+        }
+        moved->RecalculateRect();
+    };
+    SetMessagePump(&areaTurnPump);
+    TUniversalInterpret universal;
+    walkWith(universal, new AreasMakingAVertex);
+    auto walked = [&] {
+        device->Clear();
+        universal.DoIt();
+        device->Close();
+        const QImage picture = device->Bitmap()->copy();
+        device->Clear();
+        EXPECT_EQ(draw(), picture);
+        return picture;
+    };
+    {
+        const SteadyWalksScope printout;
+        const QImage before = walked();
+        walked();
+
+        // A message handler moves an area from off the sheet onto it.
+        g_areaTurn = [&] { shift(right, down); };
+        ProcessPendingMessages();
+        g_areaTurn = nullptr;
+        const QImage onSheet = walked();
+        EXPECT_NE(onSheet, before);
+
+        // The walking code moves it back, then messages have a turn.
+        shift(-right, -down);
+        ProcessPendingMessages();
+        EXPECT_EQ(walked(), before);
+
+        // A vertex comes to be outside the collection; a turn changes
+        // nothing.
+        const T2DCoordinate elsewhere(3, 4);
+        ProcessPendingMessages();
+        EXPECT_EQ(walked(), before);
+    }
+    universal.SetDevice(nullptr);
+    SetMessagePump(nullptr);
 }
