@@ -259,7 +259,7 @@ const PropInfo *modelPropertyOf(int index, const TElement *e, bool forWrite)
 
 template <typename T> T *asLevel(TElement *e)
 {
-    return dynamic_cast<T *>(e);
+    return ElementAs<T>(e);
 }
 
 bool blueColour(TColor colour)
@@ -620,7 +620,7 @@ Tmajetky *TLHCPrezCele::MajetekPorostu() const
         return nullptr;
     // The plan-level lists are the unit's; asked of the unit, the stand's
     // owners up to it need not be asked first.
-    auto *plan = dynamic_cast<TCiselPluvo *>(LHCpc->GetciselPluvoOwnEnt());
+    auto *plan = ElementAs<TCiselPluvo>(LHCpc->GetciselPluvoOwnEnt());
     TmajetkyMN *owners = plan ? plan->majetkyMN() : nullptr;
     if (!owners || owners->GetCount() == 0)
         return nullptr;
@@ -748,9 +748,9 @@ TDrevina *TLHCPrezCele::currentOrFirstSpecies(TEtaz *storey) const
     TDrevinaMN *set = storey ? storey->ExistujiciDrevinaMN() : nullptr;
     if (!set || set->GetCount() == 0)
         return nullptr;
-    if (auto *current = dynamic_cast<TDrevina *>(set->AktualniPrvek()))
+    if (auto *current = ElementAs<TDrevina>(set->AktualniPrvek()))
         return current;
-    return dynamic_cast<TDrevina *>(set->Get(0));
+    return ElementAs<TDrevina>(set->Get(0));
 }
 
 int TLHCPrezCele::SediBarvaZasob_a_M_Z_ZASOBY() const
@@ -985,7 +985,7 @@ int TLHCPrezCele::ZAL_DRvPoradku() const
         return 1;
     if (rows.size() == 1 && textOf(rows.front(), "ZAL_DR").trimmed().isEmpty())
         return 1;
-    auto *current = dynamic_cast<TZalesneni *>(set->AktualniPrvek());
+    auto *current = ElementAs<TZalesneni>(set->AktualniPrvek());
     if (!current)
         current = rows.front();
     return current->GetPropertyBooleanByName(QStringLiteral("ZAL_DRvPoradku")) ? 1 : 0;
@@ -1017,7 +1017,7 @@ int TLHCPrezCele::Kurovec(int kind, int month) const
 
 int TLHCPrezCele::BarvaSloupce(Uroven level, const char *property) const
 {
-    auto *e = dynamic_cast<const TObecnyLesniPrvek *>(PrvekKdyzJe(level));
+    auto *e = ElementAs<const TObecnyLesniPrvek>(PrvekKdyzJe(level));
     return e ? KodZBarvy(e->GetBarva(QString::fromLatin1(property))) : -1;
 }
 
