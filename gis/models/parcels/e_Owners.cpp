@@ -55,30 +55,51 @@ QString Tgis_Majitel::MAJ_KOD() const
     return m_cislo.size() > 1 ? m_cislo.mid(1) : QStringLiteral("0");
 }
 
+namespace {
+
+// The notes of a record to the lists of class List that hold it, which
+// keep their number index by them.
+template <class List> void ownTellRenumbered(const TElement &record)
+{
+    if (const OwnerList *owners = record.KeptOwners())
+        for (TElement *owner : *owners)
+            if (auto *list = ElementAs<List>(owner))
+                list->RecordRenumbered();
+}
+
+template <class List, class Record> void ownTellJoined(Record *record, TElement *owner)
+{
+    if (auto *list = ElementAs<List>(owner))
+        list->RecordJoined(record);
+}
+
+// Told only when the owner really was one: a list that lets go of a
+// record it does not hold changes nothing.
+template <class List, class Record> void ownTellLeft(Record *record, TElement *owner)
+{
+    if (auto *list = ElementAs<List>(owner); list && record->IsMyOwner(owner))
+        list->RecordLeft(record);
+}
+
+} // namespace
+
 void Tgis_Majitel::SetCislo(const QString &v)
 {
     if (v == m_cislo)
         return;
     m_cislo = v;
-    if (const OwnerList *owners = KeptOwners())
-        for (TElement *owner : *owners)
-            if (auto *list = ElementAs<Tgis_Majitele>(owner))
-                list->RecordRenumbered();
+    ownTellRenumbered<Tgis_Majitele>(*this);
 }
 
 void Tgis_Majitel::AddOwner(TElement *owner)
 {
     TOwnerEntity::AddOwner(owner);
-    if (auto *list = ElementAs<Tgis_Majitele>(owner))
-        list->RecordJoined(this);
+    ownTellJoined<Tgis_Majitele>(this, owner);
 }
 
 void Tgis_Majitel::RemoveOwner(TElement *owner)
 {
-    // Told only when the owner really was one: a list that lets go of a
-    // record it does not hold changes nothing.
-    if (auto *list = ElementAs<Tgis_Majitele>(owner); list && IsMyOwner(owner))
-        list->RecordLeft(this);
+    ownTellLeft<Tgis_Majitele>(this, owner);
     TOwnerEntity::RemoveOwner(owner);
 }
 
@@ -201,23 +222,18 @@ void TGis_OLH::SetOLH_ID(const QString &v)
     if (v == m_id)
         return;
     m_id = v;
-    if (const OwnerList *owners = KeptOwners())
-        for (TElement *owner : *owners)
-            if (auto *list = ElementAs<TGis_OLHs>(owner))
-                list->RecordRenumbered();
+    ownTellRenumbered<TGis_OLHs>(*this);
 }
 
 void TGis_OLH::AddOwner(TElement *owner)
 {
     TOwnerEntity::AddOwner(owner);
-    if (auto *list = ElementAs<TGis_OLHs>(owner))
-        list->RecordJoined(this);
+    ownTellJoined<TGis_OLHs>(this, owner);
 }
 
 void TGis_OLH::RemoveOwner(TElement *owner)
 {
-    if (auto *list = ElementAs<TGis_OLHs>(owner); list && IsMyOwner(owner))
-        list->RecordLeft(this);
+    ownTellLeft<TGis_OLHs>(this, owner);
     TOwnerEntity::RemoveOwner(owner);
 }
 
