@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace pluvo {
 
 class TElement;
@@ -27,6 +29,10 @@ public:
     virtual bool FieldExists(QString &name) = 0;
     // The field of the current record as text; empty when there is none.
     virtual QString GetFieldAsString(const QString &name) = 0;
+    // The number a number field of the current record holds, whose text
+    // GetFieldAsString gives as bde::NumberFieldText does; none for any
+    // other field or a blank one, whose text is then read.
+    virtual std::optional<double> GetFieldAsNumber(const QString &) { return std::nullopt; }
     // Writes the field of the record of the object number in the table
     // file: false, the record as it was, when the file, the record or the
     // field is missing or the write fails.

@@ -51,6 +51,11 @@ TopolAttributeTable *TopolRecordFiles::TableOf(TElement *objectRegister)
 
 bool TopolRecordFiles::ClassHasProperty(const ClassInfo &c, const QString &name)
 {
+    // A pass asks by the same few name texts again and again: the text
+    // itself is recognised before any names are compared.
+    for (const NameOfClass &known : m_names)
+        if (known.c == &c && known.name.constData() == name.constData() && known.name.size() == name.size())
+            return known.property;
     for (const NameOfClass &known : m_names)
         if (known.c == &c && known.name == name)
             return known.property;
@@ -95,6 +100,17 @@ bool TopolObjectValues::recordFound()
 
 QString TopolObjectValues::Value(const QString &name)
 {
+    return read(name, nullptr);
+}
+
+QString TopolObjectValues::ValueOrNumber(const QString &name, std::optional<double> &number)
+{
+    number.reset();
+    return read(name, &number);
+}
+
+QString TopolObjectValues::read(const QString &name, std::optional<double> *number)
+{
     if (!m_object)
         return m_element.GetPropertyStringByName(name);
     if (m_files && !m_files->ClassHasProperty(m_object->classInfo(), name)) {
@@ -105,7 +121,7 @@ QString TopolObjectValues::Value(const QString &name)
         QString attached = list ? list->GetPropertyStringByName(name) : QString();
         if (!attached.isEmpty() || !recordFound())
             return attached;
-        return fieldOfRecord(name);
+        return fieldOfRecord(name, number);
     }
     // As TTopoLElement::GetPropertyStringByName: a record field named like
     // a property every element carries first, then the object's own or
@@ -115,12 +131,14 @@ QString TopolObjectValues::Value(const QString &name)
     const QString own = m_object->TPropertyGeometryElement::GetPropertyStringByName(name);
     if (!own.isEmpty() || !recordFound())
         return own;
-    return fieldOfRecord(name);
+    return fieldOfRecord(name, number);
 }
 
-QString TopolObjectValues::fieldOfRecord(const QString &name)
+QString TopolObjectValues::fieldOfRecord(const QString &name, std::optional<double> *number)
 {
     try {
+        if (number && (*number = m_table->GetFieldAsNumber(name)))
+            return QString();
         return m_table->GetFieldAsString(name);
     } catch (const std::exception &) {
         return QString();

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -61,12 +62,18 @@ public:
     explicit TopolObjectValues(const TElement &element, TopolRecordFiles *files = nullptr);
     // The value of the name, equal to element.GetPropertyStringByName(name).
     QString Value(const QString &name);
+    // The same, but when the value is the text of a number field of the
+    // object's record, that field's number in `number` and no text: a
+    // reader after a number is spared writing it out and reading it back.
+    QString ValueOrNumber(const QString &name, std::optional<double> &number);
 
 private:
     enum class Record { NotSought, Found, Missing };
     bool recordFound();
-    // The field of the found record; empty when it has none.
-    QString fieldOfRecord(const QString &name);
+    QString read(const QString &name, std::optional<double> *number);
+    // The field of the found record; empty when it has none. With `number`
+    // a number field gives its number there instead of its text.
+    QString fieldOfRecord(const QString &name, std::optional<double> *number);
 
     const TElement &m_element;
     // The object when its values are read here; none when the element

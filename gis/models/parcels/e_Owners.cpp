@@ -55,6 +55,54 @@ QString Tgis_Majitel::MAJ_KOD() const
     return m_cislo.size() > 1 ? m_cislo.mid(1) : QStringLiteral("0");
 }
 
+namespace {
+
+// The notes of a record to the lists of class List that hold it, which
+// keep their number index by them.
+template <class List> void ownTellRenumbered(const TElement &record)
+{
+    if (const OwnerList *owners = record.KeptOwners())
+        for (TElement *owner : *owners)
+            if (auto *list = ElementAs<List>(owner))
+                list->RecordRenumbered();
+}
+
+template <class List, class Record> void ownTellJoined(Record *record, TElement *owner)
+{
+    if (auto *list = ElementAs<List>(owner))
+        list->RecordJoined(record);
+}
+
+// Told only when the owner really was one: a list that lets go of a
+// record it does not hold changes nothing.
+template <class List, class Record> void ownTellLeft(Record *record, TElement *owner)
+{
+    if (auto *list = ElementAs<List>(owner); list && record->IsMyOwner(owner))
+        list->RecordLeft(record);
+}
+
+} // namespace
+
+void Tgis_Majitel::SetCislo(const QString &v)
+{
+    if (v == m_cislo)
+        return;
+    m_cislo = v;
+    ownTellRenumbered<Tgis_Majitele>(*this);
+}
+
+void Tgis_Majitel::AddOwner(TElement *owner)
+{
+    TOwnerEntity::AddOwner(owner);
+    ownTellJoined<Tgis_Majitele>(this, owner);
+}
+
+void Tgis_Majitel::RemoveOwner(TElement *owner)
+{
+    ownTellLeft<Tgis_Majitele>(this, owner);
+    TOwnerEntity::RemoveOwner(owner);
+}
+
 tgis_Tel *Tgis_Majitel::Tel() const
 {
     return ElementAs<tgis_Tel>(FindOwnerClass(tgis_Tel::staticClass()));
@@ -73,7 +121,7 @@ void Tgis_Majitel::SetSetBy(TElement *source)
         person = ElementAs<Tgis_Person>(share->FindOwnerClass(Tgis_Person::staticClass()));
     if (!person)
         return;
-    m_cislo = person->GetName();
+    SetCislo(person->GetName());
     m_jmeno = person->JMENO();
     m_prijmeni = person->PRIJMENI();
     if (!person->NAZEV().isEmpty())
@@ -99,12 +147,7 @@ void Tgis_Majitele::declareProperties(PropertyTable<Tgis_Majitele> &t)
 
 Tgis_Majitel *Tgis_Majitele::GetMajitelCislo(const QString &cislo)
 {
-    Tgis_Majitel *found = nullptr;
-    for (TElement *e : Children())
-        if (auto *m = ElementAs<Tgis_Majitel>(e); m && m->Cislo() == cislo) {
-            found = m;
-            break;
-        }
+    Tgis_Majitel *found = m_index.Find(*this, cislo);
     m_actual = found;
     return found;
 }
@@ -174,14 +217,29 @@ void TGis_OLHs::declareProperties(PropertyTable<TGis_OLHs> &t)
     t.add("ActualOLH", &Self::ActualOLH, &Self::SetActualOLH);
 }
 
+void TGis_OLH::SetOLH_ID(const QString &v)
+{
+    if (v == m_id)
+        return;
+    m_id = v;
+    ownTellRenumbered<TGis_OLHs>(*this);
+}
+
+void TGis_OLH::AddOwner(TElement *owner)
+{
+    TOwnerEntity::AddOwner(owner);
+    ownTellJoined<TGis_OLHs>(this, owner);
+}
+
+void TGis_OLH::RemoveOwner(TElement *owner)
+{
+    ownTellLeft<TGis_OLHs>(this, owner);
+    TOwnerEntity::RemoveOwner(owner);
+}
+
 TGis_OLH *TGis_OLHs::GetOLH_ID(const QString &id)
 {
-    TGis_OLH *found = nullptr;
-    for (TElement *e : Children())
-        if (auto *m = ElementAs<TGis_OLH>(e); m && m->OLH_ID() == id) {
-            found = m;
-            break;
-        }
+    TGis_OLH *found = m_index.Find(*this, id);
     m_actual = found;
     return found;
 }

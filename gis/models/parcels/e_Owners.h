@@ -14,9 +14,87 @@
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Entity.h"
 
+#include <unordered_map>
+#include <vector>
+
 namespace pluvo {
 
 class tgis_Tel;
+
+// The records of an owners or forest-manager list by their number, made by
+// the first look-up and kept by the records' notes: a record joining or
+// leaving the list is entered or taken out, a renumbered one makes the
+// index again at the next look-up. A list changed past its records'
+// bookkeeping no longer counts as many children as the index holds and is
+// indexed again before it answers.
+template <class Record, QString (Record::*NumberOf)() const>
+class OwnerNumberIndex {
+public:
+    // The first listed record of the number; none when the list has none.
+    Record *Find(const TEntity &list, const QString &number)
+    {
+        if (!m_kept || m_children != list.GetCount())
+            indexAll(list);
+        Record *first = nullptr;
+        int firstAt = -1;
+        const auto [from, to] = m_byNumber.equal_range(number);
+        for (auto at = from; at != to; ++at) {
+            if (!first) {
+                first = at->second;
+                continue;
+            }
+            // Records of one number: the one listed first answers.
+            if (firstAt < 0)
+                firstAt = list.IndexOf(first);
+            if (const int place = list.IndexOf(at->second); place < firstAt) {
+                first = at->second;
+                firstAt = place;
+            }
+        }
+        return first;
+    }
+    void Joined(Record *record)
+    {
+        if (!m_kept)
+            return;
+        m_byNumber.emplace((record->*NumberOf)(), record);
+        ++m_children;
+    }
+    void Left(Record *record)
+    {
+        if (!m_kept)
+            return;
+        // A record held twice is listed twice: one entry leaves a time.
+        auto [at, end] = m_byNumber.equal_range((record->*NumberOf)());
+        for (; at != end; ++at)
+            if (at->second == record) {
+                m_byNumber.erase(at);
+                break;
+            }
+        --m_children;
+    }
+    void Renumbered()
+    {
+        m_kept = false;
+        m_byNumber.clear();
+    }
+
+private:
+    void indexAll(const TEntity &list)
+    {
+        m_byNumber.clear();
+        const std::vector<TElement *> &children = list.Children();
+        m_children = int(children.size());
+        for (TElement *e : children)
+            if (auto *record = ElementAs<Record>(e))
+                m_byNumber.emplace((record->*NumberOf)(), record);
+        m_kept = true;
+    }
+
+    std::unordered_multimap<QString, Record *> m_byNumber;
+    int m_children = 0;
+    bool m_kept = false;
+};
 
 // An owner record. Its number's first character is the owner kind, the
 // rest the owner code, unless FixMaj keeps both as stored values.
@@ -27,7 +105,8 @@ public:
     // is there even when a name is empty.
     QString FullName() const;
     QString Cislo() const { return m_cislo; }
-    void SetCislo(const QString &v) { m_cislo = v; }
+    // The owners lists holding the record are told of a new number.
+    void SetCislo(const QString &v);
     int MAJ_DRUH() const;
     void SetMAJ_DRUH(int v) { m_majDruh = v; }
     QString MAJ_KOD() const;
@@ -60,6 +139,9 @@ public:
     QString GetName() const override;
     void SetName(const QString &) override {}
     bool StoreName() const override { return false; }
+    // An owners list taking or letting go of the record is told.
+    void AddOwner(TElement *owner) override;
+    void RemoveOwner(TElement *owner) override;
 
 private:
     QString m_cislo;
@@ -91,9 +173,14 @@ public:
     void SetActualMajitel(Tgis_Majitel *m) { m_actual = m; }
     // True sorts the records by number (any letter case).
     void SetSortByCislo(bool on);
+    // Notes of the records, which keep the number index.
+    void RecordJoined(Tgis_Majitel *record) { m_index.Joined(record); }
+    void RecordLeft(Tgis_Majitel *record) { m_index.Left(record); }
+    void RecordRenumbered() { m_index.Renumbered(); }
 
 private:
     WeakRef<Tgis_Majitel> m_actual;
+    OwnerNumberIndex<Tgis_Majitel, &Tgis_Majitel::Cislo> m_index;
 };
 
 // A forest manager; its name is its identifier.
@@ -101,7 +188,8 @@ class TGis_OLH : public TOwnerEntity {
     PLUVO_CLASS(TGis_OLH, TOwnerEntity)
 public:
     QString OLH_ID() const { return m_id; }
-    void SetOLH_ID(const QString &v) { m_id = v; }
+    // The manager lists holding the manager are told of a new identifier.
+    void SetOLH_ID(const QString &v);
     QString OLH_PR_TIT() const { return m_prTit; }
     void SetOLH_PR_TIT(const QString &v) { m_prTit = v; }
     QString FullName() const { return m_jmeno + QLatin1Char(' ') + m_prijmeni; }
@@ -117,6 +205,9 @@ public:
     QString GetName() const override { return m_id; }
     void SetName(const QString &) override {}
     bool StoreName() const override { return false; }
+    // A manager list taking or letting go of the manager is told.
+    void AddOwner(TElement *owner) override;
+    void RemoveOwner(TElement *owner) override;
 
 private:
     QString m_id;
@@ -140,9 +231,14 @@ public:
     void SetFindOLH_ID(const QString &id) { GetOLH_ID(id); }
     TGis_OLH *ActualOLH() const { return m_actual; }
     void SetActualOLH(TGis_OLH *m) { m_actual = m; }
+    // Notes of the managers, which keep the identifier index.
+    void RecordJoined(TGis_OLH *manager) { m_index.Joined(manager); }
+    void RecordLeft(TGis_OLH *manager) { m_index.Left(manager); }
+    void RecordRenumbered() { m_index.Renumbered(); }
 
 private:
     WeakRef<TGis_OLH> m_actual;
+    OwnerNumberIndex<TGis_OLH, &TGis_OLH::OLH_ID> m_index;
 };
 
 // An ownership share of a person in a title deed.

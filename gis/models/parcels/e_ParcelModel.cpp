@@ -418,9 +418,15 @@ Tgis_Parcela *Tgis_Katastr::AddNewParcela(int parcis, int parpod, int formerArea
     parcel->SetCislo(parcis);
     parcel->SetPARPOD(parpod);
     parcel->SetKATUZE_KOD_PUV(formerArea < 0 ? 0 : formerArea);
-    SetNextParcela(parcel);
+    // Made just now and holding nothing: it owns none of the lists it
+    // joins, whose owners the check would walk.
+    Parcely();
+    {
+        const KnownNotOwnerScope fresh(parcel, m_parcely.getOrCreate(*this));
+        SetNextParcela(parcel);
+    }
     if (group && group->GetKatastr() == this)
-        group->SetNextParcela(parcel);
+        group->SetNextNewParcela(parcel);
     return parcel;
 }
 
@@ -487,6 +493,16 @@ void Tgis_SkupinaParcel::SetNextParcela(Tgis_Parcela *parcel)
         return;
     Parcely();
     m_parcely.getOrCreate(*this)->AddAndUpdateRect(parcel);
+}
+
+void Tgis_SkupinaParcel::SetNextNewParcela(Tgis_Parcela *parcel)
+{
+    if (!parcel)
+        return;
+    Parcely();
+    Tgis_Parcely *parcels = m_parcely.getOrCreate(*this);
+    const KnownNotOwnerScope fresh(parcel, parcels);
+    parcels->AddAndUpdateRect(parcel);
 }
 
 Tgis_ParCasti *Tgis_SkupinaParcel::ParCasti() const

@@ -296,6 +296,9 @@ public:
     Tgis_Parcely *Parcely() const;
     void SetParcely(Tgis_Parcely *c) { m_parcely.replace(*this, c); }
     void SetNextParcela(Tgis_Parcela *parcel);
+    // The same for a parcel made just now that holds nothing yet: the
+    // check that it owns none of the group's lists is left out.
+    void SetNextNewParcela(Tgis_Parcela *parcel);
     Tgis_ParCasti *ParCasti() const;
     void SetParCasti(Tgis_ParCasti *c) { m_parCasti.replace(*this, c); }
     void SetNextParCast(Tgis_ParcelaCast *part);

@@ -135,17 +135,27 @@ QSet<QString> &requiredNumbers()
     return names;
 }
 
+// The property names of those, so that a property of another name is
+// answered without putting its class and name together.
+QSet<QString> &requiredNumberNames()
+{
+    static QSet<QString> names;
+    return names;
+}
+
 } // namespace
 
 void RequireNumberText(const QString &className, const QStringList &properties)
 {
-    for (const QString &p : properties)
+    for (const QString &p : properties) {
         requiredNumbers().insert(className + QLatin1Char('.') + p);
+        requiredNumberNames().insert(p);
+    }
 }
 
 bool NumberTextRequired(const PropInfo &prop)
 {
-    return prop.declaringClass && !requiredNumbers().isEmpty() &&
+    return prop.declaringClass && requiredNumberNames().contains(prop.name) &&
            requiredNumbers().contains(prop.declaringClass->name + QLatin1Char('.') + prop.name);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/values/e_TypeElements.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/topol/e_Registers.h"
+#include "platform/port/bde/Value.h"
 #include "platform/port/ui/Host.h"
 
 #include <QFileInfo>
@@ -453,6 +454,22 @@ QString TTopolDBFTable::GetFieldAsString(const QString &name)
     }
 }
 
+std::optional<double> TTopolDBFTable::GetFieldAsNumber(const QString &name)
+{
+    QString field = name;
+    const int index = namedField(field);
+    if (index < 0)
+        return std::nullopt;
+    try {
+        // Number fields read no text through the transliteration switch.
+        const QVariant value = Table()->field(index).value();
+        if (value.typeId() == QMetaType::Double && !bde::isBlank(value))
+            return value.toDouble();
+    } catch (const std::exception &) {
+    }
+    return std::nullopt;
+}
+
 void TTopolDBFTable::SetFieldAsString(const QString &name, const QString &text)
 {
     QString field = name;
@@ -484,7 +501,9 @@ QString TTopolDBFTable::IntegerFieldAsFormatedString(const QString &name, const 
 
 int TTopolDBFTable::GetRecordCislo()
 {
-    const int index = fieldOf(QLatin1String(kCisloField));
+    // Asked at every look-up: the name is made once.
+    static const QString cisloField = QString::fromLatin1(kCisloField);
+    const int index = fieldOf(cisloField);
     if (index < 0)
         return 0;
     const QVariant value = Table()->field(index).value();

@@ -124,6 +124,7 @@ public:
 
     bool FieldExists(QString &name) override;
     QString GetFieldAsString(const QString &name) override;
+    std::optional<double> GetFieldAsNumber(const QString &name) override;
     void SetFieldAsString(const QString &name, const QString &text);
     // The field's text and, when it is an integer, its value; an unknown
     // field raises the engine's error.

@@ -4,6 +4,7 @@
 #include "platform/port/bde/Table.h"
 #include "platform/port/codepage/CodePage.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace bde {
@@ -37,7 +38,22 @@ QString NumberFieldText(double number)
     constexpr double kExactWhole = 9007199254740992.0;
     if (std::fabs(number) < kExactWhole && number == std::trunc(number) && !(number == 0 && std::signbit(number)))
         return QString::number(qint64(number));
-    QString s = QString::number(number, 'f', 10);
+    // A number with binary places beyond the eleventh cannot lie halfway
+    // between two ten-decimal numbers: both writers round it alike, and
+    // std::to_chars does so without the general formatter's set-up. Such a
+    // number is below 2^41, so the text is short. Halfway candidates,
+    // numbers that round to zero (whose sign the writers may treat
+    // differently) and others take the general formatter.
+    QString s;
+    const double scaled = std::ldexp(number, 11);
+    if (std::isfinite(number) && scaled != std::trunc(scaled) && std::fabs(number) >= 1e-9) {
+        char buffer[64];
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed, 10);
+        if (error == std::errc())
+            s = QString::fromLatin1(buffer, end - buffer);
+    }
+    if (s.isEmpty())
+        s = QString::number(number, 'f', 10);
     const qsizetype point = s.indexOf(QLatin1Char('.'));
     if (point < 0)
         return s;

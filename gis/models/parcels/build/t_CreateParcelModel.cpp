@@ -5,8 +5,11 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_Properties.h"
+#include "platform/port/bde/FieldText.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace pluvo {
 
@@ -69,9 +72,20 @@ void TCreateParcelModel::SetPARSKUKNasText(bool v)
 
 namespace {
 
+// The whole number of the value, as WholeNumberOf reads its text. A number
+// field's number is taken as it is: a whole one is the number its text
+// reads as (none beyond the int range), any other is written out as the
+// field's text would be and read back.
 int cpmAttributeNumber(TopolObjectValues &values, const QString &name)
 {
-    return TCreateModelFromLayer::WholeNumberOf(values.Value(name));
+    std::optional<double> number;
+    const QString text = values.ValueOrNumber(name, number);
+    if (!number)
+        return TCreateModelFromLayer::WholeNumberOf(text);
+    const double d = *number;
+    if (d == std::trunc(d) && std::abs(d) < 9007199254740992.0)
+        return d >= double(std::numeric_limits<int>::min()) && d <= double(std::numeric_limits<int>::max()) ? int(d) : 0;
+    return TCreateModelFromLayer::WholeNumberOf(bde::NumberFieldText(d));
 }
 
 // The attached list of a map object, a dynamic one made when it has none;
@@ -235,16 +249,24 @@ Tgis_ParcelaCast *TCreateParcelModel::buildPart(Tgis_ParcelModel &model, TopolOb
     }
     part->SetGP(gp);
     part->SetParZar(true);
+    // The part was made just now and holds nothing yet: it owns none of
+    // the owner records and managers it joins.
     if (!m_ownerName.isEmpty() && owners) {
         const QString number = area.Value(m_ownerName);
-        if (!number.isEmpty() && number != QLatin1String("0"))
-            part->SetMajitel(owners->CreateMajitelCislo(number));
+        if (!number.isEmpty() && number != QLatin1String("0")) {
+            Tgis_Majitel *owner = owners->CreateMajitelCislo(number);
+            const KnownNotOwnerScope fresh(part, owner);
+            part->SetMajitel(owner);
+        }
     }
     if (!m_olhName.isEmpty() && managers) {
         const QString id = area.Value(m_olhName);
         if (!id.isEmpty() && id != QLatin1String("0")) {
             TGis_OLH *manager = managers->CreateOLH_ID(id);
-            part->SetOLH(manager);
+            {
+                const KnownNotOwnerScope fresh(part, manager);
+                part->SetOLH(manager);
+            }
             if (!m_olhTitName.isEmpty()) {
                 const QString title = area.Value(m_olhTitName);
                 if (!title.isEmpty() && title != QLatin1String("0"))

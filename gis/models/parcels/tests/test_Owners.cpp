@@ -55,6 +55,81 @@ TEST_F(Owners, OwnerNumbersGiveKindAndCode)
     EXPECT_EQ(m.GetName(), QStringLiteral("Lhota Obec Lhota 1"));
 }
 
+// The look-ups answer from an index once asked: records added, inserted
+// before others, renumbered (by number or by SetBy), taken out, freed, or
+// the list cleared, each look-up gives the first listed record of the
+// number as a walk over the list does.
+TEST_F(Owners, LookUpsFollowTheListAsItChanges)
+{
+    Tgis_Majitele owners;
+    TGis_OLHs managers;
+    const auto firstOf = [](TEntity &list, const QString &number, bool manager) -> TElement * {
+        for (TElement *e : list.Children()) {
+            if (auto *m = ElementAs<Tgis_Majitel>(e); m && !manager && m->Cislo() == number)
+                return m;
+            if (auto *o = ElementAs<TGis_OLH>(e); o && manager && o->OLH_ID() == number)
+                return o;
+        }
+        return nullptr;
+    };
+    const QStringList numbers = {QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103"),
+                                 QStringLiteral("9"), QString()};
+    const auto agree = [&](const char *step) {
+        for (const QString &n : numbers) {
+            EXPECT_EQ(owners.GetMajitelCislo(n), firstOf(owners, n, false)) << step << " " << qPrintable(n);
+            EXPECT_EQ(managers.GetOLH_ID(n), firstOf(managers, n, true)) << step << " " << qPrintable(n);
+        }
+    };
+    Tgis_Majitel *a = owners.CreateMajitelCislo(QStringLiteral("101"));
+    Tgis_Majitel *b = owners.CreateMajitelCislo(QStringLiteral("102"));
+    TGis_OLH *la = managers.CreateOLH_ID(QStringLiteral("101"));
+    TGis_OLH *lb = managers.CreateOLH_ID(QStringLiteral("102"));
+    agree("made");
+    // A second record of a number, added after and then put before the first.
+    auto *twin = new Tgis_Majitel;
+    twin->SetCislo(QStringLiteral("101"));
+    owners.AddElement(twin);
+    auto *twinManager = new TGis_OLH;
+    twinManager->SetOLH_ID(QStringLiteral("101"));
+    managers.AddElement(twinManager);
+    agree("a twin after");
+    EXPECT_EQ(owners.GetMajitelCislo(QStringLiteral("101")), a);
+    auto *early = new Tgis_Majitel;
+    early->SetCislo(QStringLiteral("101"));
+    owners.InsertElement(0, early);
+    auto *earlyManager = new TGis_OLH;
+    earlyManager->SetOLH_ID(QStringLiteral("101"));
+    managers.InsertElement(0, earlyManager);
+    agree("a twin before");
+    EXPECT_EQ(owners.GetMajitelCislo(QStringLiteral("101")), early);
+    // Renumbered records are found by their new numbers only.
+    b->SetCislo(QStringLiteral("103"));
+    lb->SetOLH_ID(QStringLiteral("103"));
+    early->SetPropertyStringByName(QStringLiteral("Cislo"), QStringLiteral("9"));
+    agree("renumbered");
+    EXPECT_EQ(owners.GetMajitelCislo(QStringLiteral("103")), b);
+    Tgis_Person person;
+    person.SetName(QStringLiteral("102"));
+    a->SetSetBy(&person);
+    agree("numbered by a person");
+    EXPECT_EQ(owners.GetMajitelCislo(QStringLiteral("102")), a);
+    // Taken out, freed, cleared.
+    owners.RemoveElement(early);
+    managers.RemoveElement(earlyManager);
+    agree("taken out");
+    owners.FreeElement(twin);
+    managers.FreeElement(la);
+    agree("freed");
+    EXPECT_EQ(managers.GetOLH_ID(QStringLiteral("101")), twinManager);
+    owners.FreeAll();
+    managers.FreeAll();
+    agree("cleared");
+    EXPECT_EQ(owners.CreateMajitelCislo(QStringLiteral("101"))->Cislo(), QStringLiteral("101"));
+    agree("made again");
+    delete early;
+    delete earlyManager;
+}
+
 TEST_F(Owners, ListsCompareExactlyAndCopyOnce)
 {
     Tgis_Majitele owners;

@@ -6,8 +6,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include <unistd.h>
 
@@ -52,8 +54,50 @@ QByteArray rightAligned(const QByteArray &digits, int length)
 // any text that is not a whole number, reads blank with `problem` set:
 // another reader may take a part of it, and a different number must not
 // pass for the stored one.
+// The number of a field text of plain form, blank-padded digits with an
+// optional minus and decimal point ("  -12.50"), read in place; none for
+// any other text, which decodeNumber reads in full. The same value as the
+// full reading: whole numbers of up to 15 digits are exact, others are
+// rounded correctly by both.
+std::optional<double> dbfPlainNumber(QByteArrayView raw)
+{
+    qsizetype begin = 0, end = raw.size();
+    while (begin < end && raw[begin] == ' ')
+        ++begin;
+    while (end > begin && raw[end - 1] == ' ')
+        --end;
+    const QByteArrayView text = raw.sliced(begin, end - begin);
+    const bool negative = !text.isEmpty() && text[0] == '-';
+    qsizetype at = negative ? 1 : 0, digits = 0, point = -1;
+    qint64 whole = 0;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c >= '0' && c <= '9') {
+            whole = whole * 10 + (c - '0');
+            ++digits;
+        } else if (c == '.' && point < 0 && digits > 0) {
+            point = at;
+        } else {
+            return std::nullopt;
+        }
+        if (digits > 15)
+            return std::nullopt;
+    }
+    if (digits == 0 || point == text.size() - 1)
+        return std::nullopt;
+    if (point < 0)
+        return negative ? -double(whole) : double(whole);
+    double value = 0;
+    const auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || last != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
 QVariant decodeNumber(QByteArrayView raw, int decimals, QString *problem)
 {
+    if (const std::optional<double> plain = dbfPlainNumber(raw))
+        return *plain;
     QByteArray text = raw.toByteArray().trimmed();
     // Some writers pad with zero bytes instead of blanks.
     while (!text.isEmpty() && text.back() == '\0')

@@ -15,11 +15,13 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -1436,6 +1438,25 @@ TEST(FieldText, NumberTextIsTheTenDecimalFormWithoutTrailingZeros)
     for (const double odd : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity()})
         EXPECT_EQ(NumberFieldText(odd), tenDecimals(odd));
+    // Numbers halfway between two ten-decimal texts (2^-11 and its odd
+    // multiples), next to them, with a few decimals as number fields hold
+    // them, thirds, and numbers spread over many magnitudes: the same text
+    // as the general formatter's.
+    std::vector<double> numbers;
+    for (int k = -4097; k <= 4097; k += 2) {
+        const double half = std::ldexp(double(k), -11);
+        numbers.insert(numbers.end(), {half, std::nextafter(half, 1e300), std::nextafter(half, -1e300)});
+    }
+    for (int i = -20000; i <= 20000; i += 7)
+        numbers.insert(numbers.end(), {i / 10000.0, i / 100.0 + 0.001, i / 3.0, i * 1234.56789012});
+    std::mt19937_64 random(20261215);
+    for (int i = 0; i < 20000; ++i) {
+        const double mantissa = std::uniform_real_distribution<double>(-1.0, 1.0)(random);
+        numbers.push_back(std::ldexp(mantissa, std::uniform_int_distribution<int>(-40, 60)(random)));
+    }
+    numbers.insert(numbers.end(), {1e-9, -1e-9, 1.5e-9, 5e-11, -5e-11, 2199023255551.999});
+    for (const double number : numbers)
+        ASSERT_EQ(NumberFieldText(number), tenDecimals(number)) << qPrintable(QString::number(number, 'g', 17));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 using namespace bde;
@@ -193,6 +194,34 @@ TEST(DbfFormat, ForeignValueFormsDecode)
     };
     for (const Case &c : cases)
         EXPECT_EQ(decodeValue(c.field, c.bytes, 1250), c.value) << c.bytes.constData();
+}
+
+// Number texts of the plain form (blanks, a minus, digits and a point) read
+// as the general number reading reads them, bit for bit, the sign of zero
+// included; other forms are still refused or read the general way.
+TEST(DbfFormat, PlainNumberTextsReadAsTheGeneralReadingDoes)
+{
+    const DbfField field = make('N', 20, 4);
+    QList<QByteArray> texts = {"0",          "-0",          "-0.0000",           "   12",         "12   ",
+                               "  -12.50",   "0.0100",      "999999999999999",   "-999999999999999",
+                               "9999999999999999",          "12345678901234567", "0.1",          "0.3",
+                               "1.0000000000000002",        "2199023255551.999", "00012.3400",   "-.5",
+                               "5.",         ".5",          "+5",                "1e5",          "1 2",
+                               "--1",        "1.2.3",       "-",                 "0x10",         " 1,5"};
+    for (int i = -3000; i <= 3000; i += 7)
+        texts.append(QByteArray::number(i / 7.0, 'f', 4));
+    for (const QByteArray &text : texts) {
+        const QByteArray raw = text.rightJustified(field.length, ' ');
+        const QVariant read = decodeValue(field, raw, 1250);
+        bool ok = false;
+        const double expected = text.trimmed().toDouble(&ok);
+        if (!ok) {
+            EXPECT_FALSE(read.isValid()) << text.constData();
+            continue;
+        }
+        ASSERT_TRUE(read.isValid()) << text.constData();
+        EXPECT_EQ(std::bit_cast<quint64>(read.toDouble()), std::bit_cast<quint64>(expected)) << text.constData();
+    }
 }
 
 TEST(DbfFormat, SchemaFieldsMapToDbaseTypes)
