@@ -231,6 +231,85 @@ function(vorem_library target)
   vorem_unity(${target} LIBRARY "${ARG_UNITY_BATCH}")
 endfunction()
 
+# vorem_static_program(<target>): a program the tests start many times
+# links the tree's libraries statically in the shared test build too. A
+# sanitized process that loads a hundred of the tree's shared objects
+# spends most of its start in the dynamic loader: every page of their data
+# that holds an address (the undefined-behaviour checker's descriptors of
+# its check sites, some 35 MB for the whole program) is written at load,
+# and on a virtual machine each page written first is dear. Linked
+# statically, those addresses are fixed by the linker, and `vorem
+# --version` takes a third of the CPU time, a short script run half. The
+# program links archives of the very object files of the shared libraries
+# (nothing is compiled twice), every object of each, as the shared objects
+# would load them; the libraries outside the tree stay shared.
+function(vorem_static_program target)
+  if(VOREM_SHARED_LIBS)
+    set_property(GLOBAL APPEND PROPERTY VOREM_STATIC_PROGRAMS ${target})
+  endif()
+endfunction()
+
+# vorem_link_closure(<out> <item>...): the tree's shared libraries the
+# items link, directly or through others (interface libraries passed
+# through).
+function(vorem_link_closure out)
+  set(pending ${ARGN})
+  set(libs)
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending item)
+    if(NOT TARGET ${item} OR NOT item MATCHES "^vorem" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    get_target_property(type ${item} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${item} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND pending ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${item} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND pending ${interface})
+    endif()
+    if(type STREQUAL "SHARED_LIBRARY")
+      list(APPEND libs ${item})
+    endif()
+  endwhile()
+  set(${out} ${libs} PARENT_SCOPE)
+endfunction()
+
+# Runs once the tree is configured: each program of vorem_static_program
+# links a static twin of every library of the tree it needs, in front of
+# what it links otherwise. The twins define every symbol the shared
+# libraries would, so that the linker, told to keep only the shared objects
+# a symbol is taken from, leaves the tree's out of the program; the
+# program keeps linking its libraries by name for their include folders,
+# definitions and the libraries outside the tree they link.
+function(vorem_link_static_programs)
+  get_property(programs GLOBAL PROPERTY VOREM_STATIC_PROGRAMS)
+  foreach(program IN LISTS programs)
+    get_target_property(direct ${program} LINK_LIBRARIES)
+    vorem_link_closure(libs ${direct})
+    set(twins)
+    foreach(lib IN LISTS libs)
+      if(NOT TARGET ${lib}_static)
+        add_library(${lib}_static STATIC EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${lib}>)
+        set_target_properties(${lib}_static PROPERTIES ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/static)
+      endif()
+      list(APPEND twins ${lib}_static)
+    endforeach()
+    list(JOIN twins "," twin_list)
+    list(PREPEND direct "$<LINK_LIBRARY:WHOLE_ARCHIVE,${twin_list}>")
+    set_property(TARGET ${program} PROPERTY LINK_LIBRARIES ${direct})
+    target_link_options(${program} PRIVATE -Wl,--as-needed)
+  endforeach()
+endfunction()
+if(VOREM_SHARED_LIBS)
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL vorem_link_static_programs)
+endif()
+
 # Every CTest entry's command starts with ${VOREM_TEST_CPU} and the entry's
 # name: cmake/test-cpu runs the command as it is, or, when the budget
 # script asks for it (VOREM_TEST_CPU_LOG), notes the CPU time the entry
