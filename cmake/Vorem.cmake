@@ -240,9 +240,9 @@ endfunction()
 # and on a virtual machine each page written first is dear. Linked
 # statically, those addresses are fixed by the linker, and `vorem
 # --version` takes a third of the CPU time, a short script run half. The
-# program links archives of the very object files of the shared libraries
-# (nothing is compiled twice), every object of each, as the shared objects
-# would load them; the libraries outside the tree stay shared.
+# program links the very object files of the shared libraries (nothing is
+# compiled twice), every object of each, as the shared objects would load
+# them; the libraries outside the tree stay shared.
 function(vorem_static_program target)
   if(VOREM_SHARED_LIBS)
     set_property(GLOBAL APPEND PROPERTY VOREM_STATIC_PROGRAMS ${target})
@@ -281,28 +281,21 @@ function(vorem_link_closure out)
 endfunction()
 
 # Runs once the tree is configured: each program of vorem_static_program
-# links a static twin of every library of the tree it needs, in front of
-# what it links otherwise. The twins define every symbol the shared
-# libraries would, so that the linker, told to keep only the shared objects
-# a symbol is taken from, leaves the tree's out of the program; the
-# program keeps linking its libraries by name for their include folders,
-# definitions and the libraries outside the tree they link.
+# links the object files of every library of the tree it needs, besides
+# what it links otherwise. Those define every symbol the shared libraries
+# would, so that the linker, told to keep only the shared objects a symbol
+# is taken from, leaves the tree's out of the program; the program keeps
+# linking its libraries by name for their include folders, definitions
+# and the libraries outside the tree they link. The objects go to the
+# linker as they are: no archive is written and indexed for them.
 function(vorem_link_static_programs)
   get_property(programs GLOBAL PROPERTY VOREM_STATIC_PROGRAMS)
   foreach(program IN LISTS programs)
     get_target_property(direct ${program} LINK_LIBRARIES)
     vorem_link_closure(libs ${direct})
-    set(twins)
     foreach(lib IN LISTS libs)
-      if(NOT TARGET ${lib}_static)
-        add_library(${lib}_static STATIC EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${lib}>)
-        set_target_properties(${lib}_static PROPERTIES ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/static)
-      endif()
-      list(APPEND twins ${lib}_static)
+      target_sources(${program} PRIVATE $<TARGET_OBJECTS:${lib}>)
     endforeach()
-    list(JOIN twins "," twin_list)
-    list(PREPEND direct "$<LINK_LIBRARY:WHOLE_ARCHIVE,${twin_list}>")
-    set_property(TARGET ${program} PROPERTY LINK_LIBRARIES ${direct})
     target_link_options(${program} PRIVATE -Wl,--as-needed)
   endforeach()
 endfunction()
