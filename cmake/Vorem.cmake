@@ -136,6 +136,24 @@ function(vorem_use_pch target kind)
   endif()
 endfunction()
 
+# vorem_target_links(<out> <target>): what the target links, for itself
+# and for whoever links it.
+function(vorem_target_links out target)
+  get_target_property(type ${target} TYPE)
+  set(links)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(direct ${target} LINK_LIBRARIES)
+    if(direct)
+      list(APPEND links ${direct})
+    endif()
+  endif()
+  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+  if(interface)
+    list(APPEND links ${interface})
+  endif()
+  set(${out} ${links} PARENT_SCOPE)
+endfunction()
+
 # vorem_pch_rank(<out> <target>): 2 when the target links the forest
 # hierarchy, 1 when it links the object model, else 0, through every
 # library it links directly or through others.
@@ -149,18 +167,7 @@ function(vorem_pch_rank out target)
   # Marked while it is walked: a cycle of static libraries ends here.
   set_property(GLOBAL PROPERTY VOREM_PCH_RANK_${target} 0)
   set(rank 0)
-  get_target_property(type ${target} TYPE)
-  set(links)
-  if(NOT type STREQUAL "INTERFACE_LIBRARY")
-    get_target_property(direct ${target} LINK_LIBRARIES)
-    if(direct)
-      list(APPEND links ${direct})
-    endif()
-  endif()
-  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
-  if(interface)
-    list(APPEND links ${interface})
-  endif()
+  vorem_target_links(links ${target})
   list(REMOVE_DUPLICATES links)
   foreach(lib IN LISTS links)
     if(lib STREQUAL VOREM_PCH_FOREST_LIBRARY)
@@ -230,6 +237,70 @@ function(vorem_library target)
   vorem_use_pch(${target} LIBRARY)
   vorem_unity(${target} LIBRARY "${ARG_UNITY_BATCH}")
 endfunction()
+
+# vorem_static_program(<target>): a program the tests start many times
+# links the tree's libraries statically in the shared test build too. A
+# sanitized process that loads a hundred of the tree's shared objects
+# spends most of its start in the dynamic loader: every page of their data
+# that holds an address (the undefined-behaviour checker's descriptors of
+# its check sites, some 35 MB for the whole program) is written at load,
+# and on a virtual machine each page written first is dear. Linked
+# statically, those addresses are fixed by the linker, and `vorem
+# --version` takes a third of the CPU time, a short script run half. The
+# program links the very object files of the shared libraries (nothing is
+# compiled twice), every object of each, as the shared objects would load
+# them; the libraries outside the tree stay shared.
+function(vorem_static_program target)
+  if(VOREM_SHARED_LIBS)
+    set_property(GLOBAL APPEND PROPERTY VOREM_STATIC_PROGRAMS ${target})
+  endif()
+endfunction()
+
+# vorem_link_closure(<out> <item>...): the tree's shared libraries the
+# items link, directly or through others (interface libraries passed
+# through).
+function(vorem_link_closure out)
+  set(pending ${ARGN})
+  set(libs)
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending item)
+    if(NOT TARGET ${item} OR NOT item MATCHES "^vorem" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    vorem_target_links(links ${item})
+    list(APPEND pending ${links})
+    get_target_property(type ${item} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY")
+      list(APPEND libs ${item})
+    endif()
+  endwhile()
+  set(${out} ${libs} PARENT_SCOPE)
+endfunction()
+
+# Runs once the tree is configured: each program of vorem_static_program
+# links the object files of every library of the tree it needs, besides
+# what it links otherwise. Those define every symbol the shared libraries
+# would, so that the linker, told to keep only the shared objects a symbol
+# is taken from, leaves the tree's out of the program; the program keeps
+# linking its libraries by name for their include folders, definitions
+# and the libraries outside the tree they link. The objects go to the
+# linker as they are: no archive is written and indexed for them.
+function(vorem_link_static_programs)
+  get_property(programs GLOBAL PROPERTY VOREM_STATIC_PROGRAMS)
+  foreach(program IN LISTS programs)
+    get_target_property(direct ${program} LINK_LIBRARIES)
+    vorem_link_closure(libs ${direct})
+    foreach(lib IN LISTS libs)
+      target_sources(${program} PRIVATE $<TARGET_OBJECTS:${lib}>)
+    endforeach()
+    target_link_options(${program} PRIVATE -Wl,--as-needed)
+  endforeach()
+endfunction()
+if(VOREM_SHARED_LIBS)
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL vorem_link_static_programs)
+endif()
 
 # Every CTest entry's command starts with ${VOREM_TEST_CPU} and the entry's
 # name: cmake/test-cpu runs the command as it is, or, when the budget
