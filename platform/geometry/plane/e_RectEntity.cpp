@@ -357,24 +357,30 @@ void TRectEntity::Move(double dx, double dy)
     GetRect()->Move(dx, dy);
 }
 
+// The box is fetched once: a map object answers GetRect through its
+// geometry, which it looks up among its children.
 bool TRectEntity::IsInsideRegion(double minX, double minY, double maxX, double maxY) const
 {
-    return MinX() >= minX && MaxX() <= maxX && MinY() >= minY && MaxY() <= maxY;
+    const TRectangle *r = GetRect();
+    return r->MinX() >= minX && r->MaxX() <= maxX && r->MinY() >= minY && r->MaxY() <= maxY;
 }
 
 bool TRectEntity::RegionIsInside(double minX, double minY, double maxX, double maxY) const
 {
-    return minX >= MinX() && maxX <= MaxX() && minY >= MinY() && maxY <= MaxY();
+    const TRectangle *r = GetRect();
+    return minX >= r->MinX() && maxX <= r->MaxX() && minY >= r->MinY() && maxY <= r->MaxY();
 }
 
 bool TRectEntity::IsOverRegion(double minX, double minY, double maxX, double maxY) const
 {
-    return MinX() <= maxX && minX <= MaxX() && MinY() <= maxY && minY <= MaxY();
+    const TRectangle *r = GetRect();
+    return r->MinX() <= maxX && minX <= r->MaxX() && r->MinY() <= maxY && minY <= r->MaxY();
 }
 
 bool TRectEntity::PointIsInside(double x, double y) const
 {
-    return MinX() <= x && x <= MaxX() && MinY() <= y && y <= MaxY();
+    const TRectangle *r = GetRect();
+    return r->MinX() <= x && x <= r->MaxX() && r->MinY() <= y && y <= r->MaxY();
 }
 
 TDoubleRect TRectEntity::InterSectByRect(const TDoubleRect &r) const
