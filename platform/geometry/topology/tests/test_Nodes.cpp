@@ -166,8 +166,9 @@ TEST_F(Nodes, EndsGivenAtOnceMakeTheNodeAddLineMakes)
         }
         for (size_t i = 0; i < c.ends.size(); ++i) {
             EXPECT_EQ(made[i] == nullptr, expected[i] == nullptr) << i;
-            if (made[i])
+            if (made[i]) {
                 EXPECT_EQ(atOnce.BranchIndex(made[i]), inTurn.BranchIndex(expected[i])) << i;
+            }
         }
         EXPECT_EQ(atOnce.HasPosition(), inTurn.HasPosition());
         EXPECT_EQ(atOnce.NodeX(), inTurn.NodeX());
