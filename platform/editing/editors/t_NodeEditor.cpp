@@ -106,7 +106,7 @@ bool neBuildNetwork(TEntity &owner, TRectEntity &work, ChildField<TOwnerEntity> 
                     ChildField<TRectEntityQTree> &nodeQT, const char *nodeName, ChildField<TRectEntityQTree> &lineQT,
                     const char *lineName)
 {
-    work.ResetAndUpdate();
+    // The finder sets the work list's box over its lines first.
     auto *nodes = new TOwnerEntity;
     nodes->SetName(QStringLiteral("Nodes"));
     nodesField.replace(owner, nodes);

@@ -533,8 +533,13 @@ void TQTree::fillAtOnce(std::vector<HeldElement> held)
 {
     if (held.size() <= size_t(std::max(LeafCapacity(), 0)) || m_width < 2) {
         makeRoom(held.size());
+        // An element whose whole box is in the leaf lies over it without
+        // asking (as a quarter takes it above).
+        const double lx = m_originX, ly = m_originY, ls = m_side;
         for (const HeldElement &h : held) {
-            if (!LiesOver(h.element, h.box))
+            const TDoubleRect &b = h.box;
+            const bool inside = lx <= b.MinX && b.MaxX <= lx + ls && ly <= b.MinY && b.MaxY <= ly + ls;
+            if (!inside && !LiesOver(h.element, b))
                 continue;
             const KnownNotOwnerScope vouch(h.element, this);
             HoldElement(h.element, h.box);

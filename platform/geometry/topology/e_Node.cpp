@@ -8,6 +8,7 @@
 #include "platform/port/ui/Host.h"
 
 #include <cmath>
+#include <vector>
 
 namespace pluvo {
 
@@ -307,13 +308,84 @@ TNodeBranch *TNode::AddLine(TPolyLineElement *line, bool begin)
     }
 }
 
-void TNode::ReserveLineEnds(int ends)
+bool TNode::MakeBranches(const TNodeLineEnd *ends, int count, TNodeBranch **made)
 {
-    if (ends <= 0)
+    if (!Children().empty())
+        return false;
+    for (int i = 0; i < count; ++i)
+        made[i] = nullptr;
+    // The new branches in direction order: a few per node, so a small
+    // buffer on the stack and an insertion sort that keeps equal
+    // directions in the order given (as AddLine inserts them).
+    constexpr int kOnStack = 8;
+    TElement *onStack[kOnStack];
+    std::vector<TElement *> onHeap;
+    TElement **sorted = onStack;
+    if (count > kOnStack) {
+        onHeap.resize(size_t(count));
+        sorted = onHeap.data();
+    }
+    int n = 0;
+    try {
+        for (int i = 0; i < count; ++i) {
+            TPolyLineElement *line = ends[i].line;
+            const bool begin = ends[i].begin;
+            double x = 0, y = 0;
+            if (!line || !line->GetOrientedCoord(0, begin, x, y))
+                continue;
+            if (!m_hasPosition) {
+                m_x = x;
+                m_y = y;
+                m_hasPosition = true;
+            }
+            const qint32 ref = ElementHandles::refOf(line);
+            // An end given twice has one branch, as AddLine answers it.
+            TNodeBranch *known = nullptr;
+            for (int k = 0; k < i && !known; ++k)
+                if (made[k] && made[k]->LineBegin() == begin && made[k]->LineRef() == ref && ref)
+                    known = made[k];
+            if (known) {
+                made[i] = known;
+                continue;
+            }
+            auto *branch = new TNodeBranch;
+            branch->setLineEnd(line, ref, begin, x, y);
+            made[i] = branch;
+            int at = n++;
+            for (; at > 0 && static_cast<TNodeBranch *>(sorted[at - 1])->SortAngle() > branch->SortAngle(); --at)
+                sorted[at] = sorted[at - 1];
+            sorted[at] = branch;
+        }
+        // A branch and a line for each end at most.
+        TSuperList &children = list();
+        children.reserve(2 * size_t(count));
+        if (n > 0) {
+            // Made just now and held by nothing: no owner of this node.
+            const KnownNotOwnerScope vouch(sorted[0], this);
+            AdoptNewElements(sorted, n);
+        }
+    } catch (...) {
+        // Branches not yet adopted are held by nothing.
+        if (Children().empty())
+            for (int k = 0; k < n; ++k)
+                delete sorted[k];
+        for (int i = 0; i < count; ++i)
+            made[i] = nullptr;
+        port::showError(QStringLiteral("Error: TNode.AddLine"));
+    }
+    return true;
+}
+
+void TNode::HoldBranchLine(TPolyLineElement *line, bool knownNotOwner)
+{
+    if (!line)
         return;
-    // A branch and a line for each end at most.
-    TSuperList &children = list();
-    children.reserve(children.size() + 2 * size_t(ends));
+    try {
+        const KnownNotOwnerScope vouch(knownNotOwner ? line : nullptr, this);
+        AddRectChild(*this, line);
+    } catch (...) {
+        port::showError(QStringLiteral("Error: TNode.AddLine"));
+    }
 }
 
 void TNode::insertBranch(TNodeBranch *branch)

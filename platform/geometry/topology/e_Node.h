@@ -19,6 +19,12 @@ namespace pluvo {
 
 class TNode;
 
+// One line end handed to a new node by a builder (TNode::MakeBranches).
+struct TNodeLineEnd {
+    TPolyLineElement *line = nullptr;
+    bool begin = true;
+};
+
 // One line end at a node.
 class TNodeBranch : public TElement {
     PLUVO_CLASS(TNodeBranch, TElement)
@@ -102,9 +108,19 @@ public:
     // there is none yet; the line is held once. The first line sets the
     // position. Errors show "Error: TNode.AddLine" and answer none.
     TNodeBranch *AddLine(TPolyLineElement *line, bool begin);
-    // Room for the branches and lines of this many line ends, for a builder
-    // that knows how many will come.
-    void ReserveLineEnds(int ends);
+    // For a builder that knows every line end meeting at a new node: the
+    // branches AddLine would make for the ends in turn, made at once and
+    // put in direction order (equal directions in the order given), and
+    // the position; `made` answers each end's branch (none where AddLine
+    // answers none). The lines are not held yet: the builder holds each
+    // once with HoldBranchLine, then calls KeepReferenceAtPosition. False,
+    // with nothing made, for a node that has children already.
+    bool MakeBranches(const TNodeLineEnd *ends, int count, TNodeBranch **made);
+    // Holds the line of one of the node's branches, not held yet: the box
+    // grows over it.
+    void HoldBranchLine(TPolyLineElement *line, bool knownNotOwner);
+    // Puts the reference point back at the position after the box grew.
+    void KeepReferenceAtPosition() { keepReferenceAtPosition(); }
     // The branch after (Left) or before (Right) the given one in direction
     // order, wrapping around; none when the branch is not this node's.
     TNodeBranch *GetNextBranchLeft(const TNodeBranch *branch) const;

@@ -185,28 +185,62 @@ void tcBuildNodes(const std::vector<TRectEntity *> &top, TEntity &output, int br
             if (line->GetOrientedCoord(0, begin, x, y))
                 ends.push_back({line, places.nodeFor(x, y), begin});
         }
-    std::vector<int> endsAt(places.count(), 0);
+    // The ends by node, each node's in the order of the list: a node
+    // takes all its ends at once. Nodes are numbered in the order of their
+    // first end, so the output lists them as that order meets them.
+    const size_t nodeCount = places.count();
+    std::vector<int> firstEnd(nodeCount + 1, 0);
     for (const TcEnd &end : ends)
-        ++endsAt[size_t(end.node)];
+        ++firstEnd[size_t(end.node) + 1];
+    for (size_t k = 0; k < nodeCount; ++k)
+        firstEnd[k + 1] += firstEnd[k];
+    std::vector<int> byNode(ends.size());
+    {
+        std::vector<int> next(firstEnd.begin(), firstEnd.end() - 1);
+        for (size_t i = 0; i < ends.size(); ++i)
+            byNode[size_t(next[size_t(ends[i].node)]++)] = int(i);
+    }
     // A new node is no owner of anything; a line that is no owner of the
     // output is none of a node the output alone holds.
     const std::vector<const TElement *> outputOwners = tcOwnersOf(&output);
-    std::vector<TNode *> nodes(places.count(), nullptr);
-    for (TcEnd &end : ends) {
-        if (branches != 0 && endsAt[size_t(end.node)] != branches)
+    std::vector<TNode *> nodes(nodeCount, nullptr);
+    std::vector<TNodeLineEnd> nodeEnds;
+    std::vector<TNodeBranch *> made;
+    for (size_t k = 0; k < nodeCount; ++k) {
+        const int from = firstEnd[k], count = firstEnd[k + 1] - from;
+        if (count == 0 || (branches != 0 && count != branches))
             continue;
-        TNode *&node = nodes[size_t(end.node)];
-        if (!node) {
-            node = new TNode;
-            node->ReserveLineEnds(endsAt[size_t(end.node)]);
+        auto *node = new TNode;
+        {
             const KnownNotOwnerScope vouch(node, &output);
             output.AddElement(node);
         }
+        nodes[k] = node;
+        nodeEnds.resize(size_t(count));
+        made.resize(size_t(count));
+        for (int j = 0; j < count; ++j) {
+            const TcEnd &end = ends[size_t(byNode[size_t(from + j)])];
+            nodeEnds[size_t(j)] = {end.line, end.begin};
+        }
+        node->MakeBranches(nodeEnds.data(), count, made.data());
+        for (int j = 0; j < count; ++j)
+            ends[size_t(byNode[size_t(from + j)])].branch = made[size_t(j)];
+    }
+    // The lines join their nodes in the order of the list, so that a line
+    // lists its nodes as its ends come; both ends of one line at one node
+    // follow each other, and the line is held there once.
+    for (size_t i = 0; i < ends.size(); ++i) {
+        const TcEnd &end = ends[i];
+        TNode *node = nodes[size_t(end.node)];
+        if (!node || !end.branch || (i > 0 && ends[i - 1].line == end.line && ends[i - 1].node == end.node))
+            continue;
         const bool vouched = HasOnlyOwner(node, &output) &&
                              !std::binary_search(outputOwners.begin(), outputOwners.end(), end.line);
-        const KnownNotOwnerScope vouch(vouched ? end.line : nullptr, node);
-        end.branch = node->AddLine(end.line, end.begin);
+        node->HoldBranchLine(end.line, vouched);
     }
+    for (TNode *node : nodes)
+        if (node)
+            node->KeepReferenceAtPosition();
     // The ends of one line follow each other in the list: each branch is
     // given the node of the other end.
     for (size_t i = 0; i + 1 < ends.size(); ++i) {

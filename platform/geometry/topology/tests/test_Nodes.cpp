@@ -110,6 +110,78 @@ TEST_F(Nodes, NodeHitIsStrictlyWithinTheTolerance)
     EXPECT_FALSE(node->IsHitByXY(3, 4, 5));
 }
 
+// A builder handing a new node all its ends at once gets the node AddLine
+// gives the same ends in turn: branches in direction order (equal
+// directions in the order given), one branch for an end given twice, none
+// for an empty line, each line held once after the branches, the position
+// from the first end and the reference point there.
+TEST_F(Nodes, EndsGivenAtOnceMakeTheNodeAddLineMakes)
+{
+    LineLayer layer;
+    TPolyLineElement *east = layer.add({{0, 0}, {10, 0}});
+    TPolyLineElement *eastToo = layer.add({{0, 0}, {20, 0}});
+    TPolyLineElement *north = layer.add({{0, 10}, {0, 0}});
+    TPolyLineElement *loop = layer.add({{0, 0}, {-4, 3}, {-4, -3}, {0, 0}});
+    TPolyLineElement *empty = layer.add(std::vector<TDoubleCoord>{});
+    struct Case {
+        const char *name;
+        std::vector<TNodeLineEnd> ends;
+    };
+    const std::vector<Case> cases = {
+        {"one end", {{east, true}}},
+        {"equal directions keep their order", {{eastToo, true}, {east, true}, {north, false}}},
+        {"equal directions the other way", {{east, true}, {eastToo, true}}},
+        {"both ends of a closed line", {{north, false}, {loop, true}, {loop, false}, {east, true}}},
+        {"an end given twice", {{east, true}, {north, false}, {east, true}}},
+        {"an empty line first", {{empty, true}, {north, false}, {east, true}}},
+        {"more ends than the stack holds",
+         {{east, true}, {north, false}, {loop, true}, {loop, false}, {eastToo, true}, {east, true},
+          {north, false}, {loop, true}, {eastToo, true}, {empty, false}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TNode inTurn;
+        std::vector<TNodeBranch *> expected;
+        for (const TNodeLineEnd &end : c.ends)
+            expected.push_back(inTurn.AddLine(end.line, end.begin));
+        TNode atOnce;
+        std::vector<TNodeBranch *> made(c.ends.size(), nullptr);
+        ASSERT_TRUE(atOnce.MakeBranches(c.ends.data(), int(c.ends.size()), made.data()));
+        for (const TNodeLineEnd &end : c.ends)
+            if (end.line && atOnce.IndexOf(end.line) < 0 && atOnce.GetBranchOfLineSimp(end.line))
+                atOnce.HoldBranchLine(end.line, false);
+        atOnce.KeepReferenceAtPosition();
+        ASSERT_EQ(atOnce.GetCount(), inTurn.GetCount());
+        for (int i = 0; i < inTurn.GetCount(); ++i) {
+            auto *a = dynamic_cast<TNodeBranch *>(atOnce.Get(i));
+            auto *b = dynamic_cast<TNodeBranch *>(inTurn.Get(i));
+            ASSERT_EQ(a == nullptr, b == nullptr) << i;
+            if (!a) {
+                EXPECT_EQ(atOnce.Get(i), inTurn.Get(i)) << i;
+                continue;
+            }
+            EXPECT_EQ(a->Line(), b->Line()) << i;
+            EXPECT_EQ(a->LineBegin(), b->LineBegin()) << i;
+            EXPECT_EQ(a->SortAngle(), b->SortAngle()) << i;
+        }
+        for (size_t i = 0; i < c.ends.size(); ++i) {
+            EXPECT_EQ(made[i] == nullptr, expected[i] == nullptr) << i;
+            if (made[i]) {
+                EXPECT_EQ(atOnce.BranchIndex(made[i]), inTurn.BranchIndex(expected[i])) << i;
+            }
+        }
+        EXPECT_EQ(atOnce.HasPosition(), inTurn.HasPosition());
+        EXPECT_EQ(atOnce.NodeX(), inTurn.NodeX());
+        EXPECT_EQ(atOnce.NodeY(), inTurn.NodeY());
+        EXPECT_EQ(atOnce.AbsRefX(), inTurn.AbsRefX());
+        EXPECT_EQ(atOnce.AbsRefY(), inTurn.AbsRefY());
+        EXPECT_EQ(atOnce.MinX(), inTurn.MinX());
+        EXPECT_EQ(atOnce.MaxY(), inTurn.MaxY());
+        // A node that has children takes no second set.
+        EXPECT_FALSE(atOnce.MakeBranches(c.ends.data(), int(c.ends.size()), made.data()));
+    }
+}
+
 // The mean direction weighs the first half of the line by length.
 TEST_F(Nodes, MeanDirectionWeighsSegmentsByLength)
 {
