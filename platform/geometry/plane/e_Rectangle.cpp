@@ -55,7 +55,8 @@ T2DCoordinate *TRectangle::makeMax() const
 
 void TRectangle::SetMin(T2DCoordinate *corner)
 {
-    if (corner == m_min.get())
+    // Without a corner object nil still puts the corner at (0, 0).
+    if (corner && corner == m_min.get())
         return;
     m_min.reset(corner);
     if (!corner)
@@ -65,7 +66,7 @@ void TRectangle::SetMin(T2DCoordinate *corner)
 
 void TRectangle::SetMax(T2DCoordinate *corner)
 {
-    if (corner == m_max.get())
+    if (corner && corner == m_max.get())
         return;
     m_max.reset(corner);
     if (!corner)
