@@ -2,7 +2,8 @@
 // (1,000,000 vertices, closing vertices included) with one numeric field,
 // ours and GDAL/OGR's alternating in the same run; the ratio is printed as
 // the counter ours_vs_ogr (goal ≤ 1.0, each side ≤ 1 s); the import also
-// gives the ratio of CPU times (cpu_ratio).
+// gives the ratio of CPU times (cpu_ratio). The memory an imported layer
+// holds is printed per vertex (BM_ShapefileLayerMemory).
 
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/world/e_World.h"
@@ -14,6 +15,7 @@
 #include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/joining/JoiningRegistration.h"
+#include "platform/geometry/plane/VertexPool.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <ogr_api.h>
 
 #include <chrono>
@@ -147,11 +150,11 @@ void oursWrite(TGeometryElementCollection &layer, const QString &path)
     tool.DoIt();
 }
 
-long oursRead(const QString &path)
+// Our import of the file into out; the vertex count.
+long shapeBenchImport(const QString &path, TGeometryElementCollection &out)
 {
     TShapeFileImport tool;
     tool.SetFileName(path);
-    TGeometryElementCollection out;
     tool.SetOutput(&out);
     tool.DoIt();
     long vertices = 0;
@@ -160,6 +163,21 @@ long oursRead(const QString &path)
             if (auto *area = ElementAs<TAreaElement>(g->Geometry()))
                 vertices += area->CoordsCount();
     return vertices;
+}
+
+// The import and the free of the layer it made, as a reader's caller pays.
+long oursRead(const QString &path)
+{
+    TGeometryElementCollection out;
+    return shapeBenchImport(path, out);
+}
+
+// The bytes of the heap in use and the vertex pool's slabs.
+double shapeBenchHeldBytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) +
+           double(VertexPool::GetStats().slabs) * double(VertexPool::kSlabSize);
 }
 
 void BM_ShapefileExportRatio(benchmark::State &state)
@@ -220,5 +238,35 @@ void BM_ShapefileImportRatio(benchmark::State &state)
     state.counters["cpu_ratio"] = oursCpu / theirsCpu;
 }
 BENCHMARK(BM_ShapefileImportRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the imported layer holds (its records, geometries, boxes, child
+// lists and vertices) per vertex, and the vertices' own share (the pool's
+// slots); the pool's slabs count whole.
+void BM_ShapefileLayerMemory(benchmark::State &state)
+{
+    OGRRegisterAll();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ogr.shp"));
+    ogrWrite(path);
+    double bytes = 0, poolBytes = 0;
+    long vertices = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const double before = shapeBenchHeldBytes();
+        const long long slabsBefore = VertexPool::GetStats().slabs;
+        auto out = std::make_unique<TGeometryElementCollection>();
+        vertices = shapeBenchImport(path, *out);
+        bytes = shapeBenchHeldBytes() - before;
+        poolBytes = double(VertexPool::GetStats().slabs - slabsBefore) * double(VertexPool::kSlabSize);
+        state.PauseTiming();
+        out.reset();
+        state.ResumeTiming();
+    }
+    state.counters["vertices"] = double(vertices);
+    state.counters["bytes_per_vertex"] = bytes / double(vertices);
+    state.counters["pool_bytes_per_vertex"] = poolBytes / double(vertices);
+    state.counters["vertex_object_bytes"] = double(sizeof(T2DCoordinate));
+}
+BENCHMARK(BM_ShapefileLayerMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

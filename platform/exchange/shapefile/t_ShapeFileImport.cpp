@@ -194,9 +194,10 @@ void TShapeFileImport::SkipNextRec()
 }
 
 struct TShapeFileImport::Rings {
+    explicit Rings(std::vector<std::pair<qint32, qint32>> &list) : parts(list) {}
     TShpPolygonRec head;
     // Start and end (exclusive) of every part in the point array.
-    std::vector<std::pair<qint32, qint32>> parts;
+    std::vector<std::pair<qint32, qint32>> &parts;
     const char *points = nullptr;
 
     double x(qint32 i) const { return readDouble(points + 16 * qsizetype(i)); }
@@ -312,7 +313,7 @@ size_t TShapeFileImport::firstPartWithPoints(int recNo, const Rings &rings)
 
 TSHPAreaElement *TShapeFileImport::ReadArea(int recNo, int shpType)
 {
-    Rings rings;
+    Rings rings(m_ringParts);
     if (!readRings(rings))
         return nullptr;
     const size_t firstPart = firstPartWithPoints(recNo, rings);
@@ -359,7 +360,7 @@ TSHPAreaElement *TShapeFileImport::ReadArea(int recNo, int shpType)
 
 TSHPLineElement *TShapeFileImport::ReadLine(int recNo, int shpType)
 {
-    Rings rings;
+    Rings rings(m_ringParts);
     if (!readRings(rings))
         return nullptr;
     const size_t firstPart = firstPartWithPoints(recNo, rings);

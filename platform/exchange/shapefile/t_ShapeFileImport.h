@@ -27,6 +27,8 @@
 #include <QFile>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace pluvo {
 
@@ -134,6 +136,9 @@ private:
     bool m_failed = false;
     // Records after the header's length were read and reported.
     bool m_beyondReported = false;
+    // The parts of the record being decoded (Rings), kept from record to
+    // record so that a record does not allocate its list anew.
+    std::vector<std::pair<qint32, qint32>> m_ringParts;
     mutable WeakRef<TBlockRegister> m_register;
     std::unique_ptr<TCondition> m_compiled;
     bool m_conditionCompiled = false;

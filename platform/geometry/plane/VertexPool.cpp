@@ -259,6 +259,25 @@ void *vpAllocate(VpState &p)
     return slot;
 }
 
+// The slots a thread has freed within a ReleaseBatch, waiting to go back
+// under one lock.
+constexpr int vpBatchSize = 512;
+struct VpPending {
+    int depth = 0; // batches alive on the thread
+    int count = 0;
+    void *waiting[vpBatchSize];
+};
+thread_local VpPending t_vpPending;
+
+void vpGiveBack(void *const *run, int count)
+{
+    VpState &p = vpState();
+    std::lock_guard<std::mutex> guard(p.lock);
+    for (int i = 0; i < count; ++i)
+        if (run[i])
+            vpRelease(p, run[i]);
+}
+
 } // namespace
 
 void *VertexPool::Allocate()
@@ -287,9 +306,38 @@ void VertexPool::Release(void *slot)
 {
     if (!slot)
         return;
+    VpPending &pending = t_vpPending;
+    if (pending.depth > 0) {
+        if (pending.count == vpBatchSize) {
+            vpGiveBack(pending.waiting, pending.count);
+            pending.count = 0;
+        }
+        pending.waiting[pending.count++] = slot;
+        return;
+    }
     VpState &p = vpState();
     std::lock_guard<std::mutex> guard(p.lock);
     vpRelease(p, slot);
+}
+
+void VertexPool::ReleaseRun(void *const *run, int count)
+{
+    if (count > 0)
+        vpGiveBack(run, count);
+}
+
+VertexPool::ReleaseBatch::ReleaseBatch()
+{
+    ++t_vpPending.depth;
+}
+
+VertexPool::ReleaseBatch::~ReleaseBatch()
+{
+    VpPending &pending = t_vpPending;
+    if (--pending.depth > 0 || pending.count == 0)
+        return;
+    vpGiveBack(pending.waiting, pending.count);
+    pending.count = 0;
 }
 
 VertexPool::Stats VertexPool::GetStats()

@@ -18,6 +18,12 @@
 // one run (AllocateRun). Any thread may allocate and free (elements are
 // freed in the background too).
 //
+// Freeing a line or a layer gives back its vertices in groups: while a
+// ReleaseBatch lives on a thread, the slots that thread frees wait in a
+// list of the thread and go back together, under one lock, when the list
+// is full and when the outermost batch ends. A waiting slot is nobody's:
+// it is neither handed out again nor counted free until then.
+//
 // Builds with AddressSanitizer leave vertices to the general allocator, so
 // that use after free and leaks of single vertices stay visible; the pool
 // itself is tested directly.
@@ -38,6 +44,19 @@ public:
     // room; all or none of them (std::bad_alloc).
     static void AllocateRun(void **run, int count);
     static void Release(void *slot);
+    // count slots given back under one lock (nullptr entries are passed
+    // over).
+    static void ReleaseRun(void *const *run, int count);
+
+    // Gathers the slots this thread frees until it ends (see above).
+    // Batches nest; the outermost one gives the slots back.
+    class ReleaseBatch {
+    public:
+        ReleaseBatch();
+        ~ReleaseBatch();
+        ReleaseBatch(const ReleaseBatch &) = delete;
+        ReleaseBatch &operator=(const ReleaseBatch &) = delete;
+    };
 
     struct Stats {
         long long liveSlots = 0;

@@ -1,5 +1,7 @@
 #include "platform/geometry/plane/e_RectEntity.h"
 
+#include "platform/geometry/plane/VertexPool.h"
+
 #include "platform/core/elements/OldStream.h"
 
 #include <algorithm>
@@ -64,10 +66,21 @@ void TRectEntity::declareProperties(PropertyTable<TRectEntity> &t)
 
 TRectEntity::TRectEntity() = default;
 
-// The box and the reference coordinate are freed with the members, before
-// the owner entity lets go of its children and owners; nothing of that
-// reads them.
-TRectEntity::~TRectEntity() = default;
+// The box and the reference coordinate are freed here, before the owner
+// entity lets go of its children and owners (nothing of that reads them):
+// the two corners and the reference point go back to the pool together.
+TRectEntity::~TRectEntity()
+{
+    VertexPool::ReleaseBatch batch;
+    m_rect.reset();
+    m_refCoord.reset();
+}
+
+void TRectEntity::beforeFree()
+{
+    VertexPool::ReleaseBatch batch;
+    TOwnerEntity::beforeFree();
+}
 
 // ------------------------------------------------------- virtual operations
 

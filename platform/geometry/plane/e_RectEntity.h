@@ -129,6 +129,12 @@ public:
     void Load(TValueReader &reader, TEntity *index) override;
     void Save(TValueWriter &writer) override;
 
+protected:
+    // What the free lets go of below this element (the vertices of lines,
+    // the boxes of every geometry of a layer) goes back to the vertex pool
+    // in groups rather than one lock per vertex.
+    void beforeFree() override;
+
 private:
     // Owned, never children; made on first use.
     mutable std::unique_ptr<TRectangle> m_rect;

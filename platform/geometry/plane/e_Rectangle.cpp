@@ -42,35 +42,58 @@ QVariant TRectangle::DoubleRectValue() const
 T2DCoordinate *TRectangle::makeMin() const
 {
     m_min = std::unique_ptr<T2DCoordinate>(new T2DCoordinate(T2DCoordinate::Corner{}));
+    m_min->cornerXY(m_box.MinX, m_box.MinY);
     return m_min.get();
 }
 
 T2DCoordinate *TRectangle::makeMax() const
 {
     m_max = std::unique_ptr<T2DCoordinate>(new T2DCoordinate(T2DCoordinate::Corner{}));
+    m_max->cornerXY(m_box.MaxX, m_box.MaxY);
     return m_max.get();
 }
 
 void TRectangle::SetMin(T2DCoordinate *corner)
 {
-    if (corner == m_min.get())
+    // Without a corner object nil still puts the corner at (0, 0).
+    if (corner && corner == m_min.get())
         return;
     m_min.reset(corner);
+    if (!corner)
+        m_box.SetMin({0.0, 0.0});
     Sort();
 }
 
 void TRectangle::SetMax(T2DCoordinate *corner)
 {
-    if (corner == m_max.get())
+    if (corner && corner == m_max.get())
         return;
     m_max.reset(corner);
+    if (!corner)
+        m_box.SetMax({0.0, 0.0});
     Sort();
+}
+
+void TRectangle::setMinXY(double x, double y)
+{
+    if (m_min)
+        m_min->cornerXY(x, y);
+    else
+        m_box.SetMin({x, y});
+}
+
+void TRectangle::setMaxXY(double x, double y)
+{
+    if (m_max)
+        m_max->cornerXY(x, y);
+    else
+        m_box.SetMax({x, y});
 }
 
 void TRectangle::setAll(double minX, double minY, double maxX, double maxY)
 {
-    GetMin()->cornerXY(minX, minY);
-    GetMax()->cornerXY(maxX, maxY);
+    setMinXY(minX, minY);
+    setMaxXY(maxX, maxY);
 }
 
 TDoubleCoord TRectangle::CenterCoord() const
@@ -92,18 +115,12 @@ bool TRectangle::IsValid() const
 
 void TRectangle::Sort()
 {
-    T2DCoordinate *lo = GetMin();
-    T2DCoordinate *hi = GetMax();
-    if (lo->x() > hi->x()) {
-        const double x = lo->x();
-        lo->cornerX(hi->x());
-        hi->cornerX(x);
-    }
-    if (lo->y() > hi->y()) {
-        const double y = lo->y();
-        lo->cornerY(hi->y());
-        hi->cornerY(y);
-    }
+    double minX = MinX(), minY = MinY(), maxX = MaxX(), maxY = MaxY();
+    if (minX > maxX)
+        std::swap(minX, maxX);
+    if (minY > maxY)
+        std::swap(minY, maxY);
+    setAll(minX, minY, maxX, maxY);
 }
 
 void TRectangle::Assign(const TElement *source)
@@ -114,16 +131,14 @@ void TRectangle::Assign(const TElement *source)
 
 void TRectangle::UpdateByXY(double x, double y)
 {
-    T2DCoordinate *lo = GetMin();
-    T2DCoordinate *hi = GetMax();
-    if (lo->x() > x)
-        lo->cornerX(x);
-    if (x > hi->x())
-        hi->cornerX(x);
-    if (lo->y() > y)
-        lo->cornerY(y);
-    if (y > hi->y())
-        hi->cornerY(y);
+    if (MinX() > x)
+        SetMinX(x);
+    if (x > MaxX())
+        SetMaxX(x);
+    if (MinY() > y)
+        SetMinY(y);
+    if (y > MaxY())
+        SetMaxY(y);
 }
 
 void TRectangle::UpdateByCoordinate(const TCoordinate *c)
@@ -148,10 +163,7 @@ void TRectangle::UpdateByRectangle(const TRectangle *r)
 
 void TRectangle::Move(double dx, double dy)
 {
-    T2DCoordinate *lo = GetMin();
-    T2DCoordinate *hi = GetMax();
-    lo->cornerXY(lo->x() + dx, lo->y() + dy);
-    hi->cornerXY(hi->x() + dx, hi->y() + dy);
+    setAll(MinX() + dx, MinY() + dy, MaxX() + dx, MaxY() + dy);
 }
 
 void TRectangle::Grow(double dx, double dy)
@@ -200,7 +212,10 @@ TElement *TRectangle::CreateEnvelope()
 
 int TRectangle::GetSize() const
 {
-    return TElement::GetSize() + GetMin()->GetSize() + GetMax()->GetSize();
+    // The corners count as the vertices they are, made or not.
+    const int plainCorner = int(T2DCoordinate::staticClass().instanceSize);
+    return TElement::GetSize() + (m_min ? m_min->GetSize() : plainCorner) +
+           (m_max ? m_max->GetSize() : plainCorner);
 }
 
 void TRectangle::Save(TValueWriter &writer)

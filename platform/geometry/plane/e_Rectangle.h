@@ -3,6 +3,10 @@
 // TRectangle: an axis-aligned box of two corner vertices. A new box is
 // empty (Min at +1e30, Max at -1e30) and takes its first point as a box of
 // zero size.
+//
+// Every geometry has a box, so a box keeps its four values itself: the
+// corner vertex objects are made only when asked for (GetMin, GetMax), and
+// from then on that corner's values live in its object.
 
 #include "platform/geometry/plane/e_Coordinate.h"
 
@@ -23,23 +27,24 @@ public:
     explicit TRectangle(const TDoubleRect &r);
     ~TRectangle() override;
 
-    // The corners, created at (0, 0) on first read when missing. Owned by
-    // the box alone, never children of it.
+    // The corners, made on first read with the box's values. Owned by the
+    // box alone, never children of it.
     T2DCoordinate *GetMin() const { return m_min ? m_min.get() : makeMin(); }
     T2DCoordinate *GetMax() const { return m_max ? m_max.get() : makeMax(); }
-    // Frees the old corner and takes the given one (nil allowed), then
-    // sorts. The given vertex must not be held by anything else.
+    // Frees the old corner and takes the given one, then sorts. The given
+    // vertex must not be held by anything else. Without one (nil) the
+    // corner reads (0, 0).
     void SetMin(T2DCoordinate *corner);
     void SetMax(T2DCoordinate *corner);
 
-    double MinX() const { return GetMin()->x(); }
-    double MinY() const { return GetMin()->y(); }
-    double MaxX() const { return GetMax()->x(); }
-    double MaxY() const { return GetMax()->y(); }
-    void SetMinX(double v) { GetMin()->cornerX(v); }
-    void SetMinY(double v) { GetMin()->cornerY(v); }
-    void SetMaxX(double v) { GetMax()->cornerX(v); }
-    void SetMaxY(double v) { GetMax()->cornerY(v); }
+    double MinX() const { return m_min ? m_min->x() : m_box.MinX; }
+    double MinY() const { return m_min ? m_min->y() : m_box.MinY; }
+    double MaxX() const { return m_max ? m_max->x() : m_box.MaxX; }
+    double MaxY() const { return m_max ? m_max->y() : m_box.MaxY; }
+    void SetMinX(double v) { m_min ? m_min->cornerX(v) : void(m_box.MinX = v); }
+    void SetMinY(double v) { m_min ? m_min->cornerY(v) : void(m_box.MinY = v); }
+    void SetMaxX(double v) { m_max ? m_max->cornerX(v) : void(m_box.MaxX = v); }
+    void SetMaxY(double v) { m_max ? m_max->cornerY(v) : void(m_box.MaxY = v); }
     double Width() const { return MaxX() - MinX(); }
     double Height() const { return MaxY() - MinY(); }
     // Max moves; Min stays.
@@ -82,8 +87,12 @@ private:
     T2DCoordinate *makeMin() const;
     T2DCoordinate *makeMax() const;
     void setAll(double minX, double minY, double maxX, double maxY);
+    void setMinXY(double x, double y);
+    void setMaxXY(double x, double y);
 
-    // Owned corners (not children); made on first read when missing.
+    // The values of the corners that have no object.
+    TDoubleRect m_box;
+    // Owned corners (not children); made on first read.
     mutable std::unique_ptr<T2DCoordinate> m_min;
     mutable std::unique_ptr<T2DCoordinate> m_max;
 };

@@ -124,6 +124,32 @@ TEST_F(Coordinates, CornerGivenAboveMaxIsSortedIn)
     EXPECT_EQ(r.DoubleRect(), (TDoubleRect{0, 0, 10, 5}));
 }
 
+// A box keeps its values until a corner is asked for; the corner then
+// holds that corner's values: what is set through it is the box's, and what
+// the box is given reaches the corner; the other corner stays a value.
+TEST_F(Coordinates, ACornerAskedForLaterHoldsTheBoxsValues)
+{
+    TRectangle r(TDoubleRect{1, 2, 3, 4});
+    r.UpdateByXY(5, -1);
+    T2DCoordinate *lo = r.GetMin();
+    EXPECT_EQ(lo->GetX(), 1);
+    EXPECT_EQ(lo->GetY(), -1);
+    EXPECT_EQ(r.GetMin(), lo);
+    lo->SetX(-7);
+    EXPECT_EQ(r.DoubleRect(), (TDoubleRect{-7, -1, 5, 4}));
+    r.Move(1, 1);
+    EXPECT_EQ(lo->GetX(), -6);
+    EXPECT_EQ(lo->GetY(), 0);
+    r.UpdateByXY(-10, 20);
+    EXPECT_EQ(r.DoubleRect(), (TDoubleRect{-10, 0, 6, 20}));
+    EXPECT_EQ(lo->GetX(), -10);
+    EXPECT_EQ(r.GetMax()->GetY(), 20);
+    r.Reset();
+    EXPECT_FALSE(r.IsValid());
+    EXPECT_EQ(lo->GetX(), kEmptyBoxMin);
+    EXPECT_EQ(r.GetSize(), int(sizeof(TRectangle) + 2 * sizeof(T2DCoordinate)));
+}
+
 TEST_F(Coordinates, GrowingMovingAndMeasuring)
 {
     TRectangle r(TDoubleRect{-2, -1, 2, 1});

@@ -153,3 +153,81 @@ TEST(VertexPool, RegionsEmptiedWholeAreCarvedAgain)
         VertexPool::Release(s);
     EXPECT_EQ(VertexPool::GetStats().liveSlots, before.liveSlots);
 }
+
+// Slots freed within a batch wait, counted live and handed to nobody, until
+// the outermost batch ends; then all of them are free and taken again. A
+// batch of more slots than its list holds gives them back as it goes.
+TEST(VertexPool, ABatchGivesItsSlotsBackAtItsEndAndNoneBefore)
+{
+    const VertexPool::Stats before = VertexPool::GetStats();
+    constexpr int kFew = 300;
+    std::vector<void *> few(kFew);
+    VertexPool::AllocateRun(few.data(), kFew);
+    const std::set<void *> fewSet(few.begin(), few.end());
+    std::vector<void *> meanwhile;
+    {
+        VertexPool::ReleaseBatch outer;
+        {
+            VertexPool::ReleaseBatch inner;
+            for (void *s : few)
+                VertexPool::Release(s);
+            VertexPool::Release(nullptr);
+        }
+        // The inner batch's end gives nothing back while the outer lives.
+        EXPECT_EQ(VertexPool::GetStats().liveSlots, before.liveSlots + kFew);
+        for (int i = 0; i < kFew; ++i)
+            meanwhile.push_back(VertexPool::Allocate());
+        for (void *s : meanwhile)
+            EXPECT_EQ(fewSet.count(s), 0u) << "a slot waiting in the batch was handed out";
+    }
+    EXPECT_EQ(VertexPool::GetStats().liveSlots, before.liveSlots + kFew);
+    std::vector<void *> again(kFew);
+    VertexPool::AllocateRun(again.data(), kFew);
+    EXPECT_GT(std::count_if(again.begin(), again.end(), [&](void *s) { return fewSet.count(s) > 0; }),
+              kFew * 9 / 10);
+
+    // Many slots: every one back once the batch ends, the lists of the
+    // pool whole (the slots are taken again without a double hand-out).
+    constexpr int kMany = 5000;
+    std::vector<void *> many(kMany);
+    VertexPool::AllocateRun(many.data(), kMany);
+    {
+        VertexPool::ReleaseBatch batch;
+        for (void *s : many)
+            VertexPool::Release(s);
+        for (void *s : meanwhile)
+            VertexPool::Release(s);
+        EXPECT_GT(VertexPool::GetStats().liveSlots, before.liveSlots + kFew); // the last group waits
+    }
+    EXPECT_EQ(VertexPool::GetStats().liveSlots, before.liveSlots + kFew);
+    VertexPool::AllocateRun(many.data(), kMany);
+    EXPECT_EQ(std::set<void *>(many.begin(), many.end()).size(), size_t(kMany));
+    for (void *s : many)
+        EXPECT_EQ(std::count(again.begin(), again.end(), s), 0);
+    VertexPool::ReleaseRun(many.data(), kMany);
+    again.push_back(nullptr); // passed over
+    VertexPool::ReleaseRun(again.data(), int(again.size()));
+    EXPECT_EQ(VertexPool::GetStats().liveSlots, before.liveSlots);
+}
+
+// A batch belongs to its thread: another thread's frees meanwhile go back
+// at once.
+TEST(VertexPool, ABatchGathersOnlyItsOwnThreadsFrees)
+{
+    const long long live = VertexPool::GetStats().liveSlots;
+    std::vector<void *> taken(1000);
+    VertexPool::AllocateRun(taken.data(), int(taken.size()));
+    {
+        VertexPool::ReleaseBatch batch;
+        std::thread other([&] {
+            for (size_t i = 0; i < taken.size(); i += 2)
+                VertexPool::Release(taken[i]);
+        });
+        other.join();
+        EXPECT_EQ(VertexPool::GetStats().liveSlots, live + 500);
+        for (size_t i = 1; i < taken.size(); i += 2)
+            VertexPool::Release(taken[i]);
+        EXPECT_EQ(VertexPool::GetStats().liveSlots, live + 500);
+    }
+    EXPECT_EQ(VertexPool::GetStats().liveSlots, live);
+}

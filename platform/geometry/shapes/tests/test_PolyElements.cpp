@@ -6,6 +6,7 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/plane/VertexPool.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QRegularExpression>
@@ -307,6 +308,7 @@ TEST_F(PolyElements, VerticesMadeInRunsAreSharedMovedAndFreedLikeAnyOther)
 {
     // More points than one run takes, so the line is filled in several.
     constexpr int kPoints = 600;
+    const long long poolBefore = VertexPool::GetStats().liveSlots;
     std::vector<double> xy;
     for (int i = 0; i < kPoints; ++i) {
         xy.push_back(i * 2.0);
@@ -374,4 +376,8 @@ TEST_F(PolyElements, VerticesMadeInRunsAreSharedMovedAndFreedLikeAnyOther)
     WeakRef<T2DCoordinate> last(inRuns->GetCoord(kPoints - 1));
     layer.reset();
     EXPECT_TRUE(last.lost());
+    // Every slot the layer's vertices and boxes took is back in the pool
+    // once the free has ended.
+    oneByOne.reset();
+    EXPECT_EQ(VertexPool::GetStats().liveSlots, poolBefore);
 }
