@@ -123,7 +123,7 @@ void TLesniMnozina::memberLeaving(TElement *member)
 {
     // Nothing is asked of the member: it may be half destroyed.
     if (member && m_aktualni.get() == member)
-        m_aktualni.reset();
+        m_aktualni = nullptr;
     if (!m_indexed)
         return;
     auto it = m_entryOf.find(member);
@@ -326,7 +326,7 @@ void TLesniMnozina::FreeAll()
     for (TElement *child : std::vector<TElement *>(Children()))
         reportLeaving(child);
     TObecnyLesniPrvek::FreeAll();
-    m_aktualni.reset();
+    m_aktualni = nullptr;
 }
 
 // ------------------------------------------------------------ names and the current element
@@ -387,7 +387,7 @@ void TLesniMnozina::SetNovyPrvekVzdy(const QString &designation)
     element->SetName(designation);
     AddElement(element);
     if (!element->IsMyOwner(this)) {
-        m_aktualni.reset();
+        m_aktualni = nullptr;
         delete element;
     }
 }

@@ -14,8 +14,7 @@
 
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 
-#include "platform/core/elements/ElementHandles.h"
-#include "platform/core/elements/WeakRef.h"
+#include "platform/core/elements/RememberedRef.h"
 
 #include <QHash>
 #include <QMultiHash>
@@ -23,46 +22,6 @@
 #include <memory>
 
 namespace pluvo {
-
-// A set's reference to its current element, which keeps the element's
-// address for as long as no numbered element was destroyed anywhere
-// (ElementHandles::releaseCount): the chain of current elements from the
-// unit down is read for every value the flat view, the statistics and the
-// reports read, and each plain look-up of a number takes the number table's
-// lock. The current element always has a number, so its destruction always
-// moves the count. Used on the set's thread, as the set is.
-class CurrentElementRef {
-public:
-    TElement *get() const
-    {
-        const quint64 now = ElementHandles::releaseCount();
-        if (now != m_at) {
-            // The count is read before the look-up: a destruction between
-            // the two is seen by the next call.
-            m_element = m_ref.get();
-            m_at = now;
-        }
-        return m_element;
-    }
-    CurrentElementRef &operator=(TElement *element)
-    {
-        m_ref = element;
-        m_at = kNotRead;
-        return *this;
-    }
-    void reset()
-    {
-        m_ref.reset();
-        m_element = nullptr;
-        m_at = kNotRead;
-    }
-
-private:
-    static constexpr quint64 kNotRead = ~quint64(0);
-    WeakRef<TElement> m_ref;
-    mutable TElement *m_element = nullptr;
-    mutable quint64 m_at = kNotRead;
-};
 
 class TLesniMnozina : public TObecnyLesniPrvek {
     PLUVO_CLASS(TLesniMnozina, TObecnyLesniPrvek)
@@ -272,7 +231,10 @@ private:
     bool propertyCheckFails(const QString &property) const;
 
     const ClassInfo *m_elementClass = nullptr;
-    CurrentElementRef m_aktualni;    // the current element, not owned
+    // The current element, not owned. Its address is remembered: the chain
+    // of current elements from the unit down is read for every value the
+    // flat view, the statistics and the reports read.
+    RememberedRef<TElement> m_aktualni;
     std::unique_ptr<TElement> m_prazdny; // the blank element, owned, no child
     QString m_adresaZuku;
     bool m_kontrolovatSdileni = false;
