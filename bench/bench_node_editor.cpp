@@ -180,9 +180,7 @@ void BM_NodeEditorActivationBesideGeos(benchmark::State &state)
         const double e = bench::SecondsSince(start);
         editorTotal += e;
         editorWorst = std::max(editorWorst, e);
-        for (TElement *child : editor->Children())
-            if (child->GetName() == QStringLiteral("Nodes"))
-                editorNodes = ElementAs<TEntity>(child)->GetCount();
+        editorNodes = editor->NodeCount();
         editor->On_DeActivate();
         start = std::chrono::steady_clock::now();
         geosNodes = geosGroupEnds(h, map.ends);

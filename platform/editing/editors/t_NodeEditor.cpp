@@ -9,7 +9,6 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
-#include "platform/geometry/spatial/QTreeWalker.h"
 #include "platform/geometry/spatial/e_QTree.h"
 #include "platform/geometry/spatial/t_LineExtractor.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
@@ -134,6 +133,41 @@ bool neBuildNetwork(TEntity &owner, TRectEntity &work, ChildField<TOwnerEntity> 
     return true;
 }
 
+// Adds the polylines below the entity (entering every entity that is no
+// polyline); answers true: a polyline may be met more than once.
+bool nePolylinesBelow(TEntity *top, std::vector<TPolyLineElement *> &lines)
+{
+    std::vector<TEntity *> stack{top};
+    while (!stack.empty()) {
+        TEntity *at = stack.back();
+        stack.pop_back();
+        const std::vector<TElement *> &children = at->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (auto *line = ElementAs<TPolyLineElement>(*it))
+                lines.push_back(line);
+            else if (auto *entity = ElementAs<TEntity>(*it))
+                stack.push_back(entity);
+    }
+    return true;
+}
+
+// Keeps the first of each line met more than once, in the list's order.
+void neKeepFirstOfEach(std::vector<TPolyLineElement *> &lines)
+{
+    std::vector<std::pair<const TPolyLineElement *, size_t>> byAddress(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        byAddress[i] = {lines[i], i};
+    std::sort(byAddress.begin(), byAddress.end());
+    std::vector<char> keep(lines.size(), 0);
+    for (size_t i = 0; i < byAddress.size(); ++i)
+        keep[byAddress[i].second] = i == 0 || byAddress[i - 1].first != byAddress[i].first;
+    size_t kept = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (keep[i])
+            lines[kept++] = lines[i];
+    lines.resize(kept);
+}
+
 // The areas the lines border get their boxes and label points anew.
 void neUpdateAreasOf(const std::vector<TPolyLineElement *> &lines)
 {
@@ -194,17 +228,21 @@ TRectEntity *TNodeEditor::R()
     return m_r.getOrCreate(*this, QStringLiteral("R"));
 }
 
-TNode *TNodeEditor::SelN() const { return m_selN.get(); }
-TPolyLineElement *TNodeEditor::SelL() const { return m_selL.get(); }
+TPolyLineElement *TNodeEditor::SelL() const
+{
+    return m_selL >= 0 && m_selL < m_net.lineCount() ? m_net.line(m_selL) : nullptr;
+}
 
 TPolyLineElement *TNodeEditor::LineOf(TElement *element)
 {
     if (!element)
         return nullptr;
-    if (auto *line = dynamic_cast<TPolyLineElement *>(element))
+    // Read for every line of a layer on activation: the class descriptions
+    // answer without a run-time type look-up.
+    if (auto *line = ElementAs<TPolyLineElement>(element))
         return line;
-    if (auto *g = dynamic_cast<TGeometryElement *>(element))
-        return dynamic_cast<TPolyLineElement *>(g->Geometry());
+    if (auto *g = ElementAs<TGeometryElement>(element))
+        return ElementAs<TPolyLineElement>(static_cast<TElement *>(g->Geometry()));
     return nullptr;
 }
 
@@ -218,43 +256,50 @@ void TNodeEditor::RegisterCursors()
 
 // ------------------------------------------------------------- quadtrees
 
-void TNodeEditor::collectLines(TEntity *layer, TEntity *work)
+bool TNodeEditor::collectLines(TEntity *layer, std::vector<TPolyLineElement *> &lines)
 {
     if (!layer)
-        return;
+        return false;
     TElement *first = layer->GetCount() > 0 ? layer->Get(0) : nullptr;
     if (LineOf(first)) {
-        for (TElement *e : layer->Children())
-            if (e)
-                work->AddElement(e);
-        return;
+        bool below = false;
+        for (TElement *e : layer->Children()) {
+            if (TPolyLineElement *line = LineOf(e))
+                lines.push_back(line);
+            else if (auto *entity = ElementAs<TEntity>(e))
+                below |= nePolylinesBelow(entity, lines);
+        }
+        return below;
     }
-    // Areas, nested layers or an empty layer: the polylines below it.
+    // Areas, nested layers or an empty layer: the polylines below it, each
+    // once.
+    TRectEntity work;
     TLineExtractor extractor;
     extractor.SetNoProgress(true);
     extractor.SetNoDuplicates(true);
     extractor.SetInput(layer);
-    extractor.SetOutput(work);
+    extractor.SetOutput(&work);
     extractor.DoIt();
     extractor.SetOutput(nullptr);
+    for (TElement *e : work.Children())
+        if (TPolyLineElement *line = LineOf(e))
+            lines.push_back(line);
+    neLetGo(work);
+    return false;
 }
 
-void TNodeEditor::freeQuadtrees()
+void TNodeEditor::freeNetwork()
 {
-    for (ChildField<TRectEntityQTree> *field : {&m_nodeQT, &m_lineQT})
-        if (TRectEntityQTree *tree = field->get()) {
-            field->forget();
-            FreeElement(tree);
-        }
-    if (TOwnerEntity *nodes = m_nodes.get()) {
-        m_nodes.forget();
-        FreeElement(nodes);
-    }
+    ClearSelect();
+    m_chunks.clear();
+    m_selN = m_selL = m_selP = -1;
+    m_selStatus = ness_None;
+    m_net.clear();
 }
 
 void TNodeEditor::PrepareQTree()
 {
-    freeQuadtrees();
+    freeNetwork();
     if (!m_auxProjectsName.isEmpty()) {
         m_auxProjects = FindLevel(m_auxProjectsName);
         if (!m_auxProjects)
@@ -263,15 +308,18 @@ void TNodeEditor::PrepareQTree()
     m_level = FindLevel(m_levelName);
     if (!m_level)
         return;
-    TRectEntity work;
-    collectLines(m_level.get(), &work);
+    std::vector<TPolyLineElement *> lines;
+    bool mayRepeat = collectLines(m_level.get(), lines);
     m_level1 = m_level1Name.isEmpty() ? nullptr : FindLevel(m_level1Name);
-    collectLines(m_level1.get(), &work);
+    if (m_level1)
+        mayRepeat |= collectLines(m_level1.get(), lines) || !lines.empty();
+    if (mayRepeat)
+        neKeepFirstOfEach(lines);
 
     StartProgress(QStringLiteral("Příprava vrstev..."), 0, 1);
-    const bool built = neBuildNetwork(*this, work, m_nodes, m_nodeQT, "Node QT", m_lineQT, "Line QT");
+    m_net.build(lines);
     EndProgress();
-    if (!built)
+    if (m_net.empty())
         return;
     PrepareSnapQTree();
 }
@@ -328,41 +376,55 @@ bool TNodeEditor::CheckLine(TPolyLineElement *line)
     return check->Result();
 }
 
-bool TNodeEditor::CheckNode(TNode *node)
+bool TNodeEditor::CheckNode(int node)
 {
-    for (int i = 0; node && i < node->BranchCount(); ++i)
-        if (TNodeBranch *branch = node->Branch(i); branch && !CheckLine(branch->Line()))
+    if (node < 0 || node >= m_net.nodeCount())
+        return false;
+    for (const TNodeNetwork::LineEnd &end : m_net.endsOf(node))
+        if (TPolyLineElement *line = m_net.line(int(end.line)); line && !CheckLine(line))
             return false;
     return true;
+}
+
+TNodeEditor::LinePoints *TNodeEditor::pointsOf(int line)
+{
+    for (LinePoints &entry : m_selPoints)
+        if (entry.line == line)
+            return &entry;
+    return nullptr;
 }
 
 const TNodeEditor::LinePoints *TNodeEditor::pointsOf(const TPolyLineElement *line) const
 {
     for (const LinePoints &entry : m_selPoints)
-        if (entry.line.get() == line)
+        if (line && m_net.line(entry.line) == line)
             return &entry;
     return nullptr;
 }
 
-void TNodeEditor::SelectNode(TNode *node)
+void TNodeEditor::SelectNode(int node)
 {
-    if (!node)
+    if (node < 0 || node >= m_net.nodeCount())
         return;
     if (!IsSelectedNode(node))
-        m_selNodes.emplace_back(node);
-    for (int i = 0; i < node->BranchCount(); ++i)
-        if (TNodeBranch *branch = node->Branch(i); branch && branch->Line())
-            SelectLinePoint(branch->Line(), branch->LineBegin() ? 0 : branch->Line()->GetCoordsCount() - 1);
+        m_selNodes.push_back(node);
+    for (const TNodeNetwork::LineEnd &end : m_net.endsOf(node))
+        if (TPolyLineElement *line = m_net.line(int(end.line)))
+            selectLinePoint(int(end.line), end.begin ? 0 : line->GetCoordsCount() - 1);
     m_isSelect = true;
 }
 
 void TNodeEditor::SelectLinePoint(TPolyLineElement *line, int index)
 {
-    if (!line)
-        return;
-    auto *entry = const_cast<LinePoints *>(pointsOf(line));
+    if (const int number = m_net.indexOf(line); number >= 0)
+        selectLinePoint(number, index);
+}
+
+void TNodeEditor::selectLinePoint(int line, int index)
+{
+    LinePoints *entry = pointsOf(line);
     if (!entry) {
-        m_selPoints.push_back(LinePoints{WeakRef<TPolyLineElement>(line), {}});
+        m_selPoints.push_back(LinePoints{line, {}});
         entry = &m_selPoints.back();
     }
     auto at = std::lower_bound(entry->indices.begin(), entry->indices.end(), index);
@@ -371,10 +433,9 @@ void TNodeEditor::SelectLinePoint(TPolyLineElement *line, int index)
     m_isSelect = true;
 }
 
-bool TNodeEditor::IsSelectedNode(const TNode *node) const
+bool TNodeEditor::IsSelectedNode(int node) const
 {
-    return node && std::any_of(m_selNodes.begin(), m_selNodes.end(),
-                               [node](const WeakRef<TNode> &n) { return n.get() == node; });
+    return std::find(m_selNodes.begin(), m_selNodes.end(), node) != m_selNodes.end();
 }
 
 bool TNodeEditor::IsSelectedLine(const TPolyLineElement *line) const
@@ -395,15 +456,6 @@ void TNodeEditor::ClearSelect()
     m_selPoints.clear();
 }
 
-std::vector<TNode *> TNodeEditor::SelectedNodes() const
-{
-    std::vector<TNode *> out;
-    for (const WeakRef<TNode> &n : m_selNodes)
-        if (n)
-            out.push_back(n.get());
-    return out;
-}
-
 std::vector<int> TNodeEditor::SelectedPointsOf(const TPolyLineElement *line) const
 {
     const LinePoints *entry = pointsOf(line);
@@ -414,27 +466,22 @@ std::vector<int> TNodeEditor::SelectedPointsOf(const TPolyLineElement *line) con
 
 void TNodeEditor::CHangeSelectCursor()
 {
-    m_selN = nullptr;
-    m_selL = nullptr;
-    m_selP = -1;
+    m_selN = m_selL = m_selP = -1;
     m_selSel = false;
     m_selStatus = ness_None;
-    TFindRectEntityInQTreeByXY *finder = QTFinder();
-    if (finder->Busy())
-        return;
     const double t = PixelsToModel(m_pixelTolerance);
     int c = neCurNoSelect;
-    auto search = [&](TRectEntityQTree *tree) { return FindInQTree(tree, m_x, m_y, t); };
-    auto *node = dynamic_cast<TNode *>(search(m_nodeQT.get()));
-    if (!node) {
-        TPolyLineElement *line = LineOf(search(m_lineQT.get()));
+    const int node = m_net.empty() ? -1 : m_net.nodeAt(m_x, m_y, t);
+    if (node < 0) {
+        const int lineNumber = m_net.empty() ? -1 : m_net.lineAt(m_x, m_y, t);
+        TPolyLineElement *line = lineNumber >= 0 ? m_net.line(lineNumber) : nullptr;
         if (line && !CheckLine(line)) {
             SetCursorIndex(neCurRefused);
             return;
         }
         const int n = line ? line->GetCoordsCount() : 0;
         if (n > 2 && (m_selP = neInnerVertexHit(line, m_x, m_y, t)) >= 0)
-            m_selL = line;
+            m_selL = lineNumber;
         if (m_selP >= 0) {
             m_selStatus = ness_Point;
             m_selSel = IsSelectedLinePoint(line, m_selP);
@@ -453,7 +500,7 @@ void TNodeEditor::CHangeSelectCursor()
                     const double fx = ax + u * vx, fy = ay + u * vy;
                     if (std::hypot(m_x - fx, m_y - fy) < t) {
                         m_selStatus = ness_Insert;
-                        m_selL = line;
+                        m_selL = lineNumber;
                         m_selP = i + 1;
                         m_xIns = fx;
                         m_yIns = fy;
@@ -462,7 +509,7 @@ void TNodeEditor::CHangeSelectCursor()
                 }
             } else if (m_selP >= 0 && m_selSel) {
                 // A selected vertex is never deleted.
-                m_selL = nullptr;
+                m_selL = -1;
                 m_selP = -1;
                 m_selSel = false;
                 m_selStatus = ness_None;
@@ -499,7 +546,7 @@ void TNodeEditor::PrepareTrainingNode()
     R()->ResetAndUpdate();
     m_chunks.clear();
     for (const LinePoints &entry : m_selPoints) {
-        TPolyLineElement *line = entry.line.get();
+        TPolyLineElement *line = m_net.line(entry.line);
         if (!line || entry.indices.empty())
             continue;
         const int n = line->GetCoordsCount() - 1;
@@ -559,12 +606,12 @@ void TNodeEditor::postChange(TElement *extent)
 
 void TNodeEditor::StoreNode()
 {
-    TRectEntityQTree *nodeTree = m_nodeQT.get();
     // Lines at a node may share one vertex object: each moves once.
     QSet<T2DCoordinate *> moved;
     std::vector<TPolyLineElement *> lines;
+    std::vector<int> numbers;
     for (const LinePoints &entry : m_selPoints) {
-        TPolyLineElement *line = entry.line.get();
+        TPolyLineElement *line = m_net.line(entry.line);
         if (!line)
             continue;
         R()->GetRect()->UpdateByRectangle(line->GetRect());
@@ -575,27 +622,20 @@ void TNodeEditor::StoreNode()
                 line->SetY(i, c->y() + m_dy);
             }
         lines.push_back(line);
+        numbers.push_back(entry.line);
     }
-    for (auto it = m_selNodes.rbegin(); it != m_selNodes.rend(); ++it) {
-        TNode *node = it->get();
-        if (!node)
-            continue;
-        RemoveFromQTree(node, nodeTree);
-        node->SetNodeX(node->NodeX() + m_dx);
-        node->SetNodeY(node->NodeY() + m_dy);
-        nePlaceNode(node);
-        if (nodeTree)
-            nodeTree->Extend(node);
+    for (int node : m_selNodes) {
+        const TDoubleCoord p = m_net.place(node);
+        m_net.moveNode(node, p.X + m_dx, p.Y + m_dy);
     }
     m_selNodes.clear();
-    for (TPolyLineElement *line : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        TPolyLineElement *line = lines[i];
         line->RecalculateRect();
         line->CalculateLabelProps();
         R()->GetRect()->UpdateByRectangle(line->GetRect());
-        // Indexed again at the new box.
-        RemoveFromQTree(line, m_lineQT.get());
-        if (TRectEntityQTree *tree = m_lineQT.get())
-            tree->Extend(line);
+        // Found again at the new box.
+        m_net.lineChanged(numbers[i]);
     }
     neUpdateAreasOf(lines);
     postChange(R());
@@ -603,7 +643,7 @@ void TNodeEditor::StoreNode()
 
 void TNodeEditor::editVertex()
 {
-    TPolyLineElement *line = m_selL.get();
+    TPolyLineElement *line = SelL();
     if (!line || m_selP < 0)
         return;
     R()->ResetAndUpdate();
@@ -615,16 +655,14 @@ void TNodeEditor::editVertex()
         line->InsertXY(at, m_xIns, m_yIns);
     }
     // Later selected vertices of the line keep pointing at the same vertex.
-    if (auto *entry = const_cast<LinePoints *>(pointsOf(line)))
+    if (LinePoints *entry = pointsOf(m_selL))
         for (int &i : entry->indices)
             if (i > at || (i == at && m_selStatus == ness_Insert))
                 i += m_selStatus == ness_Insert ? 1 : -1;
     line->RecalculateRect();
     line->CalculateLabelProps();
     R()->GetRect()->UpdateByRectangle(line->GetRect());
-    RemoveFromQTree(line, m_lineQT.get());
-    if (TRectEntityQTree *tree = m_lineQT.get())
-        tree->Extend(line);
+    m_net.lineChanged(m_selL);
     neUpdateAreasOf({line});
     postChange(R());
 }
@@ -641,11 +679,10 @@ void TNodeEditor::XORDraw()
             return;
         BeginXor(1, Qt::SolidLine, QBrush(EditorColor(Color())));
         const double big = PixelsToModel(7), small = PixelsToModel(5);
-        for (const WeakRef<TNode> &n : m_selNodes)
-            if (TNode *node = n.get())
-                neSquare(device, node->NodeX(), node->NodeY(), big);
+        for (int node : m_selNodes)
+            neSquare(device, m_net.place(node).X, m_net.place(node).Y, big);
         for (const LinePoints &entry : m_selPoints) {
-            TPolyLineElement *line = entry.line.get();
+            TPolyLineElement *line = m_net.line(entry.line);
             const int last = line ? line->GetCoordsCount() - 1 : -1;
             for (int i : entry.indices)
                 if (line && i > 0 && i < last)
@@ -740,9 +777,9 @@ void TNodeEditor::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
     auto selectHit = [this] {
         XORDraw();
         if (m_selStatus == ness_Node)
-            SelectNode(m_selN.get());
-        else if (m_selStatus == ness_Point)
-            SelectLinePoint(m_selL.get(), m_selP);
+            SelectNode(m_selN);
+        else if (m_selStatus == ness_Point && m_selL >= 0)
+            selectLinePoint(m_selL, m_selP);
         XORDraw();
     };
     if (m_selShift) {
@@ -756,10 +793,10 @@ void TNodeEditor::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
     } else {
         selectHit();
     }
-    if (m_selStatus == ness_Node && m_selN) {
-        m_rX = m_selN->NodeX();
-        m_rY = m_selN->NodeY();
-    } else if (TPolyLineElement *line = m_selL.get()) {
+    if (m_selStatus == ness_Node && m_selN >= 0) {
+        m_rX = m_net.place(m_selN).X;
+        m_rY = m_net.place(m_selN).Y;
+    } else if (TPolyLineElement *line = SelL()) {
         m_rX = line->GetX(m_selP);
         m_rY = line->GetY(m_selP);
     }
@@ -819,40 +856,24 @@ void TNodeEditor::selectInRectangle()
             port::showMessage(m_varningText);
         warned = true;
     };
-    auto walk = [&box](TRectEntityQTree *tree) {
-        std::vector<TElement *> found;
-        if (!tree)
-            return found;
-        QSet<const TElement *> seen;
-        TQTreeWalker walker;
-        for (TElement *e = walker.GetFirstElementForRectangle(tree, box.MinX, box.MinY, box.MaxX, box.MaxY, 0); e;
-             e = walker.GetNextElement())
-            if (!seen.contains(e)) {
-                seen.insert(e);
-                found.push_back(e);
-            }
-        return found;
-    };
-    std::vector<WeakRef<TNode>> nodes;
-    for (TElement *e : walk(m_nodeQT.get()))
-        if (auto *node = dynamic_cast<TNode *>(e))
-            nodes.emplace_back(node);
-    std::vector<WeakRef<TPolyLineElement>> lines;
-    for (TElement *e : walk(m_lineQT.get()))
-        if (TPolyLineElement *line = LineOf(e))
-            lines.emplace_back(line);
-    for (const WeakRef<TNode> &node : nodes) {
-        if (!node)
-            continue;
-        if (!CheckNode(node.get()))
+    // The checks may show a message box: the network is looked at anew
+    // after each, since the box's message loop may have let it go.
+    const WeakRef<TNodeEditor> self(this);
+    for (int node : m_net.nodesIn(box)) {
+        if (!self || node >= m_net.nodeCount())
+            return;
+        if (!CheckNode(node))
             warn();
         else
-            SelectNode(node.get());
+            SelectNode(node);
     }
-    for (const WeakRef<TPolyLineElement> &line : lines) {
+    for (int number : m_net.linesIn(box)) {
+        if (!self || number >= m_net.lineCount())
+            return;
+        TPolyLineElement *line = m_net.line(number);
         if (!line)
             continue;
-        if (!CheckLine(line.get())) {
+        if (!CheckLine(line)) {
             warn();
             continue;
         }
@@ -860,7 +881,7 @@ void TNodeEditor::selectInRectangle()
         for (int i = 1; i <= n - 2; ++i) {
             const double x = line->GetX(i), y = line->GetY(i);
             if (x >= box.MinX && x <= box.MaxX && y >= box.MinY && y <= box.MaxY)
-                SelectLinePoint(line.get(), i);
+                selectLinePoint(number, i);
         }
     }
 }
@@ -911,11 +932,7 @@ void TNodeEditor::On_DeActivate()
 {
     TInterfaceTool::On_DeActivate();
     XORDraw();
-    ClearSelect();
-    m_selN = nullptr;
-    m_selL = nullptr;
-    m_selStatus = ness_None;
-    freeQuadtrees();
+    freeNetwork();
 }
 
 // ------------------------------------------------------- TLineBorderZip

@@ -1,8 +1,9 @@
 #pragma once
 
 // The node editor: the topology editor of a line layer. On activation it
-// finds where line ends meet (nodes) and indexes nodes and lines in
-// quadtrees of its own. The user selects nodes (with the line ends at them)
+// finds where line ends meet (nodes) and indexes nodes and lines, all as
+// plain records of its own (TNodeNetwork): no element is made for a node,
+// a node is known by its number. The user selects nodes (with the line ends at them)
 // and inner vertices, by click or by rectangle, picks the selection up with
 // a click, carries it (snapping to the lines of a snap layer) and puts it
 // down with a second click. Ctrl over a segment inserts a vertex, Ctrl over
@@ -11,6 +12,7 @@
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
+#include "platform/editing/editors/NodeNetwork.h"
 #include "platform/editing/editors/t_GraphicEditor.h"
 #include "platform/geometry/spatial/e_QTree.h"
 #include "platform/geometry/spatial/t_SnapTool.h"
@@ -59,8 +61,10 @@ public:
     TEntity *Level() const { return m_level.get(); }
     TEntity *Level1() const { return m_level1.get(); }
     TEntity *AuxProjects() const { return m_auxProjects.get(); }
-    TRectEntityQTree *NodeQT() const { return m_nodeQT.get(); }
-    TRectEntityQTree *LineQT() const { return m_lineQT.get(); }
+    // The lines and nodes found on activation; empty while inactive and
+    // when the layers have no line ends.
+    const TNodeNetwork &Network() const { return m_net; }
+    int NodeCount() const { return m_net.nodeCount(); }
     TRectEntityQTree *SnapQT() const { return m_snapQT.get(); }
     // The extent of the last change, old and new positions.
     TRectEntity *R();
@@ -70,7 +74,8 @@ public:
     double DX() const { return m_dx; }
     double DY() const { return m_dy; }
     TNodeEditor_SelStatus SelStatus() const { return m_selStatus; }
-    TNode *SelN() const;
+    // The node under the mouse (its number), -1 for none.
+    int SelN() const { return m_selN; }
     TPolyLineElement *SelL() const;
     int SelP() const { return m_selP; }
     bool IsSelect() const { return m_isSelect; }
@@ -80,15 +85,17 @@ public:
     virtual void PrepareSnapQTree();
 
     bool CheckLine(TPolyLineElement *line);
-    bool CheckNode(TNode *node);
-    void SelectNode(TNode *node);
+    bool CheckNode(int node);
+    // The node with the ends of its lines.
+    void SelectNode(int node);
+    // A vertex of a line of the network; nothing for another line.
     void SelectLinePoint(TPolyLineElement *line, int index);
-    bool IsSelectedNode(const TNode *node) const;
+    bool IsSelectedNode(int node) const;
     bool IsSelectedLine(const TPolyLineElement *line) const;
     bool IsSelectedLinePoint(const TPolyLineElement *line, int index) const;
     void ClearSelect();
     // The selected nodes; the selected vertex indices of a line, ascending.
-    std::vector<TNode *> SelectedNodes() const;
+    std::vector<int> SelectedNodes() const { return m_selNodes; }
     std::vector<int> SelectedPointsOf(const TPolyLineElement *line) const;
 
     void CHangeSelectCursor();
@@ -114,17 +121,22 @@ public:
 
 private:
     struct LinePoints {
-        WeakRef<TPolyLineElement> line;
+        int line; // its number in the network
         std::vector<int> indices; // ascending, no repeats
     };
-    void collectLines(TEntity *layer, TEntity *work);
-    void freeQuadtrees();
+    // Adds the polylines of the layer; answers whether some may repeat.
+    bool collectLines(TEntity *layer, std::vector<TPolyLineElement *> &lines);
+    // Frees the network and forgets everything that names its nodes and
+    // lines by number.
+    void freeNetwork();
+    void selectLinePoint(int line, int index);
     void drawShiftRect();
     void selectInRectangle();
     // A Ctrl click's vertex deletion or insertion, the line's box, label
     // values and areas brought up to date.
     void editVertex();
     void postChange(TElement *extent);
+    LinePoints *pointsOf(int line);
     const LinePoints *pointsOf(const TPolyLineElement *line) const;
 
     QRect m_shR;
@@ -137,19 +149,17 @@ private:
     int m_pixelTolerance = 0;
     QString m_levelName, m_level1Name, m_snapLevelName, m_auxProjectsName, m_varningText;
     WeakRef<TEntity> m_level, m_level1, m_auxProjects;
-    // The nodes' holder: the quadtree only indexes them.
-    ChildField<TOwnerEntity> m_nodes;
-    ChildField<TRectEntityQTree> m_nodeQT;
-    ChildField<TRectEntityQTree> m_lineQT;
+    TNodeNetwork m_net;
     ChildField<TRectEntityQTree> m_snapQT;
     ChildField<TPointLineSnapTool> m_snapTool;
     WeakRef<TBooleanTool> m_allowEditTool;
-    std::vector<WeakRef<TNode>> m_selNodes;
+    // Node and line numbers in m_net.
+    std::vector<int> m_selNodes;
     std::vector<LinePoints> m_selPoints;
     std::vector<Chunk> m_chunks;
     int m_selP = -1;
-    WeakRef<TNode> m_selN;
-    WeakRef<TPolyLineElement> m_selL;
+    int m_selN = -1;
+    int m_selL = -1;
     TNodeEditor_SelStatus m_selStatus = ness_None;
     bool m_selShift = false, m_selSel = false, m_isSelect = false, m_selCtrl = false;
     double m_xIns = 0, m_yIns = 0;

@@ -9,9 +9,7 @@
 #include "platform/editing/editors/t_NodeEditor.h"
 #include "platform/editing/editors/tests/EditorTestSupport.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
-#include "platform/geometry/spatial/e_QTree.h"
 #include "platform/geometry/spatial/t_SnapTool.h"
-#include "platform/geometry/topology/e_Node.h"
 
 #include <gtest/gtest.h>
 
@@ -115,16 +113,8 @@ protected:
         input->click(px(x, y), button, shift);
     }
     void moveTo(double x, double y, int shift = 0) { input->move(px(x, y), shift); }
-    TNode *nodeAt(double x, double y) const
-    {
-        for (TElement *e : layer->Children())
-            if (auto *line = dynamic_cast<TPolyLineElement *>(e))
-                for (int i = 0; i < line->GetOwnersCount(); ++i)
-                    if (auto *node = dynamic_cast<TNode *>(line->GetOwnerEntity(i));
-                        node && std::abs(node->NodeX() - x) < 1e-6 && std::abs(node->NodeY() - y) < 1e-6)
-                        return node;
-        return nullptr;
-    }
+    // The number of the editor's node at the place, -1 when it has none there.
+    int nodeAt(double x, double y) const { return editor->Network().nodeAt(x, y, 1e-6); }
     std::vector<int> codesSeen() const
     {
         std::vector<int> out;
@@ -156,19 +146,22 @@ protected:
     std::unique_ptr<TRecorder> recorder;
 };
 
-TEST_F(NodeEditorTest, ActivationBuildsOneNodePerMeetingPlaceAndTheQuadtrees)
+TEST_F(NodeEditorTest, ActivationBuildsOneNodePerMeetingPlaceAndNoElementForIt)
 {
-    ASSERT_NE(editor->NodeQT(), nullptr);
-    ASSERT_NE(editor->LineQT(), nullptr);
-    EXPECT_EQ(editor->NodeQT()->GetName(), QStringLiteral("Node QT"));
+    editor->On_DeActivate();
+    EXPECT_EQ(editor->NodeCount(), 0);
+    const int inactiveChildren = editor->GetCount();
+    editor->On_Activate();
+    // Corners, the split's middle and the wave's two ends.
+    EXPECT_EQ(editor->NodeCount(), 4 + 2 + 1 + 2);
+    EXPECT_EQ(editor->GetCount(), inactiveChildren + 1) << "the snap tree only: no element per node, nor trees";
     EXPECT_EQ(editor->SnapQT()->GetName(), QStringLiteral("SNAP QT"));
     EXPECT_EQ(editor->EditorStatus(), gesSelect);
-    TNode *corner = nodeAt(300, 500);
-    ASSERT_NE(corner, nullptr);
-    EXPECT_EQ(corner->BranchCount(), 3);
-    EXPECT_NEAR(corner->MinX(), 299, 1e-9);
-    EXPECT_NEAR(corner->MaxY(), 501, 1e-9);
-    ASSERT_NE(nodeAt(100, 650), nullptr) << "a free end is a node too";
+    const int corner = nodeAt(300, 500);
+    ASSERT_GE(corner, 0);
+    EXPECT_EQ(editor->Network().endsOf(corner).size(), 3u);
+    ASSERT_GE(nodeAt(100, 650), 0) << "a free end is a node too";
+    EXPECT_EQ(editor->Network().endsOf(nodeAt(100, 650)).size(), 1u);
 }
 
 TEST_F(NodeEditorTest, ANodeMovesWithEveryLineEndAndTheAreasFollow)
@@ -263,8 +256,7 @@ TEST_F(NodeEditorTest, ASnapPutsTheNodeExactlyOnTheVertex)
     clickAt(300, 500);
     moveTo(302, 647);
     clickAt(302, 647);
-    TNode *moved = nodeAt(300, 650);
-    ASSERT_NE(moved, nullptr) << "the node landed on the vertex exactly";
+    ASSERT_GE(nodeAt(300, 650), 0) << "the node landed on the vertex exactly";
     for (TElement *e : layer->Children()) {
         auto *line = dynamic_cast<TPolyLineElement *>(e);
         if (!line || line == wavy.get())
@@ -280,8 +272,8 @@ TEST_F(NodeEditorTest, ASnapPutsTheNodeExactlyOnTheVertex)
     clickAt(502, 647);
     double x = 0, y = 0;
     input->modelOf(px(502, 647), x, y);
-    EXPECT_NE(nodeAt(x, y), nullptr);
-    EXPECT_EQ(nodeAt(500, 650), nullptr);
+    EXPECT_GE(nodeAt(x, y), 0);
+    EXPECT_EQ(nodeAt(500, 650), -1);
 }
 
 TEST_F(NodeEditorTest, RubberBandChunksFollowRunsOfSelectedVertices)
@@ -354,7 +346,7 @@ TEST_F(NodeEditorTest, WithASelectionAnUnselectedNodeNeedsShift)
     moveTo(300, 670);
     clickAt(300, 670);
     EXPECT_NEAR(wavy->GetY(4), 670, 1e-6);
-    EXPECT_NE(nodeAt(300, 520), nullptr);
+    EXPECT_GE(nodeAt(300, 520), 0);
 }
 
 TEST_F(NodeEditorTest, CtrlInsertsAndDeletesAndTheChangeIsPosted)
@@ -444,7 +436,7 @@ TEST_F(NodeEditorTest, StoredMovesOfInnerNodesKeepTheAreasValidAndTheirSum)
         moveTo(c.to.x(), c.to.y());
         clickAt(c.to.x(), c.to.y());
         editor->SnapTool()->SetSnapToLine(true);
-        ASSERT_NE(nodeAt(c.to.x(), c.to.y()), nullptr);
+        ASSERT_GE(nodeAt(c.to.x(), c.to.y()), 0);
         const auto [westValid, west] = geosRing(westArea.get());
         const auto [eastValid, east] = geosRing(eastArea.get());
         EXPECT_TRUE(westValid);
@@ -457,14 +449,14 @@ TEST_F(NodeEditorTest, StoredMovesOfInnerNodesKeepTheAreasValidAndTheirSum)
     }
 }
 
-TEST_F(NodeEditorTest, DeactivationFreesTheQuadtreesAndALaterHoverFindsNothing)
+TEST_F(NodeEditorTest, DeactivationFreesTheNetworkAndALaterHoverFindsNothing)
 {
     editor->On_DeActivate();
-    EXPECT_EQ(editor->NodeQT(), nullptr);
-    EXPECT_EQ(editor->LineQT(), nullptr);
+    EXPECT_TRUE(editor->Network().empty());
+    EXPECT_EQ(editor->Network().lineCount(), 0);
     editor->SetLevelName(QStringLiteral("DATA.Neni"));
     editor->On_Activate();
-    EXPECT_EQ(editor->NodeQT(), nullptr);
+    EXPECT_TRUE(editor->Network().empty());
     moveTo(300, 500);
     EXPECT_EQ(editor->SelStatus(), ness_None);
     clickAt(300, 500);
