@@ -25,23 +25,46 @@ void TPackedBoxIndex::build(const std::vector<TDoubleRect> &boxes)
     const size_t n = boxes.size();
     if (n == 0)
         return;
-    // Sort-tile order: the boxes by the X of their middles cut into
-    // vertical slices of whole leaves, each slice by the Y of the middles,
-    // so that a run of kFan neighbours shares a small box.
-    struct Keyed {
-        double x, y;
-        quint32 item;
+    // Z order: the middles of the boxes on a grid of 65,536 x 65,536 over
+    // their extent, each box keyed by the interleaved bits of its square,
+    // the keys sorted by their digits (no comparisons). A run of kFan
+    // neighbours in that order lies close together and shares a small box.
+    double left = boxes[0].MinX + boxes[0].MaxX, right = left;
+    double low = boxes[0].MinY + boxes[0].MaxY, high = low;
+    for (const TDoubleRect &b : boxes) {
+        left = std::min(left, b.MinX + b.MaxX);
+        right = std::max(right, b.MinX + b.MaxX);
+        low = std::min(low, b.MinY + b.MaxY);
+        high = std::max(high, b.MinY + b.MaxY);
+    }
+    const double toX = right > left ? 65535.0 / (right - left) : 0, toY = high > low ? 65535.0 / (high - low) : 0;
+    // The bits of a 16-bit number spread to the even places.
+    auto spread = [](quint32 v) {
+        v = (v | (v << 8)) & 0x00FF00FFu;
+        v = (v | (v << 4)) & 0x0F0F0F0Fu;
+        v = (v | (v << 2)) & 0x33333333u;
+        return (v | (v << 1)) & 0x55555555u;
     };
-    std::vector<Keyed> keyed(n);
-    for (size_t i = 0; i < n; ++i)
-        keyed[i] = {boxes[i].MinX + boxes[i].MaxX, boxes[i].MinY + boxes[i].MaxY, quint32(i)};
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.x < b.x; });
-    const size_t leaves = (n + kFan - 1) / kFan;
-    const size_t slices = size_t(std::ceil(std::sqrt(double(leaves))));
-    const size_t perSlice = (leaves + slices - 1) / slices * kFan;
-    for (size_t from = 0; from < n; from += perSlice)
-        std::sort(keyed.begin() + ptrdiff_t(from), keyed.begin() + ptrdiff_t(std::min(n, from + perSlice)),
-                  [](const Keyed &a, const Keyed &b) { return a.y < b.y; });
+    // The key in the high half, the item in the low half.
+    std::vector<quint64> keyed(n), spare(n);
+    for (size_t i = 0; i < n; ++i) {
+        const TDoubleRect &b = boxes[i];
+        // Out-of-range middles (not numbers) go to the grid's first square.
+        const double gx = (b.MinX + b.MaxX - left) * toX, gy = (b.MinY + b.MaxY - low) * toY;
+        const quint32 sx = gx >= 0 && gx <= 65535 ? quint32(gx) : 0, sy = gy >= 0 && gy <= 65535 ? quint32(gy) : 0;
+        keyed[i] = (quint64(spread(sx) | (spread(sy) << 1)) << 32) | quint64(i);
+    }
+    // Three passes of 11 bits over the 32 bits of the key, least first.
+    for (int shift = 32; shift < 64; shift += 11) {
+        size_t counts[2049] = {};
+        for (quint64 k : keyed)
+            ++counts[((k >> shift) & 2047u) + 1];
+        for (size_t d = 1; d < 2049; ++d)
+            counts[d] += counts[d - 1];
+        for (quint64 k : keyed)
+            spare[counts[(k >> shift) & 2047u]++] = k;
+        keyed.swap(spare);
+    }
 
     size_t total = 0;
     for (size_t count = n;; count = (count + kFan - 1) / kFan) {
@@ -52,9 +75,10 @@ void TPackedBoxIndex::build(const std::vector<TDoubleRect> &boxes)
     m_entries.reserve(total);
     m_slotOf.resize(n);
     m_levelStart.push_back(0);
-    for (const Keyed &k : keyed) {
-        m_slotOf[k.item] = quint32(m_entries.size());
-        m_entries.push_back({boxes[k.item], k.item});
+    for (quint64 k : keyed) {
+        const auto item = quint32(k);
+        m_slotOf[item] = quint32(m_entries.size());
+        m_entries.push_back({boxes[item], item});
     }
     // Each level above covers runs of kFan entries of the one below, up to
     // a single root entry.
@@ -114,7 +138,8 @@ public:
         qint32 best = -1;
         auto consider = [&](qint32 node) {
             const TDoubleCoord &p = m_places[size_t(node)];
-            if ((best < 0 || node < best) && std::abs(p.X - x) < kNodeTolerance && std::abs(p.Y - y) < kNodeTolerance)
+            if ((best < 0 || node < best) && std::abs(p.X - x) < kNodeTolerance &&
+                std::abs(p.Y - y) < kNodeTolerance)
                 best = node;
         };
         const bool onGrid = std::abs(x) < kGridLimit && std::abs(y) < kGridLimit;
@@ -155,7 +180,14 @@ private:
     };
     static constexpr double kCell = 16 * kNodeTolerance;
     static constexpr double kGridLimit = 1e12;
-    static qint64 cell(double v) { return qint64(std::floor(v / kCell)); }
+    // The square of a coordinate: floor(v / kCell), without a library call
+    // (it is asked six times for every end).
+    static qint64 cell(double v)
+    {
+        const double q = v / kCell;
+        const auto whole = qint64(q);
+        return whole - qint64(q < double(whole));
+    }
     // The slot of the square, or the free slot it would take. The table
     // has twice as many slots as there are ends, so it never fills.
     size_t find(qint64 cx, qint64 cy) const
@@ -193,12 +225,23 @@ void TNodeNetwork::groupEnds(const std::vector<TPolyLineElement *> &lines)
     // the end of line 0, of line 1, ...; -1 for a line without vertices.
     std::vector<qint32> nodeOfEnd(2 * lines.size(), -1);
     NodeNetworkPlaces places(nodeOfEnd.size());
-    for (size_t i = 0; i < lines.size(); ++i)
+    for (size_t i = 0; i < lines.size(); ++i) {
+        // A line of vertex children gives its ends straight.
+        if (const std::vector<TElement *> *vertices = lines[i]->DirectVertices()) {
+            if (vertices->empty())
+                continue;
+            const auto *first = static_cast<const T2DCoordinate *>(vertices->front());
+            const auto *last = static_cast<const T2DCoordinate *>(vertices->back());
+            nodeOfEnd[2 * i] = places.nodeOf(first->x(), first->y());
+            nodeOfEnd[2 * i + 1] = places.nodeOf(last->x(), last->y());
+            continue;
+        }
         for (const bool begin : {true, false}) {
             double x = 0, y = 0;
             if (lines[i]->GetOrientedCoord(0, begin, x, y))
                 nodeOfEnd[2 * i + (begin ? 0 : 1)] = places.nodeOf(x, y);
         }
+    }
     m_nodePlaces = places.takePlaces();
     // Each node's ends in one run, in the order of the ends.
     m_firstEnd.assign(m_nodePlaces.size() + 1, 0);

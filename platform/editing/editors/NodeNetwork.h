@@ -76,7 +76,8 @@ template <typename Visit> void TPackedBoxIndex::visit(const TDoubleRect &r, Visi
             visit(e.item);
             continue;
         }
-        const quint32 below = at.level - 1, first = m_levelStart[below] + (at.entry - m_levelStart[at.level]) * kFan;
+        const quint32 below = at.level - 1,
+                      first = m_levelStart[below] + (at.entry - m_levelStart[at.level]) * kFan;
         const quint32 end = std::min(first + kFan, m_levelStart[below + 1]);
         for (quint32 k = end; k > first; --k)
             stack[top++] = {below, k - 1};

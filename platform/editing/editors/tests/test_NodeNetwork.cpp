@@ -29,7 +29,8 @@ std::vector<quint32> nnScanned(const std::vector<TDoubleRect> &boxes, const TDou
 {
     std::vector<quint32> out;
     for (size_t i = 0; i < boxes.size(); ++i)
-        if (boxes[i].MinX <= r.MaxX && r.MinX <= boxes[i].MaxX && boxes[i].MinY <= r.MaxY && r.MinY <= boxes[i].MaxY)
+        if (boxes[i].MinX <= r.MaxX && r.MinX <= boxes[i].MaxX && boxes[i].MinY <= r.MaxY &&
+            r.MinY <= boxes[i].MaxY)
             out.push_back(quint32(i));
     return out;
 }
@@ -42,7 +43,8 @@ TEST(PackedBoxIndex, FindsWhatAScanFindsForEverySizeAroundTheFanAndAfterBoxesMov
         const double x = at(random), y = at(random);
         return TDoubleRect{x, y, x + size(random), y + size(random)};
     };
-    for (size_t n : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(256), size_t(257), size_t(5000)}) {
+    for (size_t n :
+         {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(256), size_t(257), size_t(5000)}) {
         SCOPED_TRACE(n);
         std::vector<TDoubleRect> boxes(n);
         for (TDoubleRect &b : boxes)
@@ -56,10 +58,12 @@ TEST(PackedBoxIndex, FindsWhatAScanFindsForEverySizeAroundTheFanAndAfterBoxesMov
         }
         // Boxes moved anywhere, points among them, are found at their new
         // places and no more at the old.
+        auto point = [&] {
+            const double x = at(random), y = at(random);
+            return TDoubleRect{x, y, x, y};
+        };
         for (size_t i = 0; i < n; i += 3) {
-            boxes[i] = i % 2 ? box() : TDoubleRect{at(random), at(random), 0, 0};
-            if (i % 2 == 0)
-                boxes[i].MaxX = boxes[i].MinX, boxes[i].MaxY = boxes[i].MinY;
+            boxes[i] = i % 2 ? box() : point();
             index.setBox(quint32(i), boxes[i]);
             EXPECT_EQ(index.boxOf(quint32(i)), boxes[i]);
         }
