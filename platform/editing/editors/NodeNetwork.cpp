@@ -123,8 +123,10 @@ class NodeNetworkPlaces {
 public:
     explicit NodeNetworkPlaces(size_t ends)
     {
+        // Line ends meet in twos and threes: room for as many squares as
+        // ends at half load is room to spare; the table grows past that.
         size_t count = 64;
-        while (count < 2 * ends)
+        while (count < ends)
             count *= 2;
         m_squares.assign(count, Square{0, 0, -1});
         m_places.reserve(ends);
@@ -159,12 +161,15 @@ public:
         m_places.push_back({x, y});
         if (onGrid) {
             Square &square = m_squares[find(cell(x), cell(y))];
-            if (square.last < 0) {
+            const bool fresh = square.last < 0;
+            if (fresh) {
                 square.cx = cell(x);
                 square.cy = cell(y);
             }
             m_before.push_back(square.last);
             square.last = made;
+            if (fresh && 2 * ++m_used > m_squares.size())
+                grow();
         } else {
             m_before.push_back(-1);
             m_offGrid.push_back(made);
@@ -188,8 +193,18 @@ private:
         const auto whole = qint64(q);
         return whole - qint64(q < double(whole));
     }
-    // The slot of the square, or the free slot it would take. The table
-    // has twice as many slots as there are ends, so it never fills.
+    // Twice the slots, the squares in use placed anew (their chains of
+    // nodes stay as they are).
+    void grow()
+    {
+        std::vector<Square> old(m_squares.size() * 2, Square{0, 0, -1});
+        old.swap(m_squares);
+        for (const Square &square : old)
+            if (square.last >= 0)
+                m_squares[find(square.cx, square.cy)] = square;
+    }
+    // The slot of the square, or the free slot it would take. The table is
+    // at most half full, so there is one.
     size_t find(qint64 cx, qint64 cy) const
     {
         quint64 h = quint64(cx) * 0xD6E8FEB86659FD93ull + quint64(cy) * 0x9E3779B97F4A7C15ull;
@@ -204,6 +219,7 @@ private:
     std::vector<TDoubleCoord> m_places;
     std::vector<qint32> m_before;
     std::vector<qint32> m_offGrid;
+    size_t m_used = 0;
 };
 
 } // namespace

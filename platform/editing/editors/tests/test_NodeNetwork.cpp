@@ -143,6 +143,25 @@ TEST_F(NodeNetworkTest, EndsJoinTheFirstNodeWithinTheNodeDistanceInXAndY)
     }
 }
 
+TEST_F(NodeNetworkTest, ManyPlacesGrowThePlaceTableAndEveryEndFindsItsNode)
+{
+    // Columns of three places, the middle one shared by two lines: more
+    // places than the table of squares starts with room for.
+    constexpr int kColumns = 3000;
+    for (int i = 0; i < kColumns; ++i)
+        line({{i * 0.5, 0}, {i * 0.5, 1}});
+    for (int i = 0; i < kColumns; ++i)
+        line({{i * 0.5, 1}, {i * 0.5, 2}});
+    net.build(lines);
+    EXPECT_EQ(net.nodeCount(), 3 * kColumns);
+    const std::vector<int> ends = nodesOfEnds();
+    for (int i = 0; i < kColumns; ++i) {
+        ASSERT_EQ(ends[size_t(2 * i + 1)], ends[size_t(2 * (kColumns + i))]) << "the middle of column " << i;
+        ASSERT_EQ(net.endsOf(ends[size_t(2 * i + 1)]).size(), 2u);
+        ASSERT_EQ(net.place(ends[size_t(2 * i)]).X, i * 0.5);
+    }
+}
+
 TEST_F(NodeNetworkTest, AClosedLineHasBothEndsAtOneNodeAndALineWithoutVerticesNone)
 {
     TPolyLineElement *ring = line({{0, 0}, {10, 0}, {10, 10}, {0, 0}});
