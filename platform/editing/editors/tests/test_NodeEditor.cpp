@@ -154,7 +154,8 @@ TEST_F(NodeEditorTest, ActivationBuildsOneNodePerMeetingPlaceAndNoElementForIt)
     editor->On_Activate();
     // Corners, the split's middle and the wave's two ends.
     EXPECT_EQ(editor->NodeCount(), 4 + 2 + 1 + 2);
-    EXPECT_EQ(editor->GetCount(), inactiveChildren + 1) << "the snap tree only: no element per node, nor trees";
+    // The snap tree stays from the last activation and is replaced.
+    EXPECT_EQ(editor->GetCount(), inactiveChildren) << "no element per node, no holder of nodes, no trees";
     EXPECT_EQ(editor->SnapQT()->GetName(), QStringLiteral("SNAP QT"));
     EXPECT_EQ(editor->EditorStatus(), gesSelect);
     const int corner = nodeAt(300, 500);

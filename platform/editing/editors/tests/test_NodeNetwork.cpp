@@ -79,6 +79,11 @@ TEST(PackedBoxIndex, FindsWhatAScanFindsForEverySizeAroundTheFanAndAfterBoxesMov
 
 class NodeNetworkTest : public WorldTest {
 protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        holder = std::make_unique<TOwnerEntity>();
+    }
     void TearDown() override
     {
         net.clear();
@@ -101,7 +106,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<TOwnerEntity> holder = std::make_unique<TOwnerEntity>();
+    std::unique_ptr<TOwnerEntity> holder;
     std::vector<TPolyLineElement *> lines;
     TNodeNetwork net;
 };
