@@ -859,7 +859,10 @@ void TNodeEditor::selectInRectangle()
     // The checks may show a message box: the network is looked at anew
     // after each, since the box's message loop may have let it go.
     const WeakRef<TNodeEditor> self(this);
-    for (int node : m_net.nodesIn(box)) {
+    // A node counts as inside when its box, its place one unit either way,
+    // overlaps the rectangle.
+    const TDoubleRect nodeReach{box.MinX - 1, box.MinY - 1, box.MaxX + 1, box.MaxY + 1};
+    for (int node : m_net.nodesIn(nodeReach)) {
         if (!self || node >= m_net.nodeCount())
             return;
         if (!CheckNode(node))

@@ -331,6 +331,31 @@ TEST_F(NodeEditorTest, ARectangleDraggedEitherWaySelectsTheSame)
     EXPECT_EQ(editor->SelectedPointsOf(split.get()).size(), 0u) << "the lower split line ends elsewhere";
 }
 
+TEST_F(NodeEditorTest, ARectangleSelectsANodeWhoseBoxReachesIntoIt)
+{
+    // A short free line in the west ring, its first end at (200.8, 200): a
+    // node counts as inside while its box, its place one unit either way,
+    // overlaps the rectangle, so a rectangle ending at x = 200 takes it and
+    // one ending a pixel (2.5 units) further left does not.
+    editor->On_DeActivate();
+    layer->AddAndUpdateRect(MakeLine({{200.8, 200}, {220.8, 200}}));
+    editor->On_Activate();
+    const QPoint atTheBox = px(200, 200);
+    struct Case {
+        QPoint rightEdge;
+        size_t nodes;
+    };
+    for (const Case &c : {Case{atTheBox, 1u}, Case{atTheBox - QPoint(1, 0), 0u}}) {
+        double x = 0, y = 0;
+        input->modelOf(c.rightEdge, x, y);
+        ASSERT_LT(x, 200.8) << "the rectangle ends short of the node's place";
+        editor->ClearSelect();
+        input->drag(c.rightEdge - QPoint(20, 20), c.rightEdge + QPoint(0, 20));
+        EXPECT_EQ(editor->SelectedNodes().size(), c.nodes) << "right edge at x " << x;
+    }
+    editor->ClearSelect();
+}
+
 TEST_F(NodeEditorTest, WithASelectionAnUnselectedNodeNeedsShift)
 {
     clickAt(300, 650, ssShift); // vertex 4 selected, no move
