@@ -124,7 +124,16 @@ void TCanvas::SetTransparency(int percent)
 void TCanvas::applyPenBrush(QPainter &p)
 {
     p.setPen(m_pen);
-    p.setBrush(m_brush);
+    setPainterBrush(p, m_brush);
+}
+
+void TCanvas::setPainterBrush(QPainter &p, const QBrush &brush)
+{
+    // The devices set a brush of their colour before every shape: a brush
+    // equal to the painter's is not set again, so that a printer's page
+    // does not take the same fill colour once per shape.
+    if (p.brush() != brush)
+        p.setBrush(brush);
 }
 
 void TCanvas::LineTo(QPoint to)
@@ -221,7 +230,7 @@ void TCanvas::FillPolygon(const QPoint *points, int count)
         return;
     QPainter &p = painter();
     p.setPen(Qt::NoPen);
-    p.setBrush(m_brush);
+    setPainterBrush(p, m_brush);
     p.drawPolygon(points, count, Qt::OddEvenFill);
 }
 

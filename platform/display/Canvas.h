@@ -104,6 +104,7 @@ private:
     QPainter &painter(bool stroke = true);
     void setDefaults();
     void applyPenBrush(QPainter &p);
+    static void setPainterBrush(QPainter &p, const QBrush &brush);
     void applyModes(QPainter &p);
     // The measures of the current font, made again when the font changed.
     const QFontMetrics &metrics() const;

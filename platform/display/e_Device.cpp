@@ -438,7 +438,7 @@ PagePoints TCanvasDevice::PagePointsOf(TEntity *entity, size_t minPoints)
         AppendDistinct(points, {projection->GetPageX(x), projection->GetPageY(y)});
         return true;
     };
-    if (auto *poly = dynamic_cast<TPolyElement *>(entity)) {
+    if (auto *poly = ElementAs<TPolyElement>(entity)) {
         points.reserve(size_t(poly->GetCount()));
         poly->WalkVertices(add);
     } else {
@@ -505,7 +505,7 @@ bool TCanvasDevice::PrepareForPolyPolygon(TEntity *entity, PagePoints &points, s
         return false;
     points = std::move(outer);
     counts.push_back(int(points.size()));
-    auto *area = dynamic_cast<TAreaElement *>(entity);
+    auto *area = ElementAs<TAreaElement>(entity);
     if (TRectEntity *holes = area ? area->Holes() : nullptr) {
         for (TElement *child : holes->Children()) {
             auto *hole = dynamic_cast<TEntity *>(child);
@@ -525,7 +525,7 @@ void TCanvasDevice::PolyPolygon(TEntity *entity)
 {
     if (!m_canvas)
         return;
-    auto *area = dynamic_cast<TAreaElement *>(entity);
+    auto *area = ElementAs<TAreaElement>(entity);
     if (!area || !area->Holes() || area->Holes()->GetCount() == 0) {
         Polygon(entity);
         return;

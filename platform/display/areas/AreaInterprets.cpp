@@ -100,7 +100,7 @@ bool TGeometryAreaElementInterpret::IsItsClass(TElement *element)
 
 bool TGeometryAreaElementInterpret::QGoInside(TElement *element)
 {
-    return dynamic_cast<TEntity *>(element) && !isElementClass(element);
+    return ElementAs<TEntity>(element) && !isElementClass(element);
 }
 
 bool TGeometryAreaElementInterpret::QProcessBefore(TElement *element)
@@ -116,7 +116,7 @@ bool TGeometryAreaElementInterpret::QProcessBefore(TElement *element)
         }
         if (!isElementClass(element))
             return false;
-        auto *geometryElement = dynamic_cast<TGeometryElement *>(element);
+        auto *geometryElement = ElementAs<TGeometryElement>(element);
         TGeometry *geometry = geometryElement ? geometryElement->Geometry() : nullptr;
         TDevice *device = Device();
         if (!geometry || !device)
@@ -154,7 +154,7 @@ void TGeometryAreaElementInterpret::DoIt()
 
 void TGeometryAreaElementInterpret::Process(TElement *element)
 {
-    auto *geometryElement = dynamic_cast<TGeometryElement *>(element);
+    auto *geometryElement = ElementAs<TGeometryElement>(element);
     if (!geometryElement || !isElementClass(element))
         return;
     const int colour = Get_Color(element);
@@ -162,9 +162,9 @@ void TGeometryAreaElementInterpret::Process(TElement *element)
     TGeometry *geometry = geometryElement->Geometry();
     if (isExactly(geometry, TMultiAreaElement::staticClass())) {
         for (TElement *part : std::vector<TElement *>(static_cast<TMultiAreaElement *>(geometry)->Children()))
-            if (auto *area = dynamic_cast<TAreaElement *>(part))
+            if (auto *area = ElementAs<TAreaElement>(part))
                 DrawArea(area, colour, symbol, true);
-    } else if (auto *area = dynamic_cast<TAreaElement *>(geometry)) {
+    } else if (auto *area = ElementAs<TAreaElement>(geometry)) {
         DrawArea(area, colour, symbol, true);
     }
 }
@@ -180,7 +180,7 @@ void DrawSymbolArea(const AreaDrawing &drawing, TAreaElement *area, int colourCo
         bool outline = true;
         std::unique_ptr<TAreaElement> copy;
         TAreaElement *drawn = area;
-        if (auto *bordered = dynamic_cast<TPolyLineAreaElement *>(area)) {
+        if (auto *bordered = ElementAs<TPolyLineAreaElement>(area)) {
             copy.reset(bordered->CreateAreaElement());
             if (!copy)
                 return;

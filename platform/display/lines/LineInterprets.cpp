@@ -64,7 +64,7 @@ void TPolyLineElementInterpret::declareProperties(PropertyTable<TPolyLineElement
 
 bool TInterpretTopLinii::IsItsClass(TElement *element)
 {
-    return dynamic_cast<TTopolLineElement *>(element) || dynamic_cast<TPolyLineCollection *>(element);
+    return ElementAs<TTopolLineElement>(element) || ElementAs<TPolyLineCollection>(element);
 }
 
 bool TInterpretTopLinii::QGoInside(TElement *)
@@ -74,22 +74,22 @@ bool TInterpretTopLinii::QGoInside(TElement *)
 
 bool TInterpretTopLinii::QProcessBefore(TElement *element)
 {
-    if (auto *collection = dynamic_cast<TPolyLineCollection *>(element)) {
+    if (auto *collection = ElementAs<TPolyLineCollection>(element)) {
         TakeOverrides(*collection);
         return false;
     }
-    return dynamic_cast<TTopolLineElement *>(element) != nullptr;
+    return ElementAs<TTopolLineElement>(element) != nullptr;
 }
 
 bool TInterpretTopLinii::CanUniGoInside(TElement *element)
 {
-    auto *collection = dynamic_cast<TPolyLineCollection *>(element);
+    auto *collection = ElementAs<TPolyLineCollection>(element);
     return collection && (NoRect() || boxOverlaps(collection->GetRect()->DoubleRect(), Rect()));
 }
 
 bool TInterpretTopLinii::LeaveOutBox(TElement *element, TDoubleRect &box)
 {
-    auto *line = dynamic_cast<TTopolLineElement *>(element);
+    auto *line = ElementAs<TTopolLineElement>(element);
     if (!line)
         return false;
     box = line->GetRect()->DoubleRect();
@@ -98,7 +98,7 @@ bool TInterpretTopLinii::LeaveOutBox(TElement *element, TDoubleRect &box)
 
 void TInterpretTopLinii::DoIt()
 {
-    if (dynamic_cast<TTopolLineElement *>(Input()))
+    if (ElementAs<TTopolLineElement>(Input()))
         Process(Input());
     else
         TInterpretTopObject::DoIt();
@@ -148,13 +148,13 @@ void TInterpretTopLinii::Close()
 
 void TInterpretTopLinii::Process(TElement *element)
 {
-    auto *line = dynamic_cast<TTopolLineElement *>(element);
+    auto *line = ElementAs<TTopolLineElement>(element);
     if (!line) {
         TInterpretTopObject::Process(element);
         return;
     }
     TDevice *device = Device();
-    auto *geometry = dynamic_cast<TPolyElement *>(line->Geometry());
+    auto *geometry = ElementAs<TPolyElement>(line->Geometry());
     if (!device || !geometry)
         return;
     try {
@@ -168,14 +168,13 @@ void TInterpretTopLinii::Process(TElement *element)
         if (!UseColor() && c == 0 && !FillBackGround())
             return;
         const quint32 colour = UseColor() ? Color() : ColorCodeToColor(c);
-        const std::vector<TDoubleCoord> vertices = PolylineVertices(*geometry);
         TLiniovaZnacka *signature = nullptr;
         if (k >= 1000)
             if (TLinioveZnacky *library = m_znacky.get())
                 signature = library->VratZnackuDleKodu(k);
         if (signature) {
             signature->ShowAll = NoRect();
-            ZobrazLinii(*signature, *device, colour, Rect(), true, vertices);
+            ZobrazLinii(*signature, *device, colour, Rect(), true, PolylineVertices(*geometry));
         } else if (k >= 0) {
             SetLinePen(*device, colour, SimpleLines ? 1 : k > 3 ? ThickLine : ThinLine);
             device->Polyline(geometry);
@@ -186,6 +185,7 @@ void TInterpretTopLinii::Process(TElement *element)
             if (UseColor())
                 mark = SimpleLines ? Color() : (Color() ^ 0xFFFFFF);
             SetLinePen(*device, mark, 1);
+            const std::vector<TDoubleCoord> vertices = PolylineVertices(*geometry);
             const bool ends = projection->Scale() < 3000 && vertices.size() >= 2;
             const double endHalf = ends ? projection->GetModelLength(5) : 0;
             markVertices(*device, vertices, projection->GetModelLength(3), endHalf);
@@ -203,12 +203,12 @@ void TInterpretTopLinii::Process(TElement *element)
 
 bool TPolyLineElementInterpret::IsItsClass(TElement *element)
 {
-    return dynamic_cast<TPolyLineElement *>(element) != nullptr;
+    return ElementAs<TPolyLineElement>(element) != nullptr;
 }
 
 bool TPolyLineElementInterpret::QProcessBefore(TElement *element)
 {
-    auto *line = dynamic_cast<TPolyLineElement *>(element);
+    auto *line = ElementAs<TPolyLineElement>(element);
     if (!line)
         return false;
     try {
@@ -220,7 +220,7 @@ bool TPolyLineElementInterpret::QProcessBefore(TElement *element)
 
 void TPolyLineElementInterpret::DoIt()
 {
-    if (dynamic_cast<TPolyLineElement *>(Input()))
+    if (ElementAs<TPolyLineElement>(Input()))
         Process(Input());
     else
         TRectInterpret::DoIt();
@@ -228,7 +228,7 @@ void TPolyLineElementInterpret::DoIt()
 
 void TPolyLineElementInterpret::Process(TElement *element)
 {
-    auto *line = dynamic_cast<TPolyLineElement *>(element);
+    auto *line = ElementAs<TPolyLineElement>(element);
     TDevice *device = Device();
     if (!line || !device)
         return;

@@ -46,28 +46,28 @@ void TInterpretTopObject::TakeOverrides(const LayerOverrides<bool> &layer)
 
 bool TInterpretTopBodu::IsItsClass(TElement *element)
 {
-    return dynamic_cast<TTopolPointElement *>(element) || dynamic_cast<TPointCollection *>(element);
+    return ElementAs<TTopolPointElement>(element) || ElementAs<TPointCollection>(element);
 }
 
 bool TInterpretTopBodu::QGoInside(TElement *element)
 {
-    return dynamic_cast<TPointCollection *>(element) != nullptr;
+    return ElementAs<TPointCollection>(element) != nullptr;
 }
 
 bool TInterpretTopBodu::QProcessBefore(TElement *element)
 {
-    if (auto *collection = dynamic_cast<TPointCollection *>(element)) {
+    if (auto *collection = ElementAs<TPointCollection>(element)) {
         TakeOverrides(*collection);
         return false;
     }
-    return dynamic_cast<TTopolPointElement *>(element) != nullptr;
+    return ElementAs<TTopolPointElement>(element) != nullptr;
 }
 
 void TInterpretTopBodu::DoIt()
 {
     // One element given by a walking renderer is drawn; a collection is
     // walked.
-    if (dynamic_cast<TTopolPointElement *>(Input()))
+    if (ElementAs<TTopolPointElement>(Input()))
         Process(Input());
     else
         TRectInterpret::DoIt();
@@ -90,7 +90,7 @@ void TInterpretTopBodu::Close()
 
 void TInterpretTopBodu::Process(TElement *element)
 {
-    auto *point = dynamic_cast<TTopolPointElement *>(element);
+    auto *point = ElementAs<TTopolPointElement>(element);
     if (!point) {
         TInterpretTopObject::Process(element);
         return;
@@ -145,14 +145,14 @@ struct TopoLAreaObject {
 
 bool isTopoLAreaObject(TElement *element)
 {
-    return dynamic_cast<TTopolAreaElement *>(element) || dynamic_cast<TSHPAreaElement *>(element);
+    return ElementAs<TTopolAreaElement>(element) || ElementAs<TSHPAreaElement>(element);
 }
 
 TopoLAreaObject topoLAreaObjectOf(TElement *element)
 {
-    if (auto *topol = dynamic_cast<TTopolAreaElement *>(element))
+    if (auto *topol = ElementAs<TTopolAreaElement>(element))
         return {topol->Geometry(), topol->Barva(), topol->Znacka()};
-    if (auto *shape = dynamic_cast<TSHPAreaElement *>(element))
+    if (auto *shape = ElementAs<TSHPAreaElement>(element))
         return {shape->Geometry(), shape->Barva(), shape->Znacka()};
     return {};
 }
@@ -161,13 +161,13 @@ TopoLAreaObject topoLAreaObjectOf(TElement *element)
 
 bool TInterpretTopPloch::IsItsClass(TElement *element)
 {
-    return dynamic_cast<TAreaCollection *>(element) || isTopoLAreaObject(element);
+    return ElementAs<TAreaCollection>(element) || isTopoLAreaObject(element);
 }
 
 bool TInterpretTopPloch::QProcessBefore(TElement *element)
 {
     try {
-        if (auto *collection = dynamic_cast<TAreaCollection *>(element)) {
+        if (auto *collection = ElementAs<TAreaCollection>(element)) {
             TakeOverrides(*collection);
             return false;
         }
@@ -188,7 +188,7 @@ bool TInterpretTopPloch::QProcessBefore(TElement *element)
 
 bool TInterpretTopPloch::CanUniGoInside(TElement *element)
 {
-    auto *collection = dynamic_cast<TAreaCollection *>(element);
+    auto *collection = ElementAs<TAreaCollection>(element);
     return collection && (NoRect() || touchesBox(collection->GetRect()->DoubleRect(), Rect()));
 }
 
@@ -213,7 +213,7 @@ void TInterpretTopPloch::DoIt()
             Process(Input());
         return;
     }
-    if (auto *collection = dynamic_cast<TAreaCollection *>(Input())) {
+    if (auto *collection = ElementAs<TAreaCollection>(Input())) {
         QProcessBefore(collection);
         if (HandedByWalker() && CanUniGoInside(collection))
             return;
@@ -240,12 +240,12 @@ void TInterpretTopPloch::Process(TElement *element)
     drawing.reporter = this;
     // A multi-area (a record of several outer rings) holds its areas as
     // children and has no ring of its own: each part is drawn.
-    if (auto *multi = dynamic_cast<TMultiAreaElement *>(object.geometry)) {
+    if (auto *multi = ElementAs<TMultiAreaElement>(object.geometry)) {
         for (TElement *part : std::vector<TElement *>(multi->Children()))
-            DrawSymbolArea(drawing, dynamic_cast<TAreaElement *>(part), object.colour, object.symbol);
+            DrawSymbolArea(drawing, ElementAs<TAreaElement>(part), object.colour, object.symbol);
         return;
     }
-    DrawSymbolArea(drawing, dynamic_cast<TAreaElement *>(object.geometry), object.colour, object.symbol);
+    DrawSymbolArea(drawing, ElementAs<TAreaElement>(object.geometry), object.colour, object.symbol);
 }
 
 void TInterpretTopPloch::Reset(TDevice *device)
@@ -298,17 +298,17 @@ void TopolTextToRecord(const TTopolTextElement &object, TBGIText &record)
 
 bool TInterpretTopTextu::IsItsClass(TElement *element)
 {
-    return dynamic_cast<TTopolTextElement *>(element) != nullptr;
+    return ElementAs<TTopolTextElement>(element) != nullptr;
 }
 
 bool TInterpretTopTextu::QGoInside(TElement *element)
 {
-    return dynamic_cast<TTextCollection *>(element) != nullptr;
+    return ElementAs<TTextCollection>(element) != nullptr;
 }
 
 bool TInterpretTopTextu::QProcessBefore(TElement *element)
 {
-    if (auto *collection = dynamic_cast<TTextCollection *>(element)) {
+    if (auto *collection = ElementAs<TTextCollection>(element)) {
         TakeOverrides(*collection);
         return false;
     }
@@ -317,7 +317,7 @@ bool TInterpretTopTextu::QProcessBefore(TElement *element)
 
 void TInterpretTopTextu::DoIt()
 {
-    if (dynamic_cast<TTopolTextElement *>(Input()))
+    if (ElementAs<TTopolTextElement>(Input()))
         Process(Input());
     else
         TRectInterpret::DoIt();
@@ -368,7 +368,7 @@ void TakeTextLayout(const TBGIText &text, TTopolTextElement &object)
 
 void TInterpretTopTextu::Process(TElement *element)
 {
-    auto *object = dynamic_cast<TTopolTextElement *>(element);
+    auto *object = ElementAs<TTopolTextElement>(element);
     TBGIFont *font = m_font.get();
     TBGIText *text = m_text.get();
     TDevice *device = Device();

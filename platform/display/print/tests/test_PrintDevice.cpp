@@ -10,8 +10,11 @@
 
 #include "platform/core/elements/PluvoErrors.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -52,6 +55,35 @@ protected:
 
     QTemporaryDir m_dir;
 };
+
+// What the pages of a PDF draw: its streams inflated one after another
+// (the page contents are written compressed).
+QByteArray pdfPageContents(const QString &pdf)
+{
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    QByteArray contents;
+    qsizetype at = 0;
+    while ((at = data.indexOf("stream\n", at)) >= 0) {
+        const bool ending = at >= 3 && data.mid(at - 3, 3) == "end";
+        at += 7;
+        if (ending)
+            continue;
+        const qsizetype end = data.indexOf("endstream", at);
+        if (end < 0)
+            break;
+        // qUncompress takes the inflated size first; too small a guess only
+        // makes it grow its buffer.
+        QByteArray packed(4, '\0');
+        packed[1] = 1;
+        packed += data.mid(at, end - at);
+        contents += qUncompress(packed);
+        at = end;
+    }
+    return contents;
+}
 
 bool near(QRgb a, QRgb b)
 {
@@ -151,4 +183,36 @@ TEST_F(PrintTest, ProblemsOfStartingAJob)
     CurrentPrinter().SetFileName(m_dir.filePath(QStringLiteral("chybi/tisk.pdf")));
     EXPECT_THROW(std::unique_ptr<TPrintDevice>(TPrintDevice::CreateTitle(QStringLiteral("x"))), EPluvoError);
     EXPECT_FALSE(CurrentPrinter().Printing());
+}
+
+// The devices make a new brush for every shape they fill: shapes of one
+// colour one after another set the paper's fill colour once, and the page
+// still shows each shape in its colour.
+TEST_F(PrintTest, ShapesOfOneColourSetTheFillColourOnce)
+{
+    std::unique_ptr<TPrintDevice> device(TPrintDevice::CreateTitle(QStringLiteral("plochy")));
+    device->Projection()->ChangeProjection({0, 0}, device->Page(), 1000);
+    device->SetPen(QPen(Qt::NoPen));
+    // Squares of 20 mm side by side, 30 mm apart: three red, two blue, one
+    // red again.
+    const Qt::GlobalColor colours[] = {Qt::red, Qt::red, Qt::red, Qt::blue, Qt::blue, Qt::red};
+    for (int i = 0; i < 6; ++i) {
+        device->SetBrush(QBrush(colours[i]));
+        device->Rectangle(-90 + 30 * i, -10, -70 + 30 * i, 10);
+    }
+    device.reset();
+
+    const QByteArray contents = pdfPageContents(m_dir.filePath(QStringLiteral("tisk.pdf")));
+    ASSERT_FALSE(contents.isEmpty());
+    EXPECT_EQ(contents.count("1 0 0 scn"), 2) << contents.toStdString();
+    EXPECT_EQ(contents.count("0 0 1 scn"), 1) << contents.toStdString();
+    const QImage page = readBack();
+    ASSERT_FALSE(page.isNull());
+    for (int i = 0; i < 6; ++i) {
+        // The square's middle, a millimetre being 30 / 25.4 pixels.
+        const int x = 124 + int(std::lround((-80 + 30 * i) * 30 / 25.4));
+        EXPECT_TRUE(near(page.pixel(x, 175), colours[i] == Qt::red ? qRgb(255, 0, 0) : qRgb(0, 0, 255))) << i;
+    }
+    // Between the squares the paper stays white.
+    EXPECT_TRUE(near(page.pixel(124 + int(std::lround(-65 * 30 / 25.4)), 175), qRgb(255, 255, 255)));
 }
