@@ -36,10 +36,9 @@ struct OverlapMap {
         map.model->SetUpdateAll(true);
     }
     UnitMap map;
-    Tgis_Porost *stand1 = nullptr;
-    Tgis_Porost *stand2 = nullptr;
-    Tgis_ForestUnit *west = nullptr;
-    Tgis_ForestUnit *east = nullptr;
+    // The stands and their groups 1.
+    Tgis_Porost *stand1 = nullptr, *stand2 = nullptr;
+    Tgis_ForestUnit *west = nullptr, *east = nullptr;
 };
 
 TEST_F(ForestFrameIndexTest, OverlappingGroupsAnswerTheFirstInModelOrderOrThePreviousAnswer)
