@@ -159,8 +159,8 @@ void ForestFrameIndex::buildGrid()
                 spans.emplace_back(cy * m_nx + cx, int(i));
     }
     m_cellStart.assign(size_t(m_nx) * size_t(m_ny) + 1, 0);
-    for (const auto &[cell, entry] : spans)
-        ++m_cellStart[size_t(cell) + 1];
+    for (const auto &span : spans)
+        ++m_cellStart[size_t(span.first) + 1];
     for (size_t c = 1; c < m_cellStart.size(); ++c)
         m_cellStart[c] += m_cellStart[c - 1];
     m_cellEntries.resize(spans.size());
