@@ -77,18 +77,20 @@ TEST_F(ForestFrameIndexTest, OverlappingGroupsAnswerTheFirstInModelOrderOrThePre
 TEST_F(ForestFrameIndexTest, AnswersAsTheSelectorForEveryClassPair)
 {
     OverlapMap m;
+    // Stands as frames: the map's stands have no geometry of their own,
+    // so no point is in one (the walk to them is still compared).
     struct Pair {
         const ClassInfo *frame, *reference;
-        bool indexed;
+        bool indexed, anyFound;
     } const pairs[] = {
-        {&Tgis_PorostniSkupina::staticClass(), &Tgis_Porost::staticClass(), true},
-        {&Tgis_PorostniSkupina::staticClass(), &Tgis_Dilec::staticClass(), true},
-        {&Tgis_Porost::staticClass(), &Tgis_Dilec::staticClass(), true},
-        {&Tgis_Porost::staticClass(), &Tgis_Oddeleni::staticClass(), true},
+        {&Tgis_PorostniSkupina::staticClass(), &Tgis_Porost::staticClass(), true, true},
+        {&Tgis_PorostniSkupina::staticClass(), &Tgis_Dilec::staticClass(), true, true},
+        {&Tgis_Porost::staticClass(), &Tgis_Dilec::staticClass(), true, false},
+        {&Tgis_Porost::staticClass(), &Tgis_Oddeleni::staticClass(), true, false},
         // A reference class below the frames: no frame has a reference
         // unit above it.
-        {&Tgis_Porost::staticClass(), &Tgis_PorostniSkupina::staticClass(), false},
-        {&Tgis_PorostniSkupina::staticClass(), &Tgis_PorostniSkupina::staticClass(), false},
+        {&Tgis_Porost::staticClass(), &Tgis_PorostniSkupina::staticClass(), false, false},
+        {&Tgis_PorostniSkupina::staticClass(), &Tgis_PorostniSkupina::staticClass(), false, true},
     };
     const FramePoint points[] = {{50, 50},  {150, 50}, {250, 50}, {50, 50},  {150, 50}, {-1, 50},
                                  {0, 0},    {100, 50}, {300, 100}, {301, 50}, {250, 99}, {50, 50},
@@ -112,7 +114,7 @@ TEST_F(ForestFrameIndexTest, AnswersAsTheSelectorForEveryClassPair)
             EXPECT_EQ(index.ReferenceFrame(), selector.ActualReferenceFrame());
             found += index.Frame() != nullptr;
         }
-        EXPECT_GT(found, 0);
+        EXPECT_EQ(found > 0, pair.anyFound);
     }
 }
 
