@@ -1,7 +1,8 @@
 #include "gis/forest-editing/unit-tools/t_CreateLHCGeometry.h"
 
+#include "gis/forest-editing/unit-tools/ForestFrameIndex.h"
+
 #include "gis/forest-editing/unit-tools/t_ForestLineTests.h"
-#include "gis/models/forest/t_ForestModelSelector.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/tools/MessageTurns.h"
 #include "platform/exchange/e_TopoLElement.h"
@@ -190,19 +191,17 @@ void TCreateLHCGeometry::DoIt()
     auto *areas = ElementAs<TEntity>(build.Output());
     if (model && areas) {
         model->SetUpdateAll(true);
-        TForestModelSelector selector;
-        selector.SetForestModel(model);
-        selector.SetFrameClass(m_frameClass);
-        selector.SetReferenceFrameClass(m_unitClass);
+        // The frames under the areas' label points, as the model selector
+        // finds them, from an index of the frames made once: the frames'
+        // geometry stays as it is while the units above them gain areas.
+        ForestFrameIndex frames(*model, m_frameClass, m_unitClass);
         for (TElement *e : std::vector<TElement *>(areas->Children())) {
             auto *area = ElementAs<TPolyLineAreaElement>(e);
             if (!area)
                 continue;
             ++m_built;
-            selector.SetX(area->GetX());
-            selector.SetY(area->GetY());
-            selector.DoIt();
-            Tgis_ForestUnit *unit = selector.ActualFrame() ? selector.ActualReferenceFrame() : nullptr;
+            frames.Find(area->GetX(), area->GetY());
+            Tgis_ForestUnit *unit = frames.Frame() ? frames.ReferenceFrame() : nullptr;
             if (!unit)
                 continue;
             unit->AddGeometry(area);
