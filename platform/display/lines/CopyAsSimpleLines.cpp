@@ -19,6 +19,7 @@
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TPolyLine_Device, TDevice_Device, "CopyAsSimpleLines")
+PLUVO_DEFINE_CLASS_NOPROPS(TStrokeRecorder_Device, TDevice_Device, "CopyAsSimpleLines")
 PLUVO_DEFINE_CLASS(TCopyAsSimpleLines, TTool, "CopyAsSimpleLines")
 PLUVO_DEFINE_CLASS_NOPROPS(TTextDeviceInterpret, TInterpret, "CopyAsSimpleLines")
 
@@ -31,15 +32,16 @@ void TPolyLine_Device::declareProperties(PropertyTable<TPolyLine_Device> &t)
 
 namespace {
 
-// The box and label point of a finished stroke, as RecalculateRect and
-// CalculateLabelProps work them out from its vertices: the box grown from
-// the empty one point by point; the label point halfway along the line.
-// A stroke of two points, what a font draws, is worked out here straight
-// from its points; a longer one through the line itself.
-void pldFinishStroke(TPolyLineElement &line, const std::vector<double> &xy)
+// The box and label point of a finished stroke of `count` points (x and y
+// each), as RecalculateRect and CalculateLabelProps work them out from its
+// vertices: the box grown from the empty one point by point; the label
+// point halfway along the line. A stroke of two points, what a font draws,
+// is worked out here straight from its points; a longer one through the
+// line itself.
+void pldFinishStroke(TPolyLineElement &line, const double *xy, size_t count)
 {
     TDoubleRect box{kEmptyBoxMin, kEmptyBoxMin, kEmptyBoxMax, kEmptyBoxMax};
-    for (size_t i = 0; i + 1 < xy.size(); i += 2) {
+    for (size_t i = 0; i < 2 * count; i += 2) {
         const double x = xy[i], y = xy[i + 1];
         if (box.MinX > x)
             box.MinX = x;
@@ -51,7 +53,7 @@ void pldFinishStroke(TPolyLineElement &line, const std::vector<double> &xy)
             box.MaxY = y;
     }
     line.SetRect(new TRectangle(box));
-    if (xy.size() != 4) {
+    if (count != 2) {
         line.CalculateLabelProps();
         return;
     }
@@ -68,6 +70,28 @@ void pldFinishStroke(TPolyLineElement &line, const std::vector<double> &xy)
     line.SetAbsRefX(x);
     line.SetAbsRefY(y);
     line.SetAngle(angle);
+}
+
+// A plain TopoL line (Druh 1, Barva 13, Znacka 0) holding the polyline,
+// made just now and held by nothing.
+std::unique_ptr<TTopolLineElement> pldPlainLine(std::unique_ptr<TPolyLineElement> polyline)
+{
+    auto line = std::make_unique<TTopolLineElement>();
+    line->SetDruh(1);
+    line->SetBarva(13);
+    line->SetZnacka(0);
+    const KnownNotOwnerScope made(polyline.get(), line.get());
+    line->SetGeometry(polyline.get());
+    polyline.release();
+    return line;
+}
+
+// Adds a line made just now, held by nothing, to the output.
+void pldAddPlainLine(std::unique_ptr<TTopolLineElement> line, TEntity &output)
+{
+    const KnownNotOwnerScope made(line.get(), &output);
+    output.AddElement(line.get());
+    line.release();
 }
 
 } // namespace
@@ -108,7 +132,7 @@ TPolyLineElement *TPolyLine_Device::strokeToLine(bool finished)
     auto line = std::make_unique<TPolyLineElement>();
     line->AddXYs(m_stroke.data(), int(m_stroke.size() / 2));
     if (finished)
-        pldFinishStroke(*line, m_stroke);
+        pldFinishStroke(*line, m_stroke.data(), m_stroke.size() / 2);
     m_stroke.clear();
     // Made just now and held by nothing, the polyline owns nothing either.
     const KnownNotOwnerScope made(line.get(), lines);
@@ -256,6 +280,104 @@ void TPolyLine_Device::Close()
         rect->ResetAndUpdate();
 }
 
+// ------------------------------------------------------------ stroke recorder
+
+TStrokeRecorder_Device::TStrokeRecorder_Device() : m_record(std::make_shared<StrokeRecord>()) {}
+
+TStrokeRecorder_Device::~TStrokeRecorder_Device()
+{
+    endPending(false, 2);
+}
+
+void TStrokeRecorder_Device::beforeFree()
+{
+    endPending(false, 2);
+    TDevice_Device::beforeFree();
+}
+
+int TStrokeRecorder_Device::pendingPoints() const
+{
+    return m_pending < 0 ? 0 : int(m_record->xy.size() - size_t(m_pending)) / 2;
+}
+
+void TStrokeRecorder_Device::endPending(bool finished, int leastPoints)
+{
+    if (m_pending < 0)
+        return;
+    const int count = pendingPoints();
+    if (count >= leastPoints)
+        m_record->strokes.push_back({m_pending / 2, count, finished});
+    else
+        m_record->xy.resize(size_t(m_pending));
+    m_pending = -1;
+}
+
+void TStrokeRecorder_Device::MoveTo(double x, double y)
+{
+    // Neither a move nor a draw reaches the inner device.
+    std::vector<double> &xy = m_record->xy;
+    if (pendingPoints() == 1) {
+        // A move after a move: the first point is dropped.
+        xy[size_t(m_pending)] = x;
+        xy[size_t(m_pending) + 1] = y;
+        return;
+    }
+    endPending(true, 2);
+    m_pending = int(xy.size());
+    xy.push_back(x);
+    xy.push_back(y);
+}
+
+void TStrokeRecorder_Device::LineTo(double x, double y)
+{
+    if (m_pending < 0)
+        return;
+    m_record->xy.push_back(x);
+    m_record->xy.push_back(y);
+}
+
+void TStrokeRecorder_Device::MoveToDevice(int x, int y)
+{
+    TPageProjection *p = Projection();
+    MoveTo(p->GetModelX(x), p->GetModelY(y));
+}
+
+void TStrokeRecorder_Device::LineToDevice(int x, int y)
+{
+    TPageProjection *p = Projection();
+    LineTo(p->GetModelX(x), p->GetModelY(y));
+}
+
+void TStrokeRecorder_Device::Polyline(TEntity *entity)
+{
+    TDevice_Device::Polyline(entity);
+    auto *source = dynamic_cast<TPolyElement *>(entity);
+    if (!source || source->CoordsCount() < 1)
+        return;
+    endPending(true, 2);
+    const int count = source->CoordsCount();
+    // A lone point draws no line.
+    if (count < 2)
+        return;
+    std::vector<double> &xy = m_record->xy;
+    const int first = int(xy.size() / 2);
+    for (int i = 0; i < count; ++i) {
+        xy.push_back(source->GetX(i));
+        xy.push_back(source->GetY(i));
+    }
+    m_record->strokes.push_back({first, count, true});
+}
+
+void TStrokeRecorder_Device::Reset()
+{
+    endPending(false, 1);
+}
+
+void TStrokeRecorder_Device::Close()
+{
+    endPending(true, 2);
+}
+
 // ------------------------------------------------------------ listing renderer
 
 void TTextDeviceInterpret::Process(TElement *element)
@@ -376,12 +498,43 @@ int PolylinesToPlainLines(TEntity &collected, TEntity &output, int most)
             continue;
         }
         collected.RemoveElementIndex(last);
-        auto *line = new TTopolLineElement;
-        line->SetDruh(1);
-        line->SetBarva(13);
-        line->SetZnacka(0);
-        line->SetGeometry(polyline);
-        output.AddElement(line);
+        // Held by nothing now: the polyline is the new line's alone.
+        pldAddPlainLine(pldPlainLine(std::unique_ptr<TPolyLineElement>(polyline)), output);
+    }
+    return taken;
+}
+
+int StrokesToPlainLines(const StrokeRecord &record, int last, int most, TEntity &output)
+{
+    last = std::min(last, int(record.strokes.size()) - 1);
+    const int taken = std::clamp(most, 0, last + 1);
+    if (taken == 0)
+        return 0;
+    // The points of the strokes taken lie side by side in the record: their
+    // vertices are made in one run, then handed to the lines.
+    const int firstPoint = record.strokes[size_t(last - taken + 1)].first;
+    const StrokeRecord::Stroke &end = record.strokes[size_t(last)];
+    const int points = end.first + end.count - firstPoint;
+    std::vector<T2DCoordinate *> made(size_t(points), nullptr);
+    T2DCoordinate::MakeRun(record.xy.data() + 2 * std::ptrdiff_t(firstPoint), points, made.data());
+    // Vertices not yet handed to a line go with the run on a failure.
+    int handed = points;
+    try {
+        for (int done = 0; done < taken; ++done) {
+            const StrokeRecord::Stroke &stroke = record.strokes[size_t(last - done)];
+            const int at = stroke.first - firstPoint;
+            auto polyline = std::make_unique<TPolyLineElement>();
+            polyline->AdoptVertices(made.data() + at, stroke.count);
+            handed = at;
+            if (stroke.finished)
+                pldFinishStroke(*polyline, record.xy.data() + 2 * std::ptrdiff_t(stroke.first),
+                                size_t(stroke.count));
+            pldAddPlainLine(pldPlainLine(std::move(polyline)), output);
+        }
+    } catch (...) {
+        for (int i = 0; i < handed; ++i)
+            delete made[size_t(i)];
+        throw;
     }
     return taken;
 }
@@ -391,6 +544,7 @@ void RegisterCopyAsSimpleLinesClasses()
     RegisterElementClasses<TCopyAsSimpleLines, TTextDeviceInterpret>();
     // The capture device is made by the tools that draw on it, never by name.
     LeaveUnregistered<TPolyLine_Device>();
+    LeaveUnregistered<TStrokeRecorder_Device>();
 }
 
 } // namespace pluvo
