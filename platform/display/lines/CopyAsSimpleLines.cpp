@@ -295,9 +295,20 @@ void TStrokeRecorder_Device::beforeFree()
     TDevice_Device::beforeFree();
 }
 
+StrokeRecord::Block &StrokeRecord::BlockForNext()
+{
+    if (blocks.empty() || int(blocks.back().strokes.size()) >= kBlockStrokes) {
+        Block &b = blocks.emplace_back();
+        // Two points a stroke, what a font draws; longer ones grow it.
+        b.xy.reserve(4 * size_t(kBlockStrokes));
+        b.strokes.reserve(size_t(kBlockStrokes));
+    }
+    return blocks.back();
+}
+
 int TStrokeRecorder_Device::pendingPoints() const
 {
-    return m_pending < 0 ? 0 : int(m_record->xy.size() - size_t(m_pending)) / 2;
+    return m_pending < 0 ? 0 : int(m_record->blocks.back().xy.size() - size_t(m_pending)) / 2;
 }
 
 void TStrokeRecorder_Device::endPending(bool finished, int leastPoints)
@@ -305,24 +316,26 @@ void TStrokeRecorder_Device::endPending(bool finished, int leastPoints)
     if (m_pending < 0)
         return;
     const int count = pendingPoints();
+    StrokeRecord::Block &b = m_record->blocks.back();
     if (count >= leastPoints)
-        m_record->strokes.push_back({m_pending / 2, count, finished});
+        b.strokes.push_back({m_pending / 2, count, finished});
     else
-        m_record->xy.resize(size_t(m_pending));
+        b.xy.resize(size_t(m_pending));
     m_pending = -1;
 }
 
 void TStrokeRecorder_Device::MoveTo(double x, double y)
 {
     // Neither a move nor a draw reaches the inner device.
-    std::vector<double> &xy = m_record->xy;
     if (pendingPoints() == 1) {
         // A move after a move: the first point is dropped.
+        std::vector<double> &xy = drawnPoints();
         xy[size_t(m_pending)] = x;
         xy[size_t(m_pending) + 1] = y;
         return;
     }
     endPending(true, 2);
+    std::vector<double> &xy = m_record->BlockForNext().xy;
     m_pending = int(xy.size());
     xy.push_back(x);
     xy.push_back(y);
@@ -332,8 +345,9 @@ void TStrokeRecorder_Device::LineTo(double x, double y)
 {
     if (m_pending < 0)
         return;
-    m_record->xy.push_back(x);
-    m_record->xy.push_back(y);
+    std::vector<double> &xy = drawnPoints();
+    xy.push_back(x);
+    xy.push_back(y);
 }
 
 void TStrokeRecorder_Device::MoveToDevice(int x, int y)
@@ -359,13 +373,13 @@ void TStrokeRecorder_Device::Polyline(TEntity *entity)
     // A lone point draws no line.
     if (count < 2)
         return;
-    std::vector<double> &xy = m_record->xy;
-    const int first = int(xy.size() / 2);
+    StrokeRecord::Block &b = m_record->BlockForNext();
+    const int first = int(b.xy.size() / 2);
     for (int i = 0; i < count; ++i) {
-        xy.push_back(source->GetX(i));
-        xy.push_back(source->GetY(i));
+        b.xy.push_back(source->GetX(i));
+        b.xy.push_back(source->GetY(i));
     }
-    m_record->strokes.push_back({first, count, true});
+    b.strokes.push_back({first, count, true});
 }
 
 void TStrokeRecorder_Device::Reset()
@@ -504,37 +518,51 @@ int PolylinesToPlainLines(TEntity &collected, TEntity &output, int most)
     return taken;
 }
 
-int StrokesToPlainLines(const StrokeRecord &record, int last, int most, TEntity &output)
+namespace {
+
+// The lines of the strokes from..to (indices in the block, to the last) of
+// one block, made from `to` down to `from`: their vertices in one run.
+void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TEntity &output)
 {
-    last = std::min(last, int(record.strokes.size()) - 1);
-    const int taken = std::clamp(most, 0, last + 1);
-    if (taken == 0)
-        return 0;
-    // The points of the strokes taken lie side by side in the record: their
-    // vertices are made in one run, then handed to the lines.
-    const int firstPoint = record.strokes[size_t(last - taken + 1)].first;
-    const StrokeRecord::Stroke &end = record.strokes[size_t(last)];
+    const int firstPoint = block.strokes[size_t(from)].first;
+    const StrokeRecord::Stroke &end = block.strokes[size_t(to)];
     const int points = end.first + end.count - firstPoint;
     std::vector<T2DCoordinate *> made(size_t(points), nullptr);
-    T2DCoordinate::MakeRun(record.xy.data() + 2 * std::ptrdiff_t(firstPoint), points, made.data());
+    T2DCoordinate::MakeRun(block.xy.data() + 2 * std::ptrdiff_t(firstPoint), points, made.data());
     // Vertices not yet handed to a line go with the run on a failure.
     int handed = points;
     try {
-        for (int done = 0; done < taken; ++done) {
-            const StrokeRecord::Stroke &stroke = record.strokes[size_t(last - done)];
+        for (int i = to; i >= from; --i) {
+            const StrokeRecord::Stroke &stroke = block.strokes[size_t(i)];
             const int at = stroke.first - firstPoint;
             auto polyline = std::make_unique<TPolyLineElement>();
             polyline->AdoptVertices(made.data() + at, stroke.count);
             handed = at;
             if (stroke.finished)
-                pldFinishStroke(*polyline, record.xy.data() + 2 * std::ptrdiff_t(stroke.first),
-                                size_t(stroke.count));
+                pldFinishStroke(*polyline, block.xy.data() + 2 * std::ptrdiff_t(stroke.first), size_t(stroke.count));
             pldAddPlainLine(pldPlainLine(std::move(polyline)), output);
         }
     } catch (...) {
         for (int i = 0; i < handed; ++i)
             delete made[size_t(i)];
         throw;
+    }
+}
+
+} // namespace
+
+int StrokesToPlainLines(const StrokeRecord &record, int last, int most, TEntity &output)
+{
+    last = std::min(last, record.Count() - 1);
+    const int taken = std::clamp(most, 0, last + 1);
+    const int lowest = last - taken + 1;
+    // Block by block: the points of a block's strokes lie side by side.
+    for (int top = last; top >= lowest;) {
+        const int block = top / StrokeRecord::kBlockStrokes;
+        const int start = block * StrokeRecord::kBlockStrokes;
+        const int from = std::max(start, lowest);
+        pldBlockToPlainLines(record.blocks[size_t(block)], from - start, top - start, output);
+        top = from - 1;
     }
     return taken;
 }

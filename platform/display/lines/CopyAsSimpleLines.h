@@ -84,17 +84,33 @@ private:
 };
 
 // The strokes a renderer drew, as plain numbers: the points of every stroke
-// one after another, and where each stroke starts. A finished stroke
-// becomes a line with its box and label point; an unfinished one (left
-// over when the drawing stopped) becomes a bare vertex list.
+// side by side, in blocks of a bounded size (a layer's strokes are
+// millions: no list is copied as it grows). A finished stroke becomes a
+// line with its box and label point; an unfinished one (left over when the
+// drawing stopped) becomes a bare vertex list.
 struct StrokeRecord {
     struct Stroke {
-        int first = 0; // the index of its first point
+        int first = 0; // the index of its first point in its block
         int count = 0;
         bool finished = false;
     };
-    std::vector<double> xy; // x and y of each point
-    std::vector<Stroke> strokes;
+    static constexpr int kBlockStrokes = 2048;
+    struct Block {
+        std::vector<double> xy; // x and y of each point
+        std::vector<Stroke> strokes;
+    };
+    std::vector<Block> blocks; // all full but the last
+
+    int Count() const
+    {
+        return blocks.empty() ? 0 : int(blocks.size() - 1) * kBlockStrokes + int(blocks.back().strokes.size());
+    }
+    const Stroke &At(int index) const
+    {
+        return blocks[size_t(index / kBlockStrokes)].strokes[size_t(index % kBlockStrokes)];
+    }
+    // The block where the next stroke goes.
+    Block &BlockForNext();
 };
 
 // Records what a renderer draws as strokes, as TPolyLine_Device would
@@ -130,10 +146,12 @@ protected:
     void beforeFree() override;
 
 private:
-    // The points of the stroke being drawn are the record's last ones, from
-    // m_pending on; -1 while none is drawn.
+    // The points of the stroke being drawn are the last ones of the
+    // record's last block, from m_pending on; -1 while none is drawn.
     int pendingPoints() const;
     void endPending(bool finished, int leastPoints);
+    // The points of the last block, where the stroke being drawn goes.
+    std::vector<double> &drawnPoints() { return m_record->blocks.back().xy; }
 
     std::shared_ptr<StrokeRecord> m_record;
     int m_pending = -1;

@@ -169,7 +169,7 @@ void convStrokesToLines(TTool &tool, TDevice *target, TEntity *input, TEntity *o
     }
     // What draws goes back to the tool's device.
     attach(target);
-    const int strokes = int(record->strokes.size());
+    const int strokes = record->Count();
     if (!small) {
         tool.SetProgress(0);
         tool.SetMaxProgress(strokes - 1);

@@ -335,8 +335,8 @@ TEST_F(CopyAsSimpleLines, AStrokeBeingDrawnStaysInLinesWhenTheDeviceGoes)
 TEST_F(CopyAsSimpleLines, TheRecorderGivesTheLinesOfTheCollectingDevice)
 {
     // The same calls on both devices; the recorder's strokes are made lines
-    // in runs of two, the collector's polylines all at once. Every line
-    // agrees to the bit: vertices, box, reference point, angle and codes.
+    // in runs, the collector's polylines all at once. Every line agrees to
+    // the bit: vertices, box, reference point, angle and codes.
     enum Op { Move, Line, Reset, Close, Whole, Free };
     struct Call {
         Op op;
@@ -346,7 +346,9 @@ TEST_F(CopyAsSimpleLines, TheRecorderGivesTheLinesOfTheCollectingDevice)
         const char *what;
         std::vector<Call> calls;
         int lines;
-    } cases[] = {
+        int run = 2;
+    };
+    std::vector<Case> cases = {
         {"strokes of two points, as a font draws",
          {{Move, 0, 0}, {Line, 6, 0}, {Move, 6, 8}, {Line, 0, 8}, {Move, 1.25, -3.5}, {Line, -7.75, 11.125}, {Close}},
          3},
@@ -363,6 +365,16 @@ TEST_F(CopyAsSimpleLines, TheRecorderGivesTheLinesOfTheCollectingDevice)
          3},
         {"the device goes while a stroke is drawn", {{Move, 0, 0}, {Line, 1, 0}, {Move, 2, 2}, {Line, 5, 1}, {Free}}, 2},
     };
+    // Strokes over several blocks of the record, made in runs of 50 that
+    // cross from one block into the one before.
+    Case many{"strokes over several blocks", {}, 2 * StrokeRecord::kBlockStrokes + 100, 50};
+    for (int i = 0; i < many.lines; ++i) {
+        many.calls.push_back({Move, i * 0.5, i % 7 * 1.0});
+        for (int k = 0; k <= i % 3; ++k)
+            many.calls.push_back({Line, i * 0.5 + k + 1, i % 5 * 2.0 - k});
+    }
+    many.calls.push_back({Close});
+    cases.push_back(many);
     TPolyLineElement whole;
     for (double x : {10.0, 12.5, 11.0})
         whole.AddXY(x, x / 2);
@@ -396,8 +408,8 @@ TEST_F(CopyAsSimpleLines, TheRecorderGivesTheLinesOfTheCollectingDevice)
         delete collector;
         delete recorder;
         PolylinesToPlainLines(*collected, expected);
-        for (int last = int(record->strokes.size()) - 1; last >= 0;)
-            last -= StrokesToPlainLines(*record, last, 2, got);
+        for (int last = record->Count() - 1; last >= 0;)
+            last -= StrokesToPlainLines(*record, last, c.run, got);
         EXPECT_EQ(expected.GetCount(), c.lines) << c.what;
         EXPECT_EQ(PlainLineFactsOf(got), PlainLineFactsOf(expected)) << c.what;
         for (const PlainLineFacts &f : PlainLineFactsOf(got))
