@@ -417,8 +417,9 @@ TEST_F(CopyAsSimpleLines, TheRecorderGivesTheLinesOfTheCollectingDevice)
         // A whole vertex list is drawn on the inner device too, by both.
         const bool drawsWhole =
             std::any_of(c.calls.begin(), c.calls.end(), [](const Call &k) { return k.op == Whole; });
-        if (!drawsWhole)
+        if (!drawsWhole) {
             EXPECT_EQ(*device->Bitmap(), blank) << c.what << ": the inner device was drawn on";
+        }
     }
     // Asking past the strokes makes nothing.
     TPolyLineCollection none;

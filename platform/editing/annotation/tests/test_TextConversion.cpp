@@ -215,7 +215,7 @@ TEST_F(TextConversion, TextsOfTheSameLettersKeepTheirOwnTurnSlantAndSize)
     EXPECT_EQ(got, PlainLineFactsOf(expected));
     // The turned text's strokes are not the upright one's moved: the first
     // text's L (its last line) and the turned one's differ in shape.
-    ASSERT_EQ(got.size(), expected.size());
+    ASSERT_EQ(int(got.size()), expected.GetCount());
     const auto &upright = got[got.size() - 1], &turned = got[got.size() - 5];
     ASSERT_EQ(upright.vertices.size(), 3u);
     ASSERT_EQ(turned.vertices.size(), 3u);
