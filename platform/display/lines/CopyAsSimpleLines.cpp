@@ -19,6 +19,7 @@
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TPolyLine_Device, TDevice_Device, "CopyAsSimpleLines")
+PLUVO_DEFINE_CLASS_NOPROPS(TStrokeRecorder_Device, TDevice_Device, "CopyAsSimpleLines")
 PLUVO_DEFINE_CLASS(TCopyAsSimpleLines, TTool, "CopyAsSimpleLines")
 PLUVO_DEFINE_CLASS_NOPROPS(TTextDeviceInterpret, TInterpret, "CopyAsSimpleLines")
 
@@ -31,15 +32,16 @@ void TPolyLine_Device::declareProperties(PropertyTable<TPolyLine_Device> &t)
 
 namespace {
 
-// The box and label point of a finished stroke, as RecalculateRect and
-// CalculateLabelProps work them out from its vertices: the box grown from
-// the empty one point by point; the label point halfway along the line.
-// A stroke of two points, what a font draws, is worked out here straight
-// from its points; a longer one through the line itself.
-void pldFinishStroke(TPolyLineElement &line, const std::vector<double> &xy)
+// The box and label point of a finished stroke of `count` points (x and y
+// each), as RecalculateRect and CalculateLabelProps work them out from its
+// vertices: the box grown from the empty one point by point; the label
+// point halfway along the line. A stroke of two points, what a font draws,
+// is worked out here straight from its points; a longer one through the
+// line itself.
+void pldFinishStroke(TPolyLineElement &line, const double *xy, size_t count)
 {
     TDoubleRect box{kEmptyBoxMin, kEmptyBoxMin, kEmptyBoxMax, kEmptyBoxMax};
-    for (size_t i = 0; i + 1 < xy.size(); i += 2) {
+    for (size_t i = 0; i < 2 * count; i += 2) {
         const double x = xy[i], y = xy[i + 1];
         if (box.MinX > x)
             box.MinX = x;
@@ -51,7 +53,7 @@ void pldFinishStroke(TPolyLineElement &line, const std::vector<double> &xy)
             box.MaxY = y;
     }
     line.SetRect(new TRectangle(box));
-    if (xy.size() != 4) {
+    if (count != 2) {
         line.CalculateLabelProps();
         return;
     }
@@ -68,6 +70,28 @@ void pldFinishStroke(TPolyLineElement &line, const std::vector<double> &xy)
     line.SetAbsRefX(x);
     line.SetAbsRefY(y);
     line.SetAngle(angle);
+}
+
+// A plain TopoL line (Druh 1, Barva 13, Znacka 0) holding the polyline,
+// made just now and held by nothing.
+std::unique_ptr<TTopolLineElement> pldPlainLine(std::unique_ptr<TPolyLineElement> polyline)
+{
+    auto line = std::make_unique<TTopolLineElement>();
+    line->SetDruh(1);
+    line->SetBarva(13);
+    line->SetZnacka(0);
+    const KnownNotOwnerScope made(polyline.get(), line.get());
+    line->SetGeometry(polyline.get());
+    polyline.release();
+    return line;
+}
+
+// Adds a line made just now, held by nothing, to the output.
+void pldAddPlainLine(std::unique_ptr<TTopolLineElement> line, TEntity &output)
+{
+    const KnownNotOwnerScope made(line.get(), &output);
+    output.AddElement(line.get());
+    line.release();
 }
 
 } // namespace
@@ -108,7 +132,7 @@ TPolyLineElement *TPolyLine_Device::strokeToLine(bool finished)
     auto line = std::make_unique<TPolyLineElement>();
     line->AddXYs(m_stroke.data(), int(m_stroke.size() / 2));
     if (finished)
-        pldFinishStroke(*line, m_stroke);
+        pldFinishStroke(*line, m_stroke.data(), m_stroke.size() / 2);
     m_stroke.clear();
     // Made just now and held by nothing, the polyline owns nothing either.
     const KnownNotOwnerScope made(line.get(), lines);
@@ -256,6 +280,118 @@ void TPolyLine_Device::Close()
         rect->ResetAndUpdate();
 }
 
+// ------------------------------------------------------------ stroke recorder
+
+TStrokeRecorder_Device::TStrokeRecorder_Device() : m_record(std::make_shared<StrokeRecord>()) {}
+
+TStrokeRecorder_Device::~TStrokeRecorder_Device()
+{
+    endPending(false, 2);
+}
+
+void TStrokeRecorder_Device::beforeFree()
+{
+    endPending(false, 2);
+    TDevice_Device::beforeFree();
+}
+
+StrokeRecord::Block &StrokeRecord::BlockForNext()
+{
+    if (blocks.empty() || int(blocks.back().strokes.size()) >= kBlockStrokes) {
+        Block &b = blocks.emplace_back();
+        // Two points a stroke, what a font draws; longer ones grow it.
+        b.xy.reserve(4 * size_t(kBlockStrokes));
+        b.strokes.reserve(size_t(kBlockStrokes));
+    }
+    return blocks.back();
+}
+
+int TStrokeRecorder_Device::pendingPoints() const
+{
+    return m_pending < 0 ? 0 : int(m_record->blocks.back().xy.size() - size_t(m_pending)) / 2;
+}
+
+void TStrokeRecorder_Device::endPending(bool finished, int leastPoints)
+{
+    if (m_pending < 0)
+        return;
+    const int count = pendingPoints();
+    StrokeRecord::Block &b = m_record->blocks.back();
+    if (count >= leastPoints)
+        b.strokes.push_back({m_pending / 2, count, finished});
+    else
+        b.xy.resize(size_t(m_pending));
+    m_pending = -1;
+}
+
+void TStrokeRecorder_Device::MoveTo(double x, double y)
+{
+    // Neither a move nor a draw reaches the inner device.
+    if (pendingPoints() == 1) {
+        // A move after a move: the first point is dropped.
+        std::vector<double> &xy = drawnPoints();
+        xy[size_t(m_pending)] = x;
+        xy[size_t(m_pending) + 1] = y;
+        return;
+    }
+    endPending(true, 2);
+    std::vector<double> &xy = m_record->BlockForNext().xy;
+    m_pending = int(xy.size());
+    xy.push_back(x);
+    xy.push_back(y);
+}
+
+void TStrokeRecorder_Device::LineTo(double x, double y)
+{
+    if (m_pending < 0)
+        return;
+    std::vector<double> &xy = drawnPoints();
+    xy.push_back(x);
+    xy.push_back(y);
+}
+
+void TStrokeRecorder_Device::MoveToDevice(int x, int y)
+{
+    TPageProjection *p = Projection();
+    MoveTo(p->GetModelX(x), p->GetModelY(y));
+}
+
+void TStrokeRecorder_Device::LineToDevice(int x, int y)
+{
+    TPageProjection *p = Projection();
+    LineTo(p->GetModelX(x), p->GetModelY(y));
+}
+
+void TStrokeRecorder_Device::Polyline(TEntity *entity)
+{
+    TDevice_Device::Polyline(entity);
+    auto *source = dynamic_cast<TPolyElement *>(entity);
+    if (!source || source->CoordsCount() < 1)
+        return;
+    endPending(true, 2);
+    const int count = source->CoordsCount();
+    // A lone point draws no line.
+    if (count < 2)
+        return;
+    StrokeRecord::Block &b = m_record->BlockForNext();
+    const int first = int(b.xy.size() / 2);
+    for (int i = 0; i < count; ++i) {
+        b.xy.push_back(source->GetX(i));
+        b.xy.push_back(source->GetY(i));
+    }
+    b.strokes.push_back({first, count, true});
+}
+
+void TStrokeRecorder_Device::Reset()
+{
+    endPending(false, 1);
+}
+
+void TStrokeRecorder_Device::Close()
+{
+    endPending(true, 2);
+}
+
 // ------------------------------------------------------------ listing renderer
 
 void TTextDeviceInterpret::Process(TElement *element)
@@ -376,12 +512,57 @@ int PolylinesToPlainLines(TEntity &collected, TEntity &output, int most)
             continue;
         }
         collected.RemoveElementIndex(last);
-        auto *line = new TTopolLineElement;
-        line->SetDruh(1);
-        line->SetBarva(13);
-        line->SetZnacka(0);
-        line->SetGeometry(polyline);
-        output.AddElement(line);
+        // Held by nothing now: the polyline is the new line's alone.
+        pldAddPlainLine(pldPlainLine(std::unique_ptr<TPolyLineElement>(polyline)), output);
+    }
+    return taken;
+}
+
+namespace {
+
+// The lines of the strokes from..to (indices in the block, to the last) of
+// one block, made from `to` down to `from`: their vertices in one run.
+void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TEntity &output)
+{
+    const int firstPoint = block.strokes[size_t(from)].first;
+    const StrokeRecord::Stroke &end = block.strokes[size_t(to)];
+    const int points = end.first + end.count - firstPoint;
+    std::vector<T2DCoordinate *> made(size_t(points), nullptr);
+    T2DCoordinate::MakeRun(block.xy.data() + 2 * std::ptrdiff_t(firstPoint), points, made.data());
+    // Vertices not yet handed to a line go with the run on a failure.
+    int handed = points;
+    try {
+        for (int i = to; i >= from; --i) {
+            const StrokeRecord::Stroke &stroke = block.strokes[size_t(i)];
+            const int at = stroke.first - firstPoint;
+            auto polyline = std::make_unique<TPolyLineElement>();
+            polyline->AdoptVertices(made.data() + at, stroke.count);
+            handed = at;
+            if (stroke.finished)
+                pldFinishStroke(*polyline, block.xy.data() + 2 * std::ptrdiff_t(stroke.first), size_t(stroke.count));
+            pldAddPlainLine(pldPlainLine(std::move(polyline)), output);
+        }
+    } catch (...) {
+        for (int i = 0; i < handed; ++i)
+            delete made[size_t(i)];
+        throw;
+    }
+}
+
+} // namespace
+
+int StrokesToPlainLines(const StrokeRecord &record, int last, int most, TEntity &output)
+{
+    last = std::min(last, record.Count() - 1);
+    const int taken = std::clamp(most, 0, last + 1);
+    const int lowest = last - taken + 1;
+    // Block by block: the points of a block's strokes lie side by side.
+    for (int top = last; top >= lowest;) {
+        const int block = top / StrokeRecord::kBlockStrokes;
+        const int start = block * StrokeRecord::kBlockStrokes;
+        const int from = std::max(start, lowest);
+        pldBlockToPlainLines(record.blocks[size_t(block)], from - start, top - start, output);
+        top = from - 1;
     }
     return taken;
 }
@@ -391,6 +572,7 @@ void RegisterCopyAsSimpleLinesClasses()
     RegisterElementClasses<TCopyAsSimpleLines, TTextDeviceInterpret>();
     // The capture device is made by the tools that draw on it, never by name.
     LeaveUnregistered<TPolyLine_Device>();
+    LeaveUnregistered<TStrokeRecorder_Device>();
 }
 
 } // namespace pluvo

@@ -11,6 +11,7 @@
 #include "platform/core/tools/t_Tool.h"
 #include "platform/display/t_Interpret.h"
 
+#include <memory>
 #include <vector>
 
 namespace pluvo {
@@ -82,6 +83,80 @@ private:
     std::vector<double> m_stroke;
 };
 
+// The strokes a renderer drew, as plain numbers: the points of every stroke
+// side by side, in blocks of a bounded size (a layer's strokes are
+// millions: no list is copied as it grows). A finished stroke becomes a
+// line with its box and label point; an unfinished one (left over when the
+// drawing stopped) becomes a bare vertex list.
+struct StrokeRecord {
+    struct Stroke {
+        int first = 0; // the index of its first point in its block
+        int count = 0;
+        bool finished = false;
+    };
+    static constexpr int kBlockStrokes = 2048;
+    struct Block {
+        std::vector<double> xy; // x and y of each point
+        std::vector<Stroke> strokes;
+    };
+    std::vector<Block> blocks; // all full but the last
+
+    int Count() const
+    {
+        return blocks.empty() ? 0 : int(blocks.size() - 1) * kBlockStrokes + int(blocks.back().strokes.size());
+    }
+    const Stroke &At(int index) const
+    {
+        return blocks[size_t(index / kBlockStrokes)].strokes[size_t(index % kBlockStrokes)];
+    }
+    // The block where the next stroke goes.
+    Block &BlockForNext();
+};
+
+// Records what a renderer draws as strokes, as TPolyLine_Device would
+// collect them (a move starts a stroke, a move right after a move replaces
+// it, a lone move leaves none, a whole vertex list is a stroke of its own),
+// but as numbers in a record shared with the caller instead of polylines:
+// the caller makes the lines afterwards, each built once in its final
+// place. Unlike TPolyLine_Device a draw without a move before it records
+// nothing, also after Close.
+class TStrokeRecorder_Device : public TDevice_Device {
+    PLUVO_CLASS(TStrokeRecorder_Device, TDevice_Device)
+public:
+    TStrokeRecorder_Device();
+    // A stroke still being drawn goes into the record unfinished.
+    ~TStrokeRecorder_Device() override;
+
+    // The record the strokes go to; it outlives the device when the caller
+    // keeps it.
+    const std::shared_ptr<StrokeRecord> &Record() const { return m_record; }
+
+    void MoveTo(double x, double y) override;
+    void LineTo(double x, double y) override;
+    void MoveToDevice(int x, int y) override;
+    void LineToDevice(int x, int y) override;
+    void Polyline(TEntity *entity) override;
+    // The stroke being drawn goes into the record unfinished, a move not
+    // drawn from yet as a stroke of one point.
+    void Reset() override;
+    // Finishes the stroke being drawn; a lone move leaves none.
+    void Close() override;
+
+protected:
+    void beforeFree() override;
+
+private:
+    // The points of the stroke being drawn are the last ones of the
+    // record's last block, from m_pending on; -1 while none is drawn.
+    int pendingPoints() const;
+    void endPending(bool finished, int leastPoints);
+    // The points of the last block, where the stroke being drawn goes.
+    std::vector<double> &drawnPoints() { return m_record->blocks.back().xy; }
+
+    std::shared_ptr<StrokeRecord> m_record;
+    int m_pending = -1;
+};
+
 class TCopyAsSimpleLines : public TTool {
     PLUVO_CLASS(TCopyAsSimpleLines, TTool)
 public:
@@ -120,6 +195,11 @@ public:
 // messages run, so a caller showing progress moves the polylines in runs
 // and looks at both entities again between them. Answers how many it took.
 int PolylinesToPlainLines(TEntity &collected, TEntity &output, int most = -1);
+
+// Makes plain TopoL lines (as PolylinesToPlainLines) of the recorded
+// strokes from the index `last` towards the first, at most `most` of them,
+// each added to `output` as soon as it is made. Answers how many it made.
+int StrokesToPlainLines(const StrokeRecord &record, int last, int most, TEntity &output);
 
 void RegisterCopyAsSimpleLinesClasses();
 

@@ -123,23 +123,23 @@ void convUpdate(TEntity *output)
         rect->ResetAndUpdate();
 }
 
-// Draws every element of the input on a capture device (a child of the
+// Draws every element of the input on a stroke recorder (a child of the
 // tool for the run) and makes each stroke a plain TopoL line of the
 // output, the last drawn first. `attach` gives what draws a device, `draw`
 // draws one element. A run of fewer than 51 elements shows no progress.
+// The strokes are kept as numbers until the end, so each line is built
+// once, straight into the output.
 void convStrokesToLines(TTool &tool, TDevice *target, TEntity *input, TEntity *output, const QString &comment,
                         const std::function<void(TDevice *)> &attach, const std::function<void(TElement *)> &draw)
 {
     const WeakRef<TTool> self(&tool);
     const WeakRef<TEntity> walked(input);
     const WeakRef<TEntity> lines(output);
-    auto *device = new TPolyLine_Device;
+    auto *device = new TStrokeRecorder_Device;
     tool.AddElement(device);
-    auto *scratch = new TGeometryElementCollection;
-    tool.AddElement(scratch);
-    const WeakRef<TPolyLine_Device> capture(device);
-    const WeakRef<TGeometryElementCollection> strokes(scratch);
-    device->SetLines(scratch);
+    const WeakRef<TStrokeRecorder_Device> capture(device);
+    // Shared with the device: the strokes stay when it goes meanwhile.
+    const std::shared_ptr<StrokeRecord> record = device->Record();
     device->SetDevice(target);
     attach(device);
 
@@ -169,34 +169,27 @@ void convStrokesToLines(TTool &tool, TDevice *target, TEntity *input, TEntity *o
     }
     // What draws goes back to the tool's device.
     attach(target);
-    if (!strokes)
-        return;
+    const int strokes = record->Count();
     if (!small) {
         tool.SetProgress(0);
-        tool.SetMaxProgress(strokes->GetCount() - 1);
+        tool.SetMaxProgress(strokes - 1);
     }
-    // The polylines move from the last to the first in runs that end where
-    // the progress steps: before each index divisible by 50, which may let
-    // the window messages run.
-    for (int last = strokes->GetCount() - 1; last >= 0;) {
+    // The lines are made from the last stroke to the first in runs that end
+    // where the progress steps: before each index divisible by 50, which
+    // may let the window messages run.
+    for (int last = strokes - 1; last >= 0;) {
         if (!small && last % 50 == 0 && !convProgressStep(tool, last, lines))
             break;
-        TGeometryElementCollection *from = strokes.get();
         TEntity *to = lines.get();
-        if (!from || !to)
-            break;
-        last = std::min(last, from->GetCount() - 1);
-        if (last < 0)
+        if (!to)
             break;
         const int run = small ? last + 1 : (last % 50 == 0 ? std::min(last + 1, 50) : last % 50);
-        last -= PolylinesToPlainLines(*from, *to, run);
+        last -= StrokesToPlainLines(*record, last, run, *to);
     }
     if (!self)
         return;
     if (lines)
         convUpdate(lines.get());
-    if (strokes)
-        tool.FreeElement(strokes.get());
 }
 
 } // namespace

@@ -279,14 +279,32 @@ void TPolyElement::AddXYs(const double *xy, int count)
     for (int done = 0; done < count;) {
         const int n = std::min(kRun, count - done);
         T2DCoordinate::MakeRun(xy + 2 * std::ptrdiff_t(done), n, made);
-        TElement *elements[kRun];
-        for (int i = 0; i < n; ++i)
-            elements[i] = made[i];
         try {
-            AdoptNewElements(elements, n);
+            AdoptVertices(made, n);
         } catch (...) {
             for (int i = 0; i < n; ++i)
                 delete made[i];
+            throw;
+        }
+        done += n;
+    }
+}
+
+void TPolyElement::AdoptVertices(T2DCoordinate *const *made, int count)
+{
+    constexpr int kRun = 256;
+    TElement *elements[kRun];
+    for (int done = 0; done < count;) {
+        const int n = std::min(kRun, count - done);
+        for (int i = 0; i < n; ++i)
+            elements[i] = made[done + i];
+        try {
+            AdoptNewElements(elements, n);
+        } catch (...) {
+            // Those of the runs taken before are given back: on a failure
+            // the line takes none.
+            for (int i = 0; i < done; ++i)
+                RemoveElement(made[i]);
             throw;
         }
         done += n;

@@ -66,6 +66,9 @@ public:
     // AddXY one by one would, made and added in runs: the readers of whole
     // layers build their lines so.
     void AddXYs(const double *xy, int count);
+    // Appends count vertices made just now (T2DCoordinate::MakeRun) and
+    // held by nothing. On a failure none is taken: they stay the caller's.
+    void AdoptVertices(T2DCoordinate *const *made, int count);
     // Room for that many vertices in all, so that adding them one by one
     // does not grow the list step by step.
     void ReserveVertices(int count) { list().reserve(size_t(std::max(count, 0))); }

@@ -5,9 +5,12 @@
 // and the tool: signatures become their dashes as plain TopoL lines, a
 // named renderer is used, the wrong inputs set Error 1, a name that is no
 // renderer does nothing. The listing renderer writes a line per element on
-// a text file and nothing elsewhere.
+// a text file and nothing elsewhere. The stroke recorder gives, through
+// StrokesToPlainLines, the very lines the collecting device and
+// PolylinesToPlainLines give.
 
 #include "LineTestSupport.h"
+#include "PlainLineFacts.h"
 #include "../../symbology/tests/StrokeFontMaker.h"
 
 #include "platform/display/drawing/DrawingRegistration.h"
@@ -22,6 +25,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+#include <tuple>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -323,6 +330,101 @@ TEST_F(CopyAsSimpleLines, AStrokeBeingDrawnStaysInLinesWhenTheDeviceGoes)
         ASSERT_EQ(lines->GetCount(), 1) << freed;
         EXPECT_EQ(static_cast<TPolyLineElement *>(lines->Get(0))->CoordsCount(), 3) << freed;
     }
+}
+
+TEST_F(CopyAsSimpleLines, TheRecorderGivesTheLinesOfTheCollectingDevice)
+{
+    // The same calls on both devices; the recorder's strokes are made lines
+    // in runs, the collector's polylines all at once. Every line agrees to
+    // the bit: vertices, box, reference point, angle and codes.
+    enum Op { Move, Line, Reset, Close, Whole, Free };
+    struct Call {
+        Op op;
+        double x = 0, y = 0;
+    };
+    struct Case {
+        const char *what;
+        std::vector<Call> calls;
+        int lines;
+        int run = 2;
+    };
+    std::vector<Case> cases = {
+        {"strokes of two points, as a font draws",
+         {{Move, 0, 0}, {Line, 6, 0}, {Move, 6, 8}, {Line, 0, 8}, {Move, 1.25, -3.5}, {Line, -7.75, 11.125}, {Close}},
+         3},
+        {"a stroke of one point twice", {{Move, 2, 2}, {Line, 2, 2}, {Close}}, 1},
+        {"two moves in a row, a longer stroke, a lone point at the end",
+         {{Move, 1, 1}, {Move, 0.1, 0.2}, {Line, 0.3, 0.7}, {Line, -0.4, 0.9}, {Move, 9, 9}, {Close}},
+         1},
+        {"a draw before any move", {{Line, 5, 5}, {Line, 6, 6}, {Move, 0, 0}, {Line, 1, 1}, {Close}}, 1},
+        {"Reset keeps the strokes being drawn unfinished",
+         {{Move, 7, 7}, {Reset}, {Move, 0, 0}, {Line, 3, 1}, {Line, 4, 4}, {Reset}, {Line, 8, 8}, {Close}},
+         2},
+        {"a whole vertex list between strokes",
+         {{Move, 0, 0}, {Line, 1, 0}, {Whole}, {Move, 3, 3}, {Line, 3, 4}, {Close}},
+         3},
+        {"the device goes while a stroke is drawn", {{Move, 0, 0}, {Line, 1, 0}, {Move, 2, 2}, {Line, 5, 1}, {Free}}, 2},
+    };
+    // Strokes over several blocks of the record, made in runs of 50 that
+    // cross from one block into the one before.
+    Case many{"strokes over several blocks", {}, 2 * StrokeRecord::kBlockStrokes + 100, 50};
+    for (int i = 0; i < many.lines; ++i) {
+        many.calls.push_back({Move, i * 0.5, i % 7 * 1.0});
+        for (int k = 0; k <= i % 3; ++k)
+            many.calls.push_back({Line, i * 0.5 + k + 1, i % 5 * 2.0 - k});
+    }
+    many.calls.push_back({Close});
+    cases.push_back(many);
+    TPolyLineElement whole;
+    for (double x : {10.0, 12.5, 11.0})
+        whole.AddXY(x, x / 2);
+    for (const Case &c : cases) {
+        device->Clear();
+        const QImage blank = device->Bitmap()->copy();
+        TPolyLineCollection expected, got;
+        // The collector becomes an owner of its Lines: they have another.
+        TOwnerEntity holder;
+        auto *collected = new TPolyLineCollection;
+        holder.AddElement(collected);
+        auto *collector = new TPolyLine_Device;
+        collector->SetDevice(device.get());
+        collector->SetLines(collected);
+        auto *recorder = new TStrokeRecorder_Device;
+        recorder->SetDevice(device.get());
+        const std::shared_ptr<StrokeRecord> record = recorder->Record();
+        for (TDevice *d : {static_cast<TDevice *>(collector), static_cast<TDevice *>(recorder)}) {
+            d->Reset();
+            for (const Call &call : c.calls) {
+                switch (call.op) {
+                case Move: d->MoveTo(call.x, call.y); break;
+                case Line: d->LineTo(call.x, call.y); break;
+                case Reset: d->Reset(); break;
+                case Close: d->Close(); break;
+                case Whole: d->Polyline(&whole); break;
+                case Free: break;
+                }
+            }
+        }
+        delete collector;
+        delete recorder;
+        PolylinesToPlainLines(*collected, expected);
+        for (int last = record->Count() - 1; last >= 0;)
+            last -= StrokesToPlainLines(*record, last, c.run, got);
+        EXPECT_EQ(expected.GetCount(), c.lines) << c.what;
+        EXPECT_EQ(PlainLineFactsOf(got), PlainLineFactsOf(expected)) << c.what;
+        for (const PlainLineFacts &f : PlainLineFactsOf(got))
+            EXPECT_EQ(std::tuple(f.druh, f.barva, f.znacka), std::tuple(1, 13, 0)) << c.what;
+        // A whole vertex list is drawn on the inner device too, by both.
+        const bool drawsWhole =
+            std::any_of(c.calls.begin(), c.calls.end(), [](const Call &k) { return k.op == Whole; });
+        if (!drawsWhole) {
+            EXPECT_EQ(*device->Bitmap(), blank) << c.what << ": the inner device was drawn on";
+        }
+    }
+    // Asking past the strokes makes nothing.
+    TPolyLineCollection none;
+    EXPECT_EQ(StrokesToPlainLines(StrokeRecord{}, 5, 3, none), 0);
+    EXPECT_EQ(none.GetCount(), 0);
 }
 
 TEST_F(CopyAsSimpleLines, TheListingRendererWritesOneLinePerElementOnATextFileOnly)

@@ -1,11 +1,13 @@
 // TopoL texts and point symbols turned into lines and shapes with a small
 // stroke font and symbol font made here: the lines drawn cover the pixels
 // the text renderer draws, strokes come last drawn first as plain lines,
-// progress only from 51 elements, the splitter's pieces, the rhomboid of a
+// progress only from 51 elements, texts of the same letters turned,
+// slanted and sized differently keep their own strokes, the splitter's pieces, the rhomboid of a
 // turned text, Windows texts measured in code page 852, symbol boxes named
 // "<kind>:<code>" and a code that draws nothing giving no shape.
 
 #include "../../../display/symbology/tests/StrokeFontMaker.h"
+#include "../../../display/lines/tests/PlainLineFacts.h"
 #include "../../../display/tests/DisplayTestSupport.h"
 
 #include "platform/core/text/ProgramPaths.h"
@@ -154,6 +156,70 @@ TEST_F(TextConversion, LinesOfATextCoverThePixelsOfTheDrawnText)
     auto *object = static_cast<TTopolTextElement *>(layer.Get(0));
     EXPECT_NEAR(object->Geometry()->MinX(), 0, 1e-9);
     EXPECT_GT(object->Geometry()->MaxX(), 50);
+}
+
+TEST_F(TextConversion, TextsOfTheSameLettersKeepTheirOwnTurnSlantAndSize)
+{
+    // The same letters turned, slanted, sized and widened differently, and
+    // the first again at the end: each text's lines are those its drawing
+    // on the collecting device gives, to the bit.
+    struct Look {
+        double direction, slope, height, width;
+    } looks[] = {{0, 0, 10, 1},
+                 {std::numbers::pi / 6, 0, 10, 1},
+                 {0, 0, 4, 1},
+                 {std::numbers::pi / 2, 0, 4, 2},
+                 {0, std::numbers::pi / 12, 10, 1},
+                 {0, 0, 10, 1}};
+    TTextCollection layer;
+    double x = 0;
+    for (const Look &l : looks) {
+        TTopolTextElement *t = text(QStringLiteral("LES"), x, 3);
+        t->SetDirection(l.direction);
+        t->SetSlope(l.slope);
+        t->SetHeight(l.height);
+        t->SetWidthCoef(l.width);
+        layer.AddElement(t);
+        x += 40;
+    }
+    // The expected lines: each text drawn on the collecting device as the
+    // tool draws it, the polylines made lines the last first.
+    TOwnerEntity holder;
+    auto *collected = new TGeometryElementCollection;
+    holder.AddElement(collected);
+    TCheckTopolTextRectangle drawer;
+    drawer.SetDevice(device.get());
+    {
+        TPolyLine_Device collector;
+        collector.SetDevice(device.get());
+        collector.SetLines(collected);
+        drawer.BGIF()->SetDevice(&collector);
+        collector.Reset();
+        for (TElement *e : layer.Children()) {
+            drawer.CHeckRectangle(static_cast<TTopolTextElement *>(e));
+            drawer.BGIF()->ZobrazText();
+        }
+        collector.Close();
+        drawer.BGIF()->SetDevice(device.get());
+    }
+    TGeometryElementCollection expected;
+    PolylinesToPlainLines(*collected, expected);
+    ASSERT_EQ(expected.GetCount(), 4 * int(std::size(looks)));
+
+    TTopolTextToLines tool;
+    tool.SetInput(&layer);
+    tool.SetDevice(device.get());
+    tool.DoIt();
+    ASSERT_EQ(tool.Error(), 0);
+    const auto got = PlainLineFactsOf(*static_cast<TEntity *>(tool.Output()));
+    EXPECT_EQ(got, PlainLineFactsOf(expected));
+    // The turned text's strokes are not the upright one's moved: the first
+    // text's L (its last line) and the turned one's differ in shape.
+    ASSERT_EQ(int(got.size()), expected.GetCount());
+    const auto &upright = got[got.size() - 1], &turned = got[got.size() - 5];
+    ASSERT_EQ(upright.vertices.size(), 3u);
+    ASSERT_EQ(turned.vertices.size(), 3u);
+    EXPECT_NE(upright.vertices[1].X - upright.vertices[0].X, turned.vertices[1].X - turned.vertices[0].X);
 }
 
 TEST_F(TextConversion, ProgressFromFiftyOneTextsAndRefusedRuns)
