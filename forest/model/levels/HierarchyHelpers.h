@@ -9,13 +9,12 @@
 
 namespace pluvo {
 
-// The child at an index of a set; none for a missing set or index, or for
-// a child of another class (told by the class descriptions).
+// The child at an index of a set; none for a missing set or index.
 template <typename T> T *ChildAt(TLesniMnozina *set, int index)
 {
     if (!set || index < 0 || index >= set->GetCount())
         return nullptr;
-    return ElementAs<T>(set->Get(index));
+    return dynamic_cast<T *>(set->Get(index));
 }
 
 // The elements of the class in a set, in set order; none without a set.

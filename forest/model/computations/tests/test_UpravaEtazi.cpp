@@ -8,6 +8,7 @@
 #include "forest/model/derived/HodnotyZTabulek.h"
 #include "forest/model/computations/UpravaEtazi.h"
 #include "forest/model/computations/ZasobyDrevin.h"
+#include "forest/model/sets/ForestText.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -557,9 +558,10 @@ TEST_F(UpravaEtazi, AreaChangeOfAMixedStoreyAgreesWithEachRowsOwnValues)
             }
         }
         // The direct rows' shares follow their reduced areas; the sum is
-        // corrected to 100 on a row given by share, whose stocks follow it.
+        // corrected to 100 on the largest row given by share, whose stocks
+        // follow it (checked above); the other one keeps its share.
         EXPECT_EQ(shares, 100);
-        EXPECT_GT(rows[0]->FDR_ZAS_CEL2, 0);
+        EXPECT_EQ(rows[1]->FZAST, 31);
         EXPECT_EQ(rows[2]->FDR_ZAS_CEL2, 300);
         EXPECT_EQ(rows[3]->FDR_ZAS_HA2, 300);
     }
