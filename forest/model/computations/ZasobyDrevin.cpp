@@ -48,15 +48,18 @@ std::vector<TDrevina *> rowsOf(const TEtaz &storey)
     return ChildrenOf<TDrevina>(storey.ExistujiciDrevinaMN());
 }
 
-double areaOf(const TDrevina &row)
+double areaOf(const TEtaz *storey)
 {
-    const TEtaz *storey = row.OwnerEtaz();
     return storey ? storey->FETAZ_PS : 0.0;
 }
 
-int stockingOf(const TDrevina &row)
+double areaOf(const TDrevina &row)
 {
-    const TEtaz *storey = row.OwnerEtaz();
+    return areaOf(row.OwnerEtaz());
+}
+
+int stockingOf(const TEtaz *storey)
+{
     return storey ? storey->FZAKM : 0;
 }
 
@@ -88,15 +91,31 @@ bool blueShare(const TDrevina &row)
 
 // Basal area from the share: stocking in tenths times the table basal area
 // times the share.
+int basalAreaFromShare(const TDrevina &row, const TEtaz *storey, double vzt)
+{
+    return rounded(stockingOf(storey) / 10.0 * vzt * row.FZAST / 100.0);
+}
+
 int basalAreaFromShare(const TDrevina &row, double vzt)
 {
-    return rounded(stockingOf(row) / 10.0 * vzt * row.FZAST / 100.0);
+    return basalAreaFromShare(row, row.OwnerEtaz(), vzt);
 }
 
 // The stems follow the row's total stock: read once the total is in place.
 int stemsOf(const TDrevina &row)
 {
     return HodnotyTabulekDreviny(row, false).pocetKmenu;
+}
+
+// The stems of the row's total stock as it stands now, from the older
+// tables' values asked for the row before: the stand tables divide by their
+// tree volume, which the total does not change; a source put in their place
+// is asked again.
+int stemsOf(const TDrevina &row, const HodnotyTabulek &older)
+{
+    if (g_tables != &g_standTables)
+        return stemsOf(row);
+    return older.objemStromu <= 0.0001 ? 0 : rounded(row.FDR_ZAS_CEL2 / older.objemStromu);
 }
 
 void derive(TDrevina &row, bool ponovu)
@@ -161,12 +180,12 @@ void derive(TDrevina &row, bool ponovu)
 
 // The row whose share takes the correction of the sum: the largest share
 // among rows given from the share freely, else from the share, else all.
-TDrevina *rowForCorrection(const std::vector<TDrevina *> &rows)
+template <typename ModeOf> TDrevina *rowForCorrection(const std::vector<TDrevina *> &rows, ModeOf modeOf)
 {
     for (TZpZadZas mode : {dleZastVolne, dleZast}) {
         std::vector<TDrevina *> given;
         for (TDrevina *row : rows) {
-            if (ZpZadZasT(*row) == mode)
+            if (modeOf(*row) == mode)
                 given.push_back(row);
         }
         if (!given.empty())
@@ -175,13 +194,21 @@ TDrevina *rowForCorrection(const std::vector<TDrevina *> &rows)
     return maxRow(rows, [](const TDrevina &r) { return r.FZAST; });
 }
 
+TDrevina *rowForCorrection(const std::vector<TDrevina *> &rows)
+{
+    return rowForCorrection(rows, [](const TDrevina &row) { return ZpZadZasT(row); });
+}
+
+double reducedArea(const TDrevina &row, const TEtaz *storey)
+{
+    if (row.FZAS_TAB_HA2 <= 0.1)
+        return row.FZAST * (storey ? storey->FETAZ_PP : 0.0) / 100.0;
+    return row.FDR_ZAS_CEL2 / double(row.FZAS_TAB_HA2);
+}
+
 double reducedArea(const TDrevina &row)
 {
-    if (row.FZAS_TAB_HA2 <= 0.1) {
-        const TEtaz *storey = row.OwnerEtaz();
-        return row.FZAST * (storey ? storey->FETAZ_PP : 0.0) / 100.0;
-    }
-    return row.FDR_ZAS_CEL2 / double(row.FZAS_TAB_HA2);
+    return reducedArea(row, row.FZAS_TAB_HA2 <= 0.1 ? row.OwnerEtaz() : nullptr);
 }
 
 void resetColours(TObecnyLesniPrvek &element, std::initializer_list<const char *> properties)
@@ -254,7 +281,10 @@ const StandTableMemo &standTableValues(forest::drevina species, int hi, int di, 
 
 } // namespace
 
-HodnotyTabulek StandTabulkyZasob::hodnoty(const TDrevina &row, bool ponovu) const
+namespace {
+
+// The stand tables' values of a row in the given storey (its own).
+HodnotyTabulek standTableRowValues(const TDrevina &row, const TEtaz *storey, bool ponovu)
 {
     using forest::drevina;
     const drevina species = forest::ModelSpeciesOfCode(row.FDR_ZKR);
@@ -270,8 +300,6 @@ HodnotyTabulek StandTabulkyZasob::hodnoty(const TDrevina &row, bool ponovu) cons
     const StandTableMemo &table = standTableValues(species, row.FVYSKA, row.FTLOUSTKA, ponovu);
     out.tabulkovaZasoba = table.tableStock;
     out.vzt = table.basalArea;
-    // The storey is found once for its stocking and its area.
-    const TEtaz *storey = row.OwnerEtaz();
     const int stocking = storey ? storey->FZAKM : 0;
     const double area = storey ? storey->FETAZ_PS : 0.0;
     const double perHectare = stocking / 10.0 * (row.FZAST / 100.0 * table.fullStock);
@@ -281,6 +309,13 @@ HodnotyTabulek StandTabulkyZasob::hodnoty(const TDrevina &row, bool ponovu) cons
     out.pocetKmenu = table.treeVolume <= 0.0001 ? 0 : rounded(row.FDR_ZAS_CEL2 / table.treeVolume);
     out.objemStromu = table.treeVolume;
     return out;
+}
+
+} // namespace
+
+HodnotyTabulek StandTabulkyZasob::hodnoty(const TDrevina &row, bool ponovu) const
+{
+    return standTableRowValues(row, row.OwnerEtaz(), ponovu);
 }
 
 double StandTabulkyZasob::stredniObjemKmene(const TDrevina &row) const
@@ -296,6 +331,14 @@ void NastavTabulkyZasob(const TabulkyZasob *tables)
 HodnotyTabulek HodnotyTabulekDreviny(const TDrevina &row, bool ponovu)
 {
     return g_tables->hodnoty(row, ponovu);
+}
+
+HodnotyTabulek HodnotyTabulekDreviny(const TDrevina &row, const TEtaz *storey, bool ponovu)
+{
+    // A source put in place of the stand tables is asked for the row alone.
+    if (g_tables != &g_standTables)
+        return g_tables->hodnoty(row, ponovu);
+    return standTableRowValues(row, storey, ponovu);
 }
 
 double StredniObjemKmene(const TDrevina &row)
@@ -979,9 +1022,8 @@ int TOVolumeQuestionState[3] = {0, 0, 0};
 
 namespace {
 
-bool isByShare(const TDrevina &row)
+bool isByShare(TZpZadZas mode)
 {
-    const TZpZadZas mode = ZpZadZasT(row);
     return mode == dleZast || mode == dleZastVolne;
 }
 
@@ -1002,40 +1044,44 @@ double basalAreaFromStock(const TDrevina &row, const HodnotyTabulek &t)
     return row.FZAS_TAB_HA2 <= 0 ? 0.0 : double(rounded(row.FDR_ZAS_HA2 / double(row.FZAS_TAB_HA2) * t.vzt));
 }
 
-void stocksByShare(TDrevina &row)
+// The stocks of a row given by share, from the older tables' values asked
+// for it in its storey.
+void stocksByShare(TDrevina &row, const TEtaz &storey, const HodnotyTabulek &t)
 {
-    const HodnotyTabulek t = HodnotyTabulekDreviny(row, false);
     // Without table values the stored stock per hectare stays and the
     // total follows it over the storey area.
     if (!t.known) {
-        row.FDR_ZAS_CEL2 = rounded(row.FDR_ZAS_HA2 * areaOf(row));
+        row.FDR_ZAS_CEL2 = rounded(row.FDR_ZAS_HA2 * storey.FETAZ_PS);
         return;
     }
     row.FDR_ZAS_HA2 = t.zasobaHa;
     row.FDR_ZAS_CEL2 = t.zasobaCelkem;
-    row.FPOCET_KMENU = stemsOf(row);
-    row.FVYCETNI_ZAKLADNA = basalAreaFromShare(row, t.vzt);
+    row.FPOCET_KMENU = stemsOf(row, t);
+    row.FVYCETNI_ZAKLADNA = basalAreaFromShare(row, &storey, t.vzt);
 }
 
-void stocksForArea(TDrevina &row, double ps, bool selectionForest)
+// The stocks of a row of the storey after its area ps changed; the
+// storey's selection-forest mark is read once for all its rows.
+void stocksForArea(TDrevina &row, const TEtaz &storey, bool selectionForest)
 {
+    const double ps = storey.FETAZ_PS;
     if (selectionForest)
         row.FDR_ZAS_HA2 = ps > kNoArea ? rounded(row.FDR_ZAS_CEL2 / ps) : row.FDR_ZAS_CEL2;
-    const HodnotyTabulek t = HodnotyTabulekDreviny(row, false);
+    const HodnotyTabulek t = HodnotyTabulekDreviny(row, &storey, false);
     switch (entryModeOf(row, selectionForest)) {
     case dleZast:
     case dleZastVolne:
-        stocksByShare(row);
+        stocksByShare(row, storey, t);
         break;
     case dleVsHA:
     case dleNevim:
         row.FDR_ZAS_CEL2 = rounded(row.FDR_ZAS_HA2 * ps);
-        row.FPOCET_KMENU = stemsOf(row);
+        row.FPOCET_KMENU = stemsOf(row, t);
         row.FVYCETNI_ZAKLADNA = basalAreaFromStock(row, t);
         break;
     case dleVsCel:
         row.FDR_ZAS_HA2 = rounded(row.FDR_ZAS_CEL2 / ps);
-        row.FPOCET_KMENU = stemsOf(row);
+        row.FPOCET_KMENU = stemsOf(row, t);
         row.FVYCETNI_ZAKLADNA = basalAreaFromStock(row, t);
         break;
     case DleKmenu:
@@ -1046,11 +1092,23 @@ void stocksForArea(TDrevina &row, double ps, bool selectionForest)
     case DleKrZak:
         row.FDR_ZAS_HA2 = t.vzt <= 0 ? 0 : rounded(row.FZAS_TAB_HA2 * (row.FVYCETNI_ZAKLADNA / t.vzt));
         row.FDR_ZAS_CEL2 = rounded(row.FDR_ZAS_HA2 * ps);
-        row.FPOCET_KMENU = stemsOf(row);
+        row.FPOCET_KMENU = stemsOf(row, t);
         break;
     case dleVyb_LesDezodo:
         break;
     }
+}
+
+// How the rows of a storey were given, its selection-forest mark known.
+TZpZadZasEt entryKindOfRows(const std::vector<TDrevina *> &rows, bool selectionForest)
+{
+    bool byShare = false;
+    bool direct = false;
+    for (const TDrevina *row : rows)
+        (isByShare(entryModeOf(*row, selectionForest)) ? byShare : direct) = true;
+    if (!direct)
+        return jenZast;
+    return byShare ? ZastIPrimo : JenPrimo;
 }
 
 int shareSum(const std::vector<TDrevina *> &rows)
@@ -1065,16 +1123,7 @@ int shareSum(const std::vector<TDrevina *> &rows)
 
 TZpZadZasEt ZpZadZasEt(const TEtaz &storey)
 {
-    bool byShare = false;
-    bool direct = false;
-    const bool selectionForest = inSelectionForest(storey);
-    for (const TDrevina *row : rowsOf(storey)) {
-        const TZpZadZas mode = entryModeOf(*row, selectionForest);
-        (mode == dleZast || mode == dleZastVolne ? byShare : direct) = true;
-    }
-    if (!direct)
-        return jenZast;
-    return byShare ? ZastIPrimo : JenPrimo;
+    return entryKindOfRows(rowsOf(storey), inSelectionForest(storey));
 }
 
 void upravZpZadZasDleM_Z_ZASOBY(TEtaz &storey)
@@ -1109,7 +1158,10 @@ TDrevina *drevinaVeKtereSeMuzeOpravovatZastoupeni(const TEtaz &storey)
     return rowForCorrection(rowsOf(storey));
 }
 
-void vypoctiTVDleZpZadTV(TDrevina &row)
+namespace {
+
+// The tending values of a row whose storey's tending area is given.
+void tendingOfRow(TDrevina &row, double tvArea)
 {
     ScopedSwitch<bool> overBark(BezKury, false);
     TZpZadTV mode = TVDleProc;
@@ -1118,8 +1170,6 @@ void vypoctiTVDleZpZadTV(TDrevina &row)
     if (blueValue(row, "DR_TV"))
         mode = TVDleCEL;
     row.SetZpZadTVT(mode);
-    const TEtaz *storey = row.OwnerEtaz();
-    const double tvArea = storey ? storey->FTV_P : 0.0;
     const int perHectare = row.FN_ObjemHaTV2;
     const int percent = row.FN_ProcentoTV;
     const auto percentFromPerHectare = [&row] {
@@ -1144,32 +1194,44 @@ void vypoctiTVDleZpZadTV(TDrevina &row)
         row.SetBylEditovan(true);
 }
 
-void DR_TVPodlePlochy(TEtaz &storey)
+void tendingOfRows(const std::vector<TDrevina *> &rows, const TEtaz &storey)
 {
-    for (TDrevina *row : rowsOf(storey))
-        vypoctiTVDleZpZadTV(*row);
+    for (TDrevina *row : rows)
+        tendingOfRow(*row, storey.FTV_P);
 }
 
-void dopoctiTO(TDrevina &row)
+// The regeneration-volume code, blanks aside, is "1" or "3" (read without
+// a new text).
+bool regenerationCodeComputes(const QString &code)
+{
+    QChar digit;
+    int kept = 0;
+    for (QChar c : code) {
+        if (c.unicode() > 32) {
+            digit = c;
+            ++kept;
+        }
+    }
+    return kept == 1 && (digit == QLatin1Char('1') || digit == QLatin1Char('3'));
+}
+
+// The regeneration volume of a row of the storey whose group has the area.
+void regenerationOfRow(TDrevina &row, const TEtaz &storey, double groupArea)
 {
     ScopedSwitch<bool> overBark(BezKury, false);
-    const QString how = forest::TrimText(row.FZpZadTO);
-    const bool recomputable = JeBarvaKPrepoctu(row.GetBarva(QStringLiteral("DR_TO")));
-    if (how != QStringLiteral("3") && how != QStringLiteral("1") && !recomputable)
+    if (!regenerationCodeComputes(row.FZpZadTO) && !JeBarvaKPrepoctu(row.GetBarva(QStringLiteral("DR_TO"))))
         return;
-    const TEtaz *storey = row.OwnerEtaz();
-    const double groupArea = storey ? groupAreaOf(*storey) : 0.0;
     // Nothing is divided by a group without area.
-    if (!storey || groupArea <= kNoArea)
+    if (groupArea <= kNoArea)
         return;
-    const int volume = rounded(row.FDR_ZAS_CEL2 / groupArea * storey->FTO_P);
+    const int volume = rounded(row.FDR_ZAS_CEL2 / groupArea * storey.FTO_P);
     if (volume != row.FDR_TO2 && !blueValue(row, "DR_TO")) {
         row.FDR_TO2 = volume;
         row.SetBylEditovan(true);
     }
 }
 
-void DR_TOPodlePlochy(TEtaz &storey)
+void regenerationOfRows(const std::vector<TDrevina *> &rows, TEtaz &storey)
 {
     ScopedSwitch<bool> overBark(BezKury, false);
     // The method code "4", "5" or "6" (blanks aside) asks; any other does not.
@@ -1206,8 +1268,8 @@ void DR_TOPodlePlochy(TEtaz &storey)
     }
     if (asked >= 0 && (TOVolumeQuestionState[asked] == 1 || TOVolumeQuestionState[asked] == 3))
         return;
-    const std::vector<TDrevina *> rows = rowsOf(storey);
-    if (forest::SameToDecimals(2, storey.FTO_P, groupAreaOf(storey))) {
+    const double groupArea = groupAreaOf(storey);
+    if (forest::SameToDecimals(2, storey.FTO_P, groupArea)) {
         for (TDrevina *row : rows) {
             if (!blueValue(*row, "DR_TO"))
                 row->FDR_TO2 = row->FDR_ZAS_CEL2;
@@ -1215,8 +1277,32 @@ void DR_TOPodlePlochy(TEtaz &storey)
     }
     if (storey.FTO_P > 0.004) {
         for (TDrevina *row : rows)
-            dopoctiTO(*row);
+            regenerationOfRow(*row, storey, groupArea);
     }
+}
+
+} // namespace
+
+void vypoctiTVDleZpZadTV(TDrevina &row)
+{
+    const TEtaz *storey = row.OwnerEtaz();
+    tendingOfRow(row, storey ? storey->FTV_P : 0.0);
+}
+
+void DR_TVPodlePlochy(TEtaz &storey)
+{
+    tendingOfRows(rowsOf(storey), storey);
+}
+
+void dopoctiTO(TDrevina &row)
+{
+    if (const TEtaz *storey = row.OwnerEtaz())
+        regenerationOfRow(row, *storey, groupAreaOf(*storey));
+}
+
+void DR_TOPodlePlochy(TEtaz &storey)
+{
+    regenerationOfRows(rowsOf(storey), storey);
 }
 
 void upravZasobyZakmZastDleetaz_PS(TEtaz &storey)
@@ -1225,48 +1311,51 @@ void upravZasobyZakmZastDleetaz_PS(TEtaz &storey)
     const double ps = storey.FETAZ_PS;
     if (ps < 0.001)
         return;
-    TZpZadZasEt entered = ZpZadZasEt(storey);
+    // The rows, the selection-forest mark and the storey's values are read
+    // once for every row of the storey.
+    const bool selectionForest = inSelectionForest(storey);
+    std::vector<TDrevina *> rows = rowsOf(storey);
+    TZpZadZasEt entered = entryKindOfRows(rows, selectionForest);
     if (entered == ZastIPrimo && storey.FM_Z_ZASOBY != 4) {
         upravZpZadZasDleM_Z_ZASOBY(storey);
         entered = JenPrimo;
     }
-    const std::vector<TDrevina *> rows = rowsOf(storey);
-    const bool selectionForest = inSelectionForest(storey);
     for (TDrevina *row : rows) {
         row->SetBylEditovan(true);
-        stocksForArea(*row, ps, selectionForest);
+        stocksForArea(*row, storey, selectionForest);
     }
     double reduced = 0.0;
     for (const TDrevina *row : rows)
-        reduced += reducedArea(*row);
+        reduced += reducedArea(*row, &storey);
     if (entered == JenPrimo) {
         if (reduced >= 0.003) {
             storey.FZAKM = rounded(reduced / ps * 10.0);
             for (TDrevina *row : rows)
-                row->FZAST = rounded(reducedArea(*row) / reduced * 100.0);
+                row->FZAST = rounded(reducedArea(*row, &storey) / reduced * 100.0);
         }
         if (TDrevina *largest = maxRow(rows, [](const TDrevina &r) { return r.FZAST; }))
             largest->FZAST += 100 - shareSum(rows);
     } else if (entered == ZastIPrimo) {
+        const auto modeOf = [selectionForest](const TDrevina &row) { return entryModeOf(row, selectionForest); };
         for (TDrevina *row : rows) {
-            if (isByShare(*row))
+            if (isByShare(modeOf(*row)))
                 continue;
             if (reduced > 0.001)
-                row->FZAST = rounded(reducedArea(*row) / reduced * 100.0);
+                row->FZAST = rounded(reducedArea(*row, &storey) / reduced * 100.0);
             else
                 port::showMessage(QStringLiteral("V etáži ") + row->CeleOznaceni() +
                                   QStringLiteral(" je zpusob zjištění zasob různý od 0, ale SumaZasoby =0"));
         }
         const int sum = shareSum(rows);
         if (sum != 100) {
-            if (TDrevina *row = drevinaVeKtereSeMuzeOpravovatZastoupeni(storey)) {
+            if (TDrevina *row = rowForCorrection(rows, modeOf)) {
                 row->FZAST += 100 - sum;
-                stocksByShare(*row);
+                stocksByShare(*row, storey, HodnotyTabulekDreviny(*row, &storey, false));
             }
         }
     }
-    DR_TVPodlePlochy(storey);
-    DR_TOPodlePlochy(storey);
+    tendingOfRows(rows, storey);
+    regenerationOfRows(rows, storey);
 }
 
 

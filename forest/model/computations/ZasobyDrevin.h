@@ -57,6 +57,9 @@ public:
 // back (they are in place from the start).
 void NastavTabulkyZasob(const TabulkyZasob *tables);
 HodnotyTabulek HodnotyTabulekDreviny(const TDrevina &row, bool ponovu);
+// The same for a caller that has the row's storey (row.OwnerEtaz()) at hand
+// and saves the walk up to it.
+HodnotyTabulek HodnotyTabulekDreviny(const TDrevina &row, const TEtaz *storey, bool ponovu);
 double StredniObjemKmene(const TDrevina &row);
 
 // ---- volumes through the bark switch

@@ -228,6 +228,18 @@ void TDrevina::SetZpZadTVT(TZpZadTV mode)
 
 TEtaz *TDrevina::OwnerEtaz() const
 {
+    // The usual place of a row, asked for every stock read: its only owner is
+    // a storey's species set, whose only owner is that storey. The classes
+    // are compared as they are, without walking their ancestors; any other
+    // place is searched for.
+    if (m_owners.count() == 1) {
+        const TElement *set = m_owners.at(0);
+        if (set && &set->classInfo() == &TDrevinaMN::staticClass() && set->GetOwnersCount() == 1) {
+            TElement *storey = set->GetOwnerEntity(0);
+            if (storey && &storey->classInfo() == &TEtaz::staticClass())
+                return static_cast<TEtaz *>(storey);
+        }
+    }
     return OwnerTypu<TEtaz>();
 }
 

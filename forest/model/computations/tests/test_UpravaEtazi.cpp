@@ -8,6 +8,7 @@
 #include "forest/model/derived/HodnotyZTabulek.h"
 #include "forest/model/computations/UpravaEtazi.h"
 #include "forest/model/computations/ZasobyDrevin.h"
+#include "forest/model/sets/ForestText.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -480,4 +481,116 @@ TEST_F(UpravaEtazi, CompartmentFollowFlagsFromAreasAndColours)
     EXPECT_TRUE(whole->FETAZ_PSMenit);
     EXPECT_TRUE(part->FPlochaZalesneniMenit);
     EXPECT_EQ(whole->GetBarva(QStringLiteral("TO_P_QOB")), clWhite);
+}
+
+namespace {
+
+// Yield tables whose stems follow the row's total as it stands when they are
+// asked: a recomputation that read the stems before writing the total would
+// keep the old count.
+class StemsFromTotalTables final : public TabulkyZasob {
+public:
+    HodnotyTabulek hodnoty(const TDrevina &row, bool) const override
+    {
+        HodnotyTabulek t;
+        t.tabulkovaZasoba = 300;
+        t.zasobaHa = 3 * row.FZAST;
+        t.zasobaCelkem = 5 * row.FZAST;
+        t.vzt = 30.0;
+        t.pocetKmenu = row.FDR_ZAS_CEL2 / 2;
+        t.objemStromu = 2.0;
+        return t;
+    }
+};
+
+} // namespace
+
+// A storey of rows given by share and rows given directly (method of survey
+// 4 keeps both) after its area changed: each row's stocks, stems and basal
+// area agree with what its published values compute on their own afterwards,
+// with the program's stand tables and with another source of table values.
+TEST_F(UpravaEtazi, AreaChangeOfAMixedStoreyAgreesWithEachRowsOwnValues)
+{
+    StemsFromTotalTables otherTables;
+    for (const TabulkyZasob *tables : {static_cast<const TabulkyZasob *>(nullptr),
+                                       static_cast<const TabulkyZasob *>(&otherTables)}) {
+        SCOPED_TRACE(tables ? "another source" : "stand tables");
+        NastavTabulkyZasob(tables);
+        group->EtazMN()->SmazVsechnyPrvkyVMnozine();
+        TEtaz *storey = addStorey("1", 1.5, 100, 8);
+        storey->FM_Z_ZASOBY = 4;
+        struct Row {
+            const char *code;
+            const char *mode;
+            int share, height, diameter;
+            int perHa, total, tableStock;
+            double basalArea;
+        } const given[] = {
+            {"SM", "0", 40, 25, 30, 0, 0, 0, 0.0},     {"BO", "0", 31, 18, 22, 0, 0, 0, 0.0},
+            {"BK", "1", 10, 27, 34, 200, 0, 300, 0.0}, {"DB", "2", 10, 22, 28, 0, 450, 250, 0.0},
+            {"MD", "4", 10, 30, 36, 0, 0, 320, 12.0},
+        };
+        std::vector<TDrevina *> rows;
+        for (const Row &g : given) {
+            TDrevina *row = addSpecies(*storey, g.code, g.mode);
+            row->FZAST = g.share;
+            row->FVYSKA = g.height;
+            row->FTLOUSTKA = g.diameter;
+            row->FDR_ZAS_HA2 = g.perHa;
+            row->FDR_ZAS_CEL2 = g.total;
+            row->FZAS_TAB_HA2 = g.tableStock;
+            row->FVYCETNI_ZAKLADNA = g.basalArea;
+            rows.push_back(row);
+        }
+        upravZasobyZakmZastDleetaz_PS(*storey);
+        int shares = 0;
+        for (TDrevina *row : rows) {
+            SCOPED_TRACE(row->FDR_ZKR.toStdString());
+            shares += row->FZAST;
+            EXPECT_EQ(row->FPOCET_KMENU, row->POCET_KMENUVypocteny());
+            if (row->FZPZADZAS == QStringLiteral("0")) {
+                EXPECT_EQ(row->FDR_ZAS_HA2, row->VypoctenaDR_ZAS_HAzTabulek());
+                EXPECT_EQ(row->FDR_ZAS_CEL2, row->VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS());
+                EXPECT_DOUBLE_EQ(row->FVYCETNI_ZAKLADNA,
+                                 double(RoundHalfEvenToInt(0.8 * row->VYCETNI_ZAKLADNATabul() * row->FZAST / 100.0)));
+            } else {
+                EXPECT_EQ(row->FDR_ZAS_CEL2, row->KontrolniDR_ZAS_CEL());
+            }
+        }
+        // The direct rows' shares follow their reduced areas; the sum is
+        // corrected to 100 on the largest row given by share, whose stocks
+        // follow it (checked above); the other one keeps its share.
+        EXPECT_EQ(shares, 100);
+        EXPECT_EQ(rows[1]->FZAST, 31);
+        EXPECT_EQ(rows[2]->FDR_ZAS_CEL2, 300);
+        EXPECT_EQ(rows[3]->FDR_ZAS_HA2, 300);
+    }
+    NastavTabulkyZasob(nullptr);
+}
+
+// The regeneration volume of a row is computed for the codes "1" and "3",
+// blanks around them aside, and for no other code.
+TEST_F(UpravaEtazi, RegenerationVolumeOfARowByItsCode)
+{
+    TEtaz *storey = addStorey("1", 2.0, 100);
+    storey->FTO_ZPUSOB = QStringLiteral("1");
+    storey->FTO_P = 0.5;
+    TDrevina *row = addSpecies(*storey, "SM", "1");
+    const struct {
+        const char *code;
+        bool computed;
+    } cases[] = {{"1", true},   {" 3 ", true},  {"3\t", true}, {"13", false},
+                 {"1 3", false}, {"", false},   {"2", false},  {"  ", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        row->FZpZadTO = QString::fromLatin1(c.code);
+        row->FDR_ZAS_CEL2 = 400;
+        row->FDR_TO2 = 7;
+        DR_TOPodlePlochy(*storey);
+        // The stock over the group's 2 ha times the felled 0.5 ha.
+        EXPECT_EQ(row->FDR_TO2, c.computed ? 100 : 7);
+        row->FDR_TO2 = 7;
+        dopoctiTO(*row);
+        EXPECT_EQ(row->FDR_TO2, c.computed ? 100 : 7);
+    }
 }
