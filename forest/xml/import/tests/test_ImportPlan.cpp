@@ -163,6 +163,34 @@ protected:
         return loader.Completed();
     }
 
+    // The store as the import of the plan of two compartments leaves it,
+    // the plan's file beside it: where every test starts that needs a
+    // store holding a plan. It is imported once per test run (the run's
+    // store cache) and copied for each test.
+    void withThePlanImported()
+    {
+        // The copy replaces the empty store SetUp made (a copy leaves a
+        // file that is there already as it is).
+        ASSERT_TRUE(QDir(store.source()).removeRecursively() && QDir(store.program()).removeRecursively());
+        store.createFilled(QStringLiteral("plan-imported"), [](const StoreFolder &made) {
+            port::ScriptedHost quiet;
+            const QString program = ProgramFolder();
+            SetProgramFolder(made.program());
+            if (writePlan(made.root() + QStringLiteral("/plan.xml"), Plan())) {
+                TLHC_XMLLoader loader;
+                loader.SetPripravLesniCelekZAdresare(made.source());
+                if (loader.LesniCelek()) {
+                    loader.SetFileName(made.root() + QStringLiteral("/plan.xml"));
+                    loader.DoIt();
+                    loader.SetUkonciLesniCelek(true);
+                }
+            }
+            SetProgramFolder(program);
+        });
+        auto m = store.open();
+        ASSERT_EQ(gen98::testing::readAll(*m).size(), 2u) << "the compartments of the plan imported";
+    }
+
     port::ScriptedHost host;
     StoreFolder store;
     QString savedProgram;
@@ -219,9 +247,7 @@ TEST_F(ImportIntoGen98, ThePlanFileIsValidAgainstTheGeneratedSchemas)
 
 TEST_F(ImportIntoGen98, AStoreWithCompartmentsIsEmptiedOnlyWhenThePersonAgrees)
 {
-    Plan first;
-    ASSERT_TRUE(writePlan(file, first));
-    ASSERT_TRUE(import(file));
+    ASSERT_NO_FATAL_FAILURE(withThePlanImported());
     const auto before = filesBelow(store.root() + QStringLiteral("/zdroj"));
     host.clear();
     host.answers.push_back(port::MsgButton::No);
@@ -240,9 +266,7 @@ TEST_F(ImportIntoGen98, AStoreWithCompartmentsIsEmptiedOnlyWhenThePersonAgrees)
 
 TEST_F(ImportIntoGen98, AFileCutShortLeavesTheStoreAsItWas)
 {
-    Plan plan;
-    ASSERT_TRUE(writePlan(file, plan));
-    ASSERT_TRUE(import(file));
+    ASSERT_NO_FATAL_FAILURE(withThePlanImported());
     const auto before = filesBelow(store.root());
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -323,9 +347,7 @@ private:
 // the file put back imports again.
 TEST_F(ImportIntoGen98, AFileCutOrRewrittenWhileReadFailsTheImport)
 {
-    Plan plan;
-    ASSERT_TRUE(writePlan(file, plan));
-    ASSERT_TRUE(import(file));
+    ASSERT_NO_FATAL_FAILURE(withThePlanImported());
     QByteArray whole;
     {
         QFile f(file);
@@ -402,9 +424,7 @@ TEST_F(ImportIntoGen98, AFileCutOrRewrittenWhileReadFailsTheImport)
 // removes it.
 TEST_F(ImportIntoGen98, ASecondImportWaitsItsTurnAndAKilledOnesFolderGoes)
 {
-    Plan plan;
-    ASSERT_TRUE(writePlan(file, plan));
-    ASSERT_TRUE(import(file));
+    ASSERT_NO_FATAL_FAILURE(withThePlanImported());
     const QString leftover = store.root() + QStringLiteral("/.zdroj-import-Ab12Cd");
     ASSERT_TRUE(QDir().mkpath(leftover + QStringLiteral("/zdroj")));
     {
@@ -466,9 +486,7 @@ std::map<QString, QByteArray> storeFiles(const QString &folder)
 // line and what is wrong, and the store stays as it was.
 TEST_F(ImportIntoGen98, DocumentsThatWouldLoseTheStoreAreRefused)
 {
-    Plan plan;
-    ASSERT_TRUE(writePlan(file, plan));
-    ASSERT_TRUE(import(file));
+    ASSERT_NO_FATAL_FAILURE(withThePlanImported());
     const QString data = store.root() + QStringLiteral("/zdroj");
     const auto before = storeFiles(data);
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -524,9 +542,7 @@ TEST_F(ImportIntoGen98, DocumentsThatWouldLoseTheStoreAreRefused)
 // agreed to empty a store that holds compartments.
 TEST_F(ImportIntoGen98, ARunWithoutADesktopDoesNotEmptyTheStore)
 {
-    Plan plan;
-    ASSERT_TRUE(writePlan(file, plan));
-    ASSERT_TRUE(import(file));
+    ASSERT_NO_FATAL_FAILURE(withThePlanImported());
     const QString data = store.root() + QStringLiteral("/zdroj");
     const auto before = storeFiles(data);
     QStringList lines;
@@ -620,8 +636,7 @@ public:
 TEST_P(ImportKilledAtItsWrites, LeavesTheStoreAsItWas)
 {
     Plan first;
-    ASSERT_TRUE(writePlan(file, first));
-    ASSERT_TRUE(import(file));
+    ASSERT_NO_FATAL_FAILURE(withThePlanImported());
     // Every file of the store, the hidden working folders the kills leave
     // and the folder list the detection writes left out.
     const auto storeNow = [this] {
