@@ -49,6 +49,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,6 +163,34 @@ protected:
         return loader.Completed();
     }
 
+    // The store as the import of the plan of two compartments leaves it,
+    // the plan's file beside it: where every test starts that needs a
+    // store holding a plan. It is imported once per test run (the run's
+    // store cache) and copied for each test.
+    void withThePlanImported()
+    {
+        // The copy replaces the empty store SetUp made (a copy leaves a
+        // file that is there already as it is).
+        ASSERT_TRUE(QDir(store.source()).removeRecursively() && QDir(store.program()).removeRecursively());
+        store.createFilled(QStringLiteral("plan-imported"), [](const StoreFolder &made) {
+            port::ScriptedHost quiet;
+            const QString program = ProgramFolder();
+            SetProgramFolder(made.program());
+            if (writePlan(made.root() + QStringLiteral("/plan.xml"), Plan())) {
+                TLHC_XMLLoader loader;
+                loader.SetPripravLesniCelekZAdresare(made.source());
+                if (loader.LesniCelek()) {
+                    loader.SetFileName(made.root() + QStringLiteral("/plan.xml"));
+                    loader.DoIt();
+                    loader.SetUkonciLesniCelek(true);
+                }
+            }
+            SetProgramFolder(program);
+        });
+        auto m = store.open();
+        ASSERT_EQ(gen98::testing::readAll(*m).size(), 2u) << "the compartments of the plan imported";
+    }
+
     port::ScriptedHost host;
     StoreFolder store;
     QString savedProgram;
@@ -218,9 +247,7 @@ TEST_F(ImportIntoGen98, ThePlanFileIsValidAgainstTheGeneratedSchemas)
 
 TEST_F(ImportIntoGen98, AStoreWithCompartmentsIsEmptiedOnlyWhenThePersonAgrees)
 {
-    Plan first;
-    ASSERT_TRUE(writePlan(file, first));
-    ASSERT_TRUE(import(file));
+    ASSERT_NO_FATAL_FAILURE(withThePlanImported());
     const auto before = filesBelow(store.root() + QStringLiteral("/zdroj"));
     host.clear();
     host.answers.push_back(port::MsgButton::No);
@@ -239,9 +266,7 @@ TEST_F(ImportIntoGen98, AStoreWithCompartmentsIsEmptiedOnlyWhenThePersonAgrees)
 
 TEST_F(ImportIntoGen98, AFileCutShortLeavesTheStoreAsItWas)
 {
-    Plan plan;
-    ASSERT_TRUE(writePlan(file, plan));
-    ASSERT_TRUE(import(file));
+    ASSERT_NO_FATAL_FAILURE(withThePlanImported());
     const auto before = filesBelow(store.root());
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -322,9 +347,7 @@ private:
 // the file put back imports again.
 TEST_F(ImportIntoGen98, AFileCutOrRewrittenWhileReadFailsTheImport)
 {
-    Plan plan;
-    ASSERT_TRUE(writePlan(file, plan));
-    ASSERT_TRUE(import(file));
+    ASSERT_NO_FATAL_FAILURE(withThePlanImported());
     QByteArray whole;
     {
         QFile f(file);
@@ -401,9 +424,7 @@ TEST_F(ImportIntoGen98, AFileCutOrRewrittenWhileReadFailsTheImport)
 // removes it.
 TEST_F(ImportIntoGen98, ASecondImportWaitsItsTurnAndAKilledOnesFolderGoes)
 {
-    Plan plan;
-    ASSERT_TRUE(writePlan(file, plan));
-    ASSERT_TRUE(import(file));
+    ASSERT_NO_FATAL_FAILURE(withThePlanImported());
     const QString leftover = store.root() + QStringLiteral("/.zdroj-import-Ab12Cd");
     ASSERT_TRUE(QDir().mkpath(leftover + QStringLiteral("/zdroj")));
     {
@@ -465,9 +486,7 @@ std::map<QString, QByteArray> storeFiles(const QString &folder)
 // line and what is wrong, and the store stays as it was.
 TEST_F(ImportIntoGen98, DocumentsThatWouldLoseTheStoreAreRefused)
 {
-    Plan plan;
-    ASSERT_TRUE(writePlan(file, plan));
-    ASSERT_TRUE(import(file));
+    ASSERT_NO_FATAL_FAILURE(withThePlanImported());
     const QString data = store.root() + QStringLiteral("/zdroj");
     const auto before = storeFiles(data);
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -523,9 +542,7 @@ TEST_F(ImportIntoGen98, DocumentsThatWouldLoseTheStoreAreRefused)
 // agreed to empty a store that holds compartments.
 TEST_F(ImportIntoGen98, ARunWithoutADesktopDoesNotEmptyTheStore)
 {
-    Plan plan;
-    ASSERT_TRUE(writePlan(file, plan));
-    ASSERT_TRUE(import(file));
+    ASSERT_NO_FATAL_FAILURE(withThePlanImported());
     const QString data = store.root() + QStringLiteral("/zdroj");
     const auto before = storeFiles(data);
     QStringList lines;
@@ -606,11 +623,20 @@ TEST_F(ImportIntoGen98, CharactersTheStoreMustNotOrCannotHoldAreNamed)
 // and pxlib reads every table whole with the rows of before. The run that
 // is not killed swaps the new plan in, and after all the kills an import
 // in this process goes through.
-TEST_F(ImportIntoGen98, AnImportKilledAtItsWritesLeavesTheStoreAsItWas)
+// The kill points (1, 2, 4, 7, 11, ..., each half as far again as the one
+// before) are shared out by their place in that row among four runs of
+// the test (places offset, offset + 4, ...), which the test executable's
+// shards run side by side: every kill point is still one run's.
+class ImportKilledAtItsWrites : public ImportIntoGen98, public ::testing::WithParamInterface<int> {
+public:
+    static constexpr int kRuns = 4;
+    static int nextKillPoint(int kill) { return kill + kill / 2 + 1; }
+};
+
+TEST_P(ImportKilledAtItsWrites, LeavesTheStoreAsItWas)
 {
     Plan first;
-    ASSERT_TRUE(writePlan(file, first));
-    ASSERT_TRUE(import(file));
+    ASSERT_NO_FATAL_FAILURE(withThePlanImported());
     // Every file of the store, the hidden working folders the kills leave
     // and the folder list the detection writes left out.
     const auto storeNow = [this] {
@@ -632,38 +658,91 @@ TEST_F(ImportIntoGen98, AnImportKilledAtItsWritesLeavesTheStoreAsItWas)
     ASSERT_FALSE(rowsBefore.empty());
     host.clear();
     host.answers.push_back(port::MsgButton::Yes);
-    int kills = 0;
-    bool finished = false;
-    for (int kill = 1; kill < 1000000 && !finished && !HasFailure(); kill += kill / 2 + 1) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int writes = 0;
-            bde::WriteJournal::setWriteHook([&] {
-                if (++writes == kill)
-                    _exit(77);
-            });
-            bool done = false;
-            try {
-                done = import(secondFile);
-            } catch (...) {
+    // The import that is not killed notes here how many writes it made.
+    auto *allWrites = static_cast<int *>(
+        mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(allWrites, MAP_FAILED);
+    *allWrites = -1;
+    // A helper process, forked before the first check, forks the import
+    // for each kill point and waits for this process to check what the
+    // kill left before it forks the next. The checks read the whole store
+    // and grow this process's touched memory (freed blocks wait in the
+    // sanitizer's quarantine); the helper's stays as it was when the kills
+    // began, and so does what each fork of it copies and writes again.
+    int report[2], ack[2];
+    ASSERT_EQ(pipe(report), 0);
+    ASSERT_EQ(pipe(ack), 0);
+    const pid_t helper = fork();
+    ASSERT_GE(helper, 0);
+    if (helper == 0) {
+        ::close(report[0]);
+        ::close(ack[1]);
+        int kill = 1;
+        for (int place = 0; place < GetParam(); ++place)
+            kill = nextKillPoint(kill);
+        for (; kill < 1000000;) {
+            const pid_t importer = fork();
+            if (importer < 0)
+                _exit(6);
+            if (importer == 0) {
+                int writes = 0;
+                bde::WriteJournal::setWriteHook([&] {
+                    if (++writes == kill)
+                        _exit(77);
+                });
+                bool done = false;
+                try {
+                    done = import(secondFile);
+                } catch (...) {
+                }
+                *allWrites = writes;
+                _exit(done ? 0 : 2);
             }
-            _exit(done ? 0 : 2);
+            int status = -1;
+            if (waitpid(importer, &status, 0) != importer)
+                status = -1;
+            const int result[2] = {kill, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+            if (write(report[1], result, sizeof result) != sizeof result || result[1] != 77)
+                _exit(0);
+            char go = 0;
+            if (read(ack[0], &go, 1) != 1 || go != 'g')
+                _exit(0);
+            for (int place = 0; place < kRuns; ++place)
+                kill = nextKillPoint(kill);
         }
-        int status = -1;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "killed at write " << kill;
-        if (WEXITSTATUS(status) != 77) {
-            ASSERT_EQ(WEXITSTATUS(status), 0) << "the import that was not killed";
-            finished = true;
-            break;
-        }
-        ++kills;
-        EXPECT_TRUE(storeNow() == before) << "killed at write " << kill;
-        EXPECT_TRUE(store.rowsByPxlib() == rowsBefore) << "killed at write " << kill;
+        _exit(5);
     }
-    EXPECT_TRUE(finished);
-    EXPECT_GE(kills, 10) << "kill points over the writes";
+    // Only the helper writes reports and reads answers: should it end, the
+    // reading here ends too.
+    ::close(report[1]);
+    ::close(ack[0]);
+    int kills = 0;
+    int last[2] = {0, -1};
+    while (read(report[0], last, sizeof last) == sizeof last && last[1] == 77) {
+        ++kills;
+        EXPECT_TRUE(storeNow() == before) << "killed at write " << last[0];
+        EXPECT_TRUE(store.rowsByPxlib() == rowsBefore) << "killed at write " << last[0];
+        const char go = HasFailure() ? 's' : 'g';
+        if (write(ack[1], &go, 1) != 1 || go != 'g')
+            break;
+    }
+    ::close(report[0]);
+    ::close(ack[1]);
+    int helperStatus = -1;
+    ASSERT_EQ(waitpid(helper, &helperStatus, 0), helper);
+    ASSERT_FALSE(HasFailure());
+    // The import that was not killed went through.
+    const int writes = *allWrites;
+    munmap(allWrites, sizeof(int));
+    ASSERT_EQ(last[1], 0) << "the import that was not killed, at write " << last[0]
+                          << " (-1: ended by a signal, 2: failed)";
+    // Every kill point up to the import's last write was this run's or
+    // another's: there are enough of them, and this run killed its share.
+    int killPoints = 0;
+    for (int kill = 1; kill <= writes; kill = nextKillPoint(kill))
+        ++killPoints;
+    EXPECT_GE(killPoints, 10) << "kill points over the " << writes << " writes";
+    EXPECT_EQ(kills, (killPoints - GetParam() + kRuns - 1) / kRuns) << "kill points of this run";
     // The import that ran to its end left the second plan.
     auto m = store.open();
     TLHC header;
@@ -671,7 +750,10 @@ TEST_F(ImportIntoGen98, AnImportKilledAtItsWritesLeavesTheStoreAsItWas)
     EXPECT_EQ(header.GetPropertyStringByName(QStringLiteral("LHC_NAZ")), QStringLiteral("Druhý"));
     ASSERT_EQ(gen98::testing::readAll(*m).size(), 1u);
     m.reset();
-    // The working folders the kills left do not stand in the way.
+    // The working folders the kills left do not stand in the way: the last
+    // kill leaves one as any other does, so the first run checks it for all.
+    if (GetParam() != 0)
+        return;
     host.clear();
     host.answers.push_back(port::MsgButton::Yes);
     ASSERT_TRUE(import(file)) << host.messages().join('\n').toStdString();
@@ -686,6 +768,8 @@ TEST_F(ImportIntoGen98, AnImportKilledAtItsWritesLeavesTheStoreAsItWas)
     for (const auto &[table, rows] : store.rowsByPxlib())
         EXPECT_EQ(rows.size(), rowsBefore.at(table).size()) << table.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(KillPoints, ImportKilledAtItsWrites, ::testing::Range(0, ImportKilledAtItsWrites::kRuns));
 
 TEST(ImportIntoLite, TheStoreHoldsThePlanTheFileWasWrittenFrom)
 {
