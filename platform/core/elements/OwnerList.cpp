@@ -108,11 +108,6 @@ void OwnerList::removeAt(int index)
     }
 }
 
-void OwnerList::OwnershipMovedOnce()
-{
-    ownershipMoved();
-}
-
 bool OwnerList::removeFirst(TElement *owner)
 {
     // The usual element has one owner, kept in the word itself.

@@ -32,20 +32,6 @@ public:
     void insert(int index, TElement *owner);
     bool removeFirst(TElement *owner);
     bool contains(const TElement *owner) const;
-    // The owner is the one and only entry of the list.
-    bool isOnly(const TElement *owner) const { return owner && m_word == reinterpret_cast<quintptr>(owner); }
-    // Empties the list when the owner is its only entry (else false, the
-    // list unchanged) without moving the count of OwnershipEpoch: for a
-    // free of many elements that calls OwnershipMovedOnce for them all
-    // before any of them goes.
-    bool clearIfOnly(const TElement *owner)
-    {
-        if (!isOnly(owner))
-            return false;
-        m_word = 0;
-        return true;
-    }
-    static void OwnershipMovedOnce();
     // Detaches the element from every owner, last to first, through the
     // owners' RemoveElement; an owner that cannot detach it is dropped.
     void detachAll(TElement *self);

@@ -213,9 +213,6 @@ public:
     }
     // Sets the flags and answers those set before, in one step.
     quint32 raiseFlags(quint32 f) { return m_flags.fetch_or(f, std::memory_order_acq_rel); }
-    // The element has been given a reference number: weak references,
-    // scripts and texts may name it.
-    bool HasReferenceNumber() const { return flags() & FlagHasHandle; }
 
     // Read-only published values.
     int OwnersCountProp() const { return GetOwnersCount(); }
@@ -233,16 +230,6 @@ protected:
     // The first step of a free, and of a destructor run without delete;
     // a second call does nothing.
     void EndReferenceNumber();
-    // For a free that nothing else can see: the element has no reference
-    // number and no owner left, and only this thread reaches it (the free
-    // of a tree held by nothing outside). Marks it dying with a plain store
-    // instead of an atomic read-modify-write, so that its destructors find
-    // the number let go already; no other thread can be asking for a number
-    // meanwhile.
-    void MarkDyingUnseen()
-    {
-        m_flags.store(m_flags.load(std::memory_order_relaxed) | FlagDying, std::memory_order_relaxed);
-    }
 
 private:
     int m_id = -1;

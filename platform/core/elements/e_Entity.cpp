@@ -705,7 +705,6 @@ void TEntity::FreeAll()
     // freed child stays listed.
     forgetAllFields();
     try {
-        FreeSoleChildren();
         while (!m_elements->empty()) {
             TElement *child = m_elements->back();
             m_elements->pop_back();

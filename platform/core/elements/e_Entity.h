@@ -242,13 +242,6 @@ protected:
     void eraseAt(int index);
     // Frees the children while the entity is whole.
     void beforeFree() override;
-    // Called by FreeAll once the child fields have let go and before the
-    // children are freed one by one, last to first: a class whose children
-    // are mostly plain leaves held by it alone (the vertices of a line) may
-    // free those here at once, in any order, taking them out of the list;
-    // the rest are then freed as usual. Nothing may run meanwhile that could
-    // look at them. The base frees none.
-    virtual void FreeSoleChildren() {}
     TSuperList *m_elements = nullptr;
 
 private:

@@ -124,43 +124,6 @@ void T2DCoordinate::MakeRun(const double *xy, int count, T2DCoordinate **out)
     VertexGeneration::Bump();
 }
 
-int T2DCoordinate::FreeUnsharedOf(const TElement *holder, TElement **elements, int count)
-{
-    const ClassInfo *plain = &staticClass();
-    constexpr int kRun = 256;
-    void *gone[kRun];
-    int waiting = 0;
-    int freed = 0;
-    for (int i = 0; i < count; ++i) {
-        TElement *e = elements[i];
-        if (!e || &e->classInfo() != plain)
-            continue;
-        auto *vertex = static_cast<T2DCoordinate *>(e);
-        if (vertex->HasReferenceNumber() || !vertex->m_owners.isOnly(holder))
-            continue;
-        // The vertices end, which moves the count of owner changes: once
-        // for all of them, before the first goes.
-        if (freed++ == 0)
-            OwnerList::OwnershipMovedOnce();
-        vertex->m_owners.clearIfOnly(holder);
-        vertex->MarkDyingUnseen();
-        vertex->T2DCoordinate::~T2DCoordinate();
-        elements[i] = nullptr;
-        if constexpr (kVerticesPooled) {
-            gone[waiting++] = vertex;
-            if (waiting == kRun) {
-                VertexPool::ReleaseRun(gone, waiting);
-                waiting = 0;
-            }
-        } else {
-            ::operator delete(static_cast<void *>(vertex));
-        }
-    }
-    if (waiting > 0)
-        VertexPool::ReleaseRun(gone, waiting);
-    return freed;
-}
-
 namespace {
 
 void writeRawDouble(TValueWriter &writer, double value)

@@ -113,15 +113,6 @@ public:
     // side, one bump of VertexGeneration for all. Each is the caller's, as
     // one made by new.
     static void MakeRun(const double *xy, int count, T2DCoordinate **out);
-    // Frees at once the plain vertices (of this class itself, not of a
-    // descendant) among count elements that `holder` alone holds and that
-    // have no reference number: no other line keeps them, no weak
-    // reference or script can name them, so they go without owner
-    // bookkeeping and their slots go back to the pool in runs. Their places
-    // in elements become nil; the others stay. Answers how many were freed.
-    // For a holder freeing its children: nothing may look at these
-    // vertices meanwhile.
-    static int FreeUnsharedOf(const TElement *holder, TElement **elements, int count);
 
     double x() const { return m_x; }
     double y() const { return m_y; }

@@ -409,18 +409,6 @@ void TPolyElement::Put(int index, TElement *item)
     TGeometry::Put(index, item);
 }
 
-void TPolyElement::FreeSoleChildren()
-{
-    if (!m_elements || m_elements->empty())
-        return;
-    TSuperList &l = *m_elements;
-    if (T2DCoordinate::FreeUnsharedOf(this, l.data(), l.count()) == 0)
-        return;
-    // The freed ones (and empty places, which the free passes over anyway)
-    // leave the list; the rest keep their order.
-    std::erase(l, nullptr);
-}
-
 // --------------------------------------------------------- TPolyLineElement
 
 PLUVO_DEFINE_CLASS(TPolyLineElement, TPolyElement, "e_PolyElement")

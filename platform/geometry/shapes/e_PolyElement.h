@@ -100,10 +100,6 @@ public:
     void Put(int index, TElement *item) override;
 
 protected:
-    // The vertices this element alone holds, without a reference number,
-    // go at once (T2DCoordinate::FreeUnsharedOf); shared and named ones,
-    // and children of other kinds, are freed one by one after them.
-    void FreeSoleChildren() override;
     // False in classes that override GetCoordsCount and GetCoord to answer
     // vertices that are not their own children in order.
     virtual bool VerticesAreChildren() const { return true; }
