@@ -403,6 +403,9 @@ TEST_F(PolyElements, FreeingALineKeepsWhatOthersHoldAndLetsTheRestGo)
         {"the layer emptied", Way::LayerFreeAll},
     };
     const bool tracked = ElementTrackingEnabled();
+    // Faults the check finds in what other tests left behind stay as they
+    // are; none may be added.
+    const QStringList faultsBefore = CheckElementTrees();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         auto other = std::make_unique<TPolyLineElement>();
@@ -478,11 +481,12 @@ TEST_F(PolyElements, FreeingALineKeepsWhatOthersHoldAndLetsTheRestGo)
             const int layerWent = c.way == Way::WithItsLayer;
             const int madeSince = c.way == Way::FreeAllKeepsTheLine ? 1 : 0;
             EXPECT_EQ(liveBefore - LiveElementCount(), 8 + lineWent + layerWent - madeSince);
-            EXPECT_EQ(CheckElementTrees(), QStringList());
+            EXPECT_EQ(CheckElementTrees(), faultsBefore);
         }
         // The other line frees the shared vertices with itself.
         other.reset();
-        if (tracked)
-            EXPECT_EQ(CheckElementTrees(), QStringList());
+        if (tracked) {
+            EXPECT_EQ(CheckElementTrees(), faultsBefore);
+        }
     }
 }
