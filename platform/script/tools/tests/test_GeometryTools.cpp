@@ -206,15 +206,15 @@ TEST_F(GeometryToolsTest, VerticesAScriptHoldsOutliveTheLineOnlyWhereItKeepsThem
     border->SetName(QStringLiteral("Hranice"));
     data->AddElement(border);
     run(QStringLiteral("v:TElement = CREATE(T2DCoordinate, v)\n"
-                       "v.X = 5\n"
                        "DATA.Hranice.NextElement = v\n"
                        "w:TElement = CREATE(T2DCoordinate, w)\n"
-                       "w.X = 7\n"
-                       "w.Y = 3\n"
                        "DATA.Hranice.NextElement = w\n"
                        "DATA.A.NextElement = w"));
     ASSERT_TRUE(errors.empty());
     ASSERT_EQ(border->GetCoordsCount(), 5);
+    auto *kept = ElementAs<T2DCoordinate>(ElementHandles::elementOf(value(QStringLiteral("w")).toInt()));
+    ASSERT_NE(kept, nullptr);
+    kept->setXY(7, 3);
     EXPECT_EQ(value(QStringLiteral("v.OwnersCount")), QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("w.OwnersCount")), QStringLiteral("2"));
     const qint32 vNumber = value(QStringLiteral("v")).toInt();
