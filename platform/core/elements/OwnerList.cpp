@@ -110,6 +110,13 @@ void OwnerList::removeAt(int index)
 
 bool OwnerList::removeFirst(TElement *owner)
 {
+    // The usual element has one owner, kept in the word itself.
+    if (!isBlock()) {
+        if (!owner || m_word != reinterpret_cast<quintptr>(owner))
+            return false;
+        removeAt(0);
+        return true;
+    }
     const int n = count();
     for (int i = 0; i < n; ++i)
         if (at(i) == owner) {

@@ -5,6 +5,7 @@
 #include "platform/core/elements/OldStream.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace pluvo {
 
@@ -76,9 +77,68 @@ TRectEntity::~TRectEntity()
     m_refCoord.reset();
 }
 
+namespace {
+
+// The vertex is a plain one (of the class itself, not a descendant, so its
+// memory is one slot of the pool), the holder is its only owner, and it
+// holds no reference number: no other line, weak reference, script or text
+// can reach it, and its free tells nobody anything.
+bool rectEntityOwnsVertexAlone(const TElement *e, const TElement *holder)
+{
+    static const ClassInfo &plain = T2DCoordinate::staticClass();
+    if (!e || &e->classInfo() != &plain || typeid(*e) != typeid(T2DCoordinate))
+        return false;
+    const quint32 f = e->flags();
+    if ((f & (TElement::FlagHasHandle | TElement::FlagDying)) == TElement::FlagHasHandle)
+        return false;
+    const OwnerList *owners = e->KeptOwners();
+    return owners && owners->count() == 1 && owners->at(0) == holder;
+}
+
+} // namespace
+
+// The free lets go of the vertices the entity alone holds (the vertices of
+// a line, nearly all of them) first, at once: their owner lists are emptied
+// in place, their destructors are called directly and their slots go back
+// to the pool in runs. What the free would do one by one for each (ask
+// whether it may go, look for the entity among its owners, dispatch its
+// destructor, pass its slot through the batch) is not done for them.
+// Shared and numbered vertices and children of other kinds stay in the list
+// and are freed as before, in their order. A list with child fields or
+// held-back removals is left to the usual free.
 void TRectEntity::beforeFree()
 {
     VertexPool::ReleaseBatch batch;
+    settleRemovals();
+    if (m_elements && !m_elements->fields && !(flags() & FlagHeldChildren)) {
+        TSuperList &l = *m_elements;
+        constexpr int kRun = 256;
+        void *gone[kRun];
+        int waiting = 0;
+        auto kept = l.begin();
+        for (auto it = l.begin(); it != l.end(); ++it) {
+            TElement *e = *it;
+            if (!rectEntityOwnsVertexAlone(e, this)) {
+                *kept++ = e;
+                continue;
+            }
+            auto *vertex = static_cast<T2DCoordinate *>(e);
+            vertex->RemoveOwner(this);
+            vertex->T2DCoordinate::~T2DCoordinate();
+            if constexpr (kVerticesPooled) {
+                gone[waiting++] = vertex;
+                if (waiting == kRun) {
+                    VertexPool::ReleaseRun(gone, waiting);
+                    waiting = 0;
+                }
+            } else {
+                T2DCoordinate::operator delete(vertex, sizeof(T2DCoordinate));
+            }
+        }
+        l.erase(kept, l.end());
+        if (waiting > 0)
+            VertexPool::ReleaseRun(gone, waiting);
+    }
     TOwnerEntity::beforeFree();
 }
 

@@ -427,6 +427,10 @@ TEST_F(Elements, OwnerListKeepsOrderThroughGrowthAndShrinking)
     e.RemoveOwner(&a); // not listed: nothing
     e.AddOwner(&a);
     EXPECT_EQ(owners(), L{&a});
+    // The one owner kept inline stays when another, or none, is removed.
+    e.RemoveOwner(&b);
+    e.RemoveOwner(nullptr);
+    EXPECT_EQ(owners(), L{&a});
     EXPECT_EQ(e.GetOwnerEntity(1), nullptr);
     EXPECT_EQ(e.GetOwnerEntity(-1), nullptr);
     e.PutOwner(1, &b); // index past the end of one: appended

@@ -3,7 +3,9 @@
 
 #include "platform/geometry/testing/GeometryTestSupport.h"
 
+#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/TreeCheck.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/geometry/plane/VertexPool.h"
@@ -380,4 +382,111 @@ TEST_F(PolyElements, VerticesMadeInRunsAreSharedMovedAndFreedLikeAnyOther)
     // once the free has ended.
     oneByOne.reset();
     EXPECT_EQ(VertexPool::GetStats().liveSlots, poolBefore);
+}
+
+// A line's free lets the vertices it alone holds go at once, without owner
+// bookkeeping; whatever else may see a vertex keeps it on the slow road.
+// Every way a line is emptied must leave a vertex shared with another line
+// alive in that line only, let a numbered vertex go so that its number and
+// weak references read none, free a vertex of a larger class and one the
+// line lists twice exactly once, and leave nothing listed that was freed.
+TEST_F(PolyElements, FreeingALineKeepsWhatOthersHoldAndLetsTheRestGo)
+{
+    enum class Way { Delete, WithItsLayer, FreeAllKeepsTheLine, LayerFreeAll };
+    const struct {
+        const char *what;
+        Way way;
+    } cases[] = {
+        {"the line deleted", Way::Delete},
+        {"the line freed with its layer", Way::WithItsLayer},
+        {"the line emptied and kept", Way::FreeAllKeepsTheLine},
+        {"the layer emptied", Way::LayerFreeAll},
+    };
+    const bool tracked = ElementTrackingEnabled();
+    // Faults the check finds in what other tests left behind stay as they
+    // are; none may be added.
+    const QStringList faultsBefore = CheckElementTrees();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto other = std::make_unique<TPolyLineElement>();
+        auto layer = std::make_unique<TRectEntity>();
+        auto *line = new TPolyLineElement;
+        layer->AddElement(line);
+        // Plain vertices only the line holds, made one by one and in a run.
+        line->AddXY(0, 0);
+        const double xy[] = {1, 0, 2, 0, 3, 0};
+        line->AddXYs(xy, 3);
+        // One shared with the other line, one the line lists twice, one
+        // shared and listed twice, one with a number, one of a larger
+        // class.
+        T2DCoordinate *shared = line->AddXY(4, 0);
+        other->AddElement(shared);
+        T2DCoordinate *twice = line->AddXY(5, 0);
+        line->AddElement(twice);
+        T2DCoordinate *sharedTwice = line->AddXY(6, 0);
+        line->AddElement(sharedTwice);
+        other->AddElement(sharedTwice);
+        T2DCoordinate *numbered = line->AddXY(7, 0);
+        WeakRef<T2DCoordinate> weak(numbered);
+        const qint32 number = ElementHandles::refOf(numbered);
+        ASSERT_NE(number, 0);
+        auto *high = new T3DCoordinate(8, 0, 1);
+        line->AddElement(high);
+        WeakRef<T3DCoordinate> highRef(high);
+        line->AddXY(9, 0);
+        ASSERT_EQ(line->GetCoordsCount(), 12);
+        const int liveBefore = LiveElementCount();
+
+        switch (c.way) {
+        case Way::Delete:
+            layer->RemoveElement(line);
+            delete line;
+            break;
+        case Way::WithItsLayer:
+            layer.reset();
+            break;
+        case Way::FreeAllKeepsTheLine:
+            line->FreeAll();
+            EXPECT_EQ(line->GetCoordsCount(), 0);
+            // The emptied line takes new vertices as before.
+            line->AddXY(10, 10);
+            EXPECT_EQ(line->GetCoordsCount(), 1);
+            EXPECT_EQ(line->GetCoord(0)->GetOwnersCount(), 1);
+            break;
+        case Way::LayerFreeAll:
+            layer->FreeAll();
+            EXPECT_EQ(layer->GetCount(), 0);
+            break;
+        }
+
+        // The shared vertices live on in the other line alone.
+        ASSERT_EQ(other->GetCoordsCount(), 2);
+        EXPECT_EQ(other->GetCoord(0), shared);
+        EXPECT_EQ(other->GetCoord(1), sharedTwice);
+        for (T2DCoordinate *v : {shared, sharedTwice}) {
+            EXPECT_EQ(v->GetOwnersCount(), 1);
+            EXPECT_TRUE(v->IsMyOwner(other.get()));
+        }
+        EXPECT_EQ(other->GetX(1), 6);
+        // The numbered vertex and the larger one are gone for every
+        // reference.
+        EXPECT_TRUE(weak.lost());
+        EXPECT_EQ(ElementHandles::elementOf(number), nullptr);
+        EXPECT_TRUE(highRef.lost());
+        // Eight vertices went, each once: the plain four, the one listed
+        // twice, the numbered, the larger and the last; and the line and
+        // the layer where they went too.
+        if (tracked) {
+            const int lineWent = (c.way == Way::Delete || c.way == Way::WithItsLayer || c.way == Way::LayerFreeAll);
+            const int layerWent = c.way == Way::WithItsLayer;
+            const int madeSince = c.way == Way::FreeAllKeepsTheLine ? 1 : 0;
+            EXPECT_EQ(liveBefore - LiveElementCount(), 8 + lineWent + layerWent - madeSince);
+            EXPECT_EQ(CheckElementTrees(), faultsBefore);
+        }
+        // The other line frees the shared vertices with itself.
+        other.reset();
+        if (tracked) {
+            EXPECT_EQ(CheckElementTrees(), faultsBefore);
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/script/testing/ScriptFixture.h"
 
+#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/text/TextHelpers.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/coords/NationalConversions.h"
@@ -193,6 +194,45 @@ TEST_F(GeometryToolsTest, PaletteColoursAsNumbers)
     };
     for (const auto &[line_, expected] : cases)
         EXPECT_EQ(value(QString::fromLatin1(line_)), QString::fromLatin1(expected)) << line_;
+}
+
+// A script holds vertices of a line in its variables. Freeing the line
+// frees a vertex the line alone holds, and the variable then reads none;
+// a vertex the script has also put into a container of its own stays
+// there, whole, and the variable still reaches it.
+TEST_F(GeometryToolsTest, VerticesAScriptHoldsOutliveTheLineOnlyWhereItKeepsThem)
+{
+    TPolyLineElement *border = makeLine({{0, 0}, {10, 0}, {10, 10}});
+    border->SetName(QStringLiteral("Hranice"));
+    data->AddElement(border);
+    run(QStringLiteral("v:TElement = CREATE(T2DCoordinate, v)\n"
+                       "DATA.Hranice.NextElement = v\n"
+                       "w:TElement = CREATE(T2DCoordinate, w)\n"
+                       "DATA.Hranice.NextElement = w\n"
+                       "DATA.A.NextElement = w"));
+    ASSERT_TRUE(errors.empty());
+    ASSERT_EQ(border->GetCoordsCount(), 5);
+    auto *kept = ElementAs<T2DCoordinate>(ElementHandles::elementOf(value(QStringLiteral("w")).toInt()));
+    ASSERT_NE(kept, nullptr);
+    kept->setXY(7, 3);
+    EXPECT_EQ(value(QStringLiteral("v.OwnersCount")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("w.OwnersCount")), QStringLiteral("2"));
+    const qint32 vNumber = value(QStringLiteral("v")).toInt();
+    ASSERT_NE(ElementHandles::elementOf(vNumber), nullptr);
+
+    run(QStringLiteral("DATA.Hranice.FREE()"));
+    ASSERT_TRUE(errors.empty());
+    EXPECT_EQ(data->FindElementName(QStringLiteral("Hranice")), nullptr);
+    // The vertex the line alone held is gone: its number reads none, and
+    // so does the variable.
+    EXPECT_EQ(ElementHandles::elementOf(vNumber), nullptr);
+    EXPECT_EQ(value(QStringLiteral("v")), QStringLiteral("0"));
+    // The one the script keeps in DATA.A is whole there.
+    EXPECT_EQ(value(QStringLiteral("w.OwnersCount")), QStringLiteral("1"));
+    EXPECT_EQ(TextToFloat(value(QStringLiteral("w.X"))), 7);
+    EXPECT_EQ(TextToFloat(value(QStringLiteral("DATA.A.Count"))), 1);
+    EXPECT_EQ(TextToFloat(value(QStringLiteral("w.Y"))), 3);
+    EXPECT_TRUE(errors.empty());
 }
 
 } // namespace
