@@ -132,7 +132,8 @@ public:
 protected:
     // What the free lets go of below this element (the vertices of lines,
     // the boxes of every geometry of a layer) goes back to the vertex pool
-    // in groups rather than one lock per vertex.
+    // in groups rather than one lock per vertex; plain vertices this element
+    // alone holds, unnumbered, are freed at once without the general path.
     void beforeFree() override;
 
 private:
