@@ -88,7 +88,11 @@ bool rectEntityOwnsVertexAlone(const TElement *e, const TElement *holder)
     static const ClassInfo &plain = T2DCoordinate::staticClass();
     if (!e || &e->classInfo() != &plain || typeid(*e) != typeid(T2DCoordinate))
         return false;
+    // A vertex whose own free has begun (a handler of it freeing this
+    // holder) is left to that free.
     const quint32 f = e->flags();
+    if (f & TElement::FlagFreeing)
+        return false;
     if ((f & (TElement::FlagHasHandle | TElement::FlagDying)) == TElement::FlagHasHandle)
         return false;
     const OwnerList *owners = e->KeptOwners();
