@@ -13,6 +13,7 @@
 #include "forest/stores/paradox/Ovr98.h"
 
 #include "platform/port/bde/TableFiles.h"
+#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
 
 #include <QDir>
@@ -385,6 +386,26 @@ std::vector<std::unique_ptr<TOddeleni>> readAll(TOvr98 &m)
     while (auto odd = reader.next())
         out.push_back(std::move(odd));
     return out;
+}
+
+int forkKilledAtWrite(int kill, const std::function<bool()> &work, int *writesMade)
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return int(child);
+    int writes = 0;
+    bde::WriteJournal::setWriteHook([&] {
+        if (++writes == kill)
+            _exit(77);
+    });
+    bool done = false;
+    try {
+        done = work();
+    } catch (...) {
+    }
+    if (writesMade)
+        *writesMade = writes;
+    _exit(done ? 0 : 2);
 }
 
 } // namespace pluvo::gen98::testing

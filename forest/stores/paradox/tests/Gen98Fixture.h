@@ -79,5 +79,12 @@ void copyTree(const QString &from, const QString &to);
 // Reads every compartment of the store from the first.
 std::vector<std::unique_ptr<TOddeleni>> readAll(TOvr98 &m);
 
+// Forks a process that runs `work` with the store's writes counted and ends
+// with status 77 at the write numbered `kill` (a kill at that write); else
+// with 0 when `work` answered true, 2 when it answered false or threw.
+// `writesMade`, memory shared with the caller, receives the count of writes
+// of a run that was not killed. Returns the process, -1 when none started.
+int forkKilledAtWrite(int kill, const std::function<bool()> &work, int *writesMade = nullptr);
+
 } // namespace gen98::testing
 } // namespace pluvo

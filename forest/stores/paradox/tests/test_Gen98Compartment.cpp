@@ -22,7 +22,6 @@
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/TableFiles.h"
 #include "platform/port/bde/paradox/ParadoxTable.h"
-#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -793,20 +792,8 @@ TEST_P(Gen98KilledSaveTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNex
                     if (!out.resize(0) || !out.seek(0) || out.write(bytes) != bytes.size())
                         _exit(4);
                 }
-                const pid_t saver = fork();
-                if (saver == 0) {
-                    int writes = 0;
-                    bde::WriteJournal::setWriteHook([&] {
-                        if (++writes == kill)
-                            _exit(77);
-                    });
-                    bool saved = false;
-                    try {
-                        saved = UlozZmenyOddeleni_DB98(*odd, *module, BezBarvy1);
-                    } catch (...) {
-                    }
-                    _exit(saved ? 0 : 2);
-                }
+                const pid_t saver =
+                    forkKilledAtWrite(kill, [&] { return UlozZmenyOddeleni_DB98(*odd, *module, BezBarvy1); });
                 int status = -1;
                 waitpid(saver, &status, 0);
                 const int result[2] = {kill, WIFEXITED(status) ? WEXITSTATUS(status) : -1};

@@ -31,7 +31,6 @@
 #include "gis/models/forest/e_ForestUnits.h"
 
 #include "platform/core/text/ProgramPaths.h"
-#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/ui/ConsoleHost.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -681,23 +680,10 @@ TEST_P(ImportKilledAtItsWrites, LeavesTheStoreAsItWas)
         for (int place = 0; place < GetParam(); ++place)
             kill = nextKillPoint(kill);
         for (; kill < 1000000;) {
-            const pid_t importer = fork();
+            const pid_t importer = gen98::testing::forkKilledAtWrite(
+                kill, [&] { return import(secondFile); }, allWrites);
             if (importer < 0)
                 _exit(6);
-            if (importer == 0) {
-                int writes = 0;
-                bde::WriteJournal::setWriteHook([&] {
-                    if (++writes == kill)
-                        _exit(77);
-                });
-                bool done = false;
-                try {
-                    done = import(secondFile);
-                } catch (...) {
-                }
-                *allWrites = writes;
-                _exit(done ? 0 : 2);
-            }
             int status = -1;
             if (waitpid(importer, &status, 0) != importer)
                 status = -1;
