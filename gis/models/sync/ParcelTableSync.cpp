@@ -417,7 +417,9 @@ private:
     {
         const bool cmp = m_s.compareOnly;
         const std::optional<int> ku = rowInteger(m_c.katastr);
-        const std::optional<int> puv = m_usePuv ? rowInteger(m_c.puvodniKu) : std::nullopt;
+        std::optional<int> puv;
+        if (m_usePuv)
+            puv = rowInteger(m_c.puvodniKu);
         std::optional<int> parcis = rowInteger(m_c.parcis);
         const std::optional<int> parpod = rowInteger(m_c.parpod);
         const std::optional<int> kind = rowInteger(m_c.druh);
