@@ -118,16 +118,35 @@ bool TPutLinesIntoNodes::QGoInside(TElement *element)
 
 void TPutLinesIntoNodes::GoInside(TElement *element)
 {
+    auto *entity = ElementAs<TEntity>(element);
+    if (!entity)
+        return;
     const bool begins = m_begins, ends = m_ends;
-    const QString name = element->GetName();
+    const QString name = entity->GetName();
     m_begins = name != QStringLiteral("ENDS");
     m_ends = name != QStringLiteral("BEGINS");
-    TProchazecLinii::GoInside(element);
+    // The children by position, the count taken once, as the recursor
+    // walks them; the messages get their turn before each line, and the
+    // list is fetched again after it.
+    const WeakRef<TEntity> held(entity);
+    const int n = entity->GetCount();
+    for (int i = 0; i < n; ++i) {
+        TEntity *current = held.get();
+        if (!current || i >= current->GetCount() || !m_leaf.get())
+            break;
+        TElement *child = current->Children()[size_t(i)];
+        if (child && child->Is<TPolyLineElement>()) {
+            SetLinesCount(LinesCount() + 1);
+            gatherLine(static_cast<TPolyLineElement *>(child));
+        } else if (child && QGoInside(child)) {
+            GoInside(child);
+        }
+    }
     m_begins = begins;
     m_ends = ends;
 }
 
-void TPutLinesIntoNodes::ProcessLine(TPolyLineElement *line)
+void TPutLinesIntoNodes::gatherLine(TPolyLineElement *line)
 {
     // The line is fetched again after the messages' turn; the leaf and the
     // gathered lines are held by reference.

@@ -35,10 +35,12 @@ class TPutLinesIntoNodes : public TProchazecLinii {
 public:
     void DoIt() override;
     bool QGoInside(TElement *element) override;
+    // Walks the entity's children itself: a message handler may free the
+    // line whose turn it is.
     void GoInside(TElement *element) override;
-    void ProcessLine(TPolyLineElement *line) override;
 
 private:
+    void gatherLine(TPolyLineElement *line);
     struct GatheredEnd {
         RememberedRef<TPolyLineElement> line;
         bool begin = true;
