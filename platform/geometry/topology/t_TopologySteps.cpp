@@ -128,7 +128,7 @@ void TPutLinesIntoNodes::GoInside(TElement *element)
     // The children by position, the count taken once, as the recursor
     // walks them; the messages get their turn before each line, and the
     // list is fetched again after it.
-    const WeakRef<TEntity> held(entity);
+    const RememberedRef<TEntity> held(entity);
     const int n = entity->GetCount();
     for (int i = 0; i < n; ++i) {
         TEntity *current = held.get();
@@ -170,6 +170,9 @@ struct TPutEnd {
     bool begin;
     int place;
     TNode *other;
+    // The new node's first branch of the line: the node holds the line
+    // from this end on.
+    bool holds = false;
 };
 
 } // namespace
@@ -230,12 +233,17 @@ void TPutLinesIntoNodes::buildNodes(TSpaceLineBegEndCell *leaf)
             ++firstEnd[size_t(end.place - oldPlaces) + 1];
     for (size_t k = 0; k < made; ++k)
         firstEnd[k + 1] += firstEnd[k];
-    std::vector<TNodeLineEnd> byNode(static_cast<size_t>(firstEnd[made]));
+    const size_t newEnds = static_cast<size_t>(firstEnd[made]);
+    std::vector<TNodeLineEnd> byNode(newEnds);
+    std::vector<size_t> endOf(newEnds);
     {
         std::vector<int> next(firstEnd.begin(), firstEnd.end() - 1);
-        for (const TPutEnd &end : ends)
-            if (end.place >= oldPlaces)
-                byNode[size_t(next[size_t(end.place - oldPlaces)]++)] = {end.line, end.begin};
+        for (size_t i = 0; i < ends.size(); ++i)
+            if (const TPutEnd &end = ends[i]; end.place >= oldPlaces) {
+                const size_t at = size_t(next[size_t(end.place - oldPlaces)]++);
+                byNode[at] = {end.line, end.begin};
+                endOf[at] = i;
+            }
     }
     std::vector<TNodeBranch *> branches;
     placeNode.resize(places.count(), nullptr);
@@ -249,6 +257,14 @@ void TPutLinesIntoNodes::buildNodes(TSpaceLineBegEndCell *leaf)
         const int from = firstEnd[k], count = firstEnd[k + 1] - from;
         branches.resize(size_t(count));
         node->MakeBranches(byNode.data() + from, count, branches.data());
+        // A line is held from its first end with a branch, as AddLine
+        // holds it.
+        for (int j = 0; j < count; ++j) {
+            bool held = false;
+            for (int i = 0; i < j && !held; ++i)
+                held = branches[size_t(i)] && byNode[size_t(from + i)].line == byNode[size_t(from + j)].line;
+            ends[endOf[size_t(from + j)]].holds = branches[size_t(j)] && !held;
+        }
     }
     // The lines come to their nodes in the order of the ends, each line
     // held once by a node. The line is listed below the leaf; a node the
@@ -259,7 +275,7 @@ void TPutLinesIntoNodes::buildNodes(TSpaceLineBegEndCell *leaf)
         TNode *node = end.other ? end.other : placeNode[size_t(end.place)];
         const bool below = listBelowLeaf && HasOnlyOwner(node, nodes);
         if (end.place >= oldPlaces) {
-            if (node->IndexOf(end.line) < 0 && node->GetBranchOfLine(end.line, end.begin))
+            if (end.holds)
                 node->HoldBranchLine(end.line, below);
             continue;
         }
