@@ -141,6 +141,23 @@ TEST_F(TopologySteps, NodesOfAGivenDegreeAreCollected)
     EXPECT_EQ(net.nodes().size(), 4u);
 }
 
+// The node of each line's first end, numbered as first met; the nodes go
+// into `met` in that order. A first end without a node ends the list.
+std::vector<int> beginNodeNumbers(const std::vector<TPolyLineElement *> &lines, std::vector<TNode *> &met)
+{
+    std::vector<int> nodeOf;
+    for (TPolyLineElement *line : lines) {
+        TNode *node = FindNodeOfLineEnd(line, true);
+        if (!node)
+            break;
+        auto at = std::find(met.begin(), met.end(), node);
+        if (at == met.end())
+            at = met.insert(met.end(), node);
+        nodeOf.push_back(int(at - met.begin()));
+    }
+    return nodeOf;
+}
+
 // Line ends meet in a node when each lies within the distance of the
 // node's place (its first end) in X and in Y, wherever a fine grid over the
 // plane would part them; an end within reach of two nodes joins the one
@@ -174,15 +191,8 @@ TEST_F(TopologySteps, EndsJoinTheFirstNodeWithinTheDistanceOfItsPlace)
                                        {x0 + 10.0 * double(i + 1), y0 + 50}}));
         Network net(layer.get());
         std::vector<TNode *> met;
-        std::vector<int> nodeOf;
-        for (TPolyLineElement *line : lines) {
-            TNode *node = FindNodeOfLineEnd(line, true);
-            ASSERT_NE(node, nullptr);
-            auto at = std::find(met.begin(), met.end(), node);
-            if (at == met.end())
-                at = met.insert(met.end(), node);
-            nodeOf.push_back(int(at - met.begin()));
-        }
+        const std::vector<int> nodeOf = beginNodeNumbers(lines, met);
+        ASSERT_EQ(nodeOf.size(), lines.size()) << "every first end has a node";
         EXPECT_EQ(nodeOf, c.nodeOf);
         EXPECT_EQ(net.nodes().size(), met.size() + c.ends.size()) << "the far ends have a node each";
     }
@@ -257,15 +267,8 @@ TEST_F(TopologySteps, EndsByALeafBorderJoinTheNeighbourLeafsNode)
         Network net(layer.get());
         ASSERT_FALSE(net.tree()->Last());
         std::vector<TNode *> met;
-        std::vector<int> nodeOf;
-        for (TPolyLineElement *line : lines) {
-            TNode *node = FindNodeOfLineEnd(line, true);
-            ASSERT_NE(node, nullptr);
-            auto at = std::find(met.begin(), met.end(), node);
-            if (at == met.end())
-                at = met.insert(met.end(), node);
-            nodeOf.push_back(int(at - met.begin()));
-        }
+        const std::vector<int> nodeOf = beginNodeNumbers(lines, met);
+        ASSERT_EQ(nodeOf.size(), lines.size()) << "every first end has a node";
         EXPECT_EQ(nodeOf, c.nodeOf);
         TNode *first = met.front();
         EXPECT_DOUBLE_EQ(first->NodeX(), mx + c.placeX * t);
