@@ -210,6 +210,7 @@ void TPutLinesIntoNodes::buildNodes(TSpaceLineBegEndCell *leaf)
             placeNode.push_back(node);
         }
     const int oldPlaces = int(placeNode.size());
+    const TDoubleRect box{leaf->MinX(), leaf->MinY(), leaf->MaxX(), leaf->MaxY()};
     for (size_t i = 0; i < ends.size(); ++i) {
         TPutEnd &end = ends[i];
         const auto [x, y] = points[i];
@@ -217,8 +218,8 @@ void TPutLinesIntoNodes::buildNodes(TSpaceLineBegEndCell *leaf)
         // An end by the leaf's edge may belong with an end indexed in the
         // neighbouring leaf: the two are one node, wherever the cells
         // divide.
-        if (end.place < 0 && (x - kNodeTolerance <= leaf->MinX() || x + kNodeTolerance >= leaf->MaxX() ||
-                              y - kNodeTolerance <= leaf->MinY() || y + kNodeTolerance >= leaf->MaxY()))
+        if (end.place < 0 && (x - kNodeTolerance <= box.MinX || x + kNodeTolerance >= box.MaxX ||
+                              y - kNodeTolerance <= box.MinY || y + kNodeTolerance >= box.MaxY))
             end.other = nodeNearInOtherLeaves(leaf, x, y);
         if (end.place < 0 && !end.other)
             end.place = places.add(x, y);
@@ -273,12 +274,13 @@ void TPutLinesIntoNodes::buildNodes(TSpaceLineBegEndCell *leaf)
     const bool listBelowLeaf = HasOnlyOwner(nodes, leaf);
     for (const TPutEnd &end : ends) {
         TNode *node = end.other ? end.other : placeNode[size_t(end.place)];
-        const bool below = listBelowLeaf && HasOnlyOwner(node, nodes);
+        // A new node's only owner is the list.
         if (end.place >= oldPlaces) {
             if (end.holds)
-                node->HoldBranchLine(end.line, below);
+                node->HoldBranchLine(end.line, listBelowLeaf);
             continue;
         }
+        const bool below = listBelowLeaf && HasOnlyOwner(node, nodes);
         const KnownNotOwnerScope vouch(below ? end.line : nullptr, node);
         node->AddLine(end.line, end.begin);
     }
