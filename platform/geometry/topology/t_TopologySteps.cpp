@@ -127,11 +127,22 @@ void TPutLinesIntoNodes::GoInside(TElement *element)
     m_ends = name != QStringLiteral("BEGINS");
     // The children by position, the count taken once, as the recursor
     // walks them; the messages get their turn before each line, and the
-    // list is fetched again after it.
-    const RememberedRef<TEntity> held(entity);
+    // list is fetched again after it. The leaf's own lists are fetched
+    // through the leaf: a reference would give them numbers, and their
+    // going before the face walk would then make every remembered address
+    // of the network be looked up again.
+    TSpaceLineBegEndCell *leaf = m_leaf.get();
+    const int own = !leaf ? 0 : entity == leaf->Begins() ? 1 : entity == leaf->Ends() ? 2 : 0;
+    const RememberedRef<TEntity> held(own ? nullptr : entity);
+    auto fetch = [&]() -> TEntity * {
+        if (!own)
+            return held.get();
+        TSpaceLineBegEndCell *at = m_leaf.get();
+        return !at ? nullptr : own == 1 ? static_cast<TEntity *>(at->Begins()) : at->Ends();
+    };
     const int n = entity->GetCount();
     for (int i = 0; i < n; ++i) {
-        TEntity *current = held.get();
+        TEntity *current = fetch();
         if (!current || i >= current->GetCount() || !m_leaf.get())
             break;
         TElement *child = current->Children()[size_t(i)];
