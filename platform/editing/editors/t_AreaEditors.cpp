@@ -9,6 +9,10 @@
 #include "platform/geometry/spatial/t_LineExtractor.h"
 #include "platform/geometry/spatial/t_PickUpGeometry.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS_NOPROPS(TAreaFormingEditor, TGraphicEditor, "t_AreaEditors")
@@ -304,21 +308,42 @@ void TPolyLineAreaEditorNoFrame::PrepareAreas()
     TEntity *lines = m_lines.get();
     if (!lines || lines->GetCount() == 0)
         return;
-    auto *work = new TRectEntity;
+    // The lines over the box, in the layer's order, and the box they span.
+    std::vector<TRectEntity *> inView;
+    inView.reserve(lines->Children().size());
+    TDoubleRect spanned{0, 0, 0, 0};
     for (TElement *e : lines->Children())
         if (auto *line = ElementAs<TRectEntity>(e);
-            line && line->IsValid() && line->IsOverRegion(box.MinX, box.MinY, box.MaxX, box.MaxY))
+            line && line->IsValid() && line->IsOverRegion(box.MinX, box.MinY, box.MaxX, box.MaxY)) {
+            const TDoubleRect b{line->MinX(), line->MinY(), line->MaxX(), line->MaxY()};
+            spanned = inView.empty() ? b
+                                     : TDoubleRect{std::min(spanned.MinX, b.MinX), std::min(spanned.MinY, b.MinY),
+                                                   std::max(spanned.MaxX, b.MaxX), std::max(spanned.MaxY, b.MaxY)};
+            inView.push_back(line);
+        }
+    // With the whole layer in view and its box theirs, the areas are formed
+    // from the layer itself: a collection of its own would hold, and then
+    // let go of, every line of the layer for the same run.
+    auto *layer = ElementAs<TRectEntity>(lines);
+    const bool whole = layer && !inView.empty() && inView.size() == lines->Children().size() &&
+                       layer->IsValid() && layer->MinX() == spanned.MinX && layer->MinY() == spanned.MinY &&
+                       layer->MaxX() == spanned.MaxX && layer->MaxY() == spanned.MaxY;
+    std::unique_ptr<TRectEntity> work;
+    if (!whole) {
+        work = std::make_unique<TRectEntity>();
+        for (TRectEntity *line : inView)
             work->AddAndUpdateRect(line);
+    }
     StartProgress(QStringLiteral("Příprava plochování ve výřezu"), 0, 1);
     {
         TAreasFromClearLines former;
         former.SetNoProgress(true);
-        former.SetInput(work);
+        former.SetInput(whole ? layer : work.get());
         former.DoIt();
         if (auto *formed = dynamic_cast<TEntity *>(former.Output()))
             m_newAreas.replace(*this, formed);
     }
-    delete work;
+    work.reset();
     EndProgress();
 }
 

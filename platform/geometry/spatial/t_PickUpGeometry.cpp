@@ -63,7 +63,7 @@ void TPickUpGeometry::TakeWhenHit(TElement *element, const TRectEntity *hitTest)
 void TPickUpGeometry::Process(TElement *element)
 {
     if (!m_found)
-        if (auto *geometry = dynamic_cast<TGeometry *>(element))
+        if (auto *geometry = ElementAs<TGeometry>(element))
             TakeWhenHit(geometry, geometry);
 }
 
@@ -116,14 +116,14 @@ void TPickUpAreaElement::Process(TElement *element)
 {
     if (Found())
         return;
-    auto *multi = dynamic_cast<TMultiAreaElement *>(element);
+    auto *multi = ElementAs<TMultiAreaElement>(element);
     if (!multi) {
         TPickUpGeometry::Process(element);
         return;
     }
     // The parts one by one; the multi-area itself is not tested as a whole.
     for (TElement *child : std::vector<TElement *>(multi->Children())) {
-        auto *part = dynamic_cast<TGeometry *>(child);
+        auto *part = ElementAs<TGeometry>(child);
         if (!part || !part->IsHitByXY(X(), Y(), Tolerance()))
             continue;
         SetFound(true);
@@ -161,7 +161,7 @@ void TPickUpGeometryElement::SetElementClassName(const QString &name)
 
 bool TPickUpGeometryElement::QGoInside(TElement *element)
 {
-    return !Found() && dynamic_cast<TEntity *>(element) && !element->Is<TGeometry>();
+    return !Found() && ElementAs<TEntity>(element) && !element->Is<TGeometry>();
 }
 
 bool TPickUpGeometryElement::QProcessBefore(TElement *element)
@@ -176,7 +176,7 @@ bool TPickUpGeometryElement::QProcessBefore(TElement *element)
 void TPickUpGeometryElement::Process(TElement *element)
 {
     if (!Found())
-        if (auto *object = dynamic_cast<TRectEntity *>(element))
+        if (auto *object = ElementAs<TRectEntity>(element))
             TakeWhenHit(element, object);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/topology/NodePlaceIndex.h"
 #include "platform/geometry/topology/e_Node.h"
 #include "platform/geometry/topology/e_Singularity.h"
 #include "platform/geometry/topology/t_TopologySteps.h"
@@ -56,102 +57,6 @@ struct TcEnd {
     TNodeBranch *branch = nullptr;
 };
 
-// The nodes of the line ends: an end joins the first node made whose place
-// (its first end) lies nearer than the node distance in X and in Y, else it
-// makes a node of its own. The places are found through a grid of squares
-// of 16 times the distance; places too far out for the grid are scanned.
-// The squares in use sit in one open-addressed table sized for every end
-// (at most half full), each holding the chain of its nodes through
-// `m_nextInSquare`: no allocation per node or square.
-class TcNodePlaces {
-public:
-    explicit TcNodePlaces(size_t ends)
-    {
-        size_t size = 16;
-        while (size < 2 * ends)
-            size *= 2;
-        m_slots.assign(size, Slot{});
-        m_places.reserve(ends);
-        m_nextInSquare.reserve(ends);
-    }
-
-    int nodeFor(double x, double y)
-    {
-        int found = -1;
-        if (indexable(x, y)) {
-            const qint64 x0 = square(x - kNodeTolerance), x1 = square(x + kNodeTolerance);
-            const qint64 y0 = square(y - kNodeTolerance), y1 = square(y + kNodeTolerance);
-            for (qint64 sx = x0; sx <= x1; ++sx)
-                for (qint64 sy = y0; sy <= y1; ++sy)
-                    if (const Slot &slot = m_slots[slotOf(sx, sy)]; slot.first >= 0)
-                        for (int node = slot.first; node >= 0; node = m_nextInSquare[size_t(node)])
-                            if ((found < 0 || node < found) && near(node, x, y))
-                                found = node;
-        }
-        for (int node : m_beyond)
-            if ((found < 0 || node < found) && near(node, x, y))
-                found = node;
-        if (found >= 0)
-            return found;
-        const int made = int(m_places.size());
-        m_places.push_back({x, y});
-        m_nextInSquare.push_back(-1);
-        // The table is sized for every end, so it stays at most half full;
-        // were it ever to fill, the place would be scanned like one beyond
-        // the grid.
-        if (indexable(x, y) && 2 * (m_used + 1) <= m_slots.size()) {
-            Slot &slot = m_slots[slotOf(square(x), square(y))];
-            if (slot.first < 0) {
-                slot.sx = square(x);
-                slot.sy = square(y);
-                ++m_used;
-            }
-            m_nextInSquare.back() = slot.first;
-            slot.first = made;
-        } else {
-            m_beyond.push_back(made);
-        }
-        return made;
-    }
-    size_t count() const { return m_places.size(); }
-
-private:
-    struct Slot {
-        qint64 sx = 0, sy = 0;
-        int first = -1; // the square's last node made; -1 for an empty slot
-    };
-    static constexpr double kSquare = 16 * kNodeTolerance;
-    static constexpr double kLimit = 1e12;
-    static bool indexable(double x, double y) { return std::abs(x) < kLimit && std::abs(y) < kLimit; }
-    static qint64 square(double v) { return qint64(std::floor(v / kSquare)); }
-    static quint64 key(qint64 sx, qint64 sy)
-    {
-        quint64 h = (quint64(sx) * 0x9E3779B97F4A7C15ull) ^ (quint64(sy) * 0xC2B2AE3D27D4EB4Full);
-        return h ^ (h >> 29);
-    }
-    // The slot of the square, or the empty slot where it would go.
-    size_t slotOf(qint64 sx, qint64 sy) const
-    {
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = size_t(key(sx, sy)) & mask;; i = (i + 1) & mask) {
-            const Slot &slot = m_slots[i];
-            if (slot.first < 0 || (slot.sx == sx && slot.sy == sy))
-                return i;
-        }
-    }
-    bool near(int node, double x, double y) const
-    {
-        const auto &[px, py] = m_places[size_t(node)];
-        return std::abs(px - x) < kNodeTolerance && std::abs(py - y) < kNodeTolerance;
-    }
-
-    std::vector<std::pair<double, double>> m_places;
-    std::vector<int> m_nextInSquare;
-    std::vector<Slot> m_slots;
-    size_t m_used = 0;
-    std::vector<int> m_beyond;
-};
-
 // The entity and its owners at every level, sorted: a handful, asked
 // about once for every line end.
 std::vector<const TElement *> tcOwnersOf(const TElement *entity)
@@ -178,12 +83,14 @@ void tcBuildNodes(const std::vector<TRectEntity *> &top, TEntity &output, int br
     const std::vector<TPolyLineElement *> lines = tcLinesBelow(top);
     std::vector<TcEnd> ends;
     ends.reserve(2 * lines.size());
-    TcNodePlaces places(2 * lines.size());
+    // An end joins the first node made whose place (its first end) lies
+    // within the node distance, else it makes a node of its own.
+    TNodePlaceIndex places(2 * lines.size());
     for (TPolyLineElement *line : lines)
         for (const bool begin : {true, false}) {
             double x = 0, y = 0;
             if (line->GetOrientedCoord(0, begin, x, y))
-                ends.push_back({line, places.nodeFor(x, y), begin});
+                ends.push_back({line, places.findOrAdd(x, y), begin});
         }
     // The ends by node, each node's in the order of the list: a node
     // takes all its ends at once. Nodes are numbered in the order of their

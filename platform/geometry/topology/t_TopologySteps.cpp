@@ -4,6 +4,7 @@
 #include "platform/core/tools/MessageTurns.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/spatial/e_SpaceRect.h"
+#include "platform/geometry/topology/NodePlaceIndex.h"
 #include "platform/geometry/topology/e_Node.h"
 #include "platform/port/ui/Host.h"
 
@@ -31,27 +32,6 @@ TNode *nodeNear(const TEntity *nodes, double x, double y)
         if (nodeIsNear(e, x, y))
             return static_cast<TNode *>(e);
     return nullptr;
-}
-
-// The grid of the place index: squares of 16 times the distance, so that
-// the neighbourhood of a point reaches at most two squares each way.
-constexpr double kPlaceSquare = 16 * kNodeTolerance;
-// Places this far out are not indexed (the square numbers would not fit).
-constexpr double kPlaceLimit = 1e12;
-
-bool placeIsIndexable(double x, double y)
-{
-    return std::abs(x) < kPlaceLimit && std::abs(y) < kPlaceLimit;
-}
-
-qint64 placeSquareOf(double v)
-{
-    return qint64(std::floor(v / kPlaceSquare));
-}
-
-quint64 placeKey(qint64 sx, qint64 sy)
-{
-    return (quint64(sx) * 0x9E3779B97F4A7C15ull) ^ quint64(sy);
 }
 
 // The node within the distance in another leaf of the same tree whose
@@ -119,63 +99,15 @@ void TPutLinesIntoNodes::DoIt()
     if (!leaf)
         return;
     m_leaf = leaf;
-    m_nodes = LeafNodes(leaf);
     m_begins = m_ends = true;
+    m_gathered.clear();
     walk();
-    m_nodes = nullptr;
-    m_indexed = nullptr;
-    m_indexedList.clear();
-    m_byPlace.clear();
-    m_beyondGrid = false;
-}
-
-void TPutLinesIntoNodes::checkIndex(const TOwnerEntity *nodes)
-{
-    const std::vector<TElement *> &list = nodes->Children();
-    if (m_indexed == nodes && list.size() == m_indexedList.size() &&
-        (list.empty() || (list.front() == m_indexedList.front() && list.back() == m_indexedList.back())))
-        return;
-    m_indexed = nodes;
-    m_indexedList.assign(list.begin(), list.end());
-    m_byPlace.clear();
-    m_beyondGrid = false;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (auto *node = ElementAs<TNode>(list[i]); node && node->HasPosition())
-            indexNode(node, int(i));
-}
-
-void TPutLinesIntoNodes::indexNode(TNode *node, int position)
-{
-    const double x = node->NodeX(), y = node->NodeY();
-    if (placeIsIndexable(x, y))
-        m_byPlace[placeKey(placeSquareOf(x), placeSquareOf(y))].push_back(position);
-    else
-        m_beyondGrid = true;
-}
-
-TNode *TPutLinesIntoNodes::nodeNearIndexed(TOwnerEntity *nodes, double x, double y)
-{
-    checkIndex(nodes);
-    const std::vector<TElement *> &list = nodes->Children();
-    // A place beyond the grid, or nodes placed there, are found by the scan.
-    if (!placeIsIndexable(x, y) || m_beyondGrid)
-        return nodeNear(nodes, x, y);
-    int first = -1;
-    const qint64 x0 = placeSquareOf(x - kNodeTolerance), x1 = placeSquareOf(x + kNodeTolerance);
-    const qint64 y0 = placeSquareOf(y - kNodeTolerance), y1 = placeSquareOf(y + kNodeTolerance);
-    for (qint64 sx = x0; sx <= x1; ++sx)
-        for (qint64 sy = y0; sy <= y1; ++sy) {
-            const auto found = m_byPlace.find(placeKey(sx, sy));
-            if (found == m_byPlace.end())
-                continue;
-            for (int position : found->second) {
-                if (first >= 0 && position >= first)
-                    break;
-                if (size_t(position) < list.size() && nodeIsNear(list[size_t(position)], x, y))
-                    first = position;
-            }
-        }
-    return first >= 0 ? static_cast<TNode *>(list[size_t(first)]) : nullptr;
+    // The last turn of the messages came before the last line: the nodes
+    // are made without one.
+    if (TSpaceLineBegEndCell *held = m_leaf.get())
+        buildNodes(held);
+    m_gathered.clear();
+    m_leaf = nullptr;
 }
 
 bool TPutLinesIntoNodes::QGoInside(TElement *element)
@@ -186,71 +118,185 @@ bool TPutLinesIntoNodes::QGoInside(TElement *element)
 
 void TPutLinesIntoNodes::GoInside(TElement *element)
 {
+    auto *entity = ElementAs<TEntity>(element);
+    if (!entity)
+        return;
     const bool begins = m_begins, ends = m_ends;
-    const QString name = element->GetName();
+    const QString name = entity->GetName();
     m_begins = name != QStringLiteral("ENDS");
     m_ends = name != QStringLiteral("BEGINS");
-    TProchazecLinii::GoInside(element);
+    // The children by position, the count taken once, as the recursor
+    // walks them; the messages get their turn before each line, and the
+    // list is fetched again after it. The leaf's own lists are fetched
+    // through the leaf: a reference would give them numbers, and their
+    // going before the face walk would then make every remembered address
+    // of the network be looked up again.
+    TSpaceLineBegEndCell *leaf = m_leaf.get();
+    const int own = !leaf ? 0 : entity == leaf->Begins() ? 1 : entity == leaf->Ends() ? 2 : 0;
+    const RememberedRef<TEntity> held(own ? nullptr : entity);
+    auto fetch = [&]() -> TEntity * {
+        if (!own)
+            return held.get();
+        TSpaceLineBegEndCell *at = m_leaf.get();
+        return !at ? nullptr : own == 1 ? static_cast<TEntity *>(at->Begins()) : at->Ends();
+    };
+    const int n = entity->GetCount();
+    for (int i = 0; i < n; ++i) {
+        TEntity *current = fetch();
+        if (!current || i >= current->GetCount() || !m_leaf.get())
+            break;
+        TElement *child = current->Children()[size_t(i)];
+        if (child && child->Is<TPolyLineElement>()) {
+            SetLinesCount(LinesCount() + 1);
+            gatherLine(static_cast<TPolyLineElement *>(child));
+        } else if (child && QGoInside(child)) {
+            GoInside(child);
+        }
+    }
     m_begins = begins;
     m_ends = ends;
 }
 
-void TPutLinesIntoNodes::ProcessLine(TPolyLineElement *line)
+void TPutLinesIntoNodes::gatherLine(TPolyLineElement *line)
 {
-    // The line is fetched again after the messages' turn; the leaf and its
-    // nodes are held by reference.
+    // The line is fetched again after the messages' turn; the leaf and the
+    // gathered lines are held by reference.
     line = AfterMessageTurn(nullptr, 0, line);
-    TSpaceLineBegEndCell *leaf = line ? m_leaf.get() : nullptr;
-    if (!leaf)
+    if (!line || !m_leaf.get())
         return;
-    // Read once for both ends: no messages run between them.
-    TOwnerEntity *nodes = m_nodes.get();
     if (m_begins)
-        nodes = putEnd(line, true, leaf, nodes);
+        m_gathered.push_back({line, true});
     if (m_ends)
-        putEnd(line, false, leaf, nodes);
+        m_gathered.push_back({line, false});
     line->SetIsDone(true);
 }
 
-TOwnerEntity *TPutLinesIntoNodes::putEnd(TPolyLineElement *line, bool begin, TSpaceLineBegEndCell *leaf,
-                                         TOwnerEntity *nodes)
+namespace {
+
+// One gathered end with its point and its node: a place of the leaf's
+// place index (an old node of the list or a new one), else a node of
+// another leaf.
+struct TPutEnd {
+    TPolyLineElement *line;
+    bool begin;
+    int place;
+    TNode *other;
+    // The new node's first branch of the line: the node holds the line
+    // from this end on.
+    bool holds = false;
+};
+
+} // namespace
+
+void TPutLinesIntoNodes::buildNodes(TSpaceLineBegEndCell *leaf)
 {
-    double x = 0, y = 0;
-    if (!line->GetOrientedCoord(0, begin, x, y))
-        return nodes;
+    std::vector<TPutEnd> ends;
+    ends.reserve(m_gathered.size());
+    std::vector<std::pair<double, double>> points;
+    points.reserve(m_gathered.size());
+    for (const GatheredEnd &gathered : m_gathered) {
+        double x = 0, y = 0;
+        if (TPolyLineElement *line = gathered.line.get(); line && line->GetOrientedCoord(0, gathered.begin, x, y)) {
+            ends.push_back({line, gathered.begin, -1, nullptr});
+            points.emplace_back(x, y);
+        }
+    }
+    if (ends.empty())
+        return;
+    TOwnerEntity *nodes = LeafNodes(leaf);
     if (!nodes) {
         nodes = new TOwnerEntity;
         nodes->SetName(kNodesName);
         leaf->AddElement(nodes);
-        m_nodes = nodes;
     }
-    TNode *node = nodeNearIndexed(nodes, x, y);
-    // An end by the leaf's edge may belong with an end indexed in the
-    // neighbouring leaf: the two are one node, wherever the cells divide.
-    if (!node && (x - kNodeTolerance <= leaf->MinX() || x + kNodeTolerance >= leaf->MaxX() ||
-                  y - kNodeTolerance <= leaf->MinY() || y + kNodeTolerance >= leaf->MaxY()))
-        node = nodeNearInOtherLeaves(leaf, x, y);
-    int added = -1;
-    if (!node) {
-        node = new TNode;
-        const KnownNotOwnerScope vouch(node, nodes);
-        added = nodes->GetCount();
-        nodes->AddElement(node);
+    // The places of the list's nodes in its order, then those of the new
+    // nodes as they are made: the lowest place found is the first node of
+    // the list.
+    const std::vector<TElement *> &list = nodes->Children();
+    TNodePlaceIndex places(list.size() + ends.size());
+    std::vector<TNode *> placeNode;
+    for (TElement *e : list)
+        if (auto *node = ElementAs<TNode>(e); node && node->HasPosition()) {
+            places.add(node->NodeX(), node->NodeY());
+            placeNode.push_back(node);
+        }
+    const int oldPlaces = int(placeNode.size());
+    const TDoubleRect box{leaf->MinX(), leaf->MinY(), leaf->MaxX(), leaf->MaxY()};
+    for (size_t i = 0; i < ends.size(); ++i) {
+        TPutEnd &end = ends[i];
+        const auto [x, y] = points[i];
+        end.place = places.find(x, y);
+        // An end by the leaf's edge may belong with an end indexed in the
+        // neighbouring leaf: the two are one node, wherever the cells
+        // divide.
+        if (end.place < 0 && (x - kNodeTolerance <= box.MinX || x + kNodeTolerance >= box.MaxX ||
+                              y - kNodeTolerance <= box.MinY || y + kNodeTolerance >= box.MaxY))
+            end.other = nodeNearInOtherLeaves(leaf, x, y);
+        if (end.place < 0 && !end.other)
+            end.place = places.add(x, y);
     }
-    // The line is listed below the leaf; a node the leaf alone holds
-    // through its node list has the leaf above it, so the line cannot be
-    // among the node's owners (the tree has no cycles).
-    const bool below = HasOnlyOwner(node, nodes) && HasOnlyOwner(nodes, leaf);
-    const KnownNotOwnerScope vouch(below ? line : nullptr, node);
-    node->AddLine(line, begin);
-    // A new node is placed by its first line: it enters the index then.
-    if (added >= 0 && m_indexed == nodes && size_t(added) == m_indexedList.size() &&
-        nodes->GetCount() == added + 1 && nodes->Get(added) == node) {
-        m_indexedList.push_back(node);
-        if (node->HasPosition())
-            indexNode(node, added);
+    // The ends of each new node in their order: the node is made with all
+    // of them at once, the new nodes entering the list in the order of
+    // their first end.
+    const size_t made = places.count() - size_t(oldPlaces);
+    std::vector<int> firstEnd(made + 1, 0);
+    for (const TPutEnd &end : ends)
+        if (end.place >= oldPlaces)
+            ++firstEnd[size_t(end.place - oldPlaces) + 1];
+    for (size_t k = 0; k < made; ++k)
+        firstEnd[k + 1] += firstEnd[k];
+    const size_t newEnds = static_cast<size_t>(firstEnd[made]);
+    std::vector<TNodeLineEnd> byNode(newEnds);
+    std::vector<size_t> endOf(newEnds);
+    {
+        std::vector<int> next(firstEnd.begin(), firstEnd.end() - 1);
+        for (size_t i = 0; i < ends.size(); ++i)
+            if (const TPutEnd &end = ends[i]; end.place >= oldPlaces) {
+                const size_t at = size_t(next[size_t(end.place - oldPlaces)]++);
+                byNode[at] = {end.line, end.begin};
+                endOf[at] = i;
+            }
     }
-    return nodes;
+    std::vector<TNodeBranch *> branches;
+    placeNode.resize(places.count(), nullptr);
+    for (size_t k = 0; k < made; ++k) {
+        auto *node = new TNode;
+        {
+            const KnownNotOwnerScope vouch(node, nodes);
+            nodes->AddElement(node);
+        }
+        placeNode[size_t(oldPlaces) + k] = node;
+        const int from = firstEnd[k], count = firstEnd[k + 1] - from;
+        branches.resize(size_t(count));
+        node->MakeBranches(byNode.data() + from, count, branches.data());
+        // A line is held from its first end with a branch, as AddLine
+        // holds it.
+        for (int j = 0; j < count; ++j) {
+            bool held = false;
+            for (int i = 0; i < j && !held; ++i)
+                held = branches[size_t(i)] && byNode[size_t(from + i)].line == byNode[size_t(from + j)].line;
+            ends[endOf[size_t(from + j)]].holds = branches[size_t(j)] && !held;
+        }
+    }
+    // The lines come to their nodes in the order of the ends, each line
+    // held once by a node. The line is listed below the leaf; a node the
+    // leaf alone holds through its node list has the leaf above it, so the
+    // line cannot be among the node's owners (the tree has no cycles).
+    const bool listBelowLeaf = HasOnlyOwner(nodes, leaf);
+    for (const TPutEnd &end : ends) {
+        TNode *node = end.other ? end.other : placeNode[size_t(end.place)];
+        // A new node's only owner is the list.
+        if (end.place >= oldPlaces) {
+            if (end.holds)
+                node->HoldBranchLine(end.line, listBelowLeaf);
+            continue;
+        }
+        const bool below = listBelowLeaf && HasOnlyOwner(node, nodes);
+        const KnownNotOwnerScope vouch(below ? end.line : nullptr, node);
+        node->AddLine(end.line, end.begin);
+    }
+    for (size_t k = 0; k < made; ++k)
+        placeNode[size_t(oldPlaces) + k]->KeepReferenceAtPosition();
 }
 
 // ------------------------------------------------------ TPutNodesIntoQTree

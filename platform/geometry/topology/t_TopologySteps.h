@@ -9,7 +9,6 @@
 #include "platform/core/elements/WeakRef.h"
 #include "platform/geometry/topology/t_ObjectWalkers.h"
 
-#include <unordered_map>
 #include <vector>
 
 namespace pluvo {
@@ -24,43 +23,36 @@ inline constexpr double kNodeTolerance = 1e-4;
 TOwnerEntity *LeafNodes(const TSpaceLineBegEndCell *leaf);
 
 // Builds the nodes of one leaf (the Input) from its "BEGINS" and "ENDS"
-// lists. An end lying by the leaf's edge joins a node of the neighbouring
-// leaf when one lies within the distance.
+// lists. The walk gathers the line ends (the messages get their turn
+// before each line); then each end joins the first node of the leaf's list
+// within the distance of the node's place, or, lying by the leaf's edge, a
+// node of a neighbouring leaf within the distance, or else makes a new
+// node. A new node takes all its ends at once; the lines come to their
+// nodes in the order of the ends, so each line lists its nodes as the
+// ends were met.
 class TPutLinesIntoNodes : public TProchazecLinii {
     PLUVO_CLASS(TPutLinesIntoNodes, TProchazecLinii)
 public:
     void DoIt() override;
     bool QGoInside(TElement *element) override;
+    // Walks the entity's children itself: a message handler may free the
+    // line whose turn it is.
     void GoInside(TElement *element) override;
-    void ProcessLine(TPolyLineElement *line) override;
 
 private:
-    // Answers the leaf's node list (made for the first end).
-    TOwnerEntity *putEnd(TPolyLineElement *line, bool begin, TSpaceLineBegEndCell *leaf, TOwnerEntity *nodes);
-
-    // The first node of the list within the distance of (x, y), as a scan
-    // of the list in its order finds it, through the place index.
-    TNode *nodeNearIndexed(TOwnerEntity *nodes, double x, double y);
-    void indexNode(TNode *node, int position);
-    // The index describes the list as it is now (the same entity, count and
-    // nodes at both ends); otherwise it is made anew from the list.
-    void checkIndex(const TOwnerEntity *nodes);
+    void gatherLine(TPolyLineElement *line);
+    struct GatheredEnd {
+        RememberedRef<TPolyLineElement> line;
+        bool begin = true;
+    };
+    // Puts the gathered ends into nodes; no messages run meanwhile.
+    void buildNodes(TSpaceLineBegEndCell *leaf);
 
     RememberedRef<TSpaceLineBegEndCell> m_leaf;
-    // The leaf's "NODES" during one run: a cache into the input leaf's own
-    // subtree, read for every line end.
-    RememberedRef<TOwnerEntity> m_nodes;
     bool m_begins = true;
     bool m_ends = true;
-    // The positions of the leaf's nodes in their list by the square of a
-    // fine grid their place falls in: an end reads only the nodes of the
-    // squares within the distance, not the whole list. Each square keeps
-    // its positions in rising order.
-    const TOwnerEntity *m_indexed = nullptr;
-    std::vector<const TElement *> m_indexedList;
-    std::unordered_map<quint64, std::vector<int>> m_byPlace;
-    // Some node lies beyond the grid: the list is scanned instead.
-    bool m_beyondGrid = false;
+    // The line ends of one run in the order the walk met them.
+    std::vector<GatheredEnd> m_gathered;
 };
 
 class TPutNodesIntoQTree : public TProchazecListuQTreeGauge {

@@ -14,12 +14,16 @@
 #include "platform/display/Canvas.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
+#include "platform/geometry/areas/t_AreasFromLines.h"
+
 #include <QDir>
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
 #include <geos_c.h>
+
+#include <memory>
 
 namespace pluvo::test {
 namespace {
@@ -233,6 +237,84 @@ TEST_F(AreaEditorTest, AClickOutsideEveryRingChoosesNothing)
     input->click(px(700, 300));
     EXPECT_EQ(dialog->runs, 0);
     EXPECT_EQ(areas->GetCount(), 0);
+}
+
+// The areas as their border lines, in the order formed; a hole's lines
+// end with none.
+std::vector<std::vector<const TElement *>> bordersOf(const TEntity *areas)
+{
+    std::vector<std::vector<const TElement *>> out;
+    if (areas)
+        for (const TElement *e : areas->Children()) {
+            std::vector<const TElement *> lines;
+            if (auto *area = dynamic_cast<const TAreaElement *>(e)) {
+                for (const TElement *line : area->Children())
+                    lines.push_back(line);
+                if (area->IsHole())
+                    lines.push_back(nullptr);
+            }
+            out.push_back(lines);
+        }
+    return out;
+}
+
+// On activation the editor forms the areas of the layer's lines over the
+// view, from the layer itself when every line is in view and the layer's
+// box is theirs: the areas are those a collection of the lines in view
+// gives, in the same order. A grid of 10 × 10 squares has line ends
+// enough for the line-end tree to divide, so that a run over another box
+// would make other cells and another order.
+TEST_F(EditorWindowTest, AreasFormedOnActivationAreThoseOfTheLinesInView)
+{
+    for (int i = 0; i <= 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            layer->AddAndUpdateRect(MakeLine({{100.0 + 30 * j, 100.0 + 30 * i}, {130.0 + 30 * j, 100.0 + 30 * i}}));
+            layer->AddAndUpdateRect(MakeLine({{100.0 + 30 * i, 100.0 + 30 * j}, {100.0 + 30 * i, 130.0 + 30 * j}}));
+        }
+    auto *areas = new TGeometryElementCollection;
+    areas->SetName(QStringLiteral("Plochy"));
+    static_cast<TEntity *>(World()->FindElementName(QStringLiteral("DATA")))->AddElement(areas);
+    auto *editor = new TPolyLineAreaEditorNoFrame;
+    editor->SetLinesLevel(QStringLiteral("DATA.Linie"));
+    editor->SetOldAreasLevel(QStringLiteral("DATA.Plochy"));
+    activate(editor);
+    const TDoubleRect view = editor->Device()->Projection()->GetModelView();
+    ASSERT_LT(view.MaxX, 2000);
+    struct Case {
+        const char *what;
+        bool boxBeyondItsLines;
+        bool linesBeyondTheView;
+    };
+    const Case cases[] = {
+        {"every line in view, the layer's box theirs", false, false},
+        {"every line in view, the layer's box beyond them", true, false},
+        {"lines beyond the view", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.linesBeyondTheView) {
+            layer->AddAndUpdateRect(MakeLine({{2000, 100}, {2100, 100}, {2100, 200}, {2000, 100}}));
+            layer->AddAndUpdateRect(MakeLine({{100, 100}, {2000, 100}}));
+        }
+        layer->ResetAndUpdate();
+        if (c.boxBeyondItsLines)
+            layer->GetRect()->UpdateByXY(900, 700);
+        editor->PrepareAreas();
+        ASSERT_NE(editor->NewAreas(), nullptr);
+        const auto formed = bordersOf(editor->NewAreas());
+        auto work = std::make_unique<TRectEntity>();
+        for (TElement *e : layer->Children())
+            if (auto *line = dynamic_cast<TRectEntity *>(e);
+                line && line->IsValid() && line->IsOverRegion(view.MinX, view.MinY, view.MaxX, view.MaxY))
+                work->AddAndUpdateRect(line);
+        TAreasFromClearLines former;
+        former.SetNoProgress(true);
+        former.SetInput(work.get());
+        former.DoIt();
+        const auto expected = bordersOf(dynamic_cast<TEntity *>(former.Output()));
+        EXPECT_GE(formed.size(), 100u);
+        EXPECT_EQ(formed, expected);
+    }
 }
 
 // ------------------------------------------------------------ XOR drawing

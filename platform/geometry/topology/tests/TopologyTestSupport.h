@@ -80,10 +80,11 @@ public:
     }
     TSpaceLineBegEndCell *tree() const { return m_reader.Tree(); }
     // Every node of every leaf, leaf by leaf.
-    std::vector<TNode *> nodes() const
+    std::vector<TNode *> nodes() const { return nodesOf(tree()); }
+    static std::vector<TNode *> nodesOf(const TSpaceRect *tree)
     {
         std::vector<TNode *> all;
-        collect(tree(), all);
+        collect(tree, all);
         return all;
     }
     TNode *nodeAt(double x, double y) const

@@ -1,6 +1,9 @@
 #include "platform/geometry/topology/tests/TopologyTestSupport.h"
 
+#include "platform/core/elements/MessagePump.h"
+
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace pluvo;
@@ -138,6 +141,23 @@ TEST_F(TopologySteps, NodesOfAGivenDegreeAreCollected)
     EXPECT_EQ(net.nodes().size(), 4u);
 }
 
+// The node of each line's first end, numbered as first met; the nodes go
+// into `met` in that order. A first end without a node ends the list.
+std::vector<int> beginNodeNumbers(const std::vector<TPolyLineElement *> &lines, std::vector<TNode *> &met)
+{
+    std::vector<int> nodeOf;
+    for (TPolyLineElement *line : lines) {
+        TNode *node = FindNodeOfLineEnd(line, true);
+        if (!node)
+            break;
+        auto at = std::find(met.begin(), met.end(), node);
+        if (at == met.end())
+            at = met.insert(met.end(), node);
+        nodeOf.push_back(int(at - met.begin()));
+    }
+    return nodeOf;
+}
+
 // Line ends meet in a node when each lies within the distance of the
 // node's place (its first end) in X and in Y, wherever a fine grid over the
 // plane would part them; an end within reach of two nodes joins the one
@@ -171,17 +191,204 @@ TEST_F(TopologySteps, EndsJoinTheFirstNodeWithinTheDistanceOfItsPlace)
                                        {x0 + 10.0 * double(i + 1), y0 + 50}}));
         Network net(layer.get());
         std::vector<TNode *> met;
-        std::vector<int> nodeOf;
-        for (TPolyLineElement *line : lines) {
-            TNode *node = FindNodeOfLineEnd(line, true);
-            ASSERT_NE(node, nullptr);
-            auto at = std::find(met.begin(), met.end(), node);
-            if (at == met.end())
-                at = met.insert(met.end(), node);
-            nodeOf.push_back(int(at - met.begin()));
-        }
+        const std::vector<int> nodeOf = beginNodeNumbers(lines, met);
+        ASSERT_EQ(nodeOf.size(), lines.size()) << "every first end has a node";
         EXPECT_EQ(nodeOf, c.nodeOf);
         EXPECT_EQ(net.nodes().size(), met.size() + c.ends.size()) << "the far ends have a node each";
+    }
+}
+
+// A layer over -1000 .. 1000 both ways whose root leaf divides at (0, 0):
+// enough short lines far up on the left fill it first, so that the lines
+// added after them keep their order in the leaves they go to.
+class DividedLayer : public LineLayer {
+public:
+    DividedLayer()
+    {
+        add({{-1000, -1000}, {-999, -999}});
+        add({{999, 999}, {1000, 1000}});
+        for (int i = 0; i < 150; ++i)
+            add({{-900.0 + i, 900}, {-899.5 + i, 901}});
+    }
+};
+
+// The nodes among the line's owners, in their order.
+std::vector<TNode *> nodesOwning(const TPolyLineElement *line)
+{
+    std::vector<TNode *> nodes;
+    for (int k = 0; k < line->GetOwnersCount(); ++k)
+        if (auto *node = dynamic_cast<TNode *>(line->GetOwnerEntity(k)))
+            nodes.push_back(node);
+    return nodes;
+}
+
+// Ends by the border of two leaves (or at the corner of four) join the node
+// a neighbouring leaf made when they lie within the distance of its place,
+// as ends in one leaf do: the neighbour's node takes them as further
+// branches, in direction order among its own.
+TEST_F(TopologySteps, EndsByALeafBorderJoinTheNeighbourLeafsNode)
+{
+    const double t = kNodeTolerance;
+    struct Case {
+        const char *what;
+        std::vector<TDoubleCoord> ends; // in multiples of the distance from the meeting point
+        std::vector<int> nodeOf;        // nodes numbered as first met
+        bool closedLine;                // a closed line starts and ends at the first end too
+        double placeX;                  // the first node's place, in multiples of the distance
+    };
+    // Half the distance either way of 0 is exactly the distance apart: no
+    // node.
+    const Case cases[] = {
+        {"exactly the distance apart across the border", {{-0.5, 0}, {0.5, 0}}, {0, 1}, false, -0.5},
+        {"just within across the border", {{-0.5, 0}, {0.49, 0}}, {0, 0}, false, -0.5},
+        {"two ends in one leaf, the third in its neighbour", {{-0.3, 0}, {-0.1, 0}, {0.4, 0}}, {0, 0, 0}, false, -0.3},
+        {"near the second end but not the node's place", {{-0.6, 0}, {-0.2, 0}, {0.5, 0}}, {0, 0, 1}, false, -0.6},
+        {"the right end listed first, the left leaf walked first", {{0.3, 0}, {-0.3, 0}}, {0, 0}, false, -0.3},
+        {"a closed line and an end across the border", {{-0.2, 0}, {0.2, 0}}, {0, 0}, true, -0.2},
+        {"four leaves at a corner", {{-0.3, -0.3}, {0.3, -0.3}, {-0.3, 0.3}, {0.3, 0.3}}, {0, 0, 0, 0}, false, -0.3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool corner = c.ends.size() == 4;
+        const double mx = 0, my = corner ? 0 : -500;
+        DividedLayer layer;
+        std::vector<TPolyLineElement *> lines;
+        for (size_t i = 0; i < c.ends.size(); ++i) {
+            // Far ends well apart, each in the meeting end's own quadrant.
+            const double fx = c.ends[i].X < 0 ? -200.0 - 30.0 * double(i) : 200.0 + 30.0 * double(i);
+            const double fy = my + (c.ends[i].Y < 0 ? -100.0 : 100.0) - 5.0 * double(i);
+            lines.push_back(layer.add({{mx + c.ends[i].X * t, my + c.ends[i].Y * t}, {fx, fy}}));
+        }
+        TPolyLineElement *closed = nullptr;
+        if (c.closedLine) {
+            const TDoubleCoord at{mx + c.ends[0].X * t, my + c.ends[0].Y * t};
+            closed = layer.add({at, {-50, my + 20}, {-40, my - 20}, at});
+        }
+        Network net(layer.get());
+        ASSERT_FALSE(net.tree()->Last());
+        std::vector<TNode *> met;
+        const std::vector<int> nodeOf = beginNodeNumbers(lines, met);
+        ASSERT_EQ(nodeOf.size(), lines.size()) << "every first end has a node";
+        EXPECT_EQ(nodeOf, c.nodeOf);
+        TNode *first = met.front();
+        EXPECT_DOUBLE_EQ(first->NodeX(), mx + c.placeX * t);
+        const int atFirst = int(std::count(c.nodeOf.begin(), c.nodeOf.end(), 0)) + (closed ? 2 : 0);
+        ASSERT_EQ(first->BranchCount(), atFirst);
+        for (int b = 1; b < atFirst; ++b)
+            EXPECT_LE(first->Branch(b - 1)->SortAngle(), first->Branch(b)->SortAngle()) << b;
+        if (closed) {
+            EXPECT_NE(first->GetBranchOfLine(closed, true), nullptr);
+            EXPECT_NE(first->GetBranchOfLine(closed, false), nullptr);
+            EXPECT_EQ(nodesOwning(closed), std::vector<TNode *>{first}) << "a closed line is held once";
+        }
+    }
+}
+
+// A line lists its nodes in the order the leaves were walked (left lower,
+// left upper, right lower, right upper) and, within one leaf, in the order
+// of the leaf's lists: a leaf whose first line came by its last point lists
+// "ENDS" before "BEGINS". The far end is found through that order.
+TEST_F(TopologySteps, LinesListTheirNodesInTheOrderTheEndsAreMet)
+{
+    DividedLayer layer;
+    struct Case {
+        const char *what;
+        TDoubleCoord from, to;
+        bool beginNodeFirst;
+    };
+    // The first line reaches the right lower leaf by its last point and
+    // the left lower one by its first.
+    const Case cases[] = {
+        {"left to right", {-500, -500}, {500, -500}, true},
+        {"right to left", {600, -600}, {-600, -600}, false},
+        {"within the right lower leaf, its ends listed first", {700, -300}, {300, -700}, false},
+        {"within the left lower leaf, its begins listed first", {-700, -300}, {-300, -700}, true},
+        {"left lower to left upper", {-400, -400}, {-100, 100}, true},
+        {"right upper to left upper", {400, 400}, {-100, 200}, false},
+    };
+    std::vector<TPolyLineElement *> lines;
+    for (const Case &c : cases)
+        lines.push_back(layer.add({c.from, c.to}));
+    Network net(layer.get());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        TNodeBranch *atBegin = nullptr, *atEnd = nullptr;
+        TNode *begin = FindNodeOfLineEnd(lines[i], true, &atBegin);
+        TNode *end = FindNodeOfLineEnd(lines[i], false, &atEnd);
+        ASSERT_NE(begin, nullptr);
+        ASSERT_NE(end, nullptr);
+        ASSERT_NE(begin, end);
+        const std::vector<TNode *> expected =
+            cases[i].beginNodeFirst ? std::vector<TNode *>{begin, end} : std::vector<TNode *>{end, begin};
+        EXPECT_EQ(nodesOwning(lines[i]), expected);
+        EXPECT_EQ(atBegin->Node(), end);
+        EXPECT_EQ(atEnd->Node(), begin);
+    }
+}
+
+// What the installed message pump does on its turns.
+std::function<void()> g_onNodeTurn;
+void nodeTurnPump()
+{
+    if (g_onNodeTurn)
+        g_onNodeTurn();
+}
+
+// A handler that frees a line during one of the turns the leaf's walk
+// gives the messages (one before each line of each list, then one after
+// the leaf), turn after turn: nodes made after the line went have no
+// branch of it (the sanitizer run catches a read of it where its ends
+// were gathered before it went). Freed at the turn before the last line,
+// it has given both its ends already; the others make their nodes as they
+// would without it.
+TEST_F(TopologySteps, LineFreedWhileTheLeafGathersItsEndsGetsNoNode)
+{
+    struct Run {
+        LineLayer layer;
+        TPolyLineElement *freed = nullptr;
+        TReadLinesIntoQTree reader;
+        Run()
+        {
+            freed = layer.add({{0, 0}, {10, 0}});
+            layer.add({{10, 0}, {10, 10}});
+            layer.add({{10, 10}, {0, 0}});
+            reader.SetInput(layer.get());
+            reader.DoIt();
+        }
+        // The turns the walk gave; the line is freed at the turn `freeAt`.
+        int put(int freeAt)
+        {
+            int turns = 0;
+            SetMessagePump(&nodeTurnPump);
+            g_onNodeTurn = [&] {
+                if (++turns == freeAt)
+                    delete freed;
+            };
+            TPutNodesIntoQTree put;
+            put.SetInput(reader.Tree());
+            put.DoIt();
+            g_onNodeTurn = nullptr;
+            SetMessagePump(nullptr);
+            return turns;
+        }
+    };
+    const int turns = Run().put(0);
+    ASSERT_EQ(turns, 7);
+    for (int freeAt = 1; freeAt < turns; ++freeAt) {
+        SCOPED_TRACE(freeAt);
+        Run run;
+        run.put(freeAt);
+        ASSERT_EQ(run.layer.get()->GetCount(), 2);
+        std::vector<int> branches;
+        for (TNode *node : Network::nodesOf(run.reader.Tree())) {
+            branches.push_back(node->BranchCount());
+            for (int b = 0; b < node->BranchCount(); ++b)
+                EXPECT_NE(node->Branch(b)->Line(), nullptr);
+        }
+        if (freeAt == turns - 1) {
+            // (10, 0) and (0, 0) keep one branch each, (10, 10) two.
+            EXPECT_EQ(branches, (std::vector<int>{1, 2, 1}));
+        }
     }
 }
 
