@@ -17,6 +17,7 @@
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/Zdroje.h"
 #include "forest/reports/excel/SablonySestav.h"
+#include "forest/reports/excel/tests/HotoveSablony.h"
 #include "forest/xml/transfer/ForestModelLookup.h"
 #include "forest/xml/transfer/TransferOptionsForm.h"
 #include "gis/forest-editing/checks/t_Check_QOB_KYR.h"
@@ -591,7 +592,7 @@ protected:
         programDir = new QTemporaryDir;
         const QString program = programDir->path();
         pluvo::VytvorSablonyZdroju(program);
-        pluvo::ZapisSablonySestav(QDir(program).filePath(QStringLiteral("sablony")));
+        ASSERT_EQ(pluvo::test::ZkopirujSablonySestav(QDir(program).filePath(QStringLiteral("sablony"))), QString());
         const QString sample = QDir(program).filePath(QStringLiteral("vzor"));
         QString reason;
         ASSERT_TRUE(vorem::sample::WriteSampleProject(sample, &reason)) << reason.toStdString();

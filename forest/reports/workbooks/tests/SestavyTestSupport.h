@@ -5,6 +5,7 @@
 // looked up by address.
 
 #include "forest/reports/excel/SablonySestav.h"
+#include "forest/reports/excel/tests/HotoveSablony.h"
 #include "forest/reports/excel/SestavyExcel.h"
 #include "forest/reports/statistics/VypoctyCelku.h"
 #include "forest/reports/statistics/tests/StatFixture.h"
@@ -25,24 +26,12 @@
 
 namespace pluvo::sestavytest {
 
-// Writes every template of the summary workbooks into <program>/sablony.
-// The templates are made once per test process into a folder of its own
-// and copied from there: making them packs every workbook anew, which under
-// the sanitizers costs a test case more than its own work.
+// Writes every template of the summary workbooks into <program>/sablony,
+// copied from the templates made once for the run (HotoveSablony.h).
 inline void zapisSablony(const QString &program)
 {
-    static const std::unique_ptr<QTemporaryDir> hotove = [] {
-        auto d = std::make_unique<QTemporaryDir>();
-        ZapisSablonySestav(d->path());
-        return d;
-    }();
-    const QDir zdroj(hotove->path());
-    const QDir cil(QDir(program).filePath(QStringLiteral("sablony")));
-    ASSERT_TRUE(cil.mkpath(QStringLiteral(".")));
-    for (const QString &soubor : zdroj.entryList(QDir::Files)) {
-        QFile::remove(cil.filePath(soubor));
-        ASSERT_TRUE(QFile::copy(zdroj.filePath(soubor), cil.filePath(soubor))) << soubor.toStdString();
-    }
+    const QString chybi = test::ZkopirujSablonySestav(QDir(program).filePath(QStringLiteral("sablony")));
+    ASSERT_TRUE(chybi.isEmpty()) << chybi.toStdString();
 }
 
 // The unit opened on the store after the statistics of the named slots.

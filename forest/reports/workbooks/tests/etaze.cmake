@@ -2,10 +2,10 @@ if(VOREM_TESTS)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
   # The workbooks of the storey lists after the statistics of a
-  # generation-98 store, read back by openpyxl.
+  # generation-98 store, read back by openpyxl. One entry: two shards cost
+  # almost twice the whole run (stores, templates and openpyxl made twice).
   vorem_test(test_forest_workbooks_etaze
-    SHARDS 2
-    COST 30
+    COST 15
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_BlokyEtazi.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
             ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp

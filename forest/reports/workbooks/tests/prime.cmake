@@ -3,10 +3,11 @@ if(VOREM_TESTS)
   pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
   # The reports that read the plan data themselves (government-regulation
   # lists, care plans, seed-stand forms) over generation-98 stores written
-  # by the store's own writer; every workbook read back by openpyxl.
+  # by the store's own writer; every workbook read back by openpyxl. One
+  # entry: in three shards each process made the stores, the templates and
+  # openpyxl's start again, half as much again as the whole run.
   vorem_test(test_forest_workbooks_prime
-    SHARDS 3
-    COST 60
+    COST 30
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_VladniNarizeni.cpp
             ${CMAKE_CURRENT_LIST_DIR}/test_PlanPece.cpp
             ${CMAKE_CURRENT_LIST_DIR}/test_UznanePorostySestavy.cpp

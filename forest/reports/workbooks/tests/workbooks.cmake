@@ -3,8 +3,9 @@ if(VOREM_TESTS)
   pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
   # The block fillings over sets made in the test, and the run over
   # generation-98 stores written by the store's own writer; every workbook
-  # read back by openpyxl.
-  vorem_test(test_forest_reports_workbooks SHARDS 3 COST 40
+  # read back by openpyxl. One entry: three shards made the stores, the
+  # templates and openpyxl's start three times, twice the whole run's time.
+  vorem_test(test_forest_reports_workbooks COST 15
     SOURCES tests/test_BlokySestav.cpp tests/test_SestavyLCR.cpp
             ${PROJECT_SOURCE_DIR}/platform/port/excel/tests/ExcelTestSupport.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp

@@ -12,6 +12,7 @@
 #include "forest/stores/paradox/Gen98Schema.h"
 #include "forest/stores/paradox/Ovr98.h"
 
+#include "platform/core/testing/RunCache.h"
 #include "platform/port/bde/TableFiles.h"
 #include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
@@ -21,8 +22,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,8 +56,8 @@ namespace {
 // same for every test, and the stores createFilled() fills; making them
 // again cost a large share of a short test. Under CTest (the fixture
 // "store_cache", VOREM_FIXTURE_STORE_CACHE) the first process of the run
-// that needs a store makes it into the run's cache, under a lock that the
-// other processes wait for, and every process copies it from there; run
+// that needs a store makes it into the run's cache (RunCache.h), and every
+// process copies it from there; run
 // alone, a process makes it once for itself. The process's own folder
 // goes when the process that made it ends normally; the tests' forked
 // processes end without destructors.
@@ -69,28 +68,15 @@ public:
     StoreTemplate(const QString &name, const std::function<void(StoreFolder &)> &make)
         : m_maker(getpid())
     {
-        const QString cache = qEnvironmentVariable("VOREM_FIXTURE_STORE_CACHE");
-        if (cache.isEmpty() || !QFileInfo(cache).isDir()) {
+        const QString shared = pluvo::test::FolderMadeOncePerRun(name, [&](const QString &folder) {
+            make(m_store);
+            copyTree(m_store.root(), folder);
+        });
+        if (shared.isEmpty()) {
             make(m_store);
             m_root = m_store.root();
             return;
         }
-        const QString shared = QDir(cache).filePath(name);
-        const int lock = ::open(QFile::encodeName(shared + QStringLiteral(".lock")).constData(),
-                                O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-        if (lock >= 0)
-            ::flock(lock, LOCK_EX);
-        if (!QFileInfo(shared).isDir()) {
-            // Made beside its place and renamed there whole, so that a
-            // process that died making it leaves no half store behind.
-            make(m_store);
-            const QString part = shared + QStringLiteral(".part");
-            QDir(part).removeRecursively();
-            copyTree(m_store.root(), part);
-            QDir().rename(part, shared);
-        }
-        if (lock >= 0)
-            ::close(lock);
         m_root = shared;
     }
     ~StoreTemplate()

@@ -157,6 +157,32 @@ private:
     QByteArray buffer_;
 };
 
+// A new profile of LibreOffice with the settings a converting run needs. A
+// profile that has not yet recorded a version of LibreOffice counts as one
+// of an upgrade, and each start with it first runs LibreOffice's own
+// graphics self-tests, drawing rectangles of 4096 x 4096 pixels: some ten
+// seconds of processor time, four fifths of the whole conversion. A
+// headless conversion never records the version, so the profile says it
+// was last used by a version later than any installed one.
+bool SeedLibreOfficeProfile(const QString &profile, QString *why)
+{
+    const QString user = QDir(profile).filePath(QStringLiteral("user"));
+    const QString settings = QDir(user).filePath(QStringLiteral("registrymodifications.xcu"));
+    if (QFileInfo::exists(settings))
+        return true;
+    QFile out(settings);
+    if (!QDir().mkpath(user) || !out.open(QIODevice::WriteOnly)) {
+        *why = QStringLiteral("no LibreOffice profile in ") + user;
+        return false;
+    }
+    out.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>99.9</value></prop></item>
+</oor:items>
+)");
+    return out.flush();
+}
+
 } // namespace
 
 QJsonObject ReadBackWithOpenpyxl(const QString &path, QString *missing)
@@ -195,6 +221,8 @@ QString ConvertWithLibreOffice(const QString &path, const QString &format, const
     }
     // A profile of its own, so that a user's LibreOffice is not disturbed.
     const QString profile = QDir(outFolder).filePath(QStringLiteral("lo-profile"));
+    if (!SeedLibreOfficeProfile(profile, why))
+        return {};
     QProcess lo;
     lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
                        QStringLiteral("--norestore"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"),

@@ -3,6 +3,7 @@
 // by openpyxl.
 
 #include "forest/reports/excel/SablonySestav.h"
+#include "forest/reports/excel/tests/HotoveSablony.h"
 #include "forest/reports/excel/SestavyExcel.h"
 #include "gis/models/reports/plan/PlochovkaParcely.h"
 #include "platform/port/excel/tests/ExcelTestSupport.h"
@@ -57,7 +58,8 @@ protected:
     {
         program = path(QStringLiteral("program"));
         source = path(QStringLiteral("zdroj"));
-        ZapisSablonySestav(QDir(program).filePath(QStringLiteral("sablony")));
+        const QString chybi = test::ZkopirujSablonySestav(QDir(program).filePath(QStringLiteral("sablony")));
+        ASSERT_TRUE(chybi.isEmpty()) << chybi.toStdString();
         QDir().mkpath(source);
         set = std::make_unique<TPlochovkaParcelyVOREMmn>();
         set->SetNazevKatastru(600001, QStringLiteral("Horní Les"));
