@@ -308,6 +308,8 @@ void TExportLHCLines::DoCreateLinesCopy()
     copies->SetName(QStringLiteral("Lines copy"));
     m_linesCopy.replace(*this, copies);
     const std::vector<TElement *> lines(source->Children());
+    // The vertices of one line at a time, the room kept from line to line.
+    std::vector<double> xy;
     SetProgressText(QStringLiteral("Kopírování linií"));
     SetMaxProgress(int(lines.size()) - 1);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -321,11 +323,13 @@ void TExportLHCLines::DoCreateLinesCopy()
         line->AfterCopy(copy);
         // New vertices: nothing is shared with the source line.
         auto *shape = static_cast<TPolyElement *>(geometry->classInfo().create());
-        shape->ReserveVertices(geometry->GetCoordsCount());
+        xy.clear();
         geometry->WalkVertices([&](double x, double y) {
-            shape->AddXY(x, y);
+            xy.push_back(x);
+            xy.push_back(y);
             return true;
         });
+        shape->AddXYs(xy.data(), int(xy.size() / 2));
         shape->RecalculateRect();
         copy->SetGeometry(shape);
         if (m_changeLinesCopy) {
