@@ -10,21 +10,6 @@ constexpr int kBias = 129;
 constexpr double kFractionScale = 549755813888.0; // 2^39
 } // namespace
 
-double Real48ToDouble(const Real48Bytes &b)
-{
-    const int exponent = b[0];
-    if (exponent == 0)
-        return 0.0;
-    quint64 fraction = quint64(b[5] & 0x7F);
-    for (int i = 4; i >= 1; --i)
-        fraction = (fraction << 8) | b[size_t(i)];
-    // Every value of the format is a normal double: its bits are put
-    // together directly (the 39 fraction bits on top of the 52, the
-    // exponent rebiased), which is exact and far quicker than scaling.
-    const quint64 bits = (quint64(b[5] & 0x80) << 56) | (quint64(exponent - kBias + 1023) << 52) | (fraction << 13);
-    return std::bit_cast<double>(bits);
-}
-
 bool DoubleToReal48(double value, Real48Bytes &bytes)
 {
     bytes.fill(0);

@@ -55,9 +55,20 @@ void TTopolCoordReader::CoordsBetween(int from, int to, std::vector<double> &xy)
     const int step = to >= from ? 1 : -1;
     xy.reserve(xy.size() + 2 * size_t(std::abs(to - from) + 1));
     TWCS *wcs = GetWCS();
+    // Both ends within the file read whole and no progress to report: the
+    // records are decoded where they lie; otherwise one by one, so that the
+    // one beyond the end raises the reading error after the vertices before
+    // it.
+    const bool inFile = m_gaugeStep == 0 && m_file && from >= 0 && to >= 0 && from < m_file->Count() && to < m_file->Count();
     for (int index = from;; index += step) {
-        SeekTo(index);
-        const TSour sour = DecodeSour(ReadIt());
+        const char *record;
+        if (inFile) {
+            record = m_file->Record(index);
+        } else {
+            SeekTo(index);
+            record = ReadIt();
+        }
+        const TSour sour = DecodeSour(record);
         double x, y, z = 0;
         if (wcs) {
             wcs->GiveICS(sour.Y, sour.X, 0, x, y, z);
@@ -70,6 +81,8 @@ void TTopolCoordReader::CoordsBetween(int from, int to, std::vector<double> &xy)
         if (index == to)
             break;
     }
+    if (inFile)
+        m_position = to + 1;
 }
 
 T2DCoordinate *TTopolCoordReader::ReadCoord()
@@ -117,7 +130,7 @@ TTopolLineElement *TTopolLinReader::ReadLin()
     if (r.Deleted() || atHeader() || !OKRectLimits(r.OpsanyObdelnik) || r.IsCurve())
         return nullptr;
 
-    if (auto *existing = ElementAs<TTopolLineElement>(existingObject(*this, kTypeLine, r.Cislo))) {
+    if (TTopolLineElement *existing = registeredLine(r.Cislo)) {
         if (!OKFiltr(kTypeLine, existing) || !OKCondition(existing))
             return nullptr;
         if (ReplacesBarva())
@@ -176,6 +189,19 @@ TTopolLineElement *TTopolLinReader::ReadLin()
     }
     delete line;
     return nullptr;
+}
+
+TTopolLineElement *TTopolLinReader::registeredLine(int number)
+{
+    TObjectRegister *lines = m_lineRegister.get();
+    if (!lines) {
+        TTopolBlockRegister *reg = GetRegister();
+        lines = reg ? reg->FindObjectRegister(kTypeLine) : nullptr;
+        if (!lines)
+            return nullptr;
+        m_lineRegister = lines;
+    }
+    return ElementAs<TTopolLineElement>(lines->GetObject(number));
 }
 
 TTopolPointElement *TTopolLinReader::ReadLineSymbol()
