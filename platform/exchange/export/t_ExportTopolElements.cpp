@@ -128,13 +128,10 @@ void TExportDBFClass::SetWriteInBlocks(bool on)
 const TExportDBFClass::KindFileNames &TExportDBFClass::kindFileNames() const
 {
     KindFileNames &names = m_kindFileNames;
-    if (names.made && names.druh == m_druh && names.objectType == m_objectType && names.block == m_block &&
-        names.controlDir == m_controlDir)
+    KindFileNames::Of of{m_block, m_controlDir, m_objectType, m_druh};
+    if (names.made && names.of == of)
         return names;
-    names.block = m_block;
-    names.controlDir = m_controlDir;
-    names.objectType = m_objectType;
-    names.druh = m_druh;
+    names.of = std::move(of);
     names.made = true;
     const QChar letter = m_objectType.isEmpty() ? QLatin1Char(' ') : m_objectType[0];
     const QString kind = exportKindName(letter, m_druh);

@@ -82,10 +82,15 @@ private:
     // anew only when the folders, the type or the kind differ from the
     // last time: an export asks for them at every record.
     struct KindFileNames {
-        QString block;
-        QString controlDir;
-        QString objectType;
-        qint16 druh = 0;
+        // What the names were made of.
+        struct Of {
+            QString block;
+            QString controlDir;
+            QString objectType;
+            qint16 druh = 0;
+            bool operator==(const Of &) const = default;
+        };
+        Of of;
         bool made = false;
         QString table;
         QString transferScript;

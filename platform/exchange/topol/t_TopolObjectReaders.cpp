@@ -3,6 +3,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/plane/e_Coordinate.h"
+#include "platform/geometry/plane/e_Rectangle.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
@@ -38,6 +39,30 @@ template <typename Record> void setCommonFields(const TTopoLReader &reader, TTop
     e.SetDruh(r.Druh);
     e.SetBarva(reader.ReplacesBarva() ? reader.Barva() : r.Barva);
     e.SetZnacka(reader.ReplacesZnacka() ? reader.Znacka() : r.Znacka);
+}
+
+// Puts on a polyline that took exactly the vertices (x, y pairs) their box,
+// as RecalculateRect makes it from the vertex elements, from the values at
+// hand instead.
+void topolLineBoxOfVertices(TPolyElement &polyline, const std::vector<double> &xy)
+{
+    double minX = kEmptyBoxMin, minY = kEmptyBoxMin, maxX = kEmptyBoxMax, maxY = kEmptyBoxMax;
+    for (size_t k = 0; k + 1 < xy.size(); k += 2) {
+        const double vx = xy[k], vy = xy[k + 1];
+        if (minX > vx)
+            minX = vx;
+        if (vx > maxX)
+            maxX = vx;
+        if (minY > vy)
+            minY = vy;
+        if (vy > maxY)
+            maxY = vy;
+    }
+    TRectangle *box = polyline.GetRect();
+    box->SetMinX(minX);
+    box->SetMinY(minY);
+    box->SetMaxX(maxX);
+    box->SetMaxY(maxY);
 }
 
 } // namespace
@@ -150,23 +175,24 @@ TTopolLineElement *TTopolLinReader::ReadLin()
         SetProtocol(QStringLiteral(" Lin reader error CISLO: %1 invalid Coordinate").arg(r.Cislo));
         return nullptr;
     }
-    auto *polyline = new TPolyLineElement;
+    // The vertices first, then the polyline made of them in one run.
+    m_vertices.clear();
     double x, y;
     if (MinSize() > extent) {
         for (int index : {r.PrvniSour, r.PosledniSour}) {
             coords->CoordAt(index, x, y);
-            polyline->AddXY(x, y);
+            m_vertices.push_back(x);
+            m_vertices.push_back(y);
         }
     } else if (r.PosledniSour >= r.PrvniSour) {
-        m_vertices.clear();
         coords->CoordsBetween(r.PrvniSour, r.PosledniSour, m_vertices);
-        polyline->AddXYs(m_vertices.data(), int(m_vertices.size() / 2));
     }
-    if (polyline->GetCount() < 2) {
-        delete polyline;
+    const int count = int(m_vertices.size() / 2);
+    if (count < 2)
         return nullptr;
-    }
-    polyline->RecalculateRect();
+    auto *polyline = new TPolyLineElement;
+    polyline->AddXYs(m_vertices.data(), count);
+    topolLineBoxOfVertices(*polyline, m_vertices);
 
     auto *line = new TTopolLineElement;
     line->SetGeometry(polyline);

@@ -199,8 +199,19 @@ bool TTopolCoordWriter::AddCoords(const TPolyElement &line, int &first, int &las
     char *room = m_out.AppendRoom(count);
     bool ok = true;
     int written = 0;
+    // The coordinate system is looked up once for the line; each vertex is
+    // then turned as ICSToSour turns it.
+    TWCS *wcs = GetWCS();
     line.WalkVertices([&](double x, double y) {
-        ok = EncodeSour(GetTopolSour(x, y), room + qsizetype(written) * m_recordSize) && ok;
+        TSour sour;
+        if (wcs) {
+            double z = 0;
+            wcs->GiveWCSFromICS(x, y, 0, sour.Y, sour.X, z);
+        } else {
+            sour.Y = -x;
+            sour.X = -y;
+        }
+        ok = EncodeSour(sour, room + qsizetype(written) * m_recordSize) && ok;
         return ++written < count;
     });
     first = start;
