@@ -10,49 +10,35 @@ constexpr int kBias = 129;
 constexpr double kFractionScale = 549755813888.0; // 2^39
 } // namespace
 
-double Real48ToDouble(const Real48Bytes &b)
-{
-    const int exponent = b[0];
-    if (exponent == 0)
-        return 0.0;
-    quint64 fraction = quint64(b[5] & 0x7F);
-    for (int i = 4; i >= 1; --i)
-        fraction = (fraction << 8) | b[size_t(i)];
-    // Every value of the format is a normal double: its bits are put
-    // together directly (the 39 fraction bits on top of the 52, the
-    // exponent rebiased), which is exact and far quicker than scaling.
-    const quint64 bits = (quint64(b[5] & 0x80) << 56) | (quint64(exponent - kBias + 1023) << 52) | (fraction << 13);
-    return std::bit_cast<double>(bits);
-}
-
 bool DoubleToReal48(double value, Real48Bytes &bytes)
 {
     bytes.fill(0);
     if (!std::isfinite(value))
         return false;
-    if (value == 0.0)
-        return true;
-    const bool negative = value < 0;
-    int exp2 = 0;
-    // frexp gives m in [0.5, 1): value = m * 2^exp2 = (2m) * 2^(exp2 - 1).
-    const double m = std::frexp(std::fabs(value), &exp2);
-    double fraction = std::floor((2.0 * m - 1.0) * kFractionScale + 0.5);
-    int exponent = exp2 - 1 + kBias;
-    if (fraction >= kFractionScale) {
-        fraction = 0.0;
+    // Taken from the double's bits: its 52 fraction bits rounded half up
+    // to 39 (a carry out of them moves to the next exponent), its exponent
+    // rebiased from 1023 to 129. Exporters encode two for every vertex.
+    const quint64 bits = std::bit_cast<quint64>(value);
+    const int biased = int((bits >> 52) & 0x7FF);
+    if (biased == 0)
+        return true; // zero, or a subnormal far below the range: 0
+    const quint64 kFractionBits = (quint64(1) << 52) - 1;
+    quint64 fraction = ((bits & kFractionBits) + (quint64(1) << 12)) >> 13;
+    int exponent = biased - 1023 + kBias;
+    if (fraction >= quint64(kFractionScale)) {
+        fraction = 0;
         ++exponent;
     }
     if (exponent <= 0)
         return true; // below the range: 0
     if (exponent > 255)
         return false;
-    quint64 f = quint64(fraction);
     bytes[0] = quint8(exponent);
     for (int i = 1; i <= 5; ++i) {
-        bytes[size_t(i)] = quint8(f & 0xFF);
-        f >>= 8;
+        bytes[size_t(i)] = quint8(fraction & 0xFF);
+        fraction >>= 8;
     }
-    bytes[5] = quint8((bytes[5] & 0x7F) | (negative ? 0x80 : 0));
+    bytes[5] = quint8((bytes[5] & 0x7F) | ((bits >> 63) ? 0x80 : 0));
     return true;
 }
 

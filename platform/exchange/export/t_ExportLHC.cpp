@@ -202,14 +202,14 @@ int ThinLineVertices(TPolyElement &line, double tolerance)
     std::vector<char> keep(v.size(), 1);
     int a = n - 1;
     int c = a - 1;
-    auto sleeve = std::make_unique<DirectionSleeve>(v[size_t(a)].first, v[size_t(a)].second, tolerance);
+    DirectionSleeve sleeve(v[size_t(a)].first, v[size_t(a)].second, tolerance);
     while (c >= 0) {
         const int b = c - 1;
         bool reach = false;
         if (b >= 0 && a - b >= 2) {
-            sleeve->Add(v[size_t(c)].first, v[size_t(c)].second);
+            sleeve.Add(v[size_t(c)].first, v[size_t(c)].second);
             const double bx = v[size_t(b)].first, by = v[size_t(b)].second;
-            reach = sleeve->Degenerate(bx, by) ? lhcAllWithin(v, b, a, tolerance) : sleeve->Allows(bx, by);
+            reach = sleeve.Degenerate(bx, by) ? lhcAllWithin(v, b, a, tolerance) : sleeve.Allows(bx, by);
         }
         if (reach) {
             c = b;
@@ -219,7 +219,7 @@ int ThinLineVertices(TPolyElement &line, double tolerance)
             keep[size_t(i)] = 0;
         a = c;
         c = c - 1;
-        sleeve = std::make_unique<DirectionSleeve>(v[size_t(a)].first, v[size_t(a)].second, tolerance);
+        sleeve = DirectionSleeve(v[size_t(a)].first, v[size_t(a)].second, tolerance);
     }
     int removed = 0;
     for (int i = n - 2; i >= 1; --i)
@@ -308,6 +308,8 @@ void TExportLHCLines::DoCreateLinesCopy()
     copies->SetName(QStringLiteral("Lines copy"));
     m_linesCopy.replace(*this, copies);
     const std::vector<TElement *> lines(source->Children());
+    // The vertices of one line at a time, the room kept from line to line.
+    std::vector<double> xy;
     SetProgressText(QStringLiteral("Kopírování linií"));
     SetMaxProgress(int(lines.size()) - 1);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -321,11 +323,13 @@ void TExportLHCLines::DoCreateLinesCopy()
         line->AfterCopy(copy);
         // New vertices: nothing is shared with the source line.
         auto *shape = static_cast<TPolyElement *>(geometry->classInfo().create());
-        shape->ReserveVertices(geometry->GetCoordsCount());
+        xy.clear();
         geometry->WalkVertices([&](double x, double y) {
-            shape->AddXY(x, y);
+            xy.push_back(x);
+            xy.push_back(y);
             return true;
         });
+        shape->AddXYs(xy.data(), int(xy.size() / 2));
         shape->RecalculateRect();
         copy->SetGeometry(shape);
         if (m_changeLinesCopy) {

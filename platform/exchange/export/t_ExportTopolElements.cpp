@@ -125,10 +125,24 @@ void TExportDBFClass::SetWriteInBlocks(bool on)
         m_table->Table()->setWriteInBlocks(on);
 }
 
+const TExportDBFClass::KindFileNames &TExportDBFClass::kindFileNames() const
+{
+    KindFileNames &names = m_kindFileNames;
+    KindFileNames::Of of{m_block, m_controlDir, m_objectType, m_druh};
+    if (names.made && names.of == of)
+        return names;
+    names.of = std::move(of);
+    names.made = true;
+    const QChar letter = m_objectType.isEmpty() ? QLatin1Char(' ') : m_objectType[0];
+    const QString kind = exportKindName(letter, m_druh);
+    names.table = exportWithBackslash(m_block) + kind + QStringLiteral(".DBF");
+    names.transferScript = exportWithBackslash(m_controlDir) + kind + QStringLiteral(".TDS");
+    return names;
+}
+
 QString TExportDBFClass::DBFName() const
 {
-    const QChar letter = m_objectType.isEmpty() ? QLatin1Char(' ') : m_objectType[0];
-    return exportWithBackslash(m_block) + exportKindName(letter, m_druh) + QStringLiteral(".DBF");
+    return kindFileNames().table;
 }
 
 bool TExportDBFClass::createTargetTable(TTopoLElement *element)
@@ -155,7 +169,7 @@ void TExportDBFClass::DoIt()
     if (!element || !element->Geometry())
         return;
     const QString path = DBFName();
-    if (!m_table || m_tableName.compare(path, Qt::CaseInsensitive) != 0) {
+    if (!m_table || (m_tableName != path && m_tableName.compare(path, Qt::CaseInsensitive) != 0)) {
         // The first object of a table makes its file anew; after a change of
         // folder an existing file is taken over and appended to.
         const bool first = !m_table;
@@ -188,9 +202,7 @@ void TExportDBFClass::DoIt()
     if (hasValues)
         m_table->TransferFieldsFromDynamicProperties(element, values);
     if (!hasValues || m_bothSources) {
-        m_table->SetTransferScript(m_createFromSource ? QString()
-                                                      : exportWithBackslash(m_controlDir) +
-                                                            exportKindName(letter, m_druh) + QStringLiteral(".TDS"));
+        m_table->SetTransferScript(m_createFromSource ? QString() : kindFileNames().transferScript);
         TTopoLElement *source = element->SourceTopolElement();
         const QString sourceTable = source ? source->DBFName() : QString();
         auto *sourceDbf = source ? ElementAs<TTopolDBFTable>(source->DBFTable()) : nullptr;
@@ -215,33 +227,35 @@ void TExportDBFClass::WriteStandardFields(TTopoLElement *element)
 {
     if (!m_table || !element)
         return;
-    auto set = [&](const char *field, const QString &text) {
-        QString name = QString::fromLatin1(field);
+    // The text of a field is made only when the table has the field.
+    auto set = [&](const QString &field, auto &&text) {
         try {
-            if (m_table->FieldExists(name))
-                m_table->SetFieldAsString(name, text);
+            if (const int index = m_table->FieldIndexOf(field); index >= 0)
+                m_table->SetFieldAsStringAt(index, text());
         } catch (const std::exception &) {
         }
     };
-    set("CISLO", QString::number(element->GetID()));
-    set("DRUH", QString::number(element->Druh()));
-    set("DISP_BARVA", QString::number(element->Barva()));
-    set("DISP_ZNAC", QString::number(element->Znacka()));
+    set(QStringLiteral("CISLO"), [&] { return QString::number(element->GetID()); });
+    set(QStringLiteral("DRUH"), [&] { return QString::number(element->Druh()); });
+    set(QStringLiteral("DISP_BARVA"), [&] { return QString::number(element->Barva()); });
+    set(QStringLiteral("DISP_ZNAC"), [&] { return QString::number(element->Znacka()); });
     TGeometry *geometry = element->Geometry();
     if (!geometry)
         return;
-    set("X", QString::number(-geometry->GetY(), 'f', 6));
-    set("Y", QString::number(-geometry->GetX(), 'f', 6));
+    set(QStringLiteral("X"), [&] { return QString::number(-geometry->GetY(), 'f', 6); });
+    set(QStringLiteral("Y"), [&] { return QString::number(-geometry->GetX(), 'f', 6); });
     if (auto *poly = ElementAs<TPolyElement>(geometry))
-        set("DELKA", QString::number(poly->Length(), 'f', 6));
+        set(QStringLiteral("DELKA"), [&] { return QString::number(poly->Length(), 'f', 6); });
     if (element->Is<TTopolAreaElement>()) {
         if (auto *area = ElementAs<TAreaElement>(geometry)) {
-            double value = area->GetArea();
-            if (m_plochyVHa)
-                value /= 10000;
-            if (m_roundArea != 0)
-                value = RoundToPowerOfTen(m_roundArea, value);
-            set("PLOCHA", QString::number(value, 'f', 6));
+            set(QStringLiteral("PLOCHA"), [&] {
+                double value = area->GetArea();
+                if (m_plochyVHa)
+                    value /= 10000;
+                if (m_roundArea != 0)
+                    value = RoundToPowerOfTen(m_roundArea, value);
+                return QString::number(value, 'f', 6);
+            });
         }
     }
 }
@@ -297,7 +311,15 @@ void TExportTopolElements::UseExportDBFClass(TTopoLElement *element)
     if (!element)
         return;
     const int kind = m_jedenDruh > 0 ? m_jedenDruh : element->Druh();
-    const QString name = exportKindName(element->ObjectType(), kind);
+    // The exporter's name, made anew only for another type or kind than
+    // the object before.
+    const QChar letter = element->ObjectType();
+    if (m_exporterName.isEmpty() || m_exporterLetter != letter || m_exporterKind != kind) {
+        m_exporterName = exportKindName(letter, kind);
+        m_exporterLetter = letter;
+        m_exporterKind = kind;
+    }
+    const QString &name = m_exporterName;
     TExportDBFClass *exporter = nullptr;
     for (TElement *child : Children())
         if (auto *e = ElementAs<TExportDBFClass>(child); e && e->GetName().compare(name, Qt::CaseInsensitive) == 0) {

@@ -78,6 +78,24 @@ private:
     // A new empty table file from the control folder's definition or the
     // source object's table; false when neither gives one.
     bool createTargetTable(TTopoLElement *element);
+    // The table file (DBFName) and the transfer script of the kind, made
+    // anew only when the folders, the type or the kind differ from the
+    // last time: an export asks for them at every record.
+    struct KindFileNames {
+        // What the names were made of.
+        struct Of {
+            QString block;
+            QString controlDir;
+            QString objectType;
+            qint16 druh = 0;
+            bool operator==(const Of &) const = default;
+        };
+        Of of;
+        bool made = false;
+        QString table;
+        QString transferScript;
+    };
+    const KindFileNames &kindFileNames() const;
 
     QString m_block;
     QString m_controlDir;
@@ -91,6 +109,7 @@ private:
     std::unique_ptr<TTopolDBFTable> m_table;
     bool m_writeInBlocks = false;
     QString m_tableName;
+    mutable KindFileNames m_kindFileNames;
 };
 
 class TExportTopolElements : public TExportElements {
@@ -149,6 +168,11 @@ private:
     bool m_bothSources = false;
     ExportObjectEvent m_onExportObject;
     WeakRef<TTopolBlockRegister> m_register;
+    // The name of the attribute table's exporter of the last object's type
+    // and kind.
+    QString m_exporterName;
+    QChar m_exporterLetter;
+    int m_exporterKind = 0;
 };
 
 // The name of an exported block: folder, name and ".BLK".

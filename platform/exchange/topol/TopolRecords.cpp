@@ -91,24 +91,12 @@ QByteArray encoded(const Record &r, bool *ok)
 
 } // namespace
 
-double DecodeReal(const char *data)
-{
-    Real48Bytes b;
-    std::memcpy(b.data(), data, b.size());
-    return Real48ToDouble(b);
-}
-
 bool EncodeReal(double value, char *data)
 {
     Real48Bytes b;
     const bool ok = DoubleToReal48(value, b);
     std::memcpy(data, b.data(), b.size());
     return ok;
-}
-
-TSour DecodeSour(const char *data)
-{
-    return In{data}.sour(0);
 }
 
 bool EncodeSour(const TSour &r, char *data)

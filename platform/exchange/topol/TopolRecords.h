@@ -12,8 +12,12 @@
 
 #include "platform/exchange/TopolConnections.h"
 
+#include "platform/core/text/Real48.h"
+
 #include <QByteArray>
 #include <QtGlobal>
+
+#include <cstring>
 
 namespace pluvo::topol {
 
@@ -163,7 +167,6 @@ struct TNapis {
 // Decoding reads exactly T::kSize bytes from `data`; the caller guarantees
 // them. Encoding writes T::kSize bytes (the bytes no field covers are 0) and
 // answers false when a real was beyond the 6-byte range.
-TSour DecodeSour(const char *data);
 TLin DecodeLin(const char *data);
 TPlocha DecodePlocha(const char *data);
 TBod DecodeBod(const char *data);
@@ -182,8 +185,19 @@ QByteArray EncodedPlocha(const TPlocha &r, bool *ok = nullptr);
 QByteArray EncodedBod(const TBod &r, bool *ok = nullptr);
 QByteArray EncodedNapis(const TNapis &r, bool *ok = nullptr);
 
-// One 6-byte real at `data`.
-double DecodeReal(const char *data);
+// One 6-byte real at `data`. Inline, as is the vertex: readers decode one
+// for every vertex of a block.
+inline double DecodeReal(const char *data)
+{
+    Real48Bytes b;
+    std::memcpy(b.data(), data, b.size());
+    return Real48ToDouble(b);
+}
 bool EncodeReal(double value, char *data);
+
+inline TSour DecodeSour(const char *data)
+{
+    return {DecodeReal(data), DecodeReal(data + 6)};
+}
 
 } // namespace pluvo::topol

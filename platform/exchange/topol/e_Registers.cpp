@@ -16,7 +16,6 @@
 #include "platform/port/ui/Host.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace pluvo {
 
@@ -66,6 +65,28 @@ char RegisterTypeLetterOf(const TGeometryElement *element)
 
 // ---------------------------------------------------------------- owners
 
+namespace {
+// The value's decimal digits, a minus sign first when it is negative, as
+// "%d" writes them; answers how many characters were written (at most 11).
+int registerSlotDecimal(QChar *out, int value)
+{
+    char16_t digits[10];
+    int count = 0;
+    // Unsigned, so that the lowest int has its digits too.
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        digits[count++] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    int length = 0;
+    if (value < 0)
+        out[length++] = QLatin1Char('-');
+    while (count > 0)
+        out[length++] = QChar(digits[--count]);
+    return length;
+}
+} // namespace
+
 void TObjectOwner::HandleMessage(TPluvoMessage *&message, bool &handled)
 {
     handled = false;
@@ -92,12 +113,16 @@ void TTopolObjectOwner::AddElement(TElement *element)
     TObjectOwner::AddElement(element);
     if (!StoredName().isEmpty())
         return;
-    // Made for every object read: written straight into one buffer.
+    // Made for every object read: the digits written straight into the
+    // name's characters.
     if (auto *object = ElementAs<TTopoLElement>(element)) {
-        char text[32];
-        const int length = std::snprintf(text, sizeof text, "%c%d:%d", RegisterTypeLetterOf(object),
-                                         int(object->Cislo()), int(object->Druh()));
-        SetName(QString::fromLatin1(text, length));
+        QChar text[32];
+        int length = 0;
+        text[length++] = QLatin1Char(RegisterTypeLetterOf(object));
+        length += registerSlotDecimal(text + length, int(object->Cislo()));
+        text[length++] = QLatin1Char(':');
+        length += registerSlotDecimal(text + length, int(object->Druh()));
+        SetName(QString(text, length));
     }
 }
 

@@ -96,6 +96,9 @@ public:
     virtual TObjectRegister *GetObjectRegister(char letter);
     virtual TGeometryElement *GetObject(char letter, int number);
     virtual void RemoveObject(char letter, int number);
+    // The object register of the letter; none while it has none (nothing
+    // is made).
+    TObjectRegister *FindObjectRegister(char letter) const { return findObjectRegister(letter); }
 
 protected:
     // The object register of the letter among the children; none when

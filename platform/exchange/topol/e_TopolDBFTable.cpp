@@ -472,11 +472,15 @@ std::optional<double> TTopolDBFTable::GetFieldAsNumber(const QString &name)
 
 void TTopolDBFTable::SetFieldAsString(const QString &name, const QString &text)
 {
-    QString field = name;
-    if (!FieldExists(field))
-        return;
+    const int index = FieldIndexOf(name);
+    if (index >= 0)
+        SetFieldAsStringAt(index, text);
+}
+
+void TTopolDBFTable::SetFieldAsStringAt(int index, const QString &text)
+{
     try {
-        textField(fieldOf(field)).setValue(text);
+        textField(index).setValue(text);
     } catch (const std::exception &) {
     }
 }

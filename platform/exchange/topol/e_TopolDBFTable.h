@@ -126,6 +126,11 @@ public:
     QString GetFieldAsString(const QString &name) override;
     std::optional<double> GetFieldAsNumber(const QString &name) override;
     void SetFieldAsString(const QString &name, const QString &text);
+    // The field FieldExists finds by the name, as an index for
+    // SetFieldAsStringAt; -1 when none.
+    int FieldIndexOf(QString name) const { return namedField(name); }
+    // The text into the field at the index, as SetFieldAsString writes it.
+    void SetFieldAsStringAt(int index, const QString &text);
     // The field's text and, when it is an integer, its value; an unknown
     // field raises the engine's error.
     void FieldAsStringAndInteger(const QString &name, QString &text, bool &isInteger, int &value);

@@ -3,6 +3,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/plane/e_Coordinate.h"
+#include "platform/geometry/plane/e_Rectangle.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
@@ -40,6 +41,30 @@ template <typename Record> void setCommonFields(const TTopoLReader &reader, TTop
     e.SetZnacka(reader.ReplacesZnacka() ? reader.Znacka() : r.Znacka);
 }
 
+// Puts on a polyline that took exactly the vertices (x, y pairs) their box,
+// as RecalculateRect makes it from the vertex elements, from the values at
+// hand instead.
+void topolLineBoxOfVertices(TPolyElement &polyline, const std::vector<double> &xy)
+{
+    double minX = kEmptyBoxMin, minY = kEmptyBoxMin, maxX = kEmptyBoxMax, maxY = kEmptyBoxMax;
+    for (size_t k = 0; k + 1 < xy.size(); k += 2) {
+        const double vx = xy[k], vy = xy[k + 1];
+        if (minX > vx)
+            minX = vx;
+        if (vx > maxX)
+            maxX = vx;
+        if (minY > vy)
+            minY = vy;
+        if (vy > maxY)
+            maxY = vy;
+    }
+    TRectangle *box = polyline.GetRect();
+    box->SetMinX(minX);
+    box->SetMinY(minY);
+    box->SetMaxX(maxX);
+    box->SetMaxY(maxY);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- vertices
@@ -55,9 +80,20 @@ void TTopolCoordReader::CoordsBetween(int from, int to, std::vector<double> &xy)
     const int step = to >= from ? 1 : -1;
     xy.reserve(xy.size() + 2 * size_t(std::abs(to - from) + 1));
     TWCS *wcs = GetWCS();
+    // Both ends within the file read whole and no progress to report: the
+    // records are decoded where they lie; otherwise one by one, so that the
+    // one beyond the end raises the reading error after the vertices before
+    // it.
+    const bool inFile = m_gaugeStep == 0 && m_file && from >= 0 && to >= 0 && from < m_file->Count() && to < m_file->Count();
     for (int index = from;; index += step) {
-        SeekTo(index);
-        const TSour sour = DecodeSour(ReadIt());
+        const char *record;
+        if (inFile) {
+            record = m_file->Record(index);
+        } else {
+            SeekTo(index);
+            record = ReadIt();
+        }
+        const TSour sour = DecodeSour(record);
         double x, y, z = 0;
         if (wcs) {
             wcs->GiveICS(sour.Y, sour.X, 0, x, y, z);
@@ -70,6 +106,8 @@ void TTopolCoordReader::CoordsBetween(int from, int to, std::vector<double> &xy)
         if (index == to)
             break;
     }
+    if (inFile)
+        m_position = to + 1;
 }
 
 T2DCoordinate *TTopolCoordReader::ReadCoord()
@@ -117,7 +155,7 @@ TTopolLineElement *TTopolLinReader::ReadLin()
     if (r.Deleted() || atHeader() || !OKRectLimits(r.OpsanyObdelnik) || r.IsCurve())
         return nullptr;
 
-    if (auto *existing = ElementAs<TTopolLineElement>(existingObject(*this, kTypeLine, r.Cislo))) {
+    if (TTopolLineElement *existing = registeredLine(r.Cislo)) {
         if (!OKFiltr(kTypeLine, existing) || !OKCondition(existing))
             return nullptr;
         if (ReplacesBarva())
@@ -137,23 +175,24 @@ TTopolLineElement *TTopolLinReader::ReadLin()
         SetProtocol(QStringLiteral(" Lin reader error CISLO: %1 invalid Coordinate").arg(r.Cislo));
         return nullptr;
     }
-    auto *polyline = new TPolyLineElement;
+    // The vertices first, then the polyline made of them in one run.
+    m_vertices.clear();
     double x, y;
     if (MinSize() > extent) {
         for (int index : {r.PrvniSour, r.PosledniSour}) {
             coords->CoordAt(index, x, y);
-            polyline->AddXY(x, y);
+            m_vertices.push_back(x);
+            m_vertices.push_back(y);
         }
     } else if (r.PosledniSour >= r.PrvniSour) {
-        m_vertices.clear();
         coords->CoordsBetween(r.PrvniSour, r.PosledniSour, m_vertices);
-        polyline->AddXYs(m_vertices.data(), int(m_vertices.size() / 2));
     }
-    if (polyline->GetCount() < 2) {
-        delete polyline;
+    const int count = int(m_vertices.size() / 2);
+    if (count < 2)
         return nullptr;
-    }
-    polyline->RecalculateRect();
+    auto *polyline = new TPolyLineElement;
+    polyline->AddXYs(m_vertices.data(), count);
+    topolLineBoxOfVertices(*polyline, m_vertices);
 
     auto *line = new TTopolLineElement;
     line->SetGeometry(polyline);
@@ -176,6 +215,19 @@ TTopolLineElement *TTopolLinReader::ReadLin()
     }
     delete line;
     return nullptr;
+}
+
+TTopolLineElement *TTopolLinReader::registeredLine(int number)
+{
+    TObjectRegister *lines = m_lineRegister.get();
+    if (!lines) {
+        TTopolBlockRegister *reg = GetRegister();
+        lines = reg ? reg->FindObjectRegister(kTypeLine) : nullptr;
+        if (!lines)
+            return nullptr;
+        m_lineRegister = lines;
+    }
+    return ElementAs<TTopolLineElement>(lines->GetObject(number));
 }
 
 TTopolPointElement *TTopolLinReader::ReadLineSymbol()

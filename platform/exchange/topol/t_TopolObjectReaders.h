@@ -79,11 +79,17 @@ protected:
 
 private:
     bool nextLine(const topol::TKohoZaco &connection, topol::TLin &dalsiLinie, bool &dalsiLevaStrana);
+    // The line element registered under the number in the block, as the
+    // block register's GetObject answers it; none without one.
+    TTopolLineElement *registeredLine(int number);
     // Whether the record just read is the header record.
     bool atHeader() const { return m_position == 1; }
 
     // The vertices of the line being read, kept for the next line.
     std::vector<double> m_vertices;
+    // The block's register of lines, kept once found: every line read asks
+    // it whether the line is known already.
+    WeakRef<TObjectRegister> m_lineRegister;
 };
 
 class TTopolPointReader : public TTopoLObjectReader {

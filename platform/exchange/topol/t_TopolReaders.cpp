@@ -159,12 +159,16 @@ void TTopoLReader::OpenStream()
 
 TTopolBlockRegister *TTopoLReader::GetRegister()
 {
-    if (!m_register) {
-        if (TRegister *reg = ObjectModelRegister(true))
-            m_register = ElementAs<TTopolBlockRegister>(
-                reg->GetAndCreateBlockRegister(BlockName(), QStringLiteral("TTopolBlockRegister")));
-    }
-    return m_register.get();
+    // Asked for every object read: the reference is looked up once.
+    if (TTopolBlockRegister *known = m_register.get())
+        return known;
+    TRegister *reg = ObjectModelRegister(true);
+    if (!reg)
+        return nullptr;
+    auto *block = ElementAs<TTopolBlockRegister>(
+        reg->GetAndCreateBlockRegister(BlockName(), QStringLiteral("TTopolBlockRegister")));
+    m_register = block;
+    return block;
 }
 
 void TTopoLReader::SeekTo(int index)

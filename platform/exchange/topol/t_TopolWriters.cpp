@@ -69,6 +69,19 @@ int TopolFileBuffer::Append(const QByteArray &record)
     return index;
 }
 
+char *TopolFileBuffer::AppendRoom(int count)
+{
+    const qsizetype at = qsizetype(Count()) * m_recordSize;
+    const qsizetype need = at + qsizetype(std::max(count, 0)) * m_recordSize;
+    // The room grows by half of itself at least, so that appending line
+    // after line copies the bytes a bounded number of times.
+    if (m_bytes.capacity() < need)
+        m_bytes.reserve(std::max(need, m_bytes.capacity() + m_bytes.capacity() / 2));
+    m_bytes.resize(need, '\0');
+    m_dirty = true;
+    return m_bytes.data() + at;
+}
+
 bool TopolFileBuffer::Flush(QString *error)
 {
     if (!m_dirty || !m_present)
@@ -177,6 +190,37 @@ bool TTopolCoordWriter::AddCoord(double x, double y, int &position)
     return WriteCoord(x, y);
 }
 
+bool TTopolCoordWriter::AddCoords(const TPolyElement &line, int &first, int &last)
+{
+    const int count = line.GetCoordsCount();
+    if (count <= 0)
+        return true;
+    const int start = m_out.Count();
+    char *room = m_out.AppendRoom(count);
+    bool ok = true;
+    int written = 0;
+    // The coordinate system is looked up once for the line; each vertex is
+    // then turned as ICSToSour turns it.
+    TWCS *wcs = GetWCS();
+    line.WalkVertices([&](double x, double y) {
+        TSour sour;
+        if (wcs) {
+            double z = 0;
+            wcs->GiveWCSFromICS(x, y, 0, sour.Y, sour.X, z);
+        } else {
+            sour.Y = -x;
+            sour.X = -y;
+        }
+        ok = EncodeSour(sour, room + qsizetype(written) * m_recordSize) && ok;
+        return ++written < count;
+    });
+    first = start;
+    if (count > 1)
+        last = start + count - 1;
+    m_position = start + count;
+    return ok;
+}
+
 bool TTopolCoordWriter::Flush(QString *error)
 {
     return m_out.Flush(error);
@@ -219,21 +263,7 @@ TTopolCoordWriter *TTopolLinWriter::CoordWriter() const
 bool TTopolLinWriter::WriteLinCoords(const TPolyElement &line, int &first, int &last)
 {
     TTopolCoordWriter *coords = CoordWriter();
-    if (!coords)
-        return false;
-    bool ok = true;
-    int index = 0;
-    bool atFirst = true;
-    line.WalkVertices([&](double x, double y) {
-        ok = coords->AddCoord(x, y, index) && ok;
-        if (atFirst)
-            first = index;
-        else
-            last = index;
-        atFirst = false;
-        return true;
-    });
-    return ok;
+    return coords && coords->AddCoords(line, first, last);
 }
 
 void TTopolLinWriter::writeLine(TTopolLineElement *line, NumberFrom number, int leftArea, int rightArea,

@@ -36,6 +36,9 @@ public:
     void Put(int index, const QByteArray &record);
     // At the end; answers the index.
     int Append(const QByteArray &record);
+    // Room for count records at the end, their bytes 0; answers the first
+    // one's bytes, valid until the buffer changes again.
+    char *AppendRoom(int count);
     // Writes the file when it changed; false with the reason.
     bool Flush(QString *error);
     const QByteArray &Bytes() const { return m_bytes; }
@@ -65,6 +68,10 @@ public:
     bool WriteCoord(double x, double y);
     // Appended; `position` := its index.
     bool AddCoord(double x, double y, int &position);
+    // Appends the polyline's vertices, as AddCoord one by one would:
+    // first := the first one's index, last := the last one's (unchanged
+    // for a single vertex, both unchanged for none).
+    bool AddCoords(const TPolyElement &line, int &first, int &last);
     bool Flush(QString *error = nullptr);
 
 private:

@@ -61,8 +61,53 @@ QDateTime asDateTime(const QVariant &v)
 }
 
 // Reads a number written with either decimal separator.
+// A plain decimal text: an optional minus sign, digits, and a separator
+// ('.' or ',') followed by digits; nothing else. Its digits taken as an
+// integer are at most 2^53 and the fraction has at most 16 of them, so
+// both that integer and the power of ten are exact doubles and their one
+// division rounds correctly: the value the full parser gives. False for
+// any other text, which the full parser reads. Exports write their number
+// fields as texts like this, a few for every record.
+bool parsePlainDecimal(const QString &text, double &out)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                              1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+    const QChar *c = text.constData();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const bool negative = n > 0 && c[0] == QLatin1Char('-');
+    if (negative)
+        ++i;
+    quint64 mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool separator = false;
+    for (; i < n; ++i) {
+        const char16_t ch = c[i].unicode();
+        if (ch >= u'0' && ch <= u'9') {
+            if (++digits > 16)
+                return false;
+            mantissa = mantissa * 10 + quint64(ch - u'0');
+            if (separator)
+                ++fraction;
+        } else if ((ch == u'.' || ch == u',') && !separator && digits > 0) {
+            separator = true;
+        } else {
+            return false;
+        }
+    }
+    // A negative zero is left to the full parser, as is every other case.
+    if (digits == 0 || (separator && fraction == 0) || mantissa > (quint64(1) << 53) || (negative && mantissa == 0))
+        return false;
+    const double value = double(mantissa) / kPowersOfTen[fraction];
+    out = negative ? -value : value;
+    return true;
+}
+
 bool parseNumber(const QString &text, double &out)
 {
+    if (parsePlainDecimal(text, out))
+        return true;
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
 
 using namespace pluvo;
 
@@ -245,5 +249,74 @@ TEST(Real48, KnownBytesAndRounding)
     for (double v : {0.5, 123.25, -7.0e10, 1e-30, 1.5e38}) {
         ASSERT_TRUE(RoundToReal48(v, out));
         EXPECT_NEAR(out, v, std::fabs(v) * 1e-11) << v;
+    }
+}
+
+// The encoder agrees bit for bit with the arithmetic definition of the
+// format (the fraction of frexp scaled to 39 bits and rounded half up, a
+// carry moving to the next exponent) on the edges of rounding and range
+// and on random doubles of every magnitude.
+TEST(Real48, EncodingMatchesTheArithmeticDefinition)
+{
+    auto reference = [](double value, Real48Bytes &bytes) {
+        bytes.fill(0);
+        if (!std::isfinite(value))
+            return false;
+        if (value == 0.0)
+            return true;
+        int exp2 = 0;
+        const double m = std::frexp(std::fabs(value), &exp2);
+        double fraction = std::floor((2.0 * m - 1.0) * 549755813888.0 + 0.5);
+        int exponent = exp2 - 1 + 129;
+        if (fraction >= 549755813888.0) {
+            fraction = 0.0;
+            ++exponent;
+        }
+        if (exponent <= 0)
+            return true;
+        if (exponent > 255)
+            return false;
+        quint64 f = quint64(fraction);
+        bytes[0] = quint8(exponent);
+        for (int i = 1; i <= 5; ++i) {
+            bytes[size_t(i)] = quint8(f & 0xFF);
+            f >>= 8;
+        }
+        bytes[5] = quint8((bytes[5] & 0x7F) | (value < 0 ? 0x80 : 0));
+        return true;
+    };
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  1.0 + std::ldexp(1.0, -40),               // a tie: up
+                                  1.0 + std::ldexp(1.0, -40) - std::ldexp(1.0, -52),
+                                  2.0 - std::ldexp(1.0, -41),               // carries into 2
+                                  -(2.0 - std::ldexp(1.0, -52)),
+                                  std::ldexp(1.0, -128),
+                                  std::ldexp(1.0, -129),
+                                  std::ldexp(2.0 - std::ldexp(1.0, -45), -130), // carries up into the range
+                                  std::ldexp(1.0, 126),
+                                  std::ldexp(2.0 - std::ldexp(1.0, -41), 126),  // carries beyond the range
+                                  std::ldexp(1.0, 127),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  -std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  1100000.123456,
+                                  -600000.5};
+    std::mt19937_64 random(48);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(std::bit_cast<double>(random()));
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(std::ldexp(double(random() >> 11), -int(random() % 300)) * (i % 2 ? 1 : -1));
+    for (double v : values) {
+        Real48Bytes expected, actual;
+        const bool fits = reference(v, expected);
+        EXPECT_EQ(DoubleToReal48(v, actual), fits) << v;
+        EXPECT_EQ(actual, expected) << v;
     }
 }

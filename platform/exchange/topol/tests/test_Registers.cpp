@@ -146,6 +146,35 @@ TEST_F(Registers, TopolSlotIsNamedAfterItsFirstObject)
     EXPECT_EQ(block.GetCount(), 2);
 }
 
+// The slot name carries the first object's number and kind as decimal
+// numbers, signs and the extremes of both fields included.
+TEST_F(Registers, TopolSlotNameSpellsNumberAndKindInDecimal)
+{
+    struct Case {
+        int slot;
+        int cislo;
+        qint16 druh;
+        const char *name;
+    };
+    const Case cases[] = {
+        {1, 1, 0, "L1:0"},
+        {10, 10, 10, "L10:10"},
+        {9, 9, 9, "L9:9"},
+        {500000, 500000, 32767, "L500000:32767"},
+        {2, -7, -1, "L-7:-1"},
+        {3, 2147483647, -32768, "L2147483647:-32768"},
+        {4, int(0x80000000u), 1, "L-2147483648:1"},
+        {5, 0, 100, "L0:100"},
+    };
+    TTopolObjectRegister lines;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.SetObject(c.slot, topolLine(c.cislo, c.druh));
+        ASSERT_TRUE(lines.Slot(c.slot));
+        EXPECT_EQ(lines.Slot(c.slot)->GetName(), QLatin1String(c.name));
+    }
+}
+
 TEST_F(Registers, APieceOfADividedObjectKeepsItsNumber)
 {
     TTopolBlockRegister block;

@@ -275,3 +275,50 @@ TEST_F(TopolObjectReaders, BoundaryWalkSteps)
     EXPECT_TRUE(lines->OKVratDalsiLiniiVlevo(first, false, next, left));   // Levou.Nohou
     EXPECT_EQ(next.Cislo, 2);
 }
+
+// A run of vertices reads the same values whether its records are decoded
+// where they lie or one by one while progress is reported: forwards,
+// backwards and single; a run reaching past the file raises the reading
+// error after the vertices before the end; the position ends after the
+// run's last record.
+TEST_F(TopolObjectReaders, VertexRunsReadInEitherDirection)
+{
+    QByteArray bytes;
+    for (int k = 0; k < 6; ++k)
+        bytes += topol::EncodedSour(topol::TSour{1000.0 + k, 2000.5 - k});
+    struct Case {
+        int from;
+        int to;
+        std::vector<double> xy; // internal coordinates: the national ones negated
+        bool raises;
+    };
+    const Case cases[] = {
+        {1, 3, {-1001, -1999.5, -1002, -1998.5, -1003, -1997.5}, false},
+        {4, 2, {-1004, -1996.5, -1003, -1997.5, -1002, -1998.5}, false},
+        {5, 5, {-1005, -1995.5}, false},
+        {0, 0, {-1000, -2000.5}, false},
+        {4, 7, {-1004, -1996.5, -1005, -1995.5}, true},
+        {1, -1, {-1001, -1999.5, -1000, -2000.5}, true},
+    };
+    for (const bool gauged : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.from << ".." << c.to << (gauged ? " gauged" : ""));
+            TTopolCoordReader reader;
+            reader.UseBytes(bytes);
+            if (gauged)
+                reader.StartGauge();
+            std::vector<double> xy{7.0, 8.0};
+            if (c.raises) {
+                EXPECT_THROW(reader.CoordsBetween(c.from, c.to, xy), ETopolReadError);
+            } else {
+                reader.CoordsBetween(c.from, c.to, xy);
+                EXPECT_EQ(reader.Position(), c.to + 1);
+            }
+            std::vector<double> expected{7.0, 8.0};
+            expected.insert(expected.end(), c.xy.begin(), c.xy.end());
+            EXPECT_EQ(xy, expected);
+            if (gauged)
+                reader.EndGauge();
+        }
+    }
+}

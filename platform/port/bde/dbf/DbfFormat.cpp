@@ -543,6 +543,12 @@ QByteArray encodeValue(const DbfField &f, const QVariant &value, int codePage, c
             digits = QByteArray::number(value.toULongLong());
             if (f.decimals > 0)
                 digits += '.' + QByteArray(f.decimals, '0');
+        } else if (const double whole = id == QMetaType::Double ? *static_cast<const double *>(value.constData()) : 0.5;
+                   f.decimals == 0 && std::fabs(whole) < 9007199254740992.0 && whole == std::trunc(whole)) {
+            // A whole double without decimals, as number fields hold record
+            // numbers and kinds: its digits are those of the integer, and a
+            // negative zero is 0 as below.
+            digits = QByteArray::number(qlonglong(whole));
         } else {
             if (id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::Bool ||
                 !value.canConvert<double>())

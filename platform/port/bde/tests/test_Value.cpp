@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <random>
+
 using namespace bde;
 
 namespace {
@@ -50,6 +54,53 @@ TEST(Value, ConversionsToFieldTypes)
         const QVariant out = coerceToField(c.in, def(c.type, c.size), QStringLiteral("T.DB"));
         EXPECT_EQ(out, c.expected) << fieldTypeName(c.type).toStdString() << " <- "
                                    << c.in.toString().toStdString();
+    }
+}
+
+// A number field given a text holds the double the full text parser gives,
+// to the last bit: plain decimals near the limits of exact reading (16
+// digits, 2^53, long fractions), texts of other forms, and many random
+// fixed-point texts as exports write them.
+TEST(Value, NumberTextsReadToTheCorrectlyRoundedDouble)
+{
+    QStringList texts = {
+        QStringLiteral("0"),
+        QStringLiteral("-0"),
+        QStringLiteral("-0.000000"),
+        QStringLiteral("7"),
+        QStringLiteral("007.50"),
+        QStringLiteral("-1100000.123456"),
+        QStringLiteral("0.1"),
+        QStringLiteral("0.3"),
+        QStringLiteral("2.675"),
+        QStringLiteral("9007199254740992"),  // 2^53
+        QStringLiteral("9007199254740993"),  // 2^53 + 1: beyond exact
+        QStringLiteral("9999999999999999"),  // 16 digits
+        QStringLiteral("12345678901234567"), // 17 digits
+        QStringLiteral("0.0000000000000001"),
+        QStringLiteral("0.0078125"),
+        QStringLiteral("123456.7890123456"),
+        QStringLiteral("1,25"),
+        QStringLiteral(" 12.5 "),
+        QStringLiteral("+3.5"),
+        QStringLiteral("1e3"),
+        QStringLiteral(".5"),
+        QStringLiteral("5."),
+    };
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 2000; ++i) {
+        const double value = std::ldexp(double(random() >> 11), -int(random() % 80)) * (random() % 2 ? 1 : -1);
+        texts << QString::number(value, 'f', int(random() % 12));
+    }
+    for (const QString &text : texts) {
+        QString full = text.trimmed();
+        full.replace(QLatin1Char(','), QLatin1Char('.'));
+        bool ok = false;
+        const double expected = full.toDouble(&ok);
+        ASSERT_TRUE(ok) << text.toStdString();
+        const QVariant out = coerceToField(text, def(FieldType::Float), QStringLiteral("T.DBF"));
+        ASSERT_EQ(out.typeId(), QMetaType::Double) << text.toStdString();
+        EXPECT_EQ(std::bit_cast<quint64>(out.toDouble()), std::bit_cast<quint64>(expected)) << text.toStdString();
     }
 }
 

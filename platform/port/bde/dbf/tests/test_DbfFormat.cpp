@@ -109,6 +109,40 @@ TEST(DbfFormat, BadHeadersFailWithTheirKind)
         EXPECT_EQ(kindOf([&] { parseHeader(c.bytes(), "T.DBF"); }), c.kind) << c.what;
 }
 
+// A double in a number field without decimals is written as the double's
+// own fixed-point text, whole values (written through their integer) and
+// others alike: zeros of both signs, the edge of exact integers, halves
+// and values beyond.
+TEST(DbfFormat, DoublesWithoutDecimalsEncodeAsTheirFixedPointText)
+{
+    const double values[] = {0.0,
+                             -0.0,
+                             1.0,
+                             -1.0,
+                             42.0,
+                             -123.0,
+                             1e15,
+                             -1e15,
+                             9007199254740991.0,
+                             9007199254740992.0,
+                             -9007199254740994.0,
+                             1e18,
+                             0.5,
+                             -0.5,
+                             1.5,
+                             2.5,
+                             -2.4999999,
+                             99999999.7,
+                             1100000.123456};
+    for (double v : values) {
+        QByteArray digits = QByteArray::number(v, 'f', 0);
+        if (digits == "-0")
+            digits = "0";
+        const DbfField field = make('N', 20);
+        EXPECT_EQ(encodeValue(field, v, 1250, "T.DBF"), QByteArray(20 - digits.size(), ' ') + digits) << v;
+    }
+}
+
 TEST(DbfFormat, ValuesEncodeToTheirDbaseText)
 {
     struct Case {
