@@ -196,18 +196,17 @@ void TAbscAbscJoiner::DoIt()
     BeginSteps(*list, QStringLiteral("Nové a staré úsečky"));
     for (int i = 0; InNewRun(*list, i); ++i) {
         Step(*list, i, QStringLiteral("Porovnávání nových úseček s úsečkami: "));
-        // The segment's box as it is now: a cut shortens it.
-        const auto near = [list, i] {
-            return list->GetAbsc(i)->Box();
-        };
+        // The segment's box as it is now: a cut shortens it. It is read
+        // once for the scan's step and the candidate's test.
+        TDoubleRect box = list->GetAbsc(i)->Box();
         CandidateScan scan(*list);
-        for (int k = scan.Start(FirstCandidate(*list, i, m_selfTest), near(), 0.0); k < list->GetCount();
-             k = scan.Next(k, near(), 0.0)) {
+        for (int k = scan.Start(FirstCandidate(*list, i, m_selfTest), box, 0.0); k < list->GetCount();
+             box = list->GetAbsc(i)->Box(), k = scan.Next(k, box, 0.0)) {
             const TTopLinAbscissa *p = list->GetAbsc(i);
             const TTopLinAbscissa *c = list->GetAbsc(k);
             if (c == p)
                 continue;
-            if (const TDoubleRect box = p->Box(); !c->IsOverRectangle(0.0, box.MinX, box.MinY, box.MaxX, box.MaxY))
+            if (!c->IsOverRectangle(0.0, box.MinX, box.MinY, box.MaxX, box.MaxY))
                 continue;
             k = compare(*list, i, k);
             if (k < 0)

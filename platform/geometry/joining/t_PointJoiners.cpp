@@ -188,15 +188,16 @@ void TNewPointOldAbscJoiner::DoIt()
         TTopLinAbscissa *p = list->GetAbsc(i);
         if (m_onlyEnds && !p->IsMargin())
             continue;
-        // The segment's box as it is now: joining moves its vertices.
-        const auto near = [p] { return p->Box(); };
+        // The segment's box as it is now: joining moves its vertices. It is
+        // read once for the scan's step and the candidate's test.
+        TDoubleRect box = p->Box();
         CandidateScan scan(*list);
-        for (int k = scan.Start(FirstCandidate(*list, i, m_selfTest), near(), d); k < list->GetCount();
-             k = scan.Next(k, near(), d)) {
+        for (int k = scan.Start(FirstCandidate(*list, i, m_selfTest), box, d); k < list->GetCount();
+             box = p->Box(), k = scan.Next(k, box, d)) {
             TTopLinAbscissa *c = list->GetAbsc(k);
             if (c == p)
                 continue;
-            if (const TDoubleRect box = p->Box(); !c->IsOverRectangle(d, box.MinX, box.MinY, box.MaxX, box.MaxY))
+            if (!c->IsOverRectangle(d, box.MinX, box.MinY, box.MaxX, box.MaxY))
                 continue;
             double x, y;
             if (!p->FixedBegin() && (!m_onlyEnds || p->IsFirst()) && p->JoinToAbsc(true, *c, x, y, d)) {
