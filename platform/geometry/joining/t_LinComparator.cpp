@@ -31,14 +31,20 @@ TDoubleRect firstRunBox(const TLinesAbscEntity &list)
     return box;
 }
 
+// Appends the line's segments to the list, in order.
+void addSegmentsOfLine(TLinesAbscEntity &list, TPolyLineElement &line)
+{
+    const int segments = line.GetCoordsCount() - 1;
+    const WeakRef<TPolyLineElement> ref(&line);
+    for (int i = 0; i < segments; ++i)
+        list.AddElement(new TTopLinAbscissa(&line, ref, i));
+}
+
 // A new segment list of the line's segments, in order.
 TLinesAbscEntity *segmentsOfLine(TPolyLineElement &line)
 {
     auto *list = new TLinesAbscEntity;
-    const int segments = line.GetCoordsCount() - 1;
-    const WeakRef<TPolyLineElement> ref(&line);
-    for (int i = 0; i < segments; ++i)
-        list->AddElement(new TTopLinAbscissa(&line, ref, i));
+    addSegmentsOfLine(*list, line);
     return list;
 }
 
@@ -204,9 +210,16 @@ void TLinComparator::runJoiner(ChildField<Joiner> &field, Setup &&setup)
 
 void TLinComparator::compare(TPolyLineElement *line)
 {
-    // The list and its index are made straight, as the two tools make them.
-    m_list.replace(*this, segmentsOfLine(*line));
+    // The list is made straight, as the tool makes it, on the first line;
+    // a later line empties it and takes it over.
     TLinesAbscEntity *list = m_list.get();
+    if (list) {
+        list->FreeAll();
+        addSegmentsOfLine(*list, *line);
+    } else {
+        m_list.replace(*this, segmentsOfLine(*line));
+        list = m_list.get();
+    }
     if (!list)
         return;
 
@@ -255,7 +268,8 @@ void TLinComparator::compare(TPolyLineElement *line)
 void TLinComparator::FreeList()
 {
     SetOutput(nullptr);
-    m_list.replace(*this, nullptr);
+    if (TLinesAbscEntity *list = m_list.get())
+        list->FreeAll();
 }
 
 void TLinComparator::DoIt()

@@ -85,7 +85,8 @@ public:
 
     // The list of the last run, none when it failed.
     TLinesAbscEntity *List() const { return m_list.get(); }
-    // Frees that list (a comparator used for many lines, line by line).
+    // Frees the segments of that list (a comparator used for many lines,
+    // line by line); the emptied list serves the next line.
     void FreeList();
 
 private:
