@@ -176,6 +176,12 @@ void TLinesAbscEntity::FreeAll()
     changed(true);
     m_positionsLost = true;
     TEntity::FreeAll();
+    // The emptied list is as a new one: it holds no line, and every line
+    // it takes next is read now.
+    m_changes.clear();
+    m_lines.clear();
+    m_scattered = false;
+    m_linesReadAt = ElementHandles::releaseCount();
 }
 
 AbscGrid *TLinesAbscEntity::Grid()

@@ -28,6 +28,9 @@ TTopLinAbscissa *nextInLine(const TLinesAbscEntity &list, int position)
 // there would only leave a segment of no length.
 constexpr double kSameVertex = 1e-7;
 
+// Above any rounding of a foot on a segment of map coordinates.
+constexpr double kNearVertexMargin = 1e-6;
+
 bool nearlySame(double x1, double y1, double x2, double y2)
 {
     return std::fabs(x1 - x2) <= kSameVertex && std::fabs(y1 - y2) <= kSameVertex;
@@ -78,14 +81,24 @@ void TNewAbscOldPointJoiner::DoIt()
         points.SetStartY(q->Y1());
         const TDoubleRect near = q->Box();
         const double xmin = near.MinX, ymin = near.MinY, xmax = near.MaxX, ymax = near.MaxY;
+        // Twice the distance and a little more: the foot is computed, and
+        // may stray from the box by a rounding.
+        const double reach = 2 * d + kNearVertexMargin;
         CandidateScan scan(*list);
         for (int k = scan.Start(FirstCandidate(*list, i, m_selfTest), near, d); k < list->GetCount();
              k = scan.Next(k, near, d)) {
             const TTopLinAbscissa *c = list->GetAbsc(k);
             if (followsInLine(*q, *c) || !c->IsOverRectangle(d, xmin, ymin, xmax, ymax))
                 continue;
+            double cx1, cy1, cx2, cy2;
+            c->Ends(cx1, cy1, cx2, cy2);
             for (const bool begin : {true, false}) {
                 if (!begin && !c->IsLast())
+                    continue;
+                // A vertex far outside the segment's box widened by the
+                // distance has no foot on it nearer than the distance.
+                if (const double vx = begin ? cx1 : cx2, vy = begin ? cy1 : cy2;
+                    vx < xmin - reach || vx > xmax + reach || vy < ymin - reach || vy > ymax + reach)
                     continue;
                 double footX = 0, footY = 0, x = 0, y = 0;
                 bool danger = false, nearPoint = false;
@@ -183,18 +196,17 @@ void TAbscAbscJoiner::DoIt()
     BeginSteps(*list, QStringLiteral("Nové a staré úsečky"));
     for (int i = 0; InNewRun(*list, i); ++i) {
         Step(*list, i, QStringLiteral("Porovnávání nových úseček s úsečkami: "));
-        // The segment's box as it is now: a cut shortens it.
-        const auto near = [list, i] {
-            return list->GetAbsc(i)->Box();
-        };
+        // The segment's box as it is now: a cut shortens it. It is read
+        // once for the scan's step and the candidate's test.
+        TDoubleRect box = list->GetAbsc(i)->Box();
         CandidateScan scan(*list);
-        for (int k = scan.Start(FirstCandidate(*list, i, m_selfTest), near(), 0.0); k < list->GetCount();
-             k = scan.Next(k, near(), 0.0)) {
+        for (int k = scan.Start(FirstCandidate(*list, i, m_selfTest), box, 0.0); k < list->GetCount();
+             box = list->GetAbsc(i)->Box(), k = scan.Next(k, box, 0.0)) {
             const TTopLinAbscissa *p = list->GetAbsc(i);
             const TTopLinAbscissa *c = list->GetAbsc(k);
             if (c == p)
                 continue;
-            if (const TDoubleRect box = p->Box(); !c->IsOverRectangle(0.0, box.MinX, box.MinY, box.MaxX, box.MaxY))
+            if (!c->IsOverRectangle(0.0, box.MinX, box.MinY, box.MaxX, box.MaxY))
                 continue;
             k = compare(*list, i, k);
             if (k < 0)

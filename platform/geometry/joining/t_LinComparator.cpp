@@ -31,14 +31,20 @@ TDoubleRect firstRunBox(const TLinesAbscEntity &list)
     return box;
 }
 
+// Appends the line's segments to the list, in order.
+void addSegmentsOfLine(TLinesAbscEntity &list, TPolyLineElement &line)
+{
+    const int segments = line.GetCoordsCount() - 1;
+    const WeakRef<TPolyLineElement> ref(&line);
+    for (int i = 0; i < segments; ++i)
+        list.AddElement(new TTopLinAbscissa(&line, ref, i));
+}
+
 // A new segment list of the line's segments, in order.
 TLinesAbscEntity *segmentsOfLine(TPolyLineElement &line)
 {
     auto *list = new TLinesAbscEntity;
-    const int segments = line.GetCoordsCount() - 1;
-    const WeakRef<TPolyLineElement> ref(&line);
-    for (int i = 0; i < segments; ++i)
-        list->AddElement(new TTopLinAbscissa(&line, ref, i));
+    addSegmentsOfLine(*list, line);
     return list;
 }
 
@@ -62,6 +68,64 @@ QString lineNumberText(const TElement *line)
     return line && line->HasPropertyByName(QStringLiteral("Cislo"))
                ? line->GetPropertyStringByName(QStringLiteral("Cislo"))
                : QStringLiteral("0");
+}
+
+template <typename NearNewSegment>
+void AddNearOldSegments(TQTreeTopLin &lineTree, TLinesAbscEntity &list, double tol, bool onlyDifferentSource,
+                        TElement *reference, NearNewSegment &&nearNewSegment)
+{
+    const TDoubleRect box = firstRunBox(list);
+
+    // The lines near the new line, each once, gathered before any of them
+    // is read: the message loop runs between the lines.
+    std::vector<WeakRef<TPolyLineElement>> nearLines;
+    {
+        std::unordered_set<const TElement *> seen;
+        TQTreeWalker walker;
+        for (TElement *e =
+                 walker.GetFirstElementForRectangle(&lineTree, box.MinX, box.MinY, box.MaxX, box.MaxY, tol);
+             e; e = walker.GetNextElement()) {
+            auto *line = dynamic_cast<TPolyLineElement *>(e);
+            if (line && seen.insert(line).second && !list.ContainLine(line))
+                nearLines.emplace_back(line);
+        }
+    }
+    for (const WeakRef<TPolyLineElement> &ref : nearLines) {
+        ProcessPendingMessages();
+        TPolyLineElement *line = ref.get();
+        if (!line)
+            continue;
+        if (onlyDifferentSource && ObjectRegisterOfLine(line) == reference)
+            continue;
+        const int segments = line->GetCoordsCount() - 1;
+        for (int j = 0; j < segments; ++j) {
+            const T2DCoordinate *a = line->GetCoord(j);
+            const T2DCoordinate *b = line->GetCoord(j + 1);
+            if (!a || !b)
+                continue;
+            const TDoubleRect near{std::min(a->x(), b->x()) - tol, std::min(a->y(), b->y()) - tol,
+                                   std::max(a->x(), b->x()) + tol, std::max(a->y(), b->y()) + tol};
+            if (near.MinX > box.MaxX || near.MaxX < box.MinX || near.MinY > box.MaxY || near.MaxY < box.MinY)
+                continue;
+            if (nearNewSegment(near))
+                list.AddElement(new TTopLinAbscissa(line, ref, j));
+        }
+    }
+}
+
+// The first run holds this many segments at most when a walk over them
+// answers as the segment index would: the index keeps that many in one
+// leaf, where it walks them too, and making it costs more than the walk.
+constexpr int kLinComparatorWalkedRun = 32;
+
+// Some segment of the list's first run touches the rectangle (closed
+// bounds, as the segment index tests them).
+bool firstRunTouches(const TLinesAbscEntity &list, int n, const TDoubleRect &r)
+{
+    for (int i = 0; i < n; ++i)
+        if (list.GetAbsc(i)->IsOverRectangle(0.0, r.MinX, r.MinY, r.MaxX, r.MaxY))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -107,45 +171,8 @@ void TAddLinesIntoLinesAbscEntity::DoIt()
     TQTreeTopLinAbsc *segmentTree = m_qtreeAbsc.get();
     if (!lineTree || !list || !segmentTree || list->GetCount() == 0)
         return;
-    const double tol = m_tolerance;
-    const TDoubleRect box = firstRunBox(*list);
-
-    // The lines near the new line, each once, gathered before any of them
-    // is read: the message loop runs between the lines.
-    std::vector<WeakRef<TPolyLineElement>> nearLines;
-    {
-        std::unordered_set<const TElement *> seen;
-        TQTreeWalker walker;
-        for (TElement *e =
-                 walker.GetFirstElementForRectangle(lineTree, box.MinX, box.MinY, box.MaxX, box.MaxY, tol);
-             e; e = walker.GetNextElement()) {
-            auto *line = dynamic_cast<TPolyLineElement *>(e);
-            if (line && seen.insert(line).second && !list->ContainLine(line))
-                nearLines.emplace_back(line);
-        }
-    }
-    TElement *reference = m_refContainer.get();
-    for (const WeakRef<TPolyLineElement> &ref : nearLines) {
-        ProcessPendingMessages();
-        TPolyLineElement *line = ref.get();
-        if (!line)
-            continue;
-        if (m_onlyDifferentSource && ObjectRegisterOfLine(line) == reference)
-            continue;
-        const int segments = line->GetCoordsCount() - 1;
-        for (int j = 0; j < segments; ++j) {
-            const T2DCoordinate *a = line->GetCoord(j);
-            const T2DCoordinate *b = line->GetCoord(j + 1);
-            if (!a || !b)
-                continue;
-            const TDoubleRect near{std::min(a->x(), b->x()) - tol, std::min(a->y(), b->y()) - tol,
-                                   std::max(a->x(), b->x()) + tol, std::max(a->y(), b->y()) + tol};
-            if (near.MinX > box.MaxX || near.MaxX < box.MinX || near.MinY > box.MaxY || near.MaxY < box.MinY)
-                continue;
-            if (segmentTree->HasElementOverRectangle(near))
-                list->AddElement(new TTopLinAbscissa(line, ref, j));
-        }
-    }
+    AddNearOldSegments(*lineTree, *list, m_tolerance, m_onlyDifferentSource, m_refContainer.get(),
+                       [segmentTree](const TDoubleRect &near) { return segmentTree->HasElementOverRectangle(near); });
 }
 
 // ----------------------------------------------------------- TLinComparator
@@ -166,72 +193,83 @@ void TLinComparator::declareProperties(PropertyTable<TLinComparator> &t)
 TLinComparator::TLinComparator() = default;
 TLinComparator::~TLinComparator() = default;
 
-template <typename Joiner, typename Setup> void TLinComparator::runJoiner(Setup &&setup)
+template <typename Joiner, typename Setup>
+void TLinComparator::runJoiner(ChildField<Joiner> &field, Setup &&setup)
 {
     TLinesAbscEntity *list = m_list.get();
     if (!list || list->GetCount() == 0)
         return;
-    Joiner joiner;
-    joiner.TakeProtocolFrom(*this);
-    joiner.SetNoProgress(NoProgress());
-    setup(joiner);
-    joiner.SetInput(list);
-    joiner.DoIt();
+    Joiner *joiner = field.getOrCreate(*this);
+    joiner->TakeProtocolFrom(*this);
+    joiner->SetNoProgress(NoProgress());
+    setup(*joiner);
+    joiner->SetInput(list);
+    joiner->DoIt();
+    joiner->SetInput(nullptr);
 }
 
 void TLinComparator::compare(TPolyLineElement *line)
 {
-    // The list and its index are made straight, as the two tools make them.
-    m_list.replace(*this, segmentsOfLine(*line));
+    // The list is made straight, as the tool makes it, on the first line;
+    // a later line empties it and takes it over.
     TLinesAbscEntity *list = m_list.get();
+    if (list) {
+        list->FreeAll();
+        addSegmentsOfLine(*list, *line);
+    } else {
+        m_list.replace(*this, segmentsOfLine(*line));
+        list = m_list.get();
+    }
     if (!list)
         return;
 
-    {
-        std::unique_ptr<TQTreeTopLinAbsc> segmentTree(segmentIndexOf(*list));
-        if (segmentTree) {
-            TAddLinesIntoLinesAbscEntity add;
-            add.SetInput(m_qtree.get());
-            add.SetLinesAbsc(list);
-            add.SetQTreeAbsc(segmentTree.get());
-            add.SetTolerance(m_snapDistance);
-            add.SetCompareOnlyDifferentSource(m_onlyDifferentSource);
-            add.SetRefContainer(m_refContainer.get());
-            add.DoIt();
-        }
+    // A short new line is walked; a long one is looked up through an
+    // index of its segments.
+    if (list->GetCount() > 0 && m_qtree) {
+        // Old segments join the list after the run: its length holds.
+        const int run = list->FirstRunLength();
+        std::unique_ptr<TQTreeTopLinAbsc> segmentTree;
+        if (run > kLinComparatorWalkedRun)
+            segmentTree.reset(segmentIndexOf(*list));
+        const auto nearNewSegment = [&](const TDoubleRect &near) {
+            return segmentTree ? segmentTree->HasElementOverRectangle(near) : firstRunTouches(*list, run, near);
+        };
+        AddNearOldSegments(*m_qtree.get(), *list, m_snapDistance, m_onlyDifferentSource, m_refContainer.get(),
+                           nearNewSegment);
     }
 
     const auto deleteZero = [&](double distance) {
-        runJoiner<TDeleteZeroAbscInFirstLine>(
+        runJoiner(m_deleteZero,
             [&](TDeleteZeroAbscInFirstLine &j) { j.SetSnapDistance(distance); });
     };
     if (!m_onlyEnds)
         deleteZero(m_snapDistance);
-    runJoiner<TPoinPointJoiner>([&](TPoinPointJoiner &j) {
+    runJoiner(m_pointPoint, [&](TPoinPointJoiner &j) {
         j.SetSnapDistance(m_snapDistance);
         j.SetOnlyEnds(m_onlyEnds);
         j.SetSelfTest(m_selfTest);
     });
     deleteZero(0.0);
-    runJoiner<TNewPointOldAbscJoiner>([&](TNewPointOldAbscJoiner &j) {
+    runJoiner(m_pointSegment, [&](TNewPointOldAbscJoiner &j) {
         j.SetSnapDistance(m_snapDistance);
         j.SetOnlyEnds(m_onlyEnds);
         j.SetSelfTest(m_selfTest);
         j.SetDivideOldLine(true);
     });
     deleteZero(0.0);
-    runJoiner<TNewAbscOldPointJoiner>([&](TNewAbscOldPointJoiner &j) {
+    runJoiner(m_segmentPoint, [&](TNewAbscOldPointJoiner &j) {
         j.SetSnapDistance(m_snapDistance);
         j.SetSelfTest(m_selfTest);
     });
     deleteZero(0.0);
-    runJoiner<TAbscAbscJoiner>([&](TAbscAbscJoiner &j) { j.SetSelfTest(m_selfTest); });
+    runJoiner(m_segmentSegment, [&](TAbscAbscJoiner &j) { j.SetSelfTest(m_selfTest); });
 }
 
 void TLinComparator::FreeList()
 {
     SetOutput(nullptr);
-    m_list.replace(*this, nullptr);
+    if (TLinesAbscEntity *list = m_list.get())
+        list->FreeAll();
 }
 
 void TLinComparator::DoIt()

@@ -9,7 +9,12 @@
 
 namespace pluvo {
 
+class TAbscAbscJoiner;
+class TDeleteZeroAbscInFirstLine;
 class TLinesAbscEntity;
+class TNewAbscOldPointJoiner;
+class TNewPointOldAbscJoiner;
+class TPoinPointJoiner;
 class TPolyLineElement;
 class TQTreeTopLin;
 class TQTreeTopLinAbsc;
@@ -80,14 +85,16 @@ public:
 
     // The list of the last run, none when it failed.
     TLinesAbscEntity *List() const { return m_list.get(); }
-    // Frees that list (a comparator used for many lines, line by line).
+    // Frees the segments of that list (a comparator used for many lines,
+    // line by line); the emptied list serves the next line.
     void FreeList();
 
 private:
     void compare(TPolyLineElement *line);
-    // Runs a joiner of the class on the list with the comparator's
-    // settings.
-    template <typename Joiner, typename Setup> void runJoiner(Setup &&setup);
+    // Runs the joiner on the list with the comparator's settings. The
+    // joiners are made on the first line and serve every later one: a
+    // comparator runs them for each line of a layer.
+    template <typename Joiner, typename Setup> void runJoiner(ChildField<Joiner> &field, Setup &&setup);
 
     WeakRef<TQTreeTopLin> m_qtree;
     double m_snapDistance = 0.0;
@@ -96,6 +103,11 @@ private:
     bool m_onlyDifferentSource = false;
     WeakRef<TElement> m_refContainer;
     ChildField<TLinesAbscEntity> m_list;
+    ChildField<TDeleteZeroAbscInFirstLine> m_deleteZero;
+    ChildField<TPoinPointJoiner> m_pointPoint;
+    ChildField<TNewPointOldAbscJoiner> m_pointSegment;
+    ChildField<TNewAbscOldPointJoiner> m_segmentPoint;
+    ChildField<TAbscAbscJoiner> m_segmentSegment;
 };
 
 } // namespace pluvo

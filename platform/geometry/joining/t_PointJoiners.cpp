@@ -4,7 +4,17 @@
 #include "platform/geometry/joining/e_LinesAbscEntity.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace pluvo {
+
+namespace {
+
+// Above any rounding of a distance between map coordinates.
+constexpr double kJoinedPointMargin = 1e-6;
+
+} // namespace
 
 int FirstCandidate(const TLinesAbscEntity &list, int position, bool selfTest)
 {
@@ -76,16 +86,33 @@ void TPoinPointJoiner::nearest(TLinesAbscEntity &list, const TTopLinAbscissa &p,
     const TDoubleRect box = p.Box();
     const double xmin = box.MinX - d, ymin = box.MinY - d, xmax = box.MaxX + d, ymax = box.MaxY + d;
     const TDoubleRect near{xmin, ymin, xmax, ymax};
+    // A fixed vertex joins nothing.
+    if (p.IsFixed(begin))
+        return;
+    // The vertex, read once: a candidate vertex farther from it along an
+    // axis than the distance (with a margin above any rounding) is not
+    // near it, and the full test is left out.
+    double px1, py1, px2, py2;
+    p.Ends(px1, py1, px2, py2);
+    const double px = begin ? px1 : px2, py = begin ? py1 : py2;
+    const double reach = d + kJoinedPointMargin;
+    const auto mayJoin = [&](double x, double y) {
+        return !(std::fabs(x - px) > reach || std::fabs(y - py) > reach);
+    };
     CandidateScan scan(list);
     for (int k = scan.Start(from, near, 0.0); k < to; k = scan.Next(k, near, 0.0)) {
         const TTopLinAbscissa *c = list.GetAbsc(k);
-        if (!c->IsOverRectangle(0.0, xmin, ymin, xmax, ymax))
+        double cx1, cy1, cx2, cy2;
+        c->Ends(cx1, cy1, cx2, cy2);
+        if (!(std::min(cx1, cx2) <= xmax && std::max(cx1, cx2) >= xmin && std::min(cy1, cy2) <= ymax &&
+              std::max(cy1, cy2) >= ymin))
             continue;
         Nearest &best = k < split ? before : after;
         double x, y, distance;
-        if (c->IsFirst() && p.IsJoinedPoint(begin, *c, x, y, distance, d, true) && distance < best.distance)
+        if (c->IsFirst() && mayJoin(cx1, cy1) && p.IsJoinedPoint(begin, *c, x, y, distance, d, true) &&
+            distance < best.distance)
             best = {distance, x, y};
-        if (p.IsJoinedPoint(begin, *c, x, y, distance, d, false) && distance < best.distance)
+        if (mayJoin(cx2, cy2) && p.IsJoinedPoint(begin, *c, x, y, distance, d, false) && distance < best.distance)
             best = {distance, x, y};
     }
 }
@@ -161,15 +188,16 @@ void TNewPointOldAbscJoiner::DoIt()
         TTopLinAbscissa *p = list->GetAbsc(i);
         if (m_onlyEnds && !p->IsMargin())
             continue;
-        // The segment's box as it is now: joining moves its vertices.
-        const auto near = [p] { return p->Box(); };
+        // The segment's box as it is now: joining moves its vertices. It is
+        // read once for the scan's step and the candidate's test.
+        TDoubleRect box = p->Box();
         CandidateScan scan(*list);
-        for (int k = scan.Start(FirstCandidate(*list, i, m_selfTest), near(), d); k < list->GetCount();
-             k = scan.Next(k, near(), d)) {
+        for (int k = scan.Start(FirstCandidate(*list, i, m_selfTest), box, d); k < list->GetCount();
+             box = p->Box(), k = scan.Next(k, box, d)) {
             TTopLinAbscissa *c = list->GetAbsc(k);
             if (c == p)
                 continue;
-            if (const TDoubleRect box = p->Box(); !c->IsOverRectangle(d, box.MinX, box.MinY, box.MaxX, box.MaxY))
+            if (!c->IsOverRectangle(d, box.MinX, box.MinY, box.MaxX, box.MaxY))
                 continue;
             double x, y;
             if (!p->FixedBegin() && (!m_onlyEnds || p->IsFirst()) && p->JoinToAbsc(true, *c, x, y, d)) {

@@ -59,8 +59,12 @@ void TProtocolTool::Step(TLinesAbscEntity &list, int position, const QString &te
 {
     if (position % 10 != 0)
         return;
-    SetProgressText(text + QString::number(position));
-    SetProgress(position);
+    // The text is made only for a progress that shows it: a joiner runs
+    // for every line of a layer, most of them without progress.
+    if (InProgress()) {
+        SetProgressText(text + QString::number(position));
+        SetProgress(position);
+    }
     ProcessPendingMessages();
     list.RefreshLinesIfFreed();
 }

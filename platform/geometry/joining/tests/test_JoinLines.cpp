@@ -456,3 +456,120 @@ TEST_F(JoinLines, BordersMovedByLessThanTheSnappingDistanceMeetAtOneVertex)
 }
 
 } // namespace
+
+namespace {
+
+// Pairs of lines where a comparison that looked at cheap keys first (ends,
+// boxes, vertex counts) or at a short line's segments without their index
+// could answer otherwise than the full comparison: the old line is done
+// first, then the new one is compared with it. Each case gives the pieces
+// the layer must hold afterwards, sorted.
+TEST_F(JoinLines, LinePairsThatAgreeInCheapKeysAreJoinedByTheirGeometry)
+{
+    using Points = std::vector<std::pair<double, double>>;
+    using Pieces = std::vector<Points>;
+    // A zigzag of n segments from (0, -1), its vertices alternately below
+    // and above the axis, crossing it at every segment's middle.
+    const auto zigzag = [](int n) {
+        Points points;
+        for (int i = 0; i <= n; ++i)
+            points.push_back({double(i), i % 2 ? 1.0 : -1.0});
+        return points;
+    };
+    // The pieces of a zigzag of n segments cut where it crosses the axis,
+    // and of the axis from 0 to n cut at the crossings.
+    const auto zigzagPieces = [](int n) {
+        Pieces pieces;
+        Points axis{{0, 0}};
+        for (int i = 0; i < n; ++i) {
+            const double mid = i + 0.5;
+            const double from = i % 2 ? 1.0 : -1.0;
+            if (i == 0)
+                pieces.push_back({{0, -1}, {mid, 0}});
+            pieces.push_back({{mid, 0}, {i + 1.0, -from}});
+            if (i + 1 < n)
+                pieces.back().push_back({i + 1.5, 0});
+            axis.push_back({mid, 0});
+        }
+        for (size_t i = 0; i + 1 < axis.size(); ++i)
+            pieces.push_back({axis[i], axis[i + 1]});
+        pieces.push_back({axis.back(), {double(n), 0}});
+        std::sort(pieces.begin(), pieces.end());
+        return pieces;
+    };
+    struct Case {
+        const char *name;
+        Points old, added;
+        double snap;
+        Pieces pieces;
+    };
+    const Case cases[] = {
+        // The same ends and box, another middle: both kept, uncut.
+        {"same ends, other middle", {{0, 0}, {5, 3}, {10, 0}}, {{0, 0}, {5, -3}, {10, 0}}, 0.01,
+         {{{0, 0}, {5, -3}, {10, 0}}, {{0, 0}, {5, 3}, {10, 0}}}},
+        // The same ends and vertex count, the middle vertex a little off the
+        // old one but farther than the snapping distance.
+        {"same ends, middle off by more than the snap", {{0, 0}, {5, 3}, {10, 0}}, {{0, 0}, {5, 3.1}, {10, 0}},
+         0.01, {{{0, 0}, {5, 3}, {10, 0}}, {{0, 0}, {5, 3.1}, {10, 0}}}},
+        // Within the snapping distance the middle vertex meets the old one.
+        {"same ends, middle within the snap", {{0, 0}, {5, 3}, {10, 0}}, {{0, 0}, {5, 3.004}, {10, 0}}, 0.01,
+         {{{0, 0}, {5, 3}, {10, 0}}}},
+        // The same line the other way round is kept once.
+        {"reversed", {{0, 0}, {5, 3}, {10, 0}}, {{10, 0}, {5, 3}, {0, 0}}, 0.01, {{{0, 0}, {5, 3}, {10, 0}}}},
+        // One more vertex on the old line's segment: the new line goes, and
+        // the old line keeps no vertex there (a division that cuts nothing
+        // is undone).
+        {"one extra collinear vertex", {{0, 0}, {10, 0}}, {{0, 0}, {4, 0}, {10, 0}}, 0.01, {{{0, 0}, {10, 0}}}},
+        // A closed line digitised again from another vertex is kept once.
+        {"closed line starting elsewhere", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+         {{10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}}, 0.01,
+         {{{0, 0}, {10, 0}, {10, 10}}, {{0, 0}, {0, 10}, {10, 10}}}},
+        // The same box and vertex count, the other diagonal: cut at the
+        // crossing.
+        {"equal boxes, other shape", {{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}, 0.01,
+         {{{0, 0}, {5, 5}}, {{0, 10}, {5, 5}}, {{5, 5}, {10, 0}}, {{5, 5}, {10, 10}}}},
+        // An old end within the snapping distance of a new segment's middle
+        // becomes the new line's vertex, cutting it there; one just beyond
+        // it does not.
+        {"old end within the snap of a new segment", {{5, 0.006}, {5, 8}}, {{0, 0}, {10, 0}}, 0.01,
+         {{{0, 0}, {5, 0.006}}, {{5, 0.006}, {5, 8}}, {{5, 0.006}, {10, 0}}}},
+        {"old end beyond the snap of a new segment", {{5, 0.012}, {5, 8}}, {{0, 0}, {10, 0}}, 0.01,
+         {{{0, 0}, {10, 0}}, {{5, 0.012}, {5, 8}}}},
+        // A new line of as many segments as are walked, and one more, which
+        // is looked up through its index: both cut at every crossing.
+        {"walked new line crossing an old line", {{0, 0}, {32, 0}}, zigzag(32), 0.0, zigzagPieces(32)},
+        {"indexed new line crossing an old line", {{0, 0}, {33, 0}}, zigzag(33), 0.0, zigzagPieces(33)},
+    };
+    for (const Case &c : cases) {
+        layer = std::make_unique<TPolyLineString>();
+        delete tree;
+        tree = nullptr;
+        // The later line in the layer is done first.
+        const auto line = [](const Points &points) {
+            std::vector<TDoubleCoord> coords;
+            for (const auto &[x, y] : points)
+                coords.push_back({x, y});
+            return lineOf(coords);
+        };
+        layer->AddElement(line(c.added));
+        layer->AddElement(line(c.old));
+        join(c.snap);
+        // Each piece read from its lesser end, the pieces sorted.
+        const auto normal = [](Pieces pieces) {
+            for (Points &piece : pieces)
+                if (piece.back() < piece.front())
+                    std::reverse(piece.begin(), piece.end());
+            std::sort(pieces.begin(), pieces.end());
+            return pieces;
+        };
+        Pieces pieces;
+        for (const std::vector<TDoubleCoord> &piece : piecesSorted()) {
+            pieces.emplace_back();
+            for (const TDoubleCoord &p : piece)
+                pieces.back().push_back({p.X, p.Y});
+        }
+        EXPECT_EQ(normal(pieces), normal(c.pieces)) << c.name;
+    }
+}
+
+} // namespace

@@ -120,6 +120,31 @@ TEST_F(Segments, DividingAndDeletingKeepTheIndexesOfTheLine)
     EXPECT_TRUE(list->ContainLine(other.get()));
 }
 
+// A list emptied for the next line (the comparator keeps one list for all
+// lines) holds none of its former lines: an old line that it listed would
+// otherwise never be gathered near the next new line.
+TEST_F(Segments, AnEmptiedListHoldsNoneOfItsFormerLines)
+{
+    std::unique_ptr<TPolyLineElement> line(makeLine({{0, 0}, {10, 0}, {20, 0}}));
+    std::unique_ptr<TPolyLineElement> other(makeLine({{0, 5}, {10, 5}}));
+    auto list = makeList(line.get(), {other.get()});
+    ASSERT_TRUE(list->ContainLine(other.get()));
+    list->FreeAll();
+    EXPECT_FALSE(list->ContainLine(line.get()));
+    EXPECT_FALSE(list->ContainLine(other.get()));
+    // Filled again the other way round, it answers as a new list would.
+    list->AddElement(new TTopLinAbscissa(other.get(), 0));
+    for (int i = 0; i < 2; ++i)
+        list->AddElement(new TTopLinAbscissa(line.get(), i));
+    EXPECT_EQ(list->FirstRunLength(), 1);
+    EXPECT_TRUE(list->ContainLine(line.get()));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(list->PositionOf(list->GetAbsc(i)), i) << i;
+    list->InsertAbsc(2, list->GetAbsc(1)->CreateDividedWith(5, 0));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(list->GetIndex(i), i - 1) << i;
+}
+
 TEST_F(Segments, EndPropsTellRunEndsLineEndsAndCuts)
 {
     std::unique_ptr<TPolyLineElement> line(makeLine({{0, 0}, {10, 0}, {20, 0}, {30, 0}}));
