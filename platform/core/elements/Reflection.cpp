@@ -4,14 +4,19 @@
 
 namespace pluvo {
 
+// The ASCII letters of s upper-cased into d (room for s.size()).
+static void reflectionUpperInto(QStringView s, QChar *d)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        d[i] = (c >= u'a' && c <= u'z') ? QChar(char16_t(c - 32)) : QChar(c);
+    }
+}
+
 QString asciiUpper(QStringView s)
 {
     QString out(s.size(), Qt::Uninitialized);
-    QChar *d = out.data();
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        char16_t c = s[i].unicode();
-        d[i] = (c >= u'a' && c <= u'z') ? QChar(char16_t(c - 32)) : QChar(c);
-    }
+    reflectionUpperInto(s, out.data());
     return out;
 }
 
@@ -81,7 +86,19 @@ const std::vector<const PropInfo *> &ClassInfo::properties() const
 int ClassInfo::propertyIndex(QStringView name) const
 {
     const Cache &c = cache();
-    auto it = c.byName.constFind(asciiUpper(name));
+    // Reports, grids and scripts look names up once per value read: a name
+    // of usual length is upper-cased into a buffer on the stack and looked
+    // up through a text over it, which allocates nothing.
+    constexpr qsizetype kStackKey = 64;
+    QChar upper[kStackKey];
+    QString key;
+    if (name.size() <= kStackKey) {
+        reflectionUpperInto(name, upper);
+        key = QString::fromRawData(upper, name.size());
+    } else {
+        key = asciiUpper(name);
+    }
+    auto it = c.byName.constFind(key);
     return it == c.byName.cend() ? -1 : it.value();
 }
 
