@@ -6,8 +6,10 @@
 #include "forest/codelists/MzdDecree.h"
 #include "forest/mensuration/BarkAndSiteClass.h"
 #include "forest/mensuration/ModelDreviny.h"
+#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/text/TextHelpers.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -19,6 +21,70 @@ QString GrowthTableSpeciesKey(const QString &speciesCode)
     return ModelSpeciesCode(ModelSpeciesOfSpeciesGroup(SpeciesGroupOfCode(speciesCode))).trimmed();
 }
 
+namespace {
+
+GrowthIncrements growthUnderBark(const GrowthIncrements &overBark, const QString &speciesCode)
+{
+    return {VolumeOverToUnderBark(overBark.current, speciesCode), VolumeOverToUnderBark(overBark.stock, speciesCode),
+            VolumeOverToUnderBark(overBark.production, speciesCode)};
+}
+
+// The increments last found in a growth table, by what the search is made
+// of: the nine increments of a species row read by name (reports, grids)
+// ask the same table the same question each. The answers are kept for one
+// table at a time, by its element number (never given to another element)
+// and its data set's change count, and forgotten when either differs: a
+// table reopened, reordered, ranged or edited is searched again.
+struct GrowthTableMemo {
+    struct Key {
+        QString species;
+        int siteIndex = 0;
+        int decade = 0;
+        int rotationKey = 0;
+        bool operator==(const Key &) const = default;
+    };
+    qint32 table = 0;
+    quint64 changes = 0;
+    QHash<Key, GrowthIncrements> found;
+
+    static constexpr qsizetype kMostKept = 4096;
+
+    bool holds(TMujTFDQueryTTable &t) const
+    {
+        return table == ElementHandles::refOf(&t) && changes == t.DataSet().changeCount();
+    }
+    const GrowthIncrements *find(TMujTFDQueryTTable &t, const Key &key) const
+    {
+        if (!holds(t))
+            return nullptr;
+        auto it = found.constFind(key);
+        return it == found.cend() ? nullptr : &it.value();
+    }
+    void keep(TMujTFDQueryTTable &t, const Key &key, const GrowthIncrements &answer)
+    {
+        if (!holds(t) || found.size() >= kMostKept) {
+            found.clear();
+            table = ElementHandles::refOf(&t);
+            changes = t.DataSet().changeCount();
+        }
+        found.insert(key, answer);
+    }
+};
+
+size_t qHash(const GrowthTableMemo::Key &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.species, key.siteIndex, key.decade, key.rotationKey);
+}
+
+// One per thread: each thread searches its own tables.
+GrowthTableMemo &growthTableMemo()
+{
+    thread_local GrowthTableMemo memo;
+    return memo;
+}
+
+} // namespace
+
 GrowthIncrements LookupGrowthTable(TMujTFDQueryTTable *table, const QString &speciesCode, int age,
                                    int absoluteSiteIndex, int rotation, bool withoutBark)
 {
@@ -28,6 +94,11 @@ GrowthIncrements LookupGrowthTable(TMujTFDQueryTTable *table, const QString &spe
     try {
         sql::DataSet &d = table->DataSet();
         const int rotationKey = std::min(rotation / 5 * 5, 130);
+        int decade = std::min(age / 10 * 10, 120);
+        const GrowthTableMemo::Key memoKey{speciesCode, absoluteSiteIndex, decade, rotationKey};
+        const GrowthIncrements *known = d.hasRange() ? nullptr : growthTableMemo().find(*table, memoKey);
+        if (known)
+            return withoutBark ? growthUnderBark(*known, speciesCode) : *known;
         // A table without the fields tells nothing; it is found out before
         // the search rather than by a failed read of every row.
         const int fCurrent = d.fieldIndex(u"BEZNPRIR");
@@ -38,7 +109,6 @@ GrowthIncrements LookupGrowthTable(TMujTFDQueryTTable *table, const QString &spe
         if (d.hasRange())
             d.cancelRange();
         const QString key = GrowthTableSpeciesKey(speciesCode);
-        int decade = std::min(age / 10 * 10, 120);
         d.findNearest({key, absoluteSiteIndex, decade, decade + 5});
         out.current = sql::Field(&d, fCurrent).asInteger();
         decade = std::max(decade, 40);
@@ -47,15 +117,11 @@ GrowthIncrements LookupGrowthTable(TMujTFDQueryTTable *table, const QString &spe
             out.stock = int(RoundHalfEven(sql::Field(&d, fStock).asFloat() / rotationKey));
             out.production = int(RoundHalfEven(sql::Field(&d, fProduction).asFloat() / rotationKey));
         }
+        growthTableMemo().keep(*table, memoKey, out);
     } catch (const std::exception &) {
         return GrowthIncrements{}; // a table without the fields tells nothing
     }
-    if (withoutBark) {
-        out.current = VolumeOverToUnderBark(out.current, speciesCode);
-        out.stock = VolumeOverToUnderBark(out.stock, speciesCode);
-        out.production = VolumeOverToUnderBark(out.production, speciesCode);
-    }
-    return out;
+    return withoutBark ? growthUnderBark(out, speciesCode) : out;
 }
 
 QString FindPLTForForestType(const QString &forestType, const QString &region, const QString &subregion,

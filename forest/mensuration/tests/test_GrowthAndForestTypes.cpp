@@ -99,6 +99,37 @@ TEST_P(GrowthOnEngines, KeysOfAgeAndRotation)
     EXPECT_EQ(LookupGrowthTable(nullptr, "SM", 50, 24, 100, false).current, 0);
 }
 
+// The increments found are kept for the table as it is: a row edited, the
+// table reordered, or another table (perhaps in the freed one's memory) is
+// searched afresh.
+TEST_P(GrowthOnEngines, KeptIncrementsFollowTheTable)
+{
+    const int stored = fixture::GrowthRowValue(50, 55);
+    {
+        EngineTables tables(GetParam(), {growthTable()});
+        TMujTFDQueryTTable *t = tables.table(0);
+        EXPECT_EQ(LookupGrowthTable(t, "SM", 50, 24, 100, false).current, stored);
+        t->DataSet().findNearest({QStringLiteral("SM"), 24, 50, 55});
+        t->Edit();
+        t->FieldByName("BEZNPRIR").setValue(7);
+        t->Post();
+        EXPECT_EQ(LookupGrowthTable(t, "SM", 50, 24, 100, false).current, 7);
+        EXPECT_EQ(LookupGrowthTable(t, "SM", 50, 24, 100, true).current, VolumeOverToUnderBark(7, "SM"));
+        t->DataSet().setIndexFieldNames(QStringLiteral("DR_ZKR"));
+        EXPECT_EQ(LookupGrowthTable(t, "SM", 50, 24, 100, false).current, 7);
+    }
+    fixture::Table shifted = growthTable();
+    shifted.paradoxFile = QStringLiteral("RustTab2.DB");
+    shifted.sqliteTable = QStringLiteral("RustTab2");
+    for (sql::Row &row : shifted.rows)
+        row[4] = row[4].toInt() + 1;
+    EngineTables tables(GetParam(), {shifted, growthTable()});
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(LookupGrowthTable(tables.table(0), "SM", 50, 24, 100, false).current, stored + 1);
+        EXPECT_EQ(LookupGrowthTable(tables.table(1), "SM", 50, 24, 100, false).current, stored);
+    }
+}
+
 TEST_P(GrowthOnEngines, PltLevelsOverTheForestTypeTable)
 {
     CodeListWorld world(GetParam());

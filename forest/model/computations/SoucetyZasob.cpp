@@ -533,13 +533,11 @@ QString TDrevina::IMISE() const
         return QStringLiteral("0/1");
     if (zone.isEmpty())
         return QStringLiteral("0");
-    // The older plan records knew zones 4a and 4b and bare land.
-    if (const_cast<TDrevina *>(this)->GetTypDatLHP() == qob99) {
-        if (zone == QStringLiteral("4a") || zone == QStringLiteral("4b"))
-            return QStringLiteral("4");
-        if (zone == QStringLiteral("hol"))
-            return QStringLiteral("0");
-    }
+    // The older plan records knew zones 4a and 4b and bare land. Only those
+    // zones ask for the kind of the plan's records (found through the owners).
+    const bool splitZone = zone == QStringLiteral("4a") || zone == QStringLiteral("4b");
+    if ((splitZone || zone == QStringLiteral("hol")) && const_cast<TDrevina *>(this)->GetTypDatLHP() == qob99)
+        return splitZone ? QStringLiteral("4") : QStringLiteral("0");
     return zone;
 }
 

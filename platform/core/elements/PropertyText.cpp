@@ -54,6 +54,19 @@ TypeKind PropertyKindByIndex(const TElement *object, int index)
     return p ? p->kind : tkUnknown;
 }
 
+// Reads by name run once per value of whole reports: the whole numbers and
+// texts go through the property's own reader of the one value, without
+// building and freeing a whole PropValue.
+static qint64 ordinalTextOf(const TElement *object, const PropInfo &prop)
+{
+    return prop.ordinalGetter ? prop.ordinalGetter(object) : prop.getter(object).ordinal;
+}
+
+static QString textTextOf(const TElement *object, const PropInfo &prop)
+{
+    return prop.textGetter ? prop.textGetter(object) : std::move(prop.getter(object).text);
+}
+
 QString GetPropertyText(const TElement *object, const PropInfo &prop)
 {
     if (!object || !prop.hasGetter())
@@ -66,20 +79,20 @@ QString GetPropertyText(const TElement *object, const PropInfo &prop)
         case tkEnumeration:
         case tkSet:
             try {
-                const PropValue v = prop.getter(object);
+                const qint64 ordinal = ordinalTextOf(object, prop);
                 switch (prop.kind) {
                 case tkInteger:
-                    return QString::number(qint32(v.ordinal));
+                    return QString::number(qint32(ordinal));
                 case tkChar:
-                    return QString(QChar(char16_t(v.ordinal & 0xFF)));
+                    return QString(QChar(char16_t(ordinal & 0xFF)));
                 case tkWChar:
-                    return QString(QChar(char16_t(v.ordinal)));
+                    return QString(QChar(char16_t(ordinal)));
                 case tkEnumeration:
-                    if (prop.enumInfo && v.ordinal >= 0 && v.ordinal < prop.enumInfo->names.size())
-                        return prop.enumInfo->names[int(v.ordinal)];
-                    return QString::number(v.ordinal);
+                    if (prop.enumInfo && ordinal >= 0 && ordinal < prop.enumInfo->names.size())
+                        return prop.enumInfo->names[int(ordinal)];
+                    return QString::number(ordinal);
                 default:
-                    return QString::number(quint32(v.ordinal));
+                    return QString::number(quint32(ordinal));
                 }
             } catch (...) {
                 return QStringLiteral("Err Ord Value");
@@ -89,7 +102,7 @@ QString GetPropertyText(const TElement *object, const PropInfo &prop)
         case tkString:
         case tkLString:
         case tkUString:
-            return prop.getter(object).text;
+            return textTextOf(object, prop);
         case tkClass:
             try {
                 return QString::number(ElementHandles::refOf(prop.getter(object).object));
@@ -103,7 +116,7 @@ QString GetPropertyText(const TElement *object, const PropInfo &prop)
                 return QString();
             }
         case tkInt64:
-            return QString::number(prop.getter(object).ordinal);
+            return QString::number(ordinalTextOf(object, prop));
         default:
             return QString();
         }

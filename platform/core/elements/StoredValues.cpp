@@ -111,9 +111,12 @@ QString GetStoredPropertyText(const TElement *e, const PropInfo &p)
     if (!form || !e)
         return GetPropertyText(e, p);
     // The text of the stored value in the published kind: a copy of the
-    // property whose getter reads the stored form.
+    // property whose getter reads the stored form (its quick readers of the
+    // published value are dropped, so that the text is read through it).
     PropInfo stored = p;
     stored.getter = form->read;
+    stored.ordinalGetter = nullptr;
+    stored.textGetter = nullptr;
     return GetPropertyText(e, stored);
 }
 

@@ -288,41 +288,62 @@ QString FloatToText(double value)
     if (value == 0.0)
         return QStringLiteral("0");
 
-    // The shortest digits that read back exactly, as d.ddde±x.
-    std::array<char, 64> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific);
-    const std::string sci(buf.data(), res.ptr);
-    const std::size_t ePos = sci.find('e');
-    std::string digits;
-    bool negative = false;
-    for (std::size_t k = 0; k < ePos; ++k) {
-        if (sci[k] == '-')
-            negative = true;
-        else if (sci[k] != '.')
-            digits += sci[k];
-    }
-    const int exponent = std::stoi(sci.substr(ePos + 1));
-    const QChar sep = ProgramDecimalSeparator();
+    // The shortest digits that read back exactly, as d.ddde±x; the text is
+    // put together in a buffer and made once (reports write every number
+    // of a plan through here).
+    std::array<char, 40> sci{};
+    const auto res = std::to_chars(sci.data(), sci.data() + sci.size(), value, std::chars_format::scientific);
+    const char *at = sci.data();
+    const bool negative = *at == '-';
+    if (negative)
+        ++at;
+    std::array<char, 24> digits{};
+    int count = 0;
+    for (; at < res.ptr && *at != 'e'; ++at)
+        if (*at != '.')
+            digits[size_t(count++)] = *at;
+    int exponent = 0;
+    std::from_chars(at + (at[1] == '+' ? 2 : 1), res.ptr, exponent);
+    const char16_t sep = ProgramDecimalSeparator().unicode();
 
-    QString out = negative ? QStringLiteral("-") : QString();
+    std::array<char16_t, 64> out{};
+    int n = 0;
+    const auto put = [&](char16_t c) { out[size_t(n++)] = c; };
+    const auto putDigits = [&](int from) {
+        for (int i = from; i < count; ++i)
+            put(char16_t(digits[size_t(i)]));
+    };
+    if (negative)
+        put(u'-');
     if (exponent >= -5 && exponent < 15) {
         if (exponent >= 0) {
-            const std::size_t intLen = std::size_t(exponent) + 1;
-            std::string intPart = digits.substr(0, std::min(intLen, digits.size()));
-            intPart.append(intLen > digits.size() ? intLen - digits.size() : 0, '0');
-            out += QString::fromLatin1(intPart);
-            if (digits.size() > intLen)
-                out += sep + QString::fromLatin1(digits.substr(intLen));
+            const int intLen = exponent + 1;
+            for (int i = 0; i < intLen; ++i)
+                put(i < count ? char16_t(digits[size_t(i)]) : u'0');
+            if (count > intLen) {
+                put(sep);
+                putDigits(intLen);
+            }
         } else {
-            out += QLatin1Char('0') + sep + QString(-exponent - 1, u'0') + QString::fromLatin1(digits);
+            put(u'0');
+            put(sep);
+            for (int i = 0; i < -exponent - 1; ++i)
+                put(u'0');
+            putDigits(0);
         }
     } else {
-        out += QLatin1Char(digits[0]);
-        if (digits.size() > 1)
-            out += sep + QString::fromLatin1(digits.substr(1));
-        out += QLatin1Char('E') + QString::number(exponent);
+        put(char16_t(digits[0]));
+        if (count > 1) {
+            put(sep);
+            putDigits(1);
+        }
+        put(u'E');
+        std::array<char, 8> e{};
+        const auto written = std::to_chars(e.data(), e.data() + e.size(), exponent);
+        for (const char *c = e.data(); c < written.ptr; ++c)
+            put(char16_t(*c));
     }
-    return out;
+    return QString(reinterpret_cast<const QChar *>(out.data()), n);
 }
 
 double TextToFloat(const QString &text, bool *ok)

@@ -162,10 +162,20 @@ TEST_F(SoucetyZasob, SpeciesValues)
         EXPECT_EQ(spruce->BON_AvPoradku(), inOrder) << index;
     }
 
-    const std::pair<const char *, const char *> zones[] = {{"01", "0/1"}, {"", "0"}, {" 2 ", "2"}};
-    for (const auto &[stored, reads] : zones) {
-        spruce->FIMISE = QString::fromLatin1(stored);
-        EXPECT_EQ(read(spruce, "IMISE"), QString::fromLatin1(reads)) << stored;
+    // The zones 4a, 4b and bare land read otherwise in the older plan
+    // records only (the kind of records found once stays with the row).
+    struct Zone {
+        TTypDatLHP records;
+        const char *stored, *reads;
+    };
+    const Zone zones[] = {{NeniLHP, "01", "0/1"}, {NeniLHP, "", "0"},     {NeniLHP, " 2 ", "2"},
+                          {NeniLHP, "4a", "4a"},  {NeniLHP, "hol", "hol"}, {qob99, "4a", "4"},
+                          {qob99, "4b", "4"},     {qob99, "hol", "0"},     {qob99, "4c", "4c"},
+                          {qob99, " 2 ", "2"},    {qob99, "01", "0/1"}};
+    for (const Zone &z : zones) {
+        header.SetTypDatLHP(z.records);
+        spruce->FIMISE = QString::fromLatin1(z.stored);
+        EXPECT_EQ(read(spruce, "IMISE"), QString::fromLatin1(z.reads)) << z.stored << " " << int(z.records);
     }
     spruce->SetPropertyStringByName(QStringLiteral("IMISE"), QStringLiteral(" 0/1"));
     EXPECT_EQ(spruce->FIMISE, QStringLiteral("01"));

@@ -107,6 +107,20 @@ void TQuickReadSample::declareProperties(PropertyTable<TQuickReadSample> &t)
     t.readOnly("Negative", &Self::Negative);
 }
 
+// A class publishing an ancestor's name again: the name stays the ancestor's.
+class TRepublishingSample : public TDeclaredSample {
+    PLUVO_CLASS(TRepublishingSample, TDeclaredSample)
+public:
+    int Other() const { return 3; }
+};
+
+PLUVO_DEFINE_CLASS(TRepublishingSample, TDeclaredSample, "test")
+
+void TRepublishingSample::declareProperties(PropertyTable<TRepublishingSample> &t)
+{
+    t.readOnly("State", &Self::Other);
+}
+
 namespace {
 
 const PropInfo &prop(const char *name)
@@ -186,6 +200,49 @@ TEST(PropertyDeclarations, NamedOptionsGiveKindAndStoredFlag)
     EXPECT_EQ(e.m_note, "poznámka");
     ASSERT_TRUE(SetPropertyTextByName(&e, "NextTree", "Buk"));
     EXPECT_EQ(e.m_added, QStringList{"Buk"});
+}
+
+// Readers look one text up for element after element; the index found is
+// kept for the text, so the text changed in its own memory, another class
+// asked with it, or a name published twice must still be answered as the
+// index by name answers.
+TEST(PropertyDeclarations, NameLookedUpAgainThroughOneTextFollowsTheText)
+{
+    const ClassInfo &declared = TDeclaredSample::staticClass();
+    const ClassInfo &quick = TQuickReadSample::staticClass();
+    const ClassInfo &republishing = TRepublishingSample::staticClass();
+    const int own = declared.propertyCount() - int(declared.ownProperties.size());
+    QString name;
+    name.reserve(16);
+    const QChar *memory = name.constData();
+    struct Case {
+        const ClassInfo *c;
+        const char16_t *text;
+        int index; // -1: none
+    };
+    const Case cases[] = {
+        {&declared, u"State", own},
+        {&declared, u"State", own},
+        {&declared, u"Label", own + 3},
+        {&declared, u"lAbEl", own + 3},
+        {&declared, u"Labels", -1},
+        {&declared, u"Label", own + 3},
+        {&quick, u"Label", -1},
+        {&quick, u"State", quick.propertyCount() - 4},
+        {&declared, u"State", own},
+        {&declared, u"Wide", own + 4},
+        {&quick, u"Wide", quick.propertyCount() - 9},
+        {&republishing, u"State", own},
+        {&republishing, u"State", own},
+        {&declared, u"Ščasť", -1},
+    };
+    for (const Case &c : cases) {
+        name.resize(0);
+        name.append(QStringView(c.text));
+        ASSERT_EQ(name.constData(), memory);
+        EXPECT_EQ(c.c->propertyIndex(name), c.index) << c.c->name.toStdString() << " " << name.toStdString();
+    }
+    EXPECT_EQ(republishing.propertyCount(), declared.propertyCount() + 1);
 }
 
 TEST(PropertyDeclarations, QuickReadersAnswerWhatTheWholeGetterAnswers)
