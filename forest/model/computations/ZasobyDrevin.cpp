@@ -14,6 +14,8 @@
 #include "forest/model/sets/e_Vlastnosti.h"
 #include "platform/port/ui/Host.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -291,10 +293,15 @@ HodnotyTabulek standTableRowValues(const TDrevina &row, const TEtaz *storey, boo
     HodnotyTabulek out;
     if (species == drevina::neni) {
         // A code the tables do not know: its values read 0, and the
-        // protocol names the code once per run.
+        // protocol names the code once per run. A code named already is not
+        // put into words again: every stock read of its rows passes here.
         out.known = false;
-        ProtokolJednou(QStringLiteral("Dřevina \"") + forest::TrimText(row.FDR_ZKR) +
-                       QStringLiteral("\" není v tabulkách zásob: její zásoba se z tabulek nepočítá."));
+        thread_local QSet<QString> named;
+        if (!named.contains(row.FDR_ZKR)) {
+            ProtokolJednou(QStringLiteral("Dřevina \"") + forest::TrimText(row.FDR_ZKR) +
+                           QStringLiteral("\" není v tabulkách zásob: její zásoba se z tabulek nepočítá."));
+            named.insert(row.FDR_ZKR);
+        }
         return out;
     }
     const StandTableMemo &table = standTableValues(species, row.FVYSKA, row.FTLOUSTKA, ponovu);
