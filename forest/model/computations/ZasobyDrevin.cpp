@@ -254,10 +254,12 @@ const StandTableMemo &standTableValues(forest::drevina species, int hi, int di, 
 {
     using forest::drevina;
     // The object model belongs to the main thread; each thread keeps its own.
-    thread_local std::array<StandTableMemo, 256> memo;
+    // Room for a storey's rows with few of them sharing a slot: a storey
+    // just recomputed is read row by row, each row's stocks in turn.
+    thread_local std::array<StandTableMemo, 1024> memo;
     thread_local StandTableMemo unkeyed;
     const quint64 key = standTableKey(species, hi, di, ponovu);
-    StandTableMemo &slot = key ? memo[size_t((key * 0x9E3779B97F4A7C15ull) >> 56)] : unkeyed;
+    StandTableMemo &slot = key ? memo[size_t((key * 0x9E3779B97F4A7C15ull) >> 54)] : unkeyed;
     if (key && slot.key == key)
         return slot;
     const double h = hi;
