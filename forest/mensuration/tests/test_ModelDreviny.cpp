@@ -94,8 +94,10 @@ TEST(ModelSpecies, RememberedAnswersStayTheCodesOwn)
                                      {QStringLiteral("DBM"), D::dbz}, {QStringLiteral("KR"), D::ker},
                                      {QStringLiteral("SMPX"), D::sm}, {QStringLiteral("dg"), D::dg}};
     std::vector<QString> fillers;
-    for (int i = 0; i < 1200; ++i)
-        fillers.push_back(QString({QChar(char16_t(0x0410 + i / 40)), QChar(char16_t(0x0410 + i % 40)), QChar(u'Q')}));
+    for (int i = 0; i < 1200; ++i) {
+        const QChar chars[] = {QChar(char16_t(0x0410 + i / 40)), QChar(char16_t(0x0410 + i % 40)), QChar(u'Q')};
+        fillers.push_back(QString(chars, 3));
+    }
     for (int round = 0; round < 3; ++round) {
         for (const Case &c : known)
             for (int twice = 0; twice < 2; ++twice)
