@@ -223,7 +223,9 @@ namespace {
 // The answers by the code exactly as given: a plan has a few dozen codes,
 // asked for on every species row, so each is mapped through the tables once
 // per thread. Codes of up to three characters (nearly all) are kept in a
-// small direct-mapped table keyed by their characters, the rest in a hash.
+// small open-addressed table keyed by their characters, the rest in a hash.
+// Two codes of one slot both stay (the next free slot takes the second):
+// codes that took turns in one slot were looked up on every row.
 class RememberedAnswers {
 public:
     explicit RememberedAnswers(drevina (*lookup)(const QString &))
@@ -236,16 +238,29 @@ public:
         quint64 key = quint64(code.size() + 1);
         for (QChar c : code)
             key = (key << 16) | c.unicode();
-        const std::size_t slot = std::size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
-        if (m_keys[slot] != key) {
-            m_keys[slot] = key;
-            m_values[slot] = m_lookup(code);
+        const std::size_t home = std::size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+        for (std::size_t probe = 0; probe < kProbes; ++probe) {
+            const std::size_t slot = (home + probe) & (kSlots - 1);
+            if (m_keys[slot] == key)
+                return m_values[slot];
+            if (m_keys[slot] == 0)
+                return remember(slot, key, code);
         }
-        return m_values[slot];
+        // A crowded neighbourhood (hundreds of codes): the home slot takes it.
+        return remember(home, key, code);
     }
 
 private:
     static constexpr int kSlotBits = 9;
+    static constexpr std::size_t kSlots = std::size_t(1) << kSlotBits;
+    static constexpr std::size_t kProbes = 8;
+    drevina remember(std::size_t slot, quint64 key, const QString &code)
+    {
+        const drevina species = m_lookup(code);
+        m_keys[slot] = key;
+        m_values[slot] = species;
+        return species;
+    }
     drevina longCode(const QString &code)
     {
         const auto it = m_long.constFind(code);
@@ -257,8 +272,8 @@ private:
     }
 
     drevina (*m_lookup)(const QString &);
-    std::array<quint64, 1 << kSlotBits> m_keys{}; // 0: empty (a key holds the length plus one)
-    std::array<drevina, 1 << kSlotBits> m_values{};
+    std::array<quint64, kSlots> m_keys{}; // 0: empty (a key holds the length plus one)
+    std::array<drevina, kSlots> m_values{};
     QHash<QString, drevina> m_long;
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace pluvo::forest;
 using namespace pluvo::forest::test;
 using D = drevina;
@@ -76,6 +78,33 @@ TEST(ModelSpecies, CodesMapToModelSpeciesAndGroups)
     EXPECT_EQ(ModelSpeciesCode(D::dbz), QStringLiteral("DB "));
     EXPECT_EQ(ModelSpeciesCode(D::ker), QStringLiteral("KR "));
     EXPECT_EQ(ModelSpeciesCode(D::neni), QStringLiteral("XXX"));
+}
+
+// The answers are remembered per code: codes that fall on one memo slot
+// ("SM " and "AO "), and a memo filled past its size with codes no table
+// knows, still answer each its own species, asked in turns and again.
+TEST(ModelSpecies, RememberedAnswersStayTheCodesOwn)
+{
+    struct Case {
+        QString code;
+        D species;
+    };
+    const std::vector<Case> known = {{QStringLiteral("SM "), D::sm},  {QStringLiteral("AO "), D::neni},
+                                     {QStringLiteral("BK "), D::bk},  {QStringLiteral("sm"), D::sm},
+                                     {QStringLiteral("DBM"), D::dbz}, {QStringLiteral("KR"), D::ker},
+                                     {QStringLiteral("SMPX"), D::sm}, {QStringLiteral("dg"), D::dg}};
+    std::vector<QString> fillers;
+    for (int i = 0; i < 1200; ++i) {
+        const QChar chars[] = {QChar(char16_t(0x0410 + i / 40)), QChar(char16_t(0x0410 + i % 40)), QChar(u'Q')};
+        fillers.push_back(QString(chars, 3));
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (const Case &c : known)
+            for (int twice = 0; twice < 2; ++twice)
+                EXPECT_EQ(SpeciesName(ModelSpeciesOfCode(c.code)), SpeciesName(c.species)) << c.code.toStdString();
+        for (const QString &code : fillers)
+            ASSERT_EQ(ModelSpeciesOfCode(code), D::neni) << round;
+    }
 }
 
 TEST(ModelSpecies, ManagementSetNamesAndSeries)

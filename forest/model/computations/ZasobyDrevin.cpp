@@ -14,6 +14,8 @@
 #include "forest/model/sets/e_Vlastnosti.h"
 #include "platform/port/ui/Host.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -252,10 +254,12 @@ const StandTableMemo &standTableValues(forest::drevina species, int hi, int di, 
 {
     using forest::drevina;
     // The object model belongs to the main thread; each thread keeps its own.
-    thread_local std::array<StandTableMemo, 256> memo;
+    // Room for a storey's rows with few of them sharing a slot: a storey
+    // just recomputed is read row by row, each row's stocks in turn.
+    thread_local std::array<StandTableMemo, 1024> memo;
     thread_local StandTableMemo unkeyed;
     const quint64 key = standTableKey(species, hi, di, ponovu);
-    StandTableMemo &slot = key ? memo[size_t((key * 0x9E3779B97F4A7C15ull) >> 56)] : unkeyed;
+    StandTableMemo &slot = key ? memo[size_t((key * 0x9E3779B97F4A7C15ull) >> 54)] : unkeyed;
     if (key && slot.key == key)
         return slot;
     const double h = hi;
@@ -291,10 +295,15 @@ HodnotyTabulek standTableRowValues(const TDrevina &row, const TEtaz *storey, boo
     HodnotyTabulek out;
     if (species == drevina::neni) {
         // A code the tables do not know: its values read 0, and the
-        // protocol names the code once per run.
+        // protocol names the code once per run. A code named already is not
+        // put into words again: every stock read of its rows passes here.
         out.known = false;
-        ProtokolJednou(QStringLiteral("Dřevina \"") + forest::TrimText(row.FDR_ZKR) +
-                       QStringLiteral("\" není v tabulkách zásob: její zásoba se z tabulek nepočítá."));
+        thread_local QSet<QString> named;
+        if (!named.contains(row.FDR_ZKR)) {
+            ProtokolJednou(QStringLiteral("Dřevina \"") + forest::TrimText(row.FDR_ZKR) +
+                           QStringLiteral("\" není v tabulkách zásob: její zásoba se z tabulek nepočítá."));
+            named.insert(row.FDR_ZKR);
+        }
         return out;
     }
     const StandTableMemo &table = standTableValues(species, row.FVYSKA, row.FTLOUSTKA, ponovu);

@@ -36,19 +36,49 @@ void ZurnalOprav::predKrokem(TObecnyLesniPrvek &element)
         predZapisem(element);
 }
 
+int ZurnalOprav::cisloNazvu(const QByteArray &property)
+{
+    const auto it = m_cislaNazvu.constFind(property);
+    if (it != m_cislaNazvu.constEnd())
+        return *it;
+    const int cislo = int(m_nazvy.size());
+    // The journal keeps its own copy: a name may live in a temporary of the
+    // caller.
+    const QByteArray name(property.constData(), property.size());
+    m_nazvy.push_back(name);
+    m_cislaNazvu.insert(name, cislo);
+    return cislo;
+}
+
+int ZurnalOprav::cisloNazvu(const char *property)
+{
+    // The look-up borrows the caller's name.
+    return cisloNazvu(QByteArray::fromRawData(property, qstrlen(property)));
+}
+
+const PropInfo *ZurnalOprav::vlastnost(const TElement &element, int cislo)
+{
+    const ClassInfo *trida = &element.classInfo();
+    const auto it = m_vlastnosti.constFind({trida, cislo});
+    if (it != m_vlastnosti.constEnd())
+        return *it;
+    const PropInfo *info = trida->property(QString::fromLatin1(m_nazvy[size_t(cislo)]));
+    m_vlastnosti.insert({trida, cislo}, info);
+    return info;
+}
+
 void ZurnalOprav::zapis(TObecnyLesniPrvek &element, const char *property, const std::function<void()> &apply,
                         std::function<void()> undo)
 {
     predKrokem(element);
     // The value before the run is kept at the first change of the property;
     // the protocol compares it with the value after the run.
-    // The look-up borrows the caller's name; the entry keeps its own copy,
-    // since a name may live in a temporary of the caller.
-    if (!m_zmenene.contains({&element, QByteArray::fromRawData(property, qstrlen(property))})) {
-        const PropInfo *info = element.classInfo().property(QString::fromLatin1(property));
-        const QByteArray name(property);
-        m_zmenene.insert({&element, name}, m_zaznamy.size());
-        m_zaznamy.push_back({&element, name, info, info ? GetStoredPropertyText(&element, *info) : QString()});
+    const int cislo = cisloNazvu(property);
+    if (!m_zmenene.contains({&element, cislo})) {
+        const PropInfo *info = vlastnost(element, cislo);
+        m_zmenene.insert({&element, cislo}, m_zaznamy.size());
+        m_zaznamy.push_back(
+            {&element, m_nazvy[size_t(cislo)], info, info ? GetStoredPropertyText(&element, *info) : QString()});
     }
     // The undo step goes in first: a setter that refuses the value may have
     // changed part of the element already.
@@ -248,11 +278,11 @@ void ZurnalOprav::prepocet(TObecnyLesniPrvek &root, const std::function<void()> 
             if (StejnaHodnota(*p, ReadStoredValue(*p, s.prvek), value))
                 continue;
             changed = true;
-            const QByteArray name = p->name.toLatin1();
-            if (m_zmenene.contains({s.prvek, name}))
+            const int cislo = cisloNazvu(p->name.toLatin1());
+            if (m_zmenene.contains({s.prvek, cislo}))
                 continue;
-            m_zmenene.insert({s.prvek, name}, m_zaznamy.size());
-            m_zaznamy.push_back({s.prvek, name, p, s.texty.at(qsizetype(i))});
+            m_zmenene.insert({s.prvek, cislo}, m_zaznamy.size());
+            m_zaznamy.push_back({s.prvek, m_nazvy[size_t(cislo)], p, s.texty.at(qsizetype(i))});
         }
         if (auto *storey = dynamic_cast<TEtaz *>(s.prvek))
             changed = changed || storey->FZAL_P_QOB != s.zalPQob;

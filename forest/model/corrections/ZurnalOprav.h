@@ -25,6 +25,7 @@ namespace pluvo {
 
 class TLesniMnozina;
 class TObecnyLesniPrvek;
+struct ClassInfo;
 struct PropInfo;
 
 // A write the journal could not make; the run is undone.
@@ -46,12 +47,14 @@ public:
     // A stored field written directly, without the setter's side effects.
     template <typename E, typename V> void pole(E &element, const char *property, V E::*field, V value)
     {
-        if (element.*field == value)
+        V *target = &(element.*field);
+        if (*target == value)
             return;
-        const V old = element.*field;
+        const V old = *target;
+        // The steps hold the field's address and one value: small enough for
+        // std::function to keep them without an allocation of their own.
         zapis(
-            element, property, [&element, field, value] { element.*field = value; },
-            [&element, field, old] { element.*field = old; });
+            element, property, [target, value] { *target = value; }, [target, old] { *target = old; });
     }
     // A stock volume of a species row as its property writes it: while the
     // bark switch is on, the volume is given without bark and stored over
@@ -109,6 +112,13 @@ public:
     std::function<void(TObecnyLesniPrvek &)> predZapisem;
 
 private:
+    // The journal's number of a property name: each name a run writes is
+    // kept once, and the changes are looked up by element and number.
+    int cisloNazvu(const char *property);
+    int cisloNazvu(const QByteArray &property);
+    // The property of that number in the element's class, looked up by name
+    // once per class.
+    const PropInfo *vlastnost(const TElement &element, int cislo);
     void zapis(TObecnyLesniPrvek &element, const char *property, const std::function<void()> &apply,
                std::function<void()> undo);
     void oznacEditovany(TObecnyLesniPrvek &element);
@@ -127,8 +137,11 @@ private:
     std::vector<TObecnyLesniPrvek *> m_uvolnit;  // removed new rows, freed when the run stands
     QHash<TObecnyLesniPrvek *, bool> m_editovan; // edit marks before the run
     std::vector<Zaznam> m_zaznamy;
-    // The entry of each element and property changed so far.
-    QHash<std::pair<const TElement *, QByteArray>, size_t> m_zmenene;
+    // The entry of each element and property (by its number) changed so far.
+    QHash<std::pair<const TElement *, int>, size_t> m_zmenene;
+    QHash<QByteArray, int> m_cislaNazvu;
+    std::vector<QByteArray> m_nazvy; // by number
+    QHash<std::pair<const ClassInfo *, int>, const PropInfo *> m_vlastnosti;
     // The lines of a run that stands, written before removed rows are freed.
     QStringList m_hotovyProtokol;
 };

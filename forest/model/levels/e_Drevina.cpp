@@ -221,9 +221,13 @@ void TDrevina::SetZpZadTVT(TZpZadTV mode)
 {
     // A storey's recomputation writes the mode of every row: the code that
     // is already there stays without a new text.
+    // The three codes share static texts, so that no row allocates its own.
+    static const QString codes[] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     const QChar code(u'1' + int(mode));
-    if (FZpZadTV.size() != 1 || FZpZadTV[0] != code)
-        FZpZadTV = QString(code);
+    if (FZpZadTV.size() == 1 && FZpZadTV[0] == code)
+        return;
+    const int i = int(mode);
+    FZpZadTV = i >= 0 && i < 3 ? codes[i] : QString(code);
 }
 
 TEtaz *TDrevina::OwnerEtaz() const
