@@ -14,6 +14,7 @@
 #include "forest/plan/CiselPluvo.h"
 #include "forest/plan/Owners.h"
 #include "forest/plan/RecordBook.h"
+#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/Reflection.h"
 #include "platform/core/text/TextHelpers.h"
@@ -498,6 +499,37 @@ TElement *TLHCPrezCele::PrvekKdyzJe(Uroven level) const
     TLHC *unit = LHCpc.get();
     if (!unit)
         return nullptr;
+    const int index = int(level);
+    if (index >= kRetezUrovni)
+        return prvekRetezu(unit, level);
+    // The walk may itself make a set's last element current (a set without
+    // one answers its last), so the chain is compared again after it.
+    const auto sameChain = [this, unit] {
+        ZnamyRetez &r = m_retez;
+        const qint32 ref = LHCpc.ref();
+        const quint64 epoch = OwnershipEpoch();
+        const quint64 current = TLesniMnozina::ZmenyAktualnich();
+        if (r.unit == unit && r.unitRef == ref && r.epoch == epoch && r.aktualni == current)
+            return;
+        r.unit = unit;
+        r.unitRef = ref;
+        r.epoch = epoch;
+        r.aktualni = current;
+        r.znamo = 0;
+    };
+    sameChain();
+    const quint32 bit = quint32(1) << index;
+    if (m_retez.znamo & bit)
+        return m_retez.prvky[index];
+    TElement *found = prvekRetezu(unit, level);
+    sameChain();
+    m_retez.prvky[index] = found;
+    m_retez.znamo |= bit;
+    return found;
+}
+
+TElement *TLHCPrezCele::prvekRetezu(TLHC *unit, Uroven level) const
+{
     switch (level) {
     case Uroven::Celek: return unit;
     case Uroven::Oddeleni: return unit->OddeleniKdyzJe();

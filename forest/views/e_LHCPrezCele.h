@@ -216,8 +216,24 @@ private:
     QString ownerNamePart(int part) const;
     int damageOverStorey(int kind, int otherKind) const;
     TDrevina *currentOrFirstSpecies(TEtaz *storey) const;
+    TElement *prvekRetezu(TLHC *unit, flatview::Uroven level) const;
 
     int m_rokKurovce;
+    // The elements of the chain found by earlier reads: every column of a
+    // level reads the same element, and the chain from the unit down is
+    // walked again only after a set's current element moved, an element
+    // gained or lost an owner or ended, or another unit was bound. Not
+    // owned; read only while that holds.
+    static constexpr int kRetezUrovni = int(flatview::Uroven::Zalesneni) + 1;
+    struct ZnamyRetez {
+        const TLHC *unit = nullptr;
+        qint32 unitRef = 0;
+        quint64 epoch = 0;
+        quint64 aktualni = 0;
+        quint32 znamo = 0;
+        TElement *prvky[kRetezUrovni] = {};
+    };
+    mutable ZnamyRetez m_retez;
 };
 
 // The code checks of the view, by name, for tests and the catalogue.

@@ -4,6 +4,7 @@
 #include "platform/port/ui/Host.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace pluvo {
 
@@ -123,7 +124,7 @@ void TLesniMnozina::memberLeaving(TElement *member)
 {
     // Nothing is asked of the member: it may be half destroyed.
     if (member && m_aktualni.get() == member)
-        m_aktualni = nullptr;
+        nastavAktualni(nullptr);
     if (!m_indexed)
         return;
     auto it = m_entryOf.find(member);
@@ -326,7 +327,7 @@ void TLesniMnozina::FreeAll()
     for (TElement *child : std::vector<TElement *>(Children()))
         reportLeaving(child);
     TObecnyLesniPrvek::FreeAll();
-    m_aktualni = nullptr;
+    nastavAktualni(nullptr);
 }
 
 // ------------------------------------------------------------ names and the current element
@@ -336,11 +337,30 @@ const QString &TLesniMnozina::NoCurrentName()
     return kPrvekNeni;
 }
 
+namespace {
+
+// Sets' current elements change on other threads too (a store read in the
+// background makes its own sets current).
+std::atomic<quint64> g_zmenyAktualnich{1};
+
+} // namespace
+
+quint64 TLesniMnozina::ZmenyAktualnich()
+{
+    return g_zmenyAktualnich.load(std::memory_order_relaxed);
+}
+
+void TLesniMnozina::nastavAktualni(TElement *element)
+{
+    m_aktualni = element;
+    g_zmenyAktualnich.fetch_add(1, std::memory_order_relaxed);
+}
+
 void TLesniMnozina::SetAktualniPrvek(TElement *element)
 {
     makeHeldChildren();
     m_jmenoStarehoPrvku = GetJmenoAktualnihoPrvku();
-    m_aktualni = element;
+    nastavAktualni(element);
 }
 
 QString TLesniMnozina::GetJmenoAktualnihoPrvku() const
@@ -387,7 +407,7 @@ void TLesniMnozina::SetNovyPrvekVzdy(const QString &designation)
     element->SetName(designation);
     AddElement(element);
     if (!element->IsMyOwner(this)) {
-        m_aktualni = nullptr;
+        nastavAktualni(nullptr);
         delete element;
     }
 }

@@ -51,6 +51,11 @@ public:
         return m_aktualni.get();
     }
     void SetAktualniPrvek(TElement *element);
+    // A count that moves whenever any set's current element is set or
+    // dropped. With OwnershipEpoch() it tells whether a chain of current
+    // elements found earlier (unit, compartment, ... species row) still
+    // holds, so a reader asking the chain often need not walk it each time.
+    static quint64 ZmenyAktualnich();
     QString AdresaZuku() const { return m_adresaZuku; }
     void SetAdresaZuku(const QString &path) { m_adresaZuku = path; }
     bool KontrolovatSdileni() const { return m_kontrolovatSdileni; }
@@ -234,6 +239,7 @@ private:
     // The current element, not owned. Its address is remembered: the chain
     // of current elements from the unit down is read for every value the
     // flat view, the statistics and the reports read.
+    void nastavAktualni(TElement *element);
     RememberedRef<TElement> m_aktualni;
     std::unique_ptr<TElement> m_prazdny; // the blank element, owned, no child
     QString m_adresaZuku;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace pluvo;
 using namespace pluvo::flatviewtest;
 
@@ -438,4 +441,65 @@ TEST_F(FlatView, BarkBeetleBalanceOfTheViewsYear)
         EXPECT_EQ(read(column), QString::number(value)) << column;
     view.SetRokKurovce(2025);
     EXPECT_EQ(read("PrirustekKurovce3"), QStringLiteral("0"));
+}
+
+// The view keeps the elements of the chain between reads; every change that
+// moves a level's element must be seen by the next read, whatever was read
+// before. Each step changes the model, then every level is compared with a
+// view that never read before.
+TEST_F(FlatView, KeptChainFollowsEveryChangeOfTheCurrentElements)
+{
+    TEtaz *storey = buildStorey();
+    TDrevina *sm = addSpecies(storey, "SM", 60);
+    TDrevina *bk = addSpecies(storey, "BK", 40);
+    TLHC other;
+    TElement *otherStorey = buildStorey(other);
+    view.LHCpc = &unit;
+    auto *group = unit.PorostniSkupinakdyzJe();
+    auto *stand = unit.PorostkdyzJe();
+
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"nothing", [] {}},
+        {"species made current", [&] { storey->DrevinaMN()->SetAktualniPrvek(sm); }},
+        {"no species current", [&] { storey->DrevinaMN()->SetAktualniPrvek(nullptr); }},
+        {"a species added", [&] { addSpecies(storey, "DB", 0); }},
+        {"the current species freed", [&] { storey->DrevinaMN()->FreeElement(storey->DrevinaMN()->AktualniPrvek()); }},
+        {"a damage row under the current species", [&] {
+             storey->DrevinaMN()->SetAktualniPrvek(bk);
+             addDamage(bk, 26, 2);
+         }},
+        {"the species moved to another storey", [&] {
+             storey->DrevinaMN()->RemoveElement(bk);
+             ElementAs<TEtaz>(otherStorey)->DrevinaMN()->AddElement(bk);
+         }},
+        {"a second storey made current", [&] { group->EtazMN()->SetNovyPrvekVzdy(QStringLiteral(" 2")); }},
+        {"a row added to the stand without being made current", [&] {
+             auto *row = new TOstatni;
+             row->SetName(QStringLiteral("OST 1"));
+             stand->OstatniMN()->AddElement(row);
+         }},
+        {"a non-forest row on the stand", [&] { stand->BezlesiMN()->SetNovyPrvekVzdy(QStringLiteral("1")); }},
+        {"another unit bound", [&] { view.LHCpc = &other; }},
+        {"the first unit bound again", [&] { view.LHCpc = &unit; }},
+        {"the stand group freed", [&] { stand->PorostniSkupinaMN()->FreeElement(group); }},
+        {"the stand's sets freed", [&] { stand->FreeAll(); }},
+    };
+    for (const Step &step : steps) {
+        step.change();
+        TLHCPrezCele fresh;
+        fresh.LHCpc = view.LHCpc.get();
+        for (int level = 0; level <= int(flatview::Uroven::Majetek); ++level) {
+            const auto l = flatview::Uroven(level);
+            // The kept answer first: the fresh walk may make an element
+            // current, which the kept chain must not need to see.
+            TElement *kept = view.PrvekKdyzJe(l);
+            EXPECT_EQ(kept, fresh.PrvekKdyzJe(l)) << step.what << ", level " << level;
+        }
+        EXPECT_EQ(read("DR_ZKR"), GetPropertyTextByName(&fresh, QStringLiteral("DR_ZKR"))) << step.what;
+        EXPECT_EQ(read("ETAZ"), GetPropertyTextByName(&fresh, QStringLiteral("ETAZ"))) << step.what;
+    }
 }
