@@ -1,7 +1,7 @@
 # make run   - install dependencies, build, start VOREM (its main window;
 #              without a display it starts off screen and ends after start-up)
 # make test  - install dependencies, build with sanitizers, run every test;
-#              then the threading tests once more under ThreadSanitizer
+#              the threading tests once more under ThreadSanitizer, beside them
 #              (both builds keep line tables only as debug information: the
 #              sanitizers' reports still name file and line, and a cold
 #              build on a small machine stays short)
@@ -62,11 +62,20 @@ test: build-test build-tsan
 # the block (a test's dangling pointer is used within a few calls, far
 # below that); every other check stays. The stacks of allocation and free
 # in a report keep their default depth.
+# The ThreadSanitizer build's few entries run beside the sanitizer build's
+# many, not after them: run after them they added their longest entry's
+# time to the phase, while beside them they use cores that the last long
+# entries of the other run leave idle. Their output is kept and printed
+# after the other run's; the phase fails when either run failed.
 run-tests:
-	@tmp=$$(mktemp -d /dev/shm/vorem-tests.XXXXXX 2>/dev/null || mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
-	export TMPDIR="$$tmp" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="quarantine_size_mb=16 $$ASAN_OPTIONS" && \
-	(cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)) && \
-	(cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS))
+	@tmp=$$(mktemp -d /dev/shm/vorem-tests.XXXXXX 2>/dev/null || mktemp -d) || exit 1; trap 'rm -rf "$$tmp"' EXIT; \
+	export TMPDIR="$$tmp" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="quarantine_size_mb=16 $$ASAN_OPTIONS"; \
+	(cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure -j $(JOBS) >"$$tmp/tsan.log" 2>&1) & tsan=$$!; \
+	(cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)); asan_rc=$$?; \
+	wait $$tsan; tsan_rc=$$?; \
+	echo "ThreadSanitizer build ($(TSAN_DIR)):"; cat "$$tmp/tsan.log"; \
+	[ $$asan_rc -eq 0 ] && [ $$tsan_rc -eq 0 ]
 
 # The figures of the build and test budget on a fresh clone (see the script).
 check-budget:

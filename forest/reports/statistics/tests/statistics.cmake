@@ -4,7 +4,7 @@ if(VOREM_TESTS)
   # The statistic sets on compartments built in memory, and the run over
   # stores written by the store's own writer (generation 98 and SQLite, with
   # the tables read by pxlib and ogrinfo, and generation 97).
-  vorem_test(test_forest_statistics
+  vorem_test(test_forest_statistics COST 20
     SOURCES tests/test_StatistickeSady.cpp tests/test_SkodyUradyVypisy.cpp tests/test_VypoctyCelku.cpp
             tests/test_VypoctyLite.cpp tests/test_VypoctyGen97.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/sqlite/tests/LiteFixture.cpp
