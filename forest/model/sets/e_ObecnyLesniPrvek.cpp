@@ -19,6 +19,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -559,7 +560,7 @@ int TObecnyLesniPrvek::SumaPodleProperty(const QString &property)
     // A subtree holds elements of a few classes, met in runs (the rows of a
     // set): each class's property is looked up by name once per walk, and
     // the last class's answer is at hand.
-    std::vector<std::pair<const ClassInfo *, const PropInfo *>> perClass;
+    QVarLengthArray<std::pair<const ClassInfo *, const PropInfo *>, 16> perClass;
     const ClassInfo *lastClass = nullptr;
     const PropInfo *lastProperty = nullptr;
     WalkPreOrder(this, [&](TElement *e) {
@@ -567,7 +568,7 @@ int TObecnyLesniPrvek::SumaPodleProperty(const QString &property)
         if (c != lastClass) {
             auto known = std::find_if(perClass.begin(), perClass.end(), [c](const auto &k) { return k.first == c; });
             if (known == perClass.end())
-                known = perClass.insert(perClass.end(), {c, c->property(name)});
+                known = perClass.insert(perClass.end(), std::pair<const ClassInfo *, const PropInfo *>(c, c->property(name)));
             lastClass = c;
             lastProperty = known->second;
         }
