@@ -28,6 +28,8 @@ TEST(SpeciesTable, CodesPositionsAndGroups)
     const Case cases[] = {
         {"sm", 1, 0, 0},   {"SOU", 82, 0, 0},  {"DG", 14, 12, 0}, {"kos", 22, 13, 0}, {"HB ", 38, 10, 0},
         {"AK", 50, 11, 0}, {"XYZ", 83, 14, 0}, {"s", 83, 14, 1},  {"", 83, 14, 1},    {"SMXX", 83, 14, 0},
+        {"Sm ", 1, 0, 0},  {"jD", 8, 3, 0},    {"SM  ", 83, 14, 0}, {"s ", 83, 14, 0}, {" SM", 83, 14, 0},
+        {"šm", 83, 14, 0}, {"SM\t", 83, 14, 0},
     };
     for (const Case &c : cases) {
         host.clear();
