@@ -566,9 +566,11 @@ int TObecnyLesniPrvek::SumaPodleProperty(const QString &property)
     WalkPreOrder(this, [&](TElement *e) {
         const ClassInfo *c = &e->classInfo();
         if (c != lastClass) {
-            auto known = std::find_if(perClass.begin(), perClass.end(), [c](const auto &k) { return k.first == c; });
+            auto known =
+                std::find_if(perClass.begin(), perClass.end(), [c](const auto &k) { return k.first == c; });
             if (known == perClass.end())
-                known = perClass.insert(perClass.end(), std::pair<const ClassInfo *, const PropInfo *>(c, c->property(name)));
+                known = perClass.insert(perClass.end(),
+                                        std::pair<const ClassInfo *, const PropInfo *>(c, c->property(name)));
             lastClass = c;
             lastProperty = known->second;
         }

@@ -66,7 +66,7 @@ namespace {
 // thread-local store and a library call each time, so a cache already built
 // is answered from one acquiring load, and only a class's first use goes
 // through the once flag. A unique_ptr with the default deleter is that one
-// pointer (checked below and by the tests).
+// pointer (its size is checked here).
 template <typename Cache> std::atomic_ref<Cache *> reflectionBuiltCache(std::unique_ptr<Cache> &owner)
 {
     static_assert(sizeof(std::unique_ptr<Cache>) == sizeof(Cache *));
