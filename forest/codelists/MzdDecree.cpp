@@ -3,6 +3,8 @@
 #include "forest/codelists/ForestTexts.h"
 #include "forest/codelists/MujTFDQueryTTable.h"
 
+#include <array>
+
 namespace pluvo {
 
 namespace {
@@ -252,9 +254,19 @@ MzdMatch MZDShareByDecree(const QString &forestType, const QString &mainSpecies,
     // The last candidate of each search text in each of the four classes.
     int chosen[3][4] = {};
     const MzdDecreeTable &table = tableInForce();
+    // The forest types searched upper-cased: the built-in rows' once for
+    // the run, a replacement's as SetReplacementMzdDecreeRows wrote them
+    // (already upper-cased), so a search upper-cases no row.
+    static const std::array<QString, kMzdDecreeRows> builtInTypes = [] {
+        std::array<QString, kMzdDecreeRows> types;
+        for (std::size_t i = 0; i < types.size(); ++i)
+            types[i] = kBuiltIn[i].LT.toUpper();
+        return types;
+    }();
+    const bool builtIn = &table == &kBuiltIn;
     for (int row = 1; row <= kMzdDecreeRows; ++row) {
         const strlt_MZD &r = table[size_t(row - 1)];
-        const QString lt = r.LT.toUpper();
+        const QString &lt = builtIn ? builtInTypes[size_t(row - 1)] : r.LT;
         const bool blankHdr = forest::StripBlanks(r.hdr).isEmpty();
         const bool mainInHdr = !mainSpecies.isEmpty() && r.hdr.contains(mainSpecies);
         for (int t = 0; t < 3; ++t) {

@@ -57,9 +57,40 @@ constexpr int kTvPercent[5][4][9] = {
      {0, 26, 17, 12, 10, 8, 7, 6, 6}},
 };
 
-// Index of the normalised code in the table, -1 when absent.
+// A code of two or three characters as the table compares it, in one
+// number: the letters a-z upper-cased and a two-character code padded with
+// a blank, as UpravZkratkuDreviny makes it.
+quint64 packedSpeciesCode(QStringView code)
+{
+    quint64 key = 0;
+    for (qsizetype i = 0; i < 3; ++i) {
+        char16_t c = i < code.size() ? code[i].unicode() : u' ';
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - u'a' + u'A');
+        key = key << 16 | c;
+    }
+    return key;
+}
+
+// Index of the normalised code in the table, -1 when absent. Species rows
+// ask it several times a read; a code of two or three characters (every
+// code the table holds) is compared as one number, without a normalised
+// copy, and the other lengths take the normalising way with its message.
 int indexOf(const QString &code)
 {
+    if (code.size() == 2 || code.size() == 3) {
+        static const std::array<quint64, kSpeciesTableSize> packed = [] {
+            std::array<quint64, kSpeciesTableSize> keys{};
+            for (std::size_t i = 0; i < kSpecies.size(); ++i)
+                keys[i] = packedSpeciesCode(QString::fromLatin1(kSpecies[i].code));
+            return keys;
+        }();
+        const quint64 key = packedSpeciesCode(code);
+        for (std::size_t i = 0; i < packed.size(); ++i)
+            if (packed[i] == key)
+                return int(i);
+        return -1;
+    }
     QString normal = code;
     UpravZkratkuDreviny(normal);
     for (std::size_t i = 0; i < kSpecies.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "platform/core/elements/e_Entity.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <vector>
@@ -19,16 +20,21 @@ template <typename Visit> void WalkPreOrder(TElement *root, Visit &&visit)
     // The entities of the branch being walked: a tree is a few levels deep,
     // so a short list searched from its end beats a hash set. Entities are
     // told by their class descriptions, not by a cast per element.
-    std::vector<const TEntity *> path;
+    // The list lives on the stack: totals walk small subtrees by the
+    // thousand. An entity without children (most rows) ends its branch
+    // before the list is searched.
+    QVarLengthArray<const TEntity *, 32> path;
     auto step = [&](auto &&self, TElement *element) -> void {
         visit(element);
         auto *entity = ElementAs<TEntity>(element);
-        if (!entity || std::find(path.rbegin(), path.rend(), entity) != path.rend())
+        if (!entity)
             return;
-        path.push_back(entity);
         // Children added during the walk are not visited; children removed
         // end the loop early.
         const int n = entity->GetCount();
+        if (n == 0 || std::find(path.rbegin(), path.rend(), entity) != path.rend())
+            return;
+        path.push_back(entity);
         for (int i = 0; i < n && i < entity->GetCount(); ++i)
             if (TElement *child = entity->Children()[size_t(i)])
                 self(self, child);

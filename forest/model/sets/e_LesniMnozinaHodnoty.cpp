@@ -4,6 +4,7 @@
 #include "forest/codelists/ForestCodes.h"
 #include "forest/codelists/ForestTexts.h"
 #include "forest/model/sets/ForestText.h"
+#include "forest/model/sets/PropertyNumbers.h"
 #include "forest/model/sets/e_LesniMnozina.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
@@ -33,6 +34,9 @@ public:
     // The value as a real number; a text that is no number raises.
     double real(const TElement *e)
     {
+        double number = 0.0;
+        if (const PropInfo *p = prop(e); p && PropertyNumberWithoutText(e, *p, number))
+            return number;
         const QString t = text(e);
         bool ok = false;
         const double v = TextToFloat(t, &ok);

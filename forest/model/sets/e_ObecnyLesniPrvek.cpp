@@ -6,6 +6,7 @@
 #include "forest/codelists/ForestTexts.h"
 #include "forest/model/sets/ForestText.h"
 #include "forest/model/sets/ForestWalk.h"
+#include "forest/model/sets/PropertyNumbers.h"
 #include "forest/model/sets/e_LesniMnozina.h"
 #include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/PluvoErrors.h"
@@ -17,8 +18,11 @@
 #include "platform/port/ui/Host.h"
 
 #include <QHash>
+#include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -508,29 +512,79 @@ void TObecnyLesniPrvek::VsechnoSmaz()
 
 // ------------------------------------------------------------ walks by property name
 
+bool PropertyNumberWithoutText(const TElement *e, const PropInfo &p, double &value)
+{
+    try {
+        switch (p.kind) {
+        case tkInteger:
+            // Its text is the value as a 32-bit number.
+            if (!p.ordinalGetter)
+                return false;
+            value = double(qint32(p.ordinalGetter(e)));
+            return true;
+        case tkInt64:
+            if (!p.ordinalGetter)
+                return false;
+            value = double(p.ordinalGetter(e));
+            return true;
+        case tkFloat:
+            if (!p.getter)
+                return false;
+            value = p.getter(e).real;
+            return std::isfinite(value);
+        default:
+            return false;
+        }
+    } catch (...) {
+        return false;
+    }
+}
+
+QString KeptPropertyName(const QString &name)
+{
+    // The names read in totals and sums are a few dozen; a thread that has
+    // kept many more (names made up by scripts) starts again.
+    constexpr qsizetype kMostKeptNames = 4096;
+    thread_local QSet<QString> kept;
+    if (auto it = kept.constFind(name); it != kept.cend())
+        return *it;
+    if (kept.size() >= kMostKeptNames)
+        kept.clear();
+    return *kept.insert(name);
+}
+
 int TObecnyLesniPrvek::SumaPodleProperty(const QString &property)
 {
+    const QString name = KeptPropertyName(property);
     double sum = 0.0;
-    // A subtree holds elements of a few classes: each class's property is
-    // looked up by name once per walk.
-    std::vector<std::pair<const ClassInfo *, const PropInfo *>> perClass;
+    // A subtree holds elements of a few classes, met in runs (the rows of a
+    // set): each class's property is looked up by name once per walk, and
+    // the last class's answer is at hand.
+    QVarLengthArray<std::pair<const ClassInfo *, const PropInfo *>, 16> perClass;
+    const ClassInfo *lastClass = nullptr;
+    const PropInfo *lastProperty = nullptr;
     WalkPreOrder(this, [&](TElement *e) {
         const ClassInfo *c = &e->classInfo();
-        auto known = std::find_if(perClass.begin(), perClass.end(), [c](const auto &k) { return k.first == c; });
-        if (known == perClass.end())
-            known = perClass.insert(perClass.end(), {c, c->property(property)});
-        const PropInfo *p = known->second;
+        if (c != lastClass) {
+            auto known =
+                std::find_if(perClass.begin(), perClass.end(), [c](const auto &k) { return k.first == c; });
+            if (known == perClass.end())
+                known = perClass.insert(perClass.end(),
+                                        std::pair<const ClassInfo *, const PropInfo *>(c, c->property(name)));
+            lastClass = c;
+            lastProperty = known->second;
+        }
+        const PropInfo *p = lastProperty;
         if (!p)
             return;
-        // A whole number is added as it is: its text would read back the
-        // same number.
-        if ((p->kind == tkInteger || p->kind == tkInt64) && p->ordinalGetter) {
-            sum += double(p->ordinalGetter(e));
+        double value = 0.0;
+        if (PropertyNumberWithoutText(e, *p, value)) {
+            sum += value;
             return;
         }
         const QString text = GetPropertyText(e, *p);
         bool ok = false;
-        const double value = ReadRealStrict(text, &ok);
+        value = ReadRealStrict(text, &ok);
         if (!ok)
             throw EPluvoError(QStringLiteral("\"") + text + QStringLiteral("\" není platné číslo."));
         sum += value;

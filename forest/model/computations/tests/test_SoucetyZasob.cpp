@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace pluvo;
 using namespace pluvo::test;
 
@@ -83,6 +85,57 @@ TEST_F(SoucetyZasob, StoreyTotalsAndTheirSubtreeTotals)
     EXPECT_EQ(rows->TV_jehlicnata(), 10);
     EXPECT_EQ(rows->TV_listnata(), 5);
     EXPECT_EQ(rows->TO_listnata(), 0);
+}
+
+// Totals over a subtree are read after every kind of edit below it: a
+// row's value, a value written by name, a row added and freed, a stand
+// added and freed. Each read must follow the edit, at every level.
+TEST_F(SoucetyZasob, SubtreeTotalsFollowEveryEdit)
+{
+    TDrevina *spruce = addSpecies("SM", 60, 300, 400);
+    addSpecies("BK", 40, 200, 250);
+    spruce->FDR_TO2 = 40;
+    TOddeleni *compartment = header.OddeleniVzdy();
+    TPorost *stand = header.PorostVzdy();
+    TPorost *other = nullptr;
+    TDrevina *added = nullptr;
+    struct Step {
+        const char *edit;
+        std::function<void()> apply;
+        int compartmentStock, standStock, compartmentFellings;
+    };
+    const Step steps[] = {
+        {"as made", [] {}, 500, 500, 40},
+        {"a row's stock", [&] { spruce->FDR_ZAS_CEL2 = 350; }, 550, 550, 40},
+        {"a felling written by name",
+         [&] { spruce->SetPropertyStringByName(QStringLiteral("DR_TV"), QStringLiteral("7")); }, 550, 550,
+         47},
+        {"a row added", [&] { added = addSpecies("JD", 0, 100, 100); }, 650, 650, 47},
+        {"a row freed", [&] { storey->DrevinaMN()->FreeElement(added); }, 550, 550, 47},
+        {"a stand added",
+         [&] {
+             TLesniMnozina *stands = header.DilecVzdy()->PorostMN();
+             stands->SetNovyPrvek(QStringLiteral("2"));
+             other = dynamic_cast<TPorost *>(stands->AktualniPrvek());
+             other->PorostniSkupinaMN()->SetNovyPrvek(QStringLiteral("1"));
+             auto *group = dynamic_cast<TPorostniSkupina *>(other->PorostniSkupinaMN()->AktualniPrvek());
+             group->EtazMN()->SetNovyPrvek(QStringLiteral("1"));
+             auto *second = dynamic_cast<TEtaz *>(group->EtazMN()->AktualniPrvek());
+             second->DrevinaMN()->SetNovyPrvek(QStringLiteral("DB"));
+             auto *oak = dynamic_cast<TDrevina *>(second->DrevinaMN()->AktualniPrvek());
+             oak->FDR_ZAS_CEL2 = 1000;
+             oak->FDR_TO2 = 3;
+         },
+         1550, 550, 50},
+        {"the stand freed", [&] { header.DilecVzdy()->PorostMN()->FreeElement(other); }, 550, 550, 47},
+    };
+    for (const Step &step : steps) {
+        step.apply();
+        EXPECT_EQ(read(compartment, "ZasobaCelkem"), QString::number(step.compartmentStock)) << step.edit;
+        EXPECT_EQ(read(stand, "ZasobaCelkem"), QString::number(step.standStock)) << step.edit;
+        EXPECT_EQ(read(storey, "Etaz_ZAS_CELK"), QString::number(step.standStock)) << step.edit;
+        EXPECT_EQ(read(compartment, "TezbyCelkem"), QString::number(step.compartmentFellings)) << step.edit;
+    }
 }
 
 TEST_F(SoucetyZasob, AStoreyWithoutSpecies)

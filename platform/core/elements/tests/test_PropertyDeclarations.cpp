@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace pluvo::test {
 
 PLUVO_ENUM(TSampleState, ssPlanned, ssDone, ssCancelled)
@@ -243,6 +247,51 @@ TEST(PropertyDeclarations, NameLookedUpAgainThroughOneTextFollowsTheText)
         EXPECT_EQ(c.c->propertyIndex(name), c.index) << c.c->name.toStdString() << " " << name.toStdString();
     }
     EXPECT_EQ(republishing.propertyCount(), declared.propertyCount() + 1);
+}
+
+// A class's list of properties is built on first use, also when threads
+// ask together: each thread sees the one list, whole, and later asks are
+// answered from it (a class described here, so that its first use is in
+// this test).
+TEST(PropertyDeclarations, PropertyListBuiltOnceWhenThreadsAskTogether)
+{
+    constexpr int kThreads = 8;
+    for (int round = 0; round < 4; ++round) {
+        ClassInfo base;
+        base.name = QStringLiteral("TZaklad");
+        base.ownProperties.resize(3);
+        ClassInfo lower;
+        lower.name = QStringLiteral("TNizsi");
+        lower.SetParent(&base);
+        lower.ownProperties.resize(2);
+        const char *names[] = {"A", "B", "C", "D", "E"};
+        for (int i = 0; i < 3; ++i)
+            base.ownProperties[size_t(i)].name = QString::fromLatin1(names[i]);
+        for (int i = 0; i < 2; ++i)
+            lower.ownProperties[size_t(i)].name = QString::fromLatin1(names[3 + i]);
+        std::atomic<int> ready{0};
+        std::vector<const std::vector<const PropInfo *> *> seen(kThreads);
+        std::vector<int> found(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads) {
+                }
+                seen[size_t(t)] = &lower.properties();
+                found[size_t(t)] = lower.propertyIndex(u"d");
+            });
+        for (std::thread &t : threads)
+            t.join();
+        for (int t = 0; t < kThreads; ++t) {
+            EXPECT_EQ(seen[size_t(t)], &lower.properties()) << t;
+            EXPECT_EQ(found[size_t(t)], 3) << t;
+        }
+        ASSERT_EQ(lower.propertyCount(), 5);
+        EXPECT_EQ(lower.property(0), &base.ownProperties[0]);
+        EXPECT_EQ(lower.property(4), &lower.ownProperties[1]);
+        EXPECT_EQ(lower.property(u"B"), &base.ownProperties[1]);
+    }
 }
 
 TEST(PropertyDeclarations, QuickReadersAnswerWhatTheWholeGetterAnswers)
