@@ -1,9 +1,81 @@
 #include "gis/forest-editing/unit-tools/ForestLineSides.h"
 
+#include "platform/core/elements/OwnerList.h"
+#include "platform/core/elements/e_Entity.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 
 namespace pluvo {
+
+namespace {
+
+// One search of FindUnitAbove: the elements met so far. A search meeting
+// more than the marks hold is handed to the general search.
+class LineSidesOwnerWalk {
+public:
+    explicit LineSidesOwnerWalk(const ClassInfo &c) : m_class(c) {}
+
+    TElement *find(TElement *e)
+    {
+        const ClassInfo &info = e->classInfo();
+        if (info.inheritsFrom(TEnvelopeEntity::staticClass())) {
+            // An envelope is looked through unmarked, as its own search does.
+            if (info.inheritsFrom(m_class))
+                return e;
+            TElement *owner = static_cast<TEnvelopeEntity *>(e)->Owner();
+            return owner ? find(owner) : nullptr;
+        }
+        for (int i = 0; i < m_count; ++i)
+            if (m_met[i] == e)
+                return nullptr;
+        if (m_count == kMarks) {
+            m_overflow = true;
+            return nullptr;
+        }
+        m_met[m_count++] = e;
+        if (info.inheritsFrom(m_class))
+            return e;
+        const OwnerList *owners = e->KeptOwners();
+        if (!owners) {
+            for (int i = 0; i < e->GetOwnersCount() && !m_overflow; ++i)
+                if (TElement *o = e->GetOwnerEntity(i))
+                    if (TElement *found = find(o))
+                        return found;
+            return nullptr;
+        }
+        // An owner entity answers an empty or foreign owner slot as none,
+        // after reporting it: such a slot is read through it.
+        const bool checksSlots = info.inheritsFrom(TOwnerEntity::staticClass());
+        for (int i = 0; i < owners->count() && !m_overflow; ++i) {
+            TElement *o = owners->at(i);
+            if (checksSlots && (!o || !o->Is<TEntity>()))
+                o = e->GetOwnerEntity(i);
+            if (o)
+                if (TElement *found = find(o))
+                    return found;
+        }
+        return nullptr;
+    }
+    bool overflow() const { return m_overflow; }
+
+private:
+    static constexpr int kMarks = 48;
+    const ClassInfo &m_class;
+    const TElement *m_met[kMarks];
+    int m_count = 0;
+    bool m_overflow = false;
+};
+
+} // namespace
+
+TElement *FindUnitAbove(TElement *element, const ClassInfo &unitClass)
+{
+    if (!element)
+        return nullptr;
+    LineSidesOwnerWalk walk(unitClass);
+    TElement *found = walk.find(element);
+    return walk.overflow() ? element->FindClassInOwners(unitClass) : found;
+}
 
 TAreaElement *LineSideArea(TElement *owner)
 {
@@ -17,7 +89,7 @@ TAreaElement *LineSideArea(TElement *owner)
 
 TElement *UnitAboveArea(TAreaElement *area, const ClassInfo &unitClass)
 {
-    return area ? area->FindClassInOwners(unitClass) : nullptr;
+    return FindUnitAbove(area, unitClass);
 }
 
 int TwoSideUnits(const TPolyLineElement &line, const ClassInfo &unitClass, TElement *&first, TElement *&second)

@@ -159,12 +159,19 @@ void TCreateLHCGeometry::DoIt()
         test.SetFrameClass(m_unitClass);
         test.SetRefFrameClass(m_frameClass);
         test.SetKURespect(m_kuRespect);
+        // Each area is asked about from every line around it: the test
+        // keeps its answers while the owners stay as they are, and the
+        // gathering's own adds (a line object into the new collection) do
+        // not change them.
+        test.SetKeepSideAnswers(true);
         const WeakRef<TPolyLineCollection> into = gathered.get();
         WalkChildren<TTopolLineElement>(this, m_linDet.get(), 50, [&] { return bool(into); },
                                         [&](TTopolLineElement &line, int) {
                                             auto *polyline = ElementAs<TPolyLineElement>(line.Geometry());
-                                            if (polyline && !test.TestLine(*polyline))
-                                                into->AddElement(&line);
+                                            if (polyline && !test.TestLine(*polyline)) {
+                                                TPolyLineCollection *lines = into.get();
+                                                test.KeepAnswersOver(*lines, [&] { lines->AddElement(&line); });
+                                            }
                                         });
         gathered->ResetAndUpdate();
         m_gathered = gathered->GetCount();

@@ -3,6 +3,7 @@
 #include "gis/forest-editing/unit-tools/ForestLineSides.h"
 #include "gis/models/forest/build/e_ForestMapElements.h"
 #include "gis/models/forest/e_ForestUnits.h"
+#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
@@ -58,36 +59,87 @@ void TForestBorderTestTool::ResolveClasses()
     ResolveBorderClass(m_refFrameClass, m_refFrameClassName, Tgis_PorostniSkupina::staticClass());
 }
 
-bool TForestBorderTestTool::TestLine(const TPolyLineElement &line) const
+TForestBorderTestTool::SideAnswer TForestBorderTestTool::sideOf(TAreaElement *area, const ClassInfo &frame,
+                                                                 const ClassInfo &reference) const
 {
     const ClassInfo &group = Tgis_PorostniSkupina::staticClass();
+    TElement *ref = nullptr;
+    if (&reference == &group) {
+        ref = UnitAboveArea(area, group);
+    } else {
+        // Stand-group areas count on neither side when another level is
+        // the reference.
+        if (UnitAboveArea(area, group))
+            return {};
+        ref = UnitAboveArea(area, reference);
+    }
+    if (!ref)
+        return {};
+    SideAnswer answer;
+    if (m_kuRespect)
+        if (auto *standGroup = ElementAs<Tgis_PorostniSkupina>(ref))
+            answer.code = standGroup->KU_KOD();
+    answer.unit = &reference == &frame ? ref : FindUnitAbove(ref, frame);
+    return answer;
+}
+
+bool TForestBorderTestTool::sideAnswersCurrent() const
+{
+    return m_keepSideAnswers && m_sideEpoch == OwnershipEpoch();
+}
+
+void TForestBorderTestTool::sideAnswersStillCurrent()
+{
+    m_sideEpoch = OwnershipEpoch();
+}
+
+bool TForestBorderTestTool::harmlessOwner(const TElement &owner) const
+{
+    const ClassInfo &info = owner.classInfo();
+    for (const ClassInfo *c : {m_frameClass, m_refFrameClass, &Tgis_PorostniSkupina::staticClass(),
+                               &Tgis_Porost::staticClass()})
+        if (c && info.inheritsFrom(c))
+            return false;
+    return owner.GetOwnersCount() == 0;
+}
+
+void TForestBorderTestTool::dropSideAnswers()
+{
+    m_sideAnswers.clear();
+    m_sideEpoch = 0;
+}
+
+void TForestBorderTestTool::SetKeepSideAnswers(bool on)
+{
+    m_keepSideAnswers = on;
+    dropSideAnswers();
+}
+
+bool TForestBorderTestTool::TestLine(const TPolyLineElement &line) const
+{
     const ClassInfo *frame = m_frameClass ? m_frameClass : &Tgis_Porost::staticClass();
-    const ClassInfo *reference = m_refFrameClass ? m_refFrameClass : &group;
+    const ClassInfo *reference = m_refFrameClass ? m_refFrameClass : &Tgis_PorostniSkupina::staticClass();
+    if (m_keepSideAnswers && m_sideEpoch != OwnershipEpoch()) {
+        m_sideAnswers.clear();
+        m_sideEpoch = OwnershipEpoch();
+    }
     TElement *units[2] = {nullptr, nullptr};
     int codes[2] = {0, 0};
     int sides = 0;
     ForEachLineSideArea(line, [&](TAreaElement *area) {
-        TElement *ref = nullptr;
-        if (reference == &group) {
-            ref = UnitAboveArea(area, group);
+        SideAnswer answer;
+        if (!m_keepSideAnswers) {
+            answer = sideOf(area, *frame, *reference);
+        } else if (auto kept = m_sideAnswers.constFind(area); kept != m_sideAnswers.cend()) {
+            answer = *kept;
         } else {
-            // Stand-group areas count on neither side when another level
-            // is the reference.
-            if (UnitAboveArea(area, group))
-                return true;
-            ref = UnitAboveArea(area, *reference);
+            answer = sideOf(area, *frame, *reference);
+            m_sideAnswers.insert(area, answer);
         }
-        if (!ref)
+        if (!answer.unit)
             return true;
-        int code = 0;
-        if (m_kuRespect)
-            if (auto *standGroup = ElementAs<Tgis_PorostniSkupina>(ref))
-                code = standGroup->KU_KOD();
-        TElement *unit = reference == frame ? ref : ref->FindClassInOwners(*frame);
-        if (!unit)
-            return true;
-        units[sides] = unit;
-        codes[sides] = code;
+        units[sides] = answer.unit;
+        codes[sides] = answer.code;
         return ++sides < 2;
     });
     if (!units[0])

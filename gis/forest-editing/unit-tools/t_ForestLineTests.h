@@ -10,8 +10,11 @@
 #include "platform/core/tools/t_Tool.h"
 #include "platform/core/values/e_ListElements.h"
 
+#include <QHash>
+
 namespace pluvo {
 
+class TAreaElement;
 class TPolyLineElement;
 
 // Is the line a boundary of frame units? The unit on each side is the
@@ -29,13 +32,25 @@ public:
     QString RefFrameClassName() const { return m_refFrameClassName; }
     void SetRefFrameClassName(const QString &v) { m_refFrameClassName = v; }
     bool KURespect() const { return m_kuRespect; }
-    void SetKURespect(bool v) { m_kuRespect = v; }
+    void SetKURespect(bool v)
+    {
+        m_kuRespect = v;
+        dropSideAnswers();
+    }
     // The classes themselves: resolved from the names at the first run
     // that finds them unset, or set directly by the unit tools.
     const ClassInfo *FrameClass() const { return m_frameClass; }
-    void SetFrameClass(const ClassInfo *c) { m_frameClass = c; }
+    void SetFrameClass(const ClassInfo *c)
+    {
+        m_frameClass = c;
+        dropSideAnswers();
+    }
     const ClassInfo *RefFrameClass() const { return m_refFrameClass; }
-    void SetRefFrameClass(const ClassInfo *c) { m_refFrameClass = c; }
+    void SetRefFrameClass(const ClassInfo *c)
+    {
+        m_refFrameClass = c;
+        dropSideAnswers();
+    }
 
     // Resolves unset classes from their names (an unknown name shown once
     // per resolution), defaulting to the stand and the stand group.
@@ -43,12 +58,51 @@ public:
     // The test itself, on a polyline: true unless it is a boundary.
     bool TestLine(const TPolyLineElement &line) const;
 
+    // With KeepSideAnswers, TestLine keeps what it found above each side's
+    // area (the frame unit, the cadastral code) and answers the next line
+    // bordering the area from it, for as long as no element gains or loses
+    // an owner (OwnershipEpoch): a run over a layer asks about every area
+    // from each line around it. The kept answers go when it is turned off
+    // or the classes change.
+    bool KeepSideAnswers() const { return m_keepSideAnswers; }
+    void SetKeepSideAnswers(bool on);
+    // Runs add(), which gives an owner to a tested line object and to
+    // nothing else, and keeps the side answers valid across it when they
+    // were: an owner new to the line that is no unit of the test's classes
+    // and has no owners itself adds no unit above any area. Other adds
+    // drop the answers.
+    template <typename Add> void KeepAnswersOver(const TElement &newOwner, Add &&add)
+    {
+        const bool keep = sideAnswersCurrent() && harmlessOwner(newOwner);
+        add();
+        if (keep)
+            sideAnswersStillCurrent();
+    }
+
 private:
+    struct SideAnswer {
+        // The frame unit of the side, none when the side counts for none.
+        TElement *unit = nullptr;
+        int code = 0;
+    };
+    // The answer for one side's area, worked out by the owner searches.
+    SideAnswer sideOf(TAreaElement *area, const ClassInfo &frame, const ClassInfo &reference) const;
+    bool sideAnswersCurrent() const;
+    void sideAnswersStillCurrent();
+    bool harmlessOwner(const TElement &owner) const;
+    void dropSideAnswers();
+
     QString m_frameClassName;
     QString m_refFrameClassName;
     const ClassInfo *m_frameClass = nullptr;
     const ClassInfo *m_refFrameClass = nullptr;
     bool m_kuRespect = false;
+    bool m_keepSideAnswers = false;
+    // The kept answers by area, valid while the epoch is the one they were
+    // found at: the addresses are only compared, and an area freed moves
+    // the epoch before another can take its address.
+    mutable QHash<const TAreaElement *, SideAnswer> m_sideAnswers;
+    mutable quint64 m_sideEpoch = 0;
 };
 
 // Resolves a unit class the way the border test does: only while unset,
