@@ -1,7 +1,5 @@
 #include "gis/forest-editing/unit-tools/ForestLineSides.h"
 
-#include "platform/core/elements/OwnerList.h"
-#include "platform/core/elements/e_Entity.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 
@@ -35,26 +33,12 @@ public:
         m_met[m_count++] = e;
         if (info.inheritsFrom(m_class))
             return e;
-        const OwnerList *owners = e->KeptOwners();
-        if (!owners) {
-            for (int i = 0; i < e->GetOwnersCount() && !m_overflow; ++i)
-                if (TElement *o = e->GetOwnerEntity(i))
-                    if (TElement *found = find(o))
-                        return found;
-            return nullptr;
-        }
-        // An owner entity answers an empty or foreign owner slot as none,
-        // after reporting it: such a slot is read through it.
-        const bool checksSlots = info.inheritsFrom(TOwnerEntity::staticClass());
-        for (int i = 0; i < owners->count() && !m_overflow; ++i) {
-            TElement *o = owners->at(i);
-            if (checksSlots && (!o || !o->Is<TEntity>()))
-                o = e->GetOwnerEntity(i);
-            if (o)
-                if (TElement *found = find(o))
-                    return found;
-        }
-        return nullptr;
+        TElement *found = nullptr;
+        ForEachOwnerEntity(*e, [&](TElement *owner) {
+            found = m_overflow ? nullptr : find(owner);
+            return !found && !m_overflow;
+        });
+        return found;
     }
     bool overflow() const { return m_overflow; }
 

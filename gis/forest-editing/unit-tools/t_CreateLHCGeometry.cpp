@@ -164,15 +164,23 @@ void TCreateLHCGeometry::DoIt()
         // gathering's own adds (a line object into the new collection) do
         // not change them.
         test.SetKeepSideAnswers(true);
+        // The layer and the collection are fetched again after each turn
+        // of the messages, and only then.
         const WeakRef<TPolyLineCollection> into = gathered.get();
-        WalkChildren<TTopolLineElement>(this, m_linDet.get(), 50, [&] { return bool(into); },
-                                        [&](TTopolLineElement &line, int) {
-                                            auto *polyline = ElementAs<TPolyLineElement>(line.Geometry());
-                                            if (polyline && !test.TestLine(*polyline)) {
-                                                TPolyLineCollection *lines = into.get();
-                                                test.KeepAnswersOver(*lines, [&] { lines->AddElement(&line); });
-                                            }
-                                        });
+        TEntity *det = nullptr;
+        TPolyLineCollection *lines = nullptr;
+        for (int i = 0;; ++i) {
+            if (MessageTurn(this, i, 50)) {
+                det = m_linDet.get();
+                lines = into.get();
+            }
+            if (!det || !lines || i >= det->GetCount())
+                break;
+            auto *line = ElementAs<TTopolLineElement>(det->Children()[size_t(i)]);
+            auto *polyline = line ? ElementAs<TPolyLineElement>(line->Geometry()) : nullptr;
+            if (polyline && !test.TestLine(*polyline))
+                test.KeepAnswersOver(*lines, [&] { lines->AddElement(line); });
+        }
         gathered->ResetAndUpdate();
         m_gathered = gathered->GetCount();
     }

@@ -9,6 +9,8 @@
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/port/ui/Host.h"
 
+#include <algorithm>
+
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TForestBorderTestTool, TBooleanTool, "t_ForestLineTests")
@@ -83,6 +85,58 @@ TForestBorderTestTool::SideAnswer TForestBorderTestTool::sideOf(TAreaElement *ar
     return answer;
 }
 
+size_t TForestBorderTestTool::SideAnswers::slotOf(const TAreaElement *area) const
+{
+    // Fibonacci hashing of the address; the table's size is a power of two.
+    const auto bits = quint64(reinterpret_cast<quintptr>(area)) * 0x9E3779B97F4A7C15ull;
+    return size_t(bits >> 32) & (m_keys.size() - 1);
+}
+
+const TForestBorderTestTool::SideAnswer *TForestBorderTestTool::SideAnswers::find(const TAreaElement *area) const
+{
+    if (m_used == 0)
+        return nullptr;
+    for (size_t slot = slotOf(area);; slot = (slot + 1) & (m_keys.size() - 1)) {
+        if (m_keys[slot] == area)
+            return &m_values[slot];
+        if (!m_keys[slot])
+            return nullptr;
+    }
+}
+
+void TForestBorderTestTool::SideAnswers::insert(const TAreaElement *area, const SideAnswer &answer)
+{
+    if (2 * (m_used + 1) > m_keys.size())
+        grow();
+    size_t slot = slotOf(area);
+    while (m_keys[slot] && m_keys[slot] != area)
+        slot = (slot + 1) & (m_keys.size() - 1);
+    if (!m_keys[slot])
+        ++m_used;
+    m_keys[slot] = area;
+    m_values[slot] = answer;
+}
+
+void TForestBorderTestTool::SideAnswers::grow()
+{
+    std::vector<const TAreaElement *> keys(std::max<size_t>(64, 2 * m_keys.size()), nullptr);
+    std::vector<SideAnswer> values(keys.size());
+    keys.swap(m_keys);
+    values.swap(m_values);
+    m_used = 0;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i])
+            insert(keys[i], values[i]);
+}
+
+void TForestBorderTestTool::SideAnswers::clear()
+{
+    if (m_used == 0)
+        return;
+    std::fill(m_keys.begin(), m_keys.end(), nullptr);
+    m_used = 0;
+}
+
 bool TForestBorderTestTool::sideAnswersCurrent() const
 {
     return m_keepSideAnswers && m_sideEpoch == OwnershipEpoch();
@@ -130,7 +184,7 @@ bool TForestBorderTestTool::TestLine(const TPolyLineElement &line) const
         SideAnswer answer;
         if (!m_keepSideAnswers) {
             answer = sideOf(area, *frame, *reference);
-        } else if (auto kept = m_sideAnswers.constFind(area); kept != m_sideAnswers.cend()) {
+        } else if (const SideAnswer *kept = m_sideAnswers.find(area)) {
             answer = *kept;
         } else {
             answer = sideOf(area, *frame, *reference);

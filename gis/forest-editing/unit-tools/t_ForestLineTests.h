@@ -10,7 +10,7 @@
 #include "platform/core/tools/t_Tool.h"
 #include "platform/core/values/e_ListElements.h"
 
-#include <QHash>
+#include <vector>
 
 namespace pluvo {
 
@@ -85,6 +85,22 @@ private:
         TElement *unit = nullptr;
         int code = 0;
     };
+    // The kept answers by area address: an open table probed linearly,
+    // at most half full (a look-up a line side, thousands of them a run).
+    class SideAnswers {
+    public:
+        // The kept answer of the area, none when there is none.
+        const SideAnswer *find(const TAreaElement *area) const;
+        void insert(const TAreaElement *area, const SideAnswer &answer);
+        void clear();
+
+    private:
+        size_t slotOf(const TAreaElement *area) const;
+        void grow();
+        std::vector<const TAreaElement *> m_keys;
+        std::vector<SideAnswer> m_values;
+        size_t m_used = 0;
+    };
     // The answer for one side's area, worked out by the owner searches.
     SideAnswer sideOf(TAreaElement *area, const ClassInfo &frame, const ClassInfo &reference) const;
     bool sideAnswersCurrent() const;
@@ -101,7 +117,7 @@ private:
     // The kept answers by area, valid while the epoch is the one they were
     // found at: the addresses are only compared, and an area freed moves
     // the epoch before another can take its address.
-    mutable QHash<const TAreaElement *, SideAnswer> m_sideAnswers;
+    mutable SideAnswers m_sideAnswers;
     mutable quint64 m_sideEpoch = 0;
 };
 
