@@ -8,8 +8,7 @@
 // found going up through the area's owners. The line tests, the border
 // line tools and the checks walk a line this one way.
 
-#include "platform/core/elements/OwnerList.h"
-#include "platform/core/elements/e_Entity.h"
+#include "platform/core/elements/OwnerEntities.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
 namespace pluvo {
@@ -41,33 +40,6 @@ TElement *FindUnitAbove(TElement *element, const ClassInfo &unitClass);
 // The first two sides of the line that have a unit of the class: each
 // unit, none when fewer sides have one. Answers how many were found (0-2).
 int TwoSideUnits(const TPolyLineElement &line, const ClassInfo &unitClass, TElement *&first, TElement *&second);
-
-// Calls visit(owner) for the owners GetOwnerEntity answers, in their order
-// (those present at the start), but reading a kept owners list directly:
-// an owner entity's empty or foreign slot alone goes through
-// GetOwnerEntity, which reports it and answers none. visit answers false
-// to end the walk; so does the function then.
-template <typename Visit> bool ForEachOwnerEntity(const TElement &element, Visit &&visit)
-{
-    const OwnerList *owners = element.KeptOwners();
-    const int count = owners ? owners->count() : element.GetOwnersCount();
-    if (!owners) {
-        for (int i = 0; i < count && i < element.GetOwnersCount(); ++i)
-            if (TElement *owner = element.GetOwnerEntity(i))
-                if (!visit(owner))
-                    return false;
-        return true;
-    }
-    const bool checksSlots = element.Is<TOwnerEntity>();
-    for (int i = 0; i < count && i < owners->count(); ++i) {
-        TElement *owner = owners->at(i);
-        if (checksSlots && (!owner || !owner->Is<TEntity>()))
-            owner = element.GetOwnerEntity(i);
-        if (owner && !visit(owner))
-            return false;
-    }
-    return true;
-}
 
 template <typename Visit> void ForEachLineSideArea(const TPolyLineElement &line, Visit &&visit)
 {

@@ -62,8 +62,10 @@ void TCreateLHCGeometry::resetBelow(Tgis_ForestUnit &unit)
     if (!items)
         return;
     const bool childrenAreUnits = parent->GetItemClass() == m_unitClass;
-    for (TElement *e : std::vector<TElement *>(items->Children())) {
-        auto *child = ElementAs<Tgis_ForestUnit>(e);
+    // Resetting a unit changes its geometry and its holders, never the
+    // items of its parent: the list is read in place, by position.
+    for (size_t i = 0; i < items->Children().size(); ++i) {
+        auto *child = ElementAs<Tgis_ForestUnit>(items->Children()[i]);
         if (!child)
             continue;
         if (childrenAreUnits) {

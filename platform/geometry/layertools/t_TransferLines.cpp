@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/OwnerEntities.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/tools/MessageTurns.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
@@ -168,11 +169,11 @@ TGeometryElement *TCopyLinesFromTo::copyOf(TGeometryElement *element, TEntity *t
         return nullptr;
     // The line is in the target already when another object holding its
     // geometry is one of the target's.
-    for (int i = 0; i < geometry->GetOwnersCount(); ++i) {
-        TElement *owner = geometry->GetOwnerEntity(i);
-        if (owner && owner != element && owner->IsMyOwner(target))
-            return nullptr;
-    }
+    const bool inTarget = !ForEachOwnerEntity(*geometry, [&](TElement *owner) {
+        return owner == element || !owner->IsMyOwner(target);
+    });
+    if (inTarget)
+        return nullptr;
     auto *copy = ElementAs<TGeometryElement>(CopyElement(element));
     if (!copy)
         return nullptr;
