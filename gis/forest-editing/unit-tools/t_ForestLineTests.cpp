@@ -142,9 +142,10 @@ bool TForestBorderTestTool::sideAnswersCurrent() const
     return m_keepSideAnswers && m_sideEpoch == OwnershipEpoch();
 }
 
-void TForestBorderTestTool::sideAnswersStillCurrent()
+void TForestBorderTestTool::sideAnswersMovedByOne()
 {
-    m_sideEpoch = OwnershipEpoch();
+    if (OwnershipEpoch() == m_sideEpoch + 1)
+        ++m_sideEpoch;
 }
 
 bool TForestBorderTestTool::harmlessOwner(const TElement &owner) const

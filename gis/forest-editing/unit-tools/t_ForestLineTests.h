@@ -66,17 +66,17 @@ public:
     // or the classes change.
     bool KeepSideAnswers() const { return m_keepSideAnswers; }
     void SetKeepSideAnswers(bool on);
-    // Runs add(), which gives an owner to a tested line object and to
-    // nothing else, and keeps the side answers valid across it when they
-    // were: an owner new to the line that is no unit of the test's classes
-    // and has no owners itself adds no unit above any area. Other adds
-    // drop the answers.
+    // Runs add(), which gives a tested line object the owner newOwner, and
+    // keeps the side answers valid across it when they were: an owner new
+    // to the line that is no unit of the test's classes and has no owners
+    // itself adds no unit above any area. When anything else moved meanwhile
+    // (the count moved by more than the one owner), the answers go.
     template <typename Add> void KeepAnswersOver(const TElement &newOwner, Add &&add)
     {
         const bool keep = sideAnswersCurrent() && harmlessOwner(newOwner);
         add();
         if (keep)
-            sideAnswersStillCurrent();
+            sideAnswersMovedByOne();
     }
 
 private:
@@ -104,7 +104,7 @@ private:
     // The answer for one side's area, worked out by the owner searches.
     SideAnswer sideOf(TAreaElement *area, const ClassInfo &frame, const ClassInfo &reference) const;
     bool sideAnswersCurrent() const;
-    void sideAnswersStillCurrent();
+    void sideAnswersMovedByOne();
     bool harmlessOwner(const TElement &owner) const;
     void dropSideAnswers();
 
