@@ -81,18 +81,18 @@ TForestBorderTestTool::SideAnswer TForestBorderTestTool::sideOf(TAreaElement *ar
     if (m_kuRespect)
         if (auto *standGroup = ElementAs<Tgis_PorostniSkupina>(ref))
             answer.code = standGroup->KU_KOD();
-    answer.unit = &reference == &frame ? ref : FindUnitAbove(ref, frame);
+    answer.unit = identityOf(&reference == &frame ? ref : FindUnitAbove(ref, frame));
     return answer;
 }
 
-size_t TForestBorderTestTool::SideAnswers::slotOf(const TAreaElement *area) const
+size_t TForestBorderTestTool::SideAnswers::slotOf(Identity area) const
 {
     // Fibonacci hashing of the address; the table's size is a power of two.
-    const auto bits = quint64(reinterpret_cast<quintptr>(area)) * 0x9E3779B97F4A7C15ull;
+    const auto bits = quint64(area) * 0x9E3779B97F4A7C15ull;
     return size_t(bits >> 32) & (m_keys.size() - 1);
 }
 
-const TForestBorderTestTool::SideAnswer *TForestBorderTestTool::SideAnswers::find(const TAreaElement *area) const
+const TForestBorderTestTool::SideAnswer *TForestBorderTestTool::SideAnswers::find(Identity area) const
 {
     if (m_used == 0)
         return nullptr;
@@ -104,7 +104,7 @@ const TForestBorderTestTool::SideAnswer *TForestBorderTestTool::SideAnswers::fin
     }
 }
 
-void TForestBorderTestTool::SideAnswers::insert(const TAreaElement *area, const SideAnswer &answer)
+void TForestBorderTestTool::SideAnswers::insert(Identity area, const SideAnswer &answer)
 {
     if (2 * (m_used + 1) > m_keys.size())
         grow();
@@ -119,7 +119,7 @@ void TForestBorderTestTool::SideAnswers::insert(const TAreaElement *area, const 
 
 void TForestBorderTestTool::SideAnswers::grow()
 {
-    std::vector<const TAreaElement *> keys(std::max<size_t>(64, 2 * m_keys.size()), nullptr);
+    std::vector<Identity> keys(std::max<size_t>(64, 2 * m_keys.size()), 0);
     std::vector<SideAnswer> values(keys.size());
     keys.swap(m_keys);
     values.swap(m_values);
@@ -133,7 +133,7 @@ void TForestBorderTestTool::SideAnswers::clear()
 {
     if (m_used == 0)
         return;
-    std::fill(m_keys.begin(), m_keys.end(), nullptr);
+    std::fill(m_keys.begin(), m_keys.end(), 0);
     m_used = 0;
 }
 
@@ -178,18 +178,18 @@ bool TForestBorderTestTool::TestLine(const TPolyLineElement &line) const
         m_sideAnswers.clear();
         m_sideEpoch = OwnershipEpoch();
     }
-    TElement *units[2] = {nullptr, nullptr};
+    Identity units[2] = {0, 0};
     int codes[2] = {0, 0};
     int sides = 0;
     ForEachLineSideArea(line, [&](TAreaElement *area) {
         SideAnswer answer;
         if (!m_keepSideAnswers) {
             answer = sideOf(area, *frame, *reference);
-        } else if (const SideAnswer *kept = m_sideAnswers.find(area)) {
+        } else if (const SideAnswer *kept = m_sideAnswers.find(identityOf(area))) {
             answer = *kept;
         } else {
             answer = sideOf(area, *frame, *reference);
-            m_sideAnswers.insert(area, answer);
+            m_sideAnswers.insert(identityOf(area), answer);
         }
         if (!answer.unit)
             return true;

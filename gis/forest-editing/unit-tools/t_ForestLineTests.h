@@ -80,24 +80,29 @@ public:
     }
 
 private:
+    // Elements are kept here by identity alone (their address as a
+    // number, 0 for none): only compared, never followed, so nothing is
+    // held across a turn of the messages.
+    using Identity = quintptr;
+    static Identity identityOf(const TElement *e) { return reinterpret_cast<Identity>(e); }
     struct SideAnswer {
-        // The frame unit of the side, none when the side counts for none.
-        TElement *unit = nullptr;
+        // The frame unit of the side, 0 when the side counts for none.
+        Identity unit = 0;
         int code = 0;
     };
-    // The kept answers by area address: an open table probed linearly,
-    // at most half full (a look-up a line side, thousands of them a run).
+    // The kept answers by area: an open table probed linearly, at most
+    // half full (a look-up a line side, thousands of them a run).
     class SideAnswers {
     public:
         // The kept answer of the area, none when there is none.
-        const SideAnswer *find(const TAreaElement *area) const;
-        void insert(const TAreaElement *area, const SideAnswer &answer);
+        const SideAnswer *find(Identity area) const;
+        void insert(Identity area, const SideAnswer &answer);
         void clear();
 
     private:
-        size_t slotOf(const TAreaElement *area) const;
+        size_t slotOf(Identity area) const;
         void grow();
-        std::vector<const TAreaElement *> m_keys;
+        std::vector<Identity> m_keys;
         std::vector<SideAnswer> m_values;
         size_t m_used = 0;
     };
@@ -115,8 +120,8 @@ private:
     bool m_kuRespect = false;
     bool m_keepSideAnswers = false;
     // The kept answers by area, valid while the epoch is the one they were
-    // found at: the addresses are only compared, and an area freed moves
-    // the epoch before another can take its address.
+    // found at: an area or unit freed moves the epoch before another
+    // element can take its address.
     mutable SideAnswers m_sideAnswers;
     mutable quint64 m_sideEpoch = 0;
 };
