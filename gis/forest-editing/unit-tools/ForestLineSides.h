@@ -8,6 +8,7 @@
 // found going up through the area's owners. The line tests, the border
 // line tools and the checks walk a line this one way.
 
+#include "platform/core/elements/OwnerEntities.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
 namespace pluvo {
@@ -27,17 +28,25 @@ TAreaElement *LineSideArea(TElement *owner);
 // The first element of the class found going up from the side's area.
 TElement *UnitAboveArea(TAreaElement *area, const ClassInfo &unitClass);
 
+// The element itself when it is of the class, else the first element of
+// the class among its owners at any level: the answer of
+// TElement::FindClassInOwners, owners searched depth first in their order,
+// each met once, an envelope looked through at what it stands for. The
+// line tests ask it four times a line: this walk reads the owner lists
+// directly and keeps its marks on the stack, where the general search goes
+// through a virtual call and a shared mark list for every owner.
+TElement *FindUnitAbove(TElement *element, const ClassInfo &unitClass);
+
 // The first two sides of the line that have a unit of the class: each
 // unit, none when fewer sides have one. Answers how many were found (0-2).
 int TwoSideUnits(const TPolyLineElement &line, const ClassInfo &unitClass, TElement *&first, TElement *&second);
 
 template <typename Visit> void ForEachLineSideArea(const TPolyLineElement &line, Visit &&visit)
 {
-    const int owners = line.GetOwnersCount();
-    for (int i = 0; i < owners && i < line.GetOwnersCount(); ++i)
-        if (TAreaElement *area = LineSideArea(line.GetOwnerEntity(i)))
-            if (!visit(area))
-                return;
+    ForEachOwnerEntity(line, [&](TElement *owner) {
+        TAreaElement *area = LineSideArea(owner);
+        return !area || visit(area);
+    });
 }
 
 } // namespace pluvo

@@ -62,8 +62,10 @@ void TCreateLHCGeometry::resetBelow(Tgis_ForestUnit &unit)
     if (!items)
         return;
     const bool childrenAreUnits = parent->GetItemClass() == m_unitClass;
-    for (TElement *e : std::vector<TElement *>(items->Children())) {
-        auto *child = ElementAs<Tgis_ForestUnit>(e);
+    // Resetting a unit changes its geometry and its holders, never the
+    // items of its parent: the list is read in place, by position.
+    for (size_t i = 0; i < items->Children().size(); ++i) {
+        auto *child = ElementAs<Tgis_ForestUnit>(items->Children()[i]);
         if (!child)
             continue;
         if (childrenAreUnits) {
@@ -159,13 +161,28 @@ void TCreateLHCGeometry::DoIt()
         test.SetFrameClass(m_unitClass);
         test.SetRefFrameClass(m_frameClass);
         test.SetKURespect(m_kuRespect);
+        // Each area is asked about from every line around it: the test
+        // keeps its answers while the owners stay as they are, and the
+        // gathering's own adds (a line object into the new collection) do
+        // not change them.
+        test.SetKeepSideAnswers(true);
+        // The layer and the collection are fetched again after each turn
+        // of the messages, and only then.
         const WeakRef<TPolyLineCollection> into = gathered.get();
-        WalkChildren<TTopolLineElement>(this, m_linDet.get(), 50, [&] { return bool(into); },
-                                        [&](TTopolLineElement &line, int) {
-                                            auto *polyline = ElementAs<TPolyLineElement>(line.Geometry());
-                                            if (polyline && !test.TestLine(*polyline))
-                                                into->AddElement(&line);
-                                        });
+        TEntity *det = nullptr;
+        TPolyLineCollection *lines = nullptr;
+        for (int i = 0;; ++i) {
+            if (MessageTurn(this, i, 50)) {
+                det = m_linDet.get();
+                lines = into.get();
+            }
+            if (!det || !lines || i >= det->GetCount())
+                break;
+            auto *line = ElementAs<TTopolLineElement>(det->Children()[size_t(i)]);
+            auto *polyline = line ? ElementAs<TPolyLineElement>(line->Geometry()) : nullptr;
+            if (polyline && !test.TestLine(*polyline))
+                test.KeepAnswersOver(*lines, [&] { lines->AddElement(line); });
+        }
         gathered->ResetAndUpdate();
         m_gathered = gathered->GetCount();
     }

@@ -3,10 +3,13 @@
 #include "gis/forest-editing/unit-tools/ForestLineSides.h"
 #include "gis/models/forest/build/e_ForestMapElements.h"
 #include "gis/models/forest/e_ForestUnits.h"
+#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/port/ui/Host.h"
+
+#include <algorithm>
 
 namespace pluvo {
 
@@ -58,36 +61,140 @@ void TForestBorderTestTool::ResolveClasses()
     ResolveBorderClass(m_refFrameClass, m_refFrameClassName, Tgis_PorostniSkupina::staticClass());
 }
 
-bool TForestBorderTestTool::TestLine(const TPolyLineElement &line) const
+TForestBorderTestTool::SideAnswer TForestBorderTestTool::sideOf(TAreaElement *area, const ClassInfo &frame,
+                                                                 const ClassInfo &reference) const
 {
     const ClassInfo &group = Tgis_PorostniSkupina::staticClass();
+    TElement *ref = nullptr;
+    if (&reference == &group) {
+        ref = UnitAboveArea(area, group);
+    } else {
+        // Stand-group areas count on neither side when another level is
+        // the reference.
+        if (UnitAboveArea(area, group))
+            return {};
+        ref = UnitAboveArea(area, reference);
+    }
+    if (!ref)
+        return {};
+    SideAnswer answer;
+    if (m_kuRespect)
+        if (auto *standGroup = ElementAs<Tgis_PorostniSkupina>(ref))
+            answer.code = standGroup->KU_KOD();
+    answer.unit = identityOf(&reference == &frame ? ref : FindUnitAbove(ref, frame));
+    return answer;
+}
+
+size_t TForestBorderTestTool::SideAnswers::slotOf(Identity area) const
+{
+    // Fibonacci hashing of the address; the table's size is a power of two.
+    const auto bits = quint64(area) * 0x9E3779B97F4A7C15ull;
+    return size_t(bits >> 32) & (m_keys.size() - 1);
+}
+
+const TForestBorderTestTool::SideAnswer *TForestBorderTestTool::SideAnswers::find(Identity area) const
+{
+    if (m_used == 0)
+        return nullptr;
+    for (size_t slot = slotOf(area);; slot = (slot + 1) & (m_keys.size() - 1)) {
+        if (m_keys[slot] == area)
+            return &m_values[slot];
+        if (!m_keys[slot])
+            return nullptr;
+    }
+}
+
+void TForestBorderTestTool::SideAnswers::insert(Identity area, const SideAnswer &answer)
+{
+    if (2 * (m_used + 1) > m_keys.size())
+        grow();
+    size_t slot = slotOf(area);
+    while (m_keys[slot] && m_keys[slot] != area)
+        slot = (slot + 1) & (m_keys.size() - 1);
+    if (!m_keys[slot])
+        ++m_used;
+    m_keys[slot] = area;
+    m_values[slot] = answer;
+}
+
+void TForestBorderTestTool::SideAnswers::grow()
+{
+    std::vector<Identity> keys(std::max<size_t>(64, 2 * m_keys.size()), 0);
+    std::vector<SideAnswer> values(keys.size());
+    keys.swap(m_keys);
+    values.swap(m_values);
+    m_used = 0;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i])
+            insert(keys[i], values[i]);
+}
+
+void TForestBorderTestTool::SideAnswers::clear()
+{
+    if (m_used == 0)
+        return;
+    std::fill(m_keys.begin(), m_keys.end(), 0);
+    m_used = 0;
+}
+
+bool TForestBorderTestTool::sideAnswersCurrent() const
+{
+    return m_keepSideAnswers && m_sideEpoch == OwnershipEpoch();
+}
+
+void TForestBorderTestTool::sideAnswersMovedByOne()
+{
+    if (OwnershipEpoch() == m_sideEpoch + 1)
+        ++m_sideEpoch;
+}
+
+bool TForestBorderTestTool::harmlessOwner(const TElement &owner) const
+{
+    const ClassInfo &info = owner.classInfo();
+    for (const ClassInfo *c : {m_frameClass, m_refFrameClass, &Tgis_PorostniSkupina::staticClass(),
+                               &Tgis_Porost::staticClass()})
+        if (c && info.inheritsFrom(c))
+            return false;
+    return owner.GetOwnersCount() == 0;
+}
+
+void TForestBorderTestTool::dropSideAnswers()
+{
+    m_sideAnswers.clear();
+    m_sideEpoch = 0;
+}
+
+void TForestBorderTestTool::SetKeepSideAnswers(bool on)
+{
+    m_keepSideAnswers = on;
+    dropSideAnswers();
+}
+
+bool TForestBorderTestTool::TestLine(const TPolyLineElement &line) const
+{
     const ClassInfo *frame = m_frameClass ? m_frameClass : &Tgis_Porost::staticClass();
-    const ClassInfo *reference = m_refFrameClass ? m_refFrameClass : &group;
-    TElement *units[2] = {nullptr, nullptr};
+    const ClassInfo *reference = m_refFrameClass ? m_refFrameClass : &Tgis_PorostniSkupina::staticClass();
+    if (m_keepSideAnswers && m_sideEpoch != OwnershipEpoch()) {
+        m_sideAnswers.clear();
+        m_sideEpoch = OwnershipEpoch();
+    }
+    Identity units[2] = {0, 0};
     int codes[2] = {0, 0};
     int sides = 0;
     ForEachLineSideArea(line, [&](TAreaElement *area) {
-        TElement *ref = nullptr;
-        if (reference == &group) {
-            ref = UnitAboveArea(area, group);
+        SideAnswer answer;
+        if (!m_keepSideAnswers) {
+            answer = sideOf(area, *frame, *reference);
+        } else if (const SideAnswer *kept = m_sideAnswers.find(identityOf(area))) {
+            answer = *kept;
         } else {
-            // Stand-group areas count on neither side when another level
-            // is the reference.
-            if (UnitAboveArea(area, group))
-                return true;
-            ref = UnitAboveArea(area, *reference);
+            answer = sideOf(area, *frame, *reference);
+            m_sideAnswers.insert(identityOf(area), answer);
         }
-        if (!ref)
+        if (!answer.unit)
             return true;
-        int code = 0;
-        if (m_kuRespect)
-            if (auto *standGroup = ElementAs<Tgis_PorostniSkupina>(ref))
-                code = standGroup->KU_KOD();
-        TElement *unit = reference == frame ? ref : ref->FindClassInOwners(*frame);
-        if (!unit)
-            return true;
-        units[sides] = unit;
-        codes[sides] = code;
+        units[sides] = answer.unit;
+        codes[sides] = answer.code;
         return ++sides < 2;
     });
     if (!units[0])

@@ -10,8 +10,11 @@
 #include "platform/core/tools/t_Tool.h"
 #include "platform/core/values/e_ListElements.h"
 
+#include <vector>
+
 namespace pluvo {
 
+class TAreaElement;
 class TPolyLineElement;
 
 // Is the line a boundary of frame units? The unit on each side is the
@@ -29,13 +32,25 @@ public:
     QString RefFrameClassName() const { return m_refFrameClassName; }
     void SetRefFrameClassName(const QString &v) { m_refFrameClassName = v; }
     bool KURespect() const { return m_kuRespect; }
-    void SetKURespect(bool v) { m_kuRespect = v; }
+    void SetKURespect(bool v)
+    {
+        m_kuRespect = v;
+        dropSideAnswers();
+    }
     // The classes themselves: resolved from the names at the first run
     // that finds them unset, or set directly by the unit tools.
     const ClassInfo *FrameClass() const { return m_frameClass; }
-    void SetFrameClass(const ClassInfo *c) { m_frameClass = c; }
+    void SetFrameClass(const ClassInfo *c)
+    {
+        m_frameClass = c;
+        dropSideAnswers();
+    }
     const ClassInfo *RefFrameClass() const { return m_refFrameClass; }
-    void SetRefFrameClass(const ClassInfo *c) { m_refFrameClass = c; }
+    void SetRefFrameClass(const ClassInfo *c)
+    {
+        m_refFrameClass = c;
+        dropSideAnswers();
+    }
 
     // Resolves unset classes from their names (an unknown name shown once
     // per resolution), defaulting to the stand and the stand group.
@@ -43,12 +58,72 @@ public:
     // The test itself, on a polyline: true unless it is a boundary.
     bool TestLine(const TPolyLineElement &line) const;
 
+    // With KeepSideAnswers, TestLine keeps what it found above each side's
+    // area (the frame unit, the cadastral code) and answers the next line
+    // bordering the area from it, for as long as no element gains or loses
+    // an owner (OwnershipEpoch): a run over a layer asks about every area
+    // from each line around it. The kept answers go when it is turned off
+    // or the classes change.
+    bool KeepSideAnswers() const { return m_keepSideAnswers; }
+    void SetKeepSideAnswers(bool on);
+    // Runs add(), which gives a tested line object the owner newOwner, and
+    // keeps the side answers valid across it when they were: an owner new
+    // to the line that is no unit of the test's classes and has no owners
+    // itself adds no unit above any area. When anything else moved meanwhile
+    // (the count moved by more than the one owner), the answers go.
+    template <typename Add> void KeepAnswersOver(const TElement &newOwner, Add &&add)
+    {
+        const bool keep = sideAnswersCurrent() && harmlessOwner(newOwner);
+        add();
+        if (keep)
+            sideAnswersMovedByOne();
+    }
+
 private:
+    // Elements are kept here by identity alone (their address as a
+    // number, 0 for none): only compared, never followed, so nothing is
+    // held across a turn of the messages.
+    using Identity = quintptr;
+    static Identity identityOf(const TElement *e) { return reinterpret_cast<Identity>(e); }
+    struct SideAnswer {
+        // The frame unit of the side, 0 when the side counts for none.
+        Identity unit = 0;
+        int code = 0;
+    };
+    // The kept answers by area: an open table probed linearly, at most
+    // half full (a look-up a line side, thousands of them a run).
+    class SideAnswers {
+    public:
+        // The kept answer of the area, none when there is none.
+        const SideAnswer *find(Identity area) const;
+        void insert(Identity area, const SideAnswer &answer);
+        void clear();
+
+    private:
+        size_t slotOf(Identity area) const;
+        void grow();
+        std::vector<Identity> m_keys;
+        std::vector<SideAnswer> m_values;
+        size_t m_used = 0;
+    };
+    // The answer for one side's area, worked out by the owner searches.
+    SideAnswer sideOf(TAreaElement *area, const ClassInfo &frame, const ClassInfo &reference) const;
+    bool sideAnswersCurrent() const;
+    void sideAnswersMovedByOne();
+    bool harmlessOwner(const TElement &owner) const;
+    void dropSideAnswers();
+
     QString m_frameClassName;
     QString m_refFrameClassName;
     const ClassInfo *m_frameClass = nullptr;
     const ClassInfo *m_refFrameClass = nullptr;
     bool m_kuRespect = false;
+    bool m_keepSideAnswers = false;
+    // The kept answers by area, valid while the epoch is the one they were
+    // found at: an area or unit freed moves the epoch before another
+    // element can take its address.
+    mutable SideAnswers m_sideAnswers;
+    mutable quint64 m_sideEpoch = 0;
 };
 
 // Resolves a unit class the way the border test does: only while unset,

@@ -364,7 +364,15 @@ void Tgis_ItemsForestUnit::SetUpdateAll(bool on)
     if (!on || !NoGeometry() || NoItems())
         return;
     GetRect()->Reset();
-    for (Tgis_ForestUnit *u : Units()) {
+    // Boxes alone change below: the items are read in place.
+    const Tgis_ForestModelCollection *items = Items();
+    if (!items)
+        return;
+    const std::vector<TElement *> &children = items->Children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        auto *u = ElementAs<Tgis_ForestUnit>(children[i]);
+        if (!u)
+            continue;
         if (auto *withItems = ElementAs<Tgis_ItemsForestUnit>(u))
             withItems->SetUpdateAll(true);
         UpdateRect(u);

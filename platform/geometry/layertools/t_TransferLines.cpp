@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/OwnerEntities.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/tools/MessageTurns.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
@@ -152,6 +153,9 @@ bool TCopyLinesFromTo::checkLayers(TEntity *&source, TEntity *&target)
 
 void TCopyLinesFromTo::addToTarget(TGeometryElement *copy, TEntity *target)
 {
+    // The copy was made just now and is held by nothing but the geometry
+    // it holds: it is no owner of the target.
+    const KnownNotOwnerScope newCopy(copy, target);
     if (auto *layer = ElementAs<TRectEntity>(target))
         layer->AddAndUpdateRect(copy);
     else
@@ -165,11 +169,11 @@ TGeometryElement *TCopyLinesFromTo::copyOf(TGeometryElement *element, TEntity *t
         return nullptr;
     // The line is in the target already when another object holding its
     // geometry is one of the target's.
-    for (int i = 0; i < geometry->GetOwnersCount(); ++i) {
-        TElement *owner = geometry->GetOwnerEntity(i);
-        if (owner && owner != element && owner->IsMyOwner(target))
-            return nullptr;
-    }
+    const bool inTarget = !ForEachOwnerEntity(*geometry, [&](TElement *owner) {
+        return owner == element || !owner->IsMyOwner(target);
+    });
+    if (inTarget)
+        return nullptr;
     auto *copy = ElementAs<TGeometryElement>(CopyElement(element));
     if (!copy)
         return nullptr;
@@ -190,24 +194,32 @@ void TCopyLinesFromTo::run(bool collect)
     }
     StartProgress(prefix(), 0, source->GetLastIndex());
     // A copy of a layer's own line added to the same layer would be met
-    // again: only the objects present at the start are copied. A handler
-    // may free the target, the collection or an original during a turn of
-    // the messages: all are fetched again after each.
+    // again: only the objects present at the start are copied, by their
+    // reference numbers. A handler may free the target, the collection or
+    // an original during a turn of the messages: the target and the
+    // collection are fetched again after each turn (and only then: the
+    // reference look-ups cost more than a copy's checks).
     const WeakRef<TPolyLineCollection> heldCollected(collected);
-    // The class descriptions answer the casts per line (a failing
-    // dynamic_cast across the element classes costs more than the copy).
-    const auto targetLeft = [&] { return ElementAs<TEntity>(Output()) != nullptr; };
-    WalkByRefs<TGeometryElement>(this, ChildRefs(*source), 50, targetLeft, [&](TGeometryElement &element, int) {
-        target = ElementAs<TEntity>(Output());
-        TGeometryElement *copy = copyOf(&element, target);
+    const std::vector<qint32> refs = ChildRefs(*source);
+    TPolyLineCollection *newLines = nullptr;
+    for (size_t i = 0; i < refs.size(); ++i) {
+        if (MessageTurn(this, int(i), 50)) {
+            target = ElementAs<TEntity>(Output());
+            if (!target)
+                break;
+            newLines = m_dontSaveNewLines ? nullptr : heldCollected.get();
+        }
+        auto *element = ElementAs<TGeometryElement>(ElementHandles::elementOf(refs[i]));
+        if (!element)
+            continue;
+        TGeometryElement *copy = copyOf(element, target);
         if (!copy)
-            return;
-        element.AfterCopy(copy);
+            continue;
+        element->AfterCopy(copy);
         addToTarget(copy, target);
-        TPolyLineCollection *newLines = heldCollected.get();
-        if (newLines && !m_dontSaveNewLines && m_newLines.get() == newLines)
+        if (newLines && m_newLines.get() == newLines)
             newLines->AddElement(copy);
-    });
+    }
     EndProgress();
 }
 

@@ -50,6 +50,7 @@ void UnitToolsTest::SetUp()
 namespace {
 
 struct CellName {
+    int lhc = 1;
     int odd = 0;
     QString dil, por, psk;
     int ku = 0;
@@ -62,7 +63,12 @@ CellName parseCell(const QString &text)
     if (text.isEmpty())
         return c;
     const QStringList kuSplit = text.split(QLatin1Char(':'));
-    const QStringList parts = kuSplit[0].split(QLatin1Char('/'));
+    QString path = kuSplit[0];
+    if (const int hash = path.indexOf(QLatin1Char('#')); hash >= 0) {
+        c.lhc = path.left(hash).toInt();
+        path = path.mid(hash + 1);
+    }
+    const QStringList parts = path.split(QLatin1Char('/'));
     c.odd = parts.value(0).toInt();
     c.dil = parts.value(1);
     c.por = parts.value(2);
@@ -133,7 +139,7 @@ UnitMap::UnitMap(const std::vector<std::vector<QString>> &grid, double size) : c
         const CellName name = parseCell(at(c, r));
         if (name.empty())
             continue;
-        Tgis_PorostniSkupina *group = model->CreateSkupina(1, 1, name.odd, name.dil, name.por, name.psk);
+        Tgis_PorostniSkupina *group = model->CreateSkupina(name.lhc, 1, name.odd, name.dil, name.por, name.psk);
         group->AddGeometry(area);
         if (areDet->IndexOf(group) < 0)
             areDet->AddAndUpdateRect(group);

@@ -44,7 +44,7 @@ protected:
 
 // A cell's designation: "ODD/DIL/POR/PSK" of management unit 1, district
 // 1, optionally ":KU" (the cadastral area of the group's parcel group);
-// empty for no group.
+// "LHC#ODD/DIL/POR/PSK" in another management unit; empty for no group.
 struct UnitMap {
     // rows[0] is the northern row; every row has the same number of cells.
     UnitMap(const std::vector<std::vector<QString>> &rows, double cell = 100.0);

@@ -76,6 +76,95 @@ TEST_F(ForestLineTests, OtherReferenceLevelIgnoresStandGroupAreas)
     EXPECT_FALSE(borderTest(dilec, map.lineAt(300, 50)));
 }
 
+// The line between two cells of one row of a map: the test fresh, and a
+// test keeping its side answers after it was asked about every line of
+// the map (so each side answers from what another line found).
+TEST_F(ForestLineTests, KeptSideAnswersEqualAFreshTest)
+{
+    // Cells of 100 m, west to east: two groups of stand 1/A/1, stand
+    // 1/A/2, compartment 2 of forest 1, compartment 2 of forest 2, no unit.
+    const std::vector<std::vector<QString>> row = {{QStringLiteral("1/A/1/1"), QStringLiteral("1/A/1/2"),
+                                                    QStringLiteral("1/A/2/1"), QStringLiteral("2/A/1/1"),
+                                                    QStringLiteral("2#2/A/1/1"), QString()}};
+    struct Case {
+        const char *what;
+        double x, y;
+        bool ownedTwice;
+        bool result;
+    } cases[] = {
+        {"two groups of one stand", 100, 50, false, true},
+        {"two stands of one sub-compartment", 200, 50, false, false},
+        {"two compartments", 300, 50, false, false},
+        {"two forests, one designation", 400, 50, false, false},
+        {"one side outside every unit", 500, 50, false, false},
+        {"outer edge along the top", 150, 100, false, false},
+        {"two groups of one stand, the line owned twice", 100, 50, true, true},
+        {"two stands, the line owned twice", 200, 50, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        UnitMap map(row);
+        TTopolLineElement *line = map.lineAt(c.x, c.y);
+        ASSERT_NE(line, nullptr);
+        auto *polyline = ElementAs<TPolyLineElement>(line->Geometry());
+        ASSERT_NE(polyline, nullptr);
+        if (c.ownedTwice) {
+            // A copy of the line object sharing its polyline, and the
+            // object itself in a second layer.
+            auto *copies = new TPolyLineCollection;
+            map.data->AddElement(copies);
+            auto *copy = new TTopolLineElement;
+            copy->SetGeometry(polyline);
+            copies->AddElement(copy);
+            copies->AddElement(line);
+        }
+        TForestBorderTestTool fresh;
+        EXPECT_EQ(fresh.TestLine(*polyline), c.result);
+        TForestBorderTestTool keeping;
+        keeping.SetKeepSideAnswers(true);
+        for (TElement *e : map.linDet->Children())
+            if (auto *other = ElementAs<TTopolLineElement>(e); other && other != line)
+                keeping.TestLine(*ElementAs<TPolyLineElement>(other->Geometry()));
+        EXPECT_EQ(keeping.TestLine(*polyline), c.result);
+        EXPECT_EQ(keeping.TestLine(*polyline), c.result);
+    }
+}
+
+// The kept answers go as soon as any owners change: a stand group moved
+// to the stand beside it turns the line between them into a group border.
+// An owner added through KeepAnswersOver keeps them.
+TEST_F(ForestLineTests, KeptSideAnswersFollowOwnerChanges)
+{
+    UnitMap map(TwoStands());
+    TTopolLineElement *line = map.lineAt(200, 50);
+    ASSERT_NE(line, nullptr);
+    const auto &polyline = *ElementAs<TPolyLineElement>(line->Geometry());
+    TForestBorderTestTool tool;
+    tool.SetKeepSideAnswers(true);
+    EXPECT_FALSE(tool.TestLine(polyline));
+
+    TPolyLineCollection gathered;
+    tool.KeepAnswersOver(gathered, [&] { gathered.AddElement(line); });
+    EXPECT_FALSE(tool.TestLine(polyline));
+
+    Tgis_Porost *west = map.stand(QStringLiteral("1/A/1"));
+    Tgis_Porost *east = map.stand(QStringLiteral("1/A/2"));
+    ASSERT_NE(west, nullptr);
+    ASSERT_NE(east, nullptr);
+    auto *group = ElementAs<Tgis_PorostniSkupina>(east->Items()->Children().front());
+    ASSERT_NE(group, nullptr);
+    east->Items()->RemoveElement(group);
+    west->AddItem(group);
+    EXPECT_TRUE(tool.TestLine(polyline));
+    TForestBorderTestTool fresh;
+    EXPECT_TRUE(fresh.TestLine(polyline));
+
+    // A change of the classes drops the answers too.
+    tool.SetFrameClass(&Tgis_Dilec::staticClass());
+    EXPECT_TRUE(tool.TestLine(polyline));
+    EXPECT_FALSE(tool.TestLine(*ElementAs<TPolyLineElement>(map.lineAt(300, 50)->Geometry())));
+}
+
 TEST_F(ForestLineTests, UnknownFrameClassIsReportedOnceAndTheStandTakesItsPlace)
 {
     UnitMap map(TwoStands());

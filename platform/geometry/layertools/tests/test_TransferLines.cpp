@@ -4,12 +4,22 @@
 #include "LayerToolsTestSupport.h"
 
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/MessagePump.h"
 #include "platform/geometry/layertools/t_TransferLines.h"
 
+#include <functional>
 #include <memory>
 
 namespace pluvo::test {
 namespace {
+
+// What a turn of the messages does during a copy run.
+std::function<void()> g_transferTurn;
+void transferTurnPump()
+{
+    if (g_transferTurn)
+        g_transferTurn();
+}
 
 class TransferLines : public LayerToolsTest {
 protected:
@@ -142,6 +152,68 @@ TEST_F(TransferLines, CopySharesGeometryAndASecondRunCopiesNothing)
     source->FreeElement(a);
     EXPECT_EQ(pointsOf(*dynamic_cast<TPolyElement *>(copyA->Geometry())),
               (std::vector<TDoubleCoord>{{0, 0}, {10, 0}}));
+}
+
+// Runs over more lines than one stretch between turns of the messages:
+// the copies of lines already copied in the run, of a layer into itself,
+// and what a handler does at a turn (an original freed is not copied, a
+// target freed ends the run).
+TEST_F(TransferLines, CopyRunsAcrossMessageTurns)
+{
+    enum class Turn { Nothing, FreeOriginal, FreeTarget };
+    struct Case {
+        const char *what;
+        bool intoSource;
+        bool sharedPairs; // objects 2k and 2k+1 hold one line
+        Turn turn;
+        int layerCount, newLines;
+    } cases[] = {
+        {"120 lines", false, false, Turn::Nothing, 120, 120},
+        {"into the source layer", true, false, Turn::Nothing, 240, 120},
+        {"pairs of objects on one line", false, true, Turn::Nothing, 60, 60},
+        {"an original freed at a turn", false, false, Turn::FreeOriginal, 119, 119},
+        {"the target freed at a turn", false, false, Turn::FreeTarget, 0, 50},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TPolyLineCollection *source = makeLayer(QStringLiteral("LIN"));
+        TPolyLineCollection *target = c.intoSource ? source : makeLayer(QStringLiteral("KOPIE"));
+        TGeometryElement *previous = nullptr;
+        for (int i = 0; i < 120; ++i) {
+            auto *object = makeObject(QString::number(i), {{double(i), 0}, {double(i), 10}});
+            if (c.sharedPairs && i % 2 == 1)
+                object->SetGeometry(previous->Geometry());
+            source->AddElement(object);
+            previous = object;
+        }
+        auto *tool = new TCopyLinesFromTo;
+        world->ObjectModel()->AddElement(tool);
+        tool->SetInput(source);
+        tool->SetOutput(target);
+        // The handler acts at the turn after the 50th copy.
+        bool acted = false;
+        g_transferTurn = [&] {
+            TPolyLineCollection *made = tool->NewLines();
+            if (acted || !made || made->GetCount() != 50)
+                return;
+            acted = true;
+            if (c.turn == Turn::FreeOriginal)
+                source->FreeElementIndex(70);
+            else if (c.turn == Turn::FreeTarget)
+                world->ObjectModel()->FreeElement(target);
+        };
+        SetMessagePump(&transferTurnPump);
+        tool->DoIt();
+        SetMessagePump(nullptr);
+        g_transferTurn = nullptr;
+        EXPECT_TRUE(acted);
+        if (c.turn != Turn::FreeTarget) {
+            EXPECT_EQ(target->GetCount(), c.layerCount);
+        }
+        ASSERT_NE(tool->NewLines(), nullptr);
+        EXPECT_EQ(tool->NewLines()->GetCount(), c.newLines);
+        world->ObjectModel()->FreeElement(tool);
+    }
 }
 
 TEST_F(TransferLines, HardCopyGivesEachCopyItsOwnVerticesEveryRun)
