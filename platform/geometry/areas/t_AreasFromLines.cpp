@@ -1,5 +1,6 @@
 #include "platform/geometry/areas/t_AreasFromLines.h"
 
+#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/tools/MessageTurns.h"
 #include "platform/geometry/areas/t_ClearLines.h"
 #include "platform/geometry/areas/t_SubAreas.h"
@@ -136,33 +137,38 @@ void TCreateAreaForBranch::DoIt()
     if (!start || !start->Line() || !start->Node() || start->RightArea() || start->NotRegularArea())
         return;
     int count = 0;
-    if (!markFace(start, count) || count >= kAcceptedSteps || std::abs(m_areaValue) <= kMinFaceArea)
-        return;
+    const bool closed = markFace(start, count);
     // The walk gave the messages their turns: the branch is fetched again.
     start = ElementAs<TNodeBranch>(Input());
-    if (!start)
-        return;
-    SetOutput(buildFace(start));
+    if (closed && start && count < kAcceptedSteps && std::abs(m_areaValue) > kMinFaceArea)
+        SetOutput(buildFace(start));
+    m_face.clear();
 }
 
 bool TCreateAreaForBranch::markFace(TNodeBranch *start, int &count)
 {
     m_areaValue = 0.0;
     count = 0;
+    m_face.clear();
     start->SetNotRegularArea(true);
     // The first branch is held by reference: every step gives the messages
-    // a turn.
+    // a turn. The branches passed are listed for the build as long as no
+    // numbered element is freed meanwhile (each got its number when the
+    // turn held it); when one is, the build walks the face again.
     const RememberedRef<TNodeBranch> first(start);
+    m_faceReadAt = ElementHandles::releaseCount();
     try {
         TNodeBranch *current = start->GetNextNodeBranchRight();
         if (!current)
             return false;
+        m_face.push_back(start);
         m_areaValue = subAreaOf(start);
         count = 1;
         while (current != first.get() && count < kMaxSteps) {
             if (current->NotRegularArea())
                 return false;
             current->SetNotRegularArea(true);
+            m_face.push_back(current);
             m_areaValue += subAreaOf(current);
             current = current->GetNextNodeBranchRight();
             if (!current)
@@ -178,57 +184,48 @@ bool TCreateAreaForBranch::markFace(TNodeBranch *start, int &count)
     return count < kMaxSteps;
 }
 
+void TCreateAreaForBranch::walkFaceAgain(TNodeBranch *start)
+{
+    // No turn of the messages here: the addresses stay good to the build.
+    m_face.clear();
+    m_face.push_back(start);
+    m_areaValue = subAreaOf(start);
+    for (TNodeBranch *current = start->GetNextNodeBranchRight();
+         current && current != start && int(m_face.size()) < kMaxSteps;
+         current = current->GetNextNodeBranchRight()) {
+        m_face.push_back(current);
+        m_areaValue += subAreaOf(current);
+    }
+}
+
 TPolyLineAreaElement *TCreateAreaForBranch::buildFace(TNodeBranch *start)
 {
-    const bool hole = m_areaValue < 0;
-    start->SetNotRegularArea(false);
-    m_areaValue = subAreaOf(start);
-    TNodeBranch *current = start->GetNextNodeBranchRight();
-    if (!current)
+    if (ElementHandles::releaseCount() != m_faceReadAt || m_face.empty() || m_face.front() != start)
+        walkFaceAgain(start);
+    if (m_face.size() < 2 || std::abs(m_areaValue) <= kMinFaceArea)
         return nullptr;
+    const bool hole = m_areaValue < 0;
+    // The face is built in one go from the listed branches: no message
+    // turn comes between, so the area needs no reference.
     auto *area = new TPolyLineAreaElement;
-    // The first branch and the new area are held by reference: every step
-    // gives the messages a turn.
-    const RememberedRef<TNodeBranch> first(start);
-    const RememberedRef<TPolyLineAreaElement> made(area);
     try {
-        AddRectChild(*area, start->Line());
-        area->SetOrigin(0, start->LineBegin());
         if (hole)
             area->SetIsHole(true);
-        else
-            start->SetRightArea(area);
-        int count = 1;
-        while (current != first.get() && count < kMaxSteps) {
-            current->SetNotRegularArea(false);
-            current->SetRightArea(area);
-            AddRectChild(*area, current->Line());
-            area->SetOrigin(count, current->LineBegin());
-            m_areaValue += subAreaOf(current);
-            current = current->GetNextNodeBranchRight();
-            if (!current)
-                break;
-            ++count;
-            current = AfterMessageTurn<TNodeBranch>(nullptr, count, current);
-            area = made.get();
-            if (!area)
-                return nullptr;
-            if (!current || !first)
-                break;
-        }
-        if (std::abs(m_areaValue) <= kMinFaceArea) {
-            // The branches' references read as none once the area is gone.
-            delete area;
-            return nullptr;
+        for (size_t i = 0; i < m_face.size(); ++i) {
+            TNodeBranch *branch = m_face[i];
+            branch->SetNotRegularArea(false);
+            if (i > 0 || !hole)
+                branch->SetRightArea(area);
+            AddRectChild(*area, branch->Line());
+            area->SetOrigin(int(i), branch->LineBegin());
         }
         if (m_areaValue > 0)
             PlaceAreaLabelPoint(area);
-        else
-            area->SetIsHole(true);
         area->SetFixedArea(std::abs(m_areaValue));
         return area;
     } catch (...) {
-        delete made.get();
+        // The branches' references read as none once the area is gone.
+        delete area;
         return nullptr;
     }
 }

@@ -56,6 +56,21 @@ int TSortAreasByAbsWholeArea::CompareElements(TElement *first, TElement *second)
     return a > b ? 1 : (a == b ? 0 : -1);
 }
 
+bool TSortAreasByAbsWholeArea::ReadKeys(const std::vector<TElement *> &elements)
+{
+    m_keys.clear();
+    m_keys.reserve(elements.size());
+    for (const TElement *e : elements)
+        m_keys.push_back(absFixedArea(e));
+    return true;
+}
+
+int TSortAreasByAbsWholeArea::CompareKeys(int first, int second) const
+{
+    const double a = m_keys[size_t(first)], b = m_keys[size_t(second)];
+    return a > b ? 1 : (a == b ? 0 : -1);
+}
+
 // ---------------------------------------------------------- TSubAreasLinear
 
 PLUVO_DEFINE_CLASS_NOPROPS(TSubAreasLinear, TTool, "t_SubAreas")
