@@ -4,6 +4,7 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/spatial/e_QTree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -15,6 +16,61 @@ namespace {
 double absFixedArea(const TElement *e)
 {
     return e && e->Is<TAreaElement>() ? std::abs(static_cast<const TAreaElement *>(e)->GetFixedArea()) : 0.0;
+}
+
+// Calls visit(area) for every area met by the area walkers' order from the
+// element (TProchazecPloch): each entity's children in order, an area before
+// what it holds, inside an area only its parts (a multi-area) and its holes,
+// never into a polyline; an entity already on the way down is not entered
+// again.
+template <typename Visit>
+void subAreasWalk(TElement *element, std::vector<const TElement *> &path, Visit &visit)
+{
+    if (!element || std::find(path.begin(), path.end(), element) != path.end())
+        return;
+    auto *area = ElementAs<TAreaElement>(element);
+    if (area)
+        visit(area);
+    auto *entity = ElementAs<TEntity>(element);
+    if (!entity || element->Is<TPolyLineElement>())
+        return;
+    const auto children = [&] {
+        path.push_back(entity);
+        // Children appended during the walk are not visited.
+        const int n = entity->GetCount();
+        for (int i = 0; i < n && i < entity->GetCount(); ++i)
+            subAreasWalk(entity->Get(i), path, visit);
+        path.pop_back();
+    };
+    if (!area) {
+        children();
+        return;
+    }
+    if (area->Is<TMultiAreaElement>())
+        children();
+    if (TRectEntity *holes = area->Holes())
+        subAreasWalk(holes, path, visit);
+}
+
+// Every area and hole under the element, once each, in the order of the walk,
+// into the result: the areas met are unmarked first, then each goes in when
+// first met and is marked.
+void subAreasCollect(TElement *from, TEntity &result)
+{
+    std::vector<const TElement *> path;
+    auto unmark = [](TAreaElement *area) { area->SetIsDone(false); };
+    subAreasWalk(from, path, unmark);
+    auto *rects = ElementAs<TRectEntity>(&result);
+    auto collect = [&](TAreaElement *area) {
+        if (area->IsDone())
+            return;
+        if (rects)
+            rects->AddAndUpdateRect(area);
+        else
+            result.AddElement(area);
+        area->SetIsDone(true);
+    };
+    subAreasWalk(from, path, collect);
 }
 
 } // namespace
@@ -80,13 +136,11 @@ void TSubAreasLinear::DoIt()
     auto *result = new TAreaString;
     m_result.exchange(*this, result);
     SetOutput(result);
-    {
-        THledacPloch finder;
-        finder.SetIncludeHoles(true);
-        finder.SetInput(Input());
-        finder.SetOutput(result);
-        finder.DoIt();
-    }
+    // The areas and holes as the area finder (THledacPloch, holes
+    // included) collects them, in its order, without its turns of the
+    // messages.
+    if (ElementAs<TEntity>(Input()))
+        subAreasCollect(Input(), *result);
     const int count = result->GetCount();
     if (count > 100)
         StartProgress(QStringLiteral("Holes"), 0, count);
