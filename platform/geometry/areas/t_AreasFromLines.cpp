@@ -202,7 +202,7 @@ TPolyLineAreaElement *TCreateAreaForBranch::buildFace(TNodeBranch *start)
 {
     if (ElementHandles::releaseCount() != m_faceReadAt || m_face.empty() || m_face.front() != start)
         walkFaceAgain(start);
-    if (m_face.size() < 2 || std::abs(m_areaValue) <= kMinFaceArea)
+    if (m_face.empty() || std::abs(m_areaValue) <= kMinFaceArea)
         return nullptr;
     const bool hole = m_areaValue < 0;
     // The face is built in one go from the listed branches: no message

@@ -151,6 +151,100 @@ TEST_F(AreasFromLines, NestedIslandsGoToTheSmallestEnclosingArea)
     EXPECT_NEAR(run.totalArea(), 10000, 1e-9);
 }
 
+// Islands, holes and dangling lines: each area's border lines, walked
+// with their origins, close into a ring of the area's size (a line's end
+// is where the next begins); each hole goes to the area that encloses it,
+// not to the island's own area whose box and lines it shares; both sides
+// of every border line know their areas; the label point is inside.
+TEST_F(AreasFromLines, IslandsHolesAndDanglingLines)
+{
+    using Lines = std::vector<std::vector<TDoubleCoord>>;
+    const auto square = [](double x0, double y0, double x1, double y1) {
+        return Lines{{{x0, y0}, {x0, y1}, {x1, y1}}, {{x1, y1}, {x1, y0}, {x0, y0}}};
+    };
+    const auto join = [](std::initializer_list<Lines> parts) {
+        Lines all;
+        for (const Lines &p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct Case {
+        const char *what;
+        Lines lines;
+        // The holes of each area by its whole size (rounded).
+        std::map<int, int> holesBySize;
+        double total;
+    };
+    const std::vector<Case> cases = {
+        {"a hole in a hole",
+         join({square(0, 0, 100, 100), square(10, 10, 90, 90), square(30, 30, 70, 70)}),
+         {{10000, 1}, {6400, 1}, {1600, 0}},
+         10000},
+        {"an island touching the outer border at a node",
+         join({square(0, 0, 100, 100), {{{0, 0}, {20, 10}, {10, 20}, {0, 0}}}}),
+         {{9850, 0}, {150, 0}},
+         10000},
+        {"a face with a dangling line",
+         join({square(0, 0, 10, 10), {{{0, 0}, {4, 6}}, {{4, 6}, {5, 5}}}}),
+         {{100, 0}},
+         100},
+        {"two holes in one area, each island one closed line",
+         join({square(0, 0, 100, 100), {{{10, 10}, {10, 20}, {20, 20}, {20, 10}, {10, 10}}},
+               {{{60, 60}, {60, 90}, {90, 90}, {90, 60}, {60, 60}}}}),
+         {{10000, 2}, {100, 0}, {900, 0}},
+         10000},
+        {"an island with a dangling line, the same box as its hole",
+         join({square(0, 0, 100, 100), square(40, 40, 60, 60), {{{60, 60}, {55, 50}}}}),
+         {{10000, 1}, {400, 0}},
+         10000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LineLayer layer;
+        for (const auto &points : c.lines)
+            layer.add(points);
+        AreaRun run(layer.get());
+        std::map<int, int> holesBySize;
+        std::map<const TElement *, int> sides;
+        for (int i = 0; i < run.count(); ++i) {
+            auto *area = dynamic_cast<TPolyLineAreaElement *>(run.area(i));
+            ASSERT_NE(area, nullptr);
+            EXPECT_FALSE(area->IsHole());
+            EXPECT_TRUE(area->XYIsInside(area->GetX(), area->GetY())) << "label point outside";
+            int holes = 0;
+            area->ForEachHole([&](TAreaElement *hole) {
+                ++holes;
+                EXPECT_TRUE(hole->IsHole());
+                EXPECT_TRUE(hole->IsIsolatedFrom(area));
+            });
+            holesBySize[int(std::lround(std::abs(area->RealWholeArea())))] = holes;
+            // The border closes: each line ends where the next begins.
+            const int n = area->GetCount();
+            for (int k = 0; k < n; ++k) {
+                auto *line = static_cast<TPolyLineElement *>(area->Get(k));
+                auto *next = static_cast<TPolyLineElement *>(area->Get((k + 1) % n));
+                ++sides[line];
+                double ex = 0, ey = 0, bx = 0, by = 0;
+                ASSERT_TRUE(line->GetOrientedCoord(line->GetCoordsCount() - 1, area->GetOrigin(k), ex, ey));
+                ASSERT_TRUE(next->GetOrientedCoord(0, area->GetOrigin((k + 1) % n), bx, by));
+                EXPECT_EQ(ex, bx) << "line " << k;
+                EXPECT_EQ(ey, by) << "line " << k;
+                // The area lies on the right of the branch that leaves
+                // the line's start in walk orientation.
+                TNodeBranch *branch = nullptr;
+                ASSERT_NE(FindNodeOfLineEnd(line, area->GetOrigin(k), &branch), nullptr);
+                EXPECT_EQ(branch->RightArea(), area) << "line " << k;
+            }
+        }
+        EXPECT_EQ(holesBySize, c.holesBySize);
+        EXPECT_NEAR(run.totalArea(), c.total, 1e-9);
+        // A border line between two areas is listed by both; an outer one
+        // (around an island or the map) by one.
+        for (const auto &[line, count] : sides)
+            EXPECT_LE(count, 2);
+    }
+}
+
 TEST_F(AreasFromLines, HoleMakerInTheQuadtreeTakesTheSmallestLargerArea)
 {
     LineLayer layer;
