@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 namespace pluvo {
 
@@ -52,25 +53,25 @@ void subAreasWalk(TElement *element, std::vector<const TElement *> &path, Visit 
         subAreasWalk(holes, path, visit);
 }
 
-// Every area and hole under the element, once each, in the order of the walk,
-// into the result: the areas met are unmarked first, then each goes in when
-// first met and is marked.
-void subAreasCollect(TElement *from, TEntity &result)
+// Every area and hole under the element, once each, in the order of the walk:
+// the areas met are unmarked first, then each is taken when first met and
+// marked; the marks are cleared again at the end.
+std::vector<TAreaElement *> subAreasCollect(TElement *from)
 {
     std::vector<const TElement *> path;
+    std::vector<TAreaElement *> found;
     auto unmark = [](TAreaElement *area) { area->SetIsDone(false); };
     subAreasWalk(from, path, unmark);
-    auto *rects = ElementAs<TRectEntity>(&result);
     auto collect = [&](TAreaElement *area) {
         if (area->IsDone())
             return;
-        if (rects)
-            rects->AddAndUpdateRect(area);
-        else
-            result.AddElement(area);
+        found.push_back(area);
         area->SetIsDone(true);
     };
     subAreasWalk(from, path, collect);
+    for (TAreaElement *area : found)
+        area->SetIsDone(false);
+    return found;
 }
 
 } // namespace
@@ -136,36 +137,33 @@ void TSubAreasLinear::DoIt()
     auto *result = new TAreaString;
     m_result.exchange(*this, result);
     SetOutput(result);
-    // The areas and holes as the area finder (THledacPloch, holes
-    // included) collects them, in its order, without its turns of the
-    // messages.
-    if (ElementAs<TEntity>(Input()))
-        subAreasCollect(Input(), *result);
+    {
+        // The areas and holes in the order the area finder (THledacPloch,
+        // holes included) collects them, put into the result ascending by
+        // the absolute fixed area, equal ones in that order (as
+        // TSortAreasByAbsWholeArea arranges them); nothing gives the
+        // messages a turn meanwhile.
+        std::vector<TAreaElement *> found;
+        if (ElementAs<TEntity>(Input()))
+            found = subAreasCollect(Input());
+        std::vector<std::pair<double, TAreaElement *>> keyed;
+        keyed.reserve(found.size());
+        for (TAreaElement *area : found)
+            keyed.emplace_back(std::abs(area->GetFixedArea()), area);
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[key, area] : keyed)
+            result->AddAndUpdateRect(area);
+    }
     const int count = result->GetCount();
     if (count > 100)
         StartProgress(QStringLiteral("Holes"), 0, count);
-    SetProgressText(QStringLiteral("Whole areas"));
-    for (int i = 0; i < count; ++i) {
-        if (auto *area = ElementAs<TAreaElement>(result->Get(i)))
-            area->SetIsDone(false);
-        if (i % 10 == 0)
-            SetProgress(i);
-    }
-    SetProgressText(QStringLiteral("Sort"));
-    {
-        TSortAreasByAbsWholeArea sort;
-        sort.SetInput(result);
-        sort.DoIt();
-    }
     SetProgressText(QStringLiteral("Process holes"));
     // The smallest enclosing area is the first one after the hole in the
     // sorted order; the area quadtree (the Input) answers the candidates at
     // the hole's first vertex, and the order picks among them.
+    // Made when the first hole comes: most runs have none.
     std::unordered_map<const TAreaElement *, int> position;
-    position.reserve(size_t(result->GetCount()));
-    for (int i = 0; i < result->GetCount(); ++i)
-        if (auto *area = ElementAs<TAreaElement>(result->Get(i)))
-            position.emplace(area, i);
     auto *tree = ElementAs<TQTree>(Input());
     for (int i = 0; i < result->GetCount(); ++i) {
         if (i % 10 == 0)
@@ -175,6 +173,12 @@ void TSubAreasLinear::DoIt()
             continue;
         hole->SetIsDone(true);
         TAreaElement *target = nullptr;
+        if (tree && position.empty()) {
+            position.reserve(size_t(result->GetCount()));
+            for (int k = 0; k < result->GetCount(); ++k)
+                if (auto *area = ElementAs<TAreaElement>(result->Get(k)))
+                    position.emplace(area, k);
+        }
         if (tree) {
             target = FindEnclosingArea(tree, hole, [&](const TAreaElement *area) {
                 auto at = position.find(area);
