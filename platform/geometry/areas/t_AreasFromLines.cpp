@@ -31,6 +31,37 @@ double subAreaOf(const TNodeBranch *branch)
     return line ? line->GetSubAreaValue(branch->LineBegin()) : 0.0;
 }
 
+// One step of the right-hand walk, as TNodeBranch::GetNextNodeBranchRight
+// takes it, in one pass over the far node's branches: the branch of the
+// line's other end is found there and the one after it in direction order
+// answered. When the far node does not hold that end the branch's own step
+// decides (it asks the line's holders).
+TNodeBranch *areasNextBranchRight(const TNodeBranch *branch)
+{
+    static const ClassInfo *const branchClass = &TNodeBranch::staticClass();
+    if (!branch->Line())
+        return nullptr;
+    const qint32 ref = branch->LineRef();
+    if (const TNode *node = branch->Node(); node && ref) {
+        const std::vector<TElement *> &children = node->Children();
+        const bool farBegin = !branch->LineBegin();
+        int found = -1, n = 0;
+        for (const size_t size = children.size(); size_t(n) < size; ++n) {
+            const TElement *child = children[size_t(n)];
+            if (!child || &child->classInfo() != branchClass)
+                break;
+            if (found < 0) {
+                const auto *b = static_cast<const TNodeBranch *>(child);
+                if (b->LineBegin() == farBegin && b->LineRef() == ref)
+                    found = n;
+            }
+        }
+        if (found >= 0 && children[size_t(found)] != branch)
+            return static_cast<TNodeBranch *>(children[size_t((found + 1) % n)]);
+    }
+    return branch->GetNextNodeBranchRight();
+}
+
 } // namespace
 
 void PlaceAreaLabelPoint(TAreaElement *area)
@@ -158,7 +189,7 @@ bool TCreateAreaForBranch::markFace(TNodeBranch *start, int &count)
     const RememberedRef<TNodeBranch> first(start);
     m_faceReadAt = ElementHandles::releaseCount();
     try {
-        TNodeBranch *current = start->GetNextNodeBranchRight();
+        TNodeBranch *current = areasNextBranchRight(start);
         if (!current)
             return false;
         m_face.push_back(start);
@@ -170,7 +201,7 @@ bool TCreateAreaForBranch::markFace(TNodeBranch *start, int &count)
             current->SetNotRegularArea(true);
             m_face.push_back(current);
             m_areaValue += subAreaOf(current);
-            current = current->GetNextNodeBranchRight();
+            current = areasNextBranchRight(current);
             if (!current)
                 return false;
             ++count;
@@ -190,9 +221,9 @@ void TCreateAreaForBranch::walkFaceAgain(TNodeBranch *start)
     m_face.clear();
     m_face.push_back(start);
     m_areaValue = subAreaOf(start);
-    for (TNodeBranch *current = start->GetNextNodeBranchRight();
+    for (TNodeBranch *current = areasNextBranchRight(start);
          current && current != start && int(m_face.size()) < kMaxSteps;
-         current = current->GetNextNodeBranchRight()) {
+         current = areasNextBranchRight(current)) {
         m_face.push_back(current);
         m_areaValue += subAreaOf(current);
     }
@@ -216,9 +247,15 @@ TPolyLineAreaElement *TCreateAreaForBranch::buildFace(TNodeBranch *start)
             branch->SetNotRegularArea(false);
             if (i > 0 || !hole)
                 branch->SetRightArea(area);
-            AddRectChild(*area, branch->Line());
-            area->SetOrigin(int(i), branch->LineBegin());
+            // The area is new and held by nothing: no line can be it or
+            // hold it.
+            TPolyLineElement *line = branch->Line();
+            const KnownNotOwnerScope vouch(line, area);
+            AddRectChild(*area, line);
         }
+        // The last flag first: the flags' storage grows once.
+        for (size_t i = m_face.size(); i-- > 0;)
+            area->SetOrigin(int(i), m_face[i]->LineBegin());
         if (m_areaValue > 0)
             PlaceAreaLabelPoint(area);
         area->SetFixedArea(std::abs(m_areaValue));
@@ -258,9 +295,11 @@ void TCreateAreasForQTree::ProcessLeaf(TSpaceLineBegEndCell *leaf)
             for (int b = 0;; ++b) {
                 TNode *node = heldNode.get();
                 TCreateAreaForBranch *walker = m_walker.get();
-                if (!node || !walker || !m_store.get() || b >= node->BranchCount())
+                // The branches lead the node's children: the first place
+                // that holds none ends them.
+                TNodeBranch *branch = node ? node->Branch(b) : nullptr;
+                if (!branch || !walker || !m_store.get())
                     return;
-                TNodeBranch *branch = node->Branch(b);
                 if (!branch->Line() || branch->RightArea() || branch->NotRegularArea())
                     continue;
                 walker->SetInput(branch);
