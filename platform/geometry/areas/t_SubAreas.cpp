@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 
 namespace pluvo {
@@ -162,8 +161,12 @@ void TSubAreasLinear::DoIt()
     // The smallest enclosing area is the first one after the hole in the
     // sorted order; the area quadtree (the Input) answers the candidates at
     // the hole's first vertex, and the order picks among them.
-    // Made when the first hole comes: most runs have none.
-    std::unordered_map<const TAreaElement *, int> position;
+    // The places of the areas, by address (made when the first hole comes).
+    std::vector<std::pair<const TAreaElement *, int>> position;
+    const auto placeOf = [&position](const TAreaElement *area) {
+        const auto at = std::lower_bound(position.begin(), position.end(), std::make_pair(area, 0));
+        return at != position.end() && at->first == area ? at->second : -1;
+    };
     auto *tree = ElementAs<TQTree>(Input());
     for (int i = 0; i < result->GetCount(); ++i) {
         if (i % 10 == 0)
@@ -177,12 +180,13 @@ void TSubAreasLinear::DoIt()
             position.reserve(size_t(result->GetCount()));
             for (int k = 0; k < result->GetCount(); ++k)
                 if (auto *area = ElementAs<TAreaElement>(result->Get(k)))
-                    position.emplace(area, k);
+                    position.emplace_back(area, k);
+            std::sort(position.begin(), position.end());
         }
         if (tree) {
             target = FindEnclosingArea(tree, hole, [&](const TAreaElement *area) {
-                auto at = position.find(area);
-                return at != position.end() && at->second > i ? double(at->second) : -1.0;
+                const int at = placeOf(area);
+                return at > i ? double(at) : -1.0;
             });
         } else {
             const T2DCoordinate *first = hole->GetCoord(0);
