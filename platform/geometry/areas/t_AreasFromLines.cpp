@@ -164,16 +164,23 @@ void TCreateAreaForBranch::declareProperties(PropertyTable<TCreateAreaForBranch>
 void TCreateAreaForBranch::DoIt()
 {
     SetOutput(nullptr);
-    auto *start = ElementAs<TNodeBranch>(Input());
+    SetOutput(AreaFrom(ElementAs<TNodeBranch>(Input())));
+}
+
+TPolyLineAreaElement *TCreateAreaForBranch::AreaFrom(TNodeBranch *start)
+{
     if (!start || !start->Line() || !start->Node() || start->RightArea() || start->NotRegularArea())
-        return;
+        return nullptr;
+    const RememberedRef<TNodeBranch> held(start);
     int count = 0;
     const bool closed = markFace(start, count);
     // The walk gave the messages their turns: the branch is fetched again.
-    start = ElementAs<TNodeBranch>(Input());
+    start = held.get();
+    TPolyLineAreaElement *area = nullptr;
     if (closed && start && count < kAcceptedSteps && std::abs(m_areaValue) > kMinFaceArea)
-        SetOutput(buildFace(start));
+        area = buildFace(start);
     m_face.clear();
+    return area;
 }
 
 bool TCreateAreaForBranch::markFace(TNodeBranch *start, int &count)
@@ -242,6 +249,7 @@ TPolyLineAreaElement *TCreateAreaForBranch::buildFace(TNodeBranch *start)
     try {
         if (hole)
             area->SetIsHole(true);
+        area->ReserveBorderLines(int(m_face.size()));
         for (size_t i = 0; i < m_face.size(); ++i) {
             TNodeBranch *branch = m_face[i];
             branch->SetNotRegularArea(false);
@@ -302,9 +310,7 @@ void TCreateAreasForQTree::ProcessLeaf(TSpaceLineBegEndCell *leaf)
                     return;
                 if (!branch->Line() || branch->RightArea() || branch->NotRegularArea())
                     continue;
-                walker->SetInput(branch);
-                walker->DoIt();
-                auto *area = AfterMessageTurn(nullptr, 0, ElementAs<TPolyLineAreaElement>(walker->Output()));
+                auto *area = AfterMessageTurn(nullptr, 0, walker->AreaFrom(branch));
                 TRectEntityQTree *store = m_store.get();
                 if (!area || !store)
                     continue;

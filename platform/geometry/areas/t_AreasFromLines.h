@@ -46,6 +46,9 @@ class TCreateAreaForBranch : public TTool {
     PLUVO_CLASS(TCreateAreaForBranch, TTool)
 public:
     void DoIt() override;
+    // The walk from the given branch, as DoIt from its Input: the new area
+    // (owned by the caller), or none.
+    TPolyLineAreaElement *AreaFrom(TNodeBranch *start);
     // The signed area summed by the last walk.
     double AreaValue() const { return m_areaValue; }
 
