@@ -1,3 +1,4 @@
+#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/geometry/areas/t_ClearLines.h"
 #include "platform/geometry/areas/t_SubAreas.h"
@@ -389,6 +390,44 @@ TEST_F(AreaWalkWithTurns, NodeFreedDuringTheWalkEndsItWithoutArea)
     auto *area = dynamic_cast<TPolyLineAreaElement *>(closing.Output());
     ASSERT_NE(area, nullptr);
     EXPECT_NEAR(std::abs(area->GetFixedArea()), 50, 1e-9);
+    if (area->NoOwners())
+        delete area;
+}
+
+// A handler that frees some other element during the walk's turn: the
+// branches listed by the walk are not trusted then, the face is walked
+// again for the build and comes out the same.
+TEST_F(AreaWalkWithTurns, ElementFreedElsewhereDuringTheWalkStillGivesTheArea)
+{
+    LineLayer layer;
+    layer.add({{0, 0}, {0, 10}, {10, 10}});
+    layer.add({{10, 10}, {10, 0}, {0, 0}});
+    layer.add({{0, 0}, {10, 10}});
+    Network network(layer.get());
+    auto *stranger = new TPolyLineElement;
+    ASSERT_NE(ElementHandles::refOf(stranger), 0);
+    const WeakRef<TPolyLineElement> heldStranger(stranger);
+    g_onTurn = [&] {
+        if (TPolyLineElement *s = heldStranger.get())
+            delete s;
+    };
+    TNodeBranch *start = network.nodeAt(0, 0)->Branch(0);
+    TCreateAreaForBranch walker;
+    walker.SetInput(start);
+    walker.DoIt();
+    EXPECT_FALSE(heldStranger);
+    auto *area = dynamic_cast<TPolyLineAreaElement *>(walker.Output());
+    ASSERT_NE(area, nullptr);
+    EXPECT_NEAR(area->GetFixedArea(), 50, 1e-9);
+    ASSERT_EQ(area->GetCount(), 2);
+    EXPECT_EQ(start->RightArea(), area);
+    for (int k = 0; k < 2; ++k) {
+        TNodeBranch *branch = nullptr;
+        ASSERT_NE(FindNodeOfLineEnd(static_cast<TPolyLineElement *>(area->Get(k)), area->GetOrigin(k), &branch),
+                  nullptr);
+        EXPECT_EQ(branch->RightArea(), area);
+        EXPECT_FALSE(branch->NotRegularArea());
+    }
     if (area->NoOwners())
         delete area;
 }
