@@ -17,6 +17,23 @@ namespace {
 
 class AreasFromLines : public AreaTest {};
 
+// A layer of the lines given and the areas built from it.
+struct LinesAndAreas {
+    explicit LinesAndAreas(const std::vector<std::vector<TDoubleCoord>> &lines)
+        : layer(filled(lines)), run(layer.get())
+    {
+    }
+    static LineLayer filled(const std::vector<std::vector<TDoubleCoord>> &lines)
+    {
+        LineLayer layer;
+        for (const auto &points : lines)
+            layer.add(points);
+        return layer;
+    }
+    LineLayer layer;
+    AreaRun run;
+};
+
 // Small layers and what the areas must be.
 TEST_F(AreasFromLines, FacesOfSmallLayers)
 {
@@ -53,10 +70,8 @@ TEST_F(AreasFromLines, FacesOfSmallLayers)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        LineLayer layer;
-        for (const auto &points : c.lines)
-            layer.add(points);
-        AreaRun run(layer.get());
+        const LinesAndAreas made(c.lines);
+        const AreaRun &run = made.run;
         EXPECT_EQ(run.count(), c.areas);
         EXPECT_EQ(run.holeCount(), c.holes);
         EXPECT_NEAR(run.totalArea(), c.total, 1e-9);
@@ -201,10 +216,8 @@ TEST_F(AreasFromLines, IslandsHolesAndDanglingLines)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        LineLayer layer;
-        for (const auto &points : c.lines)
-            layer.add(points);
-        AreaRun run(layer.get());
+        const LinesAndAreas made(c.lines);
+        const AreaRun &run = made.run;
         std::map<int, int> holesBySize;
         std::map<const TElement *, int> sides;
         for (int i = 0; i < run.count(); ++i) {
@@ -343,6 +356,13 @@ protected:
         g_onTurn = nullptr;
         SetMessagePump(nullptr);
     }
+    // The square 0..10 split by its diagonal from (0, 0): two faces.
+    static void addSplitSquare(LineLayer &layer)
+    {
+        layer.add({{0, 0}, {0, 10}, {10, 10}});
+        layer.add({{10, 10}, {10, 0}, {0, 0}});
+        layer.add({{0, 0}, {10, 10}});
+    }
 };
 
 } // namespace
@@ -400,9 +420,7 @@ TEST_F(AreaWalkWithTurns, NodeFreedDuringTheWalkEndsItWithoutArea)
 TEST_F(AreaWalkWithTurns, ElementFreedElsewhereDuringTheWalkStillGivesTheArea)
 {
     LineLayer layer;
-    layer.add({{0, 0}, {0, 10}, {10, 10}});
-    layer.add({{10, 10}, {10, 0}, {0, 0}});
-    layer.add({{0, 0}, {10, 10}});
+    addSplitSquare(layer);
     Network network(layer.get());
     auto *stranger = new TPolyLineElement;
     ASSERT_NE(ElementHandles::refOf(stranger), 0);
