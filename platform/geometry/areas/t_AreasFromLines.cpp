@@ -1,5 +1,6 @@
 #include "platform/geometry/areas/t_AreasFromLines.h"
 
+#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/tools/MessageTurns.h"
 #include "platform/geometry/areas/t_ClearLines.h"
 #include "platform/geometry/areas/t_SubAreas.h"
@@ -28,6 +29,37 @@ double subAreaOf(const TNodeBranch *branch)
 {
     const TPolyLineElement *line = branch->Line();
     return line ? line->GetSubAreaValue(branch->LineBegin()) : 0.0;
+}
+
+// One step of the right-hand walk, as TNodeBranch::GetNextNodeBranchRight
+// takes it, in one pass over the far node's branches: the branch of the
+// line's other end is found there and the one after it in direction order
+// answered. When the far node does not hold that end the branch's own step
+// decides (it asks the line's holders).
+TNodeBranch *areasNextBranchRight(const TNodeBranch *branch)
+{
+    static const ClassInfo *const branchClass = &TNodeBranch::staticClass();
+    if (!branch->Line())
+        return nullptr;
+    const qint32 ref = branch->LineRef();
+    if (const TNode *node = branch->Node(); node && ref) {
+        const std::vector<TElement *> &children = node->Children();
+        const bool farBegin = !branch->LineBegin();
+        int found = -1, n = 0;
+        for (const size_t size = children.size(); size_t(n) < size; ++n) {
+            const TElement *child = children[size_t(n)];
+            if (!child || &child->classInfo() != branchClass)
+                break;
+            if (found < 0) {
+                const auto *b = static_cast<const TNodeBranch *>(child);
+                if (b->LineBegin() == farBegin && b->LineRef() == ref)
+                    found = n;
+            }
+        }
+        if (found >= 0 && children[size_t(found)] != branch)
+            return static_cast<TNodeBranch *>(children[size_t((found + 1) % n)]);
+    }
+    return branch->GetNextNodeBranchRight();
 }
 
 } // namespace
@@ -132,39 +164,51 @@ void TCreateAreaForBranch::declareProperties(PropertyTable<TCreateAreaForBranch>
 void TCreateAreaForBranch::DoIt()
 {
     SetOutput(nullptr);
-    auto *start = ElementAs<TNodeBranch>(Input());
+    SetOutput(AreaFrom(ElementAs<TNodeBranch>(Input())));
+}
+
+TPolyLineAreaElement *TCreateAreaForBranch::AreaFrom(TNodeBranch *start)
+{
     if (!start || !start->Line() || !start->Node() || start->RightArea() || start->NotRegularArea())
-        return;
+        return nullptr;
+    const RememberedRef<TNodeBranch> held(start);
     int count = 0;
-    if (!markFace(start, count) || count >= kAcceptedSteps || std::abs(m_areaValue) <= kMinFaceArea)
-        return;
+    const bool closed = markFace(start, count);
     // The walk gave the messages their turns: the branch is fetched again.
-    start = ElementAs<TNodeBranch>(Input());
-    if (!start)
-        return;
-    SetOutput(buildFace(start));
+    start = held.get();
+    TPolyLineAreaElement *area = nullptr;
+    if (closed && start && count < kAcceptedSteps && std::abs(m_areaValue) > kMinFaceArea)
+        area = buildFace(start);
+    m_face.clear();
+    return area;
 }
 
 bool TCreateAreaForBranch::markFace(TNodeBranch *start, int &count)
 {
     m_areaValue = 0.0;
     count = 0;
+    m_face.clear();
     start->SetNotRegularArea(true);
     // The first branch is held by reference: every step gives the messages
-    // a turn.
+    // a turn. The branches passed are listed for the build as long as no
+    // numbered element is freed meanwhile (each got its number when the
+    // turn held it); when one is, the build walks the face again.
     const RememberedRef<TNodeBranch> first(start);
+    m_faceReadAt = ElementHandles::releaseCount();
     try {
-        TNodeBranch *current = start->GetNextNodeBranchRight();
+        TNodeBranch *current = areasNextBranchRight(start);
         if (!current)
             return false;
+        m_face.push_back(start);
         m_areaValue = subAreaOf(start);
         count = 1;
         while (current != first.get() && count < kMaxSteps) {
             if (current->NotRegularArea())
                 return false;
             current->SetNotRegularArea(true);
+            m_face.push_back(current);
             m_areaValue += subAreaOf(current);
-            current = current->GetNextNodeBranchRight();
+            current = areasNextBranchRight(current);
             if (!current)
                 return false;
             ++count;
@@ -178,57 +222,55 @@ bool TCreateAreaForBranch::markFace(TNodeBranch *start, int &count)
     return count < kMaxSteps;
 }
 
+void TCreateAreaForBranch::walkFaceAgain(TNodeBranch *start)
+{
+    // No turn of the messages here: the addresses stay good to the build.
+    m_face.clear();
+    m_face.push_back(start);
+    m_areaValue = subAreaOf(start);
+    for (TNodeBranch *current = areasNextBranchRight(start);
+         current && current != start && int(m_face.size()) < kMaxSteps;
+         current = areasNextBranchRight(current)) {
+        m_face.push_back(current);
+        m_areaValue += subAreaOf(current);
+    }
+}
+
 TPolyLineAreaElement *TCreateAreaForBranch::buildFace(TNodeBranch *start)
 {
-    const bool hole = m_areaValue < 0;
-    start->SetNotRegularArea(false);
-    m_areaValue = subAreaOf(start);
-    TNodeBranch *current = start->GetNextNodeBranchRight();
-    if (!current)
+    if (ElementHandles::releaseCount() != m_faceReadAt || m_face.empty() || m_face.front() != start)
+        walkFaceAgain(start);
+    if (m_face.empty() || std::abs(m_areaValue) <= kMinFaceArea)
         return nullptr;
+    const bool hole = m_areaValue < 0;
+    // The face is built in one go from the listed branches: no message
+    // turn comes between, so the area needs no reference.
     auto *area = new TPolyLineAreaElement;
-    // The first branch and the new area are held by reference: every step
-    // gives the messages a turn.
-    const RememberedRef<TNodeBranch> first(start);
-    const RememberedRef<TPolyLineAreaElement> made(area);
     try {
-        AddRectChild(*area, start->Line());
-        area->SetOrigin(0, start->LineBegin());
         if (hole)
             area->SetIsHole(true);
-        else
-            start->SetRightArea(area);
-        int count = 1;
-        while (current != first.get() && count < kMaxSteps) {
-            current->SetNotRegularArea(false);
-            current->SetRightArea(area);
-            AddRectChild(*area, current->Line());
-            area->SetOrigin(count, current->LineBegin());
-            m_areaValue += subAreaOf(current);
-            current = current->GetNextNodeBranchRight();
-            if (!current)
-                break;
-            ++count;
-            current = AfterMessageTurn<TNodeBranch>(nullptr, count, current);
-            area = made.get();
-            if (!area)
-                return nullptr;
-            if (!current || !first)
-                break;
+        area->ReserveBorderLines(int(m_face.size()));
+        for (size_t i = 0; i < m_face.size(); ++i) {
+            TNodeBranch *branch = m_face[i];
+            branch->SetNotRegularArea(false);
+            if (i > 0 || !hole)
+                branch->SetRightArea(area);
+            // The area is new and held by nothing: no line can be it or
+            // hold it.
+            TPolyLineElement *line = branch->Line();
+            const KnownNotOwnerScope vouch(line, area);
+            AddRectChild(*area, line);
         }
-        if (std::abs(m_areaValue) <= kMinFaceArea) {
-            // The branches' references read as none once the area is gone.
-            delete area;
-            return nullptr;
-        }
+        // The last flag first: the flags' storage grows once.
+        for (size_t i = m_face.size(); i-- > 0;)
+            area->SetOrigin(int(i), m_face[i]->LineBegin());
         if (m_areaValue > 0)
             PlaceAreaLabelPoint(area);
-        else
-            area->SetIsHole(true);
         area->SetFixedArea(std::abs(m_areaValue));
         return area;
     } catch (...) {
-        delete made.get();
+        // The branches' references read as none once the area is gone.
+        delete area;
         return nullptr;
     }
 }
@@ -261,14 +303,14 @@ void TCreateAreasForQTree::ProcessLeaf(TSpaceLineBegEndCell *leaf)
             for (int b = 0;; ++b) {
                 TNode *node = heldNode.get();
                 TCreateAreaForBranch *walker = m_walker.get();
-                if (!node || !walker || !m_store.get() || b >= node->BranchCount())
+                // The branches lead the node's children: the first place
+                // that holds none ends them.
+                TNodeBranch *branch = node ? node->Branch(b) : nullptr;
+                if (!branch || !walker || !m_store.get())
                     return;
-                TNodeBranch *branch = node->Branch(b);
                 if (!branch->Line() || branch->RightArea() || branch->NotRegularArea())
                     continue;
-                walker->SetInput(branch);
-                walker->DoIt();
-                auto *area = AfterMessageTurn(nullptr, 0, ElementAs<TPolyLineAreaElement>(walker->Output()));
+                auto *area = AfterMessageTurn(nullptr, 0, walker->AreaFrom(branch));
                 TRectEntityQTree *store = m_store.get();
                 if (!area || !store)
                     continue;

@@ -11,6 +11,8 @@
 #include "platform/geometry/spatial/e_QTree.h"
 #include "platform/geometry/topology/t_ObjectWalkers.h"
 
+#include <vector>
+
 namespace pluvo {
 
 class TNodeBranch;
@@ -44,6 +46,9 @@ class TCreateAreaForBranch : public TTool {
     PLUVO_CLASS(TCreateAreaForBranch, TTool)
 public:
     void DoIt() override;
+    // The walk from the given branch, as DoIt from its Input: the new area
+    // (owned by the caller), or none.
+    TPolyLineAreaElement *AreaFrom(TNodeBranch *start);
     // The signed area summed by the last walk.
     double AreaValue() const { return m_areaValue; }
 
@@ -51,9 +56,19 @@ private:
     // The first pass: marks the face's branches and sums the area; false
     // when the walk does not close, meets a marked branch or runs too long.
     bool markFace(TNodeBranch *start, int &count);
+    // The face's branches listed again from the start, without turns of
+    // the messages (the build's fallback when something was freed during
+    // the first pass).
+    void walkFaceAgain(TNodeBranch *start);
+    // The area of the listed branches, with its label point.
     TPolyLineAreaElement *buildFace(TNodeBranch *start);
 
     double m_areaValue = 0.0;
+    // The branches of the face being walked, in walk order; read only
+    // while ElementHandles::releaseCount stands at m_faceReadAt, emptied
+    // when the walk is done.
+    std::vector<TNodeBranch *> m_face;
+    quint64 m_faceReadAt = 0;
 };
 
 // Walks the leaves of a line-end cell tree and traces every face once; the

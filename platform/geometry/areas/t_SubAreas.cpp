@@ -4,8 +4,9 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/spatial/e_QTree.h"
 
+#include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <utility>
 
 namespace pluvo {
 
@@ -15,6 +16,61 @@ namespace {
 double absFixedArea(const TElement *e)
 {
     return e && e->Is<TAreaElement>() ? std::abs(static_cast<const TAreaElement *>(e)->GetFixedArea()) : 0.0;
+}
+
+// Calls visit(area) for every area met by the area walkers' order from the
+// element (TProchazecPloch): each entity's children in order, an area before
+// what it holds, inside an area only its parts (a multi-area) and its holes,
+// never into a polyline; an entity already on the way down is not entered
+// again.
+template <typename Visit>
+void subAreasWalk(TElement *element, std::vector<const TElement *> &path, Visit &visit)
+{
+    if (!element || std::find(path.begin(), path.end(), element) != path.end())
+        return;
+    auto *area = ElementAs<TAreaElement>(element);
+    if (area)
+        visit(area);
+    auto *entity = ElementAs<TEntity>(element);
+    if (!entity || element->Is<TPolyLineElement>())
+        return;
+    const auto children = [&] {
+        path.push_back(entity);
+        // Children appended during the walk are not visited.
+        const int n = entity->GetCount();
+        for (int i = 0; i < n && i < entity->GetCount(); ++i)
+            subAreasWalk(entity->Get(i), path, visit);
+        path.pop_back();
+    };
+    if (!area) {
+        children();
+        return;
+    }
+    if (area->Is<TMultiAreaElement>())
+        children();
+    if (TRectEntity *holes = area->Holes())
+        subAreasWalk(holes, path, visit);
+}
+
+// Every area and hole under the element, once each, in the order of the walk:
+// the areas met are unmarked first, then each is taken when first met and
+// marked; the marks are cleared again at the end.
+std::vector<TAreaElement *> subAreasCollect(TElement *from)
+{
+    std::vector<const TElement *> path;
+    std::vector<TAreaElement *> found;
+    auto unmark = [](TAreaElement *area) { area->SetIsDone(false); };
+    subAreasWalk(from, path, unmark);
+    auto collect = [&](TAreaElement *area) {
+        if (area->IsDone())
+            return;
+        found.push_back(area);
+        area->SetIsDone(true);
+    };
+    subAreasWalk(from, path, collect);
+    for (TAreaElement *area : found)
+        area->SetIsDone(false);
+    return found;
 }
 
 } // namespace
@@ -56,6 +112,21 @@ int TSortAreasByAbsWholeArea::CompareElements(TElement *first, TElement *second)
     return a > b ? 1 : (a == b ? 0 : -1);
 }
 
+bool TSortAreasByAbsWholeArea::ReadKeys(const std::vector<TElement *> &elements)
+{
+    m_keys.clear();
+    m_keys.reserve(elements.size());
+    for (const TElement *e : elements)
+        m_keys.push_back(absFixedArea(e));
+    return true;
+}
+
+int TSortAreasByAbsWholeArea::CompareKeys(int first, int second) const
+{
+    const double a = m_keys[size_t(first)], b = m_keys[size_t(second)];
+    return a > b ? 1 : (a == b ? 0 : -1);
+}
+
 // ---------------------------------------------------------- TSubAreasLinear
 
 PLUVO_DEFINE_CLASS_NOPROPS(TSubAreasLinear, TTool, "t_SubAreas")
@@ -66,37 +137,36 @@ void TSubAreasLinear::DoIt()
     m_result.exchange(*this, result);
     SetOutput(result);
     {
-        THledacPloch finder;
-        finder.SetIncludeHoles(true);
-        finder.SetInput(Input());
-        finder.SetOutput(result);
-        finder.DoIt();
+        // The areas and holes in the order the area finder (THledacPloch,
+        // holes included) collects them, put into the result ascending by
+        // the absolute fixed area, equal ones in that order (as
+        // TSortAreasByAbsWholeArea arranges them); nothing gives the
+        // messages a turn meanwhile.
+        std::vector<TAreaElement *> found;
+        if (ElementAs<TEntity>(Input()))
+            found = subAreasCollect(Input());
+        std::vector<std::pair<double, TAreaElement *>> keyed;
+        keyed.reserve(found.size());
+        for (TAreaElement *area : found)
+            keyed.emplace_back(std::abs(area->GetFixedArea()), area);
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[key, area] : keyed)
+            result->AddAndUpdateRect(area);
     }
     const int count = result->GetCount();
     if (count > 100)
         StartProgress(QStringLiteral("Holes"), 0, count);
-    SetProgressText(QStringLiteral("Whole areas"));
-    for (int i = 0; i < count; ++i) {
-        if (auto *area = ElementAs<TAreaElement>(result->Get(i)))
-            area->SetIsDone(false);
-        if (i % 10 == 0)
-            SetProgress(i);
-    }
-    SetProgressText(QStringLiteral("Sort"));
-    {
-        TSortAreasByAbsWholeArea sort;
-        sort.SetInput(result);
-        sort.DoIt();
-    }
     SetProgressText(QStringLiteral("Process holes"));
     // The smallest enclosing area is the first one after the hole in the
     // sorted order; the area quadtree (the Input) answers the candidates at
     // the hole's first vertex, and the order picks among them.
-    std::unordered_map<const TAreaElement *, int> position;
-    position.reserve(size_t(result->GetCount()));
-    for (int i = 0; i < result->GetCount(); ++i)
-        if (auto *area = ElementAs<TAreaElement>(result->Get(i)))
-            position.emplace(area, i);
+    // The places of the areas, by address (made when the first hole comes).
+    std::vector<std::pair<const TAreaElement *, int>> position;
+    const auto placeOf = [&position](const TAreaElement *area) {
+        const auto at = std::lower_bound(position.begin(), position.end(), std::make_pair(area, 0));
+        return at != position.end() && at->first == area ? at->second : -1;
+    };
     auto *tree = ElementAs<TQTree>(Input());
     for (int i = 0; i < result->GetCount(); ++i) {
         if (i % 10 == 0)
@@ -106,10 +176,17 @@ void TSubAreasLinear::DoIt()
             continue;
         hole->SetIsDone(true);
         TAreaElement *target = nullptr;
+        if (tree && position.empty()) {
+            position.reserve(size_t(result->GetCount()));
+            for (int k = 0; k < result->GetCount(); ++k)
+                if (auto *area = ElementAs<TAreaElement>(result->Get(k)))
+                    position.emplace_back(area, k);
+            std::sort(position.begin(), position.end());
+        }
         if (tree) {
             target = FindEnclosingArea(tree, hole, [&](const TAreaElement *area) {
-                auto at = position.find(area);
-                return at != position.end() && at->second > i ? double(at->second) : -1.0;
+                const int at = placeOf(area);
+                return at > i ? double(at) : -1.0;
             });
         } else {
             const T2DCoordinate *first = hole->GetCoord(0);

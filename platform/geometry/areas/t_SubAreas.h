@@ -12,17 +12,25 @@
 #include "platform/geometry/topology/t_ObjectWalkers.h"
 
 #include <functional>
+#include <vector>
 
 namespace pluvo {
 
 class TAreaElement;
 class TAreaString;
 
-// Sorts ascending by the absolute fixed area.
+// Sorts ascending by the absolute fixed area, read once per element.
 class TSortAreasByAbsWholeArea : public TSortElements {
     PLUVO_CLASS(TSortAreasByAbsWholeArea, TSortElements)
 public:
     int CompareElements(TElement *first, TElement *second) override;
+
+protected:
+    bool ReadKeys(const std::vector<TElement *> &elements) override;
+    int CompareKeys(int first, int second) const override;
+
+private:
+    std::vector<double> m_keys;
 };
 
 // From the Input (the area quadtree) to a new area string (the Output) of

@@ -284,7 +284,10 @@ bool TMultiAreaElement::IsHitByXY(double x, double y, double tolerance) const
 
 double WidestInsideStretch(const TAreaElement &area, double y, double &middleX)
 {
-    std::vector<double> xs;
+    // The area walk places a label point for every face: the crossings'
+    // storage is kept between calls of the thread.
+    thread_local std::vector<double> xs;
+    xs.clear();
     AppendLineCrossings(area, y, xs);
     area.ForEachHole([&](TAreaElement *hole) { AppendLineCrossings(*hole, y, xs); });
     std::sort(xs.begin(), xs.end());

@@ -32,6 +32,10 @@ public:
     // the area value changes its sign.
     void SetSwapBorder(bool) override;
 
+    // Room for that many border lines: a builder that knows them all adds
+    // them without the list growing on the way.
+    void ReserveBorderLines(int count) { list().reserve(size_t(count)); }
+
     // Calls visit(vertex) for the vertices of the converted ring.
     template <typename Visit> void WalkConvertedRing(Visit &&visit) const;
 };

@@ -1,3 +1,4 @@
+#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/geometry/areas/t_ClearLines.h"
 #include "platform/geometry/areas/t_SubAreas.h"
@@ -15,6 +16,23 @@ using namespace pluvo::test;
 namespace {
 
 class AreasFromLines : public AreaTest {};
+
+// A layer of the lines given and the areas built from it.
+struct LinesAndAreas {
+    explicit LinesAndAreas(const std::vector<std::vector<TDoubleCoord>> &lines)
+        : layer(filled(lines)), run(layer.get())
+    {
+    }
+    static LineLayer filled(const std::vector<std::vector<TDoubleCoord>> &lines)
+    {
+        LineLayer layer;
+        for (const auto &points : lines)
+            layer.add(points);
+        return layer;
+    }
+    LineLayer layer;
+    AreaRun run;
+};
 
 // Small layers and what the areas must be.
 TEST_F(AreasFromLines, FacesOfSmallLayers)
@@ -52,10 +70,8 @@ TEST_F(AreasFromLines, FacesOfSmallLayers)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        LineLayer layer;
-        for (const auto &points : c.lines)
-            layer.add(points);
-        AreaRun run(layer.get());
+        const LinesAndAreas made(c.lines);
+        const AreaRun &run = made.run;
         EXPECT_EQ(run.count(), c.areas);
         EXPECT_EQ(run.holeCount(), c.holes);
         EXPECT_NEAR(run.totalArea(), c.total, 1e-9);
@@ -149,6 +165,98 @@ TEST_F(AreasFromLines, NestedIslandsGoToTheSmallestEnclosingArea)
     }
     EXPECT_EQ(holesBySize, (std::map<int, int>{{10000, 2}, {1600, 1}, {100, 0}}));
     EXPECT_NEAR(run.totalArea(), 10000, 1e-9);
+}
+
+// Islands, holes and dangling lines: each area's border lines, walked
+// with their origins, close into a ring of the area's size (a line's end
+// is where the next begins); each hole goes to the area that encloses it,
+// not to the island's own area whose box and lines it shares; both sides
+// of every border line know their areas; the label point is inside.
+TEST_F(AreasFromLines, IslandsHolesAndDanglingLines)
+{
+    using Lines = std::vector<std::vector<TDoubleCoord>>;
+    const auto square = [](double x0, double y0, double x1, double y1) {
+        return Lines{{{x0, y0}, {x0, y1}, {x1, y1}}, {{x1, y1}, {x1, y0}, {x0, y0}}};
+    };
+    const auto join = [](std::initializer_list<Lines> parts) {
+        Lines all;
+        for (const Lines &p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct Case {
+        const char *what;
+        Lines lines;
+        // The holes of each area by its whole size (rounded).
+        std::map<int, int> holesBySize;
+        double total;
+    };
+    const std::vector<Case> cases = {
+        {"a hole in a hole",
+         join({square(0, 0, 100, 100), square(10, 10, 90, 90), square(30, 30, 70, 70)}),
+         {{10000, 1}, {6400, 1}, {1600, 0}},
+         10000},
+        {"an island touching the outer border at a node",
+         join({square(0, 0, 100, 100), {{{0, 0}, {20, 10}, {10, 20}, {0, 0}}}}),
+         {{9850, 0}, {150, 0}},
+         10000},
+        {"a face with a dangling line",
+         join({square(0, 0, 10, 10), {{{0, 0}, {4, 6}}, {{4, 6}, {5, 5}}}}),
+         {{100, 0}},
+         100},
+        {"two holes in one area, each island one closed line",
+         join({square(0, 0, 100, 100), {{{10, 10}, {10, 20}, {20, 20}, {20, 10}, {10, 10}}},
+               {{{60, 60}, {60, 90}, {90, 90}, {90, 60}, {60, 60}}}}),
+         {{10000, 2}, {100, 0}, {900, 0}},
+         10000},
+        {"an island with a dangling line, the same box as its hole",
+         join({square(0, 0, 100, 100), square(40, 40, 60, 60), {{{60, 60}, {55, 50}}}}),
+         {{10000, 1}, {400, 0}},
+         10000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const LinesAndAreas made(c.lines);
+        const AreaRun &run = made.run;
+        std::map<int, int> holesBySize;
+        std::map<const TElement *, int> sides;
+        for (int i = 0; i < run.count(); ++i) {
+            auto *area = dynamic_cast<TPolyLineAreaElement *>(run.area(i));
+            ASSERT_NE(area, nullptr);
+            EXPECT_FALSE(area->IsHole());
+            EXPECT_TRUE(area->XYIsInside(area->GetX(), area->GetY())) << "label point outside";
+            int holes = 0;
+            area->ForEachHole([&](TAreaElement *hole) {
+                ++holes;
+                EXPECT_TRUE(hole->IsHole());
+                EXPECT_TRUE(hole->IsIsolatedFrom(area));
+            });
+            holesBySize[int(std::lround(std::abs(area->RealWholeArea())))] = holes;
+            // The border closes: each line ends where the next begins.
+            const int n = area->GetCount();
+            for (int k = 0; k < n; ++k) {
+                auto *line = static_cast<TPolyLineElement *>(area->Get(k));
+                auto *next = static_cast<TPolyLineElement *>(area->Get((k + 1) % n));
+                ++sides[line];
+                double ex = 0, ey = 0, bx = 0, by = 0;
+                ASSERT_TRUE(line->GetOrientedCoord(line->GetCoordsCount() - 1, area->GetOrigin(k), ex, ey));
+                ASSERT_TRUE(next->GetOrientedCoord(0, area->GetOrigin((k + 1) % n), bx, by));
+                EXPECT_EQ(ex, bx) << "line " << k;
+                EXPECT_EQ(ey, by) << "line " << k;
+                // The area lies on the right of the branch that leaves
+                // the line's start in walk orientation.
+                TNodeBranch *branch = nullptr;
+                ASSERT_NE(FindNodeOfLineEnd(line, area->GetOrigin(k), &branch), nullptr);
+                EXPECT_EQ(branch->RightArea(), area) << "line " << k;
+            }
+        }
+        EXPECT_EQ(holesBySize, c.holesBySize);
+        EXPECT_NEAR(run.totalArea(), c.total, 1e-9);
+        // A border line between two areas is listed by both; an outer one
+        // (around an island or the map) by one.
+        for (const auto &[line, count] : sides)
+            EXPECT_LE(count, 2);
+    }
 }
 
 TEST_F(AreasFromLines, HoleMakerInTheQuadtreeTakesTheSmallestLargerArea)
@@ -248,6 +356,13 @@ protected:
         g_onTurn = nullptr;
         SetMessagePump(nullptr);
     }
+    // The square 0..10 split by its diagonal from (0, 0): two faces.
+    static void addSplitSquare(LineLayer &layer)
+    {
+        layer.add({{0, 0}, {0, 10}, {10, 10}});
+        layer.add({{10, 10}, {10, 0}, {0, 0}});
+        layer.add({{0, 0}, {10, 10}});
+    }
 };
 
 } // namespace
@@ -295,6 +410,42 @@ TEST_F(AreaWalkWithTurns, NodeFreedDuringTheWalkEndsItWithoutArea)
     auto *area = dynamic_cast<TPolyLineAreaElement *>(closing.Output());
     ASSERT_NE(area, nullptr);
     EXPECT_NEAR(std::abs(area->GetFixedArea()), 50, 1e-9);
+    if (area->NoOwners())
+        delete area;
+}
+
+// A handler that frees some other element during the walk's turn: the
+// branches listed by the walk are not trusted then, the face is walked
+// again for the build and comes out the same.
+TEST_F(AreaWalkWithTurns, ElementFreedElsewhereDuringTheWalkStillGivesTheArea)
+{
+    LineLayer layer;
+    addSplitSquare(layer);
+    Network network(layer.get());
+    auto *stranger = new TPolyLineElement;
+    ASSERT_NE(ElementHandles::refOf(stranger), 0);
+    const WeakRef<TPolyLineElement> heldStranger(stranger);
+    g_onTurn = [&] {
+        if (TPolyLineElement *s = heldStranger.get())
+            delete s;
+    };
+    TNodeBranch *start = network.nodeAt(0, 0)->Branch(0);
+    TCreateAreaForBranch walker;
+    walker.SetInput(start);
+    walker.DoIt();
+    EXPECT_FALSE(heldStranger);
+    auto *area = dynamic_cast<TPolyLineAreaElement *>(walker.Output());
+    ASSERT_NE(area, nullptr);
+    EXPECT_NEAR(area->GetFixedArea(), 50, 1e-9);
+    ASSERT_EQ(area->GetCount(), 2);
+    EXPECT_EQ(start->RightArea(), area);
+    for (int k = 0; k < 2; ++k) {
+        TNodeBranch *branch = nullptr;
+        ASSERT_NE(FindNodeOfLineEnd(static_cast<TPolyLineElement *>(area->Get(k)), area->GetOrigin(k), &branch),
+                  nullptr);
+        EXPECT_EQ(branch->RightArea(), area);
+        EXPECT_FALSE(branch->NotRegularArea());
+    }
     if (area->NoOwners())
         delete area;
 }
