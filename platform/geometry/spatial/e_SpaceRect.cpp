@@ -3,6 +3,7 @@
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/port/ui/Host.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace pluvo {
@@ -87,6 +88,110 @@ void TSpaceLineBegEndCell::AddLine(TPolyLineElement *line, bool begin)
         addAt(line, begin, x, y, !IsSelfOrOwnerOf(line, this));
     } catch (...) {
         port::showError(QStringLiteral("Error: TSpaceLineBegEndCell.AddLine"));
+    }
+}
+
+void TSpaceLineBegEndCell::AddLines(const std::vector<TPolyLineElement *> &lines)
+{
+    // Built at once only into an empty leaf, and only with lines that are
+    // no owners of the tree (one would be refused, end by end, as AddLine
+    // refuses it).
+    bool atOnce = Last() && !m_begins && !m_ends;
+    std::vector<BulkEnd> ends;
+    if (atOnce) {
+        ends.reserve(lines.size() * 2);
+        for (TPolyLineElement *line : lines) {
+            if (!line)
+                continue;
+            if (IsSelfOrOwnerOf(line, this)) {
+                atOnce = false;
+                break;
+            }
+            double x = 0, y = 0;
+            line->GetOrientedCoord(0, true, x, y);
+            ends.push_back({line, x, y, true});
+            line->GetOrientedCoord(0, false, x, y);
+            ends.push_back({line, x, y, false});
+        }
+    }
+    if (!atOnce) {
+        for (TPolyLineElement *line : lines) {
+            AddLine(line, true);
+            AddLine(line, false);
+        }
+        return;
+    }
+    try {
+        std::vector<BulkEnd> spare(ends.size());
+        fillEmpty(ends.data(), spare.data(), ends.size());
+    } catch (...) {
+        port::showError(QStringLiteral("Error: TSpaceLineBegEndCell.AddLine"));
+    }
+}
+
+void TSpaceLineBegEndCell::fillEmpty(BulkEnd *ends, BulkEnd *spare, size_t count)
+{
+    // Ends come one by one into a leaf until it holds its capacity; the
+    // next one divides it (when it can divide).
+    bool divided = false;
+    if (count > size_t(kCapacity)) {
+        try {
+            divided = MakeChildren();
+        } catch (...) {
+            // A division that fails leaves the leaf with its capacity; the
+            // ends after go one by one, each trying again, as AddLine
+            // would take them.
+            fillLists(ends, size_t(kCapacity));
+            for (size_t i = size_t(kCapacity); i < count; ++i)
+                try {
+                    addAt(ends[i].line, ends[i].begin, ends[i].x, ends[i].y, true);
+                } catch (...) {
+                    port::showError(QStringLiteral("Error: TSpaceLineBegEndCell.AddLine"));
+                }
+            return;
+        }
+    }
+    if (divided) {
+        // The ends the leaf held move down from its lists, those under the
+        // first points first; the later ones follow in their order. Each
+        // child's lists then come to be in the same order as with AddLine.
+        std::stable_partition(ends, ends + kCapacity, [](const BulkEnd &end) { return end.begin; });
+        const double splitX = SplitX(), splitY = SplitY();
+        auto childOf = [splitX, splitY](const BulkEnd &end) {
+            return (end.x < splitX ? 0 : 2) + (end.y < splitY ? 0 : 1);
+        };
+        size_t first[5] = {};
+        for (size_t i = 0; i < count; ++i)
+            ++first[childOf(ends[i]) + 1];
+        for (int k = 0; k < 4; ++k)
+            first[k + 1] += first[k];
+        size_t at[4] = {first[0], first[1], first[2], first[3]};
+        for (size_t i = 0; i < count; ++i)
+            spare[at[childOf(ends[i])]++] = ends[i];
+        for (int k = 0; k < 4; ++k) {
+            auto *child = ElementAs<TSpaceLineBegEndCell>(Child(k));
+            if (!child)
+                throw std::runtime_error("a cell without its children");
+            child->fillEmpty(spare + first[k], ends + first[k], first[k + 1] - first[k]);
+        }
+        return;
+    }
+    fillLists(ends, count);
+}
+
+void TSpaceLineBegEndCell::fillLists(const BulkEnd *ends, size_t count)
+{
+    // The cells are new, each held by its parent alone, and no line is an
+    // owner of the tree: no line can be an owner of a list.
+    TPolyLineString *lists[2] = {};
+    for (size_t i = 0; i < count; ++i) {
+        const BulkEnd &end = ends[i];
+        TPolyLineString *&list = lists[end.begin ? 0 : 1];
+        if (!list)
+            list = end.begin ? m_begins.getOrCreate(*this, QStringLiteral("BEGINS"))
+                             : m_ends.getOrCreate(*this, QStringLiteral("ENDS"));
+        const KnownNotOwnerScope vouch(end.line, list);
+        list->AddAndUpdateRect(end.line);
     }
 }
 

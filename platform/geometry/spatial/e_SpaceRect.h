@@ -12,6 +12,8 @@
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
+#include <vector>
+
 namespace pluvo {
 
 class TPolyLineElement;
@@ -65,6 +67,12 @@ public:
     // error shows "Error: TSpaceLineBegEndCell.AddLine" and the line is not
     // indexed.
     void AddLine(TPolyLineElement *line, bool begin);
+    // Indexes the lines as AddLine would, each line's first point and then
+    // its last, line after line: the same cells, the same lists in the same
+    // order. An empty tree is built at once: each cell is divided once it
+    // is known to get more ends than it holds, and the ends go straight to
+    // their leaves.
+    void AddLines(const std::vector<TPolyLineElement *> &lines);
 
     // The lists of a leaf; none until the first line of each.
     TPolyLineString *Begins() const { return m_begins.get(); }
@@ -75,6 +83,18 @@ private:
     // below with one owner each then need not walk up to check it again.
     void addAt(TPolyLineElement *line, bool begin, double x, double y, bool vouched);
     void divide();
+    // One end of AddLines on its way to a leaf.
+    struct BulkEnd {
+        TPolyLineElement *line;
+        double x;
+        double y;
+        bool begin;
+    };
+    // Puts the ends (in the order AddLine would meet them) into this empty
+    // leaf and the cells it divides into; `spare` is room for as many.
+    void fillEmpty(BulkEnd *ends, BulkEnd *spare, size_t count);
+    // Appends the ends to this leaf's lists, made on first use.
+    void fillLists(const BulkEnd *ends, size_t count);
 
     ChildField<TPolyLineString> m_begins;
     ChildField<TPolyLineString> m_ends;

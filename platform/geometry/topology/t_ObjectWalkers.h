@@ -141,12 +141,13 @@ private:
 };
 
 // Builds a line-end cell tree named "QTREE" over the region (the Input, or
-// the first parameter) from the Input's lines; the tree becomes the Output.
+// the first parameter) from the Input's lines, met as the line walk meets
+// them, each once; the tree becomes the Output. The lines are indexed all
+// at once (TSpaceLineBegEndCell::AddLines).
 class TReadLinesIntoQTree : public TProchazecLiniiGauge {
     PLUVO_CLASS(TReadLinesIntoQTree, TProchazecLiniiGauge)
 public:
     void DoIt() override;
-    void ProcessLine(TPolyLineElement *line) override;
     // The tree of the last run; the tool holds it until it is freed or
     // runs again.
     TSpaceLineBegEndCell *Tree() const { return m_tree.get(); }
