@@ -70,7 +70,7 @@ PLUVO_DEFINE_CLASS_NOPROPS(TSpaceLineBegEndCell, TSpaceRect, "e_SpaceRect")
 int TSpaceLineBegEndCell::Count() const
 {
     if (Last())
-        return (m_begins ? m_begins->GetCount() : 0) + (m_ends ? m_ends->GetCount() : 0);
+        return (m_begins ? m_begins->GetCount() : 0) + (m_ends ? m_ends->GetCount() : 0) + int(m_endRefs.size());
     int n = 0;
     for (int k = 0; k < 4; ++k)
         if (TSpaceRect *child = Child(k))
@@ -91,12 +91,12 @@ void TSpaceLineBegEndCell::AddLine(TPolyLineElement *line, bool begin)
     }
 }
 
-void TSpaceLineBegEndCell::AddLines(const std::vector<TPolyLineElement *> &lines)
+void TSpaceLineBegEndCell::AddLines(const std::vector<TPolyLineElement *> &lines, bool byReference)
 {
     // Built at once only into an empty leaf, and only with lines that are
     // no owners of the tree (one would be refused, end by end, as AddLine
     // refuses it).
-    bool atOnce = Last() && !m_begins && !m_ends;
+    bool atOnce = Last() && !m_begins && !m_ends && m_endRefs.empty();
     std::vector<BulkEnd> ends;
     if (atOnce) {
         ends.reserve(lines.size() * 2);
@@ -123,13 +123,13 @@ void TSpaceLineBegEndCell::AddLines(const std::vector<TPolyLineElement *> &lines
     }
     try {
         std::vector<BulkEnd> spare(ends.size());
-        fillEmpty(ends.data(), spare.data(), ends.size());
+        fillEmpty(ends.data(), spare.data(), ends.size(), byReference);
     } catch (...) {
         port::showError(QStringLiteral("Error: TSpaceLineBegEndCell.AddLine"));
     }
 }
 
-void TSpaceLineBegEndCell::fillEmpty(BulkEnd *ends, BulkEnd *spare, size_t count)
+void TSpaceLineBegEndCell::fillEmpty(BulkEnd *ends, BulkEnd *spare, size_t count, bool byReference)
 {
     // Ends come one by one into a leaf until it holds its capacity; the
     // next one divides it (when it can divide).
@@ -141,6 +141,10 @@ void TSpaceLineBegEndCell::fillEmpty(BulkEnd *ends, BulkEnd *spare, size_t count
             // A division that fails leaves the leaf with its capacity; the
             // ends after go one by one, each trying again, as AddLine
             // would take them.
+            if (byReference) {
+                fillEndRefs(ends, count);
+                return;
+            }
             fillLists(ends, size_t(kCapacity));
             for (size_t i = size_t(kCapacity); i < count; ++i)
                 try {
@@ -172,11 +176,25 @@ void TSpaceLineBegEndCell::fillEmpty(BulkEnd *ends, BulkEnd *spare, size_t count
             auto *child = ElementAs<TSpaceLineBegEndCell>(Child(k));
             if (!child)
                 throw std::runtime_error("a cell without its children");
-            child->fillEmpty(spare + first[k], ends + first[k], first[k + 1] - first[k]);
+            child->fillEmpty(spare + first[k], ends + first[k], first[k + 1] - first[k], byReference);
         }
         return;
     }
-    fillLists(ends, count);
+    if (byReference)
+        fillEndRefs(ends, count);
+    else
+        fillLists(ends, count);
+}
+
+void TSpaceLineBegEndCell::fillEndRefs(const BulkEnd *ends, size_t count)
+{
+    // The kind of the first end would make its list first.
+    m_endRefs.reserve(count);
+    const bool firstKind = count > 0 && ends[0].begin;
+    for (const bool kind : {firstKind, !firstKind})
+        for (size_t i = 0; i < count; ++i)
+            if (ends[i].begin == kind)
+                m_endRefs.push_back({ends[i].line, kind});
 }
 
 void TSpaceLineBegEndCell::fillLists(const BulkEnd *ends, size_t count)
@@ -225,6 +243,15 @@ void TSpaceLineBegEndCell::divide()
 {
     if (!MakeChildren())
         return;
+    // Ends kept by reference move to the children's lists, those of lines
+    // still there.
+    for (const EndRef &end : std::vector<EndRef>(std::move(m_endRefs)))
+        if (TPolyLineElement *line = end.line.get()) {
+            double x = 0, y = 0;
+            line->GetOrientedCoord(0, end.begin, x, y);
+            addAt(line, end.begin, x, y, !IsSelfOrOwnerOf(line, this));
+        }
+    m_endRefs.clear();
     // The lines move to the children by the end they are listed under; the
     // lists then go (the lines only lose them as holders).
     const std::unique_ptr<TPolyLineString> lists[2] = {std::unique_ptr<TPolyLineString>(m_begins.take()),

@@ -9,6 +9,7 @@
 // rectangle and never grows.
 
 #include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/RememberedRef.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
@@ -71,8 +72,18 @@ public:
     // its last, line after line: the same cells, the same lists in the same
     // order. An empty tree is built at once: each cell is divided once it
     // is known to get more ends than it holds, and the ends go straight to
-    // their leaves.
-    void AddLines(const std::vector<TPolyLineElement *> &lines);
+    // their leaves. byReference: an empty tree's leaves keep their ends as
+    // references (EndRefs) instead of lists, and the lines get no owner.
+    void AddLines(const std::vector<TPolyLineElement *> &lines, bool byReference = false);
+
+    // A leaf's ends kept by reference: those its lists would hold, the
+    // list made first coming first, each list in its order.
+    struct EndRef {
+        RememberedRef<TPolyLineElement> line;
+        bool begin;
+    };
+    const std::vector<EndRef> &EndRefs() const { return m_endRefs; }
+    void ReleaseEndRefs() { std::vector<EndRef>().swap(m_endRefs); }
 
     // The lists of a leaf; none until the first line of each.
     TPolyLineString *Begins() const { return m_begins.get(); }
@@ -92,12 +103,14 @@ private:
     };
     // Puts the ends (in the order AddLine would meet them) into this empty
     // leaf and the cells it divides into; `spare` is room for as many.
-    void fillEmpty(BulkEnd *ends, BulkEnd *spare, size_t count);
+    void fillEmpty(BulkEnd *ends, BulkEnd *spare, size_t count, bool byReference);
     // Appends the ends to this leaf's lists, made on first use.
     void fillLists(const BulkEnd *ends, size_t count);
+    void fillEndRefs(const BulkEnd *ends, size_t count);
 
     ChildField<TPolyLineString> m_begins;
     ChildField<TPolyLineString> m_ends;
+    std::vector<EndRef> m_endRefs;
 };
 
 } // namespace pluvo

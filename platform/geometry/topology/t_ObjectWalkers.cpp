@@ -285,7 +285,7 @@ void TReadLinesIntoQTree::DoIt()
                 line->SetIsDone(true);
                 lines.push_back(line);
             }
-        tree->AddLines(lines);
+        tree->AddLines(lines, m_endsByReference);
         SetLinesCount(count);
         GaugeSet(count);
     } catch (...) {

@@ -148,12 +148,18 @@ class TReadLinesIntoQTree : public TProchazecLiniiGauge {
     PLUVO_CLASS(TReadLinesIntoQTree, TProchazecLiniiGauge)
 public:
     void DoIt() override;
+    // The leaves keep their line ends by reference, without lists: for a
+    // run that only makes the nodes from them (TPutLinesIntoNodes reads
+    // either).
+    bool EndsByReference() const { return m_endsByReference; }
+    void SetEndsByReference(bool on) { m_endsByReference = on; }
     // The tree of the last run; the tool holds it until it is freed or
     // runs again.
     TSpaceLineBegEndCell *Tree() const { return m_tree.get(); }
 
 private:
     ChildField<TSpaceLineBegEndCell> m_tree;
+    bool m_endsByReference = false;
 };
 
 // Visits the leaves of a line-end cell tree.

@@ -101,6 +101,7 @@ void TPutLinesIntoNodes::DoIt()
     m_leaf = leaf;
     m_begins = m_ends = true;
     m_gathered.clear();
+    gatherEndRefs();
     walk();
     // The last turn of the messages came before the last line: the nodes
     // are made without one.
@@ -155,6 +156,26 @@ void TPutLinesIntoNodes::GoInside(TElement *element)
     }
     m_begins = begins;
     m_ends = ends;
+}
+
+void TPutLinesIntoNodes::gatherEndRefs()
+{
+    // As the lists are walked: a turn of the messages before each end, the
+    // leaf and the line fetched again after it.
+    for (size_t i = 0;; ++i) {
+        if (TSpaceLineBegEndCell *leaf = m_leaf.get(); !leaf || i >= leaf->EndRefs().size())
+            return;
+        MessageTurn(nullptr, 0);
+        TSpaceLineBegEndCell *leaf = m_leaf.get();
+        if (!leaf || i >= leaf->EndRefs().size())
+            return;
+        const TSpaceLineBegEndCell::EndRef &end = leaf->EndRefs()[i];
+        SetLinesCount(LinesCount() + 1);
+        if (TPolyLineElement *line = end.line.get()) {
+            m_gathered.push_back({end.line, end.begin});
+            line->SetIsDone(true);
+        }
+    }
 }
 
 void TPutLinesIntoNodes::gatherLine(TPolyLineElement *line)
@@ -501,6 +522,7 @@ PLUVO_DEFINE_CLASS_NOPROPS(TDeleteDirectRelationsToLinesInQTree, TProchazecListu
 
 void TDeleteDirectRelationsToLinesInQTree::ProcessLeaf(TSpaceLineBegEndCell *leaf)
 {
+    leaf->ReleaseEndRefs();
     if (TPolyLineString *begins = leaf->Begins())
         leaf->FreeElement(begins);
     if (TPolyLineString *ends = leaf->Ends())
