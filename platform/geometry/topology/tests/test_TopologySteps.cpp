@@ -496,3 +496,53 @@ TEST_F(TopologySteps, NodesFromEndsKeptByReferenceAreThoseFromTheLists)
 }
 
 } // namespace
+
+// The reader meets the lines in the order of the line walk (the line
+// finder's): depth first into every entity that is no line, a line met
+// again taken once, and counts every meeting.
+TEST_F(TopologySteps, ReaderMeetsTheLinesAsTheLineWalkDoes)
+{
+    LineLayer layer;
+    std::vector<TPolyLineElement *> lines;
+    for (int i = 0; i < 6; ++i)
+        lines.push_back(layer.add({{double(i), 0}, {double(i), 10}}));
+    // input: 0, {1, 0, {2, 5}}, 3, {4}
+    auto input = std::make_unique<TRectEntity>();
+    auto *outer = new TRectEntity, *inner = new TRectEntity, *last = new TRectEntity;
+    input->AddAndUpdateRect(lines[0]);
+    outer->AddAndUpdateRect(lines[1]);
+    outer->AddAndUpdateRect(lines[0]);
+    inner->AddAndUpdateRect(lines[2]);
+    inner->AddAndUpdateRect(lines[5]);
+    outer->AddAndUpdateRect(inner);
+    input->AddAndUpdateRect(outer);
+    input->AddAndUpdateRect(lines[3]);
+    last->AddAndUpdateRect(lines[4]);
+    input->AddAndUpdateRect(last);
+    THledacLinii finder;
+    finder.SetInput(input.get());
+    finder.DoIt();
+    auto *found = ElementAs<TEntity>(finder.Output());
+    ASSERT_NE(found, nullptr);
+    for (const bool byReference : {false, true}) {
+        SCOPED_TRACE(byReference ? "by reference" : "in lists");
+        TReadLinesIntoQTree reader;
+        reader.SetEndsByReference(byReference);
+        reader.SetInput(input.get());
+        reader.DoIt();
+        EXPECT_EQ(reader.LinesCount(), 7);
+        std::vector<TElement *> met;
+        if (byReference) {
+            for (const TSpaceLineBegEndCell::EndRef &end : reader.Tree()->EndRefs())
+                if (end.begin)
+                    met.push_back(end.line.get());
+        } else {
+            ASSERT_NE(reader.Tree()->Begins(), nullptr);
+            met = reader.Tree()->Begins()->Children();
+        }
+        EXPECT_EQ(met, found->Children());
+        EXPECT_EQ(met, (std::vector<TElement *>{lines[0], lines[1], lines[2], lines[5], lines[3], lines[4]}));
+        for (TPolyLineElement *line : lines)
+            EXPECT_TRUE(line->IsDone());
+    }
+}
