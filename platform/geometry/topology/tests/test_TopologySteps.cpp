@@ -467,28 +467,19 @@ TEST_F(TopologySteps, NodesFromEndsKeptByReferenceAreThoseFromTheLists)
     input->AddAndUpdateRect(again);
     std::string text[2];
     for (const bool byReference : {false, true}) {
-        TReadLinesIntoQTree reader;
-        reader.SetEndsByReference(byReference);
-        reader.SetInput(input.get());
-        reader.DoIt();
-        TPutNodesIntoQTree put;
-        put.SetInput(reader.Tree());
-        put.DoIt();
-        TNodesConector connect;
-        connect.SetInput(reader.Tree());
-        connect.DoIt();
-        text[byReference] = networkText(reader.Tree(), lines);
+        const Network network(input.get(), false, false, false, byReference);
+        text[byReference] = networkText(network.tree(), lines);
         if (byReference) {
             for (TPolyLineElement *line : lines) {
                 const int owners = line == lines.back() ? 2 : line == lines[5] || line == lines[700] ? 4 : 3;
                 EXPECT_EQ(line->GetOwnersCount(), owners) << "the layer (the other entity) and the nodes: no list";
             }
         }
-        EXPECT_GT(reader.Tree()->Count(), 1800);
+        EXPECT_GT(network.tree()->Count(), 1800);
         TDeleteDirectRelationsToLinesInQTree release;
-        release.SetInput(reader.Tree());
+        release.SetInput(network.tree());
         release.DoIt();
-        EXPECT_EQ(reader.Tree()->Count(), 0) << "no end kept";
+        EXPECT_EQ(network.tree()->Count(), 0) << "no end kept";
     }
     input->RemoveElement(layer.get());
     EXPECT_GT(std::count(text[0].begin(), text[0].end(), '\n'), 1000);
