@@ -114,6 +114,9 @@ void TAreasFromClearLines::DoIt()
     {
         TReadLinesIntoQTree reader;
         reader.SetName(QStringLiteral("Načítání linií do QTREE"));
+        // The lines get no lists of the tree as owners: the node building
+        // reads the ends by reference.
+        reader.SetEndsByReference(true);
         step(reader.GetName(), reader, input, 1);
         SetQTree(reader.Tree());
     }

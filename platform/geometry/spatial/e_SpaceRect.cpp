@@ -3,6 +3,7 @@
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/port/ui/Host.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace pluvo {
@@ -69,7 +70,7 @@ PLUVO_DEFINE_CLASS_NOPROPS(TSpaceLineBegEndCell, TSpaceRect, "e_SpaceRect")
 int TSpaceLineBegEndCell::Count() const
 {
     if (Last())
-        return (m_begins ? m_begins->GetCount() : 0) + (m_ends ? m_ends->GetCount() : 0);
+        return (m_begins ? m_begins->GetCount() : 0) + (m_ends ? m_ends->GetCount() : 0) + int(m_endRefs.size());
     int n = 0;
     for (int k = 0; k < 4; ++k)
         if (TSpaceRect *child = Child(k))
@@ -87,6 +88,128 @@ void TSpaceLineBegEndCell::AddLine(TPolyLineElement *line, bool begin)
         addAt(line, begin, x, y, !IsSelfOrOwnerOf(line, this));
     } catch (...) {
         port::showError(QStringLiteral("Error: TSpaceLineBegEndCell.AddLine"));
+    }
+}
+
+void TSpaceLineBegEndCell::AddLines(const std::vector<TPolyLineElement *> &lines, bool byReference)
+{
+    // Built at once only into an empty leaf, and only with lines that are
+    // no owners of the tree (one would be refused, end by end, as AddLine
+    // refuses it).
+    bool atOnce = Last() && !m_begins && !m_ends && m_endRefs.empty();
+    std::vector<BulkEnd> ends;
+    if (atOnce) {
+        ends.reserve(lines.size() * 2);
+        for (TPolyLineElement *line : lines) {
+            if (!line)
+                continue;
+            if (IsSelfOrOwnerOf(line, this)) {
+                atOnce = false;
+                break;
+            }
+            double x = 0, y = 0;
+            line->GetOrientedCoord(0, true, x, y);
+            ends.push_back({line, x, y, true});
+            line->GetOrientedCoord(0, false, x, y);
+            ends.push_back({line, x, y, false});
+        }
+    }
+    if (!atOnce) {
+        for (TPolyLineElement *line : lines) {
+            AddLine(line, true);
+            AddLine(line, false);
+        }
+        return;
+    }
+    try {
+        std::vector<BulkEnd> spare(ends.size());
+        fillEmpty(ends.data(), spare.data(), ends.size(), byReference);
+    } catch (...) {
+        port::showError(QStringLiteral("Error: TSpaceLineBegEndCell.AddLine"));
+    }
+}
+
+void TSpaceLineBegEndCell::fillEmpty(BulkEnd *ends, BulkEnd *spare, size_t count, bool byReference)
+{
+    // Ends come one by one into a leaf until it holds its capacity; the
+    // next one divides it (when it can divide).
+    bool divided = false;
+    if (count > size_t(kCapacity)) {
+        try {
+            divided = MakeChildren();
+        } catch (...) {
+            // A division that fails leaves the leaf with its capacity; the
+            // ends after go one by one, each trying again, as AddLine
+            // would take them.
+            if (byReference) {
+                fillEndRefs(ends, count);
+                return;
+            }
+            fillLists(ends, size_t(kCapacity));
+            for (size_t i = size_t(kCapacity); i < count; ++i)
+                try {
+                    addAt(ends[i].line, ends[i].begin, ends[i].x, ends[i].y, true);
+                } catch (...) {
+                    port::showError(QStringLiteral("Error: TSpaceLineBegEndCell.AddLine"));
+                }
+            return;
+        }
+    }
+    if (divided) {
+        // The ends the leaf held move down from its lists, those under the
+        // first points first; the later ones follow in their order. Each
+        // child's lists then come to be in the same order as with AddLine.
+        std::stable_partition(ends, ends + kCapacity, [](const BulkEnd &end) { return end.begin; });
+        const double splitX = SplitX(), splitY = SplitY();
+        auto childOf = [splitX, splitY](const BulkEnd &end) {
+            return (end.x < splitX ? 0 : 2) + (end.y < splitY ? 0 : 1);
+        };
+        size_t first[5] = {};
+        for (size_t i = 0; i < count; ++i)
+            ++first[childOf(ends[i]) + 1];
+        for (int k = 0; k < 4; ++k)
+            first[k + 1] += first[k];
+        size_t at[4] = {first[0], first[1], first[2], first[3]};
+        for (size_t i = 0; i < count; ++i)
+            spare[at[childOf(ends[i])]++] = ends[i];
+        for (int k = 0; k < 4; ++k) {
+            auto *child = ElementAs<TSpaceLineBegEndCell>(Child(k));
+            if (!child)
+                throw std::runtime_error("a cell without its children");
+            child->fillEmpty(spare + first[k], ends + first[k], first[k + 1] - first[k], byReference);
+        }
+        return;
+    }
+    if (byReference)
+        fillEndRefs(ends, count);
+    else
+        fillLists(ends, count);
+}
+
+void TSpaceLineBegEndCell::fillEndRefs(const BulkEnd *ends, size_t count)
+{
+    // The kind of the first end would make its list first.
+    m_endRefs.reserve(count);
+    const bool firstKind = count > 0 && ends[0].begin;
+    for (const bool kind : {firstKind, !firstKind})
+        for (size_t i = 0; i < count; ++i)
+            if (ends[i].begin == kind)
+                m_endRefs.push_back({ends[i].line, kind});
+}
+
+void TSpaceLineBegEndCell::fillLists(const BulkEnd *ends, size_t count)
+{
+    // The cells are new, each held by its parent alone, and no line is an
+    // owner of the tree: no line can be an owner of a list.
+    TPolyLineString *lists[2] = {};
+    for (size_t i = 0; i < count; ++i) {
+        const BulkEnd &end = ends[i];
+        TPolyLineString *&list = lists[end.begin ? 0 : 1];
+        if (!list)
+            list = end.begin ? m_begins.getOrCreate(*this, QStringLiteral("BEGINS"))
+                             : m_ends.getOrCreate(*this, QStringLiteral("ENDS"));
+        const KnownNotOwnerScope vouch(end.line, list);
+        list->AddAndUpdateRect(end.line);
     }
 }
 
@@ -120,6 +243,15 @@ void TSpaceLineBegEndCell::divide()
 {
     if (!MakeChildren())
         return;
+    // Ends kept by reference move to the children's lists, those of lines
+    // still there.
+    for (const EndRef &end : std::vector<EndRef>(std::move(m_endRefs)))
+        if (TPolyLineElement *line = end.line.get()) {
+            double x = 0, y = 0;
+            line->GetOrientedCoord(0, end.begin, x, y);
+            addAt(line, end.begin, x, y, !IsSelfOrOwnerOf(line, this));
+        }
+    m_endRefs.clear();
     // The lines move to the children by the end they are listed under; the
     // lists then go (the lines only lose them as holders).
     const std::unique_ptr<TPolyLineString> lists[2] = {std::unique_ptr<TPolyLineString>(m_begins.take()),

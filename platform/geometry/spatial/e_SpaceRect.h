@@ -9,8 +9,11 @@
 // rectangle and never grows.
 
 #include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/RememberedRef.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/plane/e_RectEntity.h"
+
+#include <vector>
 
 namespace pluvo {
 
@@ -65,6 +68,22 @@ public:
     // error shows "Error: TSpaceLineBegEndCell.AddLine" and the line is not
     // indexed.
     void AddLine(TPolyLineElement *line, bool begin);
+    // Indexes the lines as AddLine would, each line's first point and then
+    // its last, line after line: the same cells, the same lists in the same
+    // order. An empty tree is built at once: each cell is divided once it
+    // is known to get more ends than it holds, and the ends go straight to
+    // their leaves. byReference: an empty tree's leaves keep their ends as
+    // references (EndRefs) instead of lists, and the lines get no owner.
+    void AddLines(const std::vector<TPolyLineElement *> &lines, bool byReference = false);
+
+    // A leaf's ends kept by reference: those its lists would hold, the
+    // list made first coming first, each list in its order.
+    struct EndRef {
+        RememberedRef<TPolyLineElement> line;
+        bool begin;
+    };
+    const std::vector<EndRef> &EndRefs() const { return m_endRefs; }
+    void ReleaseEndRefs() { std::vector<EndRef>().swap(m_endRefs); }
 
     // The lists of a leaf; none until the first line of each.
     TPolyLineString *Begins() const { return m_begins.get(); }
@@ -75,9 +94,23 @@ private:
     // below with one owner each then need not walk up to check it again.
     void addAt(TPolyLineElement *line, bool begin, double x, double y, bool vouched);
     void divide();
+    // One end of AddLines on its way to a leaf.
+    struct BulkEnd {
+        TPolyLineElement *line;
+        double x;
+        double y;
+        bool begin;
+    };
+    // Puts the ends (in the order AddLine would meet them) into this empty
+    // leaf and the cells it divides into; `spare` is room for as many.
+    void fillEmpty(BulkEnd *ends, BulkEnd *spare, size_t count, bool byReference);
+    // Appends the ends to this leaf's lists, made on first use.
+    void fillLists(const BulkEnd *ends, size_t count);
+    void fillEndRefs(const BulkEnd *ends, size_t count);
 
     ChildField<TPolyLineString> m_begins;
     ChildField<TPolyLineString> m_ends;
+    std::vector<EndRef> m_endRefs;
 };
 
 } // namespace pluvo

@@ -330,8 +330,8 @@ bool TNode::MakeBranches(const TNodeLineEnd *ends, int count, TNodeBranch **made
         for (int i = 0; i < count; ++i) {
             TPolyLineElement *line = ends[i].line;
             const bool begin = ends[i].begin;
-            double x = 0, y = 0;
-            if (!line || !line->GetOrientedCoord(0, begin, x, y))
+            double x = ends[i].x, y = ends[i].y;
+            if (!line || (!ends[i].hasPoint && !line->GetOrientedCoord(0, begin, x, y)))
                 continue;
             if (!m_hasPosition) {
                 m_x = x;

@@ -19,10 +19,14 @@ namespace pluvo {
 
 class TNode;
 
-// One line end handed to a new node by a builder (TNode::MakeBranches).
+// One line end handed to a new node by a builder (TNode::MakeBranches),
+// with the end's point when the builder has read it just now.
 struct TNodeLineEnd {
     TPolyLineElement *line = nullptr;
     bool begin = true;
+    bool hasPoint = false;
+    double x = 0.0;
+    double y = 0.0;
 };
 
 // One line end at a node.

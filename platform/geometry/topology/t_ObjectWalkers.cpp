@@ -5,6 +5,9 @@
 #include "platform/geometry/spatial/e_SpaceRect.h"
 #include "platform/port/ui/Host.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace pluvo {
 
 namespace {
@@ -52,6 +55,30 @@ void collectOnce(TGeometry *geometry, TElement *output, const TDoubleRect &rect)
             result->AddElement(geometry);
     }
     geometry->SetIsDone(true);
+}
+
+// The polylines below the element, depth first, in the order a line walk
+// visits them (TProchazecLinii: a line is not entered, any other entity
+// is, one already entered further up the branch is not entered again); a
+// line met twice is listed twice.
+void readerLinesBelow(TElement *element, std::vector<const TElement *> &path, std::vector<TPolyLineElement *> &met)
+{
+    if (std::find(path.begin(), path.end(), element) != path.end())
+        return;
+    if (element->Is<TPolyLineElement>()) {
+        met.push_back(static_cast<TPolyLineElement *>(element));
+        return;
+    }
+    if (!element->Is<TEntity>())
+        return;
+    // The children by position, as the recursor reads them.
+    auto *entity = static_cast<TEntity *>(element);
+    path.push_back(element);
+    const int n = entity->GetCount();
+    for (int i = 0; i < n && i < entity->GetCount(); ++i)
+        if (TElement *child = entity->Get(i))
+            readerLinesBelow(child, path, met);
+    path.pop_back();
 }
 
 } // namespace
@@ -237,23 +264,34 @@ void TReadLinesIntoQTree::DoIt()
     m_tree.exchange(*this, tree);
     GaugeSetModulo(10);
     try {
-        TProchazecLiniiGauge::DoIt();
+        BusyCursor busy;
+        SetLinesCount(0);
+        // The lines as the line walk meets them, each taken once; they are
+        // indexed together, with no turn of the messages before the tree
+        // is whole.
+        std::vector<TPolyLineElement *> met;
+        std::vector<const TElement *> path;
+        if (TElement *input = Input())
+            readerLinesBelow(input, path, met);
+        for (TPolyLineElement *line : met)
+            line->SetIsDone(false);
+        const int count = int(met.size());
+        if (count > 100)
+            StartProgress(GetName(), 0, count);
+        std::vector<TPolyLineElement *> lines;
+        lines.reserve(met.size());
+        for (TPolyLineElement *line : met)
+            if (!line->IsDone()) {
+                line->SetIsDone(true);
+                lines.push_back(line);
+            }
+        tree->AddLines(lines, m_endsByReference);
+        SetLinesCount(count);
+        GaugeSet(count);
     } catch (...) {
         port::showError(QStringLiteral("Error: Načítač linií do QTree"));
     }
     SetOutput(m_tree.get());
-}
-
-void TReadLinesIntoQTree::ProcessLine(TPolyLineElement *line)
-{
-    TSpaceLineBegEndCell *tree = m_tree.get();
-    if (!tree || line->IsDone())
-        return;
-    tree->AddLine(line, true);
-    tree->AddLine(line, false);
-    line->SetIsDone(true);
-    if (LinesCount() % GaugeModulo() == 0)
-        GaugeSet(LinesCount());
 }
 
 // ---------------------------------------------------- TProchazecListuQTree

@@ -141,18 +141,25 @@ private:
 };
 
 // Builds a line-end cell tree named "QTREE" over the region (the Input, or
-// the first parameter) from the Input's lines; the tree becomes the Output.
+// the first parameter) from the Input's lines, met as the line walk meets
+// them, each once; the tree becomes the Output. The lines are indexed all
+// at once (TSpaceLineBegEndCell::AddLines).
 class TReadLinesIntoQTree : public TProchazecLiniiGauge {
     PLUVO_CLASS(TReadLinesIntoQTree, TProchazecLiniiGauge)
 public:
     void DoIt() override;
-    void ProcessLine(TPolyLineElement *line) override;
+    // The leaves keep their line ends by reference, without lists: for a
+    // run that only makes the nodes from them (TPutLinesIntoNodes reads
+    // either).
+    bool EndsByReference() const { return m_endsByReference; }
+    void SetEndsByReference(bool on) { m_endsByReference = on; }
     // The tree of the last run; the tool holds it until it is freed or
     // runs again.
     TSpaceLineBegEndCell *Tree() const { return m_tree.get(); }
 
 private:
     ChildField<TSpaceLineBegEndCell> m_tree;
+    bool m_endsByReference = false;
 };
 
 // Visits the leaves of a line-end cell tree.

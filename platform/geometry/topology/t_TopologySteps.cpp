@@ -101,6 +101,7 @@ void TPutLinesIntoNodes::DoIt()
     m_leaf = leaf;
     m_begins = m_ends = true;
     m_gathered.clear();
+    gatherEndRefs();
     walk();
     // The last turn of the messages came before the last line: the nodes
     // are made without one.
@@ -157,6 +158,28 @@ void TPutLinesIntoNodes::GoInside(TElement *element)
     m_ends = ends;
 }
 
+void TPutLinesIntoNodes::gatherEndRefs()
+{
+    // As the lists are walked: a turn of the messages before each end, the
+    // leaf and the line fetched again after it.
+    if (TSpaceLineBegEndCell *leaf = m_leaf.get())
+        m_gathered.reserve(m_gathered.size() + leaf->EndRefs().size());
+    for (size_t i = 0;; ++i) {
+        if (TSpaceLineBegEndCell *leaf = m_leaf.get(); !leaf || i >= leaf->EndRefs().size())
+            return;
+        MessageTurn(nullptr, 0);
+        TSpaceLineBegEndCell *leaf = m_leaf.get();
+        if (!leaf || i >= leaf->EndRefs().size())
+            return;
+        const TSpaceLineBegEndCell::EndRef &end = leaf->EndRefs()[i];
+        SetLinesCount(LinesCount() + 1);
+        if (TPolyLineElement *line = end.line.get()) {
+            m_gathered.push_back({end.line, end.begin});
+            line->SetIsDone(true);
+        }
+    }
+}
+
 void TPutLinesIntoNodes::gatherLine(TPolyLineElement *line)
 {
     // The line is fetched again after the messages' turn; the leaf and the
@@ -172,6 +195,16 @@ void TPutLinesIntoNodes::gatherLine(TPolyLineElement *line)
 }
 
 namespace {
+
+// Some owner of the element, at any level, is a line.
+bool topologyLineAbove(const TElement *element)
+{
+    for (int k = 0; k < element->GetOwnersCount(); ++k)
+        if (const TElement *owner = element->GetOwnerEntity(k);
+            owner && (owner->Is<TPolyLineElement>() || topologyLineAbove(owner)))
+            return true;
+    return false;
+}
 
 // One gathered end with its point and its node: a place of the leaf's
 // place index (an old node of the list or a new one), else a node of
@@ -253,7 +286,8 @@ void TPutLinesIntoNodes::buildNodes(TSpaceLineBegEndCell *leaf)
         for (size_t i = 0; i < ends.size(); ++i)
             if (const TPutEnd &end = ends[i]; end.place >= oldPlaces) {
                 const size_t at = size_t(next[size_t(end.place - oldPlaces)]++);
-                byNode[at] = {end.line, end.begin};
+                // The point was read after the last turn of the messages.
+                byNode[at] = {end.line, end.begin, true, points[i].first, points[i].second};
                 endOf[at] = i;
             }
     }
@@ -281,8 +315,11 @@ void TPutLinesIntoNodes::buildNodes(TSpaceLineBegEndCell *leaf)
     // The lines come to their nodes in the order of the ends, each line
     // held once by a node. The line is listed below the leaf; a node the
     // leaf alone holds through its node list has the leaf above it, so the
-    // line cannot be among the node's owners (the tree has no cycles).
-    const bool listBelowLeaf = HasOnlyOwner(nodes, leaf);
+    // line cannot be among the node's owners (the tree has no cycles). An
+    // end kept by reference lists its line nowhere: the leaf then must
+    // have no line above it.
+    const bool listBelowLeaf =
+        HasOnlyOwner(nodes, leaf) && (leaf->EndRefs().empty() || !topologyLineAbove(leaf));
     for (const TPutEnd &end : ends) {
         TNode *node = end.other ? end.other : placeNode[size_t(end.place)];
         // A new node's only owner is the list.
@@ -331,7 +368,8 @@ void TNodeConector::DoIt()
             FreeNode(node);
             return;
         }
-        for (int i = 0; i < node->BranchCount(); ++i) {
+        // Setting the far nodes leaves the node's branches as they are.
+        for (int i = 0, n = node->BranchCount(); i < n; ++i) {
             TNodeBranch *branch = node->Branch(i);
             if (!branch || branch->Node())
                 continue;
@@ -501,6 +539,7 @@ PLUVO_DEFINE_CLASS_NOPROPS(TDeleteDirectRelationsToLinesInQTree, TProchazecListu
 
 void TDeleteDirectRelationsToLinesInQTree::ProcessLeaf(TSpaceLineBegEndCell *leaf)
 {
+    leaf->ReleaseEndRefs();
     if (TPolyLineString *begins = leaf->Begins())
         leaf->FreeElement(begins);
     if (TPolyLineString *ends = leaf->Ends())

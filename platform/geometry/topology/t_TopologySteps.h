@@ -22,9 +22,9 @@ inline constexpr double kNodeTolerance = 1e-4;
 // The "NODES" container of a leaf; none until the first node.
 TOwnerEntity *LeafNodes(const TSpaceLineBegEndCell *leaf);
 
-// Builds the nodes of one leaf (the Input) from its "BEGINS" and "ENDS"
-// lists. The walk gathers the line ends (the messages get their turn
-// before each line); then each end joins the first node of the leaf's list
+// Builds the nodes of one leaf (the Input) from the ends it keeps by
+// reference and its "BEGINS" and "ENDS" lists. The walk gathers the line
+// ends (the messages get their turn before each one); then each end joins the first node of the leaf's list
 // within the distance of the node's place, or, lying by the leaf's edge, a
 // node of a neighbouring leaf within the distance, or else makes a new
 // node. A new node takes all its ends at once; the lines come to their
@@ -41,6 +41,8 @@ public:
 
 private:
     void gatherLine(TPolyLineElement *line);
+    // The leaf's ends kept by reference, in their order.
+    void gatherEndRefs();
     struct GatheredEnd {
         RememberedRef<TPolyLineElement> line;
         bool begin = true;
@@ -113,7 +115,8 @@ public:
     void ProcessLeaf(TSpaceLineBegEndCell *leaf) override;
 };
 
-// Frees the leaves' "BEGINS" and "ENDS" lists; only "NODES" stays.
+// Frees the leaves' "BEGINS" and "ENDS" lists and lets go of the ends they
+// keep by reference; only "NODES" stays.
 class TDeleteDirectRelationsToLinesInQTree : public TProchazecListuQTreeGauge {
     PLUVO_CLASS(TDeleteDirectRelationsToLinesInQTree, TProchazecListuQTreeGauge)
 public:

@@ -57,11 +57,13 @@ private:
 
 // The network over a layer: the line-end cell tree with its nodes,
 // connected; the reader that holds the tree lives as long as this.
+// endsByReference: the leaves keep the line ends by reference.
 class Network {
 public:
     explicit Network(TEntity *lines, bool removeDangling = false, bool pseudoNodes = false,
-                     bool joinDifferent = false)
+                     bool joinDifferent = false, bool endsByReference = false)
     {
+        m_reader.SetEndsByReference(endsByReference);
         m_reader.SetInput(lines);
         m_reader.DoIt();
         TPutNodesIntoQTree put;

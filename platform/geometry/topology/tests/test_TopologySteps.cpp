@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 using namespace pluvo;
@@ -341,17 +343,19 @@ void nodeTurnPump()
 // were gathered before it went). Freed at the turn before the last line,
 // it has given both its ends already; the others make their nodes as they
 // would without it.
+// The same with the ends kept by reference: one turn before each end.
 TEST_F(TopologySteps, LineFreedWhileTheLeafGathersItsEndsGetsNoNode)
 {
     struct Run {
         LineLayer layer;
         TPolyLineElement *freed = nullptr;
         TReadLinesIntoQTree reader;
-        Run()
+        explicit Run(bool byReference)
         {
             freed = layer.add({{0, 0}, {10, 0}});
             layer.add({{10, 0}, {10, 10}});
             layer.add({{10, 10}, {0, 0}});
+            reader.SetEndsByReference(byReference);
             reader.SetInput(layer.get());
             reader.DoIt();
         }
@@ -372,11 +376,13 @@ TEST_F(TopologySteps, LineFreedWhileTheLeafGathersItsEndsGetsNoNode)
             return turns;
         }
     };
-    const int turns = Run().put(0);
+    for (const bool byReference : {false, true}) {
+    SCOPED_TRACE(byReference ? "by reference" : "in lists");
+    const int turns = Run(byReference).put(0);
     ASSERT_EQ(turns, 7);
     for (int freeAt = 1; freeAt < turns; ++freeAt) {
         SCOPED_TRACE(freeAt);
-        Run run;
+        Run run(byReference);
         run.put(freeAt);
         ASSERT_EQ(run.layer.get()->GetCount(), 2);
         std::vector<int> branches;
@@ -390,6 +396,144 @@ TEST_F(TopologySteps, LineFreedWhileTheLeafGathersItsEndsGetsNoNode)
             EXPECT_EQ(branches, (std::vector<int>{1, 2, 1}));
         }
     }
+    }
+}
+
+// The node network as text: each node's place and branches (line number
+// and end) in the order of the leaves, then each line's nodes in the order
+// of its owners.
+std::string networkText(const TSpaceRect *tree, const std::vector<TPolyLineElement *> &lines)
+{
+    std::map<const TElement *, int> number, nodeNumber;
+    for (size_t i = 0; i < lines.size(); ++i)
+        number.emplace(lines[i], int(i));
+    std::string out;
+    for (TNode *node : Network::nodesOf(tree)) {
+        nodeNumber.emplace(node, int(nodeNumber.size()));
+        out += "node " + std::to_string(node->NodeX()) + " " + std::to_string(node->NodeY()) + ":";
+        for (int b = 0; b < node->BranchCount(); ++b) {
+            TNodeBranch *branch = node->Branch(b);
+            out += " " + std::to_string(number.count(branch->Line()) ? number[branch->Line()] : -1) +
+                   (branch->LineBegin() ? "b" : "e") + ">" +
+                   std::to_string(nodeNumber.count(branch->Node()) ? nodeNumber[branch->Node()] : -1);
+        }
+        out += "\n";
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        out += "line " + std::to_string(i) + ":";
+        for (int k = 0; k < lines[i]->GetOwnersCount(); ++k)
+            if (const TElement *owner = lines[i]->GetOwnerEntity(k); nodeNumber.count(owner))
+                out += " " + std::to_string(nodeNumber[owner]);
+        out += "\n";
+    }
+    return out;
+}
+
+// Nodes built from the ends kept by reference are those built from the
+// lists, in the same order, with the same branches, connected alike; a
+// line's nodes come in the same order. Over a layer whose cells divide on
+// several levels, with a leaf that gets a last point first, ends within
+// the distance across the cells' edges, lines met twice and a closed line.
+TEST_F(TopologySteps, NodesFromEndsKeptByReferenceAreThoseFromTheLists)
+{
+    LineLayer layer;
+    std::vector<TPolyLineElement *> lines;
+    unsigned state = 11;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 8) % 24);
+    };
+    // The first 256 ends all lie lower left but the last point of the first
+    // line: the upper right leaf (where the lines on the lattice do not
+    // reach) gets that end before any first point, and makes its node
+    // first.
+    lines.push_back(layer.add({{10, 10}, {900, 900}}));
+    for (int i = 0; i < 127; ++i)
+        lines.push_back(layer.add({{20.0 + i, 30}, {20.0 + i, 60}}));
+    lines.push_back(layer.add({{800, 800}, {810, 900}}));
+    for (int i = 0; i < 900; ++i) {
+        const double x = next() * 16, y = next() * 16;
+        // Some ends just off the lattice, within the distance of a node.
+        const double off = i % 7 == 0 ? 0.4 * kNodeTolerance : 0;
+        lines.push_back(layer.add({{x + off, y - off}, {x + 16 * (next() % 3 - 1) + 8, y + 16 * (next() % 3 - 1)}}));
+    }
+    lines.push_back(layer.add({{512, 512}, {530, 540}, {540, 500}, {512, 512}}));
+    // Lines 5 and 700 met a second time in another entity of the input.
+    auto input = std::make_unique<TRectEntity>();
+    input->AddAndUpdateRect(layer.get());
+    auto *again = new TRectEntity;
+    again->AddAndUpdateRect(lines[5]);
+    again->AddAndUpdateRect(lines[700]);
+    input->AddAndUpdateRect(again);
+    std::string text[2];
+    for (const bool byReference : {false, true}) {
+        const Network network(input.get(), false, false, false, byReference);
+        text[byReference] = networkText(network.tree(), lines);
+        if (byReference) {
+            for (TPolyLineElement *line : lines) {
+                const int owners = line == lines.back() ? 2 : line == lines[5] || line == lines[700] ? 4 : 3;
+                EXPECT_EQ(line->GetOwnersCount(), owners) << "the layer (the other entity) and the nodes: no list";
+            }
+        }
+        EXPECT_GT(network.tree()->Count(), 1800);
+        TDeleteDirectRelationsToLinesInQTree release;
+        release.SetInput(network.tree());
+        release.DoIt();
+        EXPECT_EQ(network.tree()->Count(), 0) << "no end kept";
+    }
+    input->RemoveElement(layer.get());
+    EXPECT_GT(std::count(text[0].begin(), text[0].end(), '\n'), 1000);
+    EXPECT_EQ(text[1], text[0]);
 }
 
 } // namespace
+
+// The reader meets the lines in the order of the line walk (the line
+// finder's): depth first into every entity that is no line, a line met
+// again taken once, and counts every meeting.
+TEST_F(TopologySteps, ReaderMeetsTheLinesAsTheLineWalkDoes)
+{
+    LineLayer layer;
+    std::vector<TPolyLineElement *> lines;
+    for (int i = 0; i < 6; ++i)
+        lines.push_back(layer.add({{double(i), 0}, {double(i), 10}}));
+    // input: 0, {1, 0, {2, 5}}, 3, {4}
+    auto input = std::make_unique<TRectEntity>();
+    auto *outer = new TRectEntity, *inner = new TRectEntity, *last = new TRectEntity;
+    input->AddAndUpdateRect(lines[0]);
+    outer->AddAndUpdateRect(lines[1]);
+    outer->AddAndUpdateRect(lines[0]);
+    inner->AddAndUpdateRect(lines[2]);
+    inner->AddAndUpdateRect(lines[5]);
+    outer->AddAndUpdateRect(inner);
+    input->AddAndUpdateRect(outer);
+    input->AddAndUpdateRect(lines[3]);
+    last->AddAndUpdateRect(lines[4]);
+    input->AddAndUpdateRect(last);
+    THledacLinii finder;
+    finder.SetInput(input.get());
+    finder.DoIt();
+    auto *found = ElementAs<TEntity>(finder.Output());
+    ASSERT_NE(found, nullptr);
+    for (const bool byReference : {false, true}) {
+        SCOPED_TRACE(byReference ? "by reference" : "in lists");
+        TReadLinesIntoQTree reader;
+        reader.SetEndsByReference(byReference);
+        reader.SetInput(input.get());
+        reader.DoIt();
+        EXPECT_EQ(reader.LinesCount(), 7);
+        std::vector<TElement *> met;
+        if (byReference) {
+            for (const TSpaceLineBegEndCell::EndRef &end : reader.Tree()->EndRefs())
+                if (end.begin)
+                    met.push_back(end.line.get());
+        } else {
+            ASSERT_NE(reader.Tree()->Begins(), nullptr);
+            met = reader.Tree()->Begins()->Children();
+        }
+        EXPECT_EQ(met, found->Children());
+        EXPECT_EQ(met, (std::vector<TElement *>{lines[0], lines[1], lines[2], lines[5], lines[3], lines[4]}));
+        for (TPolyLineElement *line : lines)
+            EXPECT_TRUE(line->IsDone());
+    }
+}
