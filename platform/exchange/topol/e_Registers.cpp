@@ -194,23 +194,52 @@ void TObjectRegister::RegisterObject(TGeometryElement *element)
         SetObject(number, element);
 }
 
+void TObjectRegister::RegisterMadeObject(TGeometryElement *element)
+{
+    if (!element)
+        return;
+    const int number = element->SpaceID();
+    if (number >= 1 && number <= kMaxRegisteredNumber)
+        setObject(number, element, element->NoOwners());
+}
+
 void TObjectRegister::SetObject(int number, TGeometryElement *element)
+{
+    setObject(number, element, false);
+}
+
+void TObjectRegister::setObject(int number, TGeometryElement *element, bool madeNow)
 {
     if (!element || number < 1 || number > kMaxRegisteredNumber)
         return;
     TObjectOwner *slot = Slot(number);
-    if (!slot) {
-        slot = CreateObjectOwner();
-        slot->SetOrigNo(number);
-        const int index = slotIndex(number);
+    if (slot) {
+        slot->AddElement(element);
+        UpdateRect(element);
+        return;
+    }
+    // A new slot, held by nothing and holding nothing, owns nothing above
+    // this register; the element owns the slot only when it owns this
+    // register. One walk up the owners answers for both adds.
+    const bool elementOwnsRegister = !madeNow && IsSelfOrOwnerOf(element, this);
+    slot = CreateObjectOwner();
+    slot->SetOrigNo(number);
+    const int index = slotIndex(number);
+    {
+        KnownNotOwnerScope newSlot(slot, this);
         if (index >= int(Children().size()))
             TRectEntity::AddElement(slot);
         else
             TRectEntity::InsertElement(index, slot);
-        rememberSlotPlace(number, index);
-        m_slotCount = std::max(m_slotCount, number + 1);
     }
-    slot->AddElement(element);
+    rememberSlotPlace(number, index);
+    m_slotCount = std::max(m_slotCount, number + 1);
+    if (elementOwnsRegister) {
+        slot->AddElement(element); // refused as AddElement refuses it
+    } else {
+        KnownNotOwnerScope notAbove(element, slot);
+        slot->AddElement(element);
+    }
     UpdateRect(element);
 }
 

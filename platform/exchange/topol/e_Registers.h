@@ -60,6 +60,10 @@ public:
 
     // Registers the element under its SpaceID when that is 1 .. 500,000.
     void RegisterObject(TGeometryElement *element);
+    // RegisterObject for an object a reader made just now, held by nothing,
+    // whose parts are its own or shared geometry: it owns nothing above
+    // the register, so the walk up the owners is left out.
+    void RegisterMadeObject(TGeometryElement *element);
     void SetObject(int number, TGeometryElement *element);
     // The first element of the number's slot; none for an unused number.
     TGeometryElement *GetObject(int number) const;
@@ -72,6 +76,8 @@ public:
     TObjectOwner *Slot(int number) const;
 
 private:
+    // SetObject; `madeNow`: the element is known to own nothing above.
+    void setObject(int number, TGeometryElement *element, bool madeNow);
     // The index among the children where the slot of the number is, or
     // would be inserted.
     int slotIndex(int number) const;

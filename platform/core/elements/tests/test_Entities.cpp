@@ -312,6 +312,62 @@ TEST_F(Entities, AnElementIsNeverAddedBelowItself)
     EXPECT_EQ(c->GetOwnersCount(), 3);
 }
 
+// A run added at once takes the same children in the same order as
+// AddElement one by one, nil ones left out; a refused one raises the same
+// error with those before it added and none after it. The entity hangs
+// below a chain of single owners (walked once for the run) or below two
+// owners (each child checked in full).
+TEST_F(Entities, AddElementsRunTakesAndRefusesAsAddElementOneByOne)
+{
+    for (const bool twoOwners : {false, true}) {
+        SCOPED_TRACE(twoOwners ? "two owners" : "a chain of owners");
+        TOwnerEntity top, side;
+        top.SetName(QStringLiteral("TOP"));
+        auto *middle = new TOwnerEntity;
+        auto *into = new TOwnerEntity;
+        into->SetName(QStringLiteral("INTO"));
+        top.AddElement(middle);
+        middle->AddElement(into);
+        if (twoOwners)
+            side.AddElement(into);
+        auto *a = new TOwnerEntity;
+        auto *b = new TOwnerEntity;
+        auto *shared = new TOwnerEntity; // held elsewhere too
+        side.AddElement(shared);
+
+        TElement *run[] = {a, nullptr, shared, b, a};
+        into->AddElementsRun(run, 5);
+        EXPECT_EQ(into->Children(), (std::vector<TElement *>{a, shared, b, a}));
+        EXPECT_EQ(a->GetOwnersCount(), 2);
+        EXPECT_EQ(shared->GetOwnersCount(), 2);
+
+        auto *c = new TOwnerEntity;
+        for (TElement *refused : {static_cast<TElement *>(&top), static_cast<TElement *>(into)}) {
+            TElement *bad[] = {c, refused, b};
+            QString runError, oneError;
+            try {
+                into->AddElementsRun(bad, 3);
+            } catch (const EPluvoError &e) {
+                runError = e.message();
+            }
+            EXPECT_EQ(into->IndexOf(c), 4);
+            EXPECT_EQ(into->IndexOf(b), 2);
+            into->RemoveElement(c);
+            try {
+                into->AddElement(refused);
+            } catch (const EPluvoError &e) {
+                oneError = e.message();
+            }
+            EXPECT_FALSE(runError.isEmpty());
+            EXPECT_EQ(runError, oneError);
+            EXPECT_EQ(into->GetCount(), 4);
+        }
+        delete c;
+        if (twoOwners)
+            side.RemoveElement(into);
+    }
+}
+
 // A leaf below a wide and deep net of owners: the walk up meets many
 // owners (more than it keeps at hand) and still finds the top one, the
 // middle ones and a far corner, and takes an element outside the net.
