@@ -111,19 +111,60 @@ QString TObjectOwner::GetPropertyStringByName(const QString &name) const
 void TTopolObjectOwner::AddElement(TElement *element)
 {
     TObjectOwner::AddElement(element);
-    if (!StoredName().isEmpty())
+    if (m_nameLetter || !StoredName().isEmpty())
         return;
-    // Made for every object read: the digits written straight into the
-    // name's characters.
+    // Every object read comes here: its values are kept, the text waits.
     if (auto *object = ElementAs<TTopoLElement>(element)) {
-        QChar text[32];
-        int length = 0;
-        text[length++] = QLatin1Char(RegisterTypeLetterOf(object));
-        length += registerSlotDecimal(text + length, int(object->Cislo()));
-        text[length++] = QLatin1Char(':');
-        length += registerSlotDecimal(text + length, int(object->Druh()));
-        SetName(QString(text, length));
+        m_nameLetter = RegisterTypeLetterOf(object);
+        m_nameCislo = int(object->Cislo());
+        m_nameDruh = int(object->Druh());
     }
+}
+
+void TTopolObjectOwner::settleName() const
+{
+    if (!m_nameLetter)
+        return;
+    // The digits written straight into the name's characters.
+    QChar text[32];
+    int length = 0;
+    text[length++] = QLatin1Char(m_nameLetter);
+    length += registerSlotDecimal(text + length, m_nameCislo);
+    text[length++] = QLatin1Char(':');
+    length += registerSlotDecimal(text + length, m_nameDruh);
+    auto *self = const_cast<TTopolObjectOwner *>(this);
+    self->m_nameLetter = 0;
+    self->TObjectOwner::SetName(QString(text, length));
+}
+
+QString TTopolObjectOwner::GetName() const
+{
+    settleName();
+    return TObjectOwner::GetName();
+}
+
+void TTopolObjectOwner::SetName(const QString &name)
+{
+    m_nameLetter = 0;
+    TObjectOwner::SetName(name);
+}
+
+bool TTopolObjectOwner::StoreName() const
+{
+    settleName();
+    return TObjectOwner::StoreName();
+}
+
+int TTopolObjectOwner::GetSize() const
+{
+    settleName();
+    return TObjectOwner::GetSize();
+}
+
+void TTopolObjectOwner::Save(TValueWriter &writer)
+{
+    settleName();
+    TObjectOwner::Save(writer);
 }
 
 // ---------------------------------------------------------------- object registers

@@ -153,7 +153,25 @@ private:
 class TTopolObjectOwner : public TObjectOwner {
     PLUVO_CLASS(TTopolObjectOwner, TObjectOwner)
 public:
+    // The first TopoL object names the slot (type letter, number, kind as
+    // they are then). Every slot of a block gets its name: the values are
+    // kept and the text is made when the name is first asked for, stored
+    // or written, so that it reads as if made at once.
     void AddElement(TElement *element) override;
+    QString GetName() const override;
+    void SetName(const QString &name) override;
+    bool StoreName() const override;
+    int GetSize() const override;
+    void Save(TValueWriter &writer) override;
+
+private:
+    // Makes the name from the kept values, if any.
+    void settleName() const;
+
+    // The kept values of the name to make; no letter when none is kept.
+    char m_nameLetter = 0;
+    int m_nameCislo = 0;
+    int m_nameDruh = 0;
 };
 
 class TTopolDBFTable;
