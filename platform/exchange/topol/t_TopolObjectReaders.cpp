@@ -46,23 +46,14 @@ template <typename Record> void setCommonFields(const TTopoLReader &reader, TTop
 // hand instead.
 void topolLineBoxOfVertices(TPolyElement &polyline, const std::vector<double> &xy)
 {
-    double minX = kEmptyBoxMin, minY = kEmptyBoxMin, maxX = kEmptyBoxMax, maxY = kEmptyBoxMax;
-    for (size_t k = 0; k + 1 < xy.size(); k += 2) {
-        const double vx = xy[k], vy = xy[k + 1];
-        if (minX > vx)
-            minX = vx;
-        if (vx > maxX)
-            maxX = vx;
-        if (minY > vy)
-            minY = vy;
-        if (vy > maxY)
-            maxY = vy;
-    }
+    TBoxRun points;
+    for (size_t k = 0; k + 1 < xy.size(); k += 2)
+        points.TakeXY(xy[k], xy[k + 1]);
     TRectangle *box = polyline.GetRect();
-    box->SetMinX(minX);
-    box->SetMinY(minY);
-    box->SetMaxX(maxX);
-    box->SetMaxY(maxY);
+    box->SetMinX(points.MinX());
+    box->SetMinY(points.MinY());
+    box->SetMaxX(points.MaxX());
+    box->SetMaxY(points.MaxY());
 }
 
 } // namespace

@@ -432,12 +432,12 @@ void TRectEntity::AddAndUpdateRect(TElement *e)
 void TBoxRun::Take(const TElement *e)
 {
     if (auto *c = ElementAs<const TCoordinate>(e)) {
-        take(c->GetX(), c->GetY());
+        TakeXY(c->GetX(), c->GetY());
     } else if (auto *r = ElementAs<const TRectEntity>(e)) {
         const TRectangle *box = r->GetRect();
         if (box->IsValid()) {
-            take(box->MinX(), box->MinY());
-            take(box->MaxX(), box->MaxY());
+            TakeXY(box->MinX(), box->MinY());
+            TakeXY(box->MaxX(), box->MaxY());
         }
     }
 }

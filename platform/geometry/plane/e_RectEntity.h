@@ -161,10 +161,8 @@ public:
     // A coordinate gives its point, a rect entity its valid box; nil and
     // other elements nothing.
     void Take(const TElement *e);
-    void PutOn(TRectEntity &entity);
-
-private:
-    void take(double x, double y)
+    // A point.
+    void TakeXY(double x, double y)
     {
         m_any = true;
         if (m_minX > x)
@@ -176,7 +174,16 @@ private:
         if (y > m_maxY)
             m_maxY = y;
     }
+    // Extends the entity's box as UpdateRect by every element taken would,
+    // and starts a new run.
+    void PutOn(TRectEntity &entity);
+    // The corners of the points taken (those of the empty box without any).
+    double MinX() const { return m_minX; }
+    double MinY() const { return m_minY; }
+    double MaxX() const { return m_maxX; }
+    double MaxY() const { return m_maxY; }
 
+private:
     double m_minX = kEmptyBoxMin, m_minY = kEmptyBoxMin, m_maxX = kEmptyBoxMax, m_maxY = kEmptyBoxMax;
     bool m_any = false;
 };

@@ -24,6 +24,17 @@ protected:
 
 using TCounted = TCounting<TOwnerElement>;
 
+// The error an add raises; "přijato" when it takes the element.
+QString refusalOf(const std::function<void()> &add)
+{
+    try {
+        add();
+    } catch (const EPluvoError &e) {
+        return e.message();
+    }
+    return QStringLiteral("přijato");
+}
+
 TEST_F(Entities, SharedChildIsDetachedByTheFirstHolderAndFreedByTheLast)
 {
     int deaths = 0;
@@ -281,14 +292,7 @@ TEST_F(Entities, AnElementIsNeverAddedBelowItself)
     b->AddElement(c);
     side.AddElement(c); // c has two owners: the walk up takes both roads
 
-    const auto refused = [](const std::function<void()> &add) -> QString {
-        try {
-            add();
-        } catch (const EPluvoError &e) {
-            return e.message();
-        }
-        return QStringLiteral("přijato");
-    };
+    const auto refused = refusalOf;
     EXPECT_EQ(refused([&] { a.AddElement(&a); }), QString::fromUtf8("Prvek \"A\" nelze vložit sám do sebe."));
     EXPECT_EQ(refused([&] { c->AddElement(&a); }),
               QString::fromUtf8("Prvek \"A\" nelze vložit do prvku \"C\", který je jeho součástí: "
@@ -344,21 +348,12 @@ TEST_F(Entities, AddElementsRunTakesAndRefusesAsAddElementOneByOne)
         auto *c = new TOwnerEntity;
         for (TElement *refused : {static_cast<TElement *>(&top), static_cast<TElement *>(into)}) {
             TElement *bad[] = {c, refused, b};
-            QString runError, oneError;
-            try {
-                into->AddElementsRun(bad, 3);
-            } catch (const EPluvoError &e) {
-                runError = e.message();
-            }
+            const QString runError = refusalOf([&] { into->AddElementsRun(bad, 3); });
             EXPECT_EQ(into->IndexOf(c), 4);
             EXPECT_EQ(into->IndexOf(b), 2);
             into->RemoveElement(c);
-            try {
-                into->AddElement(refused);
-            } catch (const EPluvoError &e) {
-                oneError = e.message();
-            }
-            EXPECT_FALSE(runError.isEmpty());
+            const QString oneError = refusalOf([&] { into->AddElement(refused); });
+            EXPECT_NE(runError, QStringLiteral("přijato"));
             EXPECT_EQ(runError, oneError);
             EXPECT_EQ(into->GetCount(), 4);
         }
