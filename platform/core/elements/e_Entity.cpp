@@ -525,6 +525,55 @@ void TEntity::AddElement(TElement *element)
         list().push_back(element);
 }
 
+void TEntity::AddElementsRun(TElement *const *elements, int count)
+{
+    if (count <= 0)
+        return;
+    // This entity and its owners up a chain of single owners: a child that
+    // is none of them cannot own this entity. A branching or very long
+    // chain leaves each child to the full check.
+    constexpr int kChainSteps = 64;
+    const TElement *chain[kChainSteps];
+    int chainLength = 0;
+    bool chainWhole = false;
+    for (const TElement *e = this; chainLength < kChainSteps;) {
+        chain[chainLength++] = e;
+        if (e->GetOwnersCount() > 1)
+            break;
+        const TElement *next = nullptr;
+        forEachOwner(e, [&](TElement *owner) { next = owner; });
+        if (!next) {
+            chainWhole = true;
+            break;
+        }
+        e = next;
+    }
+    const ClassInfo *childClass = ChildClass();
+    const ClassInfo *lastClassChecked = nullptr;
+    TSuperList *l = nullptr;
+    for (int i = 0; i < count; ++i) {
+        TElement *element = elements[i];
+        if (!element)
+            continue;
+        const ClassInfo *elementClass = &element->classInfo();
+        const bool classOk = !childClass || elementClass == lastClassChecked || element->InheritsFrom(*childClass);
+        if (classOk && chainWhole && std::find(chain, chain + chainLength, element) == chain + chainLength) {
+            lastClassChecked = elementClass;
+        } else {
+            // Refused or not known to be safe: the full check, which raises
+            // the error AddElement raises.
+            CheckNewChild(element);
+        }
+        element->AddOwner(this);
+        if (!l) {
+            l = (m_elements && !(flags() & FlagHeldChildren)) ? m_elements : &list();
+            if (l->capacity() < l->size() + size_t(count - i))
+                l->reserve(std::max(l->size() + size_t(count - i), 2 * l->capacity()));
+        }
+        l->push_back(element);
+    }
+}
+
 void TEntity::AdoptNewElements(TElement *const *elements, int count)
 {
     if (count <= 0)

@@ -121,6 +121,14 @@ public:
     virtual TElement *CreateElement(const QString &className, const QString &name);
     TElement *FindOrCreateElementName(const ClassInfo &c, const QString &name);
     virtual void AddElement(TElement *element);
+    // Appends the elements in order exactly as TEntity::AddElement one by
+    // one would (none is skipped; the first refused one raises its error
+    // with those before it added), for a long run at once: the list grows
+    // once, the owners above this entity are walked once for the run, and
+    // a child class repeating the one before it is not checked again. It
+    // does no more than TEntity::AddElement: for entities that add nothing
+    // of their own in AddElement, or callers that do that part themselves.
+    void AddElementsRun(TElement *const *elements, int count);
     virtual void InsertElement(int index, TElement *element);
     void GetElements(TEntity *from, int fromIndex, int toIndex);
     void ExchangeElements(TElement *e1, TElement *e2);

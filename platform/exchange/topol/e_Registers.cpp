@@ -111,19 +111,60 @@ QString TObjectOwner::GetPropertyStringByName(const QString &name) const
 void TTopolObjectOwner::AddElement(TElement *element)
 {
     TObjectOwner::AddElement(element);
-    if (!StoredName().isEmpty())
+    if (m_nameLetter || !StoredName().isEmpty())
         return;
-    // Made for every object read: the digits written straight into the
-    // name's characters.
+    // Every object read comes here: its values are kept, the text waits.
     if (auto *object = ElementAs<TTopoLElement>(element)) {
-        QChar text[32];
-        int length = 0;
-        text[length++] = QLatin1Char(RegisterTypeLetterOf(object));
-        length += registerSlotDecimal(text + length, int(object->Cislo()));
-        text[length++] = QLatin1Char(':');
-        length += registerSlotDecimal(text + length, int(object->Druh()));
-        SetName(QString(text, length));
+        m_nameLetter = RegisterTypeLetterOf(object);
+        m_nameCislo = int(object->Cislo());
+        m_nameDruh = int(object->Druh());
     }
+}
+
+void TTopolObjectOwner::settleName() const
+{
+    if (!m_nameLetter)
+        return;
+    // The digits written straight into the name's characters.
+    QChar text[32];
+    int length = 0;
+    text[length++] = QLatin1Char(m_nameLetter);
+    length += registerSlotDecimal(text + length, m_nameCislo);
+    text[length++] = QLatin1Char(':');
+    length += registerSlotDecimal(text + length, m_nameDruh);
+    auto *self = const_cast<TTopolObjectOwner *>(this);
+    self->m_nameLetter = 0;
+    self->TObjectOwner::SetName(QString(text, length));
+}
+
+QString TTopolObjectOwner::GetName() const
+{
+    settleName();
+    return TObjectOwner::GetName();
+}
+
+void TTopolObjectOwner::SetName(const QString &name)
+{
+    m_nameLetter = 0;
+    TObjectOwner::SetName(name);
+}
+
+bool TTopolObjectOwner::StoreName() const
+{
+    settleName();
+    return TObjectOwner::StoreName();
+}
+
+int TTopolObjectOwner::GetSize() const
+{
+    settleName();
+    return TObjectOwner::GetSize();
+}
+
+void TTopolObjectOwner::Save(TValueWriter &writer)
+{
+    settleName();
+    TObjectOwner::Save(writer);
 }
 
 // ---------------------------------------------------------------- object registers
@@ -194,23 +235,52 @@ void TObjectRegister::RegisterObject(TGeometryElement *element)
         SetObject(number, element);
 }
 
+void TObjectRegister::RegisterMadeObject(TGeometryElement *element)
+{
+    if (!element)
+        return;
+    const int number = element->SpaceID();
+    if (number >= 1 && number <= kMaxRegisteredNumber)
+        setObject(number, element, element->NoOwners());
+}
+
 void TObjectRegister::SetObject(int number, TGeometryElement *element)
+{
+    setObject(number, element, false);
+}
+
+void TObjectRegister::setObject(int number, TGeometryElement *element, bool madeNow)
 {
     if (!element || number < 1 || number > kMaxRegisteredNumber)
         return;
     TObjectOwner *slot = Slot(number);
-    if (!slot) {
-        slot = CreateObjectOwner();
-        slot->SetOrigNo(number);
-        const int index = slotIndex(number);
+    if (slot) {
+        slot->AddElement(element);
+        UpdateRect(element);
+        return;
+    }
+    // A new slot, held by nothing and holding nothing, owns nothing above
+    // this register; the element owns the slot only when it owns this
+    // register. One walk up the owners answers for both adds.
+    const bool elementOwnsRegister = !madeNow && IsSelfOrOwnerOf(element, this);
+    slot = CreateObjectOwner();
+    slot->SetOrigNo(number);
+    const int index = slotIndex(number);
+    {
+        KnownNotOwnerScope newSlot(slot, this);
         if (index >= int(Children().size()))
             TRectEntity::AddElement(slot);
         else
             TRectEntity::InsertElement(index, slot);
-        rememberSlotPlace(number, index);
-        m_slotCount = std::max(m_slotCount, number + 1);
     }
-    slot->AddElement(element);
+    rememberSlotPlace(number, index);
+    m_slotCount = std::max(m_slotCount, number + 1);
+    if (elementOwnsRegister) {
+        slot->AddElement(element); // refused as AddElement refuses it
+    } else {
+        KnownNotOwnerScope notAbove(element, slot);
+        slot->AddElement(element);
+    }
     UpdateRect(element);
 }
 

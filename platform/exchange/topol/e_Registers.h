@@ -60,6 +60,10 @@ public:
 
     // Registers the element under its SpaceID when that is 1 .. 500,000.
     void RegisterObject(TGeometryElement *element);
+    // RegisterObject for an object a reader made just now, held by nothing,
+    // whose parts are its own or shared geometry: it owns nothing above
+    // the register, so the walk up the owners is left out.
+    void RegisterMadeObject(TGeometryElement *element);
     void SetObject(int number, TGeometryElement *element);
     // The first element of the number's slot; none for an unused number.
     TGeometryElement *GetObject(int number) const;
@@ -72,6 +76,8 @@ public:
     TObjectOwner *Slot(int number) const;
 
 private:
+    // SetObject; `madeNow`: the element is known to own nothing above.
+    void setObject(int number, TGeometryElement *element, bool madeNow);
     // The index among the children where the slot of the number is, or
     // would be inserted.
     int slotIndex(int number) const;
@@ -147,7 +153,25 @@ private:
 class TTopolObjectOwner : public TObjectOwner {
     PLUVO_CLASS(TTopolObjectOwner, TObjectOwner)
 public:
+    // The first TopoL object names the slot (type letter, number, kind as
+    // they are then). Every slot of a block gets its name: the values are
+    // kept and the text is made when the name is first asked for, stored
+    // or written, so that it reads as if made at once.
     void AddElement(TElement *element) override;
+    QString GetName() const override;
+    void SetName(const QString &name) override;
+    bool StoreName() const override;
+    int GetSize() const override;
+    void Save(TValueWriter &writer) override;
+
+private:
+    // Makes the name from the kept values, if any.
+    void settleName() const;
+
+    // The kept values of the name to make; no letter when none is kept.
+    char m_nameLetter = 0;
+    int m_nameCislo = 0;
+    int m_nameDruh = 0;
 };
 
 class TTopolDBFTable;

@@ -39,6 +39,87 @@ TPolyLineElement *appendBoundaryLine(TTopolLinReader &lines, TPolyLineAreaElemen
     return polyline;
 }
 
+// The border lines of an area walk, gathered as the walk finds them and
+// added to the border in one run when it closes. A line element that no
+// block register keeps is freed once the border holds its polyline (or
+// with it when the walk fails).
+class TopolBorderParts {
+public:
+    TopolBorderParts() = default;
+    TopolBorderParts(const TopolBorderParts &) = delete;
+    TopolBorderParts &operator=(const TopolBorderParts &) = delete;
+    ~TopolBorderParts() { freeUnkept(); }
+
+    // The polyline of the line element of record `number`, as
+    // appendBoundaryLine finds it, taken for the border; `decoded` is that
+    // record decoded already, or none. False when there is no element.
+    bool take(TTopolLinReader &lines, int number, bool begin, const TLin *decoded)
+    {
+        if (number <= 0 || number >= lines.Size())
+            return false;
+        TTopolLineElement *line;
+        if (decoded) {
+            line = lines.LineOfRecord(*decoded);
+        } else {
+            lines.SeekTo(number);
+            line = lines.ReadLin();
+        }
+        auto *polyline = line ? ElementAs<TPolyLineElement>(line->Geometry()) : nullptr;
+        if (polyline)
+            push(polyline, begin);
+        if (line && line->NoOwners())
+            m_unkept.push_back(line);
+        return polyline;
+    }
+
+    void addTo(TPolyLineAreaElement &border)
+    {
+        if (m_count <= kFew) {
+            border.AddPolyLines(m_few, m_fewBegins, m_count);
+        } else {
+            auto begins = std::make_unique<bool[]>(size_t(m_count));
+            for (int k = 0; k < m_count; ++k)
+                begins[size_t(k)] = m_manyBegins[size_t(k)] != 0;
+            border.AddPolyLines(m_many.data(), begins.get(), m_count);
+        }
+        freeUnkept();
+    }
+
+private:
+    // Most areas have a few lines: those are kept on the stack.
+    static constexpr int kFew = 16;
+
+    void push(TPolyElement *polyline, bool begin)
+    {
+        if (m_count < kFew) {
+            m_few[m_count] = polyline;
+            m_fewBegins[m_count] = begin;
+        } else {
+            if (m_many.empty()) {
+                m_many.assign(m_few, m_few + kFew);
+                m_manyBegins.assign(m_fewBegins, m_fewBegins + kFew);
+            }
+            m_many.push_back(polyline);
+            m_manyBegins.push_back(begin ? 1 : 0);
+        }
+        ++m_count;
+    }
+
+    void freeUnkept()
+    {
+        for (TTopolLineElement *line : m_unkept)
+            delete line;
+        m_unkept.clear();
+    }
+
+    TPolyElement *m_few[kFew];
+    bool m_fewBegins[kFew];
+    int m_count = 0;
+    std::vector<TPolyElement *> m_many;
+    std::vector<char> m_manyBegins;
+    std::vector<TTopolLineElement *> m_unkept;
+};
+
 // The states a boundary walk has been in. A walk is determined by its line
 // and side, so one that comes back to a state other than where it may
 // close runs in a circle for ever: it fails at once instead of after the
@@ -135,7 +216,7 @@ int TTopolAreaBoundaryReader::firstLineOfArea(int areaNumber)
 }
 
 void TTopolAreaBoundaryReader::FindFirstBoundaryLine(const TPlocha &plo, TLin &linie, bool &found,
-                                                     bool &levaStrana)
+                                                     bool &levaStrana, int *record)
 {
     found = false;
     levaStrana = true;
@@ -148,6 +229,8 @@ void TTopolAreaBoundaryReader::FindFirstBoundaryLine(const TPlocha &plo, TLin &l
             linie = candidate;
             found = true;
             levaStrana = candidate.LevaPlocha == plo.Cislo;
+            if (record)
+                *record = plo.PrvniLinie;
             return;
         }
     }
@@ -156,6 +239,8 @@ void TTopolAreaBoundaryReader::FindFirstBoundaryLine(const TPlocha &plo, TLin &l
         linie = lines->ReadTopolLin(number);
         found = true;
         levaStrana = linie.LevaPlocha == plo.Cislo;
+        if (record)
+            *record = number;
     }
 }
 
@@ -256,7 +341,9 @@ TTopolAreaElement *TTopolAreaReader::ReadAreaFromLines(const TPlocha &plo)
     TLin linie;
     bool found = false;
     bool levaStrana = true;
-    FindFirstBoundaryLine(plo, linie, found, levaStrana);
+    // The record `linie` was decoded from.
+    int linieRecord = -1;
+    FindFirstBoundaryLine(plo, linie, found, levaStrana, &linieRecord);
     if (!found) {
         SetProtocol(QStringLiteral("%1: Nelze načíst pro plochu č.%2 linii č.%3")
                         .arg(BlockName())
@@ -271,20 +358,23 @@ TTopolAreaElement *TTopolAreaReader::ReadAreaFromLines(const TPlocha &plo)
     int current = start;
     AreaWalkStates states;
     states.enter(start, startSide);
+    TopolBorderParts parts;
     bool ok = true;
     int i = 0;
     do {
-        if (!appendBoundaryLine(lines, *border, current, levaStrana)) {
+        if (!parts.take(lines, current, levaStrana, linieRecord == current ? &linie : nullptr)) {
             SetProtocol(QStringLiteral("Pro plochu č.%1 se nepodařilo nalézt linii č.%2").arg(plo.Cislo).arg(current));
             ok = false;
         }
         TLin next;
         bool nextLeva = levaStrana;
+        int nextRecord = -1;
         if (ok)
-            ok = lines.OKVratDalsiLiniiVpravo(linie, levaStrana, next, nextLeva) && i < kMaxWalkSteps &&
+            ok = lines.OKVratDalsiLiniiVpravo(linie, levaStrana, next, nextLeva, &nextRecord) && i < kMaxWalkSteps &&
                 ((next.Cislo == start && nextLeva == startSide) || states.enter(next.Cislo, nextLeva));
         if (ok) {
             linie = next;
+            linieRecord = nextRecord;
             levaStrana = nextLeva;
             current = linie.Cislo;
         } else {
@@ -292,6 +382,8 @@ TTopolAreaElement *TTopolAreaReader::ReadAreaFromLines(const TPlocha &plo)
         }
         ++i;
     } while (ok && !(current == start && levaStrana == startSide));
+    if (ok)
+        parts.addTo(*border);
     if (border->GetCount() == 0 || !ok) {
         SetProtocol(QStringLiteral("%1:Nelze načíst linie pro plochu č.%2 linii").arg(BlockName()).arg(plo.Cislo));
         return nullptr;

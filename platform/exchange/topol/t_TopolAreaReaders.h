@@ -34,8 +34,10 @@ public:
     // The line where the walk around the area starts and on which side of
     // it the area lies. PrvniLinie is taken when that line has the area on
     // a side; otherwise the first line in file order that has it (with a
-    // beep, as the record is damaged).
-    void FindFirstBoundaryLine(const topol::TPlocha &plo, topol::TLin &linie, bool &found, bool &levaStrana);
+    // beep, as the record is damaged). `record`, when given, takes the
+    // index of the record the line was read from.
+    void FindFirstBoundaryLine(const topol::TPlocha &plo, topol::TLin &linie, bool &found, bool &levaStrana,
+                               int *record = nullptr);
     // The area as a ring of the boundary lines' vertices; none when the
     // walk does not close or the kind filter rejects it.
     TTopolAreaElement *ReadBoundary(const topol::TPlocha &plo);

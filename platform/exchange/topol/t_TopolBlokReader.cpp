@@ -15,7 +15,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace pluvo {
 
@@ -98,10 +100,11 @@ void freeUnlessShared(TElement *element)
 }
 
 // Runs the records of one layer between StartGauge and EndGauge; an error
-// (a missing file included) posts the layer's reading-error line.
-template <typename Step>
+// (a missing file included) posts the layer's reading-error line. `finish`
+// runs after the records, before the error line and the end of the gauge.
+template <typename Step, typename Finish>
 void readLayerRecords(TTopoLBlokReader &block, TTopoLReader &reader, int first, const QString &errorText,
-                      Step &&step)
+                      Step &&step, Finish &&finish)
 {
     reader.StartGauge();
     // A file cut inside a record reads its whole records; the cut is said,
@@ -121,9 +124,20 @@ void readLayerRecords(TTopoLBlokReader &block, TTopoLReader &reader, int first, 
         for (int index = first; index < reader.Size(); ++index)
             step(index);
     } catch (const std::exception &) {
+        finish();
         block.SetProtocol(errorText + block.BlockName());
+        reader.EndGauge();
+        return;
     }
+    finish();
     reader.EndGauge();
+}
+
+template <typename Step>
+void readLayerRecords(TTopoLBlokReader &block, TTopoLReader &reader, int first, const QString &errorText,
+                      Step &&step)
+{
+    readLayerRecords(block, reader, first, errorText, std::forward<Step>(step), [] {});
 }
 
 // A collection of the layer, named and with the settings handed over.
@@ -229,10 +243,29 @@ TPolyLineCollection *TTopoLBlokReader::ReadLines()
         return nullptr;
     PassSettings(*reader);
     auto *collection = newLayer<TPolyLineCollection>(*this, QStringLiteral("LIN"));
-    readLayerRecords(*this, *reader, 0, QStringLiteral("Chyba čtení Linií -"), [&](int) {
-        if (TTopolLineElement *line = reader->ReadLin())
-            collection->AddAndUpdateRect(line);
-    });
+    // Each line goes into the layer at once; the layer's box is extended
+    // by the lines' boxes together, before anything that may pump messages
+    // (a progress step) and at the end. With a condition or a new-object
+    // event, which may look at the layer, line by line.
+    const bool lineByLine = bool(reader->OnNewObject()) || !reader->Condition().isEmpty();
+    collection->ReserveChildren(reader->Size());
+    TBoxRun boxes;
+    readLayerRecords(
+        *this, *reader, 0, QStringLiteral("Chyba čtení Linií -"),
+        [&](int) {
+            if (reader->NextReadReportsProgress())
+                boxes.PutOn(*collection);
+            TTopolLineElement *line = reader->ReadLin();
+            if (!line)
+                return;
+            if (lineByLine) {
+                collection->AddAndUpdateRect(line);
+                return;
+            }
+            boxes.Take(line);
+            collection->AddElement(line);
+        },
+        [&] { boxes.PutOn(*collection); });
     return collection;
 }
 
@@ -264,6 +297,7 @@ TAreaCollection *TTopoLBlokReader::ReadAreasOf(TTopolAreaReader &reader)
     PassSettings(reader);
     auto *collection = newLayer<TAreaCollection>(*this, QStringLiteral("ARE"));
     m_areaReader = &reader;
+    m_areaRegister.reset();
     m_areasInProgress.clear();
     readLayerRecords(*this, reader, 1, QStringLiteral("Chyba čtení Ploch - "),
                      [&](int index) { ReadAreaRecord(collection, index); });
@@ -351,7 +385,13 @@ TTopolAreaElement *TTopoLBlokReader::ReadAreaRecord(TRectEntity *collection, int
     };
 
     TTopolBlockRegister *reg = reader->GetRegister();
-    if (auto *known = ElementAs<TTopolAreaElement>(reg ? reg->GetObject(kTypeArea, plo.Cislo) : nullptr)) {
+    // The area register, looked up among the block's registers until found.
+    TObjectRegister *areas = reg ? m_areaRegister.get() : nullptr;
+    if (reg && !(areas && HasOnlyOwner(areas, reg))) {
+        areas = reg->FindObjectRegister(kTypeArea);
+        m_areaRegister = areas;
+    }
+    if (auto *known = ElementAs<TTopolAreaElement>(areas ? areas->GetObject(plo.Cislo) : nullptr)) {
         fatherStep(known);
         if (!accepted(known))
             return nullptr;
@@ -364,8 +404,13 @@ TTopolAreaElement *TTopoLBlokReader::ReadAreaRecord(TRectEntity *collection, int
     if (!area)
         return nullptr;
     fatherStep(area);
-    if (reg)
+    if (TObjectRegister *found = m_areaRegister.get(); found && reg && HasOnlyOwner(found, reg)) {
+        // As the block register hands an area object on.
+        found->RegisterMadeObject(area);
+        reg->UpdateRect(area);
+    } else if (reg) {
         reg->RegisterObject(area);
+    }
     if (!accepted(area)) {
         delete area;
         return nullptr;

@@ -13,6 +13,7 @@
 namespace pluvo {
 
 class TAreaCollection;
+class TObjectRegister;
 class TPathRectInfoElement;
 class TPointCollection;
 class TPolyLineCollection;
@@ -87,6 +88,8 @@ private:
     ChildField<TTopoLBlokInfoReader> m_infoReader;
     // The area reader of the running ReadAreas.
     TTopolAreaReader *m_areaReader = nullptr;
+    // The block's area register once found (asked for every area record).
+    WeakRef<TObjectRegister> m_areaRegister;
     // The area records whose father step runs: a father chain leading back
     // to one of them is damage, not recursion.
     std::set<int> m_areasInProgress;

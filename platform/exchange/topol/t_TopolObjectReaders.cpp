@@ -46,23 +46,14 @@ template <typename Record> void setCommonFields(const TTopoLReader &reader, TTop
 // hand instead.
 void topolLineBoxOfVertices(TPolyElement &polyline, const std::vector<double> &xy)
 {
-    double minX = kEmptyBoxMin, minY = kEmptyBoxMin, maxX = kEmptyBoxMax, maxY = kEmptyBoxMax;
-    for (size_t k = 0; k + 1 < xy.size(); k += 2) {
-        const double vx = xy[k], vy = xy[k + 1];
-        if (minX > vx)
-            minX = vx;
-        if (vx > maxX)
-            maxX = vx;
-        if (minY > vy)
-            minY = vy;
-        if (vy > maxY)
-            maxY = vy;
-    }
+    TBoxRun points;
+    for (size_t k = 0; k + 1 < xy.size(); k += 2)
+        points.TakeXY(xy[k], xy[k + 1]);
     TRectangle *box = polyline.GetRect();
-    box->SetMinX(minX);
-    box->SetMinY(minY);
-    box->SetMaxX(maxX);
-    box->SetMaxY(maxY);
+    box->SetMinX(points.MinX());
+    box->SetMinY(points.MinY());
+    box->SetMaxX(points.MaxX());
+    box->SetMaxY(points.MaxY());
 }
 
 } // namespace
@@ -152,10 +143,18 @@ TLin TTopolLinReader::ReadTopolLin(int position)
 TTopolLineElement *TTopolLinReader::ReadLin()
 {
     const TLin r = DecodeLin(ReadIt());
-    if (r.Deleted() || atHeader() || !OKRectLimits(r.OpsanyObdelnik) || r.IsCurve())
+    return atHeader() ? nullptr : LineOfRecord(r);
+}
+
+TTopolLineElement *TTopolLinReader::LineOfRecord(const TLin &r)
+{
+    if (r.Deleted() || !OKRectLimits(r.OpsanyObdelnik) || r.IsCurve())
         return nullptr;
 
-    if (TTopolLineElement *existing = registeredLine(r.Cislo)) {
+    // Held from here to the registration below, which no message pump
+    // comes between.
+    TObjectRegister *lineRegister = blockLineRegister();
+    if (auto *existing = lineRegister ? ElementAs<TTopolLineElement>(lineRegister->GetObject(r.Cislo)) : nullptr) {
         if (!OKFiltr(kTypeLine, existing) || !OKCondition(existing))
             return nullptr;
         if (ReplacesBarva())
@@ -207,8 +206,16 @@ TTopolLineElement *TTopolLinReader::ReadLin()
     polyline->SetAbsRefY(y);
     polyline->SetAngle(r.PolohaSymbolu.UhelKolmice);
 
-    if (TTopolBlockRegister *reg = GetRegister())
-        reg->RegisterLogicObject(line);
+    if (TTopolBlockRegister *reg = GetRegister()) {
+        // The block's line register found before takes the line as the
+        // block register would hand it on (a polyline object is an L).
+        if (lineRegister && HasOnlyOwner(lineRegister, reg)) {
+            lineRegister->RegisterMadeObject(line);
+            reg->UpdateRect(line);
+        } else {
+            reg->RegisterLogicObject(line);
+        }
+    }
     if (OKFiltr(kTypeLine, line) && OKCondition(line)) {
         DoNewObject(line);
         return line;
@@ -217,17 +224,16 @@ TTopolLineElement *TTopolLinReader::ReadLin()
     return nullptr;
 }
 
-TTopolLineElement *TTopolLinReader::registeredLine(int number)
+TObjectRegister *TTopolLinReader::blockLineRegister()
 {
     TObjectRegister *lines = m_lineRegister.get();
     if (!lines) {
         TTopolBlockRegister *reg = GetRegister();
         lines = reg ? reg->FindObjectRegister(kTypeLine) : nullptr;
-        if (!lines)
-            return nullptr;
-        m_lineRegister = lines;
+        if (lines)
+            m_lineRegister = lines;
     }
-    return ElementAs<TTopolLineElement>(lines->GetObject(number));
+    return lines;
 }
 
 TTopolPointElement *TTopolLinReader::ReadLineSymbol()
@@ -256,20 +262,23 @@ TTopolPointElement *TTopolLinReader::ReadLineSymbol()
     return point;
 }
 
-bool TTopolLinReader::nextLine(const TKohoZaco &connection, TLin &dalsiLinie, bool &dalsiLevaStrana)
+bool TTopolLinReader::nextLine(const TKohoZaco &connection, TLin &dalsiLinie, bool &dalsiLevaStrana,
+                               int *record)
 {
     dalsiLevaStrana = connection.Zaruku;
     if (connection.Koho <= 0 || connection.Koho >= Size())
         return false;
     dalsiLinie = ReadTopolLin(connection.Koho);
+    if (record)
+        *record = connection.Koho;
     return !dalsiLinie.Deleted();
 }
 
 bool TTopolLinReader::OKVratDalsiLiniiVpravo(const TLin &linie, bool levaStrana, TLin &dalsiLinie,
-                                             bool &dalsiLevaStrana)
+                                             bool &dalsiLevaStrana, int *dalsiZaznam)
 {
     return nextLine(levaStrana ? linie.DrziSe.Levou.Nohou : linie.DrziSe.Pravou.Rukou, dalsiLinie,
-                    dalsiLevaStrana);
+                    dalsiLevaStrana, dalsiZaznam);
 }
 
 bool TTopolLinReader::OKVratDalsiLiniiVlevo(const TLin &linie, bool levaStrana, TLin &dalsiLinie,

@@ -55,6 +55,9 @@ public:
     // The next line object, or none (deleted, header, outside the limits,
     // a curve, rejected, or its vertices are damaged).
     TTopolLineElement *ReadLin();
+    // What ReadLin answers for a record other than the header that was
+    // decoded already (an area walk has its lines decoded).
+    TTopolLineElement *LineOfRecord(const topol::TLin &r);
     // The symbol point the next line carries, or none.
     TTopolPointElement *ReadLineSymbol();
     // The record at the position, without any test.
@@ -63,8 +66,10 @@ public:
     // One step of a boundary walk: the next line of the area on the given
     // side of the line (Levou.Nohou on the left, Pravou.Rukou on the
     // right). False when there is none or it is deleted.
+    // `dalsiZaznam`, when given, takes the index of the record the next
+    // line was read from.
     bool OKVratDalsiLiniiVpravo(const topol::TLin &linie, bool levaStrana, topol::TLin &dalsiLinie,
-                                bool &dalsiLevaStrana);
+                                bool &dalsiLevaStrana, int *dalsiZaznam = nullptr);
     // The same for the other direction: Levou.Nohou when levaStrana is
     // false, Pravou.Rukou when it is true.
     bool OKVratDalsiLiniiVlevo(const topol::TLin &linie, bool levaStrana, topol::TLin &dalsiLinie,
@@ -78,10 +83,11 @@ protected:
     ChildField<TTopolCoordReader> m_coordReader;
 
 private:
-    bool nextLine(const topol::TKohoZaco &connection, topol::TLin &dalsiLinie, bool &dalsiLevaStrana);
-    // The line element registered under the number in the block, as the
-    // block register's GetObject answers it; none without one.
-    TTopolLineElement *registeredLine(int number);
+    bool nextLine(const topol::TKohoZaco &connection, topol::TLin &dalsiLinie, bool &dalsiLevaStrana,
+                  int *record = nullptr);
+    // The block register's line register (kept once found); none while
+    // there is none.
+    TObjectRegister *blockLineRegister();
     // Whether the record just read is the header record.
     bool atHeader() const { return m_position == 1; }
 

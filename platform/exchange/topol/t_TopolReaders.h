@@ -165,6 +165,8 @@ public:
     void StartGauge();
     void EndGauge();
     int GaugeStep() const { return m_gaugeStep; }
+    // Reading the next record reports progress (and pumps messages).
+    bool NextReadReportsProgress() const { return m_gaugeStep > 0 && (m_position + 1) % m_gaugeStep == 0; }
 
 protected:
     int m_recordSize = 1;

@@ -429,6 +429,57 @@ void TRectEntity::AddAndUpdateRect(TElement *e)
     AddElement(e);
 }
 
+void TBoxRun::Take(const TElement *e)
+{
+    if (auto *c = ElementAs<const TCoordinate>(e)) {
+        TakeXY(c->GetX(), c->GetY());
+    } else if (auto *r = ElementAs<const TRectEntity>(e)) {
+        const TRectangle *box = r->GetRect();
+        if (box->IsValid()) {
+            TakeXY(box->MinX(), box->MinY());
+            TakeXY(box->MaxX(), box->MaxY());
+        }
+    }
+}
+
+void TBoxRun::PutOn(TRectEntity &entity)
+{
+    if (!m_any)
+        return;
+    TRectangle *box = entity.GetRect();
+    box->UpdateByXY(m_minX, m_minY);
+    box->UpdateByXY(m_maxX, m_maxY);
+    *this = TBoxRun();
+}
+
+void TRectEntity::AddAndUpdateRectRun(TElement *const *elements, int count)
+{
+    if (count <= 0)
+        return;
+    auto extendBy = [&](int end) {
+        TBoxRun run;
+        for (int i = 0; i < end; ++i)
+            run.Take(elements[i]);
+        run.PutOn(*this);
+    };
+    const int before = GetCount();
+    try {
+        AddElementsRun(elements, count);
+    } catch (...) {
+        // The refused element is the first one not added (nil ones are
+        // skipped by the run).
+        int added = GetCount() - before, end = 0;
+        while (end < count && (added > 0 || !elements[end])) {
+            if (elements[end])
+                --added;
+            ++end;
+        }
+        extendBy(std::min(end + 1, count));
+        throw;
+    }
+    extendBy(count);
+}
+
 void TRectEntity::Move(double dx, double dy)
 {
     GetRect()->Move(dx, dy);

@@ -12,6 +12,7 @@
 #include "platform/core/elements/e_Entity.h"
 #include "platform/geometry/plane/e_Rectangle.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace pluvo {
@@ -104,6 +105,14 @@ public:
     // box; nil and other elements change nothing.
     void UpdateRect(const TElement *e);
     void AddAndUpdateRect(TElement *e);
+    // AddAndUpdateRect for each element in order, for a long run: the box
+    // is extended once by the run's boxes and the elements are appended by
+    // AddElementsRun. Only for entities whose AddElement adds nothing of
+    // its own. A refused element raises its error as AddAndUpdateRect
+    // would, with the box extended by it and those before it.
+    void AddAndUpdateRectRun(TElement *const *elements, int count);
+    // Room for that many children in all.
+    void ReserveChildren(int count) { list().reserve(size_t(std::max(count, 0))); }
     void Move(double dx, double dy);
     bool IsInsideRegion(double minX, double minY, double maxX, double maxY) const;
     bool RegionIsInside(double minX, double minY, double maxX, double maxY) const;
@@ -141,6 +150,42 @@ private:
     mutable std::unique_ptr<TRectangle> m_rect;
     mutable std::unique_ptr<T2DCoordinate> m_refCoord;
     int m_index = 0;
+};
+
+// The points UpdateRect would extend a box by, gathered for a run of
+// elements and put on an entity's box at once. The corners a run of
+// UpdateRect calls leaves are the same whatever the order of the points,
+// so the result is that of UpdateRect one by one.
+class TBoxRun {
+public:
+    // A coordinate gives its point, a rect entity its valid box; nil and
+    // other elements nothing.
+    void Take(const TElement *e);
+    // A point.
+    void TakeXY(double x, double y)
+    {
+        m_any = true;
+        if (m_minX > x)
+            m_minX = x;
+        if (x > m_maxX)
+            m_maxX = x;
+        if (m_minY > y)
+            m_minY = y;
+        if (y > m_maxY)
+            m_maxY = y;
+    }
+    // Extends the entity's box as UpdateRect by every element taken would,
+    // and starts a new run.
+    void PutOn(TRectEntity &entity);
+    // The corners of the points taken (those of the empty box without any).
+    double MinX() const { return m_minX; }
+    double MinY() const { return m_minY; }
+    double MaxX() const { return m_maxX; }
+    double MaxY() const { return m_maxY; }
+
+private:
+    double m_minX = kEmptyBoxMin, m_minY = kEmptyBoxMin, m_maxX = kEmptyBoxMax, m_maxY = kEmptyBoxMax;
+    bool m_any = false;
 };
 
 } // namespace pluvo

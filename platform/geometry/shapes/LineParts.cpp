@@ -4,6 +4,8 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace pluvo {
 
@@ -81,6 +83,49 @@ template <typename Base> void WithLineParts<Base>::AddPolyLine(TPolyElement *pol
         return;
     this->AddAndUpdateRect(poly);
     SetOrigin(this->GetCount() - 1, begin);
+}
+
+template <typename Base>
+void WithLineParts<Base>::AddPolyLines(TPolyElement *const *polys, const bool *begins, int count)
+{
+    if (count <= 0)
+        return;
+    // The lines AddPolyLine takes, with their origins: on the stack for the
+    // few lines of most areas.
+    constexpr int kFewParts = 16;
+    TElement *fewParts[kFewParts];
+    bool fewOrigins[kFewParts];
+    std::vector<TElement *> manyParts;
+    std::unique_ptr<bool[]> manyOrigins;
+    TElement **parts = fewParts;
+    bool *origins = fewOrigins;
+    if (count > kFewParts) {
+        manyParts.resize(size_t(count));
+        manyOrigins = std::make_unique<bool[]>(size_t(count));
+        parts = manyParts.data();
+        origins = manyOrigins.get();
+    }
+    int taken = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!polys[i] || polys[i] == this)
+            continue;
+        parts[taken] = polys[i];
+        origins[taken++] = begins[i];
+    }
+    const int before = this->GetCount();
+    auto setOrigins = [&] {
+        const int added = this->GetCount() - before;
+        for (int i = 0; i < added; ++i)
+            SetOrigin(before + i, origins[i]);
+    };
+    this->noteChildren(parts, taken);
+    try {
+        this->AddAndUpdateRectRun(parts, taken);
+    } catch (...) {
+        setOrigins();
+        throw;
+    }
+    setOrigins();
 }
 
 template <typename Base> bool WithLineParts<Base>::HasLine(const TPolyElement *poly, bool begin) const

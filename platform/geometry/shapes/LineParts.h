@@ -28,6 +28,9 @@ public:
     T2DCoordinate *GetCoord(int index) const override;
     // Adds the line as a part (extending the box) with that origin.
     void AddPolyLine(TPolyElement *poly, bool begin) override;
+    // AddPolyLine for each line in order with its origin, in one run (see
+    // TRectEntity::AddAndUpdateRectRun).
+    void AddPolyLines(TPolyElement *const *polys, const bool *begins, int count);
 
     bool GetOrigin(int index) const { return m_origins.Get(index); }
     void SetOrigin(int index, bool begin) { m_origins.Set(index, begin); }

@@ -111,6 +111,14 @@ protected:
     // borders of areas); nil for plain vertex lists. Walks then go part by
     // part instead of asking GetCoord for every index.
     virtual const OriginBits *PartOrigins() const { return nullptr; }
+    // What AddElement notes of each child, for a run of children added by
+    // AddElementsRun.
+    void noteChildren(TElement *const *elements, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            if (elements[i])
+                noteChild(elements[i]);
+    }
 
 private:
     void noteChild(const TElement *element);

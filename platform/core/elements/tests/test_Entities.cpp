@@ -24,6 +24,17 @@ protected:
 
 using TCounted = TCounting<TOwnerElement>;
 
+// The error an add raises; "přijato" when it takes the element.
+QString refusalOf(const std::function<void()> &add)
+{
+    try {
+        add();
+    } catch (const EPluvoError &e) {
+        return e.message();
+    }
+    return QStringLiteral("přijato");
+}
+
 TEST_F(Entities, SharedChildIsDetachedByTheFirstHolderAndFreedByTheLast)
 {
     int deaths = 0;
@@ -281,14 +292,7 @@ TEST_F(Entities, AnElementIsNeverAddedBelowItself)
     b->AddElement(c);
     side.AddElement(c); // c has two owners: the walk up takes both roads
 
-    const auto refused = [](const std::function<void()> &add) -> QString {
-        try {
-            add();
-        } catch (const EPluvoError &e) {
-            return e.message();
-        }
-        return QStringLiteral("přijato");
-    };
+    const auto refused = refusalOf;
     EXPECT_EQ(refused([&] { a.AddElement(&a); }), QString::fromUtf8("Prvek \"A\" nelze vložit sám do sebe."));
     EXPECT_EQ(refused([&] { c->AddElement(&a); }),
               QString::fromUtf8("Prvek \"A\" nelze vložit do prvku \"C\", který je jeho součástí: "
@@ -310,6 +314,53 @@ TEST_F(Entities, AnElementIsNeverAddedBelowItself)
     EXPECT_EQ(d->GetOwnersCount(), 2);
     a.AddElement(c); // a second road to c, no cycle
     EXPECT_EQ(c->GetOwnersCount(), 3);
+}
+
+// A run added at once takes the same children in the same order as
+// AddElement one by one, nil ones left out; a refused one raises the same
+// error with those before it added and none after it. The entity hangs
+// below a chain of single owners (walked once for the run) or below two
+// owners (each child checked in full).
+TEST_F(Entities, AddElementsRunTakesAndRefusesAsAddElementOneByOne)
+{
+    for (const bool twoOwners : {false, true}) {
+        SCOPED_TRACE(twoOwners ? "two owners" : "a chain of owners");
+        TOwnerEntity top, side;
+        top.SetName(QStringLiteral("TOP"));
+        auto *middle = new TOwnerEntity;
+        auto *into = new TOwnerEntity;
+        into->SetName(QStringLiteral("INTO"));
+        top.AddElement(middle);
+        middle->AddElement(into);
+        if (twoOwners)
+            side.AddElement(into);
+        auto *a = new TOwnerEntity;
+        auto *b = new TOwnerEntity;
+        auto *shared = new TOwnerEntity; // held elsewhere too
+        side.AddElement(shared);
+
+        TElement *run[] = {a, nullptr, shared, b, a};
+        into->AddElementsRun(run, 5);
+        EXPECT_EQ(into->Children(), (std::vector<TElement *>{a, shared, b, a}));
+        EXPECT_EQ(a->GetOwnersCount(), 2);
+        EXPECT_EQ(shared->GetOwnersCount(), 2);
+
+        auto *c = new TOwnerEntity;
+        for (TElement *refused : {static_cast<TElement *>(&top), static_cast<TElement *>(into)}) {
+            TElement *bad[] = {c, refused, b};
+            const QString runError = refusalOf([&] { into->AddElementsRun(bad, 3); });
+            EXPECT_EQ(into->IndexOf(c), 4);
+            EXPECT_EQ(into->IndexOf(b), 2);
+            into->RemoveElement(c);
+            const QString oneError = refusalOf([&] { into->AddElement(refused); });
+            EXPECT_NE(runError, QStringLiteral("přijato"));
+            EXPECT_EQ(runError, oneError);
+            EXPECT_EQ(into->GetCount(), 4);
+        }
+        delete c;
+        if (twoOwners)
+            side.RemoveElement(into);
+    }
 }
 
 // A leaf below a wide and deep net of owners: the walk up meets many

@@ -146,6 +146,33 @@ TEST_F(Registers, TopolSlotIsNamedAfterItsFirstObject)
     EXPECT_EQ(block.GetCount(), 2);
 }
 
+// The slot name is that of its first object as it was when registered,
+// whenever it is first asked for: after the object's kind changed, after
+// more pieces came and after the object left; a name given to the slot
+// wins, and the name is stored with the slot and found by it.
+TEST_F(Registers, TopolSlotNameIsTheFirstObjectsWhenRegistered)
+{
+    TTopolObjectRegister lines;
+    auto *first = topolLine(17, 3);
+    lines.SetObject(17, first);
+    first->SetDruh(9);
+    first->SetCislo(18);
+    lines.SetObject(17, topolLine(17, 5));
+    lines.RemoveObject(17);
+    ASSERT_TRUE(lines.Slot(17));
+    EXPECT_EQ(lines.Slot(17)->GetCount(), 0);
+    EXPECT_TRUE(lines.Slot(17)->StoreName());
+    EXPECT_EQ(lines.Slot(17)->GetName(), QStringLiteral("L17:3"));
+    EXPECT_EQ(lines.Slot(17)->GetPropertyStringByName(QStringLiteral("Name")), QStringLiteral("L17:3"));
+
+    lines.SetObject(20, topolLine(20, 1));
+    EXPECT_EQ(lines.FindElementName(QStringLiteral("L20:1")), lines.Slot(20));
+    lines.SetObject(21, topolLine(21, 1));
+    lines.Slot(21)->SetName(QStringLiteral("vlastní"));
+    lines.SetObject(21, topolLine(21, 2));
+    EXPECT_EQ(lines.Slot(21)->GetName(), QStringLiteral("vlastní"));
+}
+
 // The slot name carries the first object's number and kind as decimal
 // numbers, signs and the extremes of both fields included.
 TEST_F(Registers, TopolSlotNameSpellsNumberAndKindInDecimal)

@@ -7,7 +7,9 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/topol/testing/TopolTestSupport.h"
 #include "platform/geometry/plane/e_Rectangle.h"
+#include "platform/exchange/topol/testing/TopolBlockBuilder.h"
 #include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/shapes/e_RectElements.h"
 
 #include <QDir>
@@ -177,4 +179,115 @@ TEST_F(TopolBlokReader, PathExtentsOfBlocksAndRasters)
     tool.DoIt();
     EXPECT_TRUE(pathEl.R());
     EXPECT_FALSE(pathEl.P());
+}
+
+namespace {
+
+// Areas 5 and 6 side by side, sharing line 2; and area 9 beside area 6,
+// sharing line 6, whose record number lies among the others.
+const char *const kSharedLines = "lin 1 0,0 10,0 left=5 ln+=2\n"
+                                 "lin 2 10,0 10,10 left=5 right=6 ln+=3 pr+=5\n"
+                                 "lin 3 10,10 0,10 left=5 ln+=4\n"
+                                 "lin 4 0,10 0,0 left=5 ln+=1\n"
+                                 "lin 5 10,0 20,0 left=6 ln+=6\n"
+                                 "lin 6 20,0 20,10 left=6 right=9 ln+=7 pr+=8\n"
+                                 "lin 7 20,10 10,10 left=6 ln-=2\n"
+                                 "lin 8 20,0 30,0 left=9 ln+=10\n"
+                                 "lin 10 30,0 30,10 left=9 ln+=11\n"
+                                 "lin 11 30,10 20,10 left=9 ln-=6\n"
+                                 "are 5 5,5 prvni=1\n"
+                                 "are 6 15,5 prvni=5\n"
+                                 "are 9 25,5 prvni=8\n";
+
+std::vector<double> boxOf(const TRectEntity &entity)
+{
+    return {entity.MinX(), entity.MinY(), entity.MaxX(), entity.MaxY()};
+}
+
+} // namespace
+
+// A shared border line is one polyline in both areas and in the line
+// layer, whichever layer is read first; the layers' boxes are those of
+// their objects, and the block register lists its line register first.
+TEST_F(TopolBlokReader, AreasSharingBorderLinesWithOrWithoutTheLineLayer)
+{
+    write(QString::fromLatin1(kSharedLines));
+    for (const bool linesFirst : {true, false}) {
+        SCOPED_TRACE(linesFirst ? "lines first" : "areas first");
+        auto reader = blockReader();
+        std::unique_ptr<TPolyLineCollection> lines(linesFirst ? reader->ReadLines() : nullptr);
+        std::unique_ptr<TAreaCollection> areas(reader->ReadAreas());
+        if (!linesFirst)
+            lines.reset(reader->ReadLines());
+        ASSERT_EQ(numbersOf(*lines), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 10, 11}));
+        ASSERT_EQ(numbersOf(*areas), (std::vector<int>{5, 6, 9}));
+        // S-JTSK values are negated inside.
+        EXPECT_EQ(boxOf(*lines), (std::vector<double>{-30, -10, 0, 0}));
+        EXPECT_EQ(boxOf(*areas), (std::vector<double>{-30, -10, 0, 0}));
+        auto polylineOf = [&](int index) { return ElementAs<TGeometryElement>(lines->Get(index))->Geometry(); };
+        auto borderOf = [&](int index) {
+            return ElementAs<TPolyLineAreaElement>(ElementAs<TGeometryElement>(areas->Get(index))->Geometry());
+        };
+        TPolyLineAreaElement *five = borderOf(0), *six = borderOf(1), *nine = borderOf(2);
+        ASSERT_TRUE(five && six && nine);
+        EXPECT_EQ(five->Children(), (std::vector<TElement *>{polylineOf(0), polylineOf(1), polylineOf(2), polylineOf(3)}));
+        EXPECT_EQ(six->Children(), (std::vector<TElement *>{polylineOf(4), polylineOf(5), polylineOf(6), polylineOf(1)}));
+        EXPECT_EQ(nine->Children(), (std::vector<TElement *>{polylineOf(7), polylineOf(8), polylineOf(9), polylineOf(5)}));
+        EXPECT_EQ(nine->LinesOriginesHex(), six->LinesOriginesHex());
+        EXPECT_EQ(six->GetOrigin(3), false);
+        EXPECT_EQ(boxOf(*six), (std::vector<double>{-20, -10, -10, 0}));
+        EXPECT_DOUBLE_EQ(nine->GetArea(), 100);
+        // The shared lines are held by their line and both borders.
+        EXPECT_EQ(polylineOf(1)->GetOwnersCount(), 3);
+        EXPECT_EQ(polylineOf(5)->GetOwnersCount(), 3);
+        EXPECT_EQ(polylineOf(0)->GetOwnersCount(), 2);
+
+        TRegister *reg = ObjectModelRegister(false);
+        ASSERT_TRUE(reg);
+        TBlockRegister *blockRegister = reg->GetBlockRegister(block);
+        ASSERT_TRUE(blockRegister);
+        EXPECT_EQ(namesOf(*blockRegister), (QStringList{"L", "P"}));
+        EXPECT_EQ(blockRegister->GetObject(topol::kTypeLine, 6), lines->Get(5));
+        EXPECT_EQ(blockRegister->GetObject(topol::kTypeArea, 9), areas->Get(2));
+        EXPECT_EQ(boxOf(*blockRegister), (std::vector<double>{-30, -10, 0, 0}));
+        areas.reset();
+        lines.reset();
+        world->ObjectModel()->FreeAll();
+    }
+}
+
+// A damaged line record among whole ones: the line layer keeps the others
+// and its box is theirs; an area bordered by it is not assembled; each says
+// so in the protocol as before.
+TEST_F(TopolBlokReader, DamagedLineRecordMidBlockIsReportedAndSkipped)
+{
+    topol::test::TopolBlockBuilder builder;
+    ASSERT_TRUE(builder.Parse(QStringLiteral("lin 1 0,0 10,0 left=5 ln+=2\n"
+                                             "lin 3 10,10 0,10 left=5 ln+=4\n"
+                                             "lin 4 0,10 0,0 left=5 ln+=1\n"
+                                             "lin 7 50,50 60,60\n"
+                                             "are 5 5,5 prvni=1\n")));
+    topol::TLin damaged;
+    damaged.Cislo = 2;
+    damaged.LevaPlocha = 5;
+    damaged.DrziSe.Levou.Nohou = {3, true};
+    damaged.PrvniSour = 5;
+    damaged.PosledniSour = 99999; // beyond the coordinate file
+    builder.AddLine(damaged, {}, true);
+    ASSERT_TRUE(builder.Write(block));
+
+    auto reader = blockReader();
+    std::unique_ptr<TPolyLineCollection> lines(reader->ReadLines());
+    EXPECT_EQ(numbersOf(*lines), (std::vector<int>{1, 3, 4, 7}));
+    EXPECT_EQ(boxOf(*lines), (std::vector<double>{-60, -60, 0, 0}));
+    std::unique_ptr<TAreaCollection> areas(reader->ReadAreas());
+    EXPECT_EQ(areas->GetCount(), 0);
+    const QStringList said = protocol();
+    EXPECT_EQ(said.count(QStringLiteral(" Lin reader error CISLO: 2 invalid Coordinate")), 2)
+        << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Pro plochu č.5 se nepodařilo nalézt linii č.2")));
+    EXPECT_TRUE(said.contains(block + QStringLiteral(":Nelze načíst linie pro plochu č.5 linii")));
+    // The lines read before the area walk failed stay with their layer and
+    // the register alone.
+    EXPECT_EQ(ElementAs<TGeometryElement>(lines->Get(0))->Geometry()->GetOwnersCount(), 1);
 }
