@@ -546,14 +546,15 @@ void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TE
     int finished = 0;
     for (int i = from; i <= to; ++i)
         finished += block.strokes[size_t(i)].finished ? 1 : 0;
-    // Vertices first, then one reference coordinate per finished stroke
-    // (its value put when the line takes it).
+    // Vertices first, then one reference coordinate per finished stroke:
+    // made of the first points (a finished stroke has two at least), its
+    // value put when the line takes it.
     std::vector<T2DCoordinate *> made(size_t(points + finished), nullptr);
-    T2DCoordinate::MakeRun(block.xy.data() + 2 * std::ptrdiff_t(firstPoint), points, made.data());
+    const double *xy = block.xy.data() + 2 * std::ptrdiff_t(firstPoint);
+    T2DCoordinate::MakeRun(xy, points, made.data());
     int refs = 0;
     try {
-        const std::vector<double> zeros(2 * size_t(finished), 0.0);
-        T2DCoordinate::MakeRun(zeros.data(), finished, made.data() + points);
+        T2DCoordinate::MakeRun(xy, finished, made.data() + points);
         refs = finished;
     } catch (...) {
         for (int i = 0; i < points; ++i)
