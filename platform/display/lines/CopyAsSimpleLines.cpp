@@ -37,9 +37,11 @@ namespace {
 // vertices: the box grown from the empty one point by point; the label
 // point halfway along the line. A stroke of two points, what a font draws,
 // is worked out here straight from its points; a longer one through the
-// line itself.
-void pldFinishStroke(TPolyLineElement &line, const double *xy, size_t count)
+// line itself. Box and reference point are set in one step.
+void pldFinishStroke(TPolyLineElement &line, const double *xy, size_t count, T2DCoordinate *refCoord = nullptr)
 {
+    // Taken by the line at the end; freed with this on a failure before.
+    std::unique_ptr<T2DCoordinate> ref(refCoord);
     TDoubleRect box{kEmptyBoxMin, kEmptyBoxMin, kEmptyBoxMax, kEmptyBoxMax};
     for (size_t i = 0; i < 2 * count; i += 2) {
         const double x = xy[i], y = xy[i + 1];
@@ -52,23 +54,23 @@ void pldFinishStroke(TPolyLineElement &line, const double *xy, size_t count)
         if (y > box.MaxY)
             box.MaxY = y;
     }
-    line.SetRect(new TRectangle(box));
+    double x = 0, y = 0, angle = 0.0;
     if (count != 2) {
-        line.CalculateLabelProps();
-        return;
+        line.GiveLabelProps(x, y, angle);
+    } else {
+        const double x0 = xy[0], y0 = xy[1], x1 = xy[2], y1 = xy[3];
+        const double length = GetPointDistance(x0, y0, x1, y1);
+        const double half = length / 2;
+        x = x1;
+        y = y1;
+        if (!(half >= length)) {
+            const TDoubleCoord p = GetPointAtDistance(x0, y0, x1, y1, half, 0);
+            x = p.X;
+            y = p.Y;
+            angle = GetVectorAngle(x1 - x0, y1 - y0) + kPi / 2;
+        }
     }
-    const double x0 = xy[0], y0 = xy[1], x1 = xy[2], y1 = xy[3];
-    const double length = GetPointDistance(x0, y0, x1, y1);
-    const double half = length / 2;
-    double x = x1, y = y1, angle = 0.0;
-    if (!(half >= length)) {
-        const TDoubleCoord p = GetPointAtDistance(x0, y0, x1, y1, half, 0);
-        x = p.X;
-        y = p.Y;
-        angle = GetVectorAngle(x1 - x0, y1 - y0) + kPi / 2;
-    }
-    line.SetAbsRefX(x);
-    line.SetAbsRefY(y);
+    line.SetBoxAndAbsRef(box, x, y, ref.release());
     line.SetAngle(angle);
 }
 
@@ -327,14 +329,27 @@ void TStrokeRecorder_Device::endPending(bool finished, int leastPoints)
 void TStrokeRecorder_Device::MoveTo(double x, double y)
 {
     // Neither a move nor a draw reaches the inner device.
-    if (pendingPoints() == 1) {
-        // A move after a move: the first point is dropped.
-        std::vector<double> &xy = drawnPoints();
-        xy[size_t(m_pending)] = x;
-        xy[size_t(m_pending) + 1] = y;
-        return;
+    if (m_pending >= 0) {
+        StrokeRecord::Block &b = m_record->blocks.back();
+        const size_t at = size_t(m_pending);
+        const size_t values = b.xy.size() - at;
+        if (values == 2) {
+            // A move after a move: the first point is dropped.
+            b.xy[at] = x;
+            b.xy[at + 1] = y;
+            return;
+        }
+        // The stroke drawn so far (two points at least) is finished; the
+        // next starts in the same block while it has room.
+        b.strokes.push_back({m_pending / 2, int(values / 2), true});
+        m_pending = -1;
+        if (b.strokes.size() < size_t(StrokeRecord::kBlockStrokes)) {
+            m_pending = int(b.xy.size());
+            b.xy.push_back(x);
+            b.xy.push_back(y);
+            return;
+        }
     }
-    endPending(true, 2);
     std::vector<double> &xy = m_record->BlockForNext().xy;
     m_pending = int(xy.size());
     xy.push_back(x);
@@ -521,15 +536,33 @@ int PolylinesToPlainLines(TEntity &collected, TEntity &output, int most)
 namespace {
 
 // The lines of the strokes from..to (indices in the block, to the last) of
-// one block, made from `to` down to `from`: their vertices in one run.
+// one block, made from `to` down to `from`: their vertices, and the
+// reference coordinates of the finished ones, each in one run.
 void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TEntity &output)
 {
     const int firstPoint = block.strokes[size_t(from)].first;
     const StrokeRecord::Stroke &end = block.strokes[size_t(to)];
     const int points = end.first + end.count - firstPoint;
-    std::vector<T2DCoordinate *> made(size_t(points), nullptr);
-    T2DCoordinate::MakeRun(block.xy.data() + 2 * std::ptrdiff_t(firstPoint), points, made.data());
-    // Vertices not yet handed to a line go with the run on a failure.
+    int finished = 0;
+    for (int i = from; i <= to; ++i)
+        finished += block.strokes[size_t(i)].finished ? 1 : 0;
+    // Vertices first, then one reference coordinate per finished stroke:
+    // made of the first points (a finished stroke has two at least), its
+    // value put when the line takes it.
+    std::vector<T2DCoordinate *> made(size_t(points + finished), nullptr);
+    const double *xy = block.xy.data() + 2 * std::ptrdiff_t(firstPoint);
+    T2DCoordinate::MakeRun(xy, points, made.data());
+    int refs = 0;
+    try {
+        T2DCoordinate::MakeRun(xy, finished, made.data() + points);
+        refs = finished;
+    } catch (...) {
+        for (int i = 0; i < points; ++i)
+            delete made[size_t(i)];
+        throw;
+    }
+    // Vertices not yet handed to a line, and reference coordinates not yet
+    // handed, go with the run on a failure.
     int handed = points;
     try {
         for (int i = to; i >= from; --i) {
@@ -538,13 +571,19 @@ void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TE
             auto polyline = std::make_unique<TPolyLineElement>();
             polyline->AdoptVertices(made.data() + at, stroke.count);
             handed = at;
-            if (stroke.finished)
-                pldFinishStroke(*polyline, block.xy.data() + 2 * std::ptrdiff_t(stroke.first), size_t(stroke.count));
+            if (stroke.finished) {
+                T2DCoordinate *ref = made[size_t(points + --refs)];
+                made[size_t(points + refs)] = nullptr;
+                pldFinishStroke(*polyline, block.xy.data() + 2 * std::ptrdiff_t(stroke.first), size_t(stroke.count),
+                                ref);
+            }
             pldAddPlainLine(pldPlainLine(std::move(polyline)), output);
         }
     } catch (...) {
         for (int i = 0; i < handed; ++i)
             delete made[size_t(i)];
+        for (int i = 0; i < refs; ++i)
+            delete made[size_t(points + i)];
         throw;
     }
 }

@@ -237,6 +237,8 @@ void TBGIFont::dropFont()
 {
     m_data.clear();
     m_glyphStart.clear();
+    m_glyphSteps.clear();
+    m_glyphStep.clear();
     m_family = 0;
 }
 
@@ -247,6 +249,18 @@ bool TBGIFont::LoadFontData(const QByteArray &block)
         return false;
     m_data = block;
     m_glyphStart = std::move(starts);
+    // The pen moves of every glyph, up to the two zero bytes that end it.
+    m_glyphSteps.clear();
+    m_glyphStep.assign(1, 0);
+    for (const int start : m_glyphStart) {
+        for (int at = start; at + 1 < m_data.size(); at += 2) {
+            const quint8 b1 = quint8(m_data[at]), b2 = quint8(m_data[at + 1]);
+            if (b1 == 0 && b2 == 0)
+                break;
+            m_glyphSteps.push_back({seven(b1), seven(b2), (b2 & 0x80) != 0});
+        }
+        m_glyphStep.push_back(int(m_glyphSteps.size()));
+    }
     return true;
 }
 
@@ -628,27 +642,33 @@ void TBGIFont::PisTextFinal(const QByteArray &text)
     const double fx = fy * t->KoefSirky;
     const double cosSmer = std::cos(t->Smer), sinSmer = std::sin(t->Smer);
     const double slant = t->Sklon != 0 ? std::sin(t->Sklon) / std::cos(t->Sklon) : 0;
+    const bool turned = t->Smer != 0;
     double ox = t->VychoziBod()->GetX(), oy = t->VychoziBod()->GetY();
     d->MoveTo(ox, oy);
     const int first = quint8(m_data[4]);
+    const int glyphs = int(m_glyphStep.size()) - 1;
     for (char ch : text) {
-        const QByteArrayView strokes = glyphStrokes(quint8(ch) - first);
+        const int index = quint8(ch) - first;
         double lastX = ox, lastY = oy;
-        for (qsizetype i = 0; i + 1 < strokes.size(); i += 2) {
-            const quint8 b1 = quint8(strokes[i]), b2 = quint8(strokes[i + 1]);
-            if (b1 == 0 && b2 == 0)
-                break;
-            double x = seven(b1) * fx;
-            const double y = seven(b2) * fy;
+        // A code outside the font draws nothing and only moves by the
+        // spacing.
+        const GlyphStep *step = nullptr, *end = nullptr;
+        if (index >= 0 && index < glyphs) {
+            step = m_glyphSteps.data() + m_glyphStep[size_t(index)];
+            end = m_glyphSteps.data() + m_glyphStep[size_t(index) + 1];
+        }
+        for (; step != end; ++step) {
+            double x = step->x * fx;
+            const double y = step->y * fy;
             x += y * slant;
-            if (t->Smer == 0) {
+            if (!turned) {
                 lastX = ox + x;
                 lastY = oy + y;
             } else {
                 lastX = ox + x * cosSmer - y * sinSmer;
                 lastY = oy + x * sinSmer + y * cosSmer;
             }
-            if (b2 & 0x80)
+            if (step->draw)
                 d->LineTo(lastX, lastY);
             else
                 d->MoveTo(lastX, lastY);

@@ -195,6 +195,15 @@ private:
     int m_sila = 0;
     // Offsets of each glyph's strokes in m_data, checked when loaded.
     std::vector<int> m_glyphStart;
+    // Each glyph's pen moves decoded once when the font is loaded, so that
+    // drawing a text only scales, slants and turns them: glyph i's are
+    // m_glyphSteps[m_glyphStep[i]] up to m_glyphSteps[m_glyphStep[i + 1]].
+    struct GlyphStep {
+        int x = 0, y = 0; // font units
+        bool draw = false;
+    };
+    std::vector<GlyphStep> m_glyphSteps;
+    std::vector<int> m_glyphStep;
 };
 
 // Reads a font data block: the glyph starts within the block, checked to

@@ -407,6 +407,25 @@ void TRectEntity::SetRelRefCoords(double x, double y)
     Move(dx - DeltaRefX(), dy - DeltaRefY());
 }
 
+void TRectEntity::SetBoxAndAbsRef(const TDoubleRect &box, double x, double y, T2DCoordinate *made)
+{
+    std::unique_ptr<T2DCoordinate> coordinate(made);
+    m_rect = std::make_unique<TRectangle>(box);
+    // As Width, Height and SetAbsRefX/Y work them out.
+    const double w0 = box.MaxX - box.MinX, h0 = box.MaxY - box.MinY;
+    const double w = w0 == 0 ? kZeroSize : w0, h = h0 == 0 ? kZeroSize : h0;
+    const double rx = w < kTinySize ? 0.0 : (x - box.MinX) / w;
+    const double ry = h < kTinySize ? 0.0 : (y - box.MinY) / h;
+    if (coordinate) {
+        coordinate->setXY(rx, ry);
+        m_refCoord = std::move(coordinate);
+    } else if (m_refCoord) {
+        m_refCoord->setXY(rx, ry);
+    } else {
+        m_refCoord = std::make_unique<T2DCoordinate>(rx, ry);
+    }
+}
+
 void TRectEntity::SetByDoubleRect(const TDoubleRect &r)
 {
     SetMinX(r.MinX);

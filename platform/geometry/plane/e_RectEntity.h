@@ -100,6 +100,15 @@ public:
 
     // Operations.
     void SetRelRefCoords(double x, double y);
+    // Takes a new box of the values and puts the absolute reference point
+    // at (x, y), as SetRect(new TRectangle(box)) followed by SetAbsRefX(x)
+    // and SetAbsRefY(y) leave them, without reading the box back: for code
+    // that makes many elements at once, each with its box and reference
+    // point known when made. Only for classes that keep their own box
+    // (GetRect and GetRefCoordinate not answered from elsewhere). A vertex
+    // `made` just now and held by nothing (of a run made for many elements)
+    // becomes the reference coordinate, in place of one made here.
+    void SetBoxAndAbsRef(const TDoubleRect &box, double x, double y, T2DCoordinate *made = nullptr);
     void SetByDoubleRect(const TDoubleRect &r);
     // A coordinate extends the box by its point, a rect entity by its valid
     // box; nil and other elements change nothing.

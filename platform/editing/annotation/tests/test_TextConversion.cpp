@@ -3,7 +3,8 @@
 // the text renderer draws, strokes come last drawn first as plain lines,
 // progress only from 51 elements, texts of the same letters turned,
 // slanted and sized differently keep their own strokes, the splitter's pieces, the rhomboid of a
-// turned text, Windows texts measured in code page 852, symbol boxes named
+// turned text, Windows texts measured in code page 852, texts switching
+// fonts, turns and sizes, glyphs without strokes and empty texts, symbol boxes named
 // "<kind>:<code>" and a code that draws nothing giving no shape.
 
 #include "../../../display/symbology/tests/StrokeFontMaker.h"
@@ -220,6 +221,93 @@ TEST_F(TextConversion, TextsOfTheSameLettersKeepTheirOwnTurnSlantAndSize)
     ASSERT_EQ(upright.vertices.size(), 3u);
     ASSERT_EQ(turned.vertices.size(), 3u);
     EXPECT_NE(upright.vertices[1].X - upright.vertices[0].X, turned.vertices[1].X - turned.vertices[0].X);
+}
+
+TEST_F(TextConversion, EachTextTakesTheGlyphsOfItsOwnFontTurnAndSize)
+{
+    // A second family whose L is mirrored and whose E is a single bar; its
+    // glyphs are read once per font, so texts switching fonts, turns and
+    // sizes must each still get their own strokes. '#' lies in both fonts'
+    // range without strokes, 'Z' outside the second one's range.
+    std::map<int, GlyphDef> mirrored{
+        {'L', GlyphDef{{{6, 10, false}, {6, 0, true}, {0, 0, true}, {8, 0, false}}, 8}},
+        {'E', GlyphDef{{{0, 5, false}, {6, 5, true}, {8, 0, false}}, 8}},
+    };
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("Sans.CHR")), makeStrokeFont(32, 0x50, 10, mirrored, false)));
+    constexpr quint8 kSimp = 8, kSans = 6;
+    struct Case {
+        const char *what;
+        quint8 font;
+        const char *value;
+        double direction, height;
+        int lines;
+    } cases[] = {
+        {"upright", kSimp, "LE", 0, 10, 3},
+        {"other font", kSans, "LE", 0, 10, 2},
+        {"turned and smaller", kSimp, "LE", std::numbers::pi / 6, 4, 3},
+        {"other font turned and smaller", kSans, "LE", std::numbers::pi / 6, 4, 2},
+        {"glyphs without strokes", kSimp, "L#E", 0, 10, 3},
+        {"a code outside the font", kSans, "LZ#E", 0, 10, 2},
+        {"empty", kSimp, "", 0, 10, 0},
+        {"first again", kSimp, "LE", 0, 10, 3},
+    };
+    auto make = [](const Case &c, double x) {
+        TTopolTextElement *t = text(QString::fromLatin1(c.value), x, 3);
+        t->SetTopolFont(c.font);
+        t->SetDirection(c.direction);
+        t->SetHeight(c.height);
+        return t;
+    };
+    auto convert = [this](TTextCollection &layer) {
+        TTopolTextToLines tool;
+        tool.SetInput(&layer);
+        tool.SetDevice(device.get());
+        tool.DoIt();
+        EXPECT_EQ(tool.Error(), 0);
+        return PlainLineFactsOf(*static_cast<TEntity *>(tool.Output()));
+    };
+    // Each text alone, by a tool of its own: no font read before it.
+    TTextCollection layer;
+    std::vector<PlainLineFacts> expected;
+    double x = 0;
+    for (const Case &c : cases) {
+        TTextCollection alone;
+        alone.AddElement(make(c, x));
+        const auto own = convert(alone);
+        EXPECT_EQ(int(own.size()), c.lines) << c.what;
+        // The whole layer's lines come the last text's first.
+        expected.insert(expected.begin(), own.begin(), own.end());
+        layer.AddElement(make(c, x));
+        x += 100;
+    }
+    EXPECT_EQ(convert(layer), expected);
+
+    // The glyphs themselves: the upright L of each font (its text's last
+    // line) from its first point, in font units times the height.
+    TTextCollection both;
+    both.AddElement(make(cases[0], 0));
+    both.AddElement(make(cases[1], 100));
+    const auto got = convert(both);
+    ASSERT_EQ(got.size(), 5u);
+    auto shape = [](const PlainLineFacts &f) {
+        std::vector<TDoubleCoord> relative;
+        for (const TDoubleCoord &v : f.vertices)
+            relative.push_back({v.X - f.vertices[0].X, v.Y - f.vertices[0].Y});
+        return relative;
+    };
+    const auto simpL = shape(got[4]), sansL = shape(got[1]);
+    ASSERT_EQ(simpL.size(), 3u);
+    ASSERT_EQ(sansL.size(), 3u);
+    const double unit = -simpL[1].Y / 10;
+    EXPECT_GT(unit, 0);
+    EXPECT_NEAR(simpL[1].X, 0, 1e-9);
+    EXPECT_NEAR(simpL[2].X, 6 * unit, 1e-9);
+    EXPECT_NEAR(simpL[2].Y, -10 * unit, 1e-9);
+    EXPECT_NEAR(sansL[1].X, 0, 1e-9);
+    EXPECT_NEAR(sansL[1].Y, -10 * unit, 1e-9);
+    EXPECT_NEAR(sansL[2].X, -6 * unit, 1e-9);
+    // The mirrored L starts 6 units right of its text's start.
+    EXPECT_NEAR(got[1].vertices[0].X, 100 + 6 * unit, 1e-9);
 }
 
 TEST_F(TextConversion, ProgressFromFiftyOneTextsAndRefusedRuns)

@@ -228,6 +228,45 @@ TEST_F(RectEntity, BoxAndReferenceCoordinateAreTakenOver)
     EXPECT_EQ(e.GetSize(), int(sizeof(TRectEntity) + sizeof(TRectangle) + 3 * sizeof(T2DCoordinate)));
 }
 
+TEST_F(RectEntity, BoxAndAbsoluteReferenceSetAtOnceAsOneByOne)
+{
+    // The box and reference point set in one step read exactly as the box
+    // taken and the absolute point set after it: boxes of zero width or
+    // height, an empty (upside-down) box, a point outside, with and without
+    // a reference coordinate before, with one handed over.
+    struct Case {
+        const char *what;
+        TDoubleRect box;
+        double x, y;
+    } cases[] = {
+        {"plain", {1, 2, 5, 10}, 2.5, 7.25},
+        {"zero width", {3, 0, 3, 8}, 3, 4},
+        {"zero height", {0, 6, 8, 6}, 0.1, 6},
+        {"a point", {4, 4, 4, 4}, 4, 4},
+        {"empty", {kEmptyBoxMin, kEmptyBoxMin, kEmptyBoxMax, kEmptyBoxMax}, 0, 0},
+        {"point outside", {0, 0, 1, 1}, -3, 7},
+    };
+    for (const Case &c : cases) {
+        for (int way = 0; way < 3; ++way) {
+            TRectEntity expected;
+            if (way == 1)
+                expected.SetRelRefCoords(0.5, 0.5);
+            expected.SetRect(new TRectangle(c.box));
+            expected.SetAbsRefX(c.x);
+            expected.SetAbsRefY(c.y);
+            TRectEntity got;
+            if (way == 1)
+                got.SetRelRefCoords(0.5, 0.5);
+            got.SetBoxAndAbsRef(c.box, c.x, c.y, way == 2 ? new T2DCoordinate(9, 9) : nullptr);
+            EXPECT_EQ(rectOf(got), rectOf(expected)) << c.what << ' ' << way;
+            EXPECT_EQ(got.RelRefX(), expected.RelRefX()) << c.what << ' ' << way;
+            EXPECT_EQ(got.RelRefY(), expected.RelRefY()) << c.what << ' ' << way;
+            EXPECT_EQ(got.AbsRefX(), expected.AbsRefX()) << c.what << ' ' << way;
+            EXPECT_EQ(got.AbsRefY(), expected.AbsRefY()) << c.what << ' ' << way;
+        }
+    }
+}
+
 TEST_F(RectEntity, PublishedValuesReadAndWriteAsTexts)
 {
     TRectEntity e;
