@@ -59,25 +59,9 @@ bool PropInfo::storedFor(const TElement *e) const
     return true;
 }
 
-namespace {
-
-// The pointer a built cache's owner keeps, read and published atomically:
-// the cache is asked for on every read by name, and std::call_once costs a
-// thread-local store and a library call each time, so a cache already built
-// is answered from one acquiring load, and only a class's first use goes
-// through the once flag. A unique_ptr with the default deleter is that one
-// pointer (its size is checked here).
-template <typename Cache> std::atomic_ref<Cache *> reflectionBuiltCache(std::unique_ptr<Cache> &owner)
-{
-    static_assert(sizeof(std::unique_ptr<Cache>) == sizeof(Cache *));
-    return std::atomic_ref<Cache *>(*reinterpret_cast<Cache **>(&owner));
-}
-
-} // namespace
-
 const ClassInfo::Cache &ClassInfo::cache() const
 {
-    if (const Cache *built = reflectionBuiltCache(m_cache).load(std::memory_order_acquire))
+    if (const Cache *built = m_built.load(std::memory_order_acquire))
         return *built;
     std::call_once(m_cacheOnce, [this] {
         auto c = std::make_unique<Cache>();
@@ -94,7 +78,8 @@ const ClassInfo::Cache &ClassInfo::cache() const
             if (!c->byName.contains(key))
                 c->byName.insert(key, i);
         }
-        reflectionBuiltCache(m_cache).store(c.release(), std::memory_order_release);
+        m_cache = std::move(c);
+        m_built.store(m_cache.get(), std::memory_order_release);
     });
     return *m_cache;
 }

@@ -53,6 +53,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -218,6 +219,10 @@ private:
     };
     mutable std::unique_ptr<Cache> m_cache;
     mutable std::once_flag m_cacheOnce; // built once, also when threads ask together
+    // The built cache, published when it is whole: a read by name asks for
+    // the cache every time, and a built one is answered by this one load
+    // instead of the once flag's library call.
+    mutable std::atomic<const Cache *> m_built{nullptr};
     const Cache &cache() const;
 };
 
