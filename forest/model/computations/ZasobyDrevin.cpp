@@ -333,8 +333,10 @@ quint64 packedSpeciesCode(const QString &code)
 }
 
 // A row's answer of the stand tables with every value it was computed from:
-// the species code, height, diameter, share and total stock of the row, the
-// area and stocking of its storey and the table generation. A storey just
+// the species code, height, diameter and share of the row, the area and
+// stocking of its storey and the table generation. The stems follow the
+// row's total stock as it is at the read (a storey's recomputation writes
+// the total after asking the tables). A storey just
 // recomputed is read row by row, each row's stocks in turn (the control
 // stocks read the computed ones again): the tables are asked once per row,
 // and any edit of one of these values (an undo too) computes anew. The
@@ -347,7 +349,6 @@ struct RememberedRowAnswer {
     int height = 0;
     int diameter = 0;
     int share = 0;
-    int totalStock = 0;
     int stocking = 0;
     bool ponovu = false;
     bool known = false;
@@ -355,7 +356,6 @@ struct RememberedRowAnswer {
     int tableStock = 0;
     int perHectare = 0;
     int total = 0;
-    int stems = 0;
     double basalArea = 0.0;
     double treeVolume = 0.0;
 };
@@ -371,15 +371,15 @@ HodnotyTabulek standTableRowValues(const TDrevina &row, const TEtaz *storey, boo
     RememberedRowAnswer &a = answers[size_t((quint64(quintptr(&row)) * 0x9E3779B97F4A7C15ull) >> 54)];
     const int stocking = storey ? storey->FZAKM : 0;
     const double area = storey ? storey->FETAZ_PS : 0.0;
-    if (a.row == &row && a.code == code && a.codeLength == codeLength && a.height == row.FVYSKA && a.diameter == row.FTLOUSTKA &&
-        a.share == row.FZAST && a.totalStock == row.FDR_ZAS_CEL2 && a.stocking == stocking && a.area == area &&
+    if (a.row == &row && a.code == code && a.codeLength == codeLength && a.height == row.FVYSKA &&
+        a.diameter == row.FTLOUSTKA && a.share == row.FZAST && a.stocking == stocking && a.area == area &&
         a.ponovu == ponovu) {
         HodnotyTabulek out;
         out.known = a.known;
         out.tabulkovaZasoba = a.tableStock;
         out.zasobaHa = a.perHectare;
         out.zasobaCelkem = a.total;
-        out.pocetKmenu = a.stems;
+        out.pocetKmenu = a.known && a.treeVolume > 0.0001 ? rounded(row.FDR_ZAS_CEL2 / a.treeVolume) : 0;
         out.vzt = a.basalArea;
         out.objemStromu = a.treeVolume;
         return out;
@@ -391,7 +391,6 @@ HodnotyTabulek standTableRowValues(const TDrevina &row, const TEtaz *storey, boo
                             row.FVYSKA,
                             row.FTLOUSTKA,
                             row.FZAST,
-                            row.FDR_ZAS_CEL2,
                             stocking,
                             ponovu,
                             out.known,
@@ -399,7 +398,6 @@ HodnotyTabulek standTableRowValues(const TDrevina &row, const TEtaz *storey, boo
                             out.tabulkovaZasoba,
                             out.zasobaHa,
                             out.zasobaCelkem,
-                            out.pocetKmenu,
                             out.vzt,
                             out.objemStromu};
     return out;
