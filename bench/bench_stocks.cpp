@@ -83,6 +83,31 @@ qint64 referenceStocks(const TDrevina &row, double area, int stocking)
     return ha + cel + ha + cel;
 }
 
+// The two timed sides, kept apart (not inlined) so that a profiler can
+// count each alone (callgrind --toggle-collect on their names).
+[[gnu::noinline]] void stocksByModel(const std::vector<TEtaz *> &storeys, Figures &f)
+{
+    for (TEtaz *etaz : storeys) {
+        const auto storeyStart = Clock::now();
+        etaz->FETAZ_PS = etaz->FETAZ_PS * 1.1 + 0.01;
+        upravZasobyZakmZastDleetaz_PS(*etaz);
+        f.recomputation += secondsSince(storeyStart);
+        for (TDrevina *row : ChildrenOf<TDrevina>(etaz->DrevinaMN()))
+            for (const PropInfo *stock : stockProperties())
+                f.modelSum += stock->getter(row).ordinal;
+    }
+}
+
+[[gnu::noinline]] void stocksByReference(const std::vector<TEtaz *> &storeys, Figures &f)
+{
+    for (TEtaz *etaz : storeys) {
+        for (TDrevina *row : ChildrenOf<TDrevina>(etaz->DrevinaMN())) {
+            f.referenceSum += referenceStocks(*row, etaz->FETAZ_PS, etaz->FZAKM);
+            ++f.rows;
+        }
+    }
+}
+
 void measureCompartment(TOddeleni &odd, Figures &f)
 {
     std::vector<TEtaz *> storeys;
@@ -105,24 +130,11 @@ void measureCompartment(TOddeleni &odd, Figures &f)
         }
 
     auto start = Clock::now();
-    for (TEtaz *etaz : storeys) {
-        const auto storeyStart = Clock::now();
-        etaz->FETAZ_PS = etaz->FETAZ_PS * 1.1 + 0.01;
-        upravZasobyZakmZastDleetaz_PS(*etaz);
-        f.recomputation += secondsSince(storeyStart);
-        for (TDrevina *row : ChildrenOf<TDrevina>(etaz->DrevinaMN()))
-            for (const PropInfo *stock : stockProperties())
-                f.modelSum += stock->getter(row).ordinal;
-    }
+    stocksByModel(storeys, f);
     f.model += secondsSince(start);
 
     start = Clock::now();
-    for (TEtaz *etaz : storeys) {
-        for (TDrevina *row : ChildrenOf<TDrevina>(etaz->DrevinaMN())) {
-            f.referenceSum += referenceStocks(*row, etaz->FETAZ_PS, etaz->FZAKM);
-            ++f.rows;
-        }
-    }
+    stocksByReference(storeys, f);
     f.reference += secondsSince(start);
     f.storeys += long(storeys.size());
 }

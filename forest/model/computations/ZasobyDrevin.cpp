@@ -287,8 +287,8 @@ const StandTableMemo &standTableValues(forest::drevina species, int hi, int di, 
 
 namespace {
 
-// The stand tables' values of a row in the given storey (its own).
-HodnotyTabulek standTableRowValues(const TDrevina &row, const TEtaz *storey, bool ponovu)
+// The stand tables' values of a row in the given storey (its own), computed.
+HodnotyTabulek computedStandTableRowValues(const TDrevina &row, const TEtaz *storey, bool ponovu)
 {
     using forest::drevina;
     const drevina species = forest::ModelSpeciesOfCode(row.FDR_ZKR);
@@ -320,6 +320,89 @@ HodnotyTabulek standTableRowValues(const TDrevina &row, const TEtaz *storey, boo
     return out;
 }
 
+// The characters of a species code of up to four characters as one number;
+// a longer code is not kept (the row answers below are kept only for codes
+// that fit).
+constexpr qsizetype kKeptCodeLength = 4;
+quint64 packedSpeciesCode(const QString &code)
+{
+    quint64 key = 0;
+    for (QChar c : code)
+        key = (key << 16) | c.unicode();
+    return key;
+}
+
+// A row's answer of the stand tables with every value it was computed from:
+// the species code, height, diameter and share of the row, the area and
+// stocking of its storey and the table generation. The stems follow the
+// row's total stock as it is at the read (a storey's recomputation writes
+// the total after asking the tables). A storey just
+// recomputed is read row by row, each row's stocks in turn (the control
+// stocks read the computed ones again): the tables are asked once per row,
+// and any edit of one of these values (an undo too) computes anew. The
+// answer follows from these values alone, so rows sharing a slot only cost
+// a computation. All zero at start: nothing is remembered.
+struct RememberedRowAnswer {
+    const TDrevina *row = nullptr;
+    quint64 code = 0;
+    qsizetype codeLength = 0;
+    int height = 0;
+    int diameter = 0;
+    int share = 0;
+    int stocking = 0;
+    bool ponovu = false;
+    bool known = false;
+    double area = 0.0;
+    int tableStock = 0;
+    int perHectare = 0;
+    int total = 0;
+    double basalArea = 0.0;
+    double treeVolume = 0.0;
+};
+
+HodnotyTabulek standTableRowValues(const TDrevina &row, const TEtaz *storey, bool ponovu)
+{
+    const qsizetype codeLength = row.FDR_ZKR.size();
+    if (codeLength > kKeptCodeLength)
+        return computedStandTableRowValues(row, storey, ponovu);
+    const quint64 code = packedSpeciesCode(row.FDR_ZKR);
+    // The object model belongs to the main thread; each thread keeps its own.
+    thread_local std::array<RememberedRowAnswer, 1024> answers;
+    RememberedRowAnswer &a = answers[size_t((quint64(quintptr(&row)) * 0x9E3779B97F4A7C15ull) >> 54)];
+    const int stocking = storey ? storey->FZAKM : 0;
+    const double area = storey ? storey->FETAZ_PS : 0.0;
+    if (a.row == &row && a.code == code && a.codeLength == codeLength && a.height == row.FVYSKA &&
+        a.diameter == row.FTLOUSTKA && a.share == row.FZAST && a.stocking == stocking && a.area == area &&
+        a.ponovu == ponovu) {
+        HodnotyTabulek out;
+        out.known = a.known;
+        out.tabulkovaZasoba = a.tableStock;
+        out.zasobaHa = a.perHectare;
+        out.zasobaCelkem = a.total;
+        out.pocetKmenu = a.known && a.treeVolume > 0.0001 ? rounded(row.FDR_ZAS_CEL2 / a.treeVolume) : 0;
+        out.vzt = a.basalArea;
+        out.objemStromu = a.treeVolume;
+        return out;
+    }
+    const HodnotyTabulek out = computedStandTableRowValues(row, storey, ponovu);
+    a = RememberedRowAnswer{&row,
+                            code,
+                            codeLength,
+                            row.FVYSKA,
+                            row.FTLOUSTKA,
+                            row.FZAST,
+                            stocking,
+                            ponovu,
+                            out.known,
+                            area,
+                            out.tabulkovaZasoba,
+                            out.zasobaHa,
+                            out.zasobaCelkem,
+                            out.vzt,
+                            out.objemStromu};
+    return out;
+}
+
 } // namespace
 
 HodnotyTabulek StandTabulkyZasob::hodnoty(const TDrevina &row, bool ponovu) const
@@ -339,6 +422,8 @@ void NastavTabulkyZasob(const TabulkyZasob *tables)
 
 HodnotyTabulek HodnotyTabulekDreviny(const TDrevina &row, bool ponovu)
 {
+    if (g_tables == &g_standTables)
+        return standTableRowValues(row, row.OwnerEtaz(), ponovu);
     return g_tables->hodnoty(row, ponovu);
 }
 
@@ -384,18 +469,18 @@ bool inSelectionForest(const TObecnyLesniPrvek &element)
 
 // The entry mode of a row whose stand is known to be a selection forest
 // or not.
-TZpZadZas entryModeOf(const TDrevina &row, bool selectionForest)
+TZpZadZas entryModeOf(const TDrevina &row, bool selectionForest, TVlastnostiMN *colours)
 {
     if (selectionForest)
         return dleVyb_LesDezodo;
-    if (row.GetVlastnostiMN()) {
+    if (colours) {
         const std::pair<const char *, TZpZadZas> order[] = {{"VYCETNI_ZAKLADNA", DleKrZak},
                                                             {"POCET_KMENU", DleKmenu},
                                                             {"DR_ZAS_CEL", dleVsCel},
                                                             {"DR_ZAS_HA", dleVsHA},
                                                             {"ZAST", dleZast}};
         for (const auto &[property, mode] : order) {
-            if (JeModraBarva(row.GetBarva(QString::fromLatin1(property))))
+            if (JeModraBarva(colours->Barva(QString::fromLatin1(property))))
                 return mode;
         }
         return dleNevim;
@@ -412,6 +497,22 @@ TZpZadZas entryModeOf(const TDrevina &row, bool selectionForest)
     else
         ordinal = forest::DigitsToInt(code);
     return ordinal >= dleZast && ordinal <= dleZastVolne ? TZpZadZas(ordinal) : dleNevim;
+}
+
+TZpZadZas entryModeOf(const TDrevina &row, bool selectionForest)
+{
+    return entryModeOf(row, selectionForest, selectionForest ? nullptr : row.GetVlastnostiMN());
+}
+
+// The colour lists of the rows, looked up once for a storey's computation
+// (a row with children of its own searches them by name for its list).
+std::vector<TVlastnostiMN *> coloursOfRows(const std::vector<TDrevina *> &rows)
+{
+    std::vector<TVlastnostiMN *> colours;
+    colours.reserve(rows.size());
+    for (const TDrevina *row : rows)
+        colours.push_back(row->GetVlastnostiMN());
+    return colours;
 }
 
 } // namespace
@@ -1036,9 +1137,9 @@ bool isByShare(TZpZadZas mode)
     return mode == dleZast || mode == dleZastVolne;
 }
 
-bool blueValue(const TDrevina &row, const char *property)
+bool blueValue(TVlastnostiMN *colours, const char *property)
 {
-    return row.GetVlastnostiMN() && JeModraBarva(row.GetBarva(QString::fromLatin1(property)));
+    return colours && JeModraBarva(colours->Barva(QString::fromLatin1(property)));
 }
 
 double groupAreaOf(const TEtaz &storey)
@@ -1071,13 +1172,13 @@ void stocksByShare(TDrevina &row, const TEtaz &storey, const HodnotyTabulek &t)
 
 // The stocks of a row of the storey after its area ps changed; the
 // storey's selection-forest mark is read once for all its rows.
-void stocksForArea(TDrevina &row, const TEtaz &storey, bool selectionForest)
+void stocksForArea(TDrevina &row, const TEtaz &storey, bool selectionForest, TZpZadZas mode)
 {
     const double ps = storey.FETAZ_PS;
     if (selectionForest)
         row.FDR_ZAS_HA2 = ps > kNoArea ? rounded(row.FDR_ZAS_CEL2 / ps) : row.FDR_ZAS_CEL2;
     const HodnotyTabulek t = HodnotyTabulekDreviny(row, &storey, false);
-    switch (entryModeOf(row, selectionForest)) {
+    switch (mode) {
     case dleZast:
     case dleZastVolne:
         stocksByShare(row, storey, t);
@@ -1109,12 +1210,12 @@ void stocksForArea(TDrevina &row, const TEtaz &storey, bool selectionForest)
 }
 
 // How the rows of a storey were given, its selection-forest mark known.
-TZpZadZasEt entryKindOfRows(const std::vector<TDrevina *> &rows, bool selectionForest)
+TZpZadZasEt entryKindOfModes(const std::vector<TZpZadZas> &modes)
 {
     bool byShare = false;
     bool direct = false;
-    for (const TDrevina *row : rows)
-        (isByShare(entryModeOf(*row, selectionForest)) ? byShare : direct) = true;
+    for (TZpZadZas mode : modes)
+        (isByShare(mode) ? byShare : direct) = true;
     if (!direct)
         return jenZast;
     return byShare ? ZastIPrimo : JenPrimo;
@@ -1132,7 +1233,12 @@ int shareSum(const std::vector<TDrevina *> &rows)
 
 TZpZadZasEt ZpZadZasEt(const TEtaz &storey)
 {
-    return entryKindOfRows(rowsOf(storey), inSelectionForest(storey));
+    const std::vector<TDrevina *> rows = rowsOf(storey);
+    const bool selectionForest = inSelectionForest(storey);
+    std::vector<TZpZadZas> modes;
+    for (const TDrevina *row : rows)
+        modes.push_back(entryModeOf(*row, selectionForest));
+    return entryKindOfModes(modes);
 }
 
 void upravZpZadZasDleM_Z_ZASOBY(TEtaz &storey)
@@ -1170,13 +1276,13 @@ TDrevina *drevinaVeKtereSeMuzeOpravovatZastoupeni(const TEtaz &storey)
 namespace {
 
 // The tending values of a row whose storey's tending area is given.
-void tendingOfRow(TDrevina &row, double tvArea)
+void tendingOfRow(TDrevina &row, double tvArea, TVlastnostiMN *colours)
 {
     ScopedSwitch<bool> overBark(BezKury, false);
     TZpZadTV mode = TVDleProc;
-    if (blueValue(row, "N_ObjemHaTV"))
+    if (blueValue(colours, "N_ObjemHaTV"))
         mode = TVDleHA;
-    if (blueValue(row, "DR_TV"))
+    if (blueValue(colours, "DR_TV"))
         mode = TVDleCEL;
     row.SetZpZadTVT(mode);
     const int perHectare = row.FN_ObjemHaTV2;
@@ -1203,10 +1309,11 @@ void tendingOfRow(TDrevina &row, double tvArea)
         row.SetBylEditovan(true);
 }
 
-void tendingOfRows(const std::vector<TDrevina *> &rows, const TEtaz &storey)
+void tendingOfRows(const std::vector<TDrevina *> &rows, const std::vector<TVlastnostiMN *> &colours,
+                   const TEtaz &storey)
 {
-    for (TDrevina *row : rows)
-        tendingOfRow(*row, storey.FTV_P);
+    for (size_t i = 0; i < rows.size(); ++i)
+        tendingOfRow(*rows[i], storey.FTV_P, colours[i]);
 }
 
 // The regeneration-volume code, blanks aside, is "1" or "3" (read without
@@ -1225,22 +1332,24 @@ bool regenerationCodeComputes(const QString &code)
 }
 
 // The regeneration volume of a row of the storey whose group has the area.
-void regenerationOfRow(TDrevina &row, const TEtaz &storey, double groupArea)
+void regenerationOfRow(TDrevina &row, const TEtaz &storey, double groupArea, TVlastnostiMN *colours)
 {
     ScopedSwitch<bool> overBark(BezKury, false);
-    if (!regenerationCodeComputes(row.FZpZadTO) && !JeBarvaKPrepoctu(row.GetBarva(QStringLiteral("DR_TO"))))
+    if (!regenerationCodeComputes(row.FZpZadTO) &&
+        !JeBarvaKPrepoctu(colours ? colours->Barva(QStringLiteral("DR_TO")) : cl3DLight))
         return;
     // Nothing is divided by a group without area.
     if (groupArea <= kNoArea)
         return;
     const int volume = rounded(row.FDR_ZAS_CEL2 / groupArea * storey.FTO_P);
-    if (volume != row.FDR_TO2 && !blueValue(row, "DR_TO")) {
+    if (volume != row.FDR_TO2 && !blueValue(colours, "DR_TO")) {
         row.FDR_TO2 = volume;
         row.SetBylEditovan(true);
     }
 }
 
-void regenerationOfRows(const std::vector<TDrevina *> &rows, TEtaz &storey)
+void regenerationOfRows(const std::vector<TDrevina *> &rows, const std::vector<TVlastnostiMN *> &colours,
+                        TEtaz &storey)
 {
     ScopedSwitch<bool> overBark(BezKury, false);
     // The method code "4", "5" or "6" (blanks aside) asks; any other does not.
@@ -1279,14 +1388,14 @@ void regenerationOfRows(const std::vector<TDrevina *> &rows, TEtaz &storey)
         return;
     const double groupArea = groupAreaOf(storey);
     if (forest::SameToDecimals(2, storey.FTO_P, groupArea)) {
-        for (TDrevina *row : rows) {
-            if (!blueValue(*row, "DR_TO"))
-                row->FDR_TO2 = row->FDR_ZAS_CEL2;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!blueValue(colours[i], "DR_TO"))
+                rows[i]->FDR_TO2 = rows[i]->FDR_ZAS_CEL2;
         }
     }
     if (storey.FTO_P > 0.004) {
-        for (TDrevina *row : rows)
-            regenerationOfRow(*row, storey, groupArea);
+        for (size_t i = 0; i < rows.size(); ++i)
+            regenerationOfRow(*rows[i], storey, groupArea, colours[i]);
     }
 }
 
@@ -1295,23 +1404,25 @@ void regenerationOfRows(const std::vector<TDrevina *> &rows, TEtaz &storey)
 void vypoctiTVDleZpZadTV(TDrevina &row)
 {
     const TEtaz *storey = row.OwnerEtaz();
-    tendingOfRow(row, storey ? storey->FTV_P : 0.0);
+    tendingOfRow(row, storey ? storey->FTV_P : 0.0, row.GetVlastnostiMN());
 }
 
 void DR_TVPodlePlochy(TEtaz &storey)
 {
-    tendingOfRows(rowsOf(storey), storey);
+    const std::vector<TDrevina *> rows = rowsOf(storey);
+    tendingOfRows(rows, coloursOfRows(rows), storey);
 }
 
 void dopoctiTO(TDrevina &row)
 {
     if (const TEtaz *storey = row.OwnerEtaz())
-        regenerationOfRow(row, *storey, groupAreaOf(*storey));
+        regenerationOfRow(row, *storey, groupAreaOf(*storey), row.GetVlastnostiMN());
 }
 
 void DR_TOPodlePlochy(TEtaz &storey)
 {
-    regenerationOfRows(rowsOf(storey), storey);
+    const std::vector<TDrevina *> rows = rowsOf(storey);
+    regenerationOfRows(rows, coloursOfRows(rows), storey);
 }
 
 void upravZasobyZakmZastDleetaz_PS(TEtaz &storey)
@@ -1320,18 +1431,27 @@ void upravZasobyZakmZastDleetaz_PS(TEtaz &storey)
     const double ps = storey.FETAZ_PS;
     if (ps < 0.001)
         return;
-    // The rows, the selection-forest mark and the storey's values are read
-    // once for every row of the storey.
+    // The rows, the selection-forest mark, the rows' colour lists and entry
+    // modes and the storey's values are read once for every row of the
+    // storey and passed down.
     const bool selectionForest = inSelectionForest(storey);
     std::vector<TDrevina *> rows = rowsOf(storey);
-    TZpZadZasEt entered = entryKindOfRows(rows, selectionForest);
+    const std::vector<TVlastnostiMN *> colours = coloursOfRows(rows);
+    std::vector<TZpZadZas> modes(rows.size());
+    const auto readModes = [&] {
+        for (size_t i = 0; i < rows.size(); ++i)
+            modes[i] = entryModeOf(*rows[i], selectionForest, colours[i]);
+    };
+    readModes();
+    TZpZadZasEt entered = entryKindOfModes(modes);
     if (entered == ZastIPrimo && storey.FM_Z_ZASOBY != 4) {
         upravZpZadZasDleM_Z_ZASOBY(storey);
+        readModes();
         entered = JenPrimo;
     }
-    for (TDrevina *row : rows) {
-        row->SetBylEditovan(true);
-        stocksForArea(*row, storey, selectionForest);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i]->SetBylEditovan(true);
+        stocksForArea(*rows[i], storey, selectionForest, modes[i]);
     }
     double reduced = 0.0;
     for (const TDrevina *row : rows)
@@ -1363,8 +1483,8 @@ void upravZasobyZakmZastDleetaz_PS(TEtaz &storey)
             }
         }
     }
-    tendingOfRows(rows, storey);
-    regenerationOfRows(rows, storey);
+    tendingOfRows(rows, colours, storey);
+    regenerationOfRows(rows, colours, storey);
 }
 
 

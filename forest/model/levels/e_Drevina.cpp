@@ -237,11 +237,11 @@ TEtaz *TDrevina::OwnerEtaz() const
     // are compared as they are, without walking their ancestors; any other
     // place is searched for.
     if (m_owners.count() == 1) {
+        static const ClassInfo &setClass = TDrevinaMN::staticClass();
         const TElement *set = m_owners.at(0);
-        if (set && &set->classInfo() == &TDrevinaMN::staticClass() && set->GetOwnersCount() == 1) {
-            TElement *storey = set->GetOwnerEntity(0);
-            if (storey && &storey->classInfo() == &TEtaz::staticClass())
-                return static_cast<TEtaz *>(storey);
+        if (set && &set->classInfo() == &setClass) {
+            if (TEtaz *storey = static_cast<const TDrevinaMN *>(set)->SoleOwnerEtaz())
+                return storey;
         }
     }
     return OwnerTypu<TEtaz>();

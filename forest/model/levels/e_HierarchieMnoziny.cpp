@@ -113,6 +113,15 @@ TDrevina *TDrevinaMN::Drevina() const
     return Aktualni();
 }
 
+TEtaz *TDrevinaMN::SoleOwnerEtaz() const
+{
+    if (m_owners.count() != 1)
+        return nullptr;
+    static const ClassInfo &storeyClass = TEtaz::staticClass();
+    TElement *owner = m_owners.at(0);
+    return owner && &owner->classInfo() == &storeyClass ? static_cast<TEtaz *>(owner) : nullptr;
+}
+
 PLUVO_DEFINE_CLASS_NOPROPS(TPoskozeniMN, TLesniMnozina, kHierarchieMnozinyUnit)
 TPoskozeniMN::TPoskozeniMN() : TypedSet("POSK") {}
 

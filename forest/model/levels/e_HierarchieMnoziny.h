@@ -121,6 +121,10 @@ public:
 
     TDrevinaMN();
     TDrevina *Drevina() const;
+    // The storey holding the set when that is its only owner, else none: a
+    // species row asks it for every stock it reads, so it reads the owner
+    // list directly instead of walking up.
+    TEtaz *SoleOwnerEtaz() const;
     // Every row of share 0 gets 1 taken from the row of the largest share
     // (the last of equal ones); refused, and false, when that row would
     // fall below 1 (computations/PravidlaEtazi.cpp).

@@ -6,7 +6,9 @@
 #include "forest/model/testing/ForestTestSupport.h"
 
 #include "forest/mensuration/SiteIndexCurves.h"
+#include "forest/mensuration/StandTables.h"
 #include "forest/model/computations/ZasobyDrevin.h"
+#include "forest/model/sets/ForestText.h"
 #include "forest/model/sets/ScopedSwitch.h"
 #include "platform/core/testing/WorldFixture.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -140,6 +143,107 @@ TEST_F(ZasobyDrevin, StocksByEveryEntryMode)
     EXPECT_EQ(row->FZAS_TAB_HA2, 500);
     EXPECT_EQ(row->FDR_ZAS_CEL2, 875);
     EXPECT_DOUBLE_EQ(row->FVYCETNI_ZAKLADNA, 40.0); // 8/10 * 50 * 100/100
+}
+
+// The stand tables' answer of a row is remembered between reads: every
+// read after an edit of any value it depends on (and after the undo) gives
+// what the tables give for the values as they are then.
+TEST_F(ZasobyDrevin, RememberedStandTableReadsFollowEveryEdit)
+{
+    NastavTabulkyZasob(nullptr);
+    TDrevina *row = addRow("SM", 60);
+    TDrevina *other = addRow("BK", 40);
+    for (TDrevina *r : {row, other}) {
+        r->FZPZADZAS = QStringLiteral("0");
+        r->FVYSKA = 25;
+        r->FTLOUSTKA = 30;
+        r->FDR_ZAS_CEL2 = 900;
+    }
+    struct Read {
+        qint64 ha, cel, controlHa, controlCel, stems;
+        double basal;
+        bool operator==(const Read &) const = default;
+    };
+    // What the tables give for the row's values now, computed directly.
+    const auto expected = [](const TDrevina &r) {
+        const TEtaz &s = *r.OwnerEtaz();
+        if (forest::ModelSpeciesOfCode(r.FDR_ZKR) == forest::drevina::neni)
+            return Read{0, 0, 0, 0, 0, 0.0};
+        const forest::StandTableValues t = forest::ComputeStandTableValues(r.FDR_ZKR, r.FVYSKA, r.FTLOUSTKA);
+        const double perHa = s.FZAKM / 10.0 * (r.FZAST / 100.0 * t.netStock);
+        const qint64 ha = RoundHalfEvenToInt(perHa);
+        const qint64 cel = RoundHalfEvenToInt(perHa * s.FETAZ_PS);
+        const qint64 stems = t.treeVolume <= 0.0001 ? 0 : RoundHalfEvenToInt(r.FDR_ZAS_CEL2 / t.treeVolume);
+        return Read{ha, cel, ha, cel, stems, forest::TableBasalArea(r.FDR_ZKR, r.FVYSKA, r.FTLOUSTKA)};
+    };
+    const auto read = [](const TDrevina &r) {
+        return Read{r.VypoctenaDR_ZAS_HAzTabulek(), r.VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS(),
+                    r.KontrolniDR_ZAS_HADleETAZ_PS(), r.KontrolniDR_ZAS_CEL(), r.POCET_KMENUVypocteny(),
+                    r.VYCETNI_ZAKLADNATabul()};
+    };
+    const auto checkBoth = [&](const char *when) {
+        SCOPED_TRACE(when);
+        for (TDrevina *r : {row, other}) {
+            // Twice: the second read is the remembered one.
+            for (int i = 0; i < 2; ++i) {
+                const Read got = read(*r);
+                const Read want = expected(*r);
+                EXPECT_EQ(got.ha, want.ha);
+                EXPECT_EQ(got.cel, want.cel);
+                EXPECT_EQ(got.controlHa, want.controlHa);
+                EXPECT_EQ(got.controlCel, want.controlCel);
+                EXPECT_EQ(got.stems, want.stems);
+                EXPECT_DOUBLE_EQ(got.basal, want.basal);
+            }
+        }
+    };
+    checkBoth("before any edit");
+    const Read original = read(*row);
+    EXPECT_GT(original.cel, 0);
+
+    FakeTables replaced;
+    struct Edit {
+        const char *name;
+        std::function<void()> edit;
+        std::function<void()> undo;
+    };
+    const double area = storey->FETAZ_PS;
+    const int age = storey->FVEK;
+    const Edit edits[] = {
+        {"storey area", [&] { storey->FETAZ_PS = 3.7; }, [&] { storey->FETAZ_PS = area; }},
+        {"stocking", [&] { storey->FZAKM = 5; }, [&] { storey->FZAKM = 8; }},
+        {"share", [&] { row->FZAST = 35; }, [&] { row->FZAST = 60; }},
+        {"species", [&] { row->FDR_ZKR = QStringLiteral("BK"); }, [&] { row->FDR_ZKR = QStringLiteral("SM"); }},
+        {"species the tables do not know", [&] { row->FDR_ZKR = QStringLiteral("QQ"); },
+         [&] { row->FDR_ZKR = QStringLiteral("SM"); }},
+        {"species of a longer code", [&] { row->FDR_ZKR = QStringLiteral("SM   "); },
+         [&] { row->FDR_ZKR = QStringLiteral("SM"); }},
+        {"height", [&] { row->FVYSKA = 18; }, [&] { row->FVYSKA = 25; }},
+        {"diameter", [&] { row->FTLOUSTKA = 44; }, [&] { row->FTLOUSTKA = 30; }},
+        {"total stock (stems)", [&] { row->FDR_ZAS_CEL2 = 2400; }, [&] { row->FDR_ZAS_CEL2 = 900; }},
+        {"age", [&] { storey->FVEK = 140; }, [&] { storey->FVEK = age; }},
+    };
+    for (const Edit &e : edits) {
+        SCOPED_TRACE(e.name);
+        read(*row); // remembered before the edit
+        e.edit();
+        checkBoth("edited");
+        e.undo();
+        checkBoth("undone");
+        EXPECT_TRUE(read(*row) == original);
+    }
+    // Another source of table values put in place and taken away.
+    NastavTabulkyZasob(&replaced);
+    EXPECT_EQ(row->VypoctenaDR_ZAS_HAzTabulek(), replaced.older.zasobaHa);
+    EXPECT_EQ(row->VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS(), replaced.older.zasobaCelkem);
+    NastavTabulkyZasob(nullptr);
+    checkBoth("tables put back");
+    // A storey recomputed after its area changed leaves reads that follow
+    // the new area.
+    storey->FETAZ_PS = 4.2;
+    upravZasobyZakmZastDleetaz_PS(*storey);
+    checkBoth("storey recomputed");
+    EXPECT_EQ(row->FDR_ZAS_CEL2, read(*row).cel);
 }
 
 TEST_F(ZasobyDrevin, ColoursDecideTheEntryModeAndEditMarksFollowChanges)
