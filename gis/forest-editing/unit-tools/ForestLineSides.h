@@ -29,12 +29,9 @@ TAreaElement *LineSideArea(TElement *owner);
 TElement *UnitAboveArea(TAreaElement *area, const ClassInfo &unitClass);
 
 // The element itself when it is of the class, else the first element of
-// the class among its owners at any level: the answer of
-// TElement::FindClassInOwners, owners searched depth first in their order,
-// each met once, an envelope looked through at what it stands for. The
-// line tests ask it four times a line: this walk reads the owner lists
-// directly and keeps its marks on the stack, where the general search goes
-// through a virtual call and a shared mark list for every owner.
+// the class among its owners at any level (TElement::FindClassInOwners:
+// owners searched depth first in their order, each met once, an envelope
+// looked through at what it stands for).
 TElement *FindUnitAbove(TElement *element, const ClassInfo &unitClass);
 
 // The first two sides of the line that have a unit of the class: each

@@ -117,9 +117,12 @@ bool OwnerList::removeFirst(TElement *owner)
         removeAt(0);
         return true;
     }
-    const int n = count();
-    for (int i = 0; i < n; ++i)
-        if (at(i) == owner) {
+    // Freeing a container unlinks each of its children from here: the
+    // block is read in place.
+    Block *b = block();
+    TElement *const *items = b->items();
+    for (int i = 0, n = b->count; i < n; ++i)
+        if (items[i] == owner) {
             removeAt(i);
             return true;
         }
@@ -128,9 +131,12 @@ bool OwnerList::removeFirst(TElement *owner)
 
 bool OwnerList::contains(const TElement *owner) const
 {
-    const int n = count();
-    for (int i = 0; i < n; ++i)
-        if (at(i) == owner)
+    if (!isBlock())
+        return m_word != 0 && reinterpret_cast<const TElement *>(m_word) == owner;
+    Block *b = block();
+    TElement *const *items = b->items();
+    for (int i = 0, n = b->count; i < n; ++i)
+        if (items[i] == owner)
             return true;
     return false;
 }

@@ -1,6 +1,7 @@
 #include "platform/core/elements/e_Element.h"
 
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/OwnerEntities.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/TreeCheck.h"
 #include "platform/core/elements/e_Entity.h"
@@ -202,18 +203,84 @@ TElement *TElement::FindOwnerName(const QString &) const
     return nullptr;
 }
 
-TElement *TElement::FindClassInOwners(const ClassInfo &c)
+namespace {
+
+// One FindClassInOwners search: the depth-first walk up the owners, each
+// element met once, an envelope looked through unmarked at the element it
+// stands for (as TEnvelopeEntity::FindClassInOwners does). The elements
+// met are kept on the stack; a search that meets more of them than that
+// holds is made again with the general marks (OwnerSearchStep).
+class OwnerClassSearch {
+public:
+    explicit OwnerClassSearch(const ClassInfo &c) : m_class(c) {}
+
+    TElement *find(TElement *e)
+    {
+        const ClassInfo &info = e->classInfo();
+        if (info.inheritsFrom(TEnvelopeEntity::staticClass())) {
+            if (info.inheritsFrom(m_class))
+                return e;
+            TElement *owner = static_cast<TEnvelopeEntity *>(e)->Owner();
+            return owner ? find(owner) : nullptr;
+        }
+        for (int i = 0; i < m_count; ++i)
+            if (m_met[i] == e)
+                return nullptr;
+        if (m_count == kMarks) {
+            m_overflow = true;
+            return nullptr;
+        }
+        m_met[m_count++] = e;
+        if (info.inheritsFrom(m_class))
+            return e;
+        TElement *found = nullptr;
+        ForEachOwnerEntity(*e, [&](TElement *owner) {
+            found = find(owner);
+            return !found && !m_overflow;
+        });
+        return m_overflow ? nullptr : found;
+    }
+    bool overflow() const { return m_overflow; }
+
+private:
+    static constexpr int kMarks = 48;
+    const ClassInfo &m_class;
+    const TElement *m_met[kMarks];
+    int m_count = 0;
+    bool m_overflow = false;
+};
+
+// The same search with the marks of OwnerSearchStep, for as many owners
+// as there are.
+TElement *findClassInOwnersMarked(TElement *e, const ClassInfo &c)
 {
-    OwnerSearchStep step(this);
+    if (e->InheritsFrom(TEnvelopeEntity::staticClass())) {
+        if (e->InheritsFrom(c))
+            return e;
+        TElement *owner = static_cast<TEnvelopeEntity *>(e)->Owner();
+        return owner ? findClassInOwnersMarked(owner, c) : nullptr;
+    }
+    OwnerSearchStep step(e);
     if (step.metBefore())
         return nullptr;
-    if (InheritsFrom(c))
-        return this;
-    for (int i = 0; i < GetOwnersCount(); ++i)
-        if (TElement *o = GetOwnerEntity(i))
-            if (TElement *found = o->FindClassInOwners(c))
+    if (e->InheritsFrom(c))
+        return e;
+    for (int i = 0; i < e->GetOwnersCount(); ++i)
+        if (TElement *o = e->GetOwnerEntity(i))
+            if (TElement *found = findClassInOwnersMarked(o, c))
                 return found;
     return nullptr;
+}
+
+} // namespace
+
+TElement *TElement::FindClassInOwners(const ClassInfo &c)
+{
+    // Asked many times a run by the tools that find the unit above a map
+    // object: the usual few owners are searched without the shared marks.
+    OwnerClassSearch search(c);
+    TElement *found = search.find(this);
+    return search.overflow() ? findClassInOwnersMarked(this, c) : found;
 }
 
 TElement *TElement::FindClassWithOwnerInOwners(const ClassInfo &c, const TElement *owner)
@@ -249,8 +316,15 @@ bool TElement::IsPossibleToFree()
     int n = GetOwnersCount();
     if (n <= 1)
         return true;
+    // A container freeing its children asks this of every child that has
+    // other holders as well: a kept list is read in place, an empty or
+    // foreign slot still goes through GetOwnerEntity (which reports it).
+    const OwnerList *kept = KeptOwners();
     for (int i = 0; i < n; ++i) {
-        auto *entity = ElementAs<TEntity>(GetOwnerEntity(i));
+        TElement *owner = kept ? kept->at(i) : nullptr;
+        auto *entity = owner ? ElementAs<TEntity>(owner) : nullptr;
+        if (!entity)
+            entity = ElementAs<TEntity>(GetOwnerEntity(i));
         if (!entity || !entity->CanFreeElement(this))
             return false;
     }
