@@ -166,6 +166,9 @@ void TCreateLHCGeometry::DoIt()
         // gathering's own adds (a line object into the new collection) do
         // not change them.
         test.SetKeepSideAnswers(true);
+        // Areas sharing their boundary lines are about half as many as
+        // the lines: room for their answers is made once.
+        test.ReserveSideAnswers(m_linDet->GetCount() / 2);
         // The layer and the collection are fetched again after each turn
         // of the messages, and only then.
         const WeakRef<TPolyLineCollection> into = gathered.get();

@@ -119,7 +119,22 @@ void TForestBorderTestTool::SideAnswers::insert(Identity area, const SideAnswer 
 
 void TForestBorderTestTool::SideAnswers::grow()
 {
-    std::vector<Identity> keys(std::max<size_t>(64, 2 * m_keys.size()), 0);
+    rebuild(std::max<size_t>(64, 2 * m_keys.size()));
+}
+
+void TForestBorderTestTool::SideAnswers::reserve(size_t areas)
+{
+    // At most half full with that many answers.
+    size_t size = 64;
+    while (size < 2 * areas)
+        size *= 2;
+    if (size > m_keys.size())
+        rebuild(size);
+}
+
+void TForestBorderTestTool::SideAnswers::rebuild(size_t size)
+{
+    std::vector<Identity> keys(size, 0);
     std::vector<SideAnswer> values(keys.size());
     keys.swap(m_keys);
     values.swap(m_values);

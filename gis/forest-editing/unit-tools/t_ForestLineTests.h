@@ -10,6 +10,7 @@
 #include "platform/core/tools/t_Tool.h"
 #include "platform/core/values/e_ListElements.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace pluvo {
@@ -66,6 +67,10 @@ public:
     // or the classes change.
     bool KeepSideAnswers() const { return m_keepSideAnswers; }
     void SetKeepSideAnswers(bool on);
+    // Makes room for the answers of that many areas at once, for a run
+    // that knows about how many it will meet (the table is not rebuilt as
+    // it fills).
+    void ReserveSideAnswers(int areas) { m_sideAnswers.reserve(size_t(std::max(areas, 0))); }
     // Runs add(), which gives a tested line object the owner newOwner, and
     // keeps the side answers valid across it when they were: an owner new
     // to the line that is no unit of the test's classes and has no owners
@@ -98,10 +103,12 @@ private:
         const SideAnswer *find(Identity area) const;
         void insert(Identity area, const SideAnswer &answer);
         void clear();
+        void reserve(size_t areas);
 
     private:
         size_t slotOf(Identity area) const;
         void grow();
+        void rebuild(size_t size);
         std::vector<Identity> m_keys;
         std::vector<SideAnswer> m_values;
         size_t m_used = 0;
