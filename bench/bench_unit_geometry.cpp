@@ -4,7 +4,9 @@
 // of the same lines in the same run, alternating. Targets: at most 1 s a
 // run and at most 1.0 × GEOS. Building the map and its forest model (the
 // stand groups' areas from the lines and label points) is not timed; nor
-// is making GEOS's line strings.
+// is making GEOS's line strings. Each side starts on a settled heap: the
+// blocks the untimed set-up freed are merged before the clock starts, not
+// at the first large request of the timed run.
 
 #include "ForestBenchGeos.h"
 #include "ForestBenchMap.h"
@@ -16,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -37,6 +40,7 @@ double secondsSince(std::chrono::steady_clock::time_point from)
 double geosRun(GEOSContextHandle_t h)
 {
     bench::ForestBenchMap map = bench::makeForestBenchMap();
+    malloc_trim(0);
     return bench::geosPolygonizeMapLines(h, map.lines->Children());
 }
 
@@ -65,6 +69,7 @@ double ourRun()
     // The builder's node network goes with it: the map is then as read.
     builder->SetData(nullptr);
     builder.reset();
+    malloc_trim(0);
 
     TAreaCollection stands;
     TPolyLineCollection standLines;
