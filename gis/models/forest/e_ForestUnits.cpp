@@ -363,7 +363,11 @@ void Tgis_ItemsForestUnit::SetUpdateAll(bool on)
 {
     if (!on || !NoGeometry() || NoItems())
         return;
-    GetRect()->Reset();
+    // Without a geometry the unit's box is its own: it is reset and grown
+    // over the items' boxes, the unit's geometry not looked for again for
+    // each item.
+    TRectangle *box = TRectEntity::GetRect();
+    box->Reset();
     // Boxes alone change below: the items are read in place.
     const Tgis_ForestModelCollection *items = Items();
     if (!items)
@@ -375,7 +379,7 @@ void Tgis_ItemsForestUnit::SetUpdateAll(bool on)
             continue;
         if (auto *withItems = ElementAs<Tgis_ItemsForestUnit>(u))
             withItems->SetUpdateAll(true);
-        UpdateRect(u);
+        box->UpdateByRectangle(u->GetRect());
     }
 }
 

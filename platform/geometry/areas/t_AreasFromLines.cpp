@@ -253,11 +253,13 @@ TPolyLineAreaElement *TCreateAreaForBranch::buildFace(TNodeBranch *start)
         if (hole)
             area->SetIsHole(true);
         area->ReserveBorderLines(int(m_face.size()));
+        // Every branch of the face gets the area: its number is looked up once.
+        const WeakRef<TElement> areaRef(area);
         for (size_t i = 0; i < m_face.size(); ++i) {
             TNodeBranch *branch = m_face[i];
             branch->SetNotRegularArea(false);
             if (i > 0 || !hole)
-                branch->SetRightArea(area);
+                branch->SetRightAreaRef(areaRef);
             // The area is new and held by nothing: no line can be it or
             // hold it.
             TPolyLineElement *line = branch->Line();

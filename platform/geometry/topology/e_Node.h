@@ -54,6 +54,9 @@ public:
     // The area on the right of the line followed away from the node.
     TAreaElement *RightArea() const { return static_cast<TAreaElement *>(m_rightArea.get()); }
     void SetRightArea(TAreaElement *area) { m_rightArea = area; }
+    // The same, for an area whose reference the caller holds already (a
+    // face given to all its branches at once).
+    void SetRightAreaRef(const WeakRef<TElement> &area) { m_rightArea = area; }
     // The RightArea of the branch at the line's other end.
     TAreaElement *LeftArea() const;
     bool NotRegularArea() const { return m_notRegularArea; }
