@@ -140,6 +140,8 @@ void ForestFrameIndex::buildGrid()
 
     // Counted, then filled: each cell's entries stay in model order.
     std::vector<std::pair<int, int>> spans; // (cell, entry)
+    // A box reaches over about one cell each way: four cells at most, mostly.
+    spans.reserve(4 * m_entries.size());
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (listed[i] == 2) {
             m_everywhere.push_back(int(i));

@@ -316,11 +316,16 @@ TSuperList &TEntity::list()
     return *m_elements;
 }
 
+namespace {
+// The children of an entity that has none (constant-initialized: read
+// without a guard on every call).
+constinit const std::vector<TElement *> g_entityNoChildren;
+} // namespace
+
 const std::vector<TElement *> &TEntity::Children() const
 {
-    static const std::vector<TElement *> empty;
     makeHeldChildren();
-    return m_elements ? *m_elements : empty;
+    return m_elements ? *m_elements : g_entityNoChildren;
 }
 
 void TEntity::eraseAt(int index)
@@ -757,7 +762,10 @@ void TEntity::FreeAll()
         while (!m_elements->empty()) {
             TElement *child = m_elements->back();
             m_elements->pop_back();
-            childLeft(child);
+            // The fields were let go above: only one a handler linked
+            // meanwhile is looked at.
+            if (m_elements->fields)
+                childLeft(child);
             if (child)
                 freeChild(child);
         }

@@ -84,6 +84,92 @@ TEST_F(Entities, OwnerThatAgreesLetsASharedChildBeFreed)
     EXPECT_EQ(b.GetCount(), 0); // the destroyed child left its other owner too
 }
 
+// Freeing a list frees a child held by other lists too only when every
+// holder agrees; otherwise the child just leaves the freed list (whichever
+// place it has among its holders) and stays with the others.
+TEST_F(Entities, FreeAllFreesASharedChildOnlyWhenEveryHolderAgrees)
+{
+    struct Case {
+        const char *name;
+        std::vector<bool> generous; // the holders; the first is freed
+        bool freed;
+    };
+    const Case cases[] = {
+        {"alone", {false}, true},
+        {"two plain", {false, false}, false},
+        {"freed one agrees", {true, false}, false},
+        {"other one agrees", {false, true}, false},
+        {"both agree", {true, true}, true},
+        {"three, the last refuses", {true, true, false}, false},
+        {"three agree", {true, true, true}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int deaths = 0;
+        std::vector<std::unique_ptr<TOwnerEntity>> holders;
+        for (bool generous : c.generous)
+            holders.push_back(generous ? std::make_unique<TGenerousEntity>() : std::make_unique<TOwnerEntity>());
+        auto *child = new TCounted(&deaths);
+        // The freed list is the child's second owner: the last of two, in
+        // the middle of three.
+        if (holders.size() > 1)
+            holders[1]->AddElement(child);
+        holders[0]->AddElement(new TCounted(&deaths));
+        holders[0]->AddElement(child);
+        for (size_t i = 2; i < holders.size(); ++i)
+            holders[i]->AddElement(child);
+        holders[0]->FreeAll();
+        EXPECT_EQ(holders[0]->GetCount(), 0);
+        EXPECT_EQ(deaths, c.freed ? 2 : 1);
+        for (size_t i = 1; i < holders.size(); ++i)
+            EXPECT_EQ(holders[i]->GetCount(), c.freed ? 0 : 1);
+        if (!c.freed) {
+            ASSERT_EQ(child->GetOwnersCount(), int(holders.size()) - 1);
+            EXPECT_FALSE(child->IsMyOwner(holders[0].get()));
+        }
+    }
+}
+
+// The search for a class among the owners meets each element once however
+// many owners it meets; one meeting more than a few dozen gives the same
+// answer, and an envelope is looked through at what it stands for.
+TEST_F(Entities, OwnerSearchOverManyOwnersAnswersAsTheDepthFirstSearch)
+{
+    for (int fan : {1, 46, 47, 48, 49, 120}) {
+        for (bool throughEnvelope : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 owners%2").arg(fan).arg(throughEnvelope ? " via envelope" : "").toStdString());
+            // leaf is held by `fan` lists; the last of them is held by the
+            // string entity (through an envelope standing for it, or not).
+            auto *top = new TStringEntity;
+            auto *leaf = new TOwnerElement;
+            std::vector<std::unique_ptr<TOwnerEntity>> lists;
+            for (int i = 0; i < fan; ++i) {
+                lists.push_back(std::make_unique<TOwnerEntity>());
+                lists.back()->AddElement(leaf);
+            }
+            if (throughEnvelope) {
+                auto *envelope = new TEnvelopeEntity;
+                top->AddElement(envelope);
+                envelope->AddElement(lists.back().get());
+            } else {
+                top->AddElement(lists.back().get());
+            }
+            EXPECT_EQ(leaf->FindClassInOwners(TStringEntity::staticClass()), top);
+            EXPECT_EQ(leaf->FindClassInOwners(TTestElement::staticClass()), nullptr);
+            EXPECT_EQ(leaf->FindClassInOwners(TOwnerElement::staticClass()), leaf);
+            // The lists go first: the string entity then frees nothing of theirs.
+            for (auto &list : lists)
+                list->RemoveElement(leaf);
+            if (throughEnvelope)
+                ElementAs<TEntity>(top->Children().front())->RemoveElement(lists.back().get());
+            else
+                top->RemoveElement(lists.back().get());
+            delete leaf;
+            delete top;
+        }
+    }
+}
+
 TEST_F(Entities, IndexOfAndRemoveFindTheFirstEntryInListsOfEveryLength)
 {
     // Lists are scanned in groups of eight: the lengths around a group's
