@@ -106,11 +106,34 @@ void TRectangle::Reset()
     setAll(kEmptyBoxMin, kEmptyBoxMin, kEmptyBoxMax, kEmptyBoxMax);
 }
 
-bool TRectangle::IsValid() const
+namespace {
+
+// The test of TRectangle::IsValid on the corners' values.
+bool rectangleCornersValid(double minX, double minY, double maxX, double maxY)
 {
-    const double minX = MinX(), minY = MinY(), maxX = MaxX(), maxY = MaxY();
     return maxX >= minX && maxY >= minY && std::abs(minX) < 1e30 && std::abs(minY) < 1e30 &&
            std::abs(maxX) < 1e30 && std::abs(maxY) < 1e30;
+}
+
+// TRectangle::UpdateByXY, for the members here that grow a box over
+// several points: written out where it is used, not called.
+template <typename Rectangle> void rectangleTakeXY(Rectangle &r, double x, double y)
+{
+    if (r.MinX() > x)
+        r.SetMinX(x);
+    if (x > r.MaxX())
+        r.SetMaxX(x);
+    if (r.MinY() > y)
+        r.SetMinY(y);
+    if (y > r.MaxY())
+        r.SetMaxY(y);
+}
+
+} // namespace
+
+bool TRectangle::IsValid() const
+{
+    return rectangleCornersValid(MinX(), MinY(), MaxX(), MaxY());
 }
 
 void TRectangle::Sort()
@@ -131,14 +154,7 @@ void TRectangle::Assign(const TElement *source)
 
 void TRectangle::UpdateByXY(double x, double y)
 {
-    if (MinX() > x)
-        SetMinX(x);
-    if (x > MaxX())
-        SetMaxX(x);
-    if (MinY() > y)
-        SetMinY(y);
-    if (y > MaxY())
-        SetMaxY(y);
+    rectangleTakeXY(*this, x, y);
 }
 
 void TRectangle::UpdateByCoordinate(const TCoordinate *c)
@@ -155,10 +171,15 @@ void TRectangle::UpdateByDoubleRect(const TDoubleRect &r)
 
 void TRectangle::UpdateByRectangle(const TRectangle *r)
 {
-    if (!r || !r->IsValid())
+    // Layers and units grow their boxes over their members' boxes, a
+    // member at a time: the corners are read once.
+    if (!r)
         return;
-    UpdateByXY(r->MinX(), r->MinY());
-    UpdateByXY(r->MaxX(), r->MaxY());
+    const double minX = r->MinX(), minY = r->MinY(), maxX = r->MaxX(), maxY = r->MaxY();
+    if (!rectangleCornersValid(minX, minY, maxX, maxY))
+        return;
+    rectangleTakeXY(*this, minX, minY);
+    rectangleTakeXY(*this, maxX, maxY);
 }
 
 void TRectangle::Move(double dx, double dy)
