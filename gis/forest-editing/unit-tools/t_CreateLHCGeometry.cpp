@@ -224,6 +224,9 @@ void TCreateLHCGeometry::DoIt()
             Tgis_ForestUnit *unit = frames.Frame() ? frames.ReferenceFrame() : nullptr;
             if (!unit)
                 continue;
+            // The area was built by this run from the lines: it holds
+            // border lines and holes, never a unit or what holds one.
+            const KnownNotOwnerScope builtArea(area, unit);
             unit->AddGeometry(area);
             ++m_assigned;
         }
