@@ -4,9 +4,7 @@
 // of the same lines in the same run, alternating. Targets: at most 1 s a
 // run and at most 1.0 × GEOS. Building the map and its forest model (the
 // stand groups' areas from the lines and label points) is not timed; nor
-// is making GEOS's line strings. Each side starts on a settled heap: the
-// blocks the untimed set-up freed are merged before the clock starts, not
-// at the first large request of the timed run.
+// is making GEOS's line strings.
 
 #include "ForestBenchGeos.h"
 #include "ForestBenchMap.h"
@@ -18,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
-#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -40,7 +37,6 @@ double secondsSince(std::chrono::steady_clock::time_point from)
 double geosRun(GEOSContextHandle_t h)
 {
     bench::ForestBenchMap map = bench::makeForestBenchMap();
-    malloc_trim(0);
     return bench::geosPolygonizeMapLines(h, map.lines->Children());
 }
 
@@ -69,7 +65,6 @@ double ourRun()
     // The builder's node network goes with it: the map is then as read.
     builder->SetData(nullptr);
     builder.reset();
-    malloc_trim(0);
 
     TAreaCollection stands;
     TPolyLineCollection standLines;
