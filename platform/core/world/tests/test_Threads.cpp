@@ -169,8 +169,9 @@ TEST_F(Threads, ReceiversFreedWhileWorkersPostToThemAreDroppedCleanly)
 // Threads read reference numbers, without any lock of their own, while the
 // main thread numbers runs of elements and frees them. The runs fill whole
 // pages of the number table, so a freed run's page serves the next run at
-// the same places: a reader must see a number's own element or none, never
-// the element that took its place in a page handed on.
+// the same places: a reader must see a number's own element or none, none
+// once it knows the element freed, and never the element that took its
+// place in a page handed on.
 TEST(ThreadsShared, NumbersReadFromOtherThreadsGiveTheirOwnElementOrNone)
 {
     constexpr qint32 kFirst = qint32(1) << 23; // the start of a page
@@ -178,7 +179,8 @@ TEST(ThreadsShared, NumbersReadFromOtherThreadsGiveTheirOwnElementOrNone)
     const qint32 before = ElementHandles::StartNumberingAt(kFirst);
     // The element of every number, written before the number is given.
     std::vector<std::atomic<const TElement *>> given(size_t(kRun) * kRounds);
-    std::atomic<int> numbered{0}; // numbers from kFirst on given so far
+    std::atomic<int> numbered{0};   // numbers from kFirst on given so far
+    std::atomic<int> freedBelow{0}; // those below freed
     std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
     std::latch start(kReaders + 1);
@@ -189,12 +191,13 @@ TEST(ThreadsShared, NumbersReadFromOtherThreadsGiveTheirOwnElementOrNone)
             while (!done.load(std::memory_order_acquire)) {
                 // The run being numbered and the one freed before it, each
                 // reader from its own end.
+                const int freed = freedBelow.load(std::memory_order_acquire);
                 const int count = numbered.load(std::memory_order_acquire);
                 const int from = std::max(0, count - 2 * kRun);
                 for (int i = from; i < count; ++i) {
                     const int at = t % 2 ? count - 1 - (i - from) : i;
                     const TElement *e = WeakRef<TElement>::fromRef(kFirst + at).get();
-                    if (e && e != given[size_t(at)].load(std::memory_order_relaxed))
+                    if (e && (at < freed || e != given[size_t(at)].load(std::memory_order_relaxed)))
                         wrong.fetch_add(1, std::memory_order_relaxed);
                 }
             }
@@ -213,11 +216,12 @@ TEST(ThreadsShared, NumbersReadFromOtherThreadsGiveTheirOwnElementOrNone)
             delete e;
         for (int i = made - kRun; i < made; ++i)
             EXPECT_EQ(ElementHandles::elementOf(kFirst + i), nullptr) << "a freed element is read";
+        freedBelow.store(made, std::memory_order_release);
     }
     done.store(true, std::memory_order_release);
     for (auto &r : readers)
         r.join();
-    EXPECT_EQ(wrong.load(), 0) << "a number read another number's element";
+    EXPECT_EQ(wrong.load(), 0) << "a number read a freed element or another number's";
     ElementHandles::StartNumberingAt(before);
 }
 
