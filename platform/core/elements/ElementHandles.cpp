@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <limits>
-#include <memory>
 #include <mutex>
 #include <vector>
 
