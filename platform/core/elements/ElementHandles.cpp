@@ -5,7 +5,6 @@
 #include <QHash>
 
 #include <atomic>
-#include <memory>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -15,15 +14,51 @@ namespace pluvo {
 namespace {
 
 // The elements of the numbers, in pages of consecutive numbers: a number
-// finds its element by two array steps. Numbers are given in rising order,
-// so the pages fill one after another; a page whose numbers have all gone
-// is given back once the numbering has moved past it.
+// finds its element by three array steps, without a lock. Numbers are given
+// in rising order, so the pages fill one after another; a page whose
+// numbers have all gone is taken out once the numbering has moved past it
+// and kept for a later run of numbers.
+//
+// Reading a number takes no lock, so neither a page nor the arrays leading
+// to it are ever freed or moved: the directory is a fixed array of chunks
+// made on first use, and a page taken out waits in a spare list. A reader
+// may still hold a page that has since been handed to another run of
+// numbers; every handing out gives the page a new stamp, and a reader
+// takes an entry only when the stamp is the same before and after it read
+// the entry and names the number's run. Everything else (giving and taking
+// numbers, handing out pages) is done under the table's lock; its stores
+// are releases, so a reader that sees an element sees it whole.
 constexpr int kPageBits = 12;
 constexpr qint32 kPageSize = qint32(1) << kPageBits;
+// Pages cover the positive numbers: 2^19 of them, in chunks of 2^10.
+constexpr int kPageIndexBits = 31 - kPageBits;
+constexpr quint64 kPageIndexMask = (quint64(1) << kPageIndexBits) - 1;
+constexpr int kChunkBits = 10;
+constexpr size_t kChunkSize = size_t(1) << kChunkBits;
+constexpr size_t kChunkCount = (size_t(1) << kPageIndexBits) / kChunkSize;
 
-struct Page {
-    TElement *entries[kPageSize] = {};
-    int used = 0;
+struct HandlePage {
+    std::atomic<TElement *> entries[kPageSize];
+    // The serial number of the page's handing out above the index of its
+    // run of numbers (number >> kPageBits).
+    std::atomic<quint64> stamp{0};
+    int used = 0; // under the lock
+
+    HandlePage()
+    {
+        for (auto &e : entries)
+            e.store(nullptr, std::memory_order_relaxed);
+    }
+};
+
+struct HandleChunk {
+    std::atomic<HandlePage *> pages[kChunkSize];
+
+    HandleChunk()
+    {
+        for (auto &p : pages)
+            p.store(nullptr, std::memory_order_relaxed);
+    }
 };
 
 // An element keeps its number in its own flags, above the flag bits, when
@@ -40,44 +75,94 @@ qint32 keptNumberOf(const TElement *element)
 
 struct Table {
     std::mutex mutex;
-    std::vector<std::unique_ptr<Page>> pages; // by number >> kPageBits
+    std::atomic<HandleChunk *> chunks[kChunkCount] = {};
+    std::vector<HandlePage *> sparePages; // every entry none
+    quint64 handedOut = 0;
     QHash<const TElement *, qint32> largeNumbers;
     qint32 next = 1;
     int live = 0;
     std::atomic<quint64> released{0};
 
-    TElement *at(qint32 ref) const
+    // The page of a run of numbers as a reader finds it; none when the run
+    // has none.
+    HandlePage *pageOf(size_t p) const
+    {
+        const HandleChunk *chunk = chunks[p >> kChunkBits].load(std::memory_order_acquire);
+        return chunk ? chunk->pages[p & (kChunkSize - 1)].load(std::memory_order_acquire) : nullptr;
+    }
+    // The element of a number, from any thread without the lock.
+    TElement *read(qint32 ref) const
     {
         const size_t p = size_t(ref) >> kPageBits;
-        return p < pages.size() && pages[p] ? pages[p]->entries[ref & (kPageSize - 1)] : nullptr;
+        const HandlePage *page = pageOf(p);
+        if (!page)
+            return nullptr;
+        const quint64 stamp = page->stamp.load(std::memory_order_acquire);
+        if ((stamp & kPageIndexMask) != p)
+            return nullptr;
+        TElement *e = page->entries[ref & (kPageSize - 1)].load(std::memory_order_acquire);
+        // The entry's load is an acquire: the stamp is read after it. An
+        // entry put after the page was handed on comes with its new stamp.
+        if (e && page->stamp.load(std::memory_order_relaxed) != stamp)
+            return nullptr;
+        return e;
+    }
+    // Under the lock.
+    TElement *at(qint32 ref) const
+    {
+        const HandlePage *page = pageOf(size_t(ref) >> kPageBits);
+        return page ? page->entries[ref & (kPageSize - 1)].load(std::memory_order_relaxed) : nullptr;
     }
     void put(qint32 ref, TElement *element)
     {
         const size_t p = size_t(ref) >> kPageBits;
-        if (p >= pages.size())
-            pages.resize(p + 1);
-        if (!pages[p])
-            pages[p] = std::make_unique<Page>();
-        pages[p]->entries[ref & (kPageSize - 1)] = element;
-        ++pages[p]->used;
+        HandleChunk *chunk = chunks[p >> kChunkBits].load(std::memory_order_relaxed);
+        if (!chunk) {
+            chunk = new HandleChunk;
+            chunks[p >> kChunkBits].store(chunk, std::memory_order_release);
+        }
+        std::atomic<HandlePage *> &slot = chunk->pages[p & (kChunkSize - 1)];
+        HandlePage *page = slot.load(std::memory_order_relaxed);
+        if (!page) {
+            if (sparePages.empty()) {
+                page = new HandlePage;
+            } else {
+                page = sparePages.back();
+                sparePages.pop_back();
+            }
+            page->stamp.store((++handedOut << kPageIndexBits) | p, std::memory_order_release);
+            slot.store(page, std::memory_order_release);
+        }
+        page->entries[ref & (kPageSize - 1)].store(element, std::memory_order_release);
+        ++page->used;
         ++live;
     }
     void take(qint32 ref)
     {
         const size_t p = size_t(ref) >> kPageBits;
-        Page &page = *pages[p];
-        page.entries[ref & (kPageSize - 1)] = nullptr;
+        HandlePage *page = pageOf(p);
+        page->entries[ref & (kPageSize - 1)].store(nullptr, std::memory_order_release);
         --live;
-        if (--page.used == 0 && p != size_t(next) >> kPageBits)
-            pages[p].reset();
+        if (--page->used == 0 && p != size_t(next) >> kPageBits)
+            putAside(p);
     }
     // The numbering moved from the page of one number to another: the page
     // it left goes when none of its numbers is in use.
     void left(qint32 from)
     {
         const size_t p = size_t(from) >> kPageBits;
-        if (p != size_t(next) >> kPageBits && p < pages.size() && pages[p] && pages[p]->used == 0)
-            pages[p].reset();
+        if (p == size_t(next) >> kPageBits)
+            return;
+        if (const HandlePage *page = pageOf(p); page && page->used == 0)
+            putAside(p);
+    }
+    // Takes the page of a run out of the directory into the spare list.
+    void putAside(size_t p)
+    {
+        std::atomic<HandlePage *> &slot =
+            chunks[p >> kChunkBits].load(std::memory_order_relaxed)->pages[p & (kChunkSize - 1)];
+        sparePages.push_back(slot.load(std::memory_order_relaxed));
+        slot.store(nullptr, std::memory_order_release);
     }
     // The number the element was given, 0 when none is in use.
     qint32 numberOf(const TElement *element) const
@@ -149,9 +234,7 @@ TElement *ElementHandles::elementOf(qint32 ref)
 {
     if (ref <= 0)
         return nullptr;
-    Table &t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    return t.at(ref);
+    return table().read(ref);
 }
 
 void ElementHandles::release(const TElement *element)

@@ -296,8 +296,9 @@ TAreaCollection *TTopoLBlokReader::ReadAreasOf(TTopolAreaReader &reader)
 {
     PassSettings(reader);
     auto *collection = newLayer<TAreaCollection>(*this, QStringLiteral("ARE"));
+    collection->ReserveChildren(reader.Size());
     m_areaReader = &reader;
-    m_areaRegister.reset();
+    m_areaRegister = nullptr;
     m_areasInProgress.clear();
     readLayerRecords(*this, reader, 1, QStringLiteral("Chyba čtení Ploch - "),
                      [&](int index) { ReadAreaRecord(collection, index); });
@@ -390,6 +391,9 @@ TTopolAreaElement *TTopoLBlokReader::ReadAreaRecord(TRectEntity *collection, int
     if (reg && !(areas && HasOnlyOwner(areas, reg))) {
         areas = reg->FindObjectRegister(kTypeArea);
         m_areaRegister = areas;
+        // A slot for every area record, taken once.
+        if (areas)
+            areas->ReserveChildren(reader->Size());
     }
     if (auto *known = ElementAs<TTopolAreaElement>(areas ? areas->GetObject(plo.Cislo) : nullptr)) {
         fatherStep(known);

@@ -89,7 +89,7 @@ private:
     // The area reader of the running ReadAreas.
     TTopolAreaReader *m_areaReader = nullptr;
     // The block's area register once found (asked for every area record).
-    WeakRef<TObjectRegister> m_areaRegister;
+    RememberedRef<TObjectRegister> m_areaRegister;
     // The area records whose father step runs: a father chain leading back
     // to one of them is damage, not recursion.
     std::set<int> m_areasInProgress;

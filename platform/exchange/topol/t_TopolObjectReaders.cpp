@@ -230,8 +230,12 @@ TObjectRegister *TTopolLinReader::blockLineRegister()
     if (!lines) {
         TTopolBlockRegister *reg = GetRegister();
         lines = reg ? reg->FindObjectRegister(kTypeLine) : nullptr;
-        if (lines)
+        if (lines) {
             m_lineRegister = lines;
+            // A slot for every record of the file, taken once rather than
+            // grown step by step as the lines come.
+            lines->ReserveChildren(Size());
+        }
     }
     return lines;
 }

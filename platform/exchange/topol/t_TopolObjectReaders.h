@@ -95,7 +95,7 @@ private:
     std::vector<double> m_vertices;
     // The block's register of lines, kept once found: every line read asks
     // it whether the line is known already.
-    WeakRef<TObjectRegister> m_lineRegister;
+    RememberedRef<TObjectRegister> m_lineRegister;
 };
 
 class TTopolPointReader : public TTopoLObjectReader {

@@ -13,7 +13,7 @@
 
 #include "platform/core/condition/ConditionOperators.h"
 #include "platform/core/elements/ChildField.h"
-#include "platform/core/elements/WeakRef.h"
+#include "platform/core/elements/RememberedRef.h"
 #include "platform/core/tools/t_Tool.h"
 #include "platform/exchange/topol/TopolBlockFiles.h"
 #include "platform/exchange/topol/e_FiltrDruhuObjektu.h"
@@ -96,7 +96,9 @@ private:
     ChildField<TRectEntity> m_rectLimits;
     double m_minSize = 0;
     QString m_condition;
-    WeakRef<TWCS> m_wcs;
+    // Asked for every vertex and object read: the address is kept while no
+    // numbered element is freed.
+    RememberedRef<TWCS> m_wcs;
     QString m_blockName;
     std::unique_ptr<TCondition> m_compiled;
     bool m_conditionCompiled = false;
@@ -182,7 +184,7 @@ private:
     bool m_replaceZnacka = false;
     bool m_useMemory = false;
     ObjectEvent m_onNewObject;
-    WeakRef<TTopolBlockRegister> m_register;
+    RememberedRef<TTopolBlockRegister> m_register;
 };
 
 // A reader of one file of a block folder.

@@ -2,12 +2,14 @@
 #include "platform/core/testing/TestClasses.h"
 
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using namespace pluvo;
@@ -331,7 +333,6 @@ TEST_F(Elements, AFreeTakesBackANumberOnlyWhenOneWasGiven)
     }
 }
 
-
 TEST_F(Elements, ReferenceNumbersReadTheirElementsInEveryRangeOfNumbers)
 {
     // Numbers sit in pages of consecutive numbers, and an element keeps a
@@ -406,6 +407,39 @@ TEST_F(Elements, NumbersOfFreedPagesReadNoneAndAreNotGivenAgain)
     TOwnerElement next;
     EXPECT_EQ(ElementHandles::refOf(&next), numbers.back() + 1);
     EXPECT_EQ(ElementHandles::elementOf(numbers.back() + 1), &next);
+    ElementHandles::StartNumberingAt(before);
+}
+
+TEST_F(Elements, APageGivenBackServesALaterRunWhileItsOldNumbersReadNone)
+{
+    // A whole page of numbers freed: its page takes the next run of numbers
+    // at the same places. References to the freed numbers read none; the
+    // new numbers read their own elements, and none once freed in turn.
+    constexpr int kPage = 4096;
+    const qint32 before = ElementHandles::StartNumberingAt(3 << 21);
+    std::vector<WeakRef<TElement>> old;
+    {
+        std::vector<std::unique_ptr<TOwnerElement>> run(kPage);
+        for (auto &e : run) {
+            e = std::make_unique<TOwnerElement>();
+            old.emplace_back(e.get());
+        }
+        ASSERT_EQ(old.front().ref(), 3 << 21);
+    }
+    for (const auto &ref : old)
+        ASSERT_TRUE(ref.lost()) << ref.ref();
+    std::vector<std::unique_ptr<TOwnerElement>> later(kPage);
+    for (int i = 0; i < kPage; ++i) {
+        later[size_t(i)] = std::make_unique<TOwnerElement>();
+        const WeakRef<TElement> ref(later[size_t(i)].get());
+        ASSERT_EQ(ref.ref(), old[size_t(i)].ref() + kPage);
+        EXPECT_EQ(ref.get(), later[size_t(i)].get());
+        EXPECT_EQ(old[size_t(i)].get(), nullptr) << old[size_t(i)].ref();
+    }
+    const qint32 firstLater = old.front().ref() + kPage;
+    later.clear();
+    for (int i = 0; i < kPage; ++i)
+        ASSERT_EQ(ElementHandles::elementOf(firstLater + i), nullptr) << firstLater + i;
     ElementHandles::StartNumberingAt(before);
 }
 

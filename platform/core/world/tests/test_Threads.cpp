@@ -5,6 +5,7 @@
 #include "platform/core/testing/WorldFixture.h"
 
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/testing/TestClasses.h"
 
@@ -12,6 +13,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <latch>
 #include <thread>
@@ -162,6 +164,65 @@ TEST_F(Threads, ReceiversFreedWhileWorkersPostToThemAreDroppedCleanly)
     // Nothing went wrong in a handler (that would be a protocol line too).
     EXPECT_EQ(protocol(), QStringList(2, QStringLiteral("dávka odeslána")));
     EXPECT_EQ(world->Queue().PendingCount(), 0);
+}
+
+// Threads read reference numbers, without any lock of their own, while the
+// main thread numbers runs of elements and frees them. The runs fill whole
+// pages of the number table, so a freed run's page serves the next run at
+// the same places: a reader must see a number's own element or none, none
+// once it knows the element freed, and never the element that took its
+// place in a page handed on.
+TEST(ThreadsShared, NumbersReadFromOtherThreadsGiveTheirOwnElementOrNone)
+{
+    constexpr qint32 kFirst = qint32(1) << 23; // the start of a page
+    constexpr int kRun = 4096, kRounds = 24, kReaders = 2;
+    const qint32 before = ElementHandles::StartNumberingAt(kFirst);
+    // The element of every number, written before the number is given.
+    std::vector<std::atomic<const TElement *>> given(size_t(kRun) * kRounds);
+    std::atomic<int> numbered{0};   // numbers from kFirst on given so far
+    std::atomic<int> freedBelow{0}; // those below freed
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::latch start(kReaders + 1);
+    std::vector<std::thread> readers;
+    for (int t = 0; t < kReaders; ++t)
+        readers.emplace_back([&, t] {
+            start.arrive_and_wait();
+            while (!done.load(std::memory_order_acquire)) {
+                // The run being numbered and the one freed before it, each
+                // reader from its own end.
+                const int freed = freedBelow.load(std::memory_order_acquire);
+                const int count = numbered.load(std::memory_order_acquire);
+                const int from = std::max(0, count - 2 * kRun);
+                for (int i = from; i < count; ++i) {
+                    const int at = t % 2 ? count - 1 - (i - from) : i;
+                    const TElement *e = WeakRef<TElement>::fromRef(kFirst + at).get();
+                    if (e && (at < freed || e != given[size_t(at)].load(std::memory_order_relaxed)))
+                        wrong.fetch_add(1, std::memory_order_relaxed);
+                }
+            }
+        });
+    start.arrive_and_wait();
+    int made = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<TOwnerElement *> run;
+        for (int i = 0; i < kRun; ++i, ++made) {
+            run.push_back(new TOwnerElement);
+            given[size_t(made)].store(run.back(), std::memory_order_relaxed);
+            EXPECT_EQ(ElementHandles::refOf(run.back()), kFirst + made);
+            numbered.store(made + 1, std::memory_order_release);
+        }
+        for (TOwnerElement *e : run)
+            delete e;
+        for (int i = made - kRun; i < made; ++i)
+            EXPECT_EQ(ElementHandles::elementOf(kFirst + i), nullptr) << "a freed element is read";
+        freedBelow.store(made, std::memory_order_release);
+    }
+    done.store(true, std::memory_order_release);
+    for (auto &r : readers)
+        r.join();
+    EXPECT_EQ(wrong.load(), 0) << "a number read a freed element or another number's";
+    ElementHandles::StartNumberingAt(before);
 }
 
 TEST(ThreadsShared, PropertyListOfAClassIsBuiltOnceWhenThreadsAskTogether)
