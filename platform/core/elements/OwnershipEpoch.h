@@ -1,7 +1,8 @@
 #pragma once
 
-// A count that moves whenever any element gains or loses an owner, or an
-// element that had owners ends. An answer worked out from the owners of
+// A count that moves whenever any element gains or loses an owner, an
+// element that had owners ends, or two children of an entity change places.
+// An answer worked out from the owners of
 // elements (what an element finds among its owners) holds as long as the
 // count has not moved, so it can be kept and asked again cheaply.
 
@@ -10,5 +11,7 @@
 namespace pluvo {
 
 quint64 OwnershipEpoch();
+// Moves the count: for changes of a tree that no owner list sees.
+void OwnershipMoved();
 
 } // namespace pluvo

@@ -1,6 +1,7 @@
 #include "platform/core/elements/e_Entity.h"
 
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/Host.h"
@@ -622,6 +623,9 @@ void TEntity::ExchangeElementsIndex(int i1, int i2)
     if (!m_elements || i1 < 0 || i2 < 0 || i1 >= m_elements->count() || i2 >= m_elements->count())
         return;
     std::swap((*m_elements)[size_t(i1)], (*m_elements)[size_t(i2)]);
+    // Answers kept from walks over the children in order hold no longer.
+    if (i1 != i2)
+        OwnershipMoved();
 }
 
 bool TEntity::defersRemovalOf(const TElement *element) const
