@@ -678,39 +678,49 @@ int TObecnyLesniPrvek::SumaPodleProperty(const QString &property)
         if (const std::optional<double> sum = keptTotal(*kept, name))
             return int(RoundHalfEvenToInt(*sum));
     const TreeShape walkedAt;
-    auto walked = std::make_shared<WalkedSubtree>();
+    // On the stack while the walk goes: most totals are read on rows, whose
+    // subtree is the row alone and is not kept.
+    QVarLengthArray<const ClassInfo *, 8> classes;
+    QVarLengthArray<TElement *, 8> elements;
+    QVarLengthArray<quint8, 8> classOf;
     bool keepable = true;
     double sum = 0.0;
     // A subtree holds elements of a few classes, met in runs (the rows of a
     // set): each class's property is looked up by name once per walk, and
     // the last class's answer is at hand.
-    QVarLengthArray<const PropInfo *, 16> perClass;
+    QVarLengthArray<const PropInfo *, 8> perClass;
     const ClassInfo *lastClass = nullptr;
     const PropInfo *lastProperty = nullptr;
     quint8 lastIndex = 0;
     WalkPreOrder(this, [&](TElement *e) {
         const ClassInfo *c = &e->classInfo();
         if (c != lastClass) {
-            auto known = std::find(walked->classes.begin(), walked->classes.end(), c);
-            if (known == walked->classes.end()) {
-                known = walked->classes.insert(walked->classes.end(), c);
+            auto known = std::find(classes.begin(), classes.end(), c);
+            if (known == classes.end()) {
+                classes.append(c);
                 perClass.append(c->property(name));
+                known = classes.end() - 1;
             }
-            const size_t index = size_t(known - walked->classes.begin());
+            const qsizetype index = known - classes.begin();
             keepable = keepable && index <= std::numeric_limits<quint8>::max();
             lastClass = c;
-            lastProperty = perClass[qsizetype(index)];
+            lastProperty = perClass[index];
             lastIndex = quint8(index);
         }
-        walked->elements.push_back(e);
-        walked->classOf.push_back(lastIndex);
+        elements.append(e);
+        classOf.append(lastIndex);
         if (const PropInfo *p = lastProperty)
             sum += summedNumber(e, *p);
     });
     // An element without children is walked as fast as it is looked up (and
     // its end, when nothing owns it, moves no count).
-    if (keepable && walked->elements.size() > 1)
+    if (keepable && elements.size() > 1) {
+        auto walked = std::make_shared<WalkedSubtree>();
+        walked->classes.assign(classes.begin(), classes.end());
+        walked->elements.assign(elements.begin(), elements.end());
+        walked->classOf.assign(classOf.begin(), classOf.end());
         keptSubtrees().keep(this, walkedAt, std::move(walked));
+    }
     return int(RoundHalfEvenToInt(sum));
 }
 
