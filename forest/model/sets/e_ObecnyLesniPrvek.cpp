@@ -642,8 +642,24 @@ double summedNumber(const TElement *e, const PropInfo &p)
     return value;
 }
 
+// Visits the elements of a kept subtree in walk order (those of the classes
+// answered true); false when a visit changed the tree: the caller walks then.
+template <typename OfClass, typename Visit>
+bool visitKept(const WalkedSubtree &subtree, OfClass &&ofClass, Visit &&visit)
+{
+    const TreeShape shape;
+    for (size_t i = 0; i < subtree.elements.size(); ++i) {
+        if (!ofClass(subtree.classOf[i]))
+            continue;
+        if (!shape.unchanged())
+            return false;
+        visit(subtree.elements[i], subtree.classOf[i]);
+    }
+    return shape.unchanged();
+}
+
 // The total over a kept subtree, adding the same numbers in the same order
-// as the walk; none when a read changed the tree (the caller walks then).
+// as the walk; none when a read changed the tree.
 std::optional<double> keptTotal(const WalkedSubtree &subtree, const QString &name)
 {
     QVarLengthArray<const PropInfo *, 16> properties;
@@ -655,16 +671,9 @@ std::optional<double> keptTotal(const WalkedSubtree &subtree, const QString &nam
     double sum = 0.0;
     if (!any)
         return sum;
-    const TreeShape shape;
-    for (size_t i = 0; i < subtree.elements.size(); ++i) {
-        const PropInfo *p = properties[subtree.classOf[i]];
-        if (!p)
-            continue;
-        if (!shape.unchanged())
-            return std::nullopt;
-        sum += summedNumber(subtree.elements[i], *p);
-    }
-    if (!shape.unchanged())
+    if (!visitKept(
+            subtree, [&](quint8 c) { return properties[c] != nullptr; },
+            [&](TElement *e, quint8 c) { sum += summedNumber(e, *properties[c]); }))
         return std::nullopt;
     return sum;
 }
@@ -728,7 +737,7 @@ QString TObecnyLesniPrvek::SumRetezecPodleProperty(const QString &property, cons
 {
     QString collected;
     bool first = true;
-    WalkPreOrder(this, [&](TElement *e) {
+    auto join = [&](TElement *e) {
         if (!e->HasPropertyByName(property))
             return;
         const QString value = e->GetPropertyStringByName(property);
@@ -739,7 +748,16 @@ QString TObecnyLesniPrvek::SumRetezecPodleProperty(const QString &property, cons
         }
         if (!(separator + collected + separator).contains(separator + value + separator))
             collected += separator + value;
-    });
+    };
+    // The subtree kept by the totals read just before (the texts are read
+    // after them); each element answers for itself whether it has the name.
+    if (const std::shared_ptr<const WalkedSubtree> kept = keptSubtrees().find(this)) {
+        if (visitKept(*kept, [](quint8) { return true; }, [&](TElement *e, quint8) { join(e); }))
+            return collected;
+        collected.clear();
+        first = true;
+    }
+    WalkPreOrder(this, join);
     return collected;
 }
 

@@ -207,6 +207,32 @@ TEST_F(ObecnyLesniPrvek, TotalsReadAgainFollowEveryChange)
     }
 }
 
+// The texts joined over a subtree right after its totals go through the
+// subtree the totals kept, and follow what changed since as a walk does.
+TEST_F(ObecnyLesniPrvek, TextsJoinedAfterTotalsFollowChanges)
+{
+    TPorostniSkupina group;
+    std::vector<TEtaz *> storeys;
+    for (const char *hs : {"A", "B", "C"}) {
+        storeys.push_back(new TEtaz);
+        group.EtazMN()->AddElement(storeys.back());
+        storeys.back()->FHS = QString::fromLatin1(hs);
+    }
+    auto joinedAfterTotal = [&group] {
+        group.SumaPodleProperty(QStringLiteral("ETAZ_PS"));
+        return group.SumRetezecPodleProperty(QStringLiteral("HS"), QStringLiteral(";"));
+    };
+    EXPECT_EQ(joinedAfterTotal(), QStringLiteral("A;B;C"));
+    storeys[1]->FHS = QStringLiteral("X");
+    EXPECT_EQ(joinedAfterTotal(), QStringLiteral("A;X;C"));
+    group.SumaPodleProperty(QStringLiteral("ETAZ_PS"));
+    group.EtazMN()->ExchangeElementsIndex(0, 2);
+    EXPECT_EQ(group.SumRetezecPodleProperty(QStringLiteral("HS"), QStringLiteral(";")), QStringLiteral("C;X;A"));
+    group.SumaPodleProperty(QStringLiteral("ETAZ_PS"));
+    group.EtazMN()->FreeElement(storeys[1]);
+    EXPECT_EQ(group.SumRetezecPodleProperty(QStringLiteral("HS"), QStringLiteral(";")), QStringLiteral("C;A"));
+}
+
 TEST_F(ObecnyLesniPrvek, DistinctValuesJoinedAndListed)
 {
     TPorostniSkupina group;
