@@ -576,7 +576,8 @@ struct WalkedSubtree {
     std::vector<quint8> classOf;
 };
 
-// The subtrees walked by totals, kept by their roots: the totals of a level
+// The subtrees walked by totals, kept by their roots (subtrees of forest
+// elements only, which list their owners): the totals of a level
 // are read one after another (a dozen names), each over the same subtree, so
 // a total read again goes through the kept elements instead of the tree,
 // and a subtree with no class that publishes the name answers at once. A
@@ -716,6 +717,9 @@ int TObecnyLesniPrvek::SumaPodleProperty(const QString &property)
             lastProperty = perClass[index];
             lastIndex = quint8(index);
         }
+        // Only forest elements are kept: their coming and going moves the
+        // counts through their owner lists.
+        keepable = keepable && e->KeepsOwnersList() && asForest(e);
         elements.append(e);
         classOf.append(lastIndex);
         if (const PropInfo *p = lastProperty)

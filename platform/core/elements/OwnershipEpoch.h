@@ -1,7 +1,9 @@
 #pragma once
 
 // A count that moves whenever any element gains or loses an owner, an
-// element that had owners ends, or two children of an entity change places.
+// element that had owners ends, two children of an entity change places,
+// an entity gains a child that keeps no owner list, has a slot written or
+// its list cleared.
 // An answer worked out from the owners of
 // elements (what an element finds among its owners) holds as long as the
 // count has not moved, so it can be kept and asked again cheaply.
