@@ -8,6 +8,7 @@
 #include "forest/model/sets/ForestWalk.h"
 #include "forest/model/sets/PropertyNumbers.h"
 #include "forest/model/sets/e_LesniMnozina.h"
+#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -553,42 +556,184 @@ QString KeptPropertyName(const QString &name)
     return *kept.insert(name);
 }
 
+namespace {
+
+// Whether the tree is as it was when the counts were taken: no element
+// gained or lost an owner, ended or changed places, nothing numbered was
+// freed.
+struct TreeShape {
+    quint64 owners = OwnershipEpoch();
+    quint64 released = ElementHandles::releaseCount();
+    bool unchanged() const { return owners == OwnershipEpoch() && released == ElementHandles::releaseCount(); }
+    bool operator==(const TreeShape &) const = default;
+};
+
+// The elements of a subtree in walk order, each with the index of its class
+// among the subtree's classes.
+struct WalkedSubtree {
+    std::vector<const ClassInfo *> classes;
+    std::vector<TElement *> elements;
+    std::vector<quint8> classOf;
+};
+
+// The subtrees walked by totals, kept by their roots (subtrees of forest
+// elements only, which list their owners): the totals of a level
+// are read one after another (a dozen names), each over the same subtree, so
+// a total read again goes through the kept elements instead of the tree,
+// and a subtree with no class that publishes the name answers at once. A
+// subtree is kept only from a walk during which the tree kept its shape and
+// read only while it still has it: no address in it is used after the tree
+// changed.
+class KeptSubtrees {
+public:
+    std::shared_ptr<const WalkedSubtree> find(const TElement *root)
+    {
+        if (!(m_shape == TreeShape())) {
+            clear();
+            return nullptr;
+        }
+        return m_byRoot.value(root);
+    }
+    void keep(const TElement *root, const TreeShape &walkedAt, std::shared_ptr<const WalkedSubtree> subtree)
+    {
+        if (!walkedAt.unchanged())
+            return;
+        if (!(m_shape == walkedAt))
+            clear();
+        m_shape = walkedAt;
+        // Scripts may total over a whole plan, root after root: the kept
+        // subtrees start again rather than grow without end.
+        constexpr size_t kMostKeptElements = size_t(1) << 21;
+        if (m_elements + subtree->elements.size() > kMostKeptElements)
+            clear();
+        m_elements += subtree->elements.size();
+        m_byRoot.insert(root, std::move(subtree));
+    }
+
+private:
+    void clear()
+    {
+        m_byRoot.clear();
+        m_elements = 0;
+    }
+
+    TreeShape m_shape;
+    size_t m_elements = 0;
+    QHash<const TElement *, std::shared_ptr<const WalkedSubtree>> m_byRoot;
+};
+
+KeptSubtrees &keptSubtrees()
+{
+    thread_local KeptSubtrees kept;
+    return kept;
+}
+
+// The number an element adds to a total: its value, else its text read as
+// a number; a text that reads as none is an error.
+double summedNumber(const TElement *e, const PropInfo &p)
+{
+    double value = 0.0;
+    if (PropertyNumberWithoutText(e, p, value))
+        return value;
+    const QString text = GetPropertyText(e, p);
+    bool ok = false;
+    value = ReadRealStrict(text, &ok);
+    if (!ok)
+        throw EPluvoError(QStringLiteral("\"") + text + QStringLiteral("\" není platné číslo."));
+    return value;
+}
+
+// Visits the elements of a kept subtree in walk order (those of the classes
+// answered true); false when a visit changed the tree: the caller walks then.
+template <typename OfClass, typename Visit>
+bool visitKept(const WalkedSubtree &subtree, OfClass &&ofClass, Visit &&visit)
+{
+    const TreeShape shape;
+    for (size_t i = 0; i < subtree.elements.size(); ++i) {
+        if (!ofClass(subtree.classOf[i]))
+            continue;
+        if (!shape.unchanged())
+            return false;
+        visit(subtree.elements[i], subtree.classOf[i]);
+    }
+    return shape.unchanged();
+}
+
+// The total over a kept subtree, adding the same numbers in the same order
+// as the walk; none when a read changed the tree.
+std::optional<double> keptTotal(const WalkedSubtree &subtree, const QString &name)
+{
+    QVarLengthArray<const PropInfo *, 16> properties;
+    bool any = false;
+    for (const ClassInfo *c : subtree.classes) {
+        properties.append(c->property(name));
+        any = any || properties.back();
+    }
+    double sum = 0.0;
+    if (!any)
+        return sum;
+    if (!visitKept(
+            subtree, [&](quint8 c) { return properties[c] != nullptr; },
+            [&](TElement *e, quint8 c) { sum += summedNumber(e, *properties[c]); }))
+        return std::nullopt;
+    return sum;
+}
+
+} // namespace
+
 int TObecnyLesniPrvek::SumaPodleProperty(const QString &property)
 {
     const QString name = KeptPropertyName(property);
+    if (const std::shared_ptr<const WalkedSubtree> kept = keptSubtrees().find(this))
+        if (const std::optional<double> sum = keptTotal(*kept, name))
+            return int(RoundHalfEvenToInt(*sum));
+    const TreeShape walkedAt;
+    // On the stack while the walk goes: most totals are read on rows, whose
+    // subtree is the row alone and is not kept.
+    QVarLengthArray<const ClassInfo *, 8> classes;
+    QVarLengthArray<TElement *, 8> elements;
+    QVarLengthArray<quint8, 8> classOf;
+    bool keepable = true;
     double sum = 0.0;
     // A subtree holds elements of a few classes, met in runs (the rows of a
     // set): each class's property is looked up by name once per walk, and
     // the last class's answer is at hand.
-    QVarLengthArray<std::pair<const ClassInfo *, const PropInfo *>, 16> perClass;
+    QVarLengthArray<const PropInfo *, 8> perClass;
     const ClassInfo *lastClass = nullptr;
     const PropInfo *lastProperty = nullptr;
+    quint8 lastIndex = 0;
     WalkPreOrder(this, [&](TElement *e) {
         const ClassInfo *c = &e->classInfo();
         if (c != lastClass) {
-            auto known =
-                std::find_if(perClass.begin(), perClass.end(), [c](const auto &k) { return k.first == c; });
-            if (known == perClass.end())
-                known = perClass.insert(perClass.end(),
-                                        std::pair<const ClassInfo *, const PropInfo *>(c, c->property(name)));
+            auto known = std::find(classes.begin(), classes.end(), c);
+            if (known == classes.end()) {
+                classes.append(c);
+                perClass.append(c->property(name));
+                known = classes.end() - 1;
+            }
+            const qsizetype index = known - classes.begin();
+            keepable = keepable && index <= std::numeric_limits<quint8>::max();
             lastClass = c;
-            lastProperty = known->second;
+            lastProperty = perClass[index];
+            lastIndex = quint8(index);
         }
-        const PropInfo *p = lastProperty;
-        if (!p)
-            return;
-        double value = 0.0;
-        if (PropertyNumberWithoutText(e, *p, value)) {
-            sum += value;
-            return;
-        }
-        const QString text = GetPropertyText(e, *p);
-        bool ok = false;
-        value = ReadRealStrict(text, &ok);
-        if (!ok)
-            throw EPluvoError(QStringLiteral("\"") + text + QStringLiteral("\" není platné číslo."));
-        sum += value;
+        // Only forest elements are kept: their coming and going moves the
+        // counts through their owner lists.
+        keepable = keepable && e->KeepsOwnersList() && asForest(e);
+        elements.append(e);
+        classOf.append(lastIndex);
+        if (const PropInfo *p = lastProperty)
+            sum += summedNumber(e, *p);
     });
+    // An element without children is walked as fast as it is looked up (and
+    // its end, when nothing owns it, moves no count).
+    if (keepable && elements.size() > 1) {
+        auto walked = std::make_shared<WalkedSubtree>();
+        walked->classes.assign(classes.begin(), classes.end());
+        walked->elements.assign(elements.begin(), elements.end());
+        walked->classOf.assign(classOf.begin(), classOf.end());
+        keptSubtrees().keep(this, walkedAt, std::move(walked));
+    }
     return int(RoundHalfEvenToInt(sum));
 }
 
@@ -596,7 +741,7 @@ QString TObecnyLesniPrvek::SumRetezecPodleProperty(const QString &property, cons
 {
     QString collected;
     bool first = true;
-    WalkPreOrder(this, [&](TElement *e) {
+    auto join = [&](TElement *e) {
         if (!e->HasPropertyByName(property))
             return;
         const QString value = e->GetPropertyStringByName(property);
@@ -607,7 +752,16 @@ QString TObecnyLesniPrvek::SumRetezecPodleProperty(const QString &property, cons
         }
         if (!(separator + collected + separator).contains(separator + value + separator))
             collected += separator + value;
-    });
+    };
+    // The subtree kept by the totals read just before (the texts are read
+    // after them); each element answers for itself whether it has the name.
+    if (const std::shared_ptr<const WalkedSubtree> kept = keptSubtrees().find(this)) {
+        if (visitKept(*kept, [](quint8) { return true; }, [&](TElement *e, quint8) { join(e); }))
+            return collected;
+        collected.clear();
+        first = true;
+    }
+    WalkPreOrder(this, join);
     return collected;
 }
 

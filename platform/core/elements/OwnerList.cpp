@@ -26,6 +26,11 @@ quint64 OwnershipEpoch()
     return g_ownershipEpoch.load(std::memory_order_relaxed);
 }
 
+void OwnershipMoved()
+{
+    ownershipMoved();
+}
+
 OwnerList::Block *OwnerList::newBlock(int capacity)
 {
     void *memory = ::operator new(sizeof(Block) + size_t(capacity) * sizeof(TElement *));

@@ -1,6 +1,7 @@
 #include "platform/core/elements/e_Entity.h"
 
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/Host.h"
@@ -13,6 +14,14 @@
 namespace pluvo {
 
 namespace {
+// A child that keeps no owner list tells no count when it comes: the
+// entity moves the ownership count for it.
+void movedUnlisted(const TElement *child)
+{
+    if (!child->KeepsOwnersList())
+        OwnershipMoved();
+}
+
 // Containers bigger than this let pending messages run before a long free.
 constexpr int kPumpThreshold = 200;
 
@@ -356,6 +365,8 @@ TElement *TEntity::Get(int index)
 
 void TEntity::Put(int index, TElement *item)
 {
+    // A raw slot write tells no owner list: the count moves here.
+    OwnershipMoved();
     if (list().empty() && index == 0) {
         m_elements->push_back(item);
         return;
@@ -522,6 +533,7 @@ void TEntity::AddElement(TElement *element)
         return;
     CheckNewChild(element);
     element->AddOwner(this);
+    movedUnlisted(element);
     // Adding at the end leaves held-back removals where they are: the
     // places they take out all lie before the new one.
     if (m_elements && !(flags() & FlagHeldChildren))
@@ -570,6 +582,7 @@ void TEntity::AddElementsRun(TElement *const *elements, int count)
             CheckNewChild(element);
         }
         element->AddOwner(this);
+        movedUnlisted(element);
         if (!l) {
             l = (m_elements && !(flags() & FlagHeldChildren)) ? m_elements : &list();
             if (l->capacity() < l->size() + size_t(count - i))
@@ -589,6 +602,7 @@ void TEntity::AdoptNewElements(TElement *const *elements, int count)
         l.reserve(std::max(l.size() + size_t(count), 2 * l.capacity()));
     for (int i = 0; i < count; ++i) {
         elements[i]->AddOwner(this);
+        movedUnlisted(elements[i]);
         l.push_back(elements[i]);
     }
 }
@@ -606,6 +620,7 @@ void TEntity::InsertElement(int index, TElement *element)
     CheckNewChild(element);
     l.insert(l.begin() + index, element);
     element->AddOwner(this);
+    movedUnlisted(element);
 }
 
 void TEntity::GetElements(TEntity *from, int fromIndex, int toIndex)
@@ -627,6 +642,9 @@ void TEntity::ExchangeElementsIndex(int i1, int i2)
     if (!m_elements || i1 < 0 || i2 < 0 || i1 >= m_elements->count() || i2 >= m_elements->count())
         return;
     std::swap((*m_elements)[size_t(i1)], (*m_elements)[size_t(i2)]);
+    // Answers kept from walks over the children in order hold no longer.
+    if (i1 != i2)
+        OwnershipMoved();
 }
 
 bool TEntity::defersRemovalOf(const TElement *element) const
@@ -829,8 +847,11 @@ void TEntity::Clear()
     settleRemovals();
     dropHeldChildren();
     forgetAllFields();
-    if (m_elements)
+    if (m_elements && !m_elements->empty()) {
+        // The children keep their owner entries: the count moves here.
         m_elements->clear();
+        OwnershipMoved();
+    }
 }
 
 int TEntity::SumSizeUnmarked(WalkVisits &visits) const

@@ -184,6 +184,12 @@ const FieldInfo &DataSet::fieldInfo(int index) const
 
 int DataSet::fieldIndex(QStringView name) const
 {
+    // Code-list lookups ask by names already upper-cased, row after row: a
+    // name found as it is needs no upper-cased copy (the keys are their own
+    // upper-cased form).
+    const QString asIs = QString::fromRawData(name.data(), name.size());
+    if (auto it = fieldByName_.constFind(asIs); it != fieldByName_.cend())
+        return it.value();
     return fieldByName_.value(name.toString().toUpper(), -1);
 }
 

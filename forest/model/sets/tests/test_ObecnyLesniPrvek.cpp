@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -144,6 +146,91 @@ TEST_F(ObecnyLesniPrvek, SumsOfValuesRoundHalvesToEven)
     TEtaz storey;
     storey.FHS = QStringLiteral("x");
     EXPECT_THROW(storey.SumaPodleProperty(QStringLiteral("HS")), EPluvoError);
+}
+
+// A total read again goes through the members of the subtree kept from the
+// walk before: every change between two reads, of values or of the tree,
+// shows in the next total. 1e16, 1 and -1e16 add up to 0 or to 1 by their
+// order, so a total read in a stale order shows too.
+TEST_F(ObecnyLesniPrvek, TotalsReadAgainFollowEveryChange)
+{
+    struct Case {
+        const char *change;
+        std::function<void(TPorostniSkupina &, TPorostniSkupina &, std::vector<TEtaz *> &)> apply;
+        int total;
+        int otherTotal;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](auto &, auto &, auto &) {}, 2, 0},
+        {"a value written to the field", [](auto &, auto &, auto &s) { s[1]->FETAZ_PS = 4.0; }, 6, 0},
+        {"a value written by name",
+         [](auto &, auto &, auto &s) { s[1]->SetPropertyStringByName(QStringLiteral("ETAZ_PS"), QStringLiteral("6")); },
+         8, 0},
+        {"two storeys changing places", [](auto &g, auto &, auto &) { g.EtazMN()->ExchangeElementsIndex(1, 2); },
+         3, 0},
+        {"a storey added",
+         [](auto &g, auto &, auto &s) {
+             s.push_back(new TEtaz);
+             s.back()->FETAZ_PS = 7.0;
+             g.EtazMN()->AddElement(s.back());
+         },
+         9, 0},
+        {"a storey freed", [](auto &g, auto &, auto &s) { g.EtazMN()->FreeElement(s[3]); }, 0, 0},
+        {"a storey moved to the other group",
+         [](auto &g, auto &other, auto &s) {
+             g.EtazMN()->RemoveElement(s[3]);
+             other.EtazMN()->AddElement(s[3]);
+         },
+         0, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        TPorostniSkupina group;
+        TPorostniSkupina other;
+        std::vector<TEtaz *> storeys;
+        for (double area : {1e16, 1.0, -1e16, 2.0}) {
+            storeys.push_back(new TEtaz);
+            group.EtazMN()->AddElement(storeys.back());
+            storeys.back()->FETAZ_PS = area;
+        }
+        // Read twice: the second read is the kept one.
+        EXPECT_EQ(group.SumaPodleProperty(QStringLiteral("ETAZ_PS")), 2);
+        EXPECT_EQ(group.SumaPodleProperty(QStringLiteral("ETAZ_PS")), 2);
+        EXPECT_EQ(other.SumaPodleProperty(QStringLiteral("ETAZ_PS")), 0);
+        c.apply(group, other, storeys);
+        EXPECT_EQ(group.SumaPodleProperty(QStringLiteral("ETAZ_PS")), c.total);
+        EXPECT_EQ(group.SumaPodleProperty(QStringLiteral("ETAZ_PS")), c.total);
+        EXPECT_EQ(other.SumaPodleProperty(QStringLiteral("ETAZ_PS")), c.otherTotal);
+        // A value that reads as no number fails on the kept read as on the walk.
+        storeys[0]->FHS = QStringLiteral("x");
+        EXPECT_THROW(group.SumaPodleProperty(QStringLiteral("HS")), EPluvoError);
+    }
+}
+
+// The texts joined over a subtree right after its totals go through the
+// subtree the totals kept, and follow what changed since as a walk does.
+TEST_F(ObecnyLesniPrvek, TextsJoinedAfterTotalsFollowChanges)
+{
+    TPorostniSkupina group;
+    std::vector<TEtaz *> storeys;
+    for (const char *hs : {"A", "B", "C"}) {
+        storeys.push_back(new TEtaz);
+        group.EtazMN()->AddElement(storeys.back());
+        storeys.back()->FHS = QString::fromLatin1(hs);
+    }
+    auto joinedAfterTotal = [&group] {
+        group.SumaPodleProperty(QStringLiteral("ETAZ_PS"));
+        return group.SumRetezecPodleProperty(QStringLiteral("HS"), QStringLiteral(";"));
+    };
+    EXPECT_EQ(joinedAfterTotal(), QStringLiteral("A;B;C"));
+    storeys[1]->FHS = QStringLiteral("X");
+    EXPECT_EQ(joinedAfterTotal(), QStringLiteral("A;X;C"));
+    group.SumaPodleProperty(QStringLiteral("ETAZ_PS"));
+    group.EtazMN()->ExchangeElementsIndex(0, 2);
+    EXPECT_EQ(group.SumRetezecPodleProperty(QStringLiteral("HS"), QStringLiteral(";")), QStringLiteral("C;X;A"));
+    group.SumaPodleProperty(QStringLiteral("ETAZ_PS"));
+    group.EtazMN()->FreeElement(storeys[1]);
+    EXPECT_EQ(group.SumRetezecPodleProperty(QStringLiteral("HS"), QStringLiteral(";")), QStringLiteral("C;A"));
 }
 
 TEST_F(ObecnyLesniPrvek, DistinctValuesJoinedAndListed)

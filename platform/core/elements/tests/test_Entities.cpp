@@ -2,6 +2,7 @@
 #include "platform/core/testing/TestClasses.h"
 
 #include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -845,5 +847,55 @@ TEST_F(Entities, FreedOwnerEntityReportsOwnersThatAreNoContainers)
         EXPECT_EQ(host.messages().size(), c.others);
         for (const auto &container : containers)
             EXPECT_EQ(container->GetCount(), 0);
+    }
+}
+
+// Answers kept from walks over children hold while the ownership count
+// stands: every change of an entity's list of children moves it, also for
+// children that keep no owner list and for writes that tell no owner list.
+TEST_F(Entities, EveryChangeOfAListOfChildrenMovesTheOwnershipCount)
+{
+    // Each change answers the children it took out of the list unfreed.
+    using Orphans = std::vector<TElement *>;
+    struct Case {
+        const char *change;
+        std::function<Orphans(TOwnerEntity &, TElement *listed, TElement *plain)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"a listing child added", [](auto &e, auto *, auto *) { e.AddElement(new TOwnerElement); return Orphans{}; }},
+        {"a plain child added", [](auto &e, auto *, auto *) { e.AddElement(new TElement); return Orphans{}; }},
+        {"a plain child inserted", [](auto &e, auto *, auto *) { e.InsertElement(0, new TElement); return Orphans{}; }},
+        {"plain children added in a run",
+         [](auto &e, auto *, auto *) {
+             TElement *run[] = {new TElement, new TElement};
+             e.AddElementsRun(run, 2);
+             return Orphans{};
+         }},
+        {"a slot written",
+         [](auto &e, auto *, auto *plain) {
+             e.Put(1, new TElement);
+             return Orphans{plain};
+         }},
+        {"two children changing places", [](auto &e, auto *, auto *) { e.ExchangeElementsIndex(0, 1); return Orphans{}; }},
+        {"the list cleared",
+         [](auto &e, auto *listed, auto *plain) {
+             e.Clear();
+             return Orphans{listed, plain};
+         }},
+        {"a listing child removed", [](auto &e, auto *listed, auto *) { e.RemoveElement(listed); return Orphans{listed}; }},
+        {"a listing child freed", [](auto &e, auto *listed, auto *) { e.FreeElement(listed); return Orphans{}; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        TOwnerEntity entity;
+        auto *listed = new TOwnerElement;
+        auto *plain = new TElement;
+        entity.AddElement(listed);
+        entity.AddElement(plain);
+        const quint64 before = OwnershipEpoch();
+        const Orphans orphans = c.apply(entity, listed, plain);
+        EXPECT_NE(OwnershipEpoch(), before);
+        for (TElement *orphan : orphans)
+            delete orphan;
     }
 }

@@ -213,6 +213,25 @@ TEST_P(DataSetOnEngines, EditsReachTheStoreAndKeepOrder)
 INSTANTIATE_TEST_SUITE_P(Engines, DataSetOnEngines, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "Sqlite" : "Memory"; });
 
+// Field names are found in any letter case, whether asked as declared,
+// upper-cased or otherwise; a name declared twice in different cases
+// answers its first field.
+TEST(DataSet, FieldNamesInAnyLetterCase)
+{
+    DataSet d(std::make_unique<MemoryRowStore>(QList<FieldInfo>{text("ODD"), text("nazev"), text("Kod"), text("KOD")},
+                                               QList<IndexInfo>{}));
+    d.open();
+    struct Case {
+        const char *name;
+        int index;
+    };
+    for (const Case &c : {Case{"ODD", 0}, Case{"odd", 0}, Case{"nazev", 1}, Case{"NAZEV", 1}, Case{"Nazev", 1},
+                          Case{"KOD", 2}, Case{"kod", 2}, Case{"Kod", 2}, Case{"KODY", -1}, Case{"", -1}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(d.fieldIndex(QString::fromUtf8(c.name)), c.index);
+    }
+}
+
 TEST(DataSet, SqliteQueryOtherThanWholeTableIsReadOnly)
 {
     Fixture fx;
