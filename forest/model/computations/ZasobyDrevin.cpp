@@ -33,9 +33,15 @@ const TabulkyZasob *g_tables = &g_standTables;
 // Areas at or below this count as none: nothing is divided by them.
 constexpr double kNoArea = 0.00001;
 
-int rounded(double value)
+// Rounded halves to even exactly as RoundHalfEvenToInt rounds (NaN reads 0,
+// values beyond the 64-bit range are limited first), here without its two
+// calls: a storey's recomputation rounds several values of every row.
+inline int rounded(double value)
 {
-    return int(RoundHalfEvenToInt(value));
+    if (std::isnan(value))
+        return 0;
+    constexpr double kLimit = 9.2e18;
+    return int(qint64(std::nearbyint(std::clamp(value, -kLimit, kLimit))));
 }
 
 // A stock a row can hold: a wide value limited to the range of int.
@@ -301,23 +307,28 @@ quint64 packedSpeciesCode(const QString &code)
 
 // The model species of a species code: the code list's answer remembered
 // for the codes last asked (a storey's rows name a few species, asked for
-// every row computed anew).
-forest::drevina speciesOfCode(const QString &code)
+// every row computed anew). `named` tells whether the code was asked here
+// before: a code the tables do not know was named in the protocol then.
+forest::drevina speciesOfCode(const QString &code, bool &named)
 {
     const qsizetype length = code.size();
+    named = false;
     if (length > kKeptCodeLength)
         return forest::ModelSpeciesOfCode(code);
     struct Slot {
         quint64 code = 0;
         qsizetype length = -1;
         forest::drevina species = forest::drevina::neni;
+        bool named = false;
     };
     // The object model belongs to the main thread; each thread keeps its own.
-    thread_local std::array<Slot, 64> codes;
+    thread_local std::array<Slot, 256> codes;
     const quint64 packed = packedSpeciesCode(code);
-    Slot &slot = codes[size_t(((packed + quint64(length)) * 0x9E3779B97F4A7C15ull) >> 58)];
+    Slot &slot = codes[size_t(((packed + quint64(length)) * 0x9E3779B97F4A7C15ull) >> 56)];
     if (slot.length != length || slot.code != packed)
-        slot = Slot{packed, length, forest::ModelSpeciesOfCode(code)};
+        slot = Slot{packed, length, forest::ModelSpeciesOfCode(code), false};
+    named = slot.named;
+    slot.named = true; // the caller names an unknown code now
     return slot.species;
 }
 
@@ -356,9 +367,11 @@ struct RowTableAnswer {
     int total = 0;
 };
 
-// The table values of the row's species (looked up unless given), height
-// and diameter into the answer.
-void computeTableValues(RowTableAnswer &a, const TDrevina &row, bool ponovu, forest::drevina species)
+// The table values of the row's species, height and diameter into the
+// answer; `named`: the species code, if the tables do not know it, was
+// named in the protocol already.
+void computeTableValues(RowTableAnswer &a, const TDrevina &row, bool ponovu, forest::drevina species,
+                        bool named)
 {
     using forest::drevina;
     a.known = species != drevina::neni;
@@ -374,11 +387,11 @@ void computeTableValues(RowTableAnswer &a, const TDrevina &row, bool ponovu, for
         a.fullStock = 0.0;
         a.basalArea = 0.0;
         a.treeVolume = 0.0;
-        thread_local QSet<QString> named;
-        if (!named.contains(row.FDR_ZKR)) {
+        thread_local QSet<QString> namedCodes;
+        if (!named && !namedCodes.contains(row.FDR_ZKR)) {
             ProtokolJednou(QStringLiteral("Dřevina \"") + forest::TrimText(row.FDR_ZKR) +
                            QStringLiteral("\" není v tabulkách zásob: její zásoba se z tabulek nepočítá."));
-            named.insert(row.FDR_ZKR);
+            namedCodes.insert(row.FDR_ZKR);
         }
         return;
     }
@@ -415,7 +428,7 @@ const RowTableAnswer &rowTableAnswer(const TDrevina &row, const TEtaz *storey, b
     const QString &code = row.FDR_ZKR;
     const qsizetype codeLength = code.size();
     if (codeLength > kKeptCodeLength) {
-        computeTableValues(scratch, row, ponovu, forest::ModelSpeciesOfCode(code));
+        computeTableValues(scratch, row, ponovu, forest::ModelSpeciesOfCode(code), false);
         computeStocks(scratch, row.FZAST, stocking, area);
         return scratch;
     }
@@ -425,11 +438,13 @@ const RowTableAnswer &rowTableAnswer(const TDrevina &row, const TEtaz *storey, b
     RowTableAnswer &a = answers[size_t((quint64(quintptr(&row)) * 0x9E3779B97F4A7C15ull) >> 54)];
     const bool sameCode = a.row == &row && a.code == packed && a.codeLength == codeLength;
     if (!sameCode || a.height != row.FVYSKA || a.diameter != row.FTLOUSTKA || a.ponovu != ponovu) {
-        const forest::drevina species = sameCode ? a.species : speciesOfCode(code);
+        // The row's own code asked before was named then if need be.
+        bool named = sameCode;
+        const forest::drevina species = sameCode ? a.species : speciesOfCode(code, named);
         a.row = &row;
         a.code = packed;
         a.codeLength = codeLength;
-        computeTableValues(a, row, ponovu, species);
+        computeTableValues(a, row, ponovu, species, named);
     } else if (a.share == row.FZAST && a.stocking == stocking && a.area == area) {
         return a;
     }
