@@ -4,7 +4,8 @@
 // - every storey's area changed and the storey recomputed by
 //   upravZasobyZakmZastDleetaz_PS, then every computed and control stock
 //   of every species row read through its published property, found by
-//   name once (goal: at most 2 s);
+//   name once and read by its whole-number reader as a view's column does
+//   (goal: at most 2 s);
 // - the reference in the same run: the stand-table functions called
 //   directly for the same rows, the same four values computed from them
 //   (goal: the model at most 2 times the reference). The ratio is printed.
@@ -44,14 +45,15 @@ const QString kStockNames[] = {QStringLiteral("VypoctenaDR_ZAS_HAzTabulek"),
                                QStringLiteral("KontrolniDR_ZAS_HADleETAZ_PS"), QStringLiteral("KontrolniDR_ZAS_CEL")};
 
 // The four published stocks, found by name once as a view finds its
-// columns; each read goes through the property table's getter.
+// columns; each read goes through the property table's whole-number
+// reader (ordinalGetter), which a view's column of numbers uses.
 const std::array<const PropInfo *, 4> &stockProperties()
 {
     static const std::array<const PropInfo *, 4> found = [] {
         std::array<const PropInfo *, 4> out{};
         for (size_t i = 0; i < out.size(); ++i) {
             out[i] = TDrevina::staticClass().property(kStockNames[i]);
-            if (!out[i]) {
+            if (!out[i] || !out[i]->ordinalGetter) {
                 std::fprintf(stderr, "%s is not published\n", qPrintable(kStockNames[i]));
                 std::abort();
             }
@@ -94,7 +96,7 @@ qint64 referenceStocks(const TDrevina &row, double area, int stocking)
         f.recomputation += secondsSince(storeyStart);
         for (TDrevina *row : ChildrenOf<TDrevina>(etaz->DrevinaMN()))
             for (const PropInfo *stock : stockProperties())
-                f.modelSum += stock->getter(row).ordinal;
+                f.modelSum += stock->ordinalGetter(row);
     }
 }
 

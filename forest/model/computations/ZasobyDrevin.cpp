@@ -33,9 +33,15 @@ const TabulkyZasob *g_tables = &g_standTables;
 // Areas at or below this count as none: nothing is divided by them.
 constexpr double kNoArea = 0.00001;
 
-int rounded(double value)
+// Rounded halves to even exactly as RoundHalfEvenToInt rounds (NaN reads 0,
+// values beyond the 64-bit range are limited first), here without its two
+// calls: a storey's recomputation rounds several values of every row.
+inline int rounded(double value)
 {
-    return int(RoundHalfEvenToInt(value));
+    if (std::isnan(value))
+        return 0;
+    constexpr double kLimit = 9.2e18;
+    return int(qint64(std::nearbyint(std::clamp(value, -kLimit, kLimit))));
 }
 
 // A stock a row can hold: a wide value limited to the range of int.
@@ -287,41 +293,8 @@ const StandTableMemo &standTableValues(forest::drevina species, int hi, int di, 
 
 namespace {
 
-// The stand tables' values of a row in the given storey (its own), computed.
-HodnotyTabulek computedStandTableRowValues(const TDrevina &row, const TEtaz *storey, bool ponovu)
-{
-    using forest::drevina;
-    const drevina species = forest::ModelSpeciesOfCode(row.FDR_ZKR);
-    HodnotyTabulek out;
-    if (species == drevina::neni) {
-        // A code the tables do not know: its values read 0, and the
-        // protocol names the code once per run. A code named already is not
-        // put into words again: every stock read of its rows passes here.
-        out.known = false;
-        thread_local QSet<QString> named;
-        if (!named.contains(row.FDR_ZKR)) {
-            ProtokolJednou(QStringLiteral("Dřevina \"") + forest::TrimText(row.FDR_ZKR) +
-                           QStringLiteral("\" není v tabulkách zásob: její zásoba se z tabulek nepočítá."));
-            named.insert(row.FDR_ZKR);
-        }
-        return out;
-    }
-    const StandTableMemo &table = standTableValues(species, row.FVYSKA, row.FTLOUSTKA, ponovu);
-    out.tabulkovaZasoba = table.tableStock;
-    out.vzt = table.basalArea;
-    const int stocking = storey ? storey->FZAKM : 0;
-    const double area = storey ? storey->FETAZ_PS : 0.0;
-    const double perHectare = stocking / 10.0 * (row.FZAST / 100.0 * table.fullStock);
-    out.zasobaHa = rounded(perHectare);
-    out.zasobaCelkem = rounded(perHectare * area);
-    // The stems of the row's total stock over bark, as stored.
-    out.pocetKmenu = table.treeVolume <= 0.0001 ? 0 : rounded(row.FDR_ZAS_CEL2 / table.treeVolume);
-    out.objemStromu = table.treeVolume;
-    return out;
-}
-
 // The characters of a species code of up to four characters as one number;
-// a longer code is not kept (the row answers below are kept only for codes
+// a longer code is not kept (the answers below are kept only for codes
 // that fit).
 constexpr qsizetype kKeptCodeLength = 4;
 quint64 packedSpeciesCode(const QString &code)
@@ -332,75 +305,190 @@ quint64 packedSpeciesCode(const QString &code)
     return key;
 }
 
-// A row's answer of the stand tables with every value it was computed from:
-// the species code, height, diameter and share of the row, the area and
-// stocking of its storey and the table generation. The stems follow the
-// row's total stock as it is at the read (a storey's recomputation writes
-// the total after asking the tables). A storey just
-// recomputed is read row by row, each row's stocks in turn (the control
-// stocks read the computed ones again): the tables are asked once per row,
-// and any edit of one of these values (an undo too) computes anew. The
-// answer follows from these values alone, so rows sharing a slot only cost
-// a computation. All zero at start: nothing is remembered.
-struct RememberedRowAnswer {
+// The model species of a species code: the code list's answer remembered
+// for the codes last asked (a storey's rows name a few species, asked for
+// every row computed anew). `named` tells whether the code was asked here
+// before: a code the tables do not know was named in the protocol then.
+forest::drevina speciesOfCode(const QString &code, bool &named)
+{
+    const qsizetype length = code.size();
+    named = false;
+    if (length > kKeptCodeLength)
+        return forest::ModelSpeciesOfCode(code);
+    struct Slot {
+        quint64 code = 0;
+        qsizetype length = -1;
+        forest::drevina species = forest::drevina::neni;
+        bool named = false;
+    };
+    // The object model belongs to the main thread; each thread keeps its own.
+    thread_local std::array<Slot, 256> codes;
+    const quint64 packed = packedSpeciesCode(code);
+    Slot &slot = codes[size_t(((packed + quint64(length)) * 0x9E3779B97F4A7C15ull) >> 56)];
+    if (slot.length != length || slot.code != packed)
+        slot = Slot{packed, length, forest::ModelSpeciesOfCode(code), false};
+    named = slot.named;
+    slot.named = true; // the caller names an unknown code now
+    return slot.species;
+}
+
+// A row's answer of the stand tables with every value it was computed from,
+// in two parts: the table values follow from the species code, height and
+// diameter of the row and the table generation alone; the stocks from them
+// and the share of the row and the stocking and area of its storey. A
+// storey whose area changed is recomputed row by row and then read row by
+// row, each row's stocks in turn (the control stocks read the computed ones
+// again): the tables are asked once per row, a new area or stocking only
+// scales the table values again, and any edit of one of these values (an
+// undo too) computes anew. The answer follows from these values alone, so
+// rows sharing a slot only cost a computation. The stems are not kept: they
+// follow the row's total stock as it is at the read (a storey's
+// recomputation writes the total after asking the tables).
+struct RowTableAnswer {
+    // the table's inputs: the row (its slot), its code, height and diameter
     const TDrevina *row = nullptr;
     quint64 code = 0;
-    qsizetype codeLength = 0;
+    qsizetype codeLength = -1; // none kept
     int height = 0;
     int diameter = 0;
-    int share = 0;
-    int stocking = 0;
     bool ponovu = false;
+    // the table's values (all 0 for a species the tables do not know)
     bool known = false;
-    double area = 0.0;
+    forest::drevina species = forest::drevina::neni;
     int tableStock = 0;
-    int perHectare = 0;
-    int total = 0;
+    double fullStock = 0.0; // stock per hectare at full stocking
     double basalArea = 0.0;
     double treeVolume = 0.0;
+    // the stocks and the values they were scaled by
+    int share = 0;
+    int stocking = 0;
+    double area = 0.0;
+    int perHectare = 0;
+    int total = 0;
 };
+
+// The table values of the row's species, height and diameter into the
+// answer; `named`: the species code, if the tables do not know it, was
+// named in the protocol already.
+void computeTableValues(RowTableAnswer &a, const TDrevina &row, bool ponovu, forest::drevina species,
+                        bool named)
+{
+    using forest::drevina;
+    a.known = species != drevina::neni;
+    a.species = species;
+    a.height = row.FVYSKA;
+    a.diameter = row.FTLOUSTKA;
+    a.ponovu = ponovu;
+    if (!a.known) {
+        // A code the tables do not know: its values read 0, and the
+        // protocol names the code once per run. A code named already is not
+        // put into words again: every stock read of its rows passes here.
+        a.tableStock = 0;
+        a.fullStock = 0.0;
+        a.basalArea = 0.0;
+        a.treeVolume = 0.0;
+        thread_local QSet<QString> namedCodes;
+        if (!named && !namedCodes.contains(row.FDR_ZKR)) {
+            ProtokolJednou(QStringLiteral("Dřevina \"") + forest::TrimText(row.FDR_ZKR) +
+                           QStringLiteral("\" není v tabulkách zásob: její zásoba se z tabulek nepočítá."));
+            namedCodes.insert(row.FDR_ZKR);
+        }
+        return;
+    }
+    const StandTableMemo &table = standTableValues(species, row.FVYSKA, row.FTLOUSTKA, ponovu);
+    a.tableStock = table.tableStock;
+    a.fullStock = table.fullStock;
+    a.basalArea = table.basalArea;
+    a.treeVolume = table.treeVolume;
+}
+
+// The stocks of the answer's table values for the share, stocking and area.
+void computeStocks(RowTableAnswer &a, int share, int stocking, double area)
+{
+    a.share = share;
+    a.stocking = stocking;
+    a.area = area;
+    if (!a.known) {
+        a.perHectare = 0;
+        a.total = 0;
+        return;
+    }
+    const double perHectare = stocking / 10.0 * (share / 100.0 * a.fullStock);
+    a.perHectare = rounded(perHectare);
+    a.total = rounded(perHectare * area);
+}
+
+// The answer for a row in the given storey (its own): remembered, brought
+// up to date, or computed into `scratch` for a code too long to keep.
+const RowTableAnswer &rowTableAnswer(const TDrevina &row, const TEtaz *storey, bool ponovu,
+                                     RowTableAnswer &scratch)
+{
+    const int stocking = storey ? storey->FZAKM : 0;
+    const double area = storey ? storey->FETAZ_PS : 0.0;
+    const QString &code = row.FDR_ZKR;
+    const qsizetype codeLength = code.size();
+    if (codeLength > kKeptCodeLength) {
+        computeTableValues(scratch, row, ponovu, forest::ModelSpeciesOfCode(code), false);
+        computeStocks(scratch, row.FZAST, stocking, area);
+        return scratch;
+    }
+    const quint64 packed = packedSpeciesCode(code);
+    // The object model belongs to the main thread; each thread keeps its own.
+    thread_local std::array<RowTableAnswer, 1024> answers;
+    RowTableAnswer &a = answers[size_t((quint64(quintptr(&row)) * 0x9E3779B97F4A7C15ull) >> 54)];
+    const bool sameCode = a.row == &row && a.code == packed && a.codeLength == codeLength;
+    if (!sameCode || a.height != row.FVYSKA || a.diameter != row.FTLOUSTKA || a.ponovu != ponovu) {
+        // The row's own code asked before was named then if need be.
+        bool named = sameCode;
+        const forest::drevina species = sameCode ? a.species : speciesOfCode(code, named);
+        a.row = &row;
+        a.code = packed;
+        a.codeLength = codeLength;
+        computeTableValues(a, row, ponovu, species, named);
+    } else if (a.share == row.FZAST && a.stocking == stocking && a.area == area) {
+        return a;
+    }
+    computeStocks(a, row.FZAST, stocking, area);
+    return a;
+}
+
+// The stems of a known row's total stock over bark, as stored, by the
+// tables' tree volume.
+int stemsOfTreeVolume(const TDrevina &row, double treeVolume)
+{
+    return treeVolume <= 0.0001 ? 0 : rounded(row.FDR_ZAS_CEL2 / treeVolume);
+}
+
+// The values of a row's answer; the stems only when asked for.
+HodnotyTabulek valuesOfAnswer(const TDrevina &row, const RowTableAnswer &a, bool withStems)
+{
+    HodnotyTabulek out;
+    out.known = a.known;
+    out.tabulkovaZasoba = a.tableStock;
+    out.zasobaHa = a.perHectare;
+    out.zasobaCelkem = a.total;
+    out.pocetKmenu = withStems && a.known ? stemsOfTreeVolume(row, a.treeVolume) : 0;
+    out.vzt = a.basalArea;
+    out.objemStromu = a.treeVolume;
+    return out;
+}
 
 HodnotyTabulek standTableRowValues(const TDrevina &row, const TEtaz *storey, bool ponovu)
 {
-    const qsizetype codeLength = row.FDR_ZKR.size();
-    if (codeLength > kKeptCodeLength)
-        return computedStandTableRowValues(row, storey, ponovu);
-    const quint64 code = packedSpeciesCode(row.FDR_ZKR);
-    // The object model belongs to the main thread; each thread keeps its own.
-    thread_local std::array<RememberedRowAnswer, 1024> answers;
-    RememberedRowAnswer &a = answers[size_t((quint64(quintptr(&row)) * 0x9E3779B97F4A7C15ull) >> 54)];
-    const int stocking = storey ? storey->FZAKM : 0;
-    const double area = storey ? storey->FETAZ_PS : 0.0;
-    if (a.row == &row && a.code == code && a.codeLength == codeLength && a.height == row.FVYSKA &&
-        a.diameter == row.FTLOUSTKA && a.share == row.FZAST && a.stocking == stocking && a.area == area &&
-        a.ponovu == ponovu) {
-        HodnotyTabulek out;
-        out.known = a.known;
-        out.tabulkovaZasoba = a.tableStock;
-        out.zasobaHa = a.perHectare;
-        out.zasobaCelkem = a.total;
-        out.pocetKmenu = a.known && a.treeVolume > 0.0001 ? rounded(row.FDR_ZAS_CEL2 / a.treeVolume) : 0;
-        out.vzt = a.basalArea;
-        out.objemStromu = a.treeVolume;
-        return out;
-    }
-    const HodnotyTabulek out = computedStandTableRowValues(row, storey, ponovu);
-    a = RememberedRowAnswer{&row,
-                            code,
-                            codeLength,
-                            row.FVYSKA,
-                            row.FTLOUSTKA,
-                            row.FZAST,
-                            stocking,
-                            ponovu,
-                            out.known,
-                            area,
-                            out.tabulkovaZasoba,
-                            out.zasobaHa,
-                            out.zasobaCelkem,
-                            out.vzt,
-                            out.objemStromu};
-    return out;
+    RowTableAnswer scratch;
+    return valuesOfAnswer(row, rowTableAnswer(row, storey, ponovu, scratch), true);
+}
+
+// The table values of a row of the storey for a computation that takes
+// the stems from the tree volume itself (stemsOf): pocetKmenu is not
+// computed by the stand tables. A source put in their place is asked for
+// the row alone, as HodnotyTabulekDreviny does.
+HodnotyTabulek tableValuesInStorey(const TDrevina &row, const TEtaz &storey)
+{
+    if (g_tables != &g_standTables)
+        return g_tables->hodnoty(row, false);
+    RowTableAnswer scratch;
+    return valuesOfAnswer(row, rowTableAnswer(row, &storey, false, scratch), false);
 }
 
 } // namespace
@@ -433,6 +521,17 @@ HodnotyTabulek HodnotyTabulekDreviny(const TDrevina &row, const TEtaz *storey, b
     if (g_tables != &g_standTables)
         return g_tables->hodnoty(row, ponovu);
     return standTableRowValues(row, storey, ponovu);
+}
+
+ZasobyZTabulek ZasobyDrevinyZTabulek(const TDrevina &row, bool ponovu)
+{
+    if (g_tables != &g_standTables) {
+        const HodnotyTabulek t = g_tables->hodnoty(row, ponovu);
+        return {t.zasobaHa, t.zasobaCelkem};
+    }
+    RowTableAnswer scratch;
+    const RowTableAnswer &a = rowTableAnswer(row, row.OwnerEtaz(), ponovu, scratch);
+    return {a.perHectare, a.total};
 }
 
 double StredniObjemKmene(const TDrevina &row)
@@ -1177,7 +1276,7 @@ void stocksForArea(TDrevina &row, const TEtaz &storey, bool selectionForest, TZp
     const double ps = storey.FETAZ_PS;
     if (selectionForest)
         row.FDR_ZAS_HA2 = ps > kNoArea ? rounded(row.FDR_ZAS_CEL2 / ps) : row.FDR_ZAS_CEL2;
-    const HodnotyTabulek t = HodnotyTabulekDreviny(row, &storey, false);
+    const HodnotyTabulek t = tableValuesInStorey(row, storey);
     switch (mode) {
     case dleZast:
     case dleZastVolne:
@@ -1479,7 +1578,7 @@ void upravZasobyZakmZastDleetaz_PS(TEtaz &storey)
         if (sum != 100) {
             if (TDrevina *row = rowForCorrection(rows, modeOf)) {
                 row->FZAST += 100 - sum;
-                stocksByShare(*row, storey, HodnotyTabulekDreviny(*row, &storey, false));
+                stocksByShare(*row, storey, tableValuesInStorey(*row, storey));
             }
         }
     }

@@ -61,6 +61,14 @@ HodnotyTabulek HodnotyTabulekDreviny(const TDrevina &row, bool ponovu);
 // and saves the walk up to it.
 HodnotyTabulek HodnotyTabulekDreviny(const TDrevina &row, const TEtaz *storey, bool ponovu);
 double StredniObjemKmene(const TDrevina &row);
+// The stock per hectare and the total of HodnotyTabulekDreviny alone, for
+// the reads of a row's computed and control stocks: the stand tables answer
+// them from what they remember of the row without the other values.
+struct ZasobyZTabulek {
+    int zasobaHa = 0;
+    int zasobaCelkem = 0;
+};
+ZasobyZTabulek ZasobyDrevinyZTabulek(const TDrevina &row, bool ponovu);
 
 // ---- volumes through the bark switch
 int CtiObjem(const TDrevina &row, int stored);

@@ -65,22 +65,22 @@ void TDrevina::declareStocks(PropertyTable<Self> &t)
 
 int TDrevina::VypoctenaDR_ZAS_HAzTabulek() const
 {
-    return HodnotyTabulekDreviny(*this, false).zasobaHa;
+    return ZasobyDrevinyZTabulek(*this, false).zasobaHa;
 }
 
 int TDrevina::VypoctenaDR_ZAS_HAzTabulekPoNovu() const
 {
-    return HodnotyTabulekDreviny(*this, true).zasobaHa;
+    return ZasobyDrevinyZTabulek(*this, true).zasobaHa;
 }
 
 int TDrevina::VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS() const
 {
-    return HodnotyTabulekDreviny(*this, false).zasobaCelkem;
+    return ZasobyDrevinyZTabulek(*this, false).zasobaCelkem;
 }
 
 int TDrevina::VypoctenaDR_ZAS_CELzTabulekDleETAZ_PSponovu() const
 {
-    return HodnotyTabulekDreviny(*this, true).zasobaCelkem;
+    return ZasobyDrevinyZTabulek(*this, true).zasobaCelkem;
 }
 
 // The control stocks follow the bark switch as the stocks they are

@@ -224,7 +224,8 @@ void TDrevina::SetZpZadTVT(TZpZadTV mode)
     // The three codes share static texts, so that no row allocates its own.
     static const QString codes[] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     const QChar code(u'1' + int(mode));
-    if (FZpZadTV.size() == 1 && FZpZadTV[0] == code)
+    // Read without detaching: the text may be one of the shared codes.
+    if (FZpZadTV.size() == 1 && FZpZadTV.at(0) == code)
         return;
     const int i = int(mode);
     FZpZadTV = i >= 0 && i < 3 ? codes[i] : QString(code);

@@ -222,6 +222,44 @@ TEST_F(ZasobyDrevin, RememberedStandTableReadsFollowEveryEdit)
         {"diameter", [&] { row->FTLOUSTKA = 44; }, [&] { row->FTLOUSTKA = 30; }},
         {"total stock (stems)", [&] { row->FDR_ZAS_CEL2 = 2400; }, [&] { row->FDR_ZAS_CEL2 = 900; }},
         {"age", [&] { storey->FVEK = 140; }, [&] { storey->FVEK = age; }},
+        // The table values and the storey's values both changed: neither
+        // part of the remembered answer may stand.
+        {"storey area and height",
+         [&] {
+             storey->FETAZ_PS = 3.7;
+             row->FVYSKA = 18;
+         },
+         [&] {
+             storey->FETAZ_PS = area;
+             row->FVYSKA = 25;
+         }},
+        {"stocking and species",
+         [&] {
+             storey->FZAKM = 5;
+             row->FDR_ZKR = QStringLiteral("BK");
+         },
+         [&] {
+             storey->FZAKM = 8;
+             row->FDR_ZKR = QStringLiteral("SM");
+         }},
+        // The species code changed in place, its text kept.
+        {"species letter",
+         [&] {
+             row->FDR_ZKR[0] = QLatin1Char('B');
+             row->FDR_ZKR[1] = QLatin1Char('K');
+         },
+         [&] {
+             row->FDR_ZKR[0] = QLatin1Char('S');
+             row->FDR_ZKR[1] = QLatin1Char('M');
+         }},
+        // The newer tables asked for the row in between: the older ones
+        // read after them as before.
+        {"newer tables read",
+         [&] {
+             row->VypoctenaDR_ZAS_HAzTabulekPoNovu();
+             other->VypoctenaDR_ZAS_CELzTabulekDleETAZ_PSponovu();
+         },
+         [&] { row->VYCETNI_ZAKLADNATabulPoNovu(); }},
     };
     for (const Edit &e : edits) {
         SCOPED_TRACE(e.name);
