@@ -158,8 +158,13 @@ int runAsOtherProgram(const std::function<bool()> &work)
 
 std::unique_ptr<TOvr98> StoreFolder::open() const
 {
-    auto m = std::make_unique<TOvr98>(m_program);
-    m->openSource(m_source);
+    return openStore(m_program, m_source);
+}
+
+std::unique_ptr<TOvr98> openStore(const QString &program, const QString &source)
+{
+    auto m = std::make_unique<TOvr98>(program);
+    m->openSource(source);
     m->TB_LHC.first();
     return m;
 }
@@ -376,7 +381,10 @@ std::vector<std::unique_ptr<TOddeleni>> readAll(TOvr98 &m)
 
 int forkKilledAtWrite(int kill, const std::function<bool()> &work, int *writesMade)
 {
-    const pid_t child = fork();
+    // Kill point 0 runs the work here, on the same path as every forked
+    // run, so that what it leaves in this process (see the header) is what
+    // those runs would make.
+    const pid_t child = kill != 0 ? fork() : 0;
     if (child != 0)
         return int(child);
     int writes = 0;
@@ -391,6 +399,10 @@ int forkKilledAtWrite(int kill, const std::function<bool()> &work, int *writesMa
     }
     if (writesMade)
         *writesMade = writes;
+    if (kill == 0) {
+        bde::WriteJournal::setWriteHook({});
+        return done ? 0 : 2;
+    }
     _exit(done ? 0 : 2);
 }
 

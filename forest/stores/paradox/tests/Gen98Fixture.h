@@ -54,6 +54,11 @@ private:
     QString m_source, m_program;
 };
 
+// The store of the program folder `program` and the data folder `source`
+// opened as StoreFolder::open() opens its own (for a helper process given
+// the folders of a test's store).
+std::unique_ptr<TOvr98> openStore(const QString &program, const QString &source);
+
 // A compartment numbered `odd` with every level: sub-compartments, stands
 // with notes, categories, statuses, land rows, groups with notes, storeys
 // with proposals, species with damage and afforestation. `speciesPerStorey`
@@ -84,6 +89,12 @@ std::vector<std::unique_ptr<TOddeleni>> readAll(TOvr98 &m);
 // with 0 when `work` answered true, 2 when it answered false or threw.
 // `writesMade`, memory shared with the caller, receives the count of writes
 // of a run that was not killed. Returns the process, -1 when none started.
+// Kill point 0 forks nothing: `work` runs to its end in this process, its
+// writes counted, and the answer is 0 when it answered true, else 2. A
+// process that forks many killed runs does that once first: the sanitizer
+// records the call stack of every allocation once per process, in a table
+// each forked run would otherwise write afresh (a copy of every page it
+// touches); recorded beforehand, the runs find their stacks there.
 int forkKilledAtWrite(int kill, const std::function<bool()> &work, int *writesMade = nullptr);
 
 } // namespace gen98::testing

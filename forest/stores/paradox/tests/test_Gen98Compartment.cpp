@@ -22,6 +22,7 @@
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/TableFiles.h"
 #include "platform/port/bde/paradox/ParadoxTable.h"
+#include "platform/core/testing/HelperProgram.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include <cstring>
 #include <set>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -707,10 +709,16 @@ TEST_F(Gen98CompartmentTest, NoteRowsAreNumberedByPieceAndTakeNoIdentifier)
 // holds what it held before the save; the save then goes through. Killed
 // after its last write, the store holds the save.
 //
-// A helper process opens the store and edits the compartment once; for
-// each kill point it puts the files back as they were (in place, so that
-// its open tables stay right) and forks the save, which a write hook ends
-// at write N. This process checks what each kill left.
+// A helper program (this executable started afresh, HelperProgram.h) opens
+// the store and edits the compartment; for each kill point it puts the
+// files back as they were (in place, so that its open tables stay right)
+// and forks the save, which a write hook ends at write N. This process
+// checks what each kill left. Forked from this process, the helper would
+// share every page this process touched, and each page either of them or
+// a save wrote would be copied first. Before the first kill the helper
+// runs the save once to its end itself and then opens, reads and edits
+// again (kill point 0 of forkKilledAtWrite): the forked saves then find
+// the sanitizer's records of their allocations made.
 // The kill points are shared out by their number among eight runs of the
 // test (kill points offset, offset + 8, ...), which the test executable's
 // shards run side by side: every write is still a kill point of one run.
@@ -731,7 +739,110 @@ public:
         return file.read(scratch.data(), bytes.size()) == bytes.size() &&
                std::memcmp(scratch.constData(), bytes.constData(), size_t(bytes.size())) == 0;
     }
+
+    // Every file of the data folder, by name.
+    static std::map<QString, QByteArray> filesOf(const QString &source)
+    {
+        QDir dir(source);
+        std::map<QString, QByteArray> files;
+        for (const QString &f : dir.entryList(QDir::Files)) {
+            QFile in(dir.filePath(f));
+            if (in.open(QIODevice::ReadOnly))
+                files[f] = in.readAll();
+        }
+        return files;
+    }
+
+    // One storey edited, a species deleted, a species with a damage row added.
+    static void edit(TOddeleni &odd)
+    {
+        TEtaz *etaz = storeyOf(odd, 0, 0, 0);
+        setProp(*etaz, "VEK", 55);
+        etaz->SetBylEditovan(true);
+        etaz->PresunDoSmazDrevina(ChildAt<TDrevina>(etaz->DrevinaMN(), 1));
+        setProp(*addTo(etaz->DrevinaMN(), QStringLiteral("KL ")), "DR_ZKR", "KL ");
+        auto *dr = ChildAt<TDrevina>(etaz->DrevinaMN(), etaz->DrevinaMN()->GetCount() - 1);
+        setProp(*addTo(dr->PoskozeniMN(), QStringLiteral("2")), "POSKOZ_D", 2);
+    }
+
+    // The helper program. Its arguments: the store's program and data
+    // folders, the first kill point, the descriptors it reports each kill
+    // on ({kill point, exit status}) and reads the answer from ('g': go on).
+    // It reads the files as they are before it opens the store.
+    static int killer(const QStringList &args)
+    {
+        if (args.size() != 5)
+            return 3;
+        const QString source = args[1];
+        const int report = args[3].toInt(), ack = args[4].toInt();
+        const std::map<QString, QByteArray> pristine = filesOf(source);
+        qsizetype largest = 0;
+        for (const auto &[name, bytes] : pristine)
+            largest = std::max(largest, bytes.size());
+        QDir dir(source);
+        const QString journal = dir.filePath(QStringLiteral("ULOZENI.JRN"));
+        port::ScriptedHost host;
+        QByteArray scratch;
+        scratch.reserve(largest);
+        // The files put back as they were, in place.
+        auto restore = [&] {
+            QFile::remove(journal);
+            for (const auto &[name, bytes] : pristine) {
+                QFile out(dir.filePath(name));
+                if (!out.open(QIODevice::ReadWrite))
+                    return false;
+                if (holds(out, bytes, scratch))
+                    continue;
+                if (!out.resize(0) || !out.seek(0) || out.write(bytes) != bytes.size())
+                    return false;
+            }
+            return true;
+        };
+        try {
+            std::unique_ptr<TOvr98> module;
+            std::unique_ptr<TOddeleni> odd;
+            auto prepare = [&] {
+                odd.reset();
+                module = openStore(args[0], source);
+                odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *module, BezBarvy1);
+                if (odd)
+                    edit(*odd);
+                return bool(odd);
+            };
+            if (!prepare())
+                return 3;
+            // Kill point 0 first: the whole save in this process (see
+            // forkKilledAtWrite), after which the store is opened, read and
+            // edited again on the files as they were.
+            for (int kill = 0; kill < 5000; kill = kill == 0 ? args[2].toInt() : kill + kStride) {
+                if (!restore())
+                    return 4;
+                const pid_t saver =
+                    forkKilledAtWrite(kill, [&] { return UlozZmenyOddeleni_DB98(*odd, *module, BezBarvy1); });
+                if (kill == 0) {
+                    odd.reset();
+                    module.reset();
+                    if (saver != 0 || !restore() || !prepare())
+                        return 6;
+                    continue;
+                }
+                int status = -1;
+                waitpid(saver, &status, 0);
+                const int result[2] = {kill, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+                if (write(report, result, sizeof result) != sizeof result || result[1] != 77)
+                    return 0;
+                char go = 0;
+                if (read(ack, &go, 1) != 1 || go != 'g')
+                    return 0;
+            }
+        } catch (...) {
+        }
+        return 5;
+    }
 };
+
+// The helper program of the killed saves, made with this source's statics.
+const pluvo::test::HelperProgram gen98SaveKiller("gen98-killed-save", &Gen98KilledSaveTest::killer);
 
 TEST_P(Gen98KilledSaveTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNextSaveWorks)
 {
@@ -740,26 +851,13 @@ TEST_P(Gen98KilledSaveTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNex
     ASSERT_TRUE(UlozOddeleni_DB98(*makeCompartment(1, 2, 1), *m, BezBarvy1));
     m.reset();
     QDir source(store.source());
-    std::map<QString, QByteArray> pristine;
+    const std::map<QString, QByteArray> pristine = filesOf(store.source());
+    ASSERT_FALSE(pristine.empty());
     qsizetype largest = 0;
-    for (const QString &f : source.entryList(QDir::Files)) {
-        QFile in(source.filePath(f));
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        pristine[f] = in.readAll();
-        largest = std::max(largest, pristine[f].size());
-    }
+    for (const auto &[name, bytes] : pristine)
+        largest = std::max(largest, bytes.size());
     const QString journal = source.filePath(QStringLiteral("ULOZENI.JRN"));
     const TableRows before = store.rowsByPxlib();
-    // One storey edited, a species deleted, a species with a damage row added.
-    auto edit = [](TOddeleni &odd) {
-        TEtaz *etaz = storeyOf(odd, 0, 0, 0);
-        setProp(*etaz, "VEK", 55);
-        etaz->SetBylEditovan(true);
-        etaz->PresunDoSmazDrevina(ChildAt<TDrevina>(etaz->DrevinaMN(), 1));
-        setProp(*addTo(etaz->DrevinaMN(), QStringLiteral("KL ")), "DR_ZKR", "KL ");
-        auto *dr = ChildAt<TDrevina>(etaz->DrevinaMN(), etaz->DrevinaMN()->GetCount() - 1);
-        setProp(*addTo(dr->PoskozeniMN(), QStringLiteral("2")), "POSKOZ_D", 2);
-    };
     // A whole program saving the edit: 0 when the save went through.
     auto saveInAnotherProgram = [&] {
         return inAnotherProgram(1, [&](TOddeleni &odd, TOvr98 &module) {
@@ -767,46 +865,18 @@ TEST_P(Gen98KilledSaveTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNex
             return UlozZmenyOddeleni_DB98(odd, module, BezBarvy1);
         });
     };
+    // This process keeps the ends it reads reports from and writes answers
+    // to; the helper gets the other two.
     int report[2], ack[2];
-    ASSERT_EQ(pipe(report), 0);
-    ASSERT_EQ(pipe(ack), 0);
-    const pid_t helper = fork();
+    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(ack, O_CLOEXEC), 0);
+    const pid_t helper = gen98SaveKiller.start({store.program(), store.source(), QString::number(firstKill),
+                                                QString::number(report[1]), QString::number(ack[0])},
+                                               {report[1], ack[0]});
     ASSERT_GE(helper, 0);
-    if (helper == 0) {
-        try {
-            auto module = store.open();
-            auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *module, BezBarvy1);
-            if (!odd)
-                _exit(3);
-            edit(*odd);
-            QByteArray scratch;
-            scratch.reserve(largest);
-            for (int kill = firstKill; kill < 5000; kill += kStride) {
-                QFile::remove(journal);
-                for (const auto &[name, bytes] : pristine) {
-                    QFile out(source.filePath(name));
-                    if (!out.open(QIODevice::ReadWrite))
-                        _exit(4);
-                    if (holds(out, bytes, scratch))
-                        continue;
-                    if (!out.resize(0) || !out.seek(0) || out.write(bytes) != bytes.size())
-                        _exit(4);
-                }
-                const pid_t saver =
-                    forkKilledAtWrite(kill, [&] { return UlozZmenyOddeleni_DB98(*odd, *module, BezBarvy1); });
-                int status = -1;
-                waitpid(saver, &status, 0);
-                const int result[2] = {kill, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-                if (write(report[1], result, sizeof result) != sizeof result || result[1] != 77)
-                    _exit(0);
-                char go = 0;
-                if (read(ack[0], &go, 1) != 1 || go != 'g')
-                    _exit(0);
-            }
-        } catch (...) {
-        }
-        _exit(5);
-    }
+    // Should the helper end, the reading here ends too.
+    close(report[1]);
+    close(ack[0]);
     int kills = 0;
     int last[2] = {0, -1};
     QByteArray scratch;
@@ -842,10 +912,10 @@ TEST_P(Gen98KilledSaveTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNex
     int status = -1;
     waitpid(helper, &status, 0);
     close(report[0]);
-    close(report[1]);
-    close(ack[0]);
     close(ack[1]);
     ASSERT_FALSE(HasFailure());
+    // The helper ended as it does after the save that ran to its end.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     // The save that ran to its end holds.
     EXPECT_EQ(last[1], 0);
     EXPECT_GT(kills, 5);

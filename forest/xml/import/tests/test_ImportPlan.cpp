@@ -30,6 +30,7 @@
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"
 
+#include "platform/core/testing/HelperProgram.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/port/ui/ConsoleHost.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -149,15 +150,20 @@ protected:
     void TearDown() override { SetProgramFolder(savedProgram); }
 
     // Prepares, reads and finishes; the loader's completion.
-    bool import(const QString &path)
+    bool import(const QString &path) { return importInto(store.source(), path, &protocol); }
+
+    // The import of the plan file `path` into the store of the data folder
+    // `source`; `protocol`, when given, receives the loader's protocol.
+    static bool importInto(const QString &source, const QString &path, QStringList *protocol)
     {
         TLHC_XMLLoader loader;
-        loader.SetPripravLesniCelekZAdresare(store.source());
+        loader.SetPripravLesniCelekZAdresare(source);
         if (!loader.LesniCelek())
             return false;
         loader.SetFileName(path);
         loader.DoIt();
-        protocol = loader.ProtocolLines();
+        if (protocol)
+            *protocol = loader.ProtocolLines();
         loader.SetUkonciLesniCelek(true);
         return loader.Completed();
     }
@@ -630,7 +636,58 @@ class ImportKilledAtItsWrites : public ImportIntoGen98, public ::testing::WithPa
 public:
     static constexpr int kRuns = 4;
     static int nextKillPoint(int kill) { return kill + kill / 2 + 1; }
+
+    // The helper program, which forks the import for each kill point and
+    // waits for the test to check what the kill left before it forks the
+    // next. Its arguments: the store's program and data folders, the plan
+    // file, the run (GetParam()), the descriptors it reports each run on
+    // ({kill point, exit status, writes of a run not killed}) and reads the
+    // answer from ('g': go on). (An import run to its end here first, as
+    // the killed-save test's helper runs its save, cost more than it saved
+    // the forked imports: their kill points are few, and the store had to
+    // be copied aside and back.)
+    static int killer(const QStringList &args)
+    {
+        if (args.size() != 6)
+            return 3;
+        const QString program = args[0], source = args[1], plan = args[2];
+        const int run = args[3].toInt(), report = args[4].toInt(), ack = args[5].toInt();
+        port::ScriptedHost host;
+        SetProgramFolder(program);
+        // The import that is not killed notes here how many writes it made.
+        auto *allWrites = static_cast<int *>(
+            mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        if (allWrites == MAP_FAILED)
+            return 3;
+        *allWrites = -1;
+        // Each forked import answers the back-up question with its own copy.
+        host.answers = {port::MsgButton::Yes};
+        int kill = 1;
+        for (int place = 0; place < run; ++place)
+            kill = nextKillPoint(kill);
+        for (; kill < 1000000;) {
+            const pid_t importer =
+                gen98::testing::forkKilledAtWrite(kill, [&] { return importInto(source, plan, nullptr); }, allWrites);
+            if (importer < 0)
+                return 6;
+            int status = -1;
+            if (waitpid(importer, &status, 0) != importer)
+                status = -1;
+            const int result[3] = {kill, WIFEXITED(status) ? WEXITSTATUS(status) : -1, *allWrites};
+            if (write(report, result, sizeof result) != sizeof result || result[1] != 77)
+                return 0;
+            char go = 0;
+            if (read(ack, &go, 1) != 1 || go != 'g')
+                return 0;
+            for (int place = 0; place < kRuns; ++place)
+                kill = nextKillPoint(kill);
+        }
+        return 5;
+    }
 };
+
+// The helper program of the killed imports, made with this source's statics.
+const pluvo::test::HelperProgram importKiller("import-killed-at-writes", &ImportKilledAtItsWrites::killer);
 
 TEST_P(ImportKilledAtItsWrites, LeavesTheStoreAsItWas)
 {
@@ -656,54 +713,25 @@ TEST_P(ImportKilledAtItsWrites, LeavesTheStoreAsItWas)
     const auto rowsBefore = store.rowsByPxlib();
     ASSERT_FALSE(rowsBefore.empty());
     host.clear();
-    host.answers.push_back(port::MsgButton::Yes);
-    // The import that is not killed notes here how many writes it made.
-    auto *allWrites = static_cast<int *>(
-        mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(allWrites, MAP_FAILED);
-    *allWrites = -1;
-    // A helper process, forked before the first check, forks the import
-    // for each kill point and waits for this process to check what the
-    // kill left before it forks the next. The checks read the whole store
-    // and grow this process's touched memory (freed blocks wait in the
-    // sanitizer's quarantine); the helper's stays as it was when the kills
-    // began, and so does what each fork of it copies and writes again.
+    // The helper program (this executable started afresh, HelperProgram.h)
+    // forks the import for each kill point. Forked from this process, it
+    // would share every page this process touched (its checks read the
+    // whole store), and each page either of them or an import wrote would
+    // be copied first.
     int report[2], ack[2];
-    ASSERT_EQ(pipe(report), 0);
-    ASSERT_EQ(pipe(ack), 0);
-    const pid_t helper = fork();
+    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(ack, O_CLOEXEC), 0);
+    const pid_t helper =
+        importKiller.start({store.program(), store.source(), secondFile, QString::number(GetParam()),
+                            QString::number(report[1]), QString::number(ack[0])},
+                           {report[1], ack[0]});
     ASSERT_GE(helper, 0);
-    if (helper == 0) {
-        ::close(report[0]);
-        ::close(ack[1]);
-        int kill = 1;
-        for (int place = 0; place < GetParam(); ++place)
-            kill = nextKillPoint(kill);
-        for (; kill < 1000000;) {
-            const pid_t importer = gen98::testing::forkKilledAtWrite(
-                kill, [&] { return import(secondFile); }, allWrites);
-            if (importer < 0)
-                _exit(6);
-            int status = -1;
-            if (waitpid(importer, &status, 0) != importer)
-                status = -1;
-            const int result[2] = {kill, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-            if (write(report[1], result, sizeof result) != sizeof result || result[1] != 77)
-                _exit(0);
-            char go = 0;
-            if (read(ack[0], &go, 1) != 1 || go != 'g')
-                _exit(0);
-            for (int place = 0; place < kRuns; ++place)
-                kill = nextKillPoint(kill);
-        }
-        _exit(5);
-    }
     // Only the helper writes reports and reads answers: should it end, the
     // reading here ends too.
     ::close(report[1]);
     ::close(ack[0]);
     int kills = 0;
-    int last[2] = {0, -1};
+    int last[3] = {0, -1, -1};
     while (read(report[0], last, sizeof last) == sizeof last && last[1] == 77) {
         ++kills;
         EXPECT_TRUE(storeNow() == before) << "killed at write " << last[0];
@@ -717,9 +745,9 @@ TEST_P(ImportKilledAtItsWrites, LeavesTheStoreAsItWas)
     int helperStatus = -1;
     ASSERT_EQ(waitpid(helper, &helperStatus, 0), helper);
     ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(WIFEXITED(helperStatus) && WEXITSTATUS(helperStatus) == 0) << helperStatus;
     // The import that was not killed went through.
-    const int writes = *allWrites;
-    munmap(allWrites, sizeof(int));
+    const int writes = last[2];
     ASSERT_EQ(last[1], 0) << "the import that was not killed, at write " << last[0]
                           << " (-1: ended by a signal, 2: failed)";
     // Every kill point up to the import's last write was this run's or
