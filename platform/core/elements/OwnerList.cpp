@@ -52,6 +52,12 @@ TElement *OwnerList::at(int i) const
 
 void OwnerList::add(TElement *owner)
 {
+    // The first owner, the usual case, goes straight into the word.
+    if (m_word == 0 && owner) {
+        ownershipMoved();
+        m_word = reinterpret_cast<quintptr>(owner);
+        return;
+    }
     insertAt(count(), owner);
 }
 
@@ -114,7 +120,8 @@ bool OwnerList::removeFirst(TElement *owner)
     if (!isBlock()) {
         if (!owner || m_word != reinterpret_cast<quintptr>(owner))
             return false;
-        removeAt(0);
+        ownershipMoved();
+        m_word = 0;
         return true;
     }
     const int n = count();
@@ -149,14 +156,20 @@ void OwnerList::detachAll(TElement *self)
 {
     // Each owner's RemoveElement calls back RemoveOwner, which shrinks the
     // list; an owner that cannot detach (not a container) is dropped here so
-    // the walk always ends.
-    while (int n = count()) {
-        TElement *owner = at(n - 1);
-        if (auto *entity = dynamic_cast<TEntity *>(owner))
-            entity->RemoveElement(self);
-        if (count() == n)
-            removeAt(n - 1);
-    }
+    // the walk always ends. An element that no owner holds any more (a
+    // vertex its line freed at once) returns at once, before the walk
+    // sets up its frame.
+    if (m_word == 0)
+        return;
+    [this, self]() __attribute__((noinline)) {
+        while (int n = count()) {
+            TElement *owner = at(n - 1);
+            if (auto *entity = dynamic_cast<TEntity *>(owner))
+                entity->RemoveElement(self);
+            if (count() == n)
+                removeAt(n - 1);
+        }
+    }();
 }
 
 } // namespace pluvo

@@ -80,13 +80,15 @@ TRectEntity::~TRectEntity()
 namespace {
 
 // The vertex is a plain one (of the class itself, not a descendant, so its
-// memory is one slot of the pool), the holder is its only owner, and it
-// holds no reference number: no other line, weak reference, script or text
-// can reach it, and its free tells nobody anything.
-bool rectEntityOwnsVertexAlone(const TElement *e, const TElement *holder)
+// memory is one slot of the pool), it has one owner, and it holds no
+// reference number: when that owner is the holder, no other line, weak
+// reference, script or text can reach it, and its free tells nobody
+// anything. The class is told by the dynamic type alone, and the owners
+// are read without a virtual call: the test runs once for every vertex of
+// a layer that goes.
+bool rectEntityHoldsVertexOnce(const TElement *e)
 {
-    static const ClassInfo &plain = T2DCoordinate::staticClass();
-    if (!e || &e->classInfo() != &plain || typeid(*e) != typeid(T2DCoordinate))
+    if (!e || typeid(*e) != typeid(T2DCoordinate))
         return false;
     // A vertex whose own free has begun (a handler of it freeing this
     // holder) is left to that free.
@@ -95,8 +97,7 @@ bool rectEntityOwnsVertexAlone(const TElement *e, const TElement *holder)
         return false;
     if ((f & (TElement::FlagHasHandle | TElement::FlagDying)) == TElement::FlagHasHandle)
         return false;
-    const OwnerList *owners = e->KeptOwners();
-    return owners && owners->count() == 1 && owners->at(0) == holder;
+    return static_cast<const T2DCoordinate *>(e)->T2DCoordinate::KeptOwners()->count() == 1;
 }
 
 } // namespace
@@ -122,12 +123,17 @@ void TRectEntity::beforeFree()
         auto kept = l.begin();
         for (auto it = l.begin(); it != l.end(); ++it) {
             TElement *e = *it;
-            if (!rectEntityOwnsVertexAlone(e, this)) {
+            if (!rectEntityHoldsVertexOnce(e)) {
                 *kept++ = e;
                 continue;
             }
+            // The one owner is this entity when taking it out leaves none.
             auto *vertex = static_cast<T2DCoordinate *>(e);
-            vertex->RemoveOwner(this);
+            vertex->T2DCoordinate::RemoveOwner(this);
+            if (vertex->T2DCoordinate::KeptOwners()->count() != 0) {
+                *kept++ = e;
+                continue;
+            }
             vertex->T2DCoordinate::~T2DCoordinate();
             if constexpr (kVerticesPooled) {
                 gone[waiting++] = vertex;

@@ -490,3 +490,90 @@ TEST_F(PolyElements, FreeingALineKeepsWhatOthersHoldAndLetsTheRestGo)
         }
     }
 }
+
+// A layer of lines made in runs, freed at once: a vertex two lines of the
+// layer share goes with the second of them only, once; a vertex a script
+// holds as well (its variable list, a second owner) outlives the layer and
+// its weak reference still reads it; a vertex the script only refers to
+// (by number) goes with its line and its reference reads none. Each vertex
+// is freed exactly once (AddressSanitizer reports a second free), however
+// the layer goes.
+TEST_F(PolyElements, ALayerFreedAtOnceFreesEachVertexOnceAndKeepsWhatAScriptHolds)
+{
+    enum class Way { Delete, FreeAll, EachLineFreeAll };
+    const struct {
+        const char *what;
+        Way way;
+    } cases[] = {
+        {"the layer deleted", Way::Delete},
+        {"the layer emptied", Way::FreeAll},
+        {"each line emptied in turn", Way::EachLineFreeAll},
+    };
+    const bool tracked = ElementTrackingEnabled();
+    const QStringList faultsBefore = CheckElementTrees();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto layer = std::make_unique<TRectEntity>();
+        auto script = std::make_unique<TEntity>(); // what a script's variables hold
+        constexpr int kLines = 40, kRun = 30;
+        std::vector<TPolyLineElement *> lines;
+        for (int i = 0; i < kLines; ++i) {
+            auto *line = new TPolyLineElement;
+            double xy[2 * kRun];
+            for (int k = 0; k < kRun; ++k) {
+                xy[2 * k] = i * 100.0 + k;
+                xy[2 * k + 1] = i;
+            }
+            line->AddXYs(xy, kRun);
+            layer->AddElement(line);
+            lines.push_back(line);
+        }
+        // Each line ends at the next line's first vertex, which the two share.
+        for (int i = 0; i + 1 < kLines; ++i)
+            lines[size_t(i)]->AddElement(lines[size_t(i + 1)]->GetCoord(0));
+        T2DCoordinate *held = lines[3]->GetCoord(5);
+        script->AddElement(held);
+        WeakRef<T2DCoordinate> heldRef(held);
+        T2DCoordinate *referred = lines[7]->GetCoord(9);
+        WeakRef<T2DCoordinate> referredRef(referred);
+        ASSERT_TRUE(referredRef.get());
+        const int liveBefore = LiveElementCount();
+
+        switch (c.way) {
+        case Way::Delete:
+            layer.reset();
+            break;
+        case Way::FreeAll:
+            layer->FreeAll();
+            break;
+        case Way::EachLineFreeAll:
+            for (TPolyLineElement *line : lines) {
+                line->FreeAll();
+                EXPECT_EQ(line->GetCoordsCount(), 0);
+            }
+            break;
+        }
+
+        EXPECT_EQ(heldRef.get(), held);
+        EXPECT_EQ(held->GetOwnersCount(), 1);
+        EXPECT_TRUE(held->IsMyOwner(script.get()));
+        EXPECT_EQ(held->x(), 305);
+        EXPECT_EQ(held->y(), 3);
+        EXPECT_TRUE(referredRef.lost());
+        // Every vertex but the held one went, each once; with the layer
+        // the lines too.
+        if (tracked) {
+            const int linesWent = c.way == Way::EachLineFreeAll ? 0 : kLines;
+            const int layerWent = c.way == Way::Delete ? 1 : 0;
+            EXPECT_EQ(liveBefore - LiveElementCount(), kLines * kRun - 1 + linesWent + layerWent);
+            EXPECT_EQ(CheckElementTrees(), faultsBefore);
+        }
+        // The script's list frees the vertex with itself.
+        script.reset();
+        EXPECT_TRUE(heldRef.lost());
+        layer.reset();
+        if (tracked) {
+            EXPECT_EQ(CheckElementTrees(), faultsBefore);
+        }
+    }
+}
