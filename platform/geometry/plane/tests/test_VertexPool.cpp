@@ -244,9 +244,12 @@ TEST(VertexPool, RunsFreedWithinABatchWaitAndMixedRunsGoBackWhole)
         // A slot waiting in the batch is handed to nobody meanwhile.
         std::vector<void *> meanwhile(2 * kEach);
         VertexPool::AllocateRun(meanwhile.data(), int(meanwhile.size()));
-        for (int i = 0; i < kWaiting; ++i)
-            if (mixed[size_t(i)])
-                EXPECT_EQ(std::count(meanwhile.begin(), meanwhile.end(), mixed[size_t(i)]), 0);
+        const std::set<void *> handed(meanwhile.begin(), meanwhile.end());
+        for (int i = 0; i < kWaiting; ++i) {
+            if (mixed[size_t(i)]) {
+                EXPECT_EQ(handed.count(mixed[size_t(i)]), 0u);
+            }
+        }
         VertexPool::ReleaseRun(meanwhile.data(), int(meanwhile.size()));
     }
     EXPECT_EQ(VertexPool::GetStats().liveSlots, before.liveSlots);
