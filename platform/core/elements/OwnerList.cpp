@@ -124,13 +124,16 @@ bool OwnerList::removeFirst(TElement *owner)
         m_word = 0;
         return true;
     }
-    const int n = count();
-    for (int i = 0; i < n; ++i)
-        if (at(i) == owner) {
-            removeAt(i);
-            return true;
-        }
-    return false;
+    // The search of a block apart, so that the path above sets up no frame.
+    return [this, owner]() __attribute__((noinline)) {
+        const int n = count();
+        for (int i = 0; i < n; ++i)
+            if (at(i) == owner) {
+                removeAt(i);
+                return true;
+            }
+        return false;
+    }();
 }
 
 bool OwnerList::contains(const TElement *owner) const

@@ -70,8 +70,14 @@ TRectEntity::TRectEntity() = default;
 // The box and the reference coordinate are freed here, before the owner
 // entity lets go of its children and owners (nothing of that reads them):
 // the two corners and the reference point go back to the pool together.
+// Without a reference coordinate (most geometries) the box alone goes: its
+// corners are seldom made.
 TRectEntity::~TRectEntity()
 {
+    if (!m_refCoord) {
+        m_rect.reset();
+        return;
+    }
     VertexPool::ReleaseBatch batch;
     m_rect.reset();
     m_refCoord.reset();

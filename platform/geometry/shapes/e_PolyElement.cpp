@@ -302,10 +302,9 @@ void TPolyElement::AdoptVertices(T2DCoordinate *const *made, int count)
     TSuperList &l = list();
     if (l.capacity() < l.size() + size_t(count))
         l.reserve(std::max(l.size() + size_t(count), 2 * l.capacity()));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
         made[i]->T2DCoordinate::AddOwner(this);
-        l.push_back(made[i]);
-    }
+    l.insert(l.end(), made, made + count);
 }
 
 T2DCoordinate *TPolyElement::InsertXY(int index, double x, double y)
