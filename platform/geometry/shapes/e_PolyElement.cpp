@@ -295,10 +295,13 @@ void TPolyElement::AdoptVertices(T2DCoordinate *const *made, int count)
     if (count <= 0)
         return;
     // Vertices of a run are plain vertices held by nothing, all of one
-    // class: the class is checked once, and each takes the line as its
-    // first owner without a virtual call. The room is made first, so that
-    // after it nothing can fail and the line takes all of them or none.
-    CheckNewChild(made[0]);
+    // class, and hold nothing: none can be the line or an owner of it, so
+    // only a line that takes children of one class alone may refuse them
+    // (the full check then raises its error), and each takes the line as
+    // its first owner without a virtual call. The room is made first, so
+    // that after it nothing can fail and the line takes all of them or none.
+    if (const ClassInfo *only = ChildClass(); only && !made[0]->InheritsFrom(*only))
+        CheckNewChild(made[0]);
     TSuperList &l = list();
     if (l.capacity() < l.size() + size_t(count))
         l.reserve(std::max(l.size() + size_t(count), 2 * l.capacity()));

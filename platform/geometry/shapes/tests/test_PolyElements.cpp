@@ -5,6 +5,7 @@
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/TreeCheck.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
@@ -390,6 +391,31 @@ TEST_F(PolyElements, VerticesMadeInRunsAreSharedMovedAndFreedLikeAnyOther)
 // alive in that line only, let a numbered vertex go so that its number and
 // weak references read none, free a vertex of a larger class and one the
 // line lists twice exactly once, and leave nothing listed that was freed.
+// A line that takes children of one class alone refuses a run of vertices
+// of another whole, with the container's error, and keeps none of them
+// (AddressSanitizer reports a run left to leak); a plain line takes it.
+namespace {
+class PolyOnlyOfHeights : public TPolyLineElement {
+public:
+    const ClassInfo *ChildClass() const override { return &T3DCoordinate::staticClass(); }
+};
+} // namespace
+
+TEST_F(PolyElements, ARunOfVerticesIsRefusedWholeByALineOfAnotherChildClass)
+{
+    const double xy[] = {0, 0, 1, 0, 2, 1};
+    PolyOnlyOfHeights typed;
+    typed.AddElement(new T3DCoordinate(5, 5, 1));
+    EXPECT_THROW(typed.AddXYs(xy, 3), EPluvoError);
+    ASSERT_EQ(typed.GetCount(), 1);
+    EXPECT_EQ(typed.GetX(0), 5);
+    TPolyLineElement plain;
+    plain.AddXYs(xy, 3);
+    ASSERT_EQ(plain.GetCoordsCount(), 3);
+    EXPECT_EQ(plain.GetY(2), 1);
+    EXPECT_EQ(plain.GetCoord(1)->GetOwnersCount(), 1);
+}
+
 TEST_F(PolyElements, FreeingALineKeepsWhatOthersHoldAndLetsTheRestGo)
 {
     enum class Way { Delete, WithItsLayer, FreeAllKeepsTheLine, LayerFreeAll };
