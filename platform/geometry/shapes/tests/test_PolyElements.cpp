@@ -526,19 +526,12 @@ TEST_F(PolyElements, FreeingALineKeepsWhatOthersHoldAndLetsTheRestGo)
 // the layer goes.
 TEST_F(PolyElements, ALayerFreedAtOnceFreesEachVertexOnceAndKeepsWhatAScriptHolds)
 {
+    // The layer deleted, the layer emptied, each line emptied in turn.
     enum class Way { Delete, FreeAll, EachLineFreeAll };
-    const struct {
-        const char *what;
-        Way way;
-    } cases[] = {
-        {"the layer deleted", Way::Delete},
-        {"the layer emptied", Way::FreeAll},
-        {"each line emptied in turn", Way::EachLineFreeAll},
-    };
     const bool tracked = ElementTrackingEnabled();
     const QStringList faultsBefore = CheckElementTrees();
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const Way way : {Way::Delete, Way::FreeAll, Way::EachLineFreeAll}) {
+        SCOPED_TRACE(int(way));
         auto layer = std::make_unique<TRectEntity>();
         auto script = std::make_unique<TEntity>(); // what a script's variables hold
         constexpr int kLines = 40, kRun = 30;
@@ -565,7 +558,7 @@ TEST_F(PolyElements, ALayerFreedAtOnceFreesEachVertexOnceAndKeepsWhatAScriptHold
         ASSERT_TRUE(referredRef.get());
         const int liveBefore = LiveElementCount();
 
-        switch (c.way) {
+        switch (way) {
         case Way::Delete:
             layer.reset();
             break;
@@ -589,8 +582,8 @@ TEST_F(PolyElements, ALayerFreedAtOnceFreesEachVertexOnceAndKeepsWhatAScriptHold
         // Every vertex but the held one went, each once; with the layer
         // the lines too.
         if (tracked) {
-            const int linesWent = c.way == Way::EachLineFreeAll ? 0 : kLines;
-            const int layerWent = c.way == Way::Delete ? 1 : 0;
+            const int linesWent = way == Way::EachLineFreeAll ? 0 : kLines;
+            const int layerWent = way == Way::Delete ? 1 : 0;
             EXPECT_EQ(liveBefore - LiveElementCount(), kLines * kRun - 1 + linesWent + layerWent);
             EXPECT_EQ(CheckElementTrees(), faultsBefore);
         }
