@@ -67,19 +67,11 @@ void TRectEntity::declareProperties(PropertyTable<TRectEntity> &t)
 
 TRectEntity::TRectEntity() = default;
 
-// The box and the reference coordinate are freed here, before the owner
-// entity lets go of its children and owners (nothing of that reads them):
-// the two corners and the reference point go back to the pool together.
-// Without a reference coordinate (most geometries) the box alone goes: its
-// corners are seldom made.
+// The reference coordinate is freed here, before the owner entity lets go
+// of its children and owners (nothing of that reads it); the box goes with
+// the element's members.
 TRectEntity::~TRectEntity()
 {
-    if (!m_refCoord) {
-        m_rect.reset();
-        return;
-    }
-    VertexPool::ReleaseBatch batch;
-    m_rect.reset();
     m_refCoord.reset();
 }
 
@@ -120,9 +112,25 @@ bool rectEntityHoldsVertexOnce(const TElement *e)
 void TRectEntity::beforeFree()
 {
     VertexPool::ReleaseBatch batch;
+    freeSoleVertices();
+    TOwnerEntity::beforeFree();
+}
+
+// A living entity (a line emptied to be drawn again) frees its sole
+// vertices the same way; one being freed has done so in beforeFree.
+void TRectEntity::FreeAll()
+{
+    VertexPool::ReleaseBatch batch;
+    if (!IsBeingFreed())
+        freeSoleVertices();
+    TOwnerEntity::FreeAll();
+}
+
+void TRectEntity::freeSoleVertices()
+{
     settleRemovals();
-    if (m_elements && !m_elements->fields && !(flags() & FlagHeldChildren)) {
-        TSuperList &l = *m_elements;
+    if (!m_elements.fields && !(flags() & FlagHeldChildren)) {
+        TSuperList &l = m_elements;
         constexpr int kRun = 256;
         void *gone[kRun];
         int waiting = 0;
@@ -155,7 +163,6 @@ void TRectEntity::beforeFree()
         if (waiting > 0)
             VertexPool::ReleaseRun(gone, waiting);
     }
-    TOwnerEntity::beforeFree();
 }
 
 // ------------------------------------------------------- virtual operations
@@ -179,15 +186,19 @@ void TRectEntity::SetRefPosition(TRefPosition position)
 
 TRectangle *TRectEntity::GetRect() const
 {
-    if (!m_rect)
-        m_rect = std::make_unique<TRectangle>();
-    return m_rect.get();
+    return &m_rect;
 }
 
 void TRectEntity::SetRect(TRectangle *rect)
 {
-    if (rect != m_rect.get())
-        m_rect.reset(rect);
+    if (rect == &m_rect)
+        return;
+    if (!rect) {
+        m_rect.Reset();
+        return;
+    }
+    m_rect.Assign(rect);
+    delete rect;
 }
 
 T2DCoordinate *TRectEntity::GetRefCoordinate() const
@@ -591,8 +602,9 @@ TElement *TRectEntity::CreateEnvelope()
 int TRectEntity::GetSize() const
 {
     int size = TOwnerEntity::GetSize();
-    if (m_rect)
-        size += m_rect->GetSize();
+    // The box is counted in the element's own size; its corners count as
+    // the vertices they are.
+    size += m_rect.GetSize() - int(sizeof(TRectangle));
     if (m_refCoord)
         size += m_refCoord->GetSize();
     return size;

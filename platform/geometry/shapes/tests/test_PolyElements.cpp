@@ -501,12 +501,12 @@ TEST_F(PolyElements, FreeingALineKeepsWhatOthersHoldAndLetsTheRestGo)
         EXPECT_TRUE(highRef.lost());
         // Eight vertices went, each once: the plain four, the one listed
         // twice, the numbered, the larger and the last; and the line and
-        // the layer where they went too.
+        // the layer where they went too, each with the box inside it.
         if (tracked) {
             const int lineWent = (c.way == Way::Delete || c.way == Way::WithItsLayer || c.way == Way::LayerFreeAll);
             const int layerWent = c.way == Way::WithItsLayer;
             const int madeSince = c.way == Way::FreeAllKeepsTheLine ? 1 : 0;
-            EXPECT_EQ(liveBefore - LiveElementCount(), 8 + lineWent + layerWent - madeSince);
+            EXPECT_EQ(liveBefore - LiveElementCount(), 8 + 2 * (lineWent + layerWent) - madeSince);
             EXPECT_EQ(CheckElementTrees(), faultsBefore);
         }
         // The other line frees the shared vertices with itself.
