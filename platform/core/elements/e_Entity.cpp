@@ -560,7 +560,7 @@ void TEntity::AddElementsRun(TElement *const *elements, int count)
         }
         element->AddOwner(this);
         if (!l) {
-            l = (m_elements && !(flags() & FlagHeldChildren)) ? m_elements : &list();
+            l = (m_elements.made && !(flags() & FlagHeldChildren)) ? &m_elements : &list();
             if (l->capacity() < l->size() + size_t(count - i))
                 l->reserve(std::max(l->size() + size_t(count - i), 2 * l->capacity()));
         }

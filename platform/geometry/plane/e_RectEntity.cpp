@@ -433,7 +433,11 @@ void TRectEntity::SetRelRefCoords(double x, double y)
 void TRectEntity::SetBoxAndAbsRef(const TDoubleRect &box, double x, double y, T2DCoordinate *made)
 {
     std::unique_ptr<T2DCoordinate> coordinate(made);
-    m_rect = std::make_unique<TRectangle>(box);
+    // The four values as given, as a new box of them reads.
+    m_rect.SetMinX(box.MinX);
+    m_rect.SetMinY(box.MinY);
+    m_rect.SetMaxX(box.MaxX);
+    m_rect.SetMaxY(box.MaxY);
     // As Width, Height and SetAbsRefX/Y work them out.
     const double w0 = box.MaxX - box.MinX, h0 = box.MaxY - box.MinY;
     const double w = w0 == 0 ? kZeroSize : w0, h = h0 == 0 ? kZeroSize : h0;
