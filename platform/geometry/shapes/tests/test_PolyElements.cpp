@@ -580,11 +580,11 @@ TEST_F(PolyElements, ALayerFreedAtOnceFreesEachVertexOnceAndKeepsWhatAScriptHold
         EXPECT_EQ(held->y(), 3);
         EXPECT_TRUE(referredRef.lost());
         // Every vertex but the held one went, each once; with the layer
-        // the lines too.
+        // the lines too, each with the box inside it.
         if (tracked) {
             const int linesWent = way == Way::EachLineFreeAll ? 0 : kLines;
             const int layerWent = way == Way::Delete ? 1 : 0;
-            EXPECT_EQ(liveBefore - LiveElementCount(), kLines * kRun - 1 + linesWent + layerWent);
+            EXPECT_EQ(liveBefore - LiveElementCount(), kLines * kRun - 1 + 2 * (linesWent + layerWent));
             EXPECT_EQ(CheckElementTrees(), faultsBefore);
         }
         // The script's list frees the vertex with itself.
