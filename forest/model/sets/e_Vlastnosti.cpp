@@ -274,7 +274,7 @@ bool TVlastnostiMN::holdValues()
         return true;
     // Only an empty list with no current element: the values stand for
     // the whole list.
-    if ((m_elements && !m_elements->empty()) || AktualniPrvek() || NechavatJenJedenPrvek())
+    if (!m_elements.empty() || AktualniPrvek() || NechavatJenJedenPrvek())
         return false;
     m_names = ColourNames::root();
     m_current = -1;
@@ -400,11 +400,11 @@ void TVlastnostiMN::MakeHeldChildren()
 
 void TVlastnostiMN::KeepChildrenAsValues()
 {
-    if (DrziHodnoty() || !m_elements || m_elements->empty() || m_elements->fields || NechavatJenJedenPrvek())
+    if (DrziHodnoty() || m_elements.empty() || m_elements.fields || NechavatJenJedenPrvek())
         return;
     TElement *current = AktualniPrvek();
     int currentSlot = -1;
-    const std::vector<TElement *> &entries = *m_elements;
+    const std::vector<TElement *> &entries = m_elements;
     for (size_t i = 0; i < entries.size(); ++i) {
         TElement *e = entries[i];
         // Only entries nothing else holds or refers to (the list's own

@@ -57,6 +57,12 @@ TElement *OwnerList::at(int i) const
 
 void OwnerList::add(TElement *owner)
 {
+    // The first owner, the usual case, goes straight into the word.
+    if (m_word == 0 && owner) {
+        ownershipMoved();
+        m_word = reinterpret_cast<quintptr>(owner);
+        return;
+    }
     insertAt(count(), owner);
 }
 
@@ -119,19 +125,23 @@ bool OwnerList::removeFirst(TElement *owner)
     if (!isBlock()) {
         if (!owner || m_word != reinterpret_cast<quintptr>(owner))
             return false;
-        removeAt(0);
+        ownershipMoved();
+        m_word = 0;
         return true;
     }
     // Freeing a container unlinks each of its children from here: the
-    // block is read in place.
-    Block *b = block();
-    TElement *const *items = b->items();
-    for (int i = 0, n = b->count; i < n; ++i)
-        if (items[i] == owner) {
-            removeAt(i);
-            return true;
-        }
-    return false;
+    // block is read in place, apart from the single-owner path above so that
+    // path sets up no frame.
+    return [this, owner]() __attribute__((noinline)) {
+        Block *b = block();
+        TElement *const *items = b->items();
+        for (int i = 0, n = b->count; i < n; ++i)
+            if (items[i] == owner) {
+                removeAt(i);
+                return true;
+            }
+        return false;
+    }();
 }
 
 bool OwnerList::contains(const TElement *owner) const
@@ -160,14 +170,20 @@ void OwnerList::detachAll(TElement *self)
 {
     // Each owner's RemoveElement calls back RemoveOwner, which shrinks the
     // list; an owner that cannot detach (not a container) is dropped here so
-    // the walk always ends.
-    while (int n = count()) {
-        TElement *owner = at(n - 1);
-        if (auto *entity = dynamic_cast<TEntity *>(owner))
-            entity->RemoveElement(self);
-        if (count() == n)
-            removeAt(n - 1);
-    }
+    // the walk always ends. An element that no owner holds any more (a
+    // vertex its line freed at once) returns at once, before the walk
+    // sets up its frame.
+    if (m_word == 0)
+        return;
+    [this, self]() __attribute__((noinline)) {
+        while (int n = count()) {
+            TElement *owner = at(n - 1);
+            if (auto *entity = dynamic_cast<TEntity *>(owner))
+                entity->RemoveElement(self);
+            if (count() == n)
+                removeAt(n - 1);
+        }
+    }();
 }
 
 } // namespace pluvo

@@ -51,16 +51,13 @@ QString address(const void *p)
 // holds back. A held-back removal is taken out here as the sweep would take
 // it, its first place still there; its address may be freed already and is
 // not looked at. Children kept as values are no elements and hold nothing.
-std::vector<const TElement *> listedChildren(const TSuperList *list)
+std::vector<const TElement *> listedChildren(const TSuperList &list)
 {
-    std::vector<const TElement *> out;
-    if (!list)
-        return out;
-    out.assign(list->begin(), list->end());
-    if (!list->held || list->held->pending.empty())
+    std::vector<const TElement *> out(list.begin(), list.end());
+    if (!list.held || list.held->pending.empty())
         return out;
     QHash<const TElement *, int> left;
-    for (const TElement *child : list->held->pending)
+    for (const TElement *child : list.held->pending)
         ++left[child];
     std::erase_if(out, [&left](const TElement *child) {
         auto found = left.find(child);
@@ -159,8 +156,7 @@ QStringList CheckElementTrees()
             if (const OwnerList *owners = child->KeptOwners(); owners && !owners->contains(entity))
                 problems << describe(child) + QStringLiteral(" does not list its owner ") + describe(entity);
         }
-        for (const ChildFieldBase *f = entity->m_elements ? entity->m_elements->fields : nullptr; f;
-             f = f->m_next)
+        for (const ChildFieldBase *f = entity->m_elements.fields; f; f = f->m_next)
             if (f->m_child && !children.contains(f->m_child))
                 problems << describe(entity) + QStringLiteral(" has a child field holding ") +
                                 (alive.contains(f->m_child) ? describe(f->m_child) : address(f->m_child)) +

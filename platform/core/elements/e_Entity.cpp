@@ -245,7 +245,6 @@ TEntity::~TEntity()
         FreeAll();
     }
     forgetAllFields();
-    delete m_elements;
 }
 
 void TEntity::beforeFree()
@@ -267,9 +266,9 @@ DeferredRemovals::DeferredRemovals(TEntity *entity) : m_entity(entity)
 DeferredRemovals::~DeferredRemovals()
 {
     TEntity *entity = m_entity.get();
-    if (!entity || !entity->m_elements || !entity->m_elements->held)
+    if (!entity || !entity->m_elements.held)
         return;
-    if (--entity->m_elements->held->deferring == 0)
+    if (--entity->m_elements.held->deferring == 0)
         entity->settleRemovals();
 }
 
@@ -283,8 +282,7 @@ void TEntity::linkField(ChildFieldBase *field)
 
 void TEntity::unlinkField(ChildFieldBase *field)
 {
-    for (ChildFieldBase **link = m_elements ? &m_elements->fields : nullptr; link && *link;
-         link = &(*link)->m_next)
+    for (ChildFieldBase **link = &m_elements.fields; *link; link = &(*link)->m_next)
         if (*link == field) {
             *link = field->m_next;
             break;
@@ -295,11 +293,11 @@ void TEntity::unlinkField(ChildFieldBase *field)
 
 void TEntity::childLeft(TElement *child)
 {
-    if (!m_elements || !m_elements->fields || !child)
+    if (!m_elements.fields || !child)
         return;
     // A child listed twice stays held until its last place goes.
     int stillListed = -1;
-    for (ChildFieldBase *f = m_elements->fields; f;) {
+    for (ChildFieldBase *f = m_elements.fields; f;) {
         ChildFieldBase *next = f->m_next;
         if (f->m_child == child) {
             if (stillListed < 0)
@@ -313,34 +311,27 @@ void TEntity::childLeft(TElement *child)
 
 void TEntity::forgetAllFields()
 {
-    while (m_elements && m_elements->fields)
-        m_elements->fields->forget();
+    while (m_elements.fields)
+        m_elements.fields->forget();
 }
 
 TSuperList &TEntity::list()
 {
     makeHeldChildren();
-    if (!m_elements)
-        m_elements = new TSuperList;
-    return *m_elements;
+    m_elements.made = true;
+    return m_elements;
 }
-
-namespace {
-// The children of an entity that has none (constant-initialized: read
-// without a guard on every call).
-constinit const std::vector<TElement *> g_entityNoChildren;
-} // namespace
 
 const std::vector<TElement *> &TEntity::Children() const
 {
     makeHeldChildren();
-    return m_elements ? *m_elements : g_entityNoChildren;
+    return m_elements;
 }
 
 void TEntity::eraseAt(int index)
 {
-    TElement *child = (*m_elements)[size_t(index)];
-    m_elements->erase(m_elements->begin() + index);
+    TElement *child = m_elements[size_t(index)];
+    m_elements.erase(m_elements.begin() + index);
     childLeft(child);
 }
 
@@ -356,11 +347,11 @@ void TEntity::BeginHeldWrite(TElement *, int) {}
 TElement *TEntity::Get(int index)
 {
     makeHeldChildren();
-    if (!m_elements) {
+    if (!m_elements.made) {
         list();
         return nullptr;
     }
-    return m_elements->at(size_t(index));
+    return m_elements.at(size_t(index));
 }
 
 void TEntity::Put(int index, TElement *item)
@@ -368,10 +359,10 @@ void TEntity::Put(int index, TElement *item)
     // A raw slot write tells no owner list: the count moves here.
     OwnershipMoved();
     if (list().empty() && index == 0) {
-        m_elements->push_back(item);
+        m_elements.push_back(item);
         return;
     }
-    TElement *&slot = m_elements->at(size_t(index));
+    TElement *&slot = m_elements.at(size_t(index));
     TElement *old = slot;
     slot = item;
     childLeft(old);
@@ -380,16 +371,14 @@ void TEntity::Put(int index, TElement *item)
 int TEntity::IndexOf(const TElement *element) const
 {
     makeHeldChildren();
-    if (!m_elements)
-        return -1;
     // Long lists (a layer's lines, freed one by one) are scanned eight
     // entries at a time: their 32-bit halves are compared with the
     // element's in wide registers, and only a group where some half
     // matches is looked at entry by entry. The first entry found is the
     // one a plain scan finds.
     using Halves = quint32 __attribute__((vector_size(16)));
-    TElement *const *entries = m_elements->data();
-    const size_t n = m_elements->size();
+    TElement *const *entries = m_elements.data();
+    const size_t n = m_elements.size();
     const quint64 wanted = quint64(quintptr(element));
     const Halves pattern = {quint32(wanted), quint32(wanted >> 32), quint32(wanted), quint32(wanted >> 32)};
     size_t i = 0;
@@ -536,8 +525,8 @@ void TEntity::AddElement(TElement *element)
     movedUnlisted(element);
     // Adding at the end leaves held-back removals where they are: the
     // places they take out all lie before the new one.
-    if (m_elements && !(flags() & FlagHeldChildren))
-        m_elements->push_back(element);
+    if (m_elements.made && !(flags() & FlagHeldChildren))
+        m_elements.push_back(element);
     else
         list().push_back(element);
 }
@@ -584,7 +573,7 @@ void TEntity::AddElementsRun(TElement *const *elements, int count)
         element->AddOwner(this);
         movedUnlisted(element);
         if (!l) {
-            l = (m_elements && !(flags() & FlagHeldChildren)) ? m_elements : &list();
+            l = (m_elements.made && !(flags() & FlagHeldChildren)) ? &m_elements : &list();
             if (l->capacity() < l->size() + size_t(count - i))
                 l->reserve(std::max(l->size() + size_t(count - i), 2 * l->capacity()));
         }
@@ -597,7 +586,7 @@ void TEntity::AdoptNewElements(TElement *const *elements, int count)
     if (count <= 0)
         return;
     CheckNewChild(elements[0]);
-    TSuperList &l = (m_elements && !(flags() & FlagHeldChildren)) ? *m_elements : list();
+    TSuperList &l = (m_elements.made && !(flags() & FlagHeldChildren)) ? m_elements : list();
     if (l.capacity() < l.size() + size_t(count))
         l.reserve(std::max(l.size() + size_t(count), 2 * l.capacity()));
     for (int i = 0; i < count; ++i) {
@@ -612,7 +601,7 @@ void TEntity::InsertElement(int index, TElement *element)
     if (!element)
         return;
     makeHeldChildren();
-    if (!m_elements && index != 0)
+    if (!m_elements.made && index != 0)
         return;
     TSuperList &l = list();
     if (index < 0 || index > l.count())
@@ -639,9 +628,9 @@ void TEntity::ExchangeElements(TElement *e1, TElement *e2)
 void TEntity::ExchangeElementsIndex(int i1, int i2)
 {
     makeHeldChildren();
-    if (!m_elements || i1 < 0 || i2 < 0 || i1 >= m_elements->count() || i2 >= m_elements->count())
+    if (i1 < 0 || i2 < 0 || i1 >= m_elements.count() || i2 >= m_elements.count())
         return;
-    std::swap((*m_elements)[size_t(i1)], (*m_elements)[size_t(i2)]);
+    std::swap(m_elements[size_t(i1)], m_elements[size_t(i2)]);
     // Answers kept from walks over the children in order hold no longer.
     if (i1 != i2)
         OwnershipMoved();
@@ -653,13 +642,13 @@ bool TEntity::defersRemovalOf(const TElement *element) const
     // takes out exactly the places the removals one by one would have; a
     // list with child fields is kept exact at once (they let go of a child
     // when its place goes).
-    return m_elements->held && m_elements->held->deferring > 0 && !m_elements->fields && !(flags() & FlagHeldChildren) &&
+    return m_elements.held && m_elements.held->deferring > 0 && !m_elements.fields && !(flags() & FlagHeldChildren) &&
            element->KeepsOwnersList() && element->IsMyOwner(this);
 }
 
 void TEntity::sweepRemovals()
 {
-    TSuperList &l = *m_elements;
+    TSuperList &l = m_elements;
     TSuperList::HeldRemovals &h = *l.held;
     // Each held-back removal takes out the first place of its child that is
     // still there, as RemoveElement does one by one: an address is counted
@@ -685,7 +674,7 @@ void TEntity::sweepRemovals()
 
 void TEntity::RemoveElement(TElement *element)
 {
-    if (!element || !m_elements)
+    if (!element || !m_elements.made)
         return;
     const bool defer = defersRemovalOf(element);
     try {
@@ -693,8 +682,8 @@ void TEntity::RemoveElement(TElement *element)
     } catch (...) {
         port::host().beep();
     }
-    if (defer && m_elements) {
-        m_elements->held->pending.push_back(element);
+    if (defer && m_elements.held) {
+        m_elements.held->pending.push_back(element);
         return;
     }
     int i = IndexOf(element);
@@ -705,9 +694,9 @@ void TEntity::RemoveElement(TElement *element)
 void TEntity::RemoveElementIndex(int index)
 {
     makeHeldChildren();
-    if (!m_elements || index < 0 || index >= m_elements->count())
+    if (index < 0 || index >= m_elements.count())
         return;
-    TElement *element = (*m_elements)[size_t(index)];
+    TElement *element = m_elements[size_t(index)];
     if (element) {
         try {
             element->RemoveOwner(this);
@@ -734,8 +723,8 @@ void TEntity::FreeElement(TElement *element)
 {
     // Within a DeferredRemovals scope the place leaves with the next sweep;
     // the child is freed (or let go) at once, as below.
-    if (element && m_elements && defersRemovalOf(element)) {
-        m_elements->held->pending.push_back(element);
+    if (element && defersRemovalOf(element)) {
+        m_elements.held->pending.push_back(element);
         try {
             freeChild(element);
         } catch (const std::exception &e) {
@@ -752,9 +741,9 @@ void TEntity::FreeElement(TElement *element)
 void TEntity::FreeElementIndex(int index)
 {
     makeHeldChildren();
-    if (!m_elements || index < 0 || index >= m_elements->count())
+    if (index < 0 || index >= m_elements.count())
         return;
-    TElement *child = (*m_elements)[size_t(index)];
+    TElement *child = m_elements[size_t(index)];
     eraseAt(index);
     if (!child)
         return;
@@ -769,20 +758,20 @@ void TEntity::FreeAll()
 {
     settleRemovals();
     dropHeldChildren();
-    if (!m_elements || m_elements->empty())
+    if (m_elements.empty())
         return;
-    pumpBeforeLongFree(m_elements->count());
+    pumpBeforeLongFree(m_elements.count());
     // Every child leaves: the fields let go of theirs first. Each child
     // leaves the list before it is freed, so that after an exception no
     // freed child stays listed.
     forgetAllFields();
     try {
-        while (!m_elements->empty()) {
-            TElement *child = m_elements->back();
-            m_elements->pop_back();
+        while (!m_elements.empty()) {
+            TElement *child = m_elements.back();
+            m_elements.pop_back();
             // The fields were let go above: only one a handler linked
             // meanwhile is looked at.
-            if (m_elements->fields)
+            if (m_elements.fields)
                 childLeft(child);
             if (child)
                 freeChild(child);
@@ -796,13 +785,11 @@ void TEntity::HardFreeAll()
 {
     settleRemovals();
     dropHeldChildren();
-    if (!m_elements)
-        return;
-    pumpBeforeLongFree(m_elements->count());
+    pumpBeforeLongFree(m_elements.count());
     forgetAllFields();
-    while (!m_elements->empty()) {
-        TElement *child = m_elements->back();
-        m_elements->pop_back();
+    while (!m_elements.empty()) {
+        TElement *child = m_elements.back();
+        m_elements.pop_back();
         childLeft(child);
         if (!child)
             continue;
@@ -823,14 +810,12 @@ void TEntity::FastFreeAll()
 {
     settleRemovals();
     dropHeldChildren();
-    if (!m_elements)
-        return;
     // For trees owned exclusively: no owner bookkeeping. An owner element
     // would still detach itself from the owners it lists in its destructor,
     // so the list is cut away first.
     forgetAllFields();
     TSuperList items;
-    items.swap(*m_elements);
+    items.swap(m_elements);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         TElement *child = *it;
         if (!child)
@@ -847,9 +832,9 @@ void TEntity::Clear()
     settleRemovals();
     dropHeldChildren();
     forgetAllFields();
-    if (m_elements && !m_elements->empty()) {
+    if (!m_elements.empty()) {
         // The children keep their owner entries: the count moves here.
-        m_elements->clear();
+        m_elements.clear();
         OwnershipMoved();
     }
 }
@@ -1072,7 +1057,7 @@ void TQuickEntity::AddElement(TElement *element)
 
 void TQuickEntity::InsertElement(int index, TElement *element)
 {
-    if (!element || (!m_elements && index != 0))
+    if (!element || (!m_elements.made && index != 0))
         return;
     TSuperList &l = list();
     if (index < 0 || index > l.count())

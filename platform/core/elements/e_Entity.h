@@ -42,6 +42,7 @@ private:
 };
 
 // The list of an entity's children, and the child fields linked to it.
+// Kept inside the entity: only the list's buffer is a block of its own.
 class TSuperList : public std::vector<TElement *> {
 public:
     int count() const { return int(size()); }
@@ -58,6 +59,10 @@ public:
     // Made by the first DeferredRemovals on the entity: most lists never
     // defer, and every list pays only this pointer.
     std::unique_ptr<HeldRemovals> held;
+    // The entity's list has been asked for by a change (TEntity::list):
+    // until then a few reads and changes by index answer as for no list
+    // at all.
+    bool made = false;
 };
 
 // One value of a record of a model file (see TEntity::TakeChildRecord):
@@ -88,7 +93,7 @@ public:
     virtual int GetCount() const
     {
         makeHeldChildren();
-        return m_elements ? m_elements->count() : 0;
+        return m_elements.count();
     }
     virtual int GetLastIndex() const { return GetCount() - 1; }
     // The child at index; an index out of range throws std::out_of_range.
@@ -144,7 +149,7 @@ public:
     // closes. Adding at the end does not sweep. The list then reads exactly
     // as after the same removals one by one.
     // How many sweeps of held-back removals the list has had.
-    int RemovalSweeps() const { return m_elements && m_elements->held ? m_elements->held->sweeps : 0; }
+    int RemovalSweeps() const { return m_elements.held ? m_elements.held->sweeps : 0; }
     virtual void RemoveElement(TElement *element);
     virtual void RemoveElementIndex(int index);
     virtual void FreeElement(TElement *element);
@@ -238,7 +243,7 @@ protected:
     // Takes the held-back removals out of the list (see DeferredRemovals).
     void settleRemovals() const
     {
-        if (m_elements && m_elements->held && !m_elements->held->pending.empty())
+        if (m_elements.held && !m_elements.held->pending.empty())
             const_cast<TEntity *>(this)->sweepRemovals();
     }
     TSuperList &list();
@@ -250,7 +255,7 @@ protected:
     void eraseAt(int index);
     // Frees the children while the entity is whole.
     void beforeFree() override;
-    TSuperList *m_elements = nullptr;
+    TSuperList m_elements;
 
 private:
     friend class ChildFieldBase;

@@ -102,6 +102,7 @@ bool TShapeFileImport::LoadData(const QString &name, const QByteArray &content)
 {
     m_fileName = name;
     m_register = nullptr;
+    m_noRegister = false;
     m_file.reset();
     m_data.clear();
     m_windowStart = 0;
@@ -162,9 +163,10 @@ const char *TShapeFileImport::bytesAt(qint64 position, qint64 count)
 
 TBlockRegister *TShapeFileImport::GetRegister() const
 {
-    if (!m_register) {
+    if (!m_register && !m_noRegister) {
         if (TRegister *reg = ObjectModelRegister(true))
             m_register = reg->GetAndCreateBlockRegister(m_fileName, QStringLiteral("TShapeBlockRegister"));
+        m_noRegister = !m_register;
     }
     return m_register.get();
 }
@@ -482,6 +484,7 @@ void TShapeFileImport::readRecords(TEntity *output, Kinds kinds, bool updateRect
     const qint64 step = std::max<qint64>(dataEnd / 100, 1);
     qint64 mark = 0;
     m_failed = false;
+    m_noRegister = false;
     auto *rectOutput = ElementAs<TRectEntity>(output);
     while (m_position < dataEnd) {
         // Behind the header's length only whole records are read; what is
@@ -525,6 +528,8 @@ void TShapeFileImport::readRecords(TEntity *output, Kinds kinds, bool updateRect
             SetProgress(int(m_position));
             SetProgressText(QStringLiteral("Čtení: %1; %2(%3)").arg(m_fileName).arg(m_position).arg(dataEnd));
             ProcessPendingMessages();
+            // A model may have come meanwhile.
+            m_noRegister = false;
             mark += step;
         }
         m_record = record + shp::kRecordHeaderSize;

@@ -140,6 +140,9 @@ private:
     // record so that a record does not allocate its list anew.
     std::vector<std::pair<qint32, qint32>> m_ringParts;
     mutable WeakRef<TBlockRegister> m_register;
+    // Set when the look-up found no register (no object model): the records
+    // read until the next message pump are not looked up for one again.
+    mutable bool m_noRegister = false;
     std::unique_ptr<TCondition> m_compiled;
     bool m_conditionCompiled = false;
     bool m_conditionFailed = false;

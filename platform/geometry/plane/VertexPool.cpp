@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -199,13 +200,13 @@ void vpMaybeFreeRegion(VpState &p, VpRegion *r)
     p.freeRegions.push_back(r);
 }
 
-void vpRelease(VpState &p, void *slot)
+// count slots of the slab s, already linked from first through their first
+// words down to the slab's old free list, given back at once.
+void vpReleaseGroup(VpState &p, VpSlab *s, void *first, int count)
 {
-    VpSlab *s = vpSlabOf(slot);
-    *static_cast<void **>(slot) = s->freeList;
-    s->freeList = slot;
-    --s->live;
-    --p.live;
+    s->freeList = first;
+    s->live -= count;
+    p.live -= count;
     if (s == p.current) {
         // An emptied current slab starts again from its first slot, so the
         // next line's vertices lie in order again.
@@ -231,6 +232,13 @@ void vpRelease(VpState &p, void *slot)
         vpPush(p.withRoom, s);
         s->listed = true;
     }
+}
+
+void vpRelease(VpState &p, void *slot)
+{
+    VpSlab *s = vpSlabOf(slot);
+    *static_cast<void **>(slot) = s->freeList;
+    vpReleaseGroup(p, s, slot, 1);
 }
 
 void *vpAllocate(VpState &p)
@@ -269,13 +277,31 @@ struct VpPending {
 };
 thread_local VpPending t_vpPending;
 
+// The slots of a run that lie in one slab one after another (those of a
+// line made in one go, nearly always) are linked into the slab's free list
+// and counted off together.
 void vpGiveBack(void *const *run, int count)
 {
     VpState &p = vpState();
     std::lock_guard<std::mutex> guard(p.lock);
-    for (int i = 0; i < count; ++i)
-        if (run[i])
-            vpRelease(p, run[i]);
+    void *const *it = run;
+    void *const *const end = run + count;
+    while (it != end) {
+        void *slot = *it++;
+        if (!slot)
+            continue;
+        VpSlab *s = vpSlabOf(slot);
+        *static_cast<void **>(slot) = s->freeList;
+        void *head = slot;
+        int n = 1;
+        while (it != end && *it && vpSlabOf(*it) == s) {
+            slot = *it++;
+            *static_cast<void **>(slot) = head;
+            head = slot;
+            ++n;
+        }
+        vpReleaseGroup(p, s, head, n);
+    }
 }
 
 } // namespace
@@ -293,8 +319,24 @@ void VertexPool::AllocateRun(void **run, int count)
     std::lock_guard<std::mutex> guard(p.lock);
     int taken = 0;
     try {
-        for (; taken < count; ++taken)
+        while (taken < count) {
+            // The untouched end of the current slab gives its slots side by
+            // side in one step; a slab with freed slots gives them one by one.
+            VpSlab *s = p.current;
+            if (s && !s->freeList && s->bumped < vpSlots) {
+                const int n = std::min(count - taken, vpSlots - s->bumped);
+                char *slot = static_cast<char *>(vpSlotAt(s, s->bumped));
+                for (int k = 0; k < n; ++k)
+                    run[taken + k] = slot + std::size_t(k) * VertexPool::kSlotSize;
+                s->bumped += n;
+                s->live += n;
+                p.live += n;
+                taken += n;
+                continue;
+            }
             run[taken] = vpAllocate(p);
+            ++taken;
+        }
     } catch (...) {
         while (taken > 0)
             vpRelease(p, run[--taken]);
@@ -322,8 +364,21 @@ void VertexPool::Release(void *slot)
 
 void VertexPool::ReleaseRun(void *const *run, int count)
 {
-    if (count > 0)
-        vpGiveBack(run, count);
+    if (count <= 0)
+        return;
+    // Within a batch the run waits with the thread's other freed slots, so
+    // that the lines of a layer go back under one lock for many of them.
+    VpPending &pending = t_vpPending;
+    if (pending.depth > 0 && count <= vpBatchSize) {
+        if (pending.count + count > vpBatchSize) {
+            vpGiveBack(pending.waiting, pending.count);
+            pending.count = 0;
+        }
+        std::copy(run, run + count, pending.waiting + pending.count);
+        pending.count += count;
+        return;
+    }
+    vpGiveBack(run, count);
 }
 
 VertexPool::ReleaseBatch::ReleaseBatch()

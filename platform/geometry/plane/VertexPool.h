@@ -45,7 +45,8 @@ public:
     static void AllocateRun(void **run, int count);
     static void Release(void *slot);
     // count slots given back under one lock (nullptr entries are passed
-    // over).
+    // over); within a ReleaseBatch they wait with the thread's other freed
+    // slots instead.
     static void ReleaseRun(void *const *run, int count);
 
     // Gathers the slots this thread frees until it ends (see above).

@@ -67,26 +67,26 @@ void TRectEntity::declareProperties(PropertyTable<TRectEntity> &t)
 
 TRectEntity::TRectEntity() = default;
 
-// The box and the reference coordinate are freed here, before the owner
-// entity lets go of its children and owners (nothing of that reads them):
-// the two corners and the reference point go back to the pool together.
+// The reference coordinate is freed here, before the owner entity lets go
+// of its children and owners (nothing of that reads it); the box goes with
+// the element's members.
 TRectEntity::~TRectEntity()
 {
-    VertexPool::ReleaseBatch batch;
-    m_rect.reset();
     m_refCoord.reset();
 }
 
 namespace {
 
 // The vertex is a plain one (of the class itself, not a descendant, so its
-// memory is one slot of the pool), the holder is its only owner, and it
-// holds no reference number: no other line, weak reference, script or text
-// can reach it, and its free tells nobody anything.
-bool rectEntityOwnsVertexAlone(const TElement *e, const TElement *holder)
+// memory is one slot of the pool), it has one owner, and it holds no
+// reference number: when that owner is the holder, no other line, weak
+// reference, script or text can reach it, and its free tells nobody
+// anything. The class is told by the dynamic type alone, and the owners
+// are read without a virtual call: the test runs once for every vertex of
+// a layer that goes.
+bool rectEntityHoldsVertexOnce(const TElement *e)
 {
-    static const ClassInfo &plain = T2DCoordinate::staticClass();
-    if (!e || &e->classInfo() != &plain || typeid(*e) != typeid(T2DCoordinate))
+    if (!e || typeid(*e) != typeid(T2DCoordinate))
         return false;
     // A vertex whose own free has begun (a handler of it freeing this
     // holder) is left to that free.
@@ -95,8 +95,7 @@ bool rectEntityOwnsVertexAlone(const TElement *e, const TElement *holder)
         return false;
     if ((f & (TElement::FlagHasHandle | TElement::FlagDying)) == TElement::FlagHasHandle)
         return false;
-    const OwnerList *owners = e->KeptOwners();
-    return owners && owners->count() == 1 && owners->at(0) == holder;
+    return static_cast<const T2DCoordinate *>(e)->T2DCoordinate::KeptOwners()->count() == 1;
 }
 
 } // namespace
@@ -113,21 +112,42 @@ bool rectEntityOwnsVertexAlone(const TElement *e, const TElement *holder)
 void TRectEntity::beforeFree()
 {
     VertexPool::ReleaseBatch batch;
+    freeSoleVertices();
+    TOwnerEntity::beforeFree();
+}
+
+// A living entity (a line emptied to be drawn again) frees its sole
+// vertices the same way; one being freed has done so in beforeFree.
+void TRectEntity::FreeAll()
+{
+    VertexPool::ReleaseBatch batch;
+    if (!IsBeingFreed())
+        freeSoleVertices();
+    TOwnerEntity::FreeAll();
+}
+
+void TRectEntity::freeSoleVertices()
+{
     settleRemovals();
-    if (m_elements && !m_elements->fields && !(flags() & FlagHeldChildren)) {
-        TSuperList &l = *m_elements;
+    if (!m_elements.fields && !(flags() & FlagHeldChildren)) {
+        TSuperList &l = m_elements;
         constexpr int kRun = 256;
         void *gone[kRun];
         int waiting = 0;
         auto kept = l.begin();
         for (auto it = l.begin(); it != l.end(); ++it) {
             TElement *e = *it;
-            if (!rectEntityOwnsVertexAlone(e, this)) {
+            if (!rectEntityHoldsVertexOnce(e)) {
                 *kept++ = e;
                 continue;
             }
+            // The one owner is this entity when taking it out leaves none.
             auto *vertex = static_cast<T2DCoordinate *>(e);
-            vertex->RemoveOwner(this);
+            vertex->T2DCoordinate::RemoveOwner(this);
+            if (vertex->T2DCoordinate::KeptOwners()->count() != 0) {
+                *kept++ = e;
+                continue;
+            }
             vertex->T2DCoordinate::~T2DCoordinate();
             if constexpr (kVerticesPooled) {
                 gone[waiting++] = vertex;
@@ -143,7 +163,6 @@ void TRectEntity::beforeFree()
         if (waiting > 0)
             VertexPool::ReleaseRun(gone, waiting);
     }
-    TOwnerEntity::beforeFree();
 }
 
 // ------------------------------------------------------- virtual operations
@@ -167,15 +186,19 @@ void TRectEntity::SetRefPosition(TRefPosition position)
 
 TRectangle *TRectEntity::GetRect() const
 {
-    if (!m_rect)
-        m_rect = std::make_unique<TRectangle>();
-    return m_rect.get();
+    return &m_rect;
 }
 
 void TRectEntity::SetRect(TRectangle *rect)
 {
-    if (rect != m_rect.get())
-        m_rect.reset(rect);
+    if (rect == &m_rect)
+        return;
+    if (!rect) {
+        m_rect.Reset();
+        return;
+    }
+    m_rect.Assign(rect);
+    delete rect;
 }
 
 T2DCoordinate *TRectEntity::GetRefCoordinate() const
@@ -410,7 +433,11 @@ void TRectEntity::SetRelRefCoords(double x, double y)
 void TRectEntity::SetBoxAndAbsRef(const TDoubleRect &box, double x, double y, T2DCoordinate *made)
 {
     std::unique_ptr<T2DCoordinate> coordinate(made);
-    m_rect = std::make_unique<TRectangle>(box);
+    // The four values as given, as a new box of them reads.
+    m_rect.SetMinX(box.MinX);
+    m_rect.SetMinY(box.MinY);
+    m_rect.SetMaxX(box.MaxX);
+    m_rect.SetMaxY(box.MaxY);
     // As Width, Height and SetAbsRefX/Y work them out.
     const double w0 = box.MaxX - box.MinX, h0 = box.MaxY - box.MinY;
     const double w = w0 == 0 ? kZeroSize : w0, h = h0 == 0 ? kZeroSize : h0;
@@ -579,8 +606,9 @@ TElement *TRectEntity::CreateEnvelope()
 int TRectEntity::GetSize() const
 {
     int size = TOwnerEntity::GetSize();
-    if (m_rect)
-        size += m_rect->GetSize();
+    // The box is counted in the element's own size; its corners count as
+    // the vertices they are.
+    size += m_rect.GetSize() - int(sizeof(TRectangle));
     if (m_refCoord)
         size += m_refCoord->GetSize();
     return size;

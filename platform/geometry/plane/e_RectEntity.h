@@ -29,9 +29,12 @@ public:
     // 1..9 moves the box so that the absolute reference point stays; any
     // other value changes nothing.
     virtual void SetRefPosition(TRefPosition position);
-    // The box, made empty on first use.
+    // The box, empty until set. It lives inside the element: its address
+    // stays the same for the element's whole life.
     virtual TRectangle *GetRect() const;
-    // Frees the old box and takes the given one (nil allowed).
+    // Takes the values of the given box and frees it; nil empties the box.
+    // The box passed must be a box of its own (made for the call), not
+    // one another element answers with GetRect.
     virtual void SetRect(TRectangle *rect);
     // The relative reference coordinate, made at (0, 0) on first use.
     virtual T2DCoordinate *GetRefCoordinate() const;
@@ -141,6 +144,9 @@ public:
     void CopyStoredRectTo(TRectEntity &to) const;
 
     TElement *CreateEnvelope() override;
+    // As the free below: the plain vertices the entity alone holds go
+    // first, at once, then the rest as any entity frees them.
+    void FreeAll() override;
     int GetSize() const override;
     // Old stream format: the named entity's record, then the box as four
     // float values.
@@ -155,8 +161,13 @@ protected:
     void beforeFree() override;
 
 private:
-    // Owned, never children; made on first use.
-    mutable std::unique_ptr<TRectangle> m_rect;
+    // Frees at once the plain vertices the entity alone holds (see
+    // beforeFree) and takes them out of the list.
+    void freeSoleVertices();
+    // Owned, never children. The box is a part of the element (one block
+    // less for each of the many geometries); the reference coordinate is
+    // made on first use.
+    mutable TRectangle m_rect;
     mutable std::unique_ptr<T2DCoordinate> m_refCoord;
     int m_index = 0;
 };

@@ -292,23 +292,22 @@ void TPolyElement::AddXYs(const double *xy, int count)
 
 void TPolyElement::AdoptVertices(T2DCoordinate *const *made, int count)
 {
-    constexpr int kRun = 256;
-    TElement *elements[kRun];
-    for (int done = 0; done < count;) {
-        const int n = std::min(kRun, count - done);
-        for (int i = 0; i < n; ++i)
-            elements[i] = made[done + i];
-        try {
-            AdoptNewElements(elements, n);
-        } catch (...) {
-            // Those of the runs taken before are given back: on a failure
-            // the line takes none.
-            for (int i = 0; i < done; ++i)
-                RemoveElement(made[i]);
-            throw;
-        }
-        done += n;
-    }
+    if (count <= 0)
+        return;
+    // Vertices of a run are plain vertices held by nothing, all of one
+    // class, and hold nothing: none can be the line or an owner of it, so
+    // only a line that takes children of one class alone may refuse them
+    // (the full check then raises its error), and each takes the line as
+    // its first owner without a virtual call. The room is made first, so
+    // that after it nothing can fail and the line takes all of them or none.
+    if (const ClassInfo *only = ChildClass(); only && !made[0]->InheritsFrom(*only))
+        CheckNewChild(made[0]);
+    TSuperList &l = list();
+    if (l.capacity() < l.size() + size_t(count))
+        l.reserve(std::max(l.size() + size_t(count), 2 * l.capacity()));
+    for (int i = 0; i < count; ++i)
+        made[i]->T2DCoordinate::AddOwner(this);
+    l.insert(l.end(), made, made + count);
 }
 
 T2DCoordinate *TPolyElement::InsertXY(int index, double x, double y)

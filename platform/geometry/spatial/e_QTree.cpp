@@ -330,9 +330,9 @@ void TQTree::releaseElements()
 {
     // Each element leaves the list before it is freed, so that nothing a
     // free runs meets a freed element listed here.
-    while (m_elements && !m_elements->empty()) {
-        TElement *child = m_elements->back();
-        m_elements->pop_back();
+    while (!m_elements.empty()) {
+        TElement *child = m_elements.back();
+        m_elements.pop_back();
         if (!child)
             continue;
         child->RemoveOwner(this);

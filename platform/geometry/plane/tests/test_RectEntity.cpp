@@ -225,7 +225,54 @@ TEST_F(RectEntity, BoxAndReferenceCoordinateAreTakenOver)
     e.SetRefCoordinate(new T2DCoordinate(1, 1));
     EXPECT_EQ(e.RefPosition(), 9);
     EXPECT_EQ(rectOf(e), (TDoubleRect{0, 0, 4, 4})); // taking it moves nothing
-    EXPECT_EQ(e.GetSize(), int(sizeof(TRectEntity) + sizeof(TRectangle) + 3 * sizeof(T2DCoordinate)));
+    // The box is a part of the entity; its corners and the reference
+    // coordinate count as the vertices they are.
+    EXPECT_EQ(e.GetSize(), int(sizeof(TRectEntity) + 3 * sizeof(T2DCoordinate)));
+}
+
+// The box lives inside the entity: one address for the entity's life,
+// whatever is set. A box handed over gives its values and is freed (the
+// leak check sees one that is not); the entity's own box handed back, or
+// a geometry's box read through its map object, changes nothing.
+TEST_F(RectEntity, HandedBoxGivesItsValuesToTheBoxInside)
+{
+    TRectEntity e;
+    TRectangle *inside = e.GetRect();
+    EXPECT_FALSE(e.IsValid());
+    // A box handed over with its corner objects made gives their values.
+    auto withCorners = [] {
+        auto *r = new TRectangle(TDoubleRect{0, 0, 1, 1});
+        r->GetMin()->setXY(1, 2);
+        r->GetMax()->setXY(3, 5);
+        return r;
+    };
+    struct Case {
+        const char *what;
+        TRectangle *given; // null: the entity's own box
+        TDoubleRect expected;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a new box", new TRectangle(TDoubleRect{0, 0, 4, 4}), {0, 0, 4, 4}, true},
+        {"its own box", nullptr, {0, 0, 4, 4}, true},
+        {"a box with corners made", withCorners(), {1, 2, 3, 5}, true},
+        {"an empty box", new TRectangle, {kEmptyBoxMin, kEmptyBoxMin, kEmptyBoxMax, kEmptyBoxMax}, false},
+        {"a box again", new TRectangle(TDoubleRect{-1, -2, 1, 2}), {-1, -2, 1, 2}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        e.SetRect(c.given ? c.given : e.GetRect());
+        EXPECT_EQ(e.GetRect(), inside);
+        EXPECT_EQ(rectOf(e), c.expected);
+        EXPECT_EQ(e.IsValid(), c.valid);
+    }
+    e.SetRect(nullptr);
+    EXPECT_EQ(e.GetRect(), inside);
+    EXPECT_FALSE(e.IsValid());
+    // The box's corner objects made on reading live with it.
+    inside->GetMin()->setXY(7, 8);
+    EXPECT_EQ(e.MinX(), 7);
+    EXPECT_EQ(e.GetSize(), int(sizeof(TRectEntity) + 2 * sizeof(T2DCoordinate)));
 }
 
 TEST_F(RectEntity, BoxAndAbsoluteReferenceSetAtOnceAsOneByOne)

@@ -210,6 +210,59 @@ TEST(VertexPool, ABatchGivesItsSlotsBackAtItsEndAndNoneBefore)
     EXPECT_EQ(VertexPool::GetStats().liveSlots, before.liveSlots);
 }
 
+// Runs given back within a batch wait with the thread's other freed slots
+// until the batch ends; a run longer than the batch's list goes back at
+// once. A run mixes slots of several slabs in any order, with gaps (nullptr),
+// and every slot of it is free exactly once afterwards: the slots are taken
+// again, each by one caller only.
+TEST(VertexPool, RunsFreedWithinABatchWaitAndMixedRunsGoBackWhole)
+{
+    const VertexPool::Stats before = VertexPool::GetStats();
+    constexpr int kEach = 1500; // more than a slab holds
+    std::vector<void *> a(kEach), b(kEach);
+    VertexPool::AllocateRun(a.data(), kEach);
+    VertexPool::AllocateRun(b.data(), kEach);
+    // The two runs in turns, a gap now and then.
+    std::vector<void *> mixed;
+    for (int i = 0; i < kEach; ++i) {
+        mixed.push_back(a[size_t(i)]);
+        mixed.push_back(b[size_t(kEach - 1 - i)]);
+        if (i % 97 == 0)
+            mixed.push_back(nullptr);
+    }
+    const std::set<void *> all(mixed.begin(), mixed.end());
+    ASSERT_EQ(all.size(), size_t(2 * kEach) + 1); // the gaps count once
+    constexpr int kWaiting = 300;
+    const int gapsFirst = int(std::count(mixed.begin(), mixed.begin() + kWaiting, nullptr));
+    {
+        VertexPool::ReleaseBatch batch;
+        VertexPool::ReleaseRun(mixed.data(), kWaiting);
+        EXPECT_EQ(VertexPool::GetStats().liveSlots, before.liveSlots + 2 * kEach);
+        // The rest of the slots, more than the batch holds, go at once.
+        VertexPool::ReleaseRun(mixed.data() + kWaiting, int(mixed.size()) - kWaiting);
+        EXPECT_EQ(VertexPool::GetStats().liveSlots, before.liveSlots + kWaiting - gapsFirst);
+        // A slot waiting in the batch is handed to nobody meanwhile.
+        std::vector<void *> meanwhile(2 * kEach);
+        VertexPool::AllocateRun(meanwhile.data(), int(meanwhile.size()));
+        const std::set<void *> handed(meanwhile.begin(), meanwhile.end());
+        for (int i = 0; i < kWaiting; ++i) {
+            if (mixed[size_t(i)]) {
+                EXPECT_EQ(handed.count(mixed[size_t(i)]), 0u);
+            }
+        }
+        VertexPool::ReleaseRun(meanwhile.data(), int(meanwhile.size()));
+    }
+    EXPECT_EQ(VertexPool::GetStats().liveSlots, before.liveSlots);
+    std::vector<void *> again(2 * kEach + 500);
+    VertexPool::AllocateRun(again.data(), int(again.size()));
+    EXPECT_EQ(std::set<void *>(again.begin(), again.end()).size(), again.size());
+    EXPECT_GT(std::count_if(again.begin(), again.end(), [&](void *s) { return all.count(s) > 0; }), kEach);
+    for (void *s : again)
+        std::memset(s, 0xEF, VertexPool::kSlotSize);
+    VertexPool::ReleaseRun(again.data(), int(again.size()));
+    EXPECT_EQ(VertexPool::GetStats().liveSlots, before.liveSlots);
+}
+
 // A batch belongs to its thread: another thread's frees meanwhile go back
 // at once.
 TEST(VertexPool, ABatchGathersOnlyItsOwnThreadsFrees)

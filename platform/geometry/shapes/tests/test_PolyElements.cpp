@@ -5,6 +5,7 @@
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/TreeCheck.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
@@ -390,6 +391,31 @@ TEST_F(PolyElements, VerticesMadeInRunsAreSharedMovedAndFreedLikeAnyOther)
 // alive in that line only, let a numbered vertex go so that its number and
 // weak references read none, free a vertex of a larger class and one the
 // line lists twice exactly once, and leave nothing listed that was freed.
+// A line that takes children of one class alone refuses a run of vertices
+// of another whole, with the container's error, and keeps none of them
+// (AddressSanitizer reports a run left to leak); a plain line takes it.
+namespace {
+class PolyOnlyOfHeights : public TPolyLineElement {
+public:
+    const ClassInfo *ChildClass() const override { return &T3DCoordinate::staticClass(); }
+};
+} // namespace
+
+TEST_F(PolyElements, ARunOfVerticesIsRefusedWholeByALineOfAnotherChildClass)
+{
+    const double xy[] = {0, 0, 1, 0, 2, 1};
+    PolyOnlyOfHeights typed;
+    typed.AddElement(new T3DCoordinate(5, 5, 1));
+    EXPECT_THROW(typed.AddXYs(xy, 3), EPluvoError);
+    ASSERT_EQ(typed.GetCount(), 1);
+    EXPECT_EQ(typed.GetX(0), 5);
+    TPolyLineElement plain;
+    plain.AddXYs(xy, 3);
+    ASSERT_EQ(plain.GetCoordsCount(), 3);
+    EXPECT_EQ(plain.GetY(2), 1);
+    EXPECT_EQ(plain.GetCoord(1)->GetOwnersCount(), 1);
+}
+
 TEST_F(PolyElements, FreeingALineKeepsWhatOthersHoldAndLetsTheRestGo)
 {
     enum class Way { Delete, WithItsLayer, FreeAllKeepsTheLine, LayerFreeAll };
@@ -475,16 +501,96 @@ TEST_F(PolyElements, FreeingALineKeepsWhatOthersHoldAndLetsTheRestGo)
         EXPECT_TRUE(highRef.lost());
         // Eight vertices went, each once: the plain four, the one listed
         // twice, the numbered, the larger and the last; and the line and
-        // the layer where they went too.
+        // the layer where they went too, each with the box inside it.
         if (tracked) {
             const int lineWent = (c.way == Way::Delete || c.way == Way::WithItsLayer || c.way == Way::LayerFreeAll);
             const int layerWent = c.way == Way::WithItsLayer;
             const int madeSince = c.way == Way::FreeAllKeepsTheLine ? 1 : 0;
-            EXPECT_EQ(liveBefore - LiveElementCount(), 8 + lineWent + layerWent - madeSince);
+            EXPECT_EQ(liveBefore - LiveElementCount(), 8 + 2 * (lineWent + layerWent) - madeSince);
             EXPECT_EQ(CheckElementTrees(), faultsBefore);
         }
         // The other line frees the shared vertices with itself.
         other.reset();
+        if (tracked) {
+            EXPECT_EQ(CheckElementTrees(), faultsBefore);
+        }
+    }
+}
+
+// A layer of lines made in runs, freed at once: a vertex two lines of the
+// layer share goes with the second of them only, once; a vertex a script
+// holds as well (its variable list, a second owner) outlives the layer and
+// its weak reference still reads it; a vertex the script only refers to
+// (by number) goes with its line and its reference reads none. Each vertex
+// is freed exactly once (AddressSanitizer reports a second free), however
+// the layer goes.
+TEST_F(PolyElements, ALayerFreedAtOnceFreesEachVertexOnceAndKeepsWhatAScriptHolds)
+{
+    // The layer deleted, the layer emptied, each line emptied in turn.
+    enum class Way { Delete, FreeAll, EachLineFreeAll };
+    const bool tracked = ElementTrackingEnabled();
+    const QStringList faultsBefore = CheckElementTrees();
+    for (const Way way : {Way::Delete, Way::FreeAll, Way::EachLineFreeAll}) {
+        SCOPED_TRACE(int(way));
+        auto layer = std::make_unique<TRectEntity>();
+        auto script = std::make_unique<TEntity>(); // what a script's variables hold
+        constexpr int kLines = 40, kRun = 30;
+        std::vector<TPolyLineElement *> lines;
+        for (int i = 0; i < kLines; ++i) {
+            auto *line = new TPolyLineElement;
+            double xy[2 * kRun];
+            for (int k = 0; k < kRun; ++k) {
+                xy[2 * k] = i * 100.0 + k;
+                xy[2 * k + 1] = i;
+            }
+            line->AddXYs(xy, kRun);
+            layer->AddElement(line);
+            lines.push_back(line);
+        }
+        // Each line ends at the next line's first vertex, which the two share.
+        for (int i = 0; i + 1 < kLines; ++i)
+            lines[size_t(i)]->AddElement(lines[size_t(i + 1)]->GetCoord(0));
+        T2DCoordinate *held = lines[3]->GetCoord(5);
+        script->AddElement(held);
+        WeakRef<T2DCoordinate> heldRef(held);
+        T2DCoordinate *referred = lines[7]->GetCoord(9);
+        WeakRef<T2DCoordinate> referredRef(referred);
+        ASSERT_TRUE(referredRef.get());
+        const int liveBefore = LiveElementCount();
+
+        switch (way) {
+        case Way::Delete:
+            layer.reset();
+            break;
+        case Way::FreeAll:
+            layer->FreeAll();
+            break;
+        case Way::EachLineFreeAll:
+            for (TPolyLineElement *line : lines) {
+                line->FreeAll();
+                EXPECT_EQ(line->GetCoordsCount(), 0);
+            }
+            break;
+        }
+
+        EXPECT_EQ(heldRef.get(), held);
+        EXPECT_EQ(held->GetOwnersCount(), 1);
+        EXPECT_TRUE(held->IsMyOwner(script.get()));
+        EXPECT_EQ(held->x(), 305);
+        EXPECT_EQ(held->y(), 3);
+        EXPECT_TRUE(referredRef.lost());
+        // Every vertex but the held one went, each once; with the layer
+        // the lines too, each with the box inside it.
+        if (tracked) {
+            const int linesWent = way == Way::EachLineFreeAll ? 0 : kLines;
+            const int layerWent = way == Way::Delete ? 1 : 0;
+            EXPECT_EQ(liveBefore - LiveElementCount(), kLines * kRun - 1 + 2 * (linesWent + layerWent));
+            EXPECT_EQ(CheckElementTrees(), faultsBefore);
+        }
+        // The script's list frees the vertex with itself.
+        script.reset();
+        EXPECT_TRUE(heldRef.lost());
+        layer.reset();
         if (tracked) {
             EXPECT_EQ(CheckElementTrees(), faultsBefore);
         }
