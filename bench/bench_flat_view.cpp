@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -109,12 +110,34 @@ void BM_EveryColumnOfEveryStand(benchmark::State &state)
 }
 BENCHMARK(BM_EveryColumnOfEveryStand)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
+// The forwarded columns through the view, by name. Apart from the reads
+// from the elements (and not inlined) so that an instruction count of each
+// side can be taken from one run.
+[[gnu::noinline]] void readThroughView(const TLHCPrezCele &view, const std::vector<int> &columns)
+{
+    for (int i : columns)
+        benchmark::DoNotOptimize(GetPropertyTextByName(&view, QString::fromLatin1(flatview::SloupceHodnot()[i].nazev)));
+}
+
+// The same properties read by name from the elements of the chain, walked
+// once: the element of every level first.
+[[gnu::noinline]] void readFromElements(const TLHCPrezCele &view, const std::vector<int> &columns)
+{
+    TElement *levels[16] = {};
+    for (int level = 0; level < 16; ++level)
+        levels[level] = view.PrvekKdyzJe(flatview::Uroven(level));
+    for (int i : columns) {
+        const flatview::SloupecHodnoty &c = flatview::SloupceHodnot()[i];
+        if (TElement *e = levels[int(c.uroven)])
+            benchmark::DoNotOptimize(GetPropertyTextByName(e, QString::fromLatin1(c.vlastnost)));
+    }
+}
+
 // The forwarded columns through the view beside the same properties read
 // from the elements of the chain, walked once per stand.
 void BM_ForwardedColumnsBesideTheElements(benchmark::State &state)
 {
     using flatview::Rezim;
-    using flatview::Uroven;
     std::vector<int> columns;
     for (int i = 0; i < flatview::PocetSloupcuHodnot(); ++i)
         if (flatview::SloupceHodnot()[i].rezim != Rezim::JenZapis)
@@ -127,20 +150,10 @@ void BM_ForwardedColumnsBesideTheElements(benchmark::State &state)
             [&](TLHC &unit, TPorost &) {
                 view.LHCpc = &unit;
                 auto start = Clock::now();
-                for (int i : columns)
-                    benchmark::DoNotOptimize(
-                        GetPropertyTextByName(&view, QString::fromLatin1(flatview::SloupceHodnot()[i].nazev)));
+                readThroughView(view, columns);
                 viewSeconds += secondsSince(start);
                 start = Clock::now();
-                // The chain once: the element of every level.
-                TElement *levels[16] = {};
-                for (int level = 0; level < 16; ++level)
-                    levels[level] = view.PrvekKdyzJe(Uroven(level));
-                for (int i : columns) {
-                    const flatview::SloupecHodnoty &c = flatview::SloupceHodnot()[i];
-                    if (TElement *e = levels[int(c.uroven)])
-                        benchmark::DoNotOptimize(GetPropertyTextByName(e, QString::fromLatin1(c.vlastnost)));
-                }
+                readFromElements(view, columns);
                 elementSeconds += secondsSince(start);
                 reads += long(columns.size());
             },

@@ -91,7 +91,9 @@ std::vector<std::unique_ptr<TOddeleni>> &oddeleniTypu()
 }
 
 // Our sets over the read compartments, the target species and the tables.
-double naseTypy(const QString &slozka)
+// Neither side is inlined, so that an instruction count of each can be
+// taken from one run.
+[[gnu::noinline]] double naseTypy(const QString &slozka)
 {
     const auto start = Clock::now();
     TPlochyLesnichTypuMN podleHS, podleCile;
@@ -122,7 +124,7 @@ double naseTypy(const QString &slozka)
 }
 
 // The same stand groups and storeys into SQLite, summed by GROUP BY.
-double sqlTypy(long &radku)
+[[gnu::noinline]] double sqlTypy(long &radku)
 {
     const auto start = Clock::now();
     sqlite3 *db = nullptr;

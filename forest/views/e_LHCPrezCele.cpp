@@ -23,6 +23,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,22 @@ constexpr SloupecHodnoty kValueColumns[] = {
 #include "forest/views/SloupceHodnot.inc"
 };
 constexpr int kValueColumnCount = int(std::size(kValueColumns));
+
+// The index of a value column by name; -1 when the table has none.
+constexpr int valueColumnIndex(std::string_view name)
+{
+    for (int i = 0; i < kValueColumnCount; ++i)
+        if (name == kValueColumns[i].nazev)
+            return i;
+    return -1;
+}
+
+// The columns whose blank (their level missing) is not 0 or the empty text:
+// DR_ZKR reads three blanks, Jehlicnaty and Jehlicnaty_ZAL read yes.
+constexpr int kDrZkrSloupec = valueColumnIndex("DR_ZKR");
+constexpr int kJehlicnatySloupec = valueColumnIndex("Jehlicnaty");
+constexpr int kJehlicnatyZalSloupec = valueColumnIndex("Jehlicnaty_ZAL");
+static_assert(kDrZkrSloupec >= 0 && kJehlicnatySloupec >= 0 && kJehlicnatyZalSloupec >= 0);
 
 // The colour columns: the stored code of one property's colour.
 struct ColourColumn {
@@ -177,43 +194,6 @@ const std::vector<Druh> &valueColumnKinds()
     return kinds;
 }
 
-PropValue blankOf(const SloupecHodnoty &column)
-{
-    PropValue v;
-    if (std::strcmp(column.nazev, "DR_ZKR") == 0)
-        v.text = QStringLiteral("   ");
-    else if (std::strcmp(column.nazev, "Jehlicnaty") == 0 || std::strcmp(column.nazev, "Jehlicnaty_ZAL") == 0)
-        v.ordinal = 1;
-    return v;
-}
-
-// A model value in the type of a column.
-PropValue valueAs(const TElement *e, const PropInfo &p, const PropValue &v, Druh kind)
-{
-    const bool text = isTextKind(p.kind);
-    PropValue out;
-    switch (kind) {
-    case Druh::Cele:
-    case Druh::AnoNe:
-        if (p.kind == tkFloat)
-            out.ordinal = qint64(RoundHalfEven(v.real));
-        else if (text)
-            out.ordinal = v.text.trimmed().toLongLong();
-        else
-            out.ordinal = v.ordinal;
-        if (kind == Druh::AnoNe)
-            out.ordinal = out.ordinal != 0 ? 1 : 0;
-        break;
-    case Druh::Realne:
-        out.real = p.kind == tkFloat ? v.real : text ? v.text.trimmed().toDouble() : double(v.ordinal);
-        break;
-    default:
-        out.text = text ? v.text : GetPropertyText(e, p);
-        break;
-    }
-    return out;
-}
-
 // A column value in the type of a model property.
 PropValue valueFor(const PropInfo &p, const PropValue &v, Druh kind)
 {
@@ -238,22 +218,21 @@ PropValue valueFor(const PropInfo &p, const PropValue &v, Druh kind)
     return out;
 }
 
-// The model property of a column on an element's class, looked up once per
-// class.
-const PropInfo *modelPropertyOf(int index, const TElement *e, bool forWrite)
+// The model property a write of a column goes to on an element's class,
+// looked up once per class.
+const PropInfo *writePropertyOf(int index, const TElement *e)
 {
     struct Slot {
         const ClassInfo *cls = nullptr;
         const PropInfo *prop = nullptr;
     };
-    static std::vector<Slot> readSlots(kValueColumnCount), writeSlots(kValueColumnCount);
-    Slot &slot = (forWrite ? writeSlots : readSlots)[index];
+    static std::vector<Slot> writeSlots(kValueColumnCount);
+    Slot &slot = writeSlots[size_t(index)];
     const ClassInfo &cls = e->classInfo();
     if (slot.cls != &cls) {
         const SloupecHodnoty &c = kValueColumns[index];
-        const char *name = forWrite && c.zapisDo ? c.zapisDo : c.vlastnost;
         slot.cls = &cls;
-        slot.prop = cls.property(QString::fromLatin1(name));
+        slot.prop = cls.property(QString::fromLatin1(c.zapisDo ? c.zapisDo : c.vlastnost));
     }
     return slot.prop;
 }
@@ -494,6 +473,21 @@ void TLHCPrezCele::declareProperties(PropertyTable<TLHCPrezCele> &t)
 TLHCPrezCele::TLHCPrezCele() : m_rokKurovce(QDate::currentDate().year()) {}
 TLHCPrezCele::~TLHCPrezCele() = default;
 
+void TLHCPrezCele::overRetez(const TLHC *unit) const
+{
+    ZnamyRetez &r = m_retez;
+    const qint32 ref = LHCpc.ref();
+    const quint64 epoch = OwnershipEpoch();
+    const quint64 current = TLesniMnozina::ZmenyAktualnich();
+    if (r.unit == unit && r.unitRef == ref && r.epoch == epoch && r.aktualni == current)
+        return;
+    r.unit = unit;
+    r.unitRef = ref;
+    r.epoch = epoch;
+    r.aktualni = current;
+    r.znamo = 0;
+}
+
 TElement *TLHCPrezCele::PrvekKdyzJe(Uroven level) const
 {
     TLHC *unit = LHCpc.get();
@@ -504,25 +498,12 @@ TElement *TLHCPrezCele::PrvekKdyzJe(Uroven level) const
         return prvekRetezu(unit, level);
     // The walk may itself make a set's last element current (a set without
     // one answers its last), so the chain is compared again after it.
-    const auto sameChain = [this, unit] {
-        ZnamyRetez &r = m_retez;
-        const qint32 ref = LHCpc.ref();
-        const quint64 epoch = OwnershipEpoch();
-        const quint64 current = TLesniMnozina::ZmenyAktualnich();
-        if (r.unit == unit && r.unitRef == ref && r.epoch == epoch && r.aktualni == current)
-            return;
-        r.unit = unit;
-        r.unitRef = ref;
-        r.epoch = epoch;
-        r.aktualni = current;
-        r.znamo = 0;
-    };
-    sameChain();
+    overRetez(unit);
     const quint32 bit = quint32(1) << index;
     if (m_retez.znamo & bit)
         return m_retez.prvky[index];
     TElement *found = prvekRetezu(unit, level);
-    sameChain();
+    overRetez(unit);
     m_retez.prvky[index] = found;
     m_retez.znamo |= bit;
     return found;
@@ -583,45 +564,104 @@ TElement *TLHCPrezCele::PrvekVzdy(Uroven level)
     return nullptr;
 }
 
-PropValue TLHCPrezCele::CtiSloupec(int index) const
+const TElement *TLHCPrezCele::prvekSloupce(int index, const CteniSloupce *&cteni) const
 {
-    const SloupecHodnoty &c = kValueColumns[index];
-    const TElement *e = PrvekKdyzJe(c.uroven);
-    const PropInfo *p = e ? modelPropertyOf(index, e, false) : nullptr;
-    if (!p || !p->hasGetter())
-        return blankOf(c);
-    return valueAs(e, *p, p->getter(e), valueColumnKinds()[index]);
+    const TElement *e = PrvekKdyzJe(kValueColumns[index].uroven);
+    if (!e)
+        return nullptr;
+    // The property is looked up when the column is first read on a class;
+    // a level's elements are nearly always of its one class.
+    if (!m_cteniSloupcu)
+        m_cteniSloupcu = std::make_unique<CteniSloupce[]>(size_t(kValueColumnCount));
+    CteniSloupce &c = m_cteniSloupcu[size_t(index)];
+    const ClassInfo &cls = e->classInfo();
+    if (c.trida != &cls) {
+        const PropInfo *p = cls.property(QString::fromLatin1(kValueColumns[index].vlastnost));
+        c.trida = &cls;
+        c.prop = p && p->hasGetter() ? p : nullptr;
+        c.druh = !c.prop                      ? DruhModelu::Zadny
+                 : isTextKind(p->kind)        ? DruhModelu::Textovy
+                 : p->kind == tkFloat         ? DruhModelu::Realny
+                 : p->ordinalGetter != nullptr ? DruhModelu::Radovy
+                                              : DruhModelu::Jiny;
+    }
+    cteni = &c;
+    return c.prop ? e : nullptr;
 }
+
+namespace {
+
+// A text model value: the property's own text reader where it has one.
+QString flatViewModelText(const TElement *e, const PropInfo &p)
+{
+    return p.textGetter ? p.textGetter(e) : std::move(p.getter(e).text);
+}
+
+} // namespace
 
 qint64 TLHCPrezCele::cteniCisla(int index) const
 {
-    const SloupecHodnoty &c = kValueColumns[index];
-    const TElement *e = PrvekKdyzJe(c.uroven);
-    const PropInfo *p = e ? modelPropertyOf(index, e, false) : nullptr;
-    if (p && p->ordinalGetter && (p->kind == tkInteger || p->kind == tkInt64))
-        return p->ordinalGetter(e);
-    if (!p || !p->hasGetter())
-        return blankOf(c).ordinal;
-    return valueAs(e, *p, p->getter(e), valueColumnKinds()[index]).ordinal;
+    const CteniSloupce *c = nullptr;
+    const TElement *e = prvekSloupce(index, c);
+    qint64 value = 0;
+    if (!e)
+        value = index == kJehlicnatySloupec || index == kJehlicnatyZalSloupec ? 1 : 0;
+    else if (c->druh == DruhModelu::Radovy)
+        value = c->prop->ordinalGetter(e);
+    else if (c->druh == DruhModelu::Realny)
+        value = qint64(RoundHalfEven(c->prop->getter(e).real));
+    else if (c->druh == DruhModelu::Textovy)
+        value = flatViewModelText(e, *c->prop).trimmed().toLongLong();
+    else
+        value = c->prop->getter(e).ordinal;
+    if (valueColumnKinds()[size_t(index)] == Druh::AnoNe)
+        value = value != 0 ? 1 : 0;
+    return value;
 }
 
 QString TLHCPrezCele::cteniTextu(int index) const
 {
-    const SloupecHodnoty &c = kValueColumns[index];
-    const TElement *e = PrvekKdyzJe(c.uroven);
-    const PropInfo *p = e ? modelPropertyOf(index, e, false) : nullptr;
-    if (p && p->textGetter)
-        return p->textGetter(e);
-    if (!p || !p->hasGetter())
-        return blankOf(c).text;
-    return valueAs(e, *p, p->getter(e), valueColumnKinds()[index]).text;
+    const CteniSloupce *c = nullptr;
+    const TElement *e = prvekSloupce(index, c);
+    if (!e)
+        return index == kDrZkrSloupec ? QStringLiteral("   ") : QString();
+    if (c->prop->textGetter)
+        return c->prop->textGetter(e);
+    if (c->druh == DruhModelu::Textovy)
+        return std::move(c->prop->getter(e).text);
+    return GetPropertyText(e, *c->prop);
+}
+
+double TLHCPrezCele::cteniRealneho(int index) const
+{
+    const CteniSloupce *c = nullptr;
+    const TElement *e = prvekSloupce(index, c);
+    if (!e)
+        return 0.0;
+    switch (c->druh) {
+    case DruhModelu::Realny: return c->prop->getter(e).real;
+    case DruhModelu::Textovy: return flatViewModelText(e, *c->prop).trimmed().toDouble();
+    case DruhModelu::Radovy: return double(c->prop->ordinalGetter(e));
+    default: return double(c->prop->getter(e).ordinal);
+    }
+}
+
+PropValue TLHCPrezCele::CtiSloupec(int index) const
+{
+    PropValue v;
+    switch (valueColumnKinds()[size_t(index)]) {
+    case Druh::Text: v.text = cteniTextu(index); break;
+    case Druh::Realne: v.real = cteniRealneho(index); break;
+    default: v.ordinal = cteniCisla(index); break;
+    }
+    return v;
 }
 
 void TLHCPrezCele::ZapisSloupec(int index, const PropValue &value)
 {
     const SloupecHodnoty &c = kValueColumns[index];
     TElement *e = PrvekVzdy(c.uroven);
-    const PropInfo *p = e ? modelPropertyOf(index, e, true) : nullptr;
+    const PropInfo *p = e ? writePropertyOf(index, e) : nullptr;
     if (p && p->hasSetter())
         p->setter(e, valueFor(*p, value, valueColumnKinds()[index]));
 }
@@ -651,9 +691,19 @@ Tmajetky *TLHCPrezCele::MajetekPorostu() const
     if (!stand)
         return nullptr;
     // The plan-level lists are the unit's; asked of the unit, the stand's
-    // owners up to it need not be asked first.
-    auto *plan = ElementAs<TCiselPluvo>(LHCpc->GetciselPluvoOwnEnt());
-    TmajetkyMN *owners = plan ? plan->majetkyMN() : nullptr;
+    // owners up to it need not be asked first. The list found is kept with
+    // the chain: it moves only when elements gain or lose owners.
+    TmajetkyMN *owners = nullptr;
+    if (m_retez.znamo & kZnamyMajetkyBit) {
+        owners = m_retez.majetky;
+    } else {
+        TLHC *unit = LHCpc.get();
+        auto *plan = ElementAs<TCiselPluvo>(unit->GetciselPluvoOwnEnt());
+        owners = plan ? plan->majetkyMN() : nullptr;
+        overRetez(unit);
+        m_retez.majetky = owners;
+        m_retez.znamo |= kZnamyMajetkyBit;
+    }
     if (!owners || owners->GetCount() == 0)
         return nullptr;
     return owners->NajdiMAJ_DRUH_MAJ_KOD(QString::number(stand->FMAJ_DRUH), stand->FMAJ_KOD);

@@ -17,12 +17,17 @@
 //
 // Most columns are one property of one level (SloupceHodnot.inc); the
 // others (colour codes, status flags, checks, damage sums, the bark-beetle
-// balance) are computed here on each read. Nothing is cached.
+// balance) are computed here on each read. No value is cached: a view
+// keeps only the elements of the chain found by its earlier reads and, per
+// value column, the model property it reads on the class it last read it
+// from, with the way its value is turned into the column's type.
 
 #include "forest/model/levels/e_LHC.h"
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
+#include "platform/core/elements/RememberedRef.h"
 #include "platform/core/elements/WeakRef.h"
 
+#include <memory>
 #include <utility>
 
 namespace pluvo {
@@ -35,6 +40,7 @@ class TPorost;
 class TPorostniSkupina;
 class TRadekLHEvidenceMN;
 class Tmajetky;
+class TmajetkyMN;
 
 namespace flatview {
 
@@ -92,8 +98,10 @@ public:
     TLHCPrezCele();
     ~TLHCPrezCele() override;
 
-    // The bound unit (not owned; not published).
-    WeakRef<TLHC> LHCpc;
+    // The bound unit (not owned; not published). Every read of the view
+    // starts from it, so its address is remembered until an element is
+    // freed.
+    RememberedRef<TLHC> LHCpc;
     // The unit's record book, where the record-book and bark-beetle columns
     // read (not owned; none: those columns read their blanks).
     WeakRef<TRadekLHEvidenceMN> RadekLHEvidenceMNpc;
@@ -194,9 +202,9 @@ private:
     template <int I> void setCeleSloupec(qint32 v);
     template <int I> QString textSloupec() const { return cteniTextu(I); }
     template <int I> void setTextSloupec(const QString &v);
-    template <int I> double realnySloupec() const { return CtiSloupec(I).real; }
+    template <int I> double realnySloupec() const { return cteniRealneho(I); }
     template <int I> void setRealnySloupec(double v);
-    template <int I> bool anoNeSloupec() const { return CtiSloupec(I).ordinal != 0; }
+    template <int I> bool anoNeSloupec() const { return cteniCisla(I) != 0; }
     template <int I> void setAnoNeSloupec(bool v);
     template <int I> int barvaSloupce() const;
     template <int I> int kontrolaCiselniku() const { return KontrolaCiselniku(I); }
@@ -209,10 +217,23 @@ private:
     template <size_t... N> static void declareStatusFlags(PropertyTable<TLHCPrezCele> &t, std::index_sequence<N...>);
     template <size_t... M> static void declareBarkBeetle(PropertyTable<TLHCPrezCele> &t, std::index_sequence<M...>);
 
-    // A value column read as a number or a text, through the model
-    // property's own reader of that type where it has one.
+    // A value column read as a whole number (whole and yes/no columns), a
+    // text or a real, through the model property's own reader of that type
+    // where it has one; a missing level or property reads the blank.
     qint64 cteniCisla(int index) const;
     QString cteniTextu(int index) const;
+    double cteniRealneho(int index) const;
+    // How a value column reads on one class of element: the model property
+    // (none: the column reads its blank) and the kind of value it holds.
+    enum class DruhModelu : quint8 { Zadny, Radovy, Realny, Textovy, Jiny };
+    struct CteniSloupce {
+        const ClassInfo *trida = nullptr;
+        const PropInfo *prop = nullptr;
+        DruhModelu druh = DruhModelu::Zadny;
+    };
+    // The element of a column's level and how the column reads on it; none
+    // (the blank) when the level is missing.
+    const TElement *prvekSloupce(int index, const CteniSloupce *&cteni) const;
     QString ownerNamePart(int part) const;
     int damageOverStorey(int kind, int otherKind) const;
     TDrevina *currentOrFirstSpecies(TEtaz *storey) const;
@@ -225,6 +246,9 @@ private:
     // gained or lost an owner or ended, or another unit was bound. Not
     // owned; read only while that holds.
     static constexpr int kRetezUrovni = int(flatview::Uroven::Zalesneni) + 1;
+    // The plan's owner list (MajetekPorostu) is kept beside them under the
+    // bit past the levels'.
+    static constexpr quint32 kZnamyMajetkyBit = quint32(1) << kRetezUrovni;
     struct ZnamyRetez {
         const TLHC *unit = nullptr;
         qint32 unitRef = 0;
@@ -232,8 +256,15 @@ private:
         quint64 aktualni = 0;
         quint32 znamo = 0;
         TElement *prvky[kRetezUrovni] = {};
+        TmajetkyMN *majetky = nullptr;
     };
     mutable ZnamyRetez m_retez;
+    // Forgets what the chain knows when the unit, an owner or a current
+    // element changed since it was last compared.
+    void overRetez(const TLHC *unit) const;
+    // Per value column, how it read on the class of its last element; made
+    // on the first read of a column.
+    mutable std::unique_ptr<CteniSloupce[]> m_cteniSloupcu;
 };
 
 // The code checks of the view, by name, for tests and the catalogue.

@@ -206,9 +206,12 @@ void TPlochyCilHSDrevMN::pripocti(TOddeleni &odd)
         infoPrubehu([&] { return psk.CeleOznaceni(); });
         const int cil = int(cilHS.cele(psk));
         auto *row = radekTypu<TPlochyCilHSDrev>(klicCilovehoHS(cil));
-        row->nCilHS = QString::number(cil);
         row->nPlocha += psk.Plocha();
-        row->nNazevCilHS = forest::NazevCilovehoHS(cil);
+        if (row->nazevProCil != cil) {
+            row->nCilHS = QString::number(cil);
+            row->nNazevCilHS = forest::NazevCilovehoHS(cil);
+            row->nazevProCil = cil;
+        }
     });
 }
 

@@ -68,6 +68,9 @@ public:
     // The species entries in use.
     int MaxDrev() const { return int(dreviny.size()); }
     std::vector<DrevinaCilovehoHS> dreviny;
+    // The target set whose name the row was given (the code lists are
+    // searched once per row); none before the first.
+    std::optional<int> nazevProCil;
 };
 
 // Stand-group areas by target management set, completed after the run with

@@ -55,11 +55,35 @@ void TStatistickaMnozina::vyprazdni()
 {
     FreeAll();
     m_radkyDleJmena.clear();
+    m_radkyDleKlice.clear();
     pripravRadky();
+}
+
+TElement *TStatistickaMnozina::znamyRadek(const QString &key) const
+{
+    auto it = m_radkyDleKlice.constFind(key);
+    if (it == m_radkyDleKlice.constEnd())
+        return nullptr;
+    TElement *row = it.value().get();
+    if (!row || row->GetOwnerEntity(0) != this)
+        return nullptr;
+    // Named exactly as made: a name that differs only in letter case is
+    // judged by the upper-cased look-up.
+    const QString &name = row->GetName();
+    const QString &prefix = PredponaName();
+    const qsizetype p = prefix.size();
+    if (name.size() != p + 1 + key.size() || name.at(p) != QLatin1Char(' ') ||
+        QStringView(name).left(p) != QStringView(prefix) || QStringView(name).mid(p + 1) != QStringView(key))
+        return nullptr;
+    return row;
 }
 
 TElement *TStatistickaMnozina::existujiciRadek(const QString &key)
 {
+    if (TElement *row = znamyRadek(key)) {
+        SetAktualniPrvek(row);
+        return row;
+    }
     const QString folded = (PredponaName() + QLatin1Char(' ') + key).toUpper();
     auto it = m_radkyDleJmena.constFind(folded);
     if (it == m_radkyDleJmena.constEnd())
@@ -68,6 +92,7 @@ TElement *TStatistickaMnozina::existujiciRadek(const QString &key)
     TElement *row = it.value().get();
     if (!row || row->GetOwnerEntity(0) != this || row->GetName().toUpper() != folded)
         return nullptr;
+    m_radkyDleKlice.insert(key, row);
     SetAktualniPrvek(row);
     return row;
 }
@@ -82,6 +107,7 @@ TElement *TStatistickaMnozina::radek(const QString &key)
     row->SetName(name);
     AddElement(row);
     m_radkyDleJmena.insert(folded, row);
+    m_radkyDleKlice.insert(key, row);
     SetAktualniPrvek(row);
     return row;
 }

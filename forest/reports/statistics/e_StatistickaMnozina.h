@@ -8,8 +8,13 @@
 // Rows are named by the set's prefix, a blank and the row's key, and are
 // found through a hash of the upper-cased name: a per-storey set grows with
 // the plan, and a search through it for every storey would be quadratic.
+// A run asks for the same few keys once per stand group or storey: the row
+// found for a key text is kept by that text as well, and is answered
+// without building and upper-casing its name while it is still the set's
+// row and still named so.
 
 #include "forest/model/sets/e_LesniMnozina.h"
+#include "platform/core/elements/RememberedRef.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Entity.h"
 #include "platform/port/bde/TableFiles.h"
@@ -149,6 +154,11 @@ private:
     bool m_provadetVypocet = false;
     WeakRef<TOddeleni> m_input;
     QHash<QString, WeakRef<TElement>> m_radkyDleJmena;
+    // The rows by the key text they were last asked for, as asked.
+    QHash<QString, RememberedRef<TElement>> m_radkyDleKlice;
+    // The row kept for that key text, when it is still this set's row named
+    // by the prefix, a blank and the key; none otherwise.
+    TElement *znamyRadek(const QString &key) const;
 };
 
 // Writes a whole table at `path` (".db": Paradox, ".dbf": dBASE): made
