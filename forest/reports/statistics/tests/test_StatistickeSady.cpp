@@ -52,6 +52,38 @@ TEST_F(StatisticSetTest, RowsAreFoundByNameWithoutRegardToCaseInOrderOfFirstUse)
     EXPECT_EQ(set.IndexOf(again), 1);
 }
 
+// A row found once is answered again by the key text it was asked for; a
+// row renamed, taken out of the set or named in another letter case since
+// is judged by its name as it is now.
+TEST_F(StatisticSetTest, RowsFoundAgainByTheirKeyFollowRenamesAndRemovals)
+{
+    TPlochyVychZasahMN set;
+    TElement *a = set.radek(QStringLiteral("PROBIRKAnad40"));
+    TElement *b = set.radek(QStringLiteral("CELKEM"));
+    ASSERT_EQ(set.existujiciRadek(QStringLiteral("PROBIRKAnad40")), a);
+
+    // Renamed to another key: the old key finds nothing, the new one finds it.
+    a->SetName(QStringLiteral("VychZasah JINY"));
+    EXPECT_EQ(set.existujiciRadek(QStringLiteral("PROBIRKAnad40")), nullptr);
+    EXPECT_EQ(set.existujiciRadek(QStringLiteral("JINY")), nullptr) << "never indexed under the new name";
+    // Renamed in letter case only: still found, as the name look-up finds it.
+    b->SetName(QStringLiteral("VychZasah celkem"));
+    EXPECT_EQ(set.existujiciRadek(QStringLiteral("CELKEM")), b);
+    EXPECT_EQ(set.AktualniPrvek(), b);
+    b->SetName(QStringLiteral("VychZasah CELKEM"));
+    EXPECT_EQ(set.existujiciRadek(QStringLiteral("CELKEM")), b);
+
+    // Taken out of the set (still alive, owned elsewhere): not this set's row.
+    TEntity elsewhere;
+    set.RemoveElement(b);
+    elsewhere.AddElement(b);
+    EXPECT_EQ(set.existujiciRadek(QStringLiteral("CELKEM")), nullptr);
+    TElement *made = set.radek(QStringLiteral("CELKEM"));
+    EXPECT_NE(made, b);
+    EXPECT_EQ(set.existujiciRadek(QStringLiteral("CELKEM")), made);
+    EXPECT_EQ(elsewhere.GetCount(), 1);
+}
+
 TEST_F(StatisticSetTest, GateOffAddsNothingAndWritesNoTable)
 {
     auto odd = oddeleniSEtazemi(1, {{{{"VEK", "45"}, {"ETAZ_PP", "2"}}, {}}});
