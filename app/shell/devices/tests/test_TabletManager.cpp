@@ -126,8 +126,10 @@ protected:
         frame->Tablet()->SetRTOExtraDelayTime(2);
         pty.readMaster(6); // the init strings
     }
-    // A press and a release of the button at the tablet position.
-    void press(PtyPair &pty, int x, int y, int button)
+    // A press and a release of the button at the tablet position; waits
+    // until the press has had the effect the caller names (the tablet's
+    // reader and the message turns take their time on a loaded machine).
+    void press(PtyPair &pty, int x, int y, int button, const std::function<bool()> &done)
     {
         const QByteArray records = QByteArray::number(x).rightJustified(5, '0') + ',' +
                                    QByteArray::number(y).rightJustified(5, '0') + ',' + QByteArray::number(button) +
@@ -135,8 +137,7 @@ protected:
                                    QByteArray::number(y).rightJustified(5, '0') + ",0\r\n";
         PacedWriter writer(pty.master(), records, 38400);
         writer.join();
-        const TTrEditStatus before = frame->TrEditStatus();
-        pumpUntil([&] { return frame->TrEditStatus() != before || frame->Tablet()->ClusterCount() == 0; }, 2000);
+        pumpUntil(done);
         pumpUntil([] { return false; }, 60);
     }
     TPageProjection *projection() { return window->ImageDevice()->Projection(); }
@@ -192,7 +193,7 @@ TEST_F(TabletManagerTest, CalibrationByClicksAndPressesThenButtonsPostTheMapPoin
     for (const Sheet &s : sheet) {
         click(s.px, s.py);
         ASSERT_EQ(frame->TrEditStatus(), tresWaitingForTablet);
-        press(pty, s.tx, s.ty, 1);
+        press(pty, s.tx, s.ty, 1, [&] { return frame->TrEditStatus() != tresWaitingForTablet; });
         ASSERT_EQ(frame->TrEditStatus(), tresWaitingForMouse) << s.tx;
     }
     click(10, 10, mbRight); // the list again: "Použít"
@@ -205,7 +206,7 @@ TEST_F(TabletManagerTest, CalibrationByClicksAndPressesThenButtonsPostTheMapPoin
     frame->SetBActionsString(QStringLiteral("1234"));
     for (const Sheet &s : sheet) {
         frame->events.clear();
-        press(pty, s.tx, s.ty, 4);
+        press(pty, s.tx, s.ty, 4, [&] { return !frame->events.empty(); });
         ASSERT_EQ(frame->events.size(), 1u);
         const TDoubleCoord map = projection()->GetModelPoint(s.px, s.py);
         EXPECT_EQ(frame->events[0].code, tm_ExternalDeviceDown);
