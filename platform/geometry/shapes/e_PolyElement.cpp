@@ -1,13 +1,19 @@
 #include "platform/geometry/shapes/e_PolyElement.h"
 
 #include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/plane/VertexPool.h"
 #include "platform/geometry/shapes/RingRoutines.h"
 #include "platform/port/ui/Host.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pluvo {
 
@@ -92,33 +98,28 @@ template <typename Walk> double closedSum(const Walk &walk)
 
 // The walks of plain vertex lists, the common case, straight over the
 // children: the sum of a term of every two neighbouring vertices, kept in
-// two running sums, so that the additions of neighbouring segments do not
-// wait for each other.
+// two running sums (segments 1, 3, 5 ... and 2, 4, 6 ...), so that the
+// additions of neighbouring segments do not wait for each other; the two
+// are added at the end.
 const T2DCoordinate *vertexAt(const std::vector<TElement *> &v, size_t i)
 {
     return static_cast<const T2DCoordinate *>(v[i]);
 }
 
-template <typename Term> double sumOverSegments(const std::vector<TElement *> &v, Term term)
+// The pool puts the vertices of a line, and of lines made one after
+// another, side by side in its slabs (VertexPool.h), so a walk of a layer
+// reads the pool in order. The memory a few kilobytes past the vertex being
+// read (this line's later vertices, the lines after it) is asked for ahead,
+// two slots a step, so that it is on its way long before the walk comes
+// there. It is only a hint: where the vertices lie elsewhere, nothing is
+// read from it and only the hint is wasted.
+constexpr std::uintptr_t kPrefetchAhead = 4096;
+
+void prefetchPast(const T2DCoordinate *v)
 {
-    const size_t n = v.size();
-    if (n < 2)
-        return 0.0;
-    double even = 0.0, odd = 0.0;
-    const T2DCoordinate *a = vertexAt(v, 0);
-    size_t i = 1;
-    for (; i + 1 < n; i += 2) {
-        if (i + 16 < n)
-            __builtin_prefetch(reinterpret_cast<const char *>(vertexAt(v, i + 16)) + 40);
-        const T2DCoordinate *b = vertexAt(v, i);
-        const T2DCoordinate *c = vertexAt(v, i + 1);
-        even += term(a, b);
-        odd += term(b, c);
-        a = c;
-    }
-    if (i < n)
-        even += term(a, vertexAt(v, i));
-    return even + odd;
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(v) + kPrefetchAhead;
+    __builtin_prefetch(reinterpret_cast<const void *>(at));
+    __builtin_prefetch(reinterpret_cast<const void *>(at + VertexPool::kSlotSize));
 }
 
 double segmentLength(const T2DCoordinate *a, const T2DCoordinate *b)
@@ -131,13 +132,103 @@ double trapezoidTerm(const T2DCoordinate *a, const T2DCoordinate *b)
     return (b->x() - a->x()) * (b->y() + a->y());
 }
 
+#if defined(__SSE2__)
+
+// The two running sums are the two lanes of one register: a step takes
+// two segments (a-b into the first lane, b-c into the second) with the same
+// operations, in the same order, as the scalar term of each, so the sums
+// are the same to the last bit; the square roots of the lengths are taken
+// two at a time.
+__m128d pointOf(const T2DCoordinate *v)
+{
+    return _mm_set_pd(v->y(), v->x());
+}
+
+// Lengths of a-b and b-c: √(dx·dx + dy·dy) of each.
+struct SegmentLengths {
+    static double one(const T2DCoordinate *a, const T2DCoordinate *b) { return segmentLength(a, b); }
+    static __m128d two(__m128d a, __m128d b, __m128d c)
+    {
+        const __m128d d1 = _mm_sub_pd(b, a);
+        const __m128d d2 = _mm_sub_pd(c, b);
+        const __m128d s1 = _mm_mul_pd(d1, d1);
+        const __m128d s2 = _mm_mul_pd(d2, d2);
+        return _mm_sqrt_pd(_mm_add_pd(_mm_unpacklo_pd(s1, s2), _mm_unpackhi_pd(s1, s2)));
+    }
+};
+
+// Trapezoid terms of a-b and b-c: (x₂ - x₁) · (y₂ + y₁) of each.
+struct TrapezoidTerms {
+    static double one(const T2DCoordinate *a, const T2DCoordinate *b) { return trapezoidTerm(a, b); }
+    static __m128d two(__m128d a, __m128d b, __m128d c)
+    {
+        const __m128d dx = _mm_sub_pd(_mm_unpacklo_pd(b, c), _mm_unpacklo_pd(a, b));
+        const __m128d sy = _mm_add_pd(_mm_unpackhi_pd(b, c), _mm_unpackhi_pd(a, b));
+        return _mm_mul_pd(dx, sy);
+    }
+};
+
+template <typename Terms> double sumOverSegments(const std::vector<TElement *> &v)
+{
+    const size_t n = v.size();
+    if (n < 2)
+        return 0.0;
+    __m128d sums = _mm_setzero_pd();
+    __m128d a = pointOf(vertexAt(v, 0));
+    size_t i = 1;
+    for (; i + 1 < n; i += 2) {
+        prefetchPast(vertexAt(v, i));
+        const __m128d b = pointOf(vertexAt(v, i));
+        const __m128d c = pointOf(vertexAt(v, i + 1));
+        sums = _mm_add_pd(sums, Terms::two(a, b, c));
+        a = c;
+    }
+    double even = _mm_cvtsd_f64(sums);
+    const double odd = _mm_cvtsd_f64(_mm_unpackhi_pd(sums, sums));
+    if (i < n)
+        even += Terms::one(vertexAt(v, i - 1), vertexAt(v, i));
+    return even + odd;
+}
+
+#else
+
+struct SegmentLengths {
+    static double one(const T2DCoordinate *a, const T2DCoordinate *b) { return segmentLength(a, b); }
+};
+struct TrapezoidTerms {
+    static double one(const T2DCoordinate *a, const T2DCoordinate *b) { return trapezoidTerm(a, b); }
+};
+
+template <typename Terms> double sumOverSegments(const std::vector<TElement *> &v)
+{
+    const size_t n = v.size();
+    if (n < 2)
+        return 0.0;
+    double even = 0.0, odd = 0.0;
+    const T2DCoordinate *a = vertexAt(v, 0);
+    size_t i = 1;
+    for (; i + 1 < n; i += 2) {
+        prefetchPast(vertexAt(v, i));
+        const T2DCoordinate *b = vertexAt(v, i);
+        const T2DCoordinate *c = vertexAt(v, i + 1);
+        even += Terms::one(a, b);
+        odd += Terms::one(b, c);
+        a = c;
+    }
+    if (i < n)
+        even += Terms::one(a, vertexAt(v, i));
+    return even + odd;
+}
+
+#endif
+
 TrapezoidSum trapezoidSumOfVertices(const std::vector<TElement *> &v)
 {
     TrapezoidSum s;
     s.count = int(v.size());
     if (v.empty())
         return s;
-    s.open = sumOverSegments(v, trapezoidTerm) * 0.5;
+    s.open = sumOverSegments<TrapezoidTerms>(v) * 0.5;
     s.closing = trapezoidTerm(vertexAt(v, v.size() - 1), vertexAt(v, 0)) * 0.5;
     return s;
 }
@@ -173,7 +264,7 @@ T2DCoordinate *TPolyElement::GetCoord(int index) const
 double TPolyElement::GetLength() const
 {
     if (const std::vector<TElement *> *vertices = DirectVertices())
-        return sumOverSegments(*vertices, segmentLength);
+        return sumOverSegments<SegmentLengths>(*vertices);
     double length = 0.0;
     double xp = 0, yp = 0;
     bool first = true;

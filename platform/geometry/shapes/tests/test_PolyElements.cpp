@@ -79,6 +79,66 @@ TEST_F(PolyElements, LengthAndAreaFollowTheVertexOrder)
     }
 }
 
+// Lists of every length up to a few steps of the walk, whose segments are
+// the hypotenuses of Pythagorean triples: the length and the area are whole
+// numbers, so every segment counted once, in its own direction, gives them
+// exactly. Every third vertex has a height (another vertex class, made apart
+// from the pool).
+TEST_F(PolyElements, LengthAndAreaCountEverySegmentOfListsOfAnyLength)
+{
+    struct Step {
+        int dx, dy, length;
+    };
+    const Step steps[] = {{3, 4, 5}, {12, -5, 13}, {-8, 15, 17}, {24, 7, 25}, {-20, -21, 29}, {4, 3, 5}};
+    for (int n = 0; n <= 13; ++n) {
+        TPolyLineElement line;
+        long long x = 100, y = -50, length = 0, doubledArea = 0;
+        std::vector<std::pair<long long, long long>> points;
+        for (int i = 0; i < n; ++i) {
+            if (i > 0) {
+                const Step &s = steps[size_t(i - 1) % std::size(steps)];
+                x += s.dx;
+                y += s.dy;
+                length += s.length;
+            }
+            points.emplace_back(x, y);
+            if (i % 3 == 2)
+                line.AddElement(new T3DCoordinate(double(x), double(y), 1000.0 + i));
+            else
+                line.AddXY(double(x), double(y));
+        }
+        for (size_t i = 0; i < points.size(); ++i) {
+            const auto &[ax, ay] = points[i];
+            const auto &[bx, by] = points[(i + 1) % points.size()];
+            doubledArea += (bx - ax) * (by + ay);
+        }
+        EXPECT_EQ(line.GetLength(), double(length)) << n << " vertices";
+        EXPECT_EQ(line.GetArea(), double(doubledArea) / 2) << n << " vertices";
+        EXPECT_EQ(line.GetAreaFromBegin(false), -double(doubledArea) / 2) << n << " vertices";
+    }
+}
+
+// The length and area of a plain list are the segments summed in two
+// running sums, odd and even segments, added at the end: the published
+// values stay the same to the last bit however the walk is carried out.
+TEST_F(PolyElements, LengthAndAreaOfAPlainListAreTheSumsOfOddAndEvenSegments)
+{
+    for (int n : {2, 3, 50, 51}) {
+        TPolyLineElement line;
+        for (int i = 0; i < n; ++i)
+            line.AddXY(-700000.0 + i * 3.1, -1100000.0 + 10.0 * std::sin(i * 0.7));
+        double length[2] = {0, 0}, area[2] = {0, 0};
+        for (int i = 1; i < n; ++i) {
+            const double ax = line.GetX(i - 1), ay = line.GetY(i - 1), bx = line.GetX(i), by = line.GetY(i);
+            length[(i - 1) % 2] += GetPointDistance(ax, ay, bx, by);
+            area[(i - 1) % 2] += (bx - ax) * (by + ay);
+        }
+        const double closing = (line.GetX(0) - line.GetX(n - 1)) * (line.GetY(n - 1) + line.GetY(0)) * 0.5;
+        EXPECT_EQ(line.GetLength(), length[0] + length[1]) << n << " vertices";
+        EXPECT_EQ(line.GetArea(), (area[0] + area[1]) * 0.5 + closing) << n << " vertices";
+    }
+}
+
 TEST_F(PolyElements, AreaOfARingWithHolesAndLengthOfAllItsRings)
 {
     // The outer ring clockwise, two holes in either direction; the area of
