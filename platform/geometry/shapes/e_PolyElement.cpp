@@ -122,31 +122,27 @@ void prefetchPast(const T2DCoordinate *v)
     __builtin_prefetch(reinterpret_cast<const void *>(at + VertexPool::kSlotSize));
 }
 
-double segmentLength(const T2DCoordinate *a, const T2DCoordinate *b)
-{
-    return GetPointDistance(a->x(), a->y(), b->x(), b->y());
-}
-
-double trapezoidTerm(const T2DCoordinate *a, const T2DCoordinate *b)
-{
-    return (b->x() - a->x()) * (b->y() + a->y());
-}
-
 #if defined(__SSE2__)
-
-// The two running sums are the two lanes of one register: a step takes
-// two segments (a-b into the first lane, b-c into the second) with the same
-// operations, in the same order, as the scalar term of each, so the sums
-// are the same to the last bit; the square roots of the lengths are taken
-// two at a time.
+// A vertex's x and y as the two lanes of one register.
 __m128d pointOf(const T2DCoordinate *v)
 {
     return _mm_set_pd(v->y(), v->x());
 }
+#endif
 
-// Lengths of a-b and b-c: √(dx·dx + dy·dy) of each.
+// The terms of the sums: of one segment a-b, and (where the two running
+// sums are the two lanes of one register) of the two segments a-b and b-c
+// at once, each lane with the same operations in the same order as the
+// term of its segment alone, so that the sums are the same to the last bit.
+
+// The segment's length, √(dx·dx + dy·dy); the square roots of two segments
+// are taken in one step.
 struct SegmentLengths {
-    static double one(const T2DCoordinate *a, const T2DCoordinate *b) { return segmentLength(a, b); }
+    static double one(const T2DCoordinate *a, const T2DCoordinate *b)
+    {
+        return GetPointDistance(a->x(), a->y(), b->x(), b->y());
+    }
+#if defined(__SSE2__)
     static __m128d two(__m128d a, __m128d b, __m128d c)
     {
         const __m128d d1 = _mm_sub_pd(b, a);
@@ -155,17 +151,23 @@ struct SegmentLengths {
         const __m128d s2 = _mm_mul_pd(d2, d2);
         return _mm_sqrt_pd(_mm_add_pd(_mm_unpacklo_pd(s1, s2), _mm_unpackhi_pd(s1, s2)));
     }
+#endif
 };
 
-// Trapezoid terms of a-b and b-c: (x₂ - x₁) · (y₂ + y₁) of each.
+// The trapezoid term (x₂ - x₁) · (y₂ + y₁).
 struct TrapezoidTerms {
-    static double one(const T2DCoordinate *a, const T2DCoordinate *b) { return trapezoidTerm(a, b); }
+    static double one(const T2DCoordinate *a, const T2DCoordinate *b)
+    {
+        return (b->x() - a->x()) * (b->y() + a->y());
+    }
+#if defined(__SSE2__)
     static __m128d two(__m128d a, __m128d b, __m128d c)
     {
         const __m128d dx = _mm_sub_pd(_mm_unpacklo_pd(b, c), _mm_unpacklo_pd(a, b));
         const __m128d sy = _mm_add_pd(_mm_unpackhi_pd(b, c), _mm_unpackhi_pd(a, b));
         return _mm_mul_pd(dx, sy);
     }
+#endif
 };
 
 template <typename Terms> double sumOverSegments(const std::vector<TElement *> &v)
@@ -173,9 +175,10 @@ template <typename Terms> double sumOverSegments(const std::vector<TElement *> &
     const size_t n = v.size();
     if (n < 2)
         return 0.0;
+    size_t i = 1;
+#if defined(__SSE2__)
     __m128d sums = _mm_setzero_pd();
     __m128d a = pointOf(vertexAt(v, 0));
-    size_t i = 1;
     for (; i + 1 < n; i += 2) {
         prefetchPast(vertexAt(v, i));
         const __m128d b = pointOf(vertexAt(v, i));
@@ -185,42 +188,18 @@ template <typename Terms> double sumOverSegments(const std::vector<TElement *> &
     }
     double even = _mm_cvtsd_f64(sums);
     const double odd = _mm_cvtsd_f64(_mm_unpackhi_pd(sums, sums));
+#else
+    double even = 0.0, odd = 0.0;
+    for (; i + 1 < n; i += 2) {
+        prefetchPast(vertexAt(v, i));
+        even += Terms::one(vertexAt(v, i - 1), vertexAt(v, i));
+        odd += Terms::one(vertexAt(v, i), vertexAt(v, i + 1));
+    }
+#endif
     if (i < n)
         even += Terms::one(vertexAt(v, i - 1), vertexAt(v, i));
     return even + odd;
 }
-
-#else
-
-struct SegmentLengths {
-    static double one(const T2DCoordinate *a, const T2DCoordinate *b) { return segmentLength(a, b); }
-};
-struct TrapezoidTerms {
-    static double one(const T2DCoordinate *a, const T2DCoordinate *b) { return trapezoidTerm(a, b); }
-};
-
-template <typename Terms> double sumOverSegments(const std::vector<TElement *> &v)
-{
-    const size_t n = v.size();
-    if (n < 2)
-        return 0.0;
-    double even = 0.0, odd = 0.0;
-    const T2DCoordinate *a = vertexAt(v, 0);
-    size_t i = 1;
-    for (; i + 1 < n; i += 2) {
-        prefetchPast(vertexAt(v, i));
-        const T2DCoordinate *b = vertexAt(v, i);
-        const T2DCoordinate *c = vertexAt(v, i + 1);
-        even += Terms::one(a, b);
-        odd += Terms::one(b, c);
-        a = c;
-    }
-    if (i < n)
-        even += Terms::one(a, vertexAt(v, i));
-    return even + odd;
-}
-
-#endif
 
 TrapezoidSum trapezoidSumOfVertices(const std::vector<TElement *> &v)
 {
@@ -229,7 +208,7 @@ TrapezoidSum trapezoidSumOfVertices(const std::vector<TElement *> &v)
     if (v.empty())
         return s;
     s.open = sumOverSegments<TrapezoidTerms>(v) * 0.5;
-    s.closing = trapezoidTerm(vertexAt(v, v.size() - 1), vertexAt(v, 0)) * 0.5;
+    s.closing = TrapezoidTerms::one(vertexAt(v, v.size() - 1), vertexAt(v, 0)) * 0.5;
     return s;
 }
 
