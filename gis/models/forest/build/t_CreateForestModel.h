@@ -23,6 +23,8 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
 
+#include <array>
+
 namespace pluvo {
 
 class TCreateForestModel : public TCreateModelFromLayer {
@@ -129,6 +131,11 @@ private:
     ChildField<TAreaCollection> m_solved;
     ChildField<TAreasFromClearLines> m_areasTool;
     ChildField<TAddEntityToQTree> m_treeTool;
+    // The unit right above the last unit widenBoxes widened for, and the
+    // stand, sub-compartment, compartment, district and management unit
+    // above that unit.
+    WeakRef<Tgis_ForestUnit> m_chainOf;
+    std::array<WeakRef<Tgis_ForestUnit>, 5> m_chain;
 };
 
 } // namespace pluvo
