@@ -121,6 +121,14 @@ int TCreateForestModel::translatedLhc(const QString &text)
     return WholeNumberOf(text);
 }
 
+QString TCreateForestModel::Designation::label() const
+{
+    QString text = oddeleniText + dilecText + porostText;
+    if (ofGroup)
+        text += QLatin1Char('/') + skupina;
+    return text;
+}
+
 TCreateForestModel::Designation TCreateForestModel::readDesignation(const TElement *source, bool fromPoint, bool stand)
 {
     // Attribute tables pad their values to the column's width: the blanks
@@ -134,11 +142,12 @@ TCreateForestModel::Designation TCreateForestModel::readDesignation(const TEleme
     const QString lhcText = text(m_lhcName);
     d.lhc = !fromPoint && m_lhcTranslate ? translatedLhc(lhcText) : WholeNumberOf(lhcText);
     d.ls = std::max(1, WholeNumberOf(text(m_lsName)));
-    const QString oddeleniText = text(m_oddeleniName);
-    d.oddeleni = WholeNumberOf(oddeleniText);
+    d.oddeleniText = text(m_oddeleniName);
+    d.oddeleni = WholeNumberOf(d.oddeleniText);
     d.dilec = text(m_dilecName);
     d.porost = text(m_porostName);
-    d.label = oddeleniText + d.dilec + d.porost;
+    d.dilecText = d.dilec;
+    d.porostText = d.porost;
     if (d.porost.isEmpty())
         d.porost = QStringLiteral("a");
     const bool translate = !fromPoint && m_jprlTranslate;
@@ -154,7 +163,7 @@ TCreateForestModel::Designation TCreateForestModel::readDesignation(const TEleme
         d.skupina = text(m_skupinaName);
         if (translate && d.skupina.isEmpty())
             d.skupina = QStringLiteral("0");
-        d.label += QLatin1Char('/') + d.skupina;
+        d.ofGroup = true;
     }
     return d;
 }
@@ -165,7 +174,7 @@ Tgis_ForestUnit *TCreateForestModel::unitFor(const Designation &d, bool stand)
     if (!model)
         return nullptr;
     if (d.lhc == 0) {
-        postProtocol(QStringLiteral(": plocha %1 nemá číslo lesního celku, vynechána").arg(d.label));
+        postProtocol(QStringLiteral(": plocha %1 nemá číslo lesního celku, vynechána").arg(d.label()));
         return nullptr;
     }
     Tgis_Porost *porost = model->CreatePorost(d.lhc, d.ls, d.oddeleni, d.dilec, d.porost);
@@ -371,7 +380,7 @@ void TCreateForestModel::CreateModelFromLinesAndPoints()
         const bool isGroup = group == m_skupinaGroup;
         if (!area || area->IsMyOwner(solved)) {
             const Designation d = readDesignation(point, true, true);
-            point->SetName(d.label);
+            point->SetName(d.label());
             errorList(area ? "Ax" : "A0")->AddElement(point);
             continue;
         }

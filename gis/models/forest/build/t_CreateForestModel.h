@@ -86,8 +86,11 @@ protected:
         int lhc = 0, ls = 1, oddeleni = 0;
         QString dilec, porost, skupina;
         // "12A3" or "12A3/1": the texts of the compartment, sub-compartment
-        // and stand (and stand group) for messages.
-        QString label;
+        // and stand (and stand group) for messages, put together only when
+        // a message needs them.
+        QString label() const;
+        QString oddeleniText, dilecText, porostText;
+        bool ofGroup = false;
     };
     // Reads the attributes by the property names; the rules of the area
     // mode, or those of the label points (no translation of the unit

@@ -257,9 +257,13 @@ protected:
     {
         ForestBuilder::SetUp();
         tool.SetCreateByLinesAndPoints(true);
-        for (const auto &points : std::vector<std::vector<TDoubleCoord>>{
-                 {{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}, {{20, 0}, {20, 10}}, {{20, 10}, {10, 10}},
-                 {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}, {{10, 0}, {10, 10}}}) {
+        addLines({{{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}, {{20, 0}, {20, 10}}, {{20, 10}, {10, 10}},
+                  {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}, {{10, 0}, {10, 10}}});
+    }
+    // Lines of the lines layer, each through its points.
+    void addLines(const std::vector<std::vector<TDoubleCoord>> &all)
+    {
+        for (const std::vector<TDoubleCoord> &points : all) {
             auto *line = new TPolyLineElement;
             for (const TDoubleCoord &p : points)
                 line->AddXY(p.X, p.Y);
@@ -355,15 +359,8 @@ std::pair<double, double> spanOf(const TRectEntity *unit)
 TEST_F(LinesAndPoints, AStandWithAnAreaIsWidenedByItsOwnGroupsOnly)
 {
     // Two more squares to the right: four in a row, 10 wide each.
-    for (const auto &points : std::vector<std::vector<TDoubleCoord>>{
-             {{20, 0}, {30, 0}}, {{30, 0}, {30, 10}}, {{30, 10}, {20, 10}},
-             {{30, 0}, {40, 0}}, {{40, 0}, {40, 10}}, {{40, 10}, {30, 10}}}) {
-        auto *line = new TPolyLineElement;
-        for (const TDoubleCoord &p : points)
-            line->AddXY(p.X, p.Y);
-        line->RecalculateRect();
-        lines.AddAndUpdateRect(line);
-    }
+    addLines({{{20, 0}, {30, 0}}, {{30, 0}, {30, 10}}, {{30, 10}, {20, 10}}, {{30, 0}, {40, 0}}, {{40, 0}, {40, 10}},
+              {{40, 10}, {30, 10}}});
     givePoints({label(100, {5, 5}, {{"LHC", "5"}, {"ODD", "1"}, {"DIL", "A"}, {"POR", "1"}}),
                 label(110, {15, 5}, {{"LHC", "5"}, {"ODD", "1"}, {"DIL", "A"}, {"POR", "1"}, {"PSK", "1"}}),
                 label(100, {25, 5}, {{"LHC", "5"}, {"ODD", "1"}, {"DIL", "A"}, {"POR", "2"}}),
@@ -383,4 +380,17 @@ TEST_F(LinesAndPoints, AStandWithAnAreaIsWidenedByItsOwnGroupsOnly)
     for (const TRectEntity *above : std::initializer_list<const TRectEntity *>{
              groups[0]->Get_Dilec(), groups[0]->Get_Oddeleni(), groups[0]->Get_LS(), groups[0]->Get_LHC(), &model})
         EXPECT_EQ(spanOf(above), all);
+}
+
+// A point left over is named by its texts as read, not by the
+// sub-compartment and stand the defaults make of them.
+TEST_F(LinesAndPoints, APointLeftOverIsNamedByItsTextsAsRead)
+{
+    givePoints({label(110, {50, 5}, {{"LHC", "5"}, {"ODD", "7"}, {"DIL", "1"}, {"POR", "b"}, {"PSK", "1"}}),
+                label(110, {60, 5}, {{"LHC", "5"}, {"ODD", "8"}, {"DIL", "C"}, {"PSK", "2"}})});
+    tool.CreateModel();
+    EXPECT_EQ(tool.Error(), 0);
+    auto *outside = dynamic_cast<TEntity *>(tool.Errs()->FindElementName(QStringLiteral("A0")));
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(namesOf(*outside), (QStringList{"71b", "8C"}));
 }
