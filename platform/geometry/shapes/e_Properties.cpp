@@ -9,7 +9,7 @@ PLUVO_DEFINE_CLASS_NOPROPS(TDynamicProperties, TProperties, "e_Properties")
 
 TTypeElement *TDynamicProperties::value(const QString &name) const
 {
-    return dynamic_cast<TTypeElement *>(FindElementName(name));
+    return ElementAs<TTypeElement>(FindElementName(name));
 }
 
 bool TDynamicProperties::HasPropertyByName(const QString &name) const

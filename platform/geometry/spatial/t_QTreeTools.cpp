@@ -90,7 +90,7 @@ void TFindRectEntityInQTreeByXY::DoIt()
         ~Release() { tool->SetBusy(false); }
     } release{this};
 
-    auto *tree = dynamic_cast<TRectEntityQTree *>(Input());
+    auto *tree = ElementAs<TRectEntityQTree>(Input());
     if (!tree)
         return;
     SetOutput(nullptr);
@@ -100,7 +100,7 @@ void TFindRectEntityInQTreeByXY::DoIt()
     TQTreeWalker walker;
     for (TElement *e = walker.GetFirstElementForRectangle(tree, m_x, m_y, m_x, m_y, reach); e;
          e = walker.GetNextElement()) {
-        auto *entity = dynamic_cast<TRectEntity *>(e);
+        auto *entity = ElementAs<TRectEntity>(e);
         if (entity && entity->IsHitByXY(m_x, m_y, m_tolerance)) {
             SetOutput(entity);
             return;

@@ -121,6 +121,14 @@ int TCreateForestModel::translatedLhc(const QString &text)
     return WholeNumberOf(text);
 }
 
+QString TCreateForestModel::Designation::label() const
+{
+    QString text = oddeleniText + dilecText + porostText;
+    if (ofGroup)
+        text += QLatin1Char('/') + skupina;
+    return text;
+}
+
 TCreateForestModel::Designation TCreateForestModel::readDesignation(const TElement *source, bool fromPoint, bool stand)
 {
     // Attribute tables pad their values to the column's width: the blanks
@@ -128,14 +136,18 @@ TCreateForestModel::Designation TCreateForestModel::readDesignation(const TEleme
     auto text = [source](const QString &name) {
         return name.isEmpty() ? QString() : source->GetPropertyStringByName(name).trimmed();
     };
+    // Every attribute is read once: a read by name goes through the
+    // attribute table, the class's properties and the property list.
     Designation d;
     const QString lhcText = text(m_lhcName);
     d.lhc = !fromPoint && m_lhcTranslate ? translatedLhc(lhcText) : WholeNumberOf(lhcText);
     d.ls = std::max(1, WholeNumberOf(text(m_lsName)));
-    d.oddeleni = WholeNumberOf(text(m_oddeleniName));
+    d.oddeleniText = text(m_oddeleniName);
+    d.oddeleni = WholeNumberOf(d.oddeleniText);
     d.dilec = text(m_dilecName);
     d.porost = text(m_porostName);
-    d.label = text(m_oddeleniName) + text(m_dilecName) + text(m_porostName);
+    d.dilecText = d.dilec;
+    d.porostText = d.porost;
     if (d.porost.isEmpty())
         d.porost = QStringLiteral("a");
     const bool translate = !fromPoint && m_jprlTranslate;
@@ -151,7 +163,7 @@ TCreateForestModel::Designation TCreateForestModel::readDesignation(const TEleme
         d.skupina = text(m_skupinaName);
         if (translate && d.skupina.isEmpty())
             d.skupina = QStringLiteral("0");
-        d.label += QLatin1Char('/') + d.skupina;
+        d.ofGroup = true;
     }
     return d;
 }
@@ -162,7 +174,7 @@ Tgis_ForestUnit *TCreateForestModel::unitFor(const Designation &d, bool stand)
     if (!model)
         return nullptr;
     if (d.lhc == 0) {
-        postProtocol(QStringLiteral(": plocha %1 nemá číslo lesního celku, vynechána").arg(d.label));
+        postProtocol(QStringLiteral(": plocha %1 nemá číslo lesního celku, vynechána").arg(d.label()));
         return nullptr;
     }
     Tgis_Porost *porost = model->CreatePorost(d.lhc, d.ls, d.oddeleni, d.dilec, d.porost);
@@ -173,11 +185,21 @@ Tgis_ForestUnit *TCreateForestModel::unitFor(const Designation &d, bool stand)
 
 void TCreateForestModel::widenBoxes(Tgis_ForestUnit *unit)
 {
-    const std::initializer_list<TRectEntity *> above{unit->Get_Porost(), unit->Get_Dilec(), unit->Get_Oddeleni(),
-                                                     unit->Get_LS(), unit->Get_LHC(), ForestModel()};
-    for (TRectEntity *e : above)
-        if (e && e != unit)
+    // The units above a stand group follow from its stand, those above a
+    // stand from its sub-compartment. Units read one after another mostly
+    // share that unit, so the chain above it is walked once for them.
+    Tgis_ForestUnit *parent = unit->Get_Porost();
+    if (!parent)
+        parent = unit->Get_Dilec();
+    if (!parent || m_chainOf.get() != parent) {
+        m_chainOf = parent;
+        m_chain = {unit->Get_Porost(), unit->Get_Dilec(), unit->Get_Oddeleni(), unit->Get_LS(), unit->Get_LHC()};
+    }
+    for (const WeakRef<Tgis_ForestUnit> &ref : m_chain)
+        if (Tgis_ForestUnit *e = ref.get(); e && e != unit)
             e->UpdateRect(unit);
+    if (Tgis_ForestModel *model = ForestModel())
+        model->UpdateRect(unit);
 }
 
 TCreateForestModel::TransferTexts TCreateForestModel::applyTransfer(Tgis_ForestUnit *unit, const TElement *source,
@@ -205,6 +227,10 @@ TCreateForestModel::TransferTexts TCreateForestModel::applyTransfer(Tgis_ForestU
             unit->SetPropertyStringByName(target, source->GetPropertyStringByName(name));
         }
     }
+    // A property written by name may move a unit: the chain above is
+    // looked up again.
+    if (list->GetCount() > 0)
+        m_chainOf = nullptr;
     return texts;
 }
 
@@ -236,6 +262,8 @@ void TCreateForestModel::linkParcelGroup(Tgis_ForestUnit *unit, const TElement *
 
 void TCreateForestModel::CreateModel()
 {
+    // Units may have been moved since the last run.
+    m_chainOf = nullptr;
     if (m_byLinesAndPoints)
         CreateModelFromLinesAndPoints();
     else
@@ -352,7 +380,7 @@ void TCreateForestModel::CreateModelFromLinesAndPoints()
         const bool isGroup = group == m_skupinaGroup;
         if (!area || area->IsMyOwner(solved)) {
             const Designation d = readDesignation(point, true, true);
-            point->SetName(d.label);
+            point->SetName(d.label());
             errorList(area ? "Ax" : "A0")->AddElement(point);
             continue;
         }

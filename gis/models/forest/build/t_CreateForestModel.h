@@ -23,6 +23,8 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
 
+#include <array>
+
 namespace pluvo {
 
 class TCreateForestModel : public TCreateModelFromLayer {
@@ -84,8 +86,11 @@ protected:
         int lhc = 0, ls = 1, oddeleni = 0;
         QString dilec, porost, skupina;
         // "12A3" or "12A3/1": the texts of the compartment, sub-compartment
-        // and stand (and stand group) for messages.
-        QString label;
+        // and stand (and stand group) for messages, put together only when
+        // a message needs them.
+        QString label() const;
+        QString oddeleniText, dilecText, porostText;
+        bool ofGroup = false;
     };
     // Reads the attributes by the property names; the rules of the area
     // mode, or those of the label points (no translation of the unit
@@ -129,6 +134,11 @@ private:
     ChildField<TAreaCollection> m_solved;
     ChildField<TAreasFromClearLines> m_areasTool;
     ChildField<TAddEntityToQTree> m_treeTool;
+    // The unit right above the last unit widenBoxes widened for, and the
+    // stand, sub-compartment, compartment, district and management unit
+    // above that unit.
+    WeakRef<Tgis_ForestUnit> m_chainOf;
+    std::array<WeakRef<Tgis_ForestUnit>, 5> m_chain;
 };
 
 } // namespace pluvo

@@ -257,9 +257,13 @@ protected:
     {
         ForestBuilder::SetUp();
         tool.SetCreateByLinesAndPoints(true);
-        for (const auto &points : std::vector<std::vector<TDoubleCoord>>{
-                 {{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}, {{20, 0}, {20, 10}}, {{20, 10}, {10, 10}},
-                 {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}, {{10, 0}, {10, 10}}}) {
+        addLines({{{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}, {{20, 0}, {20, 10}}, {{20, 10}, {10, 10}},
+                  {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}, {{10, 0}, {10, 10}}});
+    }
+    // Lines of the lines layer, each through its points.
+    void addLines(const std::vector<std::vector<TDoubleCoord>> &all)
+    {
+        for (const std::vector<TDoubleCoord> &points : all) {
             auto *line = new TPolyLineElement;
             for (const TDoubleCoord &p : points)
                 line->AddXY(p.X, p.Y);
@@ -337,3 +341,56 @@ TEST_F(LinesAndPoints, ARepeatedRunGivesTheUnitsNoSecondGeometry)
 }
 
 } // namespace
+
+namespace {
+
+// The box of a unit as its minimum and maximum x (every square spans y 0
+// to 10).
+std::pair<double, double> spanOf(const TRectEntity *unit)
+{
+    return unit ? std::pair{unit->MinX(), unit->MaxX()} : std::pair{-1.0, -1.0};
+}
+
+} // namespace
+
+// A stand with its own area keeps the box of that area grown over its
+// groups: each group widens its own stand, also when the point before it
+// was of another stand or of a stand itself.
+TEST_F(LinesAndPoints, AStandWithAnAreaIsWidenedByItsOwnGroupsOnly)
+{
+    // Two more squares to the right: four in a row, 10 wide each.
+    addLines({{{20, 0}, {30, 0}}, {{30, 0}, {30, 10}}, {{30, 10}, {20, 10}}, {{30, 0}, {40, 0}}, {{40, 0}, {40, 10}},
+              {{40, 10}, {30, 10}}});
+    givePoints({label(100, {5, 5}, {{"LHC", "5"}, {"ODD", "1"}, {"DIL", "A"}, {"POR", "1"}}),
+                label(110, {15, 5}, {{"LHC", "5"}, {"ODD", "1"}, {"DIL", "A"}, {"POR", "1"}, {"PSK", "1"}}),
+                label(100, {25, 5}, {{"LHC", "5"}, {"ODD", "1"}, {"DIL", "A"}, {"POR", "2"}}),
+                label(110, {35, 5}, {{"LHC", "5"}, {"ODD", "1"}, {"DIL", "A"}, {"POR", "2"}, {"PSK", "1"}})});
+    tool.CreateModel();
+    ASSERT_EQ(tool.Error(), 0);
+    const std::vector<Tgis_PorostniSkupina *> groups = standGroupsOf(model);
+    ASSERT_EQ(groups.size(), 2u);
+    const std::pair<double, double> firstGroup{10, 20}, secondGroup{30, 40}, firstStand{0, 20}, secondStand{20, 40},
+        all{0, 40};
+    EXPECT_EQ(pathOf(groups[0]), QStringLiteral("5/1/1/A/1/1"));
+    EXPECT_EQ(pathOf(groups[1]), QStringLiteral("5/1/1/A/2/1"));
+    EXPECT_EQ(spanOf(groups[0]), firstGroup);
+    EXPECT_EQ(spanOf(groups[1]), secondGroup);
+    EXPECT_EQ(spanOf(groups[0]->Get_Porost()), firstStand);
+    EXPECT_EQ(spanOf(groups[1]->Get_Porost()), secondStand);
+    for (const TRectEntity *above : std::initializer_list<const TRectEntity *>{
+             groups[0]->Get_Dilec(), groups[0]->Get_Oddeleni(), groups[0]->Get_LS(), groups[0]->Get_LHC(), &model})
+        EXPECT_EQ(spanOf(above), all);
+}
+
+// A point left over is named by its texts as read, not by the
+// sub-compartment and stand the defaults make of them.
+TEST_F(LinesAndPoints, APointLeftOverIsNamedByItsTextsAsRead)
+{
+    givePoints({label(110, {50, 5}, {{"LHC", "5"}, {"ODD", "7"}, {"DIL", "1"}, {"POR", "b"}, {"PSK", "1"}}),
+                label(110, {60, 5}, {{"LHC", "5"}, {"ODD", "8"}, {"DIL", "C"}, {"PSK", "2"}})});
+    tool.CreateModel();
+    EXPECT_EQ(tool.Error(), 0);
+    auto *outside = dynamic_cast<TEntity *>(tool.Errs()->FindElementName(QStringLiteral("A0")));
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(namesOf(*outside), (QStringList{"71b", "8C"}));
+}
