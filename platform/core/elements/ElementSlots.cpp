@@ -1,5 +1,7 @@
 #include "platform/core/elements/ElementSlots.h"
 
+#include "platform/core/elements/SlabLists.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -78,32 +80,12 @@ std::size_t esSlotSize(int sizeClass)
 
 EsSlab *esSlabOf(void *slot)
 {
-    return reinterpret_cast<EsSlab *>(reinterpret_cast<std::uintptr_t>(slot) & ~(ElementSlots::kSlabSize - 1));
+    return SlabOf<EsSlab, ElementSlots::kSlabSize>(slot);
 }
 
 void *esSlotAt(EsSlab *slab, int index)
 {
     return reinterpret_cast<char *>(slab) + esHeader + std::size_t(index) * esSlotSize(slab->sizeClass);
-}
-
-void esPush(EsSlab *&head, EsSlab *s)
-{
-    s->prev = nullptr;
-    s->next = head;
-    if (head)
-        head->prev = s;
-    head = s;
-}
-
-void esUnlink(EsSlab *&head, EsSlab *s)
-{
-    if (s->prev)
-        s->prev->next = s->next;
-    else
-        head = s->next;
-    if (s->next)
-        s->next->prev = s->prev;
-    s->prev = s->next = nullptr;
 }
 
 bool esHasRoom(const EsSlab *s)
@@ -141,7 +123,7 @@ EsSlab *esTakeSlab(EsState &p, int sizeClass)
 {
     EsSlab *s = p.emptySlabs;
     if (s) {
-        esUnlink(p.emptySlabs, s);
+        SlabUnlink(p.emptySlabs, s);
         --p.emptyCount;
     } else {
         if (!esReserve(p))
@@ -186,10 +168,10 @@ void esRelease(EsState &p, void *slot)
     }
     if (s->live == 0) {
         if (s->listed)
-            esUnlink(c.withRoom, s);
+            SlabUnlink(c.withRoom, s);
         s->listed = false;
         s->empty = true;
-        esPush(p.emptySlabs, s);
+        SlabPush(p.emptySlabs, s);
         ++p.emptyCount;
         --p.slabs;
 #ifdef MADV_FREE
@@ -199,7 +181,7 @@ void esRelease(EsState &p, void *slot)
         return;
     }
     if (!s->listed) {
-        esPush(c.withRoom, s);
+        SlabPush(c.withRoom, s);
         s->listed = true;
     }
 }
@@ -213,7 +195,7 @@ void *esAllocate(EsState &p, int sizeClass)
         // The full slab stays out of the lists until a slot of it is freed.
         if (c.withRoom) {
             s = c.withRoom;
-            esUnlink(c.withRoom, s);
+            SlabUnlink(c.withRoom, s);
             s->listed = false;
         } else {
             s = esTakeSlab(p, sizeClass);

@@ -25,6 +25,8 @@
 // use after free and leaks stay visible; the slots themselves are tested
 // directly.
 
+#include "platform/core/elements/SlabLists.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <new>
@@ -60,17 +62,7 @@ public:
 };
 
 // Whether MakeInSlot makes elements in slots in this build.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kElementsInSlots = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kElementsInSlots = false;
-#else
-inline constexpr bool kElementsInSlots = true;
-#endif
-#else
-inline constexpr bool kElementsInSlots = true;
-#endif
+inline constexpr bool kElementsInSlots = !kSanitizedBuild;
 
 // A new element of the class T in a slot (with plain new where elements do
 // not live in slots), the caller's as one made by new: freed by delete.
