@@ -10,9 +10,9 @@
 // The slabs are carved from one range of addresses reserved when the first
 // slot is asked for, so that an address tells at once whether it is a slot
 // (Owns): the free of every element asks that, and gives a slot back here
-// instead of to the general allocator. A code makes an element in a slot by
-// placement (Make); freed, the element goes through its usual two-phase
-// free and only its memory comes back here.
+// instead of to the general allocator. Code makes an element in a slot by
+// placement (MakeInSlot, SlotRun); freed, the element goes through its
+// usual two-phase free and only its memory comes back here.
 //
 // An emptied slab waits for the next slots of any size; beyond
 // kKeptEmptyBytes of such slabs the kernel may take the pages of a newly
