@@ -1,6 +1,7 @@
 #include "platform/core/elements/e_Element.h"
 
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/OwnerEntities.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/TreeCheck.h"
@@ -156,7 +157,8 @@ void TElement::operator delete(TElement *element, std::destroying_delete_t)
     element->beforeFree();
     void *memory = dynamic_cast<void *>(element);
     element->~TElement();
-    ::operator delete(memory);
+    // An element made in a slot (ElementSlots.h) gives its slot back.
+    ElementSlots::Release(memory);
 }
 
 QString TElement::GetName() const

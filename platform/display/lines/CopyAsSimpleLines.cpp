@@ -11,6 +11,7 @@
 #include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
+#include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
 #include <algorithm>
@@ -75,10 +76,10 @@ void pldFinishStroke(TPolyLineElement &line, const double *xy, size_t count, T2D
 }
 
 // A plain TopoL line (Druh 1, Barva 13, Znacka 0) holding the polyline,
-// made just now and held by nothing.
-std::unique_ptr<TTopolLineElement> pldPlainLine(std::unique_ptr<TPolyLineElement> polyline)
+// made just now and held by nothing, as is the line `fresh` for it.
+std::unique_ptr<TTopolLineElement> pldPlainLine(std::unique_ptr<TPolyLineElement> polyline, TTopolLineElement *fresh)
 {
-    auto line = std::make_unique<TTopolLineElement>();
+    std::unique_ptr<TTopolLineElement> line(fresh);
     line->SetDruh(1);
     line->SetBarva(13);
     line->SetZnacka(0);
@@ -528,7 +529,8 @@ int PolylinesToPlainLines(TEntity &collected, TEntity &output, int most)
         }
         collected.RemoveElementIndex(last);
         // Held by nothing now: the polyline is the new line's alone.
-        pldAddPlainLine(pldPlainLine(std::unique_ptr<TPolyLineElement>(polyline)), output);
+        std::unique_ptr<TPolyLineElement> held(polyline);
+        pldAddPlainLine(pldPlainLine(std::move(held), MakeInSlot<TTopolLineElement>()), output);
     }
     return taken;
 }
@@ -565,10 +567,13 @@ void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TE
     // handed, go with the run on a failure.
     int handed = points;
     try {
+        // The slots of the run's lines and polylines taken at once.
+        SlotRun<TTopolLineElement> lineSlots(to - from + 1);
+        SlotRun<TPolyLineElement> polylineSlots(to - from + 1);
         for (int i = to; i >= from; --i) {
             const StrokeRecord::Stroke &stroke = block.strokes[size_t(i)];
             const int at = stroke.first - firstPoint;
-            auto polyline = std::make_unique<TPolyLineElement>();
+            std::unique_ptr<TPolyLineElement> polyline(polylineSlots.Make());
             polyline->AdoptVertices(made.data() + at, stroke.count);
             handed = at;
             if (stroke.finished) {
@@ -577,7 +582,7 @@ void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TE
                 pldFinishStroke(*polyline, block.xy.data() + 2 * std::ptrdiff_t(stroke.first), size_t(stroke.count),
                                 ref);
             }
-            pldAddPlainLine(pldPlainLine(std::move(polyline)), output);
+            pldAddPlainLine(pldPlainLine(std::move(polyline), lineSlots.Make()), output);
         }
     } catch (...) {
         for (int i = 0; i < handed; ++i)

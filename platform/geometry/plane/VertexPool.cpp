@@ -89,32 +89,12 @@ VpState &vpState()
 
 VpSlab *vpSlabOf(void *slot)
 {
-    return reinterpret_cast<VpSlab *>(reinterpret_cast<std::uintptr_t>(slot) & ~(VertexPool::kSlabSize - 1));
+    return SlabOf<VpSlab, VertexPool::kSlabSize>(slot);
 }
 
 void *vpSlotAt(VpSlab *slab, int index)
 {
     return reinterpret_cast<char *>(slab) + vpHeader + std::size_t(index) * VertexPool::kSlotSize;
-}
-
-void vpPush(VpSlab *&head, VpSlab *s)
-{
-    s->prev = nullptr;
-    s->next = head;
-    if (head)
-        head->prev = s;
-    head = s;
-}
-
-void vpUnlink(VpSlab *&head, VpSlab *s)
-{
-    if (s->prev)
-        s->prev->next = s->next;
-    else
-        head = s->next;
-    if (s->next)
-        s->next->prev = s->prev;
-    s->prev = s->next = nullptr;
 }
 
 bool vpHasRoom(const VpSlab *s)
@@ -154,7 +134,7 @@ VpSlab *vpTakeSlab(VpState &p)
 {
     VpSlab *s = p.emptySlabs;
     if (s) {
-        vpUnlink(p.emptySlabs, s);
+        SlabUnlink(p.emptySlabs, s);
         --p.emptyCount;
         --s->region->empty;
         s->empty = false;
@@ -186,7 +166,7 @@ void vpMaybeFreeRegion(VpState &p, VpRegion *r)
         return;
     for (int i = 0; i < r->carved; ++i) {
         auto *s = reinterpret_cast<VpSlab *>(r->base + std::size_t(i) * VertexPool::kSlabSize);
-        vpUnlink(p.emptySlabs, s);
+        SlabUnlink(p.emptySlabs, s);
     }
     p.emptyCount -= r->carved;
     r->carved = r->empty = 0;
@@ -218,10 +198,10 @@ void vpReleaseGroup(VpState &p, VpSlab *s, void *first, int count)
     }
     if (s->live == 0) {
         if (s->listed)
-            vpUnlink(p.withRoom, s);
+            SlabUnlink(p.withRoom, s);
         s->listed = false;
         s->empty = true;
-        vpPush(p.emptySlabs, s);
+        SlabPush(p.emptySlabs, s);
         ++p.emptyCount;
         ++s->region->empty;
         --p.slabs;
@@ -229,7 +209,7 @@ void vpReleaseGroup(VpState &p, VpSlab *s, void *first, int count)
         return;
     }
     if (!s->listed) {
-        vpPush(p.withRoom, s);
+        SlabPush(p.withRoom, s);
         s->listed = true;
     }
 }
@@ -248,7 +228,7 @@ void *vpAllocate(VpState &p)
         // The full slab stays out of the lists until a slot of it is freed.
         if (p.withRoom) {
             s = p.withRoom;
-            vpUnlink(p.withRoom, s);
+            SlabUnlink(p.withRoom, s);
             s->listed = false;
         } else {
             s = vpTakeSlab(p);

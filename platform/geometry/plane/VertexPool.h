@@ -28,6 +28,8 @@
 // that use after free and leaks of single vertices stay visible; the pool
 // itself is tested directly.
 
+#include "platform/core/elements/SlabLists.h"
+
 #include <cstddef>
 
 namespace pluvo {
@@ -68,16 +70,6 @@ public:
 };
 
 // Whether vertex objects come from the pool in this build.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kVerticesPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kVerticesPooled = false;
-#else
-inline constexpr bool kVerticesPooled = true;
-#endif
-#else
-inline constexpr bool kVerticesPooled = true;
-#endif
+inline constexpr bool kVerticesPooled = !kSanitizedBuild;
 
 } // namespace pluvo

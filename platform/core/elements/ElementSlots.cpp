@@ -1,0 +1,317 @@
+#include "platform/core/elements/ElementSlots.h"
+
+#include "platform/core/elements/SlabLists.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace pluvo {
+
+namespace {
+
+// The range reserved for slabs: address space only until a region is
+// carved from it. 64 GiB is far more than a machine of this program holds,
+// and reserving it costs nothing but addresses.
+constexpr std::size_t esReserved = std::size_t(64) << 30;
+constexpr std::size_t esLeastReserved = std::size_t(1) << 30;
+constexpr std::size_t esRegionSize = 2 * 1024 * 1024;
+constexpr std::size_t esHeader = 64;
+constexpr std::size_t esAlign = 16;
+constexpr int esClasses = int(ElementSlots::kLargestSlot / esAlign);
+// The pages of an emptied slab the kernel may take: all but the first,
+// which holds the slab's record and its links in the list of empty slabs.
+constexpr std::size_t esKeptPage = 4096;
+static_assert(esRegionSize % ElementSlots::kSlabSize == 0);
+static_assert(ElementSlots::kSlabSize % esKeptPage == 0);
+
+// The head of a slab; its slots follow. A slab is aligned to its size, so
+// a slot finds its slab by masking its address.
+struct EsSlab {
+    EsSlab *prev = nullptr; // in its class's list of slabs with freed slots, or of empty slabs
+    EsSlab *next = nullptr;
+    void *freeList = nullptr; // freed slots, linked through their first word
+    int sizeClass = 0;
+    int slotCount = 0; // how many slots of its class fit
+    int live = 0;   // slots in use
+    int bumped = 0; // slots handed out from the untouched end
+    bool listed = false; // in the list of slabs with freed slots
+    bool empty = false;  // in the list of empty slabs
+};
+static_assert(sizeof(EsSlab) <= esHeader);
+
+struct EsClass {
+    EsSlab *current = nullptr;  // where allocations of the class go
+    EsSlab *withRoom = nullptr; // other slabs of the class with freed slots
+};
+
+struct EsState {
+    std::mutex lock;
+    bool tried = false;       // the range was asked for (and got when base is set)
+    char *carvedEnd = nullptr; // slabs are carved from base up to here
+    char *committedEnd = nullptr; // regions made usable up to here
+    EsSlab *emptySlabs = nullptr;
+    EsClass classes[esClasses];
+    long long live = 0;
+    long long slabs = 0;
+    long long emptyCount = 0;
+};
+
+// Read by every free without the lock: set once, under the lock, when the
+// range is reserved.
+std::atomic<std::uintptr_t> g_esBase{0};
+std::atomic<std::size_t> g_esSize{0};
+
+// Never destroyed: elements may still be freed while the program's static
+// objects go away.
+EsState &esState()
+{
+    static EsState *state = new EsState;
+    return *state;
+}
+
+std::size_t esSlotSize(int sizeClass)
+{
+    return std::size_t(sizeClass + 1) * esAlign;
+}
+
+EsSlab *esSlabOf(void *slot)
+{
+    return SlabOf<EsSlab, ElementSlots::kSlabSize>(slot);
+}
+
+void *esSlotAt(EsSlab *slab, int index)
+{
+    return reinterpret_cast<char *>(slab) + esHeader + std::size_t(index) * esSlotSize(slab->sizeClass);
+}
+
+bool esHasRoom(const EsSlab *s)
+{
+    return s->freeList || s->bumped < s->slotCount;
+}
+
+// The range, reserved on first use and aligned to the region size; false
+// when the system refuses it.
+bool esReserve(EsState &p)
+{
+    if (p.tried)
+        return g_esSize.load(std::memory_order_relaxed) != 0;
+    p.tried = true;
+    // A system that limits the address space (a process under a memory
+    // checker, say) gets a smaller range.
+    for (std::size_t size = esReserved; size >= esLeastReserved; size /= 2) {
+        void *raw = mmap(nullptr, size + esRegionSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (raw == MAP_FAILED)
+            continue;
+        const auto start = reinterpret_cast<std::uintptr_t>(raw);
+        const std::uintptr_t aligned = (start + esRegionSize - 1) & ~std::uintptr_t(esRegionSize - 1);
+        p.carvedEnd = p.committedEnd = reinterpret_cast<char *>(aligned);
+        g_esBase.store(aligned, std::memory_order_relaxed);
+        g_esSize.store(size, std::memory_order_release);
+        return true;
+    }
+    return false;
+}
+
+// A slab for the class: an empty one kept from before, else a fresh one
+// carved after the last, the next region made usable when needed; none
+// when the range is used up or refused.
+EsSlab *esTakeSlab(EsState &p, int sizeClass)
+{
+    EsSlab *s = p.emptySlabs;
+    if (s) {
+        SlabUnlink(p.emptySlabs, s);
+        --p.emptyCount;
+    } else {
+        if (!esReserve(p))
+            return nullptr;
+        const auto base = reinterpret_cast<char *>(g_esBase.load(std::memory_order_relaxed));
+        if (p.carvedEnd == p.committedEnd) {
+            if (std::size_t(p.committedEnd - base) + esRegionSize > g_esSize.load(std::memory_order_relaxed))
+                return nullptr;
+            if (mprotect(p.committedEnd, esRegionSize, PROT_READ | PROT_WRITE) != 0)
+                return nullptr;
+#ifdef MADV_HUGEPAGE
+            madvise(p.committedEnd, esRegionSize, MADV_HUGEPAGE);
+#endif
+            p.committedEnd += esRegionSize;
+        }
+        s = reinterpret_cast<EsSlab *>(p.carvedEnd);
+        p.carvedEnd += ElementSlots::kSlabSize;
+    }
+    s = new (s) EsSlab;
+    s->sizeClass = sizeClass;
+    s->slotCount = int((ElementSlots::kSlabSize - esHeader) / esSlotSize(sizeClass));
+    ++p.slabs;
+    return s;
+}
+
+void esRelease(EsState &p, void *slot)
+{
+    EsSlab *s = esSlabOf(slot);
+    EsClass &c = p.classes[s->sizeClass];
+    *static_cast<void **>(slot) = s->freeList;
+    s->freeList = slot;
+    --s->live;
+    --p.live;
+    if (s == c.current) {
+        // An emptied current slab starts again from its first slot, so the
+        // next elements lie in order again.
+        if (s->live == 0) {
+            s->freeList = nullptr;
+            s->bumped = 0;
+        }
+        return;
+    }
+    if (s->live == 0) {
+        if (s->listed)
+            SlabUnlink(c.withRoom, s);
+        s->listed = false;
+        s->empty = true;
+        SlabPush(p.emptySlabs, s);
+        ++p.emptyCount;
+        --p.slabs;
+#ifdef MADV_FREE
+        if (std::size_t(p.emptyCount) * ElementSlots::kSlabSize > ElementSlots::kKeptEmptyBytes)
+            madvise(reinterpret_cast<char *>(s) + esKeptPage, ElementSlots::kSlabSize - esKeptPage, MADV_FREE);
+#endif
+        return;
+    }
+    if (!s->listed) {
+        SlabPush(c.withRoom, s);
+        s->listed = true;
+    }
+}
+
+// A slot of the class; none when no slab can be had.
+void *esAllocate(EsState &p, int sizeClass)
+{
+    EsClass &c = p.classes[sizeClass];
+    EsSlab *s = c.current;
+    if (!s || !esHasRoom(s)) {
+        // The full slab stays out of the lists until a slot of it is freed.
+        if (c.withRoom) {
+            s = c.withRoom;
+            SlabUnlink(c.withRoom, s);
+            s->listed = false;
+        } else {
+            s = esTakeSlab(p, sizeClass);
+            if (!s)
+                return nullptr;
+        }
+        c.current = s;
+    }
+    void *slot;
+    if (s->freeList) {
+        slot = s->freeList;
+        s->freeList = *static_cast<void **>(slot);
+    } else {
+        slot = esSlotAt(s, s->bumped++);
+    }
+    ++s->live;
+    ++p.live;
+    return slot;
+}
+
+int esClassOf(std::size_t size)
+{
+    return int((std::max<std::size_t>(size, 1) + esAlign - 1) / esAlign) - 1;
+}
+
+} // namespace
+
+void *ElementSlots::Allocate(std::size_t size)
+{
+    void *slot = nullptr;
+    if (size <= kLargestSlot) {
+        EsState &p = esState();
+        std::lock_guard<std::mutex> guard(p.lock);
+        slot = esAllocate(p, esClassOf(size));
+    }
+    return slot ? slot : ::operator new(size);
+}
+
+void ElementSlots::AllocateRun(std::size_t size, void **run, int count)
+{
+    if (count <= 0)
+        return;
+    if (size > kLargestSlot) {
+        int taken = 0;
+        try {
+            for (; taken < count; ++taken)
+                run[taken] = ::operator new(size);
+        } catch (...) {
+            while (taken > 0)
+                ::operator delete(run[--taken]);
+            throw;
+        }
+        return;
+    }
+    const int sizeClass = esClassOf(size);
+    EsState &p = esState();
+    std::lock_guard<std::mutex> guard(p.lock);
+    EsClass &c = p.classes[sizeClass];
+    int taken = 0;
+    try {
+        while (taken < count) {
+            // The untouched end of the current slab gives its slots side by
+            // side in one step; a slab with freed slots gives them one by one.
+            EsSlab *s = c.current;
+            if (s && !s->freeList && s->bumped < s->slotCount) {
+                const int n = std::min(count - taken, s->slotCount - s->bumped);
+                auto *slot = static_cast<char *>(esSlotAt(s, s->bumped));
+                const std::size_t step = esSlotSize(sizeClass);
+                for (int k = 0; k < n; ++k)
+                    run[taken + k] = slot + std::size_t(k) * step;
+                s->bumped += n;
+                s->live += n;
+                p.live += n;
+                taken += n;
+                continue;
+            }
+            void *slot = esAllocate(p, sizeClass);
+            run[taken] = slot ? slot : ::operator new(size);
+            ++taken;
+        }
+    } catch (...) {
+        while (taken > 0) {
+            void *slot = run[--taken];
+            if (Owns(slot))
+                esRelease(p, slot);
+            else
+                ::operator delete(slot);
+        }
+        throw;
+    }
+}
+
+bool ElementSlots::Owns(const void *memory)
+{
+    const std::size_t size = g_esSize.load(std::memory_order_acquire);
+    return reinterpret_cast<std::uintptr_t>(memory) - g_esBase.load(std::memory_order_relaxed) < size;
+}
+
+void ElementSlots::Release(void *memory)
+{
+    if (!memory)
+        return;
+    if (!Owns(memory)) {
+        ::operator delete(memory);
+        return;
+    }
+    EsState &p = esState();
+    std::lock_guard<std::mutex> guard(p.lock);
+    esRelease(p, memory);
+}
+
+ElementSlots::Stats ElementSlots::GetStats()
+{
+    EsState &p = esState();
+    std::lock_guard<std::mutex> guard(p.lock);
+    return {p.live, p.slabs, p.emptyCount};
+}
+
+} // namespace pluvo

@@ -1,0 +1,55 @@
+#pragma once
+
+// What the fixed-size stores of small objects (the vertex pool, element
+// slots) share: slabs aligned to their size, so that an object finds its
+// slab by masking its address, kept in doubly linked lists through their
+// heads; and whether this build leaves such objects to the general
+// allocator (AddressSanitizer builds do, so that use after free and leaks
+// of single objects stay visible).
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pluvo {
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
+// The slab of kSlabSize bytes, aligned to that size, that holds the object.
+template <typename Slab, std::size_t kSlabSize> Slab *SlabOf(void *object)
+{
+    static_assert((kSlabSize & (kSlabSize - 1)) == 0, "a slab is found by masking: its size is a power of two");
+    return reinterpret_cast<Slab *>(reinterpret_cast<std::uintptr_t>(object) & ~std::uintptr_t(kSlabSize - 1));
+}
+
+// A list of slabs linked through their prev and next members.
+template <typename Slab> void SlabPush(Slab *&head, Slab *s)
+{
+    s->prev = nullptr;
+    s->next = head;
+    if (head)
+        head->prev = s;
+    head = s;
+}
+
+template <typename Slab> void SlabUnlink(Slab *&head, Slab *s)
+{
+    if (s->prev)
+        s->prev->next = s->next;
+    else
+        head = s->next;
+    if (s->next)
+        s->next->prev = s->prev;
+    s->prev = s->next = nullptr;
+}
+
+} // namespace pluvo

@@ -1,0 +1,185 @@
+// Element slots: taken side by side per size, told apart from the general
+// allocator's blocks, reused by any size once a slab is empty, given back
+// from another thread; an element made in a slot is freed as any other
+// (owners and children first) and only its memory comes back.
+
+#include "platform/core/testing/ObjectModelTest.h"
+
+#include "platform/core/elements/ElementSlots.h"
+#include "platform/core/elements/WeakRef.h"
+#include "platform/core/elements/e_Entity.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
+
+using namespace pluvo;
+
+namespace {
+
+class ElementSlotsTest : public pluvo::test::ObjectModelTest {};
+
+// An element of the class made in a slot whatever the build.
+template <typename T> T *makeInSlotAlways()
+{
+    return ::new (ElementSlots::Allocate(sizeof(T))) T;
+}
+
+} // namespace
+
+TEST_F(ElementSlotsTest, SlotsOfOneSizeLieSideBySideAndAreTheirs)
+{
+    // Sizes rounded up to the same slot share the slabs; each slot is
+    // aligned, whole and distinct.
+    for (const std::size_t size : {std::size_t(8), std::size_t(250), std::size_t(344), ElementSlots::kLargestSlot}) {
+        SCOPED_TRACE(size);
+        const ElementSlots::Stats before = ElementSlots::GetStats();
+        std::vector<void *> taken(3000);
+        ElementSlots::AllocateRun(size, taken.data(), 1000);
+        for (std::size_t i = 1000; i < taken.size(); ++i)
+            taken[i] = ElementSlots::Allocate(size);
+        for (void *s : taken)
+            std::memset(s, 0xAB, size);
+        EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots + 3000);
+        const std::ptrdiff_t step = static_cast<char *>(taken[1]) - static_cast<char *>(taken[0]);
+        EXPECT_GE(step, std::ptrdiff_t(size));
+        int neighbours = 0;
+        for (std::size_t i = 1; i < taken.size(); ++i)
+            neighbours += static_cast<char *>(taken[i]) - static_cast<char *>(taken[i - 1]) == step;
+        // Only the steps to a new slab differ.
+        EXPECT_GE(neighbours, 3000 - 1 - int(3000 * size / (ElementSlots::kSlabSize - 64)) - 1);
+        EXPECT_EQ(std::set<void *>(taken.begin(), taken.end()).size(), taken.size());
+        for (void *s : taken) {
+            EXPECT_TRUE(ElementSlots::Owns(s));
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(s) % alignof(std::max_align_t), 0u);
+        }
+        for (void *s : taken)
+            ElementSlots::Release(s);
+        EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
+    }
+}
+
+TEST_F(ElementSlotsTest, GeneralAllocatorBlocksAreNotSlots)
+{
+    // A size above the largest slot gets a block of the general allocator,
+    // which Owns does not claim and Release gives back there.
+    const ElementSlots::Stats before = ElementSlots::GetStats();
+    void *big = ElementSlots::Allocate(ElementSlots::kLargestSlot + 1);
+    std::memset(big, 0xCD, ElementSlots::kLargestSlot + 1);
+    EXPECT_FALSE(ElementSlots::Owns(big));
+    void *run[3];
+    ElementSlots::AllocateRun(ElementSlots::kLargestSlot * 2, run, 3);
+    for (void *r : run)
+        EXPECT_FALSE(ElementSlots::Owns(r));
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
+    ElementSlots::Release(big);
+    for (void *r : run)
+        ElementSlots::Release(r);
+    auto heap = std::make_unique<int>(7);
+    int onStack = 0;
+    EXPECT_FALSE(ElementSlots::Owns(heap.get()));
+    EXPECT_FALSE(ElementSlots::Owns(&onStack));
+    EXPECT_FALSE(ElementSlots::Owns(nullptr));
+    ElementSlots::Release(nullptr);
+}
+
+TEST_F(ElementSlotsTest, AnEmptiedSlabServesAnotherSize)
+{
+    // Enough slots of one size to fill several slabs, freed; the slots of
+    // another size then take those slabs instead of new ones.
+    std::vector<void *> first(2000);
+    ElementSlots::AllocateRun(256, first.data(), int(first.size()));
+    const ElementSlots::Stats full = ElementSlots::GetStats();
+    for (void *s : first)
+        ElementSlots::Release(s);
+    const ElementSlots::Stats freed = ElementSlots::GetStats();
+    EXPECT_GE(freed.emptySlabs, full.emptySlabs + 6);
+    std::vector<void *> second(1000);
+    ElementSlots::AllocateRun(512, second.data(), int(second.size()));
+    const std::set<std::uintptr_t> firstSlabs = [&] {
+        std::set<std::uintptr_t> slabs;
+        for (void *s : first)
+            slabs.insert(reinterpret_cast<std::uintptr_t>(s) / ElementSlots::kSlabSize);
+        return slabs;
+    }();
+    int reused = 0;
+    for (void *s : second)
+        reused += firstSlabs.count(reinterpret_cast<std::uintptr_t>(s) / ElementSlots::kSlabSize) ? 1 : 0;
+    EXPECT_GE(reused, 6 * 127); // the slabs of the first run but the one kept in use
+    EXPECT_LT(ElementSlots::GetStats().emptySlabs, freed.emptySlabs);
+    for (void *s : second)
+        ElementSlots::Release(s);
+}
+
+TEST_F(ElementSlotsTest, SlotsFreedOnAnotherThreadComeBack)
+{
+    const ElementSlots::Stats before = ElementSlots::GetStats();
+    std::vector<void *> taken(5000);
+    ElementSlots::AllocateRun(96, taken.data(), int(taken.size()));
+    std::thread freer([&] {
+        for (std::size_t i = 0; i < taken.size(); i += 2)
+            ElementSlots::Release(taken[i]);
+    });
+    for (std::size_t i = 1; i < taken.size(); i += 2)
+        ElementSlots::Release(taken[i]);
+    freer.join();
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
+}
+
+TEST_F(ElementSlotsTest, AnElementInASlotIsFreedAsAnyOther)
+{
+    // Freed with delete: its children go and references to it and to them
+    // read none while the slot comes back; freed by its owner the same.
+    const ElementSlots::Stats before = ElementSlots::GetStats();
+    auto *entity = makeInSlotAlways<TOwnerEntity>();
+    ASSERT_TRUE(ElementSlots::Owns(entity));
+    auto *child = new TOwnerElement;
+    entity->AddElement(child);
+    const WeakRef<TOwnerEntity> entityRef(entity);
+    const WeakRef<TOwnerElement> childRef(child);
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots + 1);
+    delete entity;
+    EXPECT_FALSE(entityRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
+
+    TOwnerEntity holder;
+    auto *held = makeInSlotAlways<TOwnerEntity>();
+    holder.AddElement(held);
+    held->AddElement(makeInSlotAlways<TOwnerEntity>());
+    const WeakRef<TOwnerEntity> heldRef(held);
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots + 2);
+    holder.FreeAll();
+    EXPECT_FALSE(heldRef);
+    EXPECT_EQ(holder.GetCount(), 0);
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
+}
+
+TEST_F(ElementSlotsTest, ASlotRunGivesBackWhatItDidNotMake)
+{
+    // A run taken for more elements than made gives the rest back; one
+    // asked for more than it took makes the others one by one.
+    const ElementSlots::Stats before = ElementSlots::GetStats();
+    std::vector<std::unique_ptr<TOwnerEntity>> made;
+    {
+        SlotRun<TOwnerEntity> run(4);
+        for (int i = 0; i < 3; ++i)
+            made.emplace_back(run.Make());
+    }
+    {
+        SlotRun<TOwnerEntity> run(2);
+        for (int i = 0; i < 5; ++i)
+            made.emplace_back(run.Make());
+    }
+    for (const auto &e : made)
+        EXPECT_EQ(e->GetCount(), 0);
+    const long long inSlots = kElementsInSlots ? 8 : 0;
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots + inSlots);
+    made.clear();
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
+}
