@@ -418,25 +418,36 @@ void computeStocks(RowTableAnswer &a, int share, int stocking, double area)
     a.total = rounded(perHectare * area);
 }
 
+// The slot of the row's remembered answer.
+RowTableAnswer &answerSlotOf(const TDrevina &row)
+{
+    // The object model belongs to the main thread; each thread keeps its own.
+    thread_local std::array<RowTableAnswer, 1024> answers;
+    return answers[size_t((quint64(quintptr(&row)) * 0x9E3779B97F4A7C15ull) >> 54)];
+}
+
 // The answer for a row in the given storey (its own): remembered, brought
-// up to date, or computed into `scratch` for a code too long to keep.
-const RowTableAnswer &rowTableAnswer(const TDrevina &row, const TEtaz *storey, bool ponovu,
-                                     RowTableAnswer &scratch)
+// up to date, or computed anew into a scratch answer for a code too long to
+// keep. The remembered answer is checked first against the row's values as
+// they are, each compared once; only an answer that no longer fits asks the
+// species of the code and the tables.
+const RowTableAnswer &rowTableAnswer(const TDrevina &row, const TEtaz *storey, bool ponovu)
 {
     const int stocking = storey ? storey->FZAKM : 0;
     const double area = storey ? storey->FETAZ_PS : 0.0;
     const QString &code = row.FDR_ZKR;
     const qsizetype codeLength = code.size();
     if (codeLength > kKeptCodeLength) {
+        thread_local RowTableAnswer scratch;
+        scratch = RowTableAnswer{};
         computeTableValues(scratch, row, ponovu, forest::ModelSpeciesOfCode(code), false);
         computeStocks(scratch, row.FZAST, stocking, area);
         return scratch;
     }
+    RowTableAnswer &a = answerSlotOf(row);
+    const bool sameRow = a.row == &row;
     const quint64 packed = packedSpeciesCode(code);
-    // The object model belongs to the main thread; each thread keeps its own.
-    thread_local std::array<RowTableAnswer, 1024> answers;
-    RowTableAnswer &a = answers[size_t((quint64(quintptr(&row)) * 0x9E3779B97F4A7C15ull) >> 54)];
-    const bool sameCode = a.row == &row && a.code == packed && a.codeLength == codeLength;
+    const bool sameCode = sameRow && a.code == packed && a.codeLength == codeLength;
     if (!sameCode || a.height != row.FVYSKA || a.diameter != row.FTLOUSTKA || a.ponovu != ponovu) {
         // The row's own code asked before was named then if need be.
         bool named = sameCode;
@@ -475,8 +486,7 @@ HodnotyTabulek valuesOfAnswer(const TDrevina &row, const RowTableAnswer &a, bool
 
 HodnotyTabulek standTableRowValues(const TDrevina &row, const TEtaz *storey, bool ponovu)
 {
-    RowTableAnswer scratch;
-    return valuesOfAnswer(row, rowTableAnswer(row, storey, ponovu, scratch), true);
+    return valuesOfAnswer(row, rowTableAnswer(row, storey, ponovu), true);
 }
 
 // The table values of a row of the storey for a computation that takes
@@ -487,8 +497,7 @@ HodnotyTabulek tableValuesInStorey(const TDrevina &row, const TEtaz &storey)
 {
     if (g_tables != &g_standTables)
         return g_tables->hodnoty(row, false);
-    RowTableAnswer scratch;
-    return valuesOfAnswer(row, rowTableAnswer(row, &storey, false, scratch), false);
+    return valuesOfAnswer(row, rowTableAnswer(row, &storey, false), false);
 }
 
 } // namespace
@@ -529,8 +538,7 @@ ZasobyZTabulek ZasobyDrevinyZTabulek(const TDrevina &row, bool ponovu)
         const HodnotyTabulek t = g_tables->hodnoty(row, ponovu);
         return {t.zasobaHa, t.zasobaCelkem};
     }
-    RowTableAnswer scratch;
-    const RowTableAnswer &a = rowTableAnswer(row, row.OwnerEtaz(), ponovu, scratch);
+    const RowTableAnswer &a = rowTableAnswer(row, row.OwnerEtaz(), ponovu);
     return {a.perHectare, a.total};
 }
 
