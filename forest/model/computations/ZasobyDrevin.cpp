@@ -426,15 +426,13 @@ RowTableAnswer &answerSlotOf(const TDrevina &row)
     return answers[size_t((quint64(quintptr(&row)) * 0x9E3779B97F4A7C15ull) >> 54)];
 }
 
-// The answer for a row in the given storey (its own): remembered, brought
-// up to date, or computed anew into a scratch answer for a code too long to
-// keep. The remembered answer is checked first against the row's values as
-// they are, each compared once; only an answer that no longer fits asks the
-// species of the code and the tables.
-const RowTableAnswer &rowTableAnswer(const TDrevina &row, const TEtaz *storey, bool ponovu)
+// The answer for a row of a storey with the stocking and area, brought up
+// to date in the row's slot, or computed anew into a scratch answer for a
+// code too long to keep: the part of the read that asks the species of the
+// code or the tables, apart from the check of a remembered answer.
+[[gnu::noinline]] const RowTableAnswer &updatedTableAnswer(const TDrevina &row, int stocking, double area,
+                                                           bool ponovu)
 {
-    const int stocking = storey ? storey->FZAKM : 0;
-    const double area = storey ? storey->FETAZ_PS : 0.0;
     const QString &code = row.FDR_ZKR;
     const qsizetype codeLength = code.size();
     if (codeLength > kKeptCodeLength) {
@@ -445,9 +443,8 @@ const RowTableAnswer &rowTableAnswer(const TDrevina &row, const TEtaz *storey, b
         return scratch;
     }
     RowTableAnswer &a = answerSlotOf(row);
-    const bool sameRow = a.row == &row;
     const quint64 packed = packedSpeciesCode(code);
-    const bool sameCode = sameRow && a.code == packed && a.codeLength == codeLength;
+    const bool sameCode = a.row == &row && a.code == packed && a.codeLength == codeLength;
     if (!sameCode || a.height != row.FVYSKA || a.diameter != row.FTLOUSTKA || a.ponovu != ponovu) {
         // The row's own code asked before was named then if need be.
         bool named = sameCode;
@@ -456,11 +453,29 @@ const RowTableAnswer &rowTableAnswer(const TDrevina &row, const TEtaz *storey, b
         a.code = packed;
         a.codeLength = codeLength;
         computeTableValues(a, row, ponovu, species, named);
-    } else if (a.share == row.FZAST && a.stocking == stocking && a.area == area) {
-        return a;
     }
     computeStocks(a, row.FZAST, stocking, area);
     return a;
+}
+
+// The answer for a row in the given storey (its own). The remembered
+// answer is checked against the row's and the storey's values as they are,
+// each compared once, before anything else: a storey just recomputed is
+// read four times a row, and every read lands here.
+const RowTableAnswer &rowTableAnswer(const TDrevina &row, const TEtaz *storey, bool ponovu)
+{
+    const int stocking = storey ? storey->FZAKM : 0;
+    const double area = storey ? storey->FETAZ_PS : 0.0;
+    const QString &code = row.FDR_ZKR;
+    const qsizetype codeLength = code.size();
+    if (codeLength <= kKeptCodeLength) {
+        const RowTableAnswer &a = answerSlotOf(row);
+        if (a.row == &row && a.codeLength == codeLength && a.code == packedSpeciesCode(code) &&
+            a.height == row.FVYSKA && a.diameter == row.FTLOUSTKA && a.ponovu == ponovu && a.share == row.FZAST &&
+            a.stocking == stocking && a.area == area)
+            return a;
+    }
+    return updatedTableAnswer(row, stocking, area, ponovu);
 }
 
 // The stems of a known row's total stock over bark, as stored, by the
