@@ -512,7 +512,9 @@ HodnotyTabulek tableValuesInStorey(const TDrevina &row, const TEtaz &storey)
 {
     if (g_tables != &g_standTables)
         return g_tables->hodnoty(row, false);
-    return valuesOfAnswer(row, rowTableAnswer(row, &storey, false), false);
+    // The storey's values changed (its recomputation asks here): the
+    // remembered answer is brought up to date without checking it whole first.
+    return valuesOfAnswer(row, updatedTableAnswer(row, storey.FZAKM, storey.FETAZ_PS, false), false);
 }
 
 } // namespace
