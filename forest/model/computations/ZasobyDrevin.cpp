@@ -418,24 +418,32 @@ void computeStocks(RowTableAnswer &a, int share, int stocking, double area)
     a.total = rounded(perHectare * area);
 }
 
-// The answer for a row in the given storey (its own): remembered, brought
-// up to date, or computed into `scratch` for a code too long to keep.
-const RowTableAnswer &rowTableAnswer(const TDrevina &row, const TEtaz *storey, bool ponovu,
-                                     RowTableAnswer &scratch)
+// The slot of the row's remembered answer.
+RowTableAnswer &answerSlotOf(const TDrevina &row)
 {
-    const int stocking = storey ? storey->FZAKM : 0;
-    const double area = storey ? storey->FETAZ_PS : 0.0;
+    // The object model belongs to the main thread; each thread keeps its own.
+    thread_local std::array<RowTableAnswer, 1024> answers;
+    return answers[size_t((quint64(quintptr(&row)) * 0x9E3779B97F4A7C15ull) >> 54)];
+}
+
+// The answer for a row of a storey with the stocking and area, brought up
+// to date in the row's slot, or computed anew into a scratch answer for a
+// code too long to keep: the part of the read that asks the species of the
+// code or the tables, apart from the check of a remembered answer.
+[[gnu::noinline]] const RowTableAnswer &updatedTableAnswer(const TDrevina &row, int stocking, double area,
+                                                           bool ponovu)
+{
     const QString &code = row.FDR_ZKR;
     const qsizetype codeLength = code.size();
     if (codeLength > kKeptCodeLength) {
+        thread_local RowTableAnswer scratch;
+        scratch = RowTableAnswer{};
         computeTableValues(scratch, row, ponovu, forest::ModelSpeciesOfCode(code), false);
         computeStocks(scratch, row.FZAST, stocking, area);
         return scratch;
     }
+    RowTableAnswer &a = answerSlotOf(row);
     const quint64 packed = packedSpeciesCode(code);
-    // The object model belongs to the main thread; each thread keeps its own.
-    thread_local std::array<RowTableAnswer, 1024> answers;
-    RowTableAnswer &a = answers[size_t((quint64(quintptr(&row)) * 0x9E3779B97F4A7C15ull) >> 54)];
     const bool sameCode = a.row == &row && a.code == packed && a.codeLength == codeLength;
     if (!sameCode || a.height != row.FVYSKA || a.diameter != row.FTLOUSTKA || a.ponovu != ponovu) {
         // The row's own code asked before was named then if need be.
@@ -445,11 +453,29 @@ const RowTableAnswer &rowTableAnswer(const TDrevina &row, const TEtaz *storey, b
         a.code = packed;
         a.codeLength = codeLength;
         computeTableValues(a, row, ponovu, species, named);
-    } else if (a.share == row.FZAST && a.stocking == stocking && a.area == area) {
-        return a;
     }
     computeStocks(a, row.FZAST, stocking, area);
     return a;
+}
+
+// The answer for a row in the given storey (its own). The remembered
+// answer is checked against the row's and the storey's values as they are,
+// each compared once, before anything else: a storey just recomputed is
+// read four times a row, and every read lands here.
+const RowTableAnswer &rowTableAnswer(const TDrevina &row, const TEtaz *storey, bool ponovu)
+{
+    const int stocking = storey ? storey->FZAKM : 0;
+    const double area = storey ? storey->FETAZ_PS : 0.0;
+    const QString &code = row.FDR_ZKR;
+    const qsizetype codeLength = code.size();
+    if (codeLength <= kKeptCodeLength) {
+        const RowTableAnswer &a = answerSlotOf(row);
+        if (a.row == &row && a.codeLength == codeLength && a.code == packedSpeciesCode(code) &&
+            a.height == row.FVYSKA && a.diameter == row.FTLOUSTKA && a.ponovu == ponovu && a.share == row.FZAST &&
+            a.stocking == stocking && a.area == area)
+            return a;
+    }
+    return updatedTableAnswer(row, stocking, area, ponovu);
 }
 
 // The stems of a known row's total stock over bark, as stored, by the
@@ -475,8 +501,7 @@ HodnotyTabulek valuesOfAnswer(const TDrevina &row, const RowTableAnswer &a, bool
 
 HodnotyTabulek standTableRowValues(const TDrevina &row, const TEtaz *storey, bool ponovu)
 {
-    RowTableAnswer scratch;
-    return valuesOfAnswer(row, rowTableAnswer(row, storey, ponovu, scratch), true);
+    return valuesOfAnswer(row, rowTableAnswer(row, storey, ponovu), true);
 }
 
 // The table values of a row of the storey for a computation that takes
@@ -487,8 +512,9 @@ HodnotyTabulek tableValuesInStorey(const TDrevina &row, const TEtaz &storey)
 {
     if (g_tables != &g_standTables)
         return g_tables->hodnoty(row, false);
-    RowTableAnswer scratch;
-    return valuesOfAnswer(row, rowTableAnswer(row, &storey, false, scratch), false);
+    // The storey's values changed (its recomputation asks here): the
+    // remembered answer is brought up to date without checking it whole first.
+    return valuesOfAnswer(row, updatedTableAnswer(row, storey.FZAKM, storey.FETAZ_PS, false), false);
 }
 
 } // namespace
@@ -529,8 +555,7 @@ ZasobyZTabulek ZasobyDrevinyZTabulek(const TDrevina &row, bool ponovu)
         const HodnotyTabulek t = g_tables->hodnoty(row, ponovu);
         return {t.zasobaHa, t.zasobaCelkem};
     }
-    RowTableAnswer scratch;
-    const RowTableAnswer &a = rowTableAnswer(row, row.OwnerEtaz(), ponovu, scratch);
+    const RowTableAnswer &a = rowTableAnswer(row, row.OwnerEtaz(), ponovu);
     return {a.perHectare, a.total};
 }
 

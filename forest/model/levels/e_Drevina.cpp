@@ -11,6 +11,8 @@
 #include "forest/model/sets/ForestText.h"
 #include "platform/core/elements/StoredValues.h"
 
+#include <typeinfo>
+
 namespace pluvo {
 
 bool BezKury = false;
@@ -235,12 +237,12 @@ TEtaz *TDrevina::OwnerEtaz() const
 {
     // The usual place of a row, asked for every stock read: its only owner is
     // a storey's species set, whose only owner is that storey. The classes
-    // are compared as they are, without walking their ancestors; any other
-    // place is searched for.
+    // are compared by their dynamic type as they are (one load of the type
+    // record, no call), without walking their ancestors; any other place,
+    // a class derived from them too, is searched for.
     if (m_owners.count() == 1) {
-        static const ClassInfo &setClass = TDrevinaMN::staticClass();
         const TElement *set = m_owners.at(0);
-        if (set && &set->classInfo() == &setClass) {
+        if (set && typeid(*set) == typeid(TDrevinaMN)) {
             if (TEtaz *storey = static_cast<const TDrevinaMN *>(set)->SoleOwnerEtaz())
                 return storey;
         }

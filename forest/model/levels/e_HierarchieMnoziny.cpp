@@ -10,6 +10,8 @@
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/model/levels/e_RadkyPorostu.h"
 
+#include <typeinfo>
+
 namespace pluvo {
 
 namespace {
@@ -117,9 +119,9 @@ TEtaz *TDrevinaMN::SoleOwnerEtaz() const
 {
     if (m_owners.count() != 1)
         return nullptr;
-    static const ClassInfo &storeyClass = TEtaz::staticClass();
+    // The storey's own class only, told by its dynamic type without a call.
     TElement *owner = m_owners.at(0);
-    return owner && &owner->classInfo() == &storeyClass ? static_cast<TEtaz *>(owner) : nullptr;
+    return owner && typeid(*owner) == typeid(TEtaz) ? static_cast<TEtaz *>(owner) : nullptr;
 }
 
 PLUVO_DEFINE_CLASS_NOPROPS(TPoskozeniMN, TLesniMnozina, kHierarchieMnozinyUnit)

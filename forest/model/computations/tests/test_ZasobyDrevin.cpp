@@ -21,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -282,6 +283,55 @@ TEST_F(ZasobyDrevin, RememberedStandTableReadsFollowEveryEdit)
     upravZasobyZakmZastDleetaz_PS(*storey);
     checkBoth("storey recomputed");
     EXPECT_EQ(row->FDR_ZAS_CEL2, read(*row).cel);
+}
+
+// A row's stocks read by name are those of the storey the row stands in at
+// the read: moved to another storey of other area and stocking, into a set
+// that no storey holds (no storey: no stock), and back, every read after a
+// move gives the tables' answer for the storey of that moment, though the
+// row's own values never changed.
+TEST_F(ZasobyDrevin, StocksReadByNameFollowTheStoreyTheRowStandsIn)
+{
+    NastavTabulkyZasob(nullptr);
+    TDrevina *row = addRow("SM", 60);
+    row->FZPZADZAS = QStringLiteral("0");
+    row->FVYSKA = 25;
+    row->FTLOUSTKA = 30;
+    const forest::StandTableValues t = forest::ComputeStandTableValues(row->FDR_ZKR, row->FVYSKA, row->FTLOUSTKA);
+    // The per-hectare stock and the total for a stocking and an area.
+    const auto expected = [&](int stocking, double area) {
+        const double perHa = stocking / 10.0 * (row->FZAST / 100.0 * t.netStock);
+        return std::pair<qint64, qint64>{RoundHalfEvenToInt(perHa), RoundHalfEvenToInt(perHa * area)};
+    };
+    const auto read = [&] {
+        const std::pair<qint64, qint64> got{row->VypoctenaDR_ZAS_HAzTabulek(),
+                                            row->VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS()};
+        // The control stocks of a row given by share are the same values.
+        EXPECT_EQ(row->KontrolniDR_ZAS_HADleETAZ_PS(), got.first);
+        EXPECT_EQ(row->KontrolniDR_ZAS_CEL(), got.second);
+        return got;
+    };
+    const std::pair<qint64, qint64> original = expected(storey->FZAKM, storey->FETAZ_PS);
+    ASSERT_GT(original.second, 0);
+    EXPECT_EQ(read(), original);
+
+    TEtaz other;
+    other.FETAZ_PS = 7.5;
+    other.FZAKM = 5;
+    TDrevinaMN loose;
+    const auto move = [&](TLesniMnozina *from, TLesniMnozina *to) {
+        from->RemoveElement(row);
+        to->AddElement(row);
+    };
+    move(storey->DrevinaMN(), other.DrevinaMN());
+    ASSERT_EQ(row->OwnerEtaz(), &other);
+    EXPECT_EQ(read(), expected(5, 7.5));
+    move(other.DrevinaMN(), &loose);
+    EXPECT_EQ(row->OwnerEtaz(), nullptr);
+    EXPECT_EQ(read(), expected(0, 0.0));
+    move(&loose, storey->DrevinaMN());
+    ASSERT_EQ(row->OwnerEtaz(), storey);
+    EXPECT_EQ(read(), original);
 }
 
 TEST_F(ZasobyDrevin, ColoursDecideTheEntryModeAndEditMarksFollowChanges)
