@@ -224,6 +224,20 @@ std::vector<OznaceniBezJmena> oznaceniPrvkuBezJmen(TLesniPlosnyPrvek &e)
     return out;
 }
 
+// A new row of the stand-group set given its levels, compartment and level
+// names.
+void vyplnUrovne(TSkupinyOchrPrir &row, const QString &u1, const QString &u2, const QString &u3, int odd,
+                 const QString &n1, const QString &n2, const QString &n3)
+{
+    row.OrgUR1Och = u1;
+    row.OrgUR2Och = u2;
+    row.OrgUR3Och = u3;
+    row.OddOch = odd;
+    row.OrgUR1OchNazev = n1;
+    row.OrgUR2OchNazev = n2;
+    row.OrgUR3OchNazev = n3;
+}
+
 // The name of a designation of the element from the code lists.
 QString jmenoOznaceni(TLesniPlosnyPrvek &e, const OznaceniBezJmena &o)
 {
@@ -562,13 +576,7 @@ void TSkupinyOchrPrirMN::pripoctiPrvek(TLesniPlosnyPrvek &VPrv, UdajePorostu &ud
             *this, m_radkyOddeleni, klicOznaceni(z.druh, z.kod, z.zona) + udaje.klicUrovni, z,
             [&] { return jmenoOznaceni(VPrv, o); }, &VPrv, [&](TSkupinyOchrPrir &r) {
                 udaje.prectiNazvy();
-                r.OrgUR1Och = udaje.u1;
-                r.OrgUR2Och = udaje.u2;
-                r.OrgUR3Och = udaje.u3;
-                r.OddOch = udaje.cisloOdd;
-                r.OrgUR1OchNazev = udaje.n1;
-                r.OrgUR2OchNazev = udaje.n2;
-                r.OrgUR3OchNazev = udaje.n3;
+                vyplnUrovne(r, udaje.u1, udaje.u2, udaje.u3, udaje.cisloOdd, udaje.n1, udaje.n2, udaje.n3);
             });
         if (!row)
             continue;
@@ -593,13 +601,8 @@ TSkupinyOchrPrir *TSkupinyOchrPrirMN::najdiNeboVytvorPrvekOchr(
     const OznaceniOchrany oznaceni{VOchrPrir, VSpecOchr, VOchrJmeno, VZona};
     return najdiNeboVytvorRadekOchrany(*this, m_radkyOddeleni, klic, oznaceni, [&] { return VOchrJmeno; }, prvek,
                                        [&](TSkupinyOchrPrir &row) {
-                                           row.OrgUR1Och = VOrgUR1Och;
-                                           row.OrgUR2Och = VOrgUR2Och;
-                                           row.OrgUR3Och = VOrgUR3Och;
-                                           row.OddOch = VOddOch;
-                                           row.OrgUR1OchNazev = VOrgUR1OchNazev;
-                                           row.OrgUR2OchNazev = VOrgUR2OchNazev;
-                                           row.OrgUR3OchNazev = VOrgUR3OchNazev;
+                                           vyplnUrovne(row, VOrgUR1Och, VOrgUR2Och, VOrgUR3Och, VOddOch,
+                                                       VOrgUR1OchNazev, VOrgUR2OchNazev, VOrgUR3OchNazev);
                                        });
 }
 
