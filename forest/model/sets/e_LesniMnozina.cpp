@@ -324,6 +324,13 @@ void TLesniMnozina::FreeElementIndex(int index)
 
 void TLesniMnozina::FreeAll()
 {
+    // Every child goes: the name index is dropped at once rather than
+    // followed child by child, where each removal walks every element of
+    // the same name (the rows of a statistic often share one).
+    m_indexed = false;
+    m_byName.clear();
+    m_entryOf.clear();
+    m_foreign.clear();
     for (TElement *child : std::vector<TElement *>(Children()))
         reportLeaving(child);
     TObecnyLesniPrvek::FreeAll();

@@ -482,6 +482,13 @@ bool TLesniMnozina::propertyCheckFails(const QString &property) const
 
 void TLesniMnozina::reorder(const std::vector<TElement *> &order)
 {
+    // Every child leaves and comes back under the name it had: the name
+    // index is made again as the set fills rather than followed through
+    // each removal.
+    m_indexed = false;
+    m_byName.clear();
+    m_entryOf.clear();
+    m_foreign.clear();
     for (int i = GetCount() - 1; i >= 0; --i)
         RemoveElementIndex(i);
     for (TElement *element : order) {

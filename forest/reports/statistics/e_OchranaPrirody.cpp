@@ -98,12 +98,13 @@ void hlasChybuRadkuOchrany(int krok, const QString &druh, int kod, const TLesniP
 
 // The row of an identity key among those the hash holds, or a new row
 // appended to the set, named by the designation's sort key and given its
-// values by `vypln`. A failure (the set does not take the row, no memory)
+// values by `vypln` (the designation's name is asked of `jmeno` only then). A failure (the set does not take the row, no memory)
 // is one protocol line naming the step reached and the element; the row is
 // not added and the answer is none.
-template <typename R, typename Vypln>
+template <typename R, typename Jmeno, typename Vypln>
 R *najdiNeboVytvorRadekOchrany(TLesniMnozina &set, QHash<QString, WeakRef<R>> &radky, const QString &klic,
-                               const OznaceniOchrany &oznaceni, const TLesniPlosnyPrvek *prvek, Vypln &&vypln)
+                               const OznaceniOchrany &oznaceni, Jmeno &&jmeno, const TLesniPlosnyPrvek *prvek,
+                               Vypln &&vypln)
 {
     int krok = 1;
     try {
@@ -127,7 +128,7 @@ R *najdiNeboVytvorRadekOchrany(TLesniMnozina &set, QHash<QString, WeakRef<R>> &r
         set.AddElement(row.get());
         R *novy = row.release();
         krok = 12;
-        novy->OchrJmeno = oznaceni.jmeno;
+        novy->OchrJmeno = jmeno();
         novy->OchrPrir = oznaceni.druh;
         novy->SpecOchr = oznaceni.kod;
         novy->Zona = oznaceni.zona;
@@ -165,15 +166,104 @@ QString zonaNarodnihoParku(const TLesniPlosnyPrvek &e)
     return zona.isEmpty() ? QStringLiteral("0") : zona;
 }
 
-// A code set's entries with their names, in set order.
-template <typename Nazev> void oznaceniZeSadyKodu(std::vector<OznaceniOchrany> &out, const char *druh,
-                                                  TNasobny_LongIntMN *sada, Nazev &&nazev)
+// Where the name of a designation comes from: the index-th entry of a code
+// set, the index-th special status of the stand, or the element's single
+// code of the kind.
+enum class ZdrojJmena { EVL, NPP, NPR, ZvlSt, PO, CHKO, NP, PP, PR, SCHU };
+
+// A designation whose name is read only when a row is made for it: most
+// designations of an element land in a row that already has its name.
+struct OznaceniBezJmena {
+    OznaceniOchrany oznaceni;
+    ZdrojJmena zdroj;
+    int poradi = 0;
+};
+
+// A code set's entries in set order.
+void oznaceniZeSadyKodu(std::vector<OznaceniBezJmena> &out, const QString &druh, ZdrojJmena zdroj,
+                        TNasobny_LongIntMN *sada, const QString &nula)
 {
     if (!sada)
         return;
     for (int i = 0; i < sada->GetCount(); ++i)
         if (auto *kod = ElementAs<TNasobny_LongInt>(sada->Get(i)))
-            out.push_back({QString::fromLatin1(druh), kod->CISLO_LongInt(), nazev(i), QStringLiteral("0")});
+            out.push_back({{druh, kod->CISLO_LongInt(), QString(), nula}, zdroj, i});
+}
+
+// The designations of an element in their fixed order, without names.
+std::vector<OznaceniBezJmena> oznaceniPrvkuBezJmen(TLesniPlosnyPrvek &e)
+{
+    static const QString evl = QStringLiteral("EVL"), npp = QStringLiteral("NPP"), npr = QStringLiteral("NPR"),
+                         zvlSt = QStringLiteral("ZvlSt"), po = QStringLiteral("PO"), chko = QStringLiteral("CHKO"),
+                         np = QStringLiteral("NP"), pp = QStringLiteral("PP"), pr = QStringLiteral("PR"),
+                         schu = QStringLiteral("SCHU"), nula = QStringLiteral("0");
+    std::vector<OznaceniBezJmena> out;
+    oznaceniZeSadyKodu(out, evl, ZdrojJmena::EVL, e.ExistujiciEVL_KODmn(), nula);
+    oznaceniZeSadyKodu(out, npp, ZdrojJmena::NPP, e.ExistujiciNPP_KODmn(), nula);
+    oznaceniZeSadyKodu(out, npr, ZdrojJmena::NPR, e.ExistujiciNPR_KODmn(), nula);
+    // The special statuses are the stand's: they hold for every areal
+    // element of it.
+    if (TPorost *por = e.OwnerPorost())
+        if (TZvlStMN *statuty = por->ExistujiciZvlStMn())
+            for (int i = 0; i < statuty->GetCount(); ++i)
+                if (auto *st = ElementAs<TZvlSt>(statuty->Get(i)))
+                    out.push_back({{zvlSt, forest::DigitsToInt(st->ZVL_STATUT()), QString(), nula},
+                                   ZdrojJmena::ZvlSt, i});
+    if (e.FPO_KOD > 0)
+        out.push_back({{po, e.FPO_KOD, QString(), nula}, ZdrojJmena::PO});
+    if (e.FCHKO_KOD > 0)
+        out.push_back({{chko, e.FCHKO_KOD, QString(), QString::number(e.FCHKO_Z_KOD)}, ZdrojJmena::CHKO});
+    if (e.FNP_KOD > 0)
+        out.push_back({{np, e.FNP_KOD, QString(), zonaNarodnihoParku(e)}, ZdrojJmena::NP});
+    if (e.FPP_KOD > 0)
+        out.push_back({{pp, e.FPP_KOD, QString(), nula}, ZdrojJmena::PP});
+    if (e.FPR_KOD > 0)
+        out.push_back({{pr, e.FPR_KOD, QString(), nula}, ZdrojJmena::PR});
+    if (e.FSCHU_KOD > 0)
+        out.push_back({{schu, e.FSCHU_KOD, QString(), nula}, ZdrojJmena::SCHU});
+    return out;
+}
+
+// A new row of the stand-group set given its levels, compartment and level
+// names.
+void vyplnUrovne(TSkupinyOchrPrir &row, const QString &u1, const QString &u2, const QString &u3, int odd,
+                 const QString &n1, const QString &n2, const QString &n3)
+{
+    row.OrgUR1Och = u1;
+    row.OrgUR2Och = u2;
+    row.OrgUR3Och = u3;
+    row.OddOch = odd;
+    row.OrgUR1OchNazev = n1;
+    row.OrgUR2OchNazev = n2;
+    row.OrgUR3OchNazev = n3;
+}
+
+// The name of a designation of the element from the code lists.
+QString jmenoOznaceni(TLesniPlosnyPrvek &e, const OznaceniBezJmena &o)
+{
+    switch (o.zdroj) {
+    case ZdrojJmena::EVL:
+        return e.GetIEVL_Nazev(o.poradi);
+    case ZdrojJmena::NPP:
+        return e.GetINPP_Nazev(o.poradi);
+    case ZdrojJmena::NPR:
+        return e.GetINPR_Nazev(o.poradi);
+    case ZdrojJmena::ZvlSt:
+        return static_cast<TZvlSt *>(e.OwnerPorost()->ExistujiciZvlStMn()->Get(o.poradi))->ZVL_STATUT_nazevZkr();
+    case ZdrojJmena::PO:
+        return e.PO_Nazev();
+    case ZdrojJmena::CHKO:
+        return e.CHKO_Nazev();
+    case ZdrojJmena::NP:
+        return e.NP_Nazev();
+    case ZdrojJmena::PP:
+        return e.PP_Nazev();
+    case ZdrojJmena::PR:
+        return e.PR_Nazev();
+    case ZdrojJmena::SCHU:
+        return e.SCHU_Nazev();
+    }
+    return QString();
 }
 
 } // namespace
@@ -181,29 +271,10 @@ template <typename Nazev> void oznaceniZeSadyKodu(std::vector<OznaceniOchrany> &
 std::vector<OznaceniOchrany> OznaceniOchranyPrvku(TLesniPlosnyPrvek &e)
 {
     std::vector<OznaceniOchrany> out;
-    oznaceniZeSadyKodu(out, "EVL", e.ExistujiciEVL_KODmn(), [&](int i) { return e.GetIEVL_Nazev(i); });
-    oznaceniZeSadyKodu(out, "NPP", e.ExistujiciNPP_KODmn(), [&](int i) { return e.GetINPP_Nazev(i); });
-    oznaceniZeSadyKodu(out, "NPR", e.ExistujiciNPR_KODmn(), [&](int i) { return e.GetINPR_Nazev(i); });
-    // The special statuses are the stand's: they hold for every areal
-    // element of it.
-    if (TPorost *por = e.OwnerPorost())
-        if (TZvlStMN *statuty = por->ExistujiciZvlStMn())
-            for (int i = 0; i < statuty->GetCount(); ++i)
-                if (auto *st = ElementAs<TZvlSt>(statuty->Get(i)))
-                    out.push_back({QStringLiteral("ZvlSt"), forest::DigitsToInt(st->ZVL_STATUT()),
-                                   st->ZVL_STATUT_nazevZkr(), QStringLiteral("0")});
-    if (e.FPO_KOD > 0)
-        out.push_back({QStringLiteral("PO"), e.FPO_KOD, e.PO_Nazev(), QStringLiteral("0")});
-    if (e.FCHKO_KOD > 0)
-        out.push_back({QStringLiteral("CHKO"), e.FCHKO_KOD, e.CHKO_Nazev(), QString::number(e.FCHKO_Z_KOD)});
-    if (e.FNP_KOD > 0)
-        out.push_back({QStringLiteral("NP"), e.FNP_KOD, e.NP_Nazev(), zonaNarodnihoParku(e)});
-    if (e.FPP_KOD > 0)
-        out.push_back({QStringLiteral("PP"), e.FPP_KOD, e.PP_Nazev(), QStringLiteral("0")});
-    if (e.FPR_KOD > 0)
-        out.push_back({QStringLiteral("PR"), e.FPR_KOD, e.PR_Nazev(), QStringLiteral("0")});
-    if (e.FSCHU_KOD > 0)
-        out.push_back({QStringLiteral("SCHU"), e.FSCHU_KOD, e.SCHU_Nazev(), QStringLiteral("0")});
+    for (OznaceniBezJmena &o : oznaceniPrvkuBezJmen(e)) {
+        o.oznaceni.jmeno = jmenoOznaceni(e, o);
+        out.push_back(std::move(o.oznaceni));
+    }
     return out;
 }
 
@@ -336,13 +407,17 @@ void TPlochyOchrPrirMN::PripoctiLesniPlosnyPrvek(TLesniPlosnyPrvek &VPrv)
     const std::optional<DruhPlochy> druh = druhPlochyOchrany(VPrv);
     if (!druh)
         return;
-    const std::vector<OznaceniOchrany> oznaceni = OznaceniOchranyPrvku(VPrv);
+    const std::vector<OznaceniBezJmena> oznaceni = oznaceniPrvkuBezJmen(VPrv);
     if (oznaceni.empty())
         return;
     const double plocha = VPrv.Plocha();
-    for (const OznaceniOchrany &o : oznaceni)
-        if (TPlochyOchrPrir *row = najdiNeboVytvorPrvekOchr(o.druh, o.kod, o.jmeno, o.zona, &VPrv))
+    for (const OznaceniBezJmena &o : oznaceni) {
+        const OznaceniOchrany &z = o.oznaceni;
+        if (TPlochyOchrPrir *row = najdiNeboVytvorRadekOchrany(
+                *this, m_radkyDleOznaceni, klicOznaceni(z.druh, z.kod, z.zona), z,
+                [&] { return jmenoOznaceni(VPrv, o); }, &VPrv, [](TPlochyOchrPrir &) {}))
             pripoctiPlochuOchrany(*row, *druh, plocha);
+    }
 }
 
 TPlochyOchrPrir *TPlochyOchrPrirMN::najdiNeboVytvorPrvekOchr(const QString &VOchrPrir, int VSpecOchr,
@@ -351,7 +426,7 @@ TPlochyOchrPrir *TPlochyOchrPrirMN::najdiNeboVytvorPrvekOchr(const QString &VOch
 {
     const OznaceniOchrany oznaceni{VOchrPrir, VSpecOchr, VOchrJmeno, VZona};
     return najdiNeboVytvorRadekOchrany(*this, m_radkyDleOznaceni, klicOznaceni(VOchrPrir, VSpecOchr, VZona),
-                                       oznaceni, prvek, [](TPlochyOchrPrir &) {});
+                                       oznaceni, [&] { return VOchrJmeno; }, prvek, [](TPlochyOchrPrir &) {});
 }
 
 std::unique_ptr<TPlochyOchrPrirMN> TPlochyOchrPrirMN::vyberPodleOchrPrir(const QString &VOchrPrir)
@@ -408,6 +483,44 @@ TSkupinyOchrPrir *TSkupinyOchrPrirMN::radekSkupiny(int i)
     return i >= 0 && i < GetCount() ? dynamic_cast<TSkupinyOchrPrir *>(Get(i)) : nullptr;
 }
 
+struct TSkupinyOchrPrirMN::UdajePorostu {
+    TPorost *por = nullptr;
+    QString u1, u2, u3;
+    int cisloOdd = 0;
+    QString dil, porOzn;
+    // The levels and the compartment as they end a row's identity key.
+    QString klicUrovni;
+    // The level names, read when the first row of the stand is made.
+    bool nazvyPrecteny = false;
+    QString n1, n2, n3;
+
+    explicit UdajePorostu(TPorost *p) : por(p)
+    {
+        TDilec *d = por ? por->OwnerDilec() : nullptr;
+        TOddeleni *odd = d ? d->OwnerOddeleni() : nullptr;
+        if (por) {
+            u1 = por->ORG_UROVEN1();
+            u2 = por->ORG_UROVEN2();
+            u3 = por->ORG_UROVEN3();
+            porOzn = por->POR();
+        }
+        if (d)
+            dil = d->DIL();
+        cisloOdd = odd ? odd->ODD() : 0;
+        klicUrovni = kOddelovacKlice + u1 + kOddelovacKlice + u2 + kOddelovacKlice + u3 + kOddelovacKlice +
+                     QString::number(cisloOdd);
+    }
+    void prectiNazvy()
+    {
+        if (nazvyPrecteny || !por)
+            return;
+        nazvyPrecteny = true;
+        n1 = por->ORG_UROVEN1_nazev();
+        n2 = por->ORG_UROVEN2_nazev();
+        n3 = por->ORG_UROVEN3_nazev();
+    }
+};
+
 void TSkupinyOchrPrirMN::pripocti(TOddeleni &odd)
 {
     // A row belongs to one compartment: the rows of this one are found
@@ -415,32 +528,32 @@ void TSkupinyOchrPrirMN::pripocti(TOddeleni &odd)
     m_prvniRadekOdd = GetCount();
     m_radkyOddeleni.clear();
     proKazdyPorost(odd, [&](TDilec &, TPorost &por) {
-        proKazdyPlosnyPrvek(por, true,
-                            [&](TLesniPlosnyPrvek &e, DruhPlochy) { PripoctiLesniPlosnyPrvek(e); });
+        std::optional<UdajePorostu> udaje;
+        proKazdyPlosnyPrvek(por, true, [&](TLesniPlosnyPrvek &e, DruhPlochy) {
+            // An element held by another stand as well answers that one.
+            TPorost *vlastnik = e.OwnerPorost();
+            if (!udaje || udaje->por != vlastnik)
+                udaje.emplace(vlastnik);
+            pripoctiPrvek(e, *udaje);
+        });
     });
     SestavZkratkyPokryti(odd, m_prvniRadekOdd);
 }
 
 void TSkupinyOchrPrirMN::PripoctiLesniPlosnyPrvek(TLesniPlosnyPrvek &VPrv)
 {
+    UdajePorostu udaje(VPrv.OwnerPorost());
+    pripoctiPrvek(VPrv, udaje);
+}
+
+void TSkupinyOchrPrirMN::pripoctiPrvek(TLesniPlosnyPrvek &VPrv, UdajePorostu &udaje)
+{
     const std::optional<DruhPlochy> druh = druhPlochyOchrany(VPrv);
     if (!druh)
         return;
-    const std::vector<OznaceniOchrany> oznaceni = OznaceniOchranyPrvku(VPrv);
+    const std::vector<OznaceniBezJmena> oznaceni = oznaceniPrvkuBezJmen(VPrv);
     if (oznaceni.empty())
         return;
-    // The levels, their names and the place of the element, read once for
-    // all its designations.
-    TPorost *por = VPrv.OwnerPorost();
-    TDilec *dil = por ? por->OwnerDilec() : nullptr;
-    TOddeleni *odd = dil ? dil->OwnerOddeleni() : nullptr;
-    const QString u1 = por ? por->ORG_UROVEN1() : QString();
-    const QString u2 = por ? por->ORG_UROVEN2() : QString();
-    const QString u3 = por ? por->ORG_UROVEN3() : QString();
-    const QString n1 = por ? por->ORG_UROVEN1_nazev() : QString();
-    const QString n2 = por ? por->ORG_UROVEN2_nazev() : QString();
-    const QString n3 = por ? por->ORG_UROVEN3_nazev() : QString();
-    const int cisloOdd = odd ? odd->ODD() : 0;
     QString psk;
     switch (*druh) {
     case DruhPlochy::Skupina:
@@ -457,15 +570,20 @@ void TSkupinyOchrPrirMN::PripoctiLesniPlosnyPrvek(TLesniPlosnyPrvek &VPrv)
         break;
     }
     const double plocha = VPrv.Plocha();
-    for (const OznaceniOchrany &o : oznaceni) {
-        TSkupinyOchrPrir *row =
-            najdiNeboVytvorPrvekOchr(o.druh, o.kod, o.jmeno, o.zona, u1, u2, u3, cisloOdd, n1, n2, n3, &VPrv);
+    for (const OznaceniBezJmena &o : oznaceni) {
+        const OznaceniOchrany &z = o.oznaceni;
+        TSkupinyOchrPrir *row = najdiNeboVytvorRadekOchrany(
+            *this, m_radkyOddeleni, klicOznaceni(z.druh, z.kod, z.zona) + udaje.klicUrovni, z,
+            [&] { return jmenoOznaceni(VPrv, o); }, &VPrv, [&](TSkupinyOchrPrir &r) {
+                udaje.prectiNazvy();
+                vyplnUrovne(r, udaje.u1, udaje.u2, udaje.u3, udaje.cisloOdd, udaje.n1, udaje.n2, udaje.n3);
+            });
         if (!row)
             continue;
         pripoctiPlochuOchrany(*row, *druh, plocha);
         auto *pokryti = new TDilPorPSK;
-        pokryti->Dil = dil ? dil->DIL() : QString();
-        pokryti->Por = por ? por->POR() : QString();
+        pokryti->Dil = udaje.dil;
+        pokryti->Por = udaje.porOzn;
         pokryti->Psk = psk;
         row->DilPorPskMN()->AddElement(pokryti);
     }
@@ -481,15 +599,10 @@ TSkupinyOchrPrir *TSkupinyOchrPrirMN::najdiNeboVytvorPrvekOchr(
                          kOddelovacKlice + VOrgUR2Och + kOddelovacKlice + VOrgUR3Och + kOddelovacKlice +
                          QString::number(VOddOch);
     const OznaceniOchrany oznaceni{VOchrPrir, VSpecOchr, VOchrJmeno, VZona};
-    return najdiNeboVytvorRadekOchrany(*this, m_radkyOddeleni, klic, oznaceni, prvek,
+    return najdiNeboVytvorRadekOchrany(*this, m_radkyOddeleni, klic, oznaceni, [&] { return VOchrJmeno; }, prvek,
                                        [&](TSkupinyOchrPrir &row) {
-                                           row.OrgUR1Och = VOrgUR1Och;
-                                           row.OrgUR2Och = VOrgUR2Och;
-                                           row.OrgUR3Och = VOrgUR3Och;
-                                           row.OddOch = VOddOch;
-                                           row.OrgUR1OchNazev = VOrgUR1OchNazev;
-                                           row.OrgUR2OchNazev = VOrgUR2OchNazev;
-                                           row.OrgUR3OchNazev = VOrgUR3OchNazev;
+                                           vyplnUrovne(row, VOrgUR1Och, VOrgUR2Och, VOrgUR3Och, VOddOch,
+                                                       VOrgUR1OchNazev, VOrgUR2OchNazev, VOrgUR3OchNazev);
                                        });
 }
 

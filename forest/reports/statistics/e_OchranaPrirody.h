@@ -199,6 +199,10 @@ protected:
     void predZaznamy() override;
 
 private:
+    // A stand's levels, their names and its place, read once for all the
+    // areal elements of the stand.
+    struct UdajePorostu;
+    void pripoctiPrvek(TLesniPlosnyPrvek &VPrv, UdajePorostu &udaje);
     TSkupinyOchrPrir *radekSkupiny(int i);
     int m_prvniRadekOdd = 0;
     // The rows of the compartment being added by their identity.

@@ -239,6 +239,48 @@ TEST_F(LesniMnozina, NameIndexFollowsRenamesAndClearing)
     }
 }
 
+// A set large enough for its name index, half its stands sharing one name
+// (as the rows of a statistic often do): sorts, removals and freeing all
+// leave the index answering as the list reads.
+TEST_F(LesniMnozina, NameIndexFollowsSortsAndFreeingOfSharedNames)
+{
+    std::vector<QString> hos;
+    for (int i = 0; i < 60; ++i)
+        hos.push_back(QStringLiteral("%1").arg(59 - i, 2, 10, QLatin1Char('0')));
+    std::unique_ptr<TPorostMN> set(StandsWithHos(hos));
+    std::vector<TPorost *> stands;
+    for (TElement *e : set->Children())
+        stands.push_back(static_cast<TPorost *>(e));
+    for (size_t i = 0; i < stands.size(); i += 2)
+        stands[i]->SetPOR(QStringLiteral("dvojce"));
+    ASSERT_EQ(set->prvekDleJmena(QStringLiteral("dvojce")), stands[0]);
+
+    // Ascending by HOS reverses the list: the last of the name comes first.
+    set->setridPodlePropertyString(QStringLiteral("HOS"), true);
+    EXPECT_EQ(set->Get(0), stands[59]);
+    EXPECT_EQ(set->prvekDleJmena(QStringLiteral("dvojce")), stands[58]);
+    EXPECT_EQ(set->prvekDleJmena(QStringLiteral("p31")), stands[31]);
+    EXPECT_EQ(set->GetPocetPrvku(), 60);
+    set->FreeElementIndex(set->IndexOf(stands[58]));
+    EXPECT_EQ(set->prvekDleJmena(QStringLiteral("dvojce")), stands[56]);
+    EXPECT_EQ(set->GetPocetPrvku(), 59);
+
+    set->setridPodlePropertyString(QStringLiteral("HOS"), false);
+    EXPECT_EQ(set->prvekDleJmena(QStringLiteral("dvojce")), stands[0]);
+    stands[0]->SetPOR(QStringLiteral("jiny"));
+    EXPECT_EQ(set->prvekDleJmena(QStringLiteral("dvojce")), stands[2]);
+    EXPECT_EQ(set->prvekDleJmena(QStringLiteral("jiny")), stands[0]);
+
+    set->FreeAll();
+    EXPECT_EQ(set->GetPocetPrvku(), 0);
+    EXPECT_EQ(set->prvekDleJmena(QStringLiteral("dvojce")), nullptr);
+    EXPECT_EQ(set->AktualniPrvek(), nullptr);
+    for (int i = 0; i < 30; ++i)
+        set->SetNovyPrvekVzdy(QStringLiteral("POR dvojce"));
+    EXPECT_EQ(set->prvekDleJmena(QStringLiteral("dvojce")), set->Get(0));
+    EXPECT_EQ(set->GetPocetPrvku(), 30);
+}
+
 TEST_F(LesniMnozina, SingleElementModeKeepsOnlyTheNewest)
 {
     TOddeleniMN set;
