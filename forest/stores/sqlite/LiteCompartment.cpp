@@ -940,11 +940,14 @@ public:
     // that a damaged counter cannot hand out a number twice.
     void saveCounters()
     {
-        for (auto it = m_next.cbegin(); it != m_next.cend(); ++it) {
-            const QVariantMap params{{QStringLiteral("T"), it.key()}, {QStringLiteral("N"), it.value() - 1}};
-            if (m.FDConLHP().execute(QStringLiteral("UPDATE id SET ID = :N WHERE TABULKA = :T"), params) == 0)
-                m.FDConLHP().execute(QStringLiteral("INSERT INTO id (TABULKA, ID) VALUES (:T, :N)"), params);
+        TFOVR98VCL::Cache &c = m.cache();
+        if (!c.counterUpdate) {
+            c.counterUpdate.emplace(m.FDConLHP().prepare(QStringLiteral("UPDATE id SET ID = ? WHERE TABULKA = ?")));
+            c.counterInsert.emplace(m.FDConLHP().prepare(QStringLiteral("INSERT INTO id (TABULKA, ID) VALUES (?, ?)")));
         }
+        for (auto it = m_next.cbegin(); it != m_next.cend(); ++it)
+            if (c.counterUpdate->execute({it.value() - 1, it.key()}) == 0)
+                c.counterInsert->execute({it.key(), it.value() - 1});
     }
 
     // After the commit: the numbers the next save of this module starts from.
@@ -956,9 +959,12 @@ public:
         m.cache().idsVersion = m_version;
     }
 
-    qint64 dataVersion() const
+    qint64 dataVersion()
     {
-        const sql::ResultSet r = m.FDConLHP().select(QStringLiteral("PRAGMA data_version"));
+        std::optional<sql::PreparedStatement> &st = m.cache().dataVersion;
+        if (!st)
+            st.emplace(m.FDConLHP().prepare(QStringLiteral("PRAGMA data_version")));
+        const sql::ResultSet r = st->select({});
         return r.rows.isEmpty() ? -1 : r.rows.first().value(0).toLongLong();
     }
 

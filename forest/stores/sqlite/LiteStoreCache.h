@@ -53,6 +53,9 @@ struct TFOVR98VCL::Cache {
     // Each level's rows in a range of rowids (the digests of rows just
     // written).
     std::array<std::optional<sql::PreparedStatement>, 13> rowRanges;
+    // A save's statements beside the rows: the counters of table id and
+    // the file's data version.
+    std::optional<sql::PreparedStatement> counterUpdate, counterInsert, dataVersion;
     // The read transaction around one compartment's statements.
     std::optional<sql::PreparedStatement> savepoint, release;
     // The next IDs the last save of this module left, with the file's
@@ -69,6 +72,9 @@ struct TFOVR98VCL::Cache {
         inserts.clear();
         savepoint.reset();
         release.reset();
+        counterUpdate.reset();
+        counterInsert.reset();
+        dataVersion.reset();
         for (auto &st : rowRanges)
             st.reset();
         for (LiteLevelRows &l : levels) {
