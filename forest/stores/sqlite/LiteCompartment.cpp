@@ -1069,13 +1069,12 @@ public:
     // After a save that wrote every row of the compartment anew: the
     // digests of those rows as the file holds them now, each row read by
     // its rowid.
-    void rememberWrittenDigests(TOddeleni &odd)
+    void rememberWrittenDigests()
     {
         std::vector<std::pair<Level, qint64>> rows;
-        eachElement(odd, [&](Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *) {
-            if (const LiteRecord *rec = recordAt(l, e))
-                rows.emplace_back(l, rec->rowid);
-        });
+        rows.reserve(m_kept.size());
+        for (const Written &w : m_kept)
+            rows.emplace_back(w.level, w.rowid);
         QHash<QPair<int, qint64>, quint64> now;
         try {
             Reader reader(m, ctx.colours);
@@ -1083,7 +1082,10 @@ public:
         } catch (const std::exception &) {
             // The save went through; its rows are compared without digests.
         }
-        keepDigests(odd, now);
+        for (const Written &w : m_kept)
+            if (LiteRecord *rec = recordAt(w.level, *w.e))
+                takeDigest(*rec, now);
+        m_kept.clear();
     }
 
     // After a save that went through: the digests of the rows as the file
@@ -1115,13 +1117,18 @@ private:
     void keepDigests(TOddeleni &odd, const QHash<QPair<int, qint64>, quint64> &now)
     {
         eachElement(odd, [&](Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *) {
-            if (LiteRecord *rec = recordAt(l, e)) {
-                const auto it = now.find({int(l), rec->rowid});
-                rec->digestKnown = it != now.end();
-                if (rec->digestKnown)
-                    rec->digest = *it;
-            }
+            if (LiteRecord *rec = recordAt(l, e))
+                takeDigest(*rec, now);
         });
+    }
+
+    // The record's digest from those read; not known when its row was not.
+    static void takeDigest(LiteRecord &rec, const QHash<QPair<int, qint64>, quint64> &now)
+    {
+        const auto it = now.find({int(rec.level), rec.rowid});
+        rec.digestKnown = it != now.end();
+        if (rec.digestKnown)
+            rec.digest = *it;
     }
 
     static bool isNewElement(const TObecnyLesniPrvek &e) { return e.GetBylNoveVytvoren() || e.RId() == -1; }
@@ -1355,6 +1362,7 @@ public:
             made->rowid = w.rowid;
             w.e->SetJakNacteno(std::move(made));
         }
+        m_kept = std::move(m_written);
         m_written.clear();
     }
 
@@ -1381,6 +1389,8 @@ private:
     qint64 m_version = -1; // the file's data version when the numbers were taken
     std::vector<Identity> m_identities;
     std::vector<Written> m_written;
+    // The rows the last commit kept, until their digests are taken.
+    std::vector<Written> m_kept;
     int m_appended = 0;
     int m_rewritten = 0;
     int m_deleted = 0;
@@ -1636,7 +1646,7 @@ bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
         return false;
     // What the next re-save compares with: the rows as written, so that
     // another program's change in between is seen.
-    w.rememberWrittenDigests(odd);
+    w.rememberWrittenDigests();
     module.obnovRadkyOddeleni();
     return true;
 }
