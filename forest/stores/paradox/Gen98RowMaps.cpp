@@ -261,11 +261,6 @@ const PropInfo &prop(const TObecnyLesniPrvek &e, const Resolved &r, const char *
     return *p;
 }
 
-const PropInfo &prop(const TObecnyLesniPrvek &e, const char *property)
-{
-    return prop(e, resolve(e, property), property);
-}
-
 // How the columns of a map resolve in one class, in the order of
 // forColumns; found once per map and class, not per row.
 const std::vector<Resolved> &resolvedColumns(const LevelMap &map, const TObecnyLesniPrvek &e);
@@ -516,11 +511,11 @@ const LevelMap &storeyRenewalMap() { return kMaps[16]; }
 const LevelMap &speciesTendingMap() { return kMaps[17]; }
 const LevelMap &speciesRenewalMap() { return kMaps[18]; }
 
-QString propText(const TObecnyLesniPrvek &e, const char *property)
+QString propText(const TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property)
 {
-    if (const StoreProperty *sp = resolve(e, property).store)
+    if (const StoreProperty *sp = r.store)
         return sp->get(e);
-    const PropInfo &p = prop(e, property);
+    const PropInfo &p = prop(e, r, property);
     const PropValue v = ReadStoredValue(p, &e);
     if (isWhole(p.kind))
         return QString::number(v.ordinal);
@@ -529,15 +524,15 @@ QString propText(const TObecnyLesniPrvek &e, const char *property)
     return v.text;
 }
 
-qint64 propInt(const TObecnyLesniPrvek &e, const char *property)
+qint64 propInt(const TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property)
 {
-    if (const StoreProperty *sp = resolve(e, property).store) {
+    if (const StoreProperty *sp = r.store) {
         const QString text = sp->get(e);
         bool ok = false;
         const qint64 n = text.trimmed().toLongLong(&ok);
         return ok ? n : forest::DigitsToInt(text);
     }
-    const PropInfo &p = prop(e, property);
+    const PropInfo &p = prop(e, r, property);
     const PropValue v = ReadStoredValue(p, &e);
     if (isWhole(p.kind))
         return v.ordinal;
@@ -548,17 +543,32 @@ qint64 propInt(const TObecnyLesniPrvek &e, const char *property)
     return ok ? n : forest::DigitsToInt(v.text);
 }
 
-double propReal(const TObecnyLesniPrvek &e, const char *property)
+double propReal(const TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property)
 {
-    if (const StoreProperty *sp = resolve(e, property).store)
+    if (const StoreProperty *sp = r.store)
         return sp->get(e).toDouble();
-    const PropInfo &p = prop(e, property);
+    const PropInfo &p = prop(e, r, property);
     const PropValue v = ReadStoredValue(p, &e);
     if (isWhole(p.kind))
         return double(v.ordinal);
     if (p.kind == tkFloat)
         return v.real;
     return v.text.trimmed().toDouble();
+}
+
+QString propText(const TObecnyLesniPrvek &e, const char *property)
+{
+    return propText(e, resolve(e, property), property);
+}
+
+qint64 propInt(const TObecnyLesniPrvek &e, const char *property)
+{
+    return propInt(e, resolve(e, property), property);
+}
+
+double propReal(const TObecnyLesniPrvek &e, const char *property)
+{
+    return propReal(e, resolve(e, property), property);
 }
 
 namespace {

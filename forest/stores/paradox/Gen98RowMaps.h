@@ -139,6 +139,11 @@ struct ResolvedProperty {
 ResolvedProperty resolveProperty(const TObecnyLesniPrvek &e, const char *property);
 void setProp(TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property, const QVariant &value);
 bool hasProp(const ResolvedProperty &r);
+// Property values through a property looked up before (the name is for
+// the message when the class does not publish it).
+QString propText(const TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property);
+qint64 propInt(const TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property);
+double propReal(const TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property);
 
 // A new non-stocked row of the stand for the row numbered `bzl`: named by
 // the number, or by the number and the first free letter "a" … "z" when a

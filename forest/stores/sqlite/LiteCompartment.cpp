@@ -351,6 +351,43 @@ public:
         return out;
     }
 
+    // The digests of the given rows, each found by its level and rowid
+    // alone, not through the compartment's chain of parents: for rows this
+    // program has just written, where the walk would find the same rows.
+    // Each digest is the one a read of the compartment records (the same
+    // cells taken). A row not found is left out.
+    QHash<QPair<int, qint64>, quint64> digestsOf(std::vector<std::pair<Level, qint64>> rows)
+    {
+        QHash<QPair<int, qint64>, quint64> out;
+        out.reserve(qsizetype(rows.size()));
+        std::sort(rows.begin(), rows.end());
+        ReadTransaction transaction(m);
+        std::vector<Cell> cells;
+        for (std::size_t at = 0; at < rows.size();) {
+            // One run of consecutive rowids of a level is one range read.
+            const Level l = rows[at].first;
+            std::size_t end = at + 1;
+            while (end < rows.size() && rows[end].first == l && rows[end].second == rows[end - 1].second + 1)
+                ++end;
+            const qint64 first = rows[at].second, last = rows[end - 1].second;
+            at = end;
+            LiteLevelRows &lr = prepareLevel(l);
+            sql::PreparedStatement &st = rowRange(l);
+            const int width = lr.statement->columnCount() - lr.lead;
+            if (st.columnCount() - 1 != width)
+                continue;
+            cells.assign(std::size_t(width), Cell{});
+            st.start({first, last});
+            while (st.next()) {
+                for (int i = 0; i < width; ++i)
+                    cells[std::size_t(i)] =
+                        lr.wanted.empty() || lr.wanted[std::size_t(lr.lead + i)] ? st.value(1 + i) : Cell{};
+                out.insert({int(l), st.value(0).integer}, rowDigest(cells.data(), width));
+            }
+        }
+        return out;
+    }
+
     std::unique_ptr<TOddeleni> compartment(const LiteCompartmentRow &row)
     {
         if (!fetchAll(row))
@@ -390,11 +427,7 @@ private:
     bool fetchAll(const LiteCompartmentRow &row)
     {
         m_oddId = row.id;
-        LiteLevelRows &top = m_levels[LOdd];
-        if (!top.statement) {
-            top.statement.emplace(m.FDConLHP().prepare(QStringLiteral("SELECT rowid, * FROM Oddeleni WHERE rowid = ?")));
-            prepared(top, 1);
-        }
+        LiteLevelRows &top = prepareLevel(LOdd);
         // One read transaction for the compartment's statements: the file
         // is locked and checked for changes once, not per level.
         ReadTransaction transaction(m);
@@ -453,18 +486,43 @@ private:
         lr.wantedFor = ctx;
     }
 
+    // The level's statement with the cells it takes. Prepared once per
+    // module: the same statement serves every compartment.
+    LiteLevelRows &prepareLevel(Level l)
+    {
+        LiteLevelRows &lr = m_levels[l];
+        if (l == LOdd) {
+            if (!lr.statement) {
+                lr.statement.emplace(m.FDConLHP().prepare(QStringLiteral("SELECT rowid, * FROM Oddeleni WHERE rowid = ?")));
+                prepared(lr, 1);
+            }
+            return lr;
+        }
+        if (!lr.statement) {
+            const QStringList order = orderColumnsOf(l);
+            lr.statement.emplace(m.FDConLHP().prepare(levelStatement(l, order)));
+            prepared(lr, 1 + int(order.size()));
+        }
+        markWanted(l);
+        return lr;
+    }
+
+    // The rows of a level's table in a range of rowids: the rowid, then
+    // the table's columns (prepared once per module).
+    sql::PreparedStatement &rowRange(Level l)
+    {
+        std::optional<sql::PreparedStatement> &st = m.cache().rowRanges[std::size_t(l)];
+        if (!st)
+            st.emplace(m.FDConLHP().prepare(QStringLiteral("SELECT rowid, * FROM ") + tableName(l) +
+                                            QStringLiteral(" WHERE rowid BETWEEN ? AND ?")));
+        return *st;
+    }
+
     // Every level's rows under the compartment, one statement per level.
     void fetch()
     {
         for (int l = LDil; l < LevelCount; ++l) {
-            LiteLevelRows &lr = m_levels[l];
-            // Prepared once per module: the same statement serves every compartment.
-            if (!lr.statement) {
-                const QStringList order = orderColumnsOf(Level(l));
-                lr.statement.emplace(m.FDConLHP().prepare(levelStatement(Level(l), order)));
-                prepared(lr, 1 + int(order.size()));
-            }
-            markWanted(Level(l));
+            LiteLevelRows &lr = prepareLevel(Level(l));
             fill(lr, {m_oddId});
             sortRows(lr);
         }
@@ -882,11 +940,14 @@ public:
     // that a damaged counter cannot hand out a number twice.
     void saveCounters()
     {
-        for (auto it = m_next.cbegin(); it != m_next.cend(); ++it) {
-            const QVariantMap params{{QStringLiteral("T"), it.key()}, {QStringLiteral("N"), it.value() - 1}};
-            if (m.FDConLHP().execute(QStringLiteral("UPDATE id SET ID = :N WHERE TABULKA = :T"), params) == 0)
-                m.FDConLHP().execute(QStringLiteral("INSERT INTO id (TABULKA, ID) VALUES (:T, :N)"), params);
+        TFOVR98VCL::Cache &c = m.cache();
+        if (!c.counterUpdate) {
+            c.counterUpdate.emplace(m.FDConLHP().prepare(QStringLiteral("UPDATE id SET ID = ? WHERE TABULKA = ?")));
+            c.counterInsert.emplace(m.FDConLHP().prepare(QStringLiteral("INSERT INTO id (TABULKA, ID) VALUES (?, ?)")));
         }
+        for (auto it = m_next.cbegin(); it != m_next.cend(); ++it)
+            if (c.counterUpdate->execute({it.value() - 1, it.key()}) == 0)
+                c.counterInsert->execute({it.key(), it.value() - 1});
     }
 
     // After the commit: the numbers the next save of this module starts from.
@@ -898,9 +959,12 @@ public:
         m.cache().idsVersion = m_version;
     }
 
-    qint64 dataVersion() const
+    qint64 dataVersion()
     {
-        const sql::ResultSet r = m.FDConLHP().select(QStringLiteral("PRAGMA data_version"));
+        std::optional<sql::PreparedStatement> &st = m.cache().dataVersion;
+        if (!st)
+            st.emplace(m.FDConLHP().prepare(QStringLiteral("PRAGMA data_version")));
+        const sql::ResultSet r = st->select({});
         return r.rows.isEmpty() ? -1 : r.rows.first().value(0).toLongLong();
     }
 
@@ -1002,6 +1066,28 @@ public:
         }
     }
 
+    // After a save that wrote every row of the compartment anew: the
+    // digests of those rows as the file holds them now, each row read by
+    // its rowid.
+    void rememberWrittenDigests()
+    {
+        std::vector<std::pair<Level, qint64>> rows;
+        rows.reserve(m_kept.size());
+        for (const Written &w : m_kept)
+            rows.emplace_back(w.level, w.rowid);
+        QHash<QPair<int, qint64>, quint64> now;
+        try {
+            Reader reader(m, ctx.colours);
+            now = reader.digestsOf(std::move(rows));
+        } catch (const std::exception &) {
+            // The save went through; its rows are compared without digests.
+        }
+        for (const Written &w : m_kept)
+            if (LiteRecord *rec = recordAt(w.level, *w.e))
+                takeDigest(*rec, now);
+        m_kept.clear();
+    }
+
     // After a save that went through: the digests of the rows as the file
     // holds them now, for the next save's comparison.
     void rememberDigests(TOddeleni &odd)
@@ -1020,14 +1106,7 @@ public:
         } catch (const std::exception &) {
             // The save went through; its rows are compared without digests.
         }
-        eachElement(odd, [&](Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *) {
-            if (LiteRecord *rec = recordAt(l, e)) {
-                const auto it = now.find({int(l), rec->rowid});
-                rec->digestKnown = it != now.end();
-                if (rec->digestKnown)
-                    rec->digest = *it;
-            }
-        });
+        keepDigests(odd, now);
     }
 
     int appendedCount() const { return m_appended; }
@@ -1035,6 +1114,23 @@ public:
     int deletedCount() const { return m_deleted; }
 
 private:
+    void keepDigests(TOddeleni &odd, const QHash<QPair<int, qint64>, quint64> &now)
+    {
+        eachElement(odd, [&](Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *) {
+            if (LiteRecord *rec = recordAt(l, e))
+                takeDigest(*rec, now);
+        });
+    }
+
+    // The record's digest from those read; not known when its row was not.
+    static void takeDigest(LiteRecord &rec, const QHash<QPair<int, qint64>, quint64> &now)
+    {
+        const auto it = now.find({int(rec.level), rec.rowid});
+        rec.digestKnown = it != now.end();
+        if (rec.digestKnown)
+            rec.digest = *it;
+    }
+
     static bool isNewElement(const TObecnyLesniPrvek &e) { return e.GetBylNoveVytvoren() || e.RId() == -1; }
 
     // The element's record when it belongs to this level.
@@ -1266,6 +1362,7 @@ public:
             made->rowid = w.rowid;
             w.e->SetJakNacteno(std::move(made));
         }
+        m_kept = std::move(m_written);
         m_written.clear();
     }
 
@@ -1292,6 +1389,8 @@ private:
     qint64 m_version = -1; // the file's data version when the numbers were taken
     std::vector<Identity> m_identities;
     std::vector<Written> m_written;
+    // The rows the last commit kept, until their digests are taken.
+    std::vector<Written> m_kept;
     int m_appended = 0;
     int m_rewritten = 0;
     int m_deleted = 0;
@@ -1324,12 +1423,18 @@ TFOVR98VCL::Cache::Insert &lite::insertOf(TFOVR98VCL &m, Level l, const MapConte
     return **m.cache().inserts.insert(key, ins);
 }
 
-std::vector<QVariant> lite::renderRow(const TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e)
+std::vector<QVariant> lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e)
 {
+    if (ins.resolvedFor != &e.classInfo()) {
+        ins.resolved.clear();
+        for (const WriteColumn &c : ins.columns)
+            ins.resolved.push_back(c.value ? gen98::resolveProperty(e, c.value->property) : gen98::ResolvedProperty{});
+        ins.resolvedFor = &e.classInfo();
+    }
     std::vector<QVariant> out;
     out.reserve(ins.columns.size());
-    for (const WriteColumn &c : ins.columns)
-        out.push_back(writeValue(c, e));
+    for (std::size_t i = 0; i < ins.columns.size(); ++i)
+        out.push_back(writeValue(ins.columns[i], e, ins.resolved[i]));
     return out;
 }
 
@@ -1541,7 +1646,7 @@ bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
         return false;
     // What the next re-save compares with: the rows as written, so that
     // another program's change in between is seen.
-    w.rememberDigests(odd);
+    w.rememberWrittenDigests();
     module.obnovRadkyOddeleni();
     return true;
 }

@@ -662,64 +662,69 @@ std::vector<WriteColumn> writeColumns(const LevelMap &map, const ColumnIndex &ta
 
 QVariant writeValue(const WriteColumn &c, const TObecnyLesniPrvek &e)
 {
+    return writeValue(c, e, c.value ? gen98::resolveProperty(e, c.value->property) : gen98::ResolvedProperty{});
+}
+
+QVariant writeValue(const WriteColumn &c, const TObecnyLesniPrvek &e, const gen98::ResolvedProperty &r)
+{
     if (c.parent >= 0)
         return parentValue(e, c.parent);
     if (c.colour)
         return KodZBarvy(e.GetBarva(QLatin1String(c.colour->property)));
     const ColumnMap &m = *c.value;
-    if ((m.flags & PilGroup) && !hasProp(e, m.property))
+    if ((m.flags & PilGroup) && !gen98::hasProp(r))
         return {};
     switch (m.conv) {
     case C::Empty:
         return QString();
     case C::LesUrad: {
-        const qint64 v = propInt(e, m.property);
+        const qint64 v = propInt(e, r, m.property);
         return v > 199999 ? v - 200000 : v;
     }
     case C::TerTyp:
     case C::DigitsOrZero:
-        return forest::DigitsOrZero(propText(e, m.property));
+        return forest::DigitsOrZero(propText(e, r, m.property));
     case C::DigitsToInt:
-        return qint64(forest::DigitsToInt(propText(e, m.property)));
+        return qint64(forest::DigitsToInt(propText(e, r, m.property)));
     case C::StripBlanks:
-        return forest::StripBlanks(propText(e, m.property));
+        return forest::StripBlanks(propText(e, r, m.property));
     case C::Trim:
-        return propText(e, m.property).trimmed();
+        return propText(e, r, m.property).trimmed();
     case C::Cents:
-        return forest::RoundToPowerOf10(-2, propReal(e, m.property));
+        return forest::RoundToPowerOf10(-2, propReal(e, r, m.property));
     case C::Year: {
         // Four digits: a two-digit year cannot tell 1949 from 2049.
-        const qint64 y = propInt(e, m.property);
+        const qint64 y = propInt(e, r, m.property);
         return y > 0 ? QVariant(y) : QVariant();
     }
     case C::Imise: {
-        const QString s = forest::StripBlanks(propText(e, m.property));
+        const QString s = forest::StripBlanks(propText(e, r, m.property));
         return s == QLatin1String("0/1") ? QStringLiteral("01") : s;
     }
     case C::Lho:
-        return forest::StripBlanks(propText(e, m.property)).toUpper() == QLatin1String("A") ? QStringLiteral("A")
+        return forest::StripBlanks(propText(e, r, m.property)).toUpper() == QLatin1String("A") ? QStringLiteral("A")
                                                                                             : QStringLiteral("N");
     case C::None:
     case C::Rounded:
         break;
     }
     if (m.flags & NonEmptyWrite) {
-        const QString s = propText(e, m.property);
+        const QString s = propText(e, r, m.property);
         if (s.isEmpty())
             return {};
         if (m.val == V::Int)
             return qint64(forest::DigitsToInt(s));
         if (m.val == V::Real)
-            return propReal(e, m.property);
+            return propReal(e, r, m.property);
         return s;
     }
     switch (m.val) {
     case V::Int:
-        return propInt(e, m.property);
+        return propInt(e, r, m.property);
     case V::Real:
-        return propReal(e, m.property);
+        return propReal(e, r, m.property);
     case V::Text:
-        return propText(e, m.property);
+        return propText(e, r, m.property);
     }
     return {};
 }

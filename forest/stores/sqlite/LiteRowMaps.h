@@ -189,5 +189,8 @@ std::vector<WriteColumn> writeColumns(const LevelMap &map, const ColumnIndex &ta
 // The value of one write column for the element; an invalid QVariant
 // writes NULL.
 QVariant writeValue(const WriteColumn &c, const TObecnyLesniPrvek &e);
+// The same with the column's property looked up before in the element's
+// class (none for a parent's designation or a colour).
+QVariant writeValue(const WriteColumn &c, const TObecnyLesniPrvek &e, const gen98::ResolvedProperty &r);
 
 } // namespace pluvo::lite

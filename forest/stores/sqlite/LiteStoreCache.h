@@ -42,10 +42,20 @@ struct TFOVR98VCL::Cache {
     struct Insert {
         std::vector<lite::WriteColumn> columns;
         std::optional<sql::PreparedStatement> statement;
+        // The columns' properties looked up in the class of the elements
+        // last written, so that a row is rendered with no lookup by name.
+        const void *resolvedFor = nullptr;
+        std::vector<gen98::ResolvedProperty> resolved;
     };
     QHash<QPair<const void *, int>, std::shared_ptr<Insert>> inserts;
     // The compartment reader's levels, from the compartments down.
     std::array<LiteLevelRows, 13> levels;
+    // Each level's rows in a range of rowids (the digests of rows just
+    // written).
+    std::array<std::optional<sql::PreparedStatement>, 13> rowRanges;
+    // A save's statements beside the rows: the counters of table id and
+    // the file's data version.
+    std::optional<sql::PreparedStatement> counterUpdate, counterInsert, dataVersion;
     // The read transaction around one compartment's statements.
     std::optional<sql::PreparedStatement> savepoint, release;
     // The next IDs the last save of this module left, with the file's
@@ -62,6 +72,11 @@ struct TFOVR98VCL::Cache {
         inserts.clear();
         savepoint.reset();
         release.reset();
+        counterUpdate.reset();
+        counterInsert.reset();
+        dataVersion.reset();
+        for (auto &st : rowRanges)
+            st.reset();
         for (LiteLevelRows &l : levels) {
             l.statement.reset();
             l.planContexts = {};
@@ -105,7 +120,7 @@ inline LiteRecord *liteRecordOf(const TObecnyLesniPrvek &e)
 // once per module).
 TFOVR98VCL::Cache::Insert &insertOf(TFOVR98VCL &m, Level l, const MapContext &ctx);
 // What the writer puts into the level's write columns for the element.
-std::vector<QVariant> renderRow(const TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e);
+std::vector<QVariant> renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e);
 
 // Deletes every row below the row of that ID at level l, level by level
 // through VAZBA; answers how many rows went.

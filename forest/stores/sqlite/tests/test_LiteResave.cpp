@@ -302,6 +302,59 @@ TEST_F(LiteResaveTest, StaleEditRightAfterAFullWriteIsRefused)
     EXPECT_EQ(propInt(*storey(*back), "VEK"), 88);
 }
 
+// The row record of every element below (and with) `e` by level and rowid:
+// its digest, or none when the digest is not known.
+void recordsInto(const TObecnyLesniPrvek &e, QMap<QPair<int, qint64>, std::optional<quint64>> &out, int *elements)
+{
+    ++*elements;
+    if (const lite::LiteRecord *rec = lite::liteRecordOf(e))
+        out.insert({int(rec->level), rec->rowid},
+                   rec->digestKnown ? std::optional<quint64>(rec->digest) : std::nullopt);
+    for (TElement *child : e.Children())
+        if (auto *set = dynamic_cast<TLesniMnozina *>(child))
+            for (int i = 0; i < set->GetCount(); ++i)
+                if (auto *member = dynamic_cast<TObecnyLesniPrvek *>(set->Get(i)))
+                    recordsInto(*member, out, elements);
+}
+
+// A full write remembers for each row it wrote the digest a read of the
+// compartment records, at every level and with or without colours: a
+// wrong one would refuse the next re-save of an edit as another program's
+// change, a missing one would let another program's change be overwritten.
+TEST_F(LiteResaveTest, FullWriteRemembersForEveryRowTheDigestAReadRecords)
+{
+    for (const TVcetneBarev colours : {BezBarvy1, VcetneBarvy1}) {
+        SCOPED_TRACE(int(colours));
+        LiteFolder target;
+        ASSERT_TRUE(target.valid());
+        auto module = target.open();
+        ASSERT_TRUE(module);
+        auto written = gen98::testing::makeCompartment(1, 2, 2);
+        ASSERT_TRUE(UlozOddeleni_DBVCL(*written, *module, colours)) << txt(messages());
+        auto reader = target.open();
+        ASSERT_TRUE(reader);
+        auto back = NactiOddeleniDleCisla_DBVCL(QStringLiteral("1"), *reader, colours);
+        ASSERT_TRUE(back);
+        QMap<QPair<int, qint64>, std::optional<quint64>> mine, read;
+        int elements = 0, readElements = 0;
+        recordsInto(*written, mine, &elements);
+        recordsInto(*back, read, &readElements);
+        ASSERT_GT(readElements, 0);
+        EXPECT_EQ(int(mine.size()), elements);
+        EXPECT_EQ(read.size(), mine.size());
+        for (auto it = read.cbegin(); it != read.cend(); ++it) {
+            SCOPED_TRACE(it.key().first);
+            ASSERT_TRUE(it.value().has_value());
+            EXPECT_EQ(mine.value(it.key()), it.value());
+        }
+        // Levels from the compartment down to damages and afforestation.
+        QSet<int> levels;
+        for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+            levels.insert(it.key().first);
+        EXPECT_EQ(levels.size(), 13);
+    }
+}
+
 // The numbers a save kept for the next one are taken only while no other
 // program wrote the file in between: saves here and there alternating
 // give every row its own ID, and the counters stay above them.
