@@ -157,33 +157,12 @@ void esRelease(EsState &p, void *slot)
     s->freeList = slot;
     --s->live;
     --p.live;
-    if (s == c.current) {
-        // An emptied current slab starts again from its first slot, so the
-        // next elements lie in order again.
-        if (s->live == 0) {
-            s->freeList = nullptr;
-            s->bumped = 0;
-        }
-        return;
-    }
-    if (s->live == 0) {
-        if (s->listed)
-            SlabUnlink(c.withRoom, s);
-        s->listed = false;
-        s->empty = true;
-        SlabPush(p.emptySlabs, s);
-        ++p.emptyCount;
-        --p.slabs;
+    SlabSettleAfterRelease(p, c.current, c.withRoom, s, [&] {
 #ifdef MADV_FREE
         if (std::size_t(p.emptyCount) * ElementSlots::kSlabSize > ElementSlots::kKeptEmptyBytes)
             madvise(reinterpret_cast<char *>(s) + esKeptPage, ElementSlots::kSlabSize - esKeptPage, MADV_FREE);
 #endif
-        return;
-    }
-    if (!s->listed) {
-        SlabPush(c.withRoom, s);
-        s->listed = true;
-    }
+    });
 }
 
 // A slot of the class; none when no slab can be had.

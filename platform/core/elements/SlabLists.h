@@ -52,4 +52,36 @@ template <typename Slab> void SlabUnlink(Slab *&head, Slab *s)
     s->prev = s->next = nullptr;
 }
 
+// What follows giving slots of the slab s back (its live count already
+// lowered): an emptied current slab starts again from its first slot, so
+// the next objects lie in order again; another emptied slab leaves the list
+// of slabs with room for the store's empty slabs (onEmptied then does the
+// store's own part); a slab that was full joins the slabs with room again.
+template <typename Slab, typename Store, typename OnEmptied>
+void SlabSettleAfterRelease(Store &store, Slab *current, Slab *&withRoom, Slab *s, OnEmptied &&onEmptied)
+{
+    if (s == current) {
+        if (s->live == 0) {
+            s->freeList = nullptr;
+            s->bumped = 0;
+        }
+        return;
+    }
+    if (s->live == 0) {
+        if (s->listed)
+            SlabUnlink(withRoom, s);
+        s->listed = false;
+        s->empty = true;
+        SlabPush(store.emptySlabs, s);
+        ++store.emptyCount;
+        --store.slabs;
+        onEmptied();
+        return;
+    }
+    if (!s->listed) {
+        SlabPush(withRoom, s);
+        s->listed = true;
+    }
+}
+
 } // namespace pluvo

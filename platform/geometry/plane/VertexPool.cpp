@@ -187,31 +187,10 @@ void vpReleaseGroup(VpState &p, VpSlab *s, void *first, int count)
     s->freeList = first;
     s->live -= count;
     p.live -= count;
-    if (s == p.current) {
-        // An emptied current slab starts again from its first slot, so the
-        // next line's vertices lie in order again.
-        if (s->live == 0) {
-            s->freeList = nullptr;
-            s->bumped = 0;
-        }
-        return;
-    }
-    if (s->live == 0) {
-        if (s->listed)
-            SlabUnlink(p.withRoom, s);
-        s->listed = false;
-        s->empty = true;
-        SlabPush(p.emptySlabs, s);
-        ++p.emptyCount;
+    SlabSettleAfterRelease(p, p.current, p.withRoom, s, [&] {
         ++s->region->empty;
-        --p.slabs;
         vpMaybeFreeRegion(p, s->region);
-        return;
-    }
-    if (!s->listed) {
-        SlabPush(p.withRoom, s);
-        s->listed = true;
-    }
+    });
 }
 
 void vpRelease(VpState &p, void *slot)
