@@ -183,14 +183,7 @@ void *esAllocate(EsState &p, int sizeClass)
         }
         c.current = s;
     }
-    void *slot;
-    if (s->freeList) {
-        slot = s->freeList;
-        s->freeList = *static_cast<void **>(slot);
-    } else {
-        slot = esSlotAt(s, s->bumped++);
-    }
-    ++s->live;
+    void *slot = SlabTakeSlot(s, esSlotAt);
     ++p.live;
     return slot;
 }

@@ -52,6 +52,21 @@ template <typename Slab> void SlabUnlink(Slab *&head, Slab *s)
     s->prev = s->next = nullptr;
 }
 
+// A slot of the slab s, which has room: the last one given back, else the
+// next never used (slotAt(s, i) is the i-th slot of a slab).
+template <typename Slab, typename SlotAt> void *SlabTakeSlot(Slab *s, SlotAt &&slotAt)
+{
+    void *slot;
+    if (s->freeList) {
+        slot = s->freeList;
+        s->freeList = *static_cast<void **>(slot);
+    } else {
+        slot = slotAt(s, s->bumped++);
+    }
+    ++s->live;
+    return slot;
+}
+
 // What follows giving slots of the slab s back (its live count already
 // lowered): an emptied current slab starts again from its first slot, so
 // the next objects lie in order again; another emptied slab leaves the list

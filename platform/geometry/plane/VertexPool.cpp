@@ -214,14 +214,7 @@ void *vpAllocate(VpState &p)
         }
         p.current = s;
     }
-    void *slot;
-    if (s->freeList) {
-        slot = s->freeList;
-        s->freeList = *static_cast<void **>(slot);
-    } else {
-        slot = vpSlotAt(s, s->bumped++);
-    }
-    ++s->live;
+    void *slot = SlabTakeSlot(s, vpSlotAt);
     ++p.live;
     return slot;
 }
