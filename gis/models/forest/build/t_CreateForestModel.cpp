@@ -1,10 +1,14 @@
 #include "gis/models/forest/build/t_CreateForestModel.h"
 
+#include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -325,6 +329,127 @@ void TCreateForestModel::createFromAreas()
     SetError(0);
 }
 
+namespace {
+
+// The built areas by the cells of a grid over their boxes: the areas whose
+// box holds a point are those listed in the point's cell whose box holds
+// it. A point hit by one area alone lies in that area whatever order a
+// search takes; between two areas that share the point (a border, a corner)
+// the quadtree's order decides, so those points are left to it. Areas are
+// referred to by their reference numbers: message pumps run between the
+// look-ups.
+class AreaBoxGrid {
+public:
+    // Only plain areas are placed: their hit test starts with the box. With
+    // any other element among the areas the grid is not usable.
+    explicit AreaBoxGrid(const TEntity *areas)
+    {
+        if (!areas)
+            return;
+        for (TElement *child : areas->Children()) {
+            auto *entity = ElementAs<TRectEntity>(child);
+            if (!entity || !entity->IsValid())
+                continue;
+            const ClassInfo &kind = entity->classInfo();
+            if (&kind != &TPolyLineAreaElement::staticClass() && &kind != &TAreaElement::staticClass())
+                return;
+            const TRectangle *r = entity->GetRect();
+            const Box box{r->MinX(), r->MinY(), r->MaxX(), r->MaxY()};
+            if (!std::isfinite(box.minX) || !std::isfinite(box.minY) || !std::isfinite(box.maxX) ||
+                !std::isfinite(box.maxY))
+                return;
+            m_boxes.push_back(box);
+            m_areas.emplace_back(entity);
+        }
+        if (m_boxes.empty()) {
+            m_usable = true;
+            return;
+        }
+        m_all = m_boxes.front();
+        for (const Box &b : m_boxes) {
+            m_all.minX = std::min(m_all.minX, b.minX);
+            m_all.minY = std::min(m_all.minY, b.minY);
+            m_all.maxX = std::max(m_all.maxX, b.maxX);
+            m_all.maxY = std::max(m_all.maxY, b.maxY);
+        }
+        // About one area a cell.
+        m_side = std::max(1, int(std::ceil(std::sqrt(double(m_boxes.size())))));
+        m_cellW = (m_all.maxX - m_all.minX) / m_side;
+        m_cellH = (m_all.maxY - m_all.minY) / m_side;
+        std::vector<int> counts(std::size_t(m_side) * m_side + 1, 0);
+        forEachCellOf(counts, [](std::vector<int> &c, int cell, int) { ++c[std::size_t(cell) + 1]; });
+        for (std::size_t i = 1; i < counts.size(); ++i)
+            counts[i] += counts[i - 1];
+        m_start = counts;
+        m_listed.resize(std::size_t(counts.back()));
+        forEachCellOf(counts, [this](std::vector<int> &next, int cell, int area) {
+            m_listed[std::size_t(next[std::size_t(cell)]++)] = area;
+        });
+        m_usable = true;
+    }
+
+    bool usable() const { return m_usable; }
+
+    // The one area hit at (x, y); none when no area is hit. False when more
+    // than one area is hit.
+    bool onlyAreaAt(double x, double y, TRectEntity *&found) const
+    {
+        found = nullptr;
+        if (!(x >= m_all.minX && x <= m_all.maxX && y >= m_all.minY && y <= m_all.maxY) || m_boxes.empty())
+            return std::isfinite(x) && std::isfinite(y);
+        const int cell = row(y) * m_side + column(x);
+        for (int k = m_start[std::size_t(cell)]; k < m_start[std::size_t(cell) + 1]; ++k) {
+            const int i = m_listed[std::size_t(k)];
+            const Box &b = m_boxes[std::size_t(i)];
+            if (x < b.minX || x > b.maxX || y < b.minY || y > b.maxY)
+                continue;
+            TRectEntity *area = m_areas[std::size_t(i)].get();
+            if (!area)
+                return false;
+            if (area->IsHitByXY(x, y, 0)) {
+                if (found)
+                    return false;
+                found = area;
+            }
+        }
+        return true;
+    }
+
+private:
+    struct Box {
+        double minX, minY, maxX, maxY;
+    };
+    // Cell indices grow with the coordinate: a point inside a box falls in
+    // a cell between those of the box's corners.
+    int column(double x) const
+    {
+        return m_cellW > 0 ? std::clamp(int((x - m_all.minX) / m_cellW), 0, m_side - 1) : 0;
+    }
+    int row(double y) const
+    {
+        return m_cellH > 0 ? std::clamp(int((y - m_all.minY) / m_cellH), 0, m_side - 1) : 0;
+    }
+    template <typename Visit> void forEachCellOf(std::vector<int> &cells, Visit &&visit) const
+    {
+        for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+            const Box &b = m_boxes[i];
+            for (int r = row(b.minY); r <= row(b.maxY); ++r)
+                for (int c = column(b.minX); c <= column(b.maxX); ++c)
+                    visit(cells, r * m_side + c, int(i));
+        }
+    }
+
+    bool m_usable = false;
+    std::vector<Box> m_boxes;
+    std::vector<WeakRef<TRectEntity>> m_areas;
+    Box m_all{};
+    int m_side = 1;
+    double m_cellW = 0, m_cellH = 0;
+    std::vector<int> m_start, m_listed;
+};
+
+} // namespace
+
 void TCreateForestModel::CreateModelFromLinesAndPoints()
 {
     SetError(1);
@@ -352,17 +477,37 @@ void TCreateForestModel::CreateModelFromLinesAndPoints()
     areasTool->SetInput(linesLayer);
     if (linesLayer && linesLayer->GetCount() > 0)
         areasTool->DoIt();
+    const std::vector<TElement *> all = points->Children();
+
+    // Every point placed in one pass before the walk: the area hit by it
+    // alone, or left to the quadtree when areas share it. The quadtree is
+    // built only when a point needs it.
+    const AreaBoxGrid grid(BuiltAreas());
+    std::vector<WeakRef<TRectEntity>> placed(all.size());
+    std::vector<bool> byTree(all.size(), !grid.usable());
+    bool treeNeeded = !grid.usable();
+    if (grid.usable())
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (auto *point = ElementAs<TGeometryElement>(all[i])) {
+                TRectEntity *area = nullptr;
+                if (grid.onlyAreaAt(point->AbsRefX(), point->AbsRefY(), area))
+                    placed[i] = area;
+                else
+                    byTree[i] = treeNeeded = true;
+            }
     auto *treeTool = new TAddEntityToQTree;
     m_treeTool.replace(*this, treeTool);
     treeTool->SetNoProgress(true);
     treeTool->SetInput(BuiltAreas());
-    treeTool->DoIt();
+    if (treeNeeded)
+        treeTool->DoIt();
+    else if (TEntity *built = BuiltAreas(); built && !built->NoElements())
+        ProcessPendingMessages(); // as the tree's making would
     TFindRectEntityInQTreeByXY finder;
     finder.SetInput(treeTool->Output());
     finder.SetTolerance(0);
 
     const bool transfer = !NoTransferModel();
-    const std::vector<TElement *> all = points->Children();
     startWalkProgress(int(all.size()));
     auto errorList = [this](const char *name) {
         return static_cast<TEntity *>(Errs()->FindOrCreateElementName(TOwnerEntity::staticClass(), QLatin1String(name)));
@@ -372,10 +517,13 @@ void TCreateForestModel::CreateModelFromLinesAndPoints()
         auto *point = ElementAs<TGeometryElement>(all[i]);
         if (!point)
             continue;
-        finder.SetX(point->AbsRefX());
-        finder.SetY(point->AbsRefY());
-        finder.DoIt();
-        auto *area = ElementAs<TRectEntity>(finder.Output());
+        TRectEntity *area = placed[i].get();
+        if (byTree[i]) {
+            finder.SetX(point->AbsRefX());
+            finder.SetY(point->AbsRefY());
+            finder.DoIt();
+            area = ElementAs<TRectEntity>(finder.Output());
+        }
         const int group = point->GetGroup();
         const bool isGroup = group == m_skupinaGroup;
         if (!area || area->IsMyOwner(solved)) {
