@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
@@ -133,23 +134,48 @@ QString TCreateForestModel::Designation::label() const
     return text;
 }
 
+QString TCreateForestModel::attributeText(const TElement *source, DesignationName which, const QString &name)
+{
+    // A read by name goes through the attribute table, the class's
+    // properties (looked up twice on the way) and the attached list. A map
+    // object of the point or area class without a property of the name
+    // reads a value from its attached list alone: whether the class has the
+    // property is looked up once per class and name. An empty value takes
+    // the whole way, which may end in the attribute table.
+    const ClassInfo &kind = source->classInfo();
+    if (&kind != m_readClass) {
+        m_readClass = &kind;
+        m_listOnly.fill(Unknown);
+    }
+    qint8 &listOnly = m_listOnly[std::size_t(which)];
+    if (listOnly == Unknown)
+        listOnly = (&kind == &TTopolPointElement::staticClass() || &kind == &TTopolAreaElement::staticClass()) &&
+                           !kind.property(name)
+                       ? 1
+                       : 0;
+    if (listOnly == 1)
+        if (const TProperties *list = static_cast<const TPropertyGeometryElement *>(source)->Properties())
+            if (QString value = list->GetPropertyStringByName(name); !value.isEmpty())
+                return value;
+    return source->GetPropertyStringByName(name);
+}
+
 TCreateForestModel::Designation TCreateForestModel::readDesignation(const TElement *source, bool fromPoint, bool stand)
 {
     // Attribute tables pad their values to the column's width: the blanks
     // around a text are no part of a designation.
-    auto text = [source](const QString &name) {
-        return name.isEmpty() ? QString() : source->GetPropertyStringByName(name).trimmed();
+    auto text = [this, source](DesignationName which, const QString &name) {
+        return name.isEmpty() ? QString() : attributeText(source, which, name).trimmed();
     };
-    // Every attribute is read once: a read by name goes through the
-    // attribute table, the class's properties and the property list.
+    // Every attribute is read once.
     Designation d;
-    const QString lhcText = text(m_lhcName);
+    const QString lhcText = text(LhcName, m_lhcName);
     d.lhc = !fromPoint && m_lhcTranslate ? translatedLhc(lhcText) : WholeNumberOf(lhcText);
-    d.ls = std::max(1, WholeNumberOf(text(m_lsName)));
-    d.oddeleniText = text(m_oddeleniName);
+    d.ls = std::max(1, WholeNumberOf(text(LsName, m_lsName)));
+    d.oddeleniText = text(OddeleniName, m_oddeleniName);
     d.oddeleni = WholeNumberOf(d.oddeleniText);
-    d.dilec = text(m_dilecName);
-    d.porost = text(m_porostName);
+    d.dilec = text(DilecName, m_dilecName);
+    d.porost = text(PorostName, m_porostName);
     d.dilecText = d.dilec;
     d.porostText = d.porost;
     if (d.porost.isEmpty())
@@ -164,7 +190,7 @@ TCreateForestModel::Designation TCreateForestModel::readDesignation(const TEleme
     if (fromPoint)
         d.porost = asciiCase(d.porost, false);
     if (!stand) {
-        d.skupina = text(m_skupinaName);
+        d.skupina = text(SkupinaName, m_skupinaName);
         if (translate && d.skupina.isEmpty())
             d.skupina = QStringLiteral("0");
         d.ofGroup = true;
@@ -181,10 +207,60 @@ Tgis_ForestUnit *TCreateForestModel::unitFor(const Designation &d, bool stand)
         postProtocol(QStringLiteral(": plocha %1 nemá číslo lesního celku, vynechána").arg(d.label()));
         return nullptr;
     }
+    placeCompartment(model, d);
     Tgis_Porost *porost = model->CreatePorost(d.lhc, d.ls, d.oddeleni, d.dilec, d.porost);
     if (stand || !porost)
         return porost;
     return model->CreateSkupinaName(d.skupina);
+}
+
+void TCreateForestModel::placeCompartment(Tgis_ForestModel *model, const Designation &d)
+{
+    // The model finds a compartment by a scan of its district's compartments
+    // whenever its current compartment is another. Here the compartments
+    // of the district are listed by number once a run (the first of each
+    // number, as the scan finds it) and the one found, or made as the model
+    // would make it, becomes current: the model then finds it current.
+    Tgis_Oddeleni *current = model->ActualOddeleni();
+    if (current && current->Cislo() == d.oddeleni) {
+        const Tgis_LS *ls = model->ActualLS();
+        const Tgis_LHC *lhc = model->ActualLHC();
+        if (ls && ls->Cislo() == d.ls && lhc && lhc->Cislo() == d.lhc)
+            return;
+    }
+    model->CreateLHCCislo(d.lhc);
+    Tgis_LS *ls = model->CreateLSCislo(d.ls);
+    current = model->ActualOddeleni();
+    if (!ls || (current && current->Cislo() == d.oddeleni))
+        return;
+    const ClassInfo *itemClass = ls->GetItemClass();
+    if (!itemClass || !itemClass->inheritsFrom(Tgis_Oddeleni::staticClass())) {
+        m_compartmentsOf = nullptr;
+        return;
+    }
+    if (m_compartmentsOf.get() != ls) {
+        m_compartments.clear();
+        if (const Tgis_ForestModelCollection *items = ls->Items())
+            for (TElement *e : items->Children())
+                if (auto *u = ElementAs<Tgis_CisloForestUnit>(e))
+                    m_compartments.try_emplace(u->Cislo(), ElementAs<Tgis_Oddeleni>(u));
+        m_compartmentsOf = ls;
+    }
+    const auto it = m_compartments.find(d.oddeleni);
+    if (it == m_compartments.end()) {
+        auto *made = ElementAs<Tgis_Oddeleni>(ls->CreateItemCislo(d.oddeleni));
+        model->SetActualOddeleni(made);
+        m_compartments.try_emplace(d.oddeleni, made);
+        return;
+    }
+    // A unit of the number that is no compartment, or one freed or moved
+    // since: the model looks for itself.
+    Tgis_Oddeleni *found = it->second.get();
+    if (!found || found->Cislo() != d.oddeleni || found->Get_LS() != ls) {
+        m_compartmentsOf = nullptr;
+        return;
+    }
+    model->SetActualOddeleni(found);
 }
 
 void TCreateForestModel::widenBoxes(Tgis_ForestUnit *unit)
@@ -233,8 +309,10 @@ TCreateForestModel::TransferTexts TCreateForestModel::applyTransfer(Tgis_ForestU
     }
     // A property written by name may move a unit: the chain above is
     // looked up again.
-    if (list->GetCount() > 0)
+    if (list->GetCount() > 0) {
         m_chainOf = nullptr;
+        m_compartmentsOf = nullptr;
+    }
     return texts;
 }
 
@@ -266,8 +344,11 @@ void TCreateForestModel::linkParcelGroup(Tgis_ForestUnit *unit, const TElement *
 
 void TCreateForestModel::CreateModel()
 {
-    // Units may have been moved since the last run.
+    // Units may have been moved and attribute names changed since the last
+    // run.
     m_chainOf = nullptr;
+    m_compartmentsOf = nullptr;
+    m_readClass = nullptr;
     if (m_byLinesAndPoints)
         CreateModelFromLinesAndPoints();
     else

@@ -24,6 +24,7 @@
 #include "platform/geometry/spatial/t_QTreeTools.h"
 
 #include <array>
+#include <unordered_map>
 
 namespace pluvo {
 
@@ -96,9 +97,17 @@ protected:
     // mode, or those of the label points (no translation of the unit
     // number, no trimming, the stand in lower case).
     Designation readDesignation(const TElement *source, bool fromPoint, bool stand);
+    enum DesignationName { LhcName, LsName, OddeleniName, DilecName, PorostName, SkupinaName, DesignationNames };
+    // The text of the attribute `name` (designation attribute `which`), as
+    // GetPropertyStringByName reads it.
+    QString attributeText(const TElement *source, DesignationName which, const QString &name);
     // The unit of the designation, found or created; none (with a protocol
     // line) when the management unit reads 0.
     Tgis_ForestUnit *unitFor(const Designation &d, bool stand);
+    // Makes the compartment of the designation the model's current one
+    // (found, or made when the district has none of the number) when the
+    // model would look for it.
+    void placeCompartment(Tgis_ForestModel *model, const Designation &d);
     // The boxes of the unit's enclosing units and of the model widened by
     // the unit.
     void widenBoxes(Tgis_ForestUnit *unit);
@@ -138,6 +147,16 @@ private:
     // stand, sub-compartment, compartment, district and management unit
     // above that unit.
     WeakRef<Tgis_ForestUnit> m_chainOf;
+    // The class of the last source attributeText read, and for each
+    // designation attribute whether that class reads it from the attached
+    // list alone (1), through the whole way (0), or is not known yet.
+    // The compartments of the district m_compartmentsOf by number, the
+    // first of each number.
+    WeakRef<Tgis_LS> m_compartmentsOf;
+    std::unordered_map<int, WeakRef<Tgis_Oddeleni>> m_compartments;
+    static constexpr qint8 Unknown = -1;
+    const ClassInfo *m_readClass = nullptr;
+    std::array<qint8, DesignationNames> m_listOnly{};
     std::array<WeakRef<Tgis_ForestUnit>, 5> m_chain;
 };
 
