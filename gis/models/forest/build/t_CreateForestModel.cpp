@@ -275,11 +275,19 @@ void TCreateForestModel::widenBoxes(Tgis_ForestUnit *unit)
         m_chainOf = parent;
         m_chain = {unit->Get_Porost(), unit->Get_Dilec(), unit->Get_Oddeleni(), unit->Get_LS(), unit->Get_LHC()};
     }
+    // The unit's box is read once and put on each box above as UpdateRect
+    // would.
+    TBoxRun box;
+    box.Take(unit);
+    auto widen = [&box](TRectEntity &above) {
+        TBoxRun run = box;
+        run.PutOn(above);
+    };
     for (const WeakRef<Tgis_ForestUnit> &ref : m_chain)
         if (Tgis_ForestUnit *e = ref.get(); e && e != unit)
-            e->UpdateRect(unit);
+            widen(*e);
     if (Tgis_ForestModel *model = ForestModel())
-        model->UpdateRect(unit);
+        widen(*model);
 }
 
 TCreateForestModel::TransferTexts TCreateForestModel::applyTransfer(Tgis_ForestUnit *unit, const TElement *source,

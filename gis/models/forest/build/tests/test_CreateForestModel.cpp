@@ -394,3 +394,91 @@ TEST_F(LinesAndPoints, APointLeftOverIsNamedByItsTextsAsRead)
     ASSERT_TRUE(outside);
     EXPECT_EQ(namesOf(*outside), (QStringList{"71b", "8C"}));
 }
+
+namespace {
+
+// The area a search of the quadtree over the areas finds at (x, y): the
+// area a label point there has always named.
+TElement *quadtreeAreaAt(TEntity *areas, double x, double y)
+{
+    TAddEntityToQTree tree;
+    tree.SetNoProgress(true);
+    tree.SetInput(areas);
+    tree.DoIt();
+    TFindRectEntityInQTreeByXY finder;
+    finder.SetInput(tree.Output());
+    finder.SetTolerance(0);
+    finder.SetX(x);
+    finder.SetY(y);
+    finder.DoIt();
+    return finder.Output();
+}
+
+// The stand group a run made of the compartment's point.
+Tgis_PorostniSkupina *groupOfCompartment(Tgis_ForestModel &model, int oddeleni)
+{
+    for (Tgis_PorostniSkupina *group : standGroupsOf(model))
+        if (group->Get_Oddeleni() && group->Get_Oddeleni()->Cislo() == oddeleni)
+            return group;
+    return nullptr;
+}
+
+} // namespace
+
+// A point inside one area, on the outer border of one, on the border and
+// at the corners two areas share, and outside: each is placed in the area
+// the quadtree search finds there, or left over when it finds none.
+TEST_F(LinesAndPoints, PointsOnBordersGoToTheAreaTheQuadtreeFinds)
+{
+    const TDoubleCoord points[] = {{15, 5}, {0, 5}, {10, 5}, {10, 0}, {10, 10}, {20, 10}, {5, 10}, {30, 5}};
+    int leftOver = 0;
+    for (std::size_t i = 0; i < std::size(points); ++i) {
+        SCOPED_TRACE(::testing::Message() << "point " << points[i].X << ", " << points[i].Y);
+        const int oddeleni = int(i) + 1;
+        givePoints({label(110, points[i],
+                          {{"LHC", "5"}, {"ODD", QString::number(oddeleni)}, {"DIL", "A"}, {"POR", "1"}, {"PSK", "1"}})});
+        tool.CreateModel();
+        ASSERT_EQ(tool.Error(), 0);
+        ASSERT_TRUE(tool.BuiltAreas());
+        ASSERT_EQ(tool.BuiltAreas()->GetCount(), 2);
+        TElement *expected = quadtreeAreaAt(tool.BuiltAreas(), points[i].X, points[i].Y);
+        Tgis_PorostniSkupina *group = groupOfCompartment(model, oddeleni);
+        if (!expected) {
+            EXPECT_FALSE(group) << "a point in no area makes no unit";
+            auto *outside = dynamic_cast<TEntity *>(tool.Errs()->FindElementName(QStringLiteral("A0")));
+            ASSERT_TRUE(outside);
+            EXPECT_EQ(outside->GetCount(), ++leftOver) << "the runs' points left over stay listed";
+            continue;
+        }
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->Geometry(), expected);
+        EXPECT_EQ(tool.SolvedAreas()->GetCount(), 1);
+    }
+}
+
+// An island inside an area: a point on the island names the island, one in
+// the area around it the area with the hole, two points in the island the
+// island once.
+TEST_F(LinesAndPoints, APointOnAnIslandNamesTheIslandNotTheAreaAroundIt)
+{
+    lines.FreeAll();
+    addLines({{{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}}, {{10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}}});
+    givePoints({label(110, {15, 15}, {{"LHC", "5"}, {"ODD", "1"}, {"DIL", "A"}, {"POR", "1"}, {"PSK", "1"}}),
+                label(110, {5, 5}, {{"LHC", "5"}, {"ODD", "2"}, {"DIL", "A"}, {"POR", "1"}, {"PSK", "1"}}),
+                label(110, {12, 18}, {{"LHC", "5"}, {"ODD", "3"}, {"DIL", "A"}, {"POR", "1"}, {"PSK", "1"}})});
+    tool.CreateModel();
+    ASSERT_EQ(tool.Error(), 0);
+    ASSERT_TRUE(tool.BuiltAreas());
+    ASSERT_EQ(tool.BuiltAreas()->GetCount(), 2);
+    Tgis_PorostniSkupina *island = groupOfCompartment(model, 1);
+    Tgis_PorostniSkupina *around = groupOfCompartment(model, 2);
+    ASSERT_TRUE(island && around);
+    EXPECT_EQ(island->Geometry(), quadtreeAreaAt(tool.BuiltAreas(), 15, 15));
+    EXPECT_EQ(around->Geometry(), quadtreeAreaAt(tool.BuiltAreas(), 5, 5));
+    EXPECT_EQ(spanOf(island), (std::pair<double, double>{10, 20}));
+    EXPECT_EQ(spanOf(around), (std::pair<double, double>{0, 30}));
+    EXPECT_FALSE(groupOfCompartment(model, 3));
+    auto *twice = dynamic_cast<TEntity *>(tool.Errs()->FindElementName(QStringLiteral("Ax")));
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(namesOf(*twice), QStringList{"3A1"});
+}
