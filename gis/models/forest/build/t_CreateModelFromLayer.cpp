@@ -346,6 +346,22 @@ TStringListElement *TCreateModelFromLayer::GetGroupTransferModel(TEntity *lists,
 
 int TCreateModelFromLayer::WholeNumberOf(const QString &text)
 {
+    // The usual attribute, a sign and at most nine decimal digits, is read
+    // here as the conversions below would read it; anything else goes
+    // through them.
+    if (const qsizetype size = text.size(); size > 0 && size <= 10) {
+        const QChar *c = text.constData();
+        const bool negative = c[0] == QLatin1Char('-');
+        const qsizetype first = negative ? 1 : 0;
+        if (size > first && size - first <= 9) {
+            int n = 0;
+            qsizetype i = first;
+            for (; i < size && c[i] >= QLatin1Char('0') && c[i] <= QLatin1Char('9'); ++i)
+                n = n * 10 + (c[i].unicode() - u'0');
+            if (i == size)
+                return negative ? -n : n;
+        }
+    }
     const QString t = text.trimmed();
     bool ok = false;
     const int n = t.toInt(&ok);
