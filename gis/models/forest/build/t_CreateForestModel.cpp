@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/values/e_TypeElements.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_Geometry.h"
@@ -134,48 +135,80 @@ QString TCreateForestModel::Designation::label() const
     return text;
 }
 
-QString TCreateForestModel::attributeText(const TElement *source, DesignationName which, const QString &name)
+std::array<QString, TCreateForestModel::DesignationNames>
+TCreateForestModel::readAttributes(const TElement *source, bool withSkupina)
 {
     // A read by name goes through the attribute table, the class's
     // properties (looked up twice on the way) and the attached list. A map
     // object of the point or area class without a property of the name
     // reads a value from its attached list alone: whether the class has the
-    // property is looked up once per class and name. An empty value takes
-    // the whole way, which may end in the attribute table.
+    // property is looked up once per class and name. A list of named values
+    // is walked once for all the names, each taking its first value as a
+    // look-up by name would. An empty value takes the whole way, which may
+    // end in the attribute table.
+    const std::array<const QString *, DesignationNames> names{&m_lhcName,    &m_lsName,     &m_oddeleniName,
+                                                              &m_dilecName,  &m_porostName, &m_skupinaName};
+    const std::size_t count = withSkupina ? DesignationNames : SkupinaName;
     const ClassInfo &kind = source->classInfo();
     if (&kind != m_readClass) {
         m_readClass = &kind;
         m_listOnly.fill(Unknown);
     }
-    qint8 &listOnly = m_listOnly[std::size_t(which)];
-    if (listOnly == Unknown)
-        listOnly = (&kind == &TTopolPointElement::staticClass() || &kind == &TTopolAreaElement::staticClass()) &&
-                           !kind.property(name)
-                       ? 1
-                       : 0;
-    if (listOnly == 1)
-        if (const TProperties *list = static_cast<const TPropertyGeometryElement *>(source)->Properties())
-            if (QString value = list->GetPropertyStringByName(name); !value.isEmpty())
-                return value;
-    return source->GetPropertyStringByName(name);
+    const bool mapObject = &kind == &TTopolPointElement::staticClass() || &kind == &TTopolAreaElement::staticClass();
+    std::array<QString, DesignationNames> texts;
+    std::array<bool, DesignationNames> wanted{};
+    int listed = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (names[i]->isEmpty())
+            continue;
+        if (m_listOnly[i] == Unknown)
+            m_listOnly[i] = mapObject && !kind.property(*names[i]) ? 1 : 0;
+        wanted[i] = m_listOnly[i] == 1;
+        listed += wanted[i] ? 1 : 0;
+    }
+    const TProperties *list =
+        listed > 0 ? static_cast<const TPropertyGeometryElement *>(source)->Properties() : nullptr;
+    if (list && &list->classInfo() == &TDynamicProperties::staticClass()) {
+        std::array<bool, DesignationNames> found{};
+        for (const TElement *child : list->Children()) {
+            if (!child)
+                continue;
+            const QString name = child->GetName();
+            for (std::size_t i = 0; i < count; ++i)
+                if (wanted[i] && !found[i] && name.compare(*names[i], Qt::CaseInsensitive) == 0) {
+                    found[i] = true;
+                    if (auto *value = ElementAs<const TTypeElement>(child))
+                        texts[i] = value->GetAsString();
+                    --listed;
+                }
+            if (listed == 0)
+                break;
+        }
+    } else if (list) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (wanted[i])
+                texts[i] = list->GetPropertyStringByName(*names[i]);
+    }
+    // Attribute tables pad their values to the column's width: the blanks
+    // around a text are no part of a designation.
+    for (std::size_t i = 0; i < count; ++i)
+        if (!names[i]->isEmpty())
+            texts[i] = (texts[i].isEmpty() ? source->GetPropertyStringByName(*names[i]) : texts[i]).trimmed();
+    return texts;
 }
 
 TCreateForestModel::Designation TCreateForestModel::readDesignation(const TElement *source, bool fromPoint, bool stand)
 {
-    // Attribute tables pad their values to the column's width: the blanks
-    // around a text are no part of a designation.
-    auto text = [this, source](DesignationName which, const QString &name) {
-        return name.isEmpty() ? QString() : attributeText(source, which, name).trimmed();
-    };
     // Every attribute is read once.
+    std::array<QString, DesignationNames> texts = readAttributes(source, !stand);
     Designation d;
-    const QString lhcText = text(LhcName, m_lhcName);
+    const QString &lhcText = texts[LhcName];
     d.lhc = !fromPoint && m_lhcTranslate ? translatedLhc(lhcText) : WholeNumberOf(lhcText);
-    d.ls = std::max(1, WholeNumberOf(text(LsName, m_lsName)));
-    d.oddeleniText = text(OddeleniName, m_oddeleniName);
+    d.ls = std::max(1, WholeNumberOf(texts[LsName]));
+    d.oddeleniText = texts[OddeleniName];
     d.oddeleni = WholeNumberOf(d.oddeleniText);
-    d.dilec = text(DilecName, m_dilecName);
-    d.porost = text(PorostName, m_porostName);
+    d.dilec = texts[DilecName];
+    d.porost = texts[PorostName];
     d.dilecText = d.dilec;
     d.porostText = d.porost;
     if (d.porost.isEmpty())
@@ -190,7 +223,7 @@ TCreateForestModel::Designation TCreateForestModel::readDesignation(const TEleme
     if (fromPoint)
         d.porost = asciiCase(d.porost, false);
     if (!stand) {
-        d.skupina = text(SkupinaName, m_skupinaName);
+        d.skupina = texts[SkupinaName];
         if (translate && d.skupina.isEmpty())
             d.skupina = QStringLiteral("0");
         d.ofGroup = true;

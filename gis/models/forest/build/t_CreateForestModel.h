@@ -98,9 +98,10 @@ protected:
     // number, no trimming, the stand in lower case).
     Designation readDesignation(const TElement *source, bool fromPoint, bool stand);
     enum DesignationName { LhcName, LsName, OddeleniName, DilecName, PorostName, SkupinaName, DesignationNames };
-    // The text of the attribute `name` (designation attribute `which`), as
-    // GetPropertyStringByName reads it.
-    QString attributeText(const TElement *source, DesignationName which, const QString &name);
+    // The texts of the designation attributes (the stand group's with
+    // `withSkupina`) as GetPropertyStringByName reads them, trimmed; empty
+    // for an attribute without a name.
+    std::array<QString, DesignationNames> readAttributes(const TElement *source, bool withSkupina);
     // The unit of the designation, found or created; none (with a protocol
     // line) when the management unit reads 0.
     Tgis_ForestUnit *unitFor(const Designation &d, bool stand);
@@ -147,13 +148,13 @@ private:
     // stand, sub-compartment, compartment, district and management unit
     // above that unit.
     WeakRef<Tgis_ForestUnit> m_chainOf;
-    // The class of the last source attributeText read, and for each
-    // designation attribute whether that class reads it from the attached
-    // list alone (1), through the whole way (0), or is not known yet.
     // The compartments of the district m_compartmentsOf by number, the
     // first of each number.
     WeakRef<Tgis_LS> m_compartmentsOf;
     std::unordered_map<int, WeakRef<Tgis_Oddeleni>> m_compartments;
+    // The class of the last source readAttributes read, and for each
+    // designation attribute whether that class reads it from the attached
+    // list alone (1), through the whole way (0), or is not known yet.
     static constexpr qint8 Unknown = -1;
     const ClassInfo *m_readClass = nullptr;
     std::array<qint8, DesignationNames> m_listOnly{};

@@ -7,8 +7,11 @@
 #include "gis/models/forest/build/tests/BuildTestSupport.h"
 
 #include "platform/core/testing/CapturedProtocol.h"
+#include "platform/core/values/e_TypeElements.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/shapes/e_Properties.h"
 
 #include <gtest/gtest.h>
 
@@ -481,4 +484,75 @@ TEST_F(LinesAndPoints, APointOnAnIslandNamesTheIslandNotTheAreaAroundIt)
     auto *twice = dynamic_cast<TEntity *>(tool.Errs()->FindElementName(QStringLiteral("Ax")));
     ASSERT_TRUE(twice);
     EXPECT_EQ(namesOf(*twice), QStringList{"3A1"});
+}
+
+namespace {
+
+// A label point at (5, 5) whose attached list holds the values in order,
+// duplicates and names in any letter case kept as given.
+TTopolPointElement *pointWithList(TTopolPointElement *point, std::initializer_list<std::pair<const char *, QString>> values)
+{
+    auto *list = new TDynamicProperties;
+    for (const auto &[name, value] : values)
+        list->AddElement(TStringElement::CreateAll(QLatin1String(name), value));
+    point->SetProperties(list);
+    return point;
+}
+
+} // namespace
+
+// Designation attributes are read as a read by name reads them: the first
+// value of a name in the attached list, letter case aside, padding cut;
+// a property of the point's class before the list; the values of the
+// element an export point stands for when its own list lacks them.
+TEST_F(LinesAndPoints, DesignationAttributesAreReadAsAReadByNameReadsThem)
+{
+    struct Case {
+        const char *what;
+        const char *oddeleniName;
+        TTopolPointElement *point;
+        const char *path;
+    };
+    auto *coloured = pointWithList(topolPoint(110, {5, 5}), {{"LHC", "5"}, {"Barva", "3"}, {"DIL", "A"},
+                                                              {"POR", "1"}, {"PSK", "1"}});
+    coloured->SetBarva(7);
+    auto *exported = new TTopolExportPointElement;
+    {
+        auto *shape = new TPointElement;
+        shape->SetByDoubleRect({15, 5, 15, 5});
+        exported->SetGeometry(shape);
+        exported->SetDruh(110);
+        exported->SetAbsRefX(15);
+        exported->SetAbsRefY(5);
+        pointWithList(exported, {{"LHC", "5"}, {"DIL", "A"}, {"POR", "1"}, {"PSK", "1"}});
+    }
+    TTopolPointElement standIn;
+    setAttributes(&standIn, {{"ODD", "44"}});
+    exported->SetExportProperties(&standIn);
+    const Case cases[] = {
+        {"the first of two values, names in any case, padding cut", "ODD",
+         pointWithList(topolPoint(110, {5, 5}), {{"lhc", "5"}, {"Odd", " 12 "}, {"ODD", "99"}, {"dil", "b"},
+                                                 {"POR", "3 "}, {"psk", "2"}, {"PSK", "4"}}),
+         "5/1/12/b/3/2"},
+        {"a property of the class before the list", "Barva", coloured, "5/1/7/A/1/1"},
+        {"an export point's stand-in", "ODD", exported, "5/1/44/A/1/1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tool.SetOddeleniPropertyName(QLatin1String(c.oddeleniName));
+        auto *data = new TRectEntity;
+        auto *collection = new TPointCollection;
+        collection->AddElement(c.point);
+        data->AddElement(layerOf("PNT", collection));
+        tool.SetData(data);
+        const std::size_t before = standGroupsOf(model).size();
+        tool.CreateModel();
+        ASSERT_EQ(tool.Error(), 0);
+        QStringList paths;
+        for (Tgis_PorostniSkupina *group : standGroupsOf(model))
+            paths << pathOf(group);
+        EXPECT_EQ(standGroupsOf(model).size(), before + 1);
+        EXPECT_TRUE(paths.contains(QLatin1String(c.path))) << paths.join(QLatin1Char(' ')).toStdString();
+    }
+    tool.SetData(nullptr);
 }
