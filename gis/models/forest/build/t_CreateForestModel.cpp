@@ -153,6 +153,16 @@ TCreateForestModel::readAttributes(const TElement *source, bool withSkupina)
     if (&kind != m_readClass) {
         m_readClass = &kind;
         m_listOnly.fill(Unknown);
+        // Names equal but for letter case read the same value: the list
+        // is searched for the first of them only.
+        for (std::size_t i = 0; i < DesignationNames; ++i) {
+            m_sameNameAs[i] = qint8(i);
+            for (std::size_t j = 0; j < i; ++j)
+                if (names[j]->compare(*names[i], Qt::CaseInsensitive) == 0) {
+                    m_sameNameAs[i] = qint8(j);
+                    break;
+                }
+        }
     }
     const bool mapObject = &kind == &TTopolPointElement::staticClass() || &kind == &TTopolAreaElement::staticClass();
     std::array<QString, DesignationNames> texts;
@@ -163,7 +173,7 @@ TCreateForestModel::readAttributes(const TElement *source, bool withSkupina)
             continue;
         if (m_listOnly[i] == Unknown)
             m_listOnly[i] = mapObject && !kind.property(*names[i]) ? 1 : 0;
-        wanted[i] = m_listOnly[i] == 1;
+        wanted[i] = m_listOnly[i] == 1 && m_sameNameAs[i] == qint8(i);
         listed += wanted[i] ? 1 : 0;
     }
     const TProperties *list =
@@ -180,6 +190,7 @@ TCreateForestModel::readAttributes(const TElement *source, bool withSkupina)
                     if (auto *value = ElementAs<const TTypeElement>(child))
                         texts[i] = value->GetAsString();
                     --listed;
+                    break;
                 }
             if (listed == 0)
                 break;
@@ -189,6 +200,9 @@ TCreateForestModel::readAttributes(const TElement *source, bool withSkupina)
             if (wanted[i])
                 texts[i] = list->GetPropertyStringByName(*names[i]);
     }
+    for (std::size_t i = 0; i < count; ++i)
+        if (const auto first = std::size_t(m_sameNameAs[i]); first != i && m_listOnly[i] == 1)
+            texts[i] = texts[first];
     // Attribute tables pad their values to the column's width: the blanks
     // around a text are no part of a designation.
     for (std::size_t i = 0; i < count; ++i)

@@ -158,6 +158,9 @@ private:
     static constexpr qint8 Unknown = -1;
     const ClassInfo *m_readClass = nullptr;
     std::array<qint8, DesignationNames> m_listOnly{};
+    // For each designation attribute the first one of the same name,
+    // letter case aside.
+    std::array<qint8, DesignationNames> m_sameNameAs{};
     std::array<WeakRef<Tgis_ForestUnit>, 5> m_chain;
 };
 

@@ -512,6 +512,7 @@ TEST_F(LinesAndPoints, DesignationAttributesAreReadAsAReadByNameReadsThem)
         const char *oddeleniName;
         TTopolPointElement *point;
         const char *path;
+        const char *porostName = "POR";
     };
     auto *coloured = pointWithList(topolPoint(110, {5, 5}), {{"LHC", "5"}, {"Barva", "3"}, {"DIL", "A"},
                                                               {"POR", "1"}, {"PSK", "1"}});
@@ -536,10 +537,14 @@ TEST_F(LinesAndPoints, DesignationAttributesAreReadAsAReadByNameReadsThem)
          "5/1/12/b/3/2"},
         {"a property of the class before the list", "Barva", coloured, "5/1/7/A/1/1"},
         {"an export point's stand-in", "ODD", exported, "5/1/44/A/1/1"},
+        {"two attributes named alike but for letter case", "ODD",
+         pointWithList(topolPoint(110, {5, 5}), {{"LHC", "5"}, {"ODD", "13"}, {"DIL", "C"}, {"POR", "9"}, {"PSK", "1"}}),
+         "5/1/13/C/c/1", "dil"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         tool.SetOddeleniPropertyName(QLatin1String(c.oddeleniName));
+        tool.SetPorostPropertyName(QLatin1String(c.porostName));
         auto *data = new TRectEntity;
         auto *collection = new TPointCollection;
         collection->AddElement(c.point);
