@@ -310,6 +310,29 @@ void TCreateForestModel::placeCompartment(Tgis_ForestModel *model, const Designa
     model->SetActualOddeleni(found);
 }
 
+std::array<WeakRef<Tgis_ForestUnit>, 5> TCreateForestModel::chainAbove(Tgis_ForestUnit *unit)
+{
+    // A stand group's or a stand's units above are those above its stand,
+    // sub-compartment, compartment and district in turn: each is read from
+    // the one below it rather than by a walk up from the unit. Only the
+    // model's own classes answer so; any other unit is asked itself.
+    Tgis_Porost *porost = unit->Get_Porost();
+    const ClassInfo &kind = unit->classInfo();
+    const bool group = &kind == &Tgis_PorostniSkupina::staticClass() && porost &&
+                       &porost->classInfo() == &Tgis_Porost::staticClass();
+    if (group || (&kind == &Tgis_Porost::staticClass() && !porost)) {
+        Tgis_Dilec *dilec = group ? porost->Get_Dilec() : unit->Get_Dilec();
+        if (!dilec || &dilec->classInfo() == &Tgis_Dilec::staticClass()) {
+            Tgis_Oddeleni *oddeleni = dilec ? dilec->Get_Oddeleni() : nullptr;
+            if (!oddeleni || &oddeleni->classInfo() == &Tgis_Oddeleni::staticClass()) {
+                Tgis_LS *ls = oddeleni ? oddeleni->Get_LS() : nullptr;
+                return {porost, dilec, oddeleni, ls, ls ? ls->Get_LHC() : nullptr};
+            }
+        }
+    }
+    return {porost, unit->Get_Dilec(), unit->Get_Oddeleni(), unit->Get_LS(), unit->Get_LHC()};
+}
+
 void TCreateForestModel::widenBoxes(Tgis_ForestUnit *unit)
 {
     // The units above a stand group follow from its stand, those above a
@@ -320,7 +343,7 @@ void TCreateForestModel::widenBoxes(Tgis_ForestUnit *unit)
         parent = unit->Get_Dilec();
     if (!parent || m_chainOf.get() != parent) {
         m_chainOf = parent;
-        m_chain = {unit->Get_Porost(), unit->Get_Dilec(), unit->Get_Oddeleni(), unit->Get_LS(), unit->Get_LHC()};
+        m_chain = chainAbove(unit);
     }
     // The unit's box is read once and put on each box above as UpdateRect
     // would.

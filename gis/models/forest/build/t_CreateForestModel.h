@@ -112,6 +112,9 @@ protected:
     // The boxes of the unit's enclosing units and of the model widened by
     // the unit.
     void widenBoxes(Tgis_ForestUnit *unit);
+    // The stand, sub-compartment, compartment, district and management unit
+    // above the unit, as its Get_ functions answer.
+    static std::array<WeakRef<Tgis_ForestUnit>, 5> chainAbove(Tgis_ForestUnit *unit);
     // The general transfer entries from `source` to the unit; the official
     // area and its index go to `area`. Answers the texts of the fixed area,
     // its index and the parcel category.
