@@ -72,6 +72,12 @@ bool isAsciiLetter(QChar c)
 
 QString asciiCase(const QString &text, bool upper)
 {
+    // A text with no letter to change is shared, not copied.
+    const auto changes = [upper](QChar c) {
+        return isAsciiLetter(c) && (upper ? c.isLower() : c.isUpper());
+    };
+    if (std::none_of(text.begin(), text.end(), changes))
+        return text;
     QString out = text;
     for (QChar &c : out)
         if (isAsciiLetter(c))
