@@ -267,13 +267,21 @@ Tgis_ForestUnit *TCreateForestModel::unitFor(const Designation &d, bool stand)
     return model->CreateSkupinaName(d.skupina);
 }
 
+void TCreateForestModel::stopCompartmentList()
+{
+    m_listCompartments = false;
+    m_districts.clear();
+}
+
 void TCreateForestModel::placeCompartment(Tgis_ForestModel *model, const Designation &d)
 {
     // The model finds a compartment by a scan of its district's compartments
     // whenever its current compartment is another. Here the compartments
-    // of the district are listed by number once a run (the first of each
+    // of each district are listed by number once a run (the first of each
     // number, as the scan finds it) and the one found, or made as the model
     // would make it, becomes current: the model then finds it current.
+    if (!m_listCompartments)
+        return;
     Tgis_Oddeleni *current = model->ActualOddeleni();
     if (current && current->Cislo() == d.oddeleni) {
         const Tgis_LS *ls = model->ActualLS();
@@ -288,29 +296,31 @@ void TCreateForestModel::placeCompartment(Tgis_ForestModel *model, const Designa
         return;
     const ClassInfo *itemClass = ls->GetItemClass();
     if (!itemClass || !itemClass->inheritsFrom(Tgis_Oddeleni::staticClass())) {
-        m_compartmentsOf = nullptr;
+        stopCompartmentList();
         return;
     }
-    if (m_compartmentsOf.get() != ls) {
-        m_compartments.clear();
+    auto district = std::find_if(m_districts.begin(), m_districts.end(),
+                                 [ls](const DistrictCompartments &listed) { return listed.district.get() == ls; });
+    if (district == m_districts.end()) {
+        district = m_districts.insert(m_districts.end(), DistrictCompartments{ls, {}});
         if (const Tgis_ForestModelCollection *items = ls->Items())
             for (TElement *e : items->Children())
                 if (auto *u = ElementAs<Tgis_CisloForestUnit>(e))
-                    m_compartments.try_emplace(u->Cislo(), ElementAs<Tgis_Oddeleni>(u));
-        m_compartmentsOf = ls;
+                    district->byNumber.try_emplace(u->Cislo(), ElementAs<Tgis_Oddeleni>(u));
     }
-    const auto it = m_compartments.find(d.oddeleni);
-    if (it == m_compartments.end()) {
+    std::unordered_map<int, WeakRef<Tgis_Oddeleni>> &compartments = district->byNumber;
+    const auto it = compartments.find(d.oddeleni);
+    if (it == compartments.end()) {
         auto *made = ElementAs<Tgis_Oddeleni>(ls->CreateItemCislo(d.oddeleni));
         model->SetActualOddeleni(made);
-        m_compartments.try_emplace(d.oddeleni, made);
+        compartments.try_emplace(d.oddeleni, made);
         return;
     }
     // A unit of the number that is no compartment, or one freed or moved
-    // since: the model looks for itself.
+    // since: the model looks for itself from now on.
     Tgis_Oddeleni *found = it->second.get();
     if (!found || found->Cislo() != d.oddeleni || found->Get_LS() != ls) {
-        m_compartmentsOf = nullptr;
+        stopCompartmentList();
         return;
     }
     model->SetActualOddeleni(found);
@@ -377,6 +387,7 @@ TCreateForestModel::TransferTexts TCreateForestModel::applyTransfer(Tgis_ForestU
             if (!ElementAs<TDynamicProperties>(unit->Properties()))
                 unit->SetProperties(new TDynamicProperties);
             unit->SetPropertyStringByName(target, source->GetPropertyStringByName(target));
+            stopCompartmentList();
         } else if (sameName(target, "FIXEDAREA")) {
             texts.fixedArea = source->GetPropertyStringByName(name);
             if (area)
@@ -389,14 +400,13 @@ TCreateForestModel::TransferTexts TCreateForestModel::applyTransfer(Tgis_ForestU
             texts.parcelCategory = source->GetPropertyStringByName(name);
         } else {
             unit->SetPropertyStringByName(target, source->GetPropertyStringByName(name));
+            stopCompartmentList();
         }
     }
     // A property written by name may move a unit: the chain above is
     // looked up again.
-    if (list->GetCount() > 0) {
+    if (list->GetCount() > 0)
         m_chainOf = nullptr;
-        m_compartmentsOf = nullptr;
-    }
     return texts;
 }
 
@@ -431,7 +441,8 @@ void TCreateForestModel::CreateModel()
     // Units may have been moved and attribute names changed since the last
     // run.
     m_chainOf = nullptr;
-    m_compartmentsOf = nullptr;
+    m_districts.clear();
+    m_listCompartments = true;
     m_readClass = nullptr;
     if (m_byLinesAndPoints)
         CreateModelFromLinesAndPoints();

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <unordered_map>
+#include <vector>
 
 namespace pluvo {
 
@@ -109,6 +110,10 @@ protected:
     // (found, or made when the district has none of the number) when the
     // model would look for it.
     void placeCompartment(Tgis_ForestModel *model, const Designation &d);
+    // Leaves the compartments to the model for the rest of the run: a unit
+    // was written by name (which may renumber or move units) or the list
+    // met a district it does not fit.
+    void stopCompartmentList();
     // The boxes of the unit's enclosing units and of the model widened by
     // the unit.
     void widenBoxes(Tgis_ForestUnit *unit);
@@ -151,10 +156,14 @@ private:
     // stand, sub-compartment, compartment, district and management unit
     // above that unit.
     WeakRef<Tgis_ForestUnit> m_chainOf;
-    // The compartments of the district m_compartmentsOf by number, the
-    // first of each number.
-    WeakRef<Tgis_LS> m_compartmentsOf;
-    std::unordered_map<int, WeakRef<Tgis_Oddeleni>> m_compartments;
+    // The compartments of the districts met in the run by number, the
+    // first of each number; while m_listCompartments holds.
+    struct DistrictCompartments {
+        WeakRef<Tgis_LS> district;
+        std::unordered_map<int, WeakRef<Tgis_Oddeleni>> byNumber;
+    };
+    bool m_listCompartments = true;
+    std::vector<DistrictCompartments> m_districts;
     // The class of the last source readAttributes read, and for each
     // designation attribute whether that class reads it from the attached
     // list alone (1), through the whole way (0), or is not known yet.

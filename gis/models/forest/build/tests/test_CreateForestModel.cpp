@@ -163,6 +163,35 @@ TEST_F(ForestBuilder, AreasOfOneDesignationMakeOneMultiAreaAndARepeatedRunAddsNo
     }
 }
 
+// Compartments of two districts in turn, one there before the run: each
+// designation finds the compartment of its district and number, the one
+// there before included, and a number not there yet is made once.
+TEST_F(ForestBuilder, CompartmentsAreFoundInTheirOwnDistrictAndMadeOnce)
+{
+    Tgis_Porost *before = model.CreatePorost(5, 1, 12, QStringLiteral("A"), QStringLiteral("1"));
+    ASSERT_TRUE(before && before->Get_Oddeleni());
+    Tgis_Oddeleni *there = before->Get_Oddeleni();
+    auto designation = [](const char *ls, const char *oddeleni, const char *skupina) {
+        return square(110, 0, {{"LHC", "5"}, {"LS", ls}, {"ODD", oddeleni}, {"DIL", "A"}, {"POR", "1"}, {"PSK", skupina}});
+    };
+    give({designation("1", "13", "1"), designation("2", "12", "1"), designation("1", "12", "1"),
+          designation("2", "13", "1"), designation("1", "13", "2"), designation("1", "012", "2")});
+    tool.CreateModel();
+    ASSERT_EQ(tool.Error(), 0);
+    QStringList paths;
+    for (Tgis_PorostniSkupina *group : standGroupsOf(model)) {
+        paths << pathOf(group);
+        if (group->Get_LS() && group->Get_LS()->Cislo() == 1 && group->Get_Oddeleni()->Cislo() == 12) {
+            EXPECT_EQ(group->Get_Oddeleni(), there) << "the compartment there before is found";
+        }
+    }
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{"5/1/12/A/1/1", "5/1/12/A/1/2", "5/1/13/A/1/1", "5/1/13/A/1/2", "5/2/12/A/1/1",
+                                  "5/2/13/A/1/1"}));
+    ASSERT_TRUE(there->Get_LS());
+    EXPECT_EQ(there->Get_LS()->Units().size(), 2u) << "district 1 holds compartments 12 and 13 once each";
+}
+
 TEST_F(ForestBuilder, WithoutTransferEntriesUnitsAreBuiltButNeitherLayeredNorLinked)
 {
     Tgis_ParcelModel parcels;
