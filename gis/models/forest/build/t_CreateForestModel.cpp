@@ -73,9 +73,7 @@ bool isAsciiLetter(QChar c)
 QString asciiCase(const QString &text, bool upper)
 {
     // A text with no letter to change is shared, not copied.
-    const auto changes = [upper](QChar c) {
-        return isAsciiLetter(c) && (upper ? c.isLower() : c.isUpper());
-    };
+    const auto changes = [upper](QChar c) { return isAsciiLetter(c) && (upper ? c.isLower() : c.isUpper()); };
     if (std::none_of(text.begin(), text.end(), changes))
         return text;
     QString out = text;
@@ -152,8 +150,8 @@ TCreateForestModel::readAttributes(const TElement *source, bool withSkupina)
     // is walked once for all the names, each taking its first value as a
     // look-up by name would. An empty value takes the whole way, which may
     // end in the attribute table.
-    const std::array<const QString *, DesignationNames> names{&m_lhcName,    &m_lsName,     &m_oddeleniName,
-                                                              &m_dilecName,  &m_porostName, &m_skupinaName};
+    const std::array<const QString *, DesignationNames> names{&m_lhcName,   &m_lsName,     &m_oddeleniName,
+                                                              &m_dilecName, &m_porostName, &m_skupinaName};
     const std::size_t count = withSkupina ? DesignationNames : SkupinaName;
     const ClassInfo &kind = source->classInfo();
     if (&kind != m_readClass) {
@@ -170,7 +168,8 @@ TCreateForestModel::readAttributes(const TElement *source, bool withSkupina)
                 }
         }
     }
-    const bool mapObject = &kind == &TTopolPointElement::staticClass() || &kind == &TTopolAreaElement::staticClass();
+    const bool mapObject =
+        &kind == &TTopolPointElement::staticClass() || &kind == &TTopolAreaElement::staticClass();
     std::array<QString, DesignationNames> texts;
     std::array<bool, DesignationNames> wanted{};
     int listed = 0;
@@ -217,7 +216,8 @@ TCreateForestModel::readAttributes(const TElement *source, bool withSkupina)
     return texts;
 }
 
-TCreateForestModel::Designation TCreateForestModel::readDesignation(const TElement *source, bool fromPoint, bool stand)
+TCreateForestModel::Designation TCreateForestModel::readDesignation(const TElement *source, bool fromPoint,
+                                                                    bool stand)
 {
     // Every attribute is read once.
     std::array<QString, DesignationNames> texts = readAttributes(source, !stand);
@@ -299,8 +299,9 @@ void TCreateForestModel::placeCompartment(Tgis_ForestModel *model, const Designa
         stopCompartmentList();
         return;
     }
-    auto district = std::find_if(m_districts.begin(), m_districts.end(),
-                                 [ls](const DistrictCompartments &listed) { return listed.district.get() == ls; });
+    auto district =
+        std::find_if(m_districts.begin(), m_districts.end(),
+                     [ls](const DistrictCompartments &listed) { return listed.district.get() == ls; });
     if (district == m_districts.end()) {
         district = m_districts.insert(m_districts.end(), DistrictCompartments{ls, {}});
         if (const Tgis_ForestModelCollection *items = ls->Items())

@@ -98,7 +98,15 @@ protected:
     // mode, or those of the label points (no translation of the unit
     // number, no trimming, the stand in lower case).
     Designation readDesignation(const TElement *source, bool fromPoint, bool stand);
-    enum DesignationName { LhcName, LsName, OddeleniName, DilecName, PorostName, SkupinaName, DesignationNames };
+    enum DesignationName {
+        LhcName,
+        LsName,
+        OddeleniName,
+        DilecName,
+        PorostName,
+        SkupinaName,
+        DesignationNames
+    };
     // The texts of the designation attributes (the stand group's with
     // `withSkupina`) as GetPropertyStringByName reads them, trimmed; empty
     // for an attribute without a name.

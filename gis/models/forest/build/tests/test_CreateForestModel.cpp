@@ -172,7 +172,9 @@ TEST_F(ForestBuilder, CompartmentsAreFoundInTheirOwnDistrictAndMadeOnce)
     ASSERT_TRUE(before && before->Get_Oddeleni());
     Tgis_Oddeleni *there = before->Get_Oddeleni();
     auto designation = [](const char *ls, const char *oddeleni, const char *skupina) {
-        return square(110, 0, {{"LHC", "5"}, {"LS", ls}, {"ODD", oddeleni}, {"DIL", "A"}, {"POR", "1"}, {"PSK", skupina}});
+        return square(
+            110, 0,
+            {{"LHC", "5"}, {"LS", ls}, {"ODD", oddeleni}, {"DIL", "A"}, {"POR", "1"}, {"PSK", skupina}});
     };
     give({designation("1", "13", "1"), designation("2", "12", "1"), designation("1", "12", "1"),
           designation("2", "13", "1"), designation("1", "13", "2"), designation("1", "012", "2")});
@@ -186,8 +188,8 @@ TEST_F(ForestBuilder, CompartmentsAreFoundInTheirOwnDistrictAndMadeOnce)
         }
     }
     paths.sort();
-    EXPECT_EQ(paths, (QStringList{"5/1/12/A/1/1", "5/1/12/A/1/2", "5/1/13/A/1/1", "5/1/13/A/1/2", "5/2/12/A/1/1",
-                                  "5/2/13/A/1/1"}));
+    EXPECT_EQ(paths, (QStringList{"5/1/12/A/1/1", "5/1/12/A/1/2", "5/1/13/A/1/1", "5/1/13/A/1/2",
+                                  "5/2/12/A/1/1", "5/2/13/A/1/1"}));
     ASSERT_TRUE(there->Get_LS());
     EXPECT_EQ(there->Get_LS()->Units().size(), 2u) << "district 1 holds compartments 12 and 13 once each";
 }
@@ -467,8 +469,9 @@ TEST_F(LinesAndPoints, PointsOnBordersGoToTheAreaTheQuadtreeFinds)
     for (std::size_t i = 0; i < std::size(points); ++i) {
         SCOPED_TRACE(::testing::Message() << "point " << points[i].X << ", " << points[i].Y);
         const int oddeleni = int(i) + 1;
-        givePoints({label(110, points[i],
-                          {{"LHC", "5"}, {"ODD", QString::number(oddeleni)}, {"DIL", "A"}, {"POR", "1"}, {"PSK", "1"}})});
+        givePoints({label(
+            110, points[i],
+            {{"LHC", "5"}, {"ODD", QString::number(oddeleni)}, {"DIL", "A"}, {"POR", "1"}, {"PSK", "1"}})});
         tool.CreateModel();
         ASSERT_EQ(tool.Error(), 0);
         ASSERT_TRUE(tool.BuiltAreas());
@@ -494,10 +497,12 @@ TEST_F(LinesAndPoints, PointsOnBordersGoToTheAreaTheQuadtreeFinds)
 TEST_F(LinesAndPoints, APointOnAnIslandNamesTheIslandNotTheAreaAroundIt)
 {
     lines.FreeAll();
-    addLines({{{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}}, {{10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}}});
-    givePoints({label(110, {15, 15}, {{"LHC", "5"}, {"ODD", "1"}, {"DIL", "A"}, {"POR", "1"}, {"PSK", "1"}}),
-                label(110, {5, 5}, {{"LHC", "5"}, {"ODD", "2"}, {"DIL", "A"}, {"POR", "1"}, {"PSK", "1"}}),
-                label(110, {12, 18}, {{"LHC", "5"}, {"ODD", "3"}, {"DIL", "A"}, {"POR", "1"}, {"PSK", "1"}})});
+    addLines(
+        {{{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}}, {{10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}}});
+    givePoints(
+        {label(110, {15, 15}, {{"LHC", "5"}, {"ODD", "1"}, {"DIL", "A"}, {"POR", "1"}, {"PSK", "1"}}),
+         label(110, {5, 5}, {{"LHC", "5"}, {"ODD", "2"}, {"DIL", "A"}, {"POR", "1"}, {"PSK", "1"}}),
+         label(110, {12, 18}, {{"LHC", "5"}, {"ODD", "3"}, {"DIL", "A"}, {"POR", "1"}, {"PSK", "1"}})});
     tool.CreateModel();
     ASSERT_EQ(tool.Error(), 0);
     ASSERT_TRUE(tool.BuiltAreas());
@@ -517,9 +522,10 @@ TEST_F(LinesAndPoints, APointOnAnIslandNamesTheIslandNotTheAreaAroundIt)
 
 namespace {
 
-// A label point at (5, 5) whose attached list holds the values in order,
+// The label point with an attached list of the values in order,
 // duplicates and names in any letter case kept as given.
-TTopolPointElement *pointWithList(TTopolPointElement *point, std::initializer_list<std::pair<const char *, QString>> values)
+TTopolPointElement *pointWithList(TTopolPointElement *point,
+                                  std::initializer_list<std::pair<const char *, QString>> values)
 {
     auto *list = new TDynamicProperties;
     for (const auto &[name, value] : values)
@@ -543,8 +549,8 @@ TEST_F(LinesAndPoints, DesignationAttributesAreReadAsAReadByNameReadsThem)
         const char *path;
         const char *porostName = "POR";
     };
-    auto *coloured = pointWithList(topolPoint(110, {5, 5}), {{"LHC", "5"}, {"Barva", "3"}, {"DIL", "A"},
-                                                              {"POR", "1"}, {"PSK", "1"}});
+    auto *coloured = pointWithList(topolPoint(110, {5, 5}),
+                                   {{"LHC", "5"}, {"Barva", "3"}, {"DIL", "A"}, {"POR", "1"}, {"PSK", "1"}});
     coloured->SetBarva(7);
     auto *exported = new TTopolExportPointElement;
     {
@@ -561,13 +567,19 @@ TEST_F(LinesAndPoints, DesignationAttributesAreReadAsAReadByNameReadsThem)
     exported->SetExportProperties(&standIn);
     const Case cases[] = {
         {"the first of two values, names in any case, padding cut", "ODD",
-         pointWithList(topolPoint(110, {5, 5}), {{"lhc", "5"}, {"Odd", " 12 "}, {"ODD", "99"}, {"dil", "b"},
-                                                 {"POR", "3 "}, {"psk", "2"}, {"PSK", "4"}}),
+         pointWithList(topolPoint(110, {5, 5}), {{"lhc", "5"},
+                                                 {"Odd", " 12 "},
+                                                 {"ODD", "99"},
+                                                 {"dil", "b"},
+                                                 {"POR", "3 "},
+                                                 {"psk", "2"},
+                                                 {"PSK", "4"}}),
          "5/1/12/b/3/2"},
         {"a property of the class before the list", "Barva", coloured, "5/1/7/A/1/1"},
         {"an export point's stand-in", "ODD", exported, "5/1/44/A/1/1"},
         {"two attributes named alike but for letter case", "ODD",
-         pointWithList(topolPoint(110, {5, 5}), {{"LHC", "5"}, {"ODD", "13"}, {"DIL", "C"}, {"POR", "9"}, {"PSK", "1"}}),
+         pointWithList(topolPoint(110, {5, 5}),
+                       {{"LHC", "5"}, {"ODD", "13"}, {"DIL", "C"}, {"POR", "9"}, {"PSK", "1"}}),
          "5/1/13/C/c/1", "dil"},
     };
     for (const Case &c : cases) {

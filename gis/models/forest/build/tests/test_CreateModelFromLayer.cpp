@@ -217,15 +217,32 @@ namespace {
 // fractions, exponents, numbers beyond an int and texts that are none.
 TEST(WholeNumberOf, ReadsTheTextOrItsNumberWithoutTheFraction)
 {
-    const std::pair<const char *, int> cases[] = {
-        {"12", 12},           {"007", 7},          {"-5", -5},           {"-0", 0},
-        {"+7", 7},            {" 12 ", 12},        {"12 ", 12},          {"999999999", 999999999},
-        {"-999999999", -999999999}, {"1999999999", 1999999999}, {"2147483647", 2147483647},
-        {"2147483648", 0},    {"12.7", 12},        {"-12.7", -12},       {"1e3", 1000},
-        {"", 0},              {"-", 0},            {"A", 0},             {"12A", 0},
-        {"1 2", 0},           {"0x10", 0},         {"--1", 0},           {"1-", 0}};
+    const std::pair<const char *, int> cases[] = {{"12", 12},
+                                                  {"007", 7},
+                                                  {"-5", -5},
+                                                  {"-0", 0},
+                                                  {"+7", 7},
+                                                  {" 12 ", 12},
+                                                  {"12 ", 12},
+                                                  {"999999999", 999999999},
+                                                  {"-999999999", -999999999},
+                                                  {"1999999999", 1999999999},
+                                                  {"2147483647", 2147483647},
+                                                  {"2147483648", 0},
+                                                  {"12.7", 12},
+                                                  {"-12.7", -12},
+                                                  {"1e3", 1000},
+                                                  {"", 0},
+                                                  {"-", 0},
+                                                  {"A", 0},
+                                                  {"12A", 0},
+                                                  {"1 2", 0},
+                                                  {"0x10", 0},
+                                                  {"--1", 0},
+                                                  {"1-", 0}};
     for (const auto &[text, number] : cases)
-        EXPECT_EQ(TCreateModelFromLayer::WholeNumberOf(QString::fromLatin1(text)), number) << '"' << text << '"';
+        EXPECT_EQ(TCreateModelFromLayer::WholeNumberOf(QString::fromLatin1(text)), number)
+            << '"' << text << '"';
 }
 
 } // namespace
