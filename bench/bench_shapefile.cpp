@@ -5,6 +5,7 @@
 // gives the ratio of CPU times (cpu_ratio). The memory an imported layer
 // holds is printed per vertex (BM_ShapefileLayerMemory).
 
+#include "platform/core/elements/ElementSlots.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/world/e_World.h"
 #include "platform/exchange/ExchangeRegistration.h"
@@ -172,12 +173,14 @@ long oursRead(const QString &path)
     return shapeBenchImport(path, out);
 }
 
-// The bytes of the heap in use and the vertex pool's slabs.
+// The bytes of the heap in use, the vertex pool's slabs and the slabs of
+// element slots in use (a reader makes its elements there).
 double shapeBenchHeldBytes()
 {
     const struct mallinfo2 heap = mallinfo2();
     return double(heap.uordblks + heap.hblkhd) +
-           double(VertexPool::GetStats().slabs) * double(VertexPool::kSlabSize);
+           double(VertexPool::GetStats().slabs) * double(VertexPool::kSlabSize) +
+           double(ElementSlots::GetStats().slabs) * double(ElementSlots::kSlabSize);
 }
 
 void BM_ShapefileExportRatio(benchmark::State &state)
@@ -241,7 +244,7 @@ BENCHMARK(BM_ShapefileImportRatio)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 // What the imported layer holds (its records, geometries, boxes, child
 // lists and vertices) per vertex, and the vertices' own share (the pool's
-// slots); the pool's slabs count whole.
+// slots); the slabs of the pool and of element slots count whole.
 void BM_ShapefileLayerMemory(benchmark::State &state)
 {
     OGRRegisterAll();

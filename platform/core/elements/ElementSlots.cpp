@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 namespace pluvo {
 
@@ -48,8 +49,27 @@ struct EsClass {
     EsSlab *withRoom = nullptr; // other slabs of the class with freed slots
 };
 
+// The store's lock. It is held for a few dozen instructions at a time (a
+// system call only when a region is made usable), and a reader takes it
+// for every element it makes: a thread that finds it taken spins, letting
+// others run while it waits, instead of paying a system mutex's
+// bookkeeping on every slot.
+class EsLock {
+public:
+    void lock()
+    {
+        while (m_held.exchange(true, std::memory_order_acquire))
+            while (m_held.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+    }
+    void unlock() { m_held.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> m_held{false};
+};
+
 struct EsState {
-    std::mutex lock;
+    EsLock lock;
     bool tried = false;       // the range was asked for (and got when base is set)
     char *carvedEnd = nullptr; // slabs are carved from base up to here
     char *committedEnd = nullptr; // regions made usable up to here
@@ -200,7 +220,7 @@ void *ElementSlots::Allocate(std::size_t size)
     void *slot = nullptr;
     if (size <= kLargestSlot) {
         EsState &p = esState();
-        std::lock_guard<std::mutex> guard(p.lock);
+        std::lock_guard<EsLock> guard(p.lock);
         slot = esAllocate(p, esClassOf(size));
     }
     return slot ? slot : ::operator new(size);
@@ -224,7 +244,7 @@ void ElementSlots::AllocateRun(std::size_t size, void **run, int count)
     }
     const int sizeClass = esClassOf(size);
     EsState &p = esState();
-    std::lock_guard<std::mutex> guard(p.lock);
+    std::lock_guard<EsLock> guard(p.lock);
     EsClass &c = p.classes[sizeClass];
     int taken = 0;
     try {
@@ -275,14 +295,14 @@ void ElementSlots::Release(void *memory)
         return;
     }
     EsState &p = esState();
-    std::lock_guard<std::mutex> guard(p.lock);
+    std::lock_guard<EsLock> guard(p.lock);
     esRelease(p, memory);
 }
 
 ElementSlots::Stats ElementSlots::GetStats()
 {
     EsState &p = esState();
-    std::lock_guard<std::mutex> guard(p.lock);
+    std::lock_guard<EsLock> guard(p.lock);
     return {p.live, p.slabs, p.emptyCount};
 }
 

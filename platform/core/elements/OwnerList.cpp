@@ -1,5 +1,6 @@
 #include "platform/core/elements/OwnerList.h"
 
+#include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/e_Entity.h"
 
@@ -19,6 +20,27 @@ void ownershipMoved()
     g_ownershipEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
+// Blocks of several owners are made by the hundred thousand when a reader
+// builds lines that its layer, its register and its areas all list: they
+// come from the element slots, beside each other and kept for the next
+// layer, as the elements do (the general allocator where elements do not
+// live in slots, so that memory checkers see each block).
+void *ownerBlockMemory(std::size_t bytes)
+{
+    if constexpr (kElementsInSlots)
+        return ElementSlots::Allocate(bytes);
+    else
+        return ::operator new(bytes);
+}
+
+void freeOwnerBlock(void *memory)
+{
+    if constexpr (kElementsInSlots)
+        ElementSlots::Release(memory);
+    else
+        ::operator delete(memory);
+}
+
 } // namespace
 
 quint64 OwnershipEpoch()
@@ -33,7 +55,7 @@ void OwnershipMoved()
 
 OwnerList::Block *OwnerList::newBlock(int capacity)
 {
-    void *memory = ::operator new(sizeof(Block) + size_t(capacity) * sizeof(TElement *));
+    void *memory = ownerBlockMemory(sizeof(Block) + size_t(capacity) * sizeof(TElement *));
     auto *b = new (memory) Block;
     b->count = 0;
     b->capacity = capacity;
@@ -45,7 +67,7 @@ OwnerList::~OwnerList()
     if (m_word != 0)
         ownershipMoved();
     if (isBlock())
-        ::operator delete(block());
+        freeOwnerBlock(block());
 }
 
 TElement *OwnerList::at(int i) const
@@ -91,7 +113,7 @@ void OwnerList::insertAt(int index, TElement *owner)
             grown->items()[0] = single();
         grown->count = n;
         if (b)
-            ::operator delete(b);
+            freeOwnerBlock(b);
         b = grown;
         m_word = reinterpret_cast<quintptr>(b) | kBlockTag;
     }
@@ -115,7 +137,7 @@ void OwnerList::removeAt(int index)
     // Back to the word when one real owner is left, or none.
     if (b->count == 0 || (b->count == 1 && items[0])) {
         m_word = b->count ? reinterpret_cast<quintptr>(items[0]) : 0;
-        ::operator delete(b);
+        freeOwnerBlock(b);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/exchange/shapefile/e_ShapeElements.h"
 
+#include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/e_TopoLElement.h"
 
@@ -290,6 +291,11 @@ TShapeObjectRegister::TShapeObjectRegister() = default;
 TShapeObjectRegister::~TShapeObjectRegister()
 {
     m_dbf.release(*this);
+}
+
+TObjectOwner *TShapeObjectRegister::CreateObjectOwner()
+{
+    return MakeInSlot<TShapeObjectOwner>();
 }
 
 TShapeDBFTable *TShapeObjectRegister::Table()

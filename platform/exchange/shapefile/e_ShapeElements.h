@@ -139,7 +139,7 @@ class TShapeObjectRegister : public TObjectRegister, public TopolAttributeTableO
 public:
     TShapeObjectRegister();
     ~TShapeObjectRegister() override;
-    TObjectOwner *CreateObjectOwner() override { return new TShapeObjectOwner; }
+    TObjectOwner *CreateObjectOwner() override;
     TElement *GetDBF() override;
     TShapeDBFTable *Table();
     // The attribute table beside the shapefile, ".DBF" or ".dbf".

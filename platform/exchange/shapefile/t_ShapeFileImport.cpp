@@ -1,6 +1,7 @@
 #include "platform/exchange/shapefile/t_ShapeFileImport.h"
 
 #include "platform/core/condition/ConditionParser.h"
+#include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -252,7 +253,9 @@ bool TShapeFileImport::readRings(Rings &rings)
 namespace {
 template <typename Poly> Poly *polyOfPart(const auto &rings, qint32 from, qint32 to)
 {
-    auto *poly = new Poly;
+    // A reader makes lines by the hundred thousand: each in a slot, beside
+    // the record's other elements rather than between the heap's blocks.
+    auto *poly = MakeInSlot<Poly>();
     poly->ReserveVertices(to - from);
     // The points go to the line in runs, made side by side.
     constexpr qint32 kRun = 256;
@@ -342,7 +345,7 @@ TSHPAreaElement *TShapeFileImport::ReadArea(int recNo, int shpType)
             continue;
         }
         if (!multi) {
-            multi = new TMultiAreaElement;
+            multi = MakeInSlot<TMultiAreaElement>();
             multi->AddAndUpdateRect(first);
             result = multi;
         }
@@ -351,7 +354,7 @@ TSHPAreaElement *TShapeFileImport::ReadArea(int recNo, int shpType)
         multi->SetAbsRefY(ring->AbsRefY());
         current = ring;
     }
-    auto *element = new TSHPAreaElement;
+    auto *element = MakeInSlot<TSHPAreaElement>();
     element->SetShapeType(shpType);
     element->SetRecNo(recNo);
     element->SetBarva(10);
@@ -382,7 +385,7 @@ TSHPLineElement *TShapeFileImport::ReadLine(int recNo, int shpType)
         auto *part = polyOfPart<TPolyLineElement>(rings, from, to);
         part->RecalculateRect();
         if (!multi) {
-            multi = new TMultiPolyLineElement;
+            multi = MakeInSlot<TMultiPolyLineElement>();
             multi->AddPolyLine(first, true);
             result = multi;
         }
@@ -390,7 +393,7 @@ TSHPLineElement *TShapeFileImport::ReadLine(int recNo, int shpType)
     }
     if (multi)
         multi->RecalculateRect();
-    auto *element = new TSHPLineElement;
+    auto *element = MakeInSlot<TSHPLineElement>();
     element->SetShapeType(shpType);
     element->SetRecNo(recNo);
     element->SetBarva(13);
@@ -407,10 +410,10 @@ TSHPPointElement *TShapeFileImport::ReadPoint(int recNo, int shpType)
     }
     TShpPointRec rec;
     rec.assign(m_record);
-    auto *point = new TPointElement;
+    auto *point = MakeInSlot<TPointElement>();
     point->SetMinX(rec.X());
     point->SetMinY(rec.Y());
-    auto *element = new TSHPPointElement;
+    auto *element = MakeInSlot<TSHPPointElement>();
     element->SetShapeType(shpType);
     element->SetRecNo(recNo);
     element->SetBarva(13);
@@ -454,13 +457,13 @@ TGeometryElement *TShapeFileImport::asTopol(TSHPFileElement *shape)
     TGeometry *geometry = shape->Geometry();
     TTopoLElement *topol = nullptr;
     if (shape->Is<TSHPAreaElement>()) {
-        auto *area = new TTopolAreaElement;
+        auto *area = MakeInSlot<TTopolAreaElement>();
         area->SetDruh(1);
         topol = area;
     } else if (shape->Is<TSHPLineElement>()) {
-        topol = new TTopolLineElement;
+        topol = MakeInSlot<TTopolLineElement>();
     } else {
-        topol = new TTopolPointElement;
+        topol = MakeInSlot<TTopolPointElement>();
     }
     topol->SetBarva(shape->Barva());
     topol->SetZnacka(shape->Znacka());

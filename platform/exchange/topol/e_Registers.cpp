@@ -2,6 +2,7 @@
 
 #include "platform/exchange/topol/e_TopolDBFTable.h"
 
+#include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/TreeCheckHolders.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -226,6 +227,13 @@ TObjectOwner *TObjectRegister::Slot(int number) const
     return slot && slot->OrigNo() == number ? slot : nullptr;
 }
 
+// A register holds a slot owner for every object of its file: they come by
+// the hundred thousand with a large block, in slots beside each other.
+TObjectOwner *TObjectRegister::CreateObjectOwner()
+{
+    return MakeInSlot<TObjectOwner>();
+}
+
 void TObjectRegister::RegisterObject(TGeometryElement *element)
 {
     if (!element)
@@ -419,6 +427,11 @@ TTopolObjectRegister::~TTopolObjectRegister()
 {
     detail::NoteHeldOutsideChildren(this, m_dbf.get(), false);
     m_dbf.release(*this);
+}
+
+TObjectOwner *TTopolObjectRegister::CreateObjectOwner()
+{
+    return MakeInSlot<TTopolObjectOwner>();
 }
 
 TElement *TTopolObjectRegister::GetDBF()

@@ -56,7 +56,7 @@ public:
     // The attribute table of the objects; none in the generic register.
     virtual TElement *GetDBF() { return nullptr; }
     TElement *DBF() { return GetDBF(); }
-    virtual TObjectOwner *CreateObjectOwner() { return new TObjectOwner; }
+    virtual TObjectOwner *CreateObjectOwner();
 
     // Registers the element under its SpaceID when that is 1 .. 500,000.
     void RegisterObject(TGeometryElement *element);
@@ -184,7 +184,7 @@ class TTopolObjectRegister : public TObjectRegister, public TopolAttributeTableO
 public:
     TTopolObjectRegister();
     ~TTopolObjectRegister() override;
-    TObjectOwner *CreateObjectOwner() override { return new TTopolObjectOwner; }
+    TObjectOwner *CreateObjectOwner() override;
     TElement *GetDBF() override;
     TopolAttributeTable *AttributeTable() override;
 

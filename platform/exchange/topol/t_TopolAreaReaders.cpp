@@ -1,5 +1,6 @@
 #include "platform/exchange/topol/t_TopolAreaReaders.h"
 
+#include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
@@ -257,7 +258,7 @@ TTopolAreaElement *TTopolAreaBoundaryReader::ReadBoundary(const TPlocha &plo)
     const int lastCoord = coords ? coords->Size() - 1 : -1;
 
     const int start = linie.Cislo;
-    auto ring = std::make_unique<TAreaElement>();
+    std::unique_ptr<TAreaElement> ring(MakeInSlot<TAreaElement>());
     AreaWalkStates states;
     states.enter(start, levaStrana);
     std::vector<double> vertices;
@@ -295,7 +296,7 @@ TTopolAreaElement *TTopolAreaBoundaryReader::ReadBoundary(const TPlocha &plo)
         return nullptr;
     ring->RecalculateRect();
 
-    auto area = std::make_unique<TTopolAreaElement>();
+    std::unique_ptr<TTopolAreaElement> area(MakeInSlot<TTopolAreaElement>());
     area->SetGeometry(ring.release());
     setAreaFields(*area, plo);
     area->SetLineNo(plo.PrvniLinie);
@@ -352,7 +353,7 @@ TTopolAreaElement *TTopolAreaReader::ReadAreaFromLines(const TPlocha &plo)
         return nullptr;
     }
     TTopolLinReader &lines = *LineReader();
-    auto border = std::make_unique<TPolyLineAreaElement>();
+    std::unique_ptr<TPolyLineAreaElement> border(MakeInSlot<TPolyLineAreaElement>());
     const int start = linie.Cislo;
     const bool startSide = levaStrana;
     int current = start;
@@ -392,7 +393,7 @@ TTopolAreaElement *TTopolAreaReader::ReadAreaFromLines(const TPlocha &plo)
     SourToICS(plo.Sour, x, y);
     border->SetAbsRefX(x);
     border->SetAbsRefY(y);
-    auto area = std::make_unique<TTopolAreaElement>();
+    std::unique_ptr<TTopolAreaElement> area(MakeInSlot<TTopolAreaElement>());
     area->SetGeometry(border.release());
     setAreaFields(*area, plo);
     return area.release();

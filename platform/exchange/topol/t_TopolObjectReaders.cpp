@@ -1,5 +1,6 @@
 #include "platform/exchange/topol/t_TopolObjectReaders.h"
 
+#include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/plane/e_Coordinate.h"
@@ -189,11 +190,13 @@ TTopolLineElement *TTopolLinReader::LineOfRecord(const TLin &r)
     const int count = int(m_vertices.size() / 2);
     if (count < 2)
         return nullptr;
-    auto *polyline = new TPolyLineElement;
+    // A block's lines come by the hundred thousand: each with its polyline
+    // in slots, side by side, rather than between the heap's blocks.
+    auto *polyline = MakeInSlot<TPolyLineElement>();
     polyline->AddXYs(m_vertices.data(), count);
     topolLineBoxOfVertices(*polyline, m_vertices);
 
-    auto *line = new TTopolLineElement;
+    auto *line = MakeInSlot<TTopolLineElement>();
     line->SetGeometry(polyline);
     setCommonFields(*this, *line, r);
     line->SetPresnost(r.Presnost);

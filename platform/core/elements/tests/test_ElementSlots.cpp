@@ -1,7 +1,8 @@
 // Element slots: taken side by side per size, told apart from the general
 // allocator's blocks, reused by any size once a slab is empty, given back
-// from another thread; an element made in a slot is freed as any other
-// (owners and children first) and only its memory comes back.
+// from another thread, never to two threads at once; an element made in a
+// slot is freed as any other (owners and children first) and only its
+// memory comes back.
 
 #include "platform/core/testing/ObjectModelTest.h"
 
@@ -128,6 +129,49 @@ TEST_F(ElementSlotsTest, SlotsFreedOnAnotherThreadComeBack)
     for (std::size_t i = 1; i < taken.size(); i += 2)
         ElementSlots::Release(taken[i]);
     freer.join();
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
+}
+
+// Threads taking and giving back slots at once, one by one and in runs,
+// each of several sizes: no slot is handed to two of them (each writes its
+// mark over its whole slot and finds it there when it gives it back), and
+// the count comes back to where it was.
+TEST_F(ElementSlotsTest, ThreadsTakingAndGivingBackAtOnceNeverShareASlot)
+{
+    const ElementSlots::Stats before = ElementSlots::GetStats();
+    constexpr int kThreads = 4, kRounds = 40, kPerRound = 300;
+    std::vector<int> faults(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &faults] {
+            std::vector<void *> held(kPerRound);
+            for (int round = 0; round < kRounds; ++round) {
+                const std::size_t size = std::size_t(32 + 16 * ((t + round) % 4));
+                if (round % 2 == 0) {
+                    for (void *&s : held)
+                        s = ElementSlots::Allocate(size);
+                } else {
+                    ElementSlots::AllocateRun(size, held.data(), kPerRound);
+                }
+                for (void *s : held)
+                    std::memset(s, t + 1, size);
+                std::this_thread::yield();
+                for (void *s : held) {
+                    const auto *bytes = static_cast<const unsigned char *>(s);
+                    for (std::size_t i = 0; i < size; ++i)
+                        if (bytes[i] != t + 1) {
+                            ++faults[std::size_t(t)];
+                            break;
+                        }
+                    ElementSlots::Release(s);
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(faults[std::size_t(t)], 0) << t;
     EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
 }
 

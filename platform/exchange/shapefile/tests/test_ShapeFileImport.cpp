@@ -4,9 +4,12 @@
 
 #include "ShapeTestSupport.h"
 
+#include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/text/ProgramSwitches.h"
 #include "platform/exchange/shapefile/e_ShapeElements.h"
 #include "platform/exchange/shapefile/t_ShapeFileImport.h"
+#include "platform/exchange/topol/e_Registers.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 
@@ -427,5 +430,46 @@ TEST_F(ShapeImport, FileCutAfterLoadingEndsWhereItsDataEnd)
         if (c.exact) {
             EXPECT_LE(tool->FileLength(), c.cut);
         }
+    }
+}
+
+// The records' elements (the shape or TopoL element and its geometry, a
+// multi-part one too) are made in element slots where elements live there,
+// and every slot comes back when the layer and the file's register go:
+// also those of records the condition turns away and of the shape elements
+// a TopoL import leaves without geometry.
+TEST_F(ShapeImport, RecordElementsComeFromSlotsAndGoBackWithTheLayer)
+{
+    const Ring line = {{0, 0}, {1, 1}, {2, 0}};
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString condition;
+        bool asTopol;
+        int kept;
+    } cases[] = {
+        {"areas", ShpBytes(shp::kPolygon).poly(shp::kPolygon, {squareCW(0, 0, 1)}).poly(shp::kPolygon, {squareCW(5, 0, 1), squareCCW(5.2, 0.2, 0.5), squareCW(9, 0, 1)}).bytes(), {}, false, 2},
+        {"lines", ShpBytes(shp::kPolyLine).poly(shp::kPolyLine, {line}).poly(shp::kPolyLine, {line, line}).bytes(), {}, false, 2},
+        {"points", ShpBytes(shp::kPoint).point(1, 2).point(3, 4).bytes(), {}, false, 2},
+        {"condition", ShpBytes(shp::kPolygon).poly(shp::kPolygon, {squareCW(0, 0, 1)}).poly(shp::kPolygon, {squareCW(3, 0, 1)}).poly(shp::kPolygon, {squareCW(6, 0, 1)}).bytes(), QStringLiteral("RecNo > 2"), false, 1},
+        {"TopoL", ShpBytes(shp::kPolygon).poly(shp::kPolygon, {squareCW(0, 0, 1)}).poly(shp::kPolyLine, {line}).point(1, 2).bytes(), {}, true, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ElementSlots::Stats before = ElementSlots::GetStats();
+        SetSHPAsTopolSwitch(c.asTopol);
+        auto out = import(c.bytes, c.condition);
+        SetSHPAsTopolSwitch(false);
+        ASSERT_EQ(out->GetCount(), c.kept);
+        for (int i = 0; i < out->GetCount(); ++i) {
+            auto *element = ElementAs<TGeometryElement>(out->Get(i));
+            ASSERT_TRUE(element && element->Geometry());
+            EXPECT_EQ(ElementSlots::Owns(element), kElementsInSlots) << i;
+            EXPECT_EQ(ElementSlots::Owns(element->Geometry()), kElementsInSlots) << i;
+        }
+        out.reset();
+        tool.reset();
+        delete ObjectModelRegister(false); // the file's register, with every record's element
+        EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
     }
 }
