@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <chrono>
 #include <limits>
@@ -97,7 +98,8 @@ double readByName(const std::vector<TElement *> &elements, qsizetype &characters
 }
 
 // The two timed sides, kept apart (not inlined) so that a profiler can
-// count each alone (callgrind --toggle-collect on their names).
+// count each alone (callgrind --toggle-collect on their names, with
+// --instr-atstart=no).
 [[gnu::noinline]] double readStoredByName(const std::vector<TElement *> &elements, qsizetype &characters)
 {
     return readByName<&NamesOfClass::stored>(elements, characters);
@@ -146,8 +148,12 @@ void BM_ReadEveryPublishedValueByName(benchmark::State &state)
                 values += namesOf(e->classInfo()).all.size();
                 storedValues += namesOf(e->classInfo()).stored.size();
             }
+            // Under callgrind (--instr-atstart=no) only the two sides are
+            // instrumented; writing and reading the store run at full speed.
+            CALLGRIND_START_INSTRUMENTATION;
             storedSeconds += readStoredByName(all, characters);
             allSeconds += readAllByName(all, characters);
+            CALLGRIND_STOP_INSTRUMENTATION;
         }
         state.SetIterationTime(allSeconds);
     }

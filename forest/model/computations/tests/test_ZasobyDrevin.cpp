@@ -18,8 +18,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <array>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -332,6 +334,78 @@ TEST_F(ZasobyDrevin, StocksReadByNameFollowTheStoreyTheRowStandsIn)
     move(&loose, storey->DrevinaMN());
     ASSERT_EQ(row->OwnerEtaz(), storey);
     EXPECT_EQ(read(), original);
+}
+
+// A row's reads keep the storey they found while no element changes owners:
+// the row's own owners staying, its set given to a storey, taken back, given
+// to a storey made anew (where the freed one was, as like as not), and the
+// row put back where it was, every read follows the storey of that moment.
+TEST_F(ZasobyDrevin, StocksReadByNameFollowTheStoreyOfTheRowsSet)
+{
+    NastavTabulkyZasob(nullptr);
+    TDrevina *row = addRow("SM", 60);
+    row->FZPZADZAS = QStringLiteral("0");
+    row->FVYSKA = 25;
+    row->FTLOUSTKA = 30;
+    const forest::StandTableValues t = forest::ComputeStandTableValues(row->FDR_ZKR, row->FVYSKA, row->FTLOUSTKA);
+    const auto expected = [&](int stocking, double area) {
+        const double perHa = stocking / 10.0 * (row->FZAST / 100.0 * t.netStock);
+        const qint64 ha = RoundHalfEvenToInt(perHa);
+        const qint64 cel = RoundHalfEvenToInt(perHa * area);
+        return std::array<qint64, 4>{ha, cel, ha, cel};
+    };
+    // Each value twice: the second read is the one with the storey kept.
+    const auto read = [&] {
+        std::array<qint64, 4> got{};
+        for (int i = 0; i < 2; ++i)
+            got = {row->VypoctenaDR_ZAS_HAzTabulek(), row->VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS(),
+                   row->KontrolniDR_ZAS_HADleETAZ_PS(), row->KontrolniDR_ZAS_CEL()};
+        return got;
+    };
+    const std::array<qint64, 4> original = expected(storey->FZAKM, storey->FETAZ_PS);
+    ASSERT_GT(original[1], 0);
+    EXPECT_EQ(read(), original);
+
+    // The row in a set no storey holds: no stock.
+    auto *set = new TDrevinaMN;
+    storey->DrevinaMN()->RemoveElement(row);
+    set->AddElement(row);
+    EXPECT_EQ(read(), expected(0, 0.0));
+
+    // The set given to a storey: the row's own owners are the same.
+    auto other = std::make_unique<TEtaz>();
+    other->FETAZ_PS = 7.5;
+    other->FZAKM = 5;
+    other->AddElement(set);
+    ASSERT_EQ(row->OwnerEtaz(), other.get());
+    EXPECT_EQ(read(), expected(5, 7.5));
+    // Its area edited and edited back: read as it is.
+    other->FETAZ_PS = 1.25;
+    EXPECT_EQ(read(), expected(5, 1.25));
+    other->FETAZ_PS = 7.5;
+    EXPECT_EQ(read(), expected(5, 7.5));
+
+    // Taken back out, and the storey freed.
+    other->RemoveElement(set);
+    ASSERT_EQ(row->OwnerEtaz(), nullptr);
+    EXPECT_EQ(read(), expected(0, 0.0));
+    other.reset();
+
+    // A storey made anew takes the set.
+    auto renewed = std::make_unique<TEtaz>();
+    renewed->FETAZ_PS = 3.0;
+    renewed->FZAKM = 9;
+    renewed->AddElement(set);
+    ASSERT_EQ(row->OwnerEtaz(), renewed.get());
+    EXPECT_EQ(read(), expected(9, 3.0));
+    renewed->RemoveElement(set);
+
+    // The row back in its own storey reads as before.
+    set->RemoveElement(row);
+    storey->DrevinaMN()->AddElement(row);
+    ASSERT_EQ(row->OwnerEtaz(), storey);
+    EXPECT_EQ(read(), original);
+    delete set;
 }
 
 TEST_F(ZasobyDrevin, ColoursDecideTheEntryModeAndEditMarksFollowChanges)
