@@ -24,8 +24,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <chrono>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -83,15 +85,37 @@ void collectElements(TElement *element, std::vector<TElement *> &out)
 }
 
 // Reads the names of each element; answers the seconds taken.
-double readByName(const std::vector<TElement *> &elements, bool storedOnly, qsizetype &characters)
+template <QStringList NamesOfClass::*Names>
+double readByName(const std::vector<TElement *> &elements, qsizetype &characters)
 {
     const auto start = Clock::now();
     for (TElement *e : elements) {
         const NamesOfClass &names = namesOf(e->classInfo());
-        for (const QString &name : storedOnly ? names.stored : names.all)
+        for (const QString &name : names.*Names)
             characters += e->GetPropertyStringByName(name).size();
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The two timed sides, kept apart (not inlined) so that a profiler can
+// count each alone (callgrind --toggle-collect on their names, with
+// --instr-atstart=no).
+[[gnu::noinline]] double readStoredByName(const std::vector<TElement *> &elements, qsizetype &characters)
+{
+    return readByName<&NamesOfClass::stored>(elements, characters);
+}
+
+[[gnu::noinline]] double readAllByName(const std::vector<TElement *> &elements, qsizetype &characters)
+{
+    return readByName<&NamesOfClass::all>(elements, characters);
+}
+
+// BENCH_NAMES_COMPARTMENTS reads fewer compartments, for a run under
+// callgrind; the figures then cover those only.
+int compartmentsToRead()
+{
+    const int wanted = qEnvironmentVariableIntValue("BENCH_NAMES_COMPARTMENTS");
+    return wanted > 0 ? wanted : std::numeric_limits<int>::max();
 }
 
 void BM_ReadEveryPublishedValueByName(benchmark::State &state)
@@ -112,7 +136,11 @@ void BM_ReadEveryPublishedValueByName(benchmark::State &state)
         auto module = store.folder.open();
         module->TB_ODD.first();
         Gen98CompartmentReader reader(*module, BezBarvy1);
-        while (auto odd = reader.next()) {
+        int left = compartmentsToRead();
+        while (left-- > 0) {
+            auto odd = reader.next();
+            if (!odd)
+                break;
             std::vector<TElement *> all;
             collectElements(odd.get(), all);
             elements += int(all.size());
@@ -120,8 +148,12 @@ void BM_ReadEveryPublishedValueByName(benchmark::State &state)
                 values += namesOf(e->classInfo()).all.size();
                 storedValues += namesOf(e->classInfo()).stored.size();
             }
-            storedSeconds += readByName(all, true, characters);
-            allSeconds += readByName(all, false, characters);
+            // Under callgrind (--instr-atstart=no) only the two sides are
+            // instrumented; writing and reading the store run at full speed.
+            CALLGRIND_START_INSTRUMENTATION;
+            storedSeconds += readStoredByName(all, characters);
+            allSeconds += readAllByName(all, characters);
+            CALLGRIND_STOP_INSTRUMENTATION;
         }
         state.SetIterationTime(allSeconds);
     }

@@ -23,6 +23,7 @@
 #include "Gen98BenchStore.h"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <array>
 #include <chrono>
@@ -86,7 +87,8 @@ qint64 referenceStocks(const TDrevina &row, double area, int stocking)
 }
 
 // The two timed sides, kept apart (not inlined) so that a profiler can
-// count each alone (callgrind --toggle-collect on their names).
+// count each alone (callgrind --toggle-collect on their names, with
+// --instr-atstart=no).
 [[gnu::noinline]] void stocksByModel(const std::vector<TEtaz *> &storeys, Figures &f)
 {
     for (TEtaz *etaz : storeys) {
@@ -131,6 +133,9 @@ void measureCompartment(TOddeleni &odd, Figures &f)
             row->FTLOUSTKA = 8 + int(h >> 16) % 50;
         }
 
+    // Under callgrind (--instr-atstart=no) only the two sides are
+    // instrumented; writing and loading the store run at full speed.
+    CALLGRIND_START_INSTRUMENTATION;
     auto start = Clock::now();
     stocksByModel(storeys, f);
     f.model += secondsSince(start);
@@ -138,6 +143,7 @@ void measureCompartment(TOddeleni &odd, Figures &f)
     start = Clock::now();
     stocksByReference(storeys, f);
     f.reference += secondsSince(start);
+    CALLGRIND_STOP_INSTRUMENTATION;
     f.storeys += long(storeys.size());
 }
 

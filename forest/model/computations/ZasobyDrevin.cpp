@@ -12,6 +12,7 @@
 #include "forest/model/sets/ForestText.h"
 #include "forest/model/sets/ScopedSwitch.h"
 #include "forest/model/sets/e_Vlastnosti.h"
+#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/port/ui/Host.h"
 
 #include <QSet>
@@ -365,6 +366,13 @@ struct RowTableAnswer {
     double area = 0.0;
     int perHectare = 0;
     int total = 0;
+    // The storey the row stood in when the answer was last read, kept while
+    // no element anywhere has changed owners since (OwnershipEpoch): a row's
+    // storey follows from owners alone, and finding it again is a good part
+    // of a read.
+    bool storeyKept = false;
+    quint64 ownersEpoch = 0;
+    const TEtaz *storey = nullptr;
 };
 
 // The table values of the row's species, height and diameter into the
@@ -449,6 +457,8 @@ RowTableAnswer &answerSlotOf(const TDrevina &row)
         // The row's own code asked before was named then if need be.
         bool named = sameCode;
         const forest::drevina species = sameCode ? a.species : speciesOfCode(code, named);
+        if (a.row != &row)
+            a.storeyKept = false; // another row's storey
         a.row = &row;
         a.code = packed;
         a.codeLength = codeLength;
@@ -462,7 +472,8 @@ RowTableAnswer &answerSlotOf(const TDrevina &row)
 // answer is checked against the row's and the storey's values as they are,
 // each compared once, before anything else: a storey just recomputed is
 // read four times a row, and every read lands here.
-const RowTableAnswer &rowTableAnswer(const TDrevina &row, const TEtaz *storey, bool ponovu)
+[[gnu::always_inline]] inline const RowTableAnswer &rowTableAnswer(const TDrevina &row, const TEtaz *storey,
+                                                                   bool ponovu)
 {
     const int stocking = storey ? storey->FZAKM : 0;
     const double area = storey ? storey->FETAZ_PS : 0.0;
@@ -549,14 +560,112 @@ HodnotyTabulek HodnotyTabulekDreviny(const TDrevina &row, const TEtaz *storey, b
     return standTableRowValues(row, storey, ponovu);
 }
 
-ZasobyZTabulek ZasobyDrevinyZTabulek(const TDrevina &row, bool ponovu)
+namespace {
+
+// The stocks of the row's kept answer in its storey, or of the source put
+// in place of the stand tables: the whole of a read of a computed or
+// control stock by name, which a view or a check makes four times for
+// every row of a storey, compiled into each such read without calls.
+[[gnu::always_inline]] inline ZasobyZTabulek keptStocksOf(const TDrevina &row, bool ponovu)
 {
-    if (g_tables != &g_standTables) {
+    if (g_tables != &g_standTables) [[unlikely]] {
         const HodnotyTabulek t = g_tables->hodnoty(row, ponovu);
         return {t.zasobaHa, t.zasobaCelkem};
     }
-    const RowTableAnswer &a = rowTableAnswer(row, row.OwnerEtaz(), ponovu);
+    RowTableAnswer &slot = answerSlotOf(row);
+    const quint64 epoch = OwnershipEpoch();
+    const bool kept = slot.row == &row && slot.storeyKept && slot.ownersEpoch == epoch;
+    const TEtaz *storey = kept ? slot.storey : row.OwnerEtaz();
+    const RowTableAnswer &a = rowTableAnswer(row, storey, ponovu);
+    if (!kept && slot.row == &row) {
+        slot.storeyKept = true;
+        slot.ownersEpoch = epoch;
+        slot.storey = storey;
+    }
     return {a.perHectare, a.total};
+}
+
+// A stored entry code as the control stocks compare it: exactly, except
+// that a code of blanks only counts as "0". The code is one character or
+// none the rows know (0).
+char16_t controlCodeOf(const TDrevina &row)
+{
+    const QString &code = row.FZPZADZAS;
+    for (QChar c : code)
+        if (c != QLatin1Char(' '))
+            return code.size() == 1 ? code[0].unicode() : char16_t(0);
+    return u'0';
+}
+
+// The control value of a code the rows do not know, or of a computation
+// that cannot be done: said once per row and text, then the table value.
+[[gnu::noinline]] int tableFallback(const TDrevina &row, const char *what, int tableValue)
+{
+    ProtokolJednou(row.CeleOznaceni() + QStringLiteral("Chybný zp.zad.zas.-Počítám ") + QString::fromLatin1(what) +
+                   QStringLiteral(" z tabulek."));
+    return tableValue;
+}
+
+} // namespace
+
+ZasobyZTabulek ZasobyDrevinyZTabulek(const TDrevina &row, bool ponovu)
+{
+    return keptStocksOf(row, ponovu);
+}
+
+int TDrevina::VypoctenaDR_ZAS_HAzTabulek() const
+{
+    return keptStocksOf(*this, false).zasobaHa;
+}
+
+int TDrevina::VypoctenaDR_ZAS_HAzTabulekPoNovu() const
+{
+    return keptStocksOf(*this, true).zasobaHa;
+}
+
+int TDrevina::VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS() const
+{
+    return keptStocksOf(*this, false).zasobaCelkem;
+}
+
+int TDrevina::VypoctenaDR_ZAS_CELzTabulekDleETAZ_PSponovu() const
+{
+    return keptStocksOf(*this, true).zasobaCelkem;
+}
+
+// The control stocks follow the bark switch as the stocks they are
+// compared with do.
+int TDrevina::KontrolniDR_ZAS_HADleETAZ_PS() const
+{
+    const char16_t code = controlCodeOf(*this);
+    int overBark = 0;
+    if (code == u'0') {
+        overBark = keptStocksOf(*this, false).zasobaHa;
+    } else if (code == u'1' || code == u'4' || code == u'6') {
+        overBark = FDR_ZAS_HA2;
+    } else if ((code == u'2' || code == u'3') && areaOf(*this) > 0.0) {
+        overBark = int(RoundHalfEvenToInt(FDR_ZAS_CEL2 / areaOf(*this)));
+    } else {
+        overBark = tableFallback(*this, "DR_ZAS_HA", VypoctenaDR_ZAS_HAzTabulek());
+    }
+    return CtiObjem(*this, overBark);
+}
+
+// A selection forest ("6") keeps its stock per hectare as the stored
+// value, so its total is that stock over the storey area as for "1".
+int TDrevina::KontrolniDR_ZAS_CEL() const
+{
+    const char16_t code = controlCodeOf(*this);
+    int overBark = 0;
+    if (code == u'0')
+        overBark = keptStocksOf(*this, false).zasobaCelkem;
+    else if (code == u'1' || code == u'4' || code == u'6')
+        overBark = int(RoundHalfEvenToInt(FDR_ZAS_HA2 * areaOf(*this)));
+    else if (code == u'2' || code == u'3')
+        overBark = FDR_ZAS_CEL2;
+    else
+        overBark = tableFallback(*this, "DR_ZAS_CEL", VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS());
+    return CtiObjem(*this, overBark);
 }
 
 double StredniObjemKmene(const TDrevina &row)

@@ -1,7 +1,8 @@
-// The stock values of a species row read by name: the stocks the stand
-// tables give for its share, stocking and storey area, the control stocks
-// the checks and views compare with (by the stored entry code), the
-// stems and basal areas of the tables and the entry mode as an enumeration.
+// The stock values of a species row read by name: the stems and basal
+// areas of the tables, the tending control value and the entry mode as an
+// enumeration. The stocks the stand tables give for the row's share,
+// stocking and storey area, and the control stocks compared with them, are
+// read beside the tables' kept answers (ZasobyDrevin.cpp).
 
 #include "forest/codelists/ForestTexts.h"
 #include "forest/model/computations/ZasobyDrevin.h"
@@ -19,33 +20,6 @@ int roundedStock(double value)
     return int(RoundHalfEvenToInt(value));
 }
 
-double storeyAreaOf(const TDrevina &row)
-{
-    const TEtaz *storey = row.OwnerEtaz();
-    return storey ? storey->FETAZ_PS : 0.0;
-}
-
-// A stored entry code as the control stocks compare it: exactly, except
-// that a code of blanks only counts as "0". The code is one character or
-// none the rows know (0).
-char16_t controlCodeOf(const TDrevina &row)
-{
-    const QString &code = row.FZPZADZAS;
-    for (QChar c : code)
-        if (c != QLatin1Char(' '))
-            return code.size() == 1 ? code[0].unicode() : char16_t(0);
-    return u'0';
-}
-
-// The control value of a code the rows do not know, or of a computation
-// that cannot be done: said once per row and text, then the table value.
-int tableFallback(const TDrevina &row, const char *what, int tableValue)
-{
-    ProtokolJednou(row.CeleOznaceni() + QStringLiteral("Chybný zp.zad.zas.-Počítám ") + QString::fromLatin1(what) +
-                   QStringLiteral(" z tabulek."));
-    return tableValue;
-}
-
 } // namespace
 
 void TDrevina::declareStocks(PropertyTable<Self> &t)
@@ -61,61 +35,6 @@ void TDrevina::declareStocks(PropertyTable<Self> &t)
     t.readOnly("VYCETNI_ZAKLADNATabul", &Self::VYCETNI_ZAKLADNATabul);
     t.readOnly("VYCETNI_ZAKLADNATabulPoNovu", &Self::VYCETNI_ZAKLADNATabulPoNovu);
     t.add("ZpZadZasT", &Self::ZpZadZasTProp, &Self::SetZpZadZasT).stored(false);
-}
-
-int TDrevina::VypoctenaDR_ZAS_HAzTabulek() const
-{
-    return ZasobyDrevinyZTabulek(*this, false).zasobaHa;
-}
-
-int TDrevina::VypoctenaDR_ZAS_HAzTabulekPoNovu() const
-{
-    return ZasobyDrevinyZTabulek(*this, true).zasobaHa;
-}
-
-int TDrevina::VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS() const
-{
-    return ZasobyDrevinyZTabulek(*this, false).zasobaCelkem;
-}
-
-int TDrevina::VypoctenaDR_ZAS_CELzTabulekDleETAZ_PSponovu() const
-{
-    return ZasobyDrevinyZTabulek(*this, true).zasobaCelkem;
-}
-
-// The control stocks follow the bark switch as the stocks they are
-// compared with do.
-int TDrevina::KontrolniDR_ZAS_HADleETAZ_PS() const
-{
-    const char16_t code = controlCodeOf(*this);
-    int overBark = 0;
-    if (code == u'0') {
-        overBark = VypoctenaDR_ZAS_HAzTabulek();
-    } else if (code == u'1' || code == u'4' || code == u'6') {
-        overBark = FDR_ZAS_HA2;
-    } else if ((code == u'2' || code == u'3') && storeyAreaOf(*this) > 0.0) {
-        overBark = roundedStock(FDR_ZAS_CEL2 / storeyAreaOf(*this));
-    } else {
-        overBark = tableFallback(*this, "DR_ZAS_HA", VypoctenaDR_ZAS_HAzTabulek());
-    }
-    return CtiObjem(*this, overBark);
-}
-
-// A selection forest ("6") keeps its stock per hectare as the stored
-// value, so its total is that stock over the storey area as for "1".
-int TDrevina::KontrolniDR_ZAS_CEL() const
-{
-    const char16_t code = controlCodeOf(*this);
-    int overBark = 0;
-    if (code == u'0')
-        overBark = VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS();
-    else if (code == u'1' || code == u'4' || code == u'6')
-        overBark = roundedStock(FDR_ZAS_HA2 * storeyAreaOf(*this));
-    else if (code == u'2' || code == u'3')
-        overBark = FDR_ZAS_CEL2;
-    else
-        overBark = tableFallback(*this, "DR_ZAS_CEL", VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS());
-    return CtiObjem(*this, overBark);
 }
 
 int TDrevina::KontrolniN_ObjemHaTV() const

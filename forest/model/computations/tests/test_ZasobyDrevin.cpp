@@ -18,8 +18,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <array>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -332,6 +334,97 @@ TEST_F(ZasobyDrevin, StocksReadByNameFollowTheStoreyTheRowStandsIn)
     move(&loose, storey->DrevinaMN());
     ASSERT_EQ(row->OwnerEtaz(), storey);
     EXPECT_EQ(read(), original);
+}
+
+namespace {
+
+// The four stocks of a row given by share, as the stand tables give them
+// for a stocking and a storey area: per hectare, total, and the control
+// values (the same two).
+std::array<qint64, 4> shareStocks(const TDrevina &row, int stocking, double area)
+{
+    const forest::StandTableValues t = forest::ComputeStandTableValues(row.FDR_ZKR, row.FVYSKA, row.FTLOUSTKA);
+    const double perHa = stocking / 10.0 * (row.FZAST / 100.0 * t.netStock);
+    return {RoundHalfEvenToInt(perHa), RoundHalfEvenToInt(perHa * area), RoundHalfEvenToInt(perHa),
+            RoundHalfEvenToInt(perHa * area)};
+}
+
+} // namespace
+
+// A row's reads keep the storey they found while no element changes owners.
+// Step by step the row's own owners stay while its set is given to a storey,
+// the storey's area is edited and edited back, the set is taken out, the
+// storey freed and another made (where the freed one was, as like as not)
+// takes the set, and the row goes back where it was: every read, the first
+// and the kept one, follows the storey of that moment.
+TEST_F(ZasobyDrevin, StocksReadByNameFollowTheStoreyOfTheRowsSet)
+{
+    NastavTabulkyZasob(nullptr);
+    TDrevina *row = addRow("SM", 60);
+    row->FZPZADZAS = QStringLiteral("0");
+    row->FVYSKA = 25;
+    row->FTLOUSTKA = 30;
+    const auto read = [&] {
+        std::array<qint64, 4> got{};
+        for (int i = 0; i < 2; ++i)
+            got = {row->VypoctenaDR_ZAS_HAzTabulek(), row->VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS(),
+                   row->KontrolniDR_ZAS_HADleETAZ_PS(), row->KontrolniDR_ZAS_CEL()};
+        return got;
+    };
+    ASSERT_GT(shareStocks(*row, storey->FZAKM, storey->FETAZ_PS)[1], 0);
+    EXPECT_EQ(read(), shareStocks(*row, storey->FZAKM, storey->FETAZ_PS));
+
+    auto *set = new TDrevinaMN;
+    std::unique_ptr<TEtaz> holder;
+    const auto newStorey = [&](double area, int stocking) {
+        holder = std::make_unique<TEtaz>();
+        holder->FETAZ_PS = area;
+        holder->FZAKM = stocking;
+    };
+    struct Step {
+        const char *name;
+        std::function<void()> change;
+        std::function<const TEtaz *()> storeyThen; // null: no storey
+    };
+    const Step steps[] = {
+        {"the row in a set no storey holds",
+         [&] {
+             storey->DrevinaMN()->RemoveElement(row);
+             set->AddElement(row);
+         },
+         [] { return nullptr; }},
+        {"the set given to a storey",
+         [&] {
+             newStorey(7.5, 5);
+             holder->AddElement(set);
+         },
+         [&] { return holder.get(); }},
+        {"its area edited", [&] { holder->FETAZ_PS = 1.25; }, [&] { return holder.get(); }},
+        {"its area edited back", [&] { holder->FETAZ_PS = 7.5; }, [&] { return holder.get(); }},
+        {"the set taken out", [&] { holder->RemoveElement(set); }, [] { return nullptr; }},
+        {"the storey freed and another made takes the set",
+         [&] {
+             holder.reset();
+             newStorey(3.0, 9);
+             holder->AddElement(set);
+         },
+         [&] { return holder.get(); }},
+        {"the row back in its own storey",
+         [&] {
+             holder->RemoveElement(set);
+             set->RemoveElement(row);
+             storey->DrevinaMN()->AddElement(row);
+         },
+         [&] { return storey; }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const TEtaz *then = step.storeyThen();
+        ASSERT_EQ(row->OwnerEtaz(), then);
+        EXPECT_EQ(read(), shareStocks(*row, then ? then->FZAKM : 0, then ? then->FETAZ_PS : 0.0));
+    }
+    delete set;
 }
 
 TEST_F(ZasobyDrevin, ColoursDecideTheEntryModeAndEditMarksFollowChanges)
