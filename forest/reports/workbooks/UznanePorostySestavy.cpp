@@ -11,7 +11,6 @@
 #include "platform/port/bde/TableBackend.h"
 
 #include <cstring>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -19,52 +18,73 @@ namespace pluvo {
 
 namespace {
 
-using HodnotaUP = std::function<QString(const TUznanePorosty &)>;
+// A field of a row as the forms write it: a whole number goes into its
+// cell as the number (what its decimal text would become there), a text
+// as the text, an area with two decimals as that text.
+struct HodnotaUP {
+    QString (*text)(const TUznanePorosty &) = nullptr;
+    int (*cele)(const TUznanePorosty &) = nullptr;
 
-QString celeUP(int cislo)
-{
-    return QString::number(cislo);
-}
+    void zapis(int radek, int sloupec, const TUznanePorosty &r) const
+    {
+        if (cele)
+            ZapisCisloDoBunkyListu1(radek, sloupec, false, double(cele(r)));
+        else if (text)
+            ZapisTextDoBunkyListu1(radek, sloupec, text(r));
+        else
+            ZapisTextDoBunkyListu1(radek, sloupec, QString());
+    }
+};
 
 QString plochaUP(double plocha)
 {
     return forest::FormatFixed(plocha, 6, 2);
 }
 
-// The fields of a row as the forms write them: integers as decimal texts,
-// areas with two decimals.
+HodnotaUP textUP(QString (*f)(const TUznanePorosty &))
+{
+    return {f, nullptr};
+}
+
+HodnotaUP celeUP(int (*f)(const TUznanePorosty &))
+{
+    return {nullptr, f};
+}
+
+// The fields by name; an unknown name writes an empty cell.
 const HodnotaUP &poleUP(const char *jmeno)
 {
+    using R = const TUznanePorosty &;
     static const std::vector<std::pair<const char *, HodnotaUP>> pole = {
-        {"Drevina", [](const TUznanePorosty &r) { return r.Drevina; }},
-        {"oblastProvenience", [](const TUznanePorosty &r) { return r.oblastProvenience; }},
-        {"vyskovePasmo", [](const TUznanePorosty &r) { return r.vyskovePasmo; }},
-        {"vek", [](const TUznanePorosty &r) { return celeUP(r.vek); }},
-        {"bonita", [](const TUznanePorosty &r) { return celeUP(r.bonita); }},
-        {"Zakm", [](const TUznanePorosty &r) { return celeUP(r.Zakm); }},
-        {"Zast", [](const TUznanePorosty &r) { return celeUP(r.Zast); }},
-        {"poradoveCisloPorostu", [](const TUznanePorosty &r) { return celeUP(r.poradoveCisloPorostu); }},
-        {"NoveOznaceniPorSkupiny", [](const TUznanePorosty &r) { return r.NoveOznaceniPorSkupiny; }},
-        {"Oddeleni", [](const TUznanePorosty &r) { return celeUP(r.Oddeleni); }},
-        {"Dilec", [](const TUznanePorosty &r) { return r.Dilec; }},
-        {"Porost", [](const TUznanePorosty &r) { return r.Porost; }},
-        {"PorostniSkupina", [](const TUznanePorosty &r) { return r.PorostniSkupina; }},
-        {"StareOznaceniPorSkupiny", [](const TUznanePorosty &r) { return r.StareOznaceniPorSkupiny; }},
-        {"PlochaSkupiny", [](const TUznanePorosty &r) { return plochaUP(r.PlochaSkupiny); }},
-        {"PlochaDreviny", [](const TUznanePorosty &r) { return plochaUP(r.PlochaDreviny); }},
-        {"FenotypTrida", [](const TUznanePorosty &r) { return r.FenotypTrida; }},
-        {"EvidCisloUznaneJednotky", [](const TUznanePorosty &r) { return r.EvidCisloUznaneJednotky; }},
-        {"PopisBonVekZakmZast", [](const TUznanePorosty &r) { return r.PopisBonVekZakmZast; }},
-        {"PopisZast", [](const TUznanePorosty &r) { return r.PopisZast; }},
-        {"PuvodPorostu", [](const TUznanePorosty &r) { return celeUP(r.PuvodPorostu); }},
-        {"OchranLhuta", [](const TUznanePorosty &r) { return r.OchranLhuta; }},
-        {"NavrhOmezMytTez", [](const TUznanePorosty &r) { return celeUP(r.NavrhOmezMytTez); }},
-        {"Poznamka", [](const TUznanePorosty &r) { return r.Poznamka; }},
+        {"Drevina", textUP([](R r) { return r.Drevina; })},
+        {"oblastProvenience", textUP([](R r) { return r.oblastProvenience; })},
+        {"vyskovePasmo", textUP([](R r) { return r.vyskovePasmo; })},
+        {"vek", celeUP([](R r) { return r.vek; })},
+        {"bonita", celeUP([](R r) { return r.bonita; })},
+        {"Zakm", celeUP([](R r) { return r.Zakm; })},
+        {"Zast", celeUP([](R r) { return r.Zast; })},
+        {"poradoveCisloPorostu", celeUP([](R r) { return r.poradoveCisloPorostu; })},
+        {"NoveOznaceniPorSkupiny", textUP([](R r) { return r.NoveOznaceniPorSkupiny; })},
+        {"Oddeleni", celeUP([](R r) { return r.Oddeleni; })},
+        {"Dilec", textUP([](R r) { return r.Dilec; })},
+        {"Porost", textUP([](R r) { return r.Porost; })},
+        {"PorostniSkupina", textUP([](R r) { return r.PorostniSkupina; })},
+        {"StareOznaceniPorSkupiny", textUP([](R r) { return r.StareOznaceniPorSkupiny; })},
+        {"PlochaSkupiny", textUP([](R r) { return plochaUP(r.PlochaSkupiny); })},
+        {"PlochaDreviny", textUP([](R r) { return plochaUP(r.PlochaDreviny); })},
+        {"FenotypTrida", textUP([](R r) { return r.FenotypTrida; })},
+        {"EvidCisloUznaneJednotky", textUP([](R r) { return r.EvidCisloUznaneJednotky; })},
+        {"PopisBonVekZakmZast", textUP([](R r) { return r.PopisBonVekZakmZast; })},
+        {"PopisZast", textUP([](R r) { return r.PopisZast; })},
+        {"PuvodPorostu", celeUP([](R r) { return r.PuvodPorostu; })},
+        {"OchranLhuta", textUP([](R r) { return r.OchranLhuta; })},
+        {"NavrhOmezMytTez", celeUP([](R r) { return r.NavrhOmezMytTez; })},
+        {"Poznamka", textUP([](R r) { return r.Poznamka; })},
     };
     for (const auto &[n, f] : pole)
         if (std::strcmp(n, jmeno) == 0)
             return f;
-    static const HodnotaUP prazdna = [](const TUznanePorosty &) { return QString(); };
+    static const HodnotaUP prazdna;
     return prazdna;
 }
 
@@ -264,8 +284,7 @@ bool zapisFormularUP(TLesniCelek &celek, TUznanePorostyMN &sada, const FormularU
             sloupce.emplace_back(s.posun, &poleUP(s.pole));
         for (size_t i = 0; i < radky.size(); ++i)
             for (const auto &[posun, hodnota] : sloupce)
-                ZapisTextDoBunkyListu1(zacatekRadek + int(i) + 1, zacatekSloupec + posun,
-                                       (*hodnota)(*radky[i]));
+                hodnota->zapis(zacatekRadek + int(i) + 1, zacatekSloupec + posun, *radky[i]);
         VyplnPojmenovaneBunkyZLHC(celek.LHC(), &sada);
         if (formular.kraj)
             ZapisTextOdPojmenovaneBunky(QStringLiteral("kraj"), 0, 0, QString::number(sada.Kraj()));

@@ -19,6 +19,7 @@
 
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/port/bde/LocalSql.h"
+#include "platform/port/bde/Table.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
@@ -68,6 +69,18 @@ public:
                    QStringLiteral("\" nelze číst jako tabulku dBASE: ") + e.message() +
                    QStringLiteral(" Čísla parcel nebudou doplněna.");
         }
+        // The table stays open for the whole report: the query of each
+        // compartment then reads its rows as loaded once (a change on disk
+        // meanwhile is still seen), not the whole file again. Without it the
+        // queries read the file themselves.
+        try {
+            auto drzena = std::make_unique<bde::Table>();
+            drzena->setTableName(cesta);
+            drzena->setReadOnly(true);
+            drzena->open();
+            m_drzenaTabulka = std::move(drzena);
+        } catch (const bde::BdeError &) {
+        }
         return std::nullopt;
     }
 
@@ -110,6 +123,7 @@ private:
     }
 
     QString m_dotaz;
+    std::unique_ptr<bde::Table> m_drzenaTabulka;
     int m_oddeleni = std::numeric_limits<int>::min();
     QHash<QString, QStringList> m_skupiny;
 };

@@ -166,21 +166,59 @@ QString TextElement(const QString &text)
 
 bool IsPlainDecimal(const QString &text, double *value)
 {
-    static const QRegularExpression plain(QStringLiteral("^[-+]?(0|[1-9][0-9]*)([.,][0-9]+)?$"));
-    if (text.isEmpty() || text.size() > 32 || !plain.match(text).hasMatch())
+    // Reports write tens of thousands of cells through here, so the shape
+    // "^[-+]?(0|[1-9][0-9]*)([.,][0-9]+)?$" is checked by hand. Its "$"
+    // also stands before one final line feed, which the conversion then
+    // skips as trailing blank space: "12\n" is the number 12.
+    qsizetype end = text.size();
+    if (end == 0 || end > 32)
         return false;
-    int digits = 0;
-    for (const QChar c : text)
-        if (c.isDigit())
-            ++digits;
+    const char16_t *c = reinterpret_cast<const char16_t *>(text.constData());
+    if (c[end - 1] == u'\n')
+        --end;
+    auto isDigit = [](char16_t ch) { return ch >= u'0' && ch <= u'9'; };
+    char ascii[33];
+    qsizetype i = 0;
+    const bool negative = end > 0 && c[0] == u'-';
+    if (end > 0 && (c[0] == u'-' || c[0] == u'+'))
+        ascii[i] = char(c[i]), ++i;
+    const qsizetype whole = i;
+    while (i < end && isDigit(c[i]))
+        ascii[i] = char(c[i]), ++i;
+    const qsizetype wholeDigits = i - whole;
+    if (wholeDigits == 0 || (wholeDigits > 1 && c[whole] == u'0'))
+        return false;
+    qsizetype fraction = 0;
+    if (i < end && (c[i] == u'.' || c[i] == u',')) {
+        ascii[i] = '.', ++i;
+        const qsizetype first = i;
+        while (i < end && isDigit(c[i]))
+            ascii[i] = char(c[i]), ++i;
+        fraction = i - first;
+        if (fraction == 0)
+            return false;
+    }
+    if (i != end)
+        return false;
     // More digits than a double keeps: a code, not a number.
-    if (digits > 15)
+    if (wholeDigits + fraction > 15)
         return false;
-    QString normal = text;
-    normal.replace(u',', u'.');
-    bool ok = false;
-    *value = normal.toDouble(&ok);
-    return ok;
+    if (fraction == 0) {
+        // Up to 15 digits are exact in a double, as the conversion reads them.
+        qint64 n = 0;
+        for (qsizetype k = whole; k < end; ++k)
+            n = n * 10 + (c[k] - u'0');
+        *value = negative ? -double(n) : double(n);
+        return true;
+    }
+    // Both conversions round correctly, so they give the same double.
+    double parsed = 0;
+    const qsizetype from = ascii[0] == '+' ? 1 : 0;
+    const auto r = std::from_chars(ascii + from, ascii + end, parsed);
+    if (r.ec != std::errc() || r.ptr != ascii + end)
+        return false;
+    *value = parsed;
+    return true;
 }
 
 // --- Sheet ------------------------------------------------------------------

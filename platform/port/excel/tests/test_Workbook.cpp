@@ -9,6 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+
+#include <bit>
+#include <functional>
 
 namespace {
 
@@ -63,6 +67,67 @@ TEST(WorkbookValues, PlainDecimalTextBecomesANumber)
         }
         ++row;
     }
+}
+
+// The plain-number rule as a pattern, the way it is written down: the
+// check by hand must answer every text as this does, to the bit of the
+// value (the sign of a zero included).
+bool PlainDecimalByPattern(const QString &text, double *value)
+{
+    static const QRegularExpression plain(QStringLiteral("^[-+]?(0|[1-9][0-9]*)([.,][0-9]+)?$"));
+    if (text.isEmpty() || text.size() > 32 || !plain.match(text).hasMatch())
+        return false;
+    int digits = 0;
+    for (const QChar c : text)
+        if (c.isDigit())
+            ++digits;
+    if (digits > 15)
+        return false;
+    QString normal = text;
+    normal.replace(u',', u'.');
+    bool ok = false;
+    *value = normal.toDouble(&ok);
+    return ok;
+}
+
+void ExpectSameAsPattern(const QString &text)
+{
+    double byHand = 0, byPattern = 0;
+    const bool hand = IsPlainDecimal(text, &byHand);
+    const bool pattern = PlainDecimalByPattern(text, &byPattern);
+    ASSERT_EQ(hand, pattern) << qPrintable(text);
+    if (hand) {
+        ASSERT_EQ(std::bit_cast<quint64>(byHand), std::bit_cast<quint64>(byPattern)) << qPrintable(text);
+    }
+}
+
+TEST(WorkbookValues, PlainDecimalCheckAnswersAsItsPattern)
+{
+    const char16_t *const cases[] = {
+        u"-0", u"+0", u"-0,0", u"0.000", u"12\n", u"12\n\n", u"\n", u"-\n", u"1,5\n", u" 1",
+        u"123456789012345", u"1234567890123456", u"-99999999999999.9", u"0.1", u"0,3",
+        u"12345678901.2345", u"1.23456789012345", u"9007199254740993", u"+", u"-", u".5", u"5.",
+        u"1,2,3", u"00", u"01", u"\u0663", u"1\u0663", u"\uff11", u"12\r", u"12\t", u"1e3", u"0x1",
+        u"3.14159265358979", u"2.2250738585072014", u"-1234567.891234",
+        u"000000000000000000000000000000001", u"10000000000000000000000000000000",
+    };
+    for (const char16_t *c : cases)
+        ExpectSameAsPattern(QString::fromUtf16(c));
+    // Every text of up to four characters over the characters the rule
+    // turns on.
+    const QString alphabet = QStringLiteral("019-+.,\n a");
+    QString text;
+    const std::function<void(int)> every = [&](int left) {
+        ExpectSameAsPattern(text);
+        if (left == 0)
+            return;
+        for (const QChar ch : alphabet) {
+            text.append(ch);
+            every(left - 1);
+            text.chop(1);
+        }
+    };
+    every(4);
 }
 
 TEST(WorkbookRows, InsertBeforeKonecMovesEverythingBelow)
