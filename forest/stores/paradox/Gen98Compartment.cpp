@@ -1771,6 +1771,8 @@ bool UlozOddeleni_DB98(TOddeleni &odd, TOvr98 &module, TVcetneBarev barvy)
         module.endBatch();
     for (const Detached &d : detached)
         d.table->events = d.saved;
+    if (done && module.forgetWrittenRows())
+        module.releaseWrittenRows();
     return done;
 }
 
