@@ -47,10 +47,15 @@ namespace {
 using namespace pluvo;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kLargeCompartments = 900;
 constexpr int kLargeGroups = 5;   // per stand; two stands per compartment
 constexpr int kLargeSpecies = 18; // per storey; two storeys per group
-constexpr int kLargeSpeciesRows = kLargeCompartments * 2 * kLargeGroups * 2 * kLargeSpecies;
+
+// 900 compartments; VOREM_BENCH_COMPARTMENTS sets fewer for a quick look.
+const int kLargeCompartments = [] {
+    const int given = qEnvironmentVariableIntValue("VOREM_BENCH_COMPARTMENTS");
+    return given > 0 ? given : 900;
+}();
+const int kLargeSpeciesRows = kLargeCompartments * 2 * kLargeGroups * 2 * kLargeSpecies;
 
 double secondsSince(Clock::time_point start)
 {
@@ -157,6 +162,10 @@ void importInto(benchmark::State &state, const QString &programFolder, const QSt
             state.SkipWithError("the import did not complete");
     }
     SetProgramFolder(saved);
+    // VOREM_BENCH_KEEP_STORE names a folder that gets a copy of the store
+    // written, to compare the stores of two builds file by file.
+    if (const QString keep = qEnvironmentVariable("VOREM_BENCH_KEEP_STORE"); !keep.isEmpty())
+        gen98::testing::copyTree(QFileInfo(dataFolder).path(), keep + QLatin1Char('/') + QLatin1String(key));
 }
 
 void BM_ImportIntoGen98(benchmark::State &state)
@@ -210,6 +219,8 @@ void BM_ExportFromGen98(benchmark::State &state)
         }
     }
     state.counters["MB"] = double(QFileInfo(p.exported).size()) / (1 << 20);
+    if (const QString keep = qEnvironmentVariable("VOREM_BENCH_KEEP_STORE"); !keep.isEmpty())
+        QFile::copy(p.exported, keep + QStringLiteral("/export.xml"));
 }
 BENCHMARK(BM_ExportFromGen98)->Iterations(1)->Unit(benchmark::kMillisecond);
 

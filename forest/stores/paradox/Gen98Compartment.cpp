@@ -1601,8 +1601,11 @@ bool journalled(TOddeleni &odd, TOvr98 &m, TVcetneBarev barvy, const std::functi
         if (files)
             files->commit();
         journal.commit();
-        // What is stored now is what the next save compares with.
-        rememberCompartment(odd, MapContext::from(m.settings(), barvy));
+        // What is stored now is what the next save compares with; a module
+        // that lets go of the rows it wrote (an import) keeps no such
+        // record: the compartment's later save compares with its rows.
+        if (!m.forgetWrittenRows())
+            rememberCompartment(odd, MapContext::from(m.settings(), barvy));
         return true;
     } catch (const std::exception &error) {
         QString restored;
@@ -1771,6 +1774,8 @@ bool UlozOddeleni_DB98(TOddeleni &odd, TOvr98 &module, TVcetneBarev barvy)
         module.endBatch();
     for (const Detached &d : detached)
         d.table->events = d.saved;
+    if (done && module.forgetWrittenRows())
+        module.releaseWrittenRows();
     return done;
 }
 

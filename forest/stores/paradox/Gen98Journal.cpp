@@ -37,12 +37,16 @@ RowJournal::~RowJournal()
 
 RowJournal::FileState &RowJournal::fileOf(Table &t)
 {
+    FileState *&known = m_fileOfTable[&t];
+    if (known)
+        return *known;
     const QString path = t.filePath();
     auto &slot = m_files[path.toUpper()];
     if (!slot) {
         slot = std::make_unique<FileState>();
         slot->path = path;
     }
+    known = slot.get();
     return *slot;
 }
 
@@ -134,6 +138,7 @@ void RowJournal::restore()
         }
     }
     m_entries.clear();
+    m_fileOfTable.clear();
     m_files.clear();
 }
 

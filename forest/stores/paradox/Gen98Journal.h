@@ -53,6 +53,9 @@ private:
 
     std::vector<Hooked> m_hooked;
     std::map<QString, std::unique_ptr<FileState>> m_files;
+    // The file state of each component met, so that a row's record does
+    // not resolve the component's file path again (a look at the folder).
+    std::map<const bde::Table *, FileState *> m_fileOfTable;
     std::vector<Entry> m_entries;
     std::map<const bde::Table *, bool> m_inserting;
 };

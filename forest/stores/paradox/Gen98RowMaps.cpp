@@ -314,6 +314,37 @@ bool present(bde::Table &t, const char *column, unsigned flags)
     return false;
 }
 
+// The field number of a map's column in the table (-1: an optional column
+// the table lacks), as present() answers it, looked up once per opening of
+// the component rather than once per row; the column names are the maps'
+// literals, so their addresses key the answers.
+struct PresentKey {
+    const bde::Table *table;
+    const char *column;
+    unsigned flags;
+    bool operator==(const PresentKey &) const = default;
+};
+
+size_t qHash(const PresentKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.table, k.column, k.flags);
+}
+
+int presentColumn(bde::Table &t, const char *column, unsigned flags)
+{
+    struct Known {
+        quint64 opening = 0;
+        int index = -1;
+    };
+    static QHash<PresentKey, Known> cache;
+    Known &known = cache[PresentKey{&t, column, flags}];
+    if (known.opening != t.opening()) {
+        const int index = present(t, column, flags) ? t.fieldIndex(QLatin1String(column)) : -1;
+        known = {t.opening(), index};
+    }
+    return known.index;
+}
+
 // The value the writer puts into the column; null when it writes nothing.
 QVariant valueToWrite(const ColumnMap &m, const TObecnyLesniPrvek &e)
 {
@@ -671,12 +702,15 @@ void readRow(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const Map
 void writeRow(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const MapContext &ctx)
 {
     forColumns(map, [&](const ColumnMap &m, bool areal) {
-        if (!applies(m.flags, ctx, false, areal) || !present(t, m.column, m.flags))
+        if (!applies(m.flags, ctx, false, areal))
+            return;
+        const int column = presentColumn(t, m.column, m.flags);
+        if (column < 0)
             return;
         const QVariant v = valueToWrite(m, e);
         if (!v.isValid())
             return;
-        t.setValue(QLatin1String(m.column), v);
+        t.field(column).setValue(v);
         if (m.flags & Designation)
             e.SetPuvodni_oznaceni(v.toString());
     });

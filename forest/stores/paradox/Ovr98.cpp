@@ -583,6 +583,12 @@ void TOvr98::dropBatch() noexcept
     }
 }
 
+void TOvr98::releaseWrittenRows()
+{
+    for (Table *t : batchTables())
+        t->releaseRows();
+}
+
 void TOvr98::endBatch()
 {
     m_inBatch = false;

@@ -128,6 +128,15 @@ public:
     // on the disk once before it swaps it in.
     void setWorkingCopy(bool on) { m_workingCopy = on; }
     bool workingCopy() const { return m_workingCopy; }
+    // A writer that fills an emptied store compartment by compartment (an
+    // import) needs none of the rows it wrote before: with this on, a
+    // compartment written whole lets go of the data tables' rows in memory
+    // once it stands, so that memory holds one compartment, not the plan.
+    // The components then show no rows of the compartments written.
+    void setForgetWrittenRows(bool on) { m_forgetWrittenRows = on; }
+    bool forgetWrittenRows() const { return m_forgetWrittenRows; }
+    // Lets go of the rows in memory of every data table a batch writes.
+    void releaseWrittenRows();
     // Starts a batch on the open data tables.
     void beginBatch();
     // Writes the counters and the rows held; throws the engine's error.
@@ -308,6 +317,7 @@ private:
     std::vector<bde::Table *> batchTables();
     bool m_batchedWrites = true;
     bool m_workingCopy = false;
+    bool m_forgetWrittenRows = false;
     bool m_inBatch = false;
     std::vector<bde::Table *> m_batchTables;
     QHash<QString, qint64> m_batchIds;

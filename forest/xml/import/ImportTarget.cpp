@@ -199,6 +199,9 @@ bool PlanImportTarget::stage(TLesniCelek &unit)
             m_ovr->openSource(m_stagedData);
             // The copy is put on the disk once, before the swap.
             m_ovr->setWorkingCopy(true);
+            // The import only adds compartments to the emptied copy: what
+            // it wrote need not stay in memory.
+            m_ovr->setForgetWrittenRows(true);
             m_ovr->TB_ODD.first();
             compartments = m_ovr->TB_ODD.recordCount();
             if (compartments == 1 && m_ovr->TB_ODD.fieldByName(QStringLiteral("ODD")).asInteger() == 0)

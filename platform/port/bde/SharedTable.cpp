@@ -276,6 +276,41 @@ void SharedTable::readFileAgain()
 {
     backend_ = openTableFile(path_, options_, &options_.password);
     index_files_.clear();
+    released_ = 0;
+    const quint64 stamp = nextChangeStamp();
+    takeRows(backend_->readAllRows(), stamp);
+    for (const QString &line : backend_->takeNotices())
+        session::protocol(line);
+}
+
+RowId SharedTable::takeBackReleased(int position)
+{
+    released_ = 0;
+    takeRows(backend_->readAllRows(), 0);
+    last_position_ = position;
+    last_id_ = natural_order_.ids_[size_t(position)];
+    return last_id_;
+}
+
+void SharedTable::releaseRows()
+{
+    backend_->writeHeldRows();
+    for (RowId id : natural_order_.ids_)
+        rows_[size_t(id - 1)].reset();
+    released_ += int(natural_order_.ids_.size());
+    natural_order_.ids_.clear();
+    natural_order_.ids_.shrink_to_fit();
+    for (auto &[key, order] : orders_) {
+        order->ids_.clear();
+        order->ids_.shrink_to_fit();
+    }
+    last_id_ = 0;
+    last_position_ = -1;
+    version_ = nextChangeStamp();
+}
+
+void SharedTable::takeRows(std::vector<Row> read, quint64 stamp)
+{
     const KeySpec &pk = natural_order_.spec_;
     const bool keyed = natural_order_.unique_ && !pk.isEmpty();
     const std::vector<RowId> oldIds = std::move(natural_order_.ids_);
@@ -285,8 +320,6 @@ void SharedTable::readFileAgain()
         for (RowId id : oldIds)
             byKey.insert(keyText(at(id), pk), id);
     }
-    const quint64 stamp = nextChangeStamp();
-    std::vector<Row> read = backend_->readAllRows();
     const int count = int(read.size());
     std::vector<RowId> ids;
     ids.reserve(size_t(count));
@@ -324,8 +357,6 @@ void SharedTable::readFileAgain()
     last_id_ = 0;
     last_position_ = -1;
     version_ = nextChangeStamp();
-    for (const QString &line : backend_->takeNotices())
-        session::protocol(line);
 }
 
 quint64 SharedTable::outsideChange(RowId id) const
@@ -405,7 +436,7 @@ quint32 SharedTable::recordNumber(RowId id) const
 #ifdef VOREM_BDE_WITH_DBF
     if (auto *table = dynamic_cast<const dbf::DbfBackend *>(backend_.get())) {
         const int position = contains(id) ? indexOf(natural_order_, id) : -1;
-        return position < 0 ? 0 : table->recordNumber(position);
+        return position < 0 ? 0 : table->recordNumber(position + released_);
     }
 #endif
     (void)id;
@@ -416,7 +447,7 @@ RowId SharedTable::rowOfRecord(quint32 record, int *position) const
 {
 #ifdef VOREM_BDE_WITH_DBF
     if (auto *table = dynamic_cast<const dbf::DbfBackend *>(backend_.get())) {
-        const int at = table->positionOfRecord(record);
+        const int at = table->positionOfRecord(record) - released_;
         if (at < 0 || at >= rowCount())
             return 0;
         if (position)
@@ -470,9 +501,11 @@ void SharedTable::removeFromOrders(RowId id)
 RowId SharedTable::insertRow(const Row &values)
 {
     refreshFromDisk();
-    const int pos = backend_->insertRow(values);
+    const int pos = backend_->insertRow(values) - released_;
+    if (pos < 0) // the row went among the rows let go: they come back with it
+        return takeBackReleased(pos + released_);
     const RowId id = next_id_++;
-    rows_.emplace_back(backend_->readRow(pos));
+    rows_.emplace_back(backend_->readRow(pos + released_));
     outside_change_.push_back(0);
     auto &natural = natural_order_.ids_;
     const int at = std::clamp<int>(pos, 0, int(natural.size()));
@@ -490,8 +523,10 @@ RowId SharedTable::updateRow(RowId id, const Row &values, quint64 readAt)
     if (readAt != 0 && (!contains(id) || outsideChange(id) > readAt))
         throw rowChangedMeanwhile(QDir::toNativeSeparators(path_), path_);
     const int oldPos = naturalPosition(id);
-    const int newPos = backend_->updateRow(oldPos, values);
-    Row stored = backend_->readRow(newPos);
+    const int newPos = backend_->updateRow(oldPos + released_, values) - released_;
+    if (newPos < 0) // the row's new key places it among the rows let go
+        return takeBackReleased(newPos + released_);
+    Row stored = backend_->readRow(newPos + released_);
     // An order whose key fields kept their values keeps the row in place
     // (ties are broken by the row's id, which does not change).
     std::vector<RowOrder *> moved;
@@ -525,7 +560,7 @@ void SharedTable::deleteRow(RowId id, quint64 readAt)
     if (!contains(id) || (readAt != 0 && outsideChange(id) > readAt))
         throw rowChangedMeanwhile(QDir::toNativeSeparators(path_), path_);
     const int pos = naturalPosition(id);
-    backend_->deleteRow(pos);
+    backend_->deleteRow(pos + released_);
     removeFromOrders(id);
     natural_order_.ids_.erase(natural_order_.ids_.begin() + pos);
     rows_[size_t(id - 1)].reset();
@@ -536,6 +571,7 @@ void SharedTable::emptyTable()
 {
     refreshFromDisk();
     backend_->emptyTable();
+    released_ = 0;
     for (auto &row : rows_)
         row.reset();
     natural_order_.ids_.clear();

@@ -111,6 +111,15 @@ public:
     // after that.
     void deleteRow(RowId id, quint64 readAt = 0);
     void emptyTable();
+    // Lets go of the rows in memory; the file keeps them. For a writer that
+    // only adds rows after those it wrote before (an import filling a new
+    // store part by part): the rows let go are as if removed for every
+    // cursor of this process, so memory holds only what was written since.
+    // Rows held back for a block are written first. A later change whose
+    // row the codec places among the rows let go reads them back.
+    void releaseRows();
+    // How many rows of the file are let go (counted before those in memory).
+    int releasedRows() const { return released_; }
     // Appending in blocks (see TableBackend::setWriteInBlocks).
     void setWriteInBlocks(bool on) { backend_->setWriteInBlocks(on); }
     void writeHeldRows() { backend_->writeHeldRows(); }
@@ -127,6 +136,15 @@ private:
     // Opens the file anew and takes its rows, keeping the ids of the rows
     // still there (see refreshFromDisk).
     void readFileAgain();
+    // Takes the rows `read` (every row of the file in natural order) as the
+    // rows of the table, keeping the ids of the rows in memory that are
+    // still there (by key, else by place and values); rows that are new or
+    // changed remember `stamp` as their outside change.
+    void takeRows(std::vector<Row> read, quint64 stamp);
+    // Reads back the rows let go (releaseRows) from the codec as it is now,
+    // after a change placed a row among them at the codec's `position`;
+    // answers that row.
+    RowId takeBackReleased(int position);
     // Sorts an order anew from the rows at hand.
     void sortOrder(RowOrder &order) const;
     int naturalPosition(RowId id) const;
@@ -153,6 +171,10 @@ private:
     std::map<QString, std::unique_ptr<RowOrder>> orders_;
     QHash<QString, int> field_by_name_;
     RowId next_id_ = 1;
+    // The rows of the file before those in memory, let go by releaseRows:
+    // the codec's position of a row is its place in the natural order plus
+    // this.
+    int released_ = 0;
     // Where the row changed last stands in the natural order: the next
     // change is mostly to the same row.
     RowId last_id_ = 0;

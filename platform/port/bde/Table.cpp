@@ -1040,6 +1040,13 @@ void Table::dropHeldRows()
     touch();
 }
 
+void Table::releaseRows()
+{
+    checkBrowse();
+    shared_->releaseRows();
+    touch();
+}
+
 void Table::createTable(const CreateOptions &options)
 {
     if (active())

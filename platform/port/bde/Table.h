@@ -182,6 +182,10 @@ public:
     // Gives up the rows held back (see TableBackend::dropHeldRows); the
     // cursors of the table are read again.
     void dropHeldRows();
+    // Lets go of the file's rows in memory (see SharedTable::releaseRows):
+    // for every cursor of the file they are as if removed, the file keeps
+    // them. For a writer that only adds rows after those it wrote.
+    void releaseRows();
     void cancel();
     void remove(); // Delete
     // A row another program changed since this program read it is stale: a

@@ -957,6 +957,31 @@ TEST_F(Gen98CompartmentTest, FreedSpeciesKeepsItsRows)
     EXPECT_EQ(after.at(QStringLiteral("POSKOZ.DB")), before.at(QStringLiteral("POSKOZ.DB")));
 }
 
+// Every file of the two stores' data folders holds the same bytes but for
+// the Paradox header's time stamp (0x60) and write counter (0x70) of the
+// table and index files, which say when and how often they were written.
+void expectSameFiles(const StoreFolder &expected, const StoreFolder &got)
+{
+    const QDir a(expected.source()), b(got.source());
+    const QStringList files = a.entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files, b.entryList(QDir::Files, QDir::Name));
+    int compared = 0;
+    for (const QString &f : files) {
+        QFile x(a.filePath(f)), y(b.filePath(f));
+        ASSERT_TRUE(x.open(QIODevice::ReadOnly) && y.open(QIODevice::ReadOnly)) << f.toStdString();
+        QByteArray one = x.readAll(), other = y.readAll();
+        ASSERT_EQ(one.size(), other.size()) << f.toStdString();
+        if (!f.endsWith(QLatin1String(".MB"), Qt::CaseInsensitive) && one.size() >= 0x78)
+            for (QByteArray *bytes : {&one, &other}) {
+                bytes->replace(0x60, 4, QByteArray(4, '\0'));
+                bytes->replace(0x70, 2, QByteArray(2, '\0'));
+            }
+        EXPECT_TRUE(one == other) << f.toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, 20);
+}
+
 // Compartments written whole in batches (each table's rows together, each
 // counter written once) give the store of rows written one by one: every
 // file the same bytes but for the Paradox header's time stamp and write
@@ -975,31 +1000,50 @@ TEST_F(Gen98CompartmentTest, CompartmentsWrittenInBatchesGiveTheStoreOfRowsWritt
     }
     m.reset();
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
-    const QDir a(rowByRow.source()), b(store.source());
-    const QStringList files = a.entryList(QDir::Files, QDir::Name);
-    ASSERT_EQ(files, b.entryList(QDir::Files, QDir::Name));
-    int compared = 0;
-    for (const QString &f : files) {
-        QFile x(a.filePath(f)), y(b.filePath(f));
-        ASSERT_TRUE(x.open(QIODevice::ReadOnly) && y.open(QIODevice::ReadOnly)) << f.toStdString();
-        QByteArray one = x.readAll(), batch = y.readAll();
-        ASSERT_EQ(one.size(), batch.size()) << f.toStdString();
-        // The header's time stamp (0x60) and write counter (0x70) of the
-        // table and index files say when and how often they were written.
-        if (!f.endsWith(QLatin1String(".MB"), Qt::CaseInsensitive) && one.size() >= 0x78)
-            for (QByteArray *bytes : {&one, &batch}) {
-                bytes->replace(0x60, 4, QByteArray(4, '\0'));
-                bytes->replace(0x70, 2, QByteArray(2, '\0'));
-            }
-        EXPECT_TRUE(one == batch) << f.toStdString();
-        ++compared;
-    }
-    EXPECT_GT(compared, 20);
+    expectSameFiles(rowByRow, store);
     const TableRows rows = store.rowsByPxlib();
     EXPECT_EQ(rows, rowByRow.rowsByPxlib());
     EXPECT_EQ(rows.at(QStringLiteral("DREVINA.DB")).size(), 4u * 2 * 2 * 2 * 3);
     m = store.open();
     EXPECT_EQ(readAll(*m).size(), 4u);
+}
+
+// A module that lets go of the rows of each compartment it wrote (an
+// import) holds none of them afterwards and writes the store a module
+// keeping its rows writes; a compartment refused half way, after the rows
+// before were let go, leaves the store as before and goes in when saved
+// again.
+TEST_F(Gen98CompartmentTest, CompartmentsWrittenLettingGoOfTheirRowsGiveTheSameStore)
+{
+    StoreFolder keptRows;
+    keptRows.create();
+    m->setForgetWrittenRows(true);
+    {
+        auto keeping = keptRows.open();
+        for (int i = 1; i <= 4; ++i) {
+            ASSERT_TRUE(UlozOddeleni_DB98(*makeCompartment(i, 3, 2), *keeping, BezBarvy1));
+            if (i == 3) {
+                const TableRows before = store.rowsByPxlib();
+                m->Tb_Poskoz.events.beforePost = [](Table &) { throw std::runtime_error("disk full"); };
+                EXPECT_FALSE(UlozOddeleni_DB98(*makeCompartment(i, 3, 2), *m, BezBarvy1));
+                m->Tb_Poskoz.events.beforePost = {};
+                EXPECT_EQ(store.rowsByPxlib(), before);
+            }
+            ASSERT_TRUE(UlozOddeleni_DB98(*makeCompartment(i, 3, 2), *m, BezBarvy1))
+                << host.messages().join('\n').toStdString();
+            EXPECT_EQ(m->TB_ODD.recordCount(), 0);
+            EXPECT_EQ(m->TB_DR.recordCount(), 0);
+            EXPECT_EQ(m->TB_NAVRH.recordCount(), 0);
+        }
+    }
+    m.reset();
+    expectSameFiles(keptRows, store);
+    EXPECT_EQ(store.rowsByPxlib(), keptRows.rowsByPxlib());
+    m = store.open();
+    const auto read = readAll(*m);
+    ASSERT_EQ(read.size(), 4u);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(dump(*read[std::size_t(i - 1)]), dump(*makeCompartment(i, 3, 2))) << i;
 }
 
 // A batch that fails after rows were held: the whole compartment is not

@@ -150,6 +150,68 @@ TEST_P(TableTest, BrowsesInKeyOrderWithBofEofAndRecNo)
     EXPECT_EQ(t.fieldByName("ID").asInteger(), 2);
 }
 
+// Rows let go of stay in the file and are as if removed for every cursor of
+// the program; rows added later, their edits and removals reach the file at
+// their places; a row whose key falls among the rows let go brings them
+// back, added or moved there.
+TEST_P(TableTest, ReleasedRowsStayInTheFileAndLaterChangesLandInTheirPlaces)
+{
+    addRows("ODDELENI", {{1, 10}, {2, 20}, {3, 30}});
+    Table t(&db);
+    bind(t, "ODDELENI");
+    t.open();
+    Table other(&db);
+    bind(other, "ODDELENI");
+    other.open();
+    other.last();
+    const auto append = [&](int id, int odd) {
+        t.append();
+        t.setValue("ID", id);
+        t.setValue("ODD", odd);
+        t.post();
+    };
+    t.releaseRows();
+    EXPECT_EQ(t.recordCount(), 0);
+    EXPECT_TRUE(t.isEmpty());
+    other.first();
+    EXPECT_TRUE(other.eof());
+    append(5, 50);
+    append(6, 60);
+    append(7, 70);
+    EXPECT_EQ(column(other, "ODD"), (QList<int>{50, 60, 70}));
+    t.first();
+    t.remove();
+    t.first();
+    t.edit();
+    t.setValue("ODD", 66);
+    t.post();
+    EXPECT_EQ(column(t, "ODD"), (QList<int>{66, 70}));
+    t.releaseRows();
+    append(8, 80);
+    EXPECT_EQ(column(t, "ODD"), (QList<int>{80}));
+    QList<int> expected{10, 20, 30, 66, 70, 80};
+    if (keyed()) {
+        append(4, 40);
+        EXPECT_EQ(t.fieldByName("ODD").asInteger(), 40);
+        EXPECT_EQ(column(other, "ODD"), (QList<int>{10, 20, 30, 40, 66, 70, 80}));
+        t.releaseRows();
+        append(9, 90);
+        t.edit();
+        t.setValue("ID", 0);
+        t.post();
+        EXPECT_EQ(t.fieldByName("ODD").asInteger(), 90);
+        EXPECT_EQ(t.fieldByName("ID").asInteger(), 0);
+        expected = {90, 10, 20, 30, 40, 66, 70, 80};
+        EXPECT_EQ(column(t, "ODD"), expected);
+    }
+    t.close();
+    other.close();
+    Table again(&db);
+    bind(again, "ODDELENI");
+    again.open();
+    EXPECT_EQ(column(again, "ODD"), expected);
+}
+
 TEST_P(TableTest, EmptyTableIsBofAndEof)
 {
     Table t(&db);
