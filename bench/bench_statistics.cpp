@@ -109,14 +109,35 @@ void BM_DamageOfficeExtractRunWithReading(benchmark::State &state)
 }
 BENCHMARK(BM_DamageOfficeExtractRunWithReading)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Every file under `from` copied into `to`, folders made as needed.
+void kopirujSlozku(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    const QDir zdroj(from);
+    for (const QFileInfo &f : zdroj.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString cil = QDir(to).filePath(f.fileName());
+        if (f.isDir()) {
+            kopirujSlozku(f.filePath(), cil);
+        } else {
+            QFile::remove(cil);
+            QFile::copy(f.filePath(), cil);
+        }
+    }
+}
+
 // Every statistic of the store with its tables, through the call the
 // command line `vorem --statistics` makes (goal: at most 20 s). With
 // VOREM_BENCH_STATISTICS_TABLES naming a folder, the tables of the last
 // pass are copied there, so that the tables of two builds can be compared
-// file by file.
+// file by file. With VOREM_BENCH_STATISTICS_UNIT naming a folder, the bench
+// unit (its source and program folders) is copied there before the first
+// pass, so that `vorem --statistics` can be run on it.
 void BM_EveryStatisticWithTables(benchmark::State &state)
 {
     bench::Gen98BenchStore &store = bench::statisticsStore();
+    const QString jednotka = qEnvironmentVariable("VOREM_BENCH_STATISTICS_UNIT");
+    if (!jednotka.isEmpty())
+        kopirujSlozku(store.folder.root(), jednotka);
     QStringList soubory;
     double sekund = 0;
     for (auto _ : state) {

@@ -79,7 +79,9 @@ std::vector<std::unique_ptr<TOddeleni>> &oddeleniOchrany()
     return bench::spreadBenchCompartments();
 }
 
-double naseOchrana(const QString &slozka)
+// Our side and the SQL side in functions of their own, so that a profiler
+// can count each alone (callgrind --toggle-collect on their names).
+[[gnu::noinline]] double naseOchrana(const QString &slozka)
 {
     const auto start = Clock::now();
     TPlochyOchrPrirMN plochy;
@@ -101,7 +103,7 @@ double naseOchrana(const QString &slozka)
 // The areal elements (kind of land, area, single codes, levels and
 // compartment) and their multi-value codes into SQLite in one transaction,
 // summed by designation and by designation, levels and compartment.
-double sqlOchrana(long &radku)
+[[gnu::noinline]] double sqlOchrana(long &radku)
 {
     const auto start = Clock::now();
     sqlite3 *db = nullptr;

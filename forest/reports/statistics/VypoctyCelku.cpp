@@ -296,8 +296,11 @@ std::optional<QString> navazUloziste(TLesniCelek &unit)
 
 // Walks every compartment of the bound store; `pripocti` gets each while
 // the unit holds it. An error text (Czech) naming the compartment that
-// cannot be read; none when the walk went through.
-std::optional<QString> projdiOddeleni(TLesniCelek &unit, const std::function<void(TOddeleni &)> &pripocti)
+// cannot be read; none when the walk went through. `cteni` says whether a
+// generation-98 compartment is read with the record a later save needs;
+// the statistics never save what they read.
+std::optional<QString> projdiOddeleni(TLesniCelek &unit, const std::function<void(TOddeleni &)> &pripocti,
+                                      Gen98Reading cteni = Gen98Reading::ForSaving)
 {
     TOddeleniMN *drzene = unit.LHC()->OddeleniMN();
     auto zpracuj = [&](std::unique_ptr<TOddeleni> odd) {
@@ -327,7 +330,7 @@ std::optional<QString> projdiOddeleni(TLesniCelek &unit, const std::function<voi
         } else if (unit.GetTypDatLHP() == qob98) {
             TOvr98 *m = unit.LOvr98();
             m->TB_ODD.first();
-            Gen98CompartmentReader reader(*m, unit.VcetneBarev);
+            Gen98CompartmentReader reader(*m, unit.VcetneBarev, cteni);
             while (!m->TB_ODD.eof()) {
                 cislo = m->TB_ODD.value(QStringLiteral("ODD")).toString();
                 auto odd = reader.next();
@@ -468,7 +471,7 @@ bool ProvedVypocty(TLesniCelek &unit)
             set->SetinputOddeleni(nullptr);
             casy[i] += hodiny.nsecsElapsed();
         }
-    });
+    }, Gen98Reading::ReadOnly);
     if (chyba) {
         port::showError(*chyba);
         return false;

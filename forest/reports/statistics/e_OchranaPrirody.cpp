@@ -12,6 +12,8 @@
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 
+#include <charconv>
+#include <iterator>
 #include <optional>
 
 namespace pluvo {
@@ -22,15 +24,54 @@ namespace {
 // level text holds, so that no two identities share a key.
 constexpr QChar kOddelovacKlice(0x1f);
 
-QString klicOznaceni(const QString &druh, int kod, const QString &zona)
+QString klicOznaceni(const QString &druh, int kod, const QString &zona, const QString &dale = QString())
 {
-    return druh + kOddelovacKlice + QString::number(kod) + kOddelovacKlice + zona;
+    QString klic;
+    klic.reserve(druh.size() + zona.size() + dale.size() + 13);
+    klic.append(druh);
+    klic.append(kOddelovacKlice);
+    char cislice[16];
+    const auto [konec, chyba] = std::to_chars(std::begin(cislice), std::end(cislice), kod);
+    (void)chyba;
+    klic.append(QLatin1String(cislice, konec - cislice));
+    klic.append(kOddelovacKlice);
+    klic.append(zona);
+    klic.append(dale);
+    return klic;
 }
 
-QString klicRazeniOchrany(const QString &druh, int kod, const QString &zona)
+// `text` appended to `out`, padded on the left with "-" to `width` (a
+// longer text is appended whole). The sort keys are made for every row
+// at every sort: built in one string, without a string per piece.
+void doplnZleva(QString &out, qsizetype delka, int width)
 {
-    return forest::PadLeft(druh, 5, QLatin1Char('-')) +
-           forest::PadLeft(QString::number(kod), 10, QLatin1Char('-')) + zona;
+    if (delka < width)
+        out.resize(out.size() + (width - delka), QLatin1Char('-'));
+}
+
+void pripojZarovnane(QString &out, QStringView text, int width)
+{
+    doplnZleva(out, text.size(), width);
+    out.append(text);
+}
+
+void pripojZarovnane(QString &out, int cislo, int width)
+{
+    char cislice[16];
+    const auto [konec, chyba] = std::to_chars(std::begin(cislice), std::end(cislice), cislo);
+    (void)chyba;
+    doplnZleva(out, konec - cislice, width);
+    out.append(QLatin1String(cislice, konec - cislice));
+}
+
+QString klicRazeniOchrany(const QString &druh, int kod, const QString &zona, qsizetype dalsich = 0)
+{
+    QString klic;
+    klic.reserve(15 + zona.size() + dalsich);
+    pripojZarovnane(klic, druh, 5);
+    pripojZarovnane(klic, kod, 10);
+    klic.append(zona);
+    return klic;
 }
 
 // The kind of areal element by its class; none for a class that holds no
@@ -365,10 +406,12 @@ QString TSkupinyOchrPrir::OrgUROchNazvy() const
 
 QString TSkupinyOchrPrir::OchrPrir_SpecOchr_Zona_Orgur_ODD() const
 {
-    const QChar p(QLatin1Char('-'));
-    return klicRazeniOchrany(OchrPrir, SpecOchr, Zona) + forest::PadLeft(OrgUR1Och, 5, p) +
-           forest::PadLeft(OrgUR2Och, 5, p) + forest::PadLeft(OrgUR3Och, 5, p) +
-           forest::PadLeft(QString::number(OddOch), 4, p);
+    QString klic = klicRazeniOchrany(OchrPrir, SpecOchr, Zona, 19);
+    pripojZarovnane(klic, OrgUR1Och, 5);
+    pripojZarovnane(klic, OrgUR2Och, 5);
+    pripojZarovnane(klic, OrgUR3Och, 5);
+    pripojZarovnane(klic, OddOch, 4);
+    return klic;
 }
 
 // ------------------------------------------------------------ areas by designation
@@ -573,7 +616,7 @@ void TSkupinyOchrPrirMN::pripoctiPrvek(TLesniPlosnyPrvek &VPrv, UdajePorostu &ud
     for (const OznaceniBezJmena &o : oznaceni) {
         const OznaceniOchrany &z = o.oznaceni;
         TSkupinyOchrPrir *row = najdiNeboVytvorRadekOchrany(
-            *this, m_radkyOddeleni, klicOznaceni(z.druh, z.kod, z.zona) + udaje.klicUrovni, z,
+            *this, m_radkyOddeleni, klicOznaceni(z.druh, z.kod, z.zona, udaje.klicUrovni), z,
             [&] { return jmenoOznaceni(VPrv, o); }, &VPrv, [&](TSkupinyOchrPrir &r) {
                 udaje.prectiNazvy();
                 vyplnUrovne(r, udaje.u1, udaje.u2, udaje.u3, udaje.cisloOdd, udaje.n1, udaje.n2, udaje.n3);

@@ -241,7 +241,10 @@ void rememberCompartment(TOddeleni &odd, const MapContext &ctx);
 
 class Reader {
 public:
-    Reader(TOvr98 &m, TVcetneBarev barvy) : m(m), c(m), ctx(MapContext::from(m.settings(), barvy)), barvy(barvy) {}
+    Reader(TOvr98 &m, TVcetneBarev barvy, bool remember = true)
+        : m(m), c(m), ctx(MapContext::from(m.settings(), barvy)), barvy(barvy), remember(remember)
+    {
+    }
 
     TVcetneBarev colours() const { return barvy; }
     // Starts a compartment as a reader made for it would.
@@ -262,7 +265,8 @@ public:
             m.TB_Porost.first();
         firstStand(*odd);
         m.TB_ODD.next();
-        rememberCompartment(*odd, ctx);
+        if (remember)
+            rememberCompartment(*odd, ctx);
         return odd;
     }
 
@@ -639,6 +643,8 @@ private:
     QHash<QString, std::vector<int>> m_tendingRows, m_renewalRows;
     QHash<QString, int> m_codeCount;
     TVcetneBarev barvy;
+    // Whether each compartment read records what its elements hold.
+    bool remember = true;
 };
 
 // The module's reader of single compartments, kept from one compartment
@@ -1634,13 +1640,16 @@ bool journalled(TOddeleni &odd, TOvr98 &m, TVcetneBarev barvy, const std::functi
 } // namespace
 
 struct Gen98CompartmentReader::Impl {
-    Impl(TOvr98 &module, TVcetneBarev barvy) : module(module), reader(module, barvy) {}
+    Impl(TOvr98 &module, TVcetneBarev barvy, Gen98Reading reading)
+        : module(module), reader(module, barvy, reading == Gen98Reading::ForSaving)
+    {
+    }
     TOvr98 &module;
     Reader reader;
 };
 
-Gen98CompartmentReader::Gen98CompartmentReader(TOvr98 &module, TVcetneBarev barvy)
-    : m_impl(std::make_unique<Impl>(module, barvy))
+Gen98CompartmentReader::Gen98CompartmentReader(TOvr98 &module, TVcetneBarev barvy, Gen98Reading reading)
+    : m_impl(std::make_unique<Impl>(module, barvy, reading))
 {
 }
 

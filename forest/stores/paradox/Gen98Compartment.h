@@ -33,11 +33,19 @@ namespace pluvo {
 class TOddeleni;
 class TOvr98;
 
+// Whether a reader records what each element holds, for a later save of
+// the compartment (see above). A walk that only reads and frees each
+// compartment (the statistics) does without: recording is about half of
+// the reading. A compartment read without the record can still be saved:
+// its elements are then compared with their stored rows, as those of a
+// compartment made in memory are.
+enum class Gen98Reading { ForSaving, ReadOnly };
+
 // Reads compartments one after another with cursors of its own that stay
 // open between compartments; for a walk over the whole store.
 class Gen98CompartmentReader {
 public:
-    Gen98CompartmentReader(TOvr98 &module, TVcetneBarev barvy);
+    Gen98CompartmentReader(TOvr98 &module, TVcetneBarev barvy, Gen98Reading reading = Gen98Reading::ForSaving);
     ~Gen98CompartmentReader();
     Gen98CompartmentReader(const Gen98CompartmentReader &) = delete;
     Gen98CompartmentReader &operator=(const Gen98CompartmentReader &) = delete;

@@ -307,6 +307,44 @@ TEST_F(Gen98CompartmentTest, EditedStoreyIsSavedAndEveryOtherRowStaysByteIdentic
     EXPECT_EQ(propInt(*storeyOf(*again, 1, 1, 1), "VEK"), 77);
 }
 
+// A walk that only reads (the statistics) reads without the record a save
+// compares with: the compartments are the same as those read for saving,
+// and one of them edited and saved anyway is compared with its stored rows
+// instead, so that only the edited row changes and the value reads back.
+TEST_F(Gen98CompartmentTest, CompartmentsReadOnlyEqualThoseReadForSavingAndStillSaveOnlyTheirEdit)
+{
+    writeUnit(3);
+    std::vector<std::unique_ptr<TOddeleni>> jenCteni;
+    m->TB_ODD.first();
+    {
+        Gen98CompartmentReader reader(*m, BezBarvy1, Gen98Reading::ReadOnly);
+        while (auto odd = reader.next())
+            jenCteni.push_back(std::move(odd));
+    }
+    const auto proUlozeni = readAll(*m);
+    ASSERT_EQ(jenCteni.size(), 3u);
+    ASSERT_EQ(proUlozeni.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(dump(*jenCteni[i]), dump(*proUlozeni[i])) << i;
+
+    const TableRows before = store.rowsByPxlib();
+    TEtaz *etaz = storeyOf(*jenCteni[1], 1, 1, 1);
+    ASSERT_TRUE(etaz);
+    setProp(*etaz, "VEK", 77);
+    ASSERT_TRUE(UlozZnovuOddeleni_DB98(*jenCteni[1], *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+    EXPECT_EQ(PosledniUlozeni_DB98().appended, 0);
+    reopen();
+    const auto changed = changedRows(before, store.rowsByPxlib());
+    for (const auto &[file, diff] : changed)
+        EXPECT_EQ(file, QStringLiteral("ETAZ.DB")) << file.toStdString() << " gone " << diff.first.size() << " came "
+                                                   << diff.second.size();
+    ASSERT_EQ(changed.count(QStringLiteral("ETAZ.DB")), 1u);
+    const auto &diff = changed.at(QStringLiteral("ETAZ.DB"));
+    ASSERT_EQ(diff.second.size(), 1u);
+    EXPECT_TRUE(diff.second.front().contains(QStringLiteral("|77|"))) << diff.second.front().toStdString();
+    EXPECT_EQ(propInt(*storeyOf(*readNumber(2), 1, 1, 1), "VEK"), 77);
+}
+
 // A stand group's area written as the user writes it: the stocks of its
 // species given by share follow the stand tables for the new storey area,
 // are saved, and read back equal, by pxlib and by the reader.
