@@ -5,6 +5,7 @@
 
 #include "app/sample/SamplePlan.h"
 #include "app/sample/SampleProject.h"
+#include "app/sample/tests/SamplePlanOnce.h"
 
 #include "forest/mensuration/ModelDreviny.h"
 #include "forest/model/levels/HierarchyHelpers.h"
@@ -22,10 +23,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 
 using namespace pluvo;
@@ -238,6 +242,79 @@ TEST_F(SamplePlan, WritingAgainReplacesTheStoreAndKeepsTheScript)
     const QString text = QString::fromUtf8(script.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("TCreateLesniCelek"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("vzor/LHP/DATA"))) << text.toStdString();
+}
+
+// Every file and folder below `root` by its path relative to it, with the
+// file's bytes (a folder's are empty).
+std::map<QString, QByteArray> treeOf(const QString &root)
+{
+    std::map<QString, QByteArray> tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        tree[QDir(root).relativeFilePath(path)] =
+            it.fileInfo().isFile() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    return tree;
+}
+
+// The bytes of a file below the sample folder with a Paradox table's or
+// index's time of its last update (four bytes at 0x60 of its header) left
+// out: two writes of the plan differ in nothing else.
+QByteArray withoutUpdateTime(const QString &path, QByteArray bytes)
+{
+    static const QStringList tables = {QStringLiteral("db"), QStringLiteral("px"), QStringLiteral("x0?"),
+                                       QStringLiteral("xg?"), QStringLiteral("y0?"), QStringLiteral("yg?")};
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool table = std::any_of(tables.begin(), tables.end(), [&](const QString &pattern) {
+        return QDir::match(pattern, suffix);
+    });
+    if (table && bytes.size() >= 0x64)
+        bytes.replace(0x60, 4, QByteArray(4, '\0'));
+    return bytes;
+}
+
+// The tests that work on a copy of the sample plan get what the writer
+// writes, file for file and byte for byte but for the tables' update
+// times, wherever their folders lie; where the program folder has code
+// lists of its own, they stay and the plan is written beside them.
+TEST_F(SamplePlan, TheCopyTheTestsTakeIsWhatTheWriterWrites)
+{
+    QTemporaryDir other;
+    QString reason;
+    ASSERT_TRUE(vorem::sample::test::WriteSamplePlanCopy(other.filePath(QStringLiteral("vzor")), other.path(), &reason))
+        << reason.toStdString();
+    const auto written = treeOf(dir.path()), copied = treeOf(other.path());
+    EXPECT_GT(written.size(), 20u);
+    for (const auto &[path, bytes] : written) {
+        const auto it = copied.find(path);
+        if (it == copied.end())
+            ADD_FAILURE() << "missing in the copy: " << path.toStdString();
+        else
+            EXPECT_TRUE(withoutUpdateTime(path, it->second) == withoutUpdateTime(path, bytes))
+                << "differs: " << path.toStdString();
+    }
+    for (const auto &[path, bytes] : copied)
+        EXPECT_TRUE(written.count(path)) << "only in the copy: " << path.toStdString();
+
+    // Code lists already there are kept; the plan is written beside them.
+    QTemporaryDir own;
+    const QString lists = own.filePath(QStringLiteral("CISELNIK"));
+    for (const auto &[path, bytes] : written) {
+        if (!path.startsWith(QStringLiteral("CISELNIK/")))
+            continue;
+        QFile f(own.filePath(path));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(f).absolutePath()) && f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+    QFile marker(QDir(lists).filePath(QStringLiteral("VLASTNI.TXT")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    ASSERT_TRUE(vorem::sample::test::WriteSamplePlanCopy(own.filePath(QStringLiteral("vzor")), own.path(), &reason))
+        << reason.toStdString();
+    EXPECT_TRUE(marker.exists());
+    const QString db = bde::tablePath(SamplePlanFolder(own.filePath(QStringLiteral("vzor"))), QStringLiteral("ODDELENI.DB"));
+    EXPECT_EQ(bde::paradox::testing::readWithPxlib(db, QString()).rows.size(), 12u);
 }
 
 } // namespace

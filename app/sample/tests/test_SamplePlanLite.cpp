@@ -4,6 +4,7 @@
 // equal compartment by compartment, colours included; the header too.
 
 #include "app/sample/SamplePlan.h"
+#include "app/sample/tests/SamplePlanOnce.h"
 
 #include "forest/model/levels/e_LHC.h"
 #include "forest/model/levels/e_Oddeleni.h"
@@ -27,7 +28,7 @@ TEST(SamplePlanLiteTest, SamplePlanConvertedIntoSqliteReadsBackEqual)
     port::ScriptedHost host;
     QTemporaryDir sample, program;
     QString reason;
-    ASSERT_TRUE(WriteSamplePlan(sample.path(), program.path(), &reason)) << reason.toStdString();
+    ASSERT_TRUE(vorem::sample::test::WriteSamplePlanCopy(sample.path(), program.path(), &reason)) << reason.toStdString();
     TOvr98 gen98(program.path());
     gen98.openSource(SamplePlanFolder(sample.path()));
 

@@ -5,6 +5,7 @@
 // closes with values not stored, and the flat view window.
 
 #include "app/sample/SamplePlan.h"
+#include "app/sample/tests/SamplePlanOnce.h"
 #include "app/sample/SampleProject.h"
 #include "app/shell/DataEntryWindow.h"
 
@@ -62,12 +63,12 @@ protected:
         pluvo::InitForestModelModule();
         pluvo::InitForestViewsModule();
         InitDataEntryModule();
-        // The sample plan with its code lists and rules, written once per
-        // process; each test works on a copy.
+        // The sample plan with its code lists (copied from the plan written
+        // once per run) and rules, once per process; each test works on a copy.
         written = new QTemporaryDir;
         QString reason;
         const QString sample = written->filePath(QStringLiteral("vzor"));
-        ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample, written->path(), &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::test::WriteSamplePlanCopy(sample, written->path(), &reason)) << reason.toStdString();
         ASSERT_TRUE(vorem::sample::WriteSampleCursorRules(sample, &reason)) << reason.toStdString();
     }
     static void TearDownTestSuite()

@@ -6,6 +6,7 @@
 // reads its values without opening a box.
 
 #include "app/sample/SamplePlan.h"
+#include "app/sample/tests/SamplePlanOnce.h"
 #include "app/sample/SampleProject.h"
 #include "app/shell/DataEntryWindow.h"
 #include "app/shell/Desktop.h"
@@ -189,7 +190,7 @@ protected:
         const QString folder = sampleRoot.filePath(QStringLiteral("vzor"));
         QString reason;
         EXPECT_TRUE(vorem::sample::WriteSampleProject(folder));
-        EXPECT_TRUE(vorem::sample::WriteSamplePlan(folder, programFolder(), &reason)) << reason.toStdString();
+        EXPECT_TRUE(vorem::sample::test::WriteSamplePlanCopy(folder, programFolder(), &reason)) << reason.toStdString();
         EXPECT_TRUE(vorem::sample::WriteSampleCursorRules(folder, &reason)) << reason.toStdString();
         TVOZIRUVEProject project;
         project.SetName(QStringLiteral("Vzor"));

@@ -5,6 +5,7 @@
 // program.
 
 #include "app/sample/SamplePlan.h"
+#include "app/sample/tests/SamplePlanOnce.h"
 #include "app/sample/SampleProject.h"
 #include "app/shell/CentralDialogsWindow.h"
 #include "app/shell/DataEntryWindow.h"
@@ -93,15 +94,16 @@ protected:
         static char *argv[] = {name, nullptr};
         if (!QApplication::instance())
             new QApplication(argc, argv);
-        // The sample plan with its code lists and rules, written once per
-        // process; each test works on a copy in its program folder.
+        // The sample plan with its code lists (copied from the plan written
+        // once per run) and rules, once per process; each test works on a
+        // copy in its program folder.
         vorem::sample::RegisterSampleClasses();
         InitForestModelModule();
         InitForestViewsModule();
         written = new QTemporaryDir;
         QString reason;
         const QString sample = written->filePath(QStringLiteral("vzor"));
-        ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample, written->path(), &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::test::WriteSamplePlanCopy(sample, written->path(), &reason)) << reason.toStdString();
         ASSERT_TRUE(vorem::sample::WriteSampleCursorRules(sample, &reason)) << reason.toStdString();
     }
     static void TearDownTestSuite()

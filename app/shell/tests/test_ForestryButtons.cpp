@@ -8,6 +8,7 @@
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SamplePlan.h"
+#include "app/sample/tests/SamplePlanOnce.h"
 #include "app/sample/SampleProject.h"
 
 #include "forest/stores/paradox/Ovr98.h"
@@ -519,7 +520,7 @@ TEST_F(ForestryRow, ImportXmlOfAMissingFileSaysSo)
     // The sample plan with its code lists in the program folder.
     const QString sample = program.filePath(QStringLiteral("vzor"));
     QString reason;
-    ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample, program.path(), &reason)) << reason.toStdString();
+    ASSERT_TRUE(vorem::sample::test::WriteSamplePlanCopy(sample, program.path(), &reason)) << reason.toStdString();
     const QString missing = program.filePath(QStringLiteral("neni.xml"));
     host.chosenFiles = {vorem::sample::SamplePlanFolder(sample), missing};
     host.answers = {port::MsgButton::Yes};
@@ -597,7 +598,7 @@ protected:
         QString reason;
         ASSERT_TRUE(vorem::sample::WriteSampleProject(sample, &reason)) << reason.toStdString();
         ASSERT_TRUE(vorem::sample::WriteSampleBlocks(sample, program, &reason)) << reason.toStdString();
-        ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample, program, &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::test::WriteSamplePlanCopy(sample, program, &reason)) << reason.toStdString();
         ASSERT_TRUE(vorem::sample::WriteSampleMapModels(sample, &reason)) << reason.toStdString();
         ASSERT_TRUE(vorem::sample::WriteSampleOverlayScripts(program, &reason)) << reason.toStdString();
     }

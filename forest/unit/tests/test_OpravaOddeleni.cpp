@@ -5,6 +5,7 @@
 // when the compartment is saved afterwards.
 
 #include "app/sample/SamplePlan.h"
+#include "app/sample/tests/SamplePlanOnce.h"
 #include "app/sample/SampleProject.h"
 
 #include "forest/mensuration/ModelDreviny.h"
@@ -103,7 +104,7 @@ protected:
         forest::SiteCurves().Reset();
         ASSERT_TRUE(dir.isValid());
         QString reason;
-        ASSERT_TRUE(vorem::sample::WriteSamplePlan(dir.filePath(QStringLiteral("vzor")), dir.path(), &reason))
+        ASSERT_TRUE(vorem::sample::test::WriteSamplePlanCopy(dir.filePath(QStringLiteral("vzor")), dir.path(), &reason))
             << reason.toStdString();
         plan = vorem::sample::SamplePlanFolder(dir.filePath(QStringLiteral("vzor")));
         SetProgramFolder(dir.path());

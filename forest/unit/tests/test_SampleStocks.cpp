@@ -4,6 +4,7 @@
 // stocks of the doubled storey area (never 0 over a stored stock).
 
 #include "app/sample/SamplePlan.h"
+#include "app/sample/tests/SamplePlanOnce.h"
 #include "app/sample/SampleProject.h"
 
 #include "forest/mensuration/StandTables.h"
@@ -78,7 +79,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const QString sample = dir.filePath(QStringLiteral("vzor"));
         QString reason;
-        ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample, dir.path(), &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::test::WriteSamplePlanCopy(sample, dir.path(), &reason)) << reason.toStdString();
         unit = std::make_unique<TLesniCelek>();
         unit->SetProgramovyAdresar(dir.path());
         unit->NajdiTypDatLHP(false, vorem::sample::SamplePlanFolder(sample), true, false, false, true);

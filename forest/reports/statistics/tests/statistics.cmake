@@ -18,7 +18,7 @@ if(VOREM_TESTS)
   find_package(SQLite3 REQUIRED)
   # The sample plan's statistics as a user runs them, and the same sums by
   # SQL over the store's tables read by pxlib.
-  vorem_test(test_forest_statistics_sample
+  vorem_test(test_forest_statistics_sample FIXTURES store_cache
     SOURCES tests/test_VypoctyVzoru.cpp ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp
     LIBS vorem_forest_statistics vorem_sample_plan PkgConfig::PXLIB SQLite::SQLite3)
 endif()

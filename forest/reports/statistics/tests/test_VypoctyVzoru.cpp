@@ -4,6 +4,7 @@
 // the tables to 1e-9.
 
 #include "app/sample/SamplePlan.h"
+#include "app/sample/tests/SamplePlanOnce.h"
 #include "app/sample/SampleProject.h"
 
 #include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
@@ -42,7 +43,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const QString sample = dir.filePath(QStringLiteral("vzor"));
         QString reason;
-        ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample, dir.path(), &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::test::WriteSamplePlanCopy(sample, dir.path(), &reason)) << reason.toStdString();
         plan = vorem::sample::SamplePlanFolder(sample);
         QString chyba;
         ASSERT_TRUE(VypoctyZeSlozky(plan, {}, true, soubory, chyba, dir.path())) << chyba.toStdString();
