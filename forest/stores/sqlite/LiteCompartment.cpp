@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -227,34 +228,47 @@ constexpr const char *kReaderColumns[] = {
     "ZAL_DR", "DR_ZKR", "PROC_SOUS", "STAV_ZPRAC", "TV_STAV_ZPRAC", "TO_STAV_ZPRAC", "Druh_poskozeni",
     "Stupen_poskozeni"};
 
-// A digest of a fetched row's values (FNV-1a over kind and value of every
-// cell): equal rows give equal digests.
+// A digest of a fetched row's values (kind and value of every cell, mixed
+// a word at a time): equal rows give equal digests. Digests are compared
+// only within one run of the program, never stored.
 quint64 rowDigest(const Cell *cells, int width)
 {
-    quint64 h = 14695981039346656037ull;
-    auto mix = [&h](const void *data, std::size_t n) {
-        const auto *p = static_cast<const unsigned char *>(data);
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= p[i];
-            h *= 1099511628211ull;
-        }
+    quint64 h = 0x9e3779b97f4a7c15ull ^ quint64(width);
+    auto mix = [&h](quint64 word) {
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
     };
     for (int i = 0; i < width; ++i) {
         const Cell &c = cells[i];
-        const int kind = int(c.kind);
-        mix(&kind, sizeof kind);
+        mix(quint64(c.kind));
         switch (c.kind) {
         case Cell::Kind::Integer:
-            mix(&c.integer, sizeof c.integer);
+            mix(quint64(c.integer));
             break;
-        case Cell::Kind::Real:
-            mix(&c.real, sizeof c.real);
+        case Cell::Kind::Real: {
+            quint64 bits = 0;
+            std::memcpy(&bits, &c.real, sizeof bits);
+            mix(bits);
             break;
+        }
         case Cell::Kind::Text:
-        case Cell::Kind::Blob:
-            mix(c.bytes.data(), std::size_t(c.bytes.size()));
-            mix("\0", 1);
+        case Cell::Kind::Blob: {
+            const char *p = c.bytes.data();
+            const std::size_t n = std::size_t(c.bytes.size());
+            mix(n);
+            std::size_t at = 0;
+            for (; at + 8 <= n; at += 8) {
+                quint64 word;
+                std::memcpy(&word, p + at, 8);
+                mix(word);
+            }
+            if (at < n) {
+                quint64 word = 0;
+                std::memcpy(&word, p + at, n - at);
+                mix(word);
+            }
             break;
+        }
         case Cell::Kind::Null:
             break;
         }
