@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -227,34 +228,47 @@ constexpr const char *kReaderColumns[] = {
     "ZAL_DR", "DR_ZKR", "PROC_SOUS", "STAV_ZPRAC", "TV_STAV_ZPRAC", "TO_STAV_ZPRAC", "Druh_poskozeni",
     "Stupen_poskozeni"};
 
-// A digest of a fetched row's values (FNV-1a over kind and value of every
-// cell): equal rows give equal digests.
+// A digest of a fetched row's values (kind and value of every cell, mixed
+// a word at a time): equal rows give equal digests. Digests are compared
+// only within one run of the program, never stored.
 quint64 rowDigest(const Cell *cells, int width)
 {
-    quint64 h = 14695981039346656037ull;
-    auto mix = [&h](const void *data, std::size_t n) {
-        const auto *p = static_cast<const unsigned char *>(data);
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= p[i];
-            h *= 1099511628211ull;
-        }
+    quint64 h = 0x9e3779b97f4a7c15ull ^ quint64(width);
+    auto mix = [&h](quint64 word) {
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
     };
     for (int i = 0; i < width; ++i) {
         const Cell &c = cells[i];
-        const int kind = int(c.kind);
-        mix(&kind, sizeof kind);
+        mix(quint64(c.kind));
         switch (c.kind) {
         case Cell::Kind::Integer:
-            mix(&c.integer, sizeof c.integer);
+            mix(quint64(c.integer));
             break;
-        case Cell::Kind::Real:
-            mix(&c.real, sizeof c.real);
+        case Cell::Kind::Real: {
+            quint64 bits = 0;
+            std::memcpy(&bits, &c.real, sizeof bits);
+            mix(bits);
             break;
+        }
         case Cell::Kind::Text:
-        case Cell::Kind::Blob:
-            mix(c.bytes.data(), std::size_t(c.bytes.size()));
-            mix("\0", 1);
+        case Cell::Kind::Blob: {
+            const char *p = c.bytes.data();
+            const std::size_t n = std::size_t(c.bytes.size());
+            mix(n);
+            std::size_t at = 0;
+            for (; at + 8 <= n; at += 8) {
+                quint64 word;
+                std::memcpy(&word, p + at, 8);
+                mix(word);
+            }
+            if (at < n) {
+                quint64 word = 0;
+                std::memcpy(&word, p + at, n - at);
+                mix(word);
+            }
             break;
+        }
         case Cell::Kind::Null:
             break;
         }
@@ -1159,7 +1173,7 @@ private:
     // without a record. Throws when the row is gone or another program
     // changed it since it was read.
     struct Current {
-        std::vector<QVariant> rendered;
+        std::vector<WriteCell> rendered;
         quint64 digest = 0;
     };
     const Current *currentOf(Level l, const TObecnyLesniPrvek &e, const LiteRecord *rec) const
@@ -1176,7 +1190,7 @@ private:
     void rewrite(Level l, TObecnyLesniPrvek &e, TObecnyLesniPrvek *parent)
     {
         TFOVR98VCL::Cache::Insert &ins = insert(l);
-        std::vector<QVariant> now = renderRow(ins, e);
+        std::vector<WriteCell> now = renderRow(ins, e, &m_owners);
         LiteRecord *rec = recordAt(l, e);
         const Current *cur = currentOf(l, e, rec);
         if (rec && !cur)
@@ -1195,7 +1209,7 @@ private:
         for (int i : changed) {
             sets << sql::SqliteConnection::quoteIdentifier(QLatin1String(ins.columns[std::size_t(i)].column)) +
                         QStringLiteral(" = ?");
-            values << now[std::size_t(i)];
+            values << now[std::size_t(i)].variant();
         }
         if (moved) {
             sets << QStringLiteral("VAZBA = ?");
@@ -1337,19 +1351,69 @@ private:
                                      .arg(m.sourcePath(), QLatin1String(mapOf(l).table))
                                      .arg(id)
                                      .arg(std::numeric_limits<int>::max()));
-        QList<QVariant> values;
-        values.reserve(qsizetype(ins.columns.size() + 2));
-        values << (numbered ? QVariant(id) : QVariant()) << vazba;
-        std::vector<QVariant> row = renderRow(ins, e);
-        for (const QVariant &v : row)
-            values << v;
+        renderRow(ins, e, ins.row, &m_owners);
+        sql::PreparedStatement &st = *ins.statement;
+        st.clear();
+        if (numbered)
+            st.bindInt64(0, id);
+        st.bindInt64(1, vazba);
+        bindCells(ins, st, 2);
         lite::callRowWriteHook();
-        ins.statement->execute(values);
+        while (st.next()) {
+        }
         e.SetRId(int(id));
         e.SetVazba(int(vazba));
-        e.SetPuvodni_oznaceni(designationOf(ins, row));
+        e.SetPuvodni_oznaceni(designationOf(ins, ins.row));
         m_written.push_back({&e, l, m.FDConLHP().lastInsertRowId()});
         ++m_appended;
+    }
+
+    // Binds the rendered row's cells from parameter `first` on. Texts are
+    // bound as UTF-8 kept in the insert's buffers until its next row.
+    static void bindCells(TFOVR98VCL::Cache::Insert &ins, sql::PreparedStatement &st, int first)
+    {
+        QByteArray &utf8 = ins.utf8;
+        utf8.clear();
+        ins.wideTexts.clear();
+        // The texts first, as the buffer may move while it grows; then
+        // every value, a text by its place in the buffer.
+        std::vector<qsizetype> &at = ins.textAt;
+        at.assign(ins.row.size(), -1);
+        for (std::size_t i = 0; i < ins.row.size(); ++i) {
+            const WriteCell &c = ins.row[i];
+            if (c.kind != WriteCell::Kind::Text)
+                continue;
+            const QString &t = c.text;
+            const bool ascii = std::all_of(t.cbegin(), t.cend(), [](QChar ch) { return ch.unicode() < 0x80; });
+            if (!ascii) {
+                ins.wideTexts.push_back(t.toUtf8());
+                continue;
+            }
+            at[i] = utf8.size();
+            for (const QChar ch : t)
+                utf8.append(char(ch.unicode()));
+        }
+        std::size_t wide = 0;
+        for (std::size_t i = 0; i < ins.row.size(); ++i) {
+            const WriteCell &c = ins.row[i];
+            const int p = first + int(i);
+            switch (c.kind) {
+            case WriteCell::Kind::Null:
+                break;
+            case WriteCell::Kind::Integer:
+                st.bindInt64(p, c.integer);
+                break;
+            case WriteCell::Kind::Real:
+                st.bindDouble(p, c.real);
+                break;
+            case WriteCell::Kind::Text:
+                if (at[i] >= 0)
+                    st.bindText(p, QByteArrayView(utf8.constData() + at[i], c.text.size()));
+                else
+                    st.bindText(p, ins.wideTexts[wide++]);
+                break;
+            }
+        }
     }
 
 public:
@@ -1367,7 +1431,7 @@ public:
     }
 
 private:
-    static QString designationOf(const TFOVR98VCL::Cache::Insert &ins, const std::vector<QVariant> &row)
+    static QString designationOf(const TFOVR98VCL::Cache::Insert &ins, const std::vector<WriteCell> &row)
     {
         QString designation;
         for (std::size_t i = 0; i < ins.columns.size(); ++i)
@@ -1391,6 +1455,7 @@ private:
     std::vector<Written> m_written;
     // The rows the last commit kept, until their digests are taken.
     std::vector<Written> m_kept;
+    OwnerDesignations m_owners;
     int m_appended = 0;
     int m_rewritten = 0;
     int m_deleted = 0;
@@ -1423,7 +1488,8 @@ TFOVR98VCL::Cache::Insert &lite::insertOf(TFOVR98VCL &m, Level l, const MapConte
     return **m.cache().inserts.insert(key, ins);
 }
 
-std::vector<QVariant> lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e)
+void lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e, std::vector<WriteCell> &out,
+                     OwnerDesignations *owners)
 {
     if (ins.resolvedFor != &e.classInfo()) {
         ins.resolved.clear();
@@ -1431,10 +1497,16 @@ std::vector<QVariant> lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObe
             ins.resolved.push_back(c.value ? gen98::resolveProperty(e, c.value->property) : gen98::ResolvedProperty{});
         ins.resolvedFor = &e.classInfo();
     }
-    std::vector<QVariant> out;
-    out.reserve(ins.columns.size());
+    out.resize(ins.columns.size());
     for (std::size_t i = 0; i < ins.columns.size(); ++i)
-        out.push_back(writeValue(ins.columns[i], e, ins.resolved[i]));
+        out[i] = writeCell(ins.columns[i], e, ins.resolved[i], owners);
+}
+
+std::vector<WriteCell> lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e,
+                                       OwnerDesignations *owners)
+{
+    std::vector<WriteCell> out;
+    renderRow(ins, e, out, owners);
     return out;
 }
 

@@ -214,7 +214,7 @@ template <typename Value> QString designationText(const ColumnMap &m, const Valu
 }
 
 // The designations of the owners, from the compartment down.
-QVariant parentValue(const TObecnyLesniPrvek &e, int level)
+WriteCell parentValue(const TObecnyLesniPrvek &e, int level)
 {
     const TObecnyLesniPrvek *owner = nullptr;
     const char *property = nullptr;
@@ -247,7 +247,7 @@ QVariant parentValue(const TObecnyLesniPrvek &e, int level)
         return {};
     }
     if (!owner)
-        return level == 0 ? QVariant(0) : QVariant(QString());
+        return level == 0 ? WriteCell(0) : WriteCell(QString());
     if (level == 0)
         return propInt(*owner, property);
     return propText(*owner, property);
@@ -660,15 +660,79 @@ std::vector<WriteColumn> writeColumns(const LevelMap &map, const ColumnIndex &ta
     return out;
 }
 
-QVariant writeValue(const WriteColumn &c, const TObecnyLesniPrvek &e)
+bool WriteCell::operator==(const WriteCell &o) const
 {
-    return writeValue(c, e, c.value ? gen98::resolveProperty(e, c.value->property) : gen98::ResolvedProperty{});
+    if (kind == o.kind) {
+        switch (kind) {
+        case Kind::Null:
+            return true;
+        case Kind::Integer:
+            return integer == o.integer;
+        case Kind::Real:
+            return real == o.real;
+        case Kind::Text:
+            return text == o.text;
+        }
+    }
+    const bool numbers = kind != Kind::Null && kind != Kind::Text && o.kind != Kind::Null && o.kind != Kind::Text;
+    return numbers && variant() == o.variant();
 }
 
-QVariant writeValue(const WriteColumn &c, const TObecnyLesniPrvek &e, const gen98::ResolvedProperty &r)
+QVariant WriteCell::variant() const
+{
+    switch (kind) {
+    case Kind::Null:
+        break;
+    case Kind::Integer:
+        return QVariant(integer);
+    case Kind::Real:
+        return QVariant(real);
+    case Kind::Text:
+        return QVariant(text);
+    }
+    return {};
+}
+
+QString WriteCell::toString() const
+{
+    switch (kind) {
+    case Kind::Null:
+        break;
+    case Kind::Integer:
+        return QString::number(integer);
+    case Kind::Real:
+        return variant().toString();
+    case Kind::Text:
+        return text;
+    }
+    return {};
+}
+
+QVariant writeValue(const WriteColumn &c, const TObecnyLesniPrvek &e)
+{
+    return writeCell(c, e, c.value ? gen98::resolveProperty(e, c.value->property) : gen98::ResolvedProperty{})
+        .variant();
+}
+
+WriteCell OwnerDesignations::of(const TObecnyLesniPrvek &e, int level)
+{
+    // An element's owners of a class are found through its owners alone:
+    // elements with the same single owner share them.
+    const TElement *owner = e.GetOwnersCount() == 1 ? e.GetOwnerEntity(0) : nullptr;
+    if (!owner)
+        return parentValue(e, level);
+    const QPair<const void *, int> key{owner, level};
+    auto it = m_found.constFind(key);
+    if (it == m_found.cend())
+        it = m_found.insert(key, parentValue(e, level));
+    return *it;
+}
+
+WriteCell writeCell(const WriteColumn &c, const TObecnyLesniPrvek &e, const gen98::ResolvedProperty &r,
+                    OwnerDesignations *owners)
 {
     if (c.parent >= 0)
-        return parentValue(e, c.parent);
+        return owners ? owners->of(e, c.parent) : parentValue(e, c.parent);
     if (c.colour)
         return KodZBarvy(e.GetBarva(QLatin1String(c.colour->property)));
     const ColumnMap &m = *c.value;
@@ -695,7 +759,7 @@ QVariant writeValue(const WriteColumn &c, const TObecnyLesniPrvek &e, const gen9
     case C::Year: {
         // Four digits: a two-digit year cannot tell 1949 from 2049.
         const qint64 y = propInt(e, r, m.property);
-        return y > 0 ? QVariant(y) : QVariant();
+        return y > 0 ? WriteCell(y) : WriteCell();
     }
     case C::Imise: {
         const QString s = forest::StripBlanks(propText(e, r, m.property));

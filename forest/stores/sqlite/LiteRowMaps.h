@@ -186,11 +186,51 @@ struct WriteColumn {
     int parent = -1;                    // an owner's designation (0 ODD ... 5 DR_ZKR)
 };
 std::vector<WriteColumn> writeColumns(const LevelMap &map, const ColumnIndex &table, const MapContext &ctx);
+
+// One value the writer puts into a column, typed as it is bound: NULL, a
+// whole number, a real or a text. Rows of many columns are rendered and
+// bound with no QVariant between.
+struct WriteCell {
+    enum class Kind : unsigned char { Null, Integer, Real, Text };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0.0;
+    QString text;
+
+    WriteCell() = default;
+    WriteCell(int v) : kind(Kind::Integer), integer(v) {}
+    WriteCell(qint64 v) : kind(Kind::Integer), integer(v) {}
+    WriteCell(double v) : kind(Kind::Real), real(v) {}
+    WriteCell(QString v) : kind(Kind::Text), text(std::move(v)) {}
+    // Equal as two QVariants of the values are: same kind and value, or
+    // numbers of equal value.
+    bool operator==(const WriteCell &o) const;
+    // The value as a QVariant (a NULL is an invalid one).
+    QVariant variant() const;
+    // The value as a text, as QVariant::toString gives it.
+    QString toString() const;
+};
+
+// The designations of owners that the rows of one save repeat, each
+// found once per owner: the elements of one set share every owner above
+// it. Kept by one save only (the owners do not change while it writes).
+class OwnerDesignations {
+public:
+    // The designation of the element's owner at that level (0 ODD ...
+    // 5 DR_ZKR).
+    WriteCell of(const TObecnyLesniPrvek &e, int level);
+
+private:
+    QHash<QPair<const void *, int>, WriteCell> m_found;
+};
+
 // The value of one write column for the element; an invalid QVariant
 // writes NULL.
 QVariant writeValue(const WriteColumn &c, const TObecnyLesniPrvek &e);
 // The same with the column's property looked up before in the element's
-// class (none for a parent's designation or a colour).
-QVariant writeValue(const WriteColumn &c, const TObecnyLesniPrvek &e, const gen98::ResolvedProperty &r);
+// class (none for a parent's designation or a colour), typed; the owners'
+// designations from `owners` when given.
+WriteCell writeCell(const WriteColumn &c, const TObecnyLesniPrvek &e, const gen98::ResolvedProperty &r,
+                    OwnerDesignations *owners = nullptr);
 
 } // namespace pluvo::lite

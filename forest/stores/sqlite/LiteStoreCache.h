@@ -46,6 +46,12 @@ struct TFOVR98VCL::Cache {
         // last written, so that a row is rendered with no lookup by name.
         const void *resolvedFor = nullptr;
         std::vector<gen98::ResolvedProperty> resolved;
+        // The row being written and the UTF-8 of its texts, kept between
+        // rows so that writing a row allocates nothing for them.
+        std::vector<lite::WriteCell> row;
+        QByteArray utf8;
+        std::vector<qsizetype> textAt; // per cell: where its text starts in utf8
+        std::vector<QByteArray> wideTexts;
     };
     QHash<QPair<const void *, int>, std::shared_ptr<Insert>> inserts;
     // The compartment reader's levels, from the compartments down.
@@ -120,7 +126,11 @@ inline LiteRecord *liteRecordOf(const TObecnyLesniPrvek &e)
 // once per module).
 TFOVR98VCL::Cache::Insert &insertOf(TFOVR98VCL &m, Level l, const MapContext &ctx);
 // What the writer puts into the level's write columns for the element.
-std::vector<QVariant> renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e);
+std::vector<WriteCell> renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e,
+                                 OwnerDesignations *owners = nullptr);
+// The same into `out` (its memory reused).
+void renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e, std::vector<WriteCell> &out,
+               OwnerDesignations *owners = nullptr);
 
 // Deletes every row below the row of that ID at level l, level by level
 // through VAZBA; answers how many rows went.

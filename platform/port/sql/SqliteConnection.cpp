@@ -128,6 +128,13 @@ public:
         }
     }
 
+    // The answer of a binder: an error names the statement.
+    void bound(int rc) const
+    {
+        if (rc != SQLITE_OK)
+            c_.fail(QStringLiteral("hodnotu parametru příkazu „%1“ nelze předat").arg(text_));
+    }
+
 private:
     void bindValue(int i, const QVariant &v)
     {
@@ -160,8 +167,7 @@ private:
                 break;
             }
         }
-        if (rc != SQLITE_OK)
-            c_.fail(QStringLiteral("hodnotu parametru příkazu „%1“ nelze předat").arg(text_));
+        bound(rc);
     }
     int bindText(int i, const QString &s)
     {
@@ -445,6 +451,34 @@ Value PreparedStatement::value(int i) const
         break;
     }
     return out;
+}
+
+void PreparedStatement::clear()
+{
+    sqlite3_reset(impl_->statement.handle());
+    sqlite3_clear_bindings(impl_->statement.handle());
+}
+
+void PreparedStatement::bindInt64(int i, qint64 value)
+{
+    impl_->statement.bound(sqlite3_bind_int64(impl_->statement.handle(), i + 1, value));
+}
+
+void PreparedStatement::bindDouble(int i, double value)
+{
+    impl_->statement.bound(sqlite3_bind_double(impl_->statement.handle(), i + 1, value));
+}
+
+void PreparedStatement::bindText(int i, QByteArrayView utf8)
+{
+    // An empty text is a text, not NULL: SQLite takes a null pointer for NULL.
+    impl_->statement.bound(sqlite3_bind_text64(impl_->statement.handle(), i + 1, utf8.data() ? utf8.data() : "",
+                                               sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8));
+}
+
+int PreparedStatement::changes() const
+{
+    return sqlite3_changes(impl_->db);
 }
 
 static_assert(int(Value::Kind::Integer) == SQLITE_INTEGER && int(Value::Kind::Real) == SQLITE_FLOAT &&

@@ -72,6 +72,19 @@ public:
     // A value of the current row, taken from SQLite in one call.
     Value value(int i) const;
 
+    // Typed values bound straight, for writers of many rows: clear() ends
+    // the last run and sets every parameter to NULL, the binders set one
+    // parameter (by position, from 0), then next() runs the statement and
+    // steps through any rows it answers. A text's bytes are not copied:
+    // the caller keeps them until the statement is cleared again. Throws
+    // SqlError.
+    void clear();
+    void bindInt64(int i, qint64 value);
+    void bindDouble(int i, double value);
+    void bindText(int i, QByteArrayView utf8);
+    // The rows the last run changed.
+    int changes() const;
+
 private:
     friend class SqliteConnection;
     class Impl;
