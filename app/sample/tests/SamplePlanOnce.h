@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-#include <QTemporaryDir>
 
 namespace vorem::sample::test {
 
@@ -23,19 +22,12 @@ namespace vorem::sample::test {
 // (its code lists in "CISELNIK").
 inline QString SamplePlanWrittenOnce()
 {
-    static const QString folder = [] {
-        auto write = [](const QString &f) {
+    static const QString folder = pluvo::test::FolderMadeOncePerRunOrProcess(
+        QStringLiteral("sample-plan"), [](const QString &f) {
             QString reason;
             if (!WriteSamplePlan(QDir(f).filePath(QStringLiteral("vzor")), f, &reason))
                 qFatal("the sample plan was not written: %s", qPrintable(reason));
-        };
-        const QString shared = pluvo::test::FolderMadeOncePerRun(QStringLiteral("sample-plan"), write);
-        if (!shared.isEmpty())
-            return shared;
-        static QTemporaryDir own;
-        write(own.path());
-        return own.path();
-    }();
+        });
     return folder;
 }
 

@@ -11,8 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -44,6 +48,22 @@ inline QString FolderMadeOncePerRun(const QString &name, const std::function<voi
     if (lock >= 0)
         ::close(lock);
     return shared;
+}
+
+// The folder `name` made once per run as above; a process outside such a
+// run makes it for itself in a temporary folder that goes when the process
+// ends. Callers keep the answer for the process, so `make` runs once.
+inline QString FolderMadeOncePerRunOrProcess(const QString &name, const std::function<void(const QString &)> &make)
+{
+    const QString shared = FolderMadeOncePerRun(name, make);
+    if (!shared.isEmpty())
+        return shared;
+    static std::mutex guard;
+    static std::vector<std::unique_ptr<QTemporaryDir>> own;
+    const std::lock_guard lock(guard);
+    own.push_back(std::make_unique<QTemporaryDir>());
+    make(own.back()->path());
+    return own.back()->path();
 }
 
 } // namespace pluvo::test

@@ -12,22 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 
 namespace pluvo::test {
 
 // The folder holding every template.
 inline QString HotoveSablonySestav()
 {
-    static const QString folder = [] {
-        const QString shared = FolderMadeOncePerRun(QStringLiteral("sablony-sestav"),
-                                                    [](const QString &f) { ZapisSablonySestav(f); });
-        if (!shared.isEmpty())
-            return shared;
-        static QTemporaryDir own;
-        ZapisSablonySestav(own.path());
-        return own.path();
-    }();
+    static const QString folder = FolderMadeOncePerRunOrProcess(QStringLiteral("sablony-sestav"),
+                                                                [](const QString &f) { ZapisSablonySestav(f); });
     return folder;
 }
 
