@@ -20,8 +20,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
+#include <typeinfo>
 #include <vector>
 
 namespace pluvo {
@@ -37,8 +39,18 @@ constexpr double kNoArea = 0.00001;
 // Rounded halves to even exactly as RoundHalfEvenToInt rounds (NaN reads 0,
 // values beyond the 64-bit range are limited first), here without its two
 // calls: a storey's recomputation rounds several values of every row.
+// Below 2^51 the value is rounded by adding and taking away 1.5 x 2^52:
+// their sum lies where doubles are whole numbers, so the addition rounds it
+// as nearbyint would (in the same rounding mode) and the subtraction is
+// exact; larger values and NaN take the library's way.
 inline int rounded(double value)
 {
+    constexpr double kShift = 6755399441055744.0; // 1.5 x 2^52
+    // The value is taken as it stands, rounded to a double: no product it
+    // came from may be fused with the addition.
+    __asm__("" : "+x"(value));
+    if (std::fabs(value) < 2251799813685248.0) // 2^51
+        return int(qint64((value + kShift) - kShift));
     if (std::isnan(value))
         return 0;
     constexpr double kLimit = 9.2e18;
@@ -51,10 +63,23 @@ int rowStock(qint64 value)
     return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// The species rows of a storey in set order.
+// The species rows of a storey in set order, as ChildrenOf gives them; a
+// child of the row class itself is told by its dynamic type without asking
+// its class description (a storey's computation walks every row).
 std::vector<TDrevina *> rowsOf(const TEtaz &storey)
 {
-    return ChildrenOf<TDrevina>(storey.ExistujiciDrevinaMN());
+    std::vector<TDrevina *> rows;
+    const TLesniMnozina *set = storey.ExistujiciDrevinaMN();
+    if (!set)
+        return rows;
+    const std::vector<TElement *> &children = set->Children();
+    rows.reserve(children.size());
+    const ClassInfo &rowClass = TDrevina::staticClass();
+    for (TElement *child : children) {
+        if (child && (typeid(*child) == typeid(TDrevina) || child->classInfo().inheritsFrom(rowClass)))
+            rows.push_back(static_cast<TDrevina *>(child));
+    }
+    return rows;
 }
 
 double areaOf(const TEtaz *storey)
@@ -294,16 +319,35 @@ const StandTableMemo &standTableValues(forest::drevina species, int hi, int di, 
 
 namespace {
 
-// The characters of a species code of up to four characters as one number;
-// a longer code is not kept (the answers below are kept only for codes
-// that fit).
+// The characters of a species code of up to four characters as one number,
+// read at once (every kept answer is checked against it); a longer code is
+// not kept (the answers below are kept only for codes that fit). Codes of
+// one length pack apart; the length is compared beside the number.
 constexpr qsizetype kKeptCodeLength = 4;
-quint64 packedSpeciesCode(const QString &code)
+[[gnu::always_inline]] inline quint64 packedSpeciesCode(const QString &code)
 {
+    const char16_t *c = reinterpret_cast<const char16_t *>(code.constData());
     quint64 key = 0;
-    for (QChar c : code)
-        key = (key << 16) | c.unicode();
-    return key;
+    quint32 pair = 0;
+    switch (code.size()) {
+    case 4:
+        std::memcpy(&key, c, 8);
+        return key;
+    case 3:
+        std::memcpy(&pair, c, 4);
+        return pair | (quint64(c[2]) << 32);
+    case 2:
+        std::memcpy(&pair, c, 4);
+        return pair;
+    case 1:
+        return c[0];
+    case 0:
+        return 0;
+    default:
+        for (qsizetype i = 0; i < code.size(); ++i)
+            key = (key << 16) | c[i];
+        return key;
+    }
 }
 
 // The model species of a species code: the code list's answer remembered
@@ -426,6 +470,12 @@ void computeStocks(RowTableAnswer &a, int share, int stocking, double area)
     a.total = rounded(perHectare * area);
 }
 
+// Whether the answer is for the row's code.
+[[gnu::always_inline]] inline bool sameCode(const RowTableAnswer &a, const QString &code)
+{
+    return a.codeLength == code.size() && a.code == packedSpeciesCode(code);
+}
+
 // The slot of the row's remembered answer.
 RowTableAnswer &answerSlotOf(const TDrevina &row)
 {
@@ -451,16 +501,15 @@ RowTableAnswer &answerSlotOf(const TDrevina &row)
         return scratch;
     }
     RowTableAnswer &a = answerSlotOf(row);
-    const quint64 packed = packedSpeciesCode(code);
-    const bool sameCode = a.row == &row && a.code == packed && a.codeLength == codeLength;
-    if (!sameCode || a.height != row.FVYSKA || a.diameter != row.FTLOUSTKA || a.ponovu != ponovu) {
+    const bool rowsCode = a.row == &row && sameCode(a, code);
+    if (!rowsCode || a.height != row.FVYSKA || a.diameter != row.FTLOUSTKA || a.ponovu != ponovu) {
         // The row's own code asked before was named then if need be.
-        bool named = sameCode;
-        const forest::drevina species = sameCode ? a.species : speciesOfCode(code, named);
+        bool named = rowsCode;
+        const forest::drevina species = rowsCode ? a.species : speciesOfCode(code, named);
         if (a.row != &row)
             a.storeyKept = false; // another row's storey
         a.row = &row;
-        a.code = packed;
+        a.code = packedSpeciesCode(code);
         a.codeLength = codeLength;
         computeTableValues(a, row, ponovu, species, named);
     }
@@ -481,9 +530,8 @@ RowTableAnswer &answerSlotOf(const TDrevina &row)
     const qsizetype codeLength = code.size();
     if (codeLength <= kKeptCodeLength) {
         const RowTableAnswer &a = answerSlotOf(row);
-        if (a.row == &row && a.codeLength == codeLength && a.code == packedSpeciesCode(code) &&
-            a.height == row.FVYSKA && a.diameter == row.FTLOUSTKA && a.ponovu == ponovu && a.share == row.FZAST &&
-            a.stocking == stocking && a.area == area)
+        if (a.row == &row && a.height == row.FVYSKA && a.diameter == row.FTLOUSTKA && a.ponovu == ponovu &&
+            a.share == row.FZAST && a.stocking == stocking && a.area == area && sameCode(a, code))
             return a;
     }
     return updatedTableAnswer(row, stocking, area, ponovu);
@@ -515,17 +563,45 @@ HodnotyTabulek standTableRowValues(const TDrevina &row, const TEtaz *storey, boo
     return valuesOfAnswer(row, rowTableAnswer(row, storey, ponovu), true);
 }
 
+// The species set of a storey when the storey is its only owner and the
+// set is of the plain set class: a row whose only owner is that set stands
+// in the storey (its OwnerEtaz) without a walk up. None otherwise.
+const TLesniMnozina *soleSetOf(const TEtaz &storey)
+{
+    const TDrevinaMN *set = storey.ExistujiciDrevinaMN();
+    return set && typeid(*set) == typeid(TDrevinaMN) && set->SoleOwnerEtaz() == &storey ? set : nullptr;
+}
+
+// Whether the row's storey (OwnerEtaz) is the one whose sole set is given.
+bool standsInSoleSet(const TDrevina &row, const TLesniMnozina *soleSet)
+{
+    if (!soleSet)
+        return false;
+    const OwnerList *owners = row.KeptOwners();
+    return owners && owners->count() == 1 && owners->at(0) == soleSet;
+}
+
 // The table values of a row of the storey for a computation that takes
 // the stems from the tree volume itself (stemsOf): pocetKmenu is not
 // computed by the stand tables. A source put in their place is asked for
-// the row alone, as HodnotyTabulekDreviny does.
-HodnotyTabulek tableValuesInStorey(const TDrevina &row, const TEtaz &storey)
+// the row alone, as HodnotyTabulekDreviny does. `soleSet`: the storey's set
+// when the storey is its only owner (soleSetOf), or none.
+HodnotyTabulek tableValuesInStorey(const TDrevina &row, const TEtaz &storey, const TLesniMnozina *soleSet)
 {
     if (g_tables != &g_standTables)
         return g_tables->hodnoty(row, false);
     // The storey's values changed (its recomputation asks here): the
     // remembered answer is brought up to date without checking it whole first.
-    return valuesOfAnswer(row, updatedTableAnswer(row, storey.FZAKM, storey.FETAZ_PS, false), false);
+    const RowTableAnswer &a = updatedTableAnswer(row, storey.FZAKM, storey.FETAZ_PS, false);
+    // A row standing in the storey keeps it in its answer, as its first read
+    // by name would: the reads that follow a recomputation find it there.
+    RowTableAnswer &slot = answerSlotOf(row);
+    if (&a == &slot && standsInSoleSet(row, soleSet)) {
+        slot.storeyKept = true;
+        slot.ownersEpoch = OwnershipEpoch();
+        slot.storey = &storey;
+    }
+    return valuesOfAnswer(row, a, false);
 }
 
 } // namespace
@@ -562,13 +638,13 @@ HodnotyTabulek HodnotyTabulekDreviny(const TDrevina &row, const TEtaz *storey, b
 
 namespace {
 
-// The stocks of the row's kept answer in its storey, or of the source put
-// in place of the stand tables: the whole of a read of a computed or
-// control stock by name, which a view or a check makes four times for
-// every row of a storey, compiled into each such read without calls.
-[[gnu::always_inline]] inline ZasobyZTabulek keptStocksOf(const TDrevina &row, bool ponovu)
+// The stocks of a row whose kept answer does not hold as it stands (or of
+// the source put in place of the stand tables): the row's storey found
+// again or taken from the answer, the answer brought up to date and the
+// storey kept in it.
+[[gnu::noinline]] ZasobyZTabulek stocksAnsweredAgain(const TDrevina &row, bool ponovu)
 {
-    if (g_tables != &g_standTables) [[unlikely]] {
+    if (g_tables != &g_standTables) {
         const HodnotyTabulek t = g_tables->hodnoty(row, ponovu);
         return {t.zasobaHa, t.zasobaCelkem};
     }
@@ -583,6 +659,29 @@ namespace {
         slot.storey = storey;
     }
     return {a.perHectare, a.total};
+}
+
+// The stocks of the row's kept answer in its kept storey: the whole of a
+// read of a computed or control stock by name, which a view or a check
+// makes four times for every row of a storey, compiled into each such read.
+// The answer holds while no element has changed owners since its storey was
+// found and the row's and the storey's values it follows are as they were;
+// any other read (a row without a storey too) goes the longer way.
+[[gnu::always_inline]] inline ZasobyZTabulek keptStocksOf(const TDrevina &row, bool ponovu)
+{
+    // Asked first, the count leaves nothing else to keep across the call.
+    const quint64 epoch = OwnershipEpoch();
+    if (g_tables == &g_standTables) [[likely]] {
+        const RowTableAnswer &a = answerSlotOf(row);
+        if (a.row == &row && a.storeyKept && a.storey && a.ownersEpoch == epoch) {
+            const TEtaz &storey = *a.storey;
+            if (a.height == row.FVYSKA && a.diameter == row.FTLOUSTKA && a.share == row.FZAST &&
+                a.ponovu == ponovu && a.stocking == storey.FZAKM && a.area == storey.FETAZ_PS &&
+                sameCode(a, row.FDR_ZKR))
+                return {a.perHectare, a.total};
+        }
+    }
+    return stocksAnsweredAgain(row, ponovu);
 }
 
 // A stored entry code as the control stocks compare it: exactly, except
@@ -634,13 +733,15 @@ int TDrevina::VypoctenaDR_ZAS_CELzTabulekDleETAZ_PSponovu() const
 }
 
 // The control stocks follow the bark switch as the stocks they are
-// compared with do.
+// compared with do; without it the table stock is read as it is.
 int TDrevina::KontrolniDR_ZAS_HADleETAZ_PS() const
 {
     const char16_t code = controlCodeOf(*this);
     int overBark = 0;
     if (code == u'0') {
         overBark = keptStocksOf(*this, false).zasobaHa;
+        if (!BezKury)
+            return overBark;
     } else if (code == u'1' || code == u'4' || code == u'6') {
         overBark = FDR_ZAS_HA2;
     } else if ((code == u'2' || code == u'3') && areaOf(*this) > 0.0) {
@@ -657,14 +758,17 @@ int TDrevina::KontrolniDR_ZAS_CEL() const
 {
     const char16_t code = controlCodeOf(*this);
     int overBark = 0;
-    if (code == u'0')
+    if (code == u'0') {
         overBark = keptStocksOf(*this, false).zasobaCelkem;
-    else if (code == u'1' || code == u'4' || code == u'6')
+        if (!BezKury)
+            return overBark;
+    } else if (code == u'1' || code == u'4' || code == u'6') {
         overBark = int(RoundHalfEvenToInt(FDR_ZAS_HA2 * areaOf(*this)));
-    else if (code == u'2' || code == u'3')
+    } else if (code == u'2' || code == u'3') {
         overBark = FDR_ZAS_CEL2;
-    else
+    } else {
         overBark = tableFallback(*this, "DR_ZAS_CEL", VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS());
+    }
     return CtiObjem(*this, overBark);
 }
 
@@ -1405,12 +1509,13 @@ void stocksByShare(TDrevina &row, const TEtaz &storey, const HodnotyTabulek &t)
 
 // The stocks of a row of the storey after its area ps changed; the
 // storey's selection-forest mark is read once for all its rows.
-void stocksForArea(TDrevina &row, const TEtaz &storey, bool selectionForest, TZpZadZas mode)
+void stocksForArea(TDrevina &row, const TEtaz &storey, bool selectionForest, TZpZadZas mode,
+                   const TLesniMnozina *soleSet)
 {
     const double ps = storey.FETAZ_PS;
     if (selectionForest)
         row.FDR_ZAS_HA2 = ps > kNoArea ? rounded(row.FDR_ZAS_CEL2 / ps) : row.FDR_ZAS_CEL2;
-    const HodnotyTabulek t = tableValuesInStorey(row, storey);
+    const HodnotyTabulek t = tableValuesInStorey(row, storey, soleSet);
     switch (mode) {
     case dleZast:
     case dleZastVolne:
@@ -1669,6 +1774,7 @@ void upravZasobyZakmZastDleetaz_PS(TEtaz &storey)
     // storey and passed down.
     const bool selectionForest = inSelectionForest(storey);
     std::vector<TDrevina *> rows = rowsOf(storey);
+    const TLesniMnozina *soleSet = soleSetOf(storey);
     const std::vector<TVlastnostiMN *> colours = coloursOfRows(rows);
     std::vector<TZpZadZas> modes(rows.size());
     const auto readModes = [&] {
@@ -1684,11 +1790,15 @@ void upravZasobyZakmZastDleetaz_PS(TEtaz &storey)
     }
     for (size_t i = 0; i < rows.size(); ++i) {
         rows[i]->SetBylEditovan(true);
-        stocksForArea(*rows[i], storey, selectionForest, modes[i]);
+        stocksForArea(*rows[i], storey, selectionForest, modes[i], soleSet);
     }
+    // The reduced area of the rows decides the stocking and the shares of
+    // rows given directly; rows all given by share keep both.
     double reduced = 0.0;
-    for (const TDrevina *row : rows)
-        reduced += reducedArea(*row, &storey);
+    if (entered != jenZast) {
+        for (const TDrevina *row : rows)
+            reduced += reducedArea(*row, &storey);
+    }
     if (entered == JenPrimo) {
         if (reduced >= 0.003) {
             storey.FZAKM = rounded(reduced / ps * 10.0);
@@ -1712,7 +1822,7 @@ void upravZasobyZakmZastDleetaz_PS(TEtaz &storey)
         if (sum != 100) {
             if (TDrevina *row = rowForCorrection(rows, modeOf)) {
                 row->FZAST += 100 - sum;
-                stocksByShare(*row, storey, tableValuesInStorey(*row, storey));
+                stocksByShare(*row, storey, tableValuesInStorey(*row, storey, soleSet));
             }
         }
     }

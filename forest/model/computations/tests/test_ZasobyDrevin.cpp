@@ -24,6 +24,7 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -425,6 +426,122 @@ TEST_F(ZasobyDrevin, StocksReadByNameFollowTheStoreyOfTheRowsSet)
         EXPECT_EQ(read(), shareStocks(*row, then ? then->FZAKM : 0, then ? then->FETAZ_PS : 0.0));
     }
     delete set;
+}
+
+// A storey recomputed after its area changed leaves each row's answer with
+// the storey kept and the row's species code held. Every read after an edit
+// the recomputation did not see (the area or stocking again, the code
+// replaced, changed in place, made a literal or characters changed beneath
+// a text over raw data, another row's code shared, the row moved to another
+// storey) and after its undo gives what the tables give for the values as
+// they are then; so do the rows freed and made again with the same values
+// (a reload), where the old ones were as like as not.
+TEST_F(ZasobyDrevin, ReadsAfterARecomputationFollowEditsMovesAndAReload)
+{
+    NastavTabulkyZasob(nullptr);
+    struct Given {
+        const char *code;
+        int share, height, diameter;
+    };
+    const Given given[] = {{"SM", 60, 25, 30}, {"BK", 30, 21, 26}, {"DB", 10, 18, 22}};
+    std::vector<TDrevina *> rows;
+    const auto makeRows = [&] {
+        rows.clear();
+        for (const Given &g : given) {
+            TDrevina *row = addRow(g.code, g.share);
+            row->FZPZADZAS = QStringLiteral("0");
+            row->FVYSKA = g.height;
+            row->FTLOUSTKA = g.diameter;
+            rows.push_back(row);
+        }
+    };
+    makeRows();
+    const auto read = [](const TDrevina &row) {
+        return std::array<qint64, 4>{row.VypoctenaDR_ZAS_HAzTabulek(), row.VypoctenaDR_ZAS_CELzTabulekDleETAZ_PS(),
+                                     row.KontrolniDR_ZAS_HADleETAZ_PS(), row.KontrolniDR_ZAS_CEL()};
+    };
+    // Every row read twice (the second read is the kept one) against the
+    // tables' answer for the storey the row stands in now.
+    const auto checkAll = [&](const char *when) {
+        SCOPED_TRACE(when);
+        for (const TDrevina *row : rows) {
+            const TEtaz *s = row->OwnerEtaz();
+            ASSERT_NE(s, nullptr);
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ(read(*row), shareStocks(*row, s->FZAKM, s->FETAZ_PS)) << qPrintable(row->FDR_ZKR);
+        }
+    };
+    const auto recompute = [&](double area) {
+        storey->FETAZ_PS = area;
+        upravZasobyZakmZastDleetaz_PS(*storey);
+        checkAll("recomputed");
+    };
+    recompute(3.25);
+    ASSERT_GT(read(*rows[0])[1], 0);
+
+    TEtaz other;
+    other.FETAZ_PS = 7.5;
+    other.FZAKM = 5;
+    QChar raw[] = {QLatin1Char('S'), QLatin1Char('M')};
+    TDrevina *row = rows[0];
+    struct Edit {
+        const char *name;
+        std::function<void()> edit;
+        std::function<void()> undo;
+    };
+    const Edit edits[] = {
+        {"storey area", [&] { storey->FETAZ_PS = 1.75; }, [&] { storey->FETAZ_PS = 3.25; }},
+        {"stocking", [&] { storey->FZAKM = 4; }, [&] { storey->FZAKM = 8; }},
+        {"species code replaced", [&] { row->FDR_ZKR = QStringLiteral("BO"); },
+         [&] { row->FDR_ZKR = QString::fromLatin1("SM"); }},
+        {"species code changed in place",
+         [&] {
+             row->FDR_ZKR[0] = QLatin1Char('B');
+             row->FDR_ZKR[1] = QLatin1Char('K');
+         },
+         [&] {
+             row->FDR_ZKR[0] = QLatin1Char('S');
+             row->FDR_ZKR[1] = QLatin1Char('M');
+         }},
+        {"species code of another row shared", [&] { row->FDR_ZKR = rows[1]->FDR_ZKR; },
+         [&] { row->FDR_ZKR = QString::fromLatin1("SM"); }},
+        {"species code a literal of the same letters", [&] { row->FDR_ZKR = QStringLiteral("SM"); }, [] {}},
+        {"species code over raw characters changed beneath",
+         [&] {
+             row->FDR_ZKR = QString::fromRawData(raw, 2);
+             read(*row);
+             raw[0] = QLatin1Char('B');
+             raw[1] = QLatin1Char('K');
+         },
+         [&] {
+             raw[0] = QLatin1Char('S');
+             raw[1] = QLatin1Char('M');
+         }},
+        {"row moved to another storey",
+         [&] {
+             storey->DrevinaMN()->RemoveElement(row);
+             other.DrevinaMN()->AddElement(row);
+         },
+         [&] {
+             other.DrevinaMN()->RemoveElement(row);
+             storey->DrevinaMN()->AddElement(row);
+         }},
+    };
+    for (const Edit &e : edits) {
+        SCOPED_TRACE(e.name);
+        recompute(3.25);
+        e.edit();
+        checkAll("edited");
+        e.undo();
+        checkAll("undone");
+    }
+    row->FDR_ZKR = QString::fromLatin1("SM"); // no longer over the raw characters
+    // Freed and made again with the same values, read with no recomputation
+    // and after one.
+    storey->DrevinaMN()->SmazVsechnyPrvkyVMnozine();
+    makeRows();
+    checkAll("made again");
+    recompute(2.5);
 }
 
 TEST_F(ZasobyDrevin, ColoursDecideTheEntryModeAndEditMarksFollowChanges)
