@@ -28,6 +28,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -112,6 +113,38 @@ qint64 referenceStocks(const TDrevina &row, double area, int stocking)
     }
 }
 
+// With VOREM_STOCKS_DUMP naming a file, every value the recomputation
+// writes and every stock read of every row is written there, a line a row,
+// for two builds to be compared row by row and bit by bit.
+std::FILE *dumpFile()
+{
+    static std::FILE *const file = [] {
+        const char *path = std::getenv("VOREM_STOCKS_DUMP");
+        return path ? std::fopen(path, "w") : nullptr;
+    }();
+    return file;
+}
+
+void dumpRows(const std::vector<TEtaz *> &storeys)
+{
+    std::FILE *out = dumpFile();
+    if (!out)
+        return;
+    for (TEtaz *etaz : storeys) {
+        std::fprintf(out, "storey %d %a %a\n", etaz->FZAKM, etaz->FETAZ_PS, etaz->FTO_P);
+        for (TDrevina *row : ChildrenOf<TDrevina>(etaz->DrevinaMN())) {
+            std::fprintf(out, "%s %d %d %d %d %d %a %d %d %d %d %s %d %d", qPrintable(row->FDR_ZKR), row->FZAST,
+                         row->FZAS_TAB_HA2, row->FDR_ZAS_HA2, row->FDR_ZAS_CEL2, row->FPOCET_KMENU,
+                         row->FVYCETNI_ZAKLADNA, row->FDR_TV2, row->FN_ProcentoTV, row->FN_ObjemHaTV2, row->FDR_TO2,
+                         qPrintable(row->FZpZadTV), int(row->BylEditovan()), int(row->GetVlastnostiMN() != nullptr));
+            for (const PropInfo *stock : stockProperties())
+                std::fprintf(out, " %lld", static_cast<long long>(stock->ordinalGetter(row)));
+            std::fprintf(out, " %d %d\n", row->VypoctenaDR_ZAS_HAzTabulekPoNovu(),
+                         row->VypoctenaDR_ZAS_CELzTabulekDleETAZ_PSponovu());
+        }
+    }
+}
+
 void measureCompartment(TOddeleni &odd, Figures &f)
 {
     std::vector<TEtaz *> storeys;
@@ -145,6 +178,7 @@ void measureCompartment(TOddeleni &odd, Figures &f)
     f.reference += secondsSince(start);
     CALLGRIND_STOP_INSTRUMENTATION;
     f.storeys += long(storeys.size());
+    dumpRows(storeys);
 }
 
 void BM_StocksAfterAnAreaChange(benchmark::State &state)
