@@ -484,6 +484,12 @@ TEST_F(ZasobyDrevin, ReadsAfterARecomputationFollowEditsMovesAndAReload)
     other.FZAKM = 5;
     QChar raw[] = {QLatin1Char('S'), QLatin1Char('M')};
     TDrevina *row = rows[0];
+    // The two letters of the row's code written into its own text.
+    const auto writeLetters = [&](const char *letters) {
+        QChar *text = row->FDR_ZKR.data();
+        text[0] = QLatin1Char(letters[0]);
+        text[1] = QLatin1Char(letters[1]);
+    };
     struct Edit {
         const char *name;
         std::function<void()> edit;
@@ -494,15 +500,7 @@ TEST_F(ZasobyDrevin, ReadsAfterARecomputationFollowEditsMovesAndAReload)
         {"stocking", [&] { storey->FZAKM = 4; }, [&] { storey->FZAKM = 8; }},
         {"species code replaced", [&] { row->FDR_ZKR = QStringLiteral("BO"); },
          [&] { row->FDR_ZKR = QString::fromLatin1("SM"); }},
-        {"species code changed in place",
-         [&] {
-             row->FDR_ZKR[0] = QLatin1Char('B');
-             row->FDR_ZKR[1] = QLatin1Char('K');
-         },
-         [&] {
-             row->FDR_ZKR[0] = QLatin1Char('S');
-             row->FDR_ZKR[1] = QLatin1Char('M');
-         }},
+        {"species code changed in place", [&] { writeLetters("BK"); }, [&] { writeLetters("SM"); }},
         {"species code of another row shared", [&] { row->FDR_ZKR = rows[1]->FDR_ZKR; },
          [&] { row->FDR_ZKR = QString::fromLatin1("SM"); }},
         {"species code a literal of the same letters", [&] { row->FDR_ZKR = QStringLiteral("SM"); }, [] {}},
