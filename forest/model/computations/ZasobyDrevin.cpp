@@ -43,7 +43,7 @@ constexpr double kNoArea = 0.00001;
 // their sum lies where doubles are whole numbers, so the addition rounds it
 // as nearbyint would (in the same rounding mode) and the subtraction is
 // exact; larger values and NaN take the library's way.
-inline int rounded(double value)
+[[gnu::always_inline]] inline int rounded(double value)
 {
     constexpr double kShift = 6755399441055744.0; // 1.5 x 2^52
     // The value is taken as it stands, rounded to a double: no product it
