@@ -42,15 +42,23 @@ constexpr double kNoArea = 0.00001;
 // Below 2^51 the value is rounded by adding and taking away 1.5 x 2^52:
 // their sum lies where doubles are whole numbers, so the addition rounds it
 // as nearbyint would (in the same rounding mode) and the subtraction is
-// exact; larger values and NaN take the library's way.
+// exact; larger values and NaN take the library's way. The value must be
+// taken as it stands, rounded to a double: no product it came from may be
+// fused with the addition, which an empty statement holding it in its
+// register ensures; where no such statement is written here, every value
+// takes the library's way.
 [[gnu::always_inline]] inline int rounded(double value)
 {
-    constexpr double kShift = 6755399441055744.0; // 1.5 x 2^52
-    // The value is taken as it stands, rounded to a double: no product it
-    // came from may be fused with the addition.
+#if defined(__x86_64__) || defined(__aarch64__)
+#if defined(__x86_64__)
     __asm__("" : "+x"(value));
-    if (std::fabs(value) < 2251799813685248.0) // 2^51
+#else
+    __asm__("" : "+w"(value));
+#endif
+    constexpr double kShift = 6755399441055744.0; // 1.5 x 2^52
+    if (std::fabs(value) < 2251799813685248.0)    // 2^51
         return int(qint64((value + kShift) - kShift));
+#endif
     if (std::isnan(value))
         return 0;
     constexpr double kLimit = 9.2e18;
