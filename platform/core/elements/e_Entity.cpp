@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -418,53 +417,8 @@ int TEntity::countUnvisited(WalkVisits &visits) const
     return n;
 }
 
-namespace {
-
-// The count of countUnvisited for a small subtree, with the entities met kept
-// in a list on the stack instead of a hashed set: only entities decide the
-// count (an element met again adds nothing either way), and a row or a storey
-// holds a handful of them. Nothing when the subtree holds more entities than
-// the list: the caller counts with the general visits then.
-class SmallCount {
-public:
-    std::optional<int> count(const TEntity &entity)
-    {
-        if (m_count == kMost)
-            return std::nullopt;
-        m_met[m_count++] = &entity;
-        // Children kept as values are counted without being made.
-        if (const int held = entity.HeldChildrenToWrite(); held >= 0)
-            return held;
-        int n = entity.GetCount();
-        for (TElement *child : entity.Children()) {
-            auto *sub = child ? dynamic_cast<const TEntity *>(child) : nullptr;
-            if (!sub || met(sub))
-                continue;
-            const std::optional<int> below = count(*sub);
-            if (!below)
-                return std::nullopt;
-            n += *below;
-        }
-        return n;
-    }
-
-private:
-    bool met(const TEntity *entity) const
-    {
-        return std::find(m_met, m_met + m_count, entity) != m_met + m_count;
-    }
-
-    static constexpr int kMost = 16;
-    const TEntity *m_met[kMost];
-    int m_count = 0;
-};
-
-} // namespace
-
 int TEntity::WholeCount() const
 {
-    if (const std::optional<int> n = SmallCount().count(*this))
-        return *n;
     WalkVisits visits;
     return countUnvisited(visits);
 }
