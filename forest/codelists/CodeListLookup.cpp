@@ -26,11 +26,11 @@ TKSekvenFind finderFromTop(TMujTFDQueryTTable *table, const QString &field)
 QString LookupCodeText(TMujTFDQueryTTable *table, const QString &keyField, const QString &code,
                        const QString &resultField, bool caseSensitive)
 {
-    QString result = QStringLiteral("**") + code;
     if (!table)
         return QLatin1String(kMissingTableMarker) + code;
     TKSekvenFind finder = finderFromTop(table, keyField);
     sql::DataSet &d = table->DataSet();
+    QString result;
     const char *step = "i1";
     try {
         d.first();

@@ -543,17 +543,83 @@ bool PropertyNumberWithoutText(const TElement *e, const PropInfo &p, double &val
     }
 }
 
+namespace {
+
+// A property name kept for the thread's run, with the property each class
+// publishes under it (none when it publishes none). Totals read the same few
+// dozen names on element after element, over the same few classes, and a
+// class's properties are fixed once it is registered: each class is asked
+// once per name, also when it has no such property (which the reflection's
+// memo by the name's address keeps no answer for).
+struct KeptName {
+    QString name;
+    std::vector<std::pair<const ClassInfo *, const PropInfo *>> byClass;
+
+    const PropInfo *propertyOf(const ClassInfo &c)
+    {
+        for (const auto &[known, property] : byClass)
+            if (known == &c)
+                return property;
+        const PropInfo *property = c.property(name);
+        byClass.emplace_back(&c, property);
+        return property;
+    }
+};
+
+// The kept names of the thread, by their texts. A getter totals over a name
+// it gives as the same literal every time: a slot chosen by the address of
+// the name's characters remembers the name last met there, taken when the
+// characters there still read as that name, so that the name is not hashed
+// for every total. Names are kept as copies of their own: a text over
+// characters of the caller's (a raw-data text) may be rewritten in place.
+class KeptNames {
+public:
+    std::shared_ptr<KeptName> find(const QString &name)
+    {
+        Recent &recent = m_recent[(quintptr(name.constData()) >> 1) % kRecentSlots];
+        if (recent.kept && recent.at == name.constData() && recent.kept->name == name)
+            return recent.kept;
+        auto it = m_byText.constFind(name);
+        if (it == m_byText.cend()) {
+            // A thread that has kept many more names than totals use (names
+            // made up by scripts) starts again; a name being read keeps its
+            // record while it is read.
+            constexpr qsizetype kMostKeptNames = 4096;
+            if (m_byText.size() >= kMostKeptNames) {
+                m_byText.clear();
+                for (Recent &r : m_recent)
+                    r = Recent();
+            }
+            auto kept = std::make_shared<KeptName>();
+            kept->name = QString(name.constData(), name.size());
+            it = m_byText.insert(kept->name, std::move(kept));
+        }
+        recent.at = name.constData();
+        recent.kept = it.value();
+        return recent.kept;
+    }
+
+private:
+    struct Recent {
+        const QChar *at = nullptr;
+        std::shared_ptr<KeptName> kept;
+    };
+    static constexpr size_t kRecentSlots = 64;
+    QHash<QString, std::shared_ptr<KeptName>> m_byText;
+    Recent m_recent[kRecentSlots];
+};
+
+KeptNames &keptNames()
+{
+    thread_local KeptNames kept;
+    return kept;
+}
+
+} // namespace
+
 QString KeptPropertyName(const QString &name)
 {
-    // The names read in totals and sums are a few dozen; a thread that has
-    // kept many more (names made up by scripts) starts again.
-    constexpr qsizetype kMostKeptNames = 4096;
-    thread_local QSet<QString> kept;
-    if (auto it = kept.constFind(name); it != kept.cend())
-        return *it;
-    if (kept.size() >= kMostKeptNames)
-        kept.clear();
-    return *kept.insert(name);
+    return keptNames().find(name)->name;
 }
 
 namespace {
@@ -661,12 +727,12 @@ bool visitKept(const WalkedSubtree &subtree, OfClass &&ofClass, Visit &&visit)
 
 // The total over a kept subtree, adding the same numbers in the same order
 // as the walk; none when a read changed the tree.
-std::optional<double> keptTotal(const WalkedSubtree &subtree, const QString &name)
+std::optional<double> keptTotal(const WalkedSubtree &subtree, KeptName &name)
 {
     QVarLengthArray<const PropInfo *, 16> properties;
     bool any = false;
     for (const ClassInfo *c : subtree.classes) {
-        properties.append(c->property(name));
+        properties.append(name.propertyOf(*c));
         any = any || properties.back();
     }
     double sum = 0.0;
@@ -683,9 +749,9 @@ std::optional<double> keptTotal(const WalkedSubtree &subtree, const QString &nam
 
 int TObecnyLesniPrvek::SumaPodleProperty(const QString &property)
 {
-    const QString name = KeptPropertyName(property);
+    const std::shared_ptr<KeptName> name = keptNames().find(property);
     if (const std::shared_ptr<const WalkedSubtree> kept = keptSubtrees().find(this))
-        if (const std::optional<double> sum = keptTotal(*kept, name))
+        if (const std::optional<double> sum = keptTotal(*kept, *name))
             return int(RoundHalfEvenToInt(*sum));
     const TreeShape walkedAt;
     // On the stack while the walk goes: most totals are read on rows, whose
@@ -708,7 +774,7 @@ int TObecnyLesniPrvek::SumaPodleProperty(const QString &property)
             auto known = std::find(classes.begin(), classes.end(), c);
             if (known == classes.end()) {
                 classes.append(c);
-                perClass.append(c->property(name));
+                perClass.append(name->propertyOf(*c));
                 known = classes.end() - 1;
             }
             const qsizetype index = known - classes.begin();

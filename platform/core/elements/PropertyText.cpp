@@ -9,8 +9,10 @@
 
 #include <QSet>
 
+#include <iterator>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace pluvo {
 
@@ -57,6 +59,43 @@ TypeKind PropertyKindByIndex(const TElement *object, int index)
 // Reads by name run once per value of whole reports: the whole numbers and
 // texts go through the property's own reader of the one value, without
 // building and freeing a whole PropValue.
+namespace {
+
+// The decimal text of a whole number, as QString::number writes it. Reads by
+// name turn a whole number into text for every such value of a report, and
+// most are small (counts, codes, years, flags kept as numbers): the texts of
+// those are made once and shared, so a read makes no new string; any other
+// number is written digit by digit into one string.
+QString wholeNumberText(qint64 n)
+{
+    constexpr qint64 kSharedFrom = -256;
+    constexpr qint64 kSharedTo = 4096; // past the last shared number
+    if (n >= kSharedFrom && n < kSharedTo) {
+        static const std::vector<QString> shared = [] {
+            std::vector<QString> texts;
+            texts.reserve(size_t(kSharedTo - kSharedFrom));
+            for (qint64 i = kSharedFrom; i < kSharedTo; ++i)
+                texts.push_back(QString::number(i));
+            return texts;
+        }();
+        return shared[size_t(n - kSharedFrom)];
+    }
+    char16_t digits[24];
+    char16_t *const end = digits + std::size(digits);
+    char16_t *at = end;
+    // The magnitude taken unsigned, so that the least number has one too.
+    quint64 magnitude = n < 0 ? quint64(0) - quint64(n) : quint64(n);
+    do {
+        *--at = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (n < 0)
+        *--at = u'-';
+    return QString(reinterpret_cast<const QChar *>(at), end - at);
+}
+
+} // namespace
+
 static qint64 ordinalTextOf(const TElement *object, const PropInfo &prop)
 {
     return prop.ordinalGetter ? prop.ordinalGetter(object) : prop.getter(object).ordinal;
@@ -82,7 +121,7 @@ QString GetPropertyText(const TElement *object, const PropInfo &prop)
                 const qint64 ordinal = ordinalTextOf(object, prop);
                 switch (prop.kind) {
                 case tkInteger:
-                    return QString::number(qint32(ordinal));
+                    return wholeNumberText(qint32(ordinal));
                 case tkChar:
                     return QString(QChar(char16_t(ordinal & 0xFF)));
                 case tkWChar:
@@ -90,9 +129,9 @@ QString GetPropertyText(const TElement *object, const PropInfo &prop)
                 case tkEnumeration:
                     if (prop.enumInfo && ordinal >= 0 && ordinal < prop.enumInfo->names.size())
                         return prop.enumInfo->names[int(ordinal)];
-                    return QString::number(ordinal);
+                    return wholeNumberText(ordinal);
                 default:
-                    return QString::number(quint32(ordinal));
+                    return wholeNumberText(quint32(ordinal));
                 }
             } catch (...) {
                 return QStringLiteral("Err Ord Value");
@@ -105,7 +144,7 @@ QString GetPropertyText(const TElement *object, const PropInfo &prop)
             return textTextOf(object, prop);
         case tkClass:
             try {
-                return QString::number(ElementHandles::refOf(prop.getter(object).object));
+                return wholeNumberText(ElementHandles::refOf(prop.getter(object).object));
             } catch (...) {
                 return QString();
             }
@@ -116,7 +155,7 @@ QString GetPropertyText(const TElement *object, const PropInfo &prop)
                 return QString();
             }
         case tkInt64:
-            return QString::number(ordinalTextOf(object, prop));
+            return wholeNumberText(ordinalTextOf(object, prop));
         default:
             return QString();
         }

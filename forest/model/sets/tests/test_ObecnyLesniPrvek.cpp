@@ -4,6 +4,7 @@
 #include "forest/model/testing/ForestTestSupport.h"
 
 #include "forest/codelists/Ciselnik.h"
+#include "forest/model/sets/PropertyNumbers.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/values/e_ListElements.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -146,6 +148,41 @@ TEST_F(ObecnyLesniPrvek, SumsOfValuesRoundHalvesToEven)
     TEtaz storey;
     storey.FHS = QStringLiteral("x");
     EXPECT_THROW(storey.SumaPodleProperty(QStringLiteral("HS")), EPluvoError);
+}
+
+// Totals find each class's property by the text of the name they are given,
+// whatever text object carries it: a literal, a copy made at run time, other
+// letter case, characters rewritten in place between two totals, and after
+// the thread's kept names started again.
+TEST_F(ObecnyLesniPrvek, TotalsFindTheirPropertyByTheTextOfTheName)
+{
+    TPorostniSkupina group;
+    for (const double area : {1.0, 2.0}) {
+        auto *storey = new TEtaz;
+        group.EtazMN()->AddElement(storey);
+        storey->FETAZ_PS = area;
+        storey->FETAZ_PP = 10 * area;
+    }
+    char16_t characters[] = u"ETAZ_PS";
+    const QString inPlace = QString::fromRawData(reinterpret_cast<const QChar *>(characters), 7);
+    auto readAll = [&](const char *when) {
+        SCOPED_TRACE(when);
+        std::copy_n(u"ETAZ_PS", 7, characters);
+        EXPECT_EQ(group.SumaPodleProperty(QStringLiteral("ETAZ_PS")), 3);
+        EXPECT_EQ(group.SumaPodleProperty(QString::fromLatin1("ETAZ_") + QLatin1String("PS")), 3);
+        EXPECT_EQ(group.SumaPodleProperty(QStringLiteral("etaz_ps")), 3);
+        EXPECT_EQ(group.SumaPodleProperty(inPlace), 3);
+        std::copy_n(u"ETAZ_PP", 7, characters);
+        EXPECT_EQ(group.SumaPodleProperty(inPlace), 30);
+        EXPECT_EQ(KeptPropertyName(inPlace), QStringLiteral("ETAZ_PP"));
+        EXPECT_EQ(group.SumaPodleProperty(QStringLiteral("NoSuchName")), 0);
+        EXPECT_EQ(group.SumaPodleProperty(QStringLiteral("ETAZ_PP")), 30);
+    };
+    readAll("first");
+    readAll("again");
+    for (int i = 0; i < 5000; ++i)
+        group.SumaPodleProperty(QStringLiteral("Made%1").arg(i));
+    readAll("after many names");
 }
 
 // A total read again goes through the members of the subtree kept from the

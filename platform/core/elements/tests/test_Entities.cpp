@@ -358,6 +358,39 @@ TEST_F(Entities, WholeCountCountsSharedSubEntitiesOnce)
     EXPECT_EQ(root.WholeCount(), 6);
 }
 
+// Small subtrees are counted with the entities met in a short list, larger
+// ones with the general visits: either way a shared sub-entity's children
+// count once, wide and deep, below, at and past the length of that list.
+TEST_F(Entities, WholeCountCountsSharedSubEntitiesOnceAtAnySize)
+{
+    for (const int n : {1, 3, 14, 15, 16, 17, 40}) {
+        TOwnerEntity wide;
+        auto *shared = new TOwnerEntity;
+        shared->AddElement(new TOwnerElement);
+        shared->AddElement(new TOwnerElement);
+        std::vector<TOwnerEntity *> subs;
+        for (int i = 0; i < n; ++i) {
+            subs.push_back(new TOwnerEntity);
+            subs.back()->AddElement(new TOwnerElement);
+            wide.AddElement(subs.back());
+        }
+        subs.back()->AddElement(shared); // met last ...
+        subs.front()->AddElement(shared); // ... and first
+        // n subs and their leaves, two entries of the shared one, its two leaves.
+        EXPECT_EQ(wide.WholeCount(), 2 * n + 2 + 2) << n;
+
+        TOwnerEntity deep;
+        TOwnerEntity *last = &deep;
+        for (int i = 0; i < n; ++i) {
+            auto *next = new TOwnerEntity;
+            last->AddElement(next);
+            last = next;
+        }
+        last->AddElement(shared); // the bottom holds the shared one as well
+        EXPECT_EQ(deep.WholeCount(), n + 1 + 2) << n;
+    }
+}
+
 TEST_F(Entities, CycleOfOwnersIsWalkedOnce)
 {
     auto *a = new TOwnerEntity;

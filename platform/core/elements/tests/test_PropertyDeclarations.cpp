@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -292,6 +293,59 @@ TEST(PropertyDeclarations, PropertyListBuiltOnceWhenThreadsAskTogether)
         EXPECT_EQ(lower.property(4), &lower.ownProperties[1]);
         EXPECT_EQ(lower.property(u"B"), &base.ownProperties[1]);
     }
+}
+
+// A name is looked up by its text wherever its characters lie: one text read
+// in two classes that place it differently, characters rewritten in place
+// between two reads, and thousands of texts at once (more than the memo of
+// names by their address holds apart) each answer as the index by name.
+TEST(PropertyDeclarations, NamesAreFoundByTheirTextWhereverTheyLie)
+{
+    ClassInfo first;
+    first.name = QStringLiteral("TPrvni");
+    first.ownProperties.resize(3);
+    ClassInfo second;
+    second.name = QStringLiteral("TDruha");
+    second.ownProperties.resize(2);
+    const char *firstNames[] = {"Xa", "Yb", "Zc"};
+    const char *secondNames[] = {"Zc", "Yb"};
+    for (int i = 0; i < 3; ++i)
+        first.ownProperties[size_t(i)].name = QString::fromLatin1(firstNames[i]);
+    for (int i = 0; i < 2; ++i)
+        second.ownProperties[size_t(i)].name = QString::fromLatin1(secondNames[i]);
+
+    const QString z = QStringLiteral("zC");
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(first.propertyIndex(z), 2);
+        EXPECT_EQ(second.propertyIndex(z), 0);
+    }
+
+    struct Case {
+        const char16_t *text;
+        int inFirst;
+        int inSecond;
+    } cases[] = {{u"Xa", 0, -1}, {u"YB", 1, 1}, {u"Qq", -1, -1}, {u"zc", 2, 0}, {u"Xa", 0, -1}};
+    char16_t characters[2];
+    const QString inPlace = QString::fromRawData(reinterpret_cast<const QChar *>(characters), 2);
+    for (const Case &c : cases) {
+        std::copy_n(c.text, 2, characters);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(first.propertyIndex(inPlace), c.inFirst) << inPlace.toStdString();
+            EXPECT_EQ(second.propertyIndex(inPlace), c.inSecond) << inPlace.toStdString();
+        }
+    }
+
+    std::vector<QString> many;
+    for (int i = 0; i < 6000; ++i)
+        many.push_back(QString::fromLatin1(firstNames[i % 3]));
+    int wrong = 0;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < int(many.size()); ++i) {
+            const int inSecond = i % 3 == 0 ? -1 : (i % 3 == 1 ? 1 : 0);
+            wrong += first.propertyIndex(many[size_t(i)]) != i % 3;
+            wrong += second.propertyIndex(many[size_t(i)]) != inSecond;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(PropertyDeclarations, QuickReadersAnswerWhatTheWholeGetterAnswers)

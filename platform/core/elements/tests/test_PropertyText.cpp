@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace pluvo;
 using namespace pluvo::test;
 
@@ -50,6 +52,28 @@ TEST_F(PropertyTextTest, SetThenGetByKind)
         TTestElement e;
         ASSERT_TRUE(SetPropertyTextByName(&e, c.property, QString::fromUtf8(c.text))) << c.property;
         EXPECT_EQ(GetPropertyTextByName(&e, c.property), c.readBack) << c.property << " <- " << c.text;
+    }
+}
+
+// Whole numbers are read as their decimal texts: the small ones shared, the
+// others written digit by digit; both must read as QString::number writes
+// them, at the edges of the shared range and of the number's width.
+TEST_F(PropertyTextTest, WholeNumbersReadAsTheirDecimalTexts)
+{
+    const qint64 wide[] = {0, 1, -1, 9, 10, -10, 99, 100, 255, -255, -256, -257, 4095, 4096, 4097,
+                           65535, 123456789, std::numeric_limits<qint32>::max(),
+                           std::numeric_limits<qint32>::min(), qint64(std::numeric_limits<qint32>::max()) + 1,
+                           std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+    for (const qint64 n : wide) {
+        TTestElement e;
+        e.SetBig(n);
+        e.SetCount(qint32(n));
+        EXPECT_EQ(GetPropertyTextByName(&e, "Big"), QString::number(n)) << n;
+        EXPECT_EQ(GetPropertyTextByName(&e, "Count"), QString::number(qint32(n))) << n;
+        // A text read twice is the same text, also after the first is changed.
+        QString first = GetPropertyTextByName(&e, "Count");
+        first.append(QLatin1Char('x'));
+        EXPECT_EQ(GetPropertyTextByName(&e, "Count"), QString::number(qint32(n))) << n;
     }
 }
 
