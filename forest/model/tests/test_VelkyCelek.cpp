@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <memory>
 
 using namespace pluvo;
@@ -85,6 +86,42 @@ TOddeleniMN *buildUnit()
     });
 }
 
+// Whether a property reads the same raw value on both elements: equal
+// whole numbers, equal bits of a real or equal texts give equal property
+// texts, so only values that differ here are put into text and compared
+// as text (a set file keeps the text). Over the 150,000 species rows the
+// texts made for every value cost more than the save itself.
+bool sameRawValue(const TElement *a, const TElement *b, const PropInfo &p)
+{
+    try {
+        switch (p.kind) {
+        case tkInteger:
+        case tkChar:
+        case tkWChar:
+        case tkEnumeration:
+        case tkSet:
+        case tkInt64:
+            if (p.ordinalGetter)
+                return p.ordinalGetter(a) == p.ordinalGetter(b);
+            return p.getter(a).ordinal == p.getter(b).ordinal;
+        case tkFloat: {
+            const double x = p.getter(a).real, y = p.getter(b).real;
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        case tkString:
+        case tkLString:
+        case tkUString:
+            if (p.textGetter)
+                return p.textGetter(a) == p.textGetter(b);
+            return p.getter(a).text == p.getter(b).text;
+        default:
+            return false;
+        }
+    } catch (...) {
+        return false; // the texts say what the reads made of it
+    }
+}
+
 // The two trees hold the same elements, names and stored values. Which
 // element of a set is current is no data: a set read back has its last
 // element current.
@@ -106,6 +143,8 @@ void expectEqualTrees(const TElement *a, const TElement *b, int &compared)
             }
             continue;
         }
+        if (sameRawValue(a, b, *p))
+            continue;
         ASSERT_EQ(GetPropertyText(a, *p), GetPropertyText(b, *p))
             << a->GetName().toStdString() << "." << p->name.toStdString();
     }
