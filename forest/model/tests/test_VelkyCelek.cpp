@@ -89,10 +89,14 @@ TOddeleniMN *buildUnit()
 // Whether a property reads the same raw value on both elements: equal
 // whole numbers, equal bits of a real or equal texts give equal property
 // texts, so only values that differ here are put into text and compared
-// as text (a set file keeps the text). Over the 150,000 species rows the
-// texts made for every value cost more than the save itself.
+// as text (a set file keeps the text). Making the texts of every value of
+// both trees took a fifth of this test's time.
 bool sameRawValue(const TElement *a, const TElement *b, const PropInfo &p)
 {
+    // Through the property's reader of the one value where it has one.
+    const auto same = [&](const auto &reader, auto part) {
+        return reader ? reader(a) == reader(b) : part(p.getter(a)) == part(p.getter(b));
+    };
     try {
         switch (p.kind) {
         case tkInteger:
@@ -101,9 +105,7 @@ bool sameRawValue(const TElement *a, const TElement *b, const PropInfo &p)
         case tkEnumeration:
         case tkSet:
         case tkInt64:
-            if (p.ordinalGetter)
-                return p.ordinalGetter(a) == p.ordinalGetter(b);
-            return p.getter(a).ordinal == p.getter(b).ordinal;
+            return same(p.ordinalGetter, [](const PropValue &v) { return v.ordinal; });
         case tkFloat: {
             const double x = p.getter(a).real, y = p.getter(b).real;
             return std::memcmp(&x, &y, sizeof x) == 0;
@@ -111,9 +113,7 @@ bool sameRawValue(const TElement *a, const TElement *b, const PropInfo &p)
         case tkString:
         case tkLString:
         case tkUString:
-            if (p.textGetter)
-                return p.textGetter(a) == p.textGetter(b);
-            return p.getter(a).text == p.getter(b).text;
+            return same(p.textGetter, [](const PropValue &v) { return v.text; });
         default:
             return false;
         }
