@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <memory>
 
 using namespace pluvo;
@@ -85,6 +86,42 @@ TOddeleniMN *buildUnit()
     });
 }
 
+// Whether a property reads the same raw value on both elements: equal
+// whole numbers, equal bits of a real or equal texts give equal property
+// texts, so only values that differ here are put into text and compared
+// as text (a set file keeps the text). Making the texts of every value of
+// both trees took a fifth of this test's time.
+bool sameRawValue(const TElement *a, const TElement *b, const PropInfo &p)
+{
+    // Through the property's reader of the one value where it has one.
+    const auto same = [&](const auto &reader, auto part) {
+        return reader ? reader(a) == reader(b) : part(p.getter(a)) == part(p.getter(b));
+    };
+    try {
+        switch (p.kind) {
+        case tkInteger:
+        case tkChar:
+        case tkWChar:
+        case tkEnumeration:
+        case tkSet:
+        case tkInt64:
+            return same(p.ordinalGetter, [](const PropValue &v) { return v.ordinal; });
+        case tkFloat: {
+            const double x = p.getter(a).real, y = p.getter(b).real;
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        case tkString:
+        case tkLString:
+        case tkUString:
+            return same(p.textGetter, [](const PropValue &v) { return v.text; });
+        default:
+            return false;
+        }
+    } catch (...) {
+        return false; // the texts say what the reads made of it
+    }
+}
+
 // The two trees hold the same elements, names and stored values. Which
 // element of a set is current is no data: a set read back has its last
 // element current.
@@ -106,6 +143,8 @@ void expectEqualTrees(const TElement *a, const TElement *b, int &compared)
             }
             continue;
         }
+        if (sameRawValue(a, b, *p))
+            continue;
         ASSERT_EQ(GetPropertyText(a, *p), GetPropertyText(b, *p))
             << a->GetName().toStdString() << "." << p->name.toStdString();
     }

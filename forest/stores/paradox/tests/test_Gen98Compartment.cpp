@@ -757,12 +757,14 @@ TEST_F(Gen98CompartmentTest, NoteRowsAreNumberedByPieceAndTakeNoIdentifier)
 // runs the save once to its end itself and then opens, reads and edits
 // again (kill point 0 of forkKilledAtWrite): the forked saves then find
 // the sanitizer's records of their allocations made.
-// The kill points are shared out by their number among eight runs of the
-// test (kill points offset, offset + 8, ...), which the test executable's
-// shards run side by side: every write is still a kill point of one run.
+// The kill points are shared out by their number among two runs of the
+// test (kill points offset, offset + 2, ...), which the test executable's
+// two shards run side by side: every write is still a kill point of one
+// run. Each run pays once for its helper's start, its whole save and the
+// store it checks against; more runs bought more of that than they saved.
 class Gen98KilledSaveTest : public Gen98CompartmentTest, public ::testing::WithParamInterface<int> {
 public:
-    static constexpr int kStride = 8;
+    static constexpr int kStride = 2;
 
     // Whether the open file holds `bytes`, read into `scratch`: one buffer
     // for every file and kill point. Each kill point forks a process of the

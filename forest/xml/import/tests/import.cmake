@@ -15,8 +15,8 @@ if(VOREM_TESTS)
   # Plan files written by Qt's XML writer, checked by xmllint against the
   # generated DTD and XSD, imported into generation-98 and SQLite stores,
   # compared with the plan they were written from. The runs of the killed
-  # import (four, each a share of the kill points) go to the four shards.
-  vorem_test(test_xml_import_plan SHARDS 4 COST 100
+  # import (two, each a share of the kill points) go to the two shards.
+  vorem_test(test_xml_import_plan SHARDS 2 COST 100
     SOURCES tests/test_ImportPlan.cpp tests/PlanFileWriter.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/sqlite/tests/LiteFixture.cpp

@@ -629,12 +629,14 @@ TEST_F(ImportIntoGen98, CharactersTheStoreMustNotOrCannotHoldAreNamed)
 // is not killed swaps the new plan in, and after all the kills an import
 // in this process goes through.
 // The kill points (1, 2, 4, 7, 11, ..., each half as far again as the one
-// before) are shared out by their place in that row among four runs of
-// the test (places offset, offset + 4, ...), which the test executable's
-// shards run side by side: every kill point is still one run's.
+// before) are shared out by their place in that row among two runs of
+// the test (places offset, offset + 2, ...), which the test executable's
+// two shards run side by side: every kill point is still one run's. Each
+// run pays once for the plan imported here, its helper's start and the
+// import that is not killed; more runs bought more of that than they saved.
 class ImportKilledAtItsWrites : public ImportIntoGen98, public ::testing::WithParamInterface<int> {
 public:
-    static constexpr int kRuns = 4;
+    static constexpr int kRuns = 2;
     static int nextKillPoint(int kill) { return kill + kill / 2 + 1; }
 
     // The helper program, which forks the import for each kill point and
