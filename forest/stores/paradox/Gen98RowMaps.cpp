@@ -500,11 +500,16 @@ template <typename Visit> void forColours(const LevelMap &map, Visit visit)
         visit(c, map.areal);
 }
 
-bool colourWritten(const ColourMap &c, const TObecnyLesniPrvek &e, bde::Table &t, const MapContext &ctx, bool areal)
+// The field number of the colour column the writer puts the colour into;
+// -1 when it writes none there.
+int colourColumn(const ColourMap &c, const TObecnyLesniPrvek &e, bde::Table &t, const MapContext &ctx, bool areal)
 {
-    if (!applies(c.flags, ctx, false, areal) || !present(t, c.column, c.flags))
-        return false;
-    return !(c.flags & NonEmptyWrite) || !propText(e, c.property).isEmpty();
+    if (!applies(c.flags, ctx, false, areal))
+        return -1;
+    const int column = presentColumn(t, c.column, c.flags);
+    if (column < 0)
+        return -1;
+    return !(c.flags & NonEmptyWrite) || !propText(e, c.property).isEmpty() ? column : -1;
 }
 
 } // namespace
@@ -717,8 +722,8 @@ void writeRow(const LevelMap &map, TObecnyLesniPrvek &e, bde::Table &t, const Ma
     if (ctx.colours != VcetneBarvy1)
         return;
     forColours(map, [&](const ColourMap &c, bool areal) {
-        if (colourWritten(c, e, t, ctx, areal))
-            t.setValue(QLatin1String(c.column), KodZBarvy(e.GetBarva(QLatin1String(c.property))));
+        if (const int column = colourColumn(c, e, t, ctx, areal); column >= 0)
+            t.field(column).setValue(KodZBarvy(e.GetBarva(QLatin1String(c.property))));
     });
 }
 
@@ -738,7 +743,7 @@ bool rowDiffers(const LevelMap &map, const TObecnyLesniPrvek &e, bde::Table &t, 
     });
     if (ctx.colours == VcetneBarvy1)
         forColours(map, [&](const ColourMap &c, bool areal) {
-            if (colourWritten(c, e, t, ctx, areal))
+            if (colourColumn(c, e, t, ctx, areal) >= 0)
                 wanted.insert(QLatin1String(c.column), {KodZBarvy(e.GetBarva(QLatin1String(c.property))), V::Int});
         });
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {

@@ -19,7 +19,6 @@
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -45,20 +44,6 @@ std::unique_ptr<SavedSwitches> &savedSwitches()
 {
     static std::unique_ptr<SavedSwitches> saved;
     return saved;
-}
-
-// Puts every file and folder below `folder` (which need not exist) on the
-// disk: the working copy's writes went without a journal and unsynced.
-bool importPutOnDisk(const QString &folder)
-{
-    if (!QFileInfo(folder).isDir())
-        return true;
-    bool ok = true;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        ok &= bde::WriteJournal::putOnDisk(it.next());
-    return ok && bde::WriteJournal::putOnDisk(folder);
 }
 
 // Two folders trade places in one step of the file system; false where it
@@ -304,7 +289,7 @@ bool PlanImportTarget::finish(TLesniCelek &unit, TOddeleni *held)
         }
     }
     closeModules();
-    if (!failed() && !(importPutOnDisk(m_stagedData) && importPutOnDisk(m_stagedPhs)))
+    if (!failed() && !(bde::WriteJournal::putTreeOnDisk(m_stagedData) && bde::WriteJournal::putTreeOnDisk(m_stagedPhs)))
         markFailed(QStringLiteral("pracovní kopii zdroje nelze uložit na disk."));
     if (failed() || !swapIn()) {
         port::showError(QStringLiteral("Import XML do \"") + m_target +

@@ -15,6 +15,7 @@
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/Zdroje.h"
 
+#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/sql/SqliteConnection.h"
 #include "platform/port/ui/Host.h"
 
@@ -130,7 +131,10 @@ std::unique_ptr<TOddeleni> KyrSource::next()
     }
     if (!m_started) {
         m_ovr->TB_ODD.first();
-        m_reader = std::make_unique<Gen98CompartmentReader>(*m_ovr, VcetneBarvy1);
+        // Each compartment is filled and written whole into the emptied
+        // target, never compared with what was read: the reader keeps no
+        // record of it.
+        m_reader = std::make_unique<Gen98CompartmentReader>(*m_ovr, VcetneBarvy1, Gen98Reading::ReadOnly);
         m_started = true;
     }
     return m_reader->next();
@@ -231,8 +235,18 @@ bool KyrTarget::prepare(TTypDatLHP kind, const QString &named, const QString &so
             } else {
                 m_ovr = std::make_unique<TOvr98>(programFolder);
                 m_ovr->openSource(m_workData);
+                // The copy takes the target's place only when every
+                // compartment went in (commit() puts it on the disk first):
+                // its saves keep no write journal and force nothing to the
+                // disk one by one.
+                m_ovr->setWorkingCopy(true);
             }
         }
+        // The compartments are only added to the emptied target, each
+        // written whole: none is saved again, so the module keeps neither
+        // a record of them nor their rows in memory.
+        if (m_ovr)
+            m_ovr->setForgetWrittenRows(true);
     } catch (const std::exception &e) {
         port::showError(QStringLiteral("Cíl přenosu \"") + m_named + QStringLiteral("\" nelze otevřít: ") +
                         KyrErrorText(e));
@@ -304,6 +318,14 @@ bool KyrTarget::stage(QString &failure)
 
 bool KyrTarget::write(TOddeleni &odd, QString &failure)
 {
+    // A working copy's saves make no journal beside the tables, which would
+    // find the folder gone: a copy another program removed meanwhile ends
+    // the run here, before the next compartment goes nowhere.
+    if (m_ovr && m_ovr->workingCopy() && !QFileInfo(m_workData).isDir()) {
+        failure = QStringLiteral("pracovní adresář \"") + m_workData + QStringLiteral("\" zmizel; oddělení ") +
+                  QString::number(odd.ODD()) + QStringLiteral(" nelze zapsat.");
+        return false;
+    }
     bool written = false;
     try {
         written = lite() ? UlozOddeleni_DBVCL(odd, *m_vcl, VcetneBarvy1)
@@ -341,6 +363,12 @@ bool KyrTarget::commit(QString &failure)
         m_keptPhs.clear();
         m_keptTables.clear();
         return true; // the back-up step decides what goes where
+    }
+    // The working copy was written without a journal: it stands on the
+    // disk whole before it takes the target's place.
+    if (!bde::WriteJournal::putTreeOnDisk(m_workData) || !bde::WriteJournal::putTreeOnDisk(m_workPhs)) {
+        failure = QStringLiteral("převedená data nelze uložit na disk; cíl zůstal beze změny.");
+        return false;
     }
     const QString dataFolder = namedFolder();
     const bool phsExists = QFileInfo(m_namedPhs).isDir();

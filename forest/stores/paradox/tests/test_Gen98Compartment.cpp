@@ -1086,6 +1086,61 @@ TEST_F(Gen98CompartmentTest, CompartmentsWrittenLettingGoOfTheirRowsGiveTheSameS
         EXPECT_EQ(dump(*read[std::size_t(i - 1)]), dump(*makeCompartment(i, 3, 2))) << i;
 }
 
+// A copy from store to store as the map transfer makes it: compartments
+// read without the record a save compares with, changed, and written whole
+// into a working copy that keeps no write journal and lets go of the rows
+// it wrote, give the files of compartments read for saving and written by a
+// module keeping its journal, records and rows. The colours travel too: a
+// whole write that took a column or a colour from the record, or from rows
+// let go, would differ here.
+TEST_F(Gen98CompartmentTest, CompartmentsCopiedWithoutRecordsIntoAWorkingCopyGiveTheStoreOfASavingCopy)
+{
+    for (int i = 1; i <= 3; ++i) {
+        auto odd = makeCompartment(i, 3, 2);
+        TEtaz *coloured = storeyOf(*odd, 0, 0, 0);
+        coloured->VlastnostiMNCreateKdyzNejsou();
+        coloured->SetBarva(QStringLiteral("VEK"), BarvaZKodu(1));
+        ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, VcetneBarvy1)) << host.messages().join('\n').toStdString();
+    }
+    reopen();
+    StoreFolder saving, working;
+    saving.create();
+    working.create();
+    {
+        auto savingTarget = saving.open();
+        auto workingTarget = working.open();
+        workingTarget->setWorkingCopy(true);
+        workingTarget->setForgetWrittenRows(true);
+        const std::pair<Gen98Reading, TOvr98 *> copies[] = {{Gen98Reading::ForSaving, savingTarget.get()},
+                                                            {Gen98Reading::ReadOnly, workingTarget.get()}};
+        for (const auto &[reading, target] : copies) {
+            m->TB_ODD.first();
+            Gen98CompartmentReader reader(*m, VcetneBarvy1, reading);
+            int copied = 0;
+            while (auto odd = reader.next()) {
+                TEtaz *etaz = storeyOf(*odd, 1, 1, 1);
+                setProp(*etaz, "VEK", 77);
+                etaz->SetBarva(QStringLiteral("VEK"), BarvaZKodu(2));
+                ASSERT_TRUE(UlozOddeleni_DB98(*odd, *target, VcetneBarvy1)) << host.messages().join('\n').toStdString();
+                ++copied;
+            }
+            EXPECT_EQ(copied, 3);
+        }
+        EXPECT_EQ(workingTarget->TB_DR.recordCount(), 0);
+    }
+    expectSameFiles(saving, working);
+    EXPECT_EQ(working.rowsByPxlib(), saving.rowsByPxlib());
+    auto fromSaving = saving.open();
+    auto fromWorking = working.open();
+    const auto expected = readAll(*fromSaving);
+    const auto got = readAll(*fromWorking);
+    ASSERT_EQ(got.size(), 3u);
+    ASSERT_EQ(expected.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(dump(*got[i]), dump(*expected[i])) << i;
+    EXPECT_EQ(propInt(*storeyOf(*got[2], 1, 1, 1), "VEK"), 77);
+}
+
 // A batch that fails after rows were held: the whole compartment is not
 // saved, the store and the module's tables are as before, and the next
 // save of it goes through with the next IDs.

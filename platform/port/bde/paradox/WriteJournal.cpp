@@ -10,6 +10,7 @@
 #include "platform/port/bde/TableBackend.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -351,6 +352,18 @@ bool WriteJournal::putOnDisk(const QString &path)
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+bool WriteJournal::putTreeOnDisk(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return true;
+    bool ok = true;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ok &= putOnDisk(it.next());
+    return ok && putOnDisk(folder);
 }
 
 void WriteJournal::setWriteHook(std::function<void()> hook)

@@ -51,6 +51,10 @@ public:
     // Puts what was written to the file, or the entries of the folder, at
     // `path` on the disk; false when the system refuses.
     static bool putOnDisk(const QString &path);
+    // Puts every file and folder below `folder` (which need not exist) and
+    // the folder's own entries on the disk: a working copy written without
+    // a journal, before it takes the place of a store.
+    static bool putTreeOnDisk(const QString &folder);
 
     // For tests: a function called before every write of a table or journal
     // file (a test kills the program there, or fails the write).
