@@ -590,7 +590,7 @@ bool ProjdiOddeleniZdroje(TLesniCelek &unit, const std::function<void(TOddeleni 
 {
     std::optional<QString> chyba = navazUloziste(unit);
     if (!chyba)
-        chyba = projdiOddeleni(unit, zpracuj);
+        chyba = projdiOddeleni(unit, zpracuj, Gen98Reading::ReadOnly);
     if (chyba) {
         port::showError(*chyba);
         return false;

@@ -68,9 +68,10 @@ class TOddeleni;
 
 // The walk of the reports that read the plan data themselves: binds the
 // unit's store and hands every compartment to `zpracuj` while the unit
-// holds it (one at a time; none is held afterwards). False after a Czech
-// error shown: a store that cannot be bound, a compartment that cannot be
-// read.
+// holds it (one at a time; none is held afterwards). The reports only
+// read, so a compartment comes without the record a later save compares
+// with. False after a Czech error shown: a store that cannot be bound, a
+// compartment that cannot be read.
 bool ProjdiOddeleniZdroje(TLesniCelek &unit, const std::function<void(TOddeleni &)> &zpracuj);
 
 // Binds the unit's store of the detected kind (its folder is the reports'

@@ -207,11 +207,22 @@ struct ReadCursors {
             c.setPassword(tablePassword());
             c.setTableName(like->filePath());
             c.setReadOnly(true);
+            // Each compartment looks at the files once (lookForChanges),
+            // not at every range of its rows.
+            c.setLookForChangesOnFirst(false);
             if (!order.isEmpty())
                 c.setIndexFieldNames(order);
             c.open();
             links.push_back({member, parent, from, to});
         }
+    }
+
+    // Reads again the files another program wrote since they were read:
+    // once per compartment, which is read from one state of the files.
+    void lookForChanges()
+    {
+        for (const Link &l : links)
+            (this->*l.child).refresh();
     }
 
     // Restricts the cursor to the rows under its parent's current row.
@@ -252,6 +263,7 @@ public:
 
     std::unique_ptr<TOddeleni> compartment()
     {
+        c.lookForChanges();
         auto odd = std::make_unique<TOddeleni>();
         odd->SetName(textOf(m.TB_ODD, "ODD"));
         readRow(compartmentMap(), *odd, m.TB_ODD, ctx);

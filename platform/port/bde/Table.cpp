@@ -552,14 +552,16 @@ void Table::scrollTo(int index, bool bof, bool eof)
 void Table::first()
 {
     checkBrowse();
-    readAgainIfChanged();
+    if (look_for_changes_)
+        readAgainIfChanged();
     scrollTo(view().lo, true, false);
 }
 
 void Table::last()
 {
     checkBrowse();
-    readAgainIfChanged();
+    if (look_for_changes_)
+        readAgainIfChanged();
     scrollTo(view().hi - 1, false, true);
 }
 

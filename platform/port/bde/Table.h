@@ -156,6 +156,12 @@ public:
     int recNo() const; // 1-based within the visible rows, 0 when none
     void setRecNo(int recNo);
     void refresh();
+    // Whether first() and last() look whether another program wrote the
+    // file since it was read (on by default). A reader that walks many
+    // small ranges of one file for one piece of work switches it off and
+    // calls refresh() at the start of each piece instead: one look at the
+    // file per piece rather than one per range.
+    void setLookForChangesOnFirst(bool on) { look_for_changes_ = on; }
     // dBASE: the physical record number of the current row (deleted records
     // counted); 0 without a current row and for other formats.
     quint32 physicalRecNo() const;
@@ -224,6 +230,7 @@ public:
 
 private:
     bool transliterate_ = true;
+    bool look_for_changes_ = true;
     // This opening switched writing in blocks on.
     bool in_blocks_ = false;
     friend class Field;

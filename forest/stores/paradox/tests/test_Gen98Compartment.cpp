@@ -469,6 +469,35 @@ TEST_F(Gen98CompartmentTest, ReplacedCategoriesLeaveNoStaleRow)
     EXPECT_EQ(store.rowsByPxlib().at(QStringLiteral("PREKRYV.DB")).size(), rowsOfOthers + 1);
 }
 
+// A walk over the store reads each compartment from the files as they are
+// when it comes to it: what another program saved in a later compartment
+// while the walk was on an earlier one is what the walk reads, in both
+// kinds of reading.
+TEST_F(Gen98CompartmentTest, WalkReadsWhatAnotherProgramSavedInALaterCompartmentMeanwhile)
+{
+    writeUnit(3);
+    const struct {
+        Gen98Reading reading;
+        int age;
+    } cases[] = {{Gen98Reading::ForSaving, 55}, {Gen98Reading::ReadOnly, 56}};
+    for (const auto &c : cases) {
+        m->TB_ODD.first();
+        Gen98CompartmentReader reader(*m, BezBarvy1, c.reading);
+        auto first = reader.next();
+        ASSERT_TRUE(first);
+        ASSERT_EQ(inAnotherProgram(2,
+                                   [&](TOddeleni &theirs, TOvr98 &second) {
+                                       setProp(*storeyOf(theirs, 1, 1, 1), "VEK", c.age);
+                                       return UlozZnovuOddeleni_DB98(theirs, second, BezBarvy1);
+                                   }),
+                  0);
+        auto second = reader.next();
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->ODD(), 2);
+        EXPECT_EQ(propInt(*storeyOf(*second, 1, 1, 1), "VEK"), c.age) << int(c.reading);
+    }
+}
+
 // Two programs on one store: another program saves its edit of a storey
 // after this one read the compartment; this one's save of the same storey
 // is refused and leaves the other program's value and every other row.
