@@ -498,7 +498,8 @@ void TLesniMnozina::reorder(const std::vector<TElement *> &order)
             AddElement(element);
         } else {
             // What the set holds beside its elements goes back as it was.
-            ensureIndex();
+            if (m_indexed)
+                ensureIndex();
             TObecnyLesniPrvek::AddElement(element);
             indexMember(element);
         }
