@@ -57,7 +57,8 @@ QString tableName(Level l)
 // step, and no temporary table is built). It answers the row's rowid, the
 // columns of the level's order, then the table's own columns. The rows are
 // put in order in memory (sortRows).
-QString levelStatement(Level l, const QStringList &orderColumns)
+// With `columns`, only those columns of the table follow the leading ones.
+QString levelStatement(Level l, const QStringList &orderColumns, const QStringList *columns = nullptr)
 {
     std::vector<Level> chain;
     for (Level x = l; x != LOdd; x = kParentOf[x])
@@ -66,7 +67,13 @@ QString levelStatement(Level l, const QStringList &orderColumns)
     QString sql = QStringLiteral("SELECT ") + last + QStringLiteral(".rowid");
     for (const QString &c : orderColumns)
         sql += QStringLiteral(", ") + last + QLatin1Char('.') + c;
-    sql += QStringLiteral(", ") + last + QStringLiteral(".* FROM ") + tableName(chain.front()) + QStringLiteral(" t0");
+    if (columns) {
+        for (const QString &c : *columns)
+            sql += QStringLiteral(", ") + last + QLatin1Char('.') + sql::SqliteConnection::quoteIdentifier(c);
+        sql += QStringLiteral(" FROM ") + tableName(chain.front()) + QStringLiteral(" t0");
+    } else {
+        sql += QStringLiteral(", ") + last + QStringLiteral(".* FROM ") + tableName(chain.front()) + QStringLiteral(" t0");
+    }
     // CROSS JOIN keeps the order of the chain: parent before child.
     for (std::size_t i = 1; i < chain.size(); ++i)
         sql += QStringLiteral(" CROSS JOIN %1 t%2 ON t%2.VAZBA = t%3.ID")
@@ -468,12 +475,23 @@ private:
         lr.planContexts = {};
         lr.wantedFor.reset();
         lr.wanted.clear();
+        lr.narrow.reset();
+        lr.sourceOf.clear();
     }
 
     static void fill(LiteLevelRows &lr, const QList<QVariant> &values)
     {
+        lr.rows.reset(lr.statement->columnCount());
+        if (lr.narrow) {
+            // Only the cells the reader takes are fetched; the row keeps
+            // the place of every column.
+            sql::PreparedStatement &st = *lr.narrow;
+            st.start(values);
+            while (st.next())
+                lr.rows.append(st, lr.sourceOf);
+            return;
+        }
         sql::PreparedStatement &st = *lr.statement;
-        lr.rows.reset(st.columnCount());
         st.start(values);
         const char *wanted = lr.wanted.empty() ? nullptr : lr.wanted.data();
         while (st.next())
@@ -502,6 +520,19 @@ private:
         for (const ReadPlan::Entry &e : planOf(l, &plain).entries)
             mark(e.at);
         lr.wantedFor = ctx;
+        // The statement of those cells alone: SQLite then reads no column
+        // nobody looks at.
+        QStringList columns;
+        lr.sourceOf.assign(lr.wanted.size(), -1);
+        for (int i = 0; i < lr.lead; ++i)
+            lr.sourceOf[std::size_t(i)] = i;
+        for (int i = lr.lead; i < int(lr.wanted.size()); ++i)
+            if (lr.wanted[std::size_t(i)]) {
+                lr.sourceOf[std::size_t(i)] = lr.lead + int(columns.size());
+                columns << lr.cols.names().at(i - lr.lead);
+            }
+        lr.narrow.reset();
+        lr.narrow.emplace(m.FDConLHP().prepare(levelStatement(l, orderColumnsOf(l), &columns)));
     }
 
     // The level's statement with the cells it takes. Prepared once per

@@ -36,6 +36,11 @@ struct LiteLevelRows {
     // plans, for the context they were worked out for.
     std::vector<char> wanted;
     std::optional<lite::MapContext> wantedFor;
+    // The statement that fetches only those cells (the leading ones, then
+    // the wanted columns of the table), made with `wanted`, and for each
+    // cell of a row the column of that statement it comes from (-1: NULL).
+    std::optional<sql::PreparedStatement> narrow;
+    std::vector<int> sourceOf;
 };
 
 namespace lite {
@@ -115,6 +120,7 @@ struct TFOVR98VCL::Cache {
             st.reset();
         for (LiteLevelRows &l : levels) {
             l.statement.reset();
+            l.narrow.reset();
             l.planContexts = {};
             l.wantedFor.reset();
         }
