@@ -248,14 +248,13 @@ void TLesniMnozina::AddElement(TElement *element)
     if (!element)
         return;
     CheckNewChild(element); // before the set renames the element or frees others
-    const auto *asSet = dynamic_cast<const TLesniMnozina *>(element);
-    if (!JeTypemProMnozinu(element) && asSet && asSet->JeSeznamemBarev()) {
-        // The set's own colour list (read back from a model file) is held
-        // beside the elements.
-        InsertElement(GetCount(), element);
-        return;
-    }
     if (!JeTypemProMnozinu(element)) {
+        if (const auto *asSet = dynamic_cast<const TLesniMnozina *>(element); asSet && asSet->JeSeznamemBarev()) {
+            // The set's own colour list (read back from a model file) is
+            // held beside the elements.
+            InsertElement(GetCount(), element);
+            return;
+        }
         port::showMessage(QStringLiteral("Prvek \"") + element->GetName() +
                           QStringLiteral("\" neni typem pro mnozinu \"") + GetName() + QStringLiteral("\""));
         return;
@@ -278,8 +277,9 @@ void TLesniMnozina::AddElement(TElement *element)
     TObecnyLesniPrvek::AddElement(element);
     indexMember(element);
     SetAktualniPrvek(element);
-    if (auto *forest = dynamic_cast<TObecnyLesniPrvek *>(element); forest && m_makingPlaceholder)
-        forest->OznacJakoZastupny();
+    if (m_makingPlaceholder)
+        if (auto *forest = dynamic_cast<TObecnyLesniPrvek *>(element))
+            forest->OznacJakoZastupny();
 }
 
 void TLesniMnozina::InsertElement(int index, TElement *element)
