@@ -1087,11 +1087,14 @@ public:
         m.cache().idsVersion = m_version;
     }
 
-    qint64 dataVersion()
+    qint64 dataVersion() { return pragmaNumber(m.cache().dataVersion, QStringLiteral("PRAGMA data_version")); }
+
+    // The number a pragma answers (-1 for none), its statement prepared
+    // once per module.
+    qint64 pragmaNumber(std::optional<sql::PreparedStatement> &st, const QString &pragma)
     {
-        std::optional<sql::PreparedStatement> &st = m.cache().dataVersion;
         if (!st)
-            st.emplace(m.FDConLHP().prepare(QStringLiteral("PRAGMA data_version")));
+            st.emplace(m.FDConLHP().prepare(pragma));
         const sql::ResultSet r = st->select({});
         return r.rows.isEmpty() ? -1 : r.rows.first().value(0).toLongLong();
     }
@@ -1649,14 +1652,7 @@ private:
         ins.storedKnown = true;
     }
 
-    qint64 schemaVersion()
-    {
-        std::optional<sql::PreparedStatement> &st = m.cache().schemaVersion;
-        if (!st)
-            st.emplace(m.FDConLHP().prepare(QStringLiteral("PRAGMA schema_version")));
-        const sql::ResultSet r = st->select({});
-        return r.rows.isEmpty() ? -1 : r.rows.first().value(0).toLongLong();
-    }
+    qint64 schemaVersion() { return pragmaNumber(m.cache().schemaVersion, QStringLiteral("PRAGMA schema_version")); }
 
 public:
     // After the commit: each appended element holds a record of its row.

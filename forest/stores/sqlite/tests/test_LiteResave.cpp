@@ -319,6 +319,26 @@ void recordsInto(const TObecnyLesniPrvek &e, QMap<QPair<int, qint64>, std::optio
                     recordsInto(*member, out, elements);
 }
 
+// The row records of a compartment as it was written and as a new module
+// on the folder reads compartment 1 back, with the elements each tree has.
+struct WrittenAndRead {
+    QMap<QPair<int, qint64>, std::optional<quint64>> mine, read;
+    int elements = 0, readElements = 0;
+};
+WrittenAndRead writtenAndRead(const LiteFolder &folder, const TOddeleni &written, TVcetneBarev colours)
+{
+    WrittenAndRead out;
+    recordsInto(written, out.mine, &out.elements);
+    auto reader = folder.open();
+    auto back = reader ? NactiOddeleniDleCisla_DBVCL(QStringLiteral("1"), *reader, colours) : nullptr;
+    if (!back) {
+        ADD_FAILURE() << "compartment 1 not read back";
+        return out;
+    }
+    recordsInto(*back, out.read, &out.readElements);
+    return out;
+}
+
 // A full write remembers for each row it wrote the digest a read of the
 // compartment records, at every level and with or without colours: a
 // wrong one would refuse the next re-save of an edit as another program's
@@ -333,14 +353,7 @@ TEST_F(LiteResaveTest, FullWriteRemembersForEveryRowTheDigestAReadRecords)
         ASSERT_TRUE(module);
         auto written = gen98::testing::makeCompartment(1, 2, 2);
         ASSERT_TRUE(UlozOddeleni_DBVCL(*written, *module, colours)) << txt(messages());
-        auto reader = target.open();
-        ASSERT_TRUE(reader);
-        auto back = NactiOddeleniDleCisla_DBVCL(QStringLiteral("1"), *reader, colours);
-        ASSERT_TRUE(back);
-        QMap<QPair<int, qint64>, std::optional<quint64>> mine, read;
-        int elements = 0, readElements = 0;
-        recordsInto(*written, mine, &elements);
-        recordsInto(*back, read, &readElements);
+        const auto [mine, read, elements, readElements] = writtenAndRead(target, *written, colours);
         ASSERT_GT(readElements, 0);
         EXPECT_EQ(int(mine.size()), elements);
         EXPECT_EQ(read.size(), mine.size());
@@ -444,14 +457,8 @@ TEST_F(LiteResaveTest, DigestsOfWrittenRowsAreThoseAReadRecordsWhateverTheColumn
         setProp(*species(*written, 1, 0), "GEN_PUVOD_OBLAST", QStringLiteral("1e3"));
         ASSERT_TRUE(UlozOddeleni_DBVCL(*written, *module, BezBarvy1)) << txt(messages());
         const LiteSaveCounts counts = PosledniUlozeni_DBVCL();
-        auto reader = target.open();
-        ASSERT_TRUE(reader);
-        auto back = NactiOddeleniDleCisla_DBVCL(QStringLiteral("1"), *reader, BezBarvy1);
-        ASSERT_TRUE(back);
-        QMap<QPair<int, qint64>, std::optional<quint64>> mine, read;
-        int elements = 0, readElements = 0;
-        recordsInto(*written, mine, &elements);
-        recordsInto(*back, read, &readElements);
+        const auto [mine, read, elements, readElements] = writtenAndRead(target, *written, BezBarvy1);
+        ASSERT_GT(readElements, 0);
         EXPECT_EQ(read.size(), mine.size());
         for (auto it = read.cbegin(); it != read.cend(); ++it) {
             SCOPED_TRACE(it.key().first);
