@@ -217,6 +217,7 @@ void BM_FullSaveOfEveryCompartmentBesideOneInsertTransaction(benchmark::State &s
     LiteBenchStore &lite = liteStore();
     bench::Gen98BenchStore &gen98 = bench::benchStore();
     double ours = 0, reference = 0, autocommit = 0;
+    int readBack = 0;
     for (auto _ : state) {
         lite::testing::LiteFolder target;
         auto module = target.open();
@@ -228,6 +229,7 @@ void BM_FullSaveOfEveryCompartmentBesideOneInsertTransaction(benchmark::State &s
             const auto start = Clock::now();
             const bool saved = UlozOddeleni_DBVCL(*odd, *module, BezBarvy1);
             pass += secondsSince(start);
+            readBack += PosledniUlozeni_DBVCL().readBack;
             if (!saved)
                 state.SkipWithError("a compartment was not saved");
         }
@@ -242,6 +244,9 @@ void BM_FullSaveOfEveryCompartmentBesideOneInsertTransaction(benchmark::State &s
     state.counters["one_insert_transaction_s"] = reference / passes;
     state.counters["autocommit_s"] = autocommit / passes;
     state.counters["ours_per_reference"] = ours / reference;
+    // Rows read back after their save for their digests: none while every
+    // digest is worked out from the values written.
+    state.counters["rows_read_back"] = double(readBack) / passes;
 }
 BENCHMARK(BM_FullSaveOfEveryCompartmentBesideOneInsertTransaction)
     ->UseManualTime()

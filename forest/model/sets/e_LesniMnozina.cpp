@@ -248,14 +248,13 @@ void TLesniMnozina::AddElement(TElement *element)
     if (!element)
         return;
     CheckNewChild(element); // before the set renames the element or frees others
-    const auto *asSet = dynamic_cast<const TLesniMnozina *>(element);
-    if (!JeTypemProMnozinu(element) && asSet && asSet->JeSeznamemBarev()) {
-        // The set's own colour list (read back from a model file) is held
-        // beside the elements.
-        InsertElement(GetCount(), element);
-        return;
-    }
     if (!JeTypemProMnozinu(element)) {
+        if (const auto *asSet = dynamic_cast<const TLesniMnozina *>(element); asSet && asSet->JeSeznamemBarev()) {
+            // The set's own colour list (read back from a model file) is
+            // held beside the elements.
+            InsertElement(GetCount(), element);
+            return;
+        }
         port::showMessage(QStringLiteral("Prvek \"") + element->GetName() +
                           QStringLiteral("\" neni typem pro mnozinu \"") + GetName() + QStringLiteral("\""));
         return;
@@ -270,19 +269,25 @@ void TLesniMnozina::AddElement(TElement *element)
                 if (old && old != element && JeTypemProMnozinu(old))
                     FreeElementIndex(i);
             }
-    ensureIndex();
+    // An index made already follows the new element; a set without one
+    // makes it when it is first searched (a set filled by a reader is often
+    // never searched by name).
+    if (m_indexed)
+        ensureIndex();
     TObecnyLesniPrvek::AddElement(element);
     indexMember(element);
     SetAktualniPrvek(element);
-    if (auto *forest = dynamic_cast<TObecnyLesniPrvek *>(element); forest && m_makingPlaceholder)
-        forest->OznacJakoZastupny();
+    if (m_makingPlaceholder)
+        if (auto *forest = dynamic_cast<TObecnyLesniPrvek *>(element))
+            forest->OznacJakoZastupny();
 }
 
 void TLesniMnozina::InsertElement(int index, TElement *element)
 {
     if (!element)
         return;
-    ensureIndex();
+    if (m_indexed)
+        ensureIndex();
     const int before = GetCount();
     TObecnyLesniPrvek::InsertElement(index, element);
     if (GetCount() == before)
@@ -326,13 +331,15 @@ void TLesniMnozina::FreeAll()
 {
     // Every child goes: the name index is dropped at once rather than
     // followed child by child, where each removal walks every element of
-    // the same name (the rows of a statistic often share one).
+    // the same name (the rows of a statistic often share one). With the
+    // index gone, all a leaving child would change is the current element:
+    // it is let go before the children are freed.
     m_indexed = false;
     m_byName.clear();
     m_entryOf.clear();
     m_foreign.clear();
-    for (TElement *child : std::vector<TElement *>(Children()))
-        reportLeaving(child);
+    if (m_aktualni.get())
+        nastavAktualni(nullptr);
     TObecnyLesniPrvek::FreeAll();
     nastavAktualni(nullptr);
 }

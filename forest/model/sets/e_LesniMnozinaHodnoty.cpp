@@ -489,8 +489,12 @@ void TLesniMnozina::reorder(const std::vector<TElement *> &order)
     m_byName.clear();
     m_entryOf.clear();
     m_foreign.clear();
+    // With the index gone, all a leaving child would change is the current
+    // element when it is one of them: it is let go once, not asked of each.
+    if (TElement *current = m_aktualni.get(); current && current->IsMyOwner(this))
+        nastavAktualni(nullptr);
     for (int i = GetCount() - 1; i >= 0; --i)
-        RemoveElementIndex(i);
+        TObecnyLesniPrvek::RemoveElementIndex(i);
     for (TElement *element : order) {
         if (!element)
             continue;
@@ -498,7 +502,8 @@ void TLesniMnozina::reorder(const std::vector<TElement *> &order)
             AddElement(element);
         } else {
             // What the set holds beside its elements goes back as it was.
-            ensureIndex();
+            if (m_indexed)
+                ensureIndex();
             TObecnyLesniPrvek::AddElement(element);
             indexMember(element);
         }

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -56,7 +57,8 @@ QString tableName(Level l)
 // step, and no temporary table is built). It answers the row's rowid, the
 // columns of the level's order, then the table's own columns. The rows are
 // put in order in memory (sortRows).
-QString levelStatement(Level l, const QStringList &orderColumns)
+// With `columns`, only those columns of the table follow the leading ones.
+QString levelStatement(Level l, const QStringList &orderColumns, const QStringList *columns = nullptr)
 {
     std::vector<Level> chain;
     for (Level x = l; x != LOdd; x = kParentOf[x])
@@ -65,7 +67,13 @@ QString levelStatement(Level l, const QStringList &orderColumns)
     QString sql = QStringLiteral("SELECT ") + last + QStringLiteral(".rowid");
     for (const QString &c : orderColumns)
         sql += QStringLiteral(", ") + last + QLatin1Char('.') + c;
-    sql += QStringLiteral(", ") + last + QStringLiteral(".* FROM ") + tableName(chain.front()) + QStringLiteral(" t0");
+    if (columns) {
+        for (const QString &c : *columns)
+            sql += QStringLiteral(", ") + last + QLatin1Char('.') + sql::SqliteConnection::quoteIdentifier(c);
+        sql += QStringLiteral(" FROM ") + tableName(chain.front()) + QStringLiteral(" t0");
+    } else {
+        sql += QStringLiteral(", ") + last + QStringLiteral(".* FROM ") + tableName(chain.front()) + QStringLiteral(" t0");
+    }
     // CROSS JOIN keeps the order of the chain: parent before child.
     for (std::size_t i = 1; i < chain.size(); ++i)
         sql += QStringLiteral(" CROSS JOIN %1 t%2 ON t%2.VAZBA = t%3.ID")
@@ -402,6 +410,9 @@ public:
         return out;
     }
 
+    // The level's statement, prepared, with the cells its fetch takes.
+    const LiteLevelRows &level(Level l) { return prepareLevel(l); }
+
     std::unique_ptr<TOddeleni> compartment(const LiteCompartmentRow &row)
     {
         if (!fetchAll(row))
@@ -464,12 +475,23 @@ private:
         lr.planContexts = {};
         lr.wantedFor.reset();
         lr.wanted.clear();
+        lr.narrow.reset();
+        lr.sourceOf.clear();
     }
 
     static void fill(LiteLevelRows &lr, const QList<QVariant> &values)
     {
+        lr.rows.reset(lr.statement->columnCount());
+        if (lr.narrow) {
+            // Only the cells the reader takes are fetched; the row keeps
+            // the place of every column.
+            sql::PreparedStatement &st = *lr.narrow;
+            st.start(values);
+            while (st.next())
+                lr.rows.append(st, lr.sourceOf);
+            return;
+        }
         sql::PreparedStatement &st = *lr.statement;
-        lr.rows.reset(st.columnCount());
         st.start(values);
         const char *wanted = lr.wanted.empty() ? nullptr : lr.wanted.data();
         while (st.next())
@@ -498,6 +520,19 @@ private:
         for (const ReadPlan::Entry &e : planOf(l, &plain).entries)
             mark(e.at);
         lr.wantedFor = ctx;
+        // The statement of those cells alone: SQLite then reads no column
+        // nobody looks at.
+        QStringList columns;
+        lr.sourceOf.assign(lr.wanted.size(), -1);
+        for (int i = 0; i < lr.lead; ++i)
+            lr.sourceOf[std::size_t(i)] = i;
+        for (int i = lr.lead; i < int(lr.wanted.size()); ++i)
+            if (lr.wanted[std::size_t(i)]) {
+                lr.sourceOf[std::size_t(i)] = lr.lead + int(columns.size());
+                columns << lr.cols.names().at(i - lr.lead);
+            }
+        lr.narrow.reset();
+        lr.narrow.emplace(m.FDConLHP().prepare(levelStatement(l, orderColumnsOf(l), &columns)));
     }
 
     // The level's statement with the cells it takes. Prepared once per
@@ -920,6 +955,85 @@ private:
 
 // ---------------------------------------------------------------- writing
 
+// SQLite's rules for the affinity of a declared type, in their order: INT
+// anywhere makes INTEGER; CHAR, CLOB or TEXT makes TEXT; BLOB or no type
+// at all makes BLOB; REAL, FLOA or DOUB makes REAL; anything else NUMERIC.
+// SQLite folds ASCII letters only, and so does this.
+Affinity affinityOf(const QString &declared)
+{
+    QByteArray t;
+    t.reserve(declared.size());
+    for (const QChar c : declared) {
+        const char16_t u = c.unicode();
+        t.append(u >= 'a' && u <= 'z' ? char(u - 'a' + 'A') : u < 0x80 ? char(u) : '\x80');
+    }
+    if (t.contains("INT"))
+        return Affinity::Integer;
+    if (t.contains("CHAR") || t.contains("CLOB") || t.contains("TEXT"))
+        return Affinity::Text;
+    if (t.isEmpty() || t.contains("BLOB"))
+        return Affinity::Blob;
+    if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB"))
+        return Affinity::Real;
+    return Affinity::Numeric;
+}
+
+// Turns a value as bound into the cell a read of its column answers, by
+// the rules SQLite stores a value with under the column's affinity; false
+// where that is not sure here: a real into a text column (SQLite writes it
+// its own way), a text with a digit into a numeric column (it may become
+// a number). `text` keeps a number written as text.
+bool storedAs(Cell &v, Affinity a, QByteArray &text)
+{
+    switch (v.kind) {
+    case Cell::Kind::Null:
+    case Cell::Kind::Blob:
+        return true;
+    case Cell::Kind::Integer:
+        if (a == Affinity::Real) {
+            v.kind = Cell::Kind::Real;
+            v.real = double(v.integer);
+        } else if (a == Affinity::Text) {
+            text = QByteArray::number(v.integer);
+            v.kind = Cell::Kind::Text;
+            v.bytes = text;
+        }
+        return true;
+    case Cell::Kind::Real: {
+        // A NaN is bound as NULL.
+        if (std::isnan(v.real)) {
+            v.kind = Cell::Kind::Null;
+            return true;
+        }
+        if (a == Affinity::Text)
+            return false;
+        if (a == Affinity::Blob)
+            return true;
+        // A numeric column keeps a real of a whole value as that whole
+        // number (a real column too, read back as a real): -0.0 comes back
+        // as 0. The bounds are SQLite's: not the smallest nor the largest
+        // 64-bit number.
+        constexpr qint64 lo = std::numeric_limits<qint64>::min(), hi = std::numeric_limits<qint64>::max();
+        const qint64 whole = v.real <= double(lo) ? lo : v.real >= double(hi) ? hi : qint64(v.real);
+        const bool isWhole = v.real == double(whole) && whole > lo && whole < hi;
+        if (a == Affinity::Real) {
+            if (isWhole)
+                v.real = double(whole);
+        } else if (isWhole) {
+            v.kind = Cell::Kind::Integer;
+            v.integer = whole;
+        }
+        return true;
+    }
+    case Cell::Kind::Text:
+        if (a == Affinity::Text || a == Affinity::Blob)
+            return true;
+        // SQLite reads a text as a number only when it holds a digit.
+        return std::none_of(v.bytes.begin(), v.bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+    return false;
+}
+
 // What a failed save puts back into the elements.
 struct Identity {
     TObecnyLesniPrvek *e;
@@ -973,11 +1087,14 @@ public:
         m.cache().idsVersion = m_version;
     }
 
-    qint64 dataVersion()
+    qint64 dataVersion() { return pragmaNumber(m.cache().dataVersion, QStringLiteral("PRAGMA data_version")); }
+
+    // The number a pragma answers (-1 for none), its statement prepared
+    // once per module.
+    qint64 pragmaNumber(std::optional<sql::PreparedStatement> &st, const QString &pragma)
     {
-        std::optional<sql::PreparedStatement> &st = m.cache().dataVersion;
         if (!st)
-            st.emplace(m.FDConLHP().prepare(QStringLiteral("PRAGMA data_version")));
+            st.emplace(m.FDConLHP().prepare(pragma));
         const sql::ResultSet r = st->select({});
         return r.rows.isEmpty() ? -1 : r.rows.first().value(0).toLongLong();
     }
@@ -1081,10 +1198,14 @@ public:
     }
 
     // After a save that wrote every row of the compartment anew: the
-    // digests of those rows as the file holds them now, each row read by
-    // its rowid.
+    // digests of the rows whose digests were not worked out as they were
+    // written, as the file holds them now, each row read by its rowid.
     void rememberWrittenDigests()
     {
+        std::erase_if(m_kept, [](const Written &w) { return w.digest.has_value(); });
+        m_readBack = int(m_kept.size());
+        if (m_kept.empty())
+            return;
         std::vector<std::pair<Level, qint64>> rows;
         rows.reserve(m_kept.size());
         for (const Written &w : m_kept)
@@ -1126,6 +1247,7 @@ public:
     int appendedCount() const { return m_appended; }
     int rewrittenCount() const { return m_rewritten; }
     int deletedCount() const { return m_deleted; }
+    int readBackCount() const { return m_readBack; }
 
 private:
     void keepDigests(TOddeleni &odd, const QHash<QPair<int, qint64>, quint64> &now)
@@ -1364,7 +1486,7 @@ private:
         e.SetRId(int(id));
         e.SetVazba(int(vazba));
         e.SetPuvodni_oznaceni(designationOf(ins, ins.row));
-        m_written.push_back({&e, l, m.FDConLHP().lastInsertRowId()});
+        m_written.push_back({&e, l, m.FDConLHP().lastInsertRowId(), writtenDigest(l, ins, numbered, id, vazba)});
         ++m_appended;
     }
 
@@ -1394,27 +1516,143 @@ private:
                 utf8.append(char(ch.unicode()));
         }
         std::size_t wide = 0;
+        ins.bound.resize(ins.row.size());
         for (std::size_t i = 0; i < ins.row.size(); ++i) {
             const WriteCell &c = ins.row[i];
+            Cell &b = ins.bound[i];
+            b = Cell{};
             const int p = first + int(i);
             switch (c.kind) {
             case WriteCell::Kind::Null:
                 break;
             case WriteCell::Kind::Integer:
+                b.kind = Cell::Kind::Integer;
+                b.integer = c.integer;
                 st.bindInt64(p, c.integer);
                 break;
             case WriteCell::Kind::Real:
+                b.kind = Cell::Kind::Real;
+                b.real = c.real;
                 st.bindDouble(p, c.real);
                 break;
             case WriteCell::Kind::Text:
-                if (at[i] >= 0)
-                    st.bindText(p, QByteArrayView(utf8.constData() + at[i], c.text.size()));
-                else
-                    st.bindText(p, ins.wideTexts[wide++]);
+                b.kind = Cell::Kind::Text;
+                b.bytes = at[i] >= 0 ? QByteArrayView(utf8.constData() + at[i], c.text.size())
+                                     : QByteArrayView(ins.wideTexts[wide++]);
+                st.bindText(p, b.bytes);
                 break;
             }
         }
     }
+
+    // The digest a read of the compartment records for the row the insert
+    // just wrote, worked out from the cells as bound (see Insert::stored);
+    // none when the insert's plan leaves a cell unsure.
+    std::optional<quint64> writtenDigest(Level l, TFOVR98VCL::Cache::Insert &ins, bool numbered, qint64 id,
+                                         qint64 vazba)
+    {
+        planStored(l, ins);
+        if (!ins.storedKnown)
+            return std::nullopt;
+        const std::size_t width = ins.stored.size();
+        m_cells.resize(width);
+        m_texts.resize(width);
+        for (std::size_t i = 0; i < width; ++i) {
+            const StoredCell &from = ins.stored[i];
+            Cell &c = m_cells[i];
+            c = Cell{};
+            switch (from.from) {
+            case StoredCell::From::None:
+                continue;
+            case StoredCell::From::Id:
+                if (numbered) {
+                    c.kind = Cell::Kind::Integer;
+                    c.integer = id;
+                }
+                break;
+            case StoredCell::From::Vazba:
+                c.kind = Cell::Kind::Integer;
+                c.integer = vazba;
+                break;
+            case StoredCell::From::Written:
+                c = ins.bound[std::size_t(from.cell)];
+                break;
+            }
+            if (!storedAs(c, from.affinity, m_texts[i]))
+                return std::nullopt;
+        }
+        return rowDigest(m_cells.data(), int(width));
+    }
+
+    // Works out, once per read context and schema, where each cell a read
+    // of the level takes comes from in a row the insert writes, and under
+    // which affinity the file keeps it. Left not known, so that the rows
+    // are read back after the save, when the file may keep a row otherwise
+    // than as bound: a trigger, a text encoding other than UTF-8, a column
+    // with a default, a primary key (a rowid of its own), a column of type
+    // ANY (kept as bound in a strict table), or columns the read sees
+    // otherwise than the table lists them.
+    void planStored(Level l, TFOVR98VCL::Cache::Insert &ins)
+    {
+        if (m_schema == kSchemaUnknown)
+            m_schema = schemaVersion();
+        if (ins.storedFor && *ins.storedFor == ctx && ins.storedSchema == m_schema)
+            return;
+        ins.stored.clear();
+        ins.storedKnown = false;
+        ins.storedFor = ctx;
+        ins.storedSchema = m_schema;
+        sql::SqliteConnection &db = m.FDConLHP();
+        const sql::ResultSet file = db.select(
+            QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'trigger') + "
+                           "(SELECT count(*) FROM sqlite_temp_master WHERE type = 'trigger'), "
+                           "(SELECT encoding FROM pragma_encoding)"));
+        if (file.rows.isEmpty() || file.rows.first().value(0).toLongLong() != 0 ||
+            file.rows.first().value(1).toString() != QLatin1String("UTF-8"))
+            return;
+        Reader reader(m, ctx.colours);
+        const LiteLevelRows &lr = reader.level(l);
+        const QStringList &names = lr.cols.names();
+        const sql::ResultSet info =
+            db.select(QStringLiteral("SELECT name, type, dflt_value, pk FROM pragma_table_info(:T)"),
+                      {{QStringLiteral("T"), QLatin1String(mapOf(l).table)}});
+        if (info.rows.size() != names.size())
+            return;
+        auto same = [](const QString &a, const char *b) {
+            return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0 &&
+                   std::all_of(a.cbegin(), a.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        };
+        std::vector<StoredCell> stored(std::size_t(names.size()));
+        for (int i = 0; i < names.size(); ++i) {
+            const sql::Row &c = info.rows[i];
+            const QString name = c.value(0).toString();
+            const QString type = c.value(1).toString().trimmed();
+            if (name != names[i] || c.value(2).isValid() || c.value(3).toInt() != 0 ||
+                type.compare(QLatin1String("ANY"), Qt::CaseInsensitive) == 0)
+                return;
+            const bool taken = lr.wanted.empty() || lr.wanted[std::size_t(lr.lead + i)];
+            if (!taken)
+                continue;
+            StoredCell &to = stored[std::size_t(i)];
+            to.affinity = affinityOf(type);
+            if (same(name, "ID")) {
+                to.from = StoredCell::From::Id;
+            } else if (same(name, "VAZBA")) {
+                to.from = StoredCell::From::Vazba;
+            } else {
+                for (std::size_t k = 0; k < ins.columns.size(); ++k)
+                    if (same(name, ins.columns[k].column)) {
+                        to.from = StoredCell::From::Written;
+                        to.cell = int(k);
+                        break;
+                    }
+            }
+        }
+        ins.stored = std::move(stored);
+        ins.storedKnown = true;
+    }
+
+    qint64 schemaVersion() { return pragmaNumber(m.cache().schemaVersion, QStringLiteral("PRAGMA schema_version")); }
 
 public:
     // After the commit: each appended element holds a record of its row.
@@ -1424,6 +1662,8 @@ public:
             auto made = std::make_unique<LiteRecord>();
             made->level = w.level;
             made->rowid = w.rowid;
+            made->digestKnown = w.digest.has_value();
+            made->digest = w.digest.value_or(0);
             w.e->SetJakNacteno(std::move(made));
         }
         m_kept = std::move(m_written);
@@ -1440,11 +1680,13 @@ private:
         return designation;
     }
 
-    // A row appended by this save: its element and rowid.
+    // A row appended by this save: its element, rowid and the digest a
+    // read would record (none when it is to be read back).
     struct Written {
         TObecnyLesniPrvek *e;
         Level level;
         qint64 rowid;
+        std::optional<quint64> digest;
     };
 
     TFOVR98VCL &m;
@@ -1456,7 +1698,14 @@ private:
     // The rows the last commit kept, until their digests are taken.
     std::vector<Written> m_kept;
     OwnerDesignations m_owners;
+    static constexpr qint64 kSchemaUnknown = std::numeric_limits<qint64>::min();
+    qint64 m_schema = kSchemaUnknown; // the file's schema version, asked once per save
+    // A written row's cells as a read answers them, and the texts of
+    // numbers among them.
+    std::vector<Cell> m_cells;
+    std::vector<QByteArray> m_texts;
     int m_appended = 0;
+    int m_readBack = 0;
     int m_rewritten = 0;
     int m_deleted = 0;
     // The compartment as the file held it when the save began: each row's
@@ -1719,6 +1968,7 @@ bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
     // What the next re-save compares with: the rows as written, so that
     // another program's change in between is seen.
     w.rememberWrittenDigests();
+    g_liteCounts.readBack = w.readBackCount();
     module.obnovRadkyOddeleni();
     return true;
 }

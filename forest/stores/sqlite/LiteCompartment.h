@@ -66,6 +66,9 @@ struct LiteSaveCounts {
     int appended = 0;
     int rewritten = 0;
     int deleted = 0;
+    // After a full write: the rows read back for their digests (those
+    // whose digests could not be worked out from the values written).
+    int readBack = 0;
 };
 LiteSaveCounts PosledniUlozeni_DBVCL();
 

@@ -13,6 +13,8 @@
 #include "forest/model/sets/e_Vlastnosti.h"
 #include "forest/stores/paradox/Gen98RowMaps.h"
 
+#include "platform/core/elements/StoredValues.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -504,6 +506,22 @@ void RowBuffer::append(const sql::PreparedStatement &st, const char *wanted)
     ++m_rows;
 }
 
+void RowBuffer::append(const sql::PreparedStatement &st, const std::vector<int> &sourceOf)
+{
+    for (int i = 0; i < m_width; ++i) {
+        const int from = sourceOf[std::size_t(i)];
+        if (from < 0) {
+            m_cells.emplace_back();
+            continue;
+        }
+        Cell c = st.value(from);
+        if (!c.bytes.isNull())
+            c.bytes = keep(c.bytes);
+        m_cells.push_back(c);
+    }
+    ++m_rows;
+}
+
 void RowBuffer::append(const sql::Row &row)
 {
     for (int i = 0; i < m_width; ++i) {
@@ -577,6 +595,81 @@ ReadPlan readPlan(const LevelMap &map, const ColumnIndex &cols, const MapContext
     return plan;
 }
 
+namespace {
+
+bool wholeKind(TypeKind k)
+{
+    return k == tkInteger || k == tkInt64 || k == tkChar || k == tkEnumeration || k == tkSet || k == tkWChar;
+}
+
+// Puts the cell's value into the property as gen98::setProp puts the value
+// readValue answers for it, with no QVariant between: a whole number, a
+// real or a text into a property of a whole number, a real or a text, by
+// the same conversions. False, with nothing done, for the rest (the
+// columns of their own conversion, a real into a whole number, a text into
+// a real, a property the store computes or that cannot be written): they
+// go through the QVariant.
+bool setTyped(TObecnyLesniPrvek &e, const gen98::ResolvedProperty &r, const ColumnMap &m, const Cell &v)
+{
+    switch (m.conv) {
+    case C::DigitsToInt:
+    case C::TerTyp:
+    case C::Year:
+    case C::Imise:
+    case C::Lho:
+        return false;
+    default:
+        break;
+    }
+    const PropInfo *p = r.info;
+    if (r.store || !p || !p->hasGetter() || !p->hasSetter())
+        return false;
+    const bool whole = wholeKind(p->kind);
+    const bool real = p->kind == tkFloat;
+    PropValue out;
+    switch (m.val) {
+    case V::Int: {
+        const qint64 i = intValue(v, m.column);
+        if (whole)
+            out.ordinal = i;
+        else if (real)
+            out.real = double(i);
+        else
+            out.text = QString::number(i);
+        break;
+    }
+    case V::Real: {
+        if (whole)
+            return false;
+        const double d = realValue(v, m.column);
+        const double value = m.conv == C::Rounded ? forest::RoundTo6Decimals(d) : d;
+        if (real)
+            out.real = value;
+        else
+            out.text = QString::number(value, 'g', 15);
+        break;
+    }
+    case V::Text: {
+        if (real)
+            return false;
+        QString text = textValue(v, m.column);
+        if (whole) {
+            bool ok = false;
+            out.ordinal = text.trimmed().toLongLong(&ok);
+            if (!ok)
+                out.ordinal = forest::DigitsToInt(text);
+        } else {
+            out.text = std::move(text);
+        }
+        break;
+    }
+    }
+    WriteStoredValue(*p, &e, out);
+    return true;
+}
+
+} // namespace
+
 void readRow(ReadPlan &plan, TObecnyLesniPrvek &e, const Cell *row, int width)
 {
     // Every element of a level is of one class: its properties are looked
@@ -598,7 +691,8 @@ void readRow(ReadPlan &plan, TObecnyLesniPrvek &e, const Cell *row, int width)
             const ColumnMap &m = *entry.value;
             if ((m.flags & PilGroup) && !gen98::hasProp(entry.property))
                 continue;
-            gen98::setProp(e, entry.property, m.property, readValue(m, v));
+            if (!setTyped(e, entry.property, m, v))
+                gen98::setProp(e, entry.property, m.property, readValue(m, v));
             if (m.flags & Designation)
                 e.SetPuvodni_oznaceni(designationText(m, v));
         } else {

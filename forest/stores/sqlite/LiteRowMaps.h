@@ -121,6 +121,9 @@ public:
     // The statement's current row; with `wanted`, only the cells marked
     // there are taken (the others are NULL).
     void append(const sql::PreparedStatement &st, const char *wanted = nullptr);
+    // The statement's current row spread over the row's cells: cell i
+    // from the statement's column sourceOf[i], NULL where that is -1.
+    void append(const sql::PreparedStatement &st, const std::vector<int> &sourceOf);
     void append(const sql::Row &row);
     int rows() const { return m_rows; }
     int width() const { return m_width; }

@@ -36,7 +36,30 @@ struct LiteLevelRows {
     // plans, for the context they were worked out for.
     std::vector<char> wanted;
     std::optional<lite::MapContext> wantedFor;
+    // The statement that fetches only those cells (the leading ones, then
+    // the wanted columns of the table), made with `wanted`, and for each
+    // cell of a row the column of that statement it comes from (-1: NULL).
+    std::optional<sql::PreparedStatement> narrow;
+    std::vector<int> sourceOf;
 };
+
+namespace lite {
+
+// SQLite's type affinity of a declared column type: what the file makes
+// of a value bound into the column.
+enum class Affinity : unsigned char { Blob, Text, Numeric, Integer, Real };
+
+// Where a cell a read of a level takes comes from in a row just written:
+// none (NULL: a column the insert leaves empty or the read does not
+// take), the row's ID or VAZBA, or a cell of the written row.
+struct StoredCell {
+    enum class From : unsigned char { None, Id, Vazba, Written };
+    From from = From::None;
+    Affinity affinity = Affinity::Blob;
+    int cell = -1; // From::Written: the cell of the rendered row
+};
+
+} // namespace lite
 
 struct TFOVR98VCL::Cache {
     struct Insert {
@@ -52,6 +75,17 @@ struct TFOVR98VCL::Cache {
         QByteArray utf8;
         std::vector<qsizetype> textAt; // per cell: where its text starts in utf8
         std::vector<QByteArray> wideTexts;
+        // The row's cells as they were bound (texts as the UTF-8 bound).
+        std::vector<lite::Cell> bound;
+        // How each cell a read of the level takes follows from a row this
+        // insert wrote, so that the row's digest is known without reading
+        // the row back: worked out for a read context and the schema of
+        // the file then. Not known (the rows are read back) when the
+        // table's layout leaves a cell unsure.
+        std::vector<lite::StoredCell> stored;
+        bool storedKnown = false;
+        std::optional<lite::MapContext> storedFor;
+        qint64 storedSchema = -1;
     };
     QHash<QPair<const void *, int>, std::shared_ptr<Insert>> inserts;
     // The compartment reader's levels, from the compartments down.
@@ -61,7 +95,7 @@ struct TFOVR98VCL::Cache {
     std::array<std::optional<sql::PreparedStatement>, 13> rowRanges;
     // A save's statements beside the rows: the counters of table id and
     // the file's data version.
-    std::optional<sql::PreparedStatement> counterUpdate, counterInsert, dataVersion;
+    std::optional<sql::PreparedStatement> counterUpdate, counterInsert, dataVersion, schemaVersion;
     // The read transaction around one compartment's statements.
     std::optional<sql::PreparedStatement> savepoint, release;
     // The next IDs the last save of this module left, with the file's
@@ -81,10 +115,12 @@ struct TFOVR98VCL::Cache {
         counterUpdate.reset();
         counterInsert.reset();
         dataVersion.reset();
+        schemaVersion.reset();
         for (auto &st : rowRanges)
             st.reset();
         for (LiteLevelRows &l : levels) {
             l.statement.reset();
+            l.narrow.reset();
             l.planContexts = {};
             l.wantedFor.reset();
         }

@@ -18,6 +18,7 @@
 #include "forest/stores/sqlite/Ovr98VCL.h"
 
 #include "platform/core/testing/CapturedProtocol.h"
+#include "platform/port/sql/SqliteConnection.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QFile>
@@ -26,6 +27,7 @@
 
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -317,6 +319,26 @@ void recordsInto(const TObecnyLesniPrvek &e, QMap<QPair<int, qint64>, std::optio
                     recordsInto(*member, out, elements);
 }
 
+// The row records of a compartment as it was written and as a new module
+// on the folder reads compartment 1 back, with the elements each tree has.
+struct WrittenAndRead {
+    QMap<QPair<int, qint64>, std::optional<quint64>> mine, read;
+    int elements = 0, readElements = 0;
+};
+WrittenAndRead writtenAndRead(const LiteFolder &folder, const TOddeleni &written, TVcetneBarev colours)
+{
+    WrittenAndRead out;
+    recordsInto(written, out.mine, &out.elements);
+    auto reader = folder.open();
+    auto back = reader ? NactiOddeleniDleCisla_DBVCL(QStringLiteral("1"), *reader, colours) : nullptr;
+    if (!back) {
+        ADD_FAILURE() << "compartment 1 not read back";
+        return out;
+    }
+    recordsInto(*back, out.read, &out.readElements);
+    return out;
+}
+
 // A full write remembers for each row it wrote the digest a read of the
 // compartment records, at every level and with or without colours: a
 // wrong one would refuse the next re-save of an edit as another program's
@@ -331,14 +353,7 @@ TEST_F(LiteResaveTest, FullWriteRemembersForEveryRowTheDigestAReadRecords)
         ASSERT_TRUE(module);
         auto written = gen98::testing::makeCompartment(1, 2, 2);
         ASSERT_TRUE(UlozOddeleni_DBVCL(*written, *module, colours)) << txt(messages());
-        auto reader = target.open();
-        ASSERT_TRUE(reader);
-        auto back = NactiOddeleniDleCisla_DBVCL(QStringLiteral("1"), *reader, colours);
-        ASSERT_TRUE(back);
-        QMap<QPair<int, qint64>, std::optional<quint64>> mine, read;
-        int elements = 0, readElements = 0;
-        recordsInto(*written, mine, &elements);
-        recordsInto(*back, read, &readElements);
+        const auto [mine, read, elements, readElements] = writtenAndRead(target, *written, colours);
         ASSERT_GT(readElements, 0);
         EXPECT_EQ(int(mine.size()), elements);
         EXPECT_EQ(read.size(), mine.size());
@@ -352,6 +367,115 @@ TEST_F(LiteResaveTest, FullWriteRemembersForEveryRowTheDigestAReadRecords)
         for (auto it = mine.cbegin(); it != mine.cend(); ++it)
             levels.insert(it.key().first);
         EXPECT_EQ(levels.size(), 13);
+    }
+}
+
+// The tables of a new store laid out anew before anything is written: every
+// column but ID and VAZBA declared with the type `typeOf` gives it (the
+// store's own type when it gives none), and ID declared as `idType`.
+void relayTables(const LiteFolder &folder, const std::function<QString(int column, const QString &own)> &typeOf,
+                 const QString &idType = QStringLiteral("INTEGER"))
+{
+    sql::SqliteConnection db(folder.source(), sql::SqliteConnection::Mode::ReadWrite);
+    for (const lite::LevelMap *map : lite::hierarchyMaps()) {
+        const QString table = QLatin1String(map->table);
+        if (table == QLatin1String("lhc"))
+            continue;
+        QStringList columns;
+        int at = 0;
+        for (const sql::SqliteColumn &c : db.columns(table)) {
+            const bool key = c.name == QLatin1String("ID") || c.name == QLatin1String("VAZBA");
+            const QString type = c.name == QLatin1String("ID") ? idType : key ? c.declaredType : typeOf(at++, c.declaredType);
+            columns << sql::SqliteConnection::quoteIdentifier(c.name) + QLatin1Char(' ') + type;
+        }
+        db.execute(QStringLiteral("DROP TABLE ") + sql::SqliteConnection::quoteIdentifier(table));
+        db.execute(QStringLiteral("CREATE TABLE ") + sql::SqliteConnection::quoteIdentifier(table) +
+                   QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    }
+}
+
+// A full write works out the digest of each row it wrote from the values
+// it bound, by the rules SQLite keeps a value with under a column's declared
+// type, and reads back only the rows where that is unsure. Columns declared
+// every way SQLite tells apart (no type, TEXT, NUMERIC, REAL, INT, BLOB,
+// and names whose letters mislead) meet whole numbers, reals (-0.0, a whole
+// real, NaN, a huge one) and texts (digits, blanks around digits, empty,
+// accented); a trigger that changes the row written and an ID that is the
+// rowid make every row be read back. Each digest kept must be the one a
+// read records, or the next re-save is refused (or lets a change through).
+TEST_F(LiteResaveTest, DigestsOfWrittenRowsAreThoseAReadRecordsWhateverTheColumnTypes)
+{
+    static const QString kTypes[] = {QString(),          QStringLiteral("TEXT"),    QStringLiteral("NUMERIC"),
+                                     QStringLiteral("REAL"), QStringLiteral("INT"), QStringLiteral("BLOB"),
+                                     QStringLiteral("VARCHAR(8)"), QStringLiteral("FLOATING POINT"),
+                                     QStringLiteral("DOUBLE PRECISION"), QStringLiteral("STRING"),
+                                     QStringLiteral("CHARINT"), QStringLiteral("BLOBTEXT")};
+    constexpr int kTypeCount = int(std::size(kTypes));
+    enum class Expect { NoneReadBack, SomeReadBack, AllReadBack };
+    struct Layout {
+        const char *what;
+        int shift; // -1: the store's own column types
+        const char *idType;
+        const char *after; // a statement run on the new tables, or none
+        Expect readBack;
+    };
+    std::vector<Layout> layouts = {
+        {"the store's own types", -1, "INTEGER", nullptr, Expect::NoneReadBack},
+        {"a trigger rewriting each species row", -1, "INTEGER",
+         "CREATE TRIGGER marks AFTER INSERT ON drevina BEGIN "
+         "UPDATE drevina SET GEN_KLAS = 'T', Vi = 1 WHERE rowid = new.rowid; END",
+         Expect::AllReadBack},
+        {"ID as the rowid", -1, "INTEGER PRIMARY KEY", nullptr, Expect::AllReadBack},
+    };
+    for (int shift = 0; shift < kTypeCount; ++shift)
+        layouts.push_back({"types in turn", shift, "INTEGER", nullptr, Expect::SomeReadBack});
+    for (const Layout &layout : layouts) {
+        SCOPED_TRACE(std::string(layout.what) + " " + std::to_string(layout.shift));
+        LiteFolder target;
+        ASSERT_TRUE(target.valid());
+        relayTables(
+            target,
+            [&](int column, const QString &own) {
+                return layout.shift < 0 ? own : kTypes[(column + layout.shift) % kTypeCount];
+            },
+            QLatin1String(layout.idType));
+        if (layout.after)
+            target.exec(QLatin1String(layout.after));
+        auto module = target.open();
+        ASSERT_TRUE(module);
+        auto written = gen98::testing::makeCompartment(1, 2, 2);
+        TDrevina *dr = species(*written, 0, 0);
+        setProp(*dr, "Vi", -0.0);
+        setProp(*dr, "PLOCHA_DREVINY", 3.0);
+        setProp(*dr, "VYCETNI_ZAKLADNA", std::numeric_limits<double>::quiet_NaN());
+        setProp(*species(*written, 0, 1), "VYCETNI_ZAKLADNA", 1e300);
+        setProp(*dr, "POCET_KMENU", std::numeric_limits<int>::max());
+        setProp(*dr, "GEN_KLAS", QStringLiteral("0012"));
+        setProp(*dr, "VYB_STR", QStringLiteral(" 7 "));
+        setProp(*dr, "DR_KVAL", QString());
+        setProp(*dr, "GEN_PUVOD_OBLAST", QStringLiteral("Šumava"));
+        setProp(*species(*written, 1, 0), "GEN_PUVOD_OBLAST", QStringLiteral("1e3"));
+        ASSERT_TRUE(UlozOddeleni_DBVCL(*written, *module, BezBarvy1)) << txt(messages());
+        const LiteSaveCounts counts = PosledniUlozeni_DBVCL();
+        const auto [mine, read, elements, readElements] = writtenAndRead(target, *written, BezBarvy1);
+        ASSERT_GT(readElements, 0);
+        EXPECT_EQ(read.size(), mine.size());
+        for (auto it = read.cbegin(); it != read.cend(); ++it) {
+            SCOPED_TRACE(it.key().first);
+            ASSERT_TRUE(it.value().has_value());
+            EXPECT_EQ(mine.value(it.key()), it.value());
+        }
+        switch (layout.readBack) {
+        case Expect::NoneReadBack:
+            EXPECT_EQ(counts.readBack, 0);
+            break;
+        case Expect::SomeReadBack:
+            EXPECT_LT(counts.readBack, counts.appended);
+            break;
+        case Expect::AllReadBack:
+            EXPECT_EQ(counts.readBack, counts.appended);
+            break;
+        }
     }
 }
 
