@@ -360,9 +360,10 @@ constexpr qsizetype kKeptCodeLength = 4;
 
 // The model species of a species code: the code list's answer remembered
 // for the codes last asked (a storey's rows name a few species, asked for
-// every row computed anew). `named` tells whether the code was asked here
-// before: a code the tables do not know was named in the protocol then.
-forest::drevina speciesOfCode(const QString &code, bool &named)
+// every row computed anew), `packed` the code as packedSpeciesCode packs it.
+// `named` tells whether the code was asked here before: a code the tables
+// do not know was named in the protocol then.
+forest::drevina speciesOfCode(const QString &code, quint64 packed, bool &named)
 {
     const qsizetype length = code.size();
     named = false;
@@ -376,7 +377,6 @@ forest::drevina speciesOfCode(const QString &code, bool &named)
     };
     // The object model belongs to the main thread; each thread keeps its own.
     thread_local std::array<Slot, 256> codes;
-    const quint64 packed = packedSpeciesCode(code);
     Slot &slot = codes[size_t(((packed + quint64(length)) * 0x9E3779B97F4A7C15ull) >> 56)];
     if (slot.length != length || slot.code != packed)
         slot = Slot{packed, length, forest::ModelSpeciesOfCode(code), false};
@@ -421,7 +421,7 @@ struct RowTableAnswer {
     // The storey the row stood in when the answer was last read, kept while
     // no element anywhere has changed owners since (OwnershipEpoch): a row's
     // storey follows from owners alone, and finding it again is a good part
-    // of a read.
+    // of a read. The storey is none while none is kept.
     bool storeyKept = false;
     quint64 ownersEpoch = 0;
     const TEtaz *storey = nullptr;
@@ -508,16 +508,20 @@ RowTableAnswer &answerSlotOf(const TDrevina &row)
         computeStocks(scratch, row.FZAST, stocking, area);
         return scratch;
     }
+    // The code is packed once for the check and the species.
+    const quint64 packed = packedSpeciesCode(code);
     RowTableAnswer &a = answerSlotOf(row);
-    const bool rowsCode = a.row == &row && sameCode(a, code);
+    const bool rowsCode = a.row == &row && a.codeLength == codeLength && a.code == packed;
     if (!rowsCode || a.height != row.FVYSKA || a.diameter != row.FTLOUSTKA || a.ponovu != ponovu) {
         // The row's own code asked before was named then if need be.
         bool named = rowsCode;
-        const forest::drevina species = rowsCode ? a.species : speciesOfCode(code, named);
-        if (a.row != &row)
+        const forest::drevina species = rowsCode ? a.species : speciesOfCode(code, packed, named);
+        if (a.row != &row) {
             a.storeyKept = false; // another row's storey
+            a.storey = nullptr;
+        }
         a.row = &row;
-        a.code = packedSpeciesCode(code);
+        a.code = packed;
         a.codeLength = codeLength;
         computeTableValues(a, row, ponovu, species, named);
     }
@@ -678,17 +682,15 @@ namespace {
 [[gnu::always_inline]] inline ZasobyZTabulek keptStocksOf(const TDrevina &row, bool ponovu)
 {
     // Asked first, the count leaves nothing else to keep across the call.
+    // A kept storey is never left in an answer that no longer keeps it, so
+    // the storey alone tells that one is kept.
     const quint64 epoch = OwnershipEpoch();
-    if (g_tables == &g_standTables) [[likely]] {
-        const RowTableAnswer &a = answerSlotOf(row);
-        if (a.row == &row && a.storeyKept && a.storey && a.ownersEpoch == epoch) {
-            const TEtaz &storey = *a.storey;
-            if (a.height == row.FVYSKA && a.diameter == row.FTLOUSTKA && a.share == row.FZAST &&
-                a.ponovu == ponovu && a.stocking == storey.FZAKM && a.area == storey.FETAZ_PS &&
-                sameCode(a, row.FDR_ZKR))
-                return {a.perHectare, a.total};
-        }
-    }
+    const RowTableAnswer &a = answerSlotOf(row);
+    const TEtaz *storey = a.storey;
+    if (a.row == &row && storey && a.ownersEpoch == epoch && g_tables == &g_standTables &&
+        a.height == row.FVYSKA && a.diameter == row.FTLOUSTKA && a.share == row.FZAST && a.ponovu == ponovu &&
+        a.stocking == storey->FZAKM && a.area == storey->FETAZ_PS && sameCode(a, row.FDR_ZKR)) [[likely]]
+        return {a.perHectare, a.total};
     return stocksAnsweredAgain(row, ponovu);
 }
 
@@ -812,36 +814,54 @@ bool inSelectionForest(const TObecnyLesniPrvek &element)
     return e - b == 1 && mark[b] == QLatin1Char('A');
 }
 
+// The entry mode of a row from the typed values of its colour list: the
+// first of them typed by the user.
+TZpZadZas entryModeOfColours(TVlastnostiMN &colours)
+{
+    const std::pair<const char *, TZpZadZas> order[] = {{"VYCETNI_ZAKLADNA", DleKrZak},
+                                                        {"POCET_KMENU", DleKmenu},
+                                                        {"DR_ZAS_CEL", dleVsCel},
+                                                        {"DR_ZAS_HA", dleVsHA},
+                                                        {"ZAST", dleZast}};
+    for (const auto &[property, mode] : order) {
+        if (JeModraBarva(colours.Barva(QString::fromLatin1(property))))
+            return mode;
+    }
+    return dleNevim;
+}
+
+// The entry mode of a stored code of more than one digit or of another
+// character.
+[[gnu::noinline]] TZpZadZas entryModeOfLongerCode(const QString &code)
+{
+    const int ordinal = forest::DigitsToInt(code);
+    return ordinal >= dleZast && ordinal <= dleZastVolne ? TZpZadZas(ordinal) : dleNevim;
+}
+
 // The entry mode of a row whose stand is known to be a selection forest
-// or not.
-TZpZadZas entryModeOf(const TDrevina &row, bool selectionForest, TVlastnostiMN *colours)
+// or not. A storey's recomputation asks it of every row: the stored code
+// of one digit is read here at once.
+[[gnu::always_inline]] inline TZpZadZas entryModeOf(const TDrevina &row, bool selectionForest,
+                                                    TVlastnostiMN *colours)
 {
     if (selectionForest)
         return dleVyb_LesDezodo;
-    if (colours) {
-        const std::pair<const char *, TZpZadZas> order[] = {{"VYCETNI_ZAKLADNA", DleKrZak},
-                                                            {"POCET_KMENU", DleKmenu},
-                                                            {"DR_ZAS_CEL", dleVsCel},
-                                                            {"DR_ZAS_HA", dleVsHA},
-                                                            {"ZAST", dleZast}};
-        for (const auto &[property, mode] : order) {
-            if (JeModraBarva(colours->Barva(QString::fromLatin1(property))))
-                return mode;
-        }
-        return dleNevim;
-    }
+    if (colours)
+        return entryModeOfColours(*colours);
     // Only the codes "0" to "5" are stored entry modes; a selection forest
-    // is known from its stand, not from the code. The common one-digit code
-    // is read without a new text.
+    // is known from its stand, not from the code.
     const QString &code = row.FZPZADZAS;
-    int ordinal = 0;
     if (code.isEmpty())
-        ordinal = 0;
-    else if (code.size() == 1 && code[0].isDigit())
-        ordinal = code[0].unicode() - '0';
-    else
-        ordinal = forest::DigitsToInt(code);
-    return ordinal >= dleZast && ordinal <= dleZastVolne ? TZpZadZas(ordinal) : dleNevim;
+        return dleZast;
+    if (code.size() == 1) {
+        const char16_t c = code.front().unicode();
+        if (c >= u'0' && c <= u'9')
+            return c - u'0' <= int(dleZastVolne) ? TZpZadZas(c - u'0') : dleNevim;
+        // A digit of another script counts by its distance from "0": no mode.
+        if (c > 127 && QChar(c).isDigit())
+            return dleNevim;
+    }
+    return entryModeOfLongerCode(code);
 }
 
 TZpZadZas entryModeOf(const TDrevina &row, bool selectionForest)
@@ -1482,9 +1502,15 @@ bool isByShare(TZpZadZas mode)
     return mode == dleZast || mode == dleZastVolne;
 }
 
-bool blueValue(TVlastnostiMN *colours, const char *property)
+[[gnu::noinline]] bool blueInList(TVlastnostiMN &colours, const char *property)
 {
-    return colours && JeModraBarva(colours->Barva(QString::fromLatin1(property)));
+    return JeModraBarva(colours.Barva(QString::fromLatin1(property)));
+}
+
+// A row without a colour list has no typed value.
+[[gnu::always_inline]] inline bool blueValue(TVlastnostiMN *colours, const char *property)
+{
+    return colours && blueInList(*colours, property);
 }
 
 double groupAreaOf(const TEtaz &storey)
@@ -1621,10 +1647,10 @@ TDrevina *drevinaVeKtereSeMuzeOpravovatZastoupeni(const TEtaz &storey)
 
 namespace {
 
-// The tending values of a row whose storey's tending area is given.
-void tendingOfRow(TDrevina &row, double tvArea, TVlastnostiMN *colours)
+// The tending values of a row whose storey's tending area is given, the
+// volumes taken over bark (BezKury off) by the caller.
+void tendingOfRowOverBark(TDrevina &row, double tvArea, TVlastnostiMN *colours)
 {
-    ScopedSwitch<bool> overBark(BezKury, false);
     TZpZadTV mode = TVDleProc;
     if (blueValue(colours, "N_ObjemHaTV"))
         mode = TVDleHA;
@@ -1655,11 +1681,18 @@ void tendingOfRow(TDrevina &row, double tvArea, TVlastnostiMN *colours)
         row.SetBylEditovan(true);
 }
 
+void tendingOfRow(TDrevina &row, double tvArea, TVlastnostiMN *colours)
+{
+    ScopedSwitch<bool> overBark(BezKury, false);
+    tendingOfRowOverBark(row, tvArea, colours);
+}
+
 void tendingOfRows(const std::vector<TDrevina *> &rows, const std::vector<TVlastnostiMN *> &colours,
                    const TEtaz &storey)
 {
+    ScopedSwitch<bool> overBark(BezKury, false);
     for (size_t i = 0; i < rows.size(); ++i)
-        tendingOfRow(*rows[i], storey.FTV_P, colours[i]);
+        tendingOfRowOverBark(*rows[i], storey.FTV_P, colours[i]);
 }
 
 // The regeneration-volume code, blanks aside, is "1" or "3" (read without

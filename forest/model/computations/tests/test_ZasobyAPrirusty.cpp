@@ -179,6 +179,27 @@ TEST_F(ZasobyAPrirusty, EntryModeEnumerationReadAndWrittenByName)
     EXPECT_EQ(row->FZPZADZAS, QStringLiteral("4"));
 }
 
+// The stored entry code of a row without a colour list: one digit of "0"
+// to "5" names its mode; any other digit, of any script, names none; a
+// longer or other text counts by its ASCII digits.
+TEST_F(ZasobyAPrirusty, EntryModeOfEveryKindOfStoredCode)
+{
+    TDrevina *row = addRow("SM", 100);
+    ASSERT_EQ(row->GetVlastnostiMN(), nullptr);
+    const struct {
+        const char16_t *stored;
+        TZpZadZas mode;
+    } cases[] = {{u"", dleZast},        {u"0", dleZast},      {u"1", dleVsHA},   {u"4", DleKrZak},
+                 {u"5", dleZastVolne},  {u"6", dleNevim},     {u"9", dleNevim},  {u"\u0663", dleNevim},
+                 {u"\uFF13", dleNevim}, {u"\u2162", dleZast}, {u"x", dleZast},   {u" ", dleZast},
+                 {u" 1", dleVsHA},      {u"1x", dleVsHA},     {u"03", DleKmenu}, {u"12", dleNevim},
+                 {u"a5b", dleZastVolne}};
+    for (const auto &c : cases) {
+        row->FZPZADZAS = QString::fromUtf16(c.stored);
+        EXPECT_EQ(ZpZadZasT(*row), c.mode) << qPrintable(row->FZPZADZAS);
+    }
+}
+
 TEST_F(ZasobyAPrirusty, AnUnknownSpeciesKeepsItsStockAndIsNamedOnce)
 {
     TDrevina *known = addRow("SM", 50);
