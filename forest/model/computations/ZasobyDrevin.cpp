@@ -496,8 +496,8 @@ RowTableAnswer &answerSlotOf(const TDrevina &row)
 // to date in the row's slot, or computed anew into a scratch answer for a
 // code too long to keep: the part of the read that asks the species of the
 // code or the tables, apart from the check of a remembered answer.
-[[gnu::noinline]] const RowTableAnswer &updatedTableAnswer(const TDrevina &row, int stocking, double area,
-                                                           bool ponovu)
+[[gnu::noinline]] RowTableAnswer &updatedTableAnswer(const TDrevina &row, int stocking, double area,
+                                                     bool ponovu)
 {
     const QString &code = row.FDR_ZKR;
     const qsizetype codeLength = code.size();
@@ -597,21 +597,24 @@ bool standsInSoleSet(const TDrevina &row, const TLesniMnozina *soleSet)
 // the stems from the tree volume itself (stemsOf): pocetKmenu is not
 // computed by the stand tables. A source put in their place is asked for
 // the row alone, as HodnotyTabulekDreviny does. `soleSet`: the storey's set
-// when the storey is its only owner (soleSetOf), or none.
-HodnotyTabulek tableValuesInStorey(const TDrevina &row, const TEtaz &storey, const TLesniMnozina *soleSet)
+// when the storey is its only owner (soleSetOf), or none; `ownersEpoch`:
+// OwnershipEpoch() as it was before the set was asked (an earlier count only
+// makes the kept storey hold for less).
+HodnotyTabulek tableValuesInStorey(const TDrevina &row, const TEtaz &storey, const TLesniMnozina *soleSet,
+                                   quint64 ownersEpoch)
 {
     if (g_tables != &g_standTables)
         return g_tables->hodnoty(row, false);
     // The storey's values changed (its recomputation asks here): the
     // remembered answer is brought up to date without checking it whole first.
-    const RowTableAnswer &a = updatedTableAnswer(row, storey.FZAKM, storey.FETAZ_PS, false);
+    RowTableAnswer &a = updatedTableAnswer(row, storey.FZAKM, storey.FETAZ_PS, false);
     // A row standing in the storey keeps it in its answer, as its first read
-    // by name would: the reads that follow a recomputation find it there.
-    RowTableAnswer &slot = answerSlotOf(row);
-    if (&a == &slot && standsInSoleSet(row, soleSet)) {
-        slot.storeyKept = true;
-        slot.ownersEpoch = OwnershipEpoch();
-        slot.storey = &storey;
+    // by name would: the reads that follow a recomputation find it there. An
+    // answer of the row (not the scratch one of a long code) is its slot.
+    if (a.row == &row && standsInSoleSet(row, soleSet)) {
+        a.storeyKept = true;
+        a.ownersEpoch = ownersEpoch;
+        a.storey = &storey;
     }
     return valuesOfAnswer(row, a, false);
 }
@@ -700,6 +703,8 @@ namespace {
 char16_t controlCodeOf(const TDrevina &row)
 {
     const QString &code = row.FZPZADZAS;
+    if (code.size() == 1 && code.front() != QLatin1Char(' '))
+        return code.front().unicode();
     for (QChar c : code)
         if (c != QLatin1Char(' '))
             return code.size() == 1 ? code[0].unicode() : char16_t(0);
@@ -1544,12 +1549,12 @@ void stocksByShare(TDrevina &row, const TEtaz &storey, const HodnotyTabulek &t)
 // The stocks of a row of the storey after its area ps changed; the
 // storey's selection-forest mark is read once for all its rows.
 void stocksForArea(TDrevina &row, const TEtaz &storey, bool selectionForest, TZpZadZas mode,
-                   const TLesniMnozina *soleSet)
+                   const TLesniMnozina *soleSet, quint64 ownersEpoch)
 {
     const double ps = storey.FETAZ_PS;
     if (selectionForest)
         row.FDR_ZAS_HA2 = ps > kNoArea ? rounded(row.FDR_ZAS_CEL2 / ps) : row.FDR_ZAS_CEL2;
-    const HodnotyTabulek t = tableValuesInStorey(row, storey, soleSet);
+    const HodnotyTabulek t = tableValuesInStorey(row, storey, soleSet, ownersEpoch);
     switch (mode) {
     case dleZast:
     case dleZastVolne:
@@ -1815,6 +1820,9 @@ void upravZasobyZakmZastDleetaz_PS(TEtaz &storey)
     // storey and passed down.
     const bool selectionForest = inSelectionForest(storey);
     std::vector<TDrevina *> rows = rowsOf(storey);
+    // Counted before the storey's set is asked, for the rows to keep their
+    // storey as long as no owners change after.
+    const quint64 ownersEpoch = OwnershipEpoch();
     const TLesniMnozina *soleSet = soleSetOf(storey);
     const std::vector<TVlastnostiMN *> colours = coloursOfRows(rows);
     std::vector<TZpZadZas> modes(rows.size());
@@ -1831,7 +1839,7 @@ void upravZasobyZakmZastDleetaz_PS(TEtaz &storey)
     }
     for (size_t i = 0; i < rows.size(); ++i) {
         rows[i]->SetBylEditovan(true);
-        stocksForArea(*rows[i], storey, selectionForest, modes[i], soleSet);
+        stocksForArea(*rows[i], storey, selectionForest, modes[i], soleSet, ownersEpoch);
     }
     // The reduced area of the rows decides the stocking and the shares of
     // rows given directly; rows all given by share keep both.
@@ -1863,7 +1871,7 @@ void upravZasobyZakmZastDleetaz_PS(TEtaz &storey)
         if (sum != 100) {
             if (TDrevina *row = rowForCorrection(rows, modeOf)) {
                 row->FZAST += 100 - sum;
-                stocksByShare(*row, storey, tableValuesInStorey(*row, storey, soleSet));
+                stocksByShare(*row, storey, tableValuesInStorey(*row, storey, soleSet, ownersEpoch));
             }
         }
     }
