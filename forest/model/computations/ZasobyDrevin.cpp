@@ -427,6 +427,20 @@ struct RowTableAnswer {
     const TEtaz *storey = nullptr;
 };
 
+// A code the tables do not know and not named here before: the protocol
+// names it once per run (a code in the run's list is not put into words
+// again). Apart from the computation of known codes, which it would only
+// burden.
+[[gnu::noinline]] void nameUnknownSpecies(const TDrevina &row)
+{
+    thread_local QSet<QString> namedCodes;
+    if (!namedCodes.contains(row.FDR_ZKR)) {
+        ProtokolJednou(QStringLiteral("Dřevina \"") + forest::TrimText(row.FDR_ZKR) +
+                       QStringLiteral("\" není v tabulkách zásob: její zásoba se z tabulek nepočítá."));
+        namedCodes.insert(row.FDR_ZKR);
+    }
+}
+
 // The table values of the row's species, height and diameter into the
 // answer; `named`: the species code, if the tables do not know it, was
 // named in the protocol already.
@@ -440,19 +454,15 @@ void computeTableValues(RowTableAnswer &a, const TDrevina &row, bool ponovu, for
     a.diameter = row.FTLOUSTKA;
     a.ponovu = ponovu;
     if (!a.known) {
-        // A code the tables do not know: its values read 0, and the
-        // protocol names the code once per run. A code named already is not
-        // put into words again: every stock read of its rows passes here.
+        // A code the tables do not know: its values read 0.
         a.tableStock = 0;
         a.fullStock = 0.0;
         a.basalArea = 0.0;
         a.treeVolume = 0.0;
-        thread_local QSet<QString> namedCodes;
-        if (!named && !namedCodes.contains(row.FDR_ZKR)) {
-            ProtokolJednou(QStringLiteral("Dřevina \"") + forest::TrimText(row.FDR_ZKR) +
-                           QStringLiteral("\" není v tabulkách zásob: její zásoba se z tabulek nepočítá."));
-            namedCodes.insert(row.FDR_ZKR);
-        }
+        // A code named already is not looked up again: every stock read of
+        // its rows passes here.
+        if (!named)
+            nameUnknownSpecies(row);
         return;
     }
     const StandTableMemo &table = standTableValues(species, row.FVYSKA, row.FTLOUSTKA, ponovu);
