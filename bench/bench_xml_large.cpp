@@ -192,6 +192,9 @@ void BM_ExportFromGen98(benchmark::State &state)
         QString error;
         const Step step = measured([&] {
             auto unit = gen98::testing::openUnitOn(p.store);
+            // The export only reads the store: it opens it for reading, as
+            // the application's export does.
+            unit->SetJenCteni(true);
             if (!unit->nactiSE()) {
                 error = QStringLiteral("the store does not open");
                 return;

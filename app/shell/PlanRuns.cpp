@@ -267,6 +267,9 @@ void TExportLHPdoXML::DoIt()
         return;
     auto unit = std::make_unique<TLesniCelek>();
     unit->SetName(QStringLiteral("TLesniCelek"));
+    // The export reads the store and writes nothing into it: opened for
+    // reading, its tables decode only the rows the export goes through.
+    unit->SetJenCteni(true);
     QString error;
     if (!NajdiZdrojVeSlozce(*unit, folder, error) || !unit->nactiSE()) {
         port::showError(QStringLiteral("Data LHP ve složce %1 nelze otevřít: %2")

@@ -21,6 +21,7 @@
 
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/world/e_World.h"
+#include "platform/port/bde/SharedTable.h"
 
 #include <algorithm>
 #include <limits>
@@ -317,6 +318,9 @@ void TExportLHCtoXML::SaveODD()
             ODD_OBRAZ();
         SaveDIL();
         SaveDTDElementEND(element(QStringLiteral("ODD")));
+        // The rows of the written compartment are decoded again only when
+        // read again: memory holds one compartment's rows, not the plan's.
+        bde::SharedTable::forgetDecodedRowsOfAllTables();
         if (i + 1 < count && m_lesniCelek)
             static_cast<TLesniCelek *>(m_lesniCelek)->nactiOddeleni();
     }

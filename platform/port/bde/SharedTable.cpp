@@ -69,8 +69,8 @@ std::shared_ptr<SharedTable> SharedTable::acquire(const QString &path, const Ope
     const QString opened = backend->filePath().isEmpty() ? path : backend->filePath();
     std::shared_ptr<SharedTable> table(new SharedTable(opened, formatOfPath(path), std::move(backend)));
     table->options_ = used;
-    table->load();
     table->key_ = key;
+    table->load();
     open[key] = table;
     return table;
 }
@@ -116,23 +116,81 @@ void SharedTable::load()
         if (!field_by_name_.contains(upper))
             field_by_name_.insert(upper, int(i));
     }
-    std::vector<Row> read = backend_->readAllRows();
-    rows_.reserve(read.size());
-    natural_order_.ids_.reserve(read.size());
-    for (Row &row : read) {
-        const RowId id = next_id_++;
-        rows_.emplace_back(std::move(row));
-        natural_order_.ids_.push_back(id);
+    // A table file opened only for reading, by a codec that can answer any
+    // row later, has its rows decoded as they are read: opening a large
+    // store to read it (an export, a report) costs no more memory than the
+    // rows its reader goes through. A table opened for writing decodes its
+    // rows here, as a save wants them all at hand: deciding on every change
+    // whether the rows are decoded yet would cost each save its share.
+    onRequest_ = !key_.isEmpty() && backend_->isReadOnly() && backend_->readsRowsOnRequest();
+    if (onRequest_) {
+        const int count = backend_->rowCount();
+        rows_.resize(size_t(count));
+        natural_order_.ids_.resize(size_t(count));
+        for (RowId &id : natural_order_.ids_)
+            id = next_id_++;
+    } else {
+        std::vector<Row> read = backend_->readAllRows();
+        rows_.reserve(read.size());
+        natural_order_.ids_.reserve(read.size());
+        for (Row &row : read) {
+            const RowId id = next_id_++;
+            rows_.emplace_back(std::move(row));
+            natural_order_.ids_.push_back(id);
+        }
     }
     outside_change_.assign(rows_.size(), 0);
     for (const QString &line : backend_->takeNotices())
         session::protocol(line);
 }
 
+void SharedTable::decode(RowId id) const
+{
+    if (!onRequest_)
+        throw BdeError(
+            BdeError::Kind::InvalidRequest,
+            QStringLiteral("Záznam tabulky %1 už neexistuje.").arg(QDir::toNativeSeparators(path_)), path_);
+    rows_[size_t(id - 1)] = backend_->readRow(int(id - 1));
+    decoded_.push_back(id);
+}
+
+void SharedTable::decodeAll()
+{
+    if (!onRequest_)
+        return;
+    for (RowId id : natural_order_.ids_)
+        at(id);
+    onRequest_ = false;
+    decoded_.clear();
+    decoded_.shrink_to_fit();
+}
+
+void SharedTable::forgetDecodedRows()
+{
+    if (!onRequest_)
+        return;
+    for (RowId id : decoded_)
+        rows_[size_t(id - 1)].reset();
+    decoded_.clear();
+}
+
+void SharedTable::forgetDecodedRowsOfAllTables()
+{
+    for (const auto &[key, weak] : registry())
+        if (const auto table = weak.lock())
+            table->forgetDecodedRows();
+}
+
 void SharedTable::ensureWritable(const OpenOptions &options)
 {
     if (options.readOnly || !backend_->isReadOnly())
         return;
+    // The rows are taken from the file as it is now before the codec that
+    // writes opens it: that codec sees no change on disk, and a change of
+    // another program since the reading would leave the rows in memory out
+    // of step with the file's.
+    refreshFromDisk();
+    decodeAll();
     // The first handle opened the file read-only; this one wants to write.
     OpenOptions rw = options;
     rw.readOnly = false;
@@ -214,8 +272,30 @@ const RowOrder &SharedTable::order(const KeySpec &keySpec)
     return *orders_.emplace(key, std::move(order)).first->second;
 }
 
+namespace {
+
+// The ids of `entries` (pairs of a row or its key and the row's id) in the
+// order of `less`. Rows written in key order (child rows appended parent by
+// parent) are in order already: one pass over them is enough then.
+template <typename Entry, typename Less>
+void takeSorted(std::vector<Entry> &entries, const Less &less, std::vector<RowId> &ids)
+{
+    if (!std::is_sorted(entries.begin(), entries.end(), less))
+        std::sort(entries.begin(), entries.end(), less);
+    ids.clear();
+    ids.reserve(entries.size());
+    for (const auto &e : entries)
+        ids.push_back(e.second);
+}
+
+} // namespace
+
 void SharedTable::sortOrder(RowOrder &order) const
 {
+    if (onRequest_) {
+        sortOrderOnRequest(order);
+        return;
+    }
     const KeySpec &keySpec = order.spec_;
     std::vector<std::pair<const Row *, RowId>> entries;
     entries.reserve(natural_order_.ids_.size());
@@ -225,14 +305,33 @@ void SharedTable::sortOrder(RowOrder &order) const
         const int c = compareRows(*a.first, *b.first, keySpec);
         return c != 0 ? c < 0 : a.second < b.second;
     };
-    // Rows written in key order (child rows appended parent by parent) are
-    // in order already: one pass over them is enough then.
-    if (!std::is_sorted(entries.begin(), entries.end(), less))
-        std::sort(entries.begin(), entries.end(), less);
-    order.ids_.clear();
-    order.ids_.reserve(entries.size());
-    for (const auto &e : entries)
-        order.ids_.push_back(e.second);
+    takeSorted(entries, less, order.ids_);
+}
+
+void SharedTable::sortOrderOnRequest(RowOrder &order) const
+{
+    // Only the key's values of each row are kept while sorting: decoding
+    // every row whole would hold the whole file in memory.
+    const KeySpec &keySpec = order.spec_;
+    KeySpec compact = keySpec;
+    for (qsizetype i = 0; i < compact.size(); ++i)
+        compact[i].field = int(i);
+    std::vector<std::pair<Row, RowId>> entries;
+    entries.reserve(natural_order_.ids_.size());
+    for (RowId id : natural_order_.ids_) {
+        const std::optional<Row> &slot = rows_[size_t(id - 1)];
+        const Row whole = slot ? *slot : backend_->readRow(int(id - 1));
+        Row key;
+        key.reserve(keySpec.size());
+        for (const KeyPart &p : keySpec)
+            key.append(whole.value(p.field));
+        entries.emplace_back(std::move(key), id);
+    }
+    const auto less = [&](const auto &a, const auto &b) {
+        const int c = compareRows(a.first, b.first, compact);
+        return c != 0 ? c < 0 : a.second < b.second;
+    };
+    takeSorted(entries, less, order.ids_);
 }
 
 namespace {
@@ -259,12 +358,14 @@ bool SharedTable::refreshFromDisk()
     // Rows held back for a block go to the file before it is read anew (or
     // their error is raised): the new reading must not lose them.
     backend_->writeHeldRows();
+    decodeAll();
     readFileAgain();
     return true;
 }
 
 void SharedTable::dropHeldRows()
 {
+    decodeAll();
     backend_->dropHeldRows();
     // The rows of the block leave the shared rows as well: the file, as it
     // was before the block, is read again.
@@ -294,6 +395,7 @@ RowId SharedTable::takeBackReleased(int position)
 
 void SharedTable::releaseRows()
 {
+    decodeAll();
     backend_->writeHeldRows();
     for (RowId id : natural_order_.ids_)
         rows_[size_t(id - 1)].reset();
@@ -501,6 +603,7 @@ void SharedTable::removeFromOrders(RowId id)
 RowId SharedTable::insertRow(const Row &values)
 {
     refreshFromDisk();
+    decodeAll();
     const int pos = backend_->insertRow(values) - released_;
     if (pos < 0) // the row went among the rows let go: they come back with it
         return takeBackReleased(pos + released_);
@@ -520,6 +623,7 @@ RowId SharedTable::insertRow(const Row &values)
 RowId SharedTable::updateRow(RowId id, const Row &values, quint64 readAt)
 {
     refreshFromDisk();
+    decodeAll();
     if (readAt != 0 && (!contains(id) || outsideChange(id) > readAt))
         throw rowChangedMeanwhile(QDir::toNativeSeparators(path_), path_);
     const int oldPos = naturalPosition(id);
@@ -557,6 +661,7 @@ RowId SharedTable::updateRow(RowId id, const Row &values, quint64 readAt)
 void SharedTable::deleteRow(RowId id, quint64 readAt)
 {
     refreshFromDisk();
+    decodeAll();
     if (!contains(id) || (readAt != 0 && outsideChange(id) > readAt))
         throw rowChangedMeanwhile(QDir::toNativeSeparators(path_), path_);
     const int pos = naturalPosition(id);
@@ -570,6 +675,7 @@ void SharedTable::deleteRow(RowId id, quint64 readAt)
 void SharedTable::emptyTable()
 {
     refreshFromDisk();
+    decodeAll();
     backend_->emptyTable();
     released_ = 0;
     for (auto &row : rows_)

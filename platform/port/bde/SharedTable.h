@@ -62,7 +62,10 @@ public:
     int fieldIndex(const QString &name) const; // case-insensitive, -1 if none
 
     int rowCount() const { return int(natural_order_.ids_.size()); }
-    bool contains(RowId id) const { return id >= 1 && id <= RowId(rows_.size()) && rows_[size_t(id - 1)]; }
+    bool contains(RowId id) const
+    {
+        return id >= 1 && id <= RowId(rows_.size()) && (onRequest_ || rows_[size_t(id - 1)]);
+    }
     const Row &row(RowId id) const;
 
     // Incremented by every change; cursors revalidate their position on it.
@@ -126,6 +129,18 @@ public:
     // Gives up the rows held back for a block and reads the file again.
     void dropHeldRows();
 
+    // Lets go of the rows decoded since the opening, while the table is
+    // open only for reading and its codec reads rows on request
+    // (TableBackend::readsRowsOnRequest); a later read decodes a row again.
+    // A table opened for writing, or joined by a handle that writes, keeps
+    // its rows.
+    // For a reader that goes through a large file part by part, so that
+    // memory holds the part at hand rather than every row read so far.
+    // References to rows (row, currentRow) do not outlive this call.
+    void forgetDecodedRows();
+    // The same for every table of the process.
+    static void forgetDecodedRowsOfAllTables();
+
     // Handles that have the table open.
     void attach(bool exclusive);
     void detach();
@@ -147,12 +162,26 @@ private:
     RowId takeBackReleased(int position);
     // Sorts an order anew from the rows at hand.
     void sortOrder(RowOrder &order) const;
+    // The same for a table read on request, from the key values alone.
+    void sortOrderOnRequest(RowOrder &order) const;
     int naturalPosition(RowId id) const;
     void placeInOrders(RowId id);
     void removeFromOrders(RowId id);
     void placeInOrder(RowOrder &order, RowId id);
     bool less(const RowOrder &order, RowId a, RowId b) const;
-    const Row &at(RowId id) const { return *rows_[size_t(id - 1)]; }
+    // The row of an id; decoded from the codec on first use while the
+    // table is read on request.
+    const Row &at(RowId id) const
+    {
+        std::optional<Row> &slot = rows_[size_t(id - 1)];
+        if (!slot)
+            decode(id);
+        return *slot;
+    }
+    void decode(RowId id) const;
+    // Decodes every row not decoded yet and ends reading on request: called
+    // before anything changes the rows, their positions or the codec.
+    void decodeAll();
     void ensureWritable(const OpenOptions &options);
 
     QString path_;
@@ -161,7 +190,13 @@ private:
     std::unique_ptr<TableBackend> backend_;
     // The rows by id (id 1 first); ids are handed out in turn and never
     // reused, a deleted row leaves its slot empty.
-    std::vector<std::optional<Row>> rows_;
+    // While the table is read on request (onRequest_), a row is decoded on
+    // first use; an id then is its place in the file plus one, since
+    // nothing has moved the rows yet.
+    mutable std::vector<std::optional<Row>> rows_;
+    bool onRequest_ = false;
+    // The ids decoded on request, to let go of them again.
+    mutable std::vector<RowId> decoded_;
     // By id as rows_: see outsideChange.
     std::vector<quint64> outside_change_;
     // How the file was opened, to open it again when another program

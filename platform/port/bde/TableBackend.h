@@ -192,6 +192,12 @@ public:
         return rows;
     }
 
+    // Whether readRow answers, for as long as nothing is changed through
+    // this codec, what it would have answered right after the opening, and
+    // never fails: the engine may then decode a row only when it is first
+    // read and let go of it again (SharedTable::forgetDecodedRows).
+    virtual bool readsRowsOnRequest() const { return false; }
+
     // Inserts a row (keyed tables at its key's place, others at the end) and
     // answers its position. AutoInc fields are assigned by the codec; the
     // engine re-reads the row at the answered position. A duplicate primary

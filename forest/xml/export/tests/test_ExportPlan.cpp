@@ -99,6 +99,9 @@ struct Exported {
     QString dtd, xsd;
     QString withDtd, withXsd;
     QString errorsDtd, errorsXsd;
+    // The XSD export again from the store opened for reading, whose tables
+    // decode their rows as read and let go of them after each compartment.
+    QString forReading, errorsForReading;
     bool switchesKept = true;
     std::vector<QString> sourceDumps;
 
@@ -148,6 +151,8 @@ struct Exported {
         errorsDtd = run(withDtd, false);
         withXsd = folder + QStringLiteral("/planxsd.xml");
         errorsXsd = run(withXsd, true);
+        forReading = folder + QStringLiteral("/planread.xml");
+        errorsForReading = run(forReading, true, true);
         std::setlocale(LC_NUMERIC, "C");
         QLocale::setDefault(savedLocale);
 
@@ -158,9 +163,10 @@ struct Exported {
             sourceDumps.push_back(asImported(*odd));
     }
 
-    QString run(const QString &file, bool withXsd)
+    QString run(const QString &file, bool withXsd, bool openForReading = false)
     {
         auto unit = openUnitOn(source);
+        unit->SetJenCteni(openForReading);
         EXPECT_TRUE(unit->nactiSE());
         const bool bark = BezKury, exchange = OpravaEtatuProXML;
         TExportLHCtoXML e;
@@ -236,6 +242,18 @@ TEST(ExportPlan, TheFileIsValidAgainstTheGeneratedDtdAndXsd)
     EXPECT_EQ(xmltest::ReadBytes(x.folder + QStringLiteral("/plan.dtd")), xmltest::ReadBytes(x.dtd));
     EXPECT_FALSE(QFileInfo::exists(x.folder + QStringLiteral("/planxsd.dtd")));
     EXPECT_FALSE(readText(x.withXsd).contains(QLatin1String("<!DOCTYPE")));
+}
+
+// The rows each compartment was read from are let go of once it is written
+// when the store is open for reading: every compartment after the first is
+// read from rows decoded anew, and the file is the same byte for byte.
+TEST(ExportPlan, AStoreOpenedForReadingWritesTheSameFile)
+{
+    Exported &x = exported();
+    EXPECT_EQ(x.errorsForReading.toStdString(), x.errorsXsd.toStdString());
+    const QByteArray bytes = xmltest::ReadBytes(x.forReading);
+    EXPECT_GT(bytes.count("<ODD "), 1);
+    EXPECT_TRUE(bytes == xmltest::ReadBytes(x.withXsd));
 }
 
 TEST(ExportPlan, HeaderLinesAndEscapedTexts)

@@ -289,6 +289,12 @@ void ParadoxBackend::checkPosition(int position) const
                        name_);
 }
 
+bool ParadoxBackend::readsRowsOnRequest() const
+{
+    const auto &fields = db_.header().fields;
+    return std::none_of(fields.begin(), fields.end(), [](const PdxField &f) { return isBlobType(f.type); });
+}
+
 Row ParadoxBackend::readRow(int position) const
 {
     checkPosition(position);

@@ -34,6 +34,10 @@ public:
 
     int rowCount() const override { return db_.count(); }
     Row readRow(int position) const override;
+    // The records are held in memory from the opening on; a blob lives in
+    // the .MB file, whose reading can fail, so only a table without blob
+    // fields is decoded on request.
+    bool readsRowsOnRequest() const override;
     int insertRow(const Row &row) override;
     int updateRow(int position, const Row &row) override;
     void deleteRow(int position) override;

@@ -7,6 +7,7 @@
 #include "platform/port/bde/FieldText.h"
 #include "platform/port/bde/LocalSql.h"
 #include "platform/port/bde/Session.h"
+#include "platform/port/bde/SharedTable.h"
 #include "platform/port/bde/Table.h"
 
 #include <QDir>
@@ -1318,6 +1319,95 @@ TEST(TableTwoPrograms, ChangedFileIsReadAgainAndOnlyAStaleRowIsRefused)
         last = b.readRow(1);
     });
     EXPECT_EQ(last.value(1).toInt(), 21);
+}
+
+// A Paradox table opened only for reading decodes its rows as they are
+// read, and lets go of them when asked: each step below reads the rows again
+// after they were let go, through a sorted order made without them, and then
+// the table is changed by another program and by a handle of this one that
+// opens it for writing.
+TEST(TableReadOnRequest, RowsLetGoOfAreReadAgainAndChangesLandOnTheirRows)
+{
+    if (!paradoxBuiltIn())
+        GTEST_SKIP() << "Paradox codec not built in";
+    QTemporaryDir dir;
+    Database db(dir.path());
+    TableSchema s;
+    s.fields = {test::field("ID", FieldType::Integer), test::field("VAZBA", FieldType::Integer),
+                test::field("POR", FieldType::String, 5)};
+    s.primaryKeyFields = 1;
+    db.createTable("POROSTY.DB", s);
+    const QString path = db.tablePath("POROSTY.DB");
+    {
+        Table writer(&db);
+        writer.setTableName("POROSTY");
+        writer.open();
+        // Parents out of key order, so that the order by VAZBA is sorted.
+        test::appendRows(writer, {{1, 2, "a"}, {2, 1, "b"}, {3, 2, "c"}, {4, 1, "d"}, {5, 3, "e"}});
+    }
+    Table byParent(&db);
+    byParent.setTableName("POROSTY");
+    byParent.setIndexFieldNames("VAZBA");
+    byParent.setReadOnly(true);
+    byParent.open();
+    Table byKey(&db);
+    byKey.setTableName("POROSTY");
+    byKey.setReadOnly(true);
+    byKey.open();
+    const auto texts = [](Table &t) {
+        QStringList out;
+        for (t.first(); !t.eof(); t.next())
+            out.append(t.fieldByName("POR").asString());
+        return out;
+    };
+    struct Range {
+        int parent;
+        QStringList expected;
+    };
+    const Range ranges[] = {{1, {"b", "d"}}, {2, {"a", "c"}}, {3, {"e"}}, {4, {}}};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Range &r : ranges) {
+            byParent.setRange({r.parent}, {r.parent});
+            EXPECT_EQ(texts(byParent), r.expected) << "parent " << r.parent << ", pass " << pass;
+            SharedTable::forgetDecodedRowsOfAllTables();
+        }
+    byParent.cancelRange();
+    EXPECT_EQ(texts(byParent), QStringList({"b", "d", "a", "c", "e"}));
+
+    // Another program puts a row before them all while this one stands on
+    // row 3 with its rows let go; a handle that writes joins then: its edit
+    // of row 3 reaches row 3, and the reader still stands on it.
+    ASSERT_TRUE(byKey.locate("ID", 3));
+    SharedTable::forgetDecodedRowsOfAllTables();
+    {
+        auto other = formatDriver(TableFormat::Paradox).open(path, OpenOptions{});
+        other->insertRow({0, 9, "z"});
+    }
+    Table editor(&db);
+    editor.setTableName("POROSTY");
+    editor.open();
+    ASSERT_TRUE(editor.locate("ID", 3));
+    editor.edit();
+    editor.setValue("POR", "cc");
+    editor.post();
+    EXPECT_EQ(byKey.fieldByName("POR").asString(), QStringLiteral("cc"));
+    EXPECT_EQ(texts(byKey), QStringList({"z", "a", "b", "cc", "d", "e"}));
+
+    // Once written to, the table keeps its rows: letting go of them is
+    // refused quietly, and a change after it keeps every other row.
+    SharedTable::forgetDecodedRowsOfAllTables();
+    ASSERT_TRUE(editor.locate("ID", 4));
+    editor.remove();
+    SharedTable::forgetDecodedRowsOfAllTables();
+    byParent.setRange({2}, {2});
+    EXPECT_EQ(texts(byParent), QStringList({"a", "cc"}));
+    byParent.close();
+    byKey.close();
+    editor.close();
+    Table again(&db);
+    again.setTableName("POROSTY");
+    again.open();
+    EXPECT_EQ(texts(again), QStringList({"z", "a", "b", "cc", "e"}));
 }
 
 TEST(TablePasswords, EncryptedParadoxTableOpensWithTheSessionsPassword)
