@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -56,9 +57,17 @@ LoadedFiles::Use::~Use()
     t_loadedFiles = m_previous;
 }
 
+bool LoadedFiles::keeps(const QString &path) const
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return std::any_of(m_keptNames.begin(), m_keptNames.end(), [&](const char *kept) {
+        return name.compare(QLatin1String(kept), Qt::CaseInsensitive) == 0;
+    });
+}
+
 std::optional<RecordFile> RecordFile::Load(const QString &path, int recordSize)
 {
-    LoadedFiles *loaded = t_loadedFiles;
+    LoadedFiles *loaded = t_loadedFiles && t_loadedFiles->keeps(path) ? t_loadedFiles : nullptr;
     // The stamp is taken before the read: a change during the read makes
     // the next look see a stamp other than the one kept.
     const std::optional<LoadedFiles::Stamp> stamp = loaded ? fileStamp(path) : std::nullopt;

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -65,9 +66,12 @@ private:
 // twice. While a LoadedFiles::Use lives on a thread, RecordFile::Load there
 // answers a kept file as long as the file at its path is still the one read
 // (the same file of the same size, changed last at the same time), and
-// keeps every file it reads; a file changed since is read anew.
+// keeps the files of the names given (letter case aside) that it reads; a
+// file changed since is read anew.
 class LoadedFiles {
 public:
+    explicit LoadedFiles(std::initializer_list<const char *> keptNames) : m_keptNames(keptNames) {}
+
     class Use {
     public:
         explicit Use(LoadedFiles &files);
@@ -97,6 +101,10 @@ private:
         Stamp stamp;
         QByteArray bytes;
     };
+    // Whether a file of the path is kept once read.
+    bool keeps(const QString &path) const;
+
+    std::vector<const char *> m_keptNames;
     std::vector<Kept> m_files;
 };
 

@@ -96,9 +96,10 @@ private:
     // to one of them is damage, not recursion.
     std::set<int> m_areasInProgress;
     TCodePage m_codePage = cpIBM;
-    // The block's record files read by the layers so far (see LoadedFiles),
-    // kept until the next CreateBlock or the reader's end.
-    topol::LoadedFiles m_loadedFiles;
+    // The block's line and coordinate files, which the line, line-symbol
+    // and area layers all read, kept once read (see LoadedFiles) until the
+    // next CreateBlock or the reader's end.
+    topol::LoadedFiles m_loadedFiles{topol::kFileLin, topol::kFileCrd};
     QString m_layer;
     bool m_readAreaAsBoundary = false;
     bool m_readAreas = true;

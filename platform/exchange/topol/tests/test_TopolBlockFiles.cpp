@@ -99,7 +99,9 @@ TEST(TopolLoadedFiles, AKeptFileIsAnsweredUntilTheFileChanges)
          3, 'd'},
     };
     writeFile(path, read);
-    LoadedFiles files;
+    writeFile(dir.filePath(QStringLiteral("tn.are")), QByteArray(TLin::kSize, 'x'));
+    LoadedFiles files{kFileLin, kFileCrd, kFileAre};
+    LoadedFiles linesOnly{kFileLin};
     {
         LoadedFiles::Use use(files);
         const auto first = RecordFile::Load(path, TLin::kSize);
@@ -107,8 +109,14 @@ TEST(TopolLoadedFiles, AKeptFileIsAnsweredUntilTheFileChanges)
         EXPECT_EQ(first->Count(), 2);
         // A missing file is none and is not kept.
         EXPECT_FALSE(RecordFile::Load(dir.filePath(QStringLiteral("TN.CRD")), TBod::kSize).has_value());
+        // Names are compared without regard to case.
+        EXPECT_TRUE(RecordFile::Load(dir.filePath(QStringLiteral("tn.are")), TLin::kSize).has_value());
+        // A file of another name than those kept is read and let go.
+        LoadedFiles::Use inner(linesOnly);
+        EXPECT_TRUE(RecordFile::Load(dir.filePath(QStringLiteral("tn.are")), TLin::kSize).has_value());
     }
-    EXPECT_EQ(files.Count(), 1);
+    EXPECT_EQ(files.Count(), 2);
+    EXPECT_EQ(linesOnly.Count(), 0);
     for (const Change &change : changes) {
         SCOPED_TRACE(change.what);
         change.make();
@@ -118,7 +126,7 @@ TEST(TopolLoadedFiles, AKeptFileIsAnsweredUntilTheFileChanges)
         EXPECT_EQ(again->Count(), change.count);
         EXPECT_EQ(again->Record(0)[0], change.first);
     }
-    EXPECT_EQ(files.Count(), 1);
+    EXPECT_EQ(files.Count(), 2);
     // Outside a Use the file on disk is read, and nothing is kept.
     files.Clear();
     writeFile(path, QByteArray(TLin::kSize, 'e'));

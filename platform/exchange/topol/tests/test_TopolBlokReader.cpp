@@ -106,8 +106,9 @@ TEST_F(TopolBlokReader, LayersOfOneBlockReadTheirSharedFilesOnce)
     auto reader = blockReader();
     std::unique_ptr<TPolyLineCollection> lines(reader->ReadLines());
     EXPECT_EQ(reader->KeptFiles().Count(), 2);
+    // The area file, which no other layer reads, is not kept.
     std::unique_ptr<TAreaCollection> areas(reader->ReadAreas());
-    EXPECT_EQ(reader->KeptFiles().Count(), 3);
+    EXPECT_EQ(reader->KeptFiles().Count(), 2);
     EXPECT_EQ(numbersOf(*lines), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(numbersOf(*areas), (std::vector<int>{5}));
     reader->CreateBlock(block);
