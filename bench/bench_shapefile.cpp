@@ -2,8 +2,10 @@
 // (1,000,000 vertices, closing vertices included) with one numeric field,
 // ours and GDAL/OGR's alternating in the same run; the ratio is printed as
 // the counter ours_vs_ogr (goal ≤ 1.0, each side ≤ 1 s); the import also
-// gives the ratio of CPU times (cpu_ratio). The memory an imported layer
-// holds is printed per vertex (BM_ShapefileLayerMemory).
+// gives the ratio of CPU times (cpu_ratio), the first read apart from the
+// later ones (the first takes its memory fresh from the system) and our
+// page faults. The memory an imported layer holds is printed per vertex
+// (BM_ShapefileLayerMemory).
 
 #include "platform/core/elements/ElementSlots.h"
 #include "platform/core/startup/CoreRegistration.h"
@@ -26,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <ogr_api.h>
 
 #include <chrono>
@@ -96,6 +99,14 @@ double shapeBenchCpu()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The page faults this thread has taken.
+long shapeBenchFaults()
+{
+    struct rusage use {};
+    getrusage(RUSAGE_THREAD, &use);
+    return use.ru_minflt + use.ru_majflt;
 }
 
 void ogrWrite(const QString &path)
@@ -215,18 +226,28 @@ void BM_ShapefileImportRatio(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ogr.shp"));
     ogrWrite(path);
-    double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
+    double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0, oursFirst = 0, theirsFirst = 0, oursFaults = 0;
+    bool first = true;
     for (auto _ : state) {
         auto t = std::chrono::steady_clock::now();
         double cpu = shapeBenchCpu();
+        const long faults = shapeBenchFaults();
         const long ourVertices = oursRead(path);
-        ours += shapeBenchSeconds(t);
+        const double oursNow = shapeBenchSeconds(t);
+        ours += oursNow;
         oursCpu += shapeBenchCpu() - cpu;
+        oursFaults += double(shapeBenchFaults() - faults);
         t = std::chrono::steady_clock::now();
         cpu = shapeBenchCpu();
         const long ogrVertices = ogrRead(path);
-        theirs += shapeBenchSeconds(t);
+        const double theirsNow = shapeBenchSeconds(t);
+        theirs += theirsNow;
         theirsCpu += shapeBenchCpu() - cpu;
+        if (first) {
+            oursFirst = oursNow;
+            theirsFirst = theirsNow;
+            first = false;
+        }
         if (ourVertices != ogrVertices || ourVertices != long(kPolygons) * (kRing + 1)) {
             std::fprintf(stderr, "vertices: ours %ld, OGR %ld\n", ourVertices, ogrVertices);
             std::abort();
@@ -239,6 +260,15 @@ void BM_ShapefileImportRatio(benchmark::State &state)
     state.counters["ours_cpu_s"] = oursCpu / n;
     state.counters["ogr_cpu_s"] = theirsCpu / n;
     state.counters["cpu_ratio"] = oursCpu / theirsCpu;
+    // The first read of the process takes its memory fresh from the system
+    // (page faults); later ones take again what the one before gave back.
+    state.counters["ours_first_s"] = oursFirst;
+    state.counters["ogr_first_s"] = theirsFirst;
+    if (n > 1) {
+        state.counters["ours_later_s"] = (ours - oursFirst) / (n - 1);
+        state.counters["ogr_later_s"] = (theirs - theirsFirst) / (n - 1);
+    }
+    state.counters["ours_page_faults"] = oursFaults / n;
 }
 BENCHMARK(BM_ShapefileImportRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
 

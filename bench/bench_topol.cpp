@@ -3,7 +3,10 @@
 // The block is a grid of 250 × 200 square areas bordered by 100,450 lines
 // of 10 vertices each; every area is assembled from its four shared lines.
 // The same lines are written as a shapefile, which GDAL's ogrinfo reads in
-// the same run (every geometry read, a summary printed) as the reference.
+// the same run (every geometry read, a summary printed) as the reference:
+// with the files in the page cache, and dropped from it before each read
+// (from the disk, when TMPDIR is on one). Our side gives its CPU time and
+// page faults too.
 
 #include "TopolGridBlock.h"
 
@@ -25,12 +28,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -164,6 +171,19 @@ double seconds(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// The CPU time of this thread in seconds and the page faults it has taken.
+struct ThreadUse {
+    double cpu = 0;
+    double faults = 0;
+};
+ThreadUse threadUse()
+{
+    struct rusage use {};
+    getrusage(RUSAGE_THREAD, &use);
+    return {double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + 1e-6 * double(use.ru_utime.tv_usec + use.ru_stime.tv_usec),
+            double(use.ru_minflt + use.ru_majflt)};
+}
+
 // The peak resident memory of the process so far, in bytes.
 double peakMemory()
 {
@@ -180,25 +200,60 @@ double peakMemory()
     return 0;
 }
 
-void BM_TopolBlockReadBesideOgr(benchmark::State &state)
+// Writes out and drops from the page cache every file of the folder (and
+// of its subfolders), so that the next read comes from the disk; files in
+// memory (tmpfs) stay where they are.
+void dropFromPageCache(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.isDir()) {
+            dropFromPageCache(entry.filePath());
+            continue;
+        }
+        const int fd = ::open(QFile::encodeName(entry.filePath()).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+// The block read as in the application, and ogrinfo reading the lines'
+// shapefile; with fromDisk, each reads files dropped from the page cache
+// just before (in a temporary folder on a disk; TMPDIR on tmpfs keeps them
+// in memory).
+void topolReadBesideOgr(benchmark::State &state, bool fromDisk)
 {
     GridBlock &g = grid();
     const bool haveOgr = !QStandardPaths::findExecutable(QStringLiteral("ogrinfo")).isEmpty();
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, oursCpu = 0, oursFaults = 0;
     int lines = 0, areas = 0;
     for (auto _ : state) {
+        if (fromDisk) {
+            state.PauseTiming();
+            dropFromPageCache(g.dir.path());
+            state.ResumeTiming();
+        }
         auto start = std::chrono::steady_clock::now();
+        const ThreadUse before = threadUse();
         TTopoLBlokReader reader;
         reader.CreateBlock(g.block);
         std::unique_ptr<TPolyLineCollection> lin(reader.ReadLines());
         std::unique_ptr<TAreaCollection> are(reader.ReadAreas());
         ours += seconds(start);
+        const ThreadUse after = threadUse();
+        oursCpu += after.cpu - before.cpu;
+        oursFaults += after.faults - before.faults;
         lines = lin->GetCount();
         areas = are->GetCount();
         state.PauseTiming();
         are.reset();
         lin.reset();
         delete ObjectModelRegister(false); // the block register with every object
+        if (fromDisk)
+            dropFromPageCache(g.dir.path());
         state.ResumeTiming();
         if (haveOgr) {
             start = std::chrono::steady_clock::now();
@@ -216,9 +271,22 @@ void BM_TopolBlockReadBesideOgr(benchmark::State &state)
     state.counters["ours_s"] = ours / n;
     state.counters["ogr_s"] = theirs / n;
     state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["ours_cpu_s"] = oursCpu / n;
+    state.counters["ours_page_faults"] = oursFaults / n;
     state.counters["peak_MB"] = peakMemory() / (1024 * 1024);
 }
+
+void BM_TopolBlockReadBesideOgr(benchmark::State &state)
+{
+    topolReadBesideOgr(state, false);
+}
 BENCHMARK(BM_TopolBlockReadBesideOgr)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_TopolBlockReadFromDiskBesideOgr(benchmark::State &state)
+{
+    topolReadBesideOgr(state, true);
+}
+BENCHMARK(BM_TopolBlockReadFromDiskBesideOgr)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // 100,000 look-ups of random objects, the kind changing at every look-up
 // among five attribute tables of 20,000 records each.

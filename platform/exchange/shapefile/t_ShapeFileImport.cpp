@@ -16,8 +16,11 @@
 #include "platform/port/ui/Host.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -134,7 +137,7 @@ void TShapeFileImport::takeHeader(const char *bytes)
     m_sType = QString(QChar::fromLatin1(shp::KindOfShapeType(m_iType)));
 }
 
-const char *TShapeFileImport::bytesAt(qint64 position, qint64 count)
+const char *TShapeFileImport::bytesBeyondWindow(qint64 position, qint64 count)
 {
     if (position < 0 || count < 0 || position + count > m_dataEnd)
         return nullptr;
@@ -160,6 +163,24 @@ const char *TShapeFileImport::bytesAt(qint64 position, qint64 count)
             return nullptr;
     }
     return m_data.constData();
+}
+
+qint64 TShapeFileImport::indexedRecordCount() const
+{
+    // Only a file read from the disk has an index beside it; its records
+    // are 8 bytes each after a header as long as the main file's. A record
+    // takes at least 12 bytes of the main file, which bounds a damaged
+    // index.
+    if (!m_file)
+        return 0;
+    const QFileInfo main(m_fileName);
+    const QString base = main.path() + QLatin1Char('/') + main.completeBaseName();
+    for (const char *suffix : {".shx", ".SHX"}) {
+        const QFileInfo index(base + QLatin1String(suffix));
+        if (index.isFile())
+            return std::clamp<qint64>((index.size() - shp::kHeaderSize) / 8, 0, m_dataEnd / 12);
+    }
+    return 0;
 }
 
 TBlockRegister *TShapeFileImport::GetRegister() const
@@ -262,14 +283,29 @@ template <typename Poly> Poly *polyOfPart(const auto &rings, qint32 from, qint32
     double xy[2 * kRun];
     for (qint32 i = from; i < to;) {
         const qint32 n = std::min(kRun, to - i);
-        for (qint32 k = 0; k < n; ++k) {
-            xy[2 * k] = rings.x(i + k);
-            xy[2 * k + 1] = rings.y(i + k);
+        if constexpr (std::endian::native == std::endian::little) {
+            // The file's pairs of little-endian doubles are already the
+            // run's layout: copied whole, to memory aligned for doubles.
+            std::memcpy(xy, rings.points + 16 * qsizetype(i), 16 * size_t(n));
+        } else {
+            for (qint32 k = 0; k < n; ++k) {
+                xy[2 * k] = rings.x(i + k);
+                xy[2 * k + 1] = rings.y(i + k);
+            }
         }
         poly->AddXYs(xy, int(n));
         i += n;
     }
     return poly;
+}
+
+// The geometry made just now, held by nothing, to the element made just
+// now: it owns nothing above the element, so the walk up the element's
+// owners that adding a child takes is left out.
+void setFreshGeometry(TSHPFileElement &element, TGeometry *geometry)
+{
+    const KnownNotOwnerScope fresh(geometry, &element);
+    element.SetGeometry(geometry);
 }
 
 void setRecordBox(TRectEntity &entity, const TShpArcRec &head)
@@ -359,7 +395,7 @@ TSHPAreaElement *TShapeFileImport::ReadArea(int recNo, int shpType)
     element->SetRecNo(recNo);
     element->SetBarva(10);
     element->SetZnacka(1);
-    element->SetGeometry(result);
+    setFreshGeometry(*element, result);
     return static_cast<TSHPAreaElement *>(finish(element));
 }
 
@@ -398,7 +434,7 @@ TSHPLineElement *TShapeFileImport::ReadLine(int recNo, int shpType)
     element->SetRecNo(recNo);
     element->SetBarva(13);
     element->SetZnacka(0);
-    element->SetGeometry(result);
+    setFreshGeometry(*element, result);
     return static_cast<TSHPLineElement *>(finish(element));
 }
 
@@ -418,7 +454,7 @@ TSHPPointElement *TShapeFileImport::ReadPoint(int recNo, int shpType)
     element->SetRecNo(recNo);
     element->SetBarva(13);
     element->SetZnacka(0);
-    element->SetGeometry(point);
+    setFreshGeometry(*element, point);
     return static_cast<TSHPPointElement *>(finish(element));
 }
 
@@ -489,6 +525,11 @@ void TShapeFileImport::readRecords(TEntity *output, Kinds kinds, bool updateRect
     m_failed = false;
     m_noRegister = false;
     auto *rectOutput = ElementAs<TRectEntity>(output);
+    // The list of a layer takes its records at once instead of growing
+    // step by step (each step a fresh block and a copy of the list).
+    if (rectOutput)
+        if (const qint64 records = indexedRecordCount(); records > 0)
+            rectOutput->ReserveChildren(int(std::min<qint64>(rectOutput->GetCount() + records, INT_MAX)));
     while (m_position < dataEnd) {
         // Behind the header's length only whole records are read; what is
         // no record there (padding, a later writer's leftovers) ends the
@@ -551,6 +592,9 @@ void TShapeFileImport::readRecords(TEntity *output, Kinds kinds, bool updateRect
         if (element && SHPAsTopolSwitch())
             element = asTopol(static_cast<TSHPFileElement *>(element));
         if (element) {
+            // Made from this record, the element holds only its own
+            // geometry: it is no owner of the output.
+            const KnownNotOwnerScope fresh(element, output);
             if (updateRect && rectOutput)
                 rectOutput->AddAndUpdateRect(element);
             else

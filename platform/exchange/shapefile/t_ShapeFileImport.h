@@ -106,7 +106,19 @@ private:
     void takeHeader(const char *bytes);
     // The bytes [position, position + count) of the data; none past their
     // end. Valid until the next call.
-    const char *bytesAt(qint64 position, qint64 count);
+    const char *bytesAt(qint64 position, qint64 count)
+    {
+        // Nearly every record lies in the block read last.
+        if (position >= m_windowStart && count >= 0 && position + count <= m_windowStart + m_data.size() &&
+            position + count <= m_dataEnd)
+            return m_data.constData() + (position - m_windowStart);
+        return bytesBeyondWindow(position, count);
+    }
+    // bytesAt past the block read last: the next block read.
+    const char *bytesBeyondWindow(qint64 position, qint64 count);
+    // The records the index file beside the file counts (bounded by what
+    // the data can hold); 0 without one.
+    qint64 indexedRecordCount() const;
     // The index of the record's first part with points; the parts' count
     // (the record reported and left out) when none has.
     size_t firstPartWithPoints(int recNo, const Rings &rings);

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -27,12 +30,65 @@ RecordFile::RecordFile(QByteArray bytes, int recordSize)
 {
 }
 
+namespace {
+
+// The files kept by the LoadedFiles::Use alive on this thread; none outside one.
+thread_local LoadedFiles *t_loadedFiles = nullptr;
+
+// The stamp of the file at the path; none when it cannot be looked at.
+std::optional<LoadedFiles::Stamp> fileStamp(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return LoadedFiles::Stamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                              qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
+}
+
+} // namespace
+
+LoadedFiles::Use::Use(LoadedFiles &files) : m_previous(t_loadedFiles)
+{
+    t_loadedFiles = &files;
+}
+
+LoadedFiles::Use::~Use()
+{
+    t_loadedFiles = m_previous;
+}
+
+bool LoadedFiles::keeps(const QString &path) const
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return std::any_of(m_keptNames.begin(), m_keptNames.end(), [&](const char *kept) {
+        return name.compare(QLatin1String(kept), Qt::CaseInsensitive) == 0;
+    });
+}
+
 std::optional<RecordFile> RecordFile::Load(const QString &path, int recordSize)
 {
+    LoadedFiles *loaded = t_loadedFiles && t_loadedFiles->keeps(path) ? t_loadedFiles : nullptr;
+    // The stamp is taken before the read: a change during the read makes
+    // the next look see a stamp other than the one kept.
+    const std::optional<LoadedFiles::Stamp> stamp = loaded ? fileStamp(path) : std::nullopt;
+    LoadedFiles::Kept *kept = nullptr;
+    if (stamp) {
+        for (LoadedFiles::Kept &k : loaded->m_files)
+            if (k.path == path)
+                kept = &k;
+        if (kept && kept->stamp == *stamp)
+            return RecordFile(kept->bytes, recordSize);
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return RecordFile(file.readAll(), recordSize);
+    QByteArray bytes = file.readAll();
+    if (stamp) {
+        if (!kept)
+            kept = &loaded->m_files.emplace_back();
+        *kept = LoadedFiles::Kept{path, *stamp, bytes};
+    }
+    return RecordFile(std::move(bytes), recordSize);
 }
 
 QStringList SplitTextLines(const QByteArray &content)

@@ -15,7 +15,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace pluvo::topol {
 
@@ -56,6 +58,54 @@ private:
     QByteArray m_bytes;
     int m_recordSize = 1;
     int m_count = 0;
+};
+
+// The record files one reader of a block has loaded, kept for the layers it
+// reads after them: the lines and then the areas, which are made of the
+// same lines, read "TN.LIN" and "TN.CRD" from the disk once instead of
+// twice. While a LoadedFiles::Use lives on a thread, RecordFile::Load there
+// answers a kept file as long as the file at its path is still the one read
+// (the same file of the same size, changed last at the same time), and
+// keeps the files of the names given (letter case aside) that it reads; a
+// file changed since is read anew.
+class LoadedFiles {
+public:
+    explicit LoadedFiles(std::initializer_list<const char *> keptNames) : m_keptNames(keptNames) {}
+
+    class Use {
+    public:
+        explicit Use(LoadedFiles &files);
+        ~Use();
+        Use(const Use &) = delete;
+        Use &operator=(const Use &) = delete;
+
+    private:
+        LoadedFiles *m_previous;
+    };
+
+    // Lets go of the kept files.
+    void Clear() { m_files.clear(); }
+    int Count() const { return int(m_files.size()); }
+
+    // What tells one version of a file from another.
+    struct Stamp {
+        quint64 device = 0, inode = 0;
+        qint64 size = -1, changedSeconds = 0, changedNanoseconds = 0;
+        bool operator==(const Stamp &) const = default;
+    };
+
+private:
+    friend class RecordFile;
+    struct Kept {
+        QString path;
+        Stamp stamp;
+        QByteArray bytes;
+    };
+    // Whether a file of the path is kept once read.
+    bool keeps(const QString &path) const;
+
+    std::vector<const char *> m_keptNames;
+    std::vector<Kept> m_files;
 };
 
 // The lines of "TN.TTX" content: CR LF (or LF alone) ends a line; a last

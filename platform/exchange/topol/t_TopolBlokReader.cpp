@@ -86,6 +86,8 @@ template <typename Reader> std::unique_ptr<Reader> makeBlockObjectReader(const Q
 // the layer's protocol line, when it cannot be made.
 template <typename Reader> std::unique_ptr<Reader> makeLayerReader(TTopoLBlokReader &block, const QString &failText)
 {
+    // The files the block's earlier layers read are not read again.
+    topol::LoadedFiles::Use keptFiles(block.KeptFiles());
     auto reader = makeBlockObjectReader<Reader>(block.BlockName(), block.GetWCS());
     if (!reader)
         block.SetProtocol(failText + block.BlockName());
@@ -173,6 +175,7 @@ TTopoLBlokReader::~TTopoLBlokReader() = default;
 void TTopoLBlokReader::CreateBlock(const QString &blockDirectory)
 {
     m_readAreas = true;
+    m_loadedFiles.Clear();
     auto *info = new TTopoLBlokInfoReader;
     info->CreateBlock(blockDirectory);
     m_infoReader.replace(*this, info);

@@ -83,6 +83,8 @@ public:
     // enclave's hole); none when it is no area, cannot be assembled or is
     // rejected. An area read before is taken from the block register.
     TTopolAreaElement *ReadAreaRecord(TRectEntity *collection, int index);
+    // The record files the layers have read and keep for the next ones.
+    topol::LoadedFiles &KeptFiles() { return m_loadedFiles; }
 
 private:
     ChildField<TTopoLBlokInfoReader> m_infoReader;
@@ -94,6 +96,10 @@ private:
     // to one of them is damage, not recursion.
     std::set<int> m_areasInProgress;
     TCodePage m_codePage = cpIBM;
+    // The block's line and coordinate files, which the line, line-symbol
+    // and area layers all read, kept once read (see LoadedFiles) until the
+    // next CreateBlock or the reader's end.
+    topol::LoadedFiles m_loadedFiles{topol::kFileLin, topol::kFileCrd};
     QString m_layer;
     bool m_readAreaAsBoundary = false;
     bool m_readAreas = true;

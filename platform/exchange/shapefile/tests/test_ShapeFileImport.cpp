@@ -378,6 +378,52 @@ TEST_F(ShapeImport, FileReadInBlocksGivesWhatTheWholeContentGives)
     EXPECT_EQ(tool->FileLength(), bytes.size());
 }
 
+// The index file beside the main file tells how many records the layer
+// takes, so that its list is made once: whatever the index says (nothing,
+// too few records, more than the main file can hold, a damaged size), the
+// same records are read, and the list takes no room for records the main
+// file cannot hold.
+TEST_F(ShapeImport, IndexBesideTheFileChangesNothingOfWhatIsRead)
+{
+    std::vector<qint64> ends;
+    const QByteArray bytes = shapeImportLargeFile(ends);
+    const struct {
+        const char *name;
+        const char *suffix;
+        qint64 size; // -1: no index
+    } cases[] = {
+        {"no index", ".shx", -1},
+        {"shorter than its header", ".shx", 10},
+        {"one record", ".shx", 100 + 8},
+        {"every record", ".SHX", 100 + 8 * 2000},
+        {"a billion records", ".shx", qint64(1) << 33},
+    };
+    std::unique_ptr<ShapeImportRead> first;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *suffix : {".shx", ".SHX"})
+            QFile::remove(dir.filePath(QStringLiteral("a") + QLatin1String(suffix)));
+        if (c.size >= 0) {
+            QFile index(dir.filePath(QStringLiteral("a") + QLatin1String(c.suffix)));
+            ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(index.resize(c.size)); // sparse: no disk taken
+        }
+        auto out = import(bytes);
+        EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
+        ASSERT_EQ(out->GetCount(), 2000);
+        // A damaged index takes no more room than the records the main
+        // file can hold (12 bytes the least of them).
+        EXPECT_LE(out->Children().capacity(), size_t(bytes.size() / 12));
+        auto read = std::make_unique<ShapeImportRead>(shapeImportDescribe(*out));
+        if (!first) {
+            first = std::move(read);
+            continue;
+        }
+        EXPECT_EQ(read->elements, first->elements);
+        EXPECT_TRUE(read->coordinates == first->coordinates);
+    }
+}
+
 // Another program cuts the file between loading it and reading it: the
 // records before the cut are read, the one it cuts ends the reading with a
 // message, a cut between records ends it quietly (as a file of that length

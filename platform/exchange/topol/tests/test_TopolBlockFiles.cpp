@@ -11,6 +11,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
 using namespace pluvo;
 using namespace pluvo::topol;
 
@@ -54,6 +61,79 @@ TEST(TopolRecordFile, BlockFilesAreFoundWithoutRegardToCase)
     const auto file = RecordFile::Load(BlockFilePath(folder, kFileLin), TLin::kSize);
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->Count(), 2);
+}
+
+// A file kept by a reader of the block is answered again only while the
+// file at its path is the one read; every change of it is read anew.
+TEST(TopolLoadedFiles, AKeptFileIsAnsweredUntilTheFileChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TN.LIN"));
+    const QByteArray read(2 * TLin::kSize, 'a');
+    struct Change {
+        const char *what;
+        std::function<void()> make;
+        int count;  // records of the next load
+        char first; // its first byte
+    };
+    const std::vector<Change> changes = {
+        // The same bytes rewritten in place, its time put back: the same
+        // version to any look, the kept bytes answer.
+        {"rewritten, time put back",
+         [&] {
+             struct stat st {};
+             ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+             writeFile(path, QByteArray(2 * TLin::kSize, 'b'));
+             const timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+         },
+         2, 'a'},
+        {"grown", [&] { writeFile(path, QByteArray(3 * TLin::kSize, 'c')); }, 3, 'c'},
+        // Another file of the same size put in its place (a save by rename).
+        {"replaced",
+         [&] {
+             const QString other = dir.filePath(QStringLiteral("other"));
+             writeFile(other, QByteArray(3 * TLin::kSize, 'd'));
+             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+         },
+         3, 'd'},
+    };
+    writeFile(path, read);
+    writeFile(dir.filePath(QStringLiteral("tn.are")), QByteArray(TLin::kSize, 'x'));
+    LoadedFiles files{kFileLin, kFileCrd, kFileAre};
+    LoadedFiles linesOnly{kFileLin};
+    {
+        LoadedFiles::Use use(files);
+        const auto first = RecordFile::Load(path, TLin::kSize);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->Count(), 2);
+        // A missing file is none and is not kept.
+        EXPECT_FALSE(RecordFile::Load(dir.filePath(QStringLiteral("TN.CRD")), TBod::kSize).has_value());
+        // Names are compared without regard to case.
+        EXPECT_TRUE(RecordFile::Load(dir.filePath(QStringLiteral("tn.are")), TLin::kSize).has_value());
+        // A file of another name than those kept is read and let go.
+        LoadedFiles::Use inner(linesOnly);
+        EXPECT_TRUE(RecordFile::Load(dir.filePath(QStringLiteral("tn.are")), TLin::kSize).has_value());
+    }
+    EXPECT_EQ(files.Count(), 2);
+    EXPECT_EQ(linesOnly.Count(), 0);
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        LoadedFiles::Use use(files);
+        const auto again = RecordFile::Load(path, TLin::kSize);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->Count(), change.count);
+        EXPECT_EQ(again->Record(0)[0], change.first);
+    }
+    EXPECT_EQ(files.Count(), 2);
+    // Outside a Use the file on disk is read, and nothing is kept.
+    files.Clear();
+    writeFile(path, QByteArray(TLin::kSize, 'e'));
+    const auto plain = RecordFile::Load(path, TLin::kSize);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(plain->Record(0)[0], 'e');
+    EXPECT_EQ(files.Count(), 0);
 }
 
 TEST(TopolTextLines, LinesStayInStepAndKeepTheirBytes)

@@ -98,6 +98,23 @@ TEST_F(TopolBlokReader, WholeBlockInItsOrderAndReadTwice)
     }
 }
 
+// The areas are made of the lines: a block reader reads the line and
+// coordinate files once for both layers, and a new block starts afresh.
+TEST_F(TopolBlokReader, LayersOfOneBlockReadTheirSharedFilesOnce)
+{
+    write(QString::fromLatin1(kSmallBlock));
+    auto reader = blockReader();
+    std::unique_ptr<TPolyLineCollection> lines(reader->ReadLines());
+    EXPECT_EQ(reader->KeptFiles().Count(), 2);
+    // The area file, which no other layer reads, is not kept.
+    std::unique_ptr<TAreaCollection> areas(reader->ReadAreas());
+    EXPECT_EQ(reader->KeptFiles().Count(), 2);
+    EXPECT_EQ(numbersOf(*lines), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(numbersOf(*areas), (std::vector<int>{5}));
+    reader->CreateBlock(block);
+    EXPECT_EQ(reader->KeptFiles().Count(), 0);
+}
+
 TEST_F(TopolBlokReader, RectLimitsKeepPointsOnTheirBorder)
 {
     write(QString::fromLatin1(kSmallBlock));
