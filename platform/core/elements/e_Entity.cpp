@@ -913,11 +913,13 @@ QString TNameEntity::GetName() const
 }
 
 namespace {
-// The empty, not null, name every entity given one shares.
+// The empty, not null, name every entity given one shares. Never freed:
+// entities still let go of their names while the program's static
+// objects go away.
 QString *sharedEmptyName()
 {
-    static QString empty(QLatin1String(""));
-    return &empty;
+    static QString *const empty = new QString(QLatin1String(""));
+    return empty;
 }
 } // namespace
 
