@@ -23,6 +23,7 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -170,6 +171,10 @@ void BM_TextsToLinesBesideDrawing(benchmark::State &state)
     }
     state.counters["convert_s"] = convert;
     state.counters["draw_s"] = draw;
+    // What each line made costs in its two elements (the line object and
+    // its polyline); the slots round them up to 16 bytes.
+    state.counters["sizeof_line"] = double(sizeof(TTopolLineElement));
+    state.counters["sizeof_polyline"] = double(sizeof(TPolyLineElement));
     std::printf("%d texts: TTopolTextToLines %.3f s (%d lines), drawn with the stroke font %.3f s, ratio %.2fx "
                 "(goal <= 1.0x)\n",
                 kTexts, convert, lines, draw, convert / draw);

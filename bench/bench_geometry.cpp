@@ -243,6 +243,7 @@ void BM_LayerMemory(benchmark::State &state)
     state.counters["pool_bytes_per_vertex"] = poolBytes / double(kAllVertices);
     state.counters["blocks_per_vertex"] = blocks / double(kAllVertices);
     state.counters["sizeof_vertex"] = double(sizeof(T2DCoordinate));
+    state.counters["sizeof_polyline"] = double(sizeof(TPolyLineElement));
     state.counters["left_after_free"] = left;
     state.counters["peak_MB"] = peakResidentMb();
 }

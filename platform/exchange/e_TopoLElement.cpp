@@ -257,6 +257,26 @@ void TTopolTextElement::SetText(const QString &value)
         text->SetText(value);
 }
 
+topol::TDrziSe TTopolLineElement::DrziSe() const
+{
+    auto connection = [this](int i) {
+        return topol::TKohoZaco{m_drziKoho[i], bool((m_drziZaruku >> i) & 1u)};
+    };
+    return {{connection(0), connection(1)}, {connection(2), connection(3)}};
+}
+
+void TTopolLineElement::SetDrziSe(const topol::TDrziSe &value)
+{
+    const topol::TKohoZaco connections[4] = {value.Levou.Rukou, value.Levou.Nohou, value.Pravou.Rukou,
+                                             value.Pravou.Nohou};
+    m_drziZaruku = 0;
+    for (int i = 0; i < 4; ++i) {
+        m_drziKoho[i] = connections[i].Koho;
+        if (connections[i].Zaruku)
+            m_drziZaruku |= quint8(1u << i);
+    }
+}
+
 double TTopolLineElement::Delka() const
 {
     const auto *line = ElementAs<const TPolyElement>(Geometry());

@@ -110,14 +110,18 @@ public:
     void CopyStoredTopolTo(TTopoLElement &to) const;
 
 private:
-    int m_cislo = 0;
+    // In this order the fields fill the bytes after the registered
+    // element's last one without a gap and leave one byte at the end, which
+    // the line class's first field takes (a line object is 16 bytes
+    // smaller so).
+    bool m_vyber : 1 = false;
+    bool m_isDone : 1 = false;
     qint16 m_druh = 0;
+    int m_cislo = 0;
     qint16 m_barva = 0;
     qint16 m_znacka = 0;
-    bool m_vyber = false;
-    quint8 m_presnost = 0;
     qint16 m_symbol = 0;
-    bool m_isDone = false;
+    quint8 m_presnost = 0;
 };
 
 class TTopolPointElement : public TTopoLElement {
@@ -210,15 +214,20 @@ public:
     void SetRightArea(int value) { m_rightArea = value; }
     int GetRightAreaNoForBegin(bool begin) const { return begin ? m_leftArea : m_rightArea; }
     // The neighbour lines at both ends, as the line record holds them.
-    const topol::TDrziSe &DrziSe() const { return m_drziSe; }
-    void SetDrziSe(const topol::TDrziSe &value) { m_drziSe = value; }
+    topol::TDrziSe DrziSe() const;
+    void SetDrziSe(const topol::TDrziSe &value);
     // The geometry's length; 0 without one.
     double Delka() const;
 
 private:
+    // The four connections as numbers and their four Zaruku flags as bits
+    // (bit i for connection i: left start, left end, right start, right
+    // end): 17 bytes instead of the 32 of the record with its padding. The
+    // flags come first, into the byte the object's fields leave.
+    quint8 m_drziZaruku = 0;
     int m_leftArea = 0;
     int m_rightArea = 0;
-    topol::TDrziSe m_drziSe;
+    qint32 m_drziKoho[4] = {0, 0, 0, 0};
 };
 
 // An area object; its geometry is an area.
@@ -243,9 +252,10 @@ public:
     void SetFixedAreaIndex(quint8 value);
 
 private:
+    // First, into the byte the object's fields leave.
+    bool m_hasChildren = false;
     int m_lineNo = 0;
     int m_paterNo = 0;
-    bool m_hasChildren = false;
 };
 
 class TTopolExportAreaElement : public ExportPropertiesOf<TTopolAreaElement> {

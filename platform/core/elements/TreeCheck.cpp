@@ -54,10 +54,10 @@ QString address(const void *p)
 std::vector<const TElement *> listedChildren(const TSuperList &list)
 {
     std::vector<const TElement *> out(list.begin(), list.end());
-    if (!list.held || list.held->pending.empty())
+    if (!list.held() || list.held()->pending.empty())
         return out;
     QHash<const TElement *, int> left;
-    for (const TElement *child : list.held->pending)
+    for (const TElement *child : list.held()->pending)
         ++left[child];
     std::erase_if(out, [&left](const TElement *child) {
         auto found = left.find(child);

@@ -54,13 +54,13 @@ void TEntity::Load(TValueReader &reader, TEntity *index)
 void TNameEntity::Save(TValueWriter &writer)
 {
     TEntity::Save(writer);
-    writer.WriteString(m_name);
+    writer.WriteString(StoredName());
 }
 
 void TNameEntity::Load(TValueReader &reader, TEntity *index)
 {
     TEntity::Load(reader, index);
-    m_name = reader.ReadString();
+    storeName(reader.ReadString());
 }
 
 } // namespace pluvo

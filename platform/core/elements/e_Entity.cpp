@@ -257,18 +257,16 @@ DeferredRemovals::DeferredRemovals(TEntity *entity) : m_entity(entity)
 {
     if (entity) {
         TSuperList &l = entity->list();
-        if (!l.held)
-            l.held = std::make_unique<TSuperList::HeldRemovals>();
-        ++l.held->deferring;
+        ++l.makeHeld().deferring;
     }
 }
 
 DeferredRemovals::~DeferredRemovals()
 {
     TEntity *entity = m_entity.get();
-    if (!entity || !entity->m_elements.held)
+    if (!entity || !entity->m_elements.held())
         return;
-    if (--entity->m_elements.held->deferring == 0)
+    if (--entity->m_elements.held()->deferring == 0)
         entity->settleRemovals();
 }
 
@@ -318,7 +316,7 @@ void TEntity::forgetAllFields()
 TSuperList &TEntity::list()
 {
     makeHeldChildren();
-    m_elements.made = true;
+    m_elements.setMade();
     return m_elements;
 }
 
@@ -347,7 +345,7 @@ void TEntity::BeginHeldWrite(TElement *, int) {}
 TElement *TEntity::Get(int index)
 {
     makeHeldChildren();
-    if (!m_elements.made) {
+    if (!m_elements.made()) {
         list();
         return nullptr;
     }
@@ -525,7 +523,7 @@ void TEntity::AddElement(TElement *element)
     movedUnlisted(element);
     // Adding at the end leaves held-back removals where they are: the
     // places they take out all lie before the new one.
-    if (m_elements.made && !(flags() & FlagHeldChildren))
+    if (m_elements.made() && !(flags() & FlagHeldChildren))
         m_elements.push_back(element);
     else
         list().push_back(element);
@@ -573,7 +571,7 @@ void TEntity::AddElementsRun(TElement *const *elements, int count)
         element->AddOwner(this);
         movedUnlisted(element);
         if (!l) {
-            l = (m_elements.made && !(flags() & FlagHeldChildren)) ? &m_elements : &list();
+            l = (m_elements.made() && !(flags() & FlagHeldChildren)) ? &m_elements : &list();
             if (l->capacity() < l->size() + size_t(count - i))
                 l->reserve(std::max(l->size() + size_t(count - i), 2 * l->capacity()));
         }
@@ -586,7 +584,7 @@ void TEntity::AdoptNewElements(TElement *const *elements, int count)
     if (count <= 0)
         return;
     CheckNewChild(elements[0]);
-    TSuperList &l = (m_elements.made && !(flags() & FlagHeldChildren)) ? m_elements : list();
+    TSuperList &l = (m_elements.made() && !(flags() & FlagHeldChildren)) ? m_elements : list();
     if (l.capacity() < l.size() + size_t(count))
         l.reserve(std::max(l.size() + size_t(count), 2 * l.capacity()));
     for (int i = 0; i < count; ++i) {
@@ -601,7 +599,7 @@ void TEntity::InsertElement(int index, TElement *element)
     if (!element)
         return;
     makeHeldChildren();
-    if (!m_elements.made && index != 0)
+    if (!m_elements.made() && index != 0)
         return;
     TSuperList &l = list();
     if (index < 0 || index > l.count())
@@ -642,14 +640,14 @@ bool TEntity::defersRemovalOf(const TElement *element) const
     // takes out exactly the places the removals one by one would have; a
     // list with child fields is kept exact at once (they let go of a child
     // when its place goes).
-    return m_elements.held && m_elements.held->deferring > 0 && !m_elements.fields && !(flags() & FlagHeldChildren) &&
+    return m_elements.held() && m_elements.held()->deferring > 0 && !m_elements.fields && !(flags() & FlagHeldChildren) &&
            element->KeepsOwnersList() && element->IsMyOwner(this);
 }
 
 void TEntity::sweepRemovals()
 {
     TSuperList &l = m_elements;
-    TSuperList::HeldRemovals &h = *l.held;
+    TSuperList::HeldRemovals &h = *l.held();
     // Each held-back removal takes out the first place of its child that is
     // still there, as RemoveElement does one by one: an address is counted
     // as often as it left.
@@ -674,7 +672,7 @@ void TEntity::sweepRemovals()
 
 void TEntity::RemoveElement(TElement *element)
 {
-    if (!element || !m_elements.made)
+    if (!element || !m_elements.made())
         return;
     const bool defer = defersRemovalOf(element);
     try {
@@ -682,8 +680,8 @@ void TEntity::RemoveElement(TElement *element)
     } catch (...) {
         port::host().beep();
     }
-    if (defer && m_elements.held) {
-        m_elements.held->pending.push_back(element);
+    if (defer && m_elements.held()) {
+        m_elements.held()->pending.push_back(element);
         return;
     }
     int i = IndexOf(element);
@@ -724,7 +722,7 @@ void TEntity::FreeElement(TElement *element)
     // Within a DeferredRemovals scope the place leaves with the next sweep;
     // the child is freed (or let go) at once, as below.
     if (element && defersRemovalOf(element)) {
-        m_elements.held->pending.push_back(element);
+        m_elements.held()->pending.push_back(element);
         try {
             freeChild(element);
         } catch (const std::exception &e) {
@@ -911,12 +909,47 @@ PLUVO_DEFINE_CLASS_NOPROPS(TNameEntity, TEntity, "e_Entity")
 
 QString TNameEntity::GetName() const
 {
-    return m_name.isEmpty() ? ClassName() : m_name;
+    return StoredName().isEmpty() ? ClassName() : *m_name;
+}
+
+namespace {
+// The empty, not null, name every entity given one shares. Never freed:
+// entities still let go of their names while the program's static
+// objects go away.
+QString *sharedEmptyName()
+{
+    static QString *const empty = new QString(QLatin1String(""));
+    return empty;
+}
+} // namespace
+
+void TNameEntity::NameDeleter::operator()(QString *name) const
+{
+    if (name != sharedEmptyName())
+        delete name;
+}
+
+const QString &TNameEntity::StoredName() const
+{
+    static const QString none;
+    return m_name ? *m_name : none;
+}
+
+void TNameEntity::storeName(const QString &name)
+{
+    if (name.isNull())
+        m_name.reset();
+    else if (name.isEmpty())
+        m_name.reset(sharedEmptyName());
+    else if (m_name && m_name.get() != sharedEmptyName())
+        *m_name = name;
+    else
+        m_name.reset(new QString(name));
 }
 
 int TNameEntity::GetSize() const
 {
-    return TEntity::GetSize() + (m_name.isEmpty() ? 0 : int(m_name.size()) + 1);
+    return TEntity::GetSize() + (StoredName().isEmpty() ? 0 : int(m_name->size()) + 1);
 }
 
 // ------------------------------------------------------------- TOwnerEntity
@@ -1057,7 +1090,7 @@ void TQuickEntity::AddElement(TElement *element)
 
 void TQuickEntity::InsertElement(int index, TElement *element)
 {
-    if (!element || (!m_elements.made && index != 0))
+    if (!element || (!m_elements.made() && index != 0))
         return;
     TSuperList &l = list();
     if (index < 0 || index > l.count())

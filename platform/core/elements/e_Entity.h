@@ -45,6 +45,11 @@ private:
 // Kept inside the entity: only the list's buffer is a block of its own.
 class TSuperList : public std::vector<TElement *> {
 public:
+    TSuperList() = default;
+    TSuperList(const TSuperList &) = delete;
+    TSuperList &operator=(const TSuperList &) = delete;
+    ~TSuperList() { delete held(); }
+
     int count() const { return int(size()); }
     ChildFieldBase *fields = nullptr;
     // Removals held back while the entity defers them (DeferredRemovals):
@@ -56,13 +61,27 @@ public:
         int deferring = 0; // open DeferredRemovals scopes
         int sweeps = 0;    // sweeps of held-back removals made so far
     };
-    // Made by the first DeferredRemovals on the entity: most lists never
-    // defer, and every list pays only this pointer.
-    std::unique_ptr<HeldRemovals> held;
+    // Made by the first DeferredRemovals on the entity (makeHeld): most
+    // lists never defer; none until then.
+    HeldRemovals *held() const { return reinterpret_cast<HeldRemovals *>(m_word & ~kMadeBit); }
+    HeldRemovals &makeHeld()
+    {
+        if (!held())
+            m_word |= reinterpret_cast<quintptr>(new HeldRemovals);
+        return *held();
+    }
     // The entity's list has been asked for by a change (TEntity::list):
     // until then a few reads and changes by index answer as for no list
     // at all.
-    bool made = false;
+    bool made() const { return m_word & kMadeBit; }
+    void setMade() { m_word |= kMadeBit; }
+
+private:
+    // The held-back removals and the made mark share one word: the mark is
+    // the lowest bit, which the address of a block never has. Every entity
+    // has a list, so the word it saves is one of every entity.
+    static constexpr quintptr kMadeBit = 1;
+    quintptr m_word = 0;
 };
 
 // One value of a record of a model file (see TEntity::TakeChildRecord):
@@ -149,7 +168,7 @@ public:
     // closes. Adding at the end does not sweep. The list then reads exactly
     // as after the same removals one by one.
     // How many sweeps of held-back removals the list has had.
-    int RemovalSweeps() const { return m_elements.held ? m_elements.held->sweeps : 0; }
+    int RemovalSweeps() const { return m_elements.held() ? m_elements.held()->sweeps : 0; }
     virtual void RemoveElement(TElement *element);
     virtual void RemoveElementIndex(int index);
     virtual void FreeElement(TElement *element);
@@ -243,7 +262,7 @@ protected:
     // Takes the held-back removals out of the list (see DeferredRemovals).
     void settleRemovals() const
     {
-        if (m_elements.held && !m_elements.held->pending.empty())
+        if (m_elements.held() && !m_elements.held()->pending.empty())
             const_cast<TEntity *>(this)->sweepRemovals();
     }
     TSuperList &list();
@@ -306,16 +325,24 @@ class TNameEntity : public TEntity {
     PLUVO_CLASS(TNameEntity, TEntity)
 public:
     QString GetName() const override;
-    void SetName(const QString &name) override { m_name = name; }
-    bool StoreName() const override { return !m_name.isEmpty(); }
+    void SetName(const QString &name) override { storeName(name); }
+    bool StoreName() const override { return !StoredName().isEmpty(); }
     int GetSize() const override;
-    const QString &StoredName() const { return m_name; }
+    const QString &StoredName() const;
     // The entity's record, then the name.
     void Load(TValueReader &reader, TEntity *index) override;
     void Save(TValueWriter &writer) override;
 
 private:
-    QString m_name;
+    void storeName(const QString &name);
+    // Held apart and only when given: the lines and areas of a map, many
+    // thousands of entities, mostly have no name. Any text but the null one
+    // reads back as given; an empty one (as a model file gives for an
+    // entity without a name) is the one shared empty text, not a block.
+    struct NameDeleter {
+        void operator()(QString *name) const;
+    };
+    std::unique_ptr<QString, NameDeleter> m_name;
 };
 
 // A named entity with its own owners; the base of most classes.

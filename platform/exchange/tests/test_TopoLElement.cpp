@@ -15,6 +15,8 @@
 
 #include <QTemporaryDir>
 
+#include <limits>
+
 using namespace pluvo;
 using namespace pluvo::test;
 
@@ -59,6 +61,36 @@ TEST_F(TopoLElements, CodesReadBackByNameInTheirRanges)
         EXPECT_EQ(object.GetPropertyStringByName(QString::fromLatin1(c.name)), QString::fromLatin1(c.read))
             << c.name << " = " << c.written;
     }
+}
+
+// A line's four connections read back as set, each with its own number and
+// side flag, whatever the others hold; the areas beside the line stay as
+// they were.
+TEST_F(TopoLElements, LineConnectionsReadBackAsSetInEveryMix)
+{
+    const qint32 numbers[] = {0, -1, 1, std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min()};
+    TTopolLineElement line;
+    line.SetLeftArea(-7);
+    line.SetRightArea(8);
+    EXPECT_EQ(line.DrziSe(), topol::TDrziSe{});
+    for (int flags = 0; flags < 16; ++flags) {
+        for (int shift = 0; shift < 5; ++shift) {
+            SCOPED_TRACE(testing::Message() << "flags " << flags << ", numbers from " << shift);
+            topol::TKohoZaco k[4];
+            for (int i = 0; i < 4; ++i)
+                k[i] = {numbers[(i + shift) % 5], bool((flags >> i) & 1)};
+            const topol::TDrziSe set{{k[0], k[1]}, {k[2], k[3]}};
+            line.SetDrziSe(set);
+            const topol::TDrziSe back = line.DrziSe();
+            EXPECT_EQ(back, set);
+            EXPECT_EQ(back.Levou.Rukou, k[0]);
+            EXPECT_EQ(back.Levou.Nohou, k[1]);
+            EXPECT_EQ(back.Pravou.Rukou, k[2]);
+            EXPECT_EQ(back.Pravou.Nohou, k[3]);
+        }
+    }
+    EXPECT_EQ(line.LeftArea(), -7);
+    EXPECT_EQ(line.RightArea(), 8);
 }
 
 TEST_F(TopoLElements, WithoutABlockThereIsNoObjectRegister)

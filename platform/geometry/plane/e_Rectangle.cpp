@@ -41,24 +41,27 @@ QVariant TRectangle::DoubleRectValue() const
 
 T2DCoordinate *TRectangle::makeMin() const
 {
-    m_min = std::unique_ptr<T2DCoordinate>(new T2DCoordinate(T2DCoordinate::Corner{}));
-    m_min->cornerXY(m_box.MinX, m_box.MinY);
-    return m_min.get();
+    T2DCoordinate *made = new T2DCoordinate(T2DCoordinate::Corner{});
+    corners().min.reset(made);
+    made->cornerXY(m_box.MinX, m_box.MinY);
+    return made;
 }
 
 T2DCoordinate *TRectangle::makeMax() const
 {
-    m_max = std::unique_ptr<T2DCoordinate>(new T2DCoordinate(T2DCoordinate::Corner{}));
-    m_max->cornerXY(m_box.MaxX, m_box.MaxY);
-    return m_max.get();
+    T2DCoordinate *made = new T2DCoordinate(T2DCoordinate::Corner{});
+    corners().max.reset(made);
+    made->cornerXY(m_box.MaxX, m_box.MaxY);
+    return made;
 }
 
 void TRectangle::SetMin(T2DCoordinate *corner)
 {
     // Without a corner object nil still puts the corner at (0, 0).
-    if (corner && corner == m_min.get())
+    if (corner && corner == minCorner())
         return;
-    m_min.reset(corner);
+    if (corner || m_corners)
+        corners().min.reset(corner);
     if (!corner)
         m_box.SetMin({0.0, 0.0});
     Sort();
@@ -66,9 +69,10 @@ void TRectangle::SetMin(T2DCoordinate *corner)
 
 void TRectangle::SetMax(T2DCoordinate *corner)
 {
-    if (corner && corner == m_max.get())
+    if (corner && corner == maxCorner())
         return;
-    m_max.reset(corner);
+    if (corner || m_corners)
+        corners().max.reset(corner);
     if (!corner)
         m_box.SetMax({0.0, 0.0});
     Sort();
@@ -76,16 +80,16 @@ void TRectangle::SetMax(T2DCoordinate *corner)
 
 void TRectangle::setMinXY(double x, double y)
 {
-    if (m_min)
-        m_min->cornerXY(x, y);
+    if (T2DCoordinate *corner = minCorner())
+        corner->cornerXY(x, y);
     else
         m_box.SetMin({x, y});
 }
 
 void TRectangle::setMaxXY(double x, double y)
 {
-    if (m_max)
-        m_max->cornerXY(x, y);
+    if (T2DCoordinate *corner = maxCorner())
+        corner->cornerXY(x, y);
     else
         m_box.SetMax({x, y});
 }
@@ -235,8 +239,8 @@ int TRectangle::GetSize() const
 {
     // The corners count as the vertices they are, made or not.
     const int plainCorner = int(T2DCoordinate::staticClass().instanceSize);
-    return TElement::GetSize() + (m_min ? m_min->GetSize() : plainCorner) +
-           (m_max ? m_max->GetSize() : plainCorner);
+    return TElement::GetSize() + (minCorner() ? minCorner()->GetSize() : plainCorner) +
+           (maxCorner() ? maxCorner()->GetSize() : plainCorner);
 }
 
 void TRectangle::Save(TValueWriter &writer)

@@ -29,22 +29,22 @@ public:
 
     // The corners, made on first read with the box's values. Owned by the
     // box alone, never children of it.
-    T2DCoordinate *GetMin() const { return m_min ? m_min.get() : makeMin(); }
-    T2DCoordinate *GetMax() const { return m_max ? m_max.get() : makeMax(); }
+    T2DCoordinate *GetMin() const { return minCorner() ? minCorner() : makeMin(); }
+    T2DCoordinate *GetMax() const { return maxCorner() ? maxCorner() : makeMax(); }
     // Frees the old corner and takes the given one, then sorts. The given
     // vertex must not be held by anything else. Without one (nil) the
     // corner reads (0, 0).
     void SetMin(T2DCoordinate *corner);
     void SetMax(T2DCoordinate *corner);
 
-    double MinX() const { return m_min ? m_min->x() : m_box.MinX; }
-    double MinY() const { return m_min ? m_min->y() : m_box.MinY; }
-    double MaxX() const { return m_max ? m_max->x() : m_box.MaxX; }
-    double MaxY() const { return m_max ? m_max->y() : m_box.MaxY; }
-    void SetMinX(double v) { m_min ? m_min->cornerX(v) : void(m_box.MinX = v); }
-    void SetMinY(double v) { m_min ? m_min->cornerY(v) : void(m_box.MinY = v); }
-    void SetMaxX(double v) { m_max ? m_max->cornerX(v) : void(m_box.MaxX = v); }
-    void SetMaxY(double v) { m_max ? m_max->cornerY(v) : void(m_box.MaxY = v); }
+    double MinX() const { return minCorner() ? minCorner()->x() : m_box.MinX; }
+    double MinY() const { return minCorner() ? minCorner()->y() : m_box.MinY; }
+    double MaxX() const { return maxCorner() ? maxCorner()->x() : m_box.MaxX; }
+    double MaxY() const { return maxCorner() ? maxCorner()->y() : m_box.MaxY; }
+    void SetMinX(double v) { minCorner() ? minCorner()->cornerX(v) : void(m_box.MinX = v); }
+    void SetMinY(double v) { minCorner() ? minCorner()->cornerY(v) : void(m_box.MinY = v); }
+    void SetMaxX(double v) { maxCorner() ? maxCorner()->cornerX(v) : void(m_box.MaxX = v); }
+    void SetMaxY(double v) { maxCorner() ? maxCorner()->cornerY(v) : void(m_box.MaxY = v); }
     double Width() const { return MaxX() - MinX(); }
     double Height() const { return MaxY() - MinY(); }
     // Max moves; Min stays.
@@ -92,9 +92,22 @@ private:
 
     // The values of the corners that have no object.
     TDoubleRect m_box;
-    // Owned corners (not children); made on first read.
-    mutable std::unique_ptr<T2DCoordinate> m_min;
-    mutable std::unique_ptr<T2DCoordinate> m_max;
+    // Owned corners (not children); made on first read. Both are held in
+    // one block, made with the first of them: most boxes (one in every
+    // line and area) never make a corner, and pay one pointer.
+    struct Corners {
+        std::unique_ptr<T2DCoordinate> min;
+        std::unique_ptr<T2DCoordinate> max;
+    };
+    T2DCoordinate *minCorner() const { return m_corners ? m_corners->min.get() : nullptr; }
+    T2DCoordinate *maxCorner() const { return m_corners ? m_corners->max.get() : nullptr; }
+    Corners &corners() const
+    {
+        if (!m_corners)
+            m_corners = std::make_unique<Corners>();
+        return *m_corners;
+    }
+    mutable std::unique_ptr<Corners> m_corners;
 };
 
 } // namespace pluvo

@@ -6,12 +6,12 @@ namespace pluvo {
 
 QString ObjectIdentity::TimeStampString() const
 {
-    return DateTimeText(m_timeStamp);
+    return DateTimeText(TimeStamp());
 }
 
 void ObjectIdentity::CreateUUID()
 {
-    m_uuid = NewUUIDText();
+    values().uuid = NewUUIDText();
 }
 
 } // namespace pluvo

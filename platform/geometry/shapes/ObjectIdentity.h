@@ -7,19 +7,30 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace pluvo {
 
 class ObjectIdentity {
 public:
+    ObjectIdentity() = default;
+    ObjectIdentity(const ObjectIdentity &other) { *this = other; }
+    ObjectIdentity &operator=(const ObjectIdentity &other)
+    {
+        if (this != &other)
+            m_values = other.m_values ? std::make_unique<Values>(*other.m_values) : nullptr;
+        return *this;
+    }
+
     // Days since 30 December 1899, the time of day as the fraction.
-    double TimeStamp() const { return m_timeStamp; }
-    void SetTimeStamp(double v) { m_timeStamp = v; }
+    double TimeStamp() const { return m_values ? m_values->timeStamp : 0.0; }
+    void SetTimeStamp(double v) { values().timeStamp = v; }
     // The time stamp in the user's default date-time format.
     QString TimeStampString() const;
-    QString UUID() const { return m_uuid; }
-    void SetUUID(const QString &v) { m_uuid = v; }
-    QString UID() const { return m_uid; }
-    void SetUID(const QString &v) { m_uid = v; }
+    QString UUID() const { return m_values ? m_values->uuid : QString(); }
+    void SetUUID(const QString &v) { values().uuid = v; }
+    QString UID() const { return m_values ? m_values->uid : QString(); }
+    void SetUID(const QString &v) { values().uid = v; }
     // True makes a new UUID; false does nothing.
     void SetNewUUID(bool create)
     {
@@ -44,9 +55,23 @@ protected:
     }
 
 private:
-    double m_timeStamp = 0.0;
-    QString m_uuid;
-    QString m_uid;
+    // Held apart and made by the first write: most geometries (the lines
+    // of a drawing, the pieces a tool cuts) never get an identity, and one
+    // pointer instead of a number and two texts keeps each of them and
+    // each map object 48 bytes smaller. A value read before any write is
+    // the one a new identity has (0, null texts).
+    struct Values {
+        double timeStamp = 0.0;
+        QString uuid;
+        QString uid;
+    };
+    Values &values()
+    {
+        if (!m_values)
+            m_values = std::make_unique<Values>();
+        return *m_values;
+    }
+    std::unique_ptr<Values> m_values;
 };
 
 } // namespace pluvo

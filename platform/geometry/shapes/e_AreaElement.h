@@ -109,13 +109,15 @@ protected:
     void beforeFree() override;
 
 private:
+    // The two one-byte fields first: they fill the bytes the polyline base
+    // leaves after its last field.
+    bool m_isHole = false;
+    quint8 m_fixedAreaIndex = 0;
     // Owned, but not a child: the area is listed among the container's
     // owners so that it is freed only when no holder is left.
     OwnedElement<TRectEntity> m_holes;
-    bool m_isHole = false;
     mutable double m_savedArea = 0.0;
     double m_fixedArea = 0.0;
-    quint8 m_fixedAreaIndex = 0;
 };
 
 // Several areas taken together; the children are the part areas.

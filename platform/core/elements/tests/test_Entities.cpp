@@ -737,6 +737,59 @@ TEST_F(Entities, OwnerEntityHoldsWhatItLists)
     delete plain;
 }
 
+// A name reads back exactly as it was given, one after another: a text, an
+// empty text (not none) and none, with the class name read in place of
+// either of the last two.
+TEST_F(Entities, AnEntitysNameReadsBackAsGiven)
+{
+    const QString names[] = {QStringLiteral("Vrstva"), QLatin1String(""), QString(), QLatin1String(""),
+                             QStringLiteral("Jiná"), QString(), QStringLiteral("Třetí"), QStringLiteral("Čtvrtá")};
+    TNameEntity e;
+    EXPECT_TRUE(e.StoredName().isNull());
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.isNull() ? "none" : name.isEmpty() ? "empty" : qPrintable(name));
+        e.SetName(name);
+        EXPECT_EQ(e.StoredName(), name);
+        EXPECT_EQ(e.StoredName().isNull(), name.isNull());
+        EXPECT_EQ(e.StoreName(), !name.isEmpty());
+        EXPECT_EQ(e.GetName(), name.isEmpty() ? e.ClassName() : name);
+        EXPECT_EQ(e.GetSize(), int(sizeof(TNameEntity)) + (name.isEmpty() ? 0 : int(name.size()) + 1));
+    }
+    // Two entities given an empty name keep apart what they are given next.
+    TNameEntity other;
+    other.SetName(QLatin1String(""));
+    e.SetName(QLatin1String(""));
+    other.SetName(QStringLiteral("B"));
+    EXPECT_EQ(e.StoredName(), QLatin1String(""));
+    EXPECT_FALSE(e.StoredName().isNull());
+    EXPECT_EQ(other.StoredName(), QStringLiteral("B"));
+}
+
+// Holding removals back and having its list asked for are kept side by
+// side: neither loses the other.
+TEST_F(Entities, AListHoldingRemovalsBackStillReadsAsAskedFor)
+{
+    TOwnerEntity fresh;
+    EXPECT_EQ(fresh.Get(0), nullptr); // never asked for: reads as no list at all
+    TOwnerEntity layer;
+    {
+        const DeferredRemovals batch(&layer);
+    }
+    EXPECT_THROW(layer.Get(0), std::out_of_range);
+    auto *a = new TOwnerElement;
+    auto *b = new TOwnerElement;
+    layer.AddElement(a);
+    layer.AddElement(b);
+    {
+        const DeferredRemovals batch(&layer);
+        layer.FreeElement(a);
+        EXPECT_EQ(layer.RemovalSweeps(), 0);
+    }
+    EXPECT_EQ(layer.RemovalSweeps(), 1);
+    EXPECT_EQ(layer.Children(), (std::vector<TElement *>{b}));
+    EXPECT_THROW(layer.Get(1), std::out_of_range);
+}
+
 // Removals held back by a DeferredRemovals scope: children freed, removed
 // and added again in any mix leave the list exactly as the same steps one
 // by one would (the rest in their order, an element listed twice losing its

@@ -150,6 +150,36 @@ TEST_F(Coordinates, ACornerAskedForLaterHoldsTheBoxsValues)
     EXPECT_EQ(r.GetSize(), int(sizeof(TRectangle) + 2 * sizeof(T2DCoordinate)));
 }
 
+// The two corner objects are made apart: making one leaves the other's
+// values in the box, and a corner given or taken away leaves the other as
+// it was, made or not.
+TEST_F(Coordinates, CornersMadeOneByOneLeaveTheOtherWhereItWas)
+{
+    TRectangle r(TDoubleRect{1, 2, 3, 4});
+    T2DCoordinate *hi = r.GetMax();
+    r.SetMinX(-1);
+    hi->SetX(7);
+    EXPECT_EQ(r.DoubleRect(), (TDoubleRect{-1, 2, 7, 4}));
+    EXPECT_EQ(r.GetSize(), int(sizeof(TRectangle) + 2 * sizeof(T2DCoordinate)));
+
+    // Taking the made corner away puts it at (0, 0); the min keeps its box values.
+    r.SetMax(nullptr);
+    EXPECT_EQ(r.DoubleRect(), (TDoubleRect{-1, 0, 0, 2}));
+
+    // A corner given to a box that made none is the one read from then on.
+    TRectangle given(TDoubleRect{0, 0, 5, 5});
+    auto *lo = new T2DCoordinate(-2, -3);
+    given.SetMin(lo);
+    EXPECT_EQ(given.GetMin(), lo);
+    EXPECT_EQ(given.DoubleRect(), (TDoubleRect{-2, -3, 5, 5}));
+    given.SetMaxY(9);
+    EXPECT_EQ(given.MaxY(), 9);
+    given.SetMin(nullptr);
+    EXPECT_EQ(given.DoubleRect(), (TDoubleRect{0, 0, 5, 9}));
+    EXPECT_NE(given.GetMin(), nullptr);
+    EXPECT_EQ(given.GetMin()->GetX(), 0);
+}
+
 TEST_F(Coordinates, GrowingMovingAndMeasuring)
 {
     TRectangle r(TDoubleRect{-2, -1, 2, 1});

@@ -11,6 +11,8 @@
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace pluvo;
@@ -167,6 +169,56 @@ TEST_F(GeometryElements, IdentityIsTheObjectsOwn)
     object.SetGroupProp(5);
     EXPECT_EQ(object.Group(), -1);
     EXPECT_FALSE(object.MultiElement());
+}
+
+// An identity reads as a new one's until some value is written, and a copy
+// takes the whole identity: values the source never had are cleared in the
+// copy, an empty text stays empty rather than none, and a negative zero
+// time stamp stays negative.
+TEST_F(GeometryElements, AnIdentityCopiesWholeWhetherItWasWrittenOrNot)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TGeometryElement &)> write;
+    };
+    const Case cases[] = {
+        {"never written", [](TGeometryElement &) {}},
+        {"a UID only", [](TGeometryElement &o) { o.SetUID(QStringLiteral("1A")); }},
+        {"an empty UUID", [](TGeometryElement &o) { o.SetUUID(QLatin1String("")); }},
+        {"a negative zero time stamp", [](TGeometryElement &o) { o.SetTimeStamp(-0.0); }},
+        {"all three", [](TGeometryElement &o) {
+             o.CreateUUID();
+             o.SetTimeStamp(45000.25);
+             o.SetUID(QStringLiteral("u"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TGeometryElement source;
+        c.write(source);
+        TGeometryElement copy;
+        copy.SetUUID(QStringLiteral("{stary}"));
+        copy.SetTimeStamp(1.5);
+        copy.SetUID(QStringLiteral("stary"));
+        source.CopyIdentityTo(copy);
+        EXPECT_EQ(copy.UUID(), source.UUID());
+        EXPECT_EQ(copy.UUID().isNull(), source.UUID().isNull());
+        EXPECT_EQ(copy.UID(), source.UID());
+        EXPECT_EQ(copy.UID().isNull(), source.UID().isNull());
+        EXPECT_EQ(std::signbit(copy.TimeStamp()), std::signbit(source.TimeStamp()));
+        EXPECT_EQ(copy.TimeStamp(), source.TimeStamp());
+        EXPECT_EQ(copy.GetPropertyStringByName(QStringLiteral("TimeStampString")),
+                  source.GetPropertyStringByName(QStringLiteral("TimeStampString")));
+        // The copy owns its values: writing the source again leaves it alone.
+        const QString uid = copy.UID();
+        source.SetUID(QStringLiteral("jiny"));
+        EXPECT_EQ(copy.UID(), uid);
+    }
+    TGeometryElement fresh;
+    EXPECT_TRUE(fresh.UUID().isNull());
+    EXPECT_TRUE(fresh.UID().isNull());
+    EXPECT_EQ(fresh.TimeStamp(), 0.0);
+    EXPECT_FALSE(std::signbit(fresh.TimeStamp()));
 }
 
 TEST_F(GeometryElements, DynamicPropertiesKeepOneTypedValueEach)
