@@ -27,6 +27,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -75,8 +77,27 @@ const QString &tabulkaParcelPrimych()
     return cesta;
 }
 
+// With BENCH_KEEP_WORKBOOKS naming a folder, the workbooks a report wrote
+// are copied there, named after the report, so that the output of two
+// builds can be compared file by file.
+void ponechejSesity(const char *nazev, const QStringList &soubory)
+{
+    const QByteArray slozka = qgetenv("BENCH_KEEP_WORKBOOKS");
+    if (slozka.isEmpty())
+        return;
+    QDir cil(QString::fromLocal8Bit(slozka));
+    cil.mkpath(QStringLiteral("."));
+    for (const QString &soubor : soubory) {
+        const QString kopie =
+            cil.filePath(QString::fromLatin1(nazev).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                         QLatin1Char('-') + QFileInfo(soubor).fileName());
+        QFile::remove(kopie);
+        QFile::copy(soubor, kopie);
+    }
+}
+
 // Runs the report once per iteration on a unit opened anew; aborts when it
-// wrote nothing.
+// wrote nothing. The report answers the workbooks it wrote.
 template <typename Sestava>
 void merPrimouSestavu(benchmark::State &state, const char *nazev, Sestava &&sestava)
 {
@@ -85,10 +106,12 @@ void merPrimouSestavu(benchmark::State &state, const char *nazev, Sestava &&sest
     for (auto _ : state) {
         auto unit = celekPrimych();
         const auto start = Clock::now();
-        souboru = sestava(*unit);
+        const QStringList soubory = sestava(*unit);
+        souboru = int(soubory.size());
         const double s = bench::secondsSince(start);
         nejdele = std::max(nejdele, s);
         state.SetIterationTime(s);
+        ponechejSesity(nazev, soubory);
     }
     if (souboru == 0) {
         std::fprintf(stderr, "%s wrote nothing: %s\n", nazev,
@@ -103,9 +126,8 @@ void merPrimouSestavu(benchmark::State &state, const char *nazev, Sestava &&sest
 void BM_GovernmentRegulationLists(benchmark::State &state)
 {
     const QString parcely = tabulkaParcelPrimych();
-    merPrimouSestavu(state, "government regulation", [&](TLesniCelek &unit) {
-        return int(VystupDoExceluProVladniNarizeni(unit, 0, parcely).size());
-    });
+    merPrimouSestavu(state, "government regulation",
+                     [&](TLesniCelek &unit) { return VystupDoExceluProVladniNarizeni(unit, 0, parcely); });
 }
 BENCHMARK(BM_GovernmentRegulationLists)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -115,7 +137,8 @@ void BM_CarePlan(benchmark::State &state)
     static const char *const nazvy[] = {"care plan PlanPece2", "care plan PlanPece", "care plan PlanPeceVyhl",
                                         "care plan PlanPeceVyh11"};
     merPrimouSestavu(state, nazvy[state.range(0)], [&](TLesniCelek &unit) {
-        return VystupDoExceluProPlanPece(unit, rozvrzeni).isEmpty() ? 0 : 1;
+        const QString plan = VystupDoExceluProPlanPece(unit, rozvrzeni);
+        return plan.isEmpty() ? QStringList() : QStringList{plan};
     });
 }
 BENCHMARK(BM_CarePlan)->DenseRange(0, 3)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -125,12 +148,11 @@ void BM_RecognisedSeedStands(benchmark::State &state)
     merPrimouSestavu(state, "recognised seed stands", [&](TLesniCelek &unit) {
         UznanePorostyCelku(unit)->SetProvadetVypocet(true);
         if (!provedVypoctyProUznanePorosty(unit, true))
-            return 0;
+            return QStringList();
         std::printf("  recognised stand rows: %d\n", UznanePorostyCelku(unit)->GetCount());
-        return int((VystupDoExceluProUznanePorosty_29_2004sb(unit) +
-                    VystupDoExceluProUznanePorosty_29_2004sbPlZn2014(unit) +
-                    VystupDoExceluProUznanePorosty_44_2010sb(unit))
-                       .size());
+        return VystupDoExceluProUznanePorosty_29_2004sb(unit) +
+               VystupDoExceluProUznanePorosty_29_2004sbPlZn2014(unit) +
+               VystupDoExceluProUznanePorosty_44_2010sb(unit);
     });
 }
 BENCHMARK(BM_RecognisedSeedStands)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pluvo {
 
@@ -157,6 +158,9 @@ void TUznanePorostyMN::pripocti(TOddeleni &odd)
                     if (!dreviny || dreviny->GetCount() == 0)
                         continue;
                     VypocitejPlochyDrevin(*etaz);
+                    // The storey's composition is the same text on each of
+                    // its rows: made once, at its first row.
+                    std::optional<QString> popisZast;
                     for (TDrevina *dr : ChildrenOf<TDrevina>(dreviny)) {
                         const QString fenotyp = c.genKlas.text(*dr).trimmed();
                         const int vybStr = dr->VYB_STRInt();
@@ -190,8 +194,16 @@ void TUznanePorostyMN::pripocti(TOddeleni &odd)
                             std::nearbyint(double(etaz->PROC_HS()) * dr->DR_ZAS_CEL() / 100.0);
                         r->NavrhOmezMytTez = std::max(int(c.drTO.cele(*dr)), int(podilMyceni));
                         dreviny->SetAktualniPrvek(dr);
-                        r->PopisBonVekZakmZast = PopisBonVekZakmZast(*etaz);
-                        r->PopisZast = PopisZast(*etaz);
+                        if (!popisZast)
+                            popisZast = PopisZast(*etaz);
+                        // As PopisBonVekZakmZast: the current row's site
+                        // index, the age, the density, the composition.
+                        const TDrevina *aktualni = dreviny->Drevina();
+                        r->PopisBonVekZakmZast = QString::number(aktualni ? aktualni->FBON_A : 0) +
+                                                 QLatin1Char(' ') + QString::number(etaz->FVEK) +
+                                                 QLatin1Char(' ') + QString::number(etaz->FZAKM) +
+                                                 QLatin1Char(' ') + *popisZast;
+                        r->PopisZast = *popisZast;
                         r->Kraj = forest::DigitsToInt(kraj);
                     }
                 }

@@ -484,10 +484,11 @@ void Sheet::autoFitColumns(int first, int last)
         for (const Cell &cell : row.cells) {
             if (cell.column < first || cell.column > last || cell.kind == CellKind::Empty)
                 continue;
-            const bool inWideMerge = std::any_of(merges_.begin(), merges_.end(), [&](const CellRange &m) {
-                return m.left != m.right && r >= m.top && r <= m.bottom && cell.column >= m.left &&
-                       cell.column <= m.right;
-            });
+            const bool inWideMerge =
+                std::any_of(merges_.all().begin(), merges_.all().end(), [&](const CellRange &m) {
+                    return m.left != m.right && r >= m.top && r <= m.bottom && cell.column >= m.left &&
+                           cell.column <= m.right;
+                });
             if (inWideMerge)
                 continue;
             double &w = widest[cell.column];

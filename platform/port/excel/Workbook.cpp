@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace excel {
 
@@ -481,9 +482,89 @@ int Sheet::lastColumn() const
     return last;
 }
 
+// --- merged areas ----------------------------------------------------------
+
+MergedAreas::Entry MergedAreas::entryOf(const CellRange &area, std::size_t position)
+{
+    return Entry{std::min(area.top, area.bottom), position};
+}
+
+void MergedAreas::add(const CellRange &area)
+{
+    const Entry e = entryOf(area, areas_.size());
+    areas_.push_back(area);
+    tallest_ = std::max(tallest_, std::abs(area.bottom - area.top));
+    // Areas mostly come in row order: the entry then goes at the end.
+    if (byFirstRow_.empty() || byFirstRow_.back() < e)
+        byFirstRow_.push_back(e);
+    else
+        byFirstRow_.insert(std::upper_bound(byFirstRow_.begin(), byFirstRow_.end(), e), e);
+}
+
+void MergedAreas::compact(const std::vector<bool> &removed)
+{
+    std::vector<std::size_t> moved(areas_.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < areas_.size(); ++i) {
+        if (removed[i])
+            continue;
+        areas_[kept] = areas_[i];
+        moved[i] = kept++;
+    }
+    areas_.resize(kept);
+    // The index keeps its order (a shift of rows keeps the order of the
+    // areas' first rows); it is sorted anew only when the rows were
+    // rearranged otherwise.
+    std::size_t n = 0;
+    for (const Entry &e : byFirstRow_)
+        if (!removed[e.position])
+            byFirstRow_[n++] = entryOf(areas_[moved[e.position]], moved[e.position]);
+    byFirstRow_.resize(n);
+    if (!std::is_sorted(byFirstRow_.begin(), byFirstRow_.end()))
+        std::sort(byFirstRow_.begin(), byFirstRow_.end());
+    tallest_ = 0;
+    for (const CellRange &a : areas_)
+        tallest_ = std::max(tallest_, std::abs(a.bottom - a.top));
+}
+
+void MergedAreas::rewrite(const std::function<bool(CellRange &)> &change)
+{
+    std::vector<bool> removed(areas_.size());
+    for (std::size_t i = 0; i < areas_.size(); ++i)
+        removed[i] = change(areas_[i]);
+    compact(removed);
+}
+
+void MergedAreas::removeOverlapping(const CellRange &area)
+{
+    std::vector<std::size_t> found;
+    touchingRows(area.top, area.bottom, found);
+    std::vector<bool> removed;
+    for (std::size_t p : found) {
+        const CellRange &o = areas_[p];
+        if (o.top <= area.bottom && o.bottom >= area.top && o.left <= area.right && o.right >= area.left) {
+            removed.resize(areas_.size());
+            removed[p] = true;
+        }
+    }
+    if (!removed.empty())
+        compact(removed);
+}
+
+void MergedAreas::touchingRows(int first, int last, std::vector<std::size_t> &positions) const
+{
+    positions.clear();
+    // An area touching the rows starts at most tallest_ rows above them.
+    auto it = std::lower_bound(byFirstRow_.begin(), byFirstRow_.end(), Entry{first - tallest_, 0});
+    for (; it != byFirstRow_.end() && it->first <= last; ++it)
+        if (std::max(areas_[it->position].top, areas_[it->position].bottom) >= first)
+            positions.push_back(it->position);
+    std::sort(positions.begin(), positions.end());
+}
+
 void Sheet::shiftOwnRows(const RowShift &shift)
 {
-    std::erase_if(merges_, [&](CellRange &m) {
+    merges_.rewrite([&](CellRange &m) {
         return !ShiftRowSpan(&m.top, &m.bottom, shift) || (m.top == m.bottom && m.left == m.right);
     });
     std::erase_if(breaks_, [&](PageBreak &b) {
@@ -594,9 +675,13 @@ void Sheet::copyRange(const CellRange &source, int targetRow, int targetColumn)
         taken.push_back(std::move(t));
     }
     std::vector<CellRange> copiedMerges;
-    for (const CellRange &m : merges_)
+    std::vector<std::size_t> inSource;
+    merges_.touchingRows(source.top, source.bottom, inSource);
+    for (std::size_t k : inSource) {
+        const CellRange &m = merges_.all()[k];
         if (m.top >= source.top && m.bottom <= source.bottom && m.left >= source.left && m.right <= source.right)
             copiedMerges.push_back({m.top + dr, m.left + dc, m.bottom + dr, m.right + dc});
+    }
 
     const int lastTargetRow = std::min(kMaxRows, source.bottom + dr);
     const int lastTargetColumn = std::min(kMaxColumns, source.right + dc);
@@ -638,14 +723,10 @@ void Sheet::copyRange(const CellRange &source, int targetRow, int targetColumn)
         }
     }
     // Merged areas of the target give way to those copied.
-    const CellRange targetArea{targetRow, targetColumn, lastTargetRow, lastTargetColumn};
-    std::erase_if(merges_, [&](const CellRange &m) {
-        return m.top <= targetArea.bottom && m.bottom >= targetArea.top && m.left <= targetArea.right &&
-               m.right >= targetArea.left;
-    });
+    merges_.removeOverlapping(CellRange{targetRow, targetColumn, lastTargetRow, lastTargetColumn});
     for (const CellRange &m : copiedMerges)
         if (m.bottom <= kMaxRows && m.right <= kMaxColumns)
-            merges_.push_back(m);
+            merges_.add(m);
     touch();
 }
 
@@ -663,10 +744,8 @@ void Sheet::merge(const CellRange &range)
     if (m.top == m.bottom && m.left == m.right)
         return;
     // An area overlapping others replaces them, as merging over them does.
-    std::erase_if(merges_, [&](const CellRange &o) {
-        return o.top <= m.bottom && o.bottom >= m.top && o.left <= m.right && o.right >= m.left;
-    });
-    merges_.push_back(m);
+    merges_.removeOverlapping(m);
+    merges_.add(m);
     touch();
 }
 
@@ -727,7 +806,7 @@ void Sheet::parse(const QString &xml, const QString &partName)
                 if (ends.size() != 2 || !ParseCellName(ends[0], &m.top, &m.left) ||
                     !ParseCellName(ends[1], &m.bottom, &m.right))
                     ThrowDamaged(file, partName, QStringLiteral("neplatná sloučená oblast"));
-                merges_.push_back(m);
+                merges_.add(m);
             }
             continue;
         }
@@ -944,8 +1023,8 @@ Sheet::XmlFrame Sheet::xmlFrame() const
     const std::size_t beforeCells = parts.size();
 
     if (!merges_.empty()) {
-        QByteArray m = "<mergeCells count=\"" + QByteArray::number(qsizetype(merges_.size())) + "\">";
-        for (const CellRange &r : merges_)
+        QByteArray m = "<mergeCells count=\"" + QByteArray::number(qsizetype(merges_.all().size())) + "\">";
+        for (const CellRange &r : merges_.all())
             m += "<mergeCell ref=\"" + CellName(r.top, r.left).toLatin1() + ':' +
                  CellName(r.bottom, r.right).toLatin1() + "\"/>";
         m += "</mergeCells>";

@@ -54,6 +54,46 @@ struct CellRange {
     bool operator==(const CellRange &) const = default;
 };
 
+// The merged areas of a sheet in the order they are written, with an index
+// of them by their top row, so that the areas touching some rows are found
+// without walking all of them (a report copying row after row into a sheet
+// of thousands of areas). Every change goes through this class, which keeps
+// the index in step with the list.
+class MergedAreas {
+public:
+    const std::vector<CellRange> &all() const { return areas_; }
+    bool empty() const { return areas_.empty(); }
+
+    void add(const CellRange &area);
+    // Applies `change` to each area in turn (it may move the area); the
+    // areas for which it answers true are removed.
+    void rewrite(const std::function<bool(CellRange &)> &change);
+    // Removes the areas sharing a cell with `area`.
+    void removeOverlapping(const CellRange &area);
+    // The positions in all(), ascending, of the areas having a row in
+    // first .. last (an area read from a file may name its rows bottom
+    // first: its rows are those between the two).
+    void touchingRows(int first, int last, std::vector<std::size_t> &positions) const;
+
+private:
+    struct Entry {
+        int first;            // the area's first row
+        std::size_t position; // in areas_
+        bool operator<(const Entry &o) const
+        {
+            return first != o.first ? first < o.first : position < o.position;
+        }
+    };
+    static Entry entryOf(const CellRange &area, std::size_t position);
+    // Keeps the areas whose flag in `removed` is not set; positions in the
+    // index follow.
+    void compact(const std::vector<bool> &removed);
+
+    std::vector<CellRange> areas_;
+    std::vector<Entry> byFirstRow_; // sorted
+    int tallest_ = 0;               // rows of the tallest area less one, or more
+};
+
 // The text orientation of letters stacked one under another.
 inline constexpr int kVerticalText = 255;
 
@@ -163,7 +203,7 @@ public:
 
     // --- merges and page breaks --------------------------------------------
     void merge(const CellRange &range);
-    const std::vector<CellRange> &merges() const { return merges_; }
+    const std::vector<CellRange> &merges() const { return merges_.all(); }
     // A horizontal page break above `row`.
     void addPageBreakBefore(int row);
     std::vector<int> pageBreaksBefore() const;
@@ -222,7 +262,7 @@ private:
     QString name_;
     QString partName_;
     std::map<int, Row> rows_;
-    std::vector<CellRange> merges_;
+    MergedAreas merges_;
     std::vector<PageBreak> breaks_;
     std::vector<int> movingRows_; // reused by insertRows and deleteRows
     QString breakAttributes_; // of <rowBreaks> besides the counts

@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <bit>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -216,6 +218,191 @@ TEST(WorkbookRows, CopyCarriesValuesFormulasFormatsAndMerges)
     EXPECT_DOUBLE_EQ(s->number(4, 1), 5);
     EXPECT_DOUBLE_EQ(s->rowHeight(4), 40);
     EXPECT_EQ(s->formula(3, 2), QStringLiteral("A3&$A$1&C3"));
+}
+
+// The merged areas as the sheet kept them before it had an index: every
+// operation walks all of them. The indexed sheet must end with the same
+// areas in the same order after any run of operations.
+struct PlainWalkMerges {
+    std::vector<CellRange> areas;
+
+    static bool overlap(const CellRange &a, const CellRange &b)
+    {
+        return a.top <= b.bottom && a.bottom >= b.top && a.left <= b.right && a.right >= b.left;
+    }
+    void merge(const CellRange &range)
+    {
+        const CellRange m{std::min(range.top, range.bottom), std::min(range.left, range.right),
+                          std::max(range.top, range.bottom), std::max(range.left, range.right)};
+        if (m.top == m.bottom && m.left == m.right)
+            return;
+        std::erase_if(areas, [&](const CellRange &o) { return overlap(o, m); });
+        areas.push_back(m);
+    }
+    void copy(const CellRange &source, int targetRow, int targetColumn)
+    {
+        const int dr = targetRow - source.top, dc = targetColumn - source.left;
+        std::vector<CellRange> copied;
+        for (const CellRange &m : areas)
+            if (m.top >= source.top && m.bottom <= source.bottom && m.left >= source.left &&
+                m.right <= source.right)
+                copied.push_back({m.top + dr, m.left + dc, m.bottom + dr, m.right + dc});
+        const CellRange target{targetRow, targetColumn, std::min(kMaxRows, source.bottom + dr),
+                               std::min(kMaxColumns, source.right + dc)};
+        std::erase_if(areas, [&](const CellRange &m) { return overlap(m, target); });
+        for (const CellRange &m : copied)
+            if (m.bottom <= kMaxRows && m.right <= kMaxColumns)
+                areas.push_back(m);
+    }
+    void shift(const RowShift &shift)
+    {
+        std::erase_if(areas, [&](CellRange &m) {
+            return !ShiftRowSpan(&m.top, &m.bottom, shift) || (m.top == m.bottom && m.left == m.right);
+        });
+    }
+};
+
+// A sheet read from a file with the given <mergeCell> elements.
+std::unique_ptr<Workbook> SheetWithReadMerges(const QByteArray &mergeCells)
+{
+    std::vector<PackagePart> parts = Workbook::newPackageParts(QStringLiteral("List1"));
+    for (PackagePart &p : parts)
+        if (p.name == u"xl/worksheets/sheet1.xml")
+            p.data =
+                "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData/>"
+                "<mergeCells>" +
+                mergeCells + "</mergeCells></worksheet>";
+    return Workbook::fromParts(std::move(parts), QStringLiteral("sloucene.xlsx"));
+}
+
+// One operation of the sheet's rows or merges, done on the sheet and on
+// the plain walk.
+void MergeStep(Sheet &s, PlainWalkMerges &plain, int op, const CellRange &area, int targetRow,
+               int targetColumn)
+{
+    if (op <= 3) {
+        s.merge(area);
+        plain.merge(area);
+    } else if (op <= 5) {
+        s.copyRange(area, targetRow, targetColumn);
+        plain.copy(area, targetRow, targetColumn);
+    } else if (op == 6) {
+        const CellRange rows{area.top, 1, area.bottom, kMaxColumns};
+        s.copyRows(area.top, area.bottom, targetRow);
+        plain.copy(rows, targetRow, 1);
+    } else if (op <= 8) {
+        const int count = area.bottom - area.top + 1;
+        s.insertRows(area.top, count);
+        plain.shift({s.name(), area.top, count});
+    } else {
+        s.deleteRows(area.top, area.bottom);
+        plain.shift({s.name(), area.top, -(area.bottom - area.top + 1)});
+    }
+}
+
+TEST(WorkbookMerges, IndexedAreasFollowThePlainWalkThroughEveryOperation)
+{
+    auto wb = SheetWithReadMerges("<mergeCell ref=\"A2:D2\"/><mergeCell ref=\"E30:E40\"/>");
+    Sheet *s = wb->sheetAt(0);
+    PlainWalkMerges plain;
+    plain.areas = {{2, 1, 2, 4}, {30, 5, 40, 5}};
+    ASSERT_EQ(s->merges(), plain.areas);
+
+    // Areas of one or two rows, now and then a tall one; copies to other
+    // rows and over their own source; rows inserted and deleted.
+    std::mt19937 rng(20261216);
+    auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
+    for (int step = 0; step < 1500; ++step) {
+        const int op = pick(0, 9);
+        const int top = pick(1, 80);
+        int height = pick(0, 9) == 0 ? pick(5, 30) : pick(0, 1);
+        if (op == 6 || op >= 7)
+            height = std::min(height, 2); // whole rows: a few at a time
+        const int left = pick(1, 10);
+        const CellRange area{top, left, top + height, left + pick(0, 3)};
+        const int targetRow = op == 5 ? std::max(1, top + pick(-2, 2)) : pick(1, 120);
+        MergeStep(*s, plain, op, area, targetRow, pick(1, 12));
+        ASSERT_EQ(s->merges(), plain.areas) << "after step " << step << " (operation " << op << ")";
+    }
+    EXPECT_GT(s->merges().size(), 20u);
+}
+
+// An area a file names bottom row first is copied, moved and replaced as
+// the plain walk does it.
+TEST(WorkbookMerges, AreaReadBottomRowFirstFollowsThePlainWalk)
+{
+    auto wb = SheetWithReadMerges("<mergeCell ref=\"B9:C4\"/><mergeCell ref=\"A2:D2\"/>");
+    Sheet *s = wb->sheetAt(0);
+    PlainWalkMerges plain;
+    plain.areas = {{9, 2, 4, 3}, {2, 1, 2, 4}};
+    ASSERT_EQ(s->merges(), plain.areas);
+    const struct {
+        int op;
+        CellRange area;
+        int targetRow, targetColumn;
+    } steps[] = {
+        {4, {5, 1, 8, 5}, 20, 1},  // copied by a source inside its rows
+        {6, {3, 1, 10, 1}, 40, 1}, // and by whole rows
+        {7, {6, 1, 6, 1}, 0, 0},   // rows inserted inside it
+        {9, {1, 1, 1, 1}, 0, 0},   // and deleted above it
+        {4, {1, 1, 50, 8}, 60, 2}, // everything copied aside
+        {0, {20, 3, 24, 3}, 0, 0}, // a merge over the copied ones
+        {9, {5, 1, 7, 1}, 0, 0},
+    };
+    for (const auto &st : steps) {
+        MergeStep(*s, plain, st.op, st.area, st.targetRow, st.targetColumn);
+        ASSERT_EQ(s->merges(), plain.areas) << "after operation " << st.op << " at row " << st.area.top;
+    }
+}
+
+// The index answers the areas touching some rows as a walk of all finds
+// them, in their order, after areas were added, moved and removed.
+TEST(WorkbookMerges, RowQueryAnswersWhatAWalkFinds)
+{
+    MergedAreas areas;
+    std::vector<CellRange> plain;
+    std::mt19937 rng(4242);
+    auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
+    auto walk = [&](int first, int last) {
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < plain.size(); ++i)
+            if (std::min(plain[i].top, plain[i].bottom) <= last &&
+                std::max(plain[i].top, plain[i].bottom) >= first)
+                found.push_back(i);
+        return found;
+    };
+    std::vector<std::size_t> found;
+    for (int step = 0; step < 2000; ++step) {
+        const int op = pick(0, 5);
+        const int top = pick(1, 200);
+        if (op <= 2) {
+            // Some areas name their bottom row first, some are tall.
+            const int other = top + (pick(0, 6) == 0 ? pick(-40, 40) : pick(0, 2));
+            const CellRange a{top, pick(1, 5), std::max(1, other), pick(5, 9)};
+            areas.add(a);
+            plain.push_back(a);
+        } else if (op == 3) {
+            const int by = pick(-3, 3);
+            auto move = [&](CellRange &m) {
+                if (std::min(m.top, m.bottom) < top)
+                    return false;
+                m.top += by;
+                m.bottom += by;
+                return m.top < 1 || m.bottom < 1;
+            };
+            areas.rewrite(move);
+            std::erase_if(plain, move);
+        } else if (op == 4) {
+            const CellRange gone{top, pick(1, 9), top + pick(0, 5), 9};
+            areas.removeOverlapping(gone);
+            std::erase_if(plain, [&](const CellRange &m) { return PlainWalkMerges::overlap(m, gone); });
+        } else {
+            const int last = top + pick(0, 20);
+            areas.touchingRows(top, last, found);
+            ASSERT_EQ(found, walk(top, last)) << "rows " << top << " to " << last << " at step " << step;
+        }
+        ASSERT_EQ(areas.all(), plain);
+    }
 }
 
 TEST(WorkbookRows, HeightSumCountsDefaultRows)
