@@ -508,10 +508,10 @@ protected:
         ASSERT_NE(files(), before);
         const Counts whole = *counts;
         // The copy is the target's data and PHS folders, a link a file; the
-        // swap the four moves that end the run.
+        // swap the two exchanges that end the run.
         ASSERT_GT(whole.copied, 20);
         ASSERT_GT(whole.writes, 2);
-        ASSERT_GE(whole.renames, whole.copied + 4);
+        ASSERT_GE(whole.renames, whole.copied + 2);
         for (const Kill &kill : choose(whole)) {
             SCOPED_TRACE(kill.phase);
             fresh();
@@ -553,18 +553,14 @@ TEST_F(TransferKilled, WhileItCopiesWritesOrEndsTheSwapLeavesTheTargetAsBeforeOr
     });
 }
 
-// Between the moves of the swap: the target's data folder moved aside
-// before the copy takes its place, and the copy's data folder moved in
-// before its PHS folder. The swap moves the target's folders aside first,
-// so that a kill there leaves the target without its data folder (or
-// without its PHS folder): off until the swap exchanges each folder with
-// its copy in one step.
-TEST_F(TransferKilled, DISABLED_BetweenTheMovesOfTheSwapLeavesTheTargetAsBeforeOrAsAfter)
+// Between the moves of the swap: the copy's data folder has traded places
+// with the target's, its PHS folder not yet. The target keeps both its
+// folders at every step, never one of them moved aside.
+TEST_F(TransferKilled, BetweenTheMovesOfTheSwapLeavesTheTargetAsBeforeOrAsAfter)
 {
     checkKills([](const Counts &whole) {
         return std::vector<Kill>{
-            {"target's data moved aside", 0, whole.renames - 3},
-            {"copy's data moved in", 0, whole.renames - 1},
+            {"copy's data exchanged, its PHS not yet", 0, whole.renames - 1},
         };
     });
 }
