@@ -565,6 +565,22 @@ TEST_F(TransferKilled, BetweenTheMovesOfTheSwapLeavesTheTargetAsBeforeOrAsAfter)
     });
 }
 
+// A run that fills the category and status tables from the map rewrites
+// the target's PHS folder too: a kill between the two exchanges leaves the
+// new data folder beside the old PHS folder, neither as before nor as
+// after. Off until a half-made swap is finished or undone before anyone
+// reads the target.
+TEST_F(TransferKilled, DISABLED_BetweenTheExchangesOfARunThatRewritesThePhsLeavesTheTargetAsBeforeOrAsAfter)
+{
+    transfertest::CategoryCodeMap map;
+    chooseCategoryTables(map);
+    checkKills([](const Counts &whole) {
+        return std::vector<Kill>{
+            {"copy's data exchanged, its PHS not yet", 0, whole.renames - 1},
+        };
+    });
+}
+
 // A numbered folder shares the source's PHS folder: the PHS tables the run
 // rewrites are kept first and put back byte for byte when the run is
 // abandoned, and a committed run leaves no kept copy behind.
