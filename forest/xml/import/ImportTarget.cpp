@@ -133,7 +133,9 @@ bool PlanImportTarget::lockAndClearLeftovers(const QString &parent)
         return false;
     }
     // Nobody else imports into this store: a working folder beside it is
-    // what a killed import left.
+    // what a killed import left. One killed between the two exchanges of
+    // its swap holds the store's own data folder: it goes back first.
+    bde::finishHalfSwaps(m_target, m_targetPhs, QStringLiteral(".") + name + QStringLiteral("-import-*"));
     const QStringList leftovers = QDir(parent).entryList(
         {QStringLiteral(".") + name + QStringLiteral("-import-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &leftover : leftovers)

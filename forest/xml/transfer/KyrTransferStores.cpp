@@ -299,6 +299,11 @@ bool KyrTarget::stage(QString &failure)
 {
     const QString dataFolder = namedFolder();
     const QString parent = QFileInfo(dataFolder).absolutePath();
+    // A transfer killed between the two exchanges of its swap left the new
+    // data beside the old PHS folder: the target's own folders go back
+    // before it is copied.
+    bde::finishHalfSwaps(dataFolder, m_namedPhs, QStringLiteral(".") + QFileInfo(dataFolder).fileName() +
+                                                     QStringLiteral("-prenos-*"));
     QTemporaryDir work(parent + QStringLiteral("/.") + QFileInfo(dataFolder).fileName() +
                        QStringLiteral("-prenos-XXXXXX"));
     if (!work.isValid()) {

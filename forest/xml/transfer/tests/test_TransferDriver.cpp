@@ -490,7 +490,10 @@ protected:
     // Runs the transfer once to its end, then once killed at each of the
     // kills `choose` picks from its counts, each time from the stores as
     // they were, and checks what each kill left.
-    void checkKills(const std::function<std::vector<Kill>(const Counts &)> &choose)
+    // `reopen`, when given, opens the target after each kill before the
+    // stores are compared.
+    void checkKills(const std::function<std::vector<Kill>(const Counts &)> &choose,
+                    const std::function<void(const QString &)> &reopen = {})
     {
         const auto fresh = [this] {
             QDir(root()).removeRecursively();
@@ -517,6 +520,8 @@ protected:
             fresh();
             ASSERT_EQ(files(), before);
             ASSERT_EQ(run(target, kill.atWrite, kill.atRename, counts.get()), 77);
+            if (reopen)
+                reopen(target);
             if (files() == before)
                 continue;
             const QStringList left = rows();
@@ -567,18 +572,23 @@ TEST_F(TransferKilled, BetweenTheMovesOfTheSwapLeavesTheTargetAsBeforeOrAsAfter)
 
 // A run that fills the category and status tables from the map rewrites
 // the target's PHS folder too: a kill between the two exchanges leaves the
-// new data folder beside the old PHS folder, neither as before nor as
-// after. Off until a half-made swap is finished or undone before anyone
-// reads the target.
-TEST_F(TransferKilled, DISABLED_BetweenTheExchangesOfARunThatRewritesThePhsLeavesTheTargetAsBeforeOrAsAfter)
+// new data folder beside the old PHS folder until the target is opened
+// through the transfer's target again, which puts the old data back.
+TEST_F(TransferKilled, ARunThatRewritesThePhsKilledBetweenTheExchangesIsUndoneWhenTheTargetIsOpenedNext)
 {
     transfertest::CategoryCodeMap map;
     chooseCategoryTables(map);
-    checkKills([](const Counts &whole) {
-        return std::vector<Kill>{
-            {"copy's data exchanged, its PHS not yet", 0, whole.renames - 1},
-        };
-    });
+    checkKills(
+        [](const Counts &whole) {
+            return std::vector<Kill>{
+                {"copy's data exchanged, its PHS not yet", 0, whole.renames - 1},
+            };
+        },
+        [this](const QString &target) {
+            KyrTarget opened;
+            host.answers = {MsgButton::No};
+            EXPECT_FALSE(opened.prepare(qob98, target, source(), stores().program));
+        });
 }
 
 // A numbered folder shares the source's PHS folder: the PHS tables the run

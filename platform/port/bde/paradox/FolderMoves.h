@@ -42,7 +42,16 @@ private:
 // end up in `staging`, which holds the copies. The copies stand on the disk
 // whole before. False (a move refused, the moves before it undone) leaves
 // the store as it was. The new names are put on the disk afterwards.
+// While both folders are being replaced a marker in `staging` names the
+// copies: a program killed between the two leaves the new data beside the
+// old PHS folder, and finishHalfSwap() puts the old data back.
 bool swapStoreIn(const QString &dataCopy, const QString &data, const QString &phsCopy, const QString &phs,
                  const QString &staging);
+// Undoes the half of a swap into `data` and `phs` that a program killed in
+// swapStoreIn() left in one of the working folders beside `data` whose
+// names match `workingFolders` (each holding the copies under the data
+// folder's name and "PHS"): the store's own folders go back in place, and
+// the marker goes. A swap that was whole stays.
+void finishHalfSwaps(const QString &data, const QString &phs, const QString &workingFolders);
 
 } // namespace bde
