@@ -15,6 +15,7 @@
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/Zdroje.h"
 
+#include "platform/port/bde/paradox/FolderMoves.h"
 #include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/ui/Host.h"
 
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -44,14 +44,6 @@ std::unique_ptr<SavedSwitches> &savedSwitches()
 {
     static std::unique_ptr<SavedSwitches> saved;
     return saved;
-}
-
-// Two folders trade places in one step of the file system; false where it
-// cannot (then nothing moved).
-bool importExchangeFolders(const QString &a, const QString &b)
-{
-    return ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
-                       RENAME_EXCHANGE) == 0;
 }
 
 } // namespace
@@ -141,7 +133,9 @@ bool PlanImportTarget::lockAndClearLeftovers(const QString &parent)
         return false;
     }
     // Nobody else imports into this store: a working folder beside it is
-    // what a killed import left.
+    // what a killed import left. One killed between the two exchanges of
+    // its swap holds the store's own data folder: it goes back first.
+    bde::finishHalfSwaps(m_target, m_targetPhs, QStringLiteral(".") + name + QStringLiteral("-import-*"));
     const QStringList leftovers = QDir(parent).entryList(
         {QStringLiteral(".") + name + QStringLiteral("-import-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &leftover : leftovers)
@@ -301,55 +295,14 @@ bool PlanImportTarget::finish(TLesniCelek &unit, TOddeleni *held)
 
 bool PlanImportTarget::swapIn()
 {
-    // Each copy takes its folder's place; any refusal puts back what was
-    // swapped so far.
-    struct Swap {
-        QString copy, original;
-        bool exchanged; // else the copy was renamed, the original moved aside before
-    };
-    std::vector<Swap> done;
-    auto move = [&done](const QString &from, const QString &to) {
-        if (!QDir().rename(from, to))
-            return false;
-        done.push_back({from, to, false});
-        return true;
-    };
-    auto undo = [&done] {
-        for (auto it = done.rbegin(); it != done.rend(); ++it)
-            if (it->exchanged)
-                importExchangeFolders(it->copy, it->original);
-            else
-                QDir().rename(it->original, it->copy);
-    };
-    // Where the file system can, the copy and the original trade places in
-    // one step, so that a program killed meanwhile leaves the folder in its
-    // place, old or new; elsewhere the original goes aside first.
-    auto replace = [&](const QString &copy, const QString &original, const QString &aside) {
-        if (!QFileInfo(original).isDir())
-            return move(copy, original);
-        if (importExchangeFolders(copy, original)) {
-            done.push_back({copy, original, true});
-            return true;
-        }
-        return move(original, aside) && move(copy, original);
-    };
-    const QString dataAside = m_staging + QStringLiteral("/puvodni-data");
-    const QString phsAside = m_staging + QStringLiteral("/puvodni-phs");
-    const bool phsExists = QFileInfo(m_targetPhs).isDir();
-    const bool phsStaged = QFileInfo(m_stagedPhs).isDir();
-    const bool ok = replace(m_stagedData, m_target, dataAside) &&
-                    (phsStaged ? replace(m_stagedPhs, m_targetPhs, phsAside) : !phsExists || move(m_targetPhs, phsAside));
-    if (!ok) {
-        undo();
+    // Each copy trades places with its folder where the file system can, so
+    // that a program killed meanwhile leaves the folder in its place, old or
+    // new; elsewhere the original goes aside first. Any refusal puts back
+    // what was swapped so far.
+    if (!bde::swapStoreIn(m_stagedData, m_target, m_stagedPhs, m_targetPhs, m_staging)) {
         markFailed(QStringLiteral("nová data nelze přesunout na místo původních."));
         return false;
     }
-    // The new names stand on the disk too. (The copy is whole by now: a
-    // refusal here is no reason to undo the swap.)
-    bde::WriteJournal::putOnDisk(QFileInfo(m_target).absolutePath());
-    if (phsStaged)
-        bde::WriteJournal::putOnDisk(QFileInfo(m_targetPhs).absolutePath());
-    bde::WriteJournal::putOnDisk(m_staging);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "forest/xml/transfer/KyrTransferStores.h"
 #include "forest/xml/transfer/LoadKyrIntoQob.h"
 
+#include "platform/port/bde/paradox/FolderMoves.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
@@ -88,7 +89,7 @@ QString RunBackupStep(const QString &source, const QString &numbered)
 
     // Every move is checked; a refused one puts back the moves before it,
     // and nothing is deleted until the folders stand where they should.
-    FolderMoves moves;
+    bde::FolderMoves moves;
     QString toDelete;
     bool ok = false;
     if (answer == QLatin1String("BEZZAL")) {

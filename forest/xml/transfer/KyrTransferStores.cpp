@@ -15,6 +15,7 @@
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/Zdroje.h"
 
+#include "platform/port/bde/paradox/FolderMoves.h"
 #include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/sql/SqliteConnection.h"
 #include "platform/port/ui/Host.h"
@@ -298,6 +299,11 @@ bool KyrTarget::stage(QString &failure)
 {
     const QString dataFolder = namedFolder();
     const QString parent = QFileInfo(dataFolder).absolutePath();
+    // A transfer killed between the two exchanges of its swap left the new
+    // data beside the old PHS folder: the target's own folders go back
+    // before it is copied.
+    bde::finishHalfSwaps(dataFolder, m_namedPhs, QStringLiteral(".") + QFileInfo(dataFolder).fileName() +
+                                                     QStringLiteral("-prenos-*"));
     QTemporaryDir work(parent + QStringLiteral("/.") + QFileInfo(dataFolder).fileName() +
                        QStringLiteral("-prenos-XXXXXX"));
     if (!work.isValid()) {
@@ -370,15 +376,9 @@ bool KyrTarget::commit(QString &failure)
         failure = QStringLiteral("převedená data nelze uložit na disk; cíl zůstal beze změny.");
         return false;
     }
-    const QString dataFolder = namedFolder();
-    const bool phsExists = QFileInfo(m_namedPhs).isDir();
-    const bool phsStaged = QFileInfo(m_workPhs).isDir();
-    FolderMoves moves;
-    const bool ok = moves.move(dataFolder, m_staging + QStringLiteral("/puvodni-data")) &&
-                    (!phsExists || moves.move(m_namedPhs, m_staging + QStringLiteral("/puvodni-phs"))) &&
-                    moves.move(m_workData, dataFolder) && (!phsStaged || moves.move(m_workPhs, m_namedPhs));
-    if (!ok) {
-        moves.undo();
+    // Each copy trades places with the target's folder, so that the target
+    // never stands without its data or PHS folder.
+    if (!bde::swapStoreIn(m_workData, namedFolder(), m_workPhs, m_namedPhs, m_staging)) {
         failure = QStringLiteral("převedená data nelze přesunout na místo původních; cíl zůstal beze změny.");
         return false;
     }
@@ -470,23 +470,6 @@ void KyrTarget::abandon()
     m_staging.clear();
     if (!m_numbered.isEmpty() && !m_committed)
         QDir(m_numbered).removeRecursively();
-}
-
-// ------------------------------------------------------------ folder moves
-
-bool FolderMoves::move(const QString &from, const QString &to)
-{
-    if (!QFileInfo(from).isDir() || QFileInfo::exists(to) || !QDir().rename(from, to))
-        return false;
-    m_done.push_back({from, to});
-    return true;
-}
-
-void FolderMoves::undo()
-{
-    for (auto it = m_done.rbegin(); it != m_done.rend(); ++it)
-        QDir().rename(it->to, it->from);
-    m_done.clear();
 }
 
 } // namespace pluvo

@@ -150,20 +150,6 @@ private:
 // The text of an error of a store.
 QString KyrErrorText(const std::exception &e);
 
-// Moves folders one after another; each move is checked, and `undo` puts
-// back, in reverse order, every move made so far.
-class FolderMoves {
-public:
-    bool move(const QString &from, const QString &to);
-    void undo();
-
-private:
-    struct Move {
-        QString from, to;
-    };
-    std::vector<Move> m_done;
-};
-
 // The back-up step after a transfer into the numbered folder `numbered`
 // beside the former source `source`: asks which folder keeps the former
 // data and moves the folders so that `source` holds the transferred data.

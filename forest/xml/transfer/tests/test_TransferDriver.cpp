@@ -23,11 +23,13 @@
 #include "forest/xml/transfer/KyrOrgLevels.h"
 #include "forest/xml/transfer/KyrTransferStores.h"
 #include "forest/xml/transfer/LoadKyrIntoQob.h"
+#include "KilledAtRename.h"
 #include "TransferTestMaps.h"
 
 #include "platform/core/text/IniFile.h"
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/Table.h"
+#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -41,7 +43,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace pluvo;
 using port::MsgButton;
@@ -390,6 +397,198 @@ TEST_F(TransferDriver, AWriteRefusedAtTheFifthCompartmentLeavesTheTargetByteIden
         EXPECT_TRUE(host.messages().join(QLatin1Char('\n')).contains(QStringLiteral("cíl zůstal beze změny")));
         EXPECT_EQ(snapshot(root()).join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
     }
+}
+
+// A transfer into a second store killed while it copies the target into
+// its working folder, while it writes the compartments there, and between
+// the moves that swap the copy in: the stores are either as before the run,
+// file for file, or as after a run that went through, never a mix. A
+// store written twice differs in its bytes, so "as after" is the files'
+// names and every table's rows as pxlib reads them. The working folder a
+// kill leaves beside the target lies hidden and is not compared.
+// Each kill ends a forked run at a write of the store (the write hook) or
+// just after a rename or link (a copied file's last step and each move of
+// the swap is one). A transfer under the sanitizers is dear: a few kills
+// cover the phases.
+class TransferKilled : public TransferDriver {
+protected:
+    // What a run that was not killed counted: its writes, its renames and
+    // links, and those before its first write (the last of them the last
+    // file copied).
+    struct Counts {
+        int writes, renames, copied;
+    };
+    struct Kill {
+        const char *phase;
+        int atWrite, atRename;
+    };
+
+    // Every file below the test's folder with a hash of its bytes, but the
+    // hidden working folders.
+    QStringList files() const
+    {
+        QStringList files = snapshot(root());
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [](const QString &line) { return line.contains(QStringLiteral("/.")); }),
+                    files.end());
+        return files;
+    }
+    // The names of those files and the rows of every table among them.
+    QStringList rows() const
+    {
+        QStringList out;
+        for (const QString &line : files()) {
+            const QString name = line.section(QLatin1Char(' '), 0, 0);
+            out << name;
+            if (!name.endsWith(QStringLiteral(".DB"), Qt::CaseInsensitive))
+                continue;
+            const QString db = root() + name;
+            QString px = db;
+            px.replace(px.size() - 3, 3, QStringLiteral(".PX"));
+            for (const auto &row :
+                 bde::paradox::testing::readWithPxlib(db, QFile::exists(px) ? px : QString()).rows) {
+                QStringList values;
+                for (const QVariant &v : row)
+                    values << v.toString();
+                out << name + QLatin1Char(' ') + values.join(QLatin1Char('|'));
+            }
+        }
+        return out;
+    }
+
+    // The transfer from the source into `target` in a forked process ended
+    // at the write `atWrite` or just after the rename `atRename` (0: none);
+    // its exit status, 77 for a kill. `counts`, memory shared with the
+    // process, receives what a run that was not ended counted.
+    int run(const QString &target, int atWrite, int atRename, Counts *counts)
+    {
+        const pid_t child = fork();
+        if (child != 0) {
+            int status = -1;
+            return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        int writes = 0;
+        counts->copied = -1;
+        bde::WriteJournal::setWriteHook([&] {
+            if (writes == 0)
+                counts->copied = transfertest::renamesMade();
+            if (++writes == atWrite)
+                _exit(77);
+        });
+        transfertest::killAtRename(atRename);
+        host.answers = {MsgButton::Yes};
+        bool done = false;
+        try {
+            done = runPlain(source(), target).done;
+        } catch (...) {
+        }
+        counts->writes = writes;
+        counts->renames = transfertest::renamesMade();
+        _exit(done ? 0 : 2);
+    }
+
+    // Runs the transfer once to its end, then once killed at each of the
+    // kills `choose` picks from its counts, each time from the stores as
+    // they were, and checks what each kill left.
+    // `reopen`, when given, opens the target after each kill before the
+    // stores are compared.
+    void checkKills(const std::function<std::vector<Kill>(const Counts &)> &choose,
+                    const std::function<void(const QString &)> &reopen = {})
+    {
+        const auto fresh = [this] {
+            QDir(root()).removeRecursively();
+            gen98::testing::copyTree(stores().paradox, root());
+            return secondStore();
+        };
+        const QString target = fresh();
+        void *shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(shared, MAP_FAILED);
+        const std::unique_ptr<Counts, void (*)(Counts *)> counts(static_cast<Counts *>(shared),
+                                                                 [](Counts *c) { munmap(c, sizeof(Counts)); });
+        const QStringList before = files();
+        ASSERT_EQ(run(target, 0, 0, counts.get()), 0);
+        const QStringList after = rows();
+        ASSERT_NE(files(), before);
+        const Counts whole = *counts;
+        // The copy is the target's data and PHS folders, a link a file; the
+        // swap the two exchanges that end the run.
+        ASSERT_GT(whole.copied, 20);
+        ASSERT_GT(whole.writes, 2);
+        ASSERT_GE(whole.renames, whole.copied + 2);
+        for (const Kill &kill : choose(whole)) {
+            SCOPED_TRACE(kill.phase);
+            fresh();
+            ASSERT_EQ(files(), before);
+            ASSERT_EQ(run(target, kill.atWrite, kill.atRename, counts.get()), 77);
+            if (reopen)
+                reopen(target);
+            if (files() == before)
+                continue;
+            const QStringList left = rows();
+            if (left == after)
+                continue;
+            QStringList odd;
+            for (const QString &line : left)
+                if (!after.contains(line))
+                    odd << QStringLiteral("+ ") + line;
+            for (const QString &line : after)
+                if (!left.contains(line))
+                    odd << QStringLiteral("- ") + line;
+            ADD_FAILURE() << "neither as before nor as after (+/- against after):\n"
+                          << odd.mid(0, 20).join(QLatin1Char('\n')).toStdString();
+        }
+        // The working folder the last kill left does not stand in the way.
+        host.answers = {MsgButton::Yes};
+        const KyrTransferResult r = runPlain(source(), target);
+        ASSERT_TRUE(r.done) << r.failure.toStdString();
+        EXPECT_EQ(paradoxCompartments(target), numbers(1, kCompartments));
+    }
+};
+
+// The last file copied, a write half-way, and the swap whole (the working
+// folder not yet removed).
+TEST_F(TransferKilled, WhileItCopiesWritesOrEndsTheSwapLeavesTheTargetAsBeforeOrAsAfter)
+{
+    checkKills([](const Counts &whole) {
+        return std::vector<Kill>{
+            {"last file copied", 0, whole.copied},
+            {"a middle write", whole.writes / 2, 0},
+            {"the swap done", 0, whole.renames},
+        };
+    });
+}
+
+// Between the moves of the swap: the copy's data folder has traded places
+// with the target's, its PHS folder not yet. The target keeps both its
+// folders at every step, never one of them moved aside.
+TEST_F(TransferKilled, BetweenTheMovesOfTheSwapLeavesTheTargetAsBeforeOrAsAfter)
+{
+    checkKills([](const Counts &whole) {
+        return std::vector<Kill>{
+            {"copy's data exchanged, its PHS not yet", 0, whole.renames - 1},
+        };
+    });
+}
+
+// A run that fills the category and status tables from the map rewrites
+// the target's PHS folder too: a kill between the two exchanges leaves the
+// new data folder beside the old PHS folder until the target is opened
+// through the transfer's target again, which puts the old data back.
+TEST_F(TransferKilled, ARunThatRewritesThePhsKilledBetweenTheExchangesIsUndoneWhenTheTargetIsOpenedNext)
+{
+    transfertest::CategoryCodeMap map;
+    chooseCategoryTables(map);
+    checkKills(
+        [](const Counts &whole) {
+            return std::vector<Kill>{
+                {"copy's data exchanged, its PHS not yet", 0, whole.renames - 1},
+            };
+        },
+        [this](const QString &target) {
+            KyrTarget opened;
+            host.answers = {MsgButton::No};
+            EXPECT_FALSE(opened.prepare(qob98, target, source(), stores().program));
+        });
 }
 
 // A numbered folder shares the source's PHS folder: the PHS tables the run
