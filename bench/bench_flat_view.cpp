@@ -6,8 +6,9 @@
 //   (goal: at most 1 s);
 // - beside it, in the same run, the value columns the view forwards read
 //   by name from the elements themselves, the chain walked once per stand,
-//   and the same columns read through the view (goal: the view at most
-//   1.5 times the elements);
+//   and the same columns read through the view, the two sides going first
+//   in every other compartment (goal: the view at most 1.5 times the
+//   elements);
 // - the 339 columns of the default query catalogue read by name on every
 //   stand, printed.
 
@@ -145,16 +146,40 @@ void BM_ForwardedColumnsBesideTheElements(benchmark::State &state)
     for (auto _ : state) {
         double loading = 0, viewSeconds = 0, elementSeconds = 0;
         long reads = 0;
+        int compartments = 0, lastCompartment = -1;
         TLHCPrezCele view;
         forEveryStand(
             [&](TLHC &unit, TPorost &) {
                 view.LHCpc = &unit;
-                auto start = Clock::now();
-                readThroughView(view, columns);
-                viewSeconds += secondsSince(start);
-                start = Clock::now();
-                readFromElements(view, columns);
-                elementSeconds += secondsSince(start);
+                // The side that reads a stand first finds its elements, the
+                // code lists and the property tables out of the caches (the
+                // compartment's loading has passed through them), the side
+                // after it finds them in: the sides take turns at going
+                // first compartment by compartment, so that each pays the
+                // first reads of half the compartments.
+                const TOddeleni *odd = unit.OddeleniKdyzJe();
+                const int number = odd ? odd->ODD() : 0;
+                if (number != lastCompartment) {
+                    lastCompartment = number;
+                    ++compartments;
+                }
+                const auto viewSide = [&] {
+                    const auto start = Clock::now();
+                    readThroughView(view, columns);
+                    viewSeconds += secondsSince(start);
+                };
+                const auto elementSide = [&] {
+                    const auto start = Clock::now();
+                    readFromElements(view, columns);
+                    elementSeconds += secondsSince(start);
+                };
+                if (compartments % 2 == 1) {
+                    viewSide();
+                    elementSide();
+                } else {
+                    elementSide();
+                    viewSide();
+                }
                 reads += long(columns.size());
             },
             loading);

@@ -80,11 +80,18 @@ TElement *TStatistickaMnozina::znamyRadek(const QString &key) const
 
 TElement *TStatistickaMnozina::existujiciRadek(const QString &key)
 {
+    QString name, folded;
+    return existujiciRadek(key, name, folded);
+}
+
+TElement *TStatistickaMnozina::existujiciRadek(const QString &key, QString &name, QString &folded)
+{
     if (TElement *row = znamyRadek(key)) {
         SetAktualniPrvek(row);
         return row;
     }
-    const QString folded = (PredponaName() + QLatin1Char(' ') + key).toUpper();
+    name = PredponaName() + QLatin1Char(' ') + key;
+    folded = name.toUpper();
     auto it = m_radkyDleJmena.constFind(folded);
     if (it == m_radkyDleJmena.constEnd())
         return nullptr;
@@ -99,10 +106,11 @@ TElement *TStatistickaMnozina::existujiciRadek(const QString &key)
 
 TElement *TStatistickaMnozina::radek(const QString &key)
 {
-    if (TElement *row = existujiciRadek(key))
+    // A key met for the first time is named and upper-cased once: the
+    // look-up that missed hands its texts to the new row.
+    QString name, folded;
+    if (TElement *row = existujiciRadek(key, name, folded))
         return row;
-    const QString name = PredponaName() + QLatin1Char(' ') + key;
-    const QString folded = name.toUpper();
     TElement *row = createElement();
     row->SetName(name);
     AddElement(row);

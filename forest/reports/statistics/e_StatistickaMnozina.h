@@ -159,6 +159,9 @@ private:
     // The row kept for that key text, when it is still this set's row named
     // by the prefix, a blank and the key; none otherwise.
     TElement *znamyRadek(const QString &key) const;
+    // existujiciRadek, giving back the row name and its upper-cased form
+    // it made on the way (both empty when the kept row answered).
+    TElement *existujiciRadek(const QString &key, QString &name, QString &folded);
 };
 
 // Writes a whole table at `path` (".db": Paradox, ".dbf": dBASE): made
