@@ -1497,9 +1497,13 @@ private:
                                      .arg(std::numeric_limits<int>::max()));
         renderRow(ins, e, ins.row, &m_owners);
         sql::PreparedStatement &st = *ins.statement;
-        st.clear();
+        // Every parameter is bound anew for each row: nothing of the row
+        // before stays.
+        st.reset();
         if (numbered)
             st.bindInt64(0, id);
+        else
+            st.bindNull(0);
         st.bindInt64(1, vazba);
         bindCells(ins, st, 2);
         lite::callRowWriteHook();
@@ -1533,9 +1537,11 @@ private:
                 ins.wideTexts.push_back(t.toUtf8());
                 continue;
             }
-            at[i] = utf8.size();
-            for (const QChar ch : t)
-                utf8.append(char(ch.unicode()));
+            // ASCII: each UTF-16 unit is its own byte.
+            const qsizetype start = utf8.size();
+            at[i] = start;
+            utf8.resize(start + t.size());
+            std::transform(t.cbegin(), t.cend(), utf8.data() + start, [](QChar ch) { return char(ch.unicode()); });
         }
         std::size_t wide = 0;
         ins.bound.resize(ins.row.size());
@@ -1546,6 +1552,7 @@ private:
             const int p = first + int(i);
             switch (c.kind) {
             case WriteCell::Kind::Null:
+                st.bindNull(p);
                 break;
             case WriteCell::Kind::Integer:
                 b.kind = Cell::Kind::Integer;

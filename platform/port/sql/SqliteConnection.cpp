@@ -465,6 +465,16 @@ void PreparedStatement::clear()
     sqlite3_clear_bindings(impl_->statement.handle());
 }
 
+void PreparedStatement::reset()
+{
+    sqlite3_reset(impl_->statement.handle());
+}
+
+void PreparedStatement::bindNull(int i)
+{
+    impl_->statement.bound(sqlite3_bind_null(impl_->statement.handle(), i + 1));
+}
+
 void PreparedStatement::bindInt64(int i, qint64 value)
 {
     impl_->statement.bound(sqlite3_bind_int64(impl_->statement.handle(), i + 1, value));

@@ -79,6 +79,11 @@ public:
     // the caller keeps them until the statement is cleared again. Throws
     // SqlError.
     void clear();
+    // Ends the last run and keeps the values bound: for a writer that binds
+    // every parameter of each row anew (bindNull for a NULL), so that no
+    // pass sets them all to NULL first.
+    void reset();
+    void bindNull(int i);
     void bindInt64(int i, qint64 value);
     void bindDouble(int i, double value);
     void bindText(int i, QByteArrayView utf8);
