@@ -1433,11 +1433,33 @@ private:
             append(LZal, *zal, etaz.RId());
     }
 
-    TFOVR98VCL::Cache::Insert &insert(Level l) { return insertOf(m, l, ctx); }
+    // The level's insert, looked up in the module once per save (the module
+    // keeps its inserts while its files are open).
+    TFOVR98VCL::Cache::Insert &insert(Level l)
+    {
+        TFOVR98VCL::Cache::Insert *&ins = m_inserts[std::size_t(l)];
+        if (!ins)
+            ins = &insertOf(m, l, ctx);
+        return *ins;
+    }
+
+    // The names of the levels' counters in table id, made once: a row does
+    // not build its counter's name anew.
+    static const QString &counterOf(Level l)
+    {
+        static const std::array<QString, LevelCount> names = [] {
+            std::array<QString, LevelCount> out;
+            for (int i = 0; i < LevelCount; ++i)
+                if (const char *counter = mapOf(Level(i)).counter)
+                    out[std::size_t(i)] = QLatin1String(counter);
+            return out;
+        }();
+        return names[std::size_t(l)];
+    }
 
     qint64 nextId(Level l)
     {
-        const QString counter = QLatin1String(mapOf(l).counter);
+        const QString &counter = counterOf(l);
         if (m_version < 0) {
             // Inside the save's transaction: nobody else writes until it ends.
             m_version = dataVersion();
@@ -1475,9 +1497,13 @@ private:
                                      .arg(std::numeric_limits<int>::max()));
         renderRow(ins, e, ins.row, &m_owners);
         sql::PreparedStatement &st = *ins.statement;
-        st.clear();
+        // Every parameter is bound anew for each row: nothing of the row
+        // before stays.
+        st.reset();
         if (numbered)
             st.bindInt64(0, id);
+        else
+            st.bindNull(0);
         st.bindInt64(1, vazba);
         bindCells(ins, st, 2);
         lite::callRowWriteHook();
@@ -1511,9 +1537,11 @@ private:
                 ins.wideTexts.push_back(t.toUtf8());
                 continue;
             }
-            at[i] = utf8.size();
-            for (const QChar ch : t)
-                utf8.append(char(ch.unicode()));
+            // ASCII: each UTF-16 unit is its own byte.
+            const qsizetype start = utf8.size();
+            at[i] = start;
+            utf8.resize(start + t.size());
+            std::transform(t.cbegin(), t.cend(), utf8.data() + start, [](QChar ch) { return char(ch.unicode()); });
         }
         std::size_t wide = 0;
         ins.bound.resize(ins.row.size());
@@ -1524,6 +1552,7 @@ private:
             const int p = first + int(i);
             switch (c.kind) {
             case WriteCell::Kind::Null:
+                st.bindNull(p);
                 break;
             case WriteCell::Kind::Integer:
                 b.kind = Cell::Kind::Integer;
@@ -1691,6 +1720,9 @@ private:
 
     TFOVR98VCL &m;
     MapContext ctx;
+    // The module's inserts by level, as far as this save asked for them
+    // (referred to; the module's cache owns them).
+    std::array<TFOVR98VCL::Cache::Insert *, LevelCount> m_inserts{};
     QHash<QString, qint64> m_next;
     qint64 m_version = -1; // the file's data version when the numbers were taken
     std::vector<Identity> m_identities;

@@ -98,6 +98,9 @@ struct TFOVR98VCL::Cache {
     std::optional<sql::PreparedStatement> counterUpdate, counterInsert, dataVersion, schemaVersion;
     // The read transaction around one compartment's statements.
     std::optional<sql::PreparedStatement> savepoint, release;
+    // The unit's row and the compartment cursor's rows, read again after
+    // every full save of a compartment.
+    std::optional<sql::PreparedStatement> unitRow, compartmentRows;
     // The next IDs the last save of this module left, with the file's
     // data version read inside that save's transaction: while no other
     // connection has written the file since (the version is the same), the
@@ -112,6 +115,8 @@ struct TFOVR98VCL::Cache {
         inserts.clear();
         savepoint.reset();
         release.reset();
+        unitRow.reset();
+        compartmentRows.reset();
         counterUpdate.reset();
         counterInsert.reset();
         dataVersion.reset();

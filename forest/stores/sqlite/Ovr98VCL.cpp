@@ -263,13 +263,20 @@ TFOVR98VCL::TFOVR98VCL(const QString &sourcePath, const QString &codeLists, bool
     m_paramsKategpor = {QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + m_categoryPath,
                         QStringLiteral("DateTimeFormat=Binary")};
 
-    auto open = [readOnly](const QString &path) {
+    // The module's connections are its own (never handed out) and used by
+    // the thread that uses the module: SQLite keeps no lock for them, so
+    // the values of thousands of rows are read and bound without a lock turn
+    // each.
+    constexpr auto threads = sql::SqliteConnection::Threads::OneThreadAtATime;
+    auto open = [readOnly, threads](const QString &path) {
         if (!QFileInfo(path).isFile())
             throw LiteStoreError(QStringLiteral("Soubor %1 neexistuje.").arg(path));
         auto c = std::make_shared<sql::SqliteConnection>();
         try {
-            c->open(path, !readOnly && QFileInfo(path).isWritable() ? sql::SqliteConnection::Mode::ReadWrite
-                                                                    : sql::SqliteConnection::Mode::ReadOnly);
+            c->open(path,
+                    !readOnly && QFileInfo(path).isWritable() ? sql::SqliteConnection::Mode::ReadWrite
+                                                              : sql::SqliteConnection::Mode::ReadOnly,
+                    threads);
             // A file that is no database says so at its first statement.
             c->select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         } catch (const sql::SqlError &e) {
@@ -289,7 +296,7 @@ TFOVR98VCL::TFOVR98VCL(const QString &sourcePath, const QString &codeLists, bool
             // (or a file the system will not let us write) the store is
             // still read, but nothing is written into it.
             try {
-                c->open(path, sql::SqliteConnection::Mode::ReadOnly);
+                c->open(path, sql::SqliteConnection::Mode::ReadOnly, threads);
                 c->select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
             } catch (const sql::SqlError &again) {
                 throw LiteStoreError(
@@ -509,11 +516,18 @@ void TFOVR98VCL::obnovRadkyOddeleni()
 void TFOVR98VCL::readCompartmentRows()
 {
     try {
-        const sql::ResultSet lhc = m_lhp->select(QStringLiteral("SELECT ID FROM lhc ORDER BY rowid LIMIT 1"));
+        // Prepared once while the files are open: a save of every
+        // compartment reads these rows again after each one.
+        if (!m_cache->unitRow) {
+            m_cache->unitRow.emplace(m_lhp->prepare(QStringLiteral("SELECT ID FROM lhc ORDER BY rowid LIMIT 1")));
+            m_cache->compartmentRows.emplace(
+                m_lhp->prepare(QStringLiteral("SELECT ID, VAZBA, ODD, rowid FROM Oddeleni ORDER BY VAZBA, ODD, ID")));
+        }
+        const sql::ResultSet lhc = m_cache->unitRow->select({});
         m_lhcId.reset();
         if (!lhc.rows.isEmpty())
             m_lhcId = lite::intValue(lhc.rows.first().value(0), "ID");
-        const sql::ResultSet odd = m_lhp->select(QStringLiteral("SELECT ID, VAZBA, ODD, rowid FROM Oddeleni ORDER BY VAZBA, ODD, ID"));
+        const sql::ResultSet odd = m_cache->compartmentRows->select({});
         m_odd.clear();
         m_odd.reserve(std::size_t(odd.rows.size()));
         for (const sql::Row &row : odd.rows) {

@@ -181,9 +181,9 @@ private:
     sqlite3_stmt *stmt_ = nullptr;
 };
 
-SqliteConnection::SqliteConnection(const QString &path, Mode mode)
+SqliteConnection::SqliteConnection(const QString &path, Mode mode, Threads threads)
 {
-    open(path, mode);
+    open(path, mode, threads);
 }
 
 SqliteConnection::~SqliteConnection()
@@ -191,10 +191,10 @@ SqliteConnection::~SqliteConnection()
     close();
 }
 
-void SqliteConnection::open(const QString &path, Mode mode)
+void SqliteConnection::open(const QString &path, Mode mode, Threads threads)
 {
     close();
-    int flags = SQLITE_OPEN_FULLMUTEX;
+    int flags = threads == Threads::Shared ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX;
     switch (mode) {
     case Mode::ReadOnly:
         flags |= SQLITE_OPEN_READONLY;
@@ -236,6 +236,11 @@ void SqliteConnection::close()
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+}
+
+bool SqliteConnection::locked() const
+{
+    return db_ && sqlite3_db_mutex(db_) != nullptr;
 }
 
 void SqliteConnection::checkOpen() const
@@ -424,8 +429,9 @@ QString PreparedStatement::columnName(int i) const
 
 Value PreparedStatement::value(int i) const
 {
-    // One call into the connection (one turn of its lock) for the value,
-    // then the value's own readers; the statement is used by one thread.
+    // One call into the connection (one turn of its lock, where it has
+    // one) for the value, then the value's own readers; the statement is
+    // used by one thread.
     sqlite3_value *v = sqlite3_column_value(impl_->statement.handle(), i);
     Value out;
     out.kind = Value::Kind(sqlite3_value_type(v));
@@ -457,6 +463,16 @@ void PreparedStatement::clear()
 {
     sqlite3_reset(impl_->statement.handle());
     sqlite3_clear_bindings(impl_->statement.handle());
+}
+
+void PreparedStatement::reset()
+{
+    sqlite3_reset(impl_->statement.handle());
+}
+
+void PreparedStatement::bindNull(int i)
+{
+    impl_->statement.bound(sqlite3_bind_null(impl_->statement.handle(), i + 1));
 }
 
 void PreparedStatement::bindInt64(int i, qint64 value)

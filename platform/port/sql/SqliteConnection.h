@@ -79,6 +79,11 @@ public:
     // the caller keeps them until the statement is cleared again. Throws
     // SqlError.
     void clear();
+    // Ends the last run and keeps the values bound: for a writer that binds
+    // every parameter of each row anew (bindNull for a NULL), so that no
+    // pass sets them all to NULL first.
+    void reset();
+    void bindNull(int i);
     void bindInt64(int i, qint64 value);
     void bindDouble(int i, double value);
     void bindText(int i, QByteArrayView utf8);
@@ -95,19 +100,28 @@ private:
 class SqliteConnection final : public Connection {
 public:
     enum class Mode { ReadOnly, ReadWrite, Create };
+    // Who may use the connection. Shared: any thread at any time, each call
+    // into SQLite taking the connection's lock (a connection handed to
+    // elements that may be freed on another thread). OneThreadAtATime: one
+    // owner that uses it from one thread at a time (handing it over whole is
+    // fine); SQLite then keeps no lock for it, so that reading or binding a
+    // value does not turn one.
+    enum class Threads { Shared, OneThreadAtATime };
 
     SqliteConnection() = default;
     // Opens at once; throws SqlError when the file cannot be opened.
-    SqliteConnection(const QString &path, Mode mode);
+    SqliteConnection(const QString &path, Mode mode, Threads threads = Threads::Shared);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
     // ReadOnly and ReadWrite never create a missing file (a mistyped path is
     // an error, not a new empty database); Create does.
-    void open(const QString &path, Mode mode);
+    void open(const QString &path, Mode mode, Threads threads = Threads::Shared);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    // Whether SQLite guards the open connection with a lock of its own.
+    bool locked() const;
     QString path() const { return path_; }
     bool readOnly() const { return mode_ == Mode::ReadOnly; }
 

@@ -4,6 +4,7 @@
 
 #include "forest/stores/sqlite/tests/LiteFixture.h"
 
+#include "forest/codelists/CodeListDatabase.h"
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
@@ -164,6 +165,22 @@ TEST_F(LiteStoreTest, GeneratedFilesOpenAndPassTheIntegrityCheck)
     for (const QString &file : {folder.source(), folder.phs() + QStringLiteral("/PHS.s3db"),
                                 folder.phs() + QStringLiteral("/KategPor.s3db"), folder.codeLists()})
         EXPECT_EQ(sqlite3(file, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok")) << text(file);
+}
+
+// The module's own connections go without SQLite's lock (nobody else
+// holds them); the code-list database's connection is shared with query
+// elements, which may be freed on another thread, and keeps it.
+TEST_F(LiteStoreTest, ModuleConnectionsGoWithoutSQLitesLockAndSharedCodeListsKeepIt)
+{
+    for (bool readOnly : {false, true}) {
+        std::unique_ptr<TFOVR98VCL> module =
+            readOnly ? std::make_unique<TFOVR98VCL>(folder.source(), folder.codeLists(), true) : std::move(m);
+        ASSERT_EQ(module->FDConLHP().readOnly(), readOnly);
+        EXPECT_FALSE(module->FDConLHP().locked());
+        EXPECT_FALSE(module->FDConPHS().locked());
+        EXPECT_FALSE(module->FDConKategpor().locked());
+        EXPECT_TRUE(module->codeLists().Connection()->locked());
+    }
 }
 
 TEST_F(LiteStoreTest, MissingTableOrFileNamesFileAndTable)

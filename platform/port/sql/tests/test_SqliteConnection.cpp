@@ -37,6 +37,38 @@ TEST(SqliteConnection, MissingFileIsAnErrorAndNotCreated)
     }
 }
 
+TEST(SqliteConnection, SQLitesLockIsKeptUnlessOneThreadAtATimeUsesTheConnection)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    using Mode = SqliteConnection::Mode;
+    using Threads = SqliteConnection::Threads;
+    const struct {
+        Mode mode;
+        Threads threads;
+        bool locked;
+    } cases[] = {
+        {Mode::ReadOnly, Threads::Shared, true},
+        {Mode::ReadWrite, Threads::Shared, true},
+        {Mode::ReadOnly, Threads::OneThreadAtATime, false},
+        {Mode::ReadWrite, Threads::OneThreadAtATime, false},
+    };
+    for (const auto &c : cases) {
+        SqliteConnection db;
+        // Opened the other way first: a connection opened again takes the
+        // new way, not the one it had.
+        db.open(path, c.mode, c.locked ? Threads::OneThreadAtATime : Threads::Shared);
+        EXPECT_EQ(db.locked(), !c.locked);
+        db.open(path, c.mode, c.threads);
+        EXPECT_EQ(db.locked(), c.locked) << int(c.mode) << " " << int(c.threads);
+        PreparedStatement st = db.prepare(QStringLiteral("SELECT Popis FROM Cis WHERE Kod = ?"));
+        st.start({QStringLiteral("SM")});
+        ASSERT_TRUE(st.next());
+        EXPECT_EQ(QString::fromUtf8(st.value(0).bytes), QStringLiteral("smrk ztepilý"));
+    }
+    EXPECT_FALSE(SqliteConnection().locked());
+}
+
 TEST(SqliteConnection, FileThatIsNoDatabaseIsRefusedWhenOpened)
 {
     QTemporaryDir dir;
