@@ -6,7 +6,7 @@ if(VOREM_TESTS)
   # organisation levels carried from the overlays, the category tables
   # filled from a small map into each kind of target, and runs killed while
   # they copy, write or swap.
-  vorem_test(test_xml_transfer_driver COST 20
+  vorem_test(test_xml_transfer_driver SHARDS 2 COST 60
     SOURCES tests/test_TransferDriver.cpp tests/KyrCodeMap.cpp tests/KyrFillFixture.cpp tests/KilledAtRename.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/sqlite/tests/LiteFixture.cpp
