@@ -491,34 +491,29 @@ QByteArrayView RowBuffer::keep(QByteArrayView bytes)
     return QByteArrayView(at, qsizetype(n));
 }
 
+void RowBuffer::appendCell(const sql::PreparedStatement &st, int from)
+{
+    if (from < 0) {
+        m_cells.emplace_back();
+        return;
+    }
+    Cell c = st.value(from);
+    if (!c.bytes.isNull())
+        c.bytes = keep(c.bytes);
+    m_cells.push_back(c);
+}
+
 void RowBuffer::append(const sql::PreparedStatement &st, const char *wanted)
 {
-    for (int i = 0; i < m_width; ++i) {
-        if (wanted && !wanted[i]) {
-            m_cells.emplace_back();
-            continue;
-        }
-        Cell c = st.value(i);
-        if (!c.bytes.isNull())
-            c.bytes = keep(c.bytes);
-        m_cells.push_back(c);
-    }
+    for (int i = 0; i < m_width; ++i)
+        appendCell(st, wanted && !wanted[i] ? -1 : i);
     ++m_rows;
 }
 
 void RowBuffer::append(const sql::PreparedStatement &st, const std::vector<int> &sourceOf)
 {
-    for (int i = 0; i < m_width; ++i) {
-        const int from = sourceOf[std::size_t(i)];
-        if (from < 0) {
-            m_cells.emplace_back();
-            continue;
-        }
-        Cell c = st.value(from);
-        if (!c.bytes.isNull())
-            c.bytes = keep(c.bytes);
-        m_cells.push_back(c);
-    }
+    for (int i = 0; i < m_width; ++i)
+        appendCell(st, sourceOf[std::size_t(i)]);
     ++m_rows;
 }
 

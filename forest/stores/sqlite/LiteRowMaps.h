@@ -130,6 +130,8 @@ public:
     const Cell *row(int r) const { return m_cells.data() + std::size_t(r) * std::size_t(m_width); }
 
 private:
+    // One cell from the statement's column `from`, NULL where it is -1.
+    void appendCell(const sql::PreparedStatement &st, int from);
     QByteArrayView keep(QByteArrayView bytes);
     struct Chunk {
         std::unique_ptr<char[]> data;
