@@ -563,6 +563,15 @@ void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TE
             delete made[size_t(i)];
         throw;
     }
+    // Into a plain geometry collection (what the text and symbol tools make
+    // for themselves), whose AddElement is the entity's own, the run's
+    // lines go together once all are made; nothing between can look at
+    // the output. Lines made and not yet added go with the run on a
+    // failure.
+    const bool together = &output.classInfo() == &TGeometryElementCollection::staticClass();
+    std::vector<TElement *> ready;
+    if (together)
+        ready.reserve(size_t(to - from + 1));
     // Vertices not yet handed to a line, and reference coordinates not yet
     // handed, go with the run on a failure.
     int handed = points;
@@ -582,13 +591,28 @@ void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TE
                 pldFinishStroke(*polyline, block.xy.data() + 2 * std::ptrdiff_t(stroke.first), size_t(stroke.count),
                                 ref);
             }
-            pldAddPlainLine(pldPlainLine(std::move(polyline), lineSlots.Make()), output);
+            std::unique_ptr<TTopolLineElement> line = pldPlainLine(std::move(polyline), lineSlots.Make());
+            if (together)
+                ready.push_back(line.release());
+            else
+                pldAddPlainLine(std::move(line), output);
         }
     } catch (...) {
+        for (TElement *line : ready)
+            delete line;
         for (int i = 0; i < handed; ++i)
             delete made[size_t(i)];
         for (int i = 0; i < refs; ++i)
             delete made[size_t(points + i)];
+        throw;
+    }
+    try {
+        output.AddElementsRun(ready.data(), int(ready.size()));
+    } catch (...) {
+        // Those before the one refused are the output's now.
+        for (TElement *line : ready)
+            if (line->GetOwnersCount() == 0)
+                delete line;
         throw;
     }
 }

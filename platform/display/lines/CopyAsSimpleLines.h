@@ -198,7 +198,9 @@ int PolylinesToPlainLines(TEntity &collected, TEntity &output, int most = -1);
 
 // Makes plain TopoL lines (as PolylinesToPlainLines) of the recorded
 // strokes from the index `last` towards the first, at most `most` of them,
-// each added to `output` as soon as it is made. Answers how many it made.
+// each added to `output` as soon as it is made (a plain geometry collection
+// takes those of one block together, in the same order, once they are
+// made). Answers how many it made.
 int StrokesToPlainLines(const StrokeRecord &record, int last, int most, TEntity &output);
 
 void RegisterCopyAsSimpleLinesClasses();

@@ -174,6 +174,11 @@ void convStrokesToLines(TTool &tool, TDevice *target, TEntity *input, TEntity *o
         tool.SetProgress(0);
         tool.SetMaxProgress(strokes - 1);
     }
+    // The output's list grows once for all the lines: a layer of texts
+    // takes a million of them, and a list doubling its way there copies
+    // itself into fresh memory again and again.
+    if (auto *rect = dynamic_cast<TRectEntity *>(lines.get()); rect && strokes > 0)
+        rect->ReserveChildren(rect->GetCount() + strokes);
     // The lines are made from the last stroke to the first in runs that end
     // where the progress steps: before each index divisible by 50, which
     // may let the window messages run.
@@ -185,6 +190,11 @@ void convStrokesToLines(TTool &tool, TDevice *target, TEntity *input, TEntity *o
             break;
         const int run = small ? last + 1 : (last % 50 == 0 ? std::min(last + 1, 50) : last % 50);
         last -= StrokesToPlainLines(*record, last, run, *to);
+        // A block whose strokes are all lines now goes at once: the small
+        // blocks of the lines still to come (their vertex lists, say) are
+        // then carved from memory already in use instead of fresh pages.
+        while (record->blocks.size() > 1 && (int(record->blocks.size()) - 1) * StrokeRecord::kBlockStrokes > last)
+            record->blocks.pop_back();
     }
     if (!self)
         return;

@@ -4,7 +4,8 @@
 // progress only from 51 elements, texts of the same letters turned,
 // slanted and sized differently keep their own strokes, the splitter's pieces, the rhomboid of a
 // turned text, Windows texts measured in code page 852, texts switching
-// fonts, turns and sizes, glyphs without strokes and empty texts, symbol boxes named
+// fonts, turns and sizes, glyphs without strokes and empty texts, a layer
+// of strokes enough for several blocks of the stroke record, symbol boxes named
 // "<kind>:<code>" and a code that draws nothing giving no shape.
 
 #include "../../../display/symbology/tests/StrokeFontMaker.h"
@@ -96,6 +97,16 @@ protected:
         for (int i = 0; poly && i < poly->GetCoordsCount(); ++i)
             v.push_back({poly->GetX(i), poly->GetY(i)});
         return v;
+    }
+    // The lines a tool of its own makes of the layer's texts.
+    std::vector<PlainLineFacts> linesOf(TTextCollection &layer)
+    {
+        TTopolTextToLines tool;
+        tool.SetInput(&layer);
+        tool.SetDevice(device.get());
+        tool.DoIt();
+        EXPECT_EQ(tool.Error(), 0);
+        return PlainLineFactsOf(*static_cast<TEntity *>(tool.Output()));
     }
     static QSet<QPair<int, int>> inked(const QImage &img)
     {
@@ -258,14 +269,7 @@ TEST_F(TextConversion, EachTextTakesTheGlyphsOfItsOwnFontTurnAndSize)
         t->SetHeight(c.height);
         return t;
     };
-    auto convert = [this](TTextCollection &layer) {
-        TTopolTextToLines tool;
-        tool.SetInput(&layer);
-        tool.SetDevice(device.get());
-        tool.DoIt();
-        EXPECT_EQ(tool.Error(), 0);
-        return PlainLineFactsOf(*static_cast<TEntity *>(tool.Output()));
-    };
+    auto convert = [this](TTextCollection &layer) { return linesOf(layer); };
     // Each text alone, by a tool of its own: no font read before it.
     TTextCollection layer;
     std::vector<PlainLineFacts> expected;
@@ -308,6 +312,36 @@ TEST_F(TextConversion, EachTextTakesTheGlyphsOfItsOwnFontTurnAndSize)
     EXPECT_NEAR(sansL[2].X, -6 * unit, 1e-9);
     // The mirrored L starts 6 units right of its text's start.
     EXPECT_NEAR(got[1].vertices[0].X, 100 + 6 * unit, 1e-9);
+}
+
+TEST_F(TextConversion, ALayerOfSeveralStrokeBlocksGivesTheLinesOfItsTextsOneByOne)
+{
+    // Strokes enough for several blocks of the stroke record, which the
+    // tool lets go one by one as their strokes become lines: the layer's
+    // lines are still those of its texts converted each by a tool of its
+    // own, the last text's first, with multi-point strokes among them.
+    const QString value = QStringLiteral("LESVOR LESVOR LESVOR"); // 21 strokes
+    constexpr int kTexts = 300;
+    static_assert(kTexts * 21 > 3 * StrokeRecord::kBlockStrokes);
+    auto make = [&](int i) {
+        TTopolTextElement *t = text(value, (i % 20) * 300.0, (i / 20) * 15.0);
+        t->SetDirection((i % 7) * 0.3);
+        return t;
+    };
+    auto convert = [this](TTextCollection &layer) { return linesOf(layer); };
+    TTextCollection layer;
+    std::vector<std::vector<PlainLineFacts>> own;
+    for (int i = 0; i < kTexts; ++i) {
+        TTextCollection alone;
+        alone.AddElement(make(i));
+        own.push_back(convert(alone));
+        ASSERT_EQ(own.back().size(), 21u) << i;
+        layer.AddElement(make(i));
+    }
+    std::vector<PlainLineFacts> expected;
+    for (auto text = own.rbegin(); text != own.rend(); ++text)
+        expected.insert(expected.end(), text->begin(), text->end());
+    EXPECT_EQ(convert(layer), expected);
 }
 
 TEST_F(TextConversion, ProgressFromFiftyOneTextsAndRefusedRuns)
