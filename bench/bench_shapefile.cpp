@@ -177,11 +177,17 @@ long shapeBenchImport(const QString &path, TGeometryElementCollection &out)
     return vertices;
 }
 
-// The import and the free of the layer it made, as a reader's caller pays.
-long oursRead(const QString &path)
+// The import and the free of the layer it made, as a reader's caller pays;
+// freeSeconds (when given) takes the part of the time the free took.
+long oursRead(const QString &path, double *freeSeconds = nullptr)
 {
-    TGeometryElementCollection out;
-    return shapeBenchImport(path, out);
+    auto out = std::make_unique<TGeometryElementCollection>();
+    const long vertices = shapeBenchImport(path, *out);
+    const auto t = std::chrono::steady_clock::now();
+    out.reset();
+    if (freeSeconds)
+        *freeSeconds = shapeBenchSeconds(t);
+    return vertices;
 }
 
 // The bytes of the heap in use, the vertex pool's slabs and the slabs of
@@ -227,16 +233,22 @@ void BM_ShapefileImportRatio(benchmark::State &state)
     const QString path = dir.filePath(QStringLiteral("ogr.shp"));
     ogrWrite(path);
     double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0, oursFirst = 0, theirsFirst = 0, oursFaults = 0;
+    double oursFree = 0, oursFirstFaults = 0;
     bool first = true;
     for (auto _ : state) {
         auto t = std::chrono::steady_clock::now();
         double cpu = shapeBenchCpu();
         const long faults = shapeBenchFaults();
-        const long ourVertices = oursRead(path);
+        double freeNow = 0;
+        const long ourVertices = oursRead(path, &freeNow);
         const double oursNow = shapeBenchSeconds(t);
         ours += oursNow;
+        oursFree += freeNow;
         oursCpu += shapeBenchCpu() - cpu;
-        oursFaults += double(shapeBenchFaults() - faults);
+        const double faultsNow = double(shapeBenchFaults() - faults);
+        oursFaults += faultsNow;
+        if (first)
+            oursFirstFaults = faultsNow;
         t = std::chrono::steady_clock::now();
         cpu = shapeBenchCpu();
         const long ogrVertices = ogrRead(path);
@@ -267,8 +279,15 @@ void BM_ShapefileImportRatio(benchmark::State &state)
     if (n > 1) {
         state.counters["ours_later_s"] = (ours - oursFirst) / (n - 1);
         state.counters["ogr_later_s"] = (theirs - theirsFirst) / (n - 1);
+        // The reads that take again the memory the one before gave back:
+        // the ratio without the system's price of fresh memory.
+        state.counters["later_vs_ogr"] = (ours - oursFirst) / (theirs - theirsFirst);
     }
     state.counters["ours_page_faults"] = oursFaults / n;
+    state.counters["ours_first_page_faults"] = oursFirstFaults;
+    // Of our time, what the free of the layer takes (OGR frees each feature
+    // as it reads the next).
+    state.counters["ours_free_s"] = oursFree / n;
 }
 BENCHMARK(BM_ShapefileImportRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
 
