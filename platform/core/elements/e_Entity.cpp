@@ -240,7 +240,9 @@ TEntity::~TEntity()
 {
     if (flags() & FlagWoken)
         wokenEntities().remove(this);
-    {
+    // A freed entity let go of its children in its first phase: the list
+    // is empty then and nothing is left to free.
+    if (!m_elements.empty() || m_elements.held() || (flags() & FlagHeldChildren)) {
         InDestructor scope;
         FreeAll();
     }
@@ -973,6 +975,8 @@ void TOwnerEntity::dropForeignOwners()
     // owners-list base then detaches us from the rest, last to first. Most
     // elements have only containers for owners: the list is copied only
     // when one is not.
+    if (m_owners.count() == 0)
+        return;
     bool foreign = false;
     for (TElement *owner : m_owners)
         if (owner && !ElementAs<TEntity>(owner)) {
