@@ -240,7 +240,9 @@ TEntity::~TEntity()
 {
     if (flags() & FlagWoken)
         wokenEntities().remove(this);
-    {
+    // A freed entity let go of its children in its first phase: the list
+    // is empty then and nothing is left to free.
+    if (!m_elements.empty() || m_elements.held() || (flags() & FlagHeldChildren)) {
         InDestructor scope;
         FreeAll();
     }
@@ -756,27 +758,31 @@ void TEntity::FreeAll()
 {
     settleRemovals();
     dropHeldChildren();
+    // An entity that let go of its children already (a line whose vertices
+    // went at once) returns here, before the free below sets up its frame.
     if (m_elements.empty())
         return;
-    pumpBeforeLongFree(m_elements.count());
-    // Every child leaves: the fields let go of theirs first. Each child
-    // leaves the list before it is freed, so that after an exception no
-    // freed child stays listed.
-    forgetAllFields();
-    try {
-        while (!m_elements.empty()) {
-            TElement *child = m_elements.back();
-            m_elements.pop_back();
-            // The fields were let go above: only one a handler linked
-            // meanwhile is looked at.
-            if (m_elements.fields)
-                childLeft(child);
-            if (child)
-                freeChild(child);
+    [this]() __attribute__((noinline)) {
+        pumpBeforeLongFree(m_elements.count());
+        // Every child leaves: the fields let go of theirs first. Each child
+        // leaves the list before it is freed, so that after an exception no
+        // freed child stays listed.
+        forgetAllFields();
+        try {
+            while (!m_elements.empty()) {
+                TElement *child = m_elements.back();
+                m_elements.pop_back();
+                // The fields were let go above: only one a handler linked
+                // meanwhile is looked at.
+                if (m_elements.fields)
+                    childLeft(child);
+                if (child)
+                    freeChild(child);
+            }
+        } catch (const std::exception &e) {
+            port::showError(GetName() + QStringLiteral(" TEntity.FreeAll\r\n") + ExceptionText(e));
         }
-    } catch (const std::exception &e) {
-        port::showError(GetName() + QStringLiteral(" TEntity.FreeAll\r\n") + ExceptionText(e));
-    }
+    }();
 }
 
 void TEntity::HardFreeAll()
@@ -972,22 +978,28 @@ void TOwnerEntity::dropForeignOwners()
     // An owner that is not a container cannot hold us and is reported; the
     // owners-list base then detaches us from the rest, last to first. Most
     // elements have only containers for owners: the list is copied only
-    // when one is not.
-    bool foreign = false;
-    for (TElement *owner : m_owners)
-        if (owner && !ElementAs<TEntity>(owner)) {
-            foreign = true;
-            break;
-        }
-    if (!foreign)
+    // when one is not. An element its container let go of before its free
+    // (every child of a layer that goes) has no owners left: that check
+    // comes before the walk sets up its frame.
+    if (m_owners.count() == 0)
         return;
-    const std::vector<TElement *> owners = m_owners.toVector();
-    for (auto it = owners.rbegin(); it != owners.rend(); ++it) {
-        if (*it && !ElementAs<TEntity>(*it)) {
-            port::showMessage(QStringLiteral("TOwnerEntity.Destroy: Špatný vlastník"));
-            m_owners.removeFirst(*it);
+    [this]() __attribute__((noinline)) {
+        bool foreign = false;
+        for (TElement *owner : m_owners)
+            if (owner && !ElementAs<TEntity>(owner)) {
+                foreign = true;
+                break;
+            }
+        if (!foreign)
+            return;
+        const std::vector<TElement *> owners = m_owners.toVector();
+        for (auto it = owners.rbegin(); it != owners.rend(); ++it) {
+            if (*it && !ElementAs<TEntity>(*it)) {
+                port::showMessage(QStringLiteral("TOwnerEntity.Destroy: Špatný vlastník"));
+                m_owners.removeFirst(*it);
+            }
         }
-    }
+    }();
 }
 
 TElement *TOwnerEntity::GetOwnerEntity(int index) const

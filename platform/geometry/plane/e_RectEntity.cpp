@@ -117,12 +117,16 @@ void TRectEntity::beforeFree()
 }
 
 // A living entity (a line emptied to be drawn again) frees its sole
-// vertices the same way; one being freed has done so in beforeFree.
+// vertices the same way; one being freed has done so in beforeFree, whose
+// batch still gathers the slots of the children freed here.
 void TRectEntity::FreeAll()
 {
+    if (IsBeingFreed()) {
+        TOwnerEntity::FreeAll();
+        return;
+    }
     VertexPool::ReleaseBatch batch;
-    if (!IsBeingFreed())
-        freeSoleVertices();
+    freeSoleVertices();
     TOwnerEntity::FreeAll();
 }
 
