@@ -62,6 +62,14 @@ test: build-test build-tsan
 # the block (a test's dangling pointer is used within a few calls, far
 # below that); every other check stays. The stacks of allocation and free
 # in a report keep their default depth.
+# Nor does the allocator hand the pages of freed blocks back to the system
+# every five seconds, as it does by default: a test process frees and
+# allocates all the time, and each page handed back is taken again soon
+# after, a fresh page fault for the block and its shadow, the first write
+# to the shadow a second one. Kept, the pages of a test's heap are faulted
+# in once; a subset of heap-heavy entries took a quarter less system time.
+# The heap a test process holds at its peak is the same; only the free
+# pages stay its own until it ends. No check changes.
 # The ThreadSanitizer build's few entries run beside the sanitizer build's
 # many, not after them: run after them they added their longest entry's
 # time to the phase, while beside them they use cores that the last long
@@ -69,7 +77,7 @@ test: build-test build-tsan
 # after the other run's; the phase fails when either run failed.
 run-tests:
 	@tmp=$$(mktemp -d /dev/shm/vorem-tests.XXXXXX 2>/dev/null || mktemp -d) || exit 1; trap 'rm -rf "$$tmp"' EXIT; \
-	export TMPDIR="$$tmp" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="quarantine_size_mb=16 $$ASAN_OPTIONS"; \
+	export TMPDIR="$$tmp" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="quarantine_size_mb=16 allocator_release_to_os_interval_ms=-1 $$ASAN_OPTIONS"; \
 	(cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure -j $(JOBS) >"$$tmp/tsan.log" 2>&1) & tsan=$$!; \
 	(cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)); asan_rc=$$?; \
