@@ -143,6 +143,15 @@ QString NameValues::nameAt(int i) const
     return item.owned ? item.ownName : bde::codepage::decode(item.name, bde::codepage::kWindows1250);
 }
 
+bool NameValues::fileNameAt(int i, QByteArrayView &out) const
+{
+    const Item &item = m_items[size_t(i)];
+    if (item.owned)
+        return false;
+    out = item.name;
+    return true;
+}
+
 QString NameValues::valueAt(int i) const
 {
     return valueOf(m_items[size_t(i)]);

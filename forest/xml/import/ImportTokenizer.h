@@ -67,6 +67,9 @@ public:
     bool has(const QString &name) const;
     int count() const { return int(m_items.size()); }
     QString nameAt(int i) const;
+    // The bytes of the i-th name as the file holds them; false for an
+    // entry added or renamed as a text.
+    bool fileNameAt(int i, QByteArrayView &out) const;
     QString valueAt(int i) const;
     // Renames every entry of that name.
     void rename(const QString &from, const QString &to);

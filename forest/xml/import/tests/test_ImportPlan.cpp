@@ -922,6 +922,39 @@ TEST(DescriptionCases, DamageRowsUnderTheirSpecies)
     }
 }
 
+// Each attribute goes to the property of its name in the class of its own
+// element, the name in any letter case; a name of another class's property
+// is not taken, and a value its property refuses is named and leaves the
+// property as it was, the element's other attributes still read.
+TEST(DescriptionCases, AttributesGoToTheirOwnElementsProperties)
+{
+    Loaded l("<LHC LHC_KOD=\"5\"><ODD ODD=\"1\"><DIL DIL=\"A\"><POR POR=\"1\"><PSK PSK=\"1\">"
+             "<ETZ ETAZ=\"1\" VEK=\"40\" ZAST=\"11\">"
+             "<DRV DR_ZKR=\"SM\" ZAST=\"60\" VEK=\"99\"/><DRV DR_ZKR=\"BK\" ZAST=\"x\" POZN=\"y\"/>"
+             "<DRV DR_ZKR=\"JD\" zast=\"25\"/></ETZ>"
+             "<ETZ ETAZ=\"2\" ZAST=\"7\" vek=\"50\"/></PSK></POR></DIL></ODD></LHC>");
+    ASSERT_TRUE(l.loader.Completed()) << l.host.messages().join('\n').toStdString();
+    TPorostniSkupina *group = l.unit.LHC()->PorostniSkupinaVzdy();
+    ASSERT_EQ(group->EtazMN()->GetCount(), 2);
+    const std::pair<int, qint64> storeys[] = {{0, 40}, {1, 50}};
+    for (const auto &[index, age] : storeys)
+        EXPECT_EQ(group->EtazMN()->Get(index)->GetPropertyLongIntByName(QStringLiteral("VEK")), age) << index;
+    TEtaz *storey = static_cast<TEtaz *>(group->EtazMN()->Get(0));
+    ASSERT_EQ(storey->DrevinaMN()->GetCount(), 3);
+    QStringList shares;
+    for (int i = 0; i < storey->DrevinaMN()->GetCount(); ++i) {
+        auto *row = static_cast<TDrevina *>(storey->DrevinaMN()->Get(i));
+        shares << row->GetPropertyStringByName(QStringLiteral("DR_ZKR")).trimmed() + QLatin1Char('=') +
+                      QString::number(row->FZAST);
+    }
+    shares.sort();
+    EXPECT_EQ(shares, (QStringList{QStringLiteral("BK=0"), QStringLiteral("JD=25"), QStringLiteral("SM=60")}));
+    const QStringList refused = l.host.messages().filter(QStringLiteral("nejde načíst"));
+    ASSERT_EQ(refused.size(), 1) << l.host.messages().join('\n').toStdString();
+    EXPECT_TRUE(refused[0].startsWith(QStringLiteral("Do vlastnosti \"ZAST\""))) << refused[0].toStdString();
+    EXPECT_TRUE(refused[0].endsWith(QStringLiteral("nejde načíst hodnota \"x\"."))) << refused[0].toStdString();
+}
+
 TEST(DescriptionCases, TheYearOfTheMapUnitFromTheStartOfThePlan)
 {
     const std::pair<const char *, int> cases[] = {{"1.1.2015", 2015}, {"2015", 2015}, {"leden 2015", 0}};
