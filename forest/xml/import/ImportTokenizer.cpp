@@ -395,6 +395,13 @@ void ImportTokenizer::readElement(QByteArray tok)
                      line);
             const QByteArray t = token("=>");
             const qint64 start = m_tokenStart;
+            // The usual token, an attribute's name and its "=", holds no
+            // comment and no end of the tag.
+            if (!t.isEmpty() && !std::memchr(t.constData(), '>', size_t(t.size())) &&
+                !std::memchr(t.constData(), '!', size_t(t.size()))) {
+                readAttribute(t, start, attributes, false);
+                continue;
+            }
             if (const qsizetype c = t.indexOf("!--"); c >= 0) {
                 skipComment(t.mid(c));
                 continue;
