@@ -157,17 +157,26 @@ QString NameValues::valueAt(int i) const
     return valueOf(m_items[size_t(i)]);
 }
 
+bool NameValues::plainOf(const Item &item, QByteArrayView &out)
+{
+    if (item.owned || item.raw.contains('&') ||
+        !std::all_of(item.raw.begin(), item.raw.end(), [](char c) { return quint8(c) < 0x80; }))
+        return false;
+    out = item.raw;
+    return true;
+}
+
 bool NameValues::plainValue(const QString &name, QByteArrayView &out) const
 {
     for (const Item &item : m_items)
-        if (nameIs(item, name)) {
-            if (item.owned || item.raw.contains('&') ||
-                !std::all_of(item.raw.begin(), item.raw.end(), [](char c) { return quint8(c) < 0x80; }))
-                return false;
-            out = item.raw;
-            return true;
-        }
+        if (nameIs(item, name))
+            return plainOf(item, out);
     return false;
+}
+
+bool NameValues::plainValueAt(int i, QByteArrayView &out) const
+{
+    return plainOf(m_items[size_t(i)], out);
 }
 
 void NameValues::rename(const QString &from, const QString &to)

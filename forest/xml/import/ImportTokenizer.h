@@ -78,6 +78,8 @@ public:
     // read without decoding a text first. False when there is no entry or
     // its value needs decoding.
     bool plainValue(const QString &name, QByteArrayView &out) const;
+    // The same for the i-th entry.
+    bool plainValueAt(int i, QByteArrayView &out) const;
 
 private:
     struct Item {
@@ -89,6 +91,7 @@ private:
     };
     static bool nameIs(const Item &item, const QString &name);
     static QString valueOf(const Item &item);
+    static bool plainOf(const Item &item, QByteArrayView &out);
     std::vector<Item> m_items;
 };
 

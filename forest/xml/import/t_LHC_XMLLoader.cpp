@@ -19,6 +19,7 @@
 #include "gis/models/forest/e_ForestUnits.h"
 #include "gis/models/parcels/e_ParcelModel.h"
 
+#include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/tools/PositionalParameters.h"
 #include "platform/core/values/e_ListElements.h"
@@ -493,6 +494,45 @@ void TLHC_XMLLoader::repeatedDesignation(const PlanLevel &level, TLesniMnozina &
            QStringLiteral("); dva prvky jednoho označení nelze uložit, data nenačítám."));
 }
 
+namespace {
+
+// Digits (at most nine, so within 32 bits), a minus before them or not:
+// the text WholeNumberOf reads as exactly that number.
+bool plainWholeNumber(QByteArrayView raw, qint32 &out)
+{
+    const bool negative = !raw.isEmpty() && raw.front() == '-';
+    const QByteArrayView digits = raw.sliced(negative ? 1 : 0);
+    if (digits.isEmpty() || digits.size() > 9)
+        return false;
+    qint32 n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+    }
+    out = negative ? -n : n;
+    return true;
+}
+
+// A whole number set into its property as SetPropertyText sets the text
+// that spells it: a failed action of the property reaches the caller, any
+// other failure is a message and the property keeps its value.
+void setWholeNumber(TElement &e, const PropInfo &p, qint32 number, QByteArrayView spelled)
+{
+    PropValue v;
+    v.ordinal = number;
+    try {
+        p.setter(&e, v);
+    } catch (const EPropertyActionFailed &) {
+        throw;
+    } catch (...) {
+        port::showMessage(QStringLiteral("Error filling property ") + p.name + QStringLiteral(" by string ") +
+                          QString::fromLatin1(spelled));
+    }
+}
+
+} // namespace
+
 std::vector<TLHC_XMLLoader::ReadAttribute> TLHC_XMLLoader::readAttributes(const ClassInfo &info, const NameValues &a,
                                                                            const char *element)
 {
@@ -500,6 +540,17 @@ std::vector<TLHC_XMLLoader::ReadAttribute> TLHC_XMLLoader::readAttributes(const 
     values.reserve(size_t(a.count()));
     for (int i = 0; i < a.count(); ++i) {
         const xmlimport::AttributeTarget &target = m_targets.of(info, a, i);
+        // A whole number spelled plainly goes to a whole-number property as
+        // the number: no text is made for it, and the checks below find
+        // nothing in digits.
+        if (target.prop && target.prop->kind == tkInteger && target.prop->hasSetter() && !target.byElementLoader) {
+            QByteArrayView raw;
+            qint32 number = 0;
+            if (a.plainValueAt(i, raw) && plainWholeNumber(raw, number)) {
+                values.push_back({&target, QString(), true, number, raw});
+                continue;
+            }
+        }
         const QString &name = target.name;
         QString value = a.valueAt(i);
         QStringList dropped;
@@ -541,7 +592,7 @@ std::vector<TLHC_XMLLoader::ReadAttribute> TLHC_XMLLoader::readAttributes(const 
                        QStringLiteral(": znak ") + named.join(QStringLiteral(", ")) +
                        QStringLiteral(" zdroj generace 98 (Windows-1250) neuloží"));
         }
-        values.push_back({&target, std::move(value)});
+        values.push_back({&target, std::move(value), false, 0, {}});
     }
     return values;
 }
@@ -550,6 +601,10 @@ void TLHC_XMLLoader::setAttributes(TObecnyLesniPrvek &e, const std::vector<ReadA
 {
     for (const ReadAttribute &v : values) {
         const xmlimport::AttributeTarget &t = *v.target;
+        if (v.whole) {
+            setWholeNumber(e, *t.prop, v.number, v.spelled);
+            continue;
+        }
         if (t.prop && !t.byElementLoader && xmlimport::TakesTextSurely(*t.prop, v.value)) {
             SetPropertyText(&e, *t.prop, v.value);
         } else if (t.prop || t.byElementLoader) {

@@ -225,6 +225,12 @@ private:
     struct ReadAttribute {
         const xmlimport::AttributeTarget *target; // held by m_targets
         QString value;
+        // A whole number spelled plainly for a whole-number property: the
+        // number, and its spelling in the file (valid while the element is
+        // handled); `value` stays empty.
+        bool whole = false;
+        qint32 number = 0;
+        QByteArrayView spelled;
     };
     // The attributes of an element of the class as its properties take
     // them: characters XML forbids left out, and a character the
