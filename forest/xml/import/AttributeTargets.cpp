@@ -4,11 +4,6 @@
 #include "forest/model/sets/ForestText.h"
 #include "forest/xml/import/ImportTokenizer.h"
 
-#include "platform/core/elements/PropertyText.h"
-#include "platform/core/text/TextHelpers.h"
-
-#include <limits>
-
 namespace pluvo::xmlimport {
 
 AttributeTarget AttributeTargets::resolve(const ClassInfo &info, const QString &name)
@@ -61,34 +56,16 @@ bool TakesTextSurely(const PropInfo &p, const QString &text)
 {
     if (!p.hasSetter())
         return false;
-    switch (p.kind) {
-    case tkString:
-    case tkUString:
+    if (p.kind == tkString || p.kind == tkUString)
         return true;
-    case tkInteger: {
-        bool ok = false;
-        const qint64 n = WholeNumberOf(text, &ok);
-        return ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
-    }
-    case tkFloat: {
-        if (forest::TrimText(text).isEmpty())
-            return true;
-        bool ok = false;
-        ReadRealStrict(text, &ok);
-        return ok;
-    }
-    case tkEnumeration: {
-        bool complete = false;
-        qint64 v = TextToInt64(text, &complete);
-        if (!complete)
-            v = p.enumInfo ? p.enumInfo->valueOf(text) : -1;
-        return !p.enumInfo || (v >= 0 && v < p.enumInfo->names.size());
-    }
-    default:
-        // The rest (whole numbers of 64 bits, characters, references) is
-        // rare in a plan file: the element's loader decides.
+    // Reals are the one other kind a plan file gives often (whole numbers
+    // mostly come spelled plainly and are read as numbers before this).
+    if (p.kind != tkFloat)
         return false;
-    }
+    bool ok = forest::TrimText(text).isEmpty();
+    if (!ok)
+        ReadRealStrict(text, &ok);
+    return ok;
 }
 
 } // namespace pluvo::xmlimport

@@ -65,8 +65,8 @@ private:
 };
 
 // Whether the text goes into the property without a conversion failure,
-// as the element's loader decides it; false also where only that loader
-// can tell (it then takes the value itself).
+// as the element's loader decides it, for a text or a real property; false
+// for the other kinds, which the element's loader then takes itself.
 bool TakesTextSurely(const PropInfo &p, const QString &text);
 
 } // namespace pluvo::xmlimport
