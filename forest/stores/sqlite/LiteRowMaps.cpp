@@ -746,6 +746,9 @@ std::vector<WriteColumn> writeColumns(const LevelMap &map, const ColumnIndex &ta
             if (applies(c.flags, ctx, false, map.threeKinds))
                 add({c.column, nullptr, &c}, c.flags);
     }
+    for (WriteColumn &w : out)
+        if (w.colour)
+            w.colourProperty = QLatin1String(w.colour->property);
     return out;
 }
 
@@ -823,7 +826,7 @@ WriteCell writeCell(const WriteColumn &c, const TObecnyLesniPrvek &e, const gen9
     if (c.parent >= 0)
         return owners ? owners->of(e, c.parent) : parentValue(e, c.parent);
     if (c.colour)
-        return KodZBarvy(e.GetBarva(QLatin1String(c.colour->property)));
+        return KodZBarvy(e.GetBarva(c.colourProperty));
     const ColumnMap &m = *c.value;
     if ((m.flags & PilGroup) && !gen98::hasProp(r))
         return {};

@@ -189,6 +189,8 @@ struct WriteColumn {
     const ColumnMap *value = nullptr;   // a value column
     const ColourMap *colour = nullptr;  // a colour column
     int parent = -1;                    // an owner's designation (0 ODD ... 5 DR_ZKR)
+    // The colour's property as a text, made once for all the rows written.
+    QString colourProperty{};
 };
 std::vector<WriteColumn> writeColumns(const LevelMap &map, const ColumnIndex &table, const MapContext &ctx);
 

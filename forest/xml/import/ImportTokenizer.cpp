@@ -143,22 +143,40 @@ QString NameValues::nameAt(int i) const
     return item.owned ? item.ownName : bde::codepage::decode(item.name, bde::codepage::kWindows1250);
 }
 
+bool NameValues::fileNameAt(int i, QByteArrayView &out) const
+{
+    const Item &item = m_items[size_t(i)];
+    if (item.owned)
+        return false;
+    out = item.name;
+    return true;
+}
+
 QString NameValues::valueAt(int i) const
 {
     return valueOf(m_items[size_t(i)]);
 }
 
+bool NameValues::plainOf(const Item &item, QByteArrayView &out)
+{
+    if (item.owned || item.raw.contains('&') ||
+        !std::all_of(item.raw.begin(), item.raw.end(), [](char c) { return quint8(c) < 0x80; }))
+        return false;
+    out = item.raw;
+    return true;
+}
+
 bool NameValues::plainValue(const QString &name, QByteArrayView &out) const
 {
     for (const Item &item : m_items)
-        if (nameIs(item, name)) {
-            if (item.owned || item.raw.contains('&') ||
-                !std::all_of(item.raw.begin(), item.raw.end(), [](char c) { return quint8(c) < 0x80; }))
-                return false;
-            out = item.raw;
-            return true;
-        }
+        if (nameIs(item, name))
+            return plainOf(item, out);
     return false;
+}
+
+bool NameValues::plainValueAt(int i, QByteArrayView &out) const
+{
+    return plainOf(m_items[size_t(i)], out);
 }
 
 void NameValues::rename(const QString &from, const QString &to)
@@ -386,6 +404,13 @@ void ImportTokenizer::readElement(QByteArray tok)
                      line);
             const QByteArray t = token("=>");
             const qint64 start = m_tokenStart;
+            // The usual token, an attribute's name and its "=", holds no
+            // comment and no end of the tag.
+            if (!t.isEmpty() && !std::memchr(t.constData(), '>', size_t(t.size())) &&
+                !std::memchr(t.constData(), '!', size_t(t.size()))) {
+                readAttribute(t, start, attributes, false);
+                continue;
+            }
             if (const qsizetype c = t.indexOf("!--"); c >= 0) {
                 skipComment(t.mid(c));
                 continue;

@@ -67,6 +67,9 @@ public:
     bool has(const QString &name) const;
     int count() const { return int(m_items.size()); }
     QString nameAt(int i) const;
+    // The bytes of the i-th name as the file holds them; false for an
+    // entry added or renamed as a text.
+    bool fileNameAt(int i, QByteArrayView &out) const;
     QString valueAt(int i) const;
     // Renames every entry of that name.
     void rename(const QString &from, const QString &to);
@@ -75,6 +78,8 @@ public:
     // read without decoding a text first. False when there is no entry or
     // its value needs decoding.
     bool plainValue(const QString &name, QByteArrayView &out) const;
+    // The same for the i-th entry.
+    bool plainValueAt(int i, QByteArrayView &out) const;
 
 private:
     struct Item {
@@ -86,6 +91,7 @@ private:
     };
     static bool nameIs(const Item &item, const QString &name);
     static QString valueOf(const Item &item);
+    static bool plainOf(const Item &item, QByteArrayView &out);
     std::vector<Item> m_items;
 };
 

@@ -10,6 +10,7 @@
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/model/levels/e_RadkyPorostu.h"
 #include "forest/unit/e_LesniCelek.h"
+#include "forest/xml/import/AttributeTargets.h"
 #include "forest/xml/import/BarvySkupin.h"
 #include "forest/xml/import/GuardedFileMap.h"
 #include "forest/xml/import/ImportTarget.h"
@@ -18,6 +19,8 @@
 #include "gis/models/forest/e_ForestUnits.h"
 #include "gis/models/parcels/e_ParcelModel.h"
 
+#include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/PropertyText.h"
 #include "platform/core/tools/PositionalParameters.h"
 #include "platform/core/values/e_ListElements.h"
 #include "platform/core/values/e_TypeElements.h"
@@ -252,6 +255,7 @@ void TLHC_XMLLoader::DoIt()
     m_geometryStatus = gsNil;
     m_areaStatus = asNil;
     m_etazeSkupin.clear();
+    m_targets.clear();
     StartGauge();
     Sink sink(*this);
     xmlimport::ImportTokenizer tokenizer(data, fileName, sink);
@@ -453,10 +457,9 @@ TElement *TLHC_XMLLoader::build(const PlanLevel &level, const NameValues &a, con
         repeatedDesignation(level, *set, designation);
         return nullptr;
     }
-    TStringListElement list;
-    fillList(list, a, level.element);
+    const std::vector<ReadAttribute> values = readAttributes(e->classInfo(), a, level.element);
     try {
-        e->NactiProperty(&list, mojeAnsi);
+        setAttributes(*e, values);
     } catch (const std::exception &ex) {
         protocolAt(QString::fromUtf8(level.message) + e->GetPropertyStringByName(QStringLiteral("CeleOznaceni")) +
                    QStringLiteral(" (element ") + QLatin1String(level.element) + QStringLiteral(": ") +
@@ -491,10 +494,64 @@ void TLHC_XMLLoader::repeatedDesignation(const PlanLevel &level, TLesniMnozina &
            QStringLiteral("); dva prvky jednoho označení nelze uložit, data nenačítám."));
 }
 
-void TLHC_XMLLoader::fillList(TStringListElement &list, const NameValues &a, const char *element)
+namespace {
+
+// Digits (at most nine, so within 32 bits), a minus before them or not:
+// the text WholeNumberOf reads as exactly that number.
+bool plainWholeNumber(QByteArrayView raw, qint32 &out)
 {
+    const bool negative = !raw.isEmpty() && raw.front() == '-';
+    const QByteArrayView digits = raw.sliced(negative ? 1 : 0);
+    if (digits.isEmpty() || digits.size() > 9)
+        return false;
+    qint32 n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+    }
+    out = negative ? -n : n;
+    return true;
+}
+
+// A whole number set into its property as SetPropertyText sets the text
+// that spells it: a failed action of the property reaches the caller, any
+// other failure is a message and the property keeps its value.
+void setWholeNumber(TElement &e, const PropInfo &p, qint32 number, QByteArrayView spelled)
+{
+    PropValue v;
+    v.ordinal = number;
+    try {
+        p.setter(&e, v);
+    } catch (const EPropertyActionFailed &) {
+        throw;
+    } catch (...) {
+        port::showMessage(QStringLiteral("Error filling property ") + p.name + QStringLiteral(" by string ") +
+                          QString::fromLatin1(spelled));
+    }
+}
+
+} // namespace
+
+std::vector<TLHC_XMLLoader::ReadAttribute> TLHC_XMLLoader::readAttributes(const ClassInfo &info, const NameValues &a,
+                                                                           const char *element)
+{
+    std::vector<ReadAttribute> values;
+    values.reserve(size_t(a.count()));
     for (int i = 0; i < a.count(); ++i) {
-        const QString name = a.nameAt(i);
+        const xmlimport::AttributeTarget &target = m_targets.of(info, a, i);
+        // A whole number spelled plainly goes to a whole-number property as
+        // the number: no text is made for it, and the checks below find
+        // nothing in digits.
+        if (target.prop && target.prop->kind == tkInteger && target.prop->hasSetter() && !target.byElementLoader) {
+            QByteArrayView raw;
+            qint32 number = 0;
+            if (a.plainValueAt(i, raw) && plainWholeNumber(raw, number)) {
+                values.push_back({&target, QString(), true, number, raw});
+                continue;
+            }
+        }
+        const QString &name = target.name;
         QString value = a.valueAt(i);
         QStringList dropped;
         for (qsizetype k = 0; k < value.size();) {
@@ -535,7 +592,28 @@ void TLHC_XMLLoader::fillList(TStringListElement &list, const NameValues &a, con
                        QStringLiteral(": znak ") + named.join(QStringLiteral(", ")) +
                        QStringLiteral(" zdroj generace 98 (Windows-1250) neuloží"));
         }
-        list.AddNameString(name, value);
+        values.push_back({&target, std::move(value), false, 0, {}});
+    }
+    return values;
+}
+
+void TLHC_XMLLoader::setAttributes(TObecnyLesniPrvek &e, const std::vector<ReadAttribute> &values)
+{
+    for (const ReadAttribute &v : values) {
+        const xmlimport::AttributeTarget &t = *v.target;
+        if (v.whole) {
+            setWholeNumber(e, *t.prop, v.number, v.spelled);
+            continue;
+        }
+        if (t.prop && !t.byElementLoader && xmlimport::TakesTextSurely(*t.prop, v.value)) {
+            SetPropertyText(&e, *t.prop, v.value);
+        } else if (t.prop || t.byElementLoader) {
+            // A value the property may refuse, and a name only the element
+            // reads: the element's own loader takes it, with its message.
+            TStringListElement one;
+            one.AddNameString(t.name, v.value);
+            e.NactiProperty(&one, mojeAnsi);
+        }
     }
 }
 
@@ -550,9 +628,7 @@ void TLHC_XMLLoader::Load_LHC(const NameValues &a)
     m_lhcRead = true;
     if (TLesniCelek *unit = m_lesniCelek) {
         TLHC *lhc = unit->LHC();
-        TStringListElement list;
-        fillList(list, a, "LHC");
-        lhc->NactiProperty(&list, mojeAnsi);
+        setAttributes(*lhc, readAttributes(lhc->classInfo(), a, "LHC"));
         lhc->SetRId(1);
         if (m_target)
             m_target->saveHeader(*unit);

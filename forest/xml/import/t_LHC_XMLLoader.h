@@ -19,6 +19,7 @@
 //   imp.DoIt = 'TRUE'
 //   imp.UkonciLesniCelek = 'TRUE'
 
+#include "forest/xml/import/AttributeTargets.h"
 #include "forest/xml/import/ImportTokenizer.h"
 
 #include "platform/core/elements/ChildField.h"
@@ -38,6 +39,7 @@ class TAreaElement;
 class TGeometryElement;
 class TLesniCelek;
 class TLesniMnozina;
+class TObecnyLesniPrvek;
 class TPolyLineElement;
 class TTopolLineElement;
 class TTopolPointElement;
@@ -219,10 +221,26 @@ private:
     // Ends the reading of the file with a Czech message naming the file,
     // the line and what was wrong; nothing of the file is saved.
     [[noreturn]] void refuse(const QString &what) const;
-    // The attributes of an element as the property loader takes them:
-    // characters XML forbids left out, and a character the generation-98
-    // store cannot hold named; each a protocol line naming the element.
-    void fillList(TStringListElement &list, const xmlimport::NameValues &a, const char *element);
+    // An attribute of an element read for its property.
+    struct ReadAttribute {
+        const xmlimport::AttributeTarget *target; // held by m_targets
+        QString value;
+        // A whole number spelled plainly for a whole-number property: the
+        // number, and its spelling in the file (valid while the element is
+        // handled); `value` stays empty.
+        bool whole = false;
+        qint32 number = 0;
+        QByteArrayView spelled;
+    };
+    // The attributes of an element of the class as its properties take
+    // them: characters XML forbids left out, and a character the
+    // generation-98 store cannot hold named; each a protocol line naming
+    // the element.
+    std::vector<ReadAttribute> readAttributes(const ClassInfo &info, const xmlimport::NameValues &a,
+                                              const char *element);
+    // Sets the values read into the element's properties in the file's
+    // order, as its own loader (NactiProperty) would.
+    static void setAttributes(TObecnyLesniPrvek &e, const std::vector<ReadAttribute> &values);
     // The designation of an element met under the same parent before: the
     // file is refused (a plan level) or the element left out with a
     // protocol line (a row).
@@ -259,6 +277,8 @@ private:
     // The file's mapping while it is read.
     xmlimport::GuardedFileMap *m_mapped = nullptr;
     QSet<QString> m_skipSet; // upper-cased names
+    // The properties of the attribute names met, by class of element.
+    xmlimport::AttributeTargets m_targets;
     TGeometryStatus m_geometryStatus = gsNil;
     TAreaStatus m_areaStatus = asNil;
     bool m_dilecByPorost = false;

@@ -922,6 +922,80 @@ TEST(DescriptionCases, DamageRowsUnderTheirSpecies)
     }
 }
 
+// Each attribute goes to the property of its name in the class of its own
+// element, the name in any letter case; a name of another class's property
+// is not taken, and a value its property refuses is named and leaves the
+// property as it was, the element's other attributes still read.
+TEST(DescriptionCases, AttributesGoToTheirOwnElementsProperties)
+{
+    Loaded l("<LHC LHC_KOD=\"5\"><ODD ODD=\"1\"><DIL DIL=\"A\"><POR POR=\"1\"><PSK PSK=\"1\">"
+             "<ETZ ETAZ=\"1\" VEK=\"40\" ZAST=\"11\">"
+             "<DRV DR_ZKR=\"SM\" ZAST=\"60\" VEK=\"99\"/><DRV DR_ZKR=\"BK\" ZAST=\"x\" POZN=\"y\"/>"
+             "<DRV DR_ZKR=\"JD\" zast=\"25\"/></ETZ>"
+             "<ETZ ETAZ=\"2\" ZAST=\"7\" vek=\"50\"/></PSK></POR></DIL></ODD></LHC>");
+    ASSERT_TRUE(l.loader.Completed()) << l.host.messages().join('\n').toStdString();
+    TPorostniSkupina *group = l.unit.LHC()->PorostniSkupinaVzdy();
+    ASSERT_EQ(group->EtazMN()->GetCount(), 2);
+    const std::pair<int, qint64> storeys[] = {{0, 40}, {1, 50}};
+    for (const auto &[index, age] : storeys)
+        EXPECT_EQ(group->EtazMN()->Get(index)->GetPropertyLongIntByName(QStringLiteral("VEK")), age) << index;
+    TEtaz *storey = static_cast<TEtaz *>(group->EtazMN()->Get(0));
+    ASSERT_EQ(storey->DrevinaMN()->GetCount(), 3);
+    QStringList shares;
+    for (int i = 0; i < storey->DrevinaMN()->GetCount(); ++i) {
+        auto *row = static_cast<TDrevina *>(storey->DrevinaMN()->Get(i));
+        shares << row->GetPropertyStringByName(QStringLiteral("DR_ZKR")).trimmed() + QLatin1Char('=') +
+                      QString::number(row->FZAST);
+    }
+    shares.sort();
+    EXPECT_EQ(shares, (QStringList{QStringLiteral("BK=0"), QStringLiteral("JD=25"), QStringLiteral("SM=60")}));
+    const QStringList refused = l.host.messages().filter(QStringLiteral("nejde načíst"));
+    ASSERT_EQ(refused.size(), 1) << l.host.messages().join('\n').toStdString();
+    EXPECT_TRUE(refused[0].startsWith(QStringLiteral("Do vlastnosti \"ZAST\""))) << refused[0].toStdString();
+    EXPECT_TRUE(refused[0].endsWith(QStringLiteral("nejde načíst hodnota \"x\"."))) << refused[0].toStdString();
+}
+
+// A whole-number property takes what the text spells by the rules of
+// whole numbers: digits however many, a sign, leading blanks or zeros, a
+// hexadecimal number; a text that spells none, or a number beyond 32 bits,
+// is named and leaves the property as it was.
+TEST(DescriptionCases, WholeNumberAttributesReadAsTheirTextsSpellThem)
+{
+    const struct {
+        const char *text;
+        int share;
+        bool refused;
+    } cases[] = {
+        {"7", 7, false},          {"-5", -5, false},         {"007", 7, false},
+        {"123456789", 123456789, false}, {"1234567890", 1234567890, false}, {"-2147483648", -2147483647 - 1, false},
+        {" 12", 12, false},       {"+3", 3, false},          {"0x10", 16, false},
+        {"2147483648", 0, true},  {"99999999999", 0, true},  {"1 2", 0, true},
+        {"-", 0, true},           {"", 0, true},             {"&#55;", 7, false},
+    };
+    QByteArray species;
+    int n = 0;
+    for (const auto &c : cases)
+        species += "<DRV DR_ZKR=\"Q" + QByteArray::number(n++) + "\" ZAST=\"" + c.text + "\"/>";
+    Loaded l("<LHC LHC_KOD=\"5\"><ODD ODD=\"1\"><DIL DIL=\"A\"><POR POR=\"1\"><PSK PSK=\"1\"><ETZ ETAZ=\"1\">" +
+             species + "</ETZ></PSK></POR></DIL></ODD></LHC>");
+    ASSERT_TRUE(l.loader.Completed()) << l.host.messages().join('\n').toStdString();
+    TEtaz *storey = l.unit.LHC()->EtazVzdy();
+    ASSERT_EQ(storey->DrevinaMN()->GetCount(), int(std::size(cases)));
+    QHash<QString, int> shares;
+    for (int i = 0; i < storey->DrevinaMN()->GetCount(); ++i) {
+        auto *row = static_cast<TDrevina *>(storey->DrevinaMN()->Get(i));
+        shares.insert(row->GetPropertyStringByName(QStringLiteral("DR_ZKR")).trimmed(), row->FZAST);
+    }
+    const QStringList messages = l.host.messages();
+    n = 0;
+    for (const auto &c : cases) {
+        const QString code = QStringLiteral("Q") + QString::number(n++);
+        EXPECT_EQ(shares.value(code, -1), c.share) << c.text;
+        const QString refusal = QStringLiteral("nejde načíst hodnota \"") + QString::fromUtf8(c.text) + QStringLiteral("\".");
+        EXPECT_EQ(messages.filter(refusal).size(), c.refused ? 1 : 0) << c.text;
+    }
+}
+
 TEST(DescriptionCases, TheYearOfTheMapUnitFromTheStartOfThePlan)
 {
     const std::pair<const char *, int> cases[] = {{"1.1.2015", 2015}, {"2015", 2015}, {"leden 2015", 0}};
