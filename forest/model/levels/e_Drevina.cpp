@@ -27,6 +27,30 @@ double barkFactor(const QString &speciesCode)
     return g_coniferTest(speciesCode) ? 0.90909 : 0.86956;
 }
 
+// Whether the code reads as its normal form already (upper case, no blank
+// inside, padded with blanks to three characters): the codes a store
+// wrote are, and they need no new copy. ASCII only; anything else goes
+// through the normalisation.
+bool isNormalSpeciesCode(const QString &code)
+{
+    const qsizetype n = code.size();
+    qsizetype letters = 0;
+    while (letters < n) {
+        const char16_t c = code.at(letters).unicode();
+        if (c == u' ')
+            break;
+        if (c >= 0x80 || (c >= u'a' && c <= u'z'))
+            return false;
+        ++letters;
+    }
+    for (qsizetype i = letters; i < n; ++i)
+        if (code.at(i) != QLatin1Char(' '))
+            return false;
+    // Without blanks a code of three or more characters stays; blanks
+    // after a shorter code are its padding to three.
+    return letters == n ? n >= 3 : n == 3;
+}
+
 } // namespace
 
 void NastavTestJehlicnanu(ConiferTest test)
@@ -144,7 +168,7 @@ void TDrevina::declareProperties(PropertyTable<TDrevina> &t)
 
 void TDrevina::SetDR_ZKR(const QString &code)
 {
-    const QString value = forest::NormalizedSpeciesCode(code);
+    const QString value = isNormalSpeciesCode(code) ? code : forest::NormalizedSpeciesCode(code);
     // Stocks typed without bark before the species was known were turned
     // over bark by the factor of no species; they are re-based on the new
     // species.

@@ -5,6 +5,9 @@
 #include "forest/model/levels/e_NeporostniPrvky.h"
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/levels/e_RadkyPorostu.h"
+#include "forest/model/sets/AsForestSet.h"
+
+#include <QStringBuilder>
 
 namespace pluvo {
 
@@ -15,7 +18,7 @@ constexpr const char *kLesniPrvekUnit = "e_LesniPrvek";
 TLesniMnozina *DirectSet(const TElement *element)
 {
     for (int i = 0; i < element->GetOwnersCount(); ++i)
-        if (auto *set = dynamic_cast<TLesniMnozina *>(element->GetOwnerEntity(i)))
+        if (auto *set = AsForestSet(element->GetOwnerEntity(i)))
             return set;
     return nullptr;
 }
@@ -30,10 +33,21 @@ QStringList PropertyNames(std::initializer_list<const char *> names)
 
 void NameByDesignation(TObecnyLesniPrvek *element, const QString &designation, const QString &fallbackPrefix)
 {
+    auto nameBy = [&](const QString &prefix) {
+        // An element that bears the name already keeps it: a store's reader
+        // names each element by its designation before it writes the
+        // designation's value, and a rename tells every set holding it.
+        const QString name = element->GetName();
+        const qsizetype at = prefix.size() + 1;
+        if (name.size() == at + designation.size() && name.startsWith(prefix) && name.at(at - 1) == QLatin1Char(' ') &&
+            QStringView(name).sliced(at) == designation)
+            return;
+        element->SetName(prefix % QLatin1Char(' ') % designation);
+    };
     if (TLesniMnozina *set = DirectSet(element))
-        element->SetName(set->PredponaName() + QLatin1Char(' ') + designation);
+        nameBy(set->PredponaName());
     else if (!fallbackPrefix.isEmpty())
-        element->SetName(fallbackPrefix + QLatin1Char(' ') + designation);
+        nameBy(fallbackPrefix);
 }
 
 // ------------------------------------------------------------ TLesniPrvek

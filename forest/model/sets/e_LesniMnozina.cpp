@@ -1,7 +1,11 @@
 #include "forest/model/sets/e_LesniMnozina.h"
 
+#include "forest/model/sets/AsForestSet.h"
+
 #include "platform/core/elements/PropertyText.h"
 #include "platform/port/ui/Host.h"
+
+#include <QStringBuilder>
 
 #include <algorithm>
 #include <atomic>
@@ -24,19 +28,19 @@ bool reportsItself(const TElement *e)
 
 void SetMemberRenamed(TElement *owner, TElement *member)
 {
-    if (auto *set = dynamic_cast<TLesniMnozina *>(owner))
+    if (auto *set = AsForestSet(owner))
         set->memberRenamed(member);
 }
 
 void SetMemberLeaving(TElement *owner, TElement *member)
 {
-    if (auto *set = dynamic_cast<TLesniMnozina *>(owner))
+    if (auto *set = AsForestSet(owner))
         set->memberLeaving(member);
 }
 
 void SetMemberDestroyed(TElement *owner, TElement *member)
 {
-    if (auto *set = dynamic_cast<TLesniMnozina *>(owner))
+    if (auto *set = AsForestSet(owner))
         set->RemoveElement(member);
 }
 
@@ -261,7 +265,7 @@ void TLesniMnozina::AddElement(TElement *element)
     }
     SetAktualniPrvek(element);
     if (!element->GetName().startsWith(m_predpona))
-        element->SetName(m_predpona + QLatin1Char(' ') + element->GetName());
+        element->SetName(m_predpona % QLatin1Char(' ') % element->GetName());
     if (m_jenJeden)
         for (int i = GetCount() - 1; i >= 0; --i)
             if (i < GetCount()) {
@@ -388,7 +392,7 @@ QString TLesniMnozina::GetJmenoAktualnihoPrvku() const
 
 TElement *TLesniMnozina::prvekDleJmena(const QString &designation) const
 {
-    return FindElementName(m_predpona + QLatin1Char(' ') + designation);
+    return FindElementName(m_predpona % QLatin1Char(' ') % designation);
 }
 
 void TLesniMnozina::SetJmenoAktualnihoPrvku(const QString &designation)
@@ -398,7 +402,7 @@ void TLesniMnozina::SetJmenoAktualnihoPrvku(const QString &designation)
 
 void TLesniMnozina::SetNovyPrvek(const QString &designation)
 {
-    const QString name = m_predpona + QLatin1Char(' ') + designation;
+    const QString name = m_predpona % QLatin1Char(' ') % designation;
     if (FindElementName(name)) {
         SetAktualniPrvek(nullptr);
         return;

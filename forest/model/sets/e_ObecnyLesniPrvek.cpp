@@ -4,6 +4,7 @@
 #include "forest/codelists/LesniStringList.h"
 #include "forest/codelists/ForestCodes.h"
 #include "forest/codelists/ForestTexts.h"
+#include "forest/model/sets/AsForestSet.h"
 #include "forest/model/sets/ForestText.h"
 #include "forest/model/sets/ForestWalk.h"
 #include "forest/model/sets/PropertyNumbers.h"
@@ -850,7 +851,7 @@ TIntegerListElement *TObecnyLesniPrvek::SeznamHodnotTypu(const QString &property
 void TObecnyLesniPrvek::nastavAktualniNaPrvni()
 {
     WalkPreOrder(this, [](TElement *e) {
-        if (auto *set = dynamic_cast<TLesniMnozina *>(e); set && set->GetCount() > 0)
+        if (auto *set = AsForestSet(e); set && set->GetCount() > 0)
             set->SetAktualniPrvek(set->Get(0));
     });
 }

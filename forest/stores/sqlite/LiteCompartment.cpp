@@ -847,6 +847,7 @@ private:
             read(LZal, *e, r, etaz, "Chyba při načítání zalesnění : ");
         }
         etaz->SrovnejZalesneniPodleZastoupeni();
+        m_storeySpecies.clear();
         for (const RowRef r : children(LDr, id))
             species(*etaz, r);
         // Sorting puts the rows back into their set, which names them anew:
@@ -864,12 +865,12 @@ private:
     {
         TDrevinaMN *set = etaz.DrevinaMN();
         if (!dead) {
-            // Compared in place: no trimmed copies for every pair of rows.
+            // The storey's species are those this reader made in it; each
+            // is compared by the code it was read with, in place.
             const QStringView wanted = QStringView(code).trimmed();
-            for (int i = 0, n = set->GetCount(); i < n; ++i)
-                if (const TDrevina *d = ChildAt<TDrevina>(set, i))
-                    if (d->FPROC_SOUS != 100 && QStringView(d->FDR_ZKR).trimmed() == wanted)
-                        return nullptr;
+            for (const auto &[d, made] : m_storeySpecies)
+                if (d->FPROC_SOUS != 100 && made == wanted)
+                    return nullptr;
         }
         return AlwaysCreate<TDrevina>(set, code);
     }
@@ -902,7 +903,11 @@ private:
         {
             // Rows hold volumes with bark; the model's mode must not convert.
             ScopedSwitch<bool> bark(BezKury, false);
-            if (read(LDr, *dr, row, &etaz, "Chyba při načítání dřeviny : "))
+            const bool readWhole = read(LDr, *dr, row, &etaz, "Chyba při načítání dřeviny : ");
+            // Its code stays as read while the storey is read: a view of it
+            // serves the comparisons with the rows after it.
+            m_storeySpecies.emplace_back(dr, QStringView(dr->FDR_ZKR).trimmed());
+            if (readWhole)
                 barkCorrections(*dr, row, code);
         }
         for (const RowRef p : children(LPosk, idOf(LDr, row))) {
@@ -925,7 +930,15 @@ private:
     void barkCorrections(TDrevina &dr, const RowRef &row, const QString &code)
     {
         const ColumnIndex &cols = m_levels[LDr].cols;
-        auto correction = [&](const char *column) { return forest::DigitsToInt(textOr(row, cols, column)); };
+        auto correction = [&](const char *column) {
+            // Most rows hold no correction: a cell without text is 0 with no
+            // text made of it.
+            const Cell *c = cellOf(row, cols, column);
+            if (!c || c->kind == Cell::Kind::Null || c->kind == Cell::Kind::Blob ||
+                (c->kind == Cell::Kind::Text && c->bytes.isEmpty()))
+                return 0;
+            return forest::DigitsToInt(textOr(row, cols, column));
+        };
         auto withBark = [&](const char *p) { return forest::VolumeUnderToOverBark(int(propInt(dr, p)), code); };
         if (const int c = correction("STAV_ZPRAC")) {
             setProp(dr, "DR_ZAS_CEL", withBark("DR_ZAS_CEL") - (c - 5));
@@ -951,6 +964,9 @@ private:
     bool m_halfRead = false;
     bool m_quiet = false;
     std::array<LiteLevelRows, LevelCount> &m_levels;
+    // The species elements of the storey being read, each with its code
+    // (trimmed) as its row gave it.
+    std::vector<std::pair<const TDrevina *, QStringView>> m_storeySpecies;
 };
 
 // ---------------------------------------------------------------- writing

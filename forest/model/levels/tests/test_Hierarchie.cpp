@@ -384,6 +384,32 @@ TEST_F(Hierarchie, DesignationSettersNormaliseAndName)
     EXPECT_TRUE(host.messages().isEmpty());
 }
 
+TEST_F(Hierarchie, SpeciesCodesTakeTheirNormalFormWhateverTheyWereAndRenameTheRowWhenItChanges)
+{
+    // One row renamed code after code: codes in the normal form already
+    // (as a store wrote them) and codes that need it, each after the other,
+    // so that every rename and every kept name is seen by the set's index.
+    TDrevinaMN species;
+    auto *row = new TDrevina;
+    species.AddElement(row);
+    const char *codes[] = {"SM ", "SM", "sm ", "S M", "SM  ", "DBZX", "DBZ", "DB ", "BD ",
+                           "   ", "",   "AB ", "ab", "\xC5\xBD", "1 2", "SM "};
+    QString previous;
+    for (const char *given : codes) {
+        const QString code = QString::fromUtf8(given);
+        row->SetDR_ZKR(code);
+        const QString normal = forest::NormalizedSpeciesCode(code);
+        EXPECT_EQ(row->FDR_ZKR, normal) << given;
+        const QString name = QStringLiteral("DREV ") + normal;
+        EXPECT_EQ(row->GetName(), name) << given;
+        EXPECT_EQ(species.FindElementName(name), row) << given;
+        if (!previous.isEmpty() && previous != name) {
+            EXPECT_EQ(species.FindElementName(previous), nullptr) << given;
+        }
+        previous = name;
+    }
+}
+
 TEST_F(Hierarchie, StandGroupDesignationOfASiblingIsRefused)
 {
     TPorostniSkupinaMN groups;
