@@ -258,6 +258,7 @@ public:
     }
 
     TVcetneBarev colours() const { return barvy; }
+    bool remembers() const { return remember; }
     // Starts a compartment as a reader made for it would.
     void restart() { ctx = MapContext::from(m.settings(), barvy); }
 
@@ -662,14 +663,16 @@ private:
 // The module's reader of single compartments, kept from one compartment
 // to the next: its cursors and the field numbers found for them serve the
 // whole walk. The module drops it whenever its tables close or a table
-// file changes.
+// file changes. A module opened only for reading saves nothing: what the
+// elements hold is not recorded for a save to compare with.
 Reader &keptReader(TOvr98 &module, TVcetneBarev barvy)
 {
     std::shared_ptr<void> &slot = module.keptCompartmentReader();
     auto *reader = static_cast<Reader *>(slot.get());
-    if (!reader || reader->colours() != barvy) {
+    const bool remember = !module.readOnly();
+    if (!reader || reader->colours() != barvy || reader->remembers() != remember) {
         slot.reset();
-        auto made = std::make_shared<Reader>(module, barvy);
+        auto made = std::make_shared<Reader>(module, barvy, remember);
         reader = made.get();
         slot = std::move(made);
     }

@@ -269,8 +269,13 @@ QString XmlAttributeValue(const QString &value, QStringList *dropped)
 
 bool HoldsCodeListMarker(const QString &text)
 {
-    return text.contains(QLatin1String("*zz1*")) || text.contains(QLatin1String("*zz2*")) ||
-           text.contains(QLatin1String("*zz3*"));
+    // "*zz1*", "*zz2*" or "*zz3*": one pass from star to star, as most
+    // values hold no star at all.
+    const QStringView t(text);
+    for (qsizetype i = t.indexOf(u'*'); i >= 0 && i + 4 < t.size(); i = t.indexOf(u'*', i + 1))
+        if (t[i + 1] == u'z' && t[i + 2] == u'z' && t[i + 3] >= u'1' && t[i + 3] <= u'3' && t[i + 4] == u'*')
+            return true;
+    return false;
 }
 
 bool ParseXmlNumber(const QString &text, double &value)

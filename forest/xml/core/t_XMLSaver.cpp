@@ -31,6 +31,38 @@ const QString kDocumentDeclaration = QStringLiteral("<?xml version=\"1.0\" encod
 // The lines gather in memory and go to the file in blocks of about this
 // size: one write call per line costs more than making the line.
 constexpr qsizetype kBlockSize = 256 * 1024;
+
+// Appends ` name="value"` when the name is ASCII and the value plain ASCII
+// that the start line writes as it stands (nothing below a blank, no star
+// that could begin a code-list marker): the bytes are those of the
+// characters, in one pass. Anything else answers false with `out` as it
+// was, for the full treatment of the value.
+bool appendPlainAttribute(QByteArray &out, QStringView name, QStringView value)
+{
+    const qsizetype at = out.size();
+    out.resize(at + name.size() + value.size() + 4);
+    char *dst = out.data() + at;
+    *dst++ = ' ';
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80) {
+            out.resize(at);
+            return false;
+        }
+        *dst++ = char(c.unicode());
+    }
+    *dst++ = '=';
+    *dst++ = '"';
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x80 || u == u'*') {
+            out.resize(at);
+            return false;
+        }
+        *dst++ = char(u);
+    }
+    *dst = '"';
+    return true;
+}
 } // namespace
 
 PLUVO_DEFINE_CLASS(TXMLSaver, TXMLTool, "t_XMLSaver")
@@ -236,6 +268,8 @@ void TXMLSaver::SaveDTDElementSTART(TDTDModelElement *element)
         const int count = attributes->GetCount();
         for (int i = 0; i < count; ++i)
             if (Txs_Attribute *attribute = attributes->GetAttribute(i)) {
+                if (appendPlainAttribute(m_pending, attribute->GetName(), attribute->Value()))
+                    continue;
                 m_pending.append(' ');
                 xml::AppendXmlText(m_pending, attribute->GetName());
                 m_pending.append("=\"");

@@ -254,10 +254,40 @@ const Row &SharedTable::row(RowId id) const
     return at(id);
 }
 
+QVariant SharedTable::keyValue(RowId id, int field) const
+{
+    const std::optional<Row> &slot = rows_[size_t(id - 1)];
+    if (slot || !onRequest_)
+        return at(id).value(field);
+    return field >= 0 && field < schema().fields.size() ? backend_->readValue(int(id - 1), field) : QVariant();
+}
+
 bool SharedTable::less(const RowOrder &order, RowId a, RowId b) const
 {
-    const int c = compareRows(at(a), at(b), order.spec_);
+    int c = 0;
+    if (onRequest_) {
+        for (const KeyPart &part : order.spec_)
+            if ((c = compareValues(keyValue(a, part.field), keyValue(b, part.field), part)) != 0) {
+                c = part.descending ? -c : c;
+                break;
+            }
+    } else {
+        c = compareRows(at(a), at(b), order.spec_);
+    }
     return c != 0 ? c < 0 : a < b;
+}
+
+int SharedTable::compareToKey(RowId id, const KeySpec &keySpec, const Row &key, int count) const
+{
+    if (!onRequest_)
+        return compareRowToKey(at(id), keySpec, key, count);
+    const int n = count < 0 ? int(keySpec.size()) : std::min<int>(count, int(keySpec.size()));
+    for (int i = 0; i < n && i < key.size(); ++i) {
+        const KeyPart &part = keySpec[i];
+        if (const int c = compareValues(keyValue(id, part.field), key.at(i), part); c != 0)
+            return part.descending ? -c : c;
+    }
+    return 0;
 }
 
 const RowOrder &SharedTable::order(const KeySpec &keySpec)
@@ -310,8 +340,9 @@ void SharedTable::sortOrder(RowOrder &order) const
 
 void SharedTable::sortOrderOnRequest(RowOrder &order) const
 {
-    // Only the key's values of each row are kept while sorting: decoding
-    // every row whole would hold the whole file in memory.
+    // Only the key's values of each row are kept while sorting, decoded
+    // alone from the record: decoding every row whole would hold the whole
+    // file in memory, and decode fields the sort never looks at.
     const KeySpec &keySpec = order.spec_;
     KeySpec compact = keySpec;
     for (qsizetype i = 0; i < compact.size(); ++i)
@@ -320,11 +351,10 @@ void SharedTable::sortOrderOnRequest(RowOrder &order) const
     entries.reserve(natural_order_.ids_.size());
     for (RowId id : natural_order_.ids_) {
         const std::optional<Row> &slot = rows_[size_t(id - 1)];
-        const Row whole = slot ? *slot : backend_->readRow(int(id - 1));
         Row key;
         key.reserve(keySpec.size());
         for (const KeyPart &p : keySpec)
-            key.append(whole.value(p.field));
+            key.append(slot ? slot->value(p.field) : backend_->readValue(int(id - 1), p.field));
         entries.emplace_back(std::move(key), id);
     }
     const auto less = [&](const auto &a, const auto &b) {
@@ -528,7 +558,7 @@ int SharedTable::indexOf(const RowOrder &order, RowId id, int hint) const
 int SharedTable::lowerBound(const RowOrder &order, const Row &key, int count, bool strict, int hint) const
 {
     return int(partitionFrom(order.ids_, hint, [&](RowId id) {
-        const int c = compareRowToKey(at(id), order.spec_, key, count);
+        const int c = compareToKey(id, order.spec_, key, count);
         return strict ? c <= 0 : c < 0;
     }));
 }

@@ -67,6 +67,12 @@ public:
         return id >= 1 && id <= RowId(rows_.size()) && (onRequest_ || rows_[size_t(id - 1)]);
     }
     const Row &row(RowId id) const;
+    // Whether rows are decoded as they are read (see load).
+    bool readsOnRequest() const { return onRequest_; }
+    // compareRowToKey over the row of an id. While the table is read on
+    // request, a row not decoded yet has its key fields decoded alone (and
+    // not kept) for it: a search passes over many rows it never reads.
+    int compareToKey(RowId id, const KeySpec &keySpec, const Row &key, int count) const;
 
     // Incremented by every change; cursors revalidate their position on it.
     quint64 version() const { return version_; }
@@ -169,6 +175,9 @@ private:
     void removeFromOrders(RowId id);
     void placeInOrder(RowOrder &order, RowId id);
     bool less(const RowOrder &order, RowId a, RowId b) const;
+    // A key field of a row: decoded alone, while read on request, when the
+    // row is not decoded yet.
+    QVariant keyValue(RowId id, int field) const;
     // The row of an id; decoded from the codec on first use while the
     // table is read on request.
     const Row &at(RowId id) const

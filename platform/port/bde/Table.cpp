@@ -1201,7 +1201,7 @@ int Table::findIndexForKey(const Row &key, int count, bool exact) const
     int index = std::clamp(shared_->lowerBound(order, key, n, false), v.lo, v.hi);
     if (exact) {
         if (index >= v.hi ||
-            compareRowToKey(shared_->row(order.ids()[size_t(index)]), order.keySpec(), key, n) != 0)
+            shared_->compareToKey(order.ids()[size_t(index)], order.keySpec(), key, n) != 0)
             return -1;
         return index;
     }

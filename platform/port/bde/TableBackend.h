@@ -192,6 +192,11 @@ public:
         return rows;
     }
 
+    // One field of the row at a position, as readRow would give it: a
+    // reader that wants a few fields of a wide row (the keys of a sort)
+    // need not decode the others.
+    virtual QVariant readValue(int position, int field) const { return readRow(position).value(field); }
+
     // Whether readRow answers, for as long as nothing is changed through
     // this codec, what it would have answered right after the opening, and
     // never fails: the engine may then decode a row only when it is first

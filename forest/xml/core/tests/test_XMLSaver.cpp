@@ -6,6 +6,7 @@
 #include "XmlCoreTest.h"
 #include "XmlTreeDump.h"
 
+#include "forest/xml/core/XmlText.h"
 #include "forest/xml/core/e_DTDModel.h"
 #include "forest/xml/core/t_XMLSaver.h"
 
@@ -225,6 +226,26 @@ TEST_F(XmlWriterTest, EscapingAndItsReverse)
     for (const auto &c : reverses) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(tool.XMLToStr(QString::fromUtf8(c.text)), QString::fromUtf8(c.plain));
+    }
+}
+
+TEST(XmlTextMarkers, CodeListMarkerIsFoundAnywhereAndOnlyWhole)
+{
+    // A look-up's failure marker is "*zz1*", "*zz2*" or "*zz3*" anywhere in
+    // a value; near misses (other digits, other case, cut short, a star run
+    // before it) decide nothing but the ones that hold a whole marker.
+    const struct {
+        const char *text;
+        bool marker;
+    } cases[] = {
+        {"*zz1*", true},        {"*zz2*SM", true},     {"i1*zz3*12", true},     {"SM*zz2*", true},
+        {"**zz2*", true},       {"*zz*zz1*", true},    {"*zz3", false},         {"*zz4*", false},
+        {"*zz0*", false},       {"*ZZ2*", false},      {"*z z2*", false},       {"zz2*", false},
+        {"", false},            {"*", false},          {"a*b*c*d*e", false},    {"*zz2x*", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(xml::HoldsCodeListMarker(QString::fromUtf8(c.text)), c.marker);
     }
 }
 

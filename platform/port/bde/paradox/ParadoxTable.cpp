@@ -308,24 +308,55 @@ Row ParadoxBackend::readRow(int position) const
     row.reserve(fields.size());
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const PdxField &f = fields[i];
-        if (!isBlobType(f.type)) {
-            if (reuse && std::memcmp(rec + f.offset, lastRecord_.constData() + f.offset, size_t(f.size)) == 0)
-                row.append(lastRow_.at(i));
-            else
-                row.append(decodeValue(f, rec + f.offset, codePage_));
-            continue;
-        }
-        const QByteArray bytes = mb_->read(rec + f.offset, f.size, f.type == kGraphic);
-        if (bytes.isNull())
-            row.append(QVariant());
-        else if (isMemoText(f.type))
-            row.append(bde::codepage::decode(bytes, codePage_));
+        if (!isBlobType(f.type) && reuse &&
+            std::memcmp(rec + f.offset, lastRecord_.constData() + f.offset, size_t(f.size)) == 0)
+            row.append(lastRow_.at(i));
         else
-            row.append(bytes);
+            row.append(fieldValue(f, rec));
     }
     lastRecord_ = QByteArray(rec, recordSize);
     lastRow_ = row;
     return row;
+}
+
+QVariant ParadoxBackend::readValue(int position, int field) const
+{
+    checkPosition(position);
+    const auto &fields = db_.header().fields;
+    if (field < 0 || field >= fields.size())
+        return {};
+    const PdxField &f = fields[field];
+    const char *rec = db_.record(position);
+    if (isBlobType(f.type))
+        return fieldValue(f, rec);
+    // A field whose bytes are those it had when read alone last has that
+    // value: the rows a reader walks repeat many of their values.
+    const int recordSize = db_.header().recordSize;
+    if (lastFieldBytes_.size() != recordSize || lastFieldValues_.size() != fields.size()) {
+        lastFieldBytes_ = QByteArray(recordSize, '\0');
+        lastFieldValues_ = Row(fields.size());
+        lastFieldRead_.assign(size_t(fields.size()), false);
+    }
+    char *bytes = lastFieldBytes_.data() + f.offset;
+    if (lastFieldRead_[size_t(field)] && std::memcmp(rec + f.offset, bytes, size_t(f.size)) == 0)
+        return lastFieldValues_.at(field);
+    QVariant value = fieldValue(f, rec);
+    std::memcpy(bytes, rec + f.offset, size_t(f.size));
+    lastFieldValues_[field] = value;
+    lastFieldRead_[size_t(field)] = true;
+    return value;
+}
+
+QVariant ParadoxBackend::fieldValue(const PdxField &f, const char *record) const
+{
+    if (!isBlobType(f.type))
+        return decodeValue(f, record + f.offset, codePage_);
+    const QByteArray bytes = mb_->read(record + f.offset, f.size, f.type == kGraphic);
+    if (bytes.isNull())
+        return {};
+    if (isMemoText(f.type))
+        return bde::codepage::decode(bytes, codePage_);
+    return bytes;
 }
 
 QByteArray ParadoxBackend::encodeFixed(const Row &row) const

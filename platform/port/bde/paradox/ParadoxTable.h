@@ -34,6 +34,7 @@ public:
 
     int rowCount() const override { return db_.count(); }
     Row readRow(int position) const override;
+    QVariant readValue(int position, int field) const override;
     // The records are held in memory from the opening on; a blob lives in
     // the .MB file, whose reading can fail, so only a table without blob
     // fields is decoded on request.
@@ -67,6 +68,8 @@ private:
     // Refuses changes to a read-only table or one another program changed.
     void checkWritable();
     void checkPosition(int position) const;
+    // A field's value from the bytes of a record.
+    QVariant fieldValue(const PdxField &field, const char *record) const;
     QByteArray encodeFixed(const Row &row) const;
     void assignAutoInc(QByteArray &record, const char *oldRecord, qint32 &autoInc) const;
     int keyPosition(const char *record) const;
@@ -121,6 +124,11 @@ private:
     // The record read last and its values (see readRow).
     mutable QByteArray lastRecord_;
     mutable Row lastRow_;
+    // The bytes and value of each field read alone last (see readValue);
+    // a field's bytes stand at its offset, as in a record.
+    mutable QByteArray lastFieldBytes_;
+    mutable Row lastFieldValues_;
+    mutable std::vector<bool> lastFieldRead_;
 };
 
 // Companion file of a table: an existing file of that extension whatever

@@ -200,10 +200,19 @@ void PdxFile::refreshStarts() const
 void PdxFile::locate(int pos, int &blockIndex, int &offset) const
 {
     refreshStarts();
+    // A reader mostly asks for the block it asked for last, or the next.
+    for (size_t b = lastBlock_; b < lastBlock_ + 2 && b + 1 < starts_.size(); ++b)
+        if (starts_[b] <= pos && pos < starts_[b + 1]) {
+            blockIndex = int(b);
+            offset = pos - starts_[b];
+            lastBlock_ = b;
+            return;
+        }
     // The last block whose start is <= pos.
     const auto it = std::upper_bound(starts_.begin(), starts_.end() - 1, pos);
     blockIndex = int(it - starts_.begin()) - 1;
     offset = pos - starts_[size_t(blockIndex)];
+    lastBlock_ = size_t(std::max(blockIndex, 0));
 }
 
 const char *PdxFile::record(int pos) const

@@ -168,6 +168,7 @@ private:
     mutable std::vector<int> chainIndex_; // by block number; checked before use
     mutable std::vector<int> starts_;
     mutable size_t startsValid_ = 0; // starts_[0..startsValid_] are right
+    mutable size_t lastBlock_ = 0;   // the block located last (see locate)
     QByteArray headerOnDisk_; // as last written; empty: unknown
     mutable QByteArray imageBuffer_; // see blockImage
     std::unique_ptr<State> saved_;

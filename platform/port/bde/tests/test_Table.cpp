@@ -1410,6 +1410,79 @@ TEST(TableReadOnRequest, RowsLetGoOfAreReadAgainAndChangesLandOnTheirRows)
     EXPECT_EQ(texts(again), QStringList({"z", "a", "b", "cc", "e"}));
 }
 
+// A reader's orders are sorted, and its searches compared, on key fields
+// decoded alone from the records: they must give what the same orders and
+// searches give a handle that writes, which decodes every row whole.
+TEST(TableReadOnRequest, OrdersAndSearchesOfAReaderAreThoseOfAWriter)
+{
+    if (!paradoxBuiltIn())
+        GTEST_SKIP() << "Paradox codec not built in";
+    QTemporaryDir dir;
+    Database db(dir.path());
+    TableSchema s;
+    s.fields = {test::field("ID", FieldType::Integer), test::field("VAZBA", FieldType::Integer),
+                test::field("POR", FieldType::String, 5), test::field("OBJEM", FieldType::Float)};
+    s.primaryKeyFields = 1;
+    db.createTable("POROSTY.DB", s);
+    {
+        Table writer(&db);
+        writer.setTableName("POROSTY");
+        writer.open();
+        // Parents out of order, ties, blanks, letter case and Czech letters.
+        test::appendRows(writer, {{1, 2, "b", 1.5},
+                                  {2, 1, "B", {}},
+                                  {3, 2, "a", -2.0},
+                                  {4, {}, "č", 1.5},
+                                  {5, 3, {}, 0.0},
+                                  {6, 1, "c", 7.25},
+                                  {7, 2, "b", -2.0},
+                                  {8, 3, "ch", {}}});
+    }
+    const QStringList orders = {"VAZBA", "POR", "VAZBA;POR", "OBJEM;VAZBA", "POR;OBJEM;ID"};
+    // Each order's IDs in turn, then for each order and row: the row a search
+    // for the row's key finds, and the rows of the range of its first field.
+    const auto walk = [&](bool readOnly) {
+        QStringList out;
+        Table t(&db);
+        t.setTableName("POROSTY");
+        t.setReadOnly(readOnly);
+        t.open();
+        for (const QString &order : orders) {
+            t.setIndexFieldNames(order);
+            QStringList ids;
+            std::vector<Row> keys;
+            for (t.first(); !t.eof(); t.next()) {
+                ids.append(t.fieldByName("ID").asString());
+                Row key;
+                for (const QString &f : order.split(';'))
+                    key.append(t.fieldByName(f).value());
+                keys.push_back(key);
+            }
+            out.append(order + ": " + ids.join(' '));
+            for (const Row &key : keys) {
+                const bool found = t.findKey(key);
+                QStringList parts;
+                for (const QVariant &v : key)
+                    parts.append(v.toString());
+                QString line = order + " [" + parts.join(',') + "]: " +
+                               (found ? t.fieldByName("ID").asString() : QStringLiteral("-"));
+                t.setRange({key.first()}, {key.first()});
+                for (t.first(); !t.eof(); t.next())
+                    line += ' ' + t.fieldByName("ID").asString();
+                t.cancelRange();
+                out.append(line);
+            }
+            SharedTable::forgetDecodedRowsOfAllTables();
+        }
+        return out;
+    };
+    const QStringList read = walk(true);
+    ASSERT_FALSE(SharedTable::isOpen(db.tablePath("POROSTY.DB")));
+    const QStringList written = walk(false);
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(read.first(), QStringLiteral("VAZBA: 4 2 6 1 3 7 5 8"));
+}
+
 TEST(TablePasswords, EncryptedParadoxTableOpensWithTheSessionsPassword)
 {
     if (!paradoxBuiltIn())

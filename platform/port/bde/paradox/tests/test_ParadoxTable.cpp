@@ -197,6 +197,70 @@ TEST_F(ParadoxTableTest, RowReadBackAfterEachEditEqualsAFreshRead)
     }
 }
 
+// A field read alone is what the row read whole holds, whichever rows and
+// fields were read alone before it: rows that share a field's bytes and
+// rows that differ in it, blanks among them, in changing order, and after
+// an edit of the row.
+TEST_F(ParadoxTableTest, FieldReadAloneEqualsTheFieldOfItsRow)
+{
+    const QString db = path("POLE.DB");
+    paradox::createTable(db, allTypesSchema(), {});
+    QStringList names;
+    for (const FieldDef &f : allTypesSchema().fields)
+        names << f.name;
+    {
+        auto t = paradox::openTable(db, {});
+        for (int key : {5, 2, 9, 1, 7})
+            t->insertRow(allTypesRow(key));
+        Row blank(names.size());
+        blank[0] = 100;
+        t->insertRow(blank);
+        Row twin = allTypesRow(2); // the same bytes as row 2 but its key
+        twin[0] = 3;
+        t->insertRow(twin);
+    }
+    const auto alone = [&](const TableBackend &t, int position) {
+        Row row;
+        for (int f = 0; f < names.size(); ++f)
+            row.append(t.readValue(position, f));
+        return row;
+    };
+    auto t = paradox::openTable(db, {OpenOptions{true, false, {}}});
+    const int count = t->rowCount();
+    ASSERT_EQ(count, 7);
+    // Forwards, backwards, and each row twice in a row: every field once
+    // from a row of other bytes and once from a row of the same ones.
+    std::vector<int> visits;
+    for (int p = 0; p < count; ++p)
+        visits.push_back(p);
+    for (int p = count - 1; p >= 0; --p)
+        visits.insert(visits.end(), {p, p});
+    for (int p : visits) {
+        SCOPED_TRACE(p);
+        expectRowsEqual(t->readRow(p), alone(*t, p), names);
+    }
+    // Field by field across the rows, as a sort reads its keys.
+    for (int f = 0; f < names.size(); ++f)
+        for (int p = 0; p < count; ++p) {
+            SCOPED_TRACE(names[f].toStdString() + " of row " + std::to_string(p));
+            expectRowsEqual({t->readRow(p).value(f)}, {t->readValue(p, f)}, {names[f]});
+        }
+    EXPECT_FALSE(t->readValue(0, -1).isValid());
+    EXPECT_FALSE(t->readValue(0, int(names.size())).isValid());
+    EXPECT_THROW(t->readValue(count, 0), BdeError);
+
+    // An edit through another opening: the field read alone again has the
+    // new value, not the one it had last.
+    auto writer = paradox::openTable(db, {});
+    Row edited = writer->readRow(1);
+    edited[1] = QStringLiteral("jiný název");
+    writer->updateRow(1, edited);
+    auto again = paradox::openTable(db, {OpenOptions{true, false, {}}});
+    EXPECT_EQ(again->readValue(0, 1), again->readRow(0).value(1));
+    EXPECT_EQ(again->readValue(1, 1).toString(), QStringLiteral("jiný název"));
+    EXPECT_EQ(again->readValue(2, 1), again->readRow(2).value(1));
+}
+
 namespace {
 
 TableSchema keyedSchema(int codePage = 1250)
