@@ -293,6 +293,11 @@ void VyplnPojmenovaneBunkyZLHC(TLHC *lhc, TElement *uznanePorosty)
     }
 }
 
+excel::Sheet &List1AktualnihoSesitu()
+{
+    return List1();
+}
+
 void ZapisTextDoBunkyListu1(int radek, int sloupec, const QString &text)
 {
     List1().setValue(radek, sloupec, text);

@@ -101,6 +101,9 @@ void VyplnPojmenovaneBunkyZLHC(TLHC *lhc, TElement *uznanePorosty = nullptr);
 
 // --- cells and rows of the sheet "List1" of the current workbook ----------
 
+// The sheet itself, for a writer of many cells; an ExcelError when there is
+// no current workbook or it has no such sheet.
+excel::Sheet &List1AktualnihoSesitu();
 void ZapisTextDoBunkyListu1(int radek, int sloupec, const QString &text);
 // With `preskocMale` a number below 1e-5 in magnitude (or not a number) is
 // not written: the cell keeps what the template or a copied row put there.

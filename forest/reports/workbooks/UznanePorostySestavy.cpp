@@ -10,6 +10,7 @@
 
 #include "platform/port/bde/TableBackend.h"
 
+#include <bit>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -18,28 +19,78 @@ namespace pluvo {
 
 namespace {
 
+// A cell's value made once for all the forms of a run: an area is a text
+// with two decimals, which the sheet reads back as the number it shows.
+struct BunkaUP {
+    QString text;
+    double cislo = 0;
+    bool jeCislo = false;
+
+    void zapis(excel::Sheet &list, int radek, int sloupec) const
+    {
+        // As the sheet writes a text value (setValue), decided once.
+        if (jeCislo)
+            list.setNumber(radek, sloupec, cislo);
+        else
+            list.setString(radek, sloupec, text);
+    }
+};
+
+BunkaUP bunkaPlochy(double plocha)
+{
+    BunkaUP b;
+    b.text = forest::FormatFixed(plocha, 6, 2);
+    b.jeCislo = excel::IsPlainDecimal(b.text, &b.cislo);
+    return b;
+}
+
+// The two areas of every row, as their cells take them. The rows of one
+// stand group share its area: a value the same as the row before's (bit
+// for bit: -0 is written otherwise than 0) is not formatted again.
+struct PlochyUP {
+    std::vector<BunkaUP> skupiny;
+    std::vector<BunkaUP> dreviny;
+
+    explicit PlochyUP(const std::vector<TUznanePorosty *> &radky)
+    {
+        skupiny.reserve(radky.size());
+        dreviny.reserve(radky.size());
+        const auto pridej = [](std::vector<BunkaUP> &bunky, double plocha, double &predchozi) {
+            if (bunky.empty() || std::bit_cast<quint64>(plocha) != std::bit_cast<quint64>(predchozi))
+                bunky.push_back(bunkaPlochy(plocha));
+            else
+                bunky.push_back(bunky.back());
+            predchozi = plocha;
+        };
+        double skupina = 0, drevina = 0;
+        for (const TUznanePorosty *r : radky) {
+            pridej(skupiny, r->PlochaSkupiny, skupina);
+            pridej(dreviny, r->PlochaDreviny, drevina);
+        }
+    }
+};
+
+enum class PlochaUP { Zadna, Skupiny, Dreviny };
+
 // A field of a row as the forms write it: a whole number goes into its
 // cell as the number (what its decimal text would become there), a text
 // as the text, an area with two decimals as that text.
 struct HodnotaUP {
     QString (*text)(const TUznanePorosty &) = nullptr;
     int (*cele)(const TUznanePorosty &) = nullptr;
+    PlochaUP plocha = PlochaUP::Zadna;
 
-    void zapis(int radek, int sloupec, const TUznanePorosty &r) const
+    void zapis(excel::Sheet &list, int radek, int sloupec, const TUznanePorosty &r, std::size_t index,
+               const PlochyUP &plochy) const
     {
         if (cele)
-            ZapisCisloDoBunkyListu1(radek, sloupec, false, double(cele(r)));
-        else if (text)
-            ZapisTextDoBunkyListu1(radek, sloupec, text(r));
+            list.setNumber(radek, sloupec, double(cele(r)));
+        else if (plocha != PlochaUP::Zadna)
+            (plocha == PlochaUP::Skupiny ? plochy.skupiny : plochy.dreviny)[index].zapis(list, radek, sloupec);
         else
-            ZapisTextDoBunkyListu1(radek, sloupec, QString());
+            list.setValue(radek, sloupec, text ? text(r) : QString());
     }
 };
-
-QString plochaUP(double plocha)
-{
-    return forest::FormatFixed(plocha, 6, 2);
-}
 
 HodnotaUP textUP(QString (*f)(const TUznanePorosty &))
 {
@@ -70,8 +121,8 @@ const HodnotaUP &poleUP(const char *jmeno)
         {"Porost", textUP([](R r) { return r.Porost; })},
         {"PorostniSkupina", textUP([](R r) { return r.PorostniSkupina; })},
         {"StareOznaceniPorSkupiny", textUP([](R r) { return r.StareOznaceniPorSkupiny; })},
-        {"PlochaSkupiny", textUP([](R r) { return plochaUP(r.PlochaSkupiny); })},
-        {"PlochaDreviny", textUP([](R r) { return plochaUP(r.PlochaDreviny); })},
+        {"PlochaSkupiny", {nullptr, nullptr, PlochaUP::Skupiny}},
+        {"PlochaDreviny", {nullptr, nullptr, PlochaUP::Dreviny}},
         {"FenotypTrida", textUP([](R r) { return r.FenotypTrida; })},
         {"EvidCisloUznaneJednotky", textUP([](R r) { return r.EvidCisloUznaneJednotky; })},
         {"PopisBonVekZakmZast", textUP([](R r) { return r.PopisBonVekZakmZast; })},
@@ -257,8 +308,8 @@ const std::vector<FormularUP> &formulare2010()
 }
 
 // One form from its template; false after a protocol line naming it.
-bool zapisFormularUP(TLesniCelek &celek, TUznanePorostyMN &sada, const FormularUP &formular,
-                     const QString &program)
+bool zapisFormularUP(TLesniCelek &celek, TUznanePorostyMN &sada, const std::vector<TUznanePorosty *> &radky,
+                     const PlochyUP &plochy, const FormularUP &formular, const QString &program)
 {
     const QString nazev = QString::fromLatin1(formular.nazev);
     const QString zdroj = celek.ZdrojNazev();
@@ -268,7 +319,6 @@ bool zapisFormularUP(TLesniCelek &celek, TUznanePorostyMN &sada, const FormularU
         UlozSestavuDoVypoctu(zdroj, QStringLiteral("zzz"));
         // The rows go in before the end cell at once, then each row's cells
         // at their offsets from "Zacatek" of the sheet "List1".
-        const std::vector<TUznanePorosty *> radky = sada.Radky();
         VlozRadkyPredPojmenovanouBunku(QString::fromLatin1(formular.konec), int(radky.size()));
         int zacatekRadek = 0, zacatekSloupec = 0;
         if (!NajdiPojmenovanouBunku(AktualniSesit(), QStringLiteral("Zacatek"), zacatekRadek,
@@ -282,9 +332,12 @@ bool zapisFormularUP(TLesniCelek &celek, TUznanePorostyMN &sada, const FormularU
         std::vector<std::pair<int, const HodnotaUP *>> sloupce;
         for (const SloupecUP &s : formular.sloupce)
             sloupce.emplace_back(s.posun, &poleUP(s.pole));
-        for (size_t i = 0; i < radky.size(); ++i)
-            for (const auto &[posun, hodnota] : sloupce)
-                hodnota->zapis(zacatekRadek + int(i) + 1, zacatekSloupec + posun, *radky[i]);
+        if (!radky.empty()) {
+            excel::Sheet &list = List1AktualnihoSesitu();
+            for (size_t i = 0; i < radky.size(); ++i)
+                for (const auto &[posun, hodnota] : sloupce)
+                    hodnota->zapis(list, zacatekRadek + int(i) + 1, zacatekSloupec + posun, *radky[i], i, plochy);
+        }
         VyplnPojmenovaneBunkyZLHC(celek.LHC(), &sada);
         if (formular.kraj)
             ZapisTextOdPojmenovaneBunky(QStringLiteral("kraj"), 0, 0, QString::number(sada.Kraj()));
@@ -307,9 +360,12 @@ QStringList zapisFormulareUP(TLesniCelek &celek, const std::vector<FormularUP> &
     if (!sada || !NavazZdrojCelku(celek))
         return {};
     const QString program = slozkaProgramu.isEmpty() ? celek.ProgramovyAdresar() : slozkaProgramu;
+    // The rows and their areas are the same for every form.
+    const std::vector<TUznanePorosty *> radky = sada->Radky();
+    const PlochyUP plochy(radky);
     QStringList zapsane;
     for (const FormularUP &f : formulare)
-        if (zapisFormularUP(celek, *sada, f, program))
+        if (zapisFormularUP(celek, *sada, radky, plochy, f, program))
             zapsane << CestaSestavy(celek.ZdrojNazev(), QString::fromLatin1(f.nazev));
     return zapsane;
 }

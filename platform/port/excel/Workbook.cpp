@@ -255,10 +255,21 @@ const Cell *Sheet::findCell(int row, int column) const
     return const_cast<Sheet *>(this)->findCell(row, column);
 }
 
+Row &Sheet::rowAt(int row)
+{
+    // Writers fill a sheet row by row, a cell after another: the row last
+    // reached is kept at hand instead of looked up again for every cell.
+    if (cachedRow_ && cachedRowNumber_ == row)
+        return *cachedRow_;
+    cachedRow_ = &rows_[row];
+    cachedRowNumber_ = row;
+    return *cachedRow_;
+}
+
 Cell &Sheet::cellAt(int row, int column)
 {
     CheckCell(*this, row, column);
-    auto &cells = rows_[row].cells;
+    auto &cells = rowAt(row).cells;
     if (cells.empty() || cells.back().column < column) {
         cells.push_back(Cell{column});
         return cells.back();
@@ -579,6 +590,7 @@ void Sheet::insertRows(int row, int count)
     if (count <= 0)
         return;
     count = std::min(count, kMaxRows);
+    forgetCachedRow();
     // Rows pushed off the end of the sheet must be empty.
     std::vector<int> &moving = movingRows_;
     moving.clear();
@@ -605,9 +617,13 @@ void Sheet::insertRows(int row, int count)
         for (const Cell &c : above->second.cells)
             if (c.style >= 0)
                 blank.cells.push_back(Cell{c.column, c.style});
-        if (blank.height >= 0 || blank.style >= 0 || !blank.cells.empty())
+        // The new rows lie one after another just before the first moved
+        // row: each goes in at its place without a search.
+        if (blank.height >= 0 || blank.style >= 0 || !blank.cells.empty()) {
+            auto next = rows_.lower_bound(row);
             for (int k = 0; k < count && row + k <= kMaxRows; ++k)
-                rows_.emplace(row + k, blank);
+                rows_.emplace_hint(next, row + k, blank);
+        }
     }
     const RowShift shift{name_, row, count};
     shiftOwnRows(shift);
@@ -621,6 +637,7 @@ void Sheet::deleteRows(int first, int last)
         return;
     CheckCell(*this, first, 1);
     CheckCell(*this, last, 1);
+    forgetCachedRow();
     auto from = rows_.lower_bound(first);
     auto to = rows_.upper_bound(last);
     for (auto it = from; it != to; ++it)
@@ -685,6 +702,7 @@ void Sheet::copyRange(const CellRange &source, int targetRow, int targetColumn)
 
     const int lastTargetRow = std::min(kMaxRows, source.bottom + dr);
     const int lastTargetColumn = std::min(kMaxColumns, source.right + dc);
+    forgetCachedRow();
     // The target is emptied first: a blank of the source is a blank there.
     for (auto it = rows_.lower_bound(targetRow); it != rows_.end() && it->first <= lastTargetRow;) {
         auto &cells = it->second.cells;

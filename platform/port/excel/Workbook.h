@@ -103,6 +103,8 @@ enum class BorderWeight { Hairline = 1, Thin = 2, Thick = 4, Medium = -4138 };
 class Sheet {
 public:
     Sheet(Workbook *workbook, const QString &name);
+    Sheet(const Sheet &) = delete;
+    Sheet &operator=(const Sheet &) = delete;
 
     const QString &name() const { return name_; }
     Workbook *workbook() const { return workbook_; }
@@ -233,6 +235,9 @@ private:
 
     Cell *findCell(int row, int column);
     const Cell *findCell(int row, int column) const;
+    Row &rowAt(int row);
+    // Before rows are removed or renumbered.
+    void forgetCachedRow() { cachedRow_ = nullptr; }
     Cell &cellAt(int row, int column);
     void releaseCell(Cell &cell);
     void setCellKind(int row, int column, CellKind kind, int text, double number);
@@ -262,6 +267,10 @@ private:
     QString name_;
     QString partName_;
     std::map<int, Row> rows_;
+    // The row rowAt() reached last (a node of rows_, which stays where it
+    // is until that row is removed or renumbered); nullptr: none.
+    Row *cachedRow_ = nullptr;
+    int cachedRowNumber_ = 0;
     MergedAreas merges_;
     std::vector<PageBreak> breaks_;
     std::vector<int> movingRows_; // reused by insertRows and deleteRows

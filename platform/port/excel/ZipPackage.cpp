@@ -10,9 +10,13 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace excel {
 
@@ -50,13 +54,138 @@ struct ZipFileCloser {
 };
 
 // A part made piece by piece while the archive is written. The archive
-// reads it once, from the start, when it is closed.
-struct ProducedSource {
-    std::function<QByteArray()> produce;
-    QByteArray piece;
-    qsizetype offset = 0;
-    bool ended = false;
+// reads it once, from the start, when it is closed. The pieces are made on
+// a thread of their own, a few ahead of the compression that takes them:
+// making a large sheet's text and compressing it take about as long each,
+// and so they run side by side. While the archive is closed the caller
+// waits in it, so the maker is the only one reading the workbook then.
+class ProducedSource {
+public:
+    explicit ProducedSource(std::function<QByteArray()> produce) : produce_(std::move(produce))
+    {
+        zip_error_init(&error);
+    }
+    ~ProducedSource()
+    {
+        stopMaking();
+        zip_error_fini(&error);
+    }
+
+    void startMaking()
+    {
+        stopMaking();
+        ended_ = false;
+        failed_ = false;
+        piece_.clear();
+        offset_ = 0;
+        maker_ = std::thread([this] { make(); });
+    }
+
+    // The maker stops at its next piece; what it made is dropped.
+    void stopMaking()
+    {
+        if (!maker_.joinable())
+            return;
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        maker_.join();
+        const std::lock_guard lock(mutex_);
+        stop_ = false;
+        made_ = false;
+        ready_.clear();
+    }
+
+    // Up to `length` bytes of the part; fewer only at its end. -1 when the
+    // maker failed.
+    zip_int64_t read(char *out, zip_uint64_t length)
+    {
+        zip_uint64_t given = 0;
+        while (given < length && !ended_) {
+            if (offset_ == piece_.size()) {
+                if (!takePiece()) {
+                    zip_error_set(&error, ZIP_ER_READ, 0);
+                    return -1;
+                }
+                if (ended_)
+                    break;
+            }
+            const zip_uint64_t n = std::min<zip_uint64_t>(length - given, zip_uint64_t(piece_.size() - offset_));
+            std::memcpy(out + given, piece_.constData() + offset_, std::size_t(n));
+            given += n;
+            offset_ += qsizetype(n);
+        }
+        return zip_int64_t(given);
+    }
+
     zip_error_t error;
+
+private:
+    // Pieces made ahead of the one read, at most.
+    static constexpr std::size_t kAhead = 3;
+
+    void make()
+    {
+        for (;;) {
+            QByteArray piece;
+            bool failed = false;
+            try {
+                piece = produce_();
+            } catch (...) {
+                failed = true;
+            }
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return stop_ || ready_.size() < kAhead; });
+            if (stop_)
+                return;
+            const bool last = failed || piece.isEmpty();
+            failed_ = failed;
+            if (!failed)
+                ready_.push_back(std::move(piece));
+            made_ = last;
+            lock.unlock();
+            changed_.notify_all();
+            if (last)
+                return;
+        }
+    }
+
+    // The next piece into piece_; ended_ after the last. False when the
+    // maker failed.
+    bool takePiece()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !ready_.empty() || made_; });
+        if (ready_.empty()) {
+            if (failed_)
+                return false;
+            ended_ = true;
+            return true;
+        }
+        piece_ = std::move(ready_.front());
+        ready_.pop_front();
+        offset_ = 0;
+        if (piece_.isEmpty())
+            ended_ = true;
+        lock.unlock();
+        changed_.notify_all();
+        return true;
+    }
+
+    std::function<QByteArray()> produce_;
+    std::thread maker_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<QByteArray> ready_; // the last one made is empty
+    bool made_ = false;            // the maker ended: its last piece is in ready_, or it failed
+    bool failed_ = false;
+    bool stop_ = false;
+    // Read by the archive's thread only.
+    QByteArray piece_;
+    qsizetype offset_ = 0;
+    bool ended_ = false;
 };
 
 zip_int64_t ProducedSourceCallback(void *userdata, void *data, zip_uint64_t length, zip_source_cmd_t command)
@@ -64,32 +193,12 @@ zip_int64_t ProducedSourceCallback(void *userdata, void *data, zip_uint64_t leng
     auto *source = static_cast<ProducedSource *>(userdata);
     switch (command) {
     case ZIP_SOURCE_OPEN:
+        source->startMaking();
         return 0;
-    case ZIP_SOURCE_READ: {
-        zip_uint64_t given = 0;
-        auto *out = static_cast<char *>(data);
-        while (given < length && !source->ended) {
-            if (source->offset == source->piece.size()) {
-                try {
-                    source->piece = source->produce();
-                } catch (...) {
-                    zip_error_set(&source->error, ZIP_ER_READ, 0);
-                    return -1;
-                }
-                source->offset = 0;
-                if (source->piece.isEmpty()) {
-                    source->ended = true;
-                    break;
-                }
-            }
-            const zip_uint64_t n = std::min<zip_uint64_t>(length - given, zip_uint64_t(source->piece.size() - source->offset));
-            std::memcpy(out + given, source->piece.constData() + source->offset, std::size_t(n));
-            given += n;
-            source->offset += qsizetype(n);
-        }
-        return zip_int64_t(given);
-    }
+    case ZIP_SOURCE_READ:
+        return source->read(static_cast<char *>(data), length);
     case ZIP_SOURCE_CLOSE:
+        source->stopMaking();
         return 0;
     case ZIP_SOURCE_STAT: {
         auto *st = static_cast<zip_stat_t *>(data);
@@ -99,7 +208,6 @@ zip_int64_t ProducedSourceCallback(void *userdata, void *data, zip_uint64_t leng
     case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&source->error, data, length);
     case ZIP_SOURCE_FREE:
-        zip_error_fini(&source->error);
         delete source;
         return 0;
     case ZIP_SOURCE_SUPPORTS:
@@ -113,13 +221,10 @@ zip_int64_t ProducedSourceCallback(void *userdata, void *data, zip_uint64_t leng
 
 zip_source_t *ProducedPartSource(zip_t *zip, const std::function<QByteArray()> &produce)
 {
-    auto *state = new ProducedSource{produce, {}, 0, false, {}};
-    zip_error_init(&state->error);
+    auto *state = new ProducedSource(produce);
     zip_source_t *source = zip_source_function(zip, &ProducedSourceCallback, state);
-    if (!source) {
-        zip_error_fini(&state->error);
+    if (!source)
         delete state;
-    }
     return source;
 }
 

@@ -88,6 +88,10 @@ TEST_F(UznanePorostySestavyTest, NineFormsListTheRowsAtTheirColumns)
         {"posudek", 4, {"1", "2", "3"}, true},
         {"posudek", 7, {"5", "5", "3"}, true},
         {"posudek", 9, {"2", "2", "1"}, true},
+        // The species' areas are their shares of the storey's 2 ha: the
+        // first two rows share their group's area but not their own, the
+        // last has more than its group.
+        {"posudek", 10, {"1", "0.6", "2"}, true},
         {"uznani_identif", 4, {"90", "90", "90"}, true},
         {"uznani_selekt", 1, {"CZ-2-2A- SM....-..-5", "CZ-2-2B- BK....-..-5", "CZ-2-2A- BK....-..-3"}, true},
         {"posudek_vurin", 10, {"9", "9", "9"}, true},
@@ -98,6 +102,8 @@ TEST_F(UznanePorostySestavyTest, NineFormsListTheRowsAtTheirColumns)
         {"posudek10", 2, {"SM", "BK", "BK"}, false},
         {"uznani_identif10", 1, {"SM", "BK", "BK"}, false},
         {"uznani_identif10", 2, {"16", "16", "16"}, false},
+        {"uznani_identif10", 12, {"2", "2", "1"}, false},
+        {"uznani_identif10", 13, {"1", "0.6", "2"}, false},
     };
     for (const auto &p : pripady) {
         SCOPED_TRACE(::testing::Message() << p.formular << " column " << p.sloupec);

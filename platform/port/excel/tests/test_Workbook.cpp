@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <memory>
 #include <random>
 
 namespace {
@@ -218,6 +219,46 @@ TEST(WorkbookRows, CopyCarriesValuesFormulasFormatsAndMerges)
     EXPECT_DOUBLE_EQ(s->number(4, 1), 5);
     EXPECT_DOUBLE_EQ(s->rowHeight(4), 40);
     EXPECT_EQ(s->formula(3, 2), QStringLiteral("A3&$A$1&C3"));
+}
+
+// A writer keeps writing after rows moved under it: the sheet must not
+// put the next cell into the row it reached before, now renumbered or
+// removed. Each case writes into one row, changes the rows, then writes
+// into the same row number again.
+TEST(WorkbookRows, CellWrittenAfterRowsMovedLandsInItsRow)
+{
+    struct Case {
+        const char *name;
+        int written; // the row written before and after the change
+        std::function<void(Sheet &)> change;
+        int movedTo; // where the first write is found after the change; 0: gone
+    };
+    const std::vector<Case> cases = {
+        {"rows inserted above", 5, [](Sheet &s) { s.insertRows(3, 2); }, 7},
+        {"rows inserted at it", 5, [](Sheet &s) { s.insertRows(5, 1); }, 6},
+        {"rows deleted above", 5, [](Sheet &s) { s.deleteRows(2, 3); }, 3},
+        {"the row deleted", 5, [](Sheet &s) { s.deleteRows(5, 5); }, 0},
+        {"another row copied over it", 8, [](Sheet &s) {
+             s.copyRows(2, 2, 8);
+             EXPECT_EQ(s.text(8, 3), QStringLiteral("vzor"));
+         }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto wb = Workbook::create();
+        Sheet *s = wb->sheetAt(0);
+        s->setString(2, 3, QStringLiteral("vzor"));
+        s->setString(c.written, 1, QStringLiteral("před"));
+        c.change(*s);
+        s->setString(c.written, 2, QStringLiteral("po"));
+        EXPECT_EQ(s->text(c.written, 2), QStringLiteral("po"));
+        if (c.movedTo > 0) {
+            EXPECT_EQ(s->text(c.movedTo, 1), QStringLiteral("před"));
+            EXPECT_EQ(s->kind(c.movedTo, 2), CellKind::Empty);
+        }
+        // The first write is no longer in that row number in any case.
+        EXPECT_EQ(s->kind(c.written, 1), CellKind::Empty);
+    }
 }
 
 // The merged areas as the sheet kept them before it had an index: every
@@ -487,6 +528,76 @@ TEST_F(WorkbookTest, LargeSheetIsWrittenInPiecesAsTheWholeText)
     auto back = Workbook::open(path(QStringLiteral("velky.xlsx")));
     EXPECT_EQ(back->sheetAt(0)->text(10010, 3), QStringLiteral("druh 0 & <3>"));
     EXPECT_EQ(back->sheetAt(0)->lastRow(), 11009);
+}
+
+// Parts made piece by piece are made while the archive compresses what
+// came before: each part must still arrive whole and in order, however
+// many pieces it has and however they are sized.
+TEST_F(WorkbookTest, PartsMadeInPiecesArriveWholeAndInOrder)
+{
+    const auto pieces = [](int count, int size, char first) {
+        auto next = std::make_shared<int>(0);
+        return [=]() -> QByteArray {
+            if (*next == count)
+                return {};
+            const int k = (*next)++;
+            return QByteArray(size + k % 3, char(first + k % 26));
+        };
+    };
+    const auto expected = [](int count, int size, char first) {
+        QByteArray all;
+        for (int k = 0; k < count; ++k)
+            all += QByteArray(size + k % 3, char(first + k % 26));
+        return all;
+    };
+    std::vector<PackagePart> parts;
+    parts.emplace_back(QStringLiteral("a.xml"), QByteArray("<a/>"));
+    parts.emplace_back(QStringLiteral("mnoho.xml"), QByteArray(), true);
+    parts.back().produce = pieces(40, 70000, 'a');
+    parts.emplace_back(QStringLiteral("prazdny.xml"), QByteArray(), true);
+    parts.back().produce = pieces(0, 1, 'x');
+    parts.emplace_back(QStringLiteral("drobny.xml"), QByteArray(), true);
+    parts.back().produce = pieces(500, 1, 'A');
+    WriteZipPackage(parts, path(QStringLiteral("dily.zip")));
+
+    QFile file(path(QStringLiteral("dily.zip")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::vector<PackagePart> back = ReadZipPackage(file.readAll(), file.fileName());
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_EQ(back[0].data, QByteArray("<a/>"));
+    EXPECT_TRUE(back[1].data == expected(40, 70000, 'a')) << back[1].data.size();
+    EXPECT_TRUE(back[2].data.isEmpty());
+    EXPECT_EQ(back[3].data, expected(500, 1, 'A'));
+}
+
+// A part whose making fails half-way fails the save: the old file stays
+// and nothing is left beside it, while the maker is stopped in time.
+TEST_F(WorkbookTest, PartFailingHalfWayFailsTheSaveAndKeepsTheOldFile)
+{
+    const QString target = path(QStringLiteral("stary.xlsx"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("puvodni");
+    }
+    for (int failAt : {0, 1, 7}) {
+        SCOPED_TRACE(failAt);
+        std::vector<PackagePart> parts;
+        parts.emplace_back(QStringLiteral("list.xml"), QByteArray(), true);
+        auto made = std::make_shared<int>(0);
+        parts.back().produce = [made, failAt]() -> QByteArray {
+            if ((*made)++ == failAt)
+                throw ExcelError(QStringLiteral("selhalo"));
+            return QByteArray(100000, 'r');
+        };
+        parts.emplace_back(QStringLiteral("za.xml"), QByteArray("<za/>"));
+        EXPECT_THROW(WriteZipPackage(parts, target), ExcelError);
+        EXPECT_EQ(*made, failAt + 1);
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("puvodni"));
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stary.xlsx")});
+    }
 }
 
 TEST_F(WorkbookTest, FailedSaveLeavesTheTargetAndNamesIt)
