@@ -1,4 +1,5 @@
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
+#include "forest/model/sets/PropertyFit.h"
 
 #include "forest/codelists/Ciselnik.h"
 #include "forest/codelists/LesniStringList.h"
@@ -100,9 +101,10 @@ TObecnyLesniPrvek *asForest(TElement *e)
     return e && e->Is<TObecnyLesniPrvek>() ? static_cast<TObecnyLesniPrvek *>(e) : nullptr;
 }
 
-// Whether a text can be stored in the property without a conversion
-// failure.
-bool textFitsProperty(const PropInfo &p, const QString &text)
+
+} // namespace
+
+bool TextFitsProperty(const PropInfo &p, const QString &text)
 {
     if (!p.hasSetter())
         return false;
@@ -135,8 +137,6 @@ bool textFitsProperty(const PropInfo &p, const QString &text)
         return true;
     }
 }
-
-} // namespace
 
 int FirstDataPropertyIndex(const ClassInfo &c)
 {
@@ -897,7 +897,7 @@ void TObecnyLesniPrvek::NactiProperty(TStringListElement *list, Tcestin encoding
             value = QString::fromUtf8(bde::codepage::encode(value, bde::codepage::kWindows1250));
         else if (encoding != mojeAnsi)
             continue;
-        if (textFitsProperty(*prop, value)) {
+        if (TextFitsProperty(*prop, value)) {
             SetPropertyText(this, *prop, value);
             continue;
         }

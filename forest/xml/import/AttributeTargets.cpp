@@ -1,7 +1,6 @@
 #include "forest/xml/import/AttributeTargets.h"
 
-#include "forest/codelists/ForestTexts.h"
-#include "forest/model/sets/ForestText.h"
+#include "forest/model/sets/PropertyFit.h"
 #include "forest/xml/import/ImportTokenizer.h"
 
 namespace pluvo::xmlimport {
@@ -54,18 +53,11 @@ void AttributeTargets::clear()
 
 bool TakesTextSurely(const PropInfo &p, const QString &text)
 {
-    if (!p.hasSetter())
-        return false;
-    if (p.kind == tkString || p.kind == tkUString)
-        return true;
     // Reals are the one other kind a plan file gives often (whole numbers
     // mostly come spelled plainly and are read as numbers before this).
-    if (p.kind != tkFloat)
+    if (p.kind != tkString && p.kind != tkUString && p.kind != tkFloat)
         return false;
-    bool ok = forest::TrimText(text).isEmpty();
-    if (!ok)
-        ReadRealStrict(text, &ok);
-    return ok;
+    return TextFitsProperty(p, text);
 }
 
 } // namespace pluvo::xmlimport

@@ -67,8 +67,6 @@ public:
         return id >= 1 && id <= RowId(rows_.size()) && (onRequest_ || rows_[size_t(id - 1)]);
     }
     const Row &row(RowId id) const;
-    // Whether rows are decoded as they are read (see load).
-    bool readsOnRequest() const { return onRequest_; }
     // compareRowToKey over the row of an id. While the table is read on
     // request, a row not decoded yet has its key fields decoded alone (and
     // not kept) for it: a search passes over many rows it never reads.
