@@ -16,9 +16,9 @@
 #include "platform/port/codepage/CodePage.h"
 #include "platform/port/ui/ScriptedHost.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -33,13 +33,12 @@ port::ScriptedHost &fuzzHost()
     return host;
 }
 
-// A file of the process's own scratch folder; schemas there include each
-// other by their bare names ("walk.xsd").
+// A file of the process's own scratch folder, which goes with the process;
+// schemas there include each other by their bare names ("walk.xsd").
 QString fuzzFile(const char *name)
 {
-    const QString folder = QDir::temp().filePath(QStringLiteral("vorem_fuzz_xml_%1").arg(QCoreApplication::applicationPid()));
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(QLatin1String(name));
+    static const QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("vorem_fuzz_xml_XXXXXX")));
+    return folder.filePath(QLatin1String(name));
 }
 
 int treeDepth(pluvo::TEntity *node)
