@@ -1,5 +1,4 @@
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
-#include "forest/model/sets/PropertyFit.h"
 
 #include "forest/codelists/Ciselnik.h"
 #include "forest/codelists/LesniStringList.h"
@@ -8,6 +7,7 @@
 #include "forest/model/sets/AsForestSet.h"
 #include "forest/model/sets/ForestText.h"
 #include "forest/model/sets/ForestWalk.h"
+#include "forest/model/sets/PropertyFit.h"
 #include "forest/model/sets/PropertyNumbers.h"
 #include "forest/model/sets/e_LesniMnozina.h"
 #include "platform/core/elements/ElementHandles.h"
@@ -100,7 +100,6 @@ TObecnyLesniPrvek *asForest(TElement *e)
 {
     return e && e->Is<TObecnyLesniPrvek>() ? static_cast<TObecnyLesniPrvek *>(e) : nullptr;
 }
-
 
 } // namespace
 

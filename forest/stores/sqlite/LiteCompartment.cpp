@@ -847,9 +847,10 @@ private:
             read(LZal, *e, r, etaz, "Chyba při načítání zalesnění : ");
         }
         etaz->SrovnejZalesneniPodleZastoupeni();
-        m_storeySpecies.clear();
+        m_storeyLivingCodes.clear();
         for (const RowRef r : children(LDr, id))
             species(*etaz, r);
+        m_storeyLivingCodes.clear();
         // Sorting puts the rows back into their set, which names them anew:
         // the dead wood takes its own name after it.
         etaz->SrovnejDrevinyPodleZastoupeni();
@@ -865,11 +866,11 @@ private:
     {
         TDrevinaMN *set = etaz.DrevinaMN();
         if (!dead) {
-            // The storey's species are those this reader made in it; each
-            // is compared by the code it was read with, in place.
+            // The storey's living species are those this reader made in it;
+            // each is compared by the code it was read with, in place.
             const QStringView wanted = QStringView(code).trimmed();
-            for (const auto &[d, made] : m_storeySpecies)
-                if (d->FPROC_SOUS != 100 && made == wanted)
+            for (const QString &made : m_storeyLivingCodes)
+                if (QStringView(made).trimmed() == wanted)
                     return nullptr;
         }
         return AlwaysCreate<TDrevina>(set, code);
@@ -904,9 +905,9 @@ private:
             // Rows hold volumes with bark; the model's mode must not convert.
             ScopedSwitch<bool> bark(BezKury, false);
             const bool readWhole = read(LDr, *dr, row, &etaz, "Chyba při načítání dřeviny : ");
-            // Its code stays as read while the storey is read: a view of it
-            // serves the comparisons with the rows after it.
-            m_storeySpecies.emplace_back(dr, QStringView(dr->FDR_ZKR).trimmed());
+            // Its code as read serves the comparisons with the rows after it.
+            if (dr->FPROC_SOUS != 100)
+                m_storeyLivingCodes.push_back(dr->FDR_ZKR);
             if (readWhole)
                 barkCorrections(*dr, row, code);
         }
@@ -964,9 +965,9 @@ private:
     bool m_halfRead = false;
     bool m_quiet = false;
     std::array<LiteLevelRows, LevelCount> &m_levels;
-    // The species elements of the storey being read, each with its code
-    // (trimmed) as its row gave it.
-    std::vector<std::pair<const TDrevina *, QStringView>> m_storeySpecies;
+    // The codes of the living species of the storey being read, as their
+    // rows gave them (copies that share the elements' texts).
+    std::vector<QString> m_storeyLivingCodes;
 };
 
 // ---------------------------------------------------------------- writing
