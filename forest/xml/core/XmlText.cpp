@@ -154,10 +154,22 @@ QString DecodeXmlReferences(const QString &text, const QHash<QString, QString> &
 
 namespace {
 
+// Whether the characters have bytes of the document's code page that a
+// reader of Windows-1250 takes back. The control characters U+0080 to
+// U+009F stand for the bytes the code page leaves undefined: written as
+// such bytes they would make the file unreadable.
+bool writtenAsBytes(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80 && c.unicode() < 0xA0)
+            return false;
+    return bde::codepage::canEncode(text, kDocumentCodePage);
+}
+
 // The code-page form of a text (see EncodeXmlLine), for any characters.
 QByteArray encodeInCodePage(QStringView text)
 {
-    if (bde::codepage::canEncode(text, kDocumentCodePage))
+    if (writtenAsBytes(text))
         return bde::codepage::encode(text, kDocumentCodePage);
     QByteArray out;
     out.reserve(text.size() + 16);
@@ -173,7 +185,7 @@ QByteArray encodeInCodePage(QStringView text)
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             code = QChar::surrogateToUcs4(c, text[i + 1]);
             width = 2;
-        } else if (bde::codepage::canEncode(text.mid(i, 1), kDocumentCodePage)) {
+        } else if (writtenAsBytes(text.mid(i, 1))) {
             continue;
         }
         flushRun(i);
@@ -272,6 +284,10 @@ bool HoldsCodeListMarker(const QString &text)
     // "*zz1*", "*zz2*" or "*zz3*": one pass from star to star, as most
     // values hold no star at all.
     const QStringView t(text);
+    // The region a failed look-up of the forest office answers is "*++"
+    // alone.
+    if (t.trimmed() == u"*++")
+        return true;
     for (qsizetype i = t.indexOf(u'*'); i >= 0 && i + 4 < t.size(); i = t.indexOf(u'*', i + 1))
         if (t[i + 1] == u'z' && t[i + 2] == u'z' && t[i + 3] >= u'1' && t[i + 3] <= u'3' && t[i + 4] == u'*')
             return true;

@@ -41,8 +41,9 @@ bool IsXmlChar(char32_t c);
 // is when it needs neither.
 QString XmlAttributeValue(const QString &value, QStringList *dropped = nullptr);
 
-// Whether a text holds a code-list look-up's failure marker ("*zz2*SM"):
-// the text is then no value.
+// Whether a text holds a code-list look-up's failure marker ("*zz2*SM",
+// or "*++" alone, the region of a forest office not found): the text is
+// then no value.
 bool HoldsCodeListMarker(const QString &text);
 
 // The same with the internal entities a document declares: a reference to

@@ -94,6 +94,9 @@ std::unique_ptr<PlanImportTarget> PlanImportTarget::prepare(TLesniCelek &unit, c
         savedSwitches() = std::make_unique<SavedSwitches>();
     if (!target->stage(unit))
         return nullptr;
+    // The import fills the unit from scratch: a compartment a unit a script
+    // opened holds would otherwise be written beside the file's ones.
+    unit.LHC()->OddeleniMN()->FreeAll();
     unit.VcetneBarev = target->colourMode();
     BezKury = true;
     return target;
@@ -191,6 +194,7 @@ bool PlanImportTarget::stage(TLesniCelek &unit)
                         QString::fromUtf8(e.what()));
         return false;
     }
+    m_compartmentsBefore = compartments;
     if (compartments > 0) {
         const QString text = m_target + QLatin1Char('\n') +
                              QStringLiteral("Data obsahují %1 různých oddělení.").arg(compartments) + QLatin1Char('\n') +
@@ -210,7 +214,16 @@ bool PlanImportTarget::stage(TLesniCelek &unit)
             NactiCiselPluvo_DBVCL(*unit.CiselPluvo(), *m_vcl);
         } else {
             m_ovr->SmazVse(false);
-            NactiCiselPluvo_DB98(*unit.CiselPluvo(), *m_ovr);
+            // The reading adds the organisation levels and the thinning
+            // rules to what the lists hold; a unit a script opened holds
+            // them already, and each row twice could not be written back.
+            TCiselPluvo &pluvo = *unit.CiselPluvo();
+            const std::initializer_list<TEntity *> appended = {pluvo.OrgUr1MN(), pluvo.OrgUr2MN(), pluvo.OrgUr3MN(),
+                                                               pluvo.ProbirkaPhsMN()};
+            for (TEntity *list : appended)
+                if (list)
+                    list->FreeAll();
+            NactiCiselPluvo_DB98(pluvo, *m_ovr);
         }
     } catch (const std::exception &e) {
         port::showError(QStringLiteral("Import XML: pracovní kopii zdroje \"") + m_target +

@@ -43,6 +43,8 @@ public:
     bool lite() const { return m_kind == DBlite; }
     TVcetneBarev colourMode() const { return lite() ? VcetneBarvy1 : BezBarvy1; }
     QString targetFolder() const { return m_target; }
+    // How many compartments the store held before the import.
+    int compartmentsBefore() const { return m_compartmentsBefore; }
 
     // Writes the unit header into the copy.
     void saveHeader(TLesniCelek &unit);
@@ -79,6 +81,7 @@ private:
     QString m_staging;     // the working folder beside the target
     QString m_lockFile;    // the import lock beside the target, while held
     int m_lockFd = -1;
+    int m_compartmentsBefore = 0;
     QString m_stagedData;  // the copy of the data folder
     QString m_stagedPhs;   // the copy of the plan-level folder
     QString m_liteFile;    // the SQLite file's name in the data folder

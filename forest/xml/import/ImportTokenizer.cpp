@@ -3,6 +3,7 @@
 #include "platform/port/codepage/CodePage.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace pluvo::xmlimport {
@@ -12,6 +13,22 @@ namespace {
 bool isXmlSpace(int c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Whether Windows-1250 leaves the byte without a character (the code
+// page's table then holds the C1 control of the same value).
+bool undefinedInWindows1250(unsigned byte)
+{
+    static const std::array<bool, 256> undefined = [] {
+        std::array<bool, 256> table{};
+        for (unsigned b = 0x80; b < 0xA0; ++b) {
+            const char one = char(b);
+            table[b] = bde::codepage::decode(QByteArrayView(&one, 1), bde::codepage::kWindows1250) ==
+                       QString(QChar(char16_t(b)));
+        }
+        return table;
+    }();
+    return undefined[byte & 0xFF];
 }
 
 // The longest reference ("&" + name + ";") looked at; a longer run is text.
@@ -695,24 +712,32 @@ void ImportTokenizer::checkValue(QByteArrayView raw, QByteArrayView name)
     const auto *p = reinterpret_cast<const unsigned char *>(raw.data());
     const qsizetype size = raw.size();
     qsizetype expanded = size;
+    // A byte that is no character of the declared encoding, named with the
+    // line it stands on.
+    const auto badByte = [&](qsizetype i, const QString &encoding) {
+        int line = m_line;
+        for (qsizetype k = 0; k < i; ++k)
+            if (p[k] == '\n' || (p[k] == '\r' && (k + 1 >= size || p[k + 1] != '\n')))
+                ++line;
+        fail(QStringLiteral("bajt 0x") + QString::number(p[i], 16).toUpper() + QStringLiteral(" v hodnotě \"") +
+                 text(name.toByteArray(), false) + QStringLiteral("\" není znakem kódování ") + encoding +
+                 QStringLiteral("; soubor nečtu."),
+             line);
+    };
     for (qsizetype i = 0; i < size;) {
         const unsigned c = p[i];
         if (c >= 0x80 && m_codePage == kUtf8) {
             const int length = utf8SequenceLength(p + i, size - i);
-            if (!length) {
-                int line = m_line;
-                for (qsizetype k = 0; k < i; ++k)
-                    if (p[k] == '\n' || (p[k] == '\r' && (k + 1 >= size || p[k + 1] != '\n')))
-                        ++line;
-                fail(QStringLiteral("bajt 0x") + QString::number(c, 16).toUpper() + QStringLiteral(" v hodnotě \"") +
-                         text(name.toByteArray(), false) +
-                         QStringLiteral("\" není znakem kódování UTF-8, které soubor deklaruje (nebo bez deklarace "
-                                        "předpokládá); soubor nečtu."),
-                     line);
-            }
+            if (!length)
+                badByte(i, QStringLiteral("UTF-8, které soubor deklaruje (nebo bez deklarace předpokládá)"));
             i += length;
             continue;
         }
+        // Windows-1250 leaves five bytes undefined: stored, such a byte
+        // would make every later export of the plan a file no XML reader
+        // takes.
+        if (c >= 0x80 && m_codePage == bde::codepage::kWindows1250 && undefinedInWindows1250(c))
+            badByte(i, QStringLiteral("Windows-1250, které soubor deklaruje"));
         if (c != '&') {
             ++i;
             continue;

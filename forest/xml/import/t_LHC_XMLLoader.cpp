@@ -269,6 +269,12 @@ void TLHC_XMLLoader::DoIt()
         // store where the plan was.
         if (m_lesniCelek && !m_test && !m_lhcRead && !m_oddRead)
             refuse(QStringLiteral("soubor neobsahuje celek (LHC) ani oddělení (ODD), data nenačítám."));
+        // Nor may a unit's header alone take the place of the compartments
+        // the store holds.
+        if (m_lesniCelek && !m_test && !m_oddRead && m_target && m_target->compartmentsBefore() > 0)
+            refuse(QStringLiteral("zdroj obsahuje %1 oddělení, soubor žádné (ODD); data nenačítám, aby zdroj "
+                                  "nezůstal prázdný.")
+                       .arg(m_target->compartmentsBefore()));
         m_completed = true;
     } catch (const xmlimport::XmlImportError &e) {
         // What the reading met past a cut (zeros) says nothing of the file.
@@ -412,35 +418,38 @@ struct XmlPlanLevel {
     const char *nameAttribute;
     const char *message;
     TLesniMnozina *(*set)(TLHC &lhc);
+    // A level of the plan, which its designation names (not a row such as
+    // a category or a damage row).
+    bool designated;
 };
 
 namespace {
 
 using PlanLevel = XmlPlanLevel;
 
-const PlanLevel kOddeleni{"ODD", "ODD", "", [](TLHC &l) -> TLesniMnozina * { return l.OddeleniMN(); }};
+const PlanLevel kOddeleni{"ODD", "ODD", "", [](TLHC &l) -> TLesniMnozina * { return l.OddeleniMN(); }, false};
 const PlanLevel kDilec{"DIL", "DIL", "chyba při načítání dilce: ",
-                       [](TLHC &l) -> TLesniMnozina * { return l.OddeleniVzdy()->DilecMN(); }};
+                       [](TLHC &l) -> TLesniMnozina * { return l.OddeleniVzdy()->DilecMN(); }, true};
 const PlanLevel kPorost{"POR", "POR", "chyba při načítání porostu: ",
-                        [](TLHC &l) -> TLesniMnozina * { return l.DilecVzdy()->PorostMN(); }};
+                        [](TLHC &l) -> TLesniMnozina * { return l.DilecVzdy()->PorostMN(); }, true};
 const PlanLevel kSkupina{"PSK", "PSK", "chyba při načítání  por.skupiny: ",
-                         [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->PorostniSkupinaMN(); }};
+                         [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->PorostniSkupinaMN(); }, true};
 const PlanLevel kEtaz{"ETZ", "ETAZ", "chyba při načítání Etaze: ",
-                      [](TLHC &l) -> TLesniMnozina * { return l.PorostniSkupinaVzdy()->EtazMN(); }};
+                      [](TLHC &l) -> TLesniMnozina * { return l.PorostniSkupinaVzdy()->EtazMN(); }, true};
 const PlanLevel kDrevina{"DRV", "DR_ZKR", "chyba při načítání dreviny: ",
-                         [](TLHC &l) -> TLesniMnozina * { return l.EtazVzdy()->DrevinaMN(); }};
+                         [](TLHC &l) -> TLesniMnozina * { return l.EtazVzdy()->DrevinaMN(); }, true};
 const PlanLevel kPoskozeni{"POS", "POSKOZ_D", "chyba při načítání poškození: ",
-                           [](TLHC &l) -> TLesniMnozina * { return l.DrevinaVzdy()->PoskozeniMN(); }};
+                           [](TLHC &l) -> TLesniMnozina * { return l.DrevinaVzdy()->PoskozeniMN(); }, false};
 const PlanLevel kZalesneni{"ZAL", "DR_ZAL", "chyba při načítání zalesnení: ",
-                           [](TLHC &l) -> TLesniMnozina * { return l.EtazVzdy()->ZalesneniMN(); }};
+                           [](TLHC &l) -> TLesniMnozina * { return l.EtazVzdy()->ZalesneniMN(); }, false};
 const PlanLevel kKategorie{"KAT", "KATEGORIE", "chyba při načítání kategorie: ",
-                           [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->Kategorie1Mn(); }};
+                           [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->Kategorie1Mn(); }, false};
 const PlanLevel kBezlesi{"BZL", "BZL", "chyba při načítání bezlesí: ",
-                         [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->BezlesiMN(); }};
+                         [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->BezlesiMN(); }, true};
 const PlanLevel kJinyPozemek{"JP", "JP", "chyba při načítání jiného pozemku: ",
-                             [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->JinyPozemekMN(); }};
+                             [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->JinyPozemekMN(); }, true};
 const PlanLevel kOstatni{"OST", "OST", "chyba při načítání ostatního pozemku: ",
-                         [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->OstatniMN(); }};
+                         [](TLHC &l) -> TLesniMnozina * { return l.PorostVzdy()->OstatniMN(); }, true};
 
 } // namespace
 
@@ -449,6 +458,12 @@ TElement *TLHC_XMLLoader::build(const PlanLevel &level, const NameValues &a, con
     TLesniCelek *unit = m_lesniCelek;
     if (!unit)
         return nullptr;
+    // A level of the plan is found by its designation: without one the set
+    // would invent a designation or keep a blank one, neither of which the
+    // plan has.
+    if (level.designated && designation.trimmed().isEmpty())
+        refuse(QStringLiteral("element <") + QLatin1String(level.element) + QStringLiteral("> nemá označení (atribut ") +
+               QLatin1String(level.nameAttribute) + QStringLiteral("), data nenačítám."));
     TLesniMnozina *set = level.set(*unit->LHC());
     set->SetNovyPrvek(designation);
     auto *e = dynamic_cast<TObecnyLesniPrvek *>(set->AktualniPrvek());

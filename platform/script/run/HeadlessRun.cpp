@@ -4,6 +4,7 @@
 #include "platform/core/text/TextFile.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
+#include "platform/port/ui/ButtonCaptions.h"
 #include "platform/port/ui/Host.h"
 #include "platform/script/run/BackgroundThread.h"
 #include "platform/script/line/ElementFreeing.h"
@@ -31,6 +32,7 @@ QString terminalText(QString text)
 // What a person would see in a window goes to standard error; everything
 // else (questions, choosers) is answered by the host that was installed
 // before, the silent one in a headless run, so that the run never waits.
+// A question that would delete or empty data is answered here: "Ne".
 class ConsoleHost final : public port::Host {
 public:
     ConsoleHost(QTextStream &err, port::Host &fallback) : m_err(err), m_fallback(fallback) {}
@@ -45,6 +47,21 @@ public:
     {
         showMessage(text, caption, icon);
         return m_fallback.ask(text, caption, buttons, icon);
+    }
+    // Nobody is there to agree that data go: the button that keeps them
+    // ("Ne", else "Storno") answers, whatever the host before would take.
+    port::MsgButton askDestructive(const QString &text, const QString &caption, int buttons,
+                                   port::MsgIcon icon) override
+    {
+        port::MsgButton answer = port::MsgButton::No;
+        if (!(buttons & int(answer)))
+            answer = port::MsgButton::Cancel;
+        if (!(buttons & int(answer))) {
+            showMessage(text, caption, icon);
+            return m_fallback.askDestructive(text, caption, buttons, icon);
+        }
+        showMessage(text + QStringLiteral(" -> ") + port::ButtonCaption(answer), caption, icon);
+        return answer;
     }
     void progressText(const QString &text) override { m_fallback.progressText(text); }
     bool chooseFile(const QString &caption, const QString &folder, const QString &filter, bool forSaving,

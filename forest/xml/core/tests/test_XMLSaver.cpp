@@ -127,6 +127,10 @@ TEST_F(XmlWriterTest, ValuesAreWrittenAsAnXmlReaderReadsThemBack)
         {QStringLiteral("x"), QStringLiteral("*zz2*SM"), QStringLiteral("a=\"x\" b=\"\""), 1},
         {QString(QChar(0xD800)) + QStringLiteral("ok"), QStringLiteral("i1*zz3*12"),
          QStringLiteral("a=\"ok\" b=\"\""), 2},
+        // The region of a forest office not found; a character standing
+        // for a byte Windows-1250 leaves undefined goes as a reference.
+        {QStringLiteral("x") + QChar(0x98) + QStringLiteral("š"), QStringLiteral("*++"),
+         QStringLiteral("a=\"x") + QChar(0x98) + QStringLiteral("š\" b=\"\""), 1},
     };
     QString expected = QStringLiteral("R\n");
     int protocolLines = 0;
@@ -152,7 +156,12 @@ TEST_F(XmlWriterTest, ValuesAreWrittenAsAnXmlReaderReadsThemBack)
                                        "U+001F, U+000B, U+FFFF)."));
     EXPECT_EQ(lines[1], QStringLiteral("Element E, atribut b: hodnota \"*zz2*SM\" nebyla v číselníku nalezena, "
                                        "zapsána prázdná."));
-    EXPECT_FALSE(ReadBytes(saver.FileName()).contains("*zz"));
+    EXPECT_EQ(lines.last(), QStringLiteral("Element E, atribut b: hodnota \"*++\" nebyla v číselníku nalezena, "
+                                       "zapsána prázdná."));
+    const QByteArray bytes = ReadBytes(saver.FileName());
+    EXPECT_FALSE(bytes.contains("*zz"));
+    EXPECT_FALSE(bytes.contains("*++"));
+    EXPECT_TRUE(bytes.contains("x&#152;\x9A")) << bytes.toStdString();
 }
 
 TEST_F(XmlWriterTest, NoCurrentSchemaElementSetsErrorTwoAndWritesNothing)
@@ -242,6 +251,9 @@ TEST(XmlTextMarkers, CodeListMarkerIsFoundAnywhereAndOnlyWhole)
         {"**zz2*", true},       {"*zz*zz1*", true},    {"*zz3", false},         {"*zz4*", false},
         {"*zz0*", false},       {"*ZZ2*", false},      {"*z z2*", false},       {"zz2*", false},
         {"", false},            {"*", false},          {"a*b*c*d*e", false},    {"*zz2x*", false},
+        // The region a failed look-up gives is "*++" alone.
+        {"*++", true},          {" *++ ", true},       {"*++1", false},         {"C*++", false},
+        {"*+", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -265,10 +265,70 @@ TEST_F(ExportRun, TextsOfThePlanReachTheFileAsAReaderReadsThem)
     EXPECT_FALSE(bytes.contains('\x01'));
     QString output;
     EXPECT_EQ(xmltest::RunXmllint({QStringLiteral("--noout"), path("texts.xml")}, &output), 0) << output.toStdString();
-    EXPECT_EQ(e.ErrorText(),
-              QStringLiteral(" ! 3A1 1: Element PSK, atribut PSK_TEXT: vynechány znaky, které XML nedovoluje (U+0001). ! "
+    // The group's forest office is in no code list: its region is written
+    // empty too.
+    EXPECT_EQ(e.ErrorText().toStdString(),
+              QStringLiteral(" ! 3A1 1: Element PSK, atribut KRAJ: hodnota \"*++\" nebyla v číselníku nalezena, "
+                             "zapsána prázdná. ! ! 3A1 1: Element PSK, atribut PSK_TEXT: vynechány znaky, které XML nedovoluje (U+0001). ! "
                              "! 3A1 1: Element PSK, atribut PSK_TEXT: hodnota \"*zz2*SM\" nebyla v číselníku nalezena, "
-                             "zapsána prázdná. !"));
+                             "zapsána prázdná. !").toStdString());
+}
+
+// No look-up's marker reaches the file: the region of a forest office the
+// code lists do not know ("*++") is written empty, as a name a code list
+// lacks ("*zz2*"), each with an error text; the file is well-formed.
+TEST_F(ExportRun, NoLookUpMarkerIsWritten)
+{
+    const QString ownDtd = path("kraj.dtd");
+    ASSERT_TRUE(xmltest::WriteBytes(ownDtd, "<!ELEMENT DATAISLH (PSK*)>\n<!ELEMENT PSK EMPTY>\n"
+                                            "<!ATTLIST PSK PSK CDATA #IMPLIED>\n<!ATTLIST PSK KRAJ CDATA #IMPLIED>\n"
+                                            "<!ATTLIST PSK PSK_TEXT CDATA #IMPLIED>\n"));
+    TExportLHCtoXML e;
+    e.DTD()->SetTemplateDTDFileName(ownDtd);
+    e.SetFileName(path("kraj.xml"));
+    e.Start();
+    e.TXMLSaver::SaveHeader();
+    TDTDModelElement *root = e.DTD()->FindDTDElement(QStringLiteral("DATAISLH"));
+    TDTDModelElement *psk = e.DTD()->FindDTDElement(QStringLiteral("PSK"));
+    ASSERT_TRUE(root && psk);
+    e.SaveDTDElementSTART(root);
+    e.SetPRLString(QStringLiteral("3A1 1"));
+    TPorostniSkupina group;
+    group.SetPropertyStringByName(QStringLiteral("PSK"), QStringLiteral("1"));
+    const struct {
+        const char *text;
+        const char *written; // PSK_TEXT as the file holds it
+    } cases[] = {
+        {"*zz1*", "PSK_TEXT=\"\""},
+        {"i2*zz3*5", "PSK_TEXT=\"\""},
+        {"*++", "PSK_TEXT=\"\""},
+        {"C++ *+", "PSK_TEXT=\"C++ *+\""},
+    };
+    ASSERT_EQ(group.GetPropertyStringByName(QStringLiteral("KRAJ")), QStringLiteral("*++"))
+        << "the forest office of the group is in no code list";
+    for (const auto &c : cases) {
+        group.SetPropertyStringByName(QStringLiteral("PSK_TEXT"), QString::fromUtf8(c.text));
+        psk->ClearAttributes();
+        e.FillElementAttributes(psk, &group);
+        e.SaveDTDElementSTART(psk);
+        e.SaveDTDElementEND(psk);
+    }
+    e.SaveDTDElementEND(root);
+    e.Finish();
+    const QByteArray bytes = xmltest::ReadBytes(path("kraj.xml"));
+    EXPECT_FALSE(bytes.contains("*zz")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains("\"*++\"")) << bytes.toStdString();
+    EXPECT_EQ(bytes.count("KRAJ=\"\""), qsizetype(std::size(cases))) << bytes.toStdString();
+    for (const auto &c : cases)
+        EXPECT_TRUE(bytes.contains(c.written)) << c.text;
+    QString output;
+    EXPECT_EQ(xmltest::RunXmllint({QStringLiteral("--noout"), path("kraj.xml")}, &output), 0) << output.toStdString();
+    // One error text for each value of an attribute.
+    EXPECT_EQ(e.ErrorText().count(QStringLiteral("atribut KRAJ: hodnota \"*++\" nebyla v číselníku nalezena, zapsána "
+                                                 "prázdná.")),
+              1)
+        << e.ErrorText().toStdString();
+    EXPECT_EQ(e.ErrorText().count(QStringLiteral("atribut PSK_TEXT: hodnota \"*++\"")), 1) << e.ErrorText().toStdString();
 }
 
 // ---------------------------------------------------------------- KLO insertion

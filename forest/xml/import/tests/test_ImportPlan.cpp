@@ -12,6 +12,7 @@
 
 #include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_LHC.h"
 #include "forest/model/levels/e_NeporostniPrvky.h"
@@ -19,13 +20,17 @@
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/model/sets/ForestWalk.h"
 #include "forest/model/sets/ScopedSwitch.h"
+#include "forest/plan/CiselPluvo.h"
+#include "forest/plan/PlanLists.h"
 #include "forest/stores/paradox/Gen98Header.h"
 #include "forest/stores/paradox/Ovr98.h"
+#include "forest/stores/paradox/PlanLists.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 #include "forest/stores/sqlite/LiteCompartment.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/stores/sqlite/tests/LiteFixture.h"
 #include "forest/unit/e_LesniCelek.h"
+#include "forest/unit/t_CreateLesniCelek.h"
 
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"
@@ -527,6 +532,42 @@ TEST_F(ImportIntoGen98, DocumentsThatWouldLoseTheStoreAreRefused)
         {"bytes that are no UTF-8",
          "<DATAISLH>\n<LHC LHC_KOD=\"1\" LHC_NAZ=\"H\xF9rky\"/></DATAISLH>", 2,
          QStringLiteral("bajt 0xF9 v hodnotě \"LHC_NAZ\"")},
+        {"a byte Windows-1250 leaves undefined",
+         "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<DATAISLH><LHC LHC_KOD=\"1\">\n<ODD ODD=\"3\">" + stand +
+             "</ODD>\n<ODD ODD=\"4\"><DIL DIL=\"A\" DIL_TEXT=\"sever\x98\"/></ODD></LHC></DATAISLH>",
+         4, QStringLiteral("bajt 0x98 v hodnotě \"DIL_TEXT\" není znakem kódování Windows-1250")},
+        {"the unit's header alone", head + "<DATAISLH>\n<LHC LHC_KOD=\"1\" LHC_NAZ=\"Jen hlavička\"/>\n</DATAISLH>", 4,
+         QStringLiteral("zdroj obsahuje 2 oddělení, soubor žádné (ODD)")},
+        {"a sub-compartment without its designation",
+         head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\">\n<DIL><POR POR=\"1\"/></DIL></ODD></LHC></DATAISLH>", 3,
+         QStringLiteral("element <DIL> nemá označení (atribut DIL)")},
+        {"a stand of a blank designation",
+         head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\">\n<POR POR=\"\"/></DIL></ODD></LHC></DATAISLH>",
+         3, QStringLiteral("element <POR> nemá označení (atribut POR)")},
+        {"a stand group of blanks",
+         head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\"><POR POR=\"1\">\n<PSK PSK=\"  \"/>"
+                "</POR></DIL></ODD></LHC></DATAISLH>",
+         3, QStringLiteral("element <PSK> nemá označení (atribut PSK)")},
+        {"a storey without its designation",
+         head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\"><POR POR=\"1\"><PSK PSK=\"1\">\n"
+                "<ETZ VEK=\"40\"/></PSK></POR></DIL></ODD></LHC></DATAISLH>",
+         3, QStringLiteral("element <ETZ> nemá označení (atribut ETAZ)")},
+        {"a species without its code",
+         head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\"><POR POR=\"1\"><PSK PSK=\"1\">"
+                "<ETZ ETAZ=\"1\">\n<DRV ZAST=\"60\"/></ETZ></PSK></POR></DIL></ODD></LHC></DATAISLH>",
+         3, QStringLiteral("element <DRV> nemá označení (atribut DR_ZKR)")},
+        {"non-stocked land without its number",
+         head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\"><POR POR=\"1\">\n<BZL/>"
+                "</POR></DIL></ODD></LHC></DATAISLH>",
+         3, QStringLiteral("element <BZL> nemá označení (atribut BZL)")},
+        {"other land without its number",
+         head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\"><POR POR=\"1\">\n<JP JP=\"\"/>"
+                "</POR></DIL></ODD></LHC></DATAISLH>",
+         3, QStringLiteral("element <JP> nemá označení (atribut JP)")},
+        {"an other area without its number",
+         head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\"><POR POR=\"1\">\n<OP/>"
+                "</POR></DIL></ODD></LHC></DATAISLH>",
+         3, QStringLiteral("element <OST> nemá označení (atribut OST)")},
     };
     for (const auto &c : cases) {
         const QString bad = store.root() + QStringLiteral("/bad.xml");
@@ -595,6 +636,58 @@ TEST_F(ImportIntoGen98, AUnitAScriptGaveIsSavedIntoItsStore)
     for (size_t i = 0; i < read.size(); ++i)
         EXPECT_EQ(documentDump(dump(*read[i])).toStdString(), expectedDump(*plan.compartments[i]).toStdString())
             << "compartment " << i;
+}
+
+// A unit a script opened (the unit-creating tool) holds the plan-level
+// code lists already; imported into, its store keeps each organisation
+// level once, as before the import.
+TEST_F(ImportIntoGen98, AUnitAScriptOpenedWithOrganisationLevelsImports)
+{
+    ASSERT_NO_FATAL_FAILURE(withThePlanImported());
+    const std::pair<const char *, const char *> levels[] = {{"1", "Správa"}, {"2", "Polesí"}};
+    {
+        auto m = store.open();
+        TCiselPluvo lists;
+        NactiCiselPluvo_DB98(lists, *m);
+        for (const auto &[code, text] : levels) {
+            auto *level = new TOrgUr;
+            level->FKod = QString::fromUtf8(code);
+            level->FPopis = QString::fromUtf8(text);
+            lists.OrgUr1MN()->AddElement(level);
+        }
+        auto *second = new TOrgUr;
+        second->FKod = QStringLiteral("7");
+        second->FPopis = QStringLiteral("Revír");
+        lists.OrgUr2MN()->AddElement(second);
+        UlozCiselPluvo_DB98(lists, *m);
+    }
+    TCreateLesniCelek tool;
+    tool.SetDirectory(store.source());
+    tool.DoIt();
+    std::unique_ptr<TLesniCelek> unit(dynamic_cast<TLesniCelek *>(tool.Output()));
+    ASSERT_TRUE(unit);
+    ASSERT_EQ(unit->CiselPluvo()->OrgUr1MN()->GetCount(), 2);
+    host.clear();
+    host.answers.push_back(port::MsgButton::Yes);
+    {
+        TLHC_XMLLoader loader;
+        loader.SetLesniCelek(unit.get());
+        loader.SetFileName(file);
+        loader.DoIt();
+        EXPECT_TRUE(loader.Completed()) << host.messages().join('\n').toStdString();
+    }
+    EXPECT_FALSE(host.messages().join('\n').contains(QStringLiteral("klíče"))) << host.messages().join('\n').toStdString();
+    unit.reset();
+    RozvinoutMZDPriExportu = false;
+    auto m = store.open();
+    EXPECT_EQ(gen98::testing::readAll(*m).size(), 2u);
+    TCiselPluvo read;
+    NactiCiselPluvo_DB98(read, *m);
+    QStringList codes;
+    for (const TKodPopis *level : ChildrenOf<TKodPopis>(read.OrgUr1MN()))
+        codes << level->FKod + QLatin1Char(' ') + level->FPopis;
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("1 Správa"), QStringLiteral("2 Polesí")}));
+    EXPECT_EQ(read.OrgUr2MN()->GetCount(), 1);
 }
 
 // Characters XML forbids are not stored; a character the store's code

@@ -2,13 +2,45 @@
 
 #include "platform/script/testing/ScriptFixture.h"
 
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
+#include "platform/core/tools/t_Tool.h"
+#include "platform/port/ui/ButtonCaptions.h"
 #include "platform/script/tools/MainToolServices.h"
 #include "platform/script/line/e_ElementVar.h"
+#include "platform/script/run/HeadlessRun.h"
 #include "platform/script/run/t_ScriptRunner.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
+
+namespace pluvo {
+
+// Asks the questions of the headless-run test, one of each kind, and keeps
+// the answers as the captions of the buttons taken.
+class TTestQuestionTool : public TTool {
+    PLUVO_CLASS(TTestQuestionTool, TTool)
+public:
+    void DoIt() override
+    {
+        const int yesNo = int(port::MsgButton::Yes) | int(port::MsgButton::No);
+        const int okCancel = int(port::MsgButton::Ok) | int(port::MsgButton::Cancel);
+        auto &h = port::host();
+        answers = QStringList{
+            port::ButtonCaption(h.askDestructive(QStringLiteral("Vymazat všechna data ze zdroje ?"),
+                                                 QStringLiteral("Dotaz na úplné vymazání zdroje"), yesNo)),
+            port::ButtonCaption(h.askDestructive(QStringLiteral("Přepsat soubor?"), QString(), okCancel)),
+            port::ButtonCaption(h.askDestructive(QStringLiteral("Jen potvrdit"), QString(), int(port::MsgButton::Ok))),
+            port::ButtonCaption(h.ask(QStringLiteral("Pokračovat?"), QString(), yesNo)),
+        };
+    }
+    static QStringList answers;
+};
+QStringList TTestQuestionTool::answers;
+PLUVO_DEFINE_CLASS_NOPROPS(TTestQuestionTool, TTool, "test_ScriptRunner")
+
+} // namespace pluvo
 
 namespace pluvo::test {
 namespace {
@@ -129,6 +161,42 @@ TEST_F(ScriptRunnerTest, SelectFileDialogThroughTheHostOrTheHook)
     EXPECT_TRUE(dialog.Result());
     EXPECT_EQ(dialog.FileName(), QStringLiteral("/z/hostitele.db"));
     EXPECT_EQ(asked, QStringList{QStringLiteral("Vyberte tabulku|/data|/data/a.db|Tabulky|*.db")});
+}
+
+// A script run from the command line has nobody to agree that data go: a
+// question that would delete or empty them takes the button that keeps
+// them, whatever the host installed before would answer (here the test's,
+// which takes the first button); other questions are answered as before.
+TEST_F(ScriptRunnerTest, AHeadlessRunKeepsTheDataADestructiveQuestionWouldLose)
+{
+    RegisterElementClasses<TTestQuestionTool>();
+    const QString script = writeScript(QStringLiteral("dotazy.qex"), QStringLiteral("q:TElement = TTestQuestionTool()\n"));
+    TTestQuestionTool::answers.clear();
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    EXPECT_EQ(RunScriptHeadless(script, out, err), 0) << errText.toStdString();
+    err.flush();
+    const struct {
+        const char *question;
+        const char *answer;
+    } cases[] = {
+        {"an emptying question of Ano and Ne", "Ne"},
+        {"an overwriting question of OK and Storno", "Storno"},
+        {"a destructive question with nothing to keep: the host before answers", "OK"},
+        {"a plain question: the host before answers", "Ano"},
+    };
+    ASSERT_EQ(TTestQuestionTool::answers.size(), qsizetype(std::size(cases))) << errText.toStdString();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(TTestQuestionTool::answers[qsizetype(i)], QString::fromUtf8(cases[i].answer)) << cases[i].question;
+    EXPECT_TRUE(errText.contains(QStringLiteral("Dotaz na úplné vymazání zdroje: Vymazat všechna data ze zdroje ? -> Ne")))
+        << errText.toStdString();
+
+    // With a person the same questions are the person's.
+    host.answers = {port::MsgButton::Yes, port::MsgButton::Ok, port::MsgButton::Ok, port::MsgButton::No};
+    TTestQuestionTool tool;
+    tool.DoIt();
+    EXPECT_EQ(TTestQuestionTool::answers,
+              (QStringList{QStringLiteral("Ano"), QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("Ne")}));
 }
 
 } // namespace
