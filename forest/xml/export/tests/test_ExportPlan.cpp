@@ -200,11 +200,12 @@ Exported &exported()
 }
 
 // The error texts but those of values the test store's code lists do not
-// know (the file carries them empty).
+// know, the regions of its forest offices among them (the file carries
+// them empty).
 QString withoutCodeListTexts(const QString &errors)
 {
-    static const QRegularExpression codeList(
-        QStringLiteral(" ! [^!]*: hodnota \"[^\"]*\\*zz[123]\\*[^\"]*\" nebyla v číselníku nalezena, zapsána prázdná\\. !"));
+    static const QRegularExpression codeList(QStringLiteral(
+        " ! [^!]*: hodnota \"(?:[^\"]*\\*zz[123]\\*[^\"]*|\\*\\+\\+)\" nebyla v číselníku nalezena, zapsána prázdná\\. !"));
     return QString(errors).remove(codeList);
 }
 
@@ -224,10 +225,15 @@ TEST(ExportPlan, TheFileIsValidAgainstTheGeneratedDtdAndXsd)
     // file carries them empty, never the look-up's marker, and says so
     // once for each code.
     EXPECT_EQ(x.errorsDtd.count(QStringLiteral("atribut DR_NAZ: hodnota \"*zz2*SM\"")), 1) << x.errorsDtd.toStdString();
+    // Nor is the region of a forest office the code lists lack written as
+    // the look-up's marker.
+    EXPECT_EQ(x.errorsDtd.count(QStringLiteral("atribut KRAJ: hodnota \"*++\"")), 4) << x.errorsDtd.toStdString();
     for (const QString &file : {x.withDtd, x.withXsd}) {
         const QString text = readText(file);
         EXPECT_FALSE(text.contains(QLatin1String("*zz"))) << file.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("*++"))) << file.toStdString();
         EXPECT_TRUE(text.contains(QLatin1String(" DR_NAZ=\"\" "))) << file.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(" KRAJ=\"\" "))) << file.toStdString();
     }
     EXPECT_TRUE(x.switchesKept) << "the bark and exchange-value switches are put back after the run";
     QString output;
