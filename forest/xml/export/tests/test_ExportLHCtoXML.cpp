@@ -121,6 +121,37 @@ protected:
         return out;
     }
 
+    // Starts a document of stand groups under the root with the schema of
+    // `schema`, the designation 3A1 1 for error texts; the schema's PSK,
+    // null when it lacks one.
+    TDTDModelElement *startGroups(TExportLHCtoXML &e, const QString &schema, const char *file)
+    {
+        e.DTD()->SetTemplateDTDFileName(schema);
+        e.SetFileName(path(file));
+        e.Start();
+        e.TXMLSaver::SaveHeader();
+        TDTDModelElement *root = e.DTD()->FindDTDElement(QStringLiteral("DATAISLH"));
+        if (!root)
+            return nullptr;
+        e.SaveDTDElementSTART(root);
+        e.SetPRLString(QStringLiteral("3A1 1"));
+        return e.DTD()->FindDTDElement(QStringLiteral("PSK"));
+    }
+    // Writes a stand group's element with its attributes filled from it.
+    static void writeGroup(TExportLHCtoXML &e, TDTDModelElement *psk, TPorostniSkupina &group)
+    {
+        psk->ClearAttributes();
+        e.FillElementAttributes(psk, &group);
+        e.SaveDTDElementSTART(psk);
+        e.SaveDTDElementEND(psk);
+    }
+    // Closes the root and the file.
+    static void finishGroups(TExportLHCtoXML &e)
+    {
+        e.SaveDTDElementEND(e.DTD()->FindDTDElement(QStringLiteral("DATAISLH")));
+        e.Finish();
+    }
+
     QTemporaryDir dir;
     QString dtd;
     port::ScriptedHost host;
@@ -235,29 +266,15 @@ TEST_F(ExportRun, AttributeChecksJudgeTheUnescapedValue)
 TEST_F(ExportRun, TextsOfThePlanReachTheFileAsAReaderReadsThem)
 {
     TExportLHCtoXML e;
-    e.DTD()->SetTemplateDTDFileName(dtd);
-    e.SetFileName(path("texts.xml"));
-    e.Start();
-    e.TXMLSaver::SaveHeader();
-    TDTDModelElement *root = e.DTD()->FindDTDElement(QStringLiteral("DATAISLH"));
-    TDTDModelElement *psk = e.DTD()->FindDTDElement(QStringLiteral("PSK"));
-    ASSERT_TRUE(root && psk);
-    e.SaveDTDElementSTART(root);
-    e.SetPRLString(QStringLiteral("3A1 1"));
+    TDTDModelElement *psk = startGroups(e, dtd, "texts.xml");
+    ASSERT_TRUE(psk);
     TPorostniSkupina group;
     group.SetPropertyStringByName(QStringLiteral("PSK"), QStringLiteral("1"));
     group.SetPropertyStringByName(QStringLiteral("PSK_TEXT"), QStringLiteral("sever\r\njih\x01\tzápad"));
-    psk->ClearAttributes();
-    e.FillElementAttributes(psk, &group);
-    e.SaveDTDElementSTART(psk);
-    e.SaveDTDElementEND(psk);
+    writeGroup(e, psk, group);
     group.SetPropertyStringByName(QStringLiteral("PSK_TEXT"), QStringLiteral("*zz2*SM"));
-    psk->ClearAttributes();
-    e.FillElementAttributes(psk, &group);
-    e.SaveDTDElementSTART(psk);
-    e.SaveDTDElementEND(psk);
-    e.SaveDTDElementEND(root);
-    e.Finish();
+    writeGroup(e, psk, group);
+    finishGroups(e);
     const QByteArray bytes = xmltest::ReadBytes(path("texts.xml"));
     EXPECT_TRUE(bytes.contains("PSK_TEXT=\"sever&#13;&#10;jih&#9;z\xE1pad\"")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("PSK_TEXT=\"\"")) << bytes.toStdString();
@@ -284,15 +301,8 @@ TEST_F(ExportRun, NoLookUpMarkerIsWritten)
                                             "<!ATTLIST PSK PSK CDATA #IMPLIED>\n<!ATTLIST PSK KRAJ CDATA #IMPLIED>\n"
                                             "<!ATTLIST PSK PSK_TEXT CDATA #IMPLIED>\n"));
     TExportLHCtoXML e;
-    e.DTD()->SetTemplateDTDFileName(ownDtd);
-    e.SetFileName(path("kraj.xml"));
-    e.Start();
-    e.TXMLSaver::SaveHeader();
-    TDTDModelElement *root = e.DTD()->FindDTDElement(QStringLiteral("DATAISLH"));
-    TDTDModelElement *psk = e.DTD()->FindDTDElement(QStringLiteral("PSK"));
-    ASSERT_TRUE(root && psk);
-    e.SaveDTDElementSTART(root);
-    e.SetPRLString(QStringLiteral("3A1 1"));
+    TDTDModelElement *psk = startGroups(e, ownDtd, "kraj.xml");
+    ASSERT_TRUE(psk);
     TPorostniSkupina group;
     group.SetPropertyStringByName(QStringLiteral("PSK"), QStringLiteral("1"));
     const struct {
@@ -308,13 +318,9 @@ TEST_F(ExportRun, NoLookUpMarkerIsWritten)
         << "the forest office of the group is in no code list";
     for (const auto &c : cases) {
         group.SetPropertyStringByName(QStringLiteral("PSK_TEXT"), QString::fromUtf8(c.text));
-        psk->ClearAttributes();
-        e.FillElementAttributes(psk, &group);
-        e.SaveDTDElementSTART(psk);
-        e.SaveDTDElementEND(psk);
+        writeGroup(e, psk, group);
     }
-    e.SaveDTDElementEND(root);
-    e.Finish();
+    finishGroups(e);
     const QByteArray bytes = xmltest::ReadBytes(path("kraj.xml"));
     EXPECT_FALSE(bytes.contains("*zz")) << bytes.toStdString();
     EXPECT_FALSE(bytes.contains("\"*++\"")) << bytes.toStdString();

@@ -501,6 +501,11 @@ TEST_F(ImportIntoGen98, DocumentsThatWouldLoseTheStoreAreRefused)
     const auto before = storeFiles(data);
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     const QByteArray stand = "<DIL DIL=\"A\"><POR POR=\"1\"><PSK PSK=\"1\"><ETZ ETAZ=\"1\"/></PSK></POR></DIL>";
+    // A document whose third line holds `inner` in a stand.
+    const auto inStand = [&head](const char *inner) {
+        return head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\"><POR POR=\"1\">\n" + inner +
+               "</POR></DIL></ODD></LHC></DATAISLH>";
+    };
     const struct {
         const char *what;
         QByteArray body;
@@ -544,30 +549,18 @@ TEST_F(ImportIntoGen98, DocumentsThatWouldLoseTheStoreAreRefused)
         {"a stand of a blank designation",
          head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\">\n<POR POR=\"\"/></DIL></ODD></LHC></DATAISLH>",
          3, QStringLiteral("element <POR> nemá označení (atribut POR)")},
-        {"a stand group of blanks",
-         head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\"><POR POR=\"1\">\n<PSK PSK=\"  \"/>"
-                "</POR></DIL></ODD></LHC></DATAISLH>",
-         3, QStringLiteral("element <PSK> nemá označení (atribut PSK)")},
-        {"a storey without its designation",
-         head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\"><POR POR=\"1\"><PSK PSK=\"1\">\n"
-                "<ETZ VEK=\"40\"/></PSK></POR></DIL></ODD></LHC></DATAISLH>",
-         3, QStringLiteral("element <ETZ> nemá označení (atribut ETAZ)")},
-        {"a species without its code",
-         head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\"><POR POR=\"1\"><PSK PSK=\"1\">"
-                "<ETZ ETAZ=\"1\">\n<DRV ZAST=\"60\"/></ETZ></PSK></POR></DIL></ODD></LHC></DATAISLH>",
-         3, QStringLiteral("element <DRV> nemá označení (atribut DR_ZKR)")},
-        {"non-stocked land without its number",
-         head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\"><POR POR=\"1\">\n<BZL/>"
-                "</POR></DIL></ODD></LHC></DATAISLH>",
-         3, QStringLiteral("element <BZL> nemá označení (atribut BZL)")},
-        {"other land without its number",
-         head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\"><POR POR=\"1\">\n<JP JP=\"\"/>"
-                "</POR></DIL></ODD></LHC></DATAISLH>",
-         3, QStringLiteral("element <JP> nemá označení (atribut JP)")},
-        {"an other area without its number",
-         head + "<DATAISLH><LHC LHC_KOD=\"1\"><ODD ODD=\"3\"><DIL DIL=\"A\"><POR POR=\"1\">\n<OP/>"
-                "</POR></DIL></ODD></LHC></DATAISLH>",
-         3, QStringLiteral("element <OST> nemá označení (atribut OST)")},
+        {"a stand group of blanks", inStand("<PSK PSK=\"  \"/>"), 3,
+         QStringLiteral("element <PSK> nemá označení (atribut PSK)")},
+        {"a storey without its designation", inStand("<PSK PSK=\"1\"><ETZ VEK=\"40\"/></PSK>"), 3,
+         QStringLiteral("element <ETZ> nemá označení (atribut ETAZ)")},
+        {"a species without its code", inStand("<PSK PSK=\"1\"><ETZ ETAZ=\"1\"><DRV ZAST=\"60\"/></ETZ></PSK>"), 3,
+         QStringLiteral("element <DRV> nemá označení (atribut DR_ZKR)")},
+        {"non-stocked land without its number", inStand("<BZL/>"), 3,
+         QStringLiteral("element <BZL> nemá označení (atribut BZL)")},
+        {"other land without its number", inStand("<JP JP=\"\"/>"), 3,
+         QStringLiteral("element <JP> nemá označení (atribut JP)")},
+        {"an other area without its number", inStand("<OP/>"), 3,
+         QStringLiteral("element <OST> nemá označení (atribut OST)")},
     };
     for (const auto &c : cases) {
         const QString bad = store.root() + QStringLiteral("/bad.xml");
