@@ -126,4 +126,55 @@ TEST_F(OwnersSync, CheckWantsAnOpenTableAndANumberColumnItHas)
               QStringLiteral("DB Tabulka není nastavena nebo nejde otevřít ... Další pokus !"));
 }
 
+// Rows of a second table: a blank number makes no owner (with creation
+// on) and is listed; blank cells keep what the owner holds; a kind that is
+// no number is listed; two rows of one number with different values write
+// neither.
+TEST_F(OwnersSync, BlankNumbersMakeNoOwnerAndBlankCellsKeepValues)
+{
+    owners.GetMajitelCislo(QStringLiteral("1"))->SetAdresa(QStringLiteral("Lhota 1"));
+    owners.GetMajitelCislo(QStringLiteral("1"))->SetMAJ_DRUH(4);
+    bde::Table second;
+    bde::TableSchema schema;
+    schema.fields = {{QStringLiteral("VLASTNIK"), bde::FieldType::String, 8, 0, false},
+                     {QStringLiteral("MAJ_DRUH"), bde::FieldType::String, 3, 0, false},
+                     {QStringLiteral("PRIJMENI"), bde::FieldType::String, 30, 0, false},
+                     {QStringLiteral("ADRESA"), bde::FieldType::String, 40, 0, false}};
+    second.setTableName(dir.filePath(QStringLiteral("druha.dbf")));
+    second.setSchema(schema);
+    second.createTable();
+    second.open();
+    const char *rows[][4] = {{"", "1", "Bez čísla", "Nikde"},
+                             {"  ", "2", "Také bez", ""},
+                             {"1", "", "Nová", ""},
+                             {"2", "x", "", ""},
+                             {"9", "1", "Prvý", ""},
+                             {"9", "1", "Druhý", ""}};
+    for (const auto &r : rows) {
+        second.append();
+        for (int i = 0; i < 4; ++i)
+            if (*r[i])
+                second.setValue(schema.fields[size_t(i)].name, QString::fromUtf8(r[i]));
+        second.post();
+    }
+    settings.createMissing = true;
+    lines.clear();
+    const OwnersSyncResult r =
+        OwnersTableSync::Run(second, owners, settings, [this](const QString &l) { lines << l; });
+    EXPECT_EQ(owners.GetMajitelCislo(QString()), nullptr);
+    EXPECT_EQ(owners.GetMajitelCislo(QStringLiteral("9")), nullptr);
+    EXPECT_EQ(r.created, 0);
+    EXPECT_EQ(r.rowsLeftAlone, 4);
+    Tgis_Majitel *one = owners.GetMajitelCislo(QStringLiteral("1"));
+    EXPECT_EQ(one->Prijmeni(), QStringLiteral("Nová"));
+    EXPECT_EQ(one->Adresa(), QStringLiteral("Lhota 1"));
+    EXPECT_EQ(one->MAJ_DRUH(), 4);
+    EXPECT_EQ(owners.GetMajitelCislo(QStringLiteral("2"))->Prijmeni(), QStringLiteral("Starý2"));
+    const QStringList expected = {QStringLiteral(" Prázdná adresa: řádek 1 VLASTNIK - řádek vynechán"),
+                                  QStringLiteral(" Prázdná adresa: řádek 2 VLASTNIK - řádek vynechán"),
+                                  QStringLiteral(" Nečitelná hodnota: řádek 4 MAJ_DRUH \"x\" - nezapsáno"),
+                                  QStringLiteral(" Dvakrát v DB: 9 (řádek 5 a řádek 6) - nezapsáno")};
+    EXPECT_EQ(lines.mid(2, 4), expected) << lines.join('\n').toStdString();
+}
+
 } // namespace
