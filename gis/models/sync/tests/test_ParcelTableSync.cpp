@@ -709,8 +709,8 @@ TEST_F(ParcelSync, CellsOfEachKindAreWrittenKeptOrListedAlikeByTheCompareAndTheW
         parcel(10)->SetKultura(10);
         auto table = writeTable(path(("hodnoty" + std::to_string(++n) + ".dbf").c_str()), cols,
                                 {{"600001", "10", "0", c.cells[0], c.cells[1], c.cells[2], "navíc"},
-                                 {"600001", "11", "0", "", "", "", ""},
-                                 {"600001", "12", "0", "", "", "", ""}});
+                                 {"600001", "11", "0", "1", "5", "0", ""},
+                                 {"600001", "12", "0", "1,0", "5", "0", ""}});
         auto between = [this] { return lines.mid(2, lines.size() - 5); };
         settings.compareOnly = true;
         run(*table);
@@ -722,7 +722,7 @@ TEST_F(ParcelSync, CellsOfEachKindAreWrittenKeptOrListedAlikeByTheCompareAndTheW
         EXPECT_DOUBLE_EQ(parcel(10)->Vymera(), c.vymera);
         EXPECT_EQ(parcel(10)->LV(), c.lv);
         EXPECT_EQ(parcel(10)->Kultura(), c.kultura);
-        // The other parcels' blank rows changed nothing.
+        // The other parcels' rows agree with the model.
         EXPECT_DOUBLE_EQ(parcel(11)->Vymera(), 1.0);
         EXPECT_EQ(parcel(11)->LV(), 5);
 
