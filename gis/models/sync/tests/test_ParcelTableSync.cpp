@@ -99,6 +99,17 @@ protected:
 
     Tgis_Parcela *parcel(int n) { return area->GetParcelaCislo(n, 0, -1); }
 
+    // Runs the table and tells whether the saved model came out the same.
+    bool runLeavesTheSavedModel(bde::Table &table)
+    {
+        const QString before = path("pred.zuk"), after = path("po.zuk");
+        SaveModelFile(model.get(), before);
+        run(table);
+        SaveModelFile(model.get(), after);
+        QFile a(before), b(after);
+        return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<Tgis_ParcelModel> model;
     std::unique_ptr<Tgis_Majitele> owners;
@@ -160,14 +171,7 @@ TEST_F(ParcelSync, CompareOnlyListsTheDifferencesAndLeavesTheSavedModelAlone)
     settings.columns.lv = QStringLiteral("LV");
     settings.columns.free[0] = {QStringLiteral("Zmena"), QStringLiteral("VLASTNIK")};
     settings.compareOnly = true;
-    const QString before = path("pred.zuk"), after = path("po.zuk");
-    SaveModelFile(model.get(), before);
-    run(*table);
-    SaveModelFile(model.get(), after);
-
-    QFile a(before), b(after);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_TRUE(runLeavesTheSavedModel(*table));
     // 0.00005 ha is no difference; parcel 11 differs twice under one heading.
     const QStringList expected = {QStringLiteral("Synchronizace parcel s tabulkou: parcely.dbf"),
                                   QStringLiteral("START****"),
@@ -615,14 +619,8 @@ TEST_F(ParcelSyncById, CompareOnlyListsEachPartsDifferencesUnderItsAid)
     part(12)->SetLVC(8);
     // The table's 1.00005 is kept as 1.0001: a difference of 0.0001 is none.
     part(12)->SetVymera(1.0);
-    const QString before = path("pred.zuk"), after = path("po.zuk");
-    SaveModelFile(model.get(), before);
     settings.compareOnly = true;
-    run(*table);
-    SaveModelFile(model.get(), after);
-    QFile a(before), b(after);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_TRUE(runLeavesTheSavedModel(*table));
     const QStringList expected = {QStringLiteral("Příprava parcel podle aID ..."),
                                   QStringLiteral("Synchronizace parcel s DB podle aID: parcely.dbf"),
                                   QStringLiteral("START****"),
@@ -726,13 +724,7 @@ TEST_F(ParcelSync, CellsOfEachKindAreWrittenKeptOrListedAlikeByTheCompareAndTheW
         EXPECT_DOUBLE_EQ(parcel(11)->Vymera(), 1.0);
         EXPECT_EQ(parcel(11)->LV(), 5);
 
-        const QString before = path("pred.zuk"), after = path("po.zuk");
-        SaveModelFile(model.get(), before);
-        run(*table);
-        SaveModelFile(model.get(), after);
-        QFile a(before), b(after);
-        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-        EXPECT_EQ(a.readAll(), b.readAll()) << "the second write changed the model";
+        EXPECT_TRUE(runLeavesTheSavedModel(*table)) << "the second write changed the model";
         settings.compareOnly = true;
         run(*table);
         for (const QString &l : between())
