@@ -93,7 +93,8 @@ ForestSyncResult ForestTableSync::Run(bde::Table &table, Tgis_ForestModel &model
     QString lhcText, odd, dil, por, sk;
     // Gives the row's values to one stand group, or compares them. A blank
     // cell keeps the group's value; the compare lists it where the group
-    // holds one.
+    // holds one. Compare-only makes no property list: a group without one
+    // reads an empty text.
     auto giveValues = [&](Tgis_ForestUnit &group) {
         if (!s.compareOnly && group.NoProperties())
             group.SetProperties(new TDynamicProperties);
