@@ -24,29 +24,17 @@ Cell NumberCell(bde::Table &table, const QString &column)
     if (!cell.value())
         return cell;
     const QVariant v = table.fieldByName(column).value();
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        cell.number = v.toDouble();
-        break;
-    case QMetaType::QString: {
+    bool ok = false;
+    if (v.typeId() == QMetaType::QString) {
         QString t = cell.text;
         t.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
         cell.number = t.toDouble(&ok);
-        if (!ok || !std::isfinite(cell.number))
-            cell.state = CellState::Unreadable;
-        break;
+    } else if (v.typeId() != QMetaType::Bool) {
+        // Number columns hold numbers; a date or a logical value is none.
+        cell.number = v.toDouble(&ok);
     }
-    default:
+    if (!ok || !std::isfinite(cell.number))
         cell.state = CellState::Unreadable;
-    }
     return cell;
 }
 
