@@ -8,6 +8,7 @@
 #include "platform/core/world/e_World.h"
 #include "platform/port/excel/ExcelError.h"
 #include "platform/port/ui/Host.h"
+#include "platform/port/ui/SaveTarget.h"
 #include "platform/script/tools/MainToolServices.h"
 
 #include <QDir>
@@ -64,7 +65,9 @@ bool HandOverWorkbook(const std::shared_ptr<SessionWorkbook> &book)
     if (path.isEmpty()) {
         const QString name = book->workbook->sheetCount() > 0 ? book->workbook->sheetAt(0)->name()
                                                                : QStringLiteral("Sešit");
-        path = QDir(ReportFolder()).filePath(name + QStringLiteral(".xlsx"));
+        // A first save names the file after the sheet; an earlier run's
+        // file of that name stays unless the person says to replace it.
+        path = port::PathToSave(QDir(ReportFolder()).filePath(port::SafeFileName(name) + QStringLiteral(".xlsx")));
     }
     try {
         book->workbook->saveAs(path);

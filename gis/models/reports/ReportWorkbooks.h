@@ -28,7 +28,8 @@ QString ReportFolder();
 
 // Saves the workbook (a new file replaces the old one only when it is
 // complete) to its path, or to "<first sheet>.xlsx" in ReportFolder when it
-// has none yet; reports the path as a protocol line, opens the
+// has none yet (an existing file of that name is replaced only after the
+// person agrees, else the workbook takes a fresh name); reports the path as a protocol line, opens the
 // file with the desktop's program when there is a display and makes it the
 // session's current workbook. False after a failure, which is shown.
 bool HandOverWorkbook(const std::shared_ptr<SessionWorkbook> &book);

@@ -1,5 +1,6 @@
 #include "gis/models/sync/ForestTableSync.h"
 
+#include "gis/models/sync/SyncCells.h"
 #include "gis/models/sync/SyncMessages.h"
 
 #include "gis/models/forest/e_ForestModel.h"
@@ -90,35 +91,91 @@ ForestSyncResult ForestTableSync::Run(bde::Table &table, Tgis_ForestModel &model
     line(QStringLiteral("START****"));
 
     QString lhcText, odd, dil, por, sk;
-    // Gives the row's values to one stand group, or compares them.
+    // Gives the row's values to one stand group, or compares them. A blank
+    // cell keeps the group's value; the compare lists it where the group
+    // holds one. Compare-only makes no property list: a group without one
+    // reads an empty text.
     auto giveValues = [&](Tgis_ForestUnit &group) {
         if (!s.compareOnly && group.NoProperties())
             group.SetProperties(new TDynamicProperties);
         for (const ForestSyncSettings::Pair &pair : s.values) {
-            if (pair.property.isEmpty() || pair.column.isEmpty() || table.fieldIndex(pair.column) < 0)
+            if (pair.property.isEmpty())
                 continue;
-            const QString v = table.fieldByName(pair.column).asString().trimmed();
-            if (!s.compareOnly) {
-                group.SetPropertyStringByName(pair.property, v);
+            const sync::Cell v = sync::TextCell(table, pair.column);
+            if (v.absent())
+                continue;
+            const QString m = group.GetPropertyStringByName(pair.property);
+            const QString where = QStringList{lhcText, odd, dil, por, sk}.join(QLatin1Char(','));
+            if (v.blank()) {
+                if (s.compareOnly && !m.isEmpty())
+                    line(QStringLiteral(" !CHK: ") + where + QStringLiteral("  ::") + pair.property +
+                         QStringLiteral(":: L: ") + m + QStringLiteral(" D: (prázdné) ponecháno"));
                 continue;
             }
-            // Compare-only creates no property list: a group without one
-            // reads an empty text.
-            const QString m = group.GetPropertyStringByName(pair.property);
-            if (m.compare(v, Qt::CaseInsensitive) != 0)
-                line(QStringLiteral(" !CHK: ") +
-                     QStringList{lhcText, odd, dil, por, sk}.join(QLatin1Char(',')) + QStringLiteral("  ::") +
-                     pair.property + QStringLiteral(":: L: ") + m + QStringLiteral(" D: ") + v);
+            if (m.compare(v.text, Qt::CaseInsensitive) == 0)
+                continue;
+            if (s.compareOnly)
+                line(QStringLiteral(" !CHK: ") + where + QStringLiteral("  ::") + pair.property +
+                     QStringLiteral(":: L: ") + m + QStringLiteral(" D: ") + v.text);
+            else
+                group.SetPropertyStringByName(pair.property, v.text);
         }
     };
 
-    for (table.first(); !table.eof(); table.next()) {
-        const int lhc = s.lhc.isEmpty() ? firstLhc->Cislo() : table.fieldByName(s.lhc).asInteger();
+    // The row's address: false, with the row listed, when a cell of it is
+    // blank or the compartment or LHC is no whole number.
+    int row = 0;
+    int lhc = 0;
+    auto readAddress = [&](bool report) {
+        QStringList blank;
+        lhc = firstLhc ? firstLhc->Cislo() : 0;
+        for (const QString *column : {&s.lhc, &s.oddeleni}) {
+            const sync::Cell c = sync::IntegerCell(table, *column);
+            if (c.unreadable()) {
+                if (report)
+                    line(sync::UnreadableCellLine(sync::RowName(row), *column, c.text));
+                return false;
+            }
+            if (c.blank())
+                blank << *column;
+            else if (c.value() && column == &s.lhc)
+                lhc = c.integer();
+            else if (c.value())
+                odd = QString::number(c.integer());
+        }
+        const QString *texts[] = {&s.dilec, level != FtsLevel::Dilec ? &s.porost : nullptr,
+                                  level == FtsLevel::Skupina ? &s.skupina : nullptr};
+        QString *outs[] = {&dil, &por, &sk};
+        for (int i = 0; i < 3; ++i) {
+            *outs[i] = QString();
+            if (!texts[i])
+                continue;
+            const sync::Cell c = sync::TextCell(table, *texts[i]);
+            if (c.blank())
+                blank << *texts[i];
+            *outs[i] = c.text;
+        }
         lhcText = QString::number(lhc);
-        odd = QString::number(table.fieldByName(s.oddeleni).asInteger());
-        dil = table.fieldByName(s.dilec).asString().trimmed();
-        por = level != FtsLevel::Dilec ? table.fieldByName(s.porost).asString().trimmed() : QString();
-        sk = level == FtsLevel::Skupina ? table.fieldByName(s.skupina).asString().trimmed() : QString();
+        if (blank.isEmpty())
+            return true;
+        if (report)
+            line(sync::BlankAddressLine(sync::RowName(row), blank.join(QStringLiteral(", "))));
+        return false;
+    };
+
+    // Rows giving one address different values write nothing.
+    sync::DuplicateRows duplicates;
+    duplicates.Find(table, [&] {
+        ++row;
+        return readAddress(false) ? QStringList{lhcText, odd, dil, por, sk}.join(QLatin1Char(',')) : QString();
+    });
+    row = 0;
+    for (table.first(); !table.eof(); table.next()) {
+        ++row;
+        if (!readAddress(true)) {
+            ++result.rowsLeftAlone;
+            continue;
+        }
         if (skipAbove && LeadingNumber(sk) > s.skipAboveValue)
             continue;
         model.SetActualLHC(model.GetLHCCislo(lhc));
@@ -134,9 +191,10 @@ ForestSyncResult ForestTableSync::Run(bde::Table &table, Tgis_ForestModel &model
             line(QStringLiteral(" -KYR: ") + QStringList{lhcText, odd, dil, por}.join(QLatin1Char(',')));
             continue;
         }
+        Tgis_ForestUnit *addressed = unit;
         if (level == FtsLevel::Skupina) {
-            Tgis_PorostniSkupina *group = model.GetSkupinaName(sk);
-            if (!group) {
+            addressed = model.GetSkupinaName(sk);
+            if (!addressed) {
                 ++result.missing;
                 result.errorLabel = QStringLiteral("Nenalezeno ") + QString::number(result.missing) +
                                     QStringLiteral(" skupin");
@@ -144,13 +202,16 @@ ForestSyncResult ForestTableSync::Run(bde::Table &table, Tgis_ForestModel &model
                      QStringList{lhcText, odd, dil, por, sk}.join(QLatin1Char(',')));
                 continue;
             }
-            giveValues(*group);
-            solved.insert(group);
+        }
+        solved.insert(addressed);
+        if (duplicates.Contains(row)) {
+            ++result.rowsLeftAlone;
+            for (const QString &text : duplicates.TakeLines(row))
+                line(text);
             continue;
         }
-        solved.insert(unit);
         std::vector<Tgis_ForestUnit *> groups;
-        ftsCollect(unit, Tgis_PorostniSkupina::staticClass(), groups);
+        ftsCollect(addressed, Tgis_PorostniSkupina::staticClass(), groups);
         for (Tgis_ForestUnit *group : groups)
             giveValues(*group);
     }

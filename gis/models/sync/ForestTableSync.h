@@ -49,6 +49,9 @@ struct ForestSyncResult {
     QString stopMessage;
     int missing = 0;
     int notSolved = 0;
+    // Rows left alone: a blank or unreadable address, or an address another
+    // row gives too.
+    int rowsLeftAlone = 0;
     QString errorLabel;
 };
 

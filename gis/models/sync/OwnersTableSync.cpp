@@ -1,5 +1,6 @@
 #include "gis/models/sync/OwnersTableSync.h"
 
+#include "gis/models/sync/SyncCells.h"
 #include "gis/models/sync/SyncMessages.h"
 
 #include "gis/models/parcels/e_Owners.h"
@@ -11,19 +12,6 @@
 #include <vector>
 
 namespace pluvo {
-
-namespace {
-
-// A column's text, none when the column is not chosen or the table lacks it.
-bool otsText(bde::Table &table, const QString &column, QString &out)
-{
-    if (column.isEmpty() || table.fieldIndex(column) < 0)
-        return false;
-    out = table.fieldByName(column).asString().trimmed();
-    return true;
-}
-
-} // namespace
 
 OwnersSyncCheck OwnersTableSync::Check(const bde::Table *table, const OwnersSyncSettings &s)
 {
@@ -52,43 +40,71 @@ OwnersSyncResult OwnersTableSync::Run(bde::Table &table, Tgis_Majitele &owners, 
     QSet<QString> missingSet;
     line(QStringLiteral("Synchronizace Majitelů s tabulkou: ") + s.tableText);
     line(QStringLiteral("START****"));
+    // Rows giving one number different values write nothing.
+    sync::DuplicateRows duplicates;
+    duplicates.Find(table, [&] { return sync::TextCell(table, s.cislo).text; });
+    int row = 0;
     const bool transliterate = table.transliterate();
+    row = 0;
     for (table.first(); !table.eof(); table.next()) {
-        const QString number = table.fieldByName(s.cislo).asString().trimmed();
-        Tgis_Majitel *owner = owners.GetMajitelCislo(number);
+        ++row;
+        const sync::Cell number = sync::TextCell(table, s.cislo);
+        // No owner is made or found from a number the row does not give.
+        if (!number.value()) {
+            ++result.rowsLeftAlone;
+            line(sync::BlankAddressLine(sync::RowName(row), s.cislo));
+            continue;
+        }
+        Tgis_Majitel *owner = owners.GetMajitelCislo(number.text);
+        const bool duplicate = duplicates.Contains(row);
+        for (const QString &text : duplicates.TakeLines(row))
+            line(text);
         if (!owner) {
-            if (s.createMissing) {
-                owner = owners.CreateMajitelCislo(number);
+            if (s.createMissing && !duplicate) {
+                owner = owners.CreateMajitelCislo(number.text);
                 created.push_back(owner);
                 ++result.created;
-            } else if (!missingSet.contains(number)) {
+            } else if (!missingSet.contains(number.text)) {
                 // A number missing twice is listed and counted once.
-                missingSet.insert(number);
-                missing << number;
+                missingSet.insert(number.text);
+                missing << number.text;
                 ++result.missing;
             }
             result.errorLabel = QStringLiteral("Nenalezeno ") + QString::number(result.missing) +
                                 QStringLiteral(" Majitelů, ") + QString::number(result.created) +
                                 QStringLiteral(" vytvořeno");
-            if (!owner)
+            if (!owner) {
+                result.rowsLeftAlone += duplicate;
                 continue;
+            }
         }
         named.insert(owner);
+        if (duplicate) {
+            ++result.rowsLeftAlone;
+            continue;
+        }
         owner->SetFixMaj(s.fixMaj);
-        QString v;
-        if (!s.majDruh.isEmpty() && table.fieldIndex(s.majDruh) >= 0)
-            owner->SetMAJ_DRUH(table.fieldByName(s.majDruh).asInteger());
-        if (otsText(table, s.majKod, v))
-            owner->SetMAJ_KOD(v);
+        // Blank cells keep what the owner holds; a kind that is no whole
+        // number is listed.
+        const QString where = sync::RowName(row);
+        const sync::Cell druh = sync::IntegerCell(table, s.majDruh);
+        if (druh.value())
+            owner->SetMAJ_DRUH(druh.integer());
+        else if (druh.unreadable())
+            line(sync::UnreadableCellLine(where, s.majDruh, druh.text));
+        if (const sync::Cell v = sync::TextCell(table, s.majKod); v.value())
+            owner->SetMAJ_KOD(v.text);
         table.setTransliterate(s.transliterate);
-        if (otsText(table, s.jmeno, v))
-            owner->SetJmeno(v);
-        if (otsText(table, s.prijmeni, v))
-            owner->SetPrijmeni(v);
-        if (otsText(table, s.adresa, v))
-            owner->SetAdresa(v);
-        if (otsText(table, s.comment, v))
-            owner->SetComment(v);
+        struct TextColumn {
+            const QString &column;
+            void (Tgis_Majitel::*set)(const QString &);
+        };
+        for (const TextColumn &t : {TextColumn{s.jmeno, &Tgis_Majitel::SetJmeno},
+                                    TextColumn{s.prijmeni, &Tgis_Majitel::SetPrijmeni},
+                                    TextColumn{s.adresa, &Tgis_Majitel::SetAdresa},
+                                    TextColumn{s.comment, &Tgis_Majitel::SetComment}})
+            if (const sync::Cell v = sync::TextCell(table, t.column); v.value())
+                (owner->*t.set)(v.text);
         table.setTransliterate(transliterate);
     }
     if (s.protocol) {

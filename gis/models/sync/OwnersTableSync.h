@@ -43,6 +43,8 @@ struct OwnersSyncCheck {
 struct OwnersSyncResult {
     int missing = 0;
     int created = 0;
+    // Rows left alone: a blank number, or a number another row gives too.
+    int rowsLeftAlone = 0;
     QString errorLabel;
 };
 

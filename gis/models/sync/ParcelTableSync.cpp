@@ -1,15 +1,18 @@
 #include "gis/models/sync/ParcelTableSync.h"
 
+#include "gis/models/sync/SyncCells.h"
 #include "gis/models/sync/SyncMessages.h"
 
 #include "gis/models/parcels/e_Owners.h"
 #include "gis/models/parcels/e_ParcelModel.h"
 #include "platform/geometry/plane/e_RectEntity.h"
+#include "platform/geometry/shapes/e_Properties.h"
 #include "platform/port/bde/Table.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -124,8 +127,19 @@ public:
         if (TEntity *layer = m_s.selectionLayer)
             while (layer->GetCount() > 0)
                 layer->FreeElementIndex(layer->GetCount() - 1);
-        for (m_table.first(); !m_table.eof(); m_table.next())
-            areas ? areaRow() : groups ? groupRow() : byId ? idRow() : row();
+        if (areas)
+            areaRows();
+        else {
+            // Rows giving one address different values are listed when
+            // the walk finds what they address (a missing element is
+            // listed as such) and write nothing.
+            m_duplicates.Find(m_table, [this] { return rowKey(); });
+            m_row = 0;
+            for (m_table.first(); !m_table.eof(); m_table.next()) {
+                ++m_row;
+                groups ? groupRow() : byId ? idRow() : row();
+            }
+        }
         if (m_s.protocol)
             areas    ? areasClosingReport()
             : groups ? groupsClosingReport()
@@ -143,59 +157,213 @@ private:
         if (m_sink)
             m_sink(text);
     }
-
-    std::optional<QString> text(const QString &column)
+    // A line on a row the run leaves (partly) alone.
+    void note(const QString &text)
     {
-        if (column.isEmpty() || m_table.fieldIndex(column) < 0)
-            return std::nullopt;
-        return m_table.fieldByName(column).asString();
+        if (m_s.protocol)
+            line(text);
     }
-    int integer(const QString &column) { return m_table.fieldByName(column).asInteger(); }
 
-    QString address(int ku, int parcis, int parpod) const
+    QString rowName() const { return sync::RowName(m_row); }
+
+    // The row's address cells as whole numbers. A blank or unreadable one
+    // leaves the row alone: no area, parcel or move is made from a number
+    // the table does not give. The row is listed and counted.
+    struct AddressCell {
+        const QString &column;
+        int &out;
+    };
+    bool readAddress(std::initializer_list<AddressCell> cells)
     {
-        QString a = QString::number(ku) + QLatin1Char(',') + QString::number(parcis) + QLatin1Char('/') +
-                    QString::number(parpod);
-        if (m_usePuv)
-            a += QLatin1Char('\\') + QString::number(m_puv);
-        return a;
+        QStringList blank;
+        for (const AddressCell &a : cells) {
+            const sync::Cell c = sync::IntegerCell(m_table, a.column);
+            if (c.unreadable()) {
+                ++m_result.rowsLeftAlone;
+                note(sync::UnreadableCellLine(rowName(), a.column, c.text));
+                return false;
+            }
+            if (c.blank())
+                blank << a.column;
+            else if (c.value())
+                a.out = c.integer();
+        }
+        if (blank.isEmpty())
+            return true;
+        ++m_result.rowsLeftAlone;
+        note(sync::BlankAddressLine(rowName(), blank.join(QStringLiteral(", "))));
+        return false;
+    }
+
+    // The parcel-mode address of the current row read into the members;
+    // false when the row is left alone.
+    bool readParcelAddress(int &ku, int &parcis, int &parpod, bool &gp)
+    {
+        int kind = 0;
+        m_puv = -1;
+        m_pkcis = m_pkpod = m_dil = 0;
+        static const QString none;
+        if (!readAddress({{m_c.katastr, ku},
+                          {m_c.parcis, parcis},
+                          {m_c.parpod, parpod},
+                          {m_usePuv ? m_c.puvodniKu : none, m_puv},
+                          {m_c.druh, kind},
+                          {m_usePair ? m_c.pkcis : none, m_pkcis},
+                          {m_usePair ? m_c.pkpod : none, m_pkpod},
+                          {m_c.pkDil, m_dil}}))
+            return false;
+        gp = false;
+        if (m_useKind) {
+            if (kind == 1 || kind == 4 || kind == 6)
+                parcis = -std::abs(parcis);
+            gp = kind > 5;
+        }
+        return true;
+    }
+
+    // The key a row addresses by, empty when its address is not complete.
+    // Nothing is listed here: the walk lists such rows.
+    QString rowKey()
+    {
+        if (m_s.mode == ParcelSyncMode::ById)
+            return sync::TextCell(m_table, m_c.aid).text;
+        QStringList key;
+        const QString *columns[] = {&m_c.katastr, &m_c.parcis, &m_c.parpod, &m_c.puvodniKu,
+                                    &m_c.druh,    &m_c.pkcis,  &m_c.pkpod,  &m_c.pkDil};
+        const int used = m_s.mode == ParcelSyncMode::Groups ? 2 : 8;
+        for (int i = 0; i < used; ++i) {
+            if (i == 3 && !m_usePuv)
+                continue;
+            const sync::Cell c = sync::IntegerCell(m_table, *columns[i]);
+            if (c.blank() || c.unreadable())
+                return QString();
+            if (c.value())
+                key << QString::number(c.integer());
+        }
+        return key.join(QLatin1Char(','));
     }
 
     // Cadastral-area mode: the area's name, number, ORP and note are
-    // written whatever the compare switch says. Areas are few and may be
-    // renumbered by the run, so they are looked up in the model itself.
-    void areaRow()
+    // written whatever the compare switch says. Each row addresses the area
+    // that had its number when the run began, so that areas may swap their
+    // numbers; the new numbers are checked for the whole table first.
+    void areaRows()
     {
-        const int ku = integer(m_c.katastr);
-        if (m_oneArea && ku != m_oneArea->Cislo())
-            return;
-        Tgis_Katastr *area = m_model.GetKatastrCislo(ku);
-        if (!area) {
-            ++m_result.missingParcels;
-            setLabel(QStringLiteral("Nenalezeno ") + QString::number(m_result.missingParcels) +
-                     QStringLiteral(" Katastrů"));
-            return;
+        struct AreaRow {
+            int row = 0;
+            Tgis_Katastr *area = nullptr;
+            std::optional<int> number; // the new number; none keeps it
+        };
+        std::vector<AreaRow> rows;
+        QHash<const Tgis_Katastr *, int> rowOfArea;
+        QSet<int> refusedRows;
+        m_row = 0;
+        for (m_table.first(); !m_table.eof(); m_table.next()) {
+            ++m_row;
+            int ku = 0;
+            if (!readAddress({{m_c.katastr, ku}}))
+                continue;
+            if (m_oneArea && ku != m_oneArea->Cislo())
+                continue;
+            Tgis_Katastr *area = m_index.Area(ku);
+            if (!area) {
+                ++m_result.missingParcels;
+                setLabel(QStringLiteral("Nenalezeno ") + QString::number(m_result.missingParcels) +
+                         QStringLiteral(" Katastrů"));
+                continue;
+            }
+            m_nown.insert(area);
+            AreaRow r{m_row, area, std::nullopt};
+            const sync::Cell number = sync::IntegerCell(m_table, m_c.parpod);
+            if (number.unreadable())
+                note(sync::UnreadableCellLine(rowName(), m_c.parpod, number.text));
+            else if (number.value())
+                r.number = number.integer();
+            if (const auto it = rowOfArea.constFind(area); it != rowOfArea.constEnd()) {
+                refusedRows << rows[size_t(it.value())].row << m_row;
+                note(sync::DuplicateRowsLine(rows[size_t(it.value())].row, m_row,
+                                             QStringLiteral("katastr ") + QString::number(ku)));
+            } else
+                rowOfArea.insert(area, int(rows.size()));
+            rows.push_back(r);
         }
-        m_nown.insert(area);
-        if (auto v = text(m_c.parcis))
-            area->SetNazev(v->trimmed());
-        if (text(m_c.parpod))
-            area->SetCislo(integer(m_c.parpod));
-        if (text(m_c.pkcis))
-            area->SetORP(integer(m_c.pkcis));
-        if (auto v = text(m_c.pkpod))
-            area->SetORP_Nazev(v->trimmed());
-        if (auto v = text(m_c.puvodniKu))
-            area->SetPoznamka(v->trimmed());
+        // The numbers the areas will have: a number two areas would share
+        // is refused on the rows that give it, until none is shared.
+        for (bool changed = true; changed;) {
+            changed = false;
+            QHash<int, const Tgis_Katastr *> holder;
+            QHash<const Tgis_Katastr *, int> finalNumber;
+            for (TElement *child : m_model.Children())
+                if (auto *area = ElementAs<Tgis_Katastr>(child))
+                    finalNumber.insert(area, area->Cislo());
+            for (const AreaRow &r : rows)
+                if (r.number && !refusedRows.contains(r.row))
+                    finalNumber[r.area] = *r.number;
+            // The row giving an area its number, or the area keeping its own.
+            auto keeps = [](int row, const Tgis_Katastr &area) {
+                return row ? sync::RowName(row)
+                           : QStringLiteral("katastr ") + QString::number(area.Cislo()) +
+                                 QStringLiteral(" ponechává číslo");
+            };
+            auto rowGiving = [&](const Tgis_Katastr *area) {
+                for (const AreaRow &r : rows)
+                    if (r.area == area && r.number && !refusedRows.contains(r.row))
+                        return r.row;
+                return 0;
+            };
+            for (TElement *child : m_model.Children()) {
+                auto *area = ElementAs<Tgis_Katastr>(child);
+                if (!area)
+                    continue;
+                const int number = finalNumber.value(area);
+                const Tgis_Katastr *other = holder.value(number);
+                if (!other) {
+                    holder.insert(number, area);
+                    continue;
+                }
+                const int a = rowGiving(other), b = rowGiving(area);
+                if (!a && !b)
+                    continue; // the model had them so before the run
+                if (a)
+                    refusedRows << a;
+                if (b)
+                    refusedRows << b;
+                note(QStringLiteral(" Číslo katastru ") + QString::number(number) +
+                     QStringLiteral(" by měly dva katastry (") +
+                     keeps(a, *other) + QStringLiteral(", ") + keeps(b, *area) +
+                     QStringLiteral(") - nezapsáno"));
+                changed = true;
+                break;
+            }
+        }
+        m_result.rowsLeftAlone += int(refusedRows.size());
+        for (const AreaRow &r : rows) {
+            if (refusedRows.contains(r.row))
+                continue;
+            m_row = r.row;
+            m_table.setRecNo(r.row);
+            Tgis_Katastr *area = r.area;
+            if (auto v = textValue(m_c.parcis))
+                area->SetNazev(*v);
+            if (auto v = integerValue(m_c.pkcis))
+                area->SetORP(*v);
+            if (auto v = textValue(m_c.pkpod))
+                area->SetORP_Nazev(*v);
+            if (auto v = textValue(m_c.puvodniKu))
+                area->SetPoznamka(*v);
+            if (r.number)
+                area->SetCislo(*r.number);
+        }
     }
 
     // Parcel-group mode: the group's owner by number, once per group.
     void groupRow()
     {
-        const int ku = integer(m_c.katastr);
+        int ku = 0, number = 0;
+        if (!readAddress({{m_c.katastr, ku}, {m_c.parcis, number}}))
+            return;
         if (m_oneArea && ku != m_oneArea->Cislo())
             return;
-        const int number = integer(m_c.parcis);
         Tgis_Katastr *area = m_index.Area(ku);
         Tgis_SkupinaParcel *group = area ? area->GetSkupinaParcelCislo(number) : nullptr;
         if (!group) {
@@ -213,19 +381,20 @@ private:
         if (m_nown.contains(group))
             return;
         m_nown.insert(group);
-        const auto owner = text(m_c.druh);
-        if (!owner)
+        if (refusedRow() || !m_owners)
             return;
-        const QString t = owner->trimmed();
+        // A blank owner or "0" names no owner: the group keeps its own.
+        const sync::Cell owner = sync::TextCell(m_table, m_c.druh);
+        if (!owner.value() || owner.text == QLatin1String("0"))
+            return;
         if (m_s.compareOnly) {
-            if (t != group->Vlastnik() && m_s.protocol)
+            if (owner.text != group->Vlastnik() && m_s.protocol)
                 line(QStringLiteral(" KU ") + QString::number(ku) + QStringLiteral(" SKP ") +
                      QString::number(number) + QStringLiteral(" Vlastnik KYR ") + group->Vlastnik() +
-                     QStringLiteral(" DB ") + t);
+                     QStringLiteral(" DB ") + owner.text);
             return;
         }
-        if (m_owners && !t.isEmpty() && t != QLatin1String("0"))
-            group->SetMajitel(m_owners->CreateMajitelCislo(t));
+        group->SetMajitel(m_owners->CreateMajitelCislo(owner.text));
     }
 
     void groupsClosingReport()
@@ -258,25 +427,23 @@ private:
         closingLines();
     }
 
+    QString address(int ku, int parcis, int parpod) const
+    {
+        QString a = QString::number(ku) + QLatin1Char(',') + QString::number(parcis) + QLatin1Char('/') +
+                    QString::number(parpod);
+        if (m_usePuv)
+            a += QLatin1Char('\\') + QString::number(m_puv);
+        return a;
+    }
+
     void row()
     {
-        const int ku = integer(m_c.katastr);
+        int ku = 0, parcis = 0, parpod = 0;
+        bool gp = false;
+        if (!readParcelAddress(ku, parcis, parpod, gp))
+            return;
         if (m_oneArea && ku != m_oneArea->Cislo())
             return;
-        int parcis = integer(m_c.parcis);
-        const int parpod = integer(m_c.parpod);
-        m_puv = m_usePuv ? integer(m_c.puvodniKu) : -1;
-        bool gp = false;
-        if (m_useKind) {
-            const int kind = integer(m_c.druh);
-            if (kind == 1 || kind == 4 || kind == 6)
-                parcis = -std::abs(parcis);
-            gp = kind > 5;
-        }
-        m_pkcis = m_usePair ? integer(m_c.pkcis) : 0;
-        m_pkpod = m_usePair ? integer(m_c.pkpod) : 0;
-        m_dil = m_useDil ? integer(m_c.pkDil) : 0;
-
         Tgis_Katastr *area = m_index.Area(ku);
         m_model.SetActualKatastr(area);
         Tgis_Parcela *parcel = area ? m_index.Parcel(area, parcis, parpod, m_puv) : nullptr;
@@ -345,6 +512,7 @@ private:
                 m_heading += QStringLiteral(" n:") + QString::number(1 + others.size());
         }
         m_headingWritten = false;
+        m_where = address(ku, parcis, parpod);
         if (part) {
             select(part);
             for (Tgis_ParcelaCast *p : others)
@@ -353,7 +521,20 @@ private:
             for (Tgis_ParcelaCast *p : ptsPartsOf(*parcel))
                 select(p);
         }
-        values(*parcel, part, others);
+        if (!refusedRow())
+            values(*parcel, part, others);
+    }
+
+    // Whether the current row shares its address with another row; the
+    // pair is listed at the first of the two.
+    bool refusedRow()
+    {
+        if (!m_duplicates.Contains(m_row))
+            return false;
+        ++m_result.rowsLeftAlone;
+        for (const QString &text : m_duplicates.TakeLines(m_row))
+            note(text);
+        return true;
     }
 
     // Puts a part the run addressed into the selection layer, once.
@@ -385,7 +566,7 @@ private:
     // aID mode: every part carrying the row's aID takes the row.
     void idRow()
     {
-        const QString id = text(m_c.aid).value_or(QString()).trimmed();
+        const QString id = sync::TextCell(m_table, m_c.aid).text;
         const auto found = id.isEmpty() ? m_ids.end() : m_ids.find(id);
         if (found == m_ids.end()) {
             ++m_result.missingParcels;
@@ -396,6 +577,17 @@ private:
             return;
         }
         m_nownIds.insert(id);
+        m_where = QStringLiteral("aID ") + id;
+        // The address cells say where the parts belong: a blank one would
+        // move them to a number nobody gave.
+        int ku = 0, puv = 0, parcis = 0, parpod = 0, kind = 0;
+        static const QString none;
+        if (refusedRow() || !readAddress({{m_c.katastr, ku},
+                                                       {m_usePuv ? m_c.puvodniKu : none, puv},
+                                                       {m_c.parcis, parcis},
+                                                       {m_c.parpod, parpod},
+                                                       {m_c.druh, kind}}))
+            return;
         for (Tgis_ParcelaCast *part : found->second) {
             select(part);
             m_heading = QStringLiteral(" Vlastnosti pro aID : ") + id;
@@ -406,9 +598,8 @@ private:
 
     std::optional<int> rowInteger(const QString &column)
     {
-        if (!text(column))
-            return std::nullopt;
-        return integer(column);
+        const sync::Cell c = sync::IntegerCell(m_table, column);
+        return c.value() ? std::optional<int>(c.integer()) : std::nullopt;
     }
 
     // One part of an aID row: the address columns are compared, or move
@@ -445,12 +636,9 @@ private:
                 moveTo(part, *area, parcis.value_or(part.PARCIS()), parpod.value_or(part.PARPOD()),
                        puv.value_or(part.KATUZE_KOD_PUV()));
         }
-        if (kind) {
-            if (cmp)
-                compareInt(QStringLiteral("   PAR_SKU_KN: "), true, *kind, part.PAR_SKU_KN());
-            else
-                part.SetPAR_SKU_KN(quint8(*kind));
-        }
+        if (kind)
+            assignInt(QStringLiteral("   PAR_SKU_KN: "), true, *kind, part.PAR_SKU_KN(),
+                      [&](int v) { part.SetPAR_SKU_KN(quint8(v)); });
         struct PartNumber {
             const QString &column;
             const char *label;
@@ -462,13 +650,9 @@ private:
             {m_c.pkpod, "   PKPOD: ", &Tgis_ParcelaCast::PKPOD, &Tgis_ParcelaCast::SetPKPOD},
             {m_c.pkDil, "   PKDIL: ", &Tgis_ParcelaCast::PK_Dil, &Tgis_ParcelaCast::SetPK_Dil}};
         for (const PartNumber &n : numbers) {
-            const std::optional<int> v = rowInteger(n.column);
-            if (!v)
-                continue;
-            if (cmp)
-                compareInt(QString::fromUtf8(n.label), true, *v, (part.*n.get)());
-            else
-                (part.*n.set)(*v);
+            const QString label = QString::fromUtf8(n.label);
+            if (auto v = integerValue(n.column, label, true, QString::number((part.*n.get)())))
+                assignInt(label, true, *v, (part.*n.get)(), [&](int x) { (part.*n.set)(x); });
         }
         if (Tgis_Parcela *parcel = part.Parcela())
             values(*parcel, &part, {});
@@ -503,14 +687,19 @@ private:
 
     void setLabel(const QString &text) { m_result.errorLabel = text; }
 
-    void difference(const QString &label, bool onPart, const QString &db, const QString &model)
+    void heading()
     {
-        if (!m_s.protocol)
-            return;
         if (!m_headingWritten) {
             line(m_heading);
             m_headingWritten = true;
         }
+    }
+
+    void difference(const QString &label, bool onPart, const QString &db, const QString &model)
+    {
+        if (!m_s.protocol)
+            return;
+        heading();
         line(label + (onPart ? QStringLiteral("PC") : QStringLiteral("P")) + QStringLiteral(" DB ") + db +
              QStringLiteral(" KYR ") + model);
     }
@@ -519,157 +708,223 @@ private:
         if (db != model)
             difference(label, onPart, QString::number(db), QString::number(model));
     }
-    void compareText(const QString &label, bool onPart, const QString &db, const QString &model)
+
+    // The value of one target: compared, or written. Both runs see the same
+    // targets, so the compare lists exactly what the write changes.
+    void assignInt(const QString &label, bool onPart, int db, int model, const std::function<void(int)> &set)
     {
-        if (db != model)
-            difference(label, onPart, db, model);
+        if (m_s.compareOnly)
+            compareInt(label, onPart, db, model);
+        else if (db != model)
+            set(db);
     }
+    void assignFloat(const QString &label, bool onPart, double db, Tgis_ParcelaElement &target)
+    {
+        if (std::abs(db - target.Vymera()) <= 0.0001)
+            return;
+        if (m_s.compareOnly)
+            difference(label, onPart, QString::number(db), QString::number(target.Vymera()));
+        else
+            target.SetVymera(db);
+    }
+    void assignText(const QString &label, bool onPart, const QString &db, const QString &model,
+                    const std::function<void(const QString &)> &set)
+    {
+        if (db == model)
+            return;
+        if (m_s.compareOnly)
+            difference(label, onPart, db, model);
+        else
+            set(db);
+    }
+
+    // A blank value cell keeps the model's value. The compare run lists it
+    // where the model holds something, so that a blank is not read as a
+    // difference to 0 nor passed over unseen.
+    void blankCell(const QString &label, bool onPart, const QString &model)
+    {
+        if (!m_s.compareOnly || !m_s.protocol || label.isEmpty() || model.isEmpty() || model == QLatin1String("0"))
+            return;
+        heading();
+        line(label + (onPart ? QStringLiteral("PC") : QStringLiteral("P")) + QStringLiteral(" DB (prázdné) KYR ") +
+             model + QStringLiteral(" ponecháno"));
+    }
+
+    // The row's cell of a value column: none when the column is not used,
+    // the cell is blank (listed against `model` by the compare run) or it
+    // does not read as a value of its kind (listed by both runs).
+    std::optional<sync::Cell> valueCell(const sync::Cell &c, const QString &column, const QString &label,
+                                        bool onPart, const QString &model)
+    {
+        if (c.absent())
+            return std::nullopt;
+        if (c.blank()) {
+            blankCell(label, onPart, model);
+            return std::nullopt;
+        }
+        if (c.unreadable()) {
+            note(sync::UnreadableCellLine(m_where, column, c.text));
+            return std::nullopt;
+        }
+        return c;
+    }
+    std::optional<int> integerValue(const QString &column, const QString &label = {}, bool onPart = false,
+                                    const QString &model = {})
+    {
+        const auto c = valueCell(sync::IntegerCell(m_table, column), column, label, onPart, model);
+        return c ? std::optional<int>(c->integer()) : std::nullopt;
+    }
+    std::optional<QString> textValue(const QString &column, const QString &label = {}, bool onPart = false,
+                                     const QString &model = {})
+    {
+        const auto c = valueCell(sync::TextCell(m_table, column), column, label, onPart, model);
+        return c ? std::optional<QString>(c->text) : std::nullopt;
+    }
+
+    static QString areaText(double v) { return v == 0 ? QString() : QString::number(v); }
 
     void values(Tgis_Parcela &parcel, Tgis_ParcelaCast *part, const std::vector<Tgis_ParcelaCast *> &others)
     {
-        const bool cmp = m_s.compareOnly;
         // The parts a value goes to when the row names no part.
         std::vector<Tgis_ParcelaCast *> allParts;
         if (!part)
             allParts = ptsPartsOf(parcel);
-        // The parts a part value is compared with or written to by name.
+        // The found part and its twins.
+        std::vector<Tgis_ParcelaCast *> matched;
+        if (part) {
+            matched.push_back(part);
+            matched.insert(matched.end(), others.begin(), others.end());
+        }
+        // The parts a part value goes to: the matched ones, or all parts.
+        const std::vector<Tgis_ParcelaCast *> &partTargets = part ? matched : allParts;
+        Tgis_ParcelaElement &first = part ? static_cast<Tgis_ParcelaElement &>(*part) : parcel;
+        const bool onPart = part != nullptr;
+
+        const QString vymeraLabel = QStringLiteral("   Vymera: ");
+        if (auto c = valueCell(sync::NumberCell(m_table, m_c.vymera), m_c.vymera, vymeraLabel, onPart,
+                               areaText(first.Vymera()))) {
+            const double db = c->number;
+            if (!part)
+                assignFloat(vymeraLabel, false, db, parcel);
+            for (Tgis_ParcelaCast *p : matched)
+                assignFloat(vymeraLabel, true, db, *p);
+            if (part && m_s.sumPartAreas) {
+                // The parcel's area becomes the sum of its parts as the
+                // write leaves them.
+                double sum = 0;
+                for (Tgis_ParcelaCast *p : ptsPartsOf(parcel))
+                    sum += std::find(matched.begin(), matched.end(), p) != matched.end() ? db : p->Vymera();
+                assignFloat(vymeraLabel, false, sum, parcel);
+            }
+        }
+        const QString katparLabel = QStringLiteral("   KATPAR_KOD: ");
+        if (auto v = integerValue(m_c.katparKod, katparLabel, onPart, QString::number(first.KATPAR_KOD()))) {
+            if (!part)
+                assignInt(katparLabel, false, *v, parcel.KATPAR_KOD(), [&](int x) { parcel.SetKATPAR_KOD(x); });
+            for (Tgis_ParcelaCast *p : partTargets)
+                assignInt(katparLabel, true, *v, p->KATPAR_KOD(), [p](int x) { p->SetKATPAR_KOD(x); });
+        }
+        const QString lvLabel = QStringLiteral("   LV: ");
+        if (auto v = integerValue(m_c.lv, lvLabel, false, QString::number(parcel.LV())))
+            assignInt(lvLabel, false, *v, parcel.LV(), [&](int x) { parcel.SetLV(x); });
+        // The aID mode names the part's title deed as its column does.
+        const QString lvcLabel =
+            m_s.mode == ParcelSyncMode::ById ? QStringLiteral("   LVC: ") : QStringLiteral("   LVc: ");
+        if (auto v = integerValue(m_c.lvc, lvcLabel, true,
+                                  partTargets.empty() ? QString() : QString::number(partTargets[0]->LVC())))
+            for (Tgis_ParcelaCast *p : partTargets)
+                assignInt(lvcLabel, true, *v, p->LVC(), [p](int x) { p->SetLVC(x); });
+        const QString kulturaLabel = QStringLiteral("   Kultura: ");
+        if (auto v = integerValue(m_c.kultura, kulturaLabel, false, QString::number(parcel.Kultura())))
+            assignInt(kulturaLabel, false, *v, parcel.Kultura(), [&](int x) { parcel.SetKultura(x); });
+        pupfl(parcel, partTargets);
+        owner(parcel, partTargets);
+        for (const ParcelSyncColumns::FreeProperty &f : m_c.free)
+            if (!f.property.isEmpty())
+                freeProperty(f, part ? matched.front() : nullptr, allParts);
+    }
+
+    // PUPFL to the parcel, or with "PUPFLc" to the part targets. The flag
+    // is what counts: "A", "ano" and "ANO" all say yes.
+    void pupfl(Tgis_Parcela &parcel, const std::vector<Tgis_ParcelaCast *> &partTargets)
+    {
+        const bool toParts = m_s.pupflToParts;
+        const QString label = toParts ? QStringLiteral("   PUPFLc: ") : QStringLiteral("   PUPFL: ");
+        const bool asText = m_s.logicalAsText;
+        auto modelText = [&](bool flag) { return asText ? Tgis_Parcela::FlagText(flag) : ptsBool(flag); };
+        const bool modelFlag = toParts ? (!partTargets.empty() && partTargets[0]->PUPFLc()) : parcel.PUPFL();
+        const auto c = valueCell(sync::TextCell(m_table, m_c.pupfl), m_c.pupfl, label, toParts,
+                                 modelFlag ? modelText(true) : QString());
+        if (!c)
+            return;
+        const bool flag = asText ? c->text.startsWith(QLatin1Char('A'), Qt::CaseInsensitive)
+                                 : m_table.fieldByName(m_c.pupfl).asBoolean();
+        const QString db = asText ? c->text : ptsBool(flag);
+        auto assign = [&](bool onPart, bool model, const std::function<void(bool)> &set) {
+            if (flag == model)
+                return;
+            if (m_s.compareOnly)
+                difference(label, onPart, db, modelText(model));
+            else
+                set(flag);
+        };
+        if (!toParts) {
+            assign(false, parcel.PUPFL(), [&](bool f) { parcel.SetPUPFL(f); });
+            return;
+        }
+        for (Tgis_ParcelaCast *p : partTargets)
+            assign(true, p->PUPFLc(), [p](bool f) { p->SetPUPFLc(f); });
+    }
+
+    // The owner by number, found or made in the owners list. A blank cell
+    // and "0" name no owner: the parts keep theirs.
+    void owner(Tgis_Parcela &parcel, const std::vector<Tgis_ParcelaCast *> &partTargets)
+    {
+        const QString label = QStringLiteral("   VLASTNIK: ");
+        const auto c = valueCell(sync::TextCell(m_table, m_c.vlastnik), m_c.vlastnik, label, true,
+                                 partTargets.empty() ? QString() : partTargets[0]->Vlastnik());
+        if (!c || !m_owners)
+            return;
+        if (c->text == QLatin1String("0")) {
+            blankCell(label, true, partTargets.empty() ? QString() : partTargets[0]->Vlastnik());
+            return;
+        }
+        (void)parcel;
+        Tgis_Majitel *found = nullptr;
+        for (Tgis_ParcelaCast *p : partTargets)
+            assignText(label, true, c->text, p->Vlastnik(), [&](const QString &number) {
+                if (!found)
+                    found = m_owners->CreateMajitelCislo(number);
+                p->SetMajitel(found);
+            });
+    }
+
+    // A free property goes to the found part, or to every part of a parcel
+    // addressed without one. A part without a property list (as the
+    // builders make them) gets one, so that a name the class does not
+    // publish is kept; a value the part still cannot hold is listed.
+    void freeProperty(const ParcelSyncColumns::FreeProperty &f, Tgis_ParcelaCast *part,
+                      const std::vector<Tgis_ParcelaCast *> &allParts)
+    {
+        const QString label = QStringLiteral("   ") + f.property + QStringLiteral(": ");
         std::vector<Tgis_ParcelaCast *> targets = allParts;
         if (part)
-            targets.push_back(part);
-
-        if (auto v = text(m_c.vymera)) {
-            const double db = m_table.fieldByName(m_c.vymera).asFloat();
-            Tgis_ParcelaElement &target = part ? static_cast<Tgis_ParcelaElement &>(*part) : parcel;
-            if (cmp) {
-                if (std::abs(db - target.Vymera()) > 0.0001)
-                    difference(QStringLiteral("   Vymera: "), part != nullptr, QString::number(db),
-                               QString::number(target.Vymera()));
-            } else {
-                target.SetVymera(db);
-                for (Tgis_ParcelaCast *p : others)
-                    p->SetVymera(db);
-                if (part && m_s.sumPartAreas)
-                    parcel.SetVymera(parcel.MultiVymera());
-            }
-        }
-        if (auto v = text(m_c.katparKod)) {
-            const int db = integer(m_c.katparKod);
-            Tgis_ParcelaElement &target = part ? static_cast<Tgis_ParcelaElement &>(*part) : parcel;
-            if (cmp)
-                compareInt(QStringLiteral("   KATPAR_KOD: "), part != nullptr, db, target.KATPAR_KOD());
-            else {
-                target.SetKATPAR_KOD(db);
-                for (Tgis_ParcelaCast *p : others)
-                    p->SetKATPAR_KOD(db);
-                for (Tgis_ParcelaCast *p : allParts)
-                    p->SetPropertyIntByName(QStringLiteral("KATPAR_KOD"), db);
-            }
-        }
-        if (auto v = text(m_c.lv)) {
-            const int db = integer(m_c.lv);
-            if (cmp)
-                compareInt(QStringLiteral("   LV: "), false, db, parcel.LV());
-            else
-                parcel.SetLV(db);
-        }
-        if (auto v = text(m_c.lvc)) {
-            const int db = integer(m_c.lvc);
-            // The aID mode names the part's title deed as its column does.
-            const QString label = m_s.mode == ParcelSyncMode::ById ? QStringLiteral("   LVC: ")
-                                                                   : QStringLiteral("   LVc: ");
-            if (cmp) {
-                for (Tgis_ParcelaCast *p : targets)
-                    compareInt(label, true, db, p->LVC());
-            } else {
-                if (part)
-                    part->SetLVC(db);
-                for (Tgis_ParcelaCast *p : others)
-                    p->SetLVC(db);
-                for (Tgis_ParcelaCast *p : allParts)
-                    p->SetPropertyIntByName(QStringLiteral("LVc"), db);
-            }
-        }
-        if (auto v = text(m_c.kultura)) {
-            const int db = integer(m_c.kultura);
-            if (cmp)
-                compareInt(QStringLiteral("   Kultura: "), false, db, parcel.Kultura());
-            else
-                parcel.SetKultura(db);
-        }
-        if (auto v = text(m_c.pupfl))
-            pupfl(parcel, part, others, targets, *v);
-        if (auto v = text(m_c.vlastnik))
-            owner(parcel, part, others, targets, v->trimmed());
-        for (const ParcelSyncColumns::FreeProperty &f : m_c.free) {
-            if (f.property.isEmpty())
-                continue;
-            auto v = text(f.column);
-            if (!v)
-                continue;
-            const QString label = QStringLiteral("   ") + f.property + QStringLiteral(": ");
-            for (Tgis_ParcelaCast *p : targets) {
-                if (cmp)
-                    compareText(label, true, *v, p->GetPropertyStringByName(f.property));
-                else
-                    p->SetPropertyStringByName(f.property, *v);
-            }
-        }
-    }
-
-    void pupfl(Tgis_Parcela &parcel, Tgis_ParcelaCast *part, const std::vector<Tgis_ParcelaCast *> &others,
-               const std::vector<Tgis_ParcelaCast *> &targets, const QString &text)
-    {
-        const bool asText = m_s.logicalAsText;
-        const bool flag = asText ? text.trimmed().startsWith(QLatin1Char('A'), Qt::CaseInsensitive)
-                                 : m_table.fieldByName(m_c.pupfl).asBoolean();
-        if (!m_s.pupflToParts) {
-            if (m_s.compareOnly) {
-                if (asText)
-                    compareText(QStringLiteral("   PUPFL: "), false, text.trimmed(), parcel.PUPFL_Text());
-                else if (flag != parcel.PUPFL())
-                    difference(QStringLiteral("   PUPFL: "), false, ptsBool(flag), ptsBool(parcel.PUPFL()));
-            } else if (asText)
-                parcel.SetPUPFL_Text(text.trimmed());
-            else
-                parcel.SetPUPFL(flag);
+            targets = {part};
+        const auto v =
+            textValue(f.column, label, true, targets.empty() ? QString() : targets[0]->GetPropertyStringByName(f.property));
+        if (!v)
             return;
-        }
-        for (Tgis_ParcelaCast *p : targets) {
-            if (m_s.compareOnly) {
-                if (asText)
-                    compareText(QStringLiteral("   PUPFLc: "), true, text.trimmed(), p->PUPFLc_Text());
-                else if (flag != p->PUPFLc())
-                    difference(QStringLiteral("   PUPFLc: "), true, ptsBool(flag), ptsBool(p->PUPFLc()));
-            } else if (asText)
-                p->SetPropertyStringByName(QStringLiteral("PUPFLc_Text"), text.trimmed());
-            else
-                p->SetPropertyStringByName(QStringLiteral("PUPFLc"),
-                                           flag ? QStringLiteral("true") : QStringLiteral("false"));
-        }
-        if (part && !m_s.compareOnly)
-            for (Tgis_ParcelaCast *p : others)
-                p->SetPUPFLc(part->PUPFLc());
-    }
-
-    void owner(Tgis_Parcela &parcel, Tgis_ParcelaCast *part, const std::vector<Tgis_ParcelaCast *> &others,
-               const std::vector<Tgis_ParcelaCast *> &targets, const QString &number)
-    {
-        if (m_s.compareOnly) {
-            for (Tgis_ParcelaCast *p : targets)
-                compareText(QStringLiteral("   VLASTNIK: "), true, number, p->Vlastnik());
-            return;
-        }
-        // "0" and an empty number name no owner.
-        if (!m_owners || number.isEmpty() || number == QLatin1String("0"))
-            return;
-        Tgis_Majitel *found = m_owners->CreateMajitelCislo(number);
-        if (!part) {
-            parcel.SetMajitel(found);
-            return;
-        }
-        part->SetMajitel(found);
-        for (Tgis_ParcelaCast *p : others)
-            p->SetMajitel(found);
+        for (Tgis_ParcelaCast *p : targets)
+            assignText(label, true, *v, p->GetPropertyStringByName(f.property), [&](const QString &text) {
+                if (p->NoProperties() && !p->HasPropertyByName(f.property))
+                    p->SetProperties(new TDynamicProperties);
+                p->SetPropertyStringByName(f.property, text);
+                if (p->GetPropertyStringByName(f.property) != text) {
+                    ++m_result.valuesNotStored;
+                    note(QStringLiteral(" Vlastnost ") + f.property + QStringLiteral(" nelze uložit: ") + m_where +
+                         QStringLiteral(" \"") + text + QLatin1Char('"'));
+                }
+            });
     }
 
     void closingReport()
@@ -730,6 +985,9 @@ private:
     std::map<QString, std::vector<Tgis_ParcelaCast *>> m_ids;
     QSet<QString> m_nownIds;
     QSet<const Tgis_ParcelaCast *> m_selected;
+    sync::DuplicateRows m_duplicates;
+    int m_row = 0;
+    QString m_where; // the current row's address, for the lines on its cells
     Tgis_Katastr *m_oneArea = nullptr;
     bool m_usePuv = false, m_usePair = false, m_useDil = false, m_useKind = false;
     int m_puv = -1, m_pkcis = 0, m_pkpod = 0, m_dil = 0;

@@ -97,6 +97,11 @@ struct ParcelSyncCheck {
 struct ParcelSyncResult {
     int missingParcels = 0;
     int missingParts = 0;
+    // Rows left alone: blank or unreadable address cells, an address two
+    // rows give, an area number two areas would share.
+    int rowsLeftAlone = 0;
+    // Free-property values a part could not hold.
+    int valuesNotStored = 0;
     QString errorLabel; // the last text of the form's error label
 };
 

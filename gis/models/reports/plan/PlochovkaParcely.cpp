@@ -12,8 +12,11 @@
 #include "gis/models/forest/e_ForestUnits.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/Host.h"
+#include "platform/port/ui/SaveTarget.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <QFile>
@@ -241,6 +244,7 @@ void TPlochovkaParcelyVOREMmn::PripoctiOddeleni()
     }
 }
 
+
 QStringList TPlochovkaParcelyVOREMmn::SestavaXLS(const QString &slozkaZdroje, const QString &slozkaProgramu)
 {
     QStringList zapsane;
@@ -248,6 +252,16 @@ QStringList TPlochovkaParcelyVOREMmn::SestavaXLS(const QString &slozkaZdroje, co
     if (!OtevriSablonuSestavyParcel(sablona, slozkaZdroje))
         return zapsane;
     std::vector<TPlochovkaParcelyVOREM *> radky = ChildrenOf<TPlochovkaParcelyVOREM>(this);
+    // A unit without a name in the code list is named by its number.
+    auto nazevJednotky = [this](int orgUr2) {
+        const QString nazev = NazevOrgUrovne(orgUr2);
+        return nazev.isEmpty() ? QString::number(orgUr2) : nazev;
+    };
+    // One workbook per unit, named by the unit: a name two units share
+    // takes the unit's code, so that neither workbook replaces the other.
+    QHash<QString, QSet<int>> jednotkyJmena;
+    for (const TPlochovkaParcelyVOREM *radek : radky)
+        jednotkyJmena[nazevJednotky(radek->NOrgUr2)].insert(radek->NOrgUr2);
     PlochParcPlochy suma;
     int r = 0;
     const int n = int(radky.size());
@@ -273,11 +287,10 @@ QStringList TPlochovkaParcelyVOREMmn::SestavaXLS(const QString &slozkaZdroje, co
         }
         if (zmenaUrovne) {
             SmazRadkyListu1(6, 8, r);
-            // A unit without a name in the code list is named by its number.
-            QString nazev = NazevOrgUrovne(radek.NOrgUr2);
-            if (nazev.isEmpty())
-                nazev = QString::number(radek.NOrgUr2);
-            const QString cil = CestaSestavy(slozkaZdroje, nazev);
+            QString nazev = nazevJednotky(radek.NOrgUr2);
+            if (jednotkyJmena.value(nazev).size() > 1)
+                nazev += QStringLiteral(" (kód ") + QString::number(radek.NOrgUr2) + QLatin1Char(')');
+            const QString cil = port::PathToSave(CestaSestavy(slozkaZdroje, port::SafeFileName(nazev)));
             if (UlozSesitDoSouboru(AktualniSesit(), cil))
                 zapsane << cil;
             else

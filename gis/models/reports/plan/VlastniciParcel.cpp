@@ -13,6 +13,7 @@
 #include "gis/models/reports/plan/PlochovkaParcely.h"
 #include "platform/port/bde/Table.h"
 #include "platform/port/ui/Host.h"
+#include "platform/port/ui/SaveTarget.h"
 
 #include <QDir>
 #include <QFile>
@@ -340,7 +341,7 @@ bool WriteOwnersParcelWorkbook(const TmajetkyMN &majetky, const QString &slozka,
             ZapisTextDoBunkyListu1(radek, c + 1, hodnoty[c]);
         ++i;
     }
-    const QString cil = QDir(slozka).filePath(QStringLiteral("Majitele.xlsx"));
+    const QString cil = port::PathToSave(QDir(slozka).filePath(QStringLiteral("Majitele.xlsx")));
     const bool ulozeno = UlozSesitDoSouboru(AktualniSesit(), cil);
     if (!ulozeno)
         port::showMessage(QStringLiteral("Nepodařilo se uložení do souboru ** ") + cil);
@@ -526,7 +527,8 @@ QStringList WriteParcelSeparatesReport(TLesniCelek &celek, const PrubehSestavy &
                                             : QString());
         int radek = 0;
         SmazRadkyListu1(19, 34, radek);
-        const QString cil = QDir(slozka).filePath(m.MAJ_KOD_C().trimmed() + QStringLiteral(".xlsx"));
+        const QString cil =
+            port::PathToSave(QDir(slozka).filePath(port::SafeFileName(m.MAJ_KOD_C()) + QStringLiteral(".xlsx")));
         if (UlozSesitDoSouboru(AktualniSesit(), cil))
             zapsane << cil;
         ZavriVsechnySesity();

@@ -14,8 +14,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonObject>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace pluvo::test {
 namespace {
@@ -231,7 +234,8 @@ TEST_F(ExcelToolsTest, SavedWorkbookOpensWithTheDesktopsProgramOnADisplay)
     run(QStringLiteral("w:TEntity = CREATE(TPluvo_ExcelWriter, w)\n"
                        "w.NewWorkSheetName = 'Soupis'\n"
                        "w.FREE()"));
-    // A second writer's workbook of the same name replaces the first.
+    // A second writer's workbook of the same name replaces the first: the
+    // scripted host answers "Ano" to the question.
     run(QStringLiteral("w:TEntity = CREATE(TPluvo_ExcelWriter, w)\n"
                        "w.ColA = 'A'\n"
                        "w.RowA = '1'\n"
@@ -248,6 +252,60 @@ TEST_F(ExcelToolsTest, SavedWorkbookOpensWithTheDesktopsProgramOnADisplay)
     auto wb = excel::Workbook::open(saved);
     EXPECT_EQ(wb->sheetAt(0)->text(1, 1), QStringLiteral("druhý"));
     EXPECT_EQ(wb->sheetCount(), 1);
+}
+
+// Writers run one after another, each naming its sheet: an earlier run's
+// workbook of that name is replaced only after "Ano", "Ne" takes a fresh
+// name; characters a file name cannot hold are replaced. openpyxl reads
+// every file back with the text of the run that wrote it.
+TEST_F(ExcelToolsTest, ASecondRunKeepsTheFirstRunsWorkbookUnlessTheAnswerIsYes)
+{
+    const struct {
+        const char *sheet;
+        std::optional<port::MsgButton> answer; // none: no question
+        const char *file;
+    } runs[] = {
+        {"List1", std::nullopt, "List1.xlsx"},
+        {"List1", port::MsgButton::No, "List1 (2).xlsx"},
+        {"List1", port::MsgButton::Yes, "List1.xlsx"},
+        {"Žďár", std::nullopt, "Žďár.xlsx"},
+        {"Žďár", port::MsgButton::No, "Žďár (2).xlsx"},
+        {"Větev<1>|\"A\"", std::nullopt, "Větev_1___A_.xlsx"},
+    };
+    QHash<QString, QString> kept; // file -> the text of the run it holds
+    int n = 0;
+    for (const auto &r : runs) {
+        SCOPED_TRACE(r.file);
+        const QString text = QStringLiteral("běh %1").arg(++n);
+        host.calls.clear();
+        if (r.answer)
+            host.answers.push_back(*r.answer);
+        run(QStringLiteral("w:TEntity = CREATE(TPluvo_ExcelWriter, w)\n"
+                           "w.WorkSheetName = '%1'\n"
+                           "w.ColA = 'A'\n"
+                           "w.RowA = '1'\n"
+                           "w.RangeValue = '%2'\n"
+                           "w.FREE()")
+                .arg(QString::fromUtf8(r.sheet), text));
+        pump();
+        EXPECT_TRUE(errors.empty());
+        int asked = 0;
+        for (const port::ScriptedHost::Call &c : host.calls)
+            asked += c.kind == QLatin1String("ask") && c.text.endsWith(QStringLiteral(" již existuje. Přepsat?"));
+        EXPECT_EQ(asked, r.answer ? 1 : 0);
+        const QString file = QString::fromUtf8(r.file);
+        EXPECT_TRUE(QFile::exists(path(file)));
+        kept[file] = text;
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files).size(), kept.size());
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        VOREM_READ_BACK(json, path(it.key()));
+        const QJsonObject sheets = json.value(QStringLiteral("sheets")).toObject();
+        ASSERT_EQ(sheets.size(), 1);
+        const QJsonObject cells = sheets.begin()->toObject().value(QStringLiteral("cells")).toObject();
+        EXPECT_EQ(cells.value(QStringLiteral("A1")).toString(), it.value());
+    }
 }
 
 TEST(ReportNumberFormats, ZeroFormattedWithPatternsUnderBothSeparators)

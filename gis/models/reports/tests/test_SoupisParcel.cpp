@@ -32,6 +32,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace pluvo::test {
 namespace {
@@ -303,6 +304,36 @@ TEST_F(SoupisParcelTest, WorksheetByCadastralAreaAndParcel)
     EXPECT_EQ(protocol.filter(QStringLiteral("Sešit uložen")).size(), 1) << protocol.join(u'|').toStdString();
     EXPECT_EQ(protocol.filter(QStringLiteral("nevznikla")).size(), 1) << "parcel 15";
     KeepRenderingWhenAsked(saved);
+}
+
+// A second inventory keeps the first one's workbook after "Ne" and takes
+// "Soupis parcel (2).xlsx"; a third, answered "Ano", replaces the first.
+TEST_F(SoupisParcelTest, ASecondInventoryKeepsTheFirstWorkbookUnlessTheAnswerIsYes)
+{
+    ParcelLayers l;
+    const struct {
+        std::optional<port::MsgButton> answer;
+        const char *written;
+        int files;
+    } runs[] = {{std::nullopt, "Soupis parcel.xlsx", 1},
+                {port::MsgButton::No, "Soupis parcel (2).xlsx", 2},
+                {port::MsgButton::Yes, "Soupis parcel.xlsx", 2}};
+    for (const auto &r : runs) {
+        SCOPED_TRACE(r.written);
+        host.clear();
+        if (r.answer)
+            host.answers.push_back(*r.answer);
+        TSoupisParcel tool;
+        setUpTool(tool, l);
+        tool.DoIt();
+        int asked = 0;
+        for (const port::ScriptedHost::Call &c : host.calls)
+            asked += c.kind == QLatin1String("ask");
+        EXPECT_EQ(asked, r.answer ? 1 : 0);
+        EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files).size(), r.files);
+        VOREM_READ_BACK(json, path(QString::fromUtf8(r.written)));
+        EXPECT_TRUE(json.value(QStringLiteral("sheets")).toObject().contains(QStringLiteral("Soupis parcel")));
+    }
 }
 
 TEST_F(SoupisParcelTest, OutlineLayoutShowsOwnersAndStands)

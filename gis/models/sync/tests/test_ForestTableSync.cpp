@@ -178,4 +178,36 @@ TEST_F(ForestSync, RunsAndChecksRefusedBeforeTheFirstRow)
     EXPECT_EQ(ForestTableSync::LeadingNumber(QStringLiteral("ab")), 0);
 }
 
+// Two rows of one stand group with different values write neither and
+// are named; a row repeating another cell for cell is no conflict; a blank
+// value keeps the stored one (the compare lists it); a blank address cell
+// leaves its row alone.
+TEST_F(ForestSync, DuplicateRowsBlankValuesAndBlankAddresses)
+{
+    group(3, "a", "1", "99")->SetProperties(new TDynamicProperties);
+    group(3, "a", "1", "99")->SetPropertyStringByName(QStringLiteral("Zasah"), QStringLiteral("stará"));
+    writeTable({{"3", "a", "1", "1", "probírka"},
+                {"3", "a", "1", "2", "výchova"},
+                {"3", "a", "1", "1", "těžba"},
+                {"3", "a", "1", "2", "výchova"},
+                {"3", "a", "1", "99", ""},
+                {"3", "", "1", "101", "y"}});
+    settings.compareOnly = true;
+    run();
+    EXPECT_TRUE(lines.contains(QStringLiteral(" !CHK: 5,3,a,1,99  ::Zasah:: L: stará D: (prázdné) ponecháno")))
+        << lines.join('\n').toStdString();
+    settings.compareOnly = false;
+    const ForestSyncResult r = run();
+    EXPECT_EQ(group(3, "a", "1", "1")->GetPropertyStringByName(QStringLiteral("Zasah")), QString());
+    EXPECT_EQ(group(3, "a", "1", "2")->GetPropertyStringByName(QStringLiteral("Zasah")), QStringLiteral("výchova"));
+    EXPECT_EQ(group(3, "a", "1", "99")->GetPropertyStringByName(QStringLiteral("Zasah")), QStringLiteral("stará"));
+    EXPECT_EQ(group(3, "a", "1", "101")->GetPropertyStringByName(QStringLiteral("Zasah")), QString());
+    EXPECT_EQ(r.rowsLeftAlone, 3);
+    const QStringList expected = {QStringLiteral(" Dvakrát v DB: 5,3,a,1,1 (řádek 1 a řádek 3) - nezapsáno"),
+                                  QStringLiteral(" Prázdná adresa: řádek 6 DIL - řádek vynechán")};
+    EXPECT_EQ(lines.mid(2, 2), expected) << lines.join('\n').toStdString();
+    // Stand group 1 was named by the table: it is not listed as missing.
+    EXPECT_FALSE(lines.contains(QStringLiteral(" -DB: 5,3,a,1,1"))) << lines.join('\n').toStdString();
+}
+
 } // namespace

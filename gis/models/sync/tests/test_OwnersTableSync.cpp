@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 using namespace pluvo;
 
@@ -27,33 +29,40 @@ protected:
             Tgis_Majitel *m = owners.CreateMajitelCislo(QString::fromLatin1(n));
             m->SetPrijmeni(QStringLiteral("Starý") + QString::fromLatin1(n));
         }
-        bde::TableSchema schema;
-        schema.fields = {{QStringLiteral("VLASTNIK"), bde::FieldType::String, 8, 0, false},
-                         {QStringLiteral("MAJ_DRUH"), bde::FieldType::Float, 3, 0, false},
-                         {QStringLiteral("PRIJMENI"), bde::FieldType::String, 30, 0, false},
-                         {QStringLiteral("ADRESA"), bde::FieldType::String, 40, 0, false}};
-        table.setTableName(dir.filePath(QStringLiteral("majitele.dbf")));
-        table.setSchema(schema);
-        table.createTable();
-        table.open();
-        const char *rows[][4] = {{"1", "3", "Novák", "Lhota 5"},
-                                 {"7", "2", "Dvořák", "Ves 1"},
-                                 {"7", "2", "Dvořák", "Ves 1"},
-                                 {"8", "1", "Čech", ""}};
-        for (const auto &r : rows) {
-            table.append();
-            table.setValue(QStringLiteral("VLASTNIK"), QString::fromLatin1(r[0]));
-            table.setValue(QStringLiteral("MAJ_DRUH"), QString::fromLatin1(r[1]));
-            table.setValue(QStringLiteral("PRIJMENI"), QString::fromUtf8(r[2]));
-            table.setValue(QStringLiteral("ADRESA"), QString::fromUtf8(r[3]));
-            table.post();
-        }
+        writeOwners(table, QStringLiteral("majitele.dbf"), bde::FieldType::Float,
+                    {{"1", "3", "Novák", "Lhota 5"},
+                     {"7", "2", "Dvořák", "Ves 1"},
+                     {"7", "2", "Dvořák", "Ves 1"},
+                     {"8", "1", "Čech", ""}});
         settings.cislo = QStringLiteral("VLASTNIK");
         settings.majDruh = QStringLiteral("MAJ_DRUH");
         settings.prijmeni = QStringLiteral("PRIJMENI");
         settings.adresa = QStringLiteral("ADRESA");
         settings.protocol = true;
         settings.tableText = QStringLiteral("majitele.dbf");
+    }
+
+    // A table of owner number, kind, surname and address; an empty text
+    // leaves the cell blank.
+    void writeOwners(bde::Table &t, const QString &file, bde::FieldType kind,
+                     const std::vector<std::array<const char *, 4>> &rows)
+    {
+        bde::TableSchema schema;
+        schema.fields = {{QStringLiteral("VLASTNIK"), bde::FieldType::String, 8, 0, false},
+                         {QStringLiteral("MAJ_DRUH"), kind, 3, 0, false},
+                         {QStringLiteral("PRIJMENI"), bde::FieldType::String, 30, 0, false},
+                         {QStringLiteral("ADRESA"), bde::FieldType::String, 40, 0, false}};
+        t.setTableName(dir.filePath(file));
+        t.setSchema(schema);
+        t.createTable();
+        t.open();
+        for (const auto &r : rows) {
+            t.append();
+            for (size_t i = 0; i < r.size(); ++i)
+                if (*r[i])
+                    t.setValue(schema.fields[i].name, QString::fromUtf8(r[i]));
+            t.post();
+        }
     }
 
     OwnersSyncResult run()
@@ -124,6 +133,42 @@ TEST_F(OwnersSync, CheckWantsAnOpenTableAndANumberColumnItHas)
     table.close();
     EXPECT_EQ(OwnersTableSync::Check(&table, settings).message,
               QStringLiteral("DB Tabulka není nastavena nebo nejde otevřít ... Další pokus !"));
+}
+
+// Rows of a second table: a blank number makes no owner (with creation
+// on) and is listed; blank cells keep what the owner holds; a kind that is
+// no number is listed; two rows of one number with different values write
+// neither.
+TEST_F(OwnersSync, BlankNumbersMakeNoOwnerAndBlankCellsKeepValues)
+{
+    owners.GetMajitelCislo(QStringLiteral("1"))->SetAdresa(QStringLiteral("Lhota 1"));
+    owners.GetMajitelCislo(QStringLiteral("1"))->SetMAJ_DRUH(4);
+    bde::Table second;
+    writeOwners(second, QStringLiteral("druha.dbf"), bde::FieldType::String,
+                {{"", "1", "Bez čísla", "Nikde"},
+                 {"  ", "2", "Také bez", ""},
+                 {"1", "", "Nová", ""},
+                 {"2", "x", "", ""},
+                 {"9", "1", "Prvý", ""},
+                 {"9", "1", "Druhý", ""}});
+    settings.createMissing = true;
+    lines.clear();
+    const OwnersSyncResult r =
+        OwnersTableSync::Run(second, owners, settings, [this](const QString &l) { lines << l; });
+    EXPECT_EQ(owners.GetMajitelCislo(QString()), nullptr);
+    EXPECT_EQ(owners.GetMajitelCislo(QStringLiteral("9")), nullptr);
+    EXPECT_EQ(r.created, 0);
+    EXPECT_EQ(r.rowsLeftAlone, 4);
+    Tgis_Majitel *one = owners.GetMajitelCislo(QStringLiteral("1"));
+    EXPECT_EQ(one->Prijmeni(), QStringLiteral("Nová"));
+    EXPECT_EQ(one->Adresa(), QStringLiteral("Lhota 1"));
+    EXPECT_EQ(one->MAJ_DRUH(), 4);
+    EXPECT_EQ(owners.GetMajitelCislo(QStringLiteral("2"))->Prijmeni(), QStringLiteral("Starý2"));
+    const QStringList expected = {QStringLiteral(" Prázdná adresa: řádek 1 VLASTNIK - řádek vynechán"),
+                                  QStringLiteral(" Prázdná adresa: řádek 2 VLASTNIK - řádek vynechán"),
+                                  QStringLiteral(" Nečitelná hodnota: řádek 4 MAJ_DRUH \"x\" - nezapsáno"),
+                                  QStringLiteral(" Dvakrát v DB: 9 (řádek 5 a řádek 6) - nezapsáno")};
+    EXPECT_EQ(lines.mid(2, 4), expected) << lines.join('\n').toStdString();
 }
 
 } // namespace

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <string>
 
 using namespace pluvo;
 
@@ -97,6 +99,17 @@ protected:
 
     Tgis_Parcela *parcel(int n) { return area->GetParcelaCislo(n, 0, -1); }
 
+    // Runs the table and tells whether the saved model came out the same.
+    bool runLeavesTheSavedModel(bde::Table &table)
+    {
+        const QString before = path("pred.zuk"), after = path("po.zuk");
+        SaveModelFile(model.get(), before);
+        run(table);
+        SaveModelFile(model.get(), after);
+        QFile a(before), b(after);
+        return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<Tgis_ParcelModel> model;
     std::unique_ptr<Tgis_Majitele> owners;
@@ -123,8 +136,10 @@ TEST_F(ParcelSync, WritesRowValuesAndListsWhatEitherSideLacks)
     EXPECT_EQ(parcel(10)->Kultura(), 10);
     ASSERT_NE(parcel(10)->Majitel(), nullptr);
     EXPECT_EQ(parcel(10)->Vlastnik(), QStringLiteral("123"));
-    // Empty cells read as 0; the owner "0" names no owner.
-    EXPECT_EQ(parcel(11)->LV(), 0);
+    // Blank cells are values the table lacks: the stored ones stay; the
+    // owner "0" names no owner.
+    EXPECT_EQ(parcel(11)->LV(), 5);
+    EXPECT_DOUBLE_EQ(parcel(11)->Vymera(), 1.0);
     EXPECT_EQ(parcel(11)->Majitel(), nullptr);
     EXPECT_EQ(owners->Children().size(), 1u);
     EXPECT_EQ(r.missingParcels, 2);
@@ -156,14 +171,7 @@ TEST_F(ParcelSync, CompareOnlyListsTheDifferencesAndLeavesTheSavedModelAlone)
     settings.columns.lv = QStringLiteral("LV");
     settings.columns.free[0] = {QStringLiteral("Zmena"), QStringLiteral("VLASTNIK")};
     settings.compareOnly = true;
-    const QString before = path("pred.zuk"), after = path("po.zuk");
-    SaveModelFile(model.get(), before);
-    run(*table);
-    SaveModelFile(model.get(), after);
-
-    QFile a(before), b(after);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_TRUE(runLeavesTheSavedModel(*table));
     // 0.00005 ha is no difference; parcel 11 differs twice under one heading.
     const QStringList expected = {QStringLiteral("Synchronizace parcel s tabulkou: parcely.dbf"),
                                   QStringLiteral("START****"),
@@ -369,11 +377,15 @@ TEST_F(ParcelSync, FormerAreaPicksAmongParcelsOfOneNumberOnAParadoxTable)
     EXPECT_TRUE(lines.contains(QStringLiteral(" chybí v KYRu: 600001,40/0\\3")));
     EXPECT_TRUE(lines.contains(QStringLiteral(" chybí v DB: 600001 Lhota,40\\1")));
 
-    // Without the former-area column the first parcel of the number answers.
+    // Without the former-area column both rows address the first parcel
+    // of the number with different values: neither writes, both are listed.
     settings.columns.puvodniKu.clear();
-    run(*table);
-    EXPECT_EQ(first->LV(), 9);
+    const ParcelSyncResult r = run(*table);
+    EXPECT_EQ(first->LV(), 0);
     EXPECT_EQ(second->LV(), 8);
+    EXPECT_EQ(r.rowsLeftAlone, 2);
+    EXPECT_TRUE(lines.contains(QStringLiteral(" Dvakrát v DB: 600001,40,0 (řádek 1 a řádek 2) - nezapsáno")))
+        << lines.join('\n').toStdString();
 }
 
 TEST_F(ParcelSync, CheckRefusesTheRunBeforeItsFirstRow)
@@ -607,14 +619,8 @@ TEST_F(ParcelSyncById, CompareOnlyListsEachPartsDifferencesUnderItsAid)
     part(12)->SetLVC(8);
     // The table's 1.00005 is kept as 1.0001: a difference of 0.0001 is none.
     part(12)->SetVymera(1.0);
-    const QString before = path("pred.zuk"), after = path("po.zuk");
-    SaveModelFile(model.get(), before);
     settings.compareOnly = true;
-    run(*table);
-    SaveModelFile(model.get(), after);
-    QFile a(before), b(after);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_TRUE(runLeavesTheSavedModel(*table));
     const QStringList expected = {QStringLiteral("Příprava parcel podle aID ..."),
                                   QStringLiteral("Synchronizace parcel s DB podle aID: parcely.dbf"),
                                   QStringLiteral("START****"),
@@ -650,6 +656,286 @@ TEST_F(ParcelSyncParts, AddressedPartsGoToTheSelectionLayer)
     settings.columns.pkpod.clear();
     run(*table);
     EXPECT_EQ(layer.GetCount(), 3);
+}
+
+// A forester's table of parcel values read as text columns, so that a cell
+// may be blank, 0, text or a number with a decimal comma. Parcel 10 holds
+// 2.5 ha, title deed 5 and land kind 10 before each case; the compare run
+// comes first, then the write, then both again: the second write changes
+// nothing and the second compare lists no difference.
+TEST_F(ParcelSync, CellsOfEachKindAreWrittenKeptOrListedAlikeByTheCompareAndTheWrite)
+{
+    settings.columns.vymera = QStringLiteral("VYMERA");
+    settings.columns.lv = QStringLiteral("LV");
+    settings.columns.kultura = QStringLiteral("KULTURA");
+    const std::vector<Col> cols = {{"KU_KOD", bde::FieldType::Float, 8},  {"PARCIS", bde::FieldType::Float, 8},
+                                   {"PARPOD", bde::FieldType::Float, 4},  {"VYMERA", bde::FieldType::String, 12},
+                                   {"LV", bde::FieldType::String, 6},     {"KULTURA", bde::FieldType::String, 6},
+                                   {"POZN", bde::FieldType::String, 10}};
+    struct Case {
+        const char *what;
+        std::array<const char *, 3> cells; // VYMERA, LV, KULTURA
+        double vymera;
+        int lv, kultura;
+        QStringList compare; // the compare run's lines between START and the closing report
+        QStringList write;   // the write run's
+    };
+    const QString unreadable = QStringLiteral(" Nečitelná hodnota: 600001,10/0 %1 \"%2\" - nezapsáno");
+    const Case cases[] = {
+        {"blank", {"", "", ""}, 2.5, 5, 10,
+         {" Vlastnosti: 600001,10/0", "   Vymera: P DB (prázdné) KYR 2.5 ponecháno",
+          "   LV: P DB (prázdné) KYR 5 ponecháno", "   Kultura: P DB (prázdné) KYR 10 ponecháno"},
+         {}},
+        {"zero", {"0", "0", "0"}, 0, 0, 0,
+         {" Vlastnosti: 600001,10/0", "   Vymera: P DB 0 KYR 2.5", "   LV: P DB 0 KYR 5",
+          "   Kultura: P DB 0 KYR 10"},
+         {}},
+        {"text", {"abc", "x", "les"}, 2.5, 5, 10,
+         {unreadable.arg("VYMERA", "abc"), unreadable.arg("LV", "x"), unreadable.arg("KULTURA", "les")},
+         {unreadable.arg("VYMERA", "abc"), unreadable.arg("LV", "x"), unreadable.arg("KULTURA", "les")}},
+        {"decimal comma", {"2,75", "7,0", "1,5"}, 2.75, 7, 10,
+         {" Vlastnosti: 600001,10/0", "   Vymera: P DB 2.75 KYR 2.5", "   LV: P DB 7 KYR 5",
+          unreadable.arg("KULTURA", "1,5")},
+         {unreadable.arg("KULTURA", "1,5")}},
+        {"unchanged", {"2.5", "5", "10"}, 2.5, 5, 10, {}, {}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        parcel(10)->SetVymera(2.5);
+        parcel(10)->SetLV(5);
+        parcel(10)->SetKultura(10);
+        auto table = writeTable(path(("hodnoty" + std::to_string(++n) + ".dbf").c_str()), cols,
+                                {{"600001", "10", "0", c.cells[0], c.cells[1], c.cells[2], "navíc"},
+                                 {"600001", "11", "0", "1", "5", "0", ""},
+                                 {"600001", "12", "0", "1,0", "5", "0", ""}});
+        auto between = [this] { return lines.mid(2, lines.size() - 5); };
+        settings.compareOnly = true;
+        run(*table);
+        EXPECT_EQ(between(), c.compare) << lines.join('\n').toStdString();
+
+        settings.compareOnly = false;
+        run(*table);
+        EXPECT_EQ(between(), c.write) << lines.join('\n').toStdString();
+        EXPECT_DOUBLE_EQ(parcel(10)->Vymera(), c.vymera);
+        EXPECT_EQ(parcel(10)->LV(), c.lv);
+        EXPECT_EQ(parcel(10)->Kultura(), c.kultura);
+        // The other parcels' rows agree with the model.
+        EXPECT_DOUBLE_EQ(parcel(11)->Vymera(), 1.0);
+        EXPECT_EQ(parcel(11)->LV(), 5);
+
+        EXPECT_TRUE(runLeavesTheSavedModel(*table)) << "the second write changed the model";
+        settings.compareOnly = true;
+        run(*table);
+        for (const QString &l : between())
+            EXPECT_TRUE(l.startsWith(QStringLiteral(" Vlastnosti")) || l.endsWith(QStringLiteral(" ponecháno")) ||
+                        l.endsWith(QStringLiteral(" - nezapsáno")))
+                << "a difference after the write: " << l.toStdString();
+        settings.compareOnly = false;
+    }
+}
+
+// A value column the table lacks is skipped; a column nobody chose is not
+// read. Check lets the run go.
+TEST_F(ParcelSync, AValueColumnTheTableLacksKeepsTheStoredValue)
+{
+    parcel(10)->SetKultura(10);
+    settings.columns.lv = QStringLiteral("LV");
+    settings.columns.kultura = QStringLiteral("KULTURA");
+    auto table = writeTable(path("bez.dbf"),
+                            {{"KU_KOD", bde::FieldType::Float, 8},
+                             {"PARCIS", bde::FieldType::Float, 8},
+                             {"PARPOD", bde::FieldType::Float, 4},
+                             {"LV", bde::FieldType::Float, 6},
+                             {"JINE", bde::FieldType::Float, 6}},
+                            {{"600001", "10", "0", "9", "1"}});
+    EXPECT_TRUE(ParcelTableSync::Check(table.get(), settings).ok);
+    run(*table);
+    EXPECT_EQ(parcel(10)->LV(), 9);
+    EXPECT_EQ(parcel(10)->Kultura(), 10);
+}
+
+// Address cells that are blank or not whole numbers: the row is left alone
+// and listed, never read as parcel 0 or subdivision 0.
+TEST_F(ParcelSync, ARowWithABlankOrUnreadableAddressIsLeftAloneAndListed)
+{
+    test::addParcel(area, nullptr, 0)->SetLV(1);
+    settings.columns.lv = QStringLiteral("LV");
+    const std::vector<Col> cols = {{"KU_KOD", bde::FieldType::String, 8},
+                                   {"PARCIS", bde::FieldType::String, 8},
+                                   {"PARPOD", bde::FieldType::String, 4},
+                                   {"LV", bde::FieldType::Float, 6}};
+    auto table = writeTable(path("adresy.dbf"), cols,
+                            {{"600001", "", "0", "7"},
+                             {"600001", "10", "", "7"},
+                             {"", "", "", "7"},
+                             {"600001", "10a", "0", "7"},
+                             {"600001", "11", "0", "8"}});
+    const ParcelSyncResult r = run(*table);
+    EXPECT_EQ(r.rowsLeftAlone, 4);
+    EXPECT_EQ(r.missingParcels, 0);
+    EXPECT_EQ(area->GetParcelaCislo(0, 0, -1)->LV(), 1);
+    EXPECT_EQ(parcel(10)->LV(), 5);
+    EXPECT_EQ(parcel(11)->LV(), 8);
+    const QStringList expected = {QStringLiteral(" Prázdná adresa: řádek 1 PARCIS - řádek vynechán"),
+                                  QStringLiteral(" Prázdná adresa: řádek 2 PARPOD - řádek vynechán"),
+                                  QStringLiteral(" Prázdná adresa: řádek 3 KU_KOD, PARCIS, PARPOD - řádek vynechán"),
+                                  QStringLiteral(" Nečitelná hodnota: řádek 4 PARCIS \"10a\" - nezapsáno")};
+    EXPECT_EQ(lines.mid(2, 4), expected) << lines.join('\n').toStdString();
+}
+
+// Two rows for one parcel with different values: neither writes, the pair
+// is named once; a row repeating another cell for cell is no conflict.
+TEST_F(ParcelSync, TwoRowsOfOneParcelWithDifferentValuesWriteNeither)
+{
+    settings.columns.lv = QStringLiteral("LV");
+    auto table = writeTable(path("dvakrat.dbf"), kParcelCols,
+                            {{"600001", "10", "0", "", "7", "", ""},
+                             {"600001", "11", "0", "", "8", "", ""},
+                             {"600001", "10", "0", "", "9", "", ""},
+                             {"600001", "11", "0", "", "8", "", ""}});
+    const ParcelSyncResult r = run(*table);
+    EXPECT_EQ(parcel(10)->LV(), 5);
+    EXPECT_EQ(parcel(11)->LV(), 8);
+    EXPECT_EQ(r.rowsLeftAlone, 2);
+    EXPECT_EQ(lines.count(QStringLiteral(" Dvakrát v DB: 600001,10,0 (řádek 1 a řádek 3) - nezapsáno")), 1)
+        << lines.join('\n').toStdString();
+    // Both rows named the parcel: it is not missing in the table.
+    EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("chybí v DB: 600001 Lhota,10")));
+}
+
+// Free properties go to parts made without a property list: the run gives
+// them one, and a compare afterwards finds nothing.
+TEST_F(ParcelSyncParts, AFreePropertyReachesAPartWithoutAPropertyListAndThenComparesEqual)
+{
+    settings.columns.free[0] = {QStringLiteral("Revir"), QStringLiteral("REVIR")};
+    auto table = writeTable(path("revir.dbf"),
+                            {{"KU_KOD", bde::FieldType::Float, 8},
+                             {"PARCIS", bde::FieldType::Float, 8},
+                             {"PARPOD", bde::FieldType::Float, 4},
+                             {"REVIR", bde::FieldType::String, 20}},
+                            {{"600001", "20", "0", "Horní"}});
+    settings.columns.pkcis.clear();
+    settings.columns.pkpod.clear();
+    ASSERT_TRUE(parts[0]->NoProperties());
+    settings.compareOnly = true;
+    run(*table);
+    EXPECT_EQ(lines.mid(2, 4), (QStringList{QStringLiteral(" Vlastnosti: 600001,20/0"),
+                                            QStringLiteral("   Revir: PC DB Horní KYR "),
+                                            QStringLiteral("   Revir: PC DB Horní KYR "),
+                                            QStringLiteral("   Revir: PC DB Horní KYR ")}))
+        << lines.join('\n').toStdString();
+    settings.compareOnly = false;
+    const ParcelSyncResult r = run(*table);
+    EXPECT_EQ(r.valuesNotStored, 0);
+    for (Tgis_ParcelaCast *p : parts)
+        EXPECT_EQ(p->GetPropertyStringByName(QStringLiteral("Revir")), QStringLiteral("Horní"));
+    settings.compareOnly = true;
+    run(*table);
+    EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("Revir"))) << lines.join('\n').toStdString();
+}
+
+// The aID mode: a blank area, parcel number or subdivision never moves a
+// part to area 0 or parcel 0; the row is listed and the part stays.
+TEST_F(ParcelSyncById, ABlankAddressCellMovesNoPart)
+{
+    settings.columns.parpod = QStringLiteral("PARPOD");
+    const std::vector<Col> cols = {{"AID", bde::FieldType::String, 10},
+                                   {"KU_KOD", bde::FieldType::Float, 8},
+                                   {"PARCIS", bde::FieldType::Float, 8},
+                                   {"PARPOD", bde::FieldType::Float, 4},
+                                   {"VYMERA", bde::FieldType::Float, 12, 4}};
+    struct Case {
+        const char *what;
+        std::array<const char *, 3> address; // KU_KOD, PARCIS, PARPOD
+        const char *blank;
+    } cases[] = {{"area", {"", "12", "0"}, "KU_KOD"},
+                 {"number", {"600001", "", "0"}, "PARCIS"},
+                 {"subdivision", {"600001", "12", ""}, "PARPOD"}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int areas = model->GetCount();
+        auto table = writeTable(path(("aidprazdne" + std::to_string(++n) + ".dbf").c_str()), cols,
+                                {{"A2", c.address[0], c.address[1], c.address[2], "9"}});
+        const ParcelSyncResult r = run(*table);
+        EXPECT_EQ(r.rowsLeftAlone, 1);
+        EXPECT_EQ(model->GetCount(), areas);
+        EXPECT_EQ(model->GetKatastrCislo(0), nullptr);
+        EXPECT_EQ(area->GetParcelaCislo(0, 0, -1), nullptr);
+        EXPECT_EQ(part(12)->Parcela(), parcel(12));
+        EXPECT_DOUBLE_EQ(part(12)->Vymera(), 0.0);
+        EXPECT_TRUE(lines.contains(QStringLiteral(" Prázdná adresa: řádek 1 ") + QString::fromLatin1(c.blank) +
+                                   QStringLiteral(" - řádek vynechán")))
+            << lines.join('\n').toStdString();
+    }
+}
+
+// The cadastral-area mode renumbers areas by the numbers they had when the
+// run began: two or three areas may swap numbers. A blank new number keeps
+// the number; a number two areas would end with is refused on the rows
+// that give it, named in the protocol.
+TEST_F(ParcelSync, AreaRowsRenumberByTheNumbersTheAreasHadWhenTheRunBegan)
+{
+    settings.mode = ParcelSyncMode::Areas;
+    settings.columns = {};
+    settings.columns.katastr = QStringLiteral("KU_KOD");
+    settings.columns.parcis = QStringLiteral("NAZEV");
+    settings.columns.parpod = QStringLiteral("NOVE");
+    const std::vector<Col> cols = {{"KU_KOD", bde::FieldType::Float, 8},
+                                   {"NAZEV", bde::FieldType::String, 20},
+                                   {"NOVE", bde::FieldType::Float, 8}};
+    using Row = std::vector<QString>;
+    struct Case {
+        const char *what;
+        std::vector<Row> rows;
+        // Number and name of the areas first numbered 600001, 600002, 600003.
+        std::array<std::pair<int, const char *>, 3> after;
+        QStringList lines;
+    } cases[] = {
+        {"swap of two",
+         {{"600001", "Lhota", "600002"}, {"600002", "Hora", "600001"}},
+         {{{600002, "Lhota"}, {600001, "Hora"}, {600003, "Ves"}}},
+         {}},
+        {"cycle of three",
+         {{"600001", "Lhota", "600002"}, {"600002", "Hora", "600003"}, {"600003", "Ves", "600001"}},
+         {{{600002, "Lhota"}, {600003, "Hora"}, {600001, "Ves"}}},
+         {}},
+        {"blank new number",
+         {{"600001", "Dolní Lhota", ""}},
+         {{{600001, "Dolní Lhota"}, {600002, "Hora"}, {600003, "Ves"}}},
+         {}},
+        {"one new number twice",
+         {{"600001", "Lhota", "600009"}, {"600002", "Hora", "600009"}, {"600003", "Lesy", ""}},
+         {{{600001, "Lhota"}, {600002, "Hora"}, {600003, "Lesy"}}},
+         {" Číslo katastru 600009 by měly dva katastry (řádek 1, řádek 2) - nezapsáno"}},
+        {"number of an area that keeps it",
+         {{"600001", "Lhota", "600003"}},
+         {{{600001, "Lhota"}, {600002, "Hora"}, {600003, "Ves"}}},
+         {" Číslo katastru 600003 by měly dva katastry (řádek 1, katastr 600003 ponechává číslo) - nezapsáno"}},
+        {"one area twice",
+         {{"600001", "Lhota", "600005"}, {"600001", "Lhotka", ""}},
+         {{{600001, "Lhota"}, {600002, "Hora"}, {600003, "Ves"}}},
+         {" Dvakrát v DB: katastr 600001 (řádek 1 a řádek 2) - nezapsáno"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        model = std::make_unique<Tgis_ParcelModel>();
+        Tgis_Katastr *areas[3];
+        const char *names[] = {"Lhota", "Hora", "Ves"};
+        for (int i = 0; i < 3; ++i) {
+            areas[i] = model->CreateKatastrCislo(600001 + i);
+            areas[i]->SetNazev(QString::fromLatin1(names[i]));
+        }
+        auto table = writeTable(path(("ku" + std::to_string(++n) + ".dbf").c_str()), cols, c.rows);
+        run(*table);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(areas[i]->Cislo(), c.after[i].first) << i;
+            EXPECT_EQ(areas[i]->Nazev(), QString::fromUtf8(c.after[i].second)) << i;
+        }
+        EXPECT_EQ(lines.mid(2, c.lines.size()), c.lines) << lines.join('\n').toStdString();
+    }
 }
 
 } // namespace

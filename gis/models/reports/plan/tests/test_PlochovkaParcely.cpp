@@ -155,6 +155,60 @@ TEST_F(PlochovkaWorkbooks, OneWorkbookPerUnitWithASumRowAfterEachCadastralArea)
     EXPECT_DOUBLE_EQ(b[QStringLiteral("F7")].toDouble(), 1.0);
 }
 
+// Units of one name, a "/" and a ":" in a name: each unit's workbook gets
+// a name of its own in "vypocty" (the unit's code where names repeat).
+// Run twice, "Ne" keeps the first run's workbooks beside the second's,
+// "Ano" replaces them; openpyxl finds each run's parcel in its files.
+TEST_F(PlochovkaWorkbooks, EveryUnitGetsAWorkbookOfItsOwnAndASecondRunKeepsTheFirst)
+{
+    set->SetNazevOrgUrovne(3, QStringLiteral("Revír Sever"));
+    set->SetNazevOrgUrovne(4, QStringLiteral("Hora/Údolí"));
+    set->SetNazevOrgUrovne(5, QStringLiteral("C:Les"));
+    std::vector<TPlochovkaParcelyVOREM *> rows;
+    for (int org : {1, 3, 4, 5})
+        rows.push_back(&row(org, 600001, org, "1", "100", 1.0, 1.0));
+    const QStringList first = {"Revír Sever (kód 1).xlsx", "Revír Sever (kód 3).xlsx", "Hora_Údolí.xlsx", "C_Les.xlsx"};
+    auto inFolder = [this](const QStringList &names) {
+        QStringList paths;
+        for (const QString &n : names)
+            paths << QDir(source).filePath(QStringLiteral("vypocty/") + n);
+        return paths;
+    };
+    ASSERT_EQ(set->SestavaXLS(source, program), inFolder(first)) << host.messages().join('\n').toStdString();
+
+    struct Run {
+        port::MsgButton answer;
+        const char *parcel;
+        QStringList written;
+    } again[] = {
+        {port::MsgButton::No, "200",
+         {"Revír Sever (kód 1) (2).xlsx", "Revír Sever (kód 3) (2).xlsx", "Hora_Údolí (2).xlsx", "C_Les (2).xlsx"}},
+        {port::MsgButton::Yes, "300", first},
+    };
+    for (const Run &r : again) {
+        for (TPlochovkaParcelyVOREM *x : rows)
+            x->Nparcela = QString::fromLatin1(r.parcel);
+        host.answers.assign(4, r.answer);
+        EXPECT_EQ(set->SestavaXLS(source, program), inFolder(r.written));
+        EXPECT_TRUE(host.answers.empty());
+    }
+    QStringList files = QDir(QDir(source).filePath(QStringLiteral("vypocty"))).entryList(QDir::Files);
+    files.removeAll(QStringLiteral("zzz.xlsx"));
+    EXPECT_EQ(files.size(), 8) << files.join(", ").toStdString();
+    const struct {
+        const QStringList &files;
+        const char *parcel;
+    } expected[] = {{first, "300"}, {again[0].written, "200"}};
+    for (const auto &e : expected)
+        for (const QString &file : inFolder(e.files)) {
+            SCOPED_TRACE(file.toStdString());
+            VOREM_READ_BACK(json, file);
+            const QJsonObject c =
+                json[QStringLiteral("sheets")][QStringLiteral("List1")][QStringLiteral("cells")].toObject();
+            EXPECT_EQ(c[QStringLiteral("C6")].toVariant().toString(), QString::fromLatin1(e.parcel));
+        }
+}
+
 TEST_F(PlochovkaWorkbooks, OneRowIsWrittenAtRowNineThenMovedUp)
 {
     row(1, 600001, 1, "1", "7", 0.000001, 0.3);
