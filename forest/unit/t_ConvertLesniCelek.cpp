@@ -11,6 +11,8 @@
 #include "platform/core/world/e_World.h"
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/Table.h"
+#include "platform/port/bde/paradox/FolderMoves.h"
+#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
@@ -93,15 +95,23 @@ bool PrevedLesniCelekDoQob98(TLesniCelek &unit, const QString &targetFolder,
 
         auto store = std::make_unique<TOvr98>(unit.ProgramovyAdresar());
         store->openSource(fresh.path());
+        // A character the new tables' code page lacks (an SQLite store keeps
+        // any) stops the conversion by name instead of becoming "?".
+        store->setRefuseCutTexts(false, true);
         UlozLHC_DB98(unit.LHC(), store.get());
-        // A text of a compartment wider than its new column stops the
-        // conversion by name: the copy never cuts a value short.
-        store->setRefuseCutTexts(true);
+        // So does a text of a compartment wider than its new column: the
+        // copy never cuts a value short. (The header's texts an older
+        // source makes up, the date of an old plan record in the system's
+        // format, keep the width of the header's columns.)
+        store->setRefuseCutTexts(true, true);
         const QStringList list = unit.SeznamOddeleni();
         for (int i = 0; i < list.size(); ++i) {
+            // A compartment the walk passed by unread would be missing from
+            // the new store: the conversion stops and names it.
             TOddeleni *odd = unit.AktualniOddeleni();
-            if (!odd)
-                return failConversion(QStringLiteral("Konverze: oddělení ") + list[i].trimmed() +
+            if (!odd || !unit.NenactenaOddeleni().isEmpty())
+                return failConversion(QStringLiteral("Konverze: oddělení ") +
+                                      unit.NenactenaOddeleni().value(0, list[i].trimmed()) +
                                       QStringLiteral(" nelze načíst; cíl zůstal beze změny."));
             if (proceed && !proceed(i, odd->ODD()))
                 return failConversion(QStringLiteral("Konverze byla přerušena; cíl zůstal beze změny."));
@@ -121,16 +131,20 @@ bool PrevedLesniCelekDoQob98(TLesniCelek &unit, const QString &targetFolder,
     for (const QString &name : old.entryList(QDir::Files))
         if (!QFileInfo::exists(QDir(fresh.path()).filePath(name)))
             QFile::copy(old.filePath(name), QDir(fresh.path()).filePath(name));
+    if (!bde::WriteJournal::putTreeOnDisk(fresh.path()))
+        return failConversion(QStringLiteral("Konverze: nový obsah nelze uložit na disk; cíl zůstal beze změny."));
+    // The new store and the target trade places in one step where the file
+    // system can, so that a program killed meanwhile leaves the target old
+    // or new, never missing; the old one then lies in the working folder,
+    // which goes.
     const QString aside = target + QStringLiteral(".puvodni");
-    if (old.exists() && !QDir().rename(target, aside))
-        return failConversion(QStringLiteral("Konverze: adresář \"") + target +
-                              QStringLiteral("\" nelze nahradit; cíl zůstal beze změny."));
-    if (!QDir().rename(fresh.path(), target)) {
-        QDir().rename(aside, target);
+    bde::FolderMoves moves;
+    if (!moves.replace(fresh.path(), target, aside)) {
+        moves.undo();
         return failConversion(QStringLiteral("Konverze: nový obsah nelze přesunout do \"") + target +
                               QStringLiteral("\"; cíl zůstal beze změny."));
     }
-    fresh.setAutoRemove(false);
+    bde::WriteJournal::putOnDisk(parent);
     QDir(aside).removeRecursively();
     return true;
 }
