@@ -139,6 +139,9 @@ public:
     // The numbers of the compartments the walk passed by unread since it
     // last started at the first one.
     const QStringList &NenactenaOddeleni() const { return m_nenactenaOddeleni; }
+    // Whether the compartment was read only in part: a value of its rows in
+    // an SQLite store could not be read (its message named it).
+    bool JeCastecneNacteno(const TOddeleni &odd) const;
     // True when no next compartment can be loaded.
     bool KonecOddeleni();
     // Loads the compartment before the current one in the list; nothing

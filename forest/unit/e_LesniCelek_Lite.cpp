@@ -116,6 +116,11 @@ void TLesniCelek::liteNactiOddeleni()
     LHC()->OddeleniMN()->FreeAll();
 }
 
+bool TLesniCelek::JeCastecneNacteno(const TOddeleni &odd) const
+{
+    return m_ovr98VCL && m_ovr98VCL->JeCastecneNacteno(odd);
+}
+
 std::unique_ptr<TOddeleni> TLesniCelek::liteDleCisla(const QString &cislo)
 {
     TFOVR98VCL *m = liteModul();

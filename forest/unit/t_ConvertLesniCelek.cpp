@@ -113,6 +113,9 @@ bool PrevedLesniCelekDoQob98(TLesniCelek &unit, const QString &targetFolder,
                 return failConversion(QStringLiteral("Konverze: oddělení ") +
                                       unit.NenactenaOddeleni().value(0, list[i].trimmed()) +
                                       QStringLiteral(" nelze načíst; cíl zůstal beze změny."));
+            if (unit.JeCastecneNacteno(*odd))
+                return failConversion(QStringLiteral("Konverze: oddělení ") + QString::number(odd->ODD()) +
+                                      QStringLiteral(" nebylo načteno celé; cíl zůstal beze změny."));
             if (proceed && !proceed(i, odd->ODD()))
                 return failConversion(QStringLiteral("Konverze byla přerušena; cíl zůstal beze změny."));
             port::host().progressText(QStringLiteral("ODD: ") + QString::number(odd->ODD()));

@@ -248,16 +248,39 @@ protected:
 
 // A compartment whose row number the program cannot hold (an ID above
 // 2^31 - 1) is not read: the walk names it and goes on to the next one,
-// handing out every other compartment once and none after the last; the
-// conversion stops naming it and leaves the target as it was.
-TEST_F(ConvertLiteTest, ACompartmentThatCannotBeReadIsPassedByAndStopsTheConversionByName)
+// handing out every other compartment once and none after the last. A row
+// below a compartment with such a number leaves the compartment read in
+// part, named too. Either way the conversion stops naming the compartment
+// and leaves the target as it was.
+TEST_F(ConvertLiteTest, ACompartmentThatCannotBeReadWholeStopsTheConversionByName)
 {
     ASSERT_TRUE(convert()) << said().toStdString();
     const auto before = targetFiles();
     ASSERT_FALSE(before.isEmpty());
-    for (int refused : {1, 2, 3}) {
-        SCOPED_TRACE(refused);
-        folder.exec(QStringLiteral("UPDATE Oddeleni SET ID = ID + 3000000000 WHERE ODD = %1").arg(refused));
+    const QString speciesOf2 = QStringLiteral(
+        "drevina SET ID = ID %1 3000000000 WHERE VAZBA IN (SELECT e.ID FROM etaz e JOIN ps ON e.VAZBA = ps.ID "
+        "JOIN porost p ON ps.VAZBA = p.ID JOIN dilec d ON p.VAZBA = d.ID JOIN Oddeleni o ON d.VAZBA = o.ID "
+        "WHERE o.ODD = 2)");
+    const struct {
+        const char *what;
+        QString row; // the table and rows made unreadable: "%1" is "+" or "-"
+        QList<int> walked;
+        QStringList passedBy;
+        const char *named; // in the walk's message
+        const char *stop;  // the conversion's message
+    } cases[] = {
+        {"the first compartment", QStringLiteral("Oddeleni SET ID = ID %1 3000000000 WHERE ODD = 1"), {2, 3}, {"1"},
+         "tabulka Oddeleni, ID 300000000", "Konverze: oddělení 1 nelze načíst; cíl zůstal beze změny."},
+        {"a compartment in the middle", QStringLiteral("Oddeleni SET ID = ID %1 3000000000 WHERE ODD = 2"), {1, 3},
+         {"2"}, "tabulka Oddeleni, ID 300000000", "Konverze: oddělení 2 nelze načíst; cíl zůstal beze změny."},
+        {"the last compartment", QStringLiteral("Oddeleni SET ID = ID %1 3000000000 WHERE ODD = 3"), {1, 2}, {"3"},
+         "tabulka Oddeleni, ID 300000000", "Konverze: oddělení 3 nelze načíst; cíl zůstal beze změny."},
+        {"species of a compartment", speciesOf2, {1, 2, 3}, {}, "tabulka drevina, ID 300000000",
+         "Konverze: oddělení 2 nebylo načteno celé; cíl zůstal beze změny."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.exec(QStringLiteral("UPDATE ") + c.row.arg(QLatin1Char('+')));
         host.clear();
         {
             auto u = unit();
@@ -269,23 +292,20 @@ TEST_F(ConvertLiteTest, ACompartmentThatCannotBeReadIsPassedByAndStopsTheConvers
                     break;
                 u->nactiOddeleni();
             }
-            QList<int> expected{1, 2, 3};
-            expected.removeOne(refused);
-            EXPECT_EQ(walked, expected);
-            EXPECT_EQ(u->NenactenaOddeleni(), QStringList{QString::number(refused)});
-            ASSERT_EQ(host.messages().size(), 1) << said().toStdString();
-            EXPECT_TRUE(host.messages().first().contains(QStringLiteral("tabulka Oddeleni, ID 300000000")))
-                << said().toStdString();
+            EXPECT_EQ(walked, c.walked);
+            EXPECT_EQ(u->NenactenaOddeleni(), c.passedBy);
+            ASSERT_FALSE(host.messages().isEmpty());
+            for (const QString &m : host.messages())
+                EXPECT_TRUE(m.contains(QString::fromUtf8(c.named))) << m.toStdString();
         }
         host.clear();
         EXPECT_FALSE(convert());
         ASSERT_FALSE(host.messages().isEmpty());
-        EXPECT_EQ(host.messages().last(),
-                  QStringLiteral("Konverze: oddělení %1 nelze načíst; cíl zůstal beze změny.").arg(refused));
+        EXPECT_EQ(host.messages().last(), QString::fromUtf8(c.stop));
         EXPECT_EQ(targetFiles(), before);
         EXPECT_EQ(QDir(folder.root() + QStringLiteral("/cil")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
                   (QStringList{QStringLiteral("DATA"), QStringLiteral("PHS")}));
-        folder.exec(QStringLiteral("UPDATE Oddeleni SET ID = ID - 3000000000 WHERE ODD = %1").arg(refused));
+        folder.exec(QStringLiteral("UPDATE ") + c.row.arg(QLatin1Char('-')));
     }
 }
 
