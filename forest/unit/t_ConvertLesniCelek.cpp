@@ -19,6 +19,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
 namespace pluvo {
 
 namespace {
@@ -26,6 +30,20 @@ namespace {
 QString absoluteFolder(const QString &folder)
 {
     return QDir::cleanPath(QFileInfo(bde::normalizeSeparators(folder)).absoluteFilePath());
+}
+
+// Removes the folders in `parent` named `prefix` + the number of a process
+// that no longer runs + "-" + anything.
+void removeWorkingFoldersOfEndedProcesses(const QString &parent, const QString &prefix)
+{
+    const QDir dir(parent);
+    for (const QString &name :
+         dir.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&number);
+        if (number && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(dir.filePath(name)).removeRecursively();
+    }
 }
 
 bool failConversion(const QString &text)
@@ -77,9 +95,12 @@ bool PrevedLesniCelekDoQob98(TLesniCelek &unit, const QString &targetFolder,
     const QString parent = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(parent))
         return failConversion(QStringLiteral("Konverze: adresář \"") + parent + QStringLiteral("\" nelze vytvořit."));
-    // The new store is written beside the target; its plan-level folder is
-    // the target's.
-    QTemporaryDir fresh(parent + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral("-konverze-XXXXXX"));
+    // The new store is written beside the target, in a working folder named
+    // after the process; its plan-level folder is the target's. Working
+    // folders of conversions killed before they ended go.
+    const QString working = QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral("-konverze-");
+    removeWorkingFoldersOfEndedProcesses(parent, working);
+    QTemporaryDir fresh(parent + QLatin1Char('/') + working + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     if (!fresh.isValid())
         return failConversion(QStringLiteral("Konverze: v adresáři \"") + parent +
                               QStringLiteral("\" nelze vytvořit dočasný adresář."));

@@ -389,6 +389,9 @@ TEST_F(ConvertLiteTest, AConversionKilledAtItsWritesLeavesTheTargetAsItWas)
     }
     EXPECT_GT(kill, 1);
     EXPECT_NE(targetFiles(), before);
+    // The working folders the killed runs left went with the last run.
+    EXPECT_EQ(QDir(folder.root() + QStringLiteral("/cil")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral("DATA"), QStringLiteral("PHS")}));
     EXPECT_EQ(columnOf(target(), QStringLiteral("LHC.DB"), QStringLiteral("LHC_NAZ")),
               QStringList{QStringLiteral("Nový název")});
 }
