@@ -395,6 +395,7 @@ int TLesniCelek::stareOddeleni() const
 
 void TLesniCelek::nactiPrvniOddeleni()
 {
+    m_nenactenaOddeleni.clear();
     if (JeStandard(GetTypDatLHP())) {
         NilujANactiSeznamOddeleni();
         nactiZeStandarduJenJednoOddeleni(GetTypDatLHP() != IsHul98);

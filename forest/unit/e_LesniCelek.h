@@ -132,8 +132,16 @@ public:
     // ---- the compartment walk
     // Rebuilds the compartment list, then loads the first compartment.
     void nactiPrvniOddeleni();
-    // Loads the next compartment of the source.
+    // Loads the next compartment of the source. A compartment of an SQLite
+    // store that cannot be read is named in a message and passed by: the
+    // walk loads the one after it, and holds none when it was the last.
     void nactiOddeleni(bool GaugeVisible = false);
+    // The numbers of the compartments the walk passed by unread since it
+    // last started at the first one.
+    const QStringList &NenactenaOddeleni() const { return m_nenactenaOddeleni; }
+    // Whether the compartment was read only in part: a value of its rows in
+    // an SQLite store could not be read (its message named it).
+    bool JeCastecneNacteno(const TOddeleni &odd) const;
     // True when no next compartment can be loaded.
     bool KonecOddeleni();
     // Loads the compartment before the current one in the list; nothing
@@ -534,6 +542,7 @@ private:
     bool lhp160Konec();
     int lhp160Spocitej(const std::function<int(TOddeleni &)> &pocet);
     QStringList m_seznamOddeleni;
+    QStringList m_nenactenaOddeleni;
     bool m_seznamNacten = false;
     bool m_pozadanoUkonceni = false;
     QString m_programovyAdresar;

@@ -93,18 +93,32 @@ void TLesniCelek::liteNactiOddeleni()
     TFOVR98VCL *m = liteModul();
     if (!m || m->FD_Odd_Eof())
         return;
-    std::unique_ptr<TOddeleni> odd;
-    try {
-        odd = NactiOddeleni_DBVCL(*m, VcetneBarev);
-    } catch (const LiteStoreError &e) {
-        port::showError(e.message());
+    // A compartment that cannot be read (its message names why) is passed
+    // by: the walk goes on to the next one and never hands out the one
+    // before it again.
+    while (!m->FD_Odd_Eof()) {
+        const QString cislo = m->FD_Odd_Current()->odd.toString().trimmed();
+        std::unique_ptr<TOddeleni> odd;
+        try {
+            odd = NactiOddeleni_DBVCL(*m, VcetneBarev);
+        } catch (const LiteStoreError &e) {
+            port::showError(e.message());
+        }
+        m->FD_Odd_Next();
+        if (odd) {
+            port::host().progressText(QStringLiteral("Z LITE načteno oddělení ") + QString::number(odd->ODD()));
+            odd->nastavAktualniNaPrvni();
+            drzOddeleni(std::move(odd));
+            return;
+        }
+        m_nenactenaOddeleni << cislo;
     }
-    m->FD_Odd_Next();
-    if (!odd)
-        return;
-    port::host().progressText(QStringLiteral("Z LITE načteno oddělení ") + QString::number(odd->ODD()));
-    odd->nastavAktualniNaPrvni();
-    drzOddeleni(std::move(odd));
+    LHC()->OddeleniMN()->FreeAll();
+}
+
+bool TLesniCelek::JeCastecneNacteno(const TOddeleni &odd) const
+{
+    return m_ovr98VCL && m_ovr98VCL->JeCastecneNacteno(odd);
 }
 
 std::unique_ptr<TOddeleni> TLesniCelek::liteDleCisla(const QString &cislo)

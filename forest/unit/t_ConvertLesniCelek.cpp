@@ -11,11 +11,17 @@
 #include "platform/core/world/e_World.h"
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/Table.h"
+#include "platform/port/bde/paradox/FolderMoves.h"
+#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
 
 namespace pluvo {
 
@@ -24,6 +30,20 @@ namespace {
 QString absoluteFolder(const QString &folder)
 {
     return QDir::cleanPath(QFileInfo(bde::normalizeSeparators(folder)).absoluteFilePath());
+}
+
+// Removes the folders in `parent` named `prefix` + the number of a process
+// that no longer runs + "-" + anything.
+void removeWorkingFoldersOfEndedProcesses(const QString &parent, const QString &prefix)
+{
+    const QDir dir(parent);
+    for (const QString &name :
+         dir.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&number);
+        if (number && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(dir.filePath(name)).removeRecursively();
+    }
 }
 
 bool failConversion(const QString &text)
@@ -75,9 +95,12 @@ bool PrevedLesniCelekDoQob98(TLesniCelek &unit, const QString &targetFolder,
     const QString parent = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(parent))
         return failConversion(QStringLiteral("Konverze: adresář \"") + parent + QStringLiteral("\" nelze vytvořit."));
-    // The new store is written beside the target; its plan-level folder is
-    // the target's.
-    QTemporaryDir fresh(parent + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral("-konverze-XXXXXX"));
+    // The new store is written beside the target, in a working folder named
+    // after the process; its plan-level folder is the target's. Working
+    // folders of conversions killed before they ended go.
+    const QString working = QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral("-konverze-");
+    removeWorkingFoldersOfEndedProcesses(parent, working);
+    QTemporaryDir fresh(parent + QLatin1Char('/') + working + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     if (!fresh.isValid())
         return failConversion(QStringLiteral("Konverze: v adresáři \"") + parent +
                               QStringLiteral("\" nelze vytvořit dočasný adresář."));
@@ -93,16 +116,27 @@ bool PrevedLesniCelekDoQob98(TLesniCelek &unit, const QString &targetFolder,
 
         auto store = std::make_unique<TOvr98>(unit.ProgramovyAdresar());
         store->openSource(fresh.path());
+        // A character the new tables' code page lacks (an SQLite store keeps
+        // any) stops the conversion by name instead of becoming "?".
+        store->setRefuseCutTexts(false, true);
         UlozLHC_DB98(unit.LHC(), store.get());
-        // A text of a compartment wider than its new column stops the
-        // conversion by name: the copy never cuts a value short.
-        store->setRefuseCutTexts(true);
+        // So does a text of a compartment wider than its new column: the
+        // copy never cuts a value short. (The header's texts an older
+        // source makes up, the date of an old plan record in the system's
+        // format, keep the width of the header's columns.)
+        store->setRefuseCutTexts(true, true);
         const QStringList list = unit.SeznamOddeleni();
         for (int i = 0; i < list.size(); ++i) {
+            // A compartment the walk passed by unread would be missing from
+            // the new store: the conversion stops and names it.
             TOddeleni *odd = unit.AktualniOddeleni();
-            if (!odd)
-                return failConversion(QStringLiteral("Konverze: oddělení ") + list[i].trimmed() +
+            if (!odd || !unit.NenactenaOddeleni().isEmpty())
+                return failConversion(QStringLiteral("Konverze: oddělení ") +
+                                      unit.NenactenaOddeleni().value(0, list[i].trimmed()) +
                                       QStringLiteral(" nelze načíst; cíl zůstal beze změny."));
+            if (unit.JeCastecneNacteno(*odd))
+                return failConversion(QStringLiteral("Konverze: oddělení ") + QString::number(odd->ODD()) +
+                                      QStringLiteral(" nebylo načteno celé; cíl zůstal beze změny."));
             if (proceed && !proceed(i, odd->ODD()))
                 return failConversion(QStringLiteral("Konverze byla přerušena; cíl zůstal beze změny."));
             port::host().progressText(QStringLiteral("ODD: ") + QString::number(odd->ODD()));
@@ -121,16 +155,20 @@ bool PrevedLesniCelekDoQob98(TLesniCelek &unit, const QString &targetFolder,
     for (const QString &name : old.entryList(QDir::Files))
         if (!QFileInfo::exists(QDir(fresh.path()).filePath(name)))
             QFile::copy(old.filePath(name), QDir(fresh.path()).filePath(name));
+    if (!bde::WriteJournal::putTreeOnDisk(fresh.path()))
+        return failConversion(QStringLiteral("Konverze: nový obsah nelze uložit na disk; cíl zůstal beze změny."));
+    // The new store and the target trade places in one step where the file
+    // system can, so that a program killed meanwhile leaves the target old
+    // or new, never missing; the old one then lies in the working folder,
+    // which goes.
     const QString aside = target + QStringLiteral(".puvodni");
-    if (old.exists() && !QDir().rename(target, aside))
-        return failConversion(QStringLiteral("Konverze: adresář \"") + target +
-                              QStringLiteral("\" nelze nahradit; cíl zůstal beze změny."));
-    if (!QDir().rename(fresh.path(), target)) {
-        QDir().rename(aside, target);
+    bde::FolderMoves moves;
+    if (!moves.replace(fresh.path(), target, aside)) {
+        moves.undo();
         return failConversion(QStringLiteral("Konverze: nový obsah nelze přesunout do \"") + target +
                               QStringLiteral("\"; cíl zůstal beze změny."));
     }
-    fresh.setAutoRemove(false);
+    bde::WriteJournal::putOnDisk(parent);
     QDir(aside).removeRecursively();
     return true;
 }

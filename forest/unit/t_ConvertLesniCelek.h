@@ -17,12 +17,16 @@ class TLesniCelek;
 
 // Writes every compartment of the unit (positioned on its first one) into a
 // new generation-98 store made beside `targetFolder`, and puts the new store
-// in its place only after the last compartment: any failure, or `proceed`
-// answering false before a compartment, leaves the target as it was. The
-// plan-level folder PHS beside the target is shared (its missing tables are
-// made). A compartment's text longer than its column in the new store is
-// never cut: the conversion stops with a message naming the table, the row
-// and the column. False after a Czech message naming the fault.
+// in its place only after the last compartment, trading places with the
+// target in one step where the file system can: any failure, a kill, or
+// `proceed` answering false before a compartment, leaves the target as it
+// was. The plan-level folder PHS beside the target is shared (its missing
+// tables are made). A compartment the walk passed by unread, or read only
+// in part, stops the conversion, which names it. A compartment's text
+// longer than its column in the new store, or any text with a character
+// the new tables' code page lacks, is never cut or replaced: the
+// conversion stops with a message naming the table, the row and the
+// column. False after a Czech message naming the fault.
 bool PrevedLesniCelekDoQob98(TLesniCelek &unit, const QString &targetFolder,
                              const std::function<bool(int index, int odd)> &proceed = {});
 

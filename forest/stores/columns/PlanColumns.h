@@ -401,8 +401,7 @@ inline constexpr ColumnMap kEtaz[] = {
     {"Rok_zjisteni_zasoby", "Rok_zjisteni_zasoby", Val::Int, Conv::Year},
     // A blank MZD is "not given" (MZDs), which the rules on a missing share
     // tell from 0 %; MZDi would read it as 0.
-    {"MZD", "MZDs", Val::Text, Conv::None, OnlyParadox},
-    {"MZD", "MZDi", Val::Text, Conv::None, OnlySqlite},
+    {"MZD", "MZDs", Val::Text},
     {"HOSP_TV", "HOSP_TV", Val::Text},
     {"EtVedle", "EtVedle", Val::Text, Conv::None, NotOld},
     {"OMEZ_TEZ", "OMEZ_TEZ", Val::Int, Conv::None, Optional | OnlyParadox},

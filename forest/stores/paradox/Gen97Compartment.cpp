@@ -86,7 +86,8 @@ constexpr ColumnMap kEtaz97[] = {
     {"ZAKM", "ZAKM", V::Int},
     {"Metoda_zjisteni_zasoby", "M_Z_ZASOBY", V::Int},
     {"Rok_zjisteni_zasoby", "Rok_zjisteni_zasoby", V::Int},
-    {"MZD", "MZDi", V::Text},
+    // A blank MZD is "not given", not 0 %.
+    {"MZD", "MZDs", V::Text},
     {"HOSP_TV", "HOSP_TV", V::Text},
 };
 constexpr ColumnMap kZalesneni97[] = {

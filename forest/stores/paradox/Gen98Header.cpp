@@ -27,13 +27,17 @@ namespace {
 using Step = std::function<void()>;
 
 // Runs the steps in order; the first that fails (a column an old table
-// lacks) ends the group, the rest keep their values.
-void guardedGroup(std::initializer_list<Step> steps)
+// lacks) ends the group, the rest keep their values. A text the table
+// `written` was told not to cut or change is the caller's failure.
+void guardedGroup(std::initializer_list<Step> steps, const Table *written = nullptr)
 {
     try {
         for (const Step &s : steps)
             s();
-    } catch (const BdeError &) {
+    } catch (const BdeError &e) {
+        if (written && e.kind() == BdeError::Kind::InvalidValue &&
+            (written->refuseCutTexts() || written->refuseUnencodableTexts()))
+            throw;
     }
 }
 
@@ -171,7 +175,7 @@ void UlozLHC_DB98(TLHC *lhc, TOvr98 *ovr)
         [&] { set("LHC_IND", lhc->FLHC_IND); },
         [&] { set("LHC_KOD_ID", lhc->FLHC_KOD_ID); },
         [&] { set("LHO", lhc->FLHO); },
-    });
+    }, &t);
     t.post();
 }
 

@@ -222,8 +222,11 @@ QList<TableDef> makeDataTables()
         t.append({"POSKOZ.DB", false, c.take(), 2, {}});
     }
     {
+        // The kinds of land ("CES", "ROK", "TTP") have codes of three
+        // characters; old templates gave them two, and a store made from
+        // one keeps its column.
         Cols c;
-        c.integer("BZL", true).text("BZL_DRUH", 2, true).number("BZL_P", true).number("BZL_P0", true);
+        c.integer("BZL", true).widened("BZL_DRUH", 3, 2, true).number("BZL_P", true).number("BZL_P0", true);
         c.number("BZL_V", true).widened("BZL_VYUZ", 70, 50, true).ownerColumns();
         c.twin("DRUH_POZ_br").twin("VYUZITI_br").text("NP_Z_KOD_2020", 3, true);
         c.from(O::Opening).text("CISLO_TEL", 80).text("Vyuziti", 2).text("INV_CIS", 6, true);
@@ -233,7 +236,7 @@ QList<TableDef> makeDataTables()
     }
     {
         Cols c;
-        c.integer("JP", true).text("JP_PUPFL", 1, true).text("JP_DRUH", 2, true).number("JP_P", true);
+        c.integer("JP", true).text("JP_PUPFL", 1, true).widened("JP_DRUH", 3, 2, true).number("JP_P", true);
         c.number("JP_P0", true).number("JP_V", true).widened("JP_VYUZ", 70, 50, true).text("DRUH_POZ", 2, true);
         c.ownerColumns().twin("VYUZITI_br").text("Kategorie", 14).text("NP_Z_KOD_2020", 3, true);
         c.from(O::Opening).text("Vyuziti", 2).text("CISLO_TEL", 80).text("INV_CIS", 6, true);

@@ -30,7 +30,7 @@ struct ColumnDef {
     QString name;
     bde::FieldType type = bde::FieldType::String;
     int size = 0;     // texts
-    int oldSize = 0;  // texts widened at opening: their width in old templates
+    int oldSize = 0;  // texts wider than in old templates: their width there
     ColumnOrigin origin = ColumnOrigin::Template;
     bool required = false;
 };

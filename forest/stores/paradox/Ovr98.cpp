@@ -225,10 +225,12 @@ bool TOvr98::FormCreate(bool newFolderButton)
     return true;
 }
 
-void TOvr98::setRefuseCutTexts(bool refuse)
+void TOvr98::setRefuseCutTexts(bool refuse, bool unencodable)
 {
-    for (const Component &c : m_components)
+    for (const Component &c : m_components) {
         c.table->setRefuseCutTexts(refuse);
+        c.table->setRefuseUnencodableTexts(unencodable);
+    }
 }
 
 void TOvr98::setStaleAfter(quint64 stamp)

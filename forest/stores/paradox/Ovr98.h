@@ -85,8 +85,10 @@ public:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool readOnly() const { return m_readOnly; }
     // Every table of the store refuses a text longer than its column
-    // instead of cutting it (a copy from a store of wider columns).
-    void setRefuseCutTexts(bool refuse);
+    // instead of cutting it (a copy from a store of wider columns), and
+    // with `unencodable` one with a character the table's code page lacks
+    // instead of writing "?" (a copy from a store of Unicode texts).
+    void setRefuseCutTexts(bool refuse, bool unencodable = false);
     // Opens the data tables in their fixed order with their upgrades.
     void OtevriSoubory1();
     // The compartment reader a walk keeps between compartments: its cursors

@@ -105,6 +105,13 @@ TEST_F(ZdrojeTest, ANewParadoxSourceFromTheTemplates)
     ASSERT_TRUE(ZalozZdrojParadox(folder)) << host.messages().join('\n').toStdString();
     EXPECT_TRUE(bde::Database(folder).tableExists(QStringLiteral("ODDELENI.DB")));
     EXPECT_TRUE(bde::Database(path(QStringLiteral("lhc/PHS"))).tableExists(QStringLiteral("MAJETKY.DB")));
+    // The kinds of land ("CES", "ROK", "TTP") fit their columns whole.
+    for (const char *table : {"BEZLESI.DB", "JINE_POZ.DB"}) {
+        const bde::TableSchema schema = bde::Database(folder).tableSchema(QString::fromLatin1(table));
+        const int at = schema.fieldIndex(table[0] == 'B' ? u"BZL_DRUH" : u"JP_DRUH");
+        ASSERT_GE(at, 0) << table;
+        EXPECT_EQ(schema.fields[at].size, 3) << table;
+    }
     // No working folder is left beside it.
     EXPECT_EQ(QDir(path(QStringLiteral("lhc"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{QStringLiteral("DATA"), QStringLiteral("PHS")}));

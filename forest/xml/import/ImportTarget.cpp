@@ -181,6 +181,8 @@ bool PlanImportTarget::stage(TLesniCelek &unit)
             m_ovr->openSource(m_stagedData);
             // The copy is put on the disk once, before the swap.
             m_ovr->setWorkingCopy(true);
+            // A text wider than its column fails the import by name.
+            m_ovr->setRefuseCutTexts(true);
             // The import only adds compartments to the emptied copy: what
             // it wrote need not stay in memory.
             m_ovr->setForgetWrittenRows(true);

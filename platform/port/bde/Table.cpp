@@ -2,6 +2,7 @@
 
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/SharedTable.h"
+#include "platform/port/codepage/CodePage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,6 +36,22 @@ bool sameFields(const QStringList &a, const QStringList &b)
         if (a[i].compare(b[i], Qt::CaseInsensitive) != 0)
             return false;
     return true;
+}
+
+// The first character of the text the code page has no byte for (a pair
+// of surrogates counts as one); empty when there is none.
+QString firstUnencodable(const QString &text, int codePage)
+{
+    if (codepage::canEncode(text, codePage))
+        return {};
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const qsizetype width = text[k].isHighSurrogate() && k + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(k, width);
+        if (!codepage::canEncode(one, codePage))
+            return one;
+        k += width - 1;
+    }
+    return {};
 }
 
 } // namespace
@@ -746,17 +763,28 @@ void Table::setFieldValue(int index, const QVariant &value)
     switch (state_) {
     case DataSetState::Edit:
     case DataSetState::Insert:
-        // Blanks past the width (a padded code) are no loss.
-        if (refuse_cut_texts_ && def.type == FieldType::String && def.size > 0 &&
-            value.typeId() == QMetaType::QString && value.toString().size() > def.size &&
-            !value.toString().mid(def.size).trimmed().isEmpty()) {
-            const int id = fieldIndex(QStringLiteral("ID"));
-            const QString row = id >= 0 && !isBlank(buffer_.value(id))
-                                    ? QStringLiteral(", řádek s ID %1").arg(buffer_.value(id).toString())
-                                    : QStringLiteral(", nový řádek");
-            fail(BdeError::Kind::InvalidValue, QStringLiteral("Tabulka %1%2, sloupec %3: text „%4“ je delší než %5 znaků.")
-                                                   .arg(displayName(), row, def.name, value.toString())
-                                                   .arg(def.size));
+        if ((refuse_cut_texts_ || refuse_unencodable_texts_) && def.type == FieldType::String &&
+            value.typeId() == QMetaType::QString) {
+            const QString text = value.toString();
+            const int codePage = schema().codePage != 0 ? schema().codePage : codepage::kWindows1250;
+            // Blanks past the width (a padded code) are no loss.
+            const bool tooLong = refuse_cut_texts_ && def.size > 0 && text.size() > def.size &&
+                                 !text.mid(def.size).trimmed().isEmpty();
+            const QString missing = !refuse_unencodable_texts_ || codePage == kUtf8CodePage
+                                        ? QString()
+                                        : firstUnencodable(text, codePage);
+            if (tooLong || !missing.isEmpty()) {
+                const int id = fieldIndex(QStringLiteral("ID"));
+                const QString row = id >= 0 && !isBlank(buffer_.value(id))
+                                        ? QStringLiteral(", řádek s ID %1").arg(buffer_.value(id).toString())
+                                        : QStringLiteral(", nový řádek");
+                const QString why = tooLong ? QStringLiteral("je delší než %1 znaků").arg(def.size)
+                                            : QStringLiteral("obsahuje znak „%1“, který kódová stránka %2 tabulky nemá")
+                                                  .arg(missing)
+                                                  .arg(codePage);
+                fail(BdeError::Kind::InvalidValue, QStringLiteral("Tabulka %1%2, sloupec %3: text „%4“ %5.")
+                                                       .arg(displayName(), row, def.name, text, why));
+            }
         }
         buffer_[index] = coerceToField(value, def, shared_->path());
         modified_ = true;

@@ -66,6 +66,11 @@ public:
     // still cut.
     void setRefuseCutTexts(bool refuse) { refuse_cut_texts_ = refuse; }
     bool refuseCutTexts() const { return refuse_cut_texts_; }
+    // The same for a text with a character the table's code page has no
+    // byte for, which the engine would write as "?"; the message names the
+    // character.
+    void setRefuseUnencodableTexts(bool refuse) { refuse_unencodable_texts_ = refuse; }
+    bool refuseUnencodableTexts() const { return refuse_unencodable_texts_; }
     void setExclusive(bool exclusive);
     bool exclusive() const { return exclusive_; }
     void setPassword(const QString &password) { password_ = password; }
@@ -284,6 +289,7 @@ private:
     QString table_name_;
     bool read_only_ = false;
     bool refuse_cut_texts_ = false;
+    bool refuse_unencodable_texts_ = false;
     bool exclusive_ = false;
     QString password_;
     QString index_name_;

@@ -119,6 +119,40 @@ TEST(Gen97Store, WalksEveryCompartmentWithItsLevels)
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
 }
 
+
+// MZD is a share that may be "not given": a blank column reads as no value
+// (MZDs empty), not as 0 %; a number, 0 included, reads as itself.
+TEST(Gen97Store, BlankMzdReadsAsNotGiven)
+{
+    port::ScriptedHost host;
+    struct Case {
+        QVariant stored;
+        const char *read; // MZDs after reading
+    };
+    const Case cases[] = {{QVariant(), ""}, {0, "0"}, {15, "15"}};
+    for (const Case &c : cases) {
+        Store97 store;
+        store.addCompartment(1);
+        {
+            bde::Table t;
+            t.setTableName(bde::tablePath(store.source(), QStringLiteral("ETAZ.DB")));
+            t.open();
+            ASSERT_TRUE(t.locate(QStringLiteral("ID"), store.lastStorey()));
+            t.edit();
+            t.setValue(QStringLiteral("MZD"), c.stored);
+            t.post();
+        }
+        auto m = store.open();
+        m->TB_ODD.first();
+        auto odd = NactiOddeleni_db(*m);
+        ASSERT_TRUE(odd);
+        TEtaz *etaz = firstStorey(*odd);
+        ASSERT_TRUE(etaz);
+        EXPECT_EQ(etaz->MZDs(), QString::fromLatin1(c.read)) << c.stored.toString().toStdString();
+        EXPECT_EQ(etaz->FMZD < 0, QString::fromLatin1(c.read).isEmpty()) << c.stored.toString().toStdString();
+    }
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+}
 TEST(Gen97Store, OtherLandAndAreasGoToTheFirstStand)
 {
     port::ScriptedHost host;

@@ -424,7 +424,9 @@ TEST_F(Ovr98Test, OpeningAnOldStoreAddsEveryMissingColumnOnce)
                 ASSERT_GE(i, 0) << t.file.toStdString() << " " << f.name.toStdString();
                 EXPECT_EQ(have.fields[i].type, f.type) << t.file.toStdString() << " " << f.name.toStdString();
                 if (f.type == bde::FieldType::String) {
-                    EXPECT_EQ(have.fields[i].size, f.size) << t.file.toStdString() << " " << f.name.toStdString();
+                    // The kinds of land keep the width of the old template.
+                    const bool kept = f.name == QLatin1String("BZL_DRUH") || f.name == QLatin1String("JP_DRUH");
+                    EXPECT_EQ(have.fields[i].size, kept ? 2 : f.size) << t.file.toStdString() << " " << f.name.toStdString();
                 }
             }
         }

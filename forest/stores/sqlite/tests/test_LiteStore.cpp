@@ -282,6 +282,50 @@ TEST_F(LiteStoreTest, StockYearLoadsFourDigitsAndUnknownStaysUnknown)
     EXPECT_TRUE(host.messages().isEmpty()) << text(messages());
 }
 
+// MZD is a share that may be "not given": a blank column (no value, an
+// empty text, blanks) reads as no value, not as 0 %, whatever the column's
+// affinity; a number, kept as a text or as a number, reads as itself.
+// Saved again as read, the row keeps its bytes; a storey without MZD
+// written whole leaves an empty text.
+TEST_F(LiteStoreTest, BlankMzdReadsAsNotGivenAndIsWrittenEmpty)
+{
+    seedStand();
+    struct Case {
+        const char *stored;
+        const char *read; // MZDs after reading
+    } cases[] = {{"NULL", ""}, {"''", ""},   {"'   '", ""},  {"'0'", "0"},
+                 {"0", "0"},   {"'15'", "15"}, {"15", "15"}, {"' 7'", "7"}};
+    int id = 1;
+    for (const Case &c : cases) {
+        folder.exec(QStringLiteral("DELETE FROM etaz"));
+        folder.exec(QStringLiteral("INSERT INTO etaz (ID, VAZBA, ETAZ, MZD) VALUES (%1, 1, '1', %2)")
+                        .arg(id++)
+                        .arg(QLatin1String(c.stored)));
+        const QString before = sqlite3(folder.source(), QStringLiteral("SELECT quote(MZD) FROM etaz"));
+        auto odd = readFirst();
+        ASSERT_TRUE(odd && firstStorey(*odd)) << text(messages());
+        TEtaz *etaz = firstStorey(*odd);
+        EXPECT_EQ(etaz->MZDs(), QString::fromLatin1(c.read)) << c.stored;
+        EXPECT_EQ(etaz->FMZD < 0, QString::fromLatin1(c.read).isEmpty()) << c.stored;
+        ASSERT_TRUE(UlozZnovuOddeleni_DBVCL(*odd, *m, BezBarvy1)) << text(messages());
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT quote(MZD) FROM etaz")), before) << c.stored;
+    }
+    EXPECT_TRUE(host.messages().isEmpty()) << text(messages());
+
+    auto odd = gen98::testing::makeCompartment(5, 1, 1);
+    TEtaz *etaz = firstStorey(*odd);
+    ASSERT_TRUE(etaz);
+    etaz->SetMZDs(QString());
+    ASSERT_TRUE(UlozOddeleni_DBVCL(*odd, *m, BezBarvy1)) << text(messages());
+    if (haveSqlite3())
+        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT quote(MZD) FROM etaz WHERE ID = %1").arg(etaz->RId())),
+                  QStringLiteral("''"));
+    auto back = NactiOddeleniDleCisla_DBVCL(QStringLiteral("5"), *m, BezBarvy1);
+    ASSERT_TRUE(back && firstStorey(*back));
+    EXPECT_EQ(firstStorey(*back)->MZDs(), QString());
+    EXPECT_LT(firstStorey(*back)->FMZD, 0);
+}
+
 TEST_F(LiteStoreTest, WrittenValuesAsTheColumnMapsSay)
 {
     auto odd = gen98::testing::makeCompartment(7);

@@ -11,6 +11,7 @@
 #include "forest/xml/export/ExchangeSchema.h"
 
 #include "forest/model/computations/ZasobyDrevin.h"
+#include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
@@ -23,6 +24,7 @@
 #include "forest/plan/CiselPluvo.h"
 #include "forest/plan/PlanLists.h"
 #include "forest/stores/paradox/Gen98Header.h"
+#include "forest/stores/paradox/Gen98RowMaps.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/PlanLists.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
@@ -82,6 +84,13 @@ struct Plan {
         stand->SetPropertyStringByName(QStringLiteral("POR_TEXT"), kText);
         static_cast<TPorostniSkupina *>(stand->PorostniSkupinaMN()->Get(0))
             ->SetPropertyStringByName(QStringLiteral("PSK_TEXT"), kText);
+        // A forest type of its own on every areal row: without code lists
+        // the model's fallback is a text no store column holds.
+        for (const auto &odd : compartments)
+            WalkPreOrder(odd.get(), [](TElement *e) {
+                if (auto *row = dynamic_cast<TLesniPrvek *>(e))
+                    row->SetPropertyStringByName(QStringLiteral("PLT"), QStringLiteral("1A"));
+            });
     }
     std::vector<const TOddeleni *> list() const
     {
@@ -706,6 +715,66 @@ TEST_F(ImportIntoGen98, CharactersTheStoreMustNotOrCannotHoldAreNamed)
     const QString stored = dump(*read[0]);
     EXPECT_TRUE(stored.contains(QStringLiteral("abc"))) << stored.toStdString();
     EXPECT_FALSE(stored.contains(QChar(1)));
+}
+
+// The kinds of land have codes of three characters, which the program's
+// own empty store holds whole. A text wider than its column (the plan's
+// author in the header; a code in a store made from an old template, whose
+// columns stay as they were) fails the import, named by table and column,
+// and leaves the store as it was, file for file.
+TEST_F(ImportIntoGen98, CodesKeepTheirWidthAndATextWiderThanItsColumnIsRefusedByName)
+{
+    const struct {
+        const char *what;
+        const char *header; // attributes of the unit
+        bool oldTemplate;
+        const char *table, *column; // named in the refusal; none: imported
+    } cases[] = {
+        {"codes in the program's empty store", "", false, nullptr, nullptr},
+        {"an author's name of 27 characters", " LHP_TAX=\"Ing. Jan Novák, Lesprojekt\"", false, "LHC.DB", "LHP_TAX"},
+        {"codes in a store of an old template", "", true, "BEZLESI.DB", "BZL_DRUH"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.oldTemplate) {
+            ASSERT_TRUE(QDir(store.source()).removeRecursively());
+            ASSERT_TRUE(QDir(store.root() + QStringLiteral("/PHS")).removeRecursively());
+            TOvr98::createStore(store.source(), gen98::Age::OldTemplate);
+        }
+        ASSERT_TRUE(xmltest::WriteBytes(
+            file, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DATAISLH><LHC LHC_KOD=\"1\"") + c.header +
+                      ">\n<ODD ODD=\"3\"><DIL DIL=\"A\"><POR POR=\"1\">\n<BZL BZL=\"1\" BZL_DRUH=\"CES\"/>\n"
+                      "<JP JP=\"2\" JP_DRUH=\"TTP\"/>\n<PSK PSK=\"1\"/></POR></DIL></ODD></LHC></DATAISLH>"));
+        const auto before = filesBelow(store.source());
+        host.clear();
+        // A store that holds the plan of the case before is emptied.
+        host.answers.assign({port::MsgButton::Yes});
+        const bool imported = import(file);
+        if (!c.table) {
+            ASSERT_TRUE(imported) << host.messages().join('\n').toStdString();
+            auto m = store.open();
+            const auto read = gen98::testing::readAll(*m);
+            ASSERT_EQ(read.size(), 1u);
+            TPorost *por = ChildAt<TPorost>(ChildAt<TDilec>(read[0]->DilecMN(), 0)->PorostMN(), 0);
+            ASSERT_TRUE(por);
+            EXPECT_EQ(gen98::propText(*ChildAt<TBezlesi>(por->BezlesiMN(), 0), "BZL_DRUH"), QStringLiteral("CES"));
+            EXPECT_EQ(gen98::propText(*ChildAt<TJinyPozemek>(por->JinyPozemekMN(), 0), "JP_DRUH"),
+                      QStringLiteral("TTP"));
+            continue;
+        }
+        // The file was read whole; the store refused it.
+        EXPECT_TRUE(imported);
+        const QString said = host.messages().join('\n');
+        for (const char *part : {c.table, c.column, "se nepodařil, zdroj zůstal beze změny"})
+            EXPECT_TRUE(said.contains(QString::fromUtf8(part), Qt::CaseInsensitive)) << part << "\n" << said.toStdString();
+        auto after = filesBelow(store.source());
+        auto expected = before;
+        // The detection records the folder in joq.ini each time.
+        for (auto *files : {&after, &expected})
+            for (auto it = files->begin(); it != files->end();)
+                it = it->first.endsWith(QStringLiteral("joq.ini"), Qt::CaseInsensitive) ? files->erase(it) : std::next(it);
+        EXPECT_TRUE(after == expected);
+    }
 }
 
 // An import into a store that holds a plan, killed at points spread over

@@ -840,6 +840,57 @@ TEST_P(TableTest, ValuesAreCheckedAgainstFieldTypes)
     EXPECT_THROW(t.post(), BdeError);
 }
 
+// A copy that must not lose a character has the table refuse a text it
+// would cut or write with "?", naming the table, the row, the column and
+// what does not fit; blanks past the width are no loss, and without the
+// switches the texts go in as before.
+TEST_P(TableTest, TextsThatWouldLoseACharacterAreRefusedWhenAsked)
+{
+    const struct {
+        const char *text;
+        bool cut, unencodable; // what the table refuses
+        const char *named;     // in the refusal; none: taken
+    } cases[] = {
+        {"abcde", true, true, nullptr},
+        {"abc  ", true, true, nullptr},
+        {"abcde   ", true, false, nullptr},
+        {"abcdef", true, false, "je delší než 5 znaků"},
+        {"abcdef", false, true, nullptr},
+        {"ř–čŽ", false, true, nullptr},
+        {"a中", false, true, "„中“"},
+        {"a😀b", false, true, "„😀“"},
+        {"a中", true, false, nullptr},
+    };
+    Table t(&db);
+    bind(t, "POROSTY");
+    t.open();
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(c.text);
+        t.setRefuseCutTexts(c.cut);
+        t.setRefuseUnencodableTexts(c.unencodable);
+        t.insert();
+        t.setValue("ID", 7);
+        if (!c.named) {
+            EXPECT_NO_THROW(t.setValue("POR", text));
+            t.cancel();
+            continue;
+        }
+        try {
+            t.setValue("POR", text);
+            ADD_FAILURE() << "taken";
+        } catch (const BdeError &e) {
+            const QString said = e.message();
+            for (const QString &part : {QStringLiteral("POROSTY"), QStringLiteral("řádek s ID 7"),
+                                        QStringLiteral("sloupec POR"), text, QString::fromUtf8(c.named)})
+                EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << said.toStdString();
+        }
+        EXPECT_TRUE(isBlank(t.value("POR")));
+        t.cancel();
+    }
+    EXPECT_EQ(t.recordCount(), 0);
+}
+
 TEST_P(TableTest, DatabaseCreatesCopiesEmptiesAndDeletesWithCompanions)
 {
     addRows("ODDELENI", {{1, 10}, {2, 20}});
