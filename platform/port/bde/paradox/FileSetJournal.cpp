@@ -181,6 +181,10 @@ bool FileSetJournal::Commit()
     // Every staged file stands on the disk before the journal names it.
     QByteArray journal = QByteArray(kHeader) + '\n';
     int lines = 0;
+    // A target asked for but never written stays as it is.
+    std::erase_if(m_entries, [&](const Entry &e) {
+        return !e.remove && !QFileInfo::exists(dir.filePath(stagedName(e.name)));
+    });
     for (const Entry &e : m_entries) {
         if (!e.remove) {
             const QString staged = dir.filePath(stagedName(e.name));

@@ -34,7 +34,8 @@ public:
     QString Folder() const { return m_folder; }
     // The path beside the target (a file of the folder, given by path or
     // name) where its new content is written; the target is replaced at
-    // commit(). The same target asked twice is one file.
+    // commit() (a target whose file was never written there stays as it
+    // is). The same target asked twice is one file.
     QString Staged(const QString &target);
     // Writes the new content of the target whole (and onto the disk); false
     // with the cause in Czech ("Na disku není místo" when the disk is full).
