@@ -18,7 +18,7 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/port/codepage/CodePage.h"
-#include "platform/port/bde/paradox/WriteJournal.h"
+#include "platform/port/bde/paradox/tests/KilledAtWrite.h"
 #include "platform/port/codepage/CzechLetters.h"
 
 #include <QDir>
@@ -565,10 +565,8 @@ protected:
 TEST_F(ExportLHCSave, ASaveKilledAtEveryStepReadsBackAsTheOldBlockOrTheNew)
 {
     const QStringList oldRead = readBack();
-    int steps = 0;
-    bde::WriteJournal::setWriteHook([&] { ++steps; });
-    exportGeneratedUnit(block, control, false, 98);
-    bde::WriteJournal::setWriteHook({});
+    const auto newSave = [&] { exportGeneratedUnit(block, control, false, 98); };
+    const int steps = bde::testing::CountWriteSteps(newSave);
     const std::map<QString, QByteArray> fresh = folderFiles(block);
     const QStringList freshRead = readBack();
     ASSERT_NE(freshRead, oldRead);
@@ -581,18 +579,7 @@ TEST_F(ExportLHCSave, ASaveKilledAtEveryStepReadsBackAsTheOldBlockOrTheNew)
     for (int kill = 1; kill <= steps; ++kill) {
         SCOPED_TRACE(kill);
         putFolderFiles(block, old);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int n = 0;
-            bde::WriteJournal::setWriteHook([&] {
-                if (++n == kill)
-                    _exit(77);
-            });
-            exportGeneratedUnit(block, control, false, 98);
-            _exit(0);
-        }
-        ASSERT_EQ(childExit(child), 77);
+        ASSERT_EQ(bde::testing::RunKilledAtStep(kill, newSave), 77);
         const QStringList read = readBack();
         const std::map<QString, QByteArray> after = folderFiles(block);
         if (read == oldRead && after == old)

@@ -8,7 +8,7 @@
 #include "fuzz_FileSetJournal.h"
 
 #include "platform/port/bde/paradox/FileSetJournal.h"
-#include "platform/port/bde/paradox/WriteJournal.h"
+#include "KilledAtWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -110,28 +110,14 @@ TEST_F(FileSetJournalTest, KilledAtEveryStepReadsBackOldOrNew)
 {
     oldFolder();
     const auto before = folderState(dir.path());
-    int steps = 0;
-    bde::WriteJournal::setWriteHook([&] { ++steps; });
-    ASSERT_TRUE(save());
-    bde::WriteJournal::setWriteHook({});
+    bool saved = false;
+    const int steps = bde::testing::CountWriteSteps([&] { saved = save(); });
+    ASSERT_TRUE(saved);
     ASSERT_GE(steps, 8); // 3 writes, the journal, 4 renames and removals, its removal
     int oldSeen = 0, newSeen = 0;
     for (int kill = 1; kill <= steps; ++kill) {
         oldFolder();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int n = 0;
-            bde::WriteJournal::setWriteHook([&] {
-                if (++n == kill)
-                    _exit(77);
-            });
-            _exit(save() ? 0 : 2);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 77) << "kill " << kill;
+        EXPECT_EQ(bde::testing::RunKilledAtStep(kill, [&] { save(); }), 77) << "kill " << kill;
         EXPECT_TRUE(FileSetJournal::recover(dir.path()));
         const auto after = folderState(dir.path());
         if (after == before)
