@@ -52,7 +52,14 @@ BlockSave *BlockSave::Of(const QString &blockFolder)
 {
     if (running().empty())
         return nullptr;
-    const QString key = folderKey(blockFolder);
+    // An export asks with the same folder at every object: its key (a look
+    // at the disk for the letter case) is made once.
+    thread_local QString lastFolder, lastKey;
+    if (blockFolder != lastFolder || lastKey.isEmpty()) {
+        lastKey = folderKey(blockFolder);
+        lastFolder = blockFolder;
+    }
+    const QString &key = lastKey;
     for (auto it = running().rbegin(); it != running().rend(); ++it)
         if (it->key == key)
             return it->save;
