@@ -531,15 +531,20 @@ bool TTopolDBFTable::WriteRecordField(const QString &path, int cislo, const QStr
         return false;
     bde::Table *table = Table();
     // The record's value before the edit, to tell what the field keeps
-    // when the new one cannot be stored.
+    // when the new one cannot be stored; a missing record or field is
+    // looked for once.
     QString field = name;
     QString old;
+    bool found = false;
     try {
-        if (LocateCislo(cislo) && FieldExists(field))
+        found = LocateCislo(cislo) && FieldExists(field);
+        if (found)
             old = textField(fieldOf(field)).asString();
     } catch (const std::exception &) {
     }
     table->close();
+    if (!found)
+        return false;
     table->setReadOnly(false);
     // A text longer than its field is refused, not cut.
     const bool refusedCut = table->refuseCutTexts();
