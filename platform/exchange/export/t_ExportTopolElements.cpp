@@ -112,6 +112,17 @@ void reportUnwrittenRecords(const QString &table, const std::exception &e)
     port::showError(QStringLiteral("Záznamy tabulky %1 nelze zapsat:\n%2").arg(table, QString::fromUtf8(e.what())));
 }
 
+// Records that could not be written are let go of, so that the table
+// closes without trying again.
+void giveUpHeldRecords(TTopolDBFTable &table)
+{
+    try {
+        table.Table()->dropHeldRows();
+        table.Table()->close();
+    } catch (const std::exception &) {
+    }
+}
+
 } // namespace
 
 TExportDBFClass::~TExportDBFClass()
@@ -122,6 +133,7 @@ TExportDBFClass::~TExportDBFClass()
         m_table->Table()->close();
     } catch (const std::exception &e) {
         reportUnwrittenRecords(m_tableName, e);
+        giveUpHeldRecords(*m_table);
     }
 }
 
@@ -178,8 +190,10 @@ bool failsSave(const QString &block, const std::exception &e)
     auto *error = dynamic_cast<const bde::BdeError *>(&e);
     topol::BlockSave *save = error && error->kind() == bde::BdeError::Kind::IoFailure ? topol::BlockSave::Of(block)
                                                                                       : nullptr;
+    // The table is named as the block will have it, not as it is written
+    // beside the old one.
     if (save)
-        save->Fail(QString::fromUtf8(e.what()));
+        save->Fail(QString::fromUtf8(e.what()).remove(bde::FileSetJournal::stagedPrefix()));
     return save != nullptr;
 }
 
@@ -286,6 +300,7 @@ void TExportDBFClass::CloseTable(bool kept)
     } catch (const std::exception &e) {
         if (!failsSave(m_block, e))
             reportUnwrittenRecords(m_tableName, e);
+        giveUpHeldRecords(*table);
     }
 }
 

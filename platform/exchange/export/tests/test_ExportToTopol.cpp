@@ -19,7 +19,16 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -335,4 +344,70 @@ TEST_F(ExportToTopol, EveryAttributeRecordIsInTheFileWhenTheExportEnds)
     EXPECT_EQ(records, 4u);
     EXPECT_GE(bytes.size(), qsizetype(headerLength) + qsizetype(records) * recordLength);
     EXPECT_EQ(column("L0003.DBF", "CISLO"), (QStringList{"1", "2", "3", "4"}));
+}
+
+// A point export whose attribute table outgrows what may be written (a file
+// size limit in a child, as a small disk would): the export stops, one
+// message names the table and the cause, and the block is as it was.
+TEST_F(ExportToTopol, AnAttributeTableThatCannotBeWrittenLeavesTheBlockAsItWas)
+{
+    {
+        QFile crt(dir.filePath(QStringLiteral("ctl/B0005.CRT")));
+        ASSERT_TRUE(crt.open(QIODevice::WriteOnly));
+        crt.write("(definice)\nCISLO N 8 0\nPOPIS C 250 0\n");
+    }
+    auto exportPoints = [&](int count) {
+        TEntity input;
+        for (int i = 0; i < count; ++i) {
+            auto *point = new TTopolPointElement;
+            auto *g = new TPointElement;
+            g->SetMinX(-600000 - i);
+            g->SetMinY(-1100000);
+            point->SetGeometry(g);
+            point->SetDruh(5);
+            input.AddElement(point);
+        }
+        TExportPointsToTopol tool;
+        tool.SetInput(&input);
+        tool.SetBlockName(block);
+        tool.SetControlDir(dir.filePath(QStringLiteral("ctl")));
+        tool.SetExportDBF(true);
+        tool.DoIt();
+        input.FreeAll();
+    };
+    exportPoints(3);
+    auto files = [&] {
+        std::map<QString, QByteArray> out;
+        for (const QString &name : QDir(block).entryList(QDir::Files | QDir::Hidden)) {
+            QFile f(QDir(block).filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                out[name] = f.readAll();
+        }
+        return out;
+    };
+    const auto old = files();
+    ASSERT_TRUE(old.count(QStringLiteral("B0005.DBF")));
+    // 20 points: TN.PNT of 735 bytes fits, their table of 5 KB does not.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {1500, 1500};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        exportPoints(20);
+        const QStringList said = host.messages();
+        const bool ok = said.size() == 1 && said.first().contains(QStringLiteral("nebyl uložen")) &&
+                        said.first().contains(QStringLiteral("B0005.DBF")) && !said.first().contains(QStringLiteral("~new~")) &&
+                        said.first().contains(QString::fromLocal8Bit(std::strerror(EFBIG)));
+        if (!ok)
+            std::fprintf(stderr, "%s\n", said.join(QLatin1Char('\n')).toUtf8().constData());
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    auto reader = this->reader<TTopolPointReader>(1);
+    EXPECT_EQ(reader->Size(), 4);
+    EXPECT_EQ(files(), old);
 }
