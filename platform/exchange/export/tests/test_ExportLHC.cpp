@@ -18,7 +18,7 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/port/codepage/CodePage.h"
-#include "platform/port/bde/paradox/tests/KilledAtWrite.h"
+#include "platform/port/bde/paradox/tests/SaveFaults.h"
 #include "platform/port/codepage/CzechLetters.h"
 
 #include <QDir>
@@ -26,14 +26,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <map>
 #include <random>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -467,17 +463,7 @@ TEST_F(ExportLHC, GeneratedUnitExportsAndEveryAreaReadsBackWithItsBorderAndNeigh
 
 namespace {
 
-// Every file of a folder with its bytes.
-std::map<QString, QByteArray> folderFiles(const QString &folder)
-{
-    std::map<QString, QByteArray> out;
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        QFile f(QDir(folder).filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            out[name] = f.readAll();
-    }
-    return out;
-}
+using bde::testing::FolderFiles;
 
 void putFolderFiles(const QString &folder, const std::map<QString, QByteArray> &files)
 {
@@ -506,14 +492,6 @@ void exportGeneratedUnit(const QString &block, const QString &control, bool thin
     tool.DoIt();
 }
 
-int childExit(pid_t child)
-{
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 class ExportLHCSave : public ExportLHC {
 protected:
     void SetUp() override
@@ -529,7 +507,7 @@ protected:
         }
         // The old block: the unit thinned, its non-area of kind 99.
         exportGeneratedUnit(block, control, true, 99);
-        old = folderFiles(block);
+        old = FolderFiles(block);
         ASSERT_TRUE(old.count(QStringLiteral("P0099.DBF")));
     }
     // The lines and areas the block reader gives, vertex by vertex.
@@ -567,7 +545,7 @@ TEST_F(ExportLHCSave, ASaveKilledAtEveryStepReadsBackAsTheOldBlockOrTheNew)
     const QStringList oldRead = readBack();
     const auto newSave = [&] { exportGeneratedUnit(block, control, false, 98); };
     const int steps = bde::testing::CountWriteSteps(newSave);
-    const std::map<QString, QByteArray> fresh = folderFiles(block);
+    const std::map<QString, QByteArray> fresh = FolderFiles(block);
     const QStringList freshRead = readBack();
     ASSERT_NE(freshRead, oldRead);
     for (const char *name : {"TN.LIN", "TN.CRD", "TN.ARE", "P0012.DBF"})
@@ -581,7 +559,7 @@ TEST_F(ExportLHCSave, ASaveKilledAtEveryStepReadsBackAsTheOldBlockOrTheNew)
         putFolderFiles(block, old);
         ASSERT_EQ(bde::testing::RunKilledAtStep(kill, newSave), 77);
         const QStringList read = readBack();
-        const std::map<QString, QByteArray> after = folderFiles(block);
+        const std::map<QString, QByteArray> after = FolderFiles(block);
         if (read == oldRead && after == old)
             ++oldSeen;
         else if (read == freshRead && after == fresh)
@@ -600,23 +578,18 @@ TEST_F(ExportLHCSave, ASaveThatCannotWriteLeavesTheOldBlockAndSaysWhy)
 {
     // TN.LIN of the new save is 2 KB: it cannot be written, and nothing
     // after it is.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {1000, 1000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        exportGeneratedUnit(block, control, false, 98);
-        const QString said = host.messages().join(QLatin1Char('\n'));
-        // One message: the block, that it stays, and the cause.
-        const bool ok = host.messages().size() == 1 && said.contains(QStringLiteral("nebyl uložen")) &&
-                        said.contains(QStringLiteral("TN.LIN")) &&
-                        said.contains(QStringLiteral("překročil největší dovolenou velikost"));
-        if (!ok)
-            std::fprintf(stderr, "%s\n", said.toUtf8().constData());
-        _exit(ok ? 0 : 1);
-    }
-    EXPECT_EQ(childExit(child), 0);
+    EXPECT_EQ(bde::testing::RunWithFileSizeLimit(1000, [&] {
+                  exportGeneratedUnit(block, control, false, 98);
+                  const QString said = host.messages().join(QLatin1Char('\n'));
+                  // One message: the block, that it stays, and the cause.
+                  const bool ok = host.messages().size() == 1 && said.contains(QStringLiteral("nebyl uložen")) &&
+                                  said.contains(QStringLiteral("TN.LIN")) &&
+                                  said.contains(QStringLiteral("překročil největší dovolenou velikost"));
+                  if (!ok)
+                      std::fprintf(stderr, "%s\n", said.toUtf8().constData());
+                  return ok;
+              }),
+              0);
     readBack();
-    EXPECT_EQ(folderFiles(block), old);
+    EXPECT_EQ(FolderFiles(block), old);
 }

@@ -14,21 +14,16 @@
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/topology/e_Node.h"
 #include "platform/port/bde/Table.h"
+#include "platform/port/bde/paradox/tests/SaveFaults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -47,6 +42,17 @@ namespace {
 //   line 4 (3,3)-(6,3)-(6,6)-(3,6)-(3,3): A left, C right
 class ExportToTopol : public topol::test::TopolBlockTest {
 protected:
+    // The points of the input with their attribute records (control folder
+    // "ctl").
+    void exportPoints(TEntity &input)
+    {
+        TExportPointsToTopol tool;
+        tool.SetInput(&input);
+        tool.SetBlockName(block);
+        tool.SetControlDir(dir.filePath(QStringLiteral("ctl")));
+        tool.SetExportDBF(true);
+        tool.DoIt();
+    }
     void SetUp() override
     {
         TopolBlockTest::SetUp();
@@ -239,12 +245,7 @@ TEST_F(ExportToTopol, PointsTakeTheirPlaceInTheInputAsNumber)
     third->SetDruh(1);
     input.AddElement(third);
 
-    TExportPointsToTopol tool;
-    tool.SetInput(&input);
-    tool.SetBlockName(block);
-    tool.SetControlDir(dir.filePath(QStringLiteral("ctl")));
-    tool.SetExportDBF(true);
-    tool.DoIt();
+    exportPoints(input);
     EXPECT_EQ(third->GetID(), 3);
     EXPECT_EQ(column("B0001.DBF", "CISLO"), (QStringList{"1", "3"}));
     auto reader = this->reader<TTopolPointReader>(1);
@@ -356,7 +357,7 @@ TEST_F(ExportToTopol, AnAttributeTableThatCannotBeWrittenLeavesTheBlockAsItWas)
         ASSERT_TRUE(crt.open(QIODevice::WriteOnly));
         crt.write("(definice)\nCISLO N 8 0\nPOPIS C 250 0\n");
     }
-    auto exportPoints = [&](int count) {
+    auto exportSome = [&](int count) {
         TEntity input;
         for (int i = 0; i < count; ++i) {
             auto *point = new TTopolPointElement;
@@ -367,47 +368,26 @@ TEST_F(ExportToTopol, AnAttributeTableThatCannotBeWrittenLeavesTheBlockAsItWas)
             point->SetDruh(5);
             input.AddElement(point);
         }
-        TExportPointsToTopol tool;
-        tool.SetInput(&input);
-        tool.SetBlockName(block);
-        tool.SetControlDir(dir.filePath(QStringLiteral("ctl")));
-        tool.SetExportDBF(true);
-        tool.DoIt();
+        exportPoints(input);
         input.FreeAll();
     };
-    exportPoints(3);
-    auto files = [&] {
-        std::map<QString, QByteArray> out;
-        for (const QString &name : QDir(block).entryList(QDir::Files | QDir::Hidden)) {
-            QFile f(QDir(block).filePath(name));
-            if (f.open(QIODevice::ReadOnly))
-                out[name] = f.readAll();
-        }
-        return out;
-    };
-    const auto old = files();
+    exportSome(3);
+    const auto old = bde::testing::FolderFiles(block);
     ASSERT_TRUE(old.count(QStringLiteral("B0005.DBF")));
     // 20 points: TN.PNT of 735 bytes fits, their table of 5 KB does not.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {1500, 1500};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        exportPoints(20);
-        const QStringList said = host.messages();
-        const bool ok = said.size() == 1 && said.first().contains(QStringLiteral("nebyl uložen")) &&
-                        said.first().contains(QStringLiteral("B0005.DBF")) && !said.first().contains(QStringLiteral("~new~")) &&
-                        said.first().contains(QString::fromLocal8Bit(std::strerror(EFBIG)));
-        if (!ok)
-            std::fprintf(stderr, "%s\n", said.join(QLatin1Char('\n')).toUtf8().constData());
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(bde::testing::RunWithFileSizeLimit(1500, [&] {
+                  exportSome(20);
+                  const QStringList said = host.messages();
+                  const bool ok = said.size() == 1 && said.first().contains(QStringLiteral("nebyl uložen")) &&
+                                  said.first().contains(QStringLiteral("B0005.DBF")) &&
+                                  !said.first().contains(QStringLiteral("~new~")) &&
+                                  said.first().contains(QString::fromLocal8Bit(std::strerror(EFBIG)));
+                  if (!ok)
+                      std::fprintf(stderr, "%s\n", said.join(QLatin1Char('\n')).toUtf8().constData());
+                  return ok;
+              }),
+              0);
     auto reader = this->reader<TTopolPointReader>(1);
     EXPECT_EQ(reader->Size(), 4);
-    EXPECT_EQ(files(), old);
+    EXPECT_EQ(bde::testing::FolderFiles(block), old);
 }

@@ -12,7 +12,7 @@
 #include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_Geometry.h"
-#include "platform/port/bde/paradox/tests/KilledAtWrite.h"
+#include "platform/port/bde/paradox/tests/SaveFaults.h"
 
 #include <QDir>
 #include <QFile>

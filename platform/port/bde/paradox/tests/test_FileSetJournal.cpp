@@ -8,7 +8,7 @@
 #include "fuzz_FileSetJournal.h"
 
 #include "platform/port/bde/paradox/FileSetJournal.h"
-#include "KilledAtWrite.h"
+#include "SaveFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <map>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,14 +36,7 @@ void putFile(const QString &path, const QByteArray &bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-// The folder's files and their contents.
-std::map<QString, QByteArray> folderState(const QString &folder)
-{
-    std::map<QString, QByteArray> out;
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        out[name] = fileBytes(QDir(folder).filePath(name));
-    return out;
-}
+using bde::testing::FolderFiles;
 
 class FileSetJournalTest : public ::testing::Test {
 protected:
@@ -88,19 +76,19 @@ TEST_F(FileSetJournalTest, CommitReplacesEveryFileAndLeavesNothingBeside)
 {
     oldFolder();
     ASSERT_TRUE(save());
-    EXPECT_EQ(folderState(dir.path()), newState());
+    EXPECT_EQ(FolderFiles(dir.path()), newState());
 }
 
 TEST_F(FileSetJournalTest, SaveNotCommittedLeavesTheOldFiles)
 {
     oldFolder();
-    const auto before = folderState(dir.path());
+    const auto before = FolderFiles(dir.path());
     {
         FileSetJournal j(dir.path());
         ASSERT_TRUE(j.Write(file("TN.LIN"), "new"));
         putFile(j.Staged(file("P0001.DBF")), "table written beside");
     }
-    EXPECT_EQ(folderState(dir.path()), before);
+    EXPECT_EQ(FolderFiles(dir.path()), before);
 }
 
 // Killed before each write, rename and removal (the write hook ends the
@@ -109,7 +97,7 @@ TEST_F(FileSetJournalTest, SaveNotCommittedLeavesTheOldFiles)
 TEST_F(FileSetJournalTest, KilledAtEveryStepReadsBackOldOrNew)
 {
     oldFolder();
-    const auto before = folderState(dir.path());
+    const auto before = FolderFiles(dir.path());
     bool saved = false;
     const int steps = bde::testing::CountWriteSteps([&] { saved = save(); });
     ASSERT_TRUE(saved);
@@ -119,7 +107,7 @@ TEST_F(FileSetJournalTest, KilledAtEveryStepReadsBackOldOrNew)
         oldFolder();
         EXPECT_EQ(bde::testing::RunKilledAtStep(kill, [&] { save(); }), 77) << "kill " << kill;
         EXPECT_TRUE(FileSetJournal::recover(dir.path()));
-        const auto after = folderState(dir.path());
+        const auto after = FolderFiles(dir.path());
         if (after == before)
             ++oldSeen;
         else if (after == newState())
@@ -137,7 +125,7 @@ TEST_F(FileSetJournalTest, FailedWriteLeavesTheOldFilesWithItsCause)
 {
     // A staged file that is the full device: every write fails with ENOSPC.
     oldFolder();
-    const auto before = folderState(dir.path());
+    const auto before = FolderFiles(dir.path());
     {
         FileSetJournal j(dir.path());
         ASSERT_TRUE(j.Write(file("TN.LIN"), "new lines"));
@@ -147,28 +135,19 @@ TEST_F(FileSetJournalTest, FailedWriteLeavesTheOldFilesWithItsCause)
         EXPECT_TRUE(j.Error().contains(QStringLiteral("Na disku není místo"))) << j.Error().toStdString();
         EXPECT_FALSE(j.Commit());
     }
-    EXPECT_EQ(folderState(dir.path()), before);
+    EXPECT_EQ(FolderFiles(dir.path()), before);
     EXPECT_EQ(FileSetJournal::causeOfErrno(EDQUOT), QStringLiteral("Na disku není místo"));
 
-    // A file size limit below the new files' size (a child process, the
-    // limit would stay with this one).
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {2000, 2000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        FileSetJournal j(dir.path());
-        const bool wrote = j.Write(file("TN.LIN"), QByteArray(1500, 'L')) && j.Write(file("TN.CRD"), QByteArray(2400, 'C'));
-        const bool said = j.Error().contains(QStringLiteral("TN.CRD")) &&
-                          j.Error().contains(QStringLiteral("překročil největší dovolenou velikost"));
-        _exit(!wrote && !j.Commit() && said ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(folderState(dir.path()), before);
+    // A file size limit below the new files' size.
+    EXPECT_EQ(bde::testing::RunWithFileSizeLimit(2000, [&] {
+                  FileSetJournal j(dir.path());
+                  const bool wrote = j.Write(file("TN.LIN"), QByteArray(1500, 'L')) &&
+                                     j.Write(file("TN.CRD"), QByteArray(2400, 'C'));
+                  return !wrote && !j.Commit() && j.Error().contains(QStringLiteral("TN.CRD")) &&
+                         j.Error().contains(QStringLiteral("překročil největší dovolenou velikost"));
+              }),
+              0);
+    EXPECT_EQ(FolderFiles(dir.path()), before);
 }
 
 // Journals cut at every length and with flipped bytes, and the seeds of
