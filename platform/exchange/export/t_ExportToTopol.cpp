@@ -161,25 +161,27 @@ void TExportLinesToTopol::DoIt()
         prepare.SetInput(input);
         prepare.DoIt();
     }
-    TJTSK wcs;
-    TTopolLinWriter writer;
-    writer.CreateAll(BlockName(), &wcs, true);
-    writer.SetNoTopology(m_noTopology);
-    if (JedenDruh() > 0)
-        writer.SetDruh(qint16(JedenDruh()));
     const std::vector<TElement *> elements(input->Children());
     StartProgress(QStringLiteral("Export linií do ") + BlockName(), 0, int(elements.size()));
     WriteInBlocks();
-    for (size_t i = 0; i < elements.size(); ++i) {
-        SetProgress(int(i));
-        exportToTopolPumpMessages();
-        if (auto *line = ElementAs<TTopolLineElement>(elements[i])) {
-            writer.WriteLin2(line);
-            ExportObject(line);
+    SaveBlock([&] {
+        TJTSK wcs;
+        TTopolLinWriter writer;
+        writer.CreateAll(BlockName(), &wcs, true);
+        writer.SetNoTopology(m_noTopology);
+        if (JedenDruh() > 0)
+            writer.SetDruh(qint16(JedenDruh()));
+        for (size_t i = 0; i < elements.size() && !SaveFailed(); ++i) {
+            SetProgress(int(i));
+            exportToTopolPumpMessages();
+            if (auto *line = ElementAs<TTopolLineElement>(elements[i])) {
+                writer.WriteLin2(line);
+                ExportObject(line);
+            }
         }
-    }
-    SetProgressText(QStringLiteral("Konec exportu ..."));
-    exportToTopolPumpMessages();
+        SetProgressText(QStringLiteral("Konec exportu ..."));
+        exportToTopolPumpMessages();
+    });
     WriteHeldRecords();
     EndProgress();
 }
@@ -290,8 +292,11 @@ void TExportAreasToTopol::DoIt()
         TPrepareExportLinesToTopol numbering;
         numbering.SetInput(m_lines.get());
         numbering.DoIt();
-        ExportLines();
-        ExportAreas();
+        SaveBlock([this] {
+            ExportLines();
+            if (!SaveFailed())
+                ExportAreas();
+        });
     }
     if (extracted)
         m_lines = nullptr;
@@ -330,7 +335,7 @@ void TExportAreasToTopol::ExportLines()
     SetProgressText(QStringLiteral("Export linií..."));
     const std::vector<TElement *> lines(m_lines->Children());
     SetMaxProgress(int(lines.size()) - 1);
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size() && !SaveFailed(); ++i) {
         if (i % 50 == 0) {
             SetProgress(int(i));
             exportToTopolPumpMessages();
@@ -363,7 +368,7 @@ void TExportAreasToTopol::ExportAreas()
     SetProgressText(QStringLiteral("Export ploch..."));
     const std::vector<TElement *> elements(ElementAs<TEntity>(Input())->Children());
     SetMaxProgress(int(elements.size()) - 1);
-    for (size_t i = 0; i < elements.size(); ++i) {
+    for (size_t i = 0; i < elements.size() && !SaveFailed(); ++i) {
         if (i % 50 == 0) {
             SetProgress(int(i));
             exportToTopolPumpMessages();
@@ -448,7 +453,7 @@ void TExportPointsToTopol::DoIt()
     if (!ElementAs<TEntity>(Input()) || BlockName().isEmpty())
         return;
     ExportBusyCursor busy;
-    ExportPoints();
+    SaveBlock([this] { ExportPoints(); });
 }
 
 void TExportPointsToTopol::ExportPoints()
@@ -462,7 +467,7 @@ void TExportPointsToTopol::ExportPoints()
     const std::vector<TElement *> elements(input->Children());
     StartProgress(QStringLiteral("Export bodu do ") + BlockName(), 0, int(elements.size()));
     WriteInBlocks();
-    for (size_t i = 0; i < elements.size(); ++i) {
+    for (size_t i = 0; i < elements.size() && !SaveFailed(); ++i) {
         SetProgress(int(i));
         exportToTopolPumpMessages();
         auto *point = ElementAs<TTopolPointElement>(elements[i]);

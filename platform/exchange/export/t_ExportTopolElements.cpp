@@ -2,17 +2,24 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
+#include "platform/core/text/Real48.h"
 #include "platform/core/world/e_World.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/topol/e_Registers.h"
+#include "platform/exchange/topol/TopolBlockSave.h"
 #include "platform/exchange/topol/e_TopolDBFTable.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/port/bde/TableBackend.h"
 #include "platform/port/ui/Host.h"
 #include "platform/script/tools/t_NumberTools.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace pluvo {
 
@@ -105,6 +112,17 @@ void reportUnwrittenRecords(const QString &table, const std::exception &e)
     port::showError(QStringLiteral("Záznamy tabulky %1 nelze zapsat:\n%2").arg(table, QString::fromUtf8(e.what())));
 }
 
+// Records that could not be written are let go of, so that the table
+// closes without trying again.
+void giveUpHeldRecords(TTopolDBFTable &table)
+{
+    try {
+        table.Table()->dropHeldRows();
+        table.Table()->close();
+    } catch (const std::exception &) {
+    }
+}
+
 } // namespace
 
 TExportDBFClass::~TExportDBFClass()
@@ -115,6 +133,7 @@ TExportDBFClass::~TExportDBFClass()
         m_table->Table()->close();
     } catch (const std::exception &e) {
         reportUnwrittenRecords(m_tableName, e);
+        giveUpHeldRecords(*m_table);
     }
 }
 
@@ -145,9 +164,8 @@ QString TExportDBFClass::DBFName() const
     return kindFileNames().table;
 }
 
-bool TExportDBFClass::createTargetTable(TTopoLElement *element)
+bool TExportDBFClass::createTargetTable(TTopoLElement *element, const QString &path)
 {
-    const QString path = DBFName();
     if (!m_createFromSource) {
         const QChar letter = m_objectType.isEmpty() ? QLatin1Char(' ') : m_objectType[0];
         m_table->SetCreateFileName(exportWithBackslash(m_controlDir) + exportKindName(letter, m_druh) +
@@ -163,38 +181,84 @@ bool TExportDBFClass::createTargetTable(TTopoLElement *element)
     return m_table->OKCreateTableFromCreateFile(path);
 }
 
+namespace {
+
+// A failure to write a table file: within a running save of the block the
+// save stops with its cause.
+bool failsSave(const QString &block, const std::exception &e)
+{
+    auto *error = dynamic_cast<const bde::BdeError *>(&e);
+    topol::BlockSave *save = error && error->kind() == bde::BdeError::Kind::IoFailure ? topol::BlockSave::Of(block)
+                                                                                      : nullptr;
+    // The table is named as the block will have it, not as it is written
+    // beside the old one.
+    if (save)
+        save->Fail(QString::fromUtf8(e.what()).remove(bde::FileSetJournal::stagedPrefix()));
+    return save != nullptr;
+}
+
+// The index file beside a table file.
+QString indexBeside(const QString &table)
+{
+    return QFileInfo(table).dir().filePath(QFileInfo(table).completeBaseName() + QStringLiteral(".IND"));
+}
+
+} // namespace
+
 void TExportDBFClass::DoIt()
 {
     auto *element = ElementAs<TTopoLElement>(Input());
     if (!element || !element->Geometry())
         return;
+    topol::BlockSave *save = topol::BlockSave::Of(m_block);
+    if (save && save->Failed())
+        return;
     const QString path = DBFName();
     if (!m_table || (m_tableName != path && m_tableName.compare(path, Qt::CaseInsensitive) != 0)) {
-        // The first object of a table makes its file anew; after a change of
-        // folder an existing file is taken over and appended to.
-        const bool first = !m_table;
+        // The first table of the exporter is made anew; after a change of
+        // folder, or in a later run, an existing file is taken over and
+        // appended to.
+        const bool first = m_tableName.isEmpty();
         if (m_table)
             m_table->Table()->close();
         m_table = std::make_unique<TTopolDBFTable>();
-        if ((first || !QFileInfo::exists(DiskPath(path))) && !createTargetTable(element)) {
+        const QString disk = DiskPath(path);
+        const bool exists = QFileInfo::exists(disk);
+        // Within a save of the block the table is written beside the old
+        // one, which the source records are read from meanwhile; the save
+        // puts it in place with the block's other files, and the old
+        // table's index goes with it.
+        m_tableFile = path;
+        if (save) {
+            m_tableFile = save->Files().Staged(disk);
+            QFile::remove(m_tableFile);
+            if (!first && exists && !QFile::copy(disk, m_tableFile)) {
+                save->Fail(QStringLiteral("Tabulku %1 nelze převzít").arg(path));
+                m_table.reset();
+                return;
+            }
+        }
+        if ((first || !exists) && !createTargetTable(element, m_tableFile)) {
             m_table.reset();
             m_tableName.clear();
             return;
         }
         m_tableName = path;
+        if (save)
+            save->Files().Remove(indexBeside(disk));
     }
-    const QChar letter = m_objectType.isEmpty() ? QLatin1Char(' ') : m_objectType[0];
     // The first record opens the file; later ones append to it as it is.
     try {
         if (m_table->CurrentTable().isEmpty()) {
-            if (!m_table->AddForTopolObject(m_block, letter, element->GetID(), m_druh))
+            if (!m_table->AppendToTable(m_tableFile))
                 return;
         } else {
             m_table->CreateAndAppend();
         }
         if (m_table->Table()->active())
             m_table->Table()->setWriteInBlocks(m_writeInBlocks);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        failsSave(m_block, e);
         return;
     }
     TEntity *values = DynamicProps();
@@ -219,9 +283,61 @@ void TExportDBFClass::DoIt()
         m_table->TransferFieldsFromProperties(element);
     WriteStandardFields(element);
     m_table->Table()->post();
-
-
 }
+
+void TExportDBFClass::CloseTable(bool kept)
+{
+    // A table the save did not keep is made anew by the next record.
+    if (!kept)
+        m_tableName.clear();
+    if (!m_table)
+        return;
+    std::unique_ptr<TTopolDBFTable> table = std::move(m_table);
+    try {
+        if (table->Table()->active())
+            table->Table()->setWriteInBlocks(false);
+        table->Table()->close();
+    } catch (const std::exception &e) {
+        if (!failsSave(m_block, e))
+            reportUnwrittenRecords(m_tableName, e);
+        giveUpHeldRecords(*table);
+    }
+}
+
+namespace {
+
+// The area of an area geometry as the block's record files hold it: every
+// vertex as the 6-byte real stores it. A block read back and exported again
+// so gives its areas the same value. A vertex beyond the format's range
+// leaves the geometry's own area.
+double areaAsStored(const TAreaElement &area)
+{
+    bool fits = true;
+    auto ring = [&fits](const TAreaElement &r) {
+        double sum = 0, x0 = 0, y0 = 0, xp = 0, yp = 0;
+        int n = 0;
+        r.WalkVertices([&](double x, double y) {
+            fits = RoundToReal48(x, x) && RoundToReal48(y, y) && fits;
+            if (n++ == 0) {
+                x0 = x;
+                y0 = y;
+            } else {
+                sum += (x - xp) * (y + yp) * 0.5;
+            }
+            xp = x;
+            yp = y;
+            return true;
+        });
+        if (n > 0)
+            sum += (x0 - xp) * (yp + y0) * 0.5;
+        return std::abs(sum);
+    };
+    double value = ring(area);
+    area.ForEachHole([&](const TAreaElement *hole) { value -= ring(*hole); });
+    return fits && std::isfinite(value) ? value : area.GetArea();
+}
+
+} // namespace
 
 void TExportDBFClass::WriteStandardFields(TTopoLElement *element)
 {
@@ -249,7 +365,7 @@ void TExportDBFClass::WriteStandardFields(TTopoLElement *element)
     if (element->Is<TTopolAreaElement>()) {
         if (auto *area = ElementAs<TAreaElement>(geometry)) {
             set(QStringLiteral("PLOCHA"), [&] {
-                double value = area->GetArea();
+                double value = areaAsStored(*area);
                 if (m_plochyVHa)
                     value /= 10000;
                 if (m_roundArea != 0)
@@ -282,6 +398,8 @@ void TExportTopolElements::ExportObject(TTopoLElement *element)
             if (TTopolBlockRegister *reg = Register())
                 reg->RegisterObject(element);
     } catch (const std::exception &e) {
+        if (failsSave(m_blockName, e))
+            return;
         TGeometry *g = element->Geometry();
         port::showError(QStringLiteral("Chyba exportu objektu%1 %2\n%3 %4\n%5")
                             .arg(element->GetName())
@@ -301,9 +419,46 @@ void TExportTopolElements::WriteHeldRecords()
             try {
                 exporter->SetWriteInBlocks(false);
             } catch (const std::exception &e) {
-                reportUnwrittenRecords(exporter->DBFName(), e);
+                if (!failsSave(m_blockName, e))
+                    reportUnwrittenRecords(exporter->DBFName(), e);
             }
         }
+}
+
+bool TExportTopolElements::SaveBlock(const std::function<void()> &passes)
+{
+    if (topol::BlockSave *running = topol::BlockSave::Of(m_blockName)) {
+        passes();
+        return !running->Failed();
+    }
+    topol::BlockSave save(m_blockName);
+    auto closeTables = [this](bool kept) {
+        for (TElement *child : Children())
+            if (auto *exporter = ElementAs<TExportDBFClass>(child))
+                exporter->CloseTable(kept);
+    };
+    try {
+        passes();
+    } catch (...) {
+        // Nothing of the save stays: the tables written beside go with it.
+        closeTables(false);
+        throw;
+    }
+    // The tables are whole on the disk before the save puts them in place.
+    WriteHeldRecords();
+    closeTables(!save.Failed());
+    if (save.Commit())
+        return true;
+    closeTables(false);
+    port::showError(QStringLiteral("Blok %1 nebyl uložen, zůstává, jak byl: %2").arg(m_blockName, save.Error()));
+    port::host().setBusy(false);
+    return false;
+}
+
+bool TExportTopolElements::SaveFailed() const
+{
+    const topol::BlockSave *save = topol::BlockSave::Of(m_blockName);
+    return save && save->Failed();
 }
 
 void TExportTopolElements::UseExportDBFClass(TTopoLElement *element)

@@ -72,12 +72,16 @@ public:
     // switching it off writes the last block.
     void DoIt() override;
     void SetWriteInBlocks(bool on);
+    // Writes what is held and closes the table: a save of the block puts
+    // it in place next, and the next record appends to the file; when the
+    // save is not kept the next record makes the table anew.
+    void CloseTable(bool kept);
     virtual void WriteStandardFields(TTopoLElement *element);
 
 private:
     // A new empty table file from the control folder's definition or the
     // source object's table; false when neither gives one.
-    bool createTargetTable(TTopoLElement *element);
+    bool createTargetTable(TTopoLElement *element, const QString &path);
     // The table file (DBFName) and the transfer script of the kind, made
     // anew only when the folders, the type or the kind differ from the
     // last time: an export asks for them at every record.
@@ -108,7 +112,10 @@ private:
     int m_roundArea = 0;
     std::unique_ptr<TTopolDBFTable> m_table;
     bool m_writeInBlocks = false;
+    // The table's name (DBFName when it was taken) and the file written:
+    // the same, or beside it within a save of the block.
     QString m_tableName;
+    QString m_tableFile;
     mutable KindFileNames m_kindFileNames;
 };
 
@@ -151,6 +158,15 @@ public:
     // one are in their table at once.
     void WriteInBlocks() { m_writeInBlocks = true; }
     void WriteHeldRecords();
+    // Runs the writing passes of an export as one save of the block: the
+    // block files and attribute tables they write are put in place together
+    // at the end, or, when a file cannot be written (a full disk), not at
+    // all: the block stays as it was and a message says why. Within a save
+    // of the same block already running the passes are part of it. False
+    // when the block was not saved.
+    bool SaveBlock(const std::function<void()> &passes);
+    // Whether the running save of the block failed: the passes stop.
+    bool SaveFailed() const;
     virtual void UseExportDBFClass(TTopoLElement *element);
     virtual void DoBeforeExport(TTopoLElement *element);
 

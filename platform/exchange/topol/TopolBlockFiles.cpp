@@ -1,11 +1,11 @@
 #include "platform/exchange/topol/TopolBlockFiles.h"
 
 #include "platform/core/text/ProgramPaths.h"
+#include "platform/exchange/topol/TopolBlockSave.h"
 #include "platform/port/codepage/CodePage.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 
@@ -280,9 +280,9 @@ bool CreateNewBlock(const QString &blockFolder, QString *error)
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("Nelze vytvořit složku bloku %1").arg(folder));
     const char *recordFiles[] = {kFileCrd, kFileLin, kFileAre, kFilePnt, kFileTbx};
+    // Within a save of the block the files are the save's.
     auto write = [&](const char *name, const QByteArray &bytes) {
-        QSaveFile file(QDir(folder).filePath(QLatin1String(name)));
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        return WriteBlockFile(QDir(folder).filePath(QLatin1String(name)), bytes, nullptr);
     };
     for (const char *name : recordFiles) {
         if (!write(name, HeaderRecord(name)))

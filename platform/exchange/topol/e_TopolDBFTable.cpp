@@ -8,6 +8,7 @@
 #include "platform/port/bde/Value.h"
 #include "platform/port/ui/Host.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -529,22 +530,45 @@ bool TTopolDBFTable::WriteRecordField(const QString &path, int cislo, const QStr
     if (!SetForName(path))
         return false;
     bde::Table *table = Table();
+    // The record's value before the edit, to tell what the field keeps
+    // when the new one cannot be stored; a missing record or field is
+    // looked for once.
+    QString field = name;
+    QString old;
+    bool found = false;
+    try {
+        found = LocateCislo(cislo) && FieldExists(field);
+        if (found)
+            old = textField(fieldOf(field)).asString();
+    } catch (const std::exception &) {
+    }
     table->close();
+    if (!found)
+        return false;
     table->setReadOnly(false);
+    // A text longer than its field is refused, not cut.
+    const bool refusedCut = table->refuseCutTexts();
+    table->setRefuseCutTexts(true);
     bool written = false;
     try {
-        QString field = name;
+        field = name;
         if (LocateCislo(cislo) && FieldExists(field)) {
             table->edit();
             textField(fieldOf(field)).setValue(text);
             table->post();
             written = true;
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // The record keeps what it held.
         if (table->active() && table->state() == bde::DataSetState::Edit)
             table->cancel();
+        port::host().showMessage(QStringLiteral("Hodnotu „%1“ nelze uložit do pole %2 tabulky %3:\n%4\n"
+                                                "Pole má dál hodnotu „%5“.")
+                                     .arg(text, field, QDir::toNativeSeparators(path), QString::fromUtf8(e.what()),
+                                          old.trimmed()),
+                                 QString(), port::MsgIcon::Warning);
     }
+    table->setRefuseCutTexts(refusedCut);
     table->close();
     table->setReadOnly(true);
     return written;

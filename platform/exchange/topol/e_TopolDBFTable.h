@@ -117,6 +117,8 @@ public:
     // The same with the file a TopoL object names (DBFName); false for an
     // element of another class or one registered in no block.
     bool AddForTopolEntity(TElement *element);
+    // The same with the table file at the path.
+    bool AppendToTable(const QString &path) { return addForPath(path); }
     void CreateAndAppend();
     // False unless the definition file exists and the table was made.
     bool OKCreateTableFromCreateFile(const QString &path);

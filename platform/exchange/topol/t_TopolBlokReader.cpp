@@ -135,6 +135,40 @@ void readLayerRecords(TTopoLBlokReader &block, TTopoLReader &reader, int first, 
     reader.EndGauge();
 }
 
+// Record numbers as a short text: runs joined, "3, 5–9".
+QString recordRuns(const std::vector<int> &records)
+{
+    QStringList runs;
+    for (size_t i = 0; i < records.size();) {
+        size_t j = i;
+        while (j + 1 < records.size() && records[j + 1] == records[j] + 1)
+            ++j;
+        runs << (j == i ? QString::number(records[i])
+                        : QStringLiteral("%1–%2").arg(records[i]).arg(records[j]));
+        i = j + 1;
+    }
+    return runs.join(QStringLiteral(", "));
+}
+
+// The records of a layer's file that hold nothing readable (only bytes 00
+// or only bytes FF) are said in one line and not read: the objects they
+// held are missing from the layer.
+std::vector<int> reportBlankRecords(TTopoLBlokReader &block, const TTopoLReader &reader, const QString &objects)
+{
+    std::vector<int> blank = reader.BlankRecords(1);
+    if (!blank.empty())
+        block.SetProtocol(QStringLiteral("%1: soubor %2 má nečitelné záznamy (jen bajty 00 nebo FF) č. %3; %4 z nich "
+                                         "nebyly načteny")
+                              .arg(block.BlockName(), QFileInfo(reader.FilePath()).fileName(), recordRuns(blank),
+                                   objects));
+    return blank;
+}
+
+bool isBlank(const std::vector<int> &blank, int index)
+{
+    return std::binary_search(blank.begin(), blank.end(), index);
+}
+
 template <typename Step>
 void readLayerRecords(TTopoLBlokReader &block, TTopoLReader &reader, int first, const QString &errorText,
                       Step &&step)
@@ -303,8 +337,13 @@ TAreaCollection *TTopoLBlokReader::ReadAreasOf(TTopolAreaReader &reader)
     m_areaReader = &reader;
     m_areaRegister = nullptr;
     m_areasInProgress.clear();
-    readLayerRecords(*this, reader, 1, QStringLiteral("Chyba čtení Ploch - "),
-                     [&](int index) { ReadAreaRecord(collection, index); });
+    const std::vector<int> blank = reportBlankRecords(*this, reader, QStringLiteral("plochy"));
+    readLayerRecords(*this, reader, 1, QStringLiteral("Chyba čtení Ploch - "), [&](int index) {
+        if (!isBlank(blank, index))
+            ReadAreaRecord(collection, index);
+        else
+            reader.SeekTo(index + 1);
+    });
     m_areaReader = nullptr;
     return collection;
 }
@@ -317,7 +356,12 @@ TTextCollection *TTopoLBlokReader::ReadTexts()
     PassSettings(*reader);
     reader->SetCodePage(m_codePage);
     auto *collection = newLayer<TTextCollection>(*this, QStringLiteral("TXT"));
+    const std::vector<int> blank = reportBlankRecords(*this, *reader, QStringLiteral("texty"));
     readLayerRecords(*this, *reader, 0, QStringLiteral("Chyba čtení Textů - "), [&](int index) {
+        if (isBlank(blank, index)) {
+            reader->SeekTo(index + 1);
+            return;
+        }
         if (TTopolTextElement *text = reader->ReadText(index)) {
             text->SetCodePage(m_codePage);
             collection->AddAndUpdateRect(text);

@@ -4,6 +4,7 @@
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/values/e_ListElements.h"
+#include "platform/exchange/topol/TopolBlockSave.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/geometry/coords/e_WCS.h"
 #include "platform/port/ui/Host.h"
@@ -211,8 +212,25 @@ void TTopoLReader::EndGauge()
 
 // ---------------------------------------------------------------- object reader
 
+std::vector<int> TTopoLReader::BlankRecords(int first) const
+{
+    std::vector<int> out;
+    if (!m_file)
+        return out;
+    for (int index = std::max(first, 0); index < m_file->Count(); ++index) {
+        const char *record = m_file->Record(index);
+        const char fill = record[0];
+        if ((fill == '\0' || fill == '\xFF') &&
+            std::all_of(record, record + m_recordSize, [fill](char c) { return c == fill; }))
+            out.push_back(index);
+    }
+    return out;
+}
+
 void TTopoLObjectReader::CreateBlockWCS(const QString &blockDirectory, TWCS *wcs)
 {
+    // A save of the block a killed program left is finished or undone.
+    RecoverBlock(blockDirectory);
     SetWCS(wcs);
     SetRecordSize();
     m_filePath = BlockFilePath(blockDirectory, GetFileName());

@@ -154,6 +154,10 @@ public:
     bool HasStream() const { return m_file.has_value(); }
     // Bytes after the file's last whole record (a file cut inside one).
     int TrailingBytes() const { return m_file ? m_file->TrailingBytes() : 0; }
+    // The records from `first` on made of nothing but bytes 00 or nothing
+    // but bytes FF: a damaged or overwritten part of the file, no object
+    // and no deleted one.
+    std::vector<int> BlankRecords(int first) const;
     QString FilePath() const { return m_filePath; }
     int RecordSize() const { return m_recordSize; }
     // The index of the record the next ReadIt reads.

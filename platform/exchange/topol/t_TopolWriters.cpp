@@ -4,6 +4,7 @@
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/topol/TopolBlockFiles.h"
+#include "platform/exchange/topol/TopolBlockSave.h"
 #include "platform/geometry/coords/e_WCS.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_Geometry.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 #include <functional>
@@ -86,14 +86,10 @@ bool TopolFileBuffer::Flush(QString *error)
 {
     if (!m_dirty || !m_present)
         return true;
-    QSaveFile file(m_path);
-    if (file.open(QIODevice::WriteOnly) && file.write(m_bytes) == m_bytes.size() && file.commit()) {
-        m_dirty = false;
-        return true;
-    }
-    if (error)
-        *error = QStringLiteral("Soubor %1 nelze zapsat: %2").arg(m_path, file.errorString());
-    return false;
+    if (!WriteBlockFile(m_path, m_bytes, error))
+        return false;
+    m_dirty = false;
+    return true;
 }
 
 namespace {
@@ -105,7 +101,11 @@ void startTopolBuffer(TopolFileBuffer &out, const QString &path, int recordSize,
         out.Start(path, recordSize, fileName ? HeaderRecord(fileName) : QByteArray(), true);
         return;
     }
-    QFile file(path);
+    // Within a save of the block the file as the save wrote it so far.
+    QString current = path;
+    if (BlockSave *save = BlockSave::Of(QFileInfo(path).absolutePath()); save && save->Files().Stages(path))
+        current = save->Files().Staged(path);
+    QFile file(current);
     if (!file.open(QIODevice::ReadOnly)) {
         out.Start(path, recordSize, QByteArray(), false);
         return;
@@ -113,12 +113,28 @@ void startTopolBuffer(TopolFileBuffer &out, const QString &path, int recordSize,
     out.Start(path, recordSize, file.readAll(), true);
 }
 
-// Posts the writer's failure to write a file as a protocol line.
+// Posts the writer's failure to write a file as a protocol line; within a
+// save of the block the save holds the failure and the export reports it.
 void flushOrReport(TTopolManipulator &writer, const std::function<bool(QString *)> &flush)
 {
     QString error;
-    if (!flush(&error))
+    if (!flush(&error) && !BlockSave::Of(writer.BlockName()))
         writer.SetProtocol(error);
+}
+
+// Writes the files of a writer that holds more than one (lines with their
+// vertices, texts with their strings) together: within the block's running
+// save, or in a save of their own.
+void flushTogether(TTopolManipulator &writer, const std::function<bool(QString *)> &flush)
+{
+    if (BlockSave::Of(writer.BlockName()) || writer.BlockName().isEmpty()) {
+        flushOrReport(writer, flush);
+        return;
+    }
+    BlockSave save(writer.BlockName());
+    QString error;
+    if (!flush(&error) || !save.Commit())
+        writer.SetProtocol(save.Failed() ? save.Error() : error);
 }
 
 TObdelnik topolRectangle(const TTopolManipulator &writer, const TRectEntity &entity)
@@ -230,7 +246,7 @@ bool TTopolCoordWriter::Flush(QString *error)
 
 TTopolLinWriter::~TTopolLinWriter()
 {
-    flushOrReport(*this, [this](QString *e) { return m_out.Flush(e); });
+    flushTogether(*this, [this](QString *e) { return Flush(e); });
 }
 
 void TTopolLinWriter::CreateAll(const QString &blockDirectory, TWCS *wcs, bool rewrite)
@@ -415,7 +431,7 @@ void TTopolPointWriter::WritePoint(TTopolPointElement *point)
 
 TTopolTextWriter::~TTopolTextWriter()
 {
-    flushOrReport(*this, [this](QString *e) { return Flush(e); });
+    flushTogether(*this, [this](QString *e) { return Flush(e); });
 }
 
 void TTopolTextWriter::CreateBlockWCS(const QString &blockDirectory, TWCS *wcs)
@@ -480,12 +496,7 @@ bool TTopolTextWriter::Flush(QString *error)
         return false;
     if (m_ttxPath.isEmpty())
         return true;
-    QSaveFile file(m_ttxPath);
-    if (file.open(QIODevice::WriteOnly) && file.write(m_ttx) == m_ttx.size() && file.commit())
-        return true;
-    if (error)
-        *error = QStringLiteral("Soubor %1 nelze zapsat: %2").arg(m_ttxPath, file.errorString());
-    return false;
+    return WriteBlockFile(m_ttxPath, m_ttx, error);
 }
 
 } // namespace pluvo

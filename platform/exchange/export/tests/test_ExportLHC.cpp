@@ -1,6 +1,7 @@
 // The unit export tools: thinning against the plain walk it shortens, the
-// joining of lines at nodes of two lines, texts with their "INFO.TXT" and
-// the blocks that mean "export nothing".
+// joining of lines at nodes of two lines, texts with their "INFO.TXT", the
+// blocks that mean "export nothing", and the save of a block as a whole
+// (killed at each step, or unable to write).
 
 #include "platform/exchange/export/t_ExportLHC.h"
 
@@ -17,6 +18,7 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/port/codepage/CodePage.h"
+#include "platform/port/bde/paradox/tests/SaveFaults.h"
 #include "platform/port/codepage/CzechLetters.h"
 
 #include <QDir>
@@ -24,8 +26,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <random>
+
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -455,4 +459,137 @@ TEST_F(ExportLHC, GeneratedUnitExportsAndEveryAreaReadsBackWithItsBorderAndNeigh
         EXPECT_EQ(line->LeftArea(), numberAt(mx + nx, my + ny));
         EXPECT_EQ(line->RightArea(), numberAt(mx - nx, my - ny));
     }
+}
+
+namespace {
+
+using bde::testing::FolderFiles;
+
+void putFolderFiles(const QString &folder, const std::map<QString, QByteArray> &files)
+{
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(QDir(folder).filePath(name));
+    for (const auto &[name, bytes] : files) {
+        QFile f(QDir(folder).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+}
+
+// The generated unit exported with attribute tables of its stands (kind
+// 12) and non-areas (the holes' kind) made from the control folder.
+void exportGeneratedUnit(const QString &block, const QString &control, bool thinned, int holesGroup)
+{
+    GeneratedUnit unit;
+    TExportLHCLinesAndAreas tool;
+    tool.SetLinesEntity(&unit.lines);
+    tool.SetAreasEntity(&unit.stands);
+    tool.SetBlockName(block);
+    tool.SetControlDIR(control);
+    tool.SetJoinLines(true);
+    tool.SetGeneralizeLines(thinned);
+    tool.SetHolesGroup(holesGroup);
+    tool.DoIt();
+}
+
+class ExportLHCSave : public ExportLHC {
+protected:
+    void SetUp() override
+    {
+        ExportLHC::SetUp();
+        control = dir.filePath(QStringLiteral("Ridici"));
+        QDir().mkpath(control);
+        const QByteArray definition = "(definice)\r\nCISLO N 8 0\r\nDRUH N 4 0\r\nPLOCHA N 14 4\r\n";
+        for (const char *name : {"P0012.CRT", "P0098.CRT", "P0099.CRT"}) {
+            QFile f(QDir(control).filePath(QLatin1String(name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(definition);
+        }
+        // The old block: the unit thinned, its non-area of kind 99.
+        exportGeneratedUnit(block, control, true, 99);
+        old = FolderFiles(block);
+        ASSERT_TRUE(old.count(QStringLiteral("P0099.DBF")));
+    }
+    // The lines and areas the block reader gives, vertex by vertex.
+    QStringList readBack()
+    {
+        QStringList out;
+        auto lines = reader<TTopolLinReader>(1);
+        for (int number = 1; number < lines->Size(); ++number) {
+            lines->SeekTo(number);
+            std::unique_ptr<TTopolLineElement> line(lines->ReadLin());
+            if (line)
+                for (const TDoubleCoord &p : pointsOf(*ElementAs<TPolyElement>(line->Geometry())))
+                    out << QStringLiteral("L%1 %2 %3").arg(number).arg(p.X).arg(p.Y);
+        }
+        auto areas = reader<TTopolAreaBoundaryReader>(1);
+        for (int number = 1; number < areas->Size(); ++number) {
+            areas->SeekTo(number);
+            std::unique_ptr<TTopolAreaElement> area(areas->ReadArea());
+            out << QStringLiteral("P%1 %2").arg(number).arg(area ? area->Druh() : -1);
+        }
+        return out;
+    }
+    QString control;
+    std::map<QString, QByteArray> old;
+};
+
+} // namespace
+
+// The new save differs in every file of the block: the lines not thinned
+// (other vertices), the non-area of kind 98. Killed before each write,
+// rename and removal, the block reads back as the old one or the new one,
+// every file of it, with nothing left beside.
+TEST_F(ExportLHCSave, ASaveKilledAtEveryStepReadsBackAsTheOldBlockOrTheNew)
+{
+    const QStringList oldRead = readBack();
+    const auto newSave = [&] { exportGeneratedUnit(block, control, false, 98); };
+    const int steps = bde::testing::CountWriteSteps(newSave);
+    const std::map<QString, QByteArray> fresh = FolderFiles(block);
+    const QStringList freshRead = readBack();
+    ASSERT_NE(freshRead, oldRead);
+    for (const char *name : {"TN.LIN", "TN.CRD", "TN.ARE", "P0012.DBF"})
+        EXPECT_NE(fresh.at(QLatin1String(name)), old.at(QLatin1String(name))) << name;
+    EXPECT_TRUE(fresh.count(QStringLiteral("P0098.DBF")));
+    ASSERT_GE(steps, 8);
+
+    int oldSeen = 0, newSeen = 0;
+    for (int kill = 1; kill <= steps; ++kill) {
+        SCOPED_TRACE(kill);
+        putFolderFiles(block, old);
+        ASSERT_EQ(bde::testing::RunKilledAtStep(kill, newSave), 77);
+        const QStringList read = readBack();
+        const std::map<QString, QByteArray> after = FolderFiles(block);
+        if (read == oldRead && after == old)
+            ++oldSeen;
+        else if (read == freshRead && after == fresh)
+            ++newSeen;
+        else
+            ADD_FAILURE() << "neither the old block nor the new";
+    }
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(newSeen, 0);
+}
+
+// Files that cannot be written whole (a file size limit in a child, as a
+// small disk would): the export stops, says why, and the block stays as it
+// was.
+TEST_F(ExportLHCSave, ASaveThatCannotWriteLeavesTheOldBlockAndSaysWhy)
+{
+    // TN.LIN of the new save is 2 KB: it cannot be written, and nothing
+    // after it is.
+    EXPECT_EQ(bde::testing::RunWithFileSizeLimit(1000, [&] {
+                  exportGeneratedUnit(block, control, false, 98);
+                  const QString said = host.messages().join(QLatin1Char('\n'));
+                  // One message: the block, that it stays, and the cause.
+                  const bool ok = host.messages().size() == 1 && said.contains(QStringLiteral("nebyl uložen")) &&
+                                  said.contains(QStringLiteral("TN.LIN")) &&
+                                  said.contains(QStringLiteral("překročil největší dovolenou velikost"));
+                  if (!ok)
+                      std::fprintf(stderr, "%s\n", said.toUtf8().constData());
+                  return ok;
+              }),
+              0);
+    readBack();
+    EXPECT_EQ(FolderFiles(block), old);
 }

@@ -14,11 +14,15 @@
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/topology/e_Node.h"
 #include "platform/port/bde/Table.h"
+#include "platform/port/bde/paradox/tests/SaveFaults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace pluvo;
@@ -38,6 +42,17 @@ namespace {
 //   line 4 (3,3)-(6,3)-(6,6)-(3,6)-(3,3): A left, C right
 class ExportToTopol : public topol::test::TopolBlockTest {
 protected:
+    // The points of the input with their attribute records (control folder
+    // "ctl").
+    void exportPoints(TEntity &input)
+    {
+        TExportPointsToTopol tool;
+        tool.SetInput(&input);
+        tool.SetBlockName(block);
+        tool.SetControlDir(dir.filePath(QStringLiteral("ctl")));
+        tool.SetExportDBF(true);
+        tool.DoIt();
+    }
     void SetUp() override
     {
         TopolBlockTest::SetUp();
@@ -230,12 +245,7 @@ TEST_F(ExportToTopol, PointsTakeTheirPlaceInTheInputAsNumber)
     third->SetDruh(1);
     input.AddElement(third);
 
-    TExportPointsToTopol tool;
-    tool.SetInput(&input);
-    tool.SetBlockName(block);
-    tool.SetControlDir(dir.filePath(QStringLiteral("ctl")));
-    tool.SetExportDBF(true);
-    tool.DoIt();
+    exportPoints(input);
     EXPECT_EQ(third->GetID(), 3);
     EXPECT_EQ(column("B0001.DBF", "CISLO"), (QStringList{"1", "3"}));
     auto reader = this->reader<TTopolPointReader>(1);
@@ -335,4 +345,49 @@ TEST_F(ExportToTopol, EveryAttributeRecordIsInTheFileWhenTheExportEnds)
     EXPECT_EQ(records, 4u);
     EXPECT_GE(bytes.size(), qsizetype(headerLength) + qsizetype(records) * recordLength);
     EXPECT_EQ(column("L0003.DBF", "CISLO"), (QStringList{"1", "2", "3", "4"}));
+}
+
+// A point export whose attribute table outgrows what may be written (a file
+// size limit in a child, as a small disk would): the export stops, one
+// message names the table and the cause, and the block is as it was.
+TEST_F(ExportToTopol, AnAttributeTableThatCannotBeWrittenLeavesTheBlockAsItWas)
+{
+    {
+        QFile crt(dir.filePath(QStringLiteral("ctl/B0005.CRT")));
+        ASSERT_TRUE(crt.open(QIODevice::WriteOnly));
+        crt.write("(definice)\nCISLO N 8 0\nPOPIS C 250 0\n");
+    }
+    auto exportSome = [&](int count) {
+        TEntity input;
+        for (int i = 0; i < count; ++i) {
+            auto *point = new TTopolPointElement;
+            auto *g = new TPointElement;
+            g->SetMinX(-600000 - i);
+            g->SetMinY(-1100000);
+            point->SetGeometry(g);
+            point->SetDruh(5);
+            input.AddElement(point);
+        }
+        exportPoints(input);
+        input.FreeAll();
+    };
+    exportSome(3);
+    const auto old = bde::testing::FolderFiles(block);
+    ASSERT_TRUE(old.count(QStringLiteral("B0005.DBF")));
+    // 20 points: TN.PNT of 735 bytes fits, their table of 5 KB does not.
+    EXPECT_EQ(bde::testing::RunWithFileSizeLimit(1500, [&] {
+                  exportSome(20);
+                  const QStringList said = host.messages();
+                  const bool ok = said.size() == 1 && said.first().contains(QStringLiteral("nebyl uložen")) &&
+                                  said.first().contains(QStringLiteral("B0005.DBF")) &&
+                                  !said.first().contains(QStringLiteral("~new~")) &&
+                                  said.first().contains(QString::fromLocal8Bit(std::strerror(EFBIG)));
+                  if (!ok)
+                      std::fprintf(stderr, "%s\n", said.join(QLatin1Char('\n')).toUtf8().constData());
+                  return ok;
+              }),
+              0);
+    auto reader = this->reader<TTopolPointReader>(1);
+    EXPECT_EQ(reader->Size(), 4);
+    EXPECT_EQ(bde::testing::FolderFiles(block), old);
 }

@@ -308,3 +308,49 @@ TEST_F(TopolBlokReader, DamagedLineRecordMidBlockIsReportedAndSkipped)
     // the register alone.
     EXPECT_EQ(ElementAs<TGeometryElement>(lines->Get(0))->Geometry()->GetOwnersCount(), 1);
 }
+
+// Records of the area and text files overwritten with bytes FF or zeros
+// hold no object: each file's unreadable records are said in one line and
+// the others are read.
+TEST_F(TopolBlokReader, RecordsFilledWithFFOrZerosAreNamedInOneLine)
+{
+    write(QStringLiteral("lin 1 0,0 10,0 left=1 ln+=2\n"
+                         "lin 2 10,0 10,10 left=1 ln+=3\n"
+                         "lin 3 10,10 0,0 left=1 ln+=1\n"
+                         "are 1 6,3 prvni=1 obd=0,0,10,10\n"
+                         "txt 1 2,2 Buk\n"
+                         "txt 2 3,3 Dub\n"
+                         "txt 3 4,4 Jedle\n"
+                         "txt 4 5,5 Smrk\n"));
+    struct Case {
+        const char *file;
+        int recordSize;
+        std::vector<std::pair<int, char>> filled; // record, fill byte
+        const char *named;
+    };
+    const Case cases[] = {
+        {"TN.ARE", 71, {{1, '\xFF'}}, "č. 1; plochy"},
+        {"TN.TBX", 85, {{2, '\0'}, {3, '\xFF'}}, "č. 2–3; texty"},
+    };
+    for (const Case &c : cases) {
+        QFile f(QDir(block).filePath(QLatin1String(c.file)));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (const auto &[record, fill] : c.filled) {
+            ASSERT_TRUE(f.seek(qint64(record) * c.recordSize));
+            ASSERT_EQ(f.write(QByteArray(c.recordSize, fill)), c.recordSize);
+        }
+    }
+    auto reader = blockReader();
+    std::unique_ptr<TPolyLineCollection> lines(reader->ReadLines());
+    std::unique_ptr<TAreaCollection> areas(reader->ReadAreas());
+    std::unique_ptr<TTextCollection> texts(reader->ReadTexts());
+    EXPECT_EQ(areas->GetCount(), 0);
+    EXPECT_EQ(numbersOf(*texts), (std::vector<int>{1, 4}));
+    const QStringList said = protocol();
+    for (const Case &c : cases) {
+        const QStringList lines = said.filter(QLatin1String(c.file));
+        ASSERT_EQ(lines.size(), 1) << said.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines.first().contains(QString::fromUtf8(c.named))) << lines.first().toStdString();
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("nečitelné záznamy"))) << lines.first().toStdString();
+    }
+}

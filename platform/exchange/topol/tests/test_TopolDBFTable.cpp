@@ -512,3 +512,45 @@ TEST_F(TopolAttributeTables, ValuesOfAnObjectReadTogetherEqualThoseReadOneByOne)
                            QStringLiteral("5")}));
     EXPECT_EQ(together[1].at(0), QString()) << "an object outside a block has no record";
 }
+
+// An attribute edit that the field cannot hold is refused with a message
+// naming the field and the value it keeps; the record stays as it was.
+TEST_F(TopolAttributeTables, AnEditTheFieldCannotHoldIsRefusedAndSaysWhatStays)
+{
+    struct Case {
+        const char *name;
+        const char *field;
+        QString text;
+        bool written;
+        const char *kept;
+    };
+    const Case cases[] = {
+        {"a text that fits", "NAZEV", QStringLiteral("Dvůr"), true, "Dvůr"},
+        {"a text longer than the field", "NAZEV", QStringLiteral("Hájovna u starého mlýna č. 12"), false, "objekt 1"},
+        {"a number wider than the field", "CISLO", QStringLiteral("12345678"), false, "1"},
+        {"no number", "CISLO", QStringLiteral("jedna"), false, "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeTable(QStringLiteral("P0009.DBF"), {1, 2});
+        const QByteArray before = fileBytes(path);
+        host.clear();
+        TTopolDBFTable table;
+        EXPECT_EQ(table.WriteRecordField(path, 1, QLatin1String(c.field), c.text), c.written);
+        ASSERT_TRUE(table.SetForNameCislo(path, c.field == QLatin1String("CISLO") && c.written ? 12345678 : 1));
+        EXPECT_EQ(table.GetFieldAsString(QLatin1String(c.field)).trimmed(), QString::fromUtf8(c.kept));
+        if (c.written) {
+            EXPECT_TRUE(host.messages().isEmpty());
+        } else {
+            EXPECT_EQ(fileBytes(path), before);
+            ASSERT_EQ(host.messages().size(), 1);
+            const QString said = host.messages().first();
+            EXPECT_TRUE(said.contains(QLatin1String(c.field))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("Pole má dál hodnotu „%1“").arg(QString::fromUtf8(c.kept))))
+                << said.toStdString();
+        }
+        table.Table()->close();
+        QFile::remove(path);
+        QFile::remove(table.IndexPath());
+    }
+}

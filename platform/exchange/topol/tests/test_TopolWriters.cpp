@@ -1,7 +1,8 @@
 // The block writers, each checked by reading its files back through the
 // readers: new blocks, record positions by identifier or number, the
 // fields each write takes from where, coordinates in the block's system
-// and values the 6-byte real cannot hold.
+// and values the 6-byte real cannot hold; lines and their vertices
+// replaced together.
 
 #include "platform/exchange/topol/t_TopolWriters.h"
 
@@ -11,6 +12,7 @@
 #include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/port/bde/paradox/tests/SaveFaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -256,4 +258,45 @@ TEST_F(TopolWriters, WritingWithoutRewriteExtendsTheBlockAndLeavesAMissingFileMi
         EXPECT_EQ(points.Size(), 0);
     }
     EXPECT_FALSE(QFileInfo::exists(BlockFilePath(block, kFilePnt)));
+}
+
+// A line writer alone puts its two files (the lines and their vertices) in
+// place together: killed before any of its writes and renames, the block's
+// lines read back all as before or all as written, never lines of one save
+// over vertices of the other.
+TEST_F(TopolWriters, LinesAndTheirVerticesAreReplacedTogether)
+{
+    auto write = [&](double shift) {
+        TTopolLinWriter writer;
+        writer.CreateAll(block, wcsOf(1), true);
+        for (int id = 1; id <= 3; ++id)
+            writer.WriteLin2(line(id, id, {{0, id * 10.0}, {5 + shift, id * 10.0}, {10, id * 10.0 + shift}}));
+    };
+    auto readBack = [&] {
+        QStringList out;
+        auto lines = reader<TTopolLinReader>(1);
+        for (int number = 1; number < lines->Size(); ++number) {
+            lines->SeekTo(number);
+            std::unique_ptr<TTopolLineElement> read(lines->ReadLin());
+            if (read)
+                for (const TDoubleCoord &p : pointsOf(*ElementAs<TPolyElement>(read->Geometry())))
+                    out << QStringLiteral("%1: %2 %3").arg(number).arg(p.X).arg(p.Y);
+        }
+        return out;
+    };
+    write(0);
+    const QStringList before = readBack();
+    // The edited save: one vertex more per line in TN.CRD, shifted.
+    const int steps = bde::testing::CountWriteSteps([&] { write(1); });
+    const QStringList after = readBack();
+    ASSERT_NE(after, before);
+    ASSERT_GE(steps, 4); // two files, the journal, two renames, its removal
+    for (int kill = 1; kill <= steps; ++kill) {
+        SCOPED_TRACE(kill);
+        write(0);
+        ASSERT_EQ(bde::testing::RunKilledAtStep(kill, [&] { write(1); }), 77);
+        const QStringList read = readBack();
+        EXPECT_TRUE(read == before || read == after) << read.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(QDir(block).entryList({QStringLiteral("~new~*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
 }

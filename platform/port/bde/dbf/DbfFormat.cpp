@@ -149,8 +149,13 @@ QString writeAtOffset(QFile &file, qint64 offset, QByteArrayView bytes)
         const ssize_t n = ::pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO));
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            // The cause a person can act on, in the program's language.
+            if (error == ENOSPC || error == EDQUOT)
+                return QStringLiteral("Na disku není místo");
+            return QString::fromLocal8Bit(std::strerror(error));
+        }
         done += n;
     }
     return {};
