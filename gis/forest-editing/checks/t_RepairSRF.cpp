@@ -11,9 +11,11 @@
 #include "platform/geometry/layertools/t_JoinLayerLines.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/spatial/t_LineExtractor.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -81,6 +83,122 @@ TGeometryElement *repairSrfCopy(const TGeometryElement &old, TAreaElement *area)
     return copy;
 }
 
+// The start of a border part in walk orientation.
+TDoubleCoord repairSrfPartStart(const TPolyLineElement &line, bool begin)
+{
+    const T2DCoordinate *v = line.GetOrientedCoordElement(0, begin);
+    return v ? TDoubleCoord{v->GetX(), v->GetY()} : TDoubleCoord{};
+}
+
+struct RepairSrfPart {
+    TPolyLineElement *line;
+    bool begin;
+};
+
+// Twice the signed area of a loop of border parts.
+double repairSrfLoopArea(const std::vector<RepairSrfPart> &loop)
+{
+    double twice = 0;
+    bool first = true;
+    TDoubleCoord o{}, prev{};
+    for (const RepairSrfPart &part : loop) {
+        const int n = part.line->GetCoordsCount();
+        for (int k = 0; k < n; ++k) {
+            const T2DCoordinate *v = part.line->GetOrientedCoordElement(k, part.begin);
+            if (!v)
+                continue;
+            const TDoubleCoord p{v->GetX(), v->GetY()};
+            if (first) {
+                o = prev = p;
+                first = false;
+                continue;
+            }
+            twice += (prev.X - o.X) * (p.Y - o.Y) - (p.X - o.X) * (prev.Y - o.Y);
+            prev = p;
+        }
+    }
+    return twice;
+}
+
+// A face whose border walk passes one node twice (a border that crossed
+// itself, cut at the crossing, leaves a loop hanging on the area's own
+// border) is a ring touching itself, which no polygon may be. The walk is
+// cut at every node it meets again: the loop turning the area's way stays
+// its border, the loops turning the other way become its holes, and a
+// loop enclosing nothing (a line walked there and back) is dropped.
+void repairSrfSplitTouchingRing(TPolyLineAreaElement &area)
+{
+    std::vector<RepairSrfPart> walk;
+    const std::vector<TElement *> &children = area.Children();
+    for (size_t i = 0; i < children.size(); ++i)
+        if (auto *line = ElementAs<TPolyLineElement>(children[i]))
+            walk.push_back({line, area.GetOrigin(int(i))});
+    if (walk.size() < 2)
+        return;
+    std::vector<std::vector<RepairSrfPart>> loops;
+    std::vector<RepairSrfPart> open;
+    std::vector<TDoubleCoord> starts;
+    for (const RepairSrfPart &part : walk) {
+        const TDoubleCoord at = repairSrfPartStart(*part.line, part.begin);
+        const auto seen = std::find_if(starts.begin(), starts.end(),
+                                       [&](const TDoubleCoord &s) { return s.X == at.X && s.Y == at.Y; });
+        if (seen != starts.end()) {
+            const auto from = seen - starts.begin();
+            loops.emplace_back(open.begin() + from, open.end());
+            open.resize(size_t(from));
+            starts.resize(size_t(from));
+        }
+        open.push_back(part);
+        starts.push_back(at);
+    }
+    if (loops.empty())
+        return;
+    loops.push_back(std::move(open));
+    const double whole = repairSrfLoopArea(walk);
+    std::vector<double> sizes;
+    size_t shell = loops.size();
+    for (size_t i = 0; i < loops.size(); ++i) {
+        sizes.push_back(repairSrfLoopArea(loops[i]));
+        if ((sizes[i] > 0) == (whole > 0) &&
+            (shell == loops.size() || std::abs(sizes[i]) > std::abs(sizes[shell])))
+            shell = i;
+    }
+    if (shell == loops.size())
+        return;
+    const double negligible = 1e-12 * std::abs(sizes[shell]);
+    // Two loops turning the area's way would be two areas touching at a
+    // point; the walk of a face never gives that, and it is left as it is.
+    for (size_t i = 0; i < loops.size(); ++i)
+        if (i != shell && (sizes[i] > 0) == (whole > 0) && std::abs(sizes[i]) > negligible)
+            return;
+
+    // The lines stay held while the area's border is laid anew.
+    TOwnerEntity held;
+    for (const RepairSrfPart &part : walk)
+        if (!part.line->IsMyOwner(&held))
+            held.AddElement(part.line);
+    for (int i = area.GetCount() - 1; i >= 0; --i)
+        if (ElementAs<TPolyLineElement>(area.Get(i)))
+            area.RemoveElementIndex(i);
+    for (const RepairSrfPart &part : loops[shell])
+        area.AddPolyLine(part.line, part.begin);
+    for (size_t i = 0; i < loops.size(); ++i) {
+        if (i == shell || std::abs(sizes[i]) <= negligible)
+            continue;
+        auto *hole = new TPolyLineAreaElement;
+        hole->SetIsHole(true);
+        for (const RepairSrfPart &part : loops[i])
+            hole->AddPolyLine(part.line, part.begin);
+        hole->RecalculateRect();
+        area.AddHole(hole);
+    }
+    area.RecalculateRect();
+    PlaceAreaLabelPoint(&area);
+    for (const RepairSrfPart &part : walk)
+        if (part.line->IsMyOwner(&held))
+            held.RemoveElement(part.line);
+}
+
 std::vector<TAreaElement *> repairSrfBuilt(TAreasFromClearLines &builder, TEntity &lines)
 {
     builder.SetNoProgress(true);
@@ -89,8 +207,11 @@ std::vector<TAreaElement *> repairSrfBuilt(TAreasFromClearLines &builder, TEntit
     std::vector<TAreaElement *> built;
     if (auto *areas = ElementAs<TEntity>(builder.Output()))
         for (TElement *e : areas->Children())
-            if (auto *area = ElementAs<TAreaElement>(e))
+            if (auto *area = ElementAs<TAreaElement>(e)) {
+                if (auto *bordered = ElementAs<TPolyLineAreaElement>(area))
+                    repairSrfSplitTouchingRing(*bordered);
                 built.push_back(area);
+            }
     return built;
 }
 

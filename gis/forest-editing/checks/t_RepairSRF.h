@@ -39,8 +39,9 @@ public:
     void SetDETLines(TEntity *v) { m_detLines = v; }
     TElement *RefAreas() const { return m_refAreas.get(); }
     void SetRefAreas(TElement *v) { m_refAreas = v; }
-    TElement *SRFAre() const { return m_srfAre.get(); }
-    void SetSRFAre(TElement *v) { m_srfAre = v; }
+    // The layer being repaired: the Input when it is an entity.
+    TElement *SRFAre() const { return layer(); }
+    void SetSRFAre(TElement *v) { SetInput(v); }
     bool TEZ() const { return m_tez; }
     void SetTEZ(bool v) { m_tez = v; }
     TOwnerEntity *Errors() const { return m_errors.get(); }
@@ -54,7 +55,7 @@ public:
     TAreaCollection *Err4() const { return m_err4.get(); }
 
 private:
-    TEntity *layer() const { return ElementAs<TEntity>(m_srfAre.get()); }
+    TEntity *layer() const { return ElementAs<TEntity>(Input()); }
     // Frees the lines of the collection the test picks, from the last to
     // the first, with a turn of the message loop after each.
     template <typename Test> void freeLines(TEntity &lines, Test &&test);
@@ -64,7 +65,6 @@ private:
     double m_tolerance = 0.0;
     WeakRef<TEntity> m_detLines;
     WeakRef<TElement> m_refAreas;
-    WeakRef<TElement> m_srfAre;
     bool m_tez = false;
     ChildField<TOwnerEntity> m_errors;
     ChildField<TPolyLineCollection> m_lines;

@@ -189,7 +189,8 @@ bool TCreateParcelModelFromDKM::readLines(const QString &path)
         }
     }
     closeLine();
-    return true;
+    ProcessEndOfFile(path);
+    return Error() < 1;
 }
 
 void TCreateParcelModelFromDKM::ReadData()

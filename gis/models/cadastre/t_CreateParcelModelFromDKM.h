@@ -59,6 +59,9 @@ public:
     // One line of the file, as read (8-bit text without its line end).
     virtual void ProcessLine(const QByteArray &line);
     virtual void ProcessAfterRead() {}
+    // Called when a file has been read to its end: a reader that knows how
+    // the file must end sets Error here and the reading stops.
+    virtual void ProcessEndOfFile(const QString &path) { (void)path; }
 
 protected:
     // Reads one file line by line into ProcessLine with the progress over

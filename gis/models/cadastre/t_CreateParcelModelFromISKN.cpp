@@ -3,6 +3,7 @@
 #include "gis/models/parcels/e_Owners.h"
 #include "gis/models/parcels/e_ParcelModel.h"
 #include "gis/models/parcels/e_ParcelaCastProps.h"
+#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/tools/e_SortedEntity.h"
 #include "platform/core/values/e_TypeElements.h"
@@ -205,11 +206,20 @@ int TCreateParcelModelFromISKN::integer(Block block, const char *name) const
 
 double TCreateParcelModelFromISKN::number(Block block, const char *name) const
 {
-    QByteArray value = field(block, name).trimmed().toByteArray();
-    value.replace(',', '.');
+    double v = 0;
+    return number(block, name, v) ? v : 0.0;
+}
+
+bool TCreateParcelModelFromISKN::number(Block block, const char *name, double &value) const
+{
+    QByteArray text = field(block, name).trimmed().toByteArray();
+    text.replace(',', '.');
     bool ok = false;
-    const double v = value.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
 }
 
 QByteArray TCreateParcelModelFromISKN::text(Block block, const char *name) const
@@ -246,6 +256,12 @@ void TCreateParcelModelFromISKN::PrepareData()
     m_currentDPM = nullptr;
     m_parcelIndex.clear();
     m_txNopar = 0;
+    m_endMark = false;
+    m_linesRead = 0;
+    m_lastRead = {};
+    m_pointsWithoutCoordinates.clear();
+    auto *pnt = ElementAs<TEntity>(m_pnt.get());
+    m_pntBefore = pnt ? pnt->GetCount() : 0;
     newTexts(QStringLiteral("TXTs"));
 }
 
@@ -269,11 +285,21 @@ void TCreateParcelModelFromISKN::CreateModel()
 
 void TCreateParcelModelFromISKN::ProcessLine(const QByteArray &line)
 {
-    if (line.size() < 3 || line.at(0) != '&')
+    // The end mark closes the file's data; nothing after it is read.
+    if (m_endMark)
         return;
+    ++m_linesRead;
+    if (!line.trimmed().isEmpty())
+        m_lastRead = line;
     qsizetype end = line.indexOf(';');
     if (end < 0)
         end = line.size();
+    if (line.first(end).trimmed() == "&K") {
+        m_endMark = true;
+        return;
+    }
+    if (line.size() < 3 || line.at(0) != '&')
+        return;
     if (end < 3)
         return;
     const QByteArrayView first(line.constData(), end);
@@ -335,6 +361,40 @@ void TCreateParcelModelFromISKN::ProcessLine(const QByteArray &line)
     }
     // The views point into the line, which is gone after this call.
     std::fill(c.row.begin(), c.row.end(), QByteArrayView());
+}
+
+void TCreateParcelModelFromISKN::ProcessEndOfFile(const QString &path)
+{
+    const bool whole = m_endMark;
+    const QByteArrayView last = m_lastRead;
+    const int lines = m_linesRead;
+    // A second file starts afresh.
+    m_endMark = false;
+    m_linesRead = 0;
+    m_lastRead = {};
+    if (whole)
+        return;
+    // A cut file would give a map with parcels and lines missing at the
+    // cut: nothing of it is drawn, and the protocol says where it ends.
+    constexpr qsizetype kShown = 80;
+    QString record = decoded(last.first(std::min(last.size(), kShown))).trimmed();
+    if (last.size() > kShown)
+        record += QStringLiteral("…");
+    PostTextMsg(tm_AddToProtocol,
+                QStringLiteral("Soubor %1 není úplný, chybí koncová značka &K; poslední přečtený záznam "
+                               "(řádek %2): %3")
+                    .arg(path)
+                    .arg(lines)
+                    .arg(record.isEmpty() ? QStringLiteral("žádný") : record));
+    SetError(1);
+    // The persons and definition points read so far leave the caller's
+    // lists again.
+    if (auto *people = ElementAs<TEntity>(m_lide.get()))
+        for (TElement *person : m_opsubs->Children())
+            people->RemoveElement(person);
+    if (auto *pnt = ElementAs<TEntity>(m_pnt.get()))
+        while (pnt->GetCount() > m_pntBefore)
+            pnt->FreeElementIndex(pnt->GetCount() - 1);
 }
 
 void TCreateParcelModelFromISKN::readKatuze()
@@ -416,10 +476,18 @@ void TCreateParcelModelFromISKN::readPar()
 
 void TCreateParcelModelFromISKN::readSobr()
 {
+    const QString id = isknName(field(bSOBR, "ID"));
+    double y = 0, x = 0;
+    if (!number(bSOBR, "SOURADNICE_Y", y) || !number(bSOBR, "SOURADNICE_X", x)) {
+        // A blank coordinate is not 0: the point is not made, and the
+        // lines through it are reported instead of drawn.
+        m_pointsWithoutCoordinates.insert(id);
+        return;
+    }
     auto *point = new TPointElement;
-    point->SetName(isknName(field(bSOBR, "ID")));
-    point->SetMinX(-number(bSOBR, "SOURADNICE_Y"));
-    point->SetMinY(-number(bSOBR, "SOURADNICE_X"));
+    point->SetName(id);
+    point->SetMinX(-y);
+    point->SetMinY(-x);
     // The point's accuracy code rides in the angle.
     point->SetAngle(integer(bSOBR, "KODCHB_KOD"));
     m_ids->AddElement(point);
@@ -457,9 +525,13 @@ void TCreateParcelModelFromISKN::readSbp()
     }
     if (!line || !(parameter < 5 || parameter == 16))
         return;
-    TElement *point = m_ids->FindElementName(isknName(field(bSBP, "BP_ID")));
-    if (!point)
+    const QString pointId = isknName(field(bSBP, "BP_ID"));
+    TElement *point = m_ids->FindElementName(pointId);
+    if (!point) {
+        if (m_pointsWithoutCoordinates.contains(pointId) && line->PointWithoutCoordinates().isEmpty())
+            line->SetPointWithoutCoordinates(pointId);
         return;
+    }
     auto *connection = new TOwnerEntity;
     connection->SetName(isknName(field(bSBP, "PORADOVE_CISLO_BODU").trimmed()));
     connection->AddElement(point);
@@ -633,7 +705,16 @@ void TCreateParcelModelFromISKN::makeLines(TSortedEntity *collection, const QStr
         if (n % 100 == 0)
             SetProgress(int(n));
         auto *hp = ElementAs<THPEntity>(collectors[n]);
-        if (!hp || hp->GetCount() < 2)
+        if (!hp)
+            continue;
+        if (!hp->PointWithoutCoordinates().isEmpty()) {
+            // Drawn without the point, the line would cut across its
+            // parcels; it is left out and said so.
+            PostTextMsg(tm_AddToProtocol, QStringLiteral("Linie %1 %2 není nakreslena: bod %3 nemá souřadnice")
+                                              .arg(kind, hp->GetName(), hp->PointWithoutCoordinates()));
+            continue;
+        }
+        if (hp->GetCount() < 2)
             continue;
         std::vector<TElement *> connections = hp->Children();
         std::stable_sort(connections.begin(), connections.end(), [](const TElement *a, const TElement *b) {

@@ -13,6 +13,8 @@
 #include "platform/core/elements/e_Entity.h"
 #include "platform/core/tools/e_SortedEntity.h"
 
+#include <QSet>
+
 #include <array>
 #include <unordered_map>
 #include <vector>
@@ -30,9 +32,14 @@ public:
     // The connection parameter of the last connection row read.
     int ParSpoj() const { return m_parSpoj; }
     void SetParSpoj(int v) { m_parSpoj = v; }
+    // A point of the line that the file gives without a coordinate: the
+    // line cannot be drawn. Empty when every point was there.
+    QString PointWithoutCoordinates() const { return m_pointWithoutCoordinates; }
+    void SetPointWithoutCoordinates(const QString &id) { m_pointWithoutCoordinates = id; }
 
 private:
     int m_parSpoj = 0;
+    QString m_pointWithoutCoordinates;
 };
 
 class TCreateParcelModelFromISKN : public TCreateParcelModelFromDKM {
@@ -69,6 +76,9 @@ public:
     void CreateModel() override;
     void ProcessLine(const QByteArray &line) override;
     void ProcessAfterRead() override;
+    // A file must end with its end mark "&K": one cut short is reported
+    // (a protocol line naming the last line read) and Error is 1.
+    void ProcessEndOfFile(const QString &path) override;
     void AssignParcel(TtmpText *text, int parcis, TAreaElement *area, int parpod) override;
 
     // The six letters of ISO 8859-2 whose codes differ from Windows-1250
@@ -101,6 +111,9 @@ private:
     QByteArrayView field(Block block, const char *name) const;
     int integer(Block block, const char *name) const;
     double number(Block block, const char *name) const;
+    // The number of the column; false when it is missing, empty or no
+    // number.
+    bool number(Block block, const char *name, double &value) const;
     QByteArray text(Block block, const char *name) const;
     static QString decoded(QByteArrayView bytes);
     void setColumns(Block block, QByteArrayView line);
@@ -132,6 +145,16 @@ private:
     WeakRef<THPEntity> m_currentHP, m_currentOB, m_currentDPM;
     std::array<Columns, bCount> m_columns;
     std::vector<QByteArrayView> m_fields;
+    // The file being read: its end mark met, its lines read so far and
+    // the last of them that was not blank (a view into the file's text,
+    // which lives until the file has been read to its end).
+    bool m_endMark = false;
+    int m_linesRead = 0;
+    QByteArrayView m_lastRead;
+    // Survey points the file gives without a coordinate (not made).
+    QSet<QString> m_pointsWithoutCoordinates;
+    // How many elements PNT held before the reading.
+    int m_pntBefore = 0;
     struct ParcelKey {
         int parcis, parpod, former;
         bool operator==(const ParcelKey &o) const

@@ -206,25 +206,31 @@ void TPolyLineAreaEditor::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
         XORDraw();
         if (editordialog::Result(dialog) == editordialog::drStore && Area()) {
             TAreaElement *stored = Area();
-            if (isNew) {
-                // Only a confirmed new area takes its working lines out of
-                // their layers; they now belong to the areas they border.
-                for (const WeakRef<TPolyLineElement> &line : workingLines)
-                    if (TPolyLineElement *l = line.get(); l && l->IsMyOwner(stored))
-                        for (int i = l->GetOwnersCount() - 1; i >= 0; --i)
-                            if (auto *owner = dynamic_cast<TEntity *>(l->GetOwnerEntity(i));
-                                owner && !owner->Is<TAreaElement>())
-                                owner->RemoveElement(l);
-                if (TTool *store = StoreTool()) {
+            TTool *store = isNew ? StoreTool() : nullptr;
+            if (isNew && !store) {
+                // Nothing would hold the new area: its lines stay in their
+                // layers and the area goes with the click.
+                PostTextMsg(tm_AddToProtocol,
+                            GetName() + QStringLiteral(": Plocha nebyla uložena, editor nemá nástroj pro uložení"));
+            } else {
+                if (store) {
+                    // Only a stored new area takes its working lines out of
+                    // their layers; they now belong to the areas they border.
+                    for (const WeakRef<TPolyLineElement> &line : workingLines)
+                        if (TPolyLineElement *l = line.get(); l && l->IsMyOwner(stored))
+                            for (int i = l->GetOwnersCount() - 1; i >= 0; --i)
+                                if (auto *owner = dynamic_cast<TEntity *>(l->GetOwnerEntity(i));
+                                    owner && !owner->Is<TAreaElement>())
+                                    owner->RemoveElement(l);
                     editordialog::SetElement(store, QStringLiteral("FrameSelector"), FrameSelector());
                     store->SetInput(stored);
                     store->DoIt();
                     if (!self)
                         return;
                 }
+                if (!AnnounceChange(stored, false))
+                    return;
             }
-            if (!AnnounceChange(stored, false))
-                return;
         }
     }
     SetInput(nullptr);

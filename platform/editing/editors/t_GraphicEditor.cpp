@@ -6,14 +6,19 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/Canvas.h"
+#include "platform/display/areas/LabelPoints.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/symbology/StrokeFont.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_BGIText.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/script/line/t_CommandLine.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace pluvo {
 
@@ -383,6 +388,28 @@ void TSimpleRectEditor::declareProperties(PropertyTable<TSimpleRectEditor> &) {}
 void TSimpleRectEditor::RegisterCursors()
 {
     NewCursorname(QStringLiteral("SELECTPOINT"));
+}
+
+void UpdateAreasOfLines(const std::vector<TPolyLineElement *> &lines)
+{
+    std::vector<WeakRef<TAreaElement>> areas;
+    for (TPolyLineElement *line : lines)
+        for (int i = 0; i < line->GetOwnersCount(); ++i)
+            if (auto *area = dynamic_cast<TAreaElement *>(line->GetOwnerEntity(i));
+                area && std::none_of(areas.begin(), areas.end(),
+                                     [area](const WeakRef<TAreaElement> &a) { return a.get() == area; }))
+                areas.emplace_back(area);
+    TAreaPointPlacer placer;
+    placer.SetNoProgress(true);
+    for (const WeakRef<TAreaElement> &area : areas) {
+        if (!area)
+            continue;
+        area->RecalculateRect();
+        placer.SetInput(area.get());
+        placer.DoIt();
+    }
+    placer.SetInput(nullptr);
+    placer.SetOutput(nullptr);
 }
 
 void ReturnToFlashTool(TInterfaceTool &tool)

@@ -20,6 +20,8 @@
 #include <QColor>
 #include <QRect>
 
+#include <vector>
+
 namespace pluvo {
 
 class TBGIFont;
@@ -27,6 +29,7 @@ class TBGIText;
 class TDevice;
 class TFindRectEntityInQTreeByXY;
 class TPageProjection;
+class TPolyLineElement;
 class TRectEntityQTree;
 
 // The state of an editing cycle.
@@ -65,6 +68,10 @@ TBGIFont *EditorStrokeFont(TEntity &owner, ChildField<TBGIFont> &font, TBGIText 
 // the interrupted tool, the window messages run and tm_ToolSelected (4)
 // with that tool goes to the tool's owners, which hand the window back.
 void ReturnToFlashTool(TInterfaceTool &tool);
+// The areas whose borders the lines are get their boxes and label points
+// anew: an editor that stores moved lines calls it, so that no area keeps
+// the box or label point of its old border.
+void UpdateAreasOfLines(const std::vector<TPolyLineElement *> &lines);
 
 // Holds `child` in `field` as a child of `owner` in place of the one held
 // before, which is freed (only detached when something else still owns

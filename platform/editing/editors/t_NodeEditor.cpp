@@ -1,7 +1,6 @@
 #include "platform/editing/editors/t_NodeEditor.h"
 
 #include "platform/core/elements/MessageCodes.h"
-#include "platform/display/areas/LabelPoints.h"
 #include "platform/display/e_Device.h"
 #include "platform/display/e_Page.h"
 #include "platform/forms/e_InputEvents.h"
@@ -166,29 +165,6 @@ void neKeepFirstOfEach(std::vector<TPolyLineElement *> &lines)
         if (keep[i])
             lines[kept++] = lines[i];
     lines.resize(kept);
-}
-
-// The areas the lines border get their boxes and label points anew.
-void neUpdateAreasOf(const std::vector<TPolyLineElement *> &lines)
-{
-    std::vector<WeakRef<TAreaElement>> areas;
-    for (TPolyLineElement *line : lines)
-        for (int i = 0; i < line->GetOwnersCount(); ++i)
-            if (auto *area = dynamic_cast<TAreaElement *>(line->GetOwnerEntity(i));
-                area && std::none_of(areas.begin(), areas.end(),
-                                     [area](const WeakRef<TAreaElement> &a) { return a.get() == area; }))
-                areas.emplace_back(area);
-    TAreaPointPlacer placer;
-    placer.SetNoProgress(true);
-    for (const WeakRef<TAreaElement> &area : areas) {
-        if (!area)
-            continue;
-        area->RecalculateRect();
-        placer.SetInput(area.get());
-        placer.DoIt();
-    }
-    placer.SetInput(nullptr);
-    placer.SetOutput(nullptr);
 }
 
 // The entity the projects' list holds among the owners of `element`,
@@ -637,7 +613,7 @@ void TNodeEditor::StoreNode()
         // Found again at the new box.
         m_net.lineChanged(numbers[i]);
     }
-    neUpdateAreasOf(lines);
+    UpdateAreasOfLines(lines);
     postChange(R());
 }
 
@@ -663,7 +639,7 @@ void TNodeEditor::editVertex()
     line->CalculateLabelProps();
     R()->GetRect()->UpdateByRectangle(line->GetRect());
     m_net.lineChanged(m_selL);
-    neUpdateAreasOf({line});
+    UpdateAreasOfLines({line});
     postChange(R());
 }
 
@@ -1307,7 +1283,7 @@ void TLineBorderZip::ZipIt()
         line->CalculateLabelProps();
         R()->GetRect()->UpdateByRectangle(line->GetRect());
     }
-    neUpdateAreasOf(changed);
+    UpdateAreasOfLines(changed);
     PostToMainTool(tm_ModelChanged, neProjectOf(l1, m_auxProjects.get()));
     PostMsgToOwners(tm_ReviewByElement, R(), false);
     finish();

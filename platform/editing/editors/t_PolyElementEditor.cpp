@@ -573,6 +573,9 @@ void TPolyElementEditor::RecalculateElement()
         return;
     poly->RecalculateRect();
     poly->CalculateLabelProps();
+    // A moved border line moves the areas built on it.
+    if (auto *line = dynamic_cast<TPolyLineElement *>(poly))
+        UpdateAreasOfLines({line});
 }
 
 void TPolyElementEditor::RememberHomes(TElement *element)

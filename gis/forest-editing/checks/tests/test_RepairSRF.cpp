@@ -12,6 +12,7 @@
 #include "platform/geometry/areas/t_ClearLines.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/core/values/e_TypeElements.h"
 
 #include <geos_c.h>
 #include <gtest/gtest.h>
@@ -347,6 +348,102 @@ TEST_F(RepairSRF, FellingAreasKeepTheirStandGroupsAndEachRunJudgesItsOwnLayer)
     repair.DoIt();
     EXPECT_FALSE(repair.TEZ());
     EXPECT_EQ(hatched.layer->GetCount(), 2);
+}
+
+TEST_F(RepairSRF, TheLayerRepairedIsTheInput)
+{
+    const struct {
+        const char *what;
+        bool asInput;
+    } cases[] = {{"given as the Input", true}, {"given as SRFAre", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        HatchedLayer map(gridLines(3, 2, 100), {{{50, 150}, 5}, {{150, 150}, 5}, {{250, 150}, 6},
+                                                {{50, 50}, 7}, {{150, 50}, 5}, {{250, 50}, 6}});
+        TRepairSRF repair;
+        if (c.asInput)
+            repair.SetInput(map.layer.get());
+        else
+            repair.SetSRFAre(map.layer.get());
+        EXPECT_EQ(repair.Input(), map.layer.get());
+        EXPECT_EQ(repair.SRFAre(), map.layer.get());
+        repair.DoIt();
+        EXPECT_EQ(map.layer->GetCount(), 3);
+        ASSERT_TRUE(repair.Errors());
+    }
+    // An input that is no entity is no layer: nothing happens.
+    TIntegerElement notALayer;
+    TRepairSRF repair;
+    repair.SetInput(&notALayer);
+    EXPECT_EQ(repair.SRFAre(), nullptr);
+    repair.DoIt();
+    EXPECT_FALSE(repair.Errors());
+}
+
+// A stand whose top border crosses itself: cut at the crossing, the border
+// leaves a triangle hanging on the stand's ring at one point. The repaired
+// stand is a valid polygon for GEOS (the triangle its hole, or gone into
+// it), of the area GEOS measures; the triangle is a stand, a piece without
+// attributes or part of the stand, as its hatch says.
+TEST_F(RepairSRF, AStandAcrossASelfCrossingBorderComesBackValid)
+{
+    // The crossing is at (56.67, 100); the triangle (30,100), (50,80),
+    // (56.67,100) has 266.67 m².
+    const std::vector<std::vector<TDoubleCoord>> lines = {
+        seg(0, 0, 100, 0), seg(100, 0, 100, 100), seg(0, 0, 0, 110),
+        {{100, 100}, {30, 100}, {50, 80}, {60, 110}, {0, 110}}};
+    const double crossing = 56.0 + 2.0 / 3;
+    const double triangle = 0.5 * (crossing - 30) * 20;
+    // The outline: the square and the strip above it up to y = 110.
+    const double outline = 100 * 100 + 10 * (crossing + 60) / 2;
+    struct Case {
+        const char *what;
+        int triangleHatch; // 0: not hatched
+        int layerCount, largeWithout;
+        bool stand5HasHole;
+    } cases[] = {
+        {"the triangle is another stand", 6, 2, 0, true},
+        {"the triangle has the stand's hatch", 5, 1, 0, false},
+        {"the triangle is not hatched", 0, 1, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Hatch> hatches = {{{20, 50}, 5}};
+        if (c.triangleHatch)
+            hatches.push_back({{45, 93}, c.triangleHatch});
+        HatchedLayer map(lines, hatches);
+        ASSERT_EQ(map.layer->GetCount(), int(hatches.size()));
+        TRepairSRF repair;
+        repair.SetInput(map.layer.get());
+        repair.DoIt();
+        ASSERT_EQ(map.layer->GetCount(), c.layerCount);
+        EXPECT_EQ(repair.Err4()->GetCount(), c.largeWithout);
+        double total = 0;
+        for (TElement *e : map.layer->Children()) {
+            auto *unit = static_cast<Tgis_ForestUnit *>(e);
+            SCOPED_TRACE(unit->Znacka());
+            EXPECT_EQ(geos.invalidity(unit->Geometry()), "");
+            GEOSGeometry *g = geos.of(unit->Geometry());
+            ASSERT_TRUE(g);
+            auto *area = ElementAs<TAreaElement>(unit->Geometry());
+            ASSERT_TRUE(area);
+            EXPECT_NEAR(std::abs(area->GetArea()), geos.area(g), 1e-6);
+            total += geos.area(g);
+            geos.destroy(g);
+            EXPECT_TRUE(area->IsHitByXY(area->GetX(), area->GetY(), 0)) << "the label point lies in the area";
+            if (unit->Znacka() == 5) {
+                EXPECT_EQ(area->Holes() && area->Holes()->GetCount() > 0, c.stand5HasHole);
+                EXPECT_EQ(area->IsHitByXY(45, 93, 0), !c.stand5HasHole) << "the triangle is the stand's or not";
+            }
+        }
+        for (TElement *e : repair.Err4()->Children()) {
+            EXPECT_EQ(geos.invalidity(ElementAs<TGeometry>(e)), "");
+            EXPECT_NEAR(std::abs(ElementAs<TAreaElement>(e)->GetArea()), triangle, 1e-6);
+            total += triangle;
+        }
+        // Stands and pieces together cover the outline: nothing is lost.
+        EXPECT_NEAR(total, outline, 1e-6);
+    }
 }
 
 TEST_F(RepairSRF, InputsThatAreNoHatchedLayerChangeNothing)

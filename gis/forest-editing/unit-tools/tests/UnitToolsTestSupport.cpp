@@ -208,7 +208,7 @@ GEOSGeometry *geosRing(GEOSContextHandle_t h, const TPolyElement &ring, bool hol
     return GEOSGeom_createLinearRing_r(h, seq);
 }
 
-GEOSGeometry *geosPolygon(GEOSContextHandle_t h, const TAreaElement &area)
+GEOSGeometry *geosPolygon(GEOSContextHandle_t h, const TAreaElement &area, bool makeValid = true)
 {
     std::unique_ptr<TAreaElement> plain;
     const TAreaElement *rings = &area;
@@ -228,6 +228,8 @@ GEOSGeometry *geosPolygon(GEOSContextHandle_t h, const TAreaElement &area)
     });
     GEOSGeometry *shell = geosRing(h, *rings, false);
     GEOSGeometry *polygon = GEOSGeom_createPolygon_r(h, shell, holes.data(), unsigned(holes.size()));
+    if (!makeValid)
+        return polygon;
     GEOSGeometry *valid = GEOSMakeValid_r(h, polygon);
     GEOSGeom_destroy_r(h, polygon);
     return valid;
@@ -267,6 +269,24 @@ GEOSGeometry *Geos::of(const TGeometry *geometry) const
     if (auto *area = ElementAs<TAreaElement>(const_cast<TGeometry *>(geometry)))
         return geosPolygon(m_h, *area);
     return nullptr;
+}
+
+std::string Geos::invalidity(const TGeometry *geometry) const
+{
+    auto *area = ElementAs<TAreaElement>(const_cast<TGeometry *>(geometry));
+    if (!area)
+        return "no area";
+    GEOSGeometry *polygon = geosPolygon(m_h, *area, false);
+    if (!polygon)
+        return "no polygon";
+    std::string reason;
+    if (GEOSisValid_r(m_h, polygon) != 1) {
+        char *text = GEOSisValidReason_r(m_h, polygon);
+        reason = text ? text : "invalid";
+        GEOSFree_r(m_h, text);
+    }
+    GEOSGeom_destroy_r(m_h, polygon);
+    return reason;
 }
 
 GEOSGeometry *Geos::unionOfGroups(const Tgis_Porost &stand) const

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 typedef struct GEOSContextHandle_HS *GEOSContextHandle_t;
@@ -82,6 +83,9 @@ public:
     // The polygon (or multipolygon) of an area geometry; owned by the
     // caller (free with destroy), none for other geometries.
     GEOSGeometry *of(const TGeometry *geometry) const;
+    // Why GEOS finds the area's polygon, as given (not made valid), not
+    // valid; empty when it is valid.
+    std::string invalidity(const TGeometry *geometry) const;
     // The union of the stand's groups' areas.
     GEOSGeometry *unionOfGroups(const Tgis_Porost &stand) const;
     double area(const GEOSGeometry *g) const;

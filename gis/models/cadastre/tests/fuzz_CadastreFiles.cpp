@@ -1,7 +1,9 @@
 // Fuzz entries of the cadastral imports. Whatever the file holds, the
 // import ends without a message (the file exists and the layers are
 // given), every parcel part it puts into the area layer belongs to a
-// parcel, and every line it draws has at least two vertices.
+// parcel, and every line it draws has at least two vertices. An exchange
+// file fails exactly when it lacks its end mark "&K", and then leaves the
+// layers, the person list and the definition points empty.
 
 #include "fuzz_CadastreFiles.h"
 
@@ -48,8 +50,20 @@ void fuzzCadastreCheck(pluvo::TEntity &arePar, pluvo::TEntity &linPar)
     }
 }
 
+// The exchange file holds a line whose first field is the end mark.
+bool fuzzHasEndMark(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray text = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    for (const QByteArray &line : text.split('\n')) {
+        const qsizetype end = line.indexOf(';');
+        if ((end < 0 ? line : line.left(end)).trimmed() == "&K")
+            return true;
+    }
+    return false;
+}
+
 template <typename Tool>
-void fuzzCadastreRun(Tool &tool, const QString &name, const std::uint8_t *data, std::size_t size)
+void fuzzCadastreRun(Tool &tool, const QString &name, const std::uint8_t *data, std::size_t size, int error = 0)
 {
     static QTemporaryDir dir;
     const QString path = dir.filePath(name);
@@ -65,7 +79,11 @@ void fuzzCadastreRun(Tool &tool, const QString &name, const std::uint8_t *data, 
     tool.SetLIN_PARSLU(&linParSlu);
     tool.SetFileName(path);
     tool.DoIt();
-    FuzzCheck(tool.Error() == 0, "an import of an existing file failed");
+    FuzzCheck(tool.Error() == error, error ? "a file without its end mark was taken"
+                                           : "an import of an existing file failed");
+    if (error)
+        FuzzCheck(arePar.NoElements() && linPar.NoElements() && linParSlu.NoElements(),
+                  "a file without its end mark left something drawn");
     fuzzCadastreCheck(arePar, linPar);
     fuzzCadastreCheck(arePar, linParSlu);
     model.FreeAll();
@@ -83,7 +101,10 @@ int FuzzExchangeFile(const std::uint8_t *data, std::size_t size)
     tool.SetMajitele(&owners);
     tool.SetLide(&people);
     tool.SetPNT(&points);
-    fuzzCadastreRun(tool, QStringLiteral("data.vfk"), data, size);
+    const bool whole = fuzzHasEndMark(data, size);
+    fuzzCadastreRun(tool, QStringLiteral("data.vfk"), data, size, whole ? 0 : 1);
+    FuzzCheck(whole || (people.NoElements() && points.NoElements()),
+              "a file without its end mark left persons or points");
     return 0;
 }
 

@@ -1,8 +1,10 @@
 // Replays the seeds of the two cadastral fuzz targets with fixed mutations
 // in every run. Exchange-file seeds: a hand-made file with a "BSM" person
 // naming itself as a partner, quoted semicolons, short rows, an arc and a
-// line of building outlines; and a generated grid of six parcels with
-// deeds, shares, persons and an arc, written afresh by the generator. Map text seeds: the plain form
+// line of building outlines; the same file cut inside a connection row,
+// and with a point whose coordinate is blank; and a generated grid of six
+// parcels with deeds, shares, persons and an arc, written afresh by the
+// generator. Map text seeds: the plain form
 // with levels and texts, the VGI form with a hole and relative points.
 
 #include "gis/models/cadastre/tests/CadastreTestSupport.h"
@@ -22,8 +24,8 @@ TEST_F(CadastreFuzzReplay, ExchangeFileSeedsAndTheirMutations)
     int runs = 0;
     EXPECT_GE(
         pluvo::test::ReplayFuzzCorpus(QStringLiteral(VOREM_TEST_DATA "/fuzz/vfk"), &FuzzExchangeFile, &runs),
-        1);
-    EXPECT_GT(runs, 100);
+        3);
+    EXPECT_GT(runs, 3 * 100);
     ExchangeFileOptions small;
     small.columns = 3;
     small.rows = 2;

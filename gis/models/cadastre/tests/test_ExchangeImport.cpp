@@ -10,6 +10,7 @@
 #include "gis/models/parcels/e_Owners.h"
 #include "gis/models/parcels/e_ParcelModel.h"
 #include "gis/models/parcels/e_ParcelaCastProps.h"
+#include "platform/core/testing/CapturedProtocol.h"
 #include "platform/core/tools/e_SortedEntity.h"
 #include "platform/exchange/cad/t_DGNImport.h"
 #include "platform/exchange/e_TopoLElement.h"
@@ -132,10 +133,11 @@ protected:
         CadastreTest::TearDown();
     }
 
-    // Runs the import on the text written as the exchange file.
+    // Runs the import on the text written as the exchange file, closed
+    // by the end mark.
     void importText(const QByteArray &text)
     {
-        tool.SetFileName(writeFile(QStringLiteral("data.vfk"), text));
+        tool.SetFileName(writeFile(QStringLiteral("data.vfk"), text + "&K\n"));
         tool.DoIt();
     }
 
@@ -250,6 +252,135 @@ TEST_F(ExchangeImport, OgrReadsTheSameParcelsFromAGeneratedFile)
     auto *values = point ? ElementAs<Tgis_ParcelaCast_Props>(point->Properties()) : nullptr;
     ASSERT_NE(values, nullptr);
     EXPECT_LT(values->PARCIS(), 0);
+}
+
+// A file cut short has no end mark "&K": the import stops with Error 1
+// and one protocol line naming the last line read, and draws nothing of
+// the half it read (no lines, no areas, no persons, no definition points).
+TEST_F(ExchangeImport, AFileCutShortIsReportedAndNothingOfItIsDrawn)
+{
+    const QString path = dir.filePath(QStringLiteral("grid.vfk"));
+    ExchangeFileOptions small;
+    small.columns = 3;
+    small.rows = 2;
+    const GeneratedExchangeFile made = WriteExchangeFile(path, small);
+    ASSERT_EQ(made.parcels.size(), 6u);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    // Where a row begins: the n-th row of the block (n from 0).
+    const auto row = [&](const char *block, int n) {
+        qsizetype at = whole.indexOf(QByteArray("\n&D") + block + ";");
+        for (int i = 0; i < n && at >= 0; ++i)
+            at = whole.indexOf(QByteArray("\n&D") + block + ";", at + 1);
+        return at + 1;
+    };
+    const qsizetype sbp = row("SBP", 14), obdebo = row("OBDEBO", 0);
+    const qsizetype endMark = whole.lastIndexOf("&K");
+    ASSERT_GT(sbp, 0);
+    ASSERT_GT(obdebo, 0);
+    const auto lineAt = [&](qsizetype at) {
+        return QString::fromLatin1(whole.mid(at, whole.indexOf('\n', at) - at)).trimmed();
+    };
+    const auto lineCount = [&](qsizetype end) { return int(whole.left(end).count('\n')); };
+    const struct {
+        const char *what;
+        QByteArray text;
+        QString last; // the last line read, as the protocol names it
+        int lastNumber;
+    } cases[] = {
+        {"cut inside a connection row", whole.left(sbp + 12), lineAt(sbp).left(12), lineCount(sbp) + 1},
+        {"cut after a whole connection row", whole.left(sbp), lineAt(row("SBP", 13)), lineCount(sbp)},
+        {"cut inside the definition points", whole.left(obdebo + 20), lineAt(obdebo).left(20),
+         lineCount(obdebo) + 1},
+        {"whole but for the end mark", whole.left(endMark), lineAt(whole.lastIndexOf('\n', endMark - 2) + 1),
+         lineCount(endMark)},
+        {"empty", QByteArray(), QStringLiteral("žádný"), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        model.FreeAll();
+        owners.FreeAll();
+        const QString cut = writeFile(QStringLiteral("cut.vfk"), c.text);
+        tool.SetFileName(cut);
+        pluvo::testing::CapturedProtocol protocol;
+        tool.DoIt();
+        EXPECT_EQ(tool.Error(), 1);
+        ASSERT_EQ(protocol.lines.size(), 1) << protocol.lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(protocol.lines[0], QStringLiteral("Soubor %1 není úplný, chybí koncová značka &K; poslední "
+                                                    "přečtený záznam (řádek %2): %3")
+                                         .arg(cut)
+                                         .arg(c.lastNumber)
+                                         .arg(c.last));
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_EQ(linPar.GetCount(), 0);
+        EXPECT_EQ(linParSlu.GetCount(), 0);
+        EXPECT_EQ(arePar.GetCount(), 0);
+        EXPECT_EQ(people.GetCount(), 0);
+        EXPECT_EQ(points.GetCount(), 0);
+    }
+    // The whole file, for comparison: every line, no protocol line.
+    pluvo::testing::CapturedProtocol protocol;
+    model.FreeAll();
+    owners.FreeAll();
+    tool.SetFileName(path);
+    tool.DoIt();
+    EXPECT_EQ(tool.Error(), 0);
+    EXPECT_TRUE(protocol.lines.isEmpty()) << protocol.lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(linPar.GetCount(), made.lines);
+    EXPECT_EQ(people.GetCount(), made.persons);
+}
+
+// A survey point whose coordinate is blank (or no number) is not made at
+// 0: the boundary lines through it are reported and not drawn, and the
+// others are drawn as ever.
+TEST_F(ExchangeImport, APointWithoutACoordinateIsNotMadeAndItsLinesAreReported)
+{
+    const QByteArray head = "&BSOBR;ID;SOURADNICE_Y;SOURADNICE_X;KODCHB_KOD\n"
+                            "&DSOBR;1;700000;1100000;3\n&DSOBR;2;700010;1100000;3\n"
+                            "&DSOBR;3;700010;1100010;3\n";
+    // Lines 7 (1-2-3) and 8 (3-4), both through point 4, and 9 (1-3).
+    const QByteArray connections = "&BSBP;BP_ID;PORADOVE_CISLO_BODU;HP_ID;PARAMETRY_SPOJENI\n"
+                                   "&DSBP;1;1;7;1\n&DSBP;4;2;7;1\n&DSBP;3;3;7;1\n"
+                                   "&DSBP;3;1;8;1\n&DSBP;4;2;8;1\n"
+                                   "&DSBP;1;1;9;1\n&DSBP;3;2;9;1\n";
+    const struct {
+        const char *what;
+        const char *point4;
+        int lines;
+        QStringList reported;
+    } cases[] = {
+        {"a whole point", "&DSOBR;4;700005;1100005;3\n", 3, {}},
+        {"a blank Y", "&DSOBR;4;;1100005;3\n", 1,
+         {QStringLiteral("Linie HP 7 není nakreslena: bod 4 nemá souřadnice"),
+          QStringLiteral("Linie HP 8 není nakreslena: bod 4 nemá souřadnice")}},
+        {"a blank X", "&DSOBR;4;700005; ;3\n", 1,
+         {QStringLiteral("Linie HP 7 není nakreslena: bod 4 nemá souřadnice"),
+          QStringLiteral("Linie HP 8 není nakreslena: bod 4 nemá souřadnice")}},
+        {"an X that is no number", "&DSOBR;4;700005;x;3\n", 1,
+         {QStringLiteral("Linie HP 7 není nakreslena: bod 4 nemá souřadnice"),
+          QStringLiteral("Linie HP 8 není nakreslena: bod 4 nemá souřadnice")}},
+        {"a row cut before the coordinates", "&DSOBR;4\n", 1,
+         {QStringLiteral("Linie HP 7 není nakreslena: bod 4 nemá souřadnice"),
+          QStringLiteral("Linie HP 8 není nakreslena: bod 4 nemá souřadnice")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        linPar.FreeAll();
+        pluvo::testing::CapturedProtocol protocol;
+        importText(head + c.point4 + connections);
+        EXPECT_EQ(tool.Error(), 0);
+        EXPECT_EQ(protocol.lines, c.reported);
+        EXPECT_EQ(tool.IDs()->FindElementName(QStringLiteral("4")) != nullptr, c.reported.isEmpty());
+        ASSERT_EQ(linPar.GetCount(), c.lines);
+        for (TElement *e : linPar.Children()) {
+            auto *poly = ElementAs<TPolyLineElement>(ElementAs<TTopolLineElement>(e)->Geometry());
+            ASSERT_NE(poly, nullptr);
+            for (int i = 0; i < poly->CoordsCount(); ++i)
+                EXPECT_LT(poly->GetX(i), -699999.0) << "no vertex at 0";
+        }
+    }
 }
 
 TEST_F(ExchangeImport, ParcelRowsTakeNumbersKindsAndAreas)

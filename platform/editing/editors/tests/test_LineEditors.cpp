@@ -4,6 +4,7 @@
 
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/core/world/e_World.h"
+#include "platform/display/areas/LabelPoints.h"
 #include "platform/editing/dialogs/t_LineDialogs.h"
 #include "platform/editing/editors/EditorDialog.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
@@ -313,6 +314,61 @@ TEST_F(LineEditorTest, ReversingALineBetweenTwoAreasFlipsItsFlagsAndNoFlipsThemB
     EXPECT_FALSE(upper->GetOrigin(0)) << "Ne flips the flags back";
     EXPECT_TRUE(lower->GetOrigin(0));
     World()->FreeElement(areas);
+}
+
+// An area bordered by A, B and a third line: a vertex of A dragged and
+// stored gives the area the box and the label point of its new border at
+// once, whichever way the vertex went.
+TEST_F(LineEditorTest, AStoredBorderLineMovesTheBoxAndLabelPointOfItsArea)
+{
+    const struct {
+        const char *what;
+        QPointF to;
+        double maxY;
+    } cases[] = {
+        {"the border goes up past the old box", {500, 700}, 700},
+        {"the border comes down past the old label point", {500, 150}, 400},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        expectVertex(a.get(), 1, 500, 400);
+        TPolyLineElement *c3 = MakeLine({{900, 100}, {100, 100}, {100, 400}});
+        layer->AddAndUpdateRect(c3);
+        auto *area = new TPolyLineAreaElement;
+        area->AddPolyLine(a.get(), true);
+        area->AddPolyLine(b.get(), true);
+        area->AddPolyLine(c3, true);
+        auto *areas = new TRectEntity;
+        areas->AddElement(area);
+        World()->AddElement(areas);
+        area->RecalculateRect();
+        TAreaPointPlacer placer;
+        placer.SetNoProgress(true);
+        placer.SetInput(area);
+        placer.DoIt();
+        placer.SetInput(nullptr);
+        const double oldX = area->GetX(), oldY = area->GetY();
+        ASSERT_TRUE(area->XYIsInsideNoHoles(oldX, oldY));
+
+        choose(300, 400);
+        ASSERT_EQ(editor->PolyElement(), a.get());
+        input->drag(px(500, 400), px(c.to.x(), c.to.y()));
+        expectVertex(a.get(), 1, c.to.x(), c.to.y());
+        input->key(vkReturn, ssCtrl);
+        ASSERT_EQ(editor->PolyElement(), nullptr) << "stored";
+        EXPECT_NEAR(area->MaxY(), c.maxY, 1e-6);
+        EXPECT_NEAR(area->MinY(), 100, 1e-6);
+        EXPECT_TRUE(area->XYIsInsideNoHoles(area->GetX(), area->GetY()))
+            << "label point " << area->GetX() << " " << area->GetY();
+
+        // Back as it was for the next case.
+        choose(300, c.to.y() > 400 ? 400 + (c.to.y() - 400) / 2 : 400 - (400 - c.to.y()) / 2);
+        ASSERT_EQ(editor->PolyElement(), a.get());
+        input->drag(px(c.to.x(), c.to.y()), px(500, 400));
+        input->key(vkReturn, ssCtrl);
+        World()->FreeElement(areas);
+        layer->FreeElement(c3);
+    }
 }
 
 TEST_F(LineEditorTest, TheRightToChangeBindsTheMouseAndAMissingRightOpensTheDialog)

@@ -132,18 +132,59 @@ protected:
     int answer = 2;
 };
 
-TEST_F(FrameAreaEditorTest, ACancelLeavesEveryLineInItsLayerAndAStoreTakesTheBorderOut)
-{
-    input->click(px(200, 300));
-    EXPECT_EQ(dialog->runs, 1);
-    EXPECT_EQ(dialog->Caption(), QStringLiteral("Nová plocha"));
-    EXPECT_EQ(borders->GetCount(), 7) << "a cancelled area takes no line out of its layer";
+// A store tool that keeps the new area, as the model would.
+class AreaKeeper : public TTool {
+public:
+    void DoIt() override
+    {
+        if (TElement *area = Input())
+            kept.AddElement(area);
+    }
+    TOwnerEntity kept;
+};
 
-    answer = 1;
-    input->click(px(200, 300));
-    EXPECT_EQ(dialog->runs, 2);
-    // The left half's four border lines now belong to the area only.
-    EXPECT_EQ(borders->GetCount(), 3);
+// The new area's four border lines leave their layer only when a store
+// tool takes the area; otherwise every line stays where it was, alive.
+TEST_F(FrameAreaEditorTest, OnlyAStoredNewAreaTakesItsBorderOutOfTheLayer)
+{
+    const struct {
+        const char *what;
+        int answer;
+        bool storeTool;
+        int linesLeft;
+        bool notStoredLine;
+    } cases[] = {
+        {"cancelled", 2, false, 7, false},
+        {"confirmed without a store tool", 1, false, 7, true},
+        {"confirmed and stored", 1, true, 3, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<WeakRef<TElement>> before;
+        for (TElement *e : borders->Children())
+            before.emplace_back(e);
+        AreaKeeper *keeper = c.storeTool ? new AreaKeeper : nullptr;
+        editor->SetStoreTool(keeper);
+        desktop.protocol.clear();
+        answer = c.answer;
+        const int runs = dialog->runs;
+        input->click(px(200, 300));
+        EXPECT_EQ(dialog->runs, runs + 1);
+        EXPECT_EQ(dialog->Caption(), QStringLiteral("Nová plocha"));
+        EXPECT_EQ(borders->GetCount(), c.linesLeft);
+        for (const WeakRef<TElement> &line : before)
+            EXPECT_TRUE(line) << "no line is freed";
+        EXPECT_EQ(desktop.protocol.contains(
+                      QStringLiteral("Plochovani: Plocha nebyla uložena, editor nemá nástroj pro uložení")),
+                  c.notStoredLine)
+            << desktop.protocol.join(QLatin1Char('|')).toStdString();
+        if (keeper) {
+            ASSERT_EQ(keeper->kept.GetCount(), 1);
+            EXPECT_TRUE(keeper->kept.Get(0)->Is<TAreaElement>());
+            keeper->kept.FreeAll();
+        }
+        editor->SetStoreTool(nullptr);
+    }
 }
 
 TEST_F(FrameAreaEditorTest, AFrameWithoutLinesSaysSoInTheProtocol)
