@@ -342,4 +342,14 @@ TObjectRegister *TShapeBlockRegister::GetObjectRegister(char letter)
     return addObjectRegister(letter, new TShapeObjectRegister);
 }
 
+bool IsShapefileCompanion(const QString &extension)
+{
+    static const QStringList companions{
+        QStringLiteral("SHP"), QStringLiteral("SHX"), QStringLiteral("DBF"), QStringLiteral("DBT"),
+        QStringLiteral("CPG"), QStringLiteral("SBN"), QStringLiteral("SBX"), QStringLiteral("QIX"),
+        QStringLiteral("FBN"), QStringLiteral("FBX"), QStringLiteral("AIN"), QStringLiteral("AIH"),
+        QStringLiteral("ATX"), QStringLiteral("IXS"), QStringLiteral("MXS"), QStringLiteral("MDX")};
+    return companions.contains(extension, Qt::CaseInsensitive);
+}
+
 } // namespace pluvo

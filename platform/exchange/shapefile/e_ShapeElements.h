@@ -153,6 +153,9 @@ private:
     bool FieldExists(QString &name) override { return Table()->FieldExists(name); }
     QString GetFieldAsString(const QString &name) override { return Table()->GetFieldAsString(name); }
     bool WriteRecordField(const QString &, int, const QString &, const QString &) override { return false; }
+    // Barva and Znacka of a shape are given by the import for drawing: a
+    // shapefile's BARVA and ZNACKA columns are its own.
+    bool RowsOutrankDisplayValues() const override { return true; }
 
     OwnedElement<TShapeDBFTable> m_dbf;
 };
@@ -162,5 +165,13 @@ class TShapeBlockRegister : public TBlockRegister {
 public:
     TObjectRegister *GetObjectRegister(char letter) override;
 };
+
+// Whether a file with the shapefile's base name and this extension (any
+// letter case, without the dot) belongs to the shapefile: its main file,
+// index and table, the table's code page and memo files, and the spatial and
+// attribute indexes other programs keep beside it. The projection (".prj")
+// is not among them: it says where the coordinates lie, which a new export
+// of the same map does not change.
+bool IsShapefileCompanion(const QString &extension);
 
 } // namespace pluvo

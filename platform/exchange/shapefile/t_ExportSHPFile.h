@@ -78,7 +78,7 @@ private:
     void beginRecord(const TSHPExportElement *element, qint64 contentWords);
     // Appends a polyline or polygon content of the rings.
     struct Ring;
-    void writePoly(const TSHPExportElement *element, const std::vector<Ring> &rings, const TRectEntity &box);
+    void writePoly(const TSHPExportElement *element, const std::vector<Ring> &rings);
     void appendDouble(double v);
     void appendLittle(qint32 v);
     // The empty table at the path from the definition file CRTFileName;
@@ -99,6 +99,14 @@ private:
     QByteArray m_shp;
     QByteArray m_shx;
     std::unique_ptr<ShapeDbfRows> m_table;
+    // The box of the vertices written so far (all 0 for none).
+    struct Box {
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool empty = true;
+        void add(double x, double y);
+        void add(const Box &other);
+    };
+    Box m_fileBox;
 };
 
 } // namespace pluvo

@@ -13,6 +13,7 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/plane/e_Rectangle.h"
 #include "platform/geometry/shapes/e_MultiPolyLine.h"
+#include "platform/port/bde/TableFiles.h"
 #include "platform/port/ui/Host.h"
 
 #include <QFile>
@@ -83,6 +84,9 @@ constexpr qint64 kShapeImportBlock = 512 * 1024;
 
 void TShapeFileImport::SetFileName(const QString &name)
 {
+    // An export a killed program left half done is finished or undone
+    // before the files are read.
+    bde::recoverReplacedFileSet(name, &IsShapefileCompanion);
     auto file = std::make_unique<QFile>(name);
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         LoadData(name, QByteArray());
