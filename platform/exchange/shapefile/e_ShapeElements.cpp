@@ -143,6 +143,14 @@ bool TShapeDBFTable::switchTo(const QString &name)
     return Table()->active();
 }
 
+void TShapeDBFTable::Forget()
+{
+    if (bde::Table *table = Table())
+        table->close();
+    m_actualRecNo = -1;
+    SetTableName(QString());
+}
+
 bool TShapeDBFTable::SetForName(const QString &name)
 {
     if (name == TableName() && Table()) {
@@ -308,6 +316,12 @@ TShapeDBFTable *TShapeObjectRegister::Table()
     return m_dbf.get();
 }
 
+void TShapeObjectRegister::ForgetTable()
+{
+    if (m_dbf)
+        m_dbf->Forget();
+}
+
 TElement *TShapeObjectRegister::GetDBF()
 {
     return Table();
@@ -333,6 +347,13 @@ bool TShapeObjectRegister::SetForNameCislo(const QString &, int cislo)
     } catch (const std::exception &) {
         return false;
     }
+}
+
+void TShapeBlockRegister::ForgetTables()
+{
+    for (const char letter : {'P', 'L', 'B'})
+        if (auto *objects = ElementAs<TShapeObjectRegister>(FindObjectRegister(letter)))
+            objects->ForgetTable();
 }
 
 TObjectRegister *TShapeBlockRegister::GetObjectRegister(char letter)

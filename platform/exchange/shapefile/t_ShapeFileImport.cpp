@@ -109,6 +109,12 @@ void TShapeFileImport::SetFileName(const QString &name)
 bool TShapeFileImport::LoadData(const QString &name, const QByteArray &content)
 {
     m_fileName = name;
+    // The shapefile may have been written anew since it was last read (an
+    // export replaces its files): the tables its register holds open let go
+    // of the old files, so that the rows are read as they are now.
+    if (TRegister *reg = ObjectModelRegister(false))
+        if (auto *block = ElementAs<TShapeBlockRegister>(reg->GetBlockRegister(name)))
+            block->ForgetTables();
     m_register = nullptr;
     m_noRegister = false;
     m_file.reset();

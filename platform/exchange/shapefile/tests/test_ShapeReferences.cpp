@@ -579,6 +579,7 @@ TEST_F(ShapeReferences, ValueWiderThanItsFieldRefusesTheExportNamingTheField)
         for (double side : sides) {
             auto *e = new TTopolAreaElement;
             e->SetGeometry(test::makeArea({{x, 0}, {x, side}, {x + side, side}, {x + side, 0}}));
+            e->SetName(QStringLiteral("plocha"));
             layer->AddAndUpdateRect(e);
             x += side + 1;
         }
@@ -610,9 +611,9 @@ TEST_F(ShapeReferences, ValueWiderThanItsFieldRefusesTheExportNamingTheField)
         const char *says;       // in the message; null: written
         QStringList plocha;     // PLOCHA as our reader reads it
     } cases[] = {
-        {"fits exactly", {99.99}, "G_Area", nullptr, {"9998.00"}},
+        {"fits exactly", {99.9}, "G_Area", nullptr, {"9980.01"}},
         {"wider than the field", {5, 1000, 2}, "G_Area", "záznam 2", {}},
-        {"not a number", {5}, "ClassName", "PLOCHA", {}},
+        {"not a number", {5}, "Name", "PLOCHA", {}},
         {"empty", {5, 6}, "NejsouciVlastnost", nullptr, {"", ""}},
     };
     for (const auto &c : cases) {

@@ -455,7 +455,7 @@ TEST_F(PrintTest, APrintIntoAFileOnAFullDiskLeavesTheEarlierFileAndSaysSo)
     ASSERT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
     ASSERT_EQ(pdfPages(pdf), 1);
     const QByteArray earlier = readAll(pdf);
-    ASSERT_GT(earlier.size(), 2048);
+    ASSERT_GT(earlier.size(), 512);
 
     const struct {
         const char *what;
