@@ -153,13 +153,14 @@ TEST_F(DxfImport, CircleVerticesAreBoundByTheDrawingsTolerance)
     }
 }
 
-// A drawing of many circles a thousand kilometres across, as a file of 731
-// kB holds, reads into a bounded number of vertices.
+// A drawing of many circles a thousand kilometres across reads into a
+// bounded number of vertices (a quarter of a file of 731 kB that took
+// gigabytes: the vertices grow with the file).
 TEST_F(DxfImport, AFileOfHugeCirclesReadsIntoBoundedVertices)
 {
     QByteArray circles;
     int count = 0;
-    while (circles.size() < 731 * 1024) {
+    while (circles.size() < 731 * 1024 / 4) {
         const QByteArray x = QByteArray::number(count % 100 * 1000), y = QByteArray::number(count / 100 * 1000);
         circles += "0\r\nCIRCLE\r\n8\r\n0\r\n10\r\n" + x + "\r\n20\r\n" + y + "\r\n40\r\n1000000\r\n";
         ++count;
