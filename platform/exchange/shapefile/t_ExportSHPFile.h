@@ -5,9 +5,13 @@
 // polylines or polygons are written; every element of that kind becomes a
 // record (a multi-area one record per part), numbered 1 … n without gaps,
 // and every record gets its row in the table. Outer rings are written
-// clockwise and holes anti-clockwise, closed, as readers expect them. The
-// three files are written into a folder beside the target and moved into
-// place only when all are whole, so a failed export leaves the old files.
+// clockwise and holes anti-clockwise, closed, as readers expect them; the
+// boxes of records and file are those of the vertices written. The files
+// are written into a folder beside the target and put in place together
+// only when all are whole, so a failed export leaves the old files; the
+// old export's companions this one does not write (its table, a code page,
+// spatial indexes) go with them. A value its field cannot hold stops the
+// export with a message naming the field.
 //
 // The table is made empty from a field-definition file or from the
 // definitions given one by one (NextFieldDef) and filled row by row through

@@ -2,8 +2,9 @@
 // than an A4 sheet on two sheets overlapping by 10 mm (a mark line in the
 // overlap lies d mm inside the one sheet's edge and 10 - d mm inside the
 // other's), a plain drawing on one page, a multi-page layout limited to
-// chosen pages, a cancelled dialog, Storno while printing, and the script
-// tool's errors and tiling.
+// chosen pages, a cancelled dialog, Storno while printing, the script
+// tool's errors and tiling, a print without windows, and a print into a
+// file on a full disk.
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/testing/WorldFixture.h"

@@ -1,6 +1,7 @@
 // Rasters written row by row and read by GDAL, the independent reader:
 // size, type, compression, geotransform, system and pixels of a 24-bit LZW
-// and a 1-bit CCITT Group 4 GeoTIFF; GeoTIFFs made by gdal_translate placed
+// and a 1-bit CCITT Group 4 GeoTIFF, and every compression libtiff writes
+// read back alike; GeoTIFFs made by gdal_translate placed
 // where GDAL says; failed writes that leave the older file; the world and
 // companion files beside a raster.
 
