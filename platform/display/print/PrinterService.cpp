@@ -33,11 +33,14 @@ void TPrinterService::BeginDoc()
     if (!m_fileName.isEmpty()) {
         // The PDF grows in a work file beside the target: a job that fails
         // half way leaves an earlier file of that name as it was.
+        // The name is one nobody uses; the printer makes the file itself, so
+        // that it gets the permissions a new file gets.
         QTemporaryFile work(m_fileName + QStringLiteral(".XXXXXX.part"));
         if (!work.open())
             throw EPluvoError(QStringLiteral("Tisk do souboru %1 nelze zahájit: %2").arg(m_fileName, work.errorString()));
-        work.setAutoRemove(false);
         m_workFile = work.fileName();
+        work.close();
+        work.remove();
         m_printer->setOutputFormat(QPrinter::PdfFormat);
         m_printer->setOutputFileName(m_workFile);
     }
