@@ -37,6 +37,10 @@ public:
     // file: false, the record as it was, when the file, the record or the
     // field is missing or the write fails.
     virtual bool WriteRecordField(const QString &path, int cislo, const QString &name, const QString &text) = 0;
+    // Whether the colour and symbol numbers (Barva, Znacka) of the objects
+    // are the program's own choice for drawing them rather than values of
+    // the file, so that fields of those names in a row answer first.
+    virtual bool RowsOutrankDisplayValues() const { return false; }
 };
 
 class TopolAttributeTableOwner {

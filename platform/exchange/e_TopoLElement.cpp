@@ -175,6 +175,18 @@ bool TTopoLElement::SetDBFRecord() const
     return table && table->SetForNameCislo(DBFName(), OrigNo());
 }
 
+namespace {
+// The colour and symbol numbers of an object whose register says they are
+// the program's choice (a shapefile's objects), not read from its file.
+bool displayValueOutranked(const TRegisteredGeometryElement &element, const PropInfo &p)
+{
+    if (p.name != QLatin1String("Barva") && p.name != QLatin1String("Znacka"))
+        return false;
+    auto *owner = dynamic_cast<TopolAttributeTableOwner *>(element.GetObjectRegister());
+    return owner && owner->AttributeTable()->RowsOutrankDisplayValues();
+}
+} // namespace
+
 std::optional<QString> AttributeFieldBeforeProperty(const TRegisteredGeometryElement &element,
                                                     const QString &name)
 {
@@ -185,7 +197,7 @@ std::optional<QString> AttributeFieldBeforeProperty(const TRegisteredGeometryEle
     // itself; the rectangle entity's box and coordinates are the object's.
     const bool everyElements = p->declaringClass == &TGeometryElement::staticClass() ||
                                !p->declaringClass->inheritsFrom(TRectEntity::staticClass());
-    if (!everyElements)
+    if (!everyElements && !displayValueOutranked(element, *p))
         return std::nullopt;
     if (p->name == QLatin1String("Name") && !element.StoredName().isEmpty())
         return std::nullopt;

@@ -31,7 +31,9 @@ class TCoordinate;
 // SIZE, ANGLE), so the row's field comes first, unless the element was
 // given its own name or ID. The values of the format's own classes (Cislo,
 // Druh, RecNo ...), the box and coordinates, and element references stay
-// the element's.
+// the element's, except the colour and symbol numbers (Barva, Znacka) of
+// objects whose attribute table says the program chose them for drawing
+// (a shapefile's): a row's BARVA and ZNACKA answer for those.
 std::optional<QString> AttributeFieldBeforeProperty(const TRegisteredGeometryElement &element,
                                                     const QString &name);
 

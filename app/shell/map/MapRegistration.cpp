@@ -6,8 +6,10 @@
 #include "app/shell/map/t_GraphicFrame.h"
 #include "app/shell/map/t_PrintDialog.h"
 #include "app/shell/map/t_Viewer.h"
+#include "app/shell/tools/t_ControlTool.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/layout/printing/PrintingRegistration.h"
+#include "platform/layout/printing/t_Print.h"
 
 namespace pluvo {
 
@@ -18,6 +20,9 @@ void InitShellMapModule()
                            TMonitorTechnology, TLayerImportDialog, TPrintDialogTool>();
     // The form is made by its window.
     LeaveUnregistered<TGraphic_Form, TStandardImageForm, Tf_SetScale, TPluvoGraphic_Frame>();
+    // A script run on its own has no windows: the print tool prints without
+    // its dialog there.
+    TPrint::SetDialogAvailable(&vorem::shell::DesktopWidgetsAvailable);
 }
 
 } // namespace pluvo

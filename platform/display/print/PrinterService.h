@@ -46,18 +46,27 @@ public:
     int PageNumber() const { return m_pageNumber; }
 
     // Starts the job and its first page; raises EPluvoError when a job is
-    // running or the printer cannot start one.
+    // running or the printer cannot start one. A job into a file is
+    // written into a work file beside it.
     void BeginDoc();
-    // Ends the page and, unless aborted, the job.
-    void EndDoc();
+    // Ends the page and, unless aborted, the job. The work file of a job
+    // into a file takes the file's place only when it is whole; false, with
+    // the reason in Failure(), when it is not (the disk full, the folder
+    // gone): whatever file was there stays.
+    bool EndDoc();
     void NewPage();
-    // Aborts the job (a PDF file is left incomplete) and ends it.
+    // Aborts the job (its work file goes; an earlier file stays) and ends it.
     void Abort();
+    // Why the last job into a file left no file; empty when it did not fail.
+    // Taking it clears it.
+    QString TakeFailure();
 
     // The canvas of the current page; nil outside a job.
     TCanvas *Canvas() const { return m_canvas.get(); }
 
 private:
+    void dropWorkFile();
+
     QString m_title;
     QString m_fileName;
     QPageSize m_pageSize{QPageSize::A4};
@@ -67,6 +76,8 @@ private:
     bool m_printing = false;
     bool m_aborted = false;
     int m_pageNumber = 0;
+    QString m_workFile;
+    QString m_failure;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<TCanvas> m_canvas;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -42,6 +43,10 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr int kDxfMaxInsertDepth = 10;
 constexpr qint64 kDxfMaxInsertedElements = 200000;
 constexpr qint64 kDxfMaxInsertedVertices = 2000000;
+// How far the chords of arcs and circles may stray from them: in drawing
+// units, and as a part of the radius.
+constexpr double kDxfChordTolerance = 0.005;
+constexpr double kDxfRelativeChordTolerance = 1.0 / 20000;
 
 // Blanks and NUL characters off both ends.
 QString dxfTrimmed(const QByteArray &line)
@@ -139,7 +144,18 @@ void TDxfImport::DoIt()
     }
     const QByteArray content = file.readAll();
     StartProgress(QStringLiteral("DXF Import: ") + m_fileName, 0, int(std::min<qint64>(content.size(), INT_MAX)));
-    ReadContent(content);
+    const size_t linesBefore = Lines()->Children().size();
+    try {
+        ReadContent(content);
+    } catch (const std::bad_alloc &) {
+        // What the drawing made so far goes again, so that the program has
+        // its memory back, and the file is named.
+        m_textLines.clear();
+        m_insertDepths.clear();
+        while (Lines()->Children().size() > linesBefore)
+            Lines()->FreeElement(Lines()->Children().back());
+        refuse(QStringLiteral("na jeho kresbu nestačí paměť"));
+    }
     EndProgress();
 }
 
@@ -518,11 +534,16 @@ bool TDxfImport::dropWithoutVertices(TTopolLineElement *line, const QString &ent
 
 void TDxfImport::arcPoints(TPolyLineElement &poly, double cx, double cy, double r, double start, double end)
 {
-    const double ratio = (r - 0.005) / r;
+    // The chord stays within the drawing's tolerance of the arc: 0.005, or
+    // a 20,000th of the radius where that is more. A full circle so takes at
+    // most about 315 vertices whatever its radius (a file of circles a
+    // thousand kilometres across would otherwise take gigabytes), and one
+    // of radius up to 100 is drawn as finely as 0.005 asks.
+    const double tolerance = std::max(kDxfChordTolerance, r * kDxfRelativeChordTolerance);
+    const double ratio = (r - tolerance) / r;
     double step = ratio >= 1 ? 0 : ratio <= -1 ? std::numbers::pi : 2 * std::acos(ratio);
-    // At most 9° a step; at least a 3600th of the circle, so that a huge
-    // radius cannot make millions of points.
-    step = std::clamp(step, kTwoPi / 3600, std::numbers::pi / 20);
+    // At most 9° a step.
+    step = std::min(step, std::numbers::pi / 20);
     if (end < start)
         end += kTwoPi;
     poly.AddXY(cx + r * std::cos(start), cy + r * std::sin(start));

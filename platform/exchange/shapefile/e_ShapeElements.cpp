@@ -143,6 +143,14 @@ bool TShapeDBFTable::switchTo(const QString &name)
     return Table()->active();
 }
 
+void TShapeDBFTable::Forget()
+{
+    if (bde::Table *table = Table())
+        table->close();
+    m_actualRecNo = -1;
+    SetTableName(QString());
+}
+
 bool TShapeDBFTable::SetForName(const QString &name)
 {
     if (name == TableName() && Table()) {
@@ -308,6 +316,12 @@ TShapeDBFTable *TShapeObjectRegister::Table()
     return m_dbf.get();
 }
 
+void TShapeObjectRegister::ForgetTable()
+{
+    if (m_dbf)
+        m_dbf->Forget();
+}
+
 TElement *TShapeObjectRegister::GetDBF()
 {
     return Table();
@@ -335,11 +349,28 @@ bool TShapeObjectRegister::SetForNameCislo(const QString &, int cislo)
     }
 }
 
+void TShapeBlockRegister::ForgetTables()
+{
+    for (const char letter : {'P', 'L', 'B'})
+        if (auto *objects = ElementAs<TShapeObjectRegister>(FindObjectRegister(letter)))
+            objects->ForgetTable();
+}
+
 TObjectRegister *TShapeBlockRegister::GetObjectRegister(char letter)
 {
     if (TObjectRegister *found = findObjectRegister(letter))
         return found;
     return addObjectRegister(letter, new TShapeObjectRegister);
+}
+
+bool IsShapefileCompanion(const QString &extension)
+{
+    static const QStringList companions{
+        QStringLiteral("SHP"), QStringLiteral("SHX"), QStringLiteral("DBF"), QStringLiteral("DBT"),
+        QStringLiteral("CPG"), QStringLiteral("SBN"), QStringLiteral("SBX"), QStringLiteral("QIX"),
+        QStringLiteral("FBN"), QStringLiteral("FBX"), QStringLiteral("AIN"), QStringLiteral("AIH"),
+        QStringLiteral("ATX"), QStringLiteral("IXS"), QStringLiteral("MXS"), QStringLiteral("MDX")};
+    return companions.contains(extension, Qt::CaseInsensitive);
 }
 
 } // namespace pluvo

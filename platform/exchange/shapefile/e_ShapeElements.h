@@ -44,6 +44,9 @@ public:
     // Moves to the row (from 1); false for 0, a negative number or a row
     // beyond the table's.
     bool GoToRecord(int recNo);
+    // Closes the table and lets go of its file, so that the next
+    // SetForName opens the file found at the name then.
+    void Forget();
 
 private:
     // The field's index by name, letter case ignored; -1 when none.
@@ -142,6 +145,8 @@ public:
     TObjectOwner *CreateObjectOwner() override;
     TElement *GetDBF() override;
     TShapeDBFTable *Table();
+    // Lets go of the table's file (the file may have been written anew).
+    void ForgetTable();
     // The attribute table beside the shapefile, ".DBF" or ".dbf".
     QString TablePath() const;
     TopolAttributeTable *AttributeTable() override { return this; }
@@ -153,6 +158,9 @@ private:
     bool FieldExists(QString &name) override { return Table()->FieldExists(name); }
     QString GetFieldAsString(const QString &name) override { return Table()->GetFieldAsString(name); }
     bool WriteRecordField(const QString &, int, const QString &, const QString &) override { return false; }
+    // Barva and Znacka of a shape are given by the import for drawing: a
+    // shapefile's BARVA and ZNACKA columns are its own.
+    bool RowsOutrankDisplayValues() const override { return true; }
 
     OwnedElement<TShapeDBFTable> m_dbf;
 };
@@ -161,6 +169,16 @@ class TShapeBlockRegister : public TBlockRegister {
     PLUVO_CLASS(TShapeBlockRegister, TBlockRegister)
 public:
     TObjectRegister *GetObjectRegister(char letter) override;
+    // Each object register lets go of its table's file.
+    void ForgetTables();
 };
+
+// Whether a file with the shapefile's base name and this extension (any
+// letter case, without the dot) belongs to the shapefile: its main file,
+// index and table, the table's code page and memo files, and the spatial and
+// attribute indexes other programs keep beside it. The projection (".prj")
+// is not among them: it says where the coordinates lie, which a new export
+// of the same map does not change.
+bool IsShapefileCompanion(const QString &extension);
 
 } // namespace pluvo

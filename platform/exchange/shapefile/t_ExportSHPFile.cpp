@@ -9,6 +9,7 @@
 #include "platform/geometry/shapes/e_MultiPolyLine.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/core/text/ProgramSwitches.h"
+#include "platform/port/bde/TableFiles.h"
 #include "platform/port/bde/Value.h"
 #include "platform/port/bde/dbf/DbfBackend.h"
 #include "platform/port/bde/dbf/DbfFormat.h"
@@ -22,7 +23,6 @@
 #include <QTemporaryDir>
 
 #include <cstring>
-#include <filesystem>
 
 namespace pluvo {
 
@@ -57,19 +57,18 @@ public:
         return m_headerBytes.size() == m_header.headerLength && m_header.recordLength > 0;
     }
     void Append() { m_row = QByteArray(m_header.recordLength, ' '); }
-    // Failures (an unknown field, a value the field cannot hold) leave the
-    // field blank.
+    // A name no field has is passed over. A value the field cannot hold (a
+    // number wider than the field, a text that is no number) stops the
+    // export with the table's message, which names the field: a blank
+    // there would read as a value that is not known.
     void SetFieldAsString(const QString &name, const QString &value)
     {
         for (const bde::dbf::DbfField &field : m_header.fields) {
             if (field.name.compare(name, Qt::CaseInsensitive) != 0)
                 continue;
-            try {
-                const QVariant v = bde::coerceToField(value, bde::dbf::fieldDefFor(field), m_path);
-                const QByteArray bytes = bde::dbf::encodeValue(field, v, m_codePage, m_path);
-                std::memcpy(m_row.data() + field.offset, bytes.constData(), size_t(field.length));
-            } catch (const std::exception &) {
-            }
+            const QVariant v = bde::coerceToField(value, bde::dbf::fieldDefFor(field), m_path);
+            const QByteArray bytes = bde::dbf::encodeValue(field, v, m_codePage, m_path);
+            std::memcpy(m_row.data() + field.offset, bytes.constData(), size_t(field.length));
             return;
         }
     }
@@ -353,15 +352,45 @@ struct TExportSHPFile::Ring {
     int count() const { return poly->CoordsCount() + (close ? 1 : 0); }
 };
 
-void TExportSHPFile::writePoly(const TSHPExportElement *element, const std::vector<Ring> &rings,
-                               const TRectEntity &box)
+void TExportSHPFile::Box::add(double x, double y)
+{
+    if (empty) {
+        minX = maxX = x;
+        minY = maxY = y;
+        empty = false;
+        return;
+    }
+    minX = std::min(minX, x);
+    minY = std::min(minY, y);
+    maxX = std::max(maxX, x);
+    maxY = std::max(maxY, y);
+}
+
+void TExportSHPFile::Box::add(const Box &other)
+{
+    if (!other.empty) {
+        add(other.minX, other.minY);
+        add(other.maxX, other.maxY);
+    }
+}
+
+void TExportSHPFile::writePoly(const TSHPExportElement *element, const std::vector<Ring> &rings)
 {
     qint64 numPoints = 0;
     for (const Ring &ring : rings)
         numPoints += ring.count();
+    // The record's box is the box of the vertices written, every part's
+    // last vertex included, whatever the geometry's own rectangle says.
+    Box box;
+    for (const Ring &ring : rings)
+        ring.poly->WalkOrientedVertices(true, [&](double x, double y) {
+            box.add(x, y);
+            return true;
+        });
+    m_fileBox.add(box);
     beginRecord(element, shp::PolyContentWords(qint64(rings.size()), numPoints));
     TShpPolygonRec head;
-    head.SetBox(box.MinX(), box.MinY(), box.MaxX(), box.MaxY());
+    head.SetBox(box.minX, box.minY, box.maxX, box.maxY);
     head.SetNumParts(qint32(rings.size()));
     head.SetNumPoints(qint32(numPoints));
     m_shp.append(head.data(), TShpPolygonRec::Size);
@@ -411,7 +440,7 @@ void TExportSHPFile::ExportArea(TSHPExportElement *element)
         if (hole->CoordsCount() > 0)
             rings.push_back({hole, hole->RealWholeArea() > 0, shapeRingIsOpen(*hole)});
     });
-    writePoly(element, rings, *area);
+    writePoly(element, rings);
     ExportDBFRec(element);
 }
 
@@ -435,7 +464,7 @@ void TExportSHPFile::ExportLine(TSHPExportElement *element)
     }
     if (parts.empty())
         parts.push_back({line, false, false});
-    writePoly(element, parts, *line);
+    writePoly(element, parts);
     ExportDBFRec(element);
 }
 
@@ -445,6 +474,7 @@ void TExportSHPFile::ExportPoint(TSHPExportElement *element)
     if (!point)
         return;
     beginRecord(element, shp::kPointContentWords);
+    m_fileBox.add(point->GetX(), point->GetY());
     TShpPointRec rec;
     rec.SetX(point->GetX());
     rec.SetY(point->GetY());
@@ -523,7 +553,12 @@ void TExportSHPFile::ExportDBFRec(TSHPExportElement *element)
                 text = element->Geometry() ? element->Geometry()->GetPropertyStringByName(name.mid(2)) : QString();
             else
                 text = source->GetPropertyStringByName(name);
-            m_table->SetFieldAsString(field, text);
+            try {
+                m_table->SetFieldAsString(field, text);
+            } catch (const bde::BdeError &e) {
+                throw std::runtime_error(
+                    QStringLiteral("záznam %1: %2").arg(element->RecNo()).arg(e.message()).toStdString());
+            }
         }
     }
     // Every record has its row, filled or not, so that row n stays record n.
@@ -542,6 +577,8 @@ bool TExportSHPFile::ExportToFile()
     m_fileName = QDir(folder).filePath(stem + QStringLiteral(".shp"));
     const QString shxPath = QDir(folder).filePath(stem + QStringLiteral(".shx"));
     const QString dbfPath = QDir(folder).filePath(stem + QStringLiteral(".dbf"));
+    // An export a killed program left half done is finished or undone first.
+    bde::recoverReplacedFileSet(m_fileName, &IsShapefileCompanion);
     // Written into a folder beside the target, moved into place when whole.
     QTemporaryDir aside(QDir(folder).filePath(QStringLiteral(".%1-XXXXXX").arg(stem)));
     if (!aside.isValid()) {
@@ -558,8 +595,7 @@ bool TExportSHPFile::ExportToFile()
     header.SetFileCode(shp::kFileCode);
     header.SetVersion(shp::kVersion);
     header.SetShapeType(m_shapeType);
-    if (!layer->Children().empty())
-        header.SetBox(layer->MinX(), layer->MinY(), layer->MaxX(), layer->MaxY());
+    m_fileBox = Box();
     m_shp.clear();
     m_shx.clear();
     m_shp.append(header.data(), TShpFileHeader::Size);
@@ -612,6 +648,8 @@ bool TExportSHPFile::ExportToFile()
     }
     CloseDBF();
 
+    // The file's box covers the records' boxes.
+    header.SetBox(m_fileBox.minX, m_fileBox.minY, m_fileBox.maxX, m_fileBox.maxY);
     header.SetFileLength(qint32(m_shp.size() / 2));
     std::memcpy(m_shp.data(), header.data(), TShpFileHeader::Size);
     header.SetFileLength(qint32(m_shx.size() / 2));
@@ -628,15 +666,6 @@ bool TExportSHPFile::ExportToFile()
         return false;
     m_shp.clear();
     m_shx.clear();
-    // Each file replaces the old one in one step.
-    auto moveInto = [&](const QString &from, const QString &to) {
-        std::error_code error;
-        std::filesystem::rename(from.toStdString(), to.toStdString(), error);
-        if (!error)
-            return true;
-        port::showError(m_comment + QStringLiteral(": soubor %1 nelze nahradit").arg(to));
-        return false;
-    };
     // A target that cannot be replaced by a file stops the export before
     // any file is moved.
     for (const QString &to : {m_fileName, shxPath, withTable ? dbfPath : QString()}) {
@@ -645,10 +674,18 @@ bool TExportSHPFile::ExportToFile()
             return false;
         }
     }
-    if (!moveInto(newShp, m_fileName) || !moveInto(newShx, shxPath))
-        return false;
+    // The new files replace the old ones together; the companions of the
+    // old export that this one does not write (a table, an index of another
+    // program) go with them, so that no reader pairs them with the new
+    // shapes.
+    QStringList fresh{newShp, newShx};
     if (withTable)
-        return moveInto(newDbf, dbfPath);
+        fresh << newDbf;
+    const QString failed = bde::replaceFileSet(m_fileName, fresh, &IsShapefileCompanion);
+    if (!failed.isEmpty()) {
+        port::showError(m_comment + QStringLiteral(": soubor %1 nelze nahradit").arg(failed));
+        return false;
+    }
     return true;
 }
 

@@ -5,9 +5,13 @@
 // polylines or polygons are written; every element of that kind becomes a
 // record (a multi-area one record per part), numbered 1 … n without gaps,
 // and every record gets its row in the table. Outer rings are written
-// clockwise and holes anti-clockwise, closed, as readers expect them. The
-// three files are written into a folder beside the target and moved into
-// place only when all are whole, so a failed export leaves the old files.
+// clockwise and holes anti-clockwise, closed, as readers expect them; the
+// boxes of records and file are those of the vertices written. The files
+// are written into a folder beside the target and put in place together
+// only when all are whole, so a failed export leaves the old files; the
+// old export's companions this one does not write (its table, a code page,
+// spatial indexes) go with them. A value its field cannot hold stops the
+// export with a message naming the field.
 //
 // The table is made empty from a field-definition file or from the
 // definitions given one by one (NextFieldDef) and filled row by row through
@@ -78,7 +82,7 @@ private:
     void beginRecord(const TSHPExportElement *element, qint64 contentWords);
     // Appends a polyline or polygon content of the rings.
     struct Ring;
-    void writePoly(const TSHPExportElement *element, const std::vector<Ring> &rings, const TRectEntity &box);
+    void writePoly(const TSHPExportElement *element, const std::vector<Ring> &rings);
     void appendDouble(double v);
     void appendLittle(qint32 v);
     // The empty table at the path from the definition file CRTFileName;
@@ -99,6 +103,14 @@ private:
     QByteArray m_shp;
     QByteArray m_shx;
     std::unique_ptr<ShapeDbfRows> m_table;
+    // The box of the vertices written so far (all 0 for none).
+    struct Box {
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool empty = true;
+        void add(double x, double y);
+        void add(const Box &other);
+    };
+    Box m_fileBox;
 };
 
 } // namespace pluvo

@@ -13,6 +13,7 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/plane/e_Rectangle.h"
 #include "platform/geometry/shapes/e_MultiPolyLine.h"
+#include "platform/port/bde/TableFiles.h"
 #include "platform/port/ui/Host.h"
 
 #include <QFile>
@@ -83,6 +84,9 @@ constexpr qint64 kShapeImportBlock = 512 * 1024;
 
 void TShapeFileImport::SetFileName(const QString &name)
 {
+    // An export a killed program left half done is finished or undone
+    // before the files are read.
+    bde::recoverReplacedFileSet(name, &IsShapefileCompanion);
     auto file = std::make_unique<QFile>(name);
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         LoadData(name, QByteArray());
@@ -105,6 +109,12 @@ void TShapeFileImport::SetFileName(const QString &name)
 bool TShapeFileImport::LoadData(const QString &name, const QByteArray &content)
 {
     m_fileName = name;
+    // The shapefile may have been written anew since it was last read (an
+    // export replaces its files): the tables its register holds open let go
+    // of the old files, so that the rows are read as they are now.
+    if (TRegister *reg = ObjectModelRegister(false))
+        if (auto *block = ElementAs<TShapeBlockRegister>(reg->GetBlockRegister(name)))
+            block->ForgetTables();
     m_register = nullptr;
     m_noRegister = false;
     m_file.reset();

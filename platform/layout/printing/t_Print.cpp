@@ -105,10 +105,24 @@ void TPrint::SetFileName(const QString &name)
     m_fileName = name.isEmpty() ? name : DiskPath(name);
 }
 
+namespace {
+bool (*printDialogAvailable)() = nullptr;
+} // namespace
+
+void TPrint::SetDialogAvailable(bool (*available)())
+{
+    printDialogAvailable = available;
+}
+
+bool TPrint::DialogAvailable()
+{
+    return !printDialogAvailable || printDialogAvailable();
+}
+
 TPrintPages *TPrint::chooseSheets(TDesktop *layout, bool multiPage)
 {
     TInterpret *renderer = Interpret();
-    const ClassInfo *c = PluvoClasses()->GetClass(QStringLiteral("TPrintDialogTool"));
+    const ClassInfo *c = DialogAvailable() ? PluvoClasses()->GetClass(QStringLiteral("TPrintDialogTool")) : nullptr;
     TElement *made = c && c->create ? c->create() : nullptr;
     if (auto *d = dynamic_cast<IPrintSheetsDialog *>(made)) {
         m_dialog = made;
@@ -167,6 +181,9 @@ void TPrint::DoIt()
             port::showError(QStringLiteral("Problémy s tiskem: ") + ExceptionText(e));
         }
         restore();
+        // A job into a file that could not be written whole says so.
+        if (const QString failure = printer.TakeFailure(); !failure.isEmpty())
+            port::showError(failure);
     } catch (const std::exception &e) {
         restore();
         port::showError(QStringLiteral("Problémy s přípravou tisku: ") + ExceptionText(e));
@@ -293,7 +310,9 @@ void TDynamicPrint::SetBeginDoc(bool)
 
 void TDynamicPrint::SetEndDoc(bool)
 {
-    CurrentPrinter().EndDoc();
+    TPrinterService &printer = CurrentPrinter();
+    if (!printer.EndDoc())
+        port::showError(printer.TakeFailure());
 }
 
 void TDynamicPrint::SetNewPage(bool)

@@ -42,8 +42,9 @@ public:
 };
 
 // The dialog is made by its class name, "TPrintDialogTool"; without one
-// registered (a program without windows) the sheets are laid silently with
-// the dialog's defaults: scale 1, no overlap, centred.
+// registered, or where the program has no windows to show it in (a script
+// run on its own), the sheets are laid silently with the dialog's
+// defaults: scale 1, no overlap, centred.
 class TPrint : public TTool {
     PLUVO_CLASS(TPrint, TTool)
 public:
@@ -66,6 +67,11 @@ public:
 
     // The comma-separated page numbers of a text; other items are skipped.
     static QList<int> PageNumbersOf(const QString &text);
+
+    // Whether the print dialog may be made now: the desktop answers no while
+    // the program runs without windows. Yes while nobody said otherwise.
+    static void SetDialogAvailable(bool (*available)());
+    static bool DialogAvailable();
 
 private:
     IPrintSheetsDialog *dialog() const;

@@ -84,9 +84,13 @@ void TTopRaster_Device::Reset()
     const raster::RasterPlacement placement = Placement();
     if (!placement.valid() || qint64(RowBytes()) * RAS_Height > (qint64(1) << 40))
         throw EPluvoError(QStringLiteral("Rastr %1 × %2 bodů nelze vytvořit").arg(RAS_Width).arg(RAS_Height));
+    // A raster the writer cannot make is refused before anything is drawn.
+    const QString target = DiskPath(RAS_FileName);
+    QString refused;
+    if (!raster::RasterWriter::CanWrite(target, Binary() ? 1 : 24, RAS_Compress, refused))
+        throw EPluvoError(refused);
     // The work file gets a name of its own beside the target, so that two
     // exports into one folder do not meet.
-    const QString target = DiskPath(RAS_FileName);
     QTemporaryFile probe(QFileInfo(target).dir().filePath(QStringLiteral("WORK_TIF_XXXXXX.raw")));
     probe.setAutoRemove(false);
     if (!probe.open())

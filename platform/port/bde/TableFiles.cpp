@@ -200,20 +200,20 @@ const QString kAside = QStringLiteral(".old~");
                    mainPath);
 }
 
-// The files of the table at `mainPath` in its folder, the main file missing
-// or not: `aside` those standing aside, otherwise the table's own.
-QStringList filesOfTableName(const QString &mainPath, bool aside)
+// The files at `mainPath` and beside it under its base name whose extension
+// `companion` takes (the main file's own extension always counts), the
+// main file missing or not: `aside` those standing aside, otherwise the
+// files themselves.
+QStringList filesOfSet(const QString &mainPath, const CompanionTest &companion, bool aside)
 {
     const QFileInfo main(mainPath);
-    const TableFormat format = formatOfPath(mainPath);
     const QString base = main.completeBaseName();
     QStringList names = filesInFolder(main.dir(), FolderFilter::AllButFolders, [&](const QString &e) {
         if (e.endsWith(kAside) != aside || !e.startsWith(base, Qt::CaseInsensitive))
             return false;
         const QFileInfo fi(aside ? e.chopped(kAside.size()) : e);
         return fi.completeBaseName().compare(base, Qt::CaseInsensitive) == 0 &&
-               (isCompanionExtension(fi.suffix(), format) ||
-                fi.suffix().compare(main.suffix(), Qt::CaseInsensitive) == 0);
+               (companion(fi.suffix()) || fi.suffix().compare(main.suffix(), Qt::CaseInsensitive) == 0);
     });
     // In the order QDir lists them: by name, letter case aside.
     std::stable_sort(names.begin(), names.end(),
@@ -224,14 +224,20 @@ QStringList filesOfTableName(const QString &mainPath, bool aside)
     return out;
 }
 
+CompanionTest tableCompanions(const QString &mainPath)
+{
+    const TableFormat format = formatOfPath(mainPath);
+    return [format](const QString &ext) { return isCompanionExtension(ext, format); };
+}
+
 } // namespace
 
-void replaceTableFiles(const QString &mainPath, const QStringList &fresh)
+QString replaceFileSet(const QString &mainPath, const QStringList &fresh, const CompanionTest &companion)
 {
     const QFileInfo info(mainPath);
-    // The main file moves last both ways: while it is aside the table is
+    // The main file moves last both ways: while it is aside the set is
     // being replaced, which tells a later opening what to put back.
-    QStringList old = QFileInfo::exists(mainPath) ? filesOfTableName(mainPath, false) : QStringList();
+    QStringList old = QFileInfo::exists(mainPath) ? filesOfSet(mainPath, companion, false) : QStringList();
     old.removeAll(mainPath);
     if (QFileInfo::exists(mainPath))
         old.append(mainPath);
@@ -250,7 +256,7 @@ void replaceTableFiles(const QString &mainPath, const QStringList &fresh)
         QFile::remove(f + kAside);
         if (!QFile::rename(f, f + kAside)) {
             restore();
-            cannotReplace(mainPath, f);
+            return f;
         }
         movedAside.append(f);
     }
@@ -259,17 +265,25 @@ void replaceTableFiles(const QString &mainPath, const QStringList &fresh)
             info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + QFileInfo(f).suffix());
         if (!QFile::rename(f, dest)) {
             restore();
-            cannotReplace(mainPath, f);
+            return f;
         }
         placed.append(dest);
     }
     for (const QString &f : movedAside)
         QFile::remove(f + kAside);
+    return {};
 }
 
-void recoverReplacedTable(const QString &mainPath)
+void replaceTableFiles(const QString &mainPath, const QStringList &fresh)
 {
-    const QStringList aside = filesOfTableName(mainPath, true);
+    const QString failed = replaceFileSet(mainPath, fresh, tableCompanions(mainPath));
+    if (!failed.isEmpty())
+        cannotReplace(mainPath, failed);
+}
+
+void recoverReplacedFileSet(const QString &mainPath, const CompanionTest &companion)
+{
+    const QStringList aside = filesOfSet(mainPath, companion, true);
     if (aside.isEmpty())
         return;
     const bool mainAside = QFileInfo::exists(mainPath + kAside);
@@ -282,13 +296,18 @@ void recoverReplacedTable(const QString &mainPath)
     if (mainAside) {
         // Every old file was aside and the new ones were being placed: each
         // file under the table's name is new.
-        for (const QString &f : filesOfTableName(mainPath, false))
+        for (const QString &f : filesOfSet(mainPath, companion, false))
             QFile::remove(f);
     }
     // Otherwise the old companions were stepping aside, the old main file
     // still in place: they come back beside it.
     for (const QString &f : aside)
         QFile::rename(f, f.chopped(kAside.size()));
+}
+
+void recoverReplacedTable(const QString &mainPath)
+{
+    recoverReplacedFileSet(mainPath, tableCompanions(mainPath));
 }
 
 } // namespace bde

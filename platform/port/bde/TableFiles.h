@@ -67,4 +67,14 @@ void replaceTableFiles(const QString &mainPath, const QStringList &fresh);
 // old table is put back. Nothing happens when no old file stands aside.
 void recoverReplacedTable(const QString &mainPath);
 
+// Whether a file extension (without the dot, any letter case) names a
+// companion of a set of files under one base name.
+using CompanionTest = std::function<bool(const QString &extension)>;
+// The same two for any set of files kept under one base name (a shapefile's
+// ".shp", ".shx", ".dbf" …): every file of the old set goes, the companions
+// the new set lacks included. replaceFileSet answers the file whose rename
+// failed (everything put back), empty when the new set stands.
+QString replaceFileSet(const QString &mainPath, const QStringList &fresh, const CompanionTest &companion);
+void recoverReplacedFileSet(const QString &mainPath, const CompanionTest &companion);
+
 } // namespace bde

@@ -215,6 +215,60 @@ RasterWriter::~RasterWriter()
     }
 }
 
+namespace {
+// libtiff's code of the compression for rasters of the bits per pixel; 0
+// where libtiff writes none such (the CCITT codes are for two-colour
+// rasters only).
+int tiffCompressionOf(int bits, int compression)
+{
+    if (bits != 1 && bits != 24)
+        return 0;
+    switch (compression) {
+    case rcNone: return COMPRESSION_NONE;
+    case rcPackBits: return COMPRESSION_PACKBITS;
+    case rcLzw: return COMPRESSION_LZW;
+    case rcCcittG3: return bits == 1 ? COMPRESSION_CCITTFAX3 : 0;
+    case rcCcittG4: return bits == 1 ? COMPRESSION_CCITTFAX4 : 0;
+    case rcCcittRle: return bits == 1 ? COMPRESSION_CCITTRLE : 0;
+    default: return 0;
+    }
+}
+
+QString compressionName(int compression)
+{
+    switch (compression) {
+    case rcNone: return QStringLiteral("bez komprese");
+    case rcPackBits: return QStringLiteral("PackBits");
+    case rcCcittG3: return QStringLiteral("CCITT skupiny 3");
+    case rcCcittG4: return QStringLiteral("CCITT skupiny 4");
+    case rcLzw: return QStringLiteral("LZW");
+    case rcCcittRle: return QStringLiteral("modifikovaná CCITT skupiny 3");
+    default: return QStringLiteral("kód %1").arg(compression);
+    }
+}
+} // namespace
+
+bool RasterWriter::CanWrite(const QString &path, int bits, int compression, QString &error)
+{
+    if (bits != 1 && bits != 24) {
+        error = QStringLiteral("rastr s %1 bity na pixel nelze zapsat").arg(bits);
+        return false;
+    }
+    if (!tiffCompressionOf(bits, compression)) {
+        error = compression >= rcCcittG3 && compression <= rcCcittRle && compression != rcLzw
+                    ? QStringLiteral("barevný rastr nelze zapsat s kompresí %1: ta je jen pro dvoubarevné rastry")
+                          .arg(compressionName(compression))
+                    : QStringLiteral("rastr nelze zapsat s kompresí %1").arg(compressionName(compression));
+        return false;
+    }
+    const QString suffix = QFileInfo(path).suffix().toUpper();
+    if (suffix != QLatin1String("TIF") && suffix != QLatin1String("TIFF")) {
+        error = QStringLiteral("rastr lze zapsat jen jako soubor TIFF, ne „%1“").arg(QFileInfo(path).fileName());
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<RasterWriter> RasterWriter::Create(const QString &path, int width, int height, int bits,
                                                    int compression, const RasterPlacement &placement,
                                                    QString &error)
@@ -223,24 +277,9 @@ std::unique_ptr<RasterWriter> RasterWriter::Create(const QString &path, int widt
         error = QStringLiteral("nepřípustná velikost rastru %1 × %2").arg(width).arg(height);
         return nullptr;
     }
-    int tiffCompression = 0;
-    if (bits == 24 && compression == rcLzw)
-        tiffCompression = COMPRESSION_LZW;
-    else if (bits == 1 && compression == rcCcittG4)
-        tiffCompression = COMPRESSION_CCITTFAX4;
-    else if ((bits == 24 || bits == 1) && compression == rcNone)
-        tiffCompression = COMPRESSION_NONE;
-    else if ((bits == 24 || bits == 1) && compression == rcPackBits)
-        tiffCompression = COMPRESSION_PACKBITS;
-    if (!tiffCompression) {
-        error = QStringLiteral("rastr s %1 bity na pixel a kompresí %2 nelze zapsat").arg(bits).arg(compression);
+    if (!CanWrite(path, bits, compression, error))
         return nullptr;
-    }
-    const QString suffix = QFileInfo(path).suffix().toUpper();
-    if (suffix != QLatin1String("TIF") && suffix != QLatin1String("TIFF")) {
-        error = QStringLiteral("rastr lze zapsat jen jako soubor TIFF, ne „%1“").arg(QFileInfo(path).fileName());
-        return nullptr;
-    }
+    const int tiffCompression = tiffCompressionOf(bits, compression);
     RegisterGeoTiffTags();
     // The rows go to a work file beside the target, which takes its place
     // only when complete: a failed write leaves an older file as it was.
@@ -274,6 +313,8 @@ std::unique_ptr<RasterWriter> RasterWriter::Create(const QString &path, int widt
     // about 64 kB.
     const quint32 rowsPerStrip =
         tiffCompression == COMPRESSION_CCITTFAX4 ? quint32(height) : TIFFDefaultStripSize(tif, 0);
+    if (tiffCompression == COMPRESSION_CCITTFAX3)
+        TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, quint32(0)); // one-dimensional coding
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
     if (placement.valid()) {
         const double scale[3] = {placement.pixelWidth, placement.pixelHeight, 0};

@@ -2,10 +2,10 @@
 
 // Writing raster files and placing them: georeferenced TIFFs (GeoTIFF keys
 // through libtiff's tag extension, model coordinates in EPSG:5514, whose
-// east and north are the program's model X and Y), 24-bit RGB with LZW or
-// 1-bit with CCITT Group 4, written row by row from the top; their world
-// file (".tfw") and companion file (".tfe"), and the GeoTIFF placement
-// read back.
+// east and north are the program's model X and Y), 24-bit RGB or 1-bit
+// with the compressions libtiff writes for them, written row by row from
+// the top; their world file (".tfw") and companion file (".tfe"), and the
+// GeoTIFF placement read back.
 
 #include "platform/port/raster/RasterSource.h"
 #include "platform/port/raster/TiffWriting.h"
@@ -44,8 +44,14 @@ public:
     RasterWriter(const RasterWriter &) = delete;
     RasterWriter &operator=(const RasterWriter &) = delete;
 
+    // Whether a raster of the bits per pixel and compression can be
+    // written at the path: TIFF only; rcNone, rcPackBits and rcLzw for 24
+    // and 1 bit, the CCITT codes (rcCcittG3, rcCcittG4, rcCcittRle) for
+    // 1 bit only. False with a Czech reason, so that a caller can refuse
+    // before it draws anything.
+    static bool CanWrite(const QString &path, int bits, int compression, QString &error);
     // Makes the file (TIFF only) with the size, bits per pixel (24 or 1)
-    // and compression (rcNone, rcPackBits, rcLzw; rcCcittG4 for 1 bit);
+    // and compression (as CanWrite takes them);
     // with a valid placement it carries the GeoTIFF keys. Nil with a
     // Czech reason when the values do not fit or the file cannot be made.
     static std::unique_ptr<RasterWriter> Create(const QString &path, int width, int height, int bits,

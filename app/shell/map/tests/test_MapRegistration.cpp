@@ -24,6 +24,7 @@
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/areas/AreasRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
+#include "platform/layout/printing/t_Print.h"
 #include "platform/layout/rasters/LayoutRastersRegistration.h"
 #include "platform/layout/sheets/e_MapSheetClasses.h"
 #include "platform/layout/views/e_PictureFiles.h"
@@ -82,4 +83,8 @@ TEST(ShellMapRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     for (const char *name : {"TGraphicForm", "TFormToolManager", "TViewer", "TInteractiveTool", "TPluvoGraphicFrame",
                              "TImageCanvasDevice", "TPrint", "TPrintDialogTool", "TDynamicPrint"})
         EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
+    // This program makes no application of windows, as a script run on its
+    // own: the print tool would not make its dialog, whose window would end
+    // the program.
+    EXPECT_FALSE(TPrint::DialogAvailable());
 }

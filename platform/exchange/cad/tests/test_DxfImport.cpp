@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -115,11 +116,72 @@ TEST_F(DxfImport, ArcsAndCirclesFollowTheirAngles)
         EXPECT_NEAR(v.back().Y, c.last.Y, 1e-9);
         EXPECT_EQ(ElementAs<TTopolLineElement>(lines->Get(0))->Druh(), c.druh);
     }
-    // A huge radius is capped at 3600 segments; radius 0 is reported.
-    read(dxfEntities(dxfPairs({"0 CIRCLE", "10 0", "20 0", "40 1e12", "0 ARC", "5 A1", "40 0"})));
-    ASSERT_EQ(lines->GetCount(), 1);
-    EXPECT_LE(vertices(0).size(), 3602u);
+    // Radius 0 is reported.
+    read(dxfEntities(dxfPairs({"0 ARC", "5 A1", "40 0"})));
+    EXPECT_EQ(lines->GetCount(), 0);
     EXPECT_TRUE(protocol().contains(QStringLiteral("     ARC R=0 H:A1")));
+}
+
+// A circle's chords stay within 0.005 of it, or within a 20,000th of its
+// radius where that is more: small circles are as fine as 0.005 asks, and
+// no circle takes more than about 315 vertices, however large.
+TEST_F(DxfImport, CircleVerticesAreBoundByTheDrawingsTolerance)
+{
+    const struct {
+        const char *radius;
+        size_t fewest, most; // vertices
+    } cases[] = {
+        {"1", 41, 41}, {"10", 95, 105}, {"100", 300, 320}, {"1000", 300, 320}, {"1e6", 300, 320}, {"1e12", 300, 320},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.radius);
+        const QByteArray radius = QByteArray("40 ") + c.radius;
+        read(dxfEntities(dxfPairs({"0 CIRCLE", "10 5", "20 -3", radius.constData()})));
+        ASSERT_EQ(lines->GetCount(), 1);
+        const auto v = vertices(0);
+        EXPECT_GE(v.size(), c.fewest);
+        EXPECT_LE(v.size(), c.most);
+        const double r = QByteArray(c.radius).toDouble();
+        const double tolerance = std::max(0.005, r / 20000);
+        // The middle of each chord lies within the tolerance of the circle.
+        double worst = 0;
+        for (size_t i = 1; i < v.size(); ++i) {
+            const double mx = (v[i - 1].X + v[i].X) / 2 - 5, my = (v[i - 1].Y + v[i].Y) / 2 + 3;
+            worst = std::max(worst, r - std::hypot(mx, my));
+        }
+        EXPECT_LE(worst, tolerance * (1 + 1e-6));
+    }
+}
+
+// A drawing of many circles a thousand kilometres across reads into a
+// bounded number of vertices (a quarter of a file of 731 kB that took
+// gigabytes: the vertices grow with the file).
+TEST_F(DxfImport, AFileOfHugeCirclesReadsIntoBoundedVertices)
+{
+    QByteArray circles;
+    int count = 0;
+    while (circles.size() < 731 * 1024 / 4) {
+        const QByteArray x = QByteArray::number(count % 100 * 1000), y = QByteArray::number(count / 100 * 1000);
+        circles += "0\r\nCIRCLE\r\n8\r\n0\r\n10\r\n" + x + "\r\n20\r\n" + y + "\r\n40\r\n1000000\r\n";
+        ++count;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kruhy.dxf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(dxfEntities(circles));
+    file.close();
+    lines = std::make_unique<TGeometryElementCollection>();
+    tool = std::make_unique<TDxfImport>();
+    tool->SetLines(lines.get());
+    tool->SetFileName(path);
+    tool->DoIt();
+    ASSERT_EQ(lines->GetCount(), count);
+    qint64 total = 0;
+    for (int i = 0; i < count; ++i)
+        total += qint64(vertices(i).size());
+    EXPECT_LE(total, qint64(count) * 320);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
 }
 
 TEST_F(DxfImport, InsertionsMoveTheBlockFromItsBasePoint)

@@ -14,6 +14,7 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/port/bde/Session.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -406,4 +407,293 @@ TEST_F(ShapeReferences, MultiPartLineExportsAsOgrListsItsImport)
     EXPECT_EQ(o->nVertices, 10);
     SHPDestroyObject(o);
     SHPClose(written);
+}
+
+namespace {
+// The features ogrinfo finds in the rectangle, by their FID lines.
+int ogrFeaturesIn(const QString &path, double minX, double minY, double maxX, double maxY)
+{
+    const QString text = runTool(QStringLiteral("ogrinfo"),
+                                 {QStringLiteral("-al"), QStringLiteral("-ro"), QStringLiteral("-spat"),
+                                  QString::number(minX), QString::number(minY), QString::number(maxX),
+                                  QString::number(maxY), path});
+    return int(text.count(QStringLiteral("OGRFeature")));
+}
+// The files of the folder, sorted.
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+} // namespace
+
+// The boxes of a multi-part line's record and of the file's header cover
+// every vertex, each part's last one included: OGR's spatial filter around
+// such a vertex finds the feature, and shapelib reads the boxes as the
+// extents of the vertices.
+TEST_F(ShapeReferences, RecordAndFileBoxesCoverEveryPartsLastVertex)
+{
+    const QString source = dir.filePath(QStringLiteral("hranice.shp"));
+    SHPHandle h = SHPCreate(source.toLocal8Bit().constData(), SHPT_ARC);
+    ASSERT_TRUE(h);
+    // Each part's last vertex is an extreme of the line: the first part's
+    // the right edge, the second's the bottom, the third's the top and left.
+    const double x[] = {0, 5, 6, 40, 10, 12, 13, 15, 20, -7};
+    const double y[] = {0, 2, 3, 1, 9, 8, 7, -6, 5, 30};
+    const int starts[] = {0, 4, 8};
+    SHPObject *three = SHPCreateObject(SHPT_ARC, -1, 3, starts, nullptr, 10, x, y, nullptr, nullptr);
+    SHPWriteObject(h, -1, three);
+    SHPDestroyObject(three);
+    SHPClose(h);
+    auto layer = importFile(source);
+    ASSERT_EQ(layer->GetCount(), 1);
+
+    TExportSHPFile tool;
+    tool.SetLayer(layer.get());
+    tool.SetFileName(dir.filePath(QStringLiteral("vystup/hranice.shp")));
+    tool.DoIt();
+    ASSERT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
+
+    SHPHandle written = SHPOpen(tool.FileName().toLocal8Bit().constData(), "rb");
+    ASSERT_TRUE(written);
+    double fileMin[4], fileMax[4];
+    SHPGetInfo(written, nullptr, nullptr, fileMin, fileMax);
+    SHPObject *o = SHPReadObject(written, 0);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->nParts, 3);
+    const struct {
+        const char *what;
+        double got, expected;
+    } bounds[] = {
+        {"record min x", o->dfXMin, -7}, {"record min y", o->dfYMin, -6}, {"record max x", o->dfXMax, 40},
+        {"record max y", o->dfYMax, 30}, {"file min x", fileMin[0], -7},   {"file min y", fileMin[1], -6},
+        {"file max x", fileMax[0], 40},  {"file max y", fileMax[1], 30},
+    };
+    for (const auto &b : bounds)
+        EXPECT_EQ(b.got, b.expected) << b.what;
+    SHPDestroyObject(o);
+    SHPClose(written);
+    // The index file's header carries the same box.
+    QFile shp(tool.FileName()), shx(dir.filePath(QStringLiteral("vystup/hranice.shx")));
+    ASSERT_TRUE(shp.open(QIODevice::ReadOnly) && shx.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shp.read(100).mid(36, 32), shx.read(100).mid(36, 32));
+
+    // A small window around each part's last vertex finds the feature.
+    for (int last : {3, 7, 9}) {
+        SCOPED_TRACE(last);
+        EXPECT_EQ(ogrFeaturesIn(tool.FileName(), x[last] - 0.5, y[last] - 0.5, x[last] + 0.5, y[last] + 0.5), 1);
+    }
+    EXPECT_EQ(ogrFeaturesIn(tool.FileName(), 100, 100, 101, 101), 0);
+}
+
+// An export into the place of an earlier one replaces the whole set of
+// files: the companions the new export does not write (its table when it
+// has none, the code page and spatial indexes of other programs) go, the
+// projection stays, and both OGR and our reader see the new shapes with the
+// new rows or none.
+TEST_F(ShapeReferences, ReExportReplacesEveryCompanionOfTheOldExport)
+{
+    auto layer = std::make_unique<TGeometryElementCollection>();
+    auto addArea = [&](double x, int druh) {
+        auto *e = new TTopolAreaElement;
+        e->SetGeometry(test::makeArea({{x, 0}, {x, 10}, {x + 10, 10}, {x + 10, 0}}));
+        e->SetDruh(qint16(druh));
+        layer->AddAndUpdateRect(e);
+    };
+    for (int i = 0; i < 5; ++i)
+        addArea(i * 20.0, 10 + i);
+    const QString folder = dir.filePath(QStringLiteral("porosty"));
+    const QString target = folder + QStringLiteral("/plochy.shp");
+    auto exportLayer = [&](bool table, const QString &crt) {
+        host.calls.clear();
+        TExportSHPFile tool;
+        tool.SetLayer(layer.get());
+        tool.SetFileName(target);
+        tool.SetExportDBF(table);
+        tool.SetCRTFileName(crt);
+        if (crt.isEmpty())
+            tool.SetNextFieldDef(QStringLiteral("DRUH,N,4"));
+        tool.TransferModel()->AddNameString(QStringLiteral("Druh"), QStringLiteral("DRUH"));
+        tool.DoIt();
+    };
+    exportLayer(true, QString());
+    // What other programs leave beside a shapefile.
+    for (const char *name : {"plochy.cpg", "plochy.qix", "plochy.sbn", "plochy.sbx", "plochy.prj"})
+        writeFile(QStringLiteral("porosty/") + QLatin1String(name), "UTF-8");
+    ASSERT_EQ(ogrFeatures(target).size(), 5);
+
+    const struct {
+        const char *what;
+        int areas;
+        bool table;
+        const char *crt;      // the table template; empty: definitions
+        const char *says;     // the message; null: none
+        QStringList files;    // the folder afterwards
+        QStringList druh;     // DRUH of every feature; empty: no table
+    } cases[] = {
+        {"without a table", 2, false, "", nullptr, {"plochy.prj", "plochy.shp", "plochy.shx"}, {}},
+        {"with a table", 3, true, "", nullptr, {"plochy.dbf", "plochy.prj", "plochy.shp", "plochy.shx"},
+         {"10", "11", "12"}},
+        {"with a template that is missing", 2, true, "chybi.crt", "chybi.crt neexistuje",
+         {"plochy.prj", "plochy.shp", "plochy.shx"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        while (layer->GetCount() > c.areas)
+            layer->FreeElement(layer->Get(layer->GetCount() - 1));
+        while (layer->GetCount() < c.areas)
+            addArea(layer->GetCount() * 20.0, 10 + layer->GetCount());
+        exportLayer(c.table, c.crt[0] ? dir.filePath(QString::fromLatin1(c.crt)) : QString());
+        if (c.says) {
+            ASSERT_EQ(host.messages().size(), 1);
+            EXPECT_TRUE(host.messages()[0].contains(QString::fromLatin1(c.says))) << host.messages()[0].toStdString();
+        } else {
+            EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
+        }
+        EXPECT_EQ(filesIn(folder), c.files);
+        const QList<QStringList> features = ogrFeatures(target);
+        ASSERT_EQ(features.size(), c.areas) << features.front().join(u'\n').toStdString();
+        auto read = importFile(target);
+        ASSERT_EQ(read->GetCount(), c.areas);
+        for (int i = 0; i < c.areas; ++i) {
+            const QString druh = read->Get(i)->GetPropertyStringByName(QStringLiteral("DRUH")).trimmed();
+            if (c.druh.isEmpty()) {
+                EXPECT_EQ(features[i].size(), 1) << features[i].join(u'\n').toStdString();
+                EXPECT_EQ(druh, QString()) << i;
+            } else {
+                EXPECT_EQ(features[i].front(), QStringLiteral("DRUH=") + c.druh[i]);
+                EXPECT_EQ(druh, c.druh[i]) << i;
+            }
+        }
+    }
+}
+
+// A value its field cannot hold stops the export with a message naming the
+// field and the record, and the earlier export stays whole; a value that
+// fits is written as it is, an empty one blank.
+TEST_F(ShapeReferences, ValueWiderThanItsFieldRefusesTheExportNamingTheField)
+{
+    const QString target = dir.filePath(QStringLiteral("plochy.shp"));
+    auto layerOf = [](std::initializer_list<double> sides) {
+        auto layer = std::make_unique<TGeometryElementCollection>();
+        double x = 0;
+        for (double side : sides) {
+            auto *e = new TTopolAreaElement;
+            e->SetGeometry(test::makeArea({{x, 0}, {x, side}, {x + side, side}, {x + side, 0}}));
+            e->SetName(QStringLiteral("plocha"));
+            layer->AddAndUpdateRect(e);
+            x += side + 1;
+        }
+        return layer;
+    };
+    auto exportLayer = [&](TGeometryElementCollection &layer, const char *source) {
+        host.calls.clear();
+        TExportSHPFile tool;
+        tool.SetLayer(&layer);
+        tool.SetFileName(target);
+        tool.SetExportDBF(true);
+        tool.SetNextFieldDef(QStringLiteral("PLOCHA,N,8,2"));
+        tool.SetNextFieldDef(QStringLiteral("CISLO,N,4"));
+        tool.TransferModel()->AddNameString(QLatin1String(source), QStringLiteral("PLOCHA"));
+        tool.TransferModel()->AddNameString(QStringLiteral("RecNo"), QStringLiteral("CISLO"));
+        tool.DoIt();
+    };
+    auto before = layerOf({2, 3});
+    exportLayer(*before, "G_Area");
+    ASSERT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
+    const QList<QStringList> earlier = ogrFeatures(target);
+    ASSERT_EQ(earlier.size(), 2);
+    EXPECT_TRUE(earlier[0].front().startsWith(QStringLiteral("PLOCHA=4"))) << earlier[0].front().toStdString();
+
+    const struct {
+        const char *what;
+        std::initializer_list<double> sides;
+        const char *source;     // what PLOCHA is filled from
+        const char *says;       // in the message; null: written
+        QStringList plocha;     // PLOCHA as our reader reads it
+    } cases[] = {
+        {"fits exactly", {99.9}, "G_Area", nullptr, {"9980.01"}},
+        {"wider than the field", {5, 1000, 2}, "G_Area", "záznam 2", {}},
+        {"not a number", {5}, "Name", "PLOCHA", {}},
+        {"empty", {5, 6}, "NejsouciVlastnost", nullptr, {"", ""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case starts from the earlier export.
+        exportLayer(*before, "G_Area");
+        auto layer = layerOf(c.sides);
+        exportLayer(*layer, c.source);
+        if (c.says) {
+            ASSERT_EQ(host.messages().size(), 1);
+            const QString message = host.messages()[0];
+            EXPECT_TRUE(message.contains(QStringLiteral("PLOCHA"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << message.toStdString();
+            EXPECT_EQ(ogrFeatures(target), earlier);
+            continue;
+        }
+        EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
+        auto read = importFile(target);
+        ASSERT_EQ(read->GetCount(), int(c.plocha.size()));
+        for (int i = 0; i < read->GetCount(); ++i)
+            EXPECT_EQ(read->Get(i)->GetPropertyStringByName(QStringLiteral("PLOCHA")).trimmed(), c.plocha[i]) << i;
+        EXPECT_EQ(ogrFeatures(target).size(), c.plocha.size());
+    }
+}
+
+// A shapefile's BARVA and ZNACKA columns answer for its shapes, and for the
+// TopoL objects made of them: the colour and symbol numbers the import
+// gives for drawing are not values of the file.
+TEST_F(ShapeReferences, FieldsNamedBarvaAndZnackaAnswerTheirRows)
+{
+    const struct {
+        int barva, znacka;
+    } rows[] = {{3, 71}, {12, 0}, {-1, 250}};
+    for (const bool asTopol : {false, true}) {
+        SCOPED_TRACE(asTopol ? "TopoL elements" : "shape elements");
+        const QString stem = asTopol ? QStringLiteral("topol") : QStringLiteral("tvary");
+        const QString path = dir.filePath(stem + QStringLiteral(".shp"));
+        SHPHandle h = SHPCreate(path.toLocal8Bit().constData(), SHPT_POINT);
+        ASSERT_TRUE(h);
+        DBFHandle dbf = DBFCreate(dir.filePath(stem + QStringLiteral(".dbf")).toLocal8Bit().constData());
+        DBFAddField(dbf, "BARVA", FTInteger, 4, 0);
+        DBFAddField(dbf, "ZNACKA", FTInteger, 4, 0);
+        for (int i = 0; i < 3; ++i) {
+            double x = i;
+            SHPObject *o = SHPCreateSimpleObject(SHPT_POINT, 1, &x, &x, nullptr);
+            SHPWriteObject(h, -1, o);
+            SHPDestroyObject(o);
+            DBFWriteIntegerAttribute(dbf, i, 0, rows[i].barva);
+            DBFWriteIntegerAttribute(dbf, i, 1, rows[i].znacka);
+        }
+        SHPClose(h);
+        DBFClose(dbf);
+        SetSHPAsTopolSwitch(asTopol);
+        auto out = importFile(path);
+        SetSHPAsTopolSwitch(false);
+        ASSERT_EQ(out->GetCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            TElement *e = out->Get(i);
+            for (const char *name : {"BARVA", "Barva", "barva"})
+                EXPECT_EQ(e->GetPropertyStringByName(QLatin1String(name)).trimmed(), QString::number(rows[i].barva))
+                    << i << name;
+            EXPECT_EQ(e->GetPropertyStringByName(QStringLiteral("ZNACKA")).trimmed(), QString::number(rows[i].znacka))
+                << i;
+        }
+    }
+    // Without such a column the element's own numbers answer.
+    const QString plain = dir.filePath(QStringLiteral("bez.shp"));
+    SHPHandle h = SHPCreate(plain.toLocal8Bit().constData(), SHPT_POINT);
+    double x = 1;
+    SHPObject *o = SHPCreateSimpleObject(SHPT_POINT, 1, &x, &x, nullptr);
+    SHPWriteObject(h, -1, o);
+    SHPDestroyObject(o);
+    SHPClose(h);
+    DBFHandle dbf = DBFCreate(dir.filePath(QStringLiteral("bez.dbf")).toLocal8Bit().constData());
+    DBFAddField(dbf, "KOD", FTInteger, 4, 0);
+    DBFWriteIntegerAttribute(dbf, 0, 0, 5);
+    DBFClose(dbf);
+    auto out = importFile(plain);
+    ASSERT_EQ(out->GetCount(), 1);
+    auto *shape = ElementAs<TSHPFileElement>(out->Get(0));
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->GetPropertyStringByName(QStringLiteral("Barva")), QString::number(shape->Barva()));
 }

@@ -159,7 +159,12 @@ TEST_F(ExportTest, TheDrawingAsGeoTiffsThatGdalPlaces)
         const char *name;
         int type, compression;
         const char *gdalCompression;
-    } cases[] = {{"barva.tif", 5, raster::rcLzw, "LZW"}, {"cb.tif", 0, raster::rcCcittG4, "CCITTFAX4"}};
+    } cases[] = {{"barva.tif", 5, raster::rcLzw, "LZW"},
+                 {"cb.tif", 0, raster::rcCcittG4, "CCITTFAX4"},
+                 // A binary raster with the tool's own compression.
+                 {"cb_lzw.tif", 0, -1, "LZW"},
+                 {"cb_g3.tif", 0, raster::rcCcittG3, "CCITTFAX3"},
+                 {"cb_mg3.tif", 0, raster::rcCcittRle, "CCITTRLE"}};
     for (const Case &c : cases) {
         TRasTest tool;
         tool.SetInterpret(renderer.get());
@@ -168,7 +173,8 @@ TEST_F(ExportTest, TheDrawingAsGeoTiffsThatGdalPlaces)
         tool.SetExactSize(true);
         tool.PixelSizeH = tool.PixelSizeV = 0.5;
         tool.Rastyp = c.type;
-        tool.Compress = c.compression;
+        if (c.compression >= 0)
+            tool.Compress = c.compression;
         tool.SetFileName(dir.filePath(QString::fromLatin1(c.name)));
         tool.DoIt();
         ASSERT_EQ(tool.Error(), 0) << c.name;
@@ -198,7 +204,8 @@ TEST_F(ExportTest, TheDrawingAsGeoTiffsThatGdalPlaces)
             EXPECT_EQ(QColor(back.pixel(150, 50)).rgb(), qRgb(255, 255, 255));
         }
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 6); // two rasters, each with .tfw and .tfe
+    // Every raster with its .tfw and .tfe.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), int(std::size(cases)) * 3);
 }
 
 TEST_F(ExportTest, AFailedRasterExportLeavesNoFile)
@@ -208,15 +215,16 @@ TEST_F(ExportTest, AFailedRasterExportLeavesNoFile)
     tool.SetInterpret(renderer.get());
     tool.SetInput(layout);
     tool.SetByModel(true);
-    tool.Rastyp = 0;
-    tool.Compress = raster::rcCcittG3; // not written
-    tool.SetFileName(dir.filePath(QStringLiteral("g3.tif")));
+    tool.Rastyp = 5;
+    tool.Compress = raster::rcCcittG4; // a colour raster is not coded so
+    tool.SetFileName(dir.filePath(QStringLiteral("g4.tif")));
     tool.DoIt();
     ProcessPendingMessages();
     EXPECT_EQ(tool.Error(), 1);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     ASSERT_EQ(protocol.lines.size(), 1);
     EXPECT_TRUE(protocol.lines[0].startsWith(QStringLiteral("Err BMP: ")));
+    EXPECT_TRUE(protocol.lines[0].contains(QStringLiteral("CCITT skupiny 4"))) << protocol.lines[0].toStdString();
     EXPECT_EQ(renderer->Device(), window);
     EXPECT_FALSE(renderer->Printing());
 }

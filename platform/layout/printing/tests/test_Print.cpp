@@ -2,8 +2,9 @@
 // than an A4 sheet on two sheets overlapping by 10 mm (a mark line in the
 // overlap lies d mm inside the one sheet's edge and 10 - d mm inside the
 // other's), a plain drawing on one page, a multi-page layout limited to
-// chosen pages, a cancelled dialog, Storno while printing, and the script
-// tool's errors and tiling.
+// chosen pages, a cancelled dialog, Storno while printing, the script
+// tool's errors and tiling, a print without windows, and a print into a
+// file on a full disk.
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/testing/WorldFixture.h"
@@ -22,13 +23,19 @@
 #include "PdfPages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace pluvo::test {
 
@@ -232,6 +239,28 @@ TEST_F(PrintTest, WithoutADialogTheSheetsAreLaidCentredAtScaleOne)
     EXPECT_NEAR((dark.first() + dark.last()) / 2, 105, 0.6) << "the layout's middle on the sheet's middle";
 }
 
+// Where the program has no windows (a script run on its own) the dialog is
+// not made: the sheets are laid as without one and the file is printed.
+TEST_F(PrintTest, WithoutWindowsTheDialogIsNotMadeAndTheFileIsPrinted)
+{
+    RegisterElementClasses<TPrintDialogTool>();
+    drawing->AddElement(wideLayout(0.1, 0.1, 0.05));
+    struct Restore {
+        ~Restore() { TPrint::SetDialogAvailable(nullptr); }
+    } restore;
+    for (const bool windows : {false, true}) {
+        SCOPED_TRACE(windows ? "with windows" : "without windows");
+        TPrint::SetDialogAvailable(windows ? +[] { return true; } : +[] { return false; });
+        TPrintDialogTool::seen.clear();
+        const QList<QImage> printed = pages(print());
+        ASSERT_EQ(printed.size(), 1) << host.messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(TPrintDialogTool::seen.isEmpty(), !windows) << TPrintDialogTool::seen.join(u'|').toStdString();
+        const QList<double> dark = darkColumnsMm(printed[0]);
+        ASSERT_FALSE(dark.isEmpty());
+        EXPECT_NEAR((dark.first() + dark.last()) / 2, 105, 0.6);
+    }
+}
+
 TEST_F(PrintTest, AFileNameSeparatedByBackslashesPrintsIntoThatFile)
 {
     drawing->AddElement(wideLayout(0.1, 0.1, 0.05));
@@ -369,6 +398,111 @@ TEST_F(PrintTest, ScriptPrintingNeedsAnOpenJobAndSwitchesTilingOffOnEveryExit)
     ASSERT_FALSE(dark.isEmpty());
     EXPECT_NEAR((dark.first() + dark.last()) / 2, 105, 1);
     EXPECT_NEAR(dark.last() - dark.first(), 2 * 2.1, 0.5);
+}
+
+// A print into a file on a full disk (the file may grow only so far) leaves
+// the earlier PDF of that name whole, leaves no part of the new one, and
+// says that it failed; the script's job alike. With room, the new PDF takes
+// the earlier one's place.
+TEST_F(PrintTest, APrintIntoAFileOnAFullDiskLeavesTheEarlierFileAndSaysSo)
+{
+    drawing->AddElement(wideLayout(0.1, 0.1, 0.05));
+    const QString pdf = dir.filePath(QStringLiteral("mapa.pdf"));
+    auto readAll = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    auto pdfPages = [](const QString &path) {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {path});
+        info.waitForFinished(60000);
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text);
+        return info.exitCode() == 0 && m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    auto printInto = [&](bool script) {
+        host.calls.clear();
+        if (script) {
+            CurrentPrinter().SetFileName(pdf);
+            TDynamicPrint tool;
+            tool.SetInterpret(renderer.get());
+            tool.SetBeginDoc(true);
+            tool.DoIt();
+            tool.SetEndDoc(true);
+            CurrentPrinter().SetFileName(QString());
+        } else {
+            TPrint tool;
+            tool.SetInterpret(renderer.get());
+            tool.SetFileName(pdf);
+            tool.SetSilentMode(true);
+            tool.DoIt();
+        }
+        pump();
+    };
+    // Runs the print with files limited to `limit` bytes (SIGXFSZ ignored,
+    // so that a write past the limit fails instead of ending the program).
+    auto printLimited = [&](bool script, rlim_t limit) {
+        rlimit old{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = limit;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        printInto(script);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldSignal);
+    };
+    printInto(false);
+    ASSERT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
+    ASSERT_EQ(pdfPages(pdf), 1);
+    const QByteArray earlier = readAll(pdf);
+    ASSERT_GT(earlier.size(), 512);
+
+    const struct {
+        const char *what;
+        bool script;
+        qint64 limit; // bytes a file may hold; -1: no limit
+        bool earlierFile;
+    } cases[] = {
+        {"half the file fits", false, earlier.size() / 2, true},
+        {"nothing fits", false, 0, true},
+        {"half fits, no earlier file", false, earlier.size() / 2, false},
+        {"script job, half fits", true, earlier.size() / 2, true},
+        {"room enough", false, -1, true},
+        {"script job, room enough", true, -1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(pdf);
+        // An earlier file that is no PDF shows whether a new one took its
+        // place.
+        const QByteArray before = c.limit < 0 ? QByteArray("starý obsah") : earlier;
+        if (c.earlierFile) {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        if (c.limit < 0)
+            printInto(c.script);
+        else
+            printLimited(c.script, rlim_t(c.limit));
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_FALSE(CurrentPrinter().Printing());
+        if (c.limit < 0) {
+            EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
+            EXPECT_EQ(pdfPages(pdf), 1);
+            continue;
+        }
+        ASSERT_EQ(host.messages().size(), 1);
+        EXPECT_TRUE(host.messages()[0].startsWith(QStringLiteral("Tisk do souboru ") + pdf))
+            << host.messages()[0].toStdString();
+        if (c.earlierFile) {
+            EXPECT_EQ(readAll(pdf), earlier);
+            EXPECT_EQ(pdfPages(pdf), 1);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(pdf));
+        }
+    }
 }
 
 } // namespace

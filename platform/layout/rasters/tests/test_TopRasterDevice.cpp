@@ -11,6 +11,7 @@
 #include "platform/port/raster/RasterSource.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -119,14 +120,21 @@ TEST_F(TopRasterDeviceTest, ColourRowsAndAFailedCloseLeaveNoFiles)
     EXPECT_EQ(QColor(back.pixel(3, 3)).rgb(), qRgb(200, 10, 30));
     EXPECT_EQ(QColor(back.pixel(0, 0)).rgb(), qRgb(255, 255, 255));
 
-    // Group 3 is not written: the close fails and leaves no file behind.
+    // A colour raster in a CCITT code is refused before anything is drawn:
+    // not even a work file is made.
+    auto refused = device(QStringLiteral("barevny_g4.tif"), 5, raster::rcCcittG4);
+    EXPECT_THROW(refused->Reset(), EPluvoError);
+    EXPECT_TRUE(refused->Work_FileName().isEmpty());
+    // A raster that cannot take its place (a folder holds the name): the
+    // close fails and leaves no file behind.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("spatne.tif")));
     auto bad = device(QStringLiteral("spatne.tif"), 0, raster::rcCcittG3);
     bad->Reset();
     const QString work = bad->Work_FileName();
     EXPECT_TRUE(QFile::exists(work));
     EXPECT_THROW(bad->Close(), EPluvoError);
     EXPECT_FALSE(QFile::exists(work));
-    EXPECT_FALSE(QFile::exists(bad->RAS_FileName));
+    EXPECT_TRUE(QFileInfo(bad->RAS_FileName).isDir());
     // A device dropped without closing removes its work file too.
     {
         auto dropped = device(QStringLiteral("nedokonceny.tif"), 5, raster::rcLzw);

@@ -5,6 +5,7 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/IniFile.h"
+#include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextFile.h"
 #include "platform/display/scripts/e_LayerScript.h"
 #include "platform/layout/views/e_MapSheet.h"
@@ -94,6 +95,17 @@ void TMSTemplateGenerator::readProperties(TElement *element, const QList<Templat
     }
 }
 
+namespace {
+// One name for one template file, however it is written: the file found
+// without regard to letter case, its links resolved.
+QString templateIdentity(const QString &name)
+{
+    const QFileInfo info(DiskPath(name));
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+} // namespace
+
 void TMSTemplateGenerator::DoIt()
 {
     SetOutput(nullptr);
@@ -123,7 +135,19 @@ void TMSTemplateGenerator::DoIt()
             }
             if (auto *file = ElementAs<TDeskTopFile>(element.get())) {
                 readProperties(file, lines, i, false);
+                // A template that is being built around this one would
+                // insert itself without end: the insertion is refused.
+                QStringList chain = m_enclosing;
+                chain << templateIdentity(m_fileName);
+                if (const qsizetype from = chain.indexOf(templateIdentity(file->FileName())); from >= 0) {
+                    const QStringList cycle = chain.mid(from) << chain[from];
+                    port::showError(QStringLiteral("Šablony mapového listu se vkládají do sebe v kruhu: %1; "
+                                                   "vložení šablony %2 se vynechává.")
+                                        .arg(cycle.join(QStringLiteral(" → ")), chain[from]));
+                    continue;
+                }
                 TMSTemplateGenerator nested;
+                nested.m_enclosing = chain;
                 nested.SetTemplateFileName(file->FileName());
                 nested.SetDeltaX(file->DeltaX());
                 nested.SetDeltaY(file->DeltaY());

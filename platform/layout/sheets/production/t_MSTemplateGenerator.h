@@ -46,6 +46,8 @@ private:
 
     double m_deltaX = 0, m_deltaY = 0;
     QString m_fileName;
+    // The templates being built around this one, outermost first.
+    QStringList m_enclosing;
 };
 
 void RegisterLayoutProductionClasses();

@@ -1,6 +1,7 @@
 // Rasters written row by row and read by GDAL, the independent reader:
 // size, type, compression, geotransform, system and pixels of a 24-bit LZW
-// and a 1-bit CCITT Group 4 GeoTIFF; GeoTIFFs made by gdal_translate placed
+// and a 1-bit CCITT Group 4 GeoTIFF, and every compression libtiff writes
+// read back alike; GeoTIFFs made by gdal_translate placed
 // where GDAL says; failed writes that leave the older file; the world and
 // companion files beside a raster.
 
@@ -85,10 +86,10 @@ bool bitPattern(int x, int y)
     return (x / 7 + y / 5) % 2 == 0 || x == y; // white
 }
 
-void writeRgb(const QString &path, int w, int h, const RasterPlacement &placement)
+void writeRgb(const QString &path, int w, int h, const RasterPlacement &placement, int compression = rcLzw)
 {
     QString error;
-    auto writer = RasterWriter::Create(path, w, h, 24, rcLzw, placement, error);
+    auto writer = RasterWriter::Create(path, w, h, 24, compression, placement, error);
     ASSERT_TRUE(writer) << error.toStdString();
     std::vector<quint8> row(size_t(writer->RowBytes()));
     for (int y = 0; y < h; ++y) {
@@ -100,10 +101,10 @@ void writeRgb(const QString &path, int w, int h, const RasterPlacement &placemen
     ASSERT_TRUE(writer->Finish(error)) << error.toStdString();
 }
 
-void writeBits(const QString &path, int w, int h, const RasterPlacement &placement)
+void writeBits(const QString &path, int w, int h, const RasterPlacement &placement, int compression = rcCcittG4)
 {
     QString error;
-    auto writer = RasterWriter::Create(path, w, h, 1, rcCcittG4, placement, error);
+    auto writer = RasterWriter::Create(path, w, h, 1, compression, placement, error);
     ASSERT_TRUE(writer) << error.toStdString();
     std::vector<quint8> row(size_t(writer->RowBytes()));
     for (int y = 0; y < h; ++y) {
@@ -191,6 +192,71 @@ TEST(RasterWriting, GdalReadsTheRgbAndTheOneBitGeoTiffs)
     EXPECT_EQ(source->Info().compression, rcCcittG4);
 }
 
+// Every compression libtiff writes for the raster's bits is written, and
+// reads back the same through GDAL and through the program's reader; the
+// CCITT codes of a colour raster are refused before a file is made.
+TEST(RasterWriting, EveryCompressionLibtiffWritesReadsBackTheSame)
+{
+    if (!gdalThere())
+        GTEST_SKIP() << "GDAL's programs are not installed";
+    QTemporaryDir dir;
+    const RasterPlacement placement = examplePlacement();
+    const struct {
+        int bits, compression;
+        const char *gdal; // GDAL's name; null: refused
+    } cases[] = {
+        {1, rcNone, nullptr},           {1, rcPackBits, "PACKBITS"},  {1, rcCcittG3, "CCITTFAX3"},
+        {1, rcCcittG4, "CCITTFAX4"},    {1, rcLzw, "LZW"},            {1, rcCcittRle, "CCITTRLE"},
+        {24, rcNone, nullptr},          {24, rcPackBits, "PACKBITS"}, {24, rcLzw, "LZW"},
+        {24, rcCcittG3, "-"},           {24, rcCcittG4, "-"},         {24, rcCcittRle, "-"},
+    };
+    const std::vector<std::pair<int, int>> at{{0, 0}, {7, 0}, {60, 44}, {33, 33}, {18, 41}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, compression " << c.compression);
+        const QString path = dir.filePath(QStringLiteral("r%1_%2.tif").arg(c.bits).arg(c.compression));
+        const bool refused = c.gdal && QByteArray(c.gdal) == "-";
+        QString error;
+        EXPECT_EQ(RasterWriter::CanWrite(path, c.bits, c.compression, error), !refused) << error.toStdString();
+        if (refused) {
+            EXPECT_TRUE(error.contains(QStringLiteral("CCITT"))) << error.toStdString();
+            EXPECT_EQ(RasterWriter::Create(path, 61, 45, c.bits, c.compression, placement, error), nullptr);
+            EXPECT_FALSE(QFile::exists(path));
+            continue;
+        }
+        if (c.bits == 1)
+            writeBits(path, 61, 45, placement, c.compression);
+        else
+            writeRgb(path, 61, 45, placement, c.compression);
+        const QJsonObject info = gdalInfo(path);
+        const QJsonObject structure =
+            info.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("IMAGE_STRUCTURE")).toObject();
+        EXPECT_EQ(structure.value(QStringLiteral("COMPRESSION")).toString(),
+                  c.gdal ? QString::fromLatin1(c.gdal) : QString());
+        std::vector<int> expected;
+        for (auto [x, y] : at) {
+            if (c.bits == 1)
+                expected.push_back(bitPattern(x, y) ? 1 : 0);
+            else
+                for (int band = 0; band < 3; ++band)
+                    expected.push_back(rgbPattern(x, y, band));
+        }
+        EXPECT_EQ(gdalPixels(path, at), expected);
+        auto source = RasterSource::Open(path, error);
+        ASSERT_TRUE(source) << error.toStdString();
+        EXPECT_EQ(source->Info().compression, c.compression);
+        const QImage back = source->Read(QRectF(0, 0, 61, 45), QSize(61, 45), error);
+        ASSERT_FALSE(back.isNull()) << error.toStdString();
+        for (auto [x, y] : at) {
+            if (c.bits == 1)
+                EXPECT_EQ(qGray(back.pixel(x, y)) > 128, bitPattern(x, y)) << x << "," << y;
+            else
+                EXPECT_EQ(back.pixel(x, y) & 0xFFFFFF,
+                          quint32(qRgb(rgbPattern(x, y, 0), rgbPattern(x, y, 1), rgbPattern(x, y, 2))) & 0xFFFFFF)
+                    << x << "," << y;
+        }
+    }
+}
+
 TEST(RasterWriting, GdalTranslatedGeoTiffsArePlacedWhereGdalSays)
 {
     if (!gdalThere())
@@ -265,8 +331,9 @@ TEST(RasterWriting, AFailedWriteLeavesTheOlderFileAndBadRequestsAreRefused)
     struct Bad {
         const char *name;
         int w, h, bits, compression;
-    } bad[] = {{"a.tif", 0, 5, 24, rcLzw},  {"a.tif", 5, 5, 8, rcLzw},     {"a.tif", 5, 5, 24, rcCcittG4},
-               {"a.tif", 5, 5, 1, rcCcittG3}, {"a.png", 5, 5, 24, rcLzw}, {"a.cit", 5, 5, 1, rcCcittG4}};
+    } bad[] = {{"a.tif", 0, 5, 24, rcLzw},      {"a.tif", 5, 5, 8, rcLzw},      {"a.tif", 5, 5, 24, rcCcittG4},
+               {"a.tif", 5, 5, 24, rcCcittG3},  {"a.tif", 5, 5, 24, rcCcittRle}, {"a.tif", 5, 5, 1, rcOther},
+               {"a.png", 5, 5, 24, rcLzw},      {"a.cit", 5, 5, 1, rcCcittG4}};
     for (const Bad &b : bad) {
         error.clear();
         EXPECT_EQ(RasterWriter::Create(dir.filePath(QString::fromLatin1(b.name)), b.w, b.h, b.bits, b.compression,

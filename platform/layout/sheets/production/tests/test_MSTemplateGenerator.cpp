@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace pluvo::test {
 namespace {
@@ -92,6 +94,61 @@ TEST_F(TemplateGeneratorTest, LayoutViewsTextsAndShiftsOfNestedTemplates)
     ASSERT_NE(nested, nullptr);
     EXPECT_EQ(nested->MinX(), 101) << "shifted by its own 100, not by 110";
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('|')).toStdString();
+}
+
+// A template that inserts itself, or templates that insert each other, are
+// refused with a message naming the files of the circle; the rest of each
+// template is built, and a template inserted twice side by side is no
+// circle.
+TEST_F(TemplateGeneratorTest, TemplatesInsertingThemselvesInACircleAreRefusedNamingTheFiles)
+{
+    auto layoutInserting = [&](const QString &name, const QStringList &inserted) {
+        QByteArray text = "[TMAPA]\nNAME=" + name.toUtf8() + "\nMINX=0\nWIDTH=0.1\nHEIGHT=0.1\nEND\n";
+        for (const QString &file : inserted)
+            text += "[TDeskTopFile]\nFILENAME=" + file.toUtf8() + "\nEND\n";
+        text += "[TText]\nNAME=" + name.toUtf8() + "_text\nEND\n";
+        return write(name + QStringLiteral(".txt"), text);
+    };
+    const QString a = dir.filePath(QStringLiteral("a.txt")), b = dir.filePath(QStringLiteral("b.txt")),
+                  c = dir.filePath(QStringLiteral("c.txt")), leaf = dir.filePath(QStringLiteral("list.txt"));
+    const struct {
+        const char *what;
+        std::vector<std::pair<QString, QStringList>> templates; // name, templates it inserts
+        QStringList circle; // the files the message names in order; empty: none
+        int nested;         // layouts nested in the built one, at any depth
+    } cases[] = {
+        {"itself", {{"a", {a}}}, {a, a}, 0},
+        {"itself in another letter case", {{"a", {dir.filePath(QStringLiteral("A.TXT"))}}}, {a, a}, 0},
+        {"two each other", {{"a", {b}}, {"b", {a}}}, {a, b, a}, 1},
+        {"three in a ring", {{"a", {b}}, {"b", {c}}, {"c", {b}}}, {b, c, b}, 2},
+        {"one twice side by side", {{"a", {leaf, leaf}}, {"list", {}}}, {}, 2},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        host.calls.clear();
+        for (const auto &[name, inserted] : k.templates)
+            layoutInserting(name, inserted);
+        std::unique_ptr<TDesktop> layout = build(a);
+        ASSERT_NE(layout, nullptr);
+        EXPECT_NE(child<TText>(layout.get(), "a_text"), nullptr) << "the rest of the template is built";
+        int nested = 0;
+        std::function<void(TEntity *)> count = [&](TEntity *e) {
+            for (TElement *child : e->Children())
+                if (auto *inner = ElementAs<TDesktop>(child)) {
+                    ++nested;
+                    count(inner);
+                }
+        };
+        count(layout.get());
+        EXPECT_EQ(nested, k.nested);
+        if (k.circle.isEmpty()) {
+            EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('|')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(host.messages().size(), 1) << host.messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(host.messages()[0].contains(k.circle.join(QStringLiteral(" → ")))) << host.messages()[0].toStdString();
+        EXPECT_TRUE(host.messages()[0].startsWith(QStringLiteral("Šablony mapového listu se vkládají do sebe v kruhu")));
+    }
 }
 
 TEST_F(TemplateGeneratorTest, ABlockWithoutEndEndsAtTheNextHeaderAndErrorsAreSaid)
