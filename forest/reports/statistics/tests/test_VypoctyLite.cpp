@@ -2,6 +2,7 @@
 // tables without an index, read back by ogrinfo.
 
 #include "forest/reports/statistics/VypoctyCelku.h"
+#include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
 #include "forest/reports/statistics/e_StatistickaMnozina.h"
 #include "forest/reports/statistics/tests/StatFixture.h"
 
@@ -219,6 +220,50 @@ TEST_F(StatisticsLiteTest, HighestAgeFallsIntoTheLastDegreeAndNegativeValuesAreN
     ASSERT_EQ(tabulka.size(), 17);
     for (int i = 0; i < 17; ++i)
         EXPECT_NEAR(tabulka[i].toDouble(), plochy[i + 1], 1e-9) << "degree " << i + 1;
+}
+
+// A source folder given relative to the working folder finds its
+// plan-level tables beside it, as a whole path does: the run goes through
+// and writes its table.
+TEST_F(StatisticsLiteTest, RelativeSourceFolderFindsItsPlanLevelTables)
+{
+    const QFileInfo zdroj(QFileInfo(folder.source()).path());
+    const QString predtim = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(zdroj.path()));
+    QStringList zapsane;
+    QString chyba;
+    const bool probehl = VypoctyZeSlozky(zdroj.fileName(), {QStringLiteral("PlochyVEK_STMN")}, true, zapsane, chyba,
+                                         QFileInfo(folder.codeLists()).path() + QStringLiteral("/.."));
+    QDir::setCurrent(predtim);
+    ASSERT_TRUE(probehl) << chyba.toStdString() << host.messages().join('\n').toStdString();
+    EXPECT_EQ(zapsane, QStringList{zdroj.absoluteFilePath() + QStringLiteral("/vypocty/plVek.dbf")});
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+}
+
+// A negative area of non-stocked or other land is counted as it is and
+// named in one protocol line each, as a negative storey value is.
+TEST_F(StatisticsLiteTest, NegativeNonStockedAndOtherLandAreasAreNamed)
+{
+    const QString bezlesi = lite::testing::sqlite3(folder.source(), QStringLiteral("SELECT min(rowid) FROM bezlesi"));
+    const QString jine = lite::testing::sqlite3(folder.source(), QStringLiteral("SELECT min(rowid) FROM jine_poz"));
+    ASSERT_FALSE(bezlesi.isEmpty());
+    ASSERT_FALSE(jine.isEmpty());
+    folder.exec(QStringLiteral("UPDATE bezlesi SET BZL_P = -1.5 WHERE rowid = ") + bezlesi);
+    folder.exec(QStringLiteral("UPDATE jine_poz SET JP_P = -0.25 WHERE rowid = ") + jine);
+
+    auto u = unit();
+    StatistickaSadaCelku(*u, QStringLiteral("PlochyAPocetJPRLMN"))->SetProvadetVypocet(true);
+    testing::CapturedProtocol protokol;
+    ASSERT_TRUE(ProvedVypocty(*u)) << host.messages().join('\n').toStdString();
+    QStringList zaporne;
+    for (const QString &l : protokol.lines)
+        if (l.contains(QStringLiteral("záporná hodnota")))
+            zaporne << l;
+    ASSERT_EQ(zaporne.size(), 2) << protokol.lines.join('\n').toStdString();
+    EXPECT_TRUE(zaporne.filter(QStringLiteral("záporná hodnota BZL_P = -1.5 ")).size() == 1)
+        << zaporne.join('\n').toStdString();
+    EXPECT_TRUE(zaporne.filter(QStringLiteral("záporná hodnota JP_P = -0.25 ")).size() == 1)
+        << zaporne.join('\n').toStdString();
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "platform/port/bde/Session.h"
 #include "platform/port/bde/SharedTable.h"
 #include "platform/port/bde/TableFiles.h"
+#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -559,6 +560,115 @@ TEST_F(Ovr98Test, WriterUpgradesAddTheirColumnsOnceAndABlockStopsAtItsFailingTab
         EXPECT_EQ(left.toUpper(), "OST_POZ.DB");
     m->TB_ODD.first();
     EXPECT_EQ(m->TB_ODD.fieldByName("ODD").asInteger(), 7);
+}
+
+// Every file of the folders with its bytes.
+std::map<QString, QByteArray> filesOf(const QStringList &folders)
+{
+    std::map<QString, QByteArray> out;
+    for (const QString &folder : folders) {
+        QDir dir(folder);
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+            QFile f(dir.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                out[dir.filePath(name)] = f.readAll();
+        }
+    }
+    return out;
+}
+
+// The names of the files that differ between two lists of files.
+QStringList differing(const std::map<QString, QByteArray> &a, const std::map<QString, QByteArray> &b)
+{
+    QStringList out;
+    for (const auto &[name, bytes] : a)
+        if (!b.count(name) || b.at(name) != bytes)
+            out << name;
+    for (const auto &[name, bytes] : b)
+        if (!a.count(name))
+            out << name;
+    return out;
+}
+
+// Puts the folders' files back as `files` holds them: each rewritten, those
+// made since removed.
+void putBack(const QStringList &folders, const std::map<QString, QByteArray> &files)
+{
+    for (const QString &folder : folders) {
+        QDir dir(folder);
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+            if (!files.count(dir.filePath(name)))
+                QFile::remove(dir.filePath(name));
+    }
+    for (const auto &[path, bytes] : files) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+}
+
+// An opening that upgrades an old store, killed before each rename of a
+// table's files (and each other step of a replacement): every table then
+// opens whole and pxlib reads it with its primary index, the next opening
+// goes through, and the store holds byte for byte what an opening that was
+// not killed makes of it, with no working file left beside a table.
+TEST_F(Ovr98Test, UpgradingOpeningKilledAtEachRenameLeavesEveryTableReadable)
+{
+    oldStoreWithNonStockedRow(1, QString(50, QChar('x')));
+    const QStringList store = {source, phs};
+    const auto old = filesOf(store);
+    openStore().reset();
+    const auto upgraded = filesOf(store);
+    ASSERT_NE(old, upgraded);
+    // The upgrade makes the same files every time.
+    putBack(store, old);
+    openStore().reset();
+    ASSERT_EQ(differing(filesOf(store), upgraded), QStringList());
+
+    int kills = 0;
+    for (int kill = 1; kill < 1000; ++kill) {
+        putBack(store, old);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int steps = 0;
+            bde::WriteJournal::setRenameHook([&] {
+                if (++steps == kill)
+                    _exit(77);
+            });
+            try {
+                openStore().reset();
+            } catch (...) {
+                _exit(2);
+            }
+            _exit(0);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        if (WEXITSTATUS(status) == 0) {
+            EXPECT_EQ(differing(filesOf(store), upgraded), QStringList()) << "run to its end";
+            break;
+        }
+        ASSERT_EQ(WEXITSTATUS(status), 77) << "killed at step " << kill;
+        ++kills;
+        for (const gen98::TableDef &t : gen98::dataTables() + gen98::planTables()) {
+            const bde::Database db(t.planLevel ? phs : source);
+            // The table's opening rolls a replacement of its files back or
+            // forward; pxlib then reads it whole.
+            EXPECT_NO_THROW(db.tableSchema(t.file)) << "killed at step " << kill << ": " << t.file.toStdString();
+            const QString index = db.tablePath(QFileInfo(t.file).completeBaseName() + QStringLiteral(".PX"));
+            const auto px = bde::paradox::testing::readWithPxlib(db.tablePath(t.file),
+                                                                 QFileInfo::exists(index) ? index : QString());
+            EXPECT_FALSE(px.fieldNames.isEmpty()) << "killed at step " << kill << ": " << t.file.toStdString();
+        }
+        EXPECT_NO_THROW(openStore().reset()) << "killed at step " << kill;
+        EXPECT_EQ(differing(filesOf(store), upgraded), QStringList()) << "killed at step " << kill;
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(kills, 10);
+    RecordProperty("kill_points", kills);
 }
 
 TEST_F(Ovr98Test, FailedUpgradeLeavesTheStoreAsItWas)

@@ -889,6 +889,19 @@ std::map<QString, QByteArray> folderFiles(const QString &folder)
     return out;
 }
 
+// The names of the files that differ between two lists of files.
+QStringList differing(const std::map<QString, QByteArray> &a, const std::map<QString, QByteArray> &b)
+{
+    QStringList out;
+    for (const auto &[name, bytes] : a)
+        if (!b.count(name) || b.at(name) != bytes)
+            out << name;
+    for (const auto &[name, bytes] : b)
+        if (!a.count(name))
+            out << name;
+    return out;
+}
+
 // Puts the folder's files back as they were: each file rewritten, files
 // made since removed.
 void putFilesBack(const QString &folder, const std::map<QString, QByteArray> &files)
@@ -926,7 +939,7 @@ TEST_P(TableTest, ReplacedTableSurvivesAFailedReplacement)
     EXPECT_THROW(db.copyTable(tn("NOVA"), tn("ODDELENI")), BdeError);
     EXPECT_EQ(db.tableFiles(tn("ODDELENI")), oldFiles);
     EXPECT_EQ(ids(), QList<int>({1, 2}));
-    EXPECT_EQ(folderFiles(dir.path()), before);
+    EXPECT_EQ(differing(folderFiles(dir.path()), before), QStringList());
     ASSERT_TRUE(QDir(main + ".old~").removeRecursively());
     ASSERT_TRUE(QDir(main + ".tmp~").removeRecursively());
 
@@ -980,7 +993,7 @@ TEST_P(TableTest, ReplacementKilledAtEachStepLeavesTheOldTableOrTheNew)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         if (WEXITSTATUS(status) == 0) {
-            EXPECT_EQ(folderFiles(dir.path()), after) << "run to its end";
+            EXPECT_EQ(differing(folderFiles(dir.path()), after), QStringList()) << "run to its end";
             break;
         }
         ASSERT_EQ(WEXITSTATUS(status), 77) << "killed at step " << kill;
@@ -990,12 +1003,11 @@ TEST_P(TableTest, ReplacementKilledAtEachStepLeavesTheOldTableOrTheNew)
         if (found == QList<int>({1, 2, 3}))
             stood = true;
         EXPECT_EQ(found, stood ? QList<int>({1, 2, 3}) : QList<int>({1, 2})) << "killed at step " << kill;
-        const auto now = folderFiles(dir.path());
-        EXPECT_TRUE(now == (stood ? after : before)) << "killed at step " << kill;
+        EXPECT_EQ(differing(folderFiles(dir.path()), stood ? after : before), QStringList()) << "killed at step " << kill;
         // The next replacement goes through.
         db.copyTable(tn("NOVA"), tn("ODDELENI"));
         EXPECT_EQ(ids(), QList<int>({1, 2, 3})) << "killed at step " << kill;
-        EXPECT_EQ(folderFiles(dir.path()), after) << "killed at step " << kill;
+        EXPECT_EQ(differing(folderFiles(dir.path()), after), QStringList()) << "killed at step " << kill;
         putFilesBack(dir.path(), before);
     }
     EXPECT_TRUE(stood);
