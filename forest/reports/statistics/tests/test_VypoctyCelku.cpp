@@ -24,6 +24,7 @@
 #include "platform/port/bde/TableFiles.h"
 #include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
+#include "platform/port/bde/tests/FolderBytes.h"
 #include "platform/port/ui/ConsoleHost.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -598,17 +599,17 @@ TEST_F(StatisticsRunTest, RunKilledAtEachRenameLeavesEveryTableWholeAndTheNextRu
     }
     // The files of the folder by table, the lock aside.
     const auto tabulky = [&] {
-        std::map<QString, std::map<QString, QByteArray>> out;
-        for (const QString &name : QDir(vypocty()).entryList(QDir::Files | QDir::Hidden))
-            if (name != QLatin1String("vypocty.lck"))
-                out[QFileInfo(name).completeBaseName()][name] = obsah(name);
+        std::map<QString, bde::testing::FolderBytes> out;
+        for (const auto &[path, bytes] : bde::testing::folderBytes({vypocty()}))
+            if (!path.endsWith(QLatin1String("/vypocty.lck")))
+                out[QFileInfo(path).completeBaseName()][path] = bytes;
         return out;
     };
     // The tables that differ between two states of the folder.
     const auto lisiSe = [](const auto &a, const auto &b) {
         QStringList out;
         for (const auto &[tabulka, files] : a)
-            if (!b.count(tabulka) || b.at(tabulka) != files)
+            if (!b.count(tabulka) || !bde::testing::differingFiles(b.at(tabulka), files).isEmpty())
                 out << tabulka;
         for (const auto &[tabulka, files] : b)
             if (!a.count(tabulka))
@@ -616,16 +617,9 @@ TEST_F(StatisticsRunTest, RunKilledAtEachRenameLeavesEveryTableWholeAndTheNextRu
         return out;
     };
     const auto pred = tabulky();
-    const auto vratit = [&] {
-        for (const QString &name : QDir(vypocty()).entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(vypocty() + QLatin1Char('/') + name);
-        for (const auto &[tabulka, files] : pred)
-            for (const auto &[name, bytes] : files) {
-                QFile f(vypocty() + QLatin1Char('/') + name);
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                ASSERT_EQ(f.write(bytes), bytes.size());
-            }
-    };
+    bde::testing::FolderBytes predSoubory;
+    for (const auto &[tabulka, files] : pred)
+        predSoubory.insert(files.begin(), files.end());
     auto unit = openUnitOn(store);
     for (const QString &s : sady)
         StatistickaSadaCelku(*unit, s)->SetProvadetVypocet(true);
@@ -634,11 +628,11 @@ TEST_F(StatisticsRunTest, RunKilledAtEachRenameLeavesEveryTableWholeAndTheNextRu
     const auto po = tabulky();
     ASSERT_EQ(po.size(), pred.size() + 1);
     for (const auto &[tabulka, files] : pred)
-        ASSERT_TRUE(po.at(tabulka) != files) << tabulka.toStdString();
+        ASSERT_FALSE(bde::testing::differingFiles(po.at(tabulka), files).isEmpty()) << tabulka.toStdString();
 
     int zabito = 0;
     for (int kill = 1; kill < 500; ++kill) {
-        vratit();
+        ASSERT_TRUE(bde::testing::putFolderBytes({vypocty()}, predSoubory));
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -653,7 +647,7 @@ TEST_F(StatisticsRunTest, RunKilledAtEachRenameLeavesEveryTableWholeAndTheNextRu
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         if (WEXITSTATUS(status) == 0) {
-            EXPECT_EQ(lisiSe(tabulky(), po), QStringList()) << "run to its end";
+            EXPECT_EQ(lisiSe(tabulky(), po).join(' ').toStdString(), "") << "run to its end";
             break;
         }
         ASSERT_EQ(WEXITSTATUS(status), 77) << "killed at step " << kill;
@@ -668,15 +662,17 @@ TEST_F(StatisticsRunTest, RunKilledAtEachRenameLeavesEveryTableWholeAndTheNextRu
         }
         const auto ted = tabulky();
         for (const auto &[tabulka, files] : ted) {
-            const bool stara = pred.count(tabulka) && pred.at(tabulka) == files;
-            EXPECT_TRUE(stara || (po.count(tabulka) && po.at(tabulka) == files))
+            const auto jako = [&](const auto &stav) {
+                return stav.count(tabulka) && bde::testing::differingFiles(stav.at(tabulka), files).isEmpty();
+            };
+            EXPECT_TRUE(jako(pred) || jako(po))
                 << "killed at step " << kill << ": " << tabulka.toStdString();
         }
         for (const auto &[tabulka, files] : pred)
             EXPECT_TRUE(ted.count(tabulka)) << "killed at step " << kill << ": " << tabulka.toStdString();
         // The next run writes every table.
         ASSERT_TRUE(UlozVypocty(*unit).chyby.isEmpty()) << "after a kill at step " << kill;
-        EXPECT_EQ(lisiSe(tabulky(), po), QStringList()) << "after a kill at step " << kill;
+        EXPECT_EQ(lisiSe(tabulky(), po).join(' ').toStdString(), "") << "after a kill at step " << kill;
         if (HasFailure())
             break;
     }

@@ -22,6 +22,7 @@
 #include "platform/port/bde/TableFiles.h"
 #include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
+#include "platform/port/bde/tests/FolderBytes.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QCryptographicHash>
@@ -562,51 +563,6 @@ TEST_F(Ovr98Test, WriterUpgradesAddTheirColumnsOnceAndABlockStopsAtItsFailingTab
     EXPECT_EQ(m->TB_ODD.fieldByName("ODD").asInteger(), 7);
 }
 
-// Every file of the folders with its bytes.
-std::map<QString, QByteArray> filesOf(const QStringList &folders)
-{
-    std::map<QString, QByteArray> out;
-    for (const QString &folder : folders) {
-        QDir dir(folder);
-        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
-            QFile f(dir.filePath(name));
-            if (f.open(QIODevice::ReadOnly))
-                out[dir.filePath(name)] = f.readAll();
-        }
-    }
-    return out;
-}
-
-// The names of the files that differ between two lists of files.
-QStringList differing(const std::map<QString, QByteArray> &a, const std::map<QString, QByteArray> &b)
-{
-    QStringList out;
-    for (const auto &[name, bytes] : a)
-        if (!b.count(name) || b.at(name) != bytes)
-            out << name;
-    for (const auto &[name, bytes] : b)
-        if (!a.count(name))
-            out << name;
-    return out;
-}
-
-// Puts the folders' files back as `files` holds them: each rewritten, those
-// made since removed.
-void putBack(const QStringList &folders, const std::map<QString, QByteArray> &files)
-{
-    for (const QString &folder : folders) {
-        QDir dir(folder);
-        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
-            if (!files.count(dir.filePath(name)))
-                QFile::remove(dir.filePath(name));
-    }
-    for (const auto &[path, bytes] : files) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
-}
-
 // An opening that upgrades an old store, killed before each rename of a
 // table's files (and each other step of a replacement): every table then
 // opens whole and pxlib reads it with its primary index, the next opening
@@ -614,20 +570,34 @@ void putBack(const QStringList &folders, const std::map<QString, QByteArray> &fi
 // not killed makes of it, with no working file left beside a table.
 TEST_F(Ovr98Test, UpgradingOpeningKilledAtEachRenameLeavesEveryTableReadable)
 {
-    oldStoreWithNonStockedRow(1, QString(50, QChar('x')));
+    using namespace bde::testing;
+    // Upgrades of each kind: POROST.DB on a working copy, KATASTRY.DB by
+    // name, ETAZ.DB by path with two statements.
+    storeLackingAColumnOfAWorkingCopy();
+    {
+        const bde::Database plan(phs);
+        bde::TableSchema s = plan.tableSchema("KATASTRY.DB");
+        s.fields.removeAt(s.fieldIndex(u"ORP"));
+        plan.restructureTable("KATASTRY.DB", s);
+        const bde::Database data(source);
+        s = data.tableSchema("ETAZ.DB");
+        s.fields.removeAt(s.fieldIndex(u"OMEZ_TEZ_BR"));
+        s.fields.removeAt(s.fieldIndex(u"OMEZ_TEZ"));
+        data.restructureTable("ETAZ.DB", s);
+    }
     const QStringList store = {source, phs};
-    const auto old = filesOf(store);
+    const auto old = folderBytes(store);
     openStore().reset();
-    const auto upgraded = filesOf(store);
+    const auto upgraded = folderBytes(store);
     ASSERT_NE(old, upgraded);
     // The upgrade makes the same files every time.
-    putBack(store, old);
+    ASSERT_TRUE(putFolderBytes(store, old));
     openStore().reset();
-    ASSERT_EQ(differing(filesOf(store), upgraded), QStringList());
+    ASSERT_EQ(differingFiles(folderBytes(store), upgraded).join(' ').toStdString(), "");
 
     int kills = 0;
     for (int kill = 1; kill < 1000; ++kill) {
-        putBack(store, old);
+        ASSERT_TRUE(putFolderBytes(store, old));
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -647,7 +617,7 @@ TEST_F(Ovr98Test, UpgradingOpeningKilledAtEachRenameLeavesEveryTableReadable)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         if (WEXITSTATUS(status) == 0) {
-            EXPECT_EQ(differing(filesOf(store), upgraded), QStringList()) << "run to its end";
+            EXPECT_EQ(differingFiles(folderBytes(store), upgraded).join(' ').toStdString(), "") << "run to its end";
             break;
         }
         ASSERT_EQ(WEXITSTATUS(status), 77) << "killed at step " << kill;
@@ -663,7 +633,7 @@ TEST_F(Ovr98Test, UpgradingOpeningKilledAtEachRenameLeavesEveryTableReadable)
             EXPECT_FALSE(px.fieldNames.isEmpty()) << "killed at step " << kill << ": " << t.file.toStdString();
         }
         EXPECT_NO_THROW(openStore().reset()) << "killed at step " << kill;
-        EXPECT_EQ(differing(filesOf(store), upgraded), QStringList()) << "killed at step " << kill;
+        EXPECT_EQ(differingFiles(folderBytes(store), upgraded).join(' ').toStdString(), "") << "killed at step " << kill;
         if (HasFailure())
             break;
     }

@@ -2,6 +2,7 @@
 // way the stores use it, over every table format.
 
 #include "FileBackedTestFormat.h"
+#include "FolderBytes.h"
 
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/FieldText.h"
@@ -876,45 +877,12 @@ TEST_P(TableTest, DatabaseCreatesCopiesEmptiesAndDeletesWithCompanions)
     EXPECT_FALSE(db.tableExists(tn("BAD")));
 }
 
-// Every file of the folder with its bytes.
-std::map<QString, QByteArray> folderFiles(const QString &folder)
-{
-    std::map<QString, QByteArray> out;
-    QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            out[name] = f.readAll();
-    }
-    return out;
-}
+using bde::testing::differingFiles;
+using bde::testing::FolderBytes;
 
-// The names of the files that differ between two lists of files.
-QStringList differing(const std::map<QString, QByteArray> &a, const std::map<QString, QByteArray> &b)
+FolderBytes folderFiles(const QString &folder)
 {
-    QStringList out;
-    for (const auto &[name, bytes] : a)
-        if (!b.count(name) || b.at(name) != bytes)
-            out << name;
-    for (const auto &[name, bytes] : b)
-        if (!a.count(name))
-            out << name;
-    return out;
-}
-
-// Puts the folder's files back as they were: each file rewritten, files
-// made since removed.
-void putFilesBack(const QString &folder, const std::map<QString, QByteArray> &files)
-{
-    QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
-        if (!files.count(name))
-            QFile::remove(dir.filePath(name));
-    for (const auto &[name, bytes] : files) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
+    return bde::testing::folderBytes({folder});
 }
 
 TEST_P(TableTest, ReplacedTableSurvivesAFailedReplacement)
@@ -939,7 +907,7 @@ TEST_P(TableTest, ReplacedTableSurvivesAFailedReplacement)
     EXPECT_THROW(db.copyTable(tn("NOVA"), tn("ODDELENI")), BdeError);
     EXPECT_EQ(db.tableFiles(tn("ODDELENI")), oldFiles);
     EXPECT_EQ(ids(), QList<int>({1, 2}));
-    EXPECT_EQ(differing(folderFiles(dir.path()), before), QStringList());
+    EXPECT_EQ(differingFiles(folderFiles(dir.path()), before).join(' ').toStdString(), "");
     ASSERT_TRUE(QDir(main + ".old~").removeRecursively());
     ASSERT_TRUE(QDir(main + ".tmp~").removeRecursively());
 
@@ -969,7 +937,7 @@ TEST_P(TableTest, ReplacementKilledAtEachStepLeavesTheOldTableOrTheNew)
     db.copyTable(tn("NOVA"), tn("ODDELENI"));
     const auto after = folderFiles(dir.path());
     ASSERT_NE(before, after);
-    putFilesBack(dir.path(), before);
+    ASSERT_TRUE(bde::testing::putFolderBytes({dir.path()}, before));
 
     int kills = 0;
     bool stood = false;
@@ -993,7 +961,7 @@ TEST_P(TableTest, ReplacementKilledAtEachStepLeavesTheOldTableOrTheNew)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         if (WEXITSTATUS(status) == 0) {
-            EXPECT_EQ(differing(folderFiles(dir.path()), after), QStringList()) << "run to its end";
+            EXPECT_EQ(differingFiles(folderFiles(dir.path()), after).join(' ').toStdString(), "") << "run to its end";
             break;
         }
         ASSERT_EQ(WEXITSTATUS(status), 77) << "killed at step " << kill;
@@ -1003,12 +971,12 @@ TEST_P(TableTest, ReplacementKilledAtEachStepLeavesTheOldTableOrTheNew)
         if (found == QList<int>({1, 2, 3}))
             stood = true;
         EXPECT_EQ(found, stood ? QList<int>({1, 2, 3}) : QList<int>({1, 2})) << "killed at step " << kill;
-        EXPECT_EQ(differing(folderFiles(dir.path()), stood ? after : before), QStringList()) << "killed at step " << kill;
+        EXPECT_EQ(differingFiles(folderFiles(dir.path()), stood ? after : before).join(' ').toStdString(), "") << "killed at step " << kill;
         // The next replacement goes through.
         db.copyTable(tn("NOVA"), tn("ODDELENI"));
         EXPECT_EQ(ids(), QList<int>({1, 2, 3})) << "killed at step " << kill;
-        EXPECT_EQ(differing(folderFiles(dir.path()), after), QStringList()) << "killed at step " << kill;
-        putFilesBack(dir.path(), before);
+        EXPECT_EQ(differingFiles(folderFiles(dir.path()), after).join(' ').toStdString(), "") << "killed at step " << kill;
+        ASSERT_TRUE(bde::testing::putFolderBytes({dir.path()}, before));
     }
     EXPECT_TRUE(stood);
     EXPECT_GE(kills, 4);
