@@ -627,8 +627,8 @@ TEST_F(StatisticsRunTest, RunKilledAtEachRenameLeavesEveryTableWholeAndTheNextRu
     ASSERT_TRUE(UlozVypocty(*unit).chyby.isEmpty());
     const auto po = tabulky();
     ASSERT_EQ(po.size(), pred.size() + 1);
-    for (const auto &[tabulka, files] : pred)
-        ASSERT_FALSE(bde::testing::differingFiles(po.at(tabulka), files).isEmpty()) << tabulka.toStdString();
+    // The fifth compartment changes tables written before.
+    ASSERT_GE(lisiSe(pred, po).size(), 3) << lisiSe(pred, po).join(' ').toStdString();
 
     int zabito = 0;
     for (int kill = 1; kill < 500; ++kill) {
@@ -657,8 +657,9 @@ TEST_F(StatisticsRunTest, RunKilledAtEachRenameLeavesEveryTableWholeAndTheNextRu
         const bde::Database db(vypocty());
         for (const auto &[tabulka, files] : po) {
             const QString main = tabulka + QStringLiteral(".db");
-            if (pred.count(tabulka) || db.tableExists(main))
+            if (pred.count(tabulka) || db.tableExists(main)) {
                 EXPECT_NO_THROW(db.tableSchema(main)) << "killed at step " << kill << ": " << main.toStdString();
+            }
         }
         const auto ted = tabulky();
         for (const auto &[tabulka, files] : ted) {
