@@ -22,9 +22,8 @@
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/Table.h"
 #include "platform/port/bde/TableFiles.h"
-#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
-#include "platform/port/bde/tests/FolderBytes.h"
+#include "platform/port/bde/tests/KilledReplacement.h"
 #include "platform/port/ui/ConsoleHost.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -633,24 +632,13 @@ TEST_F(StatisticsRunTest, RunKilledAtEachRenameLeavesEveryTableWholeAndTheNextRu
     int zabito = 0;
     for (int kill = 1; kill < 500; ++kill) {
         ASSERT_TRUE(bde::testing::putFolderBytes({vypocty()}, predSoubory));
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int kroky = 0;
-            bde::WriteJournal::setRenameHook([&] {
-                if (++kroky == kill)
-                    _exit(77);
-            });
-            _exit(UlozVypocty(*unit).chyby.isEmpty() ? 0 : 2);
-        }
-        int status = -1;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        if (WEXITSTATUS(status) == 0) {
+        const int status =
+            bde::testing::forkKilledAtRename(kill, [&] { return UlozVypocty(*unit).chyby.isEmpty(); });
+        if (status == 0) {
             EXPECT_EQ(lisiSe(tabulky(), po).join(' ').toStdString(), "") << "run to its end";
             break;
         }
-        ASSERT_EQ(WEXITSTATUS(status), 77) << "killed at step " << kill;
+        ASSERT_EQ(status, 77) << "killed at step " << kill;
         ++zabito;
         // Each table opens through the engine, which rolls its replacement
         // back or forward; it is then the old table or the new one, whole.

@@ -20,9 +20,8 @@
 #include "platform/port/bde/Session.h"
 #include "platform/port/bde/SharedTable.h"
 #include "platform/port/bde/TableFiles.h"
-#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
-#include "platform/port/bde/tests/FolderBytes.h"
+#include "platform/port/bde/tests/KilledReplacement.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QCryptographicHash>
@@ -598,29 +597,15 @@ TEST_F(Ovr98Test, UpgradingOpeningKilledAtEachRenameLeavesEveryTableReadable)
     int kills = 0;
     for (int kill = 1; kill < 1000; ++kill) {
         ASSERT_TRUE(putFolderBytes(store, old));
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int steps = 0;
-            bde::WriteJournal::setRenameHook([&] {
-                if (++steps == kill)
-                    _exit(77);
-            });
-            try {
-                openStore().reset();
-            } catch (...) {
-                _exit(2);
-            }
-            _exit(0);
-        }
-        int status = -1;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        if (WEXITSTATUS(status) == 0) {
+        const int status = forkKilledAtRename(kill, [&] {
+            openStore().reset();
+            return true;
+        });
+        if (status == 0) {
             EXPECT_EQ(differingFiles(folderBytes(store), upgraded).join(' ').toStdString(), "") << "run to its end";
             break;
         }
-        ASSERT_EQ(WEXITSTATUS(status), 77) << "killed at step " << kill;
+        ASSERT_EQ(status, 77) << "killed at step " << kill;
         ++kills;
         for (const gen98::TableDef &t : gen98::dataTables() + gen98::planTables()) {
             const bde::Database db(t.planLevel ? phs : source);

@@ -2,7 +2,7 @@
 // way the stores use it, over every table format.
 
 #include "FileBackedTestFormat.h"
-#include "FolderBytes.h"
+#include "KilledReplacement.h"
 
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/FieldText.h"
@@ -10,7 +10,6 @@
 #include "platform/port/bde/Session.h"
 #include "platform/port/bde/SharedTable.h"
 #include "platform/port/bde/Table.h"
-#include "platform/port/bde/paradox/WriteJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,8 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace bde;
 
@@ -942,29 +939,15 @@ TEST_P(TableTest, ReplacementKilledAtEachStepLeavesTheOldTableOrTheNew)
     int kills = 0;
     bool stood = false;
     for (int kill = 1; kill < 100; ++kill) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int steps = 0;
-            WriteJournal::setRenameHook([&] {
-                if (++steps == kill)
-                    _exit(77);
-            });
-            try {
-                db.copyTable(tn("NOVA"), tn("ODDELENI"));
-            } catch (...) {
-                _exit(2);
-            }
-            _exit(0);
-        }
-        int status = -1;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        if (WEXITSTATUS(status) == 0) {
+        const int status = bde::testing::forkKilledAtRename(kill, [&] {
+            db.copyTable(tn("NOVA"), tn("ODDELENI"));
+            return true;
+        });
+        if (status == 0) {
             EXPECT_EQ(differingFiles(folderFiles(dir.path()), after).join(' ').toStdString(), "") << "run to its end";
             break;
         }
-        ASSERT_EQ(WEXITSTATUS(status), 77) << "killed at step " << kill;
+        ASSERT_EQ(status, 77) << "killed at step " << kill;
         ++kills;
         // Once the replacement stood, it stays.
         const QList<int> found = ids();

@@ -1,9 +1,10 @@
 #pragma once
 
-// The files of folders with their bytes, for the tests that kill a program
-// while it replaces tables: what a kill left is compared with what stood
-// before or after (the time a Paradox file was last changed aside), and
-// the folders are put back as they were before the next kill.
+// For the tests that kill a program while it replaces tables: the work run
+// in a forked process killed before a step of its replacements, and the
+// files of folders with their bytes, so that what a kill left is compared
+// with what stood before or after (the time a Paradox file was last changed
+// aside) and the folders are put back as they were before the next kill.
 
 #include <QByteArray>
 #include <QDir>
@@ -12,7 +13,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/port/bde/paradox/WriteJournal.h"
+
+#include <functional>
 #include <map>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace bde::testing {
 
@@ -74,6 +81,34 @@ inline QStringList differingFiles(const FolderBytes &a, const FolderBytes &b)
         if (!a.count(path))
             out << path;
     return out;
+}
+
+// Runs `work` in a forked process that ends with status 77 before step
+// `kill` of its replacements (a rename, a commit, a removal: a kill there);
+// else with 0 when `work` answered true, 2 when it answered false or threw.
+// Answers the exit status, -1 when the process did not end by itself.
+inline int forkKilledAtRename(int kill, const std::function<bool()> &work)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        int steps = 0;
+        WriteJournal::setRenameHook([&] {
+            if (++steps == kill)
+                _exit(77);
+        });
+        bool done = false;
+        try {
+            done = work();
+        } catch (...) {
+        }
+        _exit(done ? 0 : 2);
+    }
+    int status = -1;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 } // namespace bde::testing
