@@ -73,6 +73,8 @@
 #include "platform/exchange/export/ui/ExportUiRegistration.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
 #include "platform/script/run/HeadlessRun.h"
@@ -357,6 +359,19 @@ int main(int argc, char **argv)
             return 0;
         }
         if (!statisticsFolder.isEmpty()) {
+            // The run's protocol (its faults of the data, the statistics it
+            // skips) goes to standard output as it comes, as a script run's
+            // does; what the start-up said before stays out.
+            pluvo::WeakRef<pluvo::TOldMainTool> protocolTool =
+                dynamic_cast<pluvo::TOldMainTool *>(pluvo::World()->MainToolIfAny());
+            pluvo::ProcessPendingMessages();
+            if (pluvo::TOldMainTool *tool = protocolTool.get()) {
+                tool->ClearProtocol();
+                tool->SetProtocolListener([&out](const QString &line) {
+                    out << "protokol: " << line << '\n';
+                    out.flush();
+                });
+            }
             QStringList files;
             QString error;
             pluvo::ParametryPrimychSestav direct;
@@ -375,6 +390,12 @@ int main(int argc, char **argv)
                 : arguments.statisticsWorkbooks
                     ? pluvo::VypoctyASestavyZeSlozky(statisticsFolder, statisticsSets, files, error)
                     : pluvo::VypoctyZeSlozky(statisticsFolder, statisticsSets, true, files, error);
+            // Lines posted at the run's end are delivered before the files.
+            pluvo::ProcessPendingMessages();
+            while (pluvo::World()->Queue().PendingCount() > 0)
+                pluvo::ProcessPendingMessages();
+            if (pluvo::TOldMainTool *tool = protocolTool.get())
+                tool->SetProtocolListener({});
             if (!done) {
                 QTextStream(stderr) << "vorem: " << error << "\n";
                 return 1;

@@ -3,6 +3,7 @@
 #include "forest/codelists/ForestFiles.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_LHC.h"
+#include "forest/model/levels/e_NeporostniPrvky.h"
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/sets/ForestText.h"
 #include "forest/reports/statistics/e_CiloveHS.h"
@@ -24,6 +25,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryFile>
 
@@ -235,8 +237,28 @@ public:
             return;
         }
         m_drzen = m_lock.tryLock(0);
-        if (m_drzen || m_lock.error() == QLockFile::LockFailedError)
+        if (m_drzen)
             return;
+        if (m_lock.error() == QLockFile::LockFailedError) {
+            // A lock whose holder cannot be read (a file this user may not
+            // read, or no lock inside) may be left by a program long gone:
+            // the person is told so, and whose file it is, rather than
+            // that a run goes on.
+            qint64 pid = 0;
+            QString pocitac, program;
+            if (!m_lock.getLockInfo(&pid, &pocitac, &program)) {
+                const QString cesta = slozka + QStringLiteral("/vypocty.lck");
+                const QFileInfo info(cesta);
+                QString vlastnik = info.owner();
+                if (vlastnik.isEmpty())
+                    vlastnik = QString::number(info.ownerId());
+                m_chyba = QStringLiteral("Zámek výpočtu statistik \"") + QDir::toNativeSeparators(cesta) +
+                          QStringLiteral("\" nelze přečíst (soubor patří uživateli ") + vlastnik +
+                          QStringLiteral("). Neběží-li nad zdrojem jiný výpočet statistik, zámek smažte. "
+                                         "Výpočet statistik se nespustí.");
+            }
+            return;
+        }
         QString duvod = procNelzeZapsat(slozka);
         if (duvod.isEmpty())
             duvod = QStringLiteral("zámek \"vypocty.lck\" nelze vytvořit");
@@ -362,8 +384,8 @@ std::optional<QString> projdiOddeleni(TLesniCelek &unit, const std::function<voi
 }
 
 // A negative age or area is a fault of the data that the sets cannot see:
-// one protocol line for each, naming the storey or stand group and the
-// value, before the compartment is counted as it is.
+// one protocol line for each, naming the storey, stand group, non-stocked
+// or other land and the value, before the compartment is counted as it is.
 void hlasZaporneHodnoty(TOddeleni &odd)
 {
     auto radek = [](const QString &prvek, const char *sloupec, const QString &hodnota) {
@@ -371,6 +393,15 @@ void hlasZaporneHodnoty(TOddeleni &odd)
                       hodnota + QStringLiteral(" se do statistik počítá tak, jak je zapsána."));
     };
     TStatistickaMnozina::proKazdyPorost(odd, [&](TDilec &, TPorost &por) {
+        // Non-stocked and other land: their areas count in the area sets.
+        TStatistickaMnozina::proKazdyPlosnyPrvek(por, false, [&](TLesniPlosnyPrvek &e, DruhPlochy druh) {
+            if (e.Plocha() >= 0)
+                return;
+            if (auto *bzl = dynamic_cast<TBezlesi *>(&e); bzl && druh == DruhPlochy::Bezlesi)
+                radek(bzl->CeleOznaceni(), "BZL_P", QString::number(e.Plocha()));
+            else if (auto *jp = dynamic_cast<TJinyPozemek *>(&e); jp && druh == DruhPlochy::JinyPozemek)
+                radek(jp->CeleOznaceni(), "JP_P", QString::number(e.Plocha()));
+        });
         const TPorostniSkupina *posledni = nullptr;
         TStatistickaMnozina::proKazdouEtazPorostu(por, [&](TPorostniSkupina &psk, TEtaz &etaz) {
             if (&psk != posledni && psk.PSK_P() < 0)

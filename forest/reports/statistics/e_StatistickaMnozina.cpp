@@ -279,31 +279,22 @@ void ZapisCelouTabulku(const QString &path, const bde::TableSchema &schema,
                        const std::function<void(bde::TableBackend &)> &vypln)
 {
     const bde::TableFormat format = bde::formatOfPath(path);
-    const QFileInfo target(path);
-    QString working;
-    for (int n = 0;; ++n) {
-        working = target.dir().filePath(
-            QStringLiteral("%1_V%2.%3").arg(target.completeBaseName()).arg(n).arg(target.suffix()));
-        if (!QFileInfo::exists(working))
-            break;
-    }
+    // The table is written under a working name beside the old one and
+    // takes its place whole; a run killed meanwhile is rolled back by the
+    // next one, or by the next opening of the table.
+    bde::TableReplacement nahrada(bde::resolveCaseInsensitive(path));
+    const QString working = nahrada.workingPath(QStringLiteral("V"));
     const bde::FormatDriver &driver = bde::formatDriver(format);
-    try {
-        driver.create(working, schema, {});
-        {
-            // The working table is no one else's: its rows reach the file
-            // a block at a time.
-            auto table = driver.open(working, {});
-            table->setWriteInBlocks(true);
-            vypln(*table);
-            table->setWriteInBlocks(false);
-        }
-        bde::replaceTableFiles(bde::resolveCaseInsensitive(path), souboryTabulky(working));
-    } catch (...) {
-        for (const QString &f : souboryTabulky(working))
-            QFile::remove(f);
-        throw;
+    driver.create(working, schema, {});
+    {
+        // The working table is no one else's: its rows reach the file a
+        // block at a time.
+        auto table = driver.open(working, {});
+        table->setWriteInBlocks(true);
+        vypln(*table);
+        table->setWriteInBlocks(false);
     }
+    nahrada.replaceWith(souboryTabulky(working));
 }
 
 CteniHodnoty::CteniHodnoty(const ClassInfo &c, const char *property) : m_prop(c.property(QString::fromLatin1(property)))

@@ -390,8 +390,10 @@ void TOvr98::OtevriSoubory1()
         }
     }
     PridejTBH();
-    upgradeWhenMissing(TB_ETAZ, QStringLiteral("OMEZ_TEZ"), M::ByPath,
-                       {QStringLiteral("ADD OMEZ_TEZ INTEGER"), QStringLiteral("ADD OMEZ_TEZ_BR INTEGER")});
+    // Two statements, each a replacement of its own: an opening killed
+    // between them adds the second the next time.
+    upgradeWhenMissing(TB_ETAZ, QStringLiteral("OMEZ_TEZ"), M::ByPath, {QStringLiteral("ADD OMEZ_TEZ INTEGER")});
+    upgradeWhenMissing(TB_ETAZ, QStringLiteral("OMEZ_TEZ_BR"), M::ByPath, {QStringLiteral("ADD OMEZ_TEZ_BR INTEGER")});
     try {
         upgradeWhenMissing(TB_ETAZ, QStringLiteral("KVAL_HS"), M::WorkingCopy,
                            {QStringLiteral("ADD KVAL_HS INTEGER"), QStringLiteral("ADD KVAL_HS_BR INTEGER")});

@@ -4,6 +4,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/e_TopoLElement.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -371,6 +372,18 @@ bool IsShapefileCompanion(const QString &extension)
         QStringLiteral("FBN"), QStringLiteral("FBX"), QStringLiteral("AIN"), QStringLiteral("AIH"),
         QStringLiteral("ATX"), QStringLiteral("IXS"), QStringLiteral("MXS"), QStringLiteral("MDX")};
     return companions.contains(extension, Qt::CaseInsensitive);
+}
+
+QStringList ShapefileCompanions(const QString &shpPath)
+{
+    const QFileInfo main(shpPath);
+    const QDir dir = main.dir();
+    QStringList out;
+    for (const QFileInfo &f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (f.completeBaseName().compare(main.completeBaseName(), Qt::CaseInsensitive) == 0 &&
+            IsShapefileCompanion(f.suffix()))
+            out << f.filePath();
+    return out;
 }
 
 } // namespace pluvo

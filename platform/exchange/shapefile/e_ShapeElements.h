@@ -180,5 +180,8 @@ public:
 // is not among them: it says where the coordinates lie, which a new export
 // of the same map does not change.
 bool IsShapefileCompanion(const QString &extension);
+// The files beside the shapefile at `shpPath` that belong to it (its main
+// file among them when it exists), whatever the letter case of their names.
+QStringList ShapefileCompanions(const QString &shpPath);
 
 } // namespace pluvo

@@ -9,7 +9,7 @@
 #include "platform/geometry/shapes/e_MultiPolyLine.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/core/text/ProgramSwitches.h"
-#include "platform/port/bde/TableFiles.h"
+#include "platform/port/bde/paradox/FileSetJournal.h"
 #include "platform/port/bde/Value.h"
 #include "platform/port/bde/dbf/DbfBackend.h"
 #include "platform/port/bde/dbf/DbfFormat.h"
@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -577,17 +576,11 @@ bool TExportSHPFile::ExportToFile()
     m_fileName = QDir(folder).filePath(stem + QStringLiteral(".shp"));
     const QString shxPath = QDir(folder).filePath(stem + QStringLiteral(".shx"));
     const QString dbfPath = QDir(folder).filePath(stem + QStringLiteral(".dbf"));
-    // An export a killed program left half done is finished or undone first.
-    bde::recoverReplacedFileSet(m_fileName, &IsShapefileCompanion);
-    // Written into a folder beside the target, moved into place when whole.
-    QTemporaryDir aside(QDir(folder).filePath(QStringLiteral(".%1-XXXXXX").arg(stem)));
-    if (!aside.isValid()) {
-        port::showError(m_comment + QStringLiteral(": nelze zapisovat do složky ") + folder);
-        return false;
-    }
-    const QString newShp = aside.filePath(stem + QStringLiteral(".shp"));
-    const QString newShx = aside.filePath(stem + QStringLiteral(".shx"));
-    const QString newDbf = aside.filePath(stem + QStringLiteral(".dbf"));
+    // The new files are written beside the old ones and put in their place
+    // together; an export a killed program left half done is finished or
+    // undone first.
+    bde::FileSetJournal save(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QString newDbf = save.Staged(dbfPath);
     CreateDBF(newDbf);
 
     auto *layer = static_cast<TGeometryElementCollection *>(ExportLayer());
@@ -655,15 +648,10 @@ bool TExportSHPFile::ExportToFile()
     header.SetFileLength(qint32(m_shx.size() / 2));
     std::memcpy(m_shx.data(), header.data(), TShpFileHeader::Size);
 
-    auto writeAll = [&](const QString &path, const QByteArray &bytes) {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush())
-            return true;
-        port::showError(m_comment + QStringLiteral(": soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
+    if (!save.Write(m_fileName, m_shp) || !save.Write(shxPath, m_shx)) {
+        port::showError(m_comment + QStringLiteral(": soubory %1 nelze zapsat: %2").arg(m_fileName, save.Error()));
         return false;
-    };
-    if (!writeAll(newShp, m_shp) || !writeAll(newShx, m_shx))
-        return false;
+    }
     m_shp.clear();
     m_shx.clear();
     // A target that cannot be replaced by a file stops the export before
@@ -678,12 +666,11 @@ bool TExportSHPFile::ExportToFile()
     // old export that this one does not write (a table, an index of another
     // program) go with them, so that no reader pairs them with the new
     // shapes.
-    QStringList fresh{newShp, newShx};
-    if (withTable)
-        fresh << newDbf;
-    const QString failed = bde::replaceFileSet(m_fileName, fresh, &IsShapefileCompanion);
-    if (!failed.isEmpty()) {
-        port::showError(m_comment + QStringLiteral(": soubor %1 nelze nahradit").arg(failed));
+    for (const QString &old : ShapefileCompanions(m_fileName))
+        if (!save.Stages(QFileInfo(old).fileName()))
+            save.Remove(old);
+    if (!save.Commit()) {
+        port::showError(m_comment + QStringLiteral(": soubory %1 nelze nahradit: %2").arg(m_fileName, save.Error()));
         return false;
     }
     return true;

@@ -13,7 +13,7 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/plane/e_Rectangle.h"
 #include "platform/geometry/shapes/e_MultiPolyLine.h"
-#include "platform/port/bde/TableFiles.h"
+#include "platform/port/bde/paradox/FileSetJournal.h"
 #include "platform/port/ui/Host.h"
 
 #include <QFile>
@@ -86,7 +86,7 @@ void TShapeFileImport::SetFileName(const QString &name)
 {
     // An export a killed program left half done is finished or undone
     // before the files are read.
-    bde::recoverReplacedFileSet(name, &IsShapefileCompanion);
+    bde::FileSetJournal::recover(QFileInfo(name).path());
     auto file = std::make_unique<QFile>(name);
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         LoadData(name, QByteArray());

@@ -128,33 +128,21 @@ void Database::copyTable(const QString &from, const QString &to) const
                        QStringLiteral("Tabulku %1 nelze kopírovat sama na sebe.").arg(native(source)),
                        source);
     checkNotOpen(target);
-    recoverReplacedTable(target);
-    // The copies go beside the target under a free name first and take the
-    // target's name by renames only: an existing target stays whole until
-    // every copy is written, and whole when a copy fails.
-    QString stem;
-    for (int n = 0;; ++n) {
-        stem = targetInfo.dir().filePath(QStringLiteral("%1_C%2.").arg(targetInfo.completeBaseName()).arg(n));
-        if (!QFileInfo::exists(stem + targetInfo.suffix()))
-            break;
-    }
+    // The copies go beside the target under a working name first and take
+    // the target's name by renames only: an existing target stays whole
+    // until every copy is written, and whole when a copy fails.
+    TableReplacement replacement(target);
+    const QString working = replacement.workingPath(QStringLiteral("C"));
+    const QString stem = working.chopped(QFileInfo(working).suffix().size());
     QStringList written;
-    try {
-        for (const QString &f : files) {
-            const QString dest = stem + QFileInfo(f).suffix();
-            QFile::remove(dest);
-            if (!QFile::copy(f, dest))
-                throw BdeError(
-                    BdeError::Kind::IoFailure,
-                    QStringLiteral("Soubor %1 nelze zkopírovat do %2.").arg(native(f), native(dest)), dest);
-            written.append(dest);
-        }
-        replaceTableFiles(target, written);
-    } catch (...) {
-        for (const QString &w : written)
-            QFile::remove(w);
-        throw;
+    for (const QString &f : files) {
+        const QString dest = stem + QFileInfo(f).suffix();
+        if (!QFile::copy(f, dest))
+            throw BdeError(BdeError::Kind::IoFailure,
+                           QStringLiteral("Soubor %1 nelze zkopírovat do %2.").arg(native(f), native(dest)), dest);
+        written.append(dest);
     }
+    replacement.replaceWith(written);
 }
 
 TableSchema Database::tableSchema(const QString &name) const
@@ -175,24 +163,14 @@ void Database::restructureTable(const QString &name, const TableSchema &schema) 
     validateSchema(path, schema);
     const TableFormat format = formatOfPath(path);
     const FormatDriver &driver = formatDriver(format);
-    const QFileInfo info(path);
 
-    // A free name beside the table for the new version.
-    QString tempPath;
-    for (int n = 0;; ++n) {
-        tempPath = info.dir().filePath(
-            QStringLiteral("%1_R%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
-        if (!QFileInfo::exists(tempPath))
-            break;
-    }
+    // The new version is written beside the table under a working name.
+    TableReplacement replacement(path);
+    const QString tempPath = replacement.workingPath(QStringLiteral("R"));
     CreateOptions createOptions;
     createOptions.password = password;
-    const auto tempFiles = [&] {
-        const QStringList found = driver.files ? driver.files(tempPath) : companionFiles(tempPath, format);
-        return found;
-    };
-    try {
-        driver.create(tempPath, schema, createOptions);
+    driver.create(tempPath, schema, createOptions);
+    {
         OpenOptions writeOptions;
         writeOptions.password = password;
         auto fresh = driver.open(tempPath, writeOptions);
@@ -207,14 +185,9 @@ void Database::restructureTable(const QString &name, const TableSchema &schema) 
                 out.append(i < 0 ? QVariant() : row.value(i));
             fresh->insertRow(out);
         }
-    } catch (...) {
-        for (const QString &f : tempFiles())
-            QFile::remove(f);
-        throw;
     }
     old.reset();
-
-    replaceTableFiles(path, tempFiles());
+    replacement.replaceWith(driver.files ? driver.files(tempPath) : companionFiles(tempPath, format));
 }
 
 void Database::addIndex(const QString &name, const IndexDef &index) const

@@ -2,6 +2,7 @@
 
 #include "platform/port/bde/FolderFiles.h"
 #include "platform/port/bde/Session.h"
+#include "platform/port/bde/paradox/WriteJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,6 +192,8 @@ namespace {
 
 // The suffix of an old table file while it stands aside during a replacement.
 const QString kAside = QStringLiteral(".old~");
+// The suffix of the journal of a replacement, after the table's main file.
+const QString kJournal = QStringLiteral(".jrn~");
 
 [[noreturn]] void cannotReplace(const QString &mainPath, const QString &file)
 {
@@ -200,20 +203,20 @@ const QString kAside = QStringLiteral(".old~");
                    mainPath);
 }
 
-// The files at `mainPath` and beside it under its base name whose extension
-// `companion` takes (the main file's own extension always counts), the
-// main file missing or not: `aside` those standing aside, otherwise the
-// files themselves.
-QStringList filesOfSet(const QString &mainPath, const CompanionTest &companion, bool aside)
+// The files of the table at `mainPath` in its folder, the main file missing
+// or not.
+QStringList filesOfTableName(const QString &mainPath)
 {
     const QFileInfo main(mainPath);
+    const TableFormat format = formatOfPath(mainPath);
     const QString base = main.completeBaseName();
     QStringList names = filesInFolder(main.dir(), FolderFilter::AllButFolders, [&](const QString &e) {
-        if (e.endsWith(kAside) != aside || !e.startsWith(base, Qt::CaseInsensitive))
+        if (!e.startsWith(base, Qt::CaseInsensitive))
             return false;
-        const QFileInfo fi(aside ? e.chopped(kAside.size()) : e);
+        const QFileInfo fi(e);
         return fi.completeBaseName().compare(base, Qt::CaseInsensitive) == 0 &&
-               (companion(fi.suffix()) || fi.suffix().compare(main.suffix(), Qt::CaseInsensitive) == 0);
+               (isCompanionExtension(fi.suffix(), format) ||
+                fi.suffix().compare(main.suffix(), Qt::CaseInsensitive) == 0);
     });
     // In the order QDir lists them: by name, letter case aside.
     std::stable_sort(names.begin(), names.end(),
@@ -224,90 +227,85 @@ QStringList filesOfSet(const QString &mainPath, const CompanionTest &companion, 
     return out;
 }
 
-CompanionTest tableCompanions(const QString &mainPath)
+// The journal of a replacement of the table: named after the main file as
+// the replacement found it, which a later opening may spell in another
+// letter case while the main file is aside.
+QString journalOf(const QString &mainPath)
 {
-    const TableFormat format = formatOfPath(mainPath);
-    return [format](const QString &ext) { return isCompanionExtension(ext, format); };
+    const QString path = QDir::cleanPath(QFileInfo(mainPath).absoluteFilePath()) + kJournal;
+    if (QFileInfo::exists(path) || QFileInfo::exists(mainPath))
+        return path;
+    return resolveCaseInsensitive(path);
 }
 
 } // namespace
 
-QString replaceFileSet(const QString &mainPath, const QStringList &fresh, const CompanionTest &companion)
+TableReplacement::TableReplacement(const QString &mainPath)
+    : m_mainPath(QDir::cleanPath(QFileInfo(mainPath).absoluteFilePath())),
+      m_journal(std::make_unique<WriteJournal>(journalOf(mainPath), WriteJournal::Keeps::Renames))
 {
-    const QFileInfo info(mainPath);
-    // The main file moves last both ways: while it is aside the set is
-    // being replaced, which tells a later opening what to put back.
-    QStringList old = QFileInfo::exists(mainPath) ? filesOfSet(mainPath, companion, false) : QStringList();
-    old.removeAll(mainPath);
-    if (QFileInfo::exists(mainPath))
-        old.append(mainPath);
-    QStringList placing = fresh.mid(1);
-    if (!fresh.isEmpty())
-        placing.append(fresh.first());
+}
 
-    QStringList movedAside, placed;
-    auto restore = [&] {
-        for (const QString &f : placed)
-            QFile::remove(f);
-        for (const QString &f : movedAside)
-            QFile::rename(f + kAside, f);
-    };
+TableReplacement::~TableReplacement()
+{
+    if (m_journal)
+        m_journal->rollback();
+}
+
+QString TableReplacement::workingPath(const QString &tag)
+{
+    const QFileInfo info(m_mainPath);
+    QString path;
+    for (int n = 0;; ++n) {
+        path = info.dir().filePath(
+            QStringLiteral("%1_%2%3.%4").arg(info.completeBaseName(), tag).arg(n).arg(info.suffix()));
+        if (!QFileInfo::exists(path))
+            break;
+    }
+    m_journal->madeTable(path);
+    return path;
+}
+
+void TableReplacement::replaceWith(const QStringList &fresh)
+{
+    const QFileInfo info(m_mainPath);
+    // The main file moves last both ways.
+    QStringList old = filesOfTableName(m_mainPath);
+    const qsizetype main = old.indexOf(m_mainPath);
+    if (main >= 0)
+        old.move(main, old.size() - 1);
+    QStringList placing;
+    for (const QString &f : fresh)
+        placing.append(QDir::cleanPath(QFileInfo(f).absoluteFilePath()));
+    if (!placing.isEmpty())
+        placing.move(0, placing.size() - 1);
+    QList<std::pair<QString, QString>> moves;
+    QStringList drop;
     for (const QString &f : old) {
         QFile::remove(f + kAside);
-        if (!QFile::rename(f, f + kAside)) {
-            restore();
-            return f;
-        }
-        movedAside.append(f);
+        moves.append({f, f + kAside});
+        drop.append(f + kAside);
     }
-    for (const QString &f : placing) {
-        const QString dest =
-            info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + QFileInfo(f).suffix());
-        if (!QFile::rename(f, dest)) {
-            restore();
-            return f;
-        }
-        placed.append(dest);
+    for (const QString &f : placing)
+        moves.append({f, info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + QFileInfo(f).suffix())});
+    // The new files stand whole on the disk before they take the names.
+    for (const QString &f : placing)
+        WriteJournal::putOnDisk(f);
+    const qsizetype made = m_journal->rename(moves);
+    if (made < moves.size()) {
+        m_journal->rollback();
+        m_journal.reset();
+        cannotReplace(m_mainPath, moves[made].first);
     }
-    for (const QString &f : movedAside)
-        QFile::remove(f + kAside);
-    return {};
-}
-
-void replaceTableFiles(const QString &mainPath, const QStringList &fresh)
-{
-    const QString failed = replaceFileSet(mainPath, fresh, tableCompanions(mainPath));
-    if (!failed.isEmpty())
-        cannotReplace(mainPath, failed);
-}
-
-void recoverReplacedFileSet(const QString &mainPath, const CompanionTest &companion)
-{
-    const QStringList aside = filesOfSet(mainPath, companion, true);
-    if (aside.isEmpty())
-        return;
-    const bool mainAside = QFileInfo::exists(mainPath + kAside);
-    if (mainAside && QFileInfo::exists(mainPath)) {
-        // The new table was complete: only the old files were left.
-        for (const QString &f : aside)
-            QFile::remove(f);
-        return;
-    }
-    if (mainAside) {
-        // Every old file was aside and the new ones were being placed: each
-        // file under the table's name is new.
-        for (const QString &f : filesOfSet(mainPath, companion, false))
-            QFile::remove(f);
-    }
-    // Otherwise the old companions were stepping aside, the old main file
-    // still in place: they come back beside it.
-    for (const QString &f : aside)
-        QFile::rename(f, f.chopped(kAside.size()));
+    m_journal->commit(drop);
+    m_journal.reset();
 }
 
 void recoverReplacedTable(const QString &mainPath)
 {
-    recoverReplacedFileSet(mainPath, tableCompanions(mainPath));
+    const QString journal = journalOf(mainPath);
+    if (QFileInfo::exists(journal))
+        WriteJournal::recover(journal);
 }
 
 } // namespace bde

@@ -10,8 +10,11 @@
 #include "platform/port/bde/TableBackend.h"
 
 #include <functional>
+#include <memory>
 
 namespace bde {
+
+class WriteJournal;
 
 enum class TableFormat { Paradox, DBase };
 
@@ -55,26 +58,40 @@ QString tablePath(const QString &folder, const QString &name);
 // whose extension is one of the format's companions.
 QStringList companionFiles(const QString &mainPath, TableFormat format);
 
-// Puts a complete table, written beside the table at `mainPath` under
-// another name (`fresh`: its main file first, then its companions), in
-// place of that table, by renames only: the old files step aside (the
-// companions first, the main file last), the new ones take the table's name
-// (the main file last), and the old ones are removed. When a rename fails,
-// everything is put back and IoFailure is thrown: the old table stays.
-void replaceTableFiles(const QString &mainPath, const QStringList &fresh);
-// Finishes or undoes a replacement that a killed program left half done:
-// with the new main file in place the old files are dropped, otherwise the
-// old table is put back. Nothing happens when no old file stands aside.
-void recoverReplacedTable(const QString &mainPath);
+// A replacement of the files of the table at `mainPath` by a complete
+// table written beside it under a working name, all its files or none. A
+// journal beside the table (see WriteJournal) keeps the working table's
+// name and every rename: the old files step aside, the new ones take the
+// table's name, and once the journal says the replacement stands the old
+// ones are removed. A replacement that fails, or is dropped unfinished, is
+// rolled back: the old table stays and the working files go. A program
+// killed meanwhile leaves the journal, and the next replacement or opening
+// of the table rolls the replacement back, or forward when it stood.
+class TableReplacement {
+public:
+    // Rolls a replacement a killed program left through first; Locked
+    // while another program replaces the table.
+    explicit TableReplacement(const QString &mainPath);
+    // Not finished: rolled back.
+    ~TableReplacement();
+    TableReplacement(const TableReplacement &) = delete;
+    TableReplacement &operator=(const TableReplacement &) = delete;
 
-// Whether a file extension (without the dot, any letter case) names a
-// companion of a set of files under one base name.
-using CompanionTest = std::function<bool(const QString &extension)>;
-// The same two for any set of files kept under one base name (a shapefile's
-// ".shp", ".shx", ".dbf" …): every file of the old set goes, the companions
-// the new set lacks included. replaceFileSet answers the file whose rename
-// failed (everything put back), empty when the new set stands.
-QString replaceFileSet(const QString &mainPath, const QStringList &fresh, const CompanionTest &companion);
-void recoverReplacedFileSet(const QString &mainPath, const CompanionTest &companion);
+    // A free name beside the table for the working table ("NAME_<tag>n"
+    // with the table's extension), whose files go on a rollback.
+    QString workingPath(const QString &tag);
+    // Puts the working table's files (`fresh`: its main file first, then
+    // its companions) in the table's place. On failure everything is put
+    // back and IoFailure is thrown: the old table stays.
+    void replaceWith(const QStringList &fresh);
+
+private:
+    QString m_mainPath;
+    std::unique_ptr<WriteJournal> m_journal;
+};
+
+// Rolls back, or forward, a replacement of the table's files that a killed
+// program left half done. Nothing happens when none was left.
+void recoverReplacedTable(const QString &mainPath);
 
 } // namespace bde

@@ -23,6 +23,7 @@
 #include "platform/port/bde/Table.h"
 #include "platform/port/bde/TableFiles.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
+#include "platform/port/bde/tests/KilledReplacement.h"
 #include "platform/port/ui/ConsoleHost.h"
 #include "platform/port/ui/ScriptedHost.h"
 
@@ -36,8 +37,12 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
 #include <map>
 #include <numeric>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace pluvo {
 namespace {
@@ -277,6 +282,66 @@ TEST_F(StatisticsRunTest, SecondRunOverARunningSourceIsRefused)
     EXPECT_TRUE(ProvedVypocty(*unit));
 }
 
+// A lock whose holder cannot be read (no lock inside it, or a file this
+// user may not read) is named with its owner, not taken for a running
+// run; a lock of a program long gone that can be read is stale and goes.
+TEST_F(StatisticsRunTest, LockThatCannotBeReadIsNamedWithItsOwner)
+{
+    ASSERT_TRUE(QDir().mkpath(vypocty()));
+    const QString zamek = vypocty() + QStringLiteral("/vypocty.lck");
+    // A lock left by a program that ended without giving it up.
+    const auto opusteny = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            QLockFile lock(zamek);
+            _exit(lock.tryLock(0) ? 0 : 1);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    const bool root = geteuid() == 0;
+    const struct {
+        const char *nazev;
+        std::function<bool()> priprav;
+        bool necitelny;
+    } pripady[] = {
+        {"no lock inside", [&] {
+             QFile f(zamek);
+             return f.open(QIODevice::WriteOnly) && f.write("nesmysl\n") > 0;
+         }, true},
+        {"empty", [&] {
+             QFile f(zamek);
+             return f.open(QIODevice::WriteOnly);
+         }, true},
+        // Whoever may read every file reads it and finds its program gone.
+        {"a gone program's lock this user may not read", [&] {
+             return opusteny() && QFile::setPermissions(zamek, QFileDevice::Permissions());
+         }, !root},
+        {"a gone program's lock", opusteny, false},
+    };
+    for (const auto &p : pripady) {
+        QFile::remove(zamek);
+        ASSERT_TRUE(p.priprav()) << p.nazev;
+        host.clear();
+        auto unit = openUnitOn(store);
+        StatistickaSadaCelku(*unit, QStringLiteral("PlochyVEK_STMN"))->SetProvadetVypocet(true);
+        EXPECT_EQ(ProvedVypocty(*unit), !p.necitelny) << p.nazev;
+        if (!p.necitelny) {
+            EXPECT_TRUE(host.messages().isEmpty()) << p.nazev << ": " << host.messages().join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(host.messages().size(), 1) << p.nazev;
+        const QString zprava = host.messages()[0];
+        EXPECT_FALSE(zprava.contains(QStringLiteral("už běží"))) << zprava.toStdString();
+        EXPECT_TRUE(zprava.contains(QStringLiteral("Zámek výpočtu statistik \"") + QDir::toNativeSeparators(zamek) +
+                                    QStringLiteral("\" nelze přečíst (soubor patří uživateli ") +
+                                    QFileInfo(zamek).owner() + QLatin1Char(')')))
+            << p.nazev << ": " << zprava.toStdString();
+    }
+    QFile::setPermissions(zamek, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 TEST_F(StatisticsRunTest, SlotsOfTheUnitMakeTheRealSets)
 {
     const struct {
@@ -511,6 +576,97 @@ TEST_F(StatisticsRunTest, RunWithoutAPersonSaysALinePerFamilyAndTable)
                                     QStringLiteral("Tabulka plVek.db uložena"),
                                     QStringLiteral("Tabulka KategPor.db uložena")}))
         << radky.join('\n').toStdString();
+}
+
+// A run that writes the tables, killed before each rename of a table's files
+// (and each other step of a replacement): every table of the results
+// folder then opens whole and holds byte for byte what it held before the
+// run or what the run writes, with nothing else beside it; the next run
+// goes through and writes every table.
+TEST_F(StatisticsRunTest, RunKilledAtEachRenameLeavesEveryTableWholeAndTheNextRunWorks)
+{
+    const QStringList sady{QStringLiteral("PlochyVEK_STMN"), QStringLiteral("PlochyObmytObnDobaMN"),
+                           QStringLiteral("KubikyVEK_STdrevMN"), QStringLiteral("LEtazStup1DrevMN"),
+                           QStringLiteral("LEtazeDleKtgHSMN")};
+    // The tables of an earlier run over a smaller plan; one table is new.
+    ASSERT_TRUE(spust(sady.mid(1)).chyby.isEmpty());
+    {
+        auto m = store.open();
+        auto odd = makeCompartment(5);
+        rozmanitaEtaze(*odd, 5);
+        ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1));
+    }
+    // The files of the folder by table, the lock aside.
+    const auto tabulky = [&] {
+        std::map<QString, bde::testing::FolderBytes> out;
+        for (const auto &[path, bytes] : bde::testing::folderBytes({vypocty()}))
+            if (!path.endsWith(QLatin1String("/vypocty.lck")))
+                out[QFileInfo(path).completeBaseName()][path] = bytes;
+        return out;
+    };
+    // The tables that differ between two states of the folder.
+    const auto lisiSe = [](const auto &a, const auto &b) {
+        QStringList out;
+        for (const auto &[tabulka, files] : a)
+            if (!b.count(tabulka) || !bde::testing::differingFiles(b.at(tabulka), files).isEmpty())
+                out << tabulka;
+        for (const auto &[tabulka, files] : b)
+            if (!a.count(tabulka))
+                out << tabulka;
+        return out;
+    };
+    const auto pred = tabulky();
+    bde::testing::FolderBytes predSoubory;
+    for (const auto &[tabulka, files] : pred)
+        predSoubory.insert(files.begin(), files.end());
+    auto unit = openUnitOn(store);
+    for (const QString &s : sady)
+        StatistickaSadaCelku(*unit, s)->SetProvadetVypocet(true);
+    ASSERT_TRUE(ProvedVypocty(*unit));
+    ASSERT_TRUE(UlozVypocty(*unit).chyby.isEmpty());
+    const auto po = tabulky();
+    ASSERT_EQ(po.size(), pred.size() + 1);
+    // The fifth compartment changes tables written before.
+    ASSERT_GE(lisiSe(pred, po).size(), 3) << lisiSe(pred, po).join(' ').toStdString();
+
+    int zabito = 0;
+    for (int kill = 1; kill < 500; ++kill) {
+        ASSERT_TRUE(bde::testing::putFolderBytes({vypocty()}, predSoubory));
+        const int status =
+            bde::testing::forkKilledAtRename(kill, [&] { return UlozVypocty(*unit).chyby.isEmpty(); });
+        if (status == 0) {
+            EXPECT_EQ(lisiSe(tabulky(), po).join(' ').toStdString(), "") << "run to its end";
+            break;
+        }
+        ASSERT_EQ(status, 77) << "killed at step " << kill;
+        ++zabito;
+        // Each table opens through the engine, which rolls its replacement
+        // back or forward; it is then the old table or the new one, whole.
+        const bde::Database db(vypocty());
+        for (const auto &[tabulka, files] : po) {
+            const QString main = tabulka + QStringLiteral(".db");
+            if (pred.count(tabulka) || db.tableExists(main)) {
+                EXPECT_NO_THROW(db.tableSchema(main)) << "killed at step " << kill << ": " << main.toStdString();
+            }
+        }
+        const auto ted = tabulky();
+        for (const auto &[tabulka, files] : ted) {
+            const auto jako = [&](const auto &stav) {
+                return stav.count(tabulka) && bde::testing::differingFiles(stav.at(tabulka), files).isEmpty();
+            };
+            EXPECT_TRUE(jako(pred) || jako(po))
+                << "killed at step " << kill << ": " << tabulka.toStdString();
+        }
+        for (const auto &[tabulka, files] : pred)
+            EXPECT_TRUE(ted.count(tabulka)) << "killed at step " << kill << ": " << tabulka.toStdString();
+        // The next run writes every table.
+        ASSERT_TRUE(UlozVypocty(*unit).chyby.isEmpty()) << "after a kill at step " << kill;
+        EXPECT_EQ(lisiSe(tabulky(), po).join(' ').toStdString(), "") << "after a kill at step " << kill;
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(zabito, 20);
+    RecordProperty("kill_points", zabito);
 }
 
 // A results folder that cannot be made is named with its reason: it is no

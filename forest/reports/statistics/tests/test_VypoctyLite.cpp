@@ -2,6 +2,7 @@
 // tables without an index, read back by ogrinfo.
 
 #include "forest/reports/statistics/VypoctyCelku.h"
+#include "forest/reports/statistics/t_VypoctyLesnihoCelku.h"
 #include "forest/reports/statistics/e_StatistickaMnozina.h"
 #include "forest/reports/statistics/tests/StatFixture.h"
 
@@ -176,8 +177,8 @@ TEST_F(StatisticsLiteTest, StoreyListTablesAreDbaseTables)
 }
 
 // The highest age a column holds falls into the last degree, not out of
-// the table; a negative age or area is counted as it is and named in one
-// protocol line each.
+// the table; a negative age or area (of a storey, non-stocked or other
+// land) is counted as it is and named in one protocol line each.
 TEST_F(StatisticsLiteTest, HighestAgeFallsIntoTheLastDegreeAndNegativeValuesAreNamed)
 {
     const QStringList etaze = lite::testing::sqlite3(folder.source(), QStringLiteral("SELECT rowid || '|' || VEK FROM etaz ORDER BY rowid LIMIT 3"))
@@ -197,19 +198,24 @@ TEST_F(StatisticsLiteTest, HighestAgeFallsIntoTheLastDegreeAndNegativeValuesAreN
     folder.exec(QStringLiteral("UPDATE etaz SET ETAZ_PP = -0.5 WHERE rowid = ") + ubrat(etaze[2], 0.75));
     if (treti > 0)
         plochy[treti] -= 0.5;
+    // Non-stocked and other land with negative areas.
+    for (const char *tabulka : {"bezlesi", "jine_poz"})
+        ASSERT_FALSE(lite::testing::sqlite3(folder.source(), QStringLiteral("SELECT rowid FROM ") +
+                                                                 QLatin1String(tabulka) + QStringLiteral(" LIMIT 1"))
+                         .isEmpty())
+            << tabulka;
+    folder.exec(QStringLiteral("UPDATE bezlesi SET BZL_P = -1.5 WHERE rowid = (SELECT min(rowid) FROM bezlesi)"));
+    folder.exec(QStringLiteral("UPDATE jine_poz SET JP_P = -0.25 WHERE rowid = (SELECT min(rowid) FROM jine_poz)"));
 
     auto u = unit();
     StatistickaSadaCelku(*u, QStringLiteral("PlochyVEK_STMN"))->SetProvadetVypocet(true);
     testing::CapturedProtocol protokol;
     ASSERT_TRUE(ProvedVypocty(*u)) << host.messages().join('\n').toStdString();
-    QStringList zaporne;
-    for (const QString &l : protokol.lines)
-        if (l.contains(QStringLiteral("záporná hodnota")))
-            zaporne << l;
-    ASSERT_EQ(zaporne.size(), 2) << protokol.lines.join('\n').toStdString();
-    EXPECT_TRUE(zaporne[0].contains(QStringLiteral("VEK = -25")) || zaporne[1].contains(QStringLiteral("VEK = -25")));
-    EXPECT_TRUE(zaporne[0].contains(QStringLiteral("ETAZ_PP = -0.5")) ||
-                zaporne[1].contains(QStringLiteral("ETAZ_PP = -0.5")));
+    const QStringList zaporne = protokol.lines.filter(QStringLiteral("záporná hodnota"));
+    ASSERT_EQ(zaporne.size(), 4) << protokol.lines.join('\n').toStdString();
+    for (const char *hodnota : {"VEK = -25 ", "ETAZ_PP = -0.5 ", "BZL_P = -1.5 ", "JP_P = -0.25 "})
+        EXPECT_EQ(zaporne.filter(QStringLiteral("záporná hodnota ") + QLatin1String(hodnota)).size(), 1)
+            << hodnota << "\n" << zaporne.join('\n').toStdString();
 
     const UlozeneVypocty ulozene = UlozVypocty(*u);
     ASSERT_EQ(ulozene.soubory.size(), 1);
@@ -219,6 +225,24 @@ TEST_F(StatisticsLiteTest, HighestAgeFallsIntoTheLastDegreeAndNegativeValuesAreN
     ASSERT_EQ(tabulka.size(), 17);
     for (int i = 0; i < 17; ++i)
         EXPECT_NEAR(tabulka[i].toDouble(), plochy[i + 1], 1e-9) << "degree " << i + 1;
+}
+
+// A source folder given relative to the working folder finds its
+// plan-level tables beside it, as a whole path does: the run goes through
+// and writes its table.
+TEST_F(StatisticsLiteTest, RelativeSourceFolderFindsItsPlanLevelTables)
+{
+    const QFileInfo zdroj(QFileInfo(folder.source()).path());
+    const QString predtim = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(zdroj.path()));
+    QStringList zapsane;
+    QString chyba;
+    const bool probehl = VypoctyZeSlozky(zdroj.fileName(), {QStringLiteral("PlochyVEK_STMN")}, true, zapsane, chyba,
+                                         QFileInfo(folder.codeLists()).path() + QStringLiteral("/.."));
+    QDir::setCurrent(predtim);
+    ASSERT_TRUE(probehl) << chyba.toStdString() << host.messages().join('\n').toStdString();
+    EXPECT_EQ(zapsane, QStringList{zdroj.absoluteFilePath() + QStringLiteral("/vypocty/plVek.dbf")});
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
 }
 
 } // namespace

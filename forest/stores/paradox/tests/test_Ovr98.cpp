@@ -21,6 +21,7 @@
 #include "platform/port/bde/SharedTable.h"
 #include "platform/port/bde/TableFiles.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
+#include "platform/port/bde/tests/KilledReplacement.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QCryptographicHash>
@@ -561,6 +562,70 @@ TEST_F(Ovr98Test, WriterUpgradesAddTheirColumnsOnceAndABlockStopsAtItsFailingTab
         EXPECT_EQ(left.toUpper(), "OST_POZ.DB");
     m->TB_ODD.first();
     EXPECT_EQ(m->TB_ODD.fieldByName("ODD").asInteger(), 7);
+}
+
+// An opening that upgrades an old store, killed before each rename of a
+// table's files (and each other step of a replacement): every table then
+// opens whole and pxlib reads it with its primary index, the next opening
+// goes through, and the store holds byte for byte what an opening that was
+// not killed makes of it, with no working file left beside a table.
+TEST_F(Ovr98Test, UpgradingOpeningKilledAtEachRenameLeavesEveryTableReadable)
+{
+    using namespace bde::testing;
+    // Upgrades of each kind: POROST.DB on a working copy, KATASTRY.DB by
+    // name, ETAZ.DB by path with two statements.
+    storeLackingAColumnOfAWorkingCopy();
+    {
+        const bde::Database plan(phs);
+        bde::TableSchema s = plan.tableSchema("KATASTRY.DB");
+        s.fields.removeAt(s.fieldIndex(u"ORP"));
+        plan.restructureTable("KATASTRY.DB", s);
+        const bde::Database data(source);
+        s = data.tableSchema("ETAZ.DB");
+        s.fields.removeAt(s.fieldIndex(u"OMEZ_TEZ_BR"));
+        s.fields.removeAt(s.fieldIndex(u"OMEZ_TEZ"));
+        data.restructureTable("ETAZ.DB", s);
+    }
+    const QStringList store = {source, phs};
+    const auto old = folderBytes(store);
+    openStore().reset();
+    const auto upgraded = folderBytes(store);
+    ASSERT_NE(old, upgraded);
+    // The upgrade makes the same files every time.
+    ASSERT_TRUE(putFolderBytes(store, old));
+    openStore().reset();
+    ASSERT_EQ(differingFiles(folderBytes(store), upgraded).join(' ').toStdString(), "");
+
+    int kills = 0;
+    for (int kill = 1; kill < 1000; ++kill) {
+        ASSERT_TRUE(putFolderBytes(store, old));
+        const int status = forkKilledAtRename(kill, [&] {
+            openStore().reset();
+            return true;
+        });
+        if (status == 0) {
+            EXPECT_EQ(differingFiles(folderBytes(store), upgraded).join(' ').toStdString(), "") << "run to its end";
+            break;
+        }
+        ASSERT_EQ(status, 77) << "killed at step " << kill;
+        ++kills;
+        for (const gen98::TableDef &t : gen98::dataTables() + gen98::planTables()) {
+            const bde::Database db(t.planLevel ? phs : source);
+            // The table's opening rolls a replacement of its files back or
+            // forward; pxlib then reads it whole.
+            EXPECT_NO_THROW(db.tableSchema(t.file)) << "killed at step " << kill << ": " << t.file.toStdString();
+            const QString index = db.tablePath(QFileInfo(t.file).completeBaseName() + QStringLiteral(".PX"));
+            const auto px = bde::paradox::testing::readWithPxlib(db.tablePath(t.file),
+                                                                 QFileInfo::exists(index) ? index : QString());
+            EXPECT_FALSE(px.fieldNames.isEmpty()) << "killed at step " << kill << ": " << t.file.toStdString();
+        }
+        EXPECT_NO_THROW(openStore().reset()) << "killed at step " << kill;
+        EXPECT_EQ(differingFiles(folderBytes(store), upgraded).join(' ').toStdString(), "") << "killed at step " << kill;
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(kills, 10);
+    RecordProperty("kill_points", kills);
 }
 
 TEST_F(Ovr98Test, FailedUpgradeLeavesTheStoreAsItWas)

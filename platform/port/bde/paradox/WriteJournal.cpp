@@ -1,9 +1,11 @@
 // The journal file: an 8-byte mark, then records appended one write each:
 // the record's length (4 bytes, little-endian), its kind (1 byte: 'S' the
-// size a file had, 'P' a piece of it), the file's path (2-byte length and
-// UTF-8), the offset (8 bytes) and for a piece its bytes. A record cut by a
-// kill while it was appended belongs to a write that never happened and is
-// ignored.
+// size a file had, 'P' a piece of it; in a journal of renames 'N' a table
+// being made, 'R' a rename, 'D' a file to remove once the save stands, 'C'
+// the save stands), the file's path (2-byte length and UTF-8), the offset
+// (8 bytes) and for a piece its bytes, for a rename the new path (UTF-8).
+// A record cut by a kill while it was appended belongs to a write that
+// never happened and is ignored.
 
 #include "platform/port/bde/paradox/WriteJournal.h"
 
@@ -37,6 +39,16 @@ std::function<void()> &writeHook()
     static std::function<void()> hook;
     return hook;
 }
+std::function<void()> &renameHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+void callRenameHook()
+{
+    if (renameHook())
+        renameHook()();
+}
 
 [[noreturn]] void ioFailure(const QString &path, const char *what)
 {
@@ -50,6 +62,31 @@ void putLe(QByteArray &out, quint64 v, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// One record without its length: kind, path, offset or size, bytes.
+QByteArray record(char kind, const QString &path, qint64 value, const QByteArray &bytes = {})
+{
+    QByteArray out(1, kind);
+    const QByteArray name = path.toUtf8();
+    putLe(out, quint64(name.size()), 2);
+    out += name;
+    putLe(out, quint64(value), 8);
+    out += bytes;
+    return out;
+}
+
+// Renames where no file has the new name; false when refused.
+bool renameFree(const QString &from, const QString &to)
+{
+    return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                       RENAME_NOREPLACE) == 0;
+}
+
+bool exists(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 quint64 getLe(const char *p, int bytes)
@@ -98,7 +135,7 @@ void syncFolder(const QString &filePath)
 
 } // namespace
 
-WriteJournal::WriteJournal(const QString &journalPath) : m_path(journalPath)
+WriteJournal::WriteJournal(const QString &journalPath, Keeps keeps) : m_path(journalPath)
 {
     const QByteArray name = QFile::encodeName(journalPath);
     m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -119,7 +156,10 @@ WriteJournal::WriteJournal(const QString &journalPath) : m_path(journalPath)
     if (::fstat(m_fd, &st) == 0 && st.st_size > 0) {
         ::flock(m_fd, LOCK_UN);
         ::close(m_fd);
-        recover(journalPath);
+        m_fd = -1;
+        // A journal that cannot be put through stays for a later try.
+        if (!recover(journalPath))
+            ioFailure(journalPath, "vrátit");
         m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
             ioFailure(journalPath, "vytvořit");
@@ -131,7 +171,8 @@ WriteJournal::WriteJournal(const QString &journalPath) : m_path(journalPath)
         ioFailure(journalPath, "zapsat");
     syncFolder(journalPath);
     m_end = sizeof kMark;
-    g_active = this;
+    if (keeps == Keeps::Writes)
+        g_active = this;
 }
 
 WriteJournal::~WriteJournal()
@@ -153,7 +194,7 @@ void WriteJournal::finish()
     }
 }
 
-void WriteJournal::commit()
+void WriteJournal::commit(const QStringList &drop)
 {
     // The tables' new bytes reach the disk before the journal goes: after
     // a power cut either the journal is there to undo the save, or the
@@ -162,8 +203,44 @@ void WriteJournal::commit()
     for (const auto &[path, state] : m_files)
         if (!syncFile(path))
             ioFailure(path, "uložit na disk");
+    if (m_renamed || !drop.isEmpty()) {
+        // The new names are on the disk before the journal says the save
+        // stands; from then on a recovery removes what it drops.
+        syncFolder(m_path);
+        for (const QString &path : drop)
+            append(record('D', path, 0));
+        callRenameHook();
+        append(record('C', QString(), 0));
+        sync();
+        for (const QString &path : drop) {
+            callRenameHook();
+            QFile::remove(path);
+        }
+    }
     finish();
     syncFolder(m_path);
+}
+
+void WriteJournal::madeTable(const QString &mainPath)
+{
+    append(record('N', mainPath, 0));
+    sync();
+}
+
+qsizetype WriteJournal::rename(const QList<std::pair<QString, QString>> &moves)
+{
+    for (const auto &[from, to] : moves)
+        append(record('R', from, 0, to.toUtf8()));
+    sync();
+    m_renamed = true;
+    qsizetype made = 0;
+    for (const auto &[from, to] : moves) {
+        callRenameHook();
+        if (!renameFree(from, to))
+            break;
+        ++made;
+    }
+    return made;
 }
 
 void WriteJournal::rollback()
@@ -176,6 +253,13 @@ void WriteJournal::rollback()
         m_fd = -1;
     }
     recover(m_path);
+}
+
+void WriteJournal::sync()
+{
+    if (m_unsynced && ::fdatasync(m_fd) != 0)
+        ioFailure(m_path, "uložit na disk");
+    m_unsynced = false;
 }
 
 void WriteJournal::append(const QByteArray &record)
@@ -198,12 +282,7 @@ WriteJournal::FileState &WriteJournal::stateOf(QFile &file, const QString &path)
     struct stat st {};
     if (::fstat(file.handle(), &st) != 0)
         ioFailure(path, "přečíst");
-    QByteArray record("S");
-    const QByteArray name = path.toUtf8();
-    putLe(record, quint64(name.size()), 2);
-    record += name;
-    putLe(record, quint64(st.st_size), 8);
-    append(record);
+    append(record('S', path, qint64(st.st_size)));
     FileState &state = m_files[path];
     state.originalSize = st.st_size;
     return state;
@@ -231,21 +310,11 @@ void WriteJournal::keep(QFile &file, qint64 from, qint64 to)
                 ioFailure(path, "přečíst");
         }
         bytes.truncate(got);
-        QByteArray record("P");
-        const QByteArray name = path.toUtf8();
-        putLe(record, quint64(name.size()), 2);
-        record += name;
-        putLe(record, quint64(page), 8);
-        record += bytes;
-        append(record);
+        append(record('P', path, page, bytes));
     }
     // What the journal keeps of a file (its size, its pages) is on the disk
     // before the write that changes the file.
-    if (m_unsynced) {
-        if (::fdatasync(m_fd) != 0)
-            ioFailure(m_path, "uložit na disk");
-        m_unsynced = false;
-    }
+    sync();
 }
 
 void WriteJournal::beforeWrite(QFile &file, qint64 offset, qint64 length)
@@ -290,6 +359,9 @@ bool WriteJournal::recover(const QString &journalPath)
         QByteArray bytes;
     };
     std::map<QString, std::pair<qint64, std::vector<Piece>>> files; // size and pieces
+    std::vector<std::pair<QString, QString>> renames;                // in the order made
+    QStringList made, drop;
+    bool committed = false;
     const bool marked = all.size() >= qsizetype(sizeof kMark) && std::memcmp(all.constData(), kMark, sizeof kMark) == 0;
     qsizetype at = marked ? qsizetype(sizeof kMark) : all.size();
     while (at + 4 <= all.size()) {
@@ -304,19 +376,52 @@ bool WriteJournal::recover(const QString &journalPath)
         const QString path = QString::fromUtf8(r + 3, nameLength);
         const qint64 value = qint64(getLe(r + 3 + nameLength, 8));
         const qsizetype dataAt = 3 + nameLength + 8;
+        const QByteArray data(r + dataAt, length - dataAt);
         if (kind == 'S')
             files[path].first = value;
         else if (kind == 'P')
-            files[path].second.push_back({value, QByteArray(r + dataAt, length - dataAt)});
+            files[path].second.push_back({value, data});
+        else if (kind == 'R')
+            renames.emplace_back(path, QString::fromUtf8(data));
+        else if (kind == 'N')
+            made << path;
+        else if (kind == 'D')
+            drop << path;
+        else if (kind == 'C')
+            committed = true;
         at += 4 + length;
     }
     bool ok = true;
     // Only the tables beside the journal are put back: a damaged or foreign
     // journal names no other file.
     const QString folder = QFileInfo(journalPath).absolutePath();
+    const auto beside = [&](const QString &path) {
+        return !path.contains(QChar()) && QDir::isAbsolutePath(path) && QFileInfo(path).absolutePath() == folder &&
+               QFileInfo(path).fileName() != QFileInfo(journalPath).fileName();
+    };
+    if (committed) {
+        // The replacement stood: what it dropped goes.
+        for (const QString &path : drop)
+            if (beside(path) && exists(path))
+                ok &= QFile::remove(path);
+    } else {
+        // The renames made are undone, the last first: a file that has its
+        // new name and not its old one was moved.
+        for (auto it = renames.rbegin(); it != renames.rend(); ++it)
+            if (beside(it->first) && beside(it->second) && !exists(it->first) && exists(it->second))
+                ok &= renameFree(it->second, it->first);
+        // The files of a table being made go.
+        for (const QString &path : made) {
+            if (!beside(path))
+                continue;
+            const QString base = QFileInfo(path).completeBaseName();
+            for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                if (QFileInfo(name).completeBaseName() == base)
+                    ok &= QFile::remove(QDir(folder).filePath(name));
+        }
+    }
     for (const auto &[path, state] : files) {
-        if (path.contains(QChar()) || !QDir::isAbsolutePath(path) || QFileInfo(path).absolutePath() != folder ||
-            state.first < 0)
+        if (committed || !beside(path) || state.first < 0)
             continue;
         const QByteArray file = QFile::encodeName(path);
         const int out = ::open(file.constData(), O_RDWR | O_CLOEXEC);
@@ -364,6 +469,11 @@ bool WriteJournal::putTreeOnDisk(const QString &folder)
     while (it.hasNext())
         ok &= putOnDisk(it.next());
     return ok && putOnDisk(folder);
+}
+
+void WriteJournal::setRenameHook(std::function<void()> hook)
+{
+    renameHook() = std::move(hook);
 }
 
 void WriteJournal::setWriteHook(std::function<void()> hook)

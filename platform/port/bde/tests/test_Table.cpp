@@ -2,6 +2,7 @@
 // way the stores use it, over every table format.
 
 #include "FileBackedTestFormat.h"
+#include "KilledReplacement.h"
 
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/FieldText.h"
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
 
 using namespace bde;
 
@@ -923,64 +925,95 @@ TEST_P(TableTest, DatabaseCreatesCopiesEmptiesAndDeletesWithCompanions)
     EXPECT_FALSE(db.tableExists(tn("BAD")));
 }
 
-TEST_P(TableTest, ReplacedTableSurvivesAFailedOrKilledReplacement)
+using bde::testing::differingFiles;
+using bde::testing::FolderBytes;
+
+FolderBytes folderFiles(const QString &folder)
+{
+    return bde::testing::folderBytes({folder});
+}
+
+TEST_P(TableTest, ReplacedTableSurvivesAFailedReplacement)
 {
     addRows("ODDELENI", {{1, 10}, {2, 20}});
     db.copyTable(tn("ODDELENI"), tn("NOVA"));
     addRows("NOVA", {{3, 30}});
     const QString main = db.tablePath(tn("ODDELENI"));
     const QStringList oldFiles = db.tableFiles(tn("ODDELENI"));
-    const QStringList newFiles = db.tableFiles(tn("NOVA"));
+    const auto before = folderFiles(dir.path());
     const auto ids = [&] {
         Table t(&db);
         bind(t, "ODDELENI");
         t.open();
         return column(t, "ID");
     };
-    const auto asideLeft = [&] {
-        return QDir(dir.path()).entryList({"*.old~"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    };
-    const auto stepAside = [](const QStringList &files) {
-        for (const QString &f : files)
-            ASSERT_TRUE(QFile::rename(f, f + ".old~")) << f.toStdString();
-    };
-    const auto placeNew = [&](const QStringList &files) {
-        for (const QString &f : files)
-            ASSERT_TRUE(QFile::copy(f, QFileInfo(main).dir().filePath("ODDELENI." + QFileInfo(f).suffix())));
-    };
 
     // An entry in the way of every name a replacement may use: the copy
-    // fails and the table stays as it was.
+    // fails and the table stays as it was, with nothing beside it.
     for (const char *obstacle : {".old~/x", ".tmp~/x"})
         ASSERT_TRUE(QDir().mkpath(main + obstacle));
     EXPECT_THROW(db.copyTable(tn("NOVA"), tn("ODDELENI")), BdeError);
     EXPECT_EQ(db.tableFiles(tn("ODDELENI")), oldFiles);
     EXPECT_EQ(ids(), QList<int>({1, 2}));
+    EXPECT_EQ(differingFiles(folderFiles(dir.path()), before).join(' ').toStdString(), "");
     ASSERT_TRUE(QDir(main + ".old~").removeRecursively());
     ASSERT_TRUE(QDir(main + ".tmp~").removeRecursively());
 
-    // Killed while the old companions stepped aside: they come back.
-    stepAside(oldFiles.mid(1));
-    EXPECT_EQ(ids(), QList<int>({1, 2}));
-    EXPECT_TRUE(asideLeft().isEmpty()) << asideLeft().join(' ').toStdString();
-    // Killed while the new files took the table's name, its main file not
-    // yet: the old table comes back.
-    stepAside(oldFiles);
-    placeNew(newFiles.mid(1));
-    EXPECT_TRUE(db.tableExists(tn("ODDELENI")));
-    EXPECT_EQ(ids(), QList<int>({1, 2}));
-    EXPECT_EQ(db.tableFiles(tn("ODDELENI")).size(), oldFiles.size());
-    EXPECT_TRUE(asideLeft().isEmpty()) << asideLeft().join(' ').toStdString();
-    // Killed with the new table whole, the old files still aside: the new
-    // table stays.
-    stepAside(oldFiles);
-    placeNew(newFiles);
-    EXPECT_EQ(ids(), QList<int>({1, 2, 3}));
-    EXPECT_TRUE(asideLeft().isEmpty()) << asideLeft().join(' ').toStdString();
-
     // And an undisturbed replacement leaves nothing beside the table.
-    db.copyTable(tn("ODDELENI"), tn("NOVA"));
+    db.copyTable(tn("NOVA"), tn("ODDELENI"));
+    EXPECT_EQ(ids(), QList<int>({1, 2, 3}));
     EXPECT_EQ(QDir(dir.path()).entryList({"*~", "*_C*"}, QDir::Files), QStringList());
+}
+
+// A replacement of the table's files killed at each of its steps (every
+// rename, the moment it stands, every removal of an old file): the next
+// opening of the table finds the old table or the new one, whole, and the
+// folder holds byte for byte what it held before the replacement or after
+// it, nothing else; the next replacement goes through.
+TEST_P(TableTest, ReplacementKilledAtEachStepLeavesTheOldTableOrTheNew)
+{
+    addRows("ODDELENI", {{1, 10}, {2, 20}});
+    db.copyTable(tn("ODDELENI"), tn("NOVA"));
+    addRows("NOVA", {{3, 30}});
+    const auto ids = [&] {
+        Table t(&db);
+        bind(t, "ODDELENI");
+        t.open();
+        return column(t, "ID");
+    };
+    const auto before = folderFiles(dir.path());
+    db.copyTable(tn("NOVA"), tn("ODDELENI"));
+    const auto after = folderFiles(dir.path());
+    ASSERT_NE(before, after);
+    ASSERT_TRUE(bde::testing::putFolderBytes({dir.path()}, before));
+
+    int kills = 0;
+    bool stood = false;
+    for (int kill = 1; kill < 100; ++kill) {
+        const int status = bde::testing::forkKilledAtRename(kill, [&] {
+            db.copyTable(tn("NOVA"), tn("ODDELENI"));
+            return true;
+        });
+        if (status == 0) {
+            EXPECT_EQ(differingFiles(folderFiles(dir.path()), after).join(' ').toStdString(), "") << "run to its end";
+            break;
+        }
+        ASSERT_EQ(status, 77) << "killed at step " << kill;
+        ++kills;
+        // Once the replacement stood, it stays.
+        const QList<int> found = ids();
+        if (found == QList<int>({1, 2, 3}))
+            stood = true;
+        EXPECT_EQ(found, stood ? QList<int>({1, 2, 3}) : QList<int>({1, 2})) << "killed at step " << kill;
+        EXPECT_EQ(differingFiles(folderFiles(dir.path()), stood ? after : before).join(' ').toStdString(), "") << "killed at step " << kill;
+        // The next replacement goes through.
+        db.copyTable(tn("NOVA"), tn("ODDELENI"));
+        EXPECT_EQ(ids(), QList<int>({1, 2, 3})) << "killed at step " << kill;
+        EXPECT_EQ(differingFiles(folderFiles(dir.path()), after).join(' ').toStdString(), "") << "killed at step " << kill;
+        ASSERT_TRUE(bde::testing::putFolderBytes({dir.path()}, before));
+    }
+    EXPECT_TRUE(stood);
+    EXPECT_GE(kills, 4);
 }
 
 TEST_P(TableTest, MissingOrForeignFileFailsToOpen)

@@ -1,7 +1,9 @@
 // The write journal of a save: a journal left by a killed save puts every
 // file it names back as it was (pieces and size), a journal a running save
 // holds is left alone, a journal names no file outside its folder, and
-// damaged journals (every cut, flipped bytes) are recovered without harm.
+// damaged journals (every cut, flipped bytes) are recovered without harm;
+// a journal of renames rolls a replacement of a table's files back, or
+// forward once it stood.
 
 #include "fuzz_WriteJournal.h"
 
@@ -12,9 +14,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 #include <unistd.h>
@@ -208,6 +212,78 @@ TEST_F(WriteJournalTest, DamagedJournalsAreRecoveredWithoutHarm)
     EXPECT_TRUE(WriteJournal::recover(journal()));
     const QByteArray back = contents(file("T.DB"));
     EXPECT_EQ(back.left(4), pattern(10000).left(4));
+}
+
+// A journal of renames, as a replacement of a table's files keeps it,
+// stopped at each of its steps (the hook throws, as a kill leaves the
+// journal): recovery puts the old files back and removes the working ones
+// until the journal says the replacement stands, and from then on removes
+// the old ones; nothing else stays beside the table. The journals the kills
+// left, cut and with flipped bytes, are recovered without harm.
+TEST_F(WriteJournalTest, StoppedReplacementIsRolledBackOrForward)
+{
+    struct Stopped {};
+    const std::map<QString, QByteArray> old = {{"T.DB", "old table"}, {"T.PX", "old index"}};
+    const std::map<QString, QByteArray> fresh = {{"T.DB", "new table"}, {"T.PX", "new index"}};
+    const QString rename = file("T.DB.jrn~");
+    const auto files = [&] {
+        std::map<QString, QByteArray> out;
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            out[name] = contents(file(name.toUtf8().constData()));
+        return out;
+    };
+    QList<QByteArray> seeds;
+    bool finished = false;
+    int commitAt = 0;
+    for (int stop = 1; !finished && stop < 50; ++stop) {
+        for (const auto &[name, bytes] : old)
+            writeFile(file(name.toUtf8().constData()), bytes);
+        int steps = 0;
+        WriteJournal::setRenameHook([&] {
+            if (++steps == stop)
+                throw Stopped{};
+        });
+        try {
+            WriteJournal j(rename, WriteJournal::Keeps::Renames);
+            j.madeTable(file("T_V0.DB"));
+            // The working table is written after the journal knows it.
+            for (const auto &[name, bytes] : fresh)
+                writeFile(file(("T_V0." + QFileInfo(name).suffix()).toUtf8().constData()), bytes);
+            ASSERT_EQ(j.rename({{file("T.PX"), file("T.PX.old~")},
+                                {file("T.DB"), file("T.DB.old~")},
+                                {file("T_V0.PX"), file("T.PX")},
+                                {file("T_V0.DB"), file("T.DB")}}),
+                      4);
+            commitAt = steps + 1;
+            j.commit({file("T.PX.old~"), file("T.DB.old~")});
+            finished = true;
+        } catch (const Stopped &) {
+        }
+        WriteJournal::setRenameHook({});
+        if (finished) {
+            EXPECT_EQ(files(), fresh);
+            break;
+        }
+        ASSERT_TRUE(QFile::exists(rename)) << "stopped at " << stop;
+        seeds << contents(rename);
+        EXPECT_TRUE(WriteJournal::recover(rename)) << "stopped at " << stop;
+        EXPECT_EQ(files(), commitAt && stop > commitAt ? fresh : old) << "stopped at " << stop;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(commitAt, 5);
+
+    auto run = [](const QByteArray &input) {
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size()));
+    };
+    for (const QByteArray &seed : seeds) {
+        for (qsizetype cut = 0; cut <= seed.size(); cut += 13)
+            run(seed.left(cut));
+        for (qsizetype at = 0; at < seed.size(); at += 3) {
+            QByteArray flipped = seed;
+            flipped[at] = char(flipped[at] ^ 0x5A);
+            run(flipped);
+        }
+    }
 }
 
 } // namespace
