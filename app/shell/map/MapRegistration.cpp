@@ -3,10 +3,10 @@
 #include "app/shell/map/LayerImportDialog.h"
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
-#include "app/shell/map/t_GraphicFrame.h"
 #include "app/shell/map/t_PrintDialog.h"
 #include "app/shell/map/t_Viewer.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/forms/ui/t_GraphicFrame.h"
 #include "platform/layout/printing/PrintingRegistration.h"
 
 namespace pluvo {

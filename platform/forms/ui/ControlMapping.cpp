@@ -1,4 +1,4 @@
-#include "app/shell/tools/ControlMapping.h"
+#include "platform/forms/ui/ControlMapping.h"
 
 #include <QCheckBox>
 #include <QComboBox>

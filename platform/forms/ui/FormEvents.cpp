@@ -1,4 +1,4 @@
-#include "app/shell/FormEvents.h"
+#include "platform/forms/ui/FormEvents.h"
 
 #include "platform/core/elements/MessageCodes.h"
 

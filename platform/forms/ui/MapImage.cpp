@@ -1,4 +1,4 @@
-#include "app/shell/map/MapImage.h"
+#include "platform/forms/ui/MapImage.h"
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/forms/e_InputEvents.h"

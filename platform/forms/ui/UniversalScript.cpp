@@ -1,4 +1,4 @@
-#include "app/shell/map/UniversalScript.h"
+#include "platform/forms/ui/UniversalScript.h"
 
 #include "platform/display/drawing/t_UniversalInterpret.h"
 

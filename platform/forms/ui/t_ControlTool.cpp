@@ -1,9 +1,9 @@
-#include "app/shell/tools/t_ControlTool.h"
+#include "platform/forms/ui/t_ControlTool.h"
 
-#include "app/shell/FormEvents.h"
-#include "app/shell/tools/ControlMapping.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/forms/ui/ControlMapping.h"
+#include "platform/forms/ui/FormEvents.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/shell/tools/t_DialogTools.h"
+#include "platform/forms/ui/t_DialogTools.h"
 
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/port/ui/Host.h"

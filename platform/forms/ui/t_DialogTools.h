@@ -6,8 +6,8 @@
 // question behind AskConfirmation. The dialog tool itself, its Result and
 // its modal run, is the forms library's (platform/forms/t_PluvoDialog.h).
 
-#include "app/shell/tools/t_ControlTool.h"
 #include "platform/forms/t_PluvoDialog.h"
+#include "platform/forms/ui/t_ControlTool.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,5 @@
-#include "app/shell/map/t_GraphicFrame.h"
+#include "platform/forms/ui/t_GraphicFrame.h"
 
-#include "app/shell/map/UniversalScript.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -8,6 +7,7 @@
 #include "platform/display/drawing/t_UniversalInterpret.h"
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/e_Page.h"
+#include "platform/forms/ui/UniversalScript.h"
 
 #include <QFrame>
 #include <QVBoxLayout>

@@ -6,10 +6,10 @@
 // thematic changes) without tool groups, menus, monitors or status bar; it
 // does not route input to an active tool, and the wheel does not zoom.
 
-#include "app/shell/map/MapImage.h"
-#include "app/shell/tools/t_ControlTool.h"
 #include "platform/forms/t_FormTool.h"
 #include "platform/forms/t_MapView.h"
+#include "platform/forms/ui/MapImage.h"
+#include "platform/forms/ui/t_ControlTool.h"
 
 namespace pluvo {
 
