@@ -1,4 +1,4 @@
-#include "forest/xml/transfer/KyrTransferStores.h"
+#include "forest/unit/KyrTransferStores.h"
 
 #include "forest/model/levels/e_LHC.h"
 #include "forest/model/levels/e_Oddeleni.h"

@@ -3,7 +3,7 @@
 // The two stores of a map-to-plan transfer, each through a store handle of
 // its own: the source read compartment by compartment, and the target
 // written into a numbered folder or a working copy that is swapped in at
-// the end. Used by the transfer entries only.
+// the end. Used by the transfer entries and the plan reports.
 
 #include "forest/codelists/TypDatLHP.h"
 
@@ -149,12 +149,5 @@ private:
 
 // The text of an error of a store.
 QString KyrErrorText(const std::exception &e);
-
-// The back-up step after a transfer into the numbered folder `numbered`
-// beside the former source `source`: asks which folder keeps the former
-// data and moves the folders so that `source` holds the transferred data.
-// Answers the folder that holds the transferred data afterwards (`source`,
-// or `numbered` when a move failed and was undone, after a message).
-QString RunBackupStep(const QString &source, const QString &numbered);
 
 } // namespace pluvo

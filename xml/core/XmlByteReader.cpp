@@ -1,4 +1,4 @@
-#include "forest/xml/core/XmlByteReader.h"
+#include "xml/core/XmlByteReader.h"
 
 #include "platform/core/text/ProgramPaths.h"
 

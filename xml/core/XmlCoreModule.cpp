@@ -1,11 +1,11 @@
-#include "forest/xml/core/XmlCoreModule.h"
+#include "xml/core/XmlCoreModule.h"
 
-#include "forest/xml/core/e_DTDModel.h"
-#include "forest/xml/core/e_XMLNodes.h"
-#include "forest/xml/core/t_XMLLoader.h"
-#include "forest/xml/core/t_XMLSaver.h"
-#include "forest/xml/core/t_XSDLoad.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "xml/core/e_DTDModel.h"
+#include "xml/core/e_XMLNodes.h"
+#include "xml/core/t_XMLLoader.h"
+#include "xml/core/t_XMLSaver.h"
+#include "xml/core/t_XSDLoad.h"
 
 namespace pluvo {
 

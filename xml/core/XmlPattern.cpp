@@ -1,4 +1,4 @@
-#include "forest/xml/core/XmlPattern.h"
+#include "xml/core/XmlPattern.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "forest/xml/core/XmlText.h"
+#include "xml/core/XmlText.h"
 
 #include "platform/port/codepage/CodePage.h"
 

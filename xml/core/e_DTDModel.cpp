@@ -1,11 +1,11 @@
-#include "forest/xml/core/e_DTDModel.h"
+#include "xml/core/e_DTDModel.h"
 
-#include "forest/xml/core/XmlText.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/values/e_TypeElements.h"
 #include "platform/port/codepage/CodePage.h"
+#include "xml/core/XmlText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,11 +9,11 @@
 // model's list holds every declaration, and each parent's list holds its
 // children again, so a value set on a child is seen through every parent.
 
-#include "forest/xml/core/XmlPattern.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Entity.h"
 #include "platform/core/tools/e_SortedEntity.h"
+#include "xml/core/XmlPattern.h"
 
 #include <QRegularExpression>
 #include <QStringList>

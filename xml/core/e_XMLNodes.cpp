@@ -1,4 +1,4 @@
-#include "forest/xml/core/e_XMLNodes.h"
+#include "xml/core/e_XMLNodes.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/TextHelpers.h"

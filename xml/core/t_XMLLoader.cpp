@@ -1,13 +1,13 @@
-#include "forest/xml/core/t_XMLLoader.h"
+#include "xml/core/t_XMLLoader.h"
 
-#include "forest/xml/core/XmlByteReader.h"
-#include "forest/xml/core/XmlText.h"
-#include "forest/xml/core/e_XMLNodes.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/codepage/CodePage.h"
 #include "platform/port/ui/Host.h"
+#include "xml/core/XmlByteReader.h"
+#include "xml/core/XmlText.h"
+#include "xml/core/e_XMLNodes.h"
 
 #include <QRegularExpression>
 

@@ -13,9 +13,9 @@
 // several megabytes) is shown as a Czech message naming the file and the
 // line, and sets Error.
 
-#include "forest/xml/core/t_XMLTool.h"
 #include "platform/core/values/e_ListElements.h"
 #include "platform/core/values/e_TypeElements.h"
+#include "xml/core/t_XMLTool.h"
 
 #include <QHash>
 

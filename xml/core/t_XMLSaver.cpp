@@ -1,13 +1,13 @@
-#include "forest/xml/core/t_XMLSaver.h"
+#include "xml/core/t_XMLSaver.h"
 
-#include "forest/xml/core/XmlText.h"
-#include "forest/xml/core/e_DTDModel.h"
-#include "forest/xml/core/e_XMLNodes.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/port/codepage/CodePage.h"
 #include "platform/port/ui/Host.h"
+#include "xml/core/XmlText.h"
+#include "xml/core/e_DTDModel.h"
+#include "xml/core/e_XMLNodes.h"
 
 #include <QRegularExpression>
 

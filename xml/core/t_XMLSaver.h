@@ -11,8 +11,8 @@
 // temporary file beside the target, which replaces the target only when
 // Finish has written everything: a failed run leaves the old file as it was.
 
-#include "forest/xml/core/t_XMLTool.h"
 #include "platform/core/elements/ChildField.h"
+#include "xml/core/t_XMLTool.h"
 
 #include <QSaveFile>
 #include <QSet>

@@ -1,7 +1,7 @@
-#include "forest/xml/core/t_XMLTool.h"
+#include "xml/core/t_XMLTool.h"
 
-#include "forest/xml/core/XmlText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "xml/core/XmlText.h"
 
 namespace pluvo {
 

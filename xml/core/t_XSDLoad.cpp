@@ -1,12 +1,12 @@
-#include "forest/xml/core/t_XSDLoad.h"
+#include "xml/core/t_XSDLoad.h"
 
-#include "forest/xml/core/e_DTDModel.h"
-#include "forest/xml/core/e_XMLNodes.h"
-#include "forest/xml/core/t_XMLLoader.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
+#include "xml/core/e_DTDModel.h"
+#include "xml/core/e_XMLNodes.h"
+#include "xml/core/t_XMLLoader.h"
 
 #include <QDir>
 #include <QFileInfo>

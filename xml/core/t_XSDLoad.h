@@ -5,7 +5,7 @@
 // namespace prefix ("xs:element") are recognised. Included schemas are read
 // and walked too, each file once, so a cycle of includes ends.
 
-#include "forest/xml/core/t_XMLTool.h"
+#include "xml/core/t_XMLTool.h"
 
 #include <QSet>
 

@@ -1,5 +1,5 @@
-#include "forest/xml/export/ExchangeSchema.h"
-#include "forest/xml/export/TExportLHCtoXML.h"
+#include "xml/export/ExchangeSchema.h"
+#include "xml/export/TExportLHCtoXML.h"
 
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_LHC.h"
@@ -10,10 +10,10 @@
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 #include "forest/plan/ManagementSets.h"
 #include "forest/plan/PlanLists.h"
-#include "forest/xml/core/XmlText.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
+#include "xml/core/XmlText.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -8,7 +8,7 @@
 // publishes. An installation supplies the national files; these stand in
 // where it has none, and for the tests.
 
-#include "forest/xml/core/t_XMLTool.h"
+#include "xml/core/t_XMLTool.h"
 
 #include <QStringList>
 

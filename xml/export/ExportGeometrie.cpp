@@ -1,11 +1,11 @@
-#include "forest/xml/export/ExportGeometrie.h"
+#include "xml/export/ExportGeometrie.h"
 
-#include "forest/xml/core/XmlText.h"
-#include "forest/xml/core/e_DTDModel.h"
-#include "forest/xml/core/t_XMLSaver.h"
 #include "platform/geometry/coords/NationalConversions.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
+#include "xml/core/XmlText.h"
+#include "xml/core/e_DTDModel.h"
+#include "xml/core/t_XMLSaver.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,12 +1,12 @@
-#include "forest/xml/export/ExportKarto.h"
+#include "xml/export/ExportKarto.h"
 
-#include "forest/xml/core/e_DTDModel.h"
-#include "forest/xml/core/t_XMLSaver.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_Entity.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
+#include "xml/core/e_DTDModel.h"
+#include "xml/core/t_XMLSaver.h"
 
 namespace pluvo::xml {
 

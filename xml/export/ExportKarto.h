@@ -6,8 +6,8 @@
 // cartographic blocks KBO, KLO, KPO and KTO written from layers named in a
 // container.
 
-#include "forest/xml/export/ExportGeometrie.h"
 #include "platform/core/elements/WeakRef.h"
+#include "xml/export/ExportGeometrie.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "forest/xml/export/KloInsertion.h"
+#include "xml/export/KloInsertion.h"
 
 namespace pluvo::xml {
 

@@ -1,11 +1,11 @@
-#include "forest/xml/export/TExportLHCtoXML.h"
+#include "xml/export/TExportLHCtoXML.h"
 
 #include "forest/model/derived/VymenneTvary.h"
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_LHC.h"
 #include "forest/unit/e_LesniCelek.h"
-#include "forest/xml/core/e_DTDModel.h"
-#include "forest/xml/export/KloInsertion.h"
+#include "xml/core/e_DTDModel.h"
+#include "xml/export/KloInsertion.h"
 
 #include "gis/models/forest/e_ForestModel.h"
 

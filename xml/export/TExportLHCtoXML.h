@@ -20,7 +20,7 @@
 //   e.FileName = 'plan.xml'
 //   e.DoIt = 'TRUE'
 
-#include "forest/xml/core/t_XMLSaver.h"
+#include "xml/core/t_XMLSaver.h"
 
 // The two sources are held by weak references, which need their classes.
 #include "forest/unit/PripravaExportu.h"

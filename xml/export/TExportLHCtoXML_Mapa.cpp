@@ -4,14 +4,14 @@
 // is done by the map writers of ExportGeometrie.h and ExportKarto.h; here
 // they are given the tool's options, its error text and its scripts.
 
-#include "forest/xml/export/TExportLHCtoXML.h"
+#include "xml/export/TExportLHCtoXML.h"
 
-#include "forest/xml/core/e_DTDModel.h"
-#include "forest/xml/export/ExportKarto.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
+#include "xml/core/e_DTDModel.h"
+#include "xml/export/ExportKarto.h"
 
 namespace pluvo {
 

@@ -3,7 +3,7 @@
 // plan-level code lists, the graphics-only walk over the map, and the
 // attribute rules and checks the walk uses.
 
-#include "forest/xml/export/TExportLHCtoXML.h"
+#include "xml/export/TExportLHCtoXML.h"
 
 #include "forest/model/corrections/OperaceOddeleni.h"
 #include "forest/model/levels/e_Drevina.h"
@@ -15,7 +15,7 @@
 #include "forest/plan/CiselPluvo.h"
 #include "forest/plan/PlanLists.h"
 #include "forest/unit/e_LesniCelek.h"
-#include "forest/xml/core/e_DTDModel.h"
+#include "xml/core/e_DTDModel.h"
 
 #include "gis/models/forest/e_ForestModel.h"
 

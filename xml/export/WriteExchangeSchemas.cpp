@@ -1,7 +1,7 @@
 // vorem-xml-schemas <folder>: writes the exchange document's DTD and XSD
 // ("DATAISLH.dtd", "DATAISLH.xsd") into the folder.
 
-#include "forest/xml/export/ExchangeSchema.h"
+#include "xml/export/ExchangeSchema.h"
 
 #include "platform/core/elements/PluvoErrors.h"
 

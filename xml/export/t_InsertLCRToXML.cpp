@@ -1,8 +1,5 @@
-#include "forest/xml/export/t_InsertLCRToXML.h"
+#include "xml/export/t_InsertLCRToXML.h"
 
-#include "forest/xml/core/XmlText.h"
-#include "forest/xml/core/e_DTDModel.h"
-#include "forest/xml/export/ExportGeometrie.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
@@ -14,6 +11,9 @@
 #include "platform/port/codepage/CodePage.h"
 #include "platform/port/ui/Host.h"
 #include "platform/script/files/FilePathText.h"
+#include "xml/core/XmlText.h"
+#include "xml/core/e_DTDModel.h"
+#include "xml/export/ExportGeometrie.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -17,8 +17,8 @@
 // leaves no output behind: the document goes to a temporary file that
 // replaces the target only at the end.
 
-#include "forest/xml/core/t_XMLSaver.h"
 #include "platform/core/elements/WeakRef.h"
+#include "xml/core/t_XMLSaver.h"
 
 #include <QFile>
 #include <QStringView>

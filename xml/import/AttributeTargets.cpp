@@ -1,7 +1,7 @@
-#include "forest/xml/import/AttributeTargets.h"
+#include "xml/import/AttributeTargets.h"
 
 #include "forest/model/sets/PropertyFit.h"
-#include "forest/xml/import/ImportTokenizer.h"
+#include "xml/import/ImportTokenizer.h"
 
 namespace pluvo::xmlimport {
 

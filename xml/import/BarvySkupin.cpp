@@ -1,4 +1,4 @@
-#include "forest/xml/import/BarvySkupin.h"
+#include "xml/import/BarvySkupin.h"
 
 #include <algorithm>
 #include <utility>

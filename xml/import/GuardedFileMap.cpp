@@ -1,4 +1,4 @@
-#include "forest/xml/import/GuardedFileMap.h"
+#include "xml/import/GuardedFileMap.h"
 
 #include <QFile>
 

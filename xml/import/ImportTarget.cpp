@@ -1,4 +1,4 @@
-#include "forest/xml/import/ImportTarget.h"
+#include "xml/import/ImportTarget.h"
 
 #include "forest/model/corrections/Barvy.h"
 #include "forest/model/levels/e_Drevina.h"

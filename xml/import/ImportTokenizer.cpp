@@ -1,4 +1,4 @@
-#include "forest/xml/import/ImportTokenizer.h"
+#include "xml/import/ImportTokenizer.h"
 
 #include "platform/port/codepage/CodePage.h"
 

@@ -1,6 +1,6 @@
-#include "forest/xml/import/XmlImportModule.h"
+#include "xml/import/XmlImportModule.h"
 
-#include "forest/xml/import/t_LHC_XMLLoader.h"
+#include "xml/import/t_LHC_XMLLoader.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
 

@@ -1,4 +1,4 @@
-#include "forest/xml/import/t_LHC_XMLLoader.h"
+#include "xml/import/t_LHC_XMLLoader.h"
 
 #include "forest/codelists/ForestTexts.h"
 #include "forest/model/computations/ZasobyDrevin.h"
@@ -10,10 +10,10 @@
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/model/levels/e_RadkyPorostu.h"
 #include "forest/unit/e_LesniCelek.h"
-#include "forest/xml/import/AttributeTargets.h"
-#include "forest/xml/import/BarvySkupin.h"
-#include "forest/xml/import/GuardedFileMap.h"
-#include "forest/xml/import/ImportTarget.h"
+#include "xml/import/AttributeTargets.h"
+#include "xml/import/BarvySkupin.h"
+#include "xml/import/GuardedFileMap.h"
+#include "xml/import/ImportTarget.h"
 
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"

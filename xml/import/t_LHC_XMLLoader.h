@@ -19,8 +19,8 @@
 //   imp.DoIt = 'TRUE'
 //   imp.UkonciLesniCelek = 'TRUE'
 
-#include "forest/xml/import/AttributeTargets.h"
-#include "forest/xml/import/ImportTokenizer.h"
+#include "xml/import/AttributeTargets.h"
+#include "xml/import/ImportTokenizer.h"
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"

@@ -1,4 +1,4 @@
-#include "forest/xml/transfer/FillCompartmentFromKyr.h"
+#include "xml/transfer/FillCompartmentFromKyr.h"
 
 #include "forest/codelists/ForestTexts.h"
 #include "forest/model/computations/UpravaEtazi.h"
@@ -7,10 +7,10 @@
 #include "forest/model/levels/e_NeporostniPrvky.h"
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/levels/e_PorostniSkupina.h"
-#include "forest/xml/transfer/KyrMapQueries.h"
-#include "forest/xml/transfer/StandGroupNotes.h"
-#include "forest/xml/transfer/TransferOptionsForm.h"
 #include "gis/models/forest/e_ForestUnits.h"
+#include "xml/transfer/KyrMapQueries.h"
+#include "xml/transfer/StandGroupNotes.h"
+#include "xml/transfer/TransferOptionsForm.h"
 
 #include <optional>
 

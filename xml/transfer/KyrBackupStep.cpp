@@ -1,8 +1,8 @@
 // The back-up question after a transfer into a numbered folder, and the
 // folder moves that follow the answer.
 
-#include "forest/xml/transfer/KyrTransferStores.h"
-#include "forest/xml/transfer/LoadKyrIntoQob.h"
+#include "forest/unit/KyrTransferStores.h"
+#include "xml/transfer/LoadKyrIntoQob.h"
 
 #include "platform/port/bde/paradox/FolderMoves.h"
 #include "platform/port/ui/Host.h"

@@ -1,12 +1,12 @@
-#include "forest/xml/transfer/KyrMapQueries.h"
+#include "xml/transfer/KyrMapQueries.h"
 
 #include "forest/model/levels/e_Oddeleni.h"
-#include "forest/xml/transfer/FillCompartmentFromKyr.h"
-#include "forest/xml/transfer/ForestModelLookup.h"
-#include "forest/xml/transfer/MapCodeTables.h"
-#include "forest/xml/transfer/StandGroupNotes.h"
 #include "gis/models/forest/e_ForestModel.h"
+#include "gis/models/forest/lookup/ForestModelLookup.h"
 #include "platform/geometry/shapes/e_OverlayGeometryElement.h"
+#include "xml/transfer/FillCompartmentFromKyr.h"
+#include "xml/transfer/MapCodeTables.h"
+#include "xml/transfer/StandGroupNotes.h"
 
 namespace pluvo {
 

@@ -2,14 +2,14 @@
 // the forest map with the layer of organisation units ("OVERLAY", the
 // level codes in N_KOD, N_KOD1 and N_KOD2 of each overlay's A2).
 
-#include "forest/xml/transfer/KyrOrgLevels.h"
+#include "xml/transfer/KyrOrgLevels.h"
 
 #include "forest/codelists/ForestTexts.h"
 #include "forest/model/corrections/ProchazeniOddeleni.h"
 #include "forest/model/levels/e_NeporostniPrvky.h"
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/levels/e_PorostniSkupina.h"
-#include "forest/xml/transfer/ForestModelLookup.h"
+#include "gis/models/forest/lookup/ForestModelLookup.h"
 
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"

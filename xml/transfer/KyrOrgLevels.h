@@ -3,7 +3,7 @@
 // The organisation levels of the plan stands from the overlays of the
 // forest map with the organisation units.
 
-#include "forest/xml/transfer/LoadKyrIntoQob.h"
+#include "xml/transfer/LoadKyrIntoQob.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "forest/xml/transfer/LoadKyrIntoQob.h"
+#include "xml/transfer/LoadKyrIntoQob.h"
 
 #include "forest/codelists/TertopolLimits.h"
 #include "forest/model/corrections/ProchazeniOddeleni.h"
@@ -13,12 +13,12 @@
 #include "forest/stores/sqlite/LiteCompartment.h"
 #include "forest/stores/sqlite/LitePlanLists.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
+#include "forest/unit/KyrTransferStores.h"
 #include "forest/unit/NacteniZKyru.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/Zdroje.h"
-#include "forest/xml/transfer/ForestModelLookup.h"
-#include "forest/xml/transfer/KyrOrgLevels.h"
-#include "forest/xml/transfer/KyrTransferStores.h"
+#include "gis/models/forest/lookup/ForestModelLookup.h"
+#include "xml/transfer/KyrOrgLevels.h"
 
 #include "platform/core/text/IniFile.h"
 #include "platform/port/ui/Host.h"

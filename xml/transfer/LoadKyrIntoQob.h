@@ -20,7 +20,7 @@
 // A failed write, a store that cannot be opened or an answer that ends the
 // run leaves the target as it was.
 
-#include "forest/xml/transfer/FillCompartmentFromKyr.h"
+#include "xml/transfer/FillCompartmentFromKyr.h"
 
 #include <QString>
 
@@ -117,5 +117,12 @@ void ShowBackupQuestion(TFDotNaZal &form);
 // True while a transfer runs; a second one started meanwhile (from the
 // window's message loop) is refused with a message.
 bool KyrTransferRunning();
+
+// The back-up step after a transfer into the numbered folder `numbered`
+// beside the former source `source`: asks which folder keeps the former
+// data and moves the folders so that `source` holds the transferred data.
+// Answers the folder that holds the transferred data afterwards (`source`,
+// or `numbered` when a move failed and was undone, after a message).
+QString RunBackupStep(const QString &source, const QString &numbered);
 
 } // namespace pluvo

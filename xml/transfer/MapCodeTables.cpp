@@ -1,10 +1,10 @@
-#include "forest/xml/transfer/MapCodeTables.h"
+#include "xml/transfer/MapCodeTables.h"
 
-#include "forest/xml/transfer/FillCompartmentFromKyr.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/world/e_World.h"
 #include "platform/port/bde/Table.h"
 #include "platform/port/sql/SqliteConnection.h"
+#include "xml/transfer/FillCompartmentFromKyr.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "forest/xml/transfer/StandGroupNotes.h"
+#include "xml/transfer/StandGroupNotes.h"
 
 #include "forest/codelists/ForestCodes.h"
 #include "forest/codelists/ForestTexts.h"

@@ -1,4 +1,4 @@
-#include "forest/xml/transfer/TransferOptionSet.h"
+#include "xml/transfer/TransferOptionSet.h"
 
 namespace pluvo {
 

@@ -1,4 +1,4 @@
-#include "forest/xml/transfer/TransferOptionsForm.h"
+#include "xml/transfer/TransferOptionsForm.h"
 
 #include "platform/port/ui/Host.h"
 

@@ -4,7 +4,7 @@
 // model's list in order: its name, "EMPTY" or its children, and its
 // attributes; the root first.
 
-#include "forest/xml/core/e_DTDModel.h"
+#include "xml/core/e_DTDModel.h"
 
 namespace xmltest {
 

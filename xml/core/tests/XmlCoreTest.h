@@ -4,11 +4,11 @@
 // answers and records the message boxes), the core's classes registered,
 // and a scratch folder.
 
-#include "forest/xml/core/XmlCoreModule.h"
-#include "forest/xml/core/e_XMLNodes.h"
-#include "forest/xml/core/t_XMLLoader.h"
 #include "platform/core/testing/WorldFixture.h"
 #include "platform/port/codepage/CodePage.h"
+#include "xml/core/XmlCoreModule.h"
+#include "xml/core/e_XMLNodes.h"
+#include "xml/core/t_XMLLoader.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 #include "XmlTreeDump.h"
 
-#include "forest/xml/core/e_XMLNodes.h"
+#include "xml/core/e_XMLNodes.h"
 
 #include <QFile>
 #include <QProcess>

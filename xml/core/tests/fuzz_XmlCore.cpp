@@ -6,15 +6,15 @@
 
 #include "fuzz_XmlCore.h"
 
-#include "forest/xml/core/XmlPattern.h"
-#include "forest/xml/core/e_DTDModel.h"
-#include "forest/xml/core/e_XMLNodes.h"
-#include "forest/xml/core/t_XMLLoader.h"
-#include "forest/xml/core/t_XSDLoad.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/testing/Fuzzing.h"
 #include "platform/port/codepage/CodePage.h"
 #include "platform/port/ui/ScriptedHost.h"
+#include "xml/core/XmlPattern.h"
+#include "xml/core/e_DTDModel.h"
+#include "xml/core/e_XMLNodes.h"
+#include "xml/core/t_XMLLoader.h"
+#include "xml/core/t_XSDLoad.h"
 
 #include <QDir>
 #include <QRegularExpression>

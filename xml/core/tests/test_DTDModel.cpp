@@ -5,7 +5,7 @@
 #include "XmlCoreTest.h"
 #include "XmlTreeDump.h"
 
-#include "forest/xml/core/t_XMLSaver.h"
+#include "xml/core/t_XMLSaver.h"
 
 using namespace pluvo;
 

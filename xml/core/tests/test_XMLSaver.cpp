@@ -6,9 +6,9 @@
 #include "XmlCoreTest.h"
 #include "XmlTreeDump.h"
 
-#include "forest/xml/core/XmlText.h"
-#include "forest/xml/core/e_DTDModel.h"
-#include "forest/xml/core/t_XMLSaver.h"
+#include "xml/core/XmlText.h"
+#include "xml/core/e_DTDModel.h"
+#include "xml/core/t_XMLSaver.h"
 
 #include <QDir>
 

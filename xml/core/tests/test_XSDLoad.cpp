@@ -7,9 +7,9 @@
 #include "XmlCoreTest.h"
 #include "XmlTreeDump.h"
 
-#include "forest/xml/core/XmlPattern.h"
-#include "forest/xml/core/XmlText.h"
-#include "forest/xml/core/t_XSDLoad.h"
+#include "xml/core/XmlPattern.h"
+#include "xml/core/XmlText.h"
+#include "xml/core/t_XSDLoad.h"
 
 using namespace pluvo;
 

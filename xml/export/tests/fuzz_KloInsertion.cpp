@@ -1,6 +1,6 @@
 #include "fuzz_KloInsertion.h"
 
-#include "forest/xml/export/KloInsertion.h"
+#include "xml/export/KloInsertion.h"
 
 #include <QByteArray>
 

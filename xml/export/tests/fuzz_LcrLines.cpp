@@ -5,9 +5,9 @@
 
 #include "fuzz_LcrLines.h"
 
-#include "forest/xml/export/t_InsertLCRToXML.h"
 #include "platform/core/testing/Fuzzing.h"
 #include "platform/port/codepage/CodePage.h"
+#include "xml/export/t_InsertLCRToXML.h"
 
 int FuzzLcrLineReaders(const std::uint8_t *data, std::size_t size)
 {

@@ -6,6 +6,6 @@ if(VOREM_TESTS)
   # forms, rings, layers and cartographic blocks checked by xmllint and
   # read back by the import, the WGS84 form beside PROJ.
   vorem_test(test_xml_export_map COST 5
-    SOURCES tests/test_ExportMap.cpp ${PROJECT_SOURCE_DIR}/forest/xml/core/tests/XmlTreeDump.cpp
+    SOURCES tests/test_ExportMap.cpp ${PROJECT_SOURCE_DIR}/xml/core/tests/XmlTreeDump.cpp
     LIBS vorem_xml_export vorem_xml_import vorem_exchange vorem_core_testing PROJ::proj PkgConfig::LIBXML2)
 endif()

@@ -3,12 +3,12 @@
 // document written with QXmlStreamWriter against each; the XSD's simple
 // types refuse what xmllint refuses.
 
-#include "forest/xml/core/XmlCoreModule.h"
-#include "forest/xml/core/e_DTDModel.h"
-#include "forest/xml/core/t_XSDLoad.h"
-#include "forest/xml/export/ExchangeSchema.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/testing/WorldFixture.h"
+#include "xml/core/XmlCoreModule.h"
+#include "xml/core/e_DTDModel.h"
+#include "xml/core/t_XSDLoad.h"
+#include "xml/export/ExchangeSchema.h"
 
 #include <QFile>
 #include <QProcess>

@@ -4,15 +4,15 @@
 // and the cartographic-line insertion into an existing document with its
 // line reader's seeds replayed.
 
-#include "forest/xml/export/ExchangeSchema.h"
-#include "forest/xml/export/KloInsertion.h"
-#include "forest/xml/export/TExportLHCtoXML.h"
 #include "fuzz_KloInsertion.h"
+#include "xml/export/ExchangeSchema.h"
+#include "xml/export/KloInsertion.h"
+#include "xml/export/TExportLHCtoXML.h"
 
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_PorostniSkupina.h"
-#include "forest/xml/core/e_DTDModel.h"
-#include "forest/xml/core/tests/XmlTreeDump.h"
+#include "xml/core/e_DTDModel.h"
+#include "xml/core/tests/XmlTreeDump.h"
 
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"

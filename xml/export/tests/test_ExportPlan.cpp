@@ -4,15 +4,17 @@
 // plan back. The run's own texts and switches, and the cartographic-line
 // insertion into an existing document.
 
-#include "forest/xml/export/KloInsertion.h"
-#include "forest/xml/export/TExportLHCtoXML.h"
-#include "forest/xml/export/ExchangeSchema.h"
+#include "xml/export/ExchangeSchema.h"
+#include "xml/export/KloInsertion.h"
+#include "xml/export/TExportLHCtoXML.h"
 
-#include "forest/xml/core/e_DTDModel.h"
-#include "forest/xml/core/t_XSDLoad.h"
-#include "forest/xml/core/tests/XmlTreeDump.h"
-#include "forest/xml/import/t_LHC_XMLLoader.h"
+#include "xml/core/e_DTDModel.h"
+#include "xml/core/t_XSDLoad.h"
+#include "xml/core/tests/XmlTreeDump.h"
+#include "xml/import/t_LHC_XMLLoader.h"
 
+#include "forest/model/computations/ZasobyDrevin.h"
+#include "forest/model/corrections/OperaceOddeleni.h"
 #include "forest/model/derived/VymenneTvary.h"
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_Drevina.h"
@@ -20,8 +22,6 @@
 #include "forest/model/levels/e_LHC.h"
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/levels/e_PorostniSkupina.h"
-#include "forest/model/computations/ZasobyDrevin.h"
-#include "forest/model/corrections/OperaceOddeleni.h"
 #include "forest/model/sets/ForestWalk.h"
 #include "forest/model/sets/ScopedSwitch.h"
 #include "forest/plan/CiselPluvo.h"
@@ -30,9 +30,9 @@
 #include "forest/stores/paradox/Gen98Header.h"
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
-#include "forest/xml/import/tests/ImportedValues.h"
 #include "forest/unit/t_CreateLesniCelek.h"
 #include "forest/unit/tests/Gen98UnitFixture.h"
+#include "xml/import/tests/ImportedValues.h"
 
 #include "gis/models/forest/e_ForestModel.h"
 

@@ -4,9 +4,8 @@
 // against the DTD; damaged sources and stops that leave no output; the line
 // readers on their own.
 
-#include "forest/xml/export/t_InsertLCRToXML.h"
+#include "xml/export/t_InsertLCRToXML.h"
 
-#include "forest/xml/core/e_DTDModel.h"
 #include "gis/models/forest/ForestRegistration.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
@@ -17,6 +16,7 @@
 #include "platform/geometry/testing/GeometryTestSupport.h"
 #include "platform/port/codepage/CodePage.h"
 #include "platform/script/testing/ScriptFixture.h"
+#include "xml/core/e_DTDModel.h"
 
 #include <QDir>
 #include <QFile>

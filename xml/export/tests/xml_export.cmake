@@ -7,7 +7,7 @@ if(VOREM_TESTS)
   pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
   vorem_test(test_xml_export COST 5
     SOURCES tests/test_ExchangeSchema.cpp tests/test_ExportLHCtoXML.cpp tests/fuzz_KloInsertion.cpp
-            ${PROJECT_SOURCE_DIR}/forest/xml/core/tests/XmlTreeDump.cpp
+            ${PROJECT_SOURCE_DIR}/xml/core/tests/XmlTreeDump.cpp
     LIBS vorem_xml_export vorem_core_testing PkgConfig::LIBXML2)
   if(TARGET test_xml_export)
     target_compile_definitions(test_xml_export PRIVATE
@@ -20,7 +20,7 @@ if(VOREM_TESTS)
     SOURCES tests/test_ExportPlan.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
             ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp
-            ${PROJECT_SOURCE_DIR}/forest/xml/core/tests/XmlTreeDump.cpp
+            ${PROJECT_SOURCE_DIR}/xml/core/tests/XmlTreeDump.cpp
     LIBS vorem_xml_export vorem_xml_import vorem_core_testing PkgConfig::PXLIB PkgConfig::LIBXML2)
 endif()
 

@@ -1,4 +1,4 @@
-#include "forest/xml/export/ui/t_ExportLCRDialog.h"
+#include "xml/export/ui/t_ExportLCRDialog.h"
 
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/elements/MessagePump.h"

@@ -1,4 +1,4 @@
-#include "forest/xml/import/tests/PlanFileWriter.h"
+#include "xml/import/tests/PlanFileWriter.h"
 
 #include "forest/model/levels/e_Drevina.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"

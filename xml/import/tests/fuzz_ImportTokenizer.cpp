@@ -1,8 +1,8 @@
 #include "fuzz_ImportTokenizer.h"
 
 #include "forest/unit/e_LesniCelek.h"
-#include "forest/xml/import/ImportTokenizer.h"
-#include "forest/xml/import/t_LHC_XMLLoader.h"
+#include "xml/import/ImportTokenizer.h"
+#include "xml/import/t_LHC_XMLLoader.h"
 
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/parcels/e_ParcelModel.h"

@@ -21,7 +21,7 @@ if(VOREM_TESTS)
             ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
             ${PROJECT_SOURCE_DIR}/forest/stores/sqlite/tests/LiteFixture.cpp
             ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp
-            ${PROJECT_SOURCE_DIR}/forest/xml/core/tests/XmlTreeDump.cpp
+            ${PROJECT_SOURCE_DIR}/xml/core/tests/XmlTreeDump.cpp
     LIBS vorem_xml_import vorem_xml_export PkgConfig::PXLIB PkgConfig::LIBXML2)
   # Map elements, rings, holes and multi-areas into layers, the forest
   # model and the parcel model, drawn once to a picture.

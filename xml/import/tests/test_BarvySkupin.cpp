@@ -1,6 +1,6 @@
 // The colour, symbol and age class of a stand group from its storeys.
 
-#include "forest/xml/import/BarvySkupin.h"
+#include "xml/import/BarvySkupin.h"
 
 #include <gtest/gtest.h>
 

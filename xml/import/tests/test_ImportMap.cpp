@@ -5,7 +5,7 @@
 // parcel parts into the parcel model with their points and boundary lines.
 // The whole map is drawn once to a picture to be looked at.
 
-#include "forest/xml/import/t_LHC_XMLLoader.h"
+#include "xml/import/t_LHC_XMLLoader.h"
 
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"

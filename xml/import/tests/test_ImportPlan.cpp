@@ -3,12 +3,12 @@
 // was written from. The description data's cases, and the failures that
 // must leave the store as it was.
 
-#include "forest/xml/import/t_LHC_XMLLoader.h"
-#include "forest/xml/import/tests/PlanFileWriter.h"
-#include "forest/xml/import/tests/ImportedValues.h"
+#include "xml/import/t_LHC_XMLLoader.h"
+#include "xml/import/tests/ImportedValues.h"
+#include "xml/import/tests/PlanFileWriter.h"
 
-#include "forest/xml/core/tests/XmlTreeDump.h"
-#include "forest/xml/export/ExchangeSchema.h"
+#include "xml/core/tests/XmlTreeDump.h"
+#include "xml/export/ExchangeSchema.h"
 
 #include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/levels/e_Drevina.h"

@@ -2,7 +2,7 @@
 // files it refuses (cut short, UTF-16, an endless value, endless nesting)
 // with a Czech message naming file and line.
 
-#include "forest/xml/import/ImportTokenizer.h"
+#include "xml/import/ImportTokenizer.h"
 
 #include <gtest/gtest.h>
 

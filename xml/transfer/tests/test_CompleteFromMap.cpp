@@ -1,7 +1,7 @@
 // The plan compartment completed with the non-stocked, other-land and
 // other-area rows its map compartment has.
 
-#include "forest/xml/transfer/ForestModelLookup.h"
+#include "gis/models/forest/lookup/ForestModelLookup.h"
 
 #include "TransferTestMaps.h"
 

@@ -2,7 +2,7 @@
 // the overlay tallies: a small map with compartments in two districts, and
 // overlays of forest types and parcels over one stand group.
 
-#include "forest/xml/transfer/ForestModelLookup.h"
+#include "gis/models/forest/lookup/ForestModelLookup.h"
 
 #include "TransferTestMaps.h"
 

@@ -7,9 +7,9 @@
 #include "forest/codelists/TertopolLimits.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/unit/NacteniZKyru.h"
-#include "forest/xml/transfer/FillCompartmentFromKyr.h"
-#include "forest/xml/transfer/ForestModelLookup.h"
+#include "gis/models/forest/lookup/ForestModelLookup.h"
 #include "gis/models/parcels/e_ParcelModel.h"
+#include "xml/transfer/FillCompartmentFromKyr.h"
 
 #include <QTemporaryDir>
 

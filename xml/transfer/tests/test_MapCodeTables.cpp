@@ -11,10 +11,10 @@
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/unit/NacteniZKyru.h"
-#include "forest/xml/transfer/FillCompartmentFromKyr.h"
-#include "forest/xml/transfer/MapCodeTables.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
 #include "platform/port/sql/SqliteConnection.h"
+#include "xml/transfer/FillCompartmentFromKyr.h"
+#include "xml/transfer/MapCodeTables.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 // note beyond the limit kept whole and reported in words that say so.
 
 #include "KyrFillFixture.h"
-#include "forest/xml/transfer/StandGroupNotes.h"
+#include "xml/transfer/StandGroupNotes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,12 @@
 // source holds twice, a transfer started while one runs, and the category
 // and special-status tables filled from the map into each kind of target.
 
+#include "KilledAtRename.h"
+#include "TransferTestMaps.h"
+#include "forest/model/corrections/ProchazeniOddeleni.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_LHC.h"
 #include "forest/model/levels/e_Oddeleni.h"
-#include "forest/model/corrections/ProchazeniOddeleni.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/Gen98Schema.h"
 #include "forest/stores/paradox/JoqIni.h"
@@ -16,15 +18,13 @@
 #include "forest/stores/sqlite/LiteCompartment.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/stores/sqlite/tests/LiteFixture.h"
+#include "forest/unit/KyrTransferStores.h"
 #include "forest/unit/NacteniZKyru.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/Zdroje.h"
-#include "forest/xml/transfer/ForestModelLookup.h"
-#include "forest/xml/transfer/KyrOrgLevels.h"
-#include "forest/xml/transfer/KyrTransferStores.h"
-#include "forest/xml/transfer/LoadKyrIntoQob.h"
-#include "KilledAtRename.h"
-#include "TransferTestMaps.h"
+#include "gis/models/forest/lookup/ForestModelLookup.h"
+#include "xml/transfer/KyrOrgLevels.h"
+#include "xml/transfer/LoadKyrIntoQob.h"
 
 #include "platform/core/text/IniFile.h"
 #include "platform/port/bde/Database.h"

@@ -2,8 +2,8 @@
 // columns and places, ticks in and out of the option record, and the
 // options step that shows the form and keeps the choice in the options file.
 
-#include "forest/xml/transfer/TransferOptionSet.h"
-#include "forest/xml/transfer/TransferOptionsForm.h"
+#include "xml/transfer/TransferOptionSet.h"
+#include "xml/transfer/TransferOptionsForm.h"
 
 #include "platform/port/ui/ScriptedHost.h"
 

@@ -4,8 +4,8 @@
 // choice. With VOREM_SCREENSHOT_DIR set the options form is also saved as
 // a picture there.
 
-#include "forest/xml/transfer/LoadKyrIntoQob.h"
-#include "forest/xml/transfer/ui/TransferOptionsWindows.h"
+#include "xml/transfer/LoadKyrIntoQob.h"
+#include "xml/transfer/ui/TransferOptionsWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "forest/xml/transfer/ui/TransferOptionsWindows.h"
+#include "xml/transfer/ui/TransferOptionsWindows.h"
 
-#include "forest/xml/transfer/LoadKyrIntoQob.h"
+#include "xml/transfer/LoadKyrIntoQob.h"
 
 #include <QCheckBox>
 #include <QHash>

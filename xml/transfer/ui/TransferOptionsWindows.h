@@ -6,7 +6,7 @@
 // window is made for each showing and keeps its form model in step as the
 // person clicks.
 
-#include "forest/xml/transfer/TransferOptionsForm.h"
+#include "xml/transfer/TransferOptionsForm.h"
 
 #include <QDialog>
 

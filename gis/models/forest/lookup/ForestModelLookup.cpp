@@ -1,4 +1,4 @@
-#include "forest/xml/transfer/ForestModelLookup.h"
+#include "gis/models/forest/lookup/ForestModelLookup.h"
 
 #include "forest/codelists/ForestTexts.h"
 #include "forest/model/levels/e_Oddeleni.h"

@@ -8,8 +8,8 @@
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/reports/excel/SestavyExcel.h"
 #include "forest/unit/e_LesniCelek.h"
-#include "forest/xml/transfer/ForestModelLookup.h"
 #include "gis/models/forest/e_ForestUnits.h"
+#include "gis/models/forest/lookup/ForestModelLookup.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/Host.h"
 

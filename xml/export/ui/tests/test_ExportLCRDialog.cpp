@@ -4,7 +4,7 @@
 // which district number. Each script leaves a child named after itself in
 // DATA, with the district number it read.
 
-#include "forest/xml/export/ui/t_ExportLCRDialog.h"
+#include "xml/export/ui/t_ExportLCRDialog.h"
 
 #include "gis/models/forest/ForestRegistration.h"
 #include "gis/models/forest/e_ForestModel.h"
