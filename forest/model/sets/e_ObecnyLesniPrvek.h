@@ -26,7 +26,6 @@ class TLesniMnozina;
 class TLesniStringListElement;
 class TStringListElement;
 class TVlastnostiMN;
-class TLesniMnozina;
 
 enum TTypZmeny { nezmenilse, bylNoveZaveden, BudeSmazan1 };
 enum TJazyk { cesky, nemecky, anglicky1, Rakousko };
