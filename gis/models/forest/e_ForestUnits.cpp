@@ -522,8 +522,8 @@ const LevelClasses kLevels[] = {
      &Tgis_OddeleniCollection::staticClass, &Tgis_LS::staticClass},
     {&Tgis_Dilec::staticClass, &Tgis_PorostCollection::staticClass, &Tgis_Porost::staticClass,
      &Tgis_DilecCollection::staticClass, &Tgis_Oddeleni::staticClass},
-    {&Tgis_Porost::staticClass, &Tgis_PorostniSkupinaCollection::staticClass, &Tgis_PorostniSkupina::staticClass,
-     &Tgis_PorostCollection::staticClass, &Tgis_Dilec::staticClass},
+    {&Tgis_Porost::staticClass, &Tgis_PorostniSkupinaCollection::staticClass,
+     &Tgis_PorostniSkupina::staticClass, &Tgis_PorostCollection::staticClass, &Tgis_Dilec::staticClass},
 };
 
 // The level of the class or of its nearest listed ancestor; none for a

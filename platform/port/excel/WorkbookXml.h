@@ -13,7 +13,8 @@ namespace excel::detail {
 
 inline const QString kMainNs = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
 
-inline const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+inline const QString kRelNs =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
 [[noreturn]] inline void ThrowDamaged(const QString &fileName, const QString &part, const QString &why)
 {
