@@ -15,16 +15,16 @@
 
 #include "OffscreenApplication.h"
 
-#include "app/shell/tools/t_ControlTool.h"
 #include "gis/models/parcels/build/ParcelsBuildRegistration.h"
 #include "gis/models/parcels/build/t_CreateParcelModel.h"
 #include "gis/models/parcels/ui/ParcelsUiRegistration.h"
 #include "gis/models/parcels/ui/t_KatastrPDialog.h"
 #include "platform/core/world/e_World.h"
 #include "platform/exchange/ExchangeRegistration.h"
-#include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/export/t_ExportLHC.h"
+#include "platform/exchange/topol/TopolRegistration.h"
+#include "platform/forms/ui/t_ControlTool.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyElement.h"

@@ -19,8 +19,8 @@
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/unit/NacteniZKyru.h"
 #include "forest/unit/e_LesniCelek.h"
-#include "forest/xml/transfer/ForestModelLookup.h"
-#include "forest/xml/transfer/LoadKyrIntoQob.h"
+#include "gis/models/forest/lookup/ForestModelLookup.h"
+#include "xml/transfer/LoadKyrIntoQob.h"
 
 #include "gis/models/forest/build/t_CreateForestModel.h"
 #include "gis/models/forest/e_ForestModel.h"

@@ -7,7 +7,7 @@
 // 5 stands, each stand with 3 stand groups of 40 attributes, a storey,
 // 4 species and an area picture of 60 vertices, about 42 MB in all.
 
-#include "forest/xml/core/t_XMLLoader.h"
+#include "xml/core/t_XMLLoader.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -13,10 +13,10 @@
 
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/tests/Gen98UnitFixture.h"
-#include "forest/xml/core/t_XSDLoad.h"
-#include "forest/xml/export/ExchangeSchema.h"
-#include "forest/xml/export/TExportLHCtoXML.h"
-#include "forest/xml/import/t_LHC_XMLLoader.h"
+#include "xml/core/t_XSDLoad.h"
+#include "xml/export/ExchangeSchema.h"
+#include "xml/export/TExportLHCtoXML.h"
+#include "xml/import/t_LHC_XMLLoader.h"
 
 #include <benchmark/benchmark.h>
 

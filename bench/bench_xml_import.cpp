@@ -16,8 +16,8 @@
 #include "forest/model/levels/e_LHC.h"
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/sqlite/tests/LiteFixture.h"
-#include "forest/xml/import/t_LHC_XMLLoader.h"
-#include "forest/xml/import/tests/PlanFileWriter.h"
+#include "xml/import/t_LHC_XMLLoader.h"
+#include "xml/import/tests/PlanFileWriter.h"
 
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/text/ProgramPaths.h"

@@ -3,6 +3,6 @@
 # each step with its peak memory, beside xmllint's streaming parse of either
 # file.
 vorem_store_bench(bench_xml_large
-  SOURCES bench_xml_large.cpp ${PROJECT_SOURCE_DIR}/forest/xml/import/tests/PlanFileWriter.cpp
+  SOURCES bench_xml_large.cpp ${PROJECT_SOURCE_DIR}/xml/import/tests/PlanFileWriter.cpp
           ${PROJECT_SOURCE_DIR}/forest/stores/sqlite/tests/LiteFixture.cpp
   LIBS vorem_xml_import vorem_xml_export)

@@ -4,13 +4,13 @@
 #include "forest/model/sets/ForestText.h"
 #include "forest/unit/NacteniZKyru.h"
 #include "forest/unit/e_LesniCelek.h"
-#include "forest/xml/import/t_LHC_XMLLoader.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/world/RunScope.h"
 #include "platform/core/world/e_World.h"
 #include "platform/port/ui/Host.h"
+#include "xml/import/t_LHC_XMLLoader.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,5 @@
 #include "app/shell/MainWindow.h"
 
-#include "app/shell/FormEvents.h"
 #include "app/shell/core/t_MainTool.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/text/IniFile.h"
@@ -8,6 +7,7 @@
 #include "platform/core/values/e_ListElements.h"
 #include "platform/core/world/RunScope.h"
 #include "platform/core/world/e_World.h"
+#include "platform/forms/ui/FormEvents.h"
 #include "platform/port/ui/Host.h"
 
 #include <QAction>

@@ -6,9 +6,6 @@
 #include "forest/reports/workbooks/PrimeSestavy.h"
 #include "forest/unit/CelekZeSlozky.h"
 #include "forest/unit/e_LesniCelek.h"
-#include "forest/xml/core/e_DTDModel.h"
-#include "forest/xml/export/ExchangeSchema.h"
-#include "forest/xml/export/TExportLHCtoXML.h"
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
@@ -19,6 +16,9 @@
 #include "platform/core/tools/PositionalParameters.h"
 #include "platform/core/world/e_World.h"
 #include "platform/port/ui/Host.h"
+#include "xml/core/e_DTDModel.h"
+#include "xml/export/ExchangeSchema.h"
+#include "xml/export/TExportLHCtoXML.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,11 +4,11 @@
 #include "app/shell/ForestryButtons.h"
 
 #include "forest/unit/e_LesniCelek.h"
-#include "forest/xml/transfer/ForestModelLookup.h"
-#include "forest/xml/transfer/LoadKyrIntoQob.h"
-#include "forest/xml/transfer/TransferOptionsForm.h"
+#include "gis/models/forest/lookup/ForestModelLookup.h"
 #include "gis/models/reports/plan/PlochovkaParcely.h"
 #include "gis/models/reports/plan/VlastniciParcel.h"
+#include "xml/transfer/LoadKyrIntoQob.h"
+#include "xml/transfer/TransferOptionsForm.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

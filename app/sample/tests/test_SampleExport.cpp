@@ -7,18 +7,18 @@
 #include "app/sample/SampleProject.h"
 
 #include "forest/unit/e_LesniCelek.h"
-#include "forest/xml/core/XmlCoreModule.h"
-#include "forest/xml/core/e_DTDModel.h"
-#include "forest/xml/export/ExchangeSchema.h"
-#include "forest/xml/export/TExportLHCtoXML.h"
-#include "forest/xml/export/tests/AreaRings.h"
-#include "forest/xml/import/t_LHC_XMLLoader.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"
 #include "platform/core/testing/WorldFixture.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
+#include "xml/core/XmlCoreModule.h"
+#include "xml/core/e_DTDModel.h"
+#include "xml/export/ExchangeSchema.h"
+#include "xml/export/TExportLHCtoXML.h"
+#include "xml/export/tests/AreaRings.h"
+#include "xml/import/t_LHC_XMLLoader.h"
 
 #include <QFile>
 #include <QProcess>

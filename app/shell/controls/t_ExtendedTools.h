@@ -11,7 +11,7 @@
 // active tool, then to itself.
 
 #include "app/shell/controls/t_ToolActions.h"
-#include "app/shell/tools/t_ControlTool.h"
+#include "platform/forms/ui/t_ControlTool.h"
 
 #include <QPixmap>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "app/shell/controls/t_PageControls.h"
 
-#include "app/shell/tools/ControlMapping.h"
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/forms/ui/ControlMapping.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>

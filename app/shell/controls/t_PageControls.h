@@ -5,7 +5,7 @@
 // holds a page control that fills it. Writing NewPageName adds a page;
 // controls added to a page tool are placed on its tab.
 
-#include "app/shell/tools/t_ControlTool.h"
+#include "platform/forms/ui/t_ControlTool.h"
 
 #include <QTabWidget>
 

@@ -1,13 +1,13 @@
 #include "app/shell/controls/t_ScriptControls.h"
 
 #include "app/shell/controls/ToolSignals.h"
-#include "app/shell/tools/ControlMapping.h"
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextFile.h"
 #include "platform/core/values/e_ListElements.h"
 #include "platform/forms/t_FormTool.h"
+#include "platform/forms/ui/ControlMapping.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 // its element (by reference number), so scripts read back selected and
 // ticked elements rather than texts.
 
-#include "app/shell/tools/t_ControlTool.h"
+#include "platform/forms/ui/t_ControlTool.h"
 
 #include "platform/core/elements/ChildField.h"
 

@@ -1,10 +1,10 @@
 #include "app/shell/controls/t_TreeListControls.h"
 
 #include "app/shell/controls/ToolSignals.h"
-#include "app/shell/tools/ControlMapping.h"
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/forms/t_FormTool.h"
+#include "platform/forms/ui/ControlMapping.h"
 #include "platform/port/ui/Host.h"
 
 #include <QHeaderView>

@@ -12,9 +12,9 @@
 // folder, written beside and renamed over, so a failed save keeps the old
 // calibration.
 
-#include "app/shell/tools/t_ControlTool.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/exchange/devices/e_Tablet.h"
+#include "platform/forms/ui/t_ControlTool.h"
 #include "platform/layout/rasters/e_Transformation.h"
 
 #include <QDialog>

@@ -3,11 +3,11 @@
 #include "app/shell/map/LayerImportDialog.h"
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
-#include "app/shell/map/t_GraphicFrame.h"
 #include "app/shell/map/t_PrintDialog.h"
 #include "app/shell/map/t_Viewer.h"
 #include "app/shell/tools/t_ControlTool.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/forms/ui/t_GraphicFrame.h"
 #include "platform/layout/printing/PrintingRegistration.h"
 #include "platform/layout/printing/t_Print.h"
 

@@ -2,8 +2,6 @@
 
 #include "app/shell/MenuBar.h"
 #include "app/shell/controls/ExtendedForm.h"
-#include "app/shell/map/MapImage.h"
-#include "app/shell/map/UniversalScript.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -12,6 +10,8 @@
 #include "platform/display/drawing/t_UniversalInterpret.h"
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/e_Page.h"
+#include "platform/forms/ui/MapImage.h"
+#include "platform/forms/ui/UniversalScript.h"
 #include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 

@@ -10,8 +10,8 @@
 // it (MapRedraw).
 
 #include "app/shell/controls/t_ExtendedTools.h"
-#include "app/shell/map/MapImage.h"
 #include "platform/forms/t_MapView.h"
+#include "platform/forms/ui/MapImage.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
 #include <QImage>

@@ -1,14 +1,12 @@
 #include "app/shell/map/t_Viewer.h"
 
-#include "app/shell/map/UniversalScript.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/elements/e_PluvoMessage.h"
-#include "platform/core/elements/PropertyText.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/text/TextHelpers.h"
-#include "platform/layout/printing/t_Print.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/drawing/t_UniversalInterpret.h"
 #include "platform/display/e_InterpretScript.h"
@@ -16,6 +14,8 @@
 #include "platform/display/print/PrinterService.h"
 #include "platform/display/print/e_PrintDevice.h"
 #include "platform/forms/t_FormTool.h"
+#include "platform/forms/ui/UniversalScript.h"
+#include "platform/layout/printing/t_Print.h"
 #include "platform/port/ui/Host.h"
 
 #include <QComboBox>

@@ -7,11 +7,11 @@
 // centres by a click. Scripts use it to show any element and save or print
 // what it draws.
 
-#include "app/shell/map/MapImage.h"
-#include "app/shell/tools/t_ControlTool.h"
 #include "platform/display/renderers/t_DeviceTool.h"
 #include "platform/forms/e_InputEvents.h"
 #include "platform/forms/t_MapView.h"
+#include "platform/forms/ui/MapImage.h"
+#include "platform/forms/ui/t_ControlTool.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
 #include <QAction>

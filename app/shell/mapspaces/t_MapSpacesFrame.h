@@ -12,9 +12,9 @@
 // A file that cannot be read is named in a message once; the tool then
 // goes on without that grid (its name label reads "Error").
 
-#include "app/shell/tools/t_ControlTool.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
+#include "platform/forms/ui/t_ControlTool.h"
 
 #include <QPointer>
 #include <QWidget>

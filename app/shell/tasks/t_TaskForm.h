@@ -6,9 +6,9 @@
 // so a map window can rebuild its task menus around it.
 
 #include "app/shell/controls/t_ToolActions.h"
-#include "app/shell/tools/t_ControlTool.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/forms/t_FormTool.h"
+#include "platform/forms/ui/t_ControlTool.h"
 
 class QToolBar;
 

@@ -7,9 +7,9 @@
 // list that switches the window to another map). Every change is made on
 // the layer elements directly; the maps are saved with the project.
 
-#include "app/shell/tools/t_ControlTool.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/forms/t_FormTool.h"
+#include "platform/forms/ui/t_ControlTool.h"
 
 #include <QColor>
 #include <QTreeWidget>

@@ -9,8 +9,8 @@
 // "&Přezobrazit" asks the post tool (or its owners) for a redraw without
 // closing the dialog.
 
-#include "app/shell/tools/t_DialogTools.h"
 #include "platform/core/elements/WeakRef.h"
+#include "platform/forms/ui/t_DialogTools.h"
 
 #include <QCheckBox>
 #include <QComboBox>

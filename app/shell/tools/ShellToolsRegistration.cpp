@@ -1,10 +1,10 @@
 #include "app/shell/tools/ShellToolsRegistration.h"
 
-#include "app/shell/tools/t_ControlTool.h"
-#include "app/shell/tools/t_DialogTools.h"
 #include "app/shell/tools/t_ProjectDialogs.h"
 #include "app/shell/tools/t_ViewFrames.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/forms/ui/t_ControlTool.h"
+#include "platform/forms/ui/t_DialogTools.h"
 
 namespace pluvo {
 

@@ -8,7 +8,7 @@
 // only after OK, an existing one is written only after OK.
 
 #include "app/shell/core/e_Project.h"
-#include "app/shell/tools/t_DialogTools.h"
+#include "platform/forms/ui/t_DialogTools.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -11,7 +11,7 @@
 
 #include "app/shell/core/MonitorTexts.h"
 #include "app/shell/core/e_ProjectionInfo.h"
-#include "app/shell/tools/t_ControlTool.h"
+#include "platform/forms/ui/t_ControlTool.h"
 
 #include <QComboBox>
 #include <QLineEdit>

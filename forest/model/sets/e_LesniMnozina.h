@@ -41,6 +41,8 @@ public:
     // The colour list of an element's properties answers true: a set
     // keeps it beside its elements whatever its element class.
     virtual bool JeSeznamemBarev() const { return false; }
+    // The same list through the interface its element reaches it by.
+    virtual ColourList *SeznamBarev() { return nullptr; }
 
     // ---- published fields
     TElement *AktualniPrvek() const

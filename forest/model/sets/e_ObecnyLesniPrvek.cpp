@@ -986,4 +986,119 @@ TJazyk TextNaJazyk(const QString &text)
     return cesky;
 }
 
+// ------------------------------------------------------------ colours of a forest element
+
+namespace {
+
+ColourList::Maker s_colourListMaker = nullptr;
+
+} // namespace
+
+void ColourList::InstallMaker(Maker maker)
+{
+    s_colourListMaker = maker;
+}
+
+TLesniMnozina *ColourList::Make()
+{
+    return s_colourListMaker();
+}
+
+ColourList *TObecnyLesniPrvek::colourList() const
+{
+    if (TLesniMnozina *list = m_vlastnostiMN.get())
+        return list->SeznamBarev();
+    // Most elements have no list and no children at all: nothing to search
+    // by name (asked for every colour a computation tests).
+    if (Children().empty())
+        return nullptr;
+    // A list read back from a model file is found by its name.
+    auto *set = dynamic_cast<TLesniMnozina *>(FindElementName(QStringLiteral("TVlastnostiMN")));
+    ColourList *list = set ? set->SeznamBarev() : nullptr;
+    m_vlastnostiMN = list ? set : nullptr;
+    return list;
+}
+
+TVlastnostiMN *TObecnyLesniPrvek::GetVlastnostiMN() const
+{
+    ColourList *list = colourList();
+    return list ? list->AsVlastnostiMN() : nullptr;
+}
+
+void TObecnyLesniPrvek::VlastnostiMNCreate()
+{
+    QStringList names;
+    const auto &props = classInfo().properties();
+    for (int i = FirstDataPropertyIndex(classInfo()); i < int(props.size()); ++i)
+        names << props[size_t(i)]->name;
+    createColourList(names);
+}
+
+void TObecnyLesniPrvek::createColourList(const QStringList &properties)
+{
+    if (colourList())
+        port::showMessage(QStringLiteral("Pozor, Vlastnosti už jsou vytvořené"));
+    TLesniMnozina *set = ColourList::Make();
+    m_vlastnostiMN = set;
+    // Appended as a plain child: a set takes it beside its elements.
+    InsertElement(GetCount(), set);
+    ColourList *list = set->SeznamBarev();
+    for (const QString &name : properties)
+        list->PridejPolozku(name);
+}
+
+void TObecnyLesniPrvek::appendNatureProtectionColours()
+{
+    ColourList *list = colourList();
+    if (!list) {
+        port::showMessage(QStringLiteral("Pozor, vlastnosti nejdou doplnit, protože jsou nil"));
+        return;
+    }
+    for (const char *name : {"EVL_KOD", "PO_KOD", "CHKO_KOD", "CHKO_Z_KOD", "NP_KOD", "NP_Z_KOD_2020",
+                             "NPP_KOD", "NPR_KOD", "PP_KOD", "PR_KOD", "SCHU_KOD", "MNG_REZIM"})
+        list->PridejPolozku(QString::fromLatin1(name));
+}
+
+void TObecnyLesniPrvek::VlastnostiMNCreateKdyzNejsou()
+{
+    if (!colourList())
+        VlastnostiMNCreate();
+}
+
+TColor TObecnyLesniPrvek::GetBarva(const QString &property) const
+{
+    ColourList *list = colourList();
+    return list ? list->Barva(property) : cl3DLight;
+}
+
+void TObecnyLesniPrvek::SetBarva(const QString &property, TColor colour)
+{
+    if (ColourList *list = colourList())
+        list->SetBarva(property, colour);
+}
+
+int TObecnyLesniPrvek::GetChyba(const QString &property) const
+{
+    ColourList *list = colourList();
+    return list ? list->Chyba(property) : 0;
+}
+
+void TObecnyLesniPrvek::SetChyba(const QString &property, int error)
+{
+    if (ColourList *list = colourList())
+        list->SetChyba(property, error);
+}
+
+bool TObecnyLesniPrvek::MaModrouBarvu() const
+{
+    ColourList *list = colourList();
+    return list && list->MaModrou();
+}
+
+void TObecnyLesniPrvek::smazModrouBarvu()
+{
+    if (ColourList *list = colourList())
+        list->dejVsechyBarvyBile();
+}
+
 } // namespace pluvo

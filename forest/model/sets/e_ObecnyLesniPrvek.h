@@ -54,6 +54,31 @@ struct TJakNacteno {
     virtual ~TJakNacteno() = default;
 };
 
+// What an element asks of its colour list. The list (TVlastnostiMN,
+// e_Vlastnosti.h) is a set and so builds on this base: the base reaches its
+// list only through this interface, and makes a new one through the maker
+// the list's file installs.
+class ColourList {
+public:
+    virtual TVlastnostiMN *AsVlastnostiMN() = 0;
+    virtual TColor Barva(const QString &property) = 0;
+    virtual void SetBarva(const QString &property, TColor colour) = 0;
+    virtual int Chyba(const QString &property) = 0;
+    virtual void SetChyba(const QString &property, int error) = 0;
+    virtual bool MaModrou() = 0;
+    virtual void dejVsechyBarvyBile() = 0;
+    virtual void PridejPolozku(const QString &designation) = 0;
+
+    // A new, empty colour list (a set element: the one who inserts it
+    // owns it).
+    using Maker = TLesniMnozina *(*)();
+    static void InstallMaker(Maker maker);
+    static TLesniMnozina *Make();
+
+protected:
+    ~ColourList() = default;
+};
+
 class TObecnyLesniPrvek : public SetMember<TOwnerEntity> {
     PLUVO_CLASS(TObecnyLesniPrvek, TOwnerEntity)
 public:
@@ -182,8 +207,10 @@ private:
     // of the forest-element owners.
     template <typename Ask> TElement *askOwners(Ask ask) const;
     TElement *ownerOfClass(const ClassInfo &c) const;
+    // The colour list among the children, none when there is none.
+    ColourList *colourList() const;
 
-    mutable WeakRef<TVlastnostiMN> m_vlastnostiMN; // a child of this element, not owned by the field
+    mutable WeakRef<TLesniMnozina> m_vlastnostiMN; // the colour list, a child of this element, not owned by the field
     TTypDatLHP m_typDatLHP = NeniLHP;
     TTypDatLHP m_typDatLHPukl = LHP160;
     TTypDatLHP m_typDatLHPnact = LHP160;

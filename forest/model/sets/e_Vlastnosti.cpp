@@ -234,6 +234,10 @@ private:
 
 PLUVO_DEFINE_CLASS_NOPROPS(TVlastnostiMN, TLesniMnozina, "e_ObecnyLesniPrvek")
 
+// The base makes its elements' colour lists through this maker.
+[[maybe_unused]] const bool kColourListMakerInstalled =
+    (ColourList::InstallMaker([]() -> TLesniMnozina * { return new TVlastnostiMN; }), true);
+
 TVlastnostiMN::TVlastnostiMN()
 {
     SetElementClass(&TVlastnosti::staticClass());
@@ -656,97 +660,6 @@ void TVlastnostiSloupcuMN::IndexujSe()
         if (auto *definition = dynamic_cast<TVlastnostiSloupcu *>(child))
             definition->SetIndexVGridu(definition->viditelny() ? visible++ : -1);
     m_pocetViditelnych = visible;
-}
-
-// ------------------------------------------------------------ colours of a forest element
-
-TVlastnostiMN *TObecnyLesniPrvek::GetVlastnostiMN() const
-{
-    if (TVlastnostiMN *list = m_vlastnostiMN.get())
-        return list;
-    // Most elements have no list and no children at all: nothing to search
-    // by name (asked for every colour a computation tests).
-    if (Children().empty())
-        return nullptr;
-    // A list read back from a model file is found by its name.
-    auto *list = dynamic_cast<TVlastnostiMN *>(FindElementName(QStringLiteral("TVlastnostiMN")));
-    m_vlastnostiMN = list;
-    return list;
-}
-
-void TObecnyLesniPrvek::VlastnostiMNCreate()
-{
-    QStringList names;
-    const auto &props = classInfo().properties();
-    for (int i = FirstDataPropertyIndex(classInfo()); i < int(props.size()); ++i)
-        names << props[size_t(i)]->name;
-    createColourList(names);
-}
-
-void TObecnyLesniPrvek::createColourList(const QStringList &properties)
-{
-    if (GetVlastnostiMN())
-        port::showMessage(QStringLiteral("Pozor, Vlastnosti už jsou vytvořené"));
-    auto *list = new TVlastnostiMN;
-    m_vlastnostiMN = list;
-    // Appended as a plain child: a set takes it beside its elements.
-    InsertElement(GetCount(), list);
-    for (const QString &name : properties)
-        list->PridejPolozku(name);
-}
-
-void TObecnyLesniPrvek::appendNatureProtectionColours()
-{
-    TVlastnostiMN *list = GetVlastnostiMN();
-    if (!list) {
-        port::showMessage(QStringLiteral("Pozor, vlastnosti nejdou doplnit, protože jsou nil"));
-        return;
-    }
-    for (const char *name : {"EVL_KOD", "PO_KOD", "CHKO_KOD", "CHKO_Z_KOD", "NP_KOD", "NP_Z_KOD_2020",
-                             "NPP_KOD", "NPR_KOD", "PP_KOD", "PR_KOD", "SCHU_KOD", "MNG_REZIM"})
-        list->PridejPolozku(QString::fromLatin1(name));
-}
-
-void TObecnyLesniPrvek::VlastnostiMNCreateKdyzNejsou()
-{
-    if (!GetVlastnostiMN())
-        VlastnostiMNCreate();
-}
-
-TColor TObecnyLesniPrvek::GetBarva(const QString &property) const
-{
-    TVlastnostiMN *list = GetVlastnostiMN();
-    return list ? list->Barva(property) : cl3DLight;
-}
-
-void TObecnyLesniPrvek::SetBarva(const QString &property, TColor colour)
-{
-    if (TVlastnostiMN *list = GetVlastnostiMN())
-        list->SetBarva(property, colour);
-}
-
-int TObecnyLesniPrvek::GetChyba(const QString &property) const
-{
-    TVlastnostiMN *list = GetVlastnostiMN();
-    return list ? list->Chyba(property) : 0;
-}
-
-void TObecnyLesniPrvek::SetChyba(const QString &property, int error)
-{
-    if (TVlastnostiMN *list = GetVlastnostiMN())
-        list->SetChyba(property, error);
-}
-
-bool TObecnyLesniPrvek::MaModrouBarvu() const
-{
-    TVlastnostiMN *list = GetVlastnostiMN();
-    return list && list->MaModrou();
-}
-
-void TObecnyLesniPrvek::smazModrouBarvu()
-{
-    if (TVlastnostiMN *list = GetVlastnostiMN())
-        list->dejVsechyBarvyBile();
 }
 
 } // namespace pluvo

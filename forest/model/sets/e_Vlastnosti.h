@@ -68,14 +68,16 @@ class ColourNames;
 // the entries are what the list would have held all along: the same names,
 // colours, order and current entry. A save, which needs the elements, puts
 // them back into values afterwards when nothing else holds them.
-class TVlastnostiMN : public TLesniMnozina {
+class TVlastnostiMN : public TLesniMnozina, public ColourList {
     PLUVO_CLASS(TVlastnostiMN, TLesniMnozina)
 public:
     TVlastnostiMN();
     ~TVlastnostiMN() override;
     bool PredavaZapisyVys() const override { return false; }
     bool JeSeznamemBarev() const override { return true; }
-    void dejVsechyBarvyBile();
+    ColourList *SeznamBarev() override { return this; }
+    TVlastnostiMN *AsVlastnostiMN() final { return this; }
+    void dejVsechyBarvyBile() final;
     // Every entry's colour in list order, and the same colours put back (a
     // list of another length changes nothing): what a correction keeps to
     // restore the colours it reset.
@@ -85,16 +87,16 @@ public:
     TVlastnosti *Polozka(const QString &property);
     // An entry per designation as SetNovyPrvek adds it, kept as values
     // while the list keeps its entries so.
-    void PridejPolozku(const QString &designation);
+    void PridejPolozku(const QString &designation) final;
 
     // By property, as the element's GetBarva, SetBarva, GetChyba and
     // SetChyba answer (the entry found becomes current; none found, no
     // entry is current).
-    TColor Barva(const QString &property);
-    void SetBarva(const QString &property, TColor colour);
-    int Chyba(const QString &property);
-    void SetChyba(const QString &property, int error);
-    bool MaModrou();
+    TColor Barva(const QString &property) final;
+    void SetBarva(const QString &property, TColor colour) final;
+    int Chyba(const QString &property) final;
+    void SetChyba(const QString &property, int error) final;
+    bool MaModrou() final;
     // Whether the entries are kept as values now.
     bool DrziHodnoty() const { return flags() & FlagHeldChildren; }
 

@@ -111,6 +111,61 @@ void Tgis_Taxator::ResetFU(Tgis_ForestUnit *unit)
 
 // ---------------------------------------------------------------- unit base
 
+namespace {
+
+// Property rows the levels share, each level adding them where it lists
+// them.
+
+// The enclosing units as elements, from the top down to the level above:
+// "_LHC", "_LS", "_Oddeleni", "_Dilec".
+template <typename C> void addEnclosingUnitRows(PropertyTable<C> &t, int levelsAbove)
+{
+    t.readOnly("_LHC", &C::_LHC);
+    if (levelsAbove > 1)
+        t.readOnly("_LS", &C::_LS);
+    if (levelsAbove > 2)
+        t.readOnly("_Oddeleni", &C::_Oddeleni);
+    if (levelsAbove > 3)
+        t.readOnly("_Dilec", &C::_Dilec);
+}
+
+// The numbers of the compartment, district and management unit above a
+// sub-compartment or stand, derived (writes ignored).
+template <typename C> void addUpperNumberRows(PropertyTable<C> &t)
+{
+    t.add("Oddeleni", &C::OddeleniNumber, &C::IgnoreShort).stored(false);
+    t.add("LS_Kod", &C::LSNumber, &C::IgnoreInt).stored(false);
+    t.add("LHC", &C::LHCNumber, &C::IgnoreInt).stored(false);
+}
+
+// The effective surveyor, its PIN and level.
+template <typename C> void addSurveyorRows(PropertyTable<C> &t)
+{
+    t.add("_Taxator", &C::_Taxator, &C::Set_TaxatorProp).stored(false);
+    t.readOnly("Taxator", &C::Taxator);
+    t.readOnly("TaxatorPIN", &C::TaxatorPIN);
+    t.readOnly("TaxPro", &C::TaxPro);
+}
+
+// The area and the official area, read only.
+template <typename C> void addAreaRows(PropertyTable<C> &t)
+{
+    t.readOnly("Plocha", &C::Plocha);
+    t.readOnly("Vymera", &C::Vymera);
+}
+
+// The parcel group link and the values read through it.
+template <typename C, typename SetInt, typename SetByte>
+void addParcelLinkRows(PropertyTable<C> &t, SetInt setSkParc, SetInt setKuKod, SetByte setKatparKod)
+{
+    t.add("SkupinaParcel", &C::SkupinaParcel, &C::SetSkupinaParcel).stored(false);
+    t.add("SK_PARC", &C::SK_PARC, setSkParc).stored(false);
+    t.add("KU_KOD", &C::KU_KOD, setKuKod).stored(false);
+    t.add("KATPAR_KOD", &C::KATPAR_KOD, setKatparKod).stored(false);
+}
+
+} // namespace
+
 void Tgis_ForestUnit::declareProperties(PropertyTable<Tgis_ForestUnit> &t)
 {
     t.add("Barva", &Self::Barva, &Self::SetBarva);
@@ -129,7 +184,63 @@ Tgis_Taxator *Tgis_ForestUnit::OwnTaxator() const
 
 Tgis_Taxator *Tgis_ForestUnit::Get_Taxator() const
 {
+    if (!inheritedTaxLevel())
+        return OwnTaxator();
+    if (const Tgis_ForestUnit *above = parentUnit())
+        if (Tgis_Taxator *t = above->Get_Taxator())
+            return t;
     return OwnTaxator();
+}
+
+QString Tgis_ForestUnit::GetTaxPro() const
+{
+    const char *level = inheritedTaxLevel();
+    if (!level)
+        return QStringLiteral("?");
+    if (const Tgis_ForestUnit *above = parentUnit(); above && above->Get_Taxator())
+        return above->GetTaxPro();
+    return OwnTaxator() ? QString::fromLatin1(level) : QStringLiteral("?");
+}
+
+namespace {
+
+// The first unit of the class above the unit: its parent when that is one,
+// else the parent's answer; none at the top.
+template <typename Unit>
+Unit *enclosingUnit(const Tgis_ForestUnit *parent, Unit *(Tgis_ForestUnit::*get)() const)
+{
+    if (!parent)
+        return nullptr;
+    if (auto *unit = ElementAs<Unit>(const_cast<Tgis_ForestUnit *>(parent)))
+        return unit;
+    return (parent->*get)();
+}
+
+} // namespace
+
+Tgis_LHC *Tgis_ForestUnit::Get_LHC() const
+{
+    return enclosingUnit(parentUnit(), &Tgis_ForestUnit::Get_LHC);
+}
+
+Tgis_LS *Tgis_ForestUnit::Get_LS() const
+{
+    return enclosingUnit(parentUnit(), &Tgis_ForestUnit::Get_LS);
+}
+
+Tgis_Oddeleni *Tgis_ForestUnit::Get_Oddeleni() const
+{
+    return enclosingUnit(parentUnit(), &Tgis_ForestUnit::Get_Oddeleni);
+}
+
+Tgis_Dilec *Tgis_ForestUnit::Get_Dilec() const
+{
+    return enclosingUnit(parentUnit(), &Tgis_ForestUnit::Get_Dilec);
+}
+
+Tgis_Porost *Tgis_ForestUnit::Get_Porost() const
+{
+    return enclosingUnit(parentUnit(), &Tgis_ForestUnit::Get_Porost);
 }
 
 void Tgis_ForestUnit::Set_Taxator(Tgis_Taxator *surveyor)
@@ -192,34 +303,6 @@ QChar firstLetterOf(const TElement *unit)
 {
     const QString name = unit ? unit->GetName() : QString();
     return name.isEmpty() ? QLatin1Char(' ') : name.front();
-}
-
-} // namespace
-
-namespace {
-
-// The unit's value through the unit, none without it.
-template <typename R> R *through(const Tgis_ForestUnit *unit, R *(Tgis_ForestUnit::*get)() const)
-{
-    return unit ? (unit->*get)() : nullptr;
-}
-
-// The effective surveyor of a unit below `above`: the one above when there
-// is one, else its own.
-Tgis_Taxator *taxatorBelow(const Tgis_ForestUnit *above, const Tgis_ForestUnit &unit)
-{
-    if (Tgis_Taxator *t = through(above, &Tgis_ForestUnit::Get_Taxator))
-        return t;
-    return unit.OwnTaxator();
-}
-
-// The level of that surveyor: the level above's when it has one, else the
-// unit's own level when it has an own surveyor, else "?".
-QString taxProBelow(const Tgis_ForestUnit *above, const Tgis_ForestUnit &unit, const char *ownLevel)
-{
-    if (above && above->Get_Taxator())
-        return above->GetTaxPro();
-    return unit.OwnTaxator() ? QString::fromLatin1(ownLevel) : QStringLiteral("?");
 }
 
 } // namespace
@@ -415,6 +498,68 @@ Tgis_ForestUnit *Tgis_CisloForestUnit::CreateItemCislo(int cislo)
     return unit;
 }
 
+// ---------------------------------------------------------------- levels
+
+namespace {
+
+// The levels of the tree from the management unit to the stand: the unit
+// class, the collection class of its children and their class, and the
+// collection class the unit sits in with the class of the unit holding
+// that collection (none at the top).
+struct LevelClasses {
+    const ClassInfo &(*unit)();
+    const ClassInfo &(*items)();
+    const ClassInfo &(*item)();
+    const ClassInfo &(*sitsIn)();
+    const ClassInfo &(*above)();
+};
+
+const LevelClasses kLevels[] = {
+    {&Tgis_LHC::staticClass, &Tgis_LSCollection::staticClass, &Tgis_LS::staticClass, nullptr, nullptr},
+    {&Tgis_LS::staticClass, &Tgis_OddeleniCollection::staticClass, &Tgis_Oddeleni::staticClass,
+     &Tgis_LSCollection::staticClass, &Tgis_LHC::staticClass},
+    {&Tgis_Oddeleni::staticClass, &Tgis_DilecCollection::staticClass, &Tgis_Dilec::staticClass,
+     &Tgis_OddeleniCollection::staticClass, &Tgis_LS::staticClass},
+    {&Tgis_Dilec::staticClass, &Tgis_PorostCollection::staticClass, &Tgis_Porost::staticClass,
+     &Tgis_DilecCollection::staticClass, &Tgis_Oddeleni::staticClass},
+    {&Tgis_Porost::staticClass, &Tgis_PorostniSkupinaCollection::staticClass,
+     &Tgis_PorostniSkupina::staticClass, &Tgis_PorostCollection::staticClass, &Tgis_Dilec::staticClass},
+};
+
+// The level of the class or of its nearest listed ancestor; none for a
+// class of no level.
+const LevelClasses *levelOf(const ClassInfo &c)
+{
+    for (const ClassInfo *k = &c; k; k = k->parent)
+        for (const LevelClasses &level : kLevels)
+            if (&level.unit() == k)
+                return &level;
+    return nullptr;
+}
+
+} // namespace
+
+Tgis_ForestUnit *Tgis_ForestUnit::parentUnit() const
+{
+    const LevelClasses *level = levelOf(classInfo());
+    if (!level || !level->sitsIn)
+        return nullptr;
+    TElement *collection = FindOwnerClass(level->sitsIn());
+    return collection ? ElementAs<Tgis_ForestUnit>(collection->FindOwnerClass(level->above())) : nullptr;
+}
+
+const ClassInfo *Tgis_ItemsForestUnit::GetItemsClass() const
+{
+    const LevelClasses *level = levelOf(classInfo());
+    return level ? &level->items() : nullptr;
+}
+
+const ClassInfo *Tgis_ItemsForestUnit::GetItemClass() const
+{
+    const LevelClasses *level = levelOf(classInfo());
+    return level ? &level->item() : nullptr;
+}
+
 // ---------------------------------------------------------------- management unit
 
 void Tgis_LHC::declareProperties(PropertyTable<Tgis_LHC> &t)
@@ -424,18 +569,7 @@ void Tgis_LHC::declareProperties(PropertyTable<Tgis_LHC> &t)
     t.add("LHC_LCR", &Self::LHC_LCR, &Self::SetLHC_LCR);
     t.add("ROK", &Self::ROK, &Self::SetROK);
     t.add("LHC_TAX", &Self::LHC_TAX, &Self::SetLHC_TAX);
-    t.readOnly("Plocha", &Self::Plocha);
-    t.readOnly("Vymera", &Self::Vymera);
-}
-
-const ClassInfo *Tgis_LHC::GetItemsClass() const
-{
-    return &Tgis_LSCollection::staticClass();
-}
-
-const ClassInfo *Tgis_LHC::GetItemClass() const
-{
-    return &Tgis_LS::staticClass();
+    addAreaRows(t);
 }
 
 // ---------------------------------------------------------------- district
@@ -450,24 +584,8 @@ void Tgis_LS::declareProperties(PropertyTable<Tgis_LS> &t)
     t.add("LS_NAZ", &Self::LS_NAZ, &Self::SetLS_NAZ);
     t.readOnly("LHC", &Self::LHCNumber);
     t.readOnly("LHC_LCR", &Self::LHC_LCRNumber);
-    t.readOnly("_LHC", &Self::_LHC);
-    t.readOnly("Plocha", &Self::Plocha);
-    t.readOnly("Vymera", &Self::Vymera);
-}
-
-const ClassInfo *Tgis_LS::GetItemsClass() const
-{
-    return &Tgis_OddeleniCollection::staticClass();
-}
-
-const ClassInfo *Tgis_LS::GetItemClass() const
-{
-    return &Tgis_Oddeleni::staticClass();
-}
-
-Tgis_LHC *Tgis_LS::Get_LHC() const
-{
-    return parentThrough<Tgis_LHC, Tgis_LSCollection>();
+    addEnclosingUnitRows(t, 1);
+    addAreaRows(t);
 }
 
 // ---------------------------------------------------------------- compartment
@@ -479,34 +597,9 @@ void Tgis_Oddeleni::declareProperties(PropertyTable<Tgis_Oddeleni> &t)
     t.readOnly("LHC", &Self::LHCNumber);
     t.readOnly("LHC_LCR", &Self::LHC_LCRNumber);
     t.readOnly("LS_KOD", &Self::LSNumber);
-    t.readOnly("_LHC", &Self::_LHC);
-    t.readOnly("_LS", &Self::_LS);
-    t.add("_Taxator", &Self::_Taxator, &Self::Set_TaxatorProp).stored(false);
-    t.readOnly("Taxator", &Self::Taxator);
-    t.readOnly("TaxatorPIN", &Self::TaxatorPIN);
-    t.readOnly("TaxPro", &Self::TaxPro);
-    t.readOnly("Plocha", &Self::Plocha);
-    t.readOnly("Vymera", &Self::Vymera);
-}
-
-const ClassInfo *Tgis_Oddeleni::GetItemsClass() const
-{
-    return &Tgis_DilecCollection::staticClass();
-}
-
-const ClassInfo *Tgis_Oddeleni::GetItemClass() const
-{
-    return &Tgis_Dilec::staticClass();
-}
-
-Tgis_LS *Tgis_Oddeleni::Get_LS() const
-{
-    return parentThrough<Tgis_LS, Tgis_OddeleniCollection>();
-}
-
-Tgis_LHC *Tgis_Oddeleni::Get_LHC() const
-{
-    return through(Get_LS(), &Tgis_ForestUnit::Get_LHC);
+    addEnclosingUnitRows(t, 2);
+    addSurveyorRows(t);
+    addAreaRows(t);
 }
 
 // ---------------------------------------------------------------- sub-compartment
@@ -515,53 +608,10 @@ void Tgis_Dilec::declareProperties(PropertyTable<Tgis_Dilec> &t)
 {
     t.add("Dilec", &Self::Dilec, &Self::IgnoreChar).stored(false);
     t.add("DIL", &Self::Dilec, &Self::IgnoreChar).stored(false);
-    t.add("Oddeleni", &Self::OddeleniNumber, &Self::IgnoreShort).stored(false);
-    t.add("LS_Kod", &Self::LSNumber, &Self::IgnoreInt).stored(false);
-    t.add("LHC", &Self::LHCNumber, &Self::IgnoreInt).stored(false);
-    t.readOnly("_LHC", &Self::_LHC);
-    t.readOnly("_LS", &Self::_LS);
-    t.readOnly("_Oddeleni", &Self::_Oddeleni);
-    t.add("_Taxator", &Self::_Taxator, &Self::Set_TaxatorProp).stored(false);
-    t.readOnly("Taxator", &Self::Taxator);
-    t.readOnly("TaxatorPIN", &Self::TaxatorPIN);
-    t.readOnly("TaxPro", &Self::TaxPro);
-    t.readOnly("Plocha", &Self::Plocha);
-    t.readOnly("Vymera", &Self::Vymera);
-}
-
-const ClassInfo *Tgis_Dilec::GetItemsClass() const
-{
-    return &Tgis_PorostCollection::staticClass();
-}
-
-const ClassInfo *Tgis_Dilec::GetItemClass() const
-{
-    return &Tgis_Porost::staticClass();
-}
-
-Tgis_Oddeleni *Tgis_Dilec::Get_Oddeleni() const
-{
-    return parentThrough<Tgis_Oddeleni, Tgis_DilecCollection>();
-}
-
-Tgis_LS *Tgis_Dilec::Get_LS() const
-{
-    return through(Get_Oddeleni(), &Tgis_ForestUnit::Get_LS);
-}
-
-Tgis_LHC *Tgis_Dilec::Get_LHC() const
-{
-    return through(Get_Oddeleni(), &Tgis_ForestUnit::Get_LHC);
-}
-
-Tgis_Taxator *Tgis_Dilec::Get_Taxator() const
-{
-    return taxatorBelow(Get_Oddeleni(), *this);
-}
-
-QString Tgis_Dilec::GetTaxPro() const
-{
-    return taxProBelow(Get_Oddeleni(), *this, "DIL");
+    addUpperNumberRows(t);
+    addEnclosingUnitRows(t, 3);
+    addSurveyorRows(t);
+    addAreaRows(t);
 }
 
 QChar Tgis_Dilec::Dilec() const
@@ -619,18 +669,10 @@ void Tgis_Porost::declareProperties(PropertyTable<Tgis_Porost> &t)
     t.add("Porost", &Self::Porost, &Self::SetPorost).stored(false);
     t.add("POR", &Self::Porost, &Self::SetPorost).stored(false);
     t.add("Dilec", &Self::DilecLetter, &Self::IgnoreChar).stored(false);
-    t.add("Oddeleni", &Self::OddeleniNumber, &Self::IgnoreShort).stored(false);
-    t.add("LS_Kod", &Self::LSNumber, &Self::IgnoreInt).stored(false);
-    t.add("LHC", &Self::LHCNumber, &Self::IgnoreInt).stored(false);
+    addUpperNumberRows(t);
     t.readOnly("LHC_LCR", &Self::LHC_LCRNumber);
-    t.readOnly("_LHC", &Self::_LHC);
-    t.readOnly("_LS", &Self::_LS);
-    t.readOnly("_Oddeleni", &Self::_Oddeleni);
-    t.readOnly("_Dilec", &Self::_Dilec);
-    t.add("SkupinaParcel", &Self::SkupinaParcel, &Self::SetSkupinaParcel).stored(false);
-    t.add("SK_PARC", &Self::SK_PARC, &Self::IgnoreInt).stored(false);
-    t.add("KU_KOD", &Self::KU_KOD, &Self::IgnoreInt).stored(false);
-    t.add("KATPAR_KOD", &Self::KATPAR_KOD, &Self::IgnoreByte).stored(false);
+    addEnclosingUnitRows(t, 4);
+    addParcelLinkRows(t, &Self::IgnoreInt, &Self::IgnoreInt, &Self::IgnoreByte);
     t.readOnly("Majitel", &Self::Majitel);
     t.readOnly("OLH", &Self::OLH);
     t.add("VLASTNIK", &Self::VLASTNIK, &Self::IgnoreText).stored(false);
@@ -642,42 +684,8 @@ void Tgis_Porost::declareProperties(PropertyTable<Tgis_Porost> &t)
     t.writeOnly("NextZVL_STATUT", &Self::SetNextZVL_STATUT);
     t.add("KAT_Poznamka", &Self::KAT_Poznamka, &Self::SetKAT_Poznamka);
     t.add("MultiKatastr", &Self::MultiKatastr, &Self::SetMultiKatastr);
-    t.add("_Taxator", &Self::_Taxator, &Self::Set_TaxatorProp).stored(false);
-    t.readOnly("Taxator", &Self::Taxator);
-    t.readOnly("TaxatorPIN", &Self::TaxatorPIN);
-    t.readOnly("TaxPro", &Self::TaxPro);
-    t.readOnly("Plocha", &Self::Plocha);
-    t.readOnly("Vymera", &Self::Vymera);
-}
-
-const ClassInfo *Tgis_Porost::GetItemsClass() const
-{
-    return &Tgis_PorostniSkupinaCollection::staticClass();
-}
-
-const ClassInfo *Tgis_Porost::GetItemClass() const
-{
-    return &Tgis_PorostniSkupina::staticClass();
-}
-
-Tgis_Dilec *Tgis_Porost::Get_Dilec() const
-{
-    return parentThrough<Tgis_Dilec, Tgis_PorostCollection>();
-}
-
-Tgis_Oddeleni *Tgis_Porost::Get_Oddeleni() const
-{
-    return through(Get_Dilec(), &Tgis_ForestUnit::Get_Oddeleni);
-}
-
-Tgis_LS *Tgis_Porost::Get_LS() const
-{
-    return through(Get_Dilec(), &Tgis_ForestUnit::Get_LS);
-}
-
-Tgis_LHC *Tgis_Porost::Get_LHC() const
-{
-    return through(Get_Dilec(), &Tgis_ForestUnit::Get_LHC);
+    addSurveyorRows(t);
+    addAreaRows(t);
 }
 
 double Tgis_Porost::GetPlocha() const
@@ -693,16 +701,6 @@ double Tgis_Porost::GetVymera() const
 {
     auto *area = dynamic_cast<TAreaElement *>(Geometry());
     return area ? area->FixedArea() : 0.0;
-}
-
-Tgis_Taxator *Tgis_Porost::Get_Taxator() const
-{
-    return taxatorBelow(Get_Dilec(), *this);
-}
-
-QString Tgis_Porost::GetTaxPro() const
-{
-    return taxProBelow(Get_Dilec(), *this, "POR");
 }
 
 QChar Tgis_Porost::Porost() const
@@ -768,10 +766,7 @@ void Tgis_PorostniSkupina::declareProperties(PropertyTable<Tgis_PorostniSkupina>
     t.add("LS_Kod", &Self::LS_Kod, &Self::SetLS_KodProp).stored(false);
     t.add("LHC", &Self::LHC, &Self::SetLHCProp).stored(false);
     t.readOnly("LHC_LCR", &Self::LHC_LCRNumber);
-    t.readOnly("_LHC", &Self::_LHC);
-    t.readOnly("_LS", &Self::_LS);
-    t.readOnly("_Oddeleni", &Self::_Oddeleni);
-    t.readOnly("_Dilec", &Self::_Dilec);
+    addEnclosingUnitRows(t, 4);
     t.add("_Porost", &Self::_Porost, &Self::Set_PorostProp).stored(false);
     t.readOnly("Plocha", &Self::Plocha);
     t.add("Vymera", &Self::Vymera, &Self::IgnoreReal);
@@ -779,10 +774,7 @@ void Tgis_PorostniSkupina::declareProperties(PropertyTable<Tgis_PorostniSkupina>
     t.readOnly("SameKVAL_P", &Self::SameKVAL_P);
     t.add("VEK_ST", &Self::VEK_ST, &Self::SetVEK_STProp);
     t.add("LVS", &Self::LVS, &Self::SetLVS);
-    t.add("SkupinaParcel", &Self::SkupinaParcel, &Self::SetSkupinaParcel).stored(false);
-    t.add("SK_PARC", &Self::SK_PARC, &Self::SetSK_PARCProp).stored(false);
-    t.add("KU_KOD", &Self::KU_KOD, &Self::SetKU_KODProp).stored(false);
-    t.add("KATPAR_KOD", &Self::KATPAR_KOD, &Self::SetKATPAR_KODProp).stored(false);
+    addParcelLinkRows(t, &Self::SetSK_PARCProp, &Self::SetKU_KODProp, &Self::SetKATPAR_KODProp);
     t.readOnly("KU_KOD_", &Self::KU_KOD_);
     t.readOnly("ORP", &Self::ORP);
     t.readOnly("KU_Nazev", &Self::KU_Nazev);
@@ -808,10 +800,7 @@ void Tgis_PorostniSkupina::declareProperties(PropertyTable<Tgis_PorostniSkupina>
     t.add("KAT", &Self::KAT, &Self::SetKAT).stored(false);
     t.writeOnly("NextKAT", &Self::SetNextKAT);
     t.writeOnly("NextZVL_STATUT", &Self::SetNextZVL_STATUT);
-    t.add("_Taxator", &Self::_Taxator, &Self::Set_TaxatorProp).stored(false);
-    t.readOnly("Taxator", &Self::Taxator);
-    t.readOnly("TaxatorPIN", &Self::TaxatorPIN);
-    t.readOnly("TaxPro", &Self::TaxPro);
+    addSurveyorRows(t);
 }
 
 Tgis_Porost *Tgis_PorostniSkupina::Get_Porost() const
@@ -819,24 +808,9 @@ Tgis_Porost *Tgis_PorostniSkupina::Get_Porost() const
     return parentThrough<Tgis_Porost, Tgis_PorostniSkupinaCollection>();
 }
 
-Tgis_Dilec *Tgis_PorostniSkupina::Get_Dilec() const
+Tgis_ForestUnit *Tgis_PorostniSkupina::parentUnit() const
 {
-    return through(Get_Porost(), &Tgis_ForestUnit::Get_Dilec);
-}
-
-Tgis_Oddeleni *Tgis_PorostniSkupina::Get_Oddeleni() const
-{
-    return through(Get_Dilec(), &Tgis_ForestUnit::Get_Oddeleni);
-}
-
-Tgis_LS *Tgis_PorostniSkupina::Get_LS() const
-{
-    return through(Get_Porost(), &Tgis_ForestUnit::Get_LS);
-}
-
-Tgis_LHC *Tgis_PorostniSkupina::Get_LHC() const
-{
-    return through(Get_Oddeleni(), &Tgis_ForestUnit::Get_LHC);
+    return Get_Porost();
 }
 
 void Tgis_PorostniSkupina::Set_Porost(Tgis_Porost *stand)
@@ -873,16 +847,6 @@ bool Tgis_PorostniSkupina::SameKVAL_P() const
 {
     auto *area = dynamic_cast<TAreaElement *>(Geometry());
     return area && area->SameFAI();
-}
-
-Tgis_Taxator *Tgis_PorostniSkupina::Get_Taxator() const
-{
-    return taxatorBelow(Get_Porost(), *this);
-}
-
-QString Tgis_PorostniSkupina::GetTaxPro() const
-{
-    return taxProBelow(Get_Porost(), *this, "PSK");
 }
 
 QChar Tgis_PorostniSkupina::GetDilec() const

@@ -99,22 +99,32 @@ public:
     bool GetMultiElement() const override { return true; }
     const ClassInfo *GetMultiElementClass() const override;
 
-    // Virtual operations: the enclosing units (none here), the areas, the
-    // surveyor.
-    virtual Tgis_Dilec *Get_Dilec() const { return nullptr; }
-    virtual Tgis_LHC *Get_LHC() const { return nullptr; }
-    virtual Tgis_LS *Get_LS() const { return nullptr; }
-    virtual Tgis_Oddeleni *Get_Oddeleni() const { return nullptr; }
-    virtual Tgis_Porost *Get_Porost() const { return nullptr; }
+    // The unit directly above, through the collection this one sits in;
+    // none at the top or outside a collection. The levels from the
+    // management unit to the stand read it from one table of the levels.
+    virtual Tgis_ForestUnit *parentUnit() const;
+    // The enclosing units, read up through the units above: the first of
+    // the class above this one, none without.
+    Tgis_Dilec *Get_Dilec() const;
+    Tgis_LHC *Get_LHC() const;
+    Tgis_LS *Get_LS() const;
+    Tgis_Oddeleni *Get_Oddeleni() const;
+    virtual Tgis_Porost *Get_Porost() const;
+    // Virtual operations: the areas, the surveyor.
     virtual double GetPlocha() const { return 0; }
     virtual double GetVymera() const { return 0; }
     virtual void Set_Porost(Tgis_Porost *) {}
     virtual void SetPlocha(double) {}
     virtual void SetVymera(double) {}
-    // The unit's own surveyor: its first holder that is a surveyor.
-    virtual Tgis_Taxator *Get_Taxator() const;
+    // The unit's own surveyor: its first holder that is a surveyor. A
+    // level that takes its surveyor from above (inheritedTaxLevel) answers
+    // the one of the unit above when that has one.
+    Tgis_Taxator *Get_Taxator() const;
     virtual void Set_Taxator(Tgis_Taxator *surveyor);
-    virtual QString GetTaxPro() const { return QStringLiteral("?"); }
+    // The level of the effective surveyor: "?" without one; for a level
+    // that takes it from above, the level above's when that has one, else
+    // its own.
+    virtual QString GetTaxPro() const;
     // Gives the surveyor to this unit when it is exactly of the class and
     // has no effective surveyor.
     virtual void AssignTaxatorByClass(Tgis_Taxator *surveyor, const ClassInfo &c);
@@ -166,6 +176,9 @@ protected:
     }
     // Drops the own surveyor of every unit below, in collection order.
     virtual void clearBranchTaxators() {}
+    // The level name ("DIL", "POR", "PSK") of a level whose surveyor is
+    // the one above when that has one; none for the levels with their own.
+    virtual const char *inheritedTaxLevel() const { return nullptr; }
 
 private:
     int m_barva = 0;
@@ -181,8 +194,10 @@ class Tgis_Etaz : public Tgis_ForestUnit {
 class Tgis_ItemsForestUnit : public Tgis_ForestUnit {
     PLUVO_CLASS(Tgis_ItemsForestUnit, Tgis_ForestUnit)
 public:
-    virtual const ClassInfo *GetItemsClass() const { return nullptr; }
-    virtual const ClassInfo *GetItemClass() const { return nullptr; }
+    // The collection class of the children and their class, by the unit's
+    // level (none for a class of no level).
+    virtual const ClassInfo *GetItemsClass() const;
+    virtual const ClassInfo *GetItemClass() const;
 
     // The sums over the children, in collection order.
     double GetPlocha() const override;
@@ -240,9 +255,6 @@ private:
 class Tgis_LHC : public Tgis_CisloForestUnit {
     PLUVO_CLASS(Tgis_LHC, Tgis_CisloForestUnit)
 public:
-    const ClassInfo *GetItemsClass() const override;
-    const ClassInfo *GetItemClass() const override;
-
     QString Nazev() const { return m_nazev; }
     void SetNazev(const QString &v) { m_nazev = v; }
     int LHC_LCR() const { return m_lcr; }
@@ -262,10 +274,6 @@ private:
 class Tgis_LS : public Tgis_CisloForestUnit {
     PLUVO_CLASS(Tgis_LS, Tgis_CisloForestUnit)
 public:
-    const ClassInfo *GetItemsClass() const override;
-    const ClassInfo *GetItemClass() const override;
-    Tgis_LHC *Get_LHC() const override;
-
     QString Nazev() const { return m_nazev; }
     void SetNazev(const QString &v) { m_nazev = v; }
     int LS() const { return m_ls; }
@@ -282,26 +290,17 @@ private:
 class Tgis_Oddeleni : public Tgis_CisloForestUnit {
     PLUVO_CLASS(Tgis_Oddeleni, Tgis_CisloForestUnit)
 public:
-    const ClassInfo *GetItemsClass() const override;
-    const ClassInfo *GetItemClass() const override;
-    Tgis_LHC *Get_LHC() const override;
-    Tgis_LS *Get_LS() const override;
     QString GetTaxPro() const override { return QStringLiteral("ODD"); }
 };
 
 class Tgis_Dilec : public Tgis_ItemsForestUnit {
     PLUVO_CLASS(Tgis_Dilec, Tgis_ItemsForestUnit)
 public:
-    const ClassInfo *GetItemsClass() const override;
-    const ClassInfo *GetItemClass() const override;
-    Tgis_LHC *Get_LHC() const override;
-    Tgis_LS *Get_LS() const override;
-    Tgis_Oddeleni *Get_Oddeleni() const override;
-    // The compartment's surveyor when it has one, else the own one.
-    Tgis_Taxator *Get_Taxator() const override;
-    QString GetTaxPro() const override;
-
     QChar Dilec() const;
+
+protected:
+    // The compartment's surveyor when it has one, else the own one.
+    const char *inheritedTaxLevel() const override { return "DIL"; }
 };
 
 // The parcel link, owners and forest managers read through a linked parcel
@@ -322,12 +321,6 @@ private:
 class Tgis_Porost : public Tgis_ItemsForestUnit {
     PLUVO_CLASS(Tgis_Porost, Tgis_ItemsForestUnit)
 public:
-    const ClassInfo *GetItemsClass() const override;
-    const ClassInfo *GetItemClass() const override;
-    Tgis_LHC *Get_LHC() const override;
-    Tgis_LS *Get_LS() const override;
-    Tgis_Oddeleni *Get_Oddeleni() const override;
-    Tgis_Dilec *Get_Dilec() const override;
     // Without an own geometry the sum of the stand groups' areas (hectares);
     // with one, the geometry's area in hectares as well, so that a stand
     // reads one unit whichever way it was built.
@@ -335,8 +328,6 @@ public:
     // The official area of an own area geometry (of a multi-area: the sum
     // of its parts'); 0 otherwise.
     double GetVymera() const override;
-    Tgis_Taxator *Get_Taxator() const override;
-    QString GetTaxPro() const override;
 
     QChar Porost() const;
     void SetPorost(QChar c);
@@ -366,6 +357,9 @@ public:
     bool MultiKatastr() const { return m_multiKatastr; }
     void SetMultiKatastr(bool v) { m_multiKatastr = v; }
 
+protected:
+    const char *inheritedTaxLevel() const override { return "POR"; }
+
 private:
     QString m_kats;
     QString m_zvlStatut;
@@ -378,19 +372,15 @@ class Tgis_PorostniSkupina : public Tgis_ForestUnit {
     PLUVO_CLASS(Tgis_PorostniSkupina, Tgis_ForestUnit)
 public:
     int GetGroup() const override { return 110; }
-    Tgis_LHC *Get_LHC() const override;
-    Tgis_LS *Get_LS() const override;
-    Tgis_Oddeleni *Get_Oddeleni() const override;
-    Tgis_Dilec *Get_Dilec() const override;
+    // The stand: the group's parent unit.
     Tgis_Porost *Get_Porost() const override;
+    Tgis_ForestUnit *parentUnit() const override;
     // Leaves the old stand's collection and joins the new one's.
     void Set_Porost(Tgis_Porost *stand) override;
     // The geometry's area in hectares.
     double GetPlocha() const override;
     // The geometry's official area.
     double GetVymera() const override;
-    Tgis_Taxator *Get_Taxator() const override;
-    QString GetTaxPro() const override;
 
     // Virtual values the user areas answer their own way.
     virtual QChar GetDilec() const;
@@ -497,6 +487,9 @@ public:
 
     void IgnoreReal(double) {}
     void IgnoreByte(quint8) {}
+
+protected:
+    const char *inheritedTaxLevel() const override { return "PSK"; }
 
 private:
     mutable ChildField<Tgis_TezbaCollection> m_tezby;

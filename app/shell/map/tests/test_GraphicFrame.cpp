@@ -3,12 +3,12 @@
 
 #include "app/shell/controls/tests/ControlsTestSupport.h"
 #include "app/shell/map/MapRegistration.h"
-#include "app/shell/map/t_GraphicFrame.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/core/values/e_TypeElements.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/e_Page.h"
+#include "platform/forms/ui/t_GraphicFrame.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 
 namespace pluvo::test {

@@ -7,15 +7,15 @@
 #include "ToolsTestSupport.h"
 
 #include "app/shell/core/tests/ShellTestSupport.h"
-#include "app/shell/tools/ControlMapping.h"
 #include "app/shell/tools/ShellToolsRegistration.h"
-#include "app/shell/tools/t_ControlTool.h"
-#include "app/shell/tools/t_DialogTools.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
 #include "platform/forms/FormsRegistration.h"
+#include "platform/forms/ui/ControlMapping.h"
+#include "platform/forms/ui/t_ControlTool.h"
+#include "platform/forms/ui/t_DialogTools.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,13 +2,13 @@
 #include "gis/forest-editing/editors/ui/t_ForestDialogWindows.h"
 #include "gis/forest-editing/editors/ui/t_LHCFinderWindow.h"
 
-#include "app/shell/map/t_GraphicFrame.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/display/Colors.h"
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/scripts/t_ModelByScript.h"
 #include "platform/editing/dialogs/ui/DialogWindows.h"
+#include "platform/forms/ui/t_GraphicFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,8 +7,8 @@
 // then is the caller's choice. The editor hands the area geometry as Input
 // and the edited cadastral area as Output (none for a new one).
 
-#include "app/shell/tools/t_DialogTools.h"
 #include "gis/models/parcels/e_ParcelModel.h"
+#include "platform/forms/ui/t_DialogTools.h"
 
 #include <QCheckBox>
 #include <QComboBox>

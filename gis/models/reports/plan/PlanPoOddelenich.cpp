@@ -7,8 +7,8 @@
 #include "forest/stores/paradox/Gen98Compartment.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/paradox/Ovr98.h"
+#include "forest/unit/KyrTransferStores.h"
 #include "forest/unit/e_LesniCelek.h"
-#include "forest/xml/transfer/KyrTransferStores.h"
 #include "platform/port/ui/Host.h"
 
 #include <QFile>

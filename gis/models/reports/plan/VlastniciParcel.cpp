@@ -9,7 +9,7 @@
 #include "forest/plan/Owners.h"
 #include "forest/reports/excel/SestavyExcel.h"
 #include "forest/unit/e_LesniCelek.h"
-#include "forest/xml/transfer/ForestModelLookup.h"
+#include "gis/models/forest/lookup/ForestModelLookup.h"
 #include "gis/models/reports/plan/PlochovkaParcely.h"
 #include "platform/port/bde/Table.h"
 #include "platform/port/ui/Host.h"

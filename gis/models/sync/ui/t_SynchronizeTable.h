@@ -12,10 +12,10 @@
 // application (scripts run without the desktop) no form can be shown and
 // the tool does nothing once it has found its model.
 
-#include "app/shell/tools/t_ControlTool.h"
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/tools/t_Tool.h"
+#include "platform/forms/ui/t_ControlTool.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 // overwritten (shown, but set only by the script). After "&OK" BlockName
 // holds the block edit's text; after "&Storno" it is empty.
 
-#include "app/shell/tools/t_DialogTools.h"
+#include "platform/forms/ui/t_DialogTools.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -3,15 +3,15 @@
 // VOREM_SCREENSHOT_DIR set (a run under xvfb-run) the window is saved
 // there as a picture while it is shown.
 
-#include "app/shell/map/t_GraphicFrame.h"
 #include "gis/forest-editing/editors/ui/t_LHCPDialogWindow.h"
 #include "gis/forest-editing/editors/ui/tests/ForestEditorsUiTestSupport.h"
 #include "gis/models/forest/e_ForestModel.h"
-#include "platform/forms/t_MapView.h"
 #include "platform/display/Colors.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/forms/t_MapView.h"
+#include "platform/forms/ui/t_GraphicFrame.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
 

@@ -4,12 +4,12 @@
 // a project DATA with a parcel model, an owners list and a forest-manager
 // list, and square areas of a hectare.
 
-#include "app/shell/tools/t_ControlTool.h"
 #include "app/shell/tools/tests/ToolsTestSupport.h"
-#include "gis/models/parcels/e_ParcelModel.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
+#include "gis/models/parcels/e_ParcelModel.h"
 #include "gis/models/parcels/ui/ParcelsUiRegistration.h"
 #include "platform/core/world/e_World.h"
+#include "platform/forms/ui/t_ControlTool.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 
