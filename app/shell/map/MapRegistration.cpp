@@ -5,7 +5,7 @@
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/t_PrintDialog.h"
 #include "app/shell/map/t_Viewer.h"
-#include "app/shell/tools/t_ControlTool.h"
+#include "platform/forms/ui/t_ControlTool.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/forms/ui/t_GraphicFrame.h"
 #include "platform/layout/printing/PrintingRegistration.h"
