@@ -667,8 +667,7 @@ bool TExportSHPFile::ExportToFile()
     // program) go with them, so that no reader pairs them with the new
     // shapes.
     for (const QString &old : ShapefileCompanions(m_fileName))
-        if (!save.Stages(QFileInfo(old).fileName()))
-            save.Remove(old);
+        save.Remove(old);
     if (!save.Commit()) {
         port::showError(m_comment + QStringLiteral(": soubory %1 nelze nahradit: %2").arg(m_fileName, save.Error()));
         return false;

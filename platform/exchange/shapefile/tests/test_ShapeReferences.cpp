@@ -13,6 +13,7 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/port/bde/Session.h"
+#include "platform/port/bde/paradox/tests/SaveFaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -564,6 +565,56 @@ TEST_F(ShapeReferences, ReExportReplacesEveryCompanionOfTheOldExport)
                 EXPECT_EQ(druh, c.druh[i]) << i;
             }
         }
+    }
+}
+
+// A re-export killed at any of its writes, renames and removals leaves the
+// old export or the new one, never a mix of their files: the next import
+// finishes or undoes what the killed one left, and no work file stays.
+TEST_F(ShapeReferences, AReExportKilledAtEveryStepLeavesTheOldFilesOrTheNew)
+{
+    auto layer = std::make_unique<TGeometryElementCollection>();
+    auto addArea = [&](double x, int druh) {
+        auto *e = new TTopolAreaElement;
+        e->SetGeometry(test::makeArea({{x, 0}, {x, 10}, {x + 10, 10}, {x + 10, 0}}));
+        e->SetDruh(qint16(druh));
+        layer->AddAndUpdateRect(e);
+    };
+    for (int i = 0; i < 4; ++i)
+        addArea(i * 20.0, 10 + i);
+    const QString folder = dir.filePath(QStringLiteral("killed"));
+    const QString target = folder + QStringLiteral("/plochy.shp");
+    auto exportLayer = [&](bool table) {
+        TExportSHPFile tool;
+        tool.SetLayer(layer.get());
+        tool.SetFileName(target);
+        tool.SetExportDBF(table);
+        tool.SetNextFieldDef(QStringLiteral("DRUH,N,4"));
+        tool.TransferModel()->AddNameString(QStringLiteral("Druh"), QStringLiteral("DRUH"));
+        tool.DoIt();
+    };
+    exportLayer(true);
+    writeFile(QStringLiteral("killed/plochy.qix"), "index");
+    const auto before = bde::testing::FolderFiles(folder);
+    // The new export: two areas fewer and no table.
+    layer->FreeElement(layer->Get(3));
+    layer->FreeElement(layer->Get(2));
+    const int steps = bde::testing::CountWriteSteps([&] { exportLayer(false); });
+    const auto after = bde::testing::FolderFiles(folder);
+    ASSERT_GT(steps, 2);
+    ASSERT_EQ(after.count(QStringLiteral("plochy.dbf")), 0u);
+
+    for (int kill = 1; kill <= steps; ++kill) {
+        SCOPED_TRACE(kill);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        for (const auto &[name, bytes] : before)
+            writeFile(QStringLiteral("killed/") + name, bytes);
+        ASSERT_EQ(bde::testing::RunKilledAtStep(kill, [&] { exportLayer(false); }), 77);
+        auto read = importFile(target);
+        const auto files = bde::testing::FolderFiles(folder);
+        EXPECT_TRUE(files == before || files == after) << QStringList(QDir(folder).entryList(QDir::Files | QDir::Hidden)).join(u' ').toStdString();
+        EXPECT_EQ(read->GetCount(), files == before ? 4 : 2);
     }
 }
 

@@ -136,9 +136,13 @@ bool FileSetJournal::Stages(const QString &target) const
 void FileSetJournal::Remove(const QString &target)
 {
     const QString name = QFileInfo(target).fileName();
-    for (const Entry &e : m_entries)
-        if (e.name == name)
+    // A target this save wrote stays; one it only asked for goes.
+    for (Entry &e : m_entries)
+        if (e.name == name) {
+            if (!e.remove && !QFileInfo::exists(QDir(m_folder).filePath(stagedName(name))))
+                e.remove = true;
             return;
+        }
     m_entries.push_back({name, true});
 }
 

@@ -41,7 +41,8 @@ public:
     // with the cause in Czech ("Na disku není místo" when the disk is full).
     bool Write(const QString &target, const QByteArray &bytes);
     // A file of the folder that goes with the save (an index that the new
-    // files make stale).
+    // files make stale); a target staged but not written by the save goes
+    // too, one it wrote stays.
     void Remove(const QString &target);
     // Whether the target is written by this save.
     bool Stages(const QString &target) const;
