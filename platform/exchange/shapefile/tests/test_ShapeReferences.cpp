@@ -486,26 +486,26 @@ TEST_F(ShapeReferences, RecordAndFileBoxesCoverEveryPartsLastVertex)
     EXPECT_EQ(ogrFeaturesIn(tool.FileName(), 100, 100, 101, 101), 0);
 }
 
-// An export into the place of an earlier one replaces the whole set of
-// files: the companions the new export does not write (its table when it
-// has none, the code page and spatial indexes of other programs) go, the
-// projection stays, and both OGR and our reader see the new shapes with the
-// new rows or none.
-TEST_F(ShapeReferences, ReExportReplacesEveryCompanionOfTheOldExport)
-{
-    auto layer = std::make_unique<TGeometryElementCollection>();
-    auto addArea = [&](double x, int druh) {
-        auto *e = new TTopolAreaElement;
-        e->SetGeometry(test::makeArea({{x, 0}, {x, 10}, {x + 10, 10}, {x + 10, 0}}));
-        e->SetDruh(qint16(druh));
-        layer->AddAndUpdateRect(e);
-    };
-    for (int i = 0; i < 5; ++i)
-        addArea(i * 20.0, 10 + i);
-    const QString folder = dir.filePath(QStringLiteral("porosty"));
-    const QString target = folder + QStringLiteral("/plochy.shp");
-    auto exportLayer = [&](bool table, const QString &crt) {
-        host.calls.clear();
+// A layer of square areas 20 m apart whose kinds (DRUH) count from 10, and
+// its export into a shapefile, with its table (DRUH defined in the tool, or
+// the fields of a template) or without one.
+struct SquareAreas {
+    std::unique_ptr<TGeometryElementCollection> layer = std::make_unique<TGeometryElementCollection>();
+
+    void resize(int count)
+    {
+        while (layer->GetCount() > count)
+            layer->FreeElement(layer->Get(layer->GetCount() - 1));
+        while (layer->GetCount() < count) {
+            const int i = layer->GetCount();
+            auto *e = new TTopolAreaElement;
+            e->SetGeometry(test::makeArea({{i * 20.0, 0}, {i * 20.0, 10}, {i * 20.0 + 10, 10}, {i * 20.0 + 10, 0}}));
+            e->SetDruh(qint16(10 + i));
+            layer->AddAndUpdateRect(e);
+        }
+    }
+    void exportTo(const QString &target, bool table, const QString &crt = QString()) const
+    {
         TExportSHPFile tool;
         tool.SetLayer(layer.get());
         tool.SetFileName(target);
@@ -515,6 +515,23 @@ TEST_F(ShapeReferences, ReExportReplacesEveryCompanionOfTheOldExport)
             tool.SetNextFieldDef(QStringLiteral("DRUH,N,4"));
         tool.TransferModel()->AddNameString(QStringLiteral("Druh"), QStringLiteral("DRUH"));
         tool.DoIt();
+    }
+};
+
+// An export into the place of an earlier one replaces the whole set of
+// files: the companions the new export does not write (its table when it
+// has none, the code page and spatial indexes of other programs) go, the
+// projection stays, and both OGR and our reader see the new shapes with the
+// new rows or none.
+TEST_F(ShapeReferences, ReExportReplacesEveryCompanionOfTheOldExport)
+{
+    SquareAreas areas;
+    areas.resize(5);
+    const QString folder = dir.filePath(QStringLiteral("porosty"));
+    const QString target = folder + QStringLiteral("/plochy.shp");
+    auto exportLayer = [&](bool table, const QString &crt) {
+        host.calls.clear();
+        areas.exportTo(target, table, crt);
     };
     exportLayer(true, QString());
     // What other programs leave beside a shapefile.
@@ -539,10 +556,7 @@ TEST_F(ShapeReferences, ReExportReplacesEveryCompanionOfTheOldExport)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        while (layer->GetCount() > c.areas)
-            layer->FreeElement(layer->Get(layer->GetCount() - 1));
-        while (layer->GetCount() < c.areas)
-            addArea(layer->GetCount() * 20.0, 10 + layer->GetCount());
+        areas.resize(c.areas);
         exportLayer(c.table, c.crt[0] ? dir.filePath(QString::fromLatin1(c.crt)) : QString());
         if (c.says) {
             ASSERT_EQ(host.messages().size(), 1);
@@ -573,32 +587,16 @@ TEST_F(ShapeReferences, ReExportReplacesEveryCompanionOfTheOldExport)
 // finishes or undoes what the killed one left, and no work file stays.
 TEST_F(ShapeReferences, AReExportKilledAtEveryStepLeavesTheOldFilesOrTheNew)
 {
-    auto layer = std::make_unique<TGeometryElementCollection>();
-    auto addArea = [&](double x, int druh) {
-        auto *e = new TTopolAreaElement;
-        e->SetGeometry(test::makeArea({{x, 0}, {x, 10}, {x + 10, 10}, {x + 10, 0}}));
-        e->SetDruh(qint16(druh));
-        layer->AddAndUpdateRect(e);
-    };
-    for (int i = 0; i < 4; ++i)
-        addArea(i * 20.0, 10 + i);
+    SquareAreas areas;
+    areas.resize(4);
     const QString folder = dir.filePath(QStringLiteral("killed"));
     const QString target = folder + QStringLiteral("/plochy.shp");
-    auto exportLayer = [&](bool table) {
-        TExportSHPFile tool;
-        tool.SetLayer(layer.get());
-        tool.SetFileName(target);
-        tool.SetExportDBF(table);
-        tool.SetNextFieldDef(QStringLiteral("DRUH,N,4"));
-        tool.TransferModel()->AddNameString(QStringLiteral("Druh"), QStringLiteral("DRUH"));
-        tool.DoIt();
-    };
+    auto exportLayer = [&](bool table) { areas.exportTo(target, table); };
     exportLayer(true);
     writeFile(QStringLiteral("killed/plochy.qix"), "index");
     const auto before = bde::testing::FolderFiles(folder);
     // The new export: two areas fewer and no table.
-    layer->FreeElement(layer->Get(3));
-    layer->FreeElement(layer->Get(2));
+    areas.resize(2);
     const int steps = bde::testing::CountWriteSteps([&] { exportLayer(false); });
     const auto after = bde::testing::FolderFiles(folder);
     ASSERT_GT(steps, 2);
