@@ -344,7 +344,7 @@ private:
     // open, closing and opening the tables again keeps their rows and sorted
     // orders in memory instead of reading the files anew.
     void holdDataTables();
-    // The compartment reader kept between compartments (Gen98Compartment.cpp).
+    // The compartment reader kept between compartments (Gen98CompartmentRead.cpp).
     std::shared_ptr<void> m_keptReader;
     void releaseHeldTable(const QString &filePath);
 

@@ -317,9 +317,10 @@ TEST_F(LiteStoreTest, BlankMzdReadsAsNotGivenAndIsWrittenEmpty)
     ASSERT_TRUE(etaz);
     etaz->SetMZDs(QString());
     ASSERT_TRUE(UlozOddeleni_DBVCL(*odd, *m, BezBarvy1)) << text(messages());
-    if (haveSqlite3())
+    if (haveSqlite3()) {
         EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT quote(MZD) FROM etaz WHERE ID = %1").arg(etaz->RId())),
                   QStringLiteral("''"));
+    }
     auto back = NactiOddeleniDleCisla_DBVCL(QStringLiteral("5"), *m, BezBarvy1);
     ASSERT_TRUE(back && firstStorey(*back));
     EXPECT_EQ(firstStorey(*back)->MZDs(), QString());

@@ -1,0 +1,187 @@
+// The rows a write puts into an SQLite store: each level's insert and an
+// element's rendered row, the write transaction and its hook, and the
+// rules under which SQLite keeps a bound value.
+
+#include "forest/stores/sqlite/LiteCompartment.h"
+
+#include "forest/stores/sqlite/LiteCompartmentShared.h"
+
+namespace pluvo {
+
+using namespace lite;
+
+namespace lite_compartment {
+
+// SQLite's rules for the affinity of a declared type, in their order: INT
+// anywhere makes INTEGER; CHAR, CLOB or TEXT makes TEXT; BLOB or no type
+// at all makes BLOB; REAL, FLOA or DOUB makes REAL; anything else NUMERIC.
+// SQLite folds ASCII letters only, and so does this.
+Affinity affinityOf(const QString &declared)
+{
+    QByteArray t;
+    t.reserve(declared.size());
+    for (const QChar c : declared) {
+        const char16_t u = c.unicode();
+        t.append(u >= 'a' && u <= 'z' ? char(u - 'a' + 'A') : u < 0x80 ? char(u) : '\x80');
+    }
+    if (t.contains("INT"))
+        return Affinity::Integer;
+    if (t.contains("CHAR") || t.contains("CLOB") || t.contains("TEXT"))
+        return Affinity::Text;
+    if (t.isEmpty() || t.contains("BLOB"))
+        return Affinity::Blob;
+    if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB"))
+        return Affinity::Real;
+    return Affinity::Numeric;
+}
+
+// Turns a value as bound into the cell a read of its column answers, by
+// the rules SQLite stores a value with under the column's affinity; false
+// where that is not sure here: a real into a text column (SQLite writes it
+// its own way), a text with a digit into a numeric column (it may become
+// a number). `text` keeps a number written as text.
+bool storedAs(Cell &v, Affinity a, QByteArray &text)
+{
+    switch (v.kind) {
+    case Cell::Kind::Null:
+    case Cell::Kind::Blob:
+        return true;
+    case Cell::Kind::Integer:
+        if (a == Affinity::Real) {
+            v.kind = Cell::Kind::Real;
+            v.real = double(v.integer);
+        } else if (a == Affinity::Text) {
+            text = QByteArray::number(v.integer);
+            v.kind = Cell::Kind::Text;
+            v.bytes = text;
+        }
+        return true;
+    case Cell::Kind::Real: {
+        // A NaN is bound as NULL.
+        if (std::isnan(v.real)) {
+            v.kind = Cell::Kind::Null;
+            return true;
+        }
+        if (a == Affinity::Text)
+            return false;
+        if (a == Affinity::Blob)
+            return true;
+        // A numeric column keeps a real of a whole value as that whole
+        // number (a real column too, read back as a real): -0.0 comes back
+        // as 0. The bounds are SQLite's: not the smallest nor the largest
+        // 64-bit number.
+        constexpr qint64 lo = std::numeric_limits<qint64>::min(), hi = std::numeric_limits<qint64>::max();
+        const qint64 whole = v.real <= double(lo) ? lo : v.real >= double(hi) ? hi : qint64(v.real);
+        const bool isWhole = v.real == double(whole) && whole > lo && whole < hi;
+        if (a == Affinity::Real) {
+            if (isWhole)
+                v.real = double(whole);
+        } else if (isWhole) {
+            v.kind = Cell::Kind::Integer;
+            v.integer = whole;
+        }
+        return true;
+    }
+    case Cell::Kind::Text:
+        if (a == Affinity::Text || a == Affinity::Blob)
+            return true;
+        // SQLite reads a text as a number only when it holds a digit.
+        return std::none_of(v.bytes.begin(), v.bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+    return false;
+}
+
+} // namespace lite_compartment
+
+TFOVR98VCL::Cache::Insert &lite::insertOf(TFOVR98VCL &m, Level l, const MapContext &ctx)
+{
+    const QPair<const void *, int> key{&mapOf(l), int(ctx.colours)};
+    auto it = m.cache().inserts.find(key);
+    if (it != m.cache().inserts.end())
+        return **it;
+    auto ins = std::make_shared<TFOVR98VCL::Cache::Insert>();
+    const QString table = QLatin1String(mapOf(l).table);
+    ins->columns = writeColumns(mapOf(l), m.columnsOf(table), ctx);
+    QStringList names{QStringLiteral("ID"), QStringLiteral("VAZBA")};
+    for (const WriteColumn &c : ins->columns)
+        names << sql::SqliteConnection::quoteIdentifier(QLatin1String(c.column));
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    ins->statement.emplace(m.FDConLHP().prepare(QStringLiteral("INSERT INTO ") + tableOf(l) + QStringLiteral(" (") +
+                                                names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                                marks.join(QStringLiteral(", ")) + QLatin1Char(')')));
+    return **m.cache().inserts.insert(key, ins);
+}
+
+void lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e, std::vector<WriteCell> &out,
+                     OwnerDesignations *owners)
+{
+    if (ins.resolvedFor != &e.classInfo()) {
+        ins.resolved.clear();
+        for (const WriteColumn &c : ins.columns)
+            ins.resolved.push_back(c.value ? gen98::resolveProperty(e, c.value->property) : gen98::ResolvedProperty{});
+        ins.resolvedFor = &e.classInfo();
+    }
+    out.resize(ins.columns.size());
+    for (std::size_t i = 0; i < ins.columns.size(); ++i)
+        out[i] = writeCell(ins.columns[i], e, ins.resolved[i], owners);
+}
+
+std::vector<WriteCell> lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e,
+                                       OwnerDesignations *owners)
+{
+    std::vector<WriteCell> out;
+    renderRow(ins, e, out, owners);
+    return out;
+}
+
+lite::LiteTransaction::LiteTransaction(sql::SqliteConnection &db) : m_db(db), m_outer(!db.inTransaction())
+{
+    m_db.execute(m_outer ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT lite_write"));
+}
+
+lite::LiteTransaction::~LiteTransaction()
+{
+    if (m_done)
+        return;
+    try {
+        if (m_outer) {
+            m_db.execute(QStringLiteral("ROLLBACK"));
+        } else {
+            m_db.execute(QStringLiteral("ROLLBACK TO lite_write"));
+            m_db.execute(QStringLiteral("RELEASE lite_write"));
+        }
+    } catch (const sql::SqlError &) {
+        // A transaction SQLite already ended by itself leaves nothing to undo.
+    }
+}
+
+namespace {
+std::function<void()> &liteRowWriteHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void lite::setRowWriteHook(std::function<void()> hook)
+{
+    liteRowWriteHook() = std::move(hook);
+}
+
+void lite::callRowWriteHook()
+{
+    if (liteRowWriteHook())
+        liteRowWriteHook()();
+}
+
+void lite::LiteTransaction::commit()
+{
+    if (m_outer)
+        callRowWriteHook();
+    m_db.execute(m_outer ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE lite_write"));
+    m_done = true;
+}
+
+} // namespace pluvo

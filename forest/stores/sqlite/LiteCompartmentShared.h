@@ -1,0 +1,279 @@
+#pragma once
+
+// What the reading and the writing of an SQLite store's compartments share
+// (LiteCompartment*.cpp): a level's quoted table, an element's full
+// designation, a fetched row and the digest of its values, the rows of one
+// level under one parent, the reader (a save reads the compartment back to
+// compare it with the file) and SQLite's rules for how a bound value is
+// kept.
+
+#include "forest/stores/sqlite/LiteCompartment.h"
+
+#include "forest/codelists/ForestFiles.h"
+#include "forest/codelists/ForestTexts.h"
+#include "forest/mensuration/BarkAndSiteClass.h"
+#include "forest/model/levels/HierarchyHelpers.h"
+#include "forest/model/sets/ScopedSwitch.h"
+#include "forest/model/computations/ZasobyDrevin.h"
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_LHC.h"
+#include "forest/model/levels/e_NeporostniPrvky.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/model/levels/e_RadkyPorostu.h"
+#include "forest/stores/paradox/Gen98RowMaps.h"
+#include "forest/stores/sqlite/LiteStoreCache.h"
+#include "forest/stores/sqlite/Ovr98VCL.h"
+
+#include "platform/port/ui/Host.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+namespace pluvo::lite_compartment {
+
+using namespace lite;
+using gen98::hasProp;
+using gen98::propText;
+
+inline QString tableName(Level l)
+{
+    return tableOf(l);
+}
+
+inline QString fullName(const TObecnyLesniPrvek *e)
+{
+    if (!e)
+        return {};
+    return hasProp(*e, "CeleOznaceni") ? propText(*e, "CeleOznaceni") : e->GetName();
+}
+
+// One fetched row of a level: its cells after the leading ones, and which
+// of them were taken from the statement.
+struct RowRef {
+    const Cell *cells = nullptr;
+    int width = 0;
+    const char *wanted = nullptr;
+    qint64 rowid = -1;
+};
+
+// A digest of a fetched row's values (kind and value of every cell, mixed
+// a word at a time): equal rows give equal digests. Digests are compared
+// only within one run of the program, never stored.
+inline quint64 rowDigest(const Cell *cells, int width)
+{
+    quint64 h = 0x9e3779b97f4a7c15ull ^ quint64(width);
+    auto mix = [&h](quint64 word) {
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
+    };
+    for (int i = 0; i < width; ++i) {
+        const Cell &c = cells[i];
+        mix(quint64(c.kind));
+        switch (c.kind) {
+        case Cell::Kind::Integer:
+            mix(quint64(c.integer));
+            break;
+        case Cell::Kind::Real: {
+            quint64 bits = 0;
+            std::memcpy(&bits, &c.real, sizeof bits);
+            mix(bits);
+            break;
+        }
+        case Cell::Kind::Text:
+        case Cell::Kind::Blob: {
+            const char *p = c.bytes.data();
+            const std::size_t n = std::size_t(c.bytes.size());
+            mix(n);
+            std::size_t at = 0;
+            for (; at + 8 <= n; at += 8) {
+                quint64 word;
+                std::memcpy(&word, p + at, 8);
+                mix(word);
+            }
+            if (at < n) {
+                quint64 word = 0;
+                std::memcpy(&word, p + at, n - at);
+                mix(word);
+            }
+            break;
+        }
+        case Cell::Kind::Null:
+            break;
+        }
+    }
+    return h;
+}
+
+inline RowRef rowOf(const LiteLevelRows &lr, int r)
+{
+    return {lr.rows.row(r) + lr.lead, lr.rows.width() - lr.lead,
+            lr.wanted.empty() ? nullptr : lr.wanted.data() + lr.lead, lr.rows.row(r)[0].integer};
+}
+
+// The rows of one level under one parent, in the reader's order.
+class RowRange {
+public:
+    RowRange(const LiteLevelRows &lr, const int *begin, const int *end) : m_lr(lr), m_begin(begin), m_end(end) {}
+    class iterator {
+    public:
+        iterator(const LiteLevelRows &lr, const int *at) : m_lr(lr), m_at(at) {}
+        RowRef operator*() const { return rowOf(m_lr, *m_at); }
+        iterator &operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        bool operator!=(const iterator &o) const { return m_at != o.m_at; }
+
+    private:
+        const LiteLevelRows &m_lr;
+        const int *m_at;
+    };
+    iterator begin() const { return {m_lr, m_begin}; }
+    iterator end() const { return {m_lr, m_end}; }
+
+private:
+    const LiteLevelRows &m_lr;
+    const int *m_begin;
+    const int *m_end;
+};
+
+// Reads the compartments of a store (LiteCompartmentRead.cpp).
+class Reader {
+public:
+    Reader(TFOVR98VCL &m, TVcetneBarev barvy) : m(m), ctx(m.mapContext(barvy)), m_levels(m.cache().levels) {}
+
+    // A reader for a save's comparison: it shows nothing and marks nothing
+    // in the module (the person saw its messages when the compartment was
+    // read); halfRead() tells whether a value could not be read.
+    void setQuiet() { m_quiet = true; }
+    bool halfRead() const { return m_halfRead; }
+
+    // The digest of every row of the compartment by level and rowid, as a
+    // read records them, without building the elements.
+    QHash<QPair<int, qint64>, quint64> digests(const LiteCompartmentRow &row);
+
+    // The digests of the given rows, each found by its level and rowid
+    // alone, not through the compartment's chain of parents: for rows this
+    // program has just written, where the walk would find the same rows.
+    // Each digest is the one a read of the compartment records (the same
+    // cells taken). A row not found is left out.
+    QHash<QPair<int, qint64>, quint64> digestsOf(std::vector<std::pair<Level, qint64>> rows);
+
+    // The level's statement, prepared, with the cells its fetch takes.
+    const LiteLevelRows &level(Level l) { return prepareLevel(l); }
+
+    std::unique_ptr<TOddeleni> compartment(const LiteCompartmentRow &row);
+
+private:
+    // Fetches the rows of every level under the compartment's row; false
+    // when the row is not there.
+    bool fetchAll(const LiteCompartmentRow &row);
+
+    // The statement's columns after the `lead` first ones are the table's.
+    static void prepared(LiteLevelRows &lr, int lead);
+
+    static void fill(LiteLevelRows &lr, const QList<QVariant> &values);
+
+    // Marks the cells a level's fetch takes: the leading ones, the
+    // reader's columns and the columns of its plans under this context.
+    void markWanted(Level l);
+
+    // The level's statement with the cells it takes. Prepared once per
+    // module: the same statement serves every compartment.
+    LiteLevelRows &prepareLevel(Level l);
+
+    // The rows of a level's table in a range of rowids: the rowid, then
+    // the table's columns (prepared once per module).
+    sql::PreparedStatement &rowRange(Level l);
+
+    // Every level's rows under the compartment, one statement per level.
+    void fetch();
+
+    RowRange children(Level l, qint64 parentId) const;
+    struct ParentLess {
+        const LiteLevelRows &lr;
+        bool operator()(int row, qint64 id) const { return lr.parent[std::size_t(row)] < id; }
+        bool operator()(qint64 id, int row) const { return id < lr.parent[std::size_t(row)]; }
+    };
+
+    static const Cell *cellOf(const RowRef &row, const ColumnIndex &cols, const char *column);
+    static inline const Cell kNone{};
+
+    // An identity column; -1 for a value that is no number (reported with
+    // the row's other values).
+    qint64 identity(Level l, const RowRef &row, const char *column) const;
+    qint64 idOf(Level l, const RowRef &row) const { return identity(l, row, "ID"); }
+
+    static QString textOr(const RowRef &row, const ColumnIndex &cols, const char *column);
+    static qint64 numberOr(const RowRef &row, const ColumnIndex &cols, const char *column);
+
+    QString where(Level l, const RowRef &row) const;
+
+    // Reads the row into the element; a value that cannot be read is
+    // reported with its place, and the compartment counts as half-read.
+    bool read(Level l, TObecnyLesniPrvek &e, const RowRef &row, const TObecnyLesniPrvek *, const char *message,
+              const MapContext *own = nullptr);
+
+    // The row the element was read from and a digest of its values.
+    static void remember(Level l, TObecnyLesniPrvek &e, const RowRef &row);
+
+    // The level's read plan for its statement's columns, made once per
+    // statement and context.
+    ReadPlan &planOf(Level l, const MapContext *own);
+
+    void duplicate(const TObecnyLesniPrvek *parent, Level l, const RowRef &row, const QString &designation,
+                   const char *text, const char *beforeVazba);
+
+    void ownerTransfer(TObecnyLesniPrvek &e, TPorost &por);
+
+    void stand(TDilec &dil, const RowRef &row);
+
+    void specialStatuses(TPorost &por, qint64 id);
+
+    void nonStocked(TPorost &por, const RowRef &row);
+
+    void group(TPorost &por, const RowRef &row);
+
+    void storey(TPorostniSkupina &psk, const RowRef &row);
+
+    // The species element of a row. One code may be held twice: for living
+    // trees and for dead standing ones (PROC_SOUS 100). A second living row
+    // of a code is a duplicate: none. Dead rows each get their element.
+    TDrevina *speciesElement(TEtaz &etaz, const QString &code, bool dead);
+
+    // The dead trees of a code that also has living ones give up the plain
+    // code's name.
+    static void nameDeadWood(TEtaz &etaz);
+
+    void species(TEtaz &etaz, const RowRef &row);
+
+    // Volumes a correction code marks as stored without bark are turned
+    // back into volumes with bark; the code is 5 plus the difference.
+    void barkCorrections(TDrevina &dr, const RowRef &row, const QString &code);
+
+    void say(const QString &text) const;
+
+    TFOVR98VCL &m;
+    MapContext ctx;
+    qint64 m_oddId = -1;
+    bool m_halfRead = false;
+    bool m_quiet = false;
+    std::array<LiteLevelRows, LevelCount> &m_levels;
+    // The codes of the living species of the storey being read, as their
+    // rows gave them (copies that share the elements' texts).
+    std::vector<QString> m_storeyLivingCodes;
+};
+
+// SQLite's affinity of a declared type and the cell a read answers for a
+// value bound under it (LiteCompartmentRows.cpp).
+Affinity affinityOf(const QString &declared);
+bool storedAs(Cell &v, Affinity a, QByteArray &text);
+
+} // namespace pluvo::lite_compartment
