@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <span>
+
 namespace pluvo {
 
 using bde::BdeError;
@@ -223,14 +225,87 @@ QString addIntegers(std::initializer_list<const char *> columns)
     return add.join(QStringLiteral(", "));
 }
 
+// One table of a colour block and the twins the block adds to it; the
+// first twin tells whether the table has them.
+struct ColourTable {
+    Table TOvr98::*table;
+    std::initializer_list<const char *> columns;
+};
+
+// The block under POR_br of POROST.DB.
+const ColourTable porostColours[] = {
+    {&TOvr98::TB_Porost,
+     {"POR_br", "KATEGORIE_br", "PAS_OHR_br", "LES_OBL_br", "KAT_SPEC_br", "ZVL_STATUT_br", "MAJ_KOD_br", "OLH_br",
+      "MAJ_DRUH_br", "KTG_STR_br", "ORG_UROVEN1_br", "ORG_UROVEN2_br", "ORG_UROVEN3_br", "SDR_POR_br",
+      "DRUH_POZ_br"}},
+    {&TOvr98::Tb_BZL,
+     {"BZL_br", "MAJ_KOD_br", "MAJ_DRUH_br", "KU_KOD_br", "LES_URAD_br", "BZL_P0_br", "BZL_P_br", "BZL_V_br",
+      "KVAL_P_br", "DRUH_POZ_br", "BZL_VYUZ_br", "POT_VLAST_br", "SKUPPARC_br", "BZL_DRUH_br", "VYUZITI_br"}},
+    {&TOvr98::Tb_OST,
+     {"OST_br", "MAJ_KOD_br", "MAJ_DRUH_br", "KU_KOD_br", "LES_URAD_br", "OST_P0_br", "OST_P_br", "OST_V_br",
+      "KVAL_P_br", "DRUH_POZ_br", "OST_VYUZ_br", "POT_VLAST_br", "SKUPPARC_br", "VYUZITI_br"}},
+    {&TOvr98::Tb_jine,
+     {"JP_br", "JP_PUPFL_br", "MAJ_KOD_br", "MAJ_DRUH_br", "KU_KOD_br", "LES_URAD_br", "JP_P0_br", "JP_P_br",
+      "JP_V_br", "KVAL_P_br", "DRUH_POZ_br", "JP_VYUZ_br", "POT_VLAST_br", "SKUPPARC_br", "JP_DRUH_br",
+      "VYUZITI_br"}},
+};
+
+// The block under ETAZ_br of ETAZ.DB. Every component of NAVRH.DB is
+// closed for its change and opened after it; ZvlSt.DB, which an old source
+// may lack, is made anew when it cannot be altered.
+const ColourTable etazColours[] = {
+    {&TOvr98::TB_ETAZ,
+     {"ETAZ_br", "HS_br", "ETAZ_PP_br", "ETAZ_PS_br", "OBMYTI_br", "OBN_DOBA_br", "POC_OBNOVY_br", "HOSP_ZP_br",
+      "VEK_br", "ZAKM_br", "Metoda_zjisteni_zasoby_br", "Rok_zjisteni_zasoby_br", "MZD_br", "TO_ZPUSOB_br",
+      "HOSP_TV_br", "EKOL_HOD_br", "PROC_HS_br", "ZAL_P_QOB_br"}},
+    {&TOvr98::TB_DR,
+     {"DR_ZKR_br", "ZAST_br", "VYSKA_br", "TLOUSTKA_br", "Vi_br", "ZAS_TAB_HA_br", "DR_ZAS_HA_br",
+      "DR_ZAS_CELK_br", "POCET_KMENU_br", "VYCETNI_ZAKLADNA_br", "BON_A_br", "BON_R_br", "GEN_KLAS_br",
+      "PLOCHA_DREVINY_br", "IMISE_br", "DR_KVAL_br", "PROC_SOUS_br", "VYB_STR_br", "PUVOD_DR_br", "POC_JEHL_br",
+      "STAV_ZPRAC_br"}},
+    {&TOvr98::TB_NAVRH,
+     {"N_Druh_vykonu_br", "N_Zkratka_dreviny_br", "N_Nalehavost_br", "N_Objem_br", "N_Plocha_br",
+      "N_Procento_br", "N_ObjemHa_br", "Pocet_Zasahu_br", "Duvod_br", "Druh_br"}},
+    {&TOvr98::Tb_Poskoz, {"Druh_poskozeni_br", "Stupen_poskozeni_br"}},
+    {&TOvr98::TB_PREKRYV1, {"Ktg_str_br"}},
+    {&TOvr98::Tb_ZvlSt, {"ZVL_STATUT_br"}},
+};
+
+// Adds a colour block's twins. When the block's first table lacks its
+// twins, every table of the block is altered in turn and the first that
+// fails stops the block. When the first table has them, the block may have
+// been stopped after it (an opening killed, say): each later table that
+// lacks its twins gets them now.
+void upgradeColourBlock(TOvr98 &m, std::span<const ColourTable> block)
+{
+    using M = TOvr98::UpgradeMethod;
+    if (m.readOnly())
+        return;
+    const Table &trigger = m.*block.front().table;
+    const QString triggerColumn = QString::fromLatin1(*block.front().columns.begin());
+    const bool whole = trigger.active() && trigger.fieldIndex(triggerColumn) < 0;
+    for (const ColourTable &t : whole ? block : block.subspan(1)) {
+        Table &table = m.*t.table;
+        const QStringList clauses = {addIntegers(t.columns)};
+        try {
+            if (whole)
+                m.upgradeTable(table, M::WorkingCopy, clauses);
+            else
+                m.upgradeWhenMissing(table, QString::fromLatin1(*t.columns.begin()), M::WorkingCopy, clauses);
+        } catch (const BdeError &) {
+            if (&table != &m.Tb_ZvlSt)
+                throw;
+            // An old source without the table: made anew, with the column.
+            m.VytvorTbZvlStZdroj();
+        }
+    }
+}
+
 } // namespace
 
 void TOvr98::PridejBarvy()
 {
     using M = UpgradeMethod;
-    const auto has = [](Table &t, const char *column) {
-        return t.active() ? hasField(t, QString::fromLatin1(column)) : true;
-    };
     for (Table *t : {&TB_ODD, &TB_DL, &TB_Porost, &TB_SK, &TB_ETAZ, &TB_DR, &TB_POR_POZN, &TB_PS_POZN})
         openData(*t);
     upgradeWhenMissing(TB_ODD, QStringLiteral("ODD_br"), M::WorkingCopy, {addIntegers({"ODD_br"})});
@@ -241,56 +316,13 @@ void TOvr98::PridejBarvy()
         upgradeWhenMissing(TB_DR, QStringLiteral("TVyb"), M::WorkingCopy,
                            {addIntegers({"TVyb", "TL8_16", "TL16_24", "TL24_36", "TL36_52", "TL52_72", "TL72_plus"})});
     }
-    if (!has(TB_Porost, "POR_br")) {
-        upgradeTable(TB_Porost, M::WorkingCopy,
-                     {addIntegers({"POR_br", "KATEGORIE_br", "PAS_OHR_br", "LES_OBL_br", "KAT_SPEC_br",
-                                   "ZVL_STATUT_br", "MAJ_KOD_br", "OLH_br", "MAJ_DRUH_br", "KTG_STR_br",
-                                   "ORG_UROVEN1_br", "ORG_UROVEN2_br", "ORG_UROVEN3_br", "SDR_POR_br",
-                                   "DRUH_POZ_br"})});
-        upgradeTable(Tb_BZL, M::WorkingCopy,
-                     {addIntegers({"BZL_br", "MAJ_KOD_br", "MAJ_DRUH_br", "KU_KOD_br", "LES_URAD_br", "BZL_P0_br",
-                                   "BZL_P_br", "BZL_V_br", "KVAL_P_br", "DRUH_POZ_br", "BZL_VYUZ_br",
-                                   "POT_VLAST_br", "SKUPPARC_br", "BZL_DRUH_br", "VYUZITI_br"})});
-        upgradeTable(Tb_OST, M::WorkingCopy,
-                     {addIntegers({"OST_br", "MAJ_KOD_br", "MAJ_DRUH_br", "KU_KOD_br", "LES_URAD_br", "OST_P0_br",
-                                   "OST_P_br", "OST_V_br", "KVAL_P_br", "DRUH_POZ_br", "OST_VYUZ_br",
-                                   "POT_VLAST_br", "SKUPPARC_br", "VYUZITI_br"})});
-        upgradeTable(Tb_jine, M::WorkingCopy,
-                     {addIntegers({"JP_br", "JP_PUPFL_br", "MAJ_KOD_br", "MAJ_DRUH_br", "KU_KOD_br", "LES_URAD_br",
-                                   "JP_P0_br", "JP_P_br", "JP_V_br", "KVAL_P_br", "DRUH_POZ_br", "JP_VYUZ_br",
-                                   "POT_VLAST_br", "SKUPPARC_br", "JP_DRUH_br", "VYUZITI_br"})});
-    }
+    upgradeColourBlock(*this, porostColours);
     upgradeWhenMissing(TB_SK, QStringLiteral("PSK_br"), M::WorkingCopy,
                        {addIntegers({"PSK_br", "PSK_P_br", "MAJ_KOD_br", "KU_KOD_br", "LES_URAD_br", "LT_br",
                                      "SLT_br", "PRIB_VZD_br", "HOSP_TVAR_br", "HOSP_ZP_br", "TER_TYP_br",
                                      "Terenni_skupina_br", "Uzivatel_br", "OLH_br", "PSK_P0_br", "PSK_V_br",
                                      "KVAL_P_br", "POT_VLAST_br", "SKUPPARC_br", "DAN_br"})});
-    if (!has(TB_ETAZ, "ETAZ_br")) {
-        upgradeTable(TB_ETAZ, M::WorkingCopy,
-                     {addIntegers({"ETAZ_br", "HS_br", "ETAZ_PP_br", "ETAZ_PS_br", "OBMYTI_br", "OBN_DOBA_br",
-                                   "POC_OBNOVY_br", "HOSP_ZP_br", "VEK_br", "ZAKM_br",
-                                   "Metoda_zjisteni_zasoby_br", "Rok_zjisteni_zasoby_br", "MZD_br",
-                                   "TO_ZPUSOB_br", "HOSP_TV_br", "EKOL_HOD_br", "PROC_HS_br", "ZAL_P_QOB_br"})});
-        upgradeTable(TB_DR, M::WorkingCopy,
-                     {addIntegers({"DR_ZKR_br", "ZAST_br", "VYSKA_br", "TLOUSTKA_br", "Vi_br", "ZAS_TAB_HA_br",
-                                   "DR_ZAS_HA_br", "DR_ZAS_CELK_br", "POCET_KMENU_br", "VYCETNI_ZAKLADNA_br",
-                                   "BON_A_br", "BON_R_br", "GEN_KLAS_br", "PLOCHA_DREVINY_br", "IMISE_br",
-                                   "DR_KVAL_br", "PROC_SOUS_br", "VYB_STR_br", "PUVOD_DR_br", "POC_JEHL_br",
-                                   "STAV_ZPRAC_br"})});
-        // Every component of NAVRH.DB is closed for the change and opened after it.
-        upgradeTable(TB_NAVRH, M::WorkingCopy,
-                     {addIntegers({"N_Druh_vykonu_br", "N_Zkratka_dreviny_br", "N_Nalehavost_br", "N_Objem_br",
-                                   "N_Plocha_br", "N_Procento_br", "N_ObjemHa_br", "Pocet_Zasahu_br", "Duvod_br",
-                                   "Druh_br"})});
-        upgradeTable(Tb_Poskoz, M::WorkingCopy, {addIntegers({"Druh_poskozeni_br", "Stupen_poskozeni_br"})});
-        upgradeTable(TB_PREKRYV1, M::WorkingCopy, {addIntegers({"Ktg_str_br"})});
-        try {
-            upgradeTable(Tb_ZvlSt, M::WorkingCopy, {addIntegers({"ZVL_STATUT_br"})});
-        } catch (const BdeError &) {
-            // An old source without the table: made anew, with the column.
-            VytvorTbZvlStZdroj();
-        }
-    }
+    upgradeColourBlock(*this, etazColours);
     upgradeWhenMissing(TB_POR_POZN, QStringLiteral("Poznamka_br"), M::WorkingCopy, {addIntegers({"POZNAMKA_br"})});
     upgradeWhenMissing(TB_PS_POZN, QStringLiteral("Poznamka_br"), M::WorkingCopy, {addIntegers({"Poznamka_br"})});
 }

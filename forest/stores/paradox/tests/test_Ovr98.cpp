@@ -130,6 +130,58 @@ protected:
         bzl.post();
     }
 
+    // The tables of the two colour blocks, the block's trigger table first,
+    // with the twins each block adds to each.
+    struct ColourTwins {
+        const char *file;
+        QStringList columns;
+    };
+    static const std::vector<std::vector<ColourTwins>> &colourBlocks()
+    {
+        static const std::vector<std::vector<ColourTwins>> blocks = {
+            {{"POROST.DB",
+              {"POR_br", "KATEGORIE_br", "PAS_OHR_br", "LES_OBL_br", "KAT_SPEC_br", "ZVL_STATUT_br", "MAJ_KOD_br",
+               "OLH_br", "MAJ_DRUH_br", "KTG_STR_br", "ORG_UROVEN1_br", "ORG_UROVEN2_br", "ORG_UROVEN3_br",
+               "SDR_POR_br", "DRUH_POZ_br"}},
+             {"BEZLESI.DB",
+              {"BZL_br", "MAJ_KOD_br", "MAJ_DRUH_br", "KU_KOD_br", "LES_URAD_br", "BZL_P0_br", "BZL_P_br",
+               "BZL_V_br", "KVAL_P_br", "DRUH_POZ_br", "BZL_VYUZ_br", "POT_VLAST_br", "SKUPPARC_br", "BZL_DRUH_br",
+               "VYUZITI_br"}},
+             {"OST_POZ.DB",
+              {"OST_br", "MAJ_KOD_br", "MAJ_DRUH_br", "KU_KOD_br", "LES_URAD_br", "OST_P0_br", "OST_P_br",
+               "OST_V_br", "KVAL_P_br", "DRUH_POZ_br", "OST_VYUZ_br", "POT_VLAST_br", "SKUPPARC_br", "VYUZITI_br"}},
+             {"JINE_POZ.DB",
+              {"JP_br", "JP_PUPFL_br", "MAJ_KOD_br", "MAJ_DRUH_br", "KU_KOD_br", "LES_URAD_br", "JP_P0_br",
+               "JP_P_br", "JP_V_br", "KVAL_P_br", "DRUH_POZ_br", "JP_VYUZ_br", "POT_VLAST_br", "SKUPPARC_br",
+               "JP_DRUH_br", "VYUZITI_br"}}},
+            {{"ETAZ.DB",
+              {"ETAZ_br", "HS_br", "ETAZ_PP_br", "ETAZ_PS_br", "OBMYTI_br", "OBN_DOBA_br", "POC_OBNOVY_br",
+               "HOSP_ZP_br", "VEK_br", "ZAKM_br", "Metoda_zjisteni_zasoby_br", "Rok_zjisteni_zasoby_br", "MZD_br",
+               "TO_ZPUSOB_br", "HOSP_TV_br", "EKOL_HOD_br", "PROC_HS_br", "ZAL_P_QOB_br"}},
+             {"DREVINA.DB",
+              {"DR_ZKR_br", "ZAST_br", "VYSKA_br", "TLOUSTKA_br", "Vi_br", "ZAS_TAB_HA_br", "DR_ZAS_HA_br",
+               "DR_ZAS_CELK_br", "POCET_KMENU_br", "VYCETNI_ZAKLADNA_br", "BON_A_br", "BON_R_br", "GEN_KLAS_br",
+               "PLOCHA_DREVINY_br", "IMISE_br", "DR_KVAL_br", "PROC_SOUS_br", "VYB_STR_br", "PUVOD_DR_br",
+               "POC_JEHL_br", "STAV_ZPRAC_br"}},
+             {"NAVRH.DB",
+              {"N_Druh_vykonu_br", "N_Zkratka_dreviny_br", "N_Nalehavost_br", "N_Objem_br", "N_Plocha_br",
+               "N_Procento_br", "N_ObjemHa_br", "Pocet_Zasahu_br", "Duvod_br", "Druh_br"}},
+             {"POSKOZ.DB", {"Druh_poskozeni_br", "Stupen_poskozeni_br"}},
+             {"PREKRYV.DB", {"Ktg_str_br"}},
+             {"ZvlSt.DB", {"ZVL_STATUT_br"}}},
+        };
+        return blocks;
+    }
+    static QStringList colourTwins(const char *file)
+    {
+        for (const auto &block : colourBlocks())
+            for (const ColourTwins &t : block)
+                if (qstrcmp(t.file, file) == 0)
+                    return t.columns;
+        ADD_FAILURE() << file;
+        return {};
+    }
+
     static QList<QVariant> column(Table &t, const QString &name)
     {
         QList<QVariant> out;
@@ -495,16 +547,11 @@ TEST_F(Ovr98Test, WriterUpgradesAddTheirColumnsOnceAndABlockStopsAtItsFailingTab
         schema.fields.removeIf([&](const bde::FieldDef &f) { return columns.contains(f.name, Qt::CaseInsensitive); });
         bde::Database(source).createTable(QString::fromLatin1(file), schema);
     };
-    const QStringList porostTwins = {"POR_br", "KATEGORIE_br", "PAS_OHR_br", "LES_OBL_br", "KAT_SPEC_br",
-                                     "ZVL_STATUT_br", "MAJ_KOD_br", "OLH_br", "MAJ_DRUH_br", "KTG_STR_br",
-                                     "ORG_UROVEN1_br", "ORG_UROVEN2_br", "ORG_UROVEN3_br", "SDR_POR_br",
-                                     "DRUH_POZ_br"};
+    const QStringList porostTwins = colourTwins("POROST.DB");
     recreateWithout("ODDELENI.DB", {"ODD_br"});
     recreateWithout("PS.DB", {"StareOzn", "StareOzn_br", "CIL_HS", "CIL_HS_br"});
     recreateWithout("POROST.DB", porostTwins);
-    recreateWithout("BEZLESI.DB", {"BZL_br", "MAJ_KOD_br", "MAJ_DRUH_br", "KU_KOD_br", "LES_URAD_br", "BZL_P0_br",
-                                   "BZL_P_br", "BZL_V_br", "KVAL_P_br", "DRUH_POZ_br", "BZL_VYUZ_br", "POT_VLAST_br",
-                                   "SKUPPARC_br", "BZL_DRUH_br", "VYUZITI_br"});
+    recreateWithout("BEZLESI.DB", colourTwins("BEZLESI.DB"));
     // OST_POZ.DB has its twins already: the block cannot add them there.
     auto m = openStore();
     addHeader(*m);
@@ -568,64 +615,109 @@ TEST_F(Ovr98Test, WriterUpgradesAddTheirColumnsOnceAndABlockStopsAtItsFailingTab
 // table's files (and each other step of a replacement): every table then
 // opens whole and pxlib reads it with its primary index, the next opening
 // goes through, and the store holds byte for byte what an opening that was
-// not killed makes of it, with no working file left beside a table.
+// not killed makes of it, with no working file left beside a table. A store
+// whose tables lack the twins of both colour blocks gets them from the
+// colour upgrade after the opening; killed between two tables of a block,
+// the next run gives the later tables their twins though the block's first
+// table has them already.
 TEST_F(Ovr98Test, UpgradingOpeningKilledAtEachRenameLeavesEveryTableReadable)
 {
     using namespace bde::testing;
-    // Upgrades of each kind: POROST.DB on a working copy, KATASTRY.DB by
-    // name, ETAZ.DB by path with two statements.
-    storeLackingAColumnOfAWorkingCopy();
-    {
-        const bde::Database plan(phs);
-        bde::TableSchema s = plan.tableSchema("KATASTRY.DB");
-        s.fields.removeAt(s.fieldIndex(u"ORP"));
-        plan.restructureTable("KATASTRY.DB", s);
-        const bde::Database data(source);
-        s = data.tableSchema("ETAZ.DB");
-        s.fields.removeAt(s.fieldIndex(u"OMEZ_TEZ_BR"));
-        s.fields.removeAt(s.fieldIndex(u"OMEZ_TEZ"));
-        data.restructureTable("ETAZ.DB", s);
-    }
+    const auto removeColumns = [](const QString &folder, const char *file, const QStringList &columns) {
+        const bde::Database db(folder);
+        bde::TableSchema s = db.tableSchema(QString::fromLatin1(file));
+        for (const QString &c : columns) {
+            const int i = s.fieldIndex(c);
+            ASSERT_GE(i, 0) << file << " " << c.toStdString();
+            s.fields.removeAt(i);
+        }
+        db.restructureTable(QString::fromLatin1(file), s);
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> makeStore;
+        bool colours;
+    };
+    const Case cases[] = {
+        // Upgrades of each kind: POROST.DB on a working copy, KATASTRY.DB by
+        // name, ETAZ.DB by path with two statements.
+        {"opening",
+         [&] {
+             storeLackingAColumnOfAWorkingCopy();
+             removeColumns(phs, "KATASTRY.DB", {"ORP"});
+             removeColumns(source, "ETAZ.DB", {"OMEZ_TEZ_BR", "OMEZ_TEZ"});
+         },
+         false},
+        {"colour blocks",
+         [&] {
+             TOvr98::createStore(source);
+             for (const auto &block : colourBlocks())
+                 for (const ColourTwins &t : block)
+                     removeColumns(source, t.file, t.columns);
+         },
+         true},
+    };
     const QStringList store = {source, phs};
-    const auto old = folderBytes(store);
-    openStore().reset();
-    const auto upgraded = folderBytes(store);
-    ASSERT_NE(old, upgraded);
-    // The upgrade makes the same files every time.
-    ASSERT_TRUE(putFolderBytes(store, old));
-    openStore().reset();
-    ASSERT_EQ(differingFiles(folderBytes(store), upgraded).join(' ').toStdString(), "");
-
-    int kills = 0;
-    for (int kill = 1; kill < 1000; ++kill) {
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(source).removeRecursively() && QDir(phs).removeRecursively());
+        c.makeStore();
+        const auto upgrade = [&] {
+            auto m = openStore();
+            if (c.colours)
+                m->PridejBarvy();
+        };
+        const auto old = folderBytes(store);
+        upgrade();
+        const auto upgraded = folderBytes(store);
+        ASSERT_NE(old, upgraded);
+        if (c.colours) {
+            for (const auto &block : colourBlocks()) {
+                for (const ColourTwins &t : block) {
+                    const bde::TableSchema have = bde::Database(source).tableSchema(QString::fromLatin1(t.file));
+                    for (const QString &twin : t.columns)
+                        ASSERT_GE(have.fieldIndex(twin), 0) << t.file << " " << twin.toStdString();
+                }
+            }
+        }
+        // The upgrade makes the same files every time.
         ASSERT_TRUE(putFolderBytes(store, old));
-        const int status = forkKilledAtRename(kill, [&] {
-            openStore().reset();
-            return true;
-        });
-        if (status == 0) {
-            EXPECT_EQ(differingFiles(folderBytes(store), upgraded).join(' ').toStdString(), "") << "run to its end";
-            break;
+        upgrade();
+        ASSERT_EQ(differingFiles(folderBytes(store), upgraded).join(' ').toStdString(), "");
+
+        int kills = 0;
+        for (int kill = 1; kill < 1000; ++kill) {
+            ASSERT_TRUE(putFolderBytes(store, old));
+            const int status = forkKilledAtRename(kill, [&] {
+                upgrade();
+                return true;
+            });
+            if (status == 0) {
+                EXPECT_EQ(differingFiles(folderBytes(store), upgraded).join(' ').toStdString(), "")
+                    << "run to its end";
+                break;
+            }
+            ASSERT_EQ(status, 77) << "killed at step " << kill;
+            ++kills;
+            for (const gen98::TableDef &t : gen98::dataTables() + gen98::planTables()) {
+                const bde::Database db(t.planLevel ? phs : source);
+                // The table's opening rolls a replacement of its files back or
+                // forward; pxlib then reads it whole.
+                EXPECT_NO_THROW(db.tableSchema(t.file)) << "killed at step " << kill << ": " << t.file.toStdString();
+                const QString index = db.tablePath(QFileInfo(t.file).completeBaseName() + QStringLiteral(".PX"));
+                const auto px = bde::paradox::testing::readWithPxlib(db.tablePath(t.file),
+                                                                     QFileInfo::exists(index) ? index : QString());
+                EXPECT_FALSE(px.fieldNames.isEmpty()) << "killed at step " << kill << ": " << t.file.toStdString();
+            }
+            EXPECT_NO_THROW(upgrade()) << "killed at step " << kill;
+            EXPECT_EQ(differingFiles(folderBytes(store), upgraded).join(' ').toStdString(), "")
+                << "killed at step " << kill;
+            if (HasFailure())
+                break;
         }
-        ASSERT_EQ(status, 77) << "killed at step " << kill;
-        ++kills;
-        for (const gen98::TableDef &t : gen98::dataTables() + gen98::planTables()) {
-            const bde::Database db(t.planLevel ? phs : source);
-            // The table's opening rolls a replacement of its files back or
-            // forward; pxlib then reads it whole.
-            EXPECT_NO_THROW(db.tableSchema(t.file)) << "killed at step " << kill << ": " << t.file.toStdString();
-            const QString index = db.tablePath(QFileInfo(t.file).completeBaseName() + QStringLiteral(".PX"));
-            const auto px = bde::paradox::testing::readWithPxlib(db.tablePath(t.file),
-                                                                 QFileInfo::exists(index) ? index : QString());
-            EXPECT_FALSE(px.fieldNames.isEmpty()) << "killed at step " << kill << ": " << t.file.toStdString();
-        }
-        EXPECT_NO_THROW(openStore().reset()) << "killed at step " << kill;
-        EXPECT_EQ(differingFiles(folderBytes(store), upgraded).join(' ').toStdString(), "") << "killed at step " << kill;
-        if (HasFailure())
-            break;
+        EXPECT_GT(kills, 10);
+        RecordProperty(c.colours ? "colour_kill_points" : "kill_points", kills);
     }
-    EXPECT_GT(kills, 10);
-    RecordProperty("kill_points", kills);
 }
 
 TEST_F(Ovr98Test, FailedUpgradeLeavesTheStoreAsItWas)

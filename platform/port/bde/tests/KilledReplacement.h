@@ -59,11 +59,12 @@ inline bool putFolderBytes(const QStringList &folders, const FolderBytes &files)
 }
 
 // Whether two versions of the file at `path` hold the same: a Paradox
-// table or secondary index differs in the time of its last change (4 bytes
-// at 0x60 of its header) when the same was written in another second.
+// table or secondary index (".X02", or ".XG0" of a group index) differs in
+// the time of its last change (4 bytes at 0x60 of its header) when the same
+// was written in another second.
 inline bool sameFile(const QString &path, const QByteArray &a, const QByteArray &b)
 {
-    static const QRegularExpression paradox(QStringLiteral("\\.(DB|X[0-9A-F]{2}|Y[0-9A-F]{2})$"),
+    static const QRegularExpression paradox(QStringLiteral("\\.(DB|[XY](G[0-9A-F]+|[0-9A-F]{2}))$"),
                                             QRegularExpression::CaseInsensitiveOption);
     if (a.size() != b.size() || !paradox.match(path).hasMatch() || a.size() < 0x64)
         return a == b;
