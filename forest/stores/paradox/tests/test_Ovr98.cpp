@@ -637,6 +637,10 @@ TEST_F(Ovr98Test, UpgradingOpeningKilledAtEachRenameLeavesEveryTableReadable)
         const char *name;
         std::function<void()> makeStore;
         bool colours;
+        // Every how many steps a run is killed: the colour blocks replace
+        // ten tables, each a window of several steps, so every tenth step
+        // falls in each window and the case stays a few seconds.
+        int stride;
     };
     const Case cases[] = {
         // Upgrades of each kind: POROST.DB on a working copy, KATASTRY.DB by
@@ -647,7 +651,7 @@ TEST_F(Ovr98Test, UpgradingOpeningKilledAtEachRenameLeavesEveryTableReadable)
              removeColumns(phs, "KATASTRY.DB", {"ORP"});
              removeColumns(source, "ETAZ.DB", {"OMEZ_TEZ_BR", "OMEZ_TEZ"});
          },
-         false},
+         false, 1},
         {"colour blocks",
          [&] {
              TOvr98::createStore(source);
@@ -655,7 +659,7 @@ TEST_F(Ovr98Test, UpgradingOpeningKilledAtEachRenameLeavesEveryTableReadable)
                  for (const ColourTwins &t : block)
                      removeColumns(source, t.file, t.columns);
          },
-         true},
+         true, 10},
     };
     const QStringList store = {source, phs};
     for (const Case &c : cases) {
@@ -686,7 +690,7 @@ TEST_F(Ovr98Test, UpgradingOpeningKilledAtEachRenameLeavesEveryTableReadable)
         ASSERT_EQ(differingFiles(folderBytes(store), upgraded).join(' ').toStdString(), "");
 
         int kills = 0;
-        for (int kill = 1; kill < 1000; ++kill) {
+        for (int kill = 1; kill < 5000; kill += c.stride) {
             ASSERT_TRUE(putFolderBytes(store, old));
             const int status = forkKilledAtRename(kill, [&] {
                 upgrade();
