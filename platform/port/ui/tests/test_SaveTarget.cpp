@@ -62,9 +62,10 @@ TEST(SaveTarget, AnExistingFileIsReplacedOnlyAfterYesAndNoTakesAFreshName)
         const QString path = dir.filePath(QString::fromUtf8(c.name));
         EXPECT_EQ(PathToSave(path), dir.filePath(QString::fromUtf8(c.written)));
         ASSERT_EQ(fake.calls.size(), c.answer ? 1u : 0u);
-        if (c.answer)
+        if (c.answer) {
             EXPECT_EQ(fake.calls[0].text, QStringLiteral("Soubor ") + QDir::toNativeSeparators(path) +
                                               QStringLiteral(" již existuje. Přepsat?"));
+        }
     }
     // Nothing was replaced by asking.
     QFile kept(dir.filePath(QStringLiteral("Soupis parcel.xlsx")));
