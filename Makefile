@@ -6,6 +6,8 @@
 #              sanitizers' reports still name file and line, and a cold
 #              build on a small machine stays short)
 # make bench - release build of the benchmarks, then run them
+# make bench-check - the ratio benchmarks beside their references, each
+#              ratio against its goal (BENCH_CHECK_ARGS="--cpu 7" pins them)
 
 JOBS      ?= $(shell nproc)
 RUN_DIR   := build/release
@@ -14,7 +16,7 @@ TSAN_DIR  := build/tsan
 BENCH_DIR := build/bench
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps run test run-tests bench build-run build-test build-tsan check-budget clean
+.PHONY: all deps run test run-tests bench bench-check build-run build-test build-tsan check-budget clean
 
 all: build-run
 
@@ -93,6 +95,17 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOREM_TESTS=OFF -DVOREM_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The ratio benchmarks of the kernel and the script engine beside their
+# references (GEOS, Lua, SQLite), each ratio printed beside its goal; fails
+# when one is more than a quarter above it. Not part of `make test`: run it
+# before a change to platform/core, platform/geometry or platform/script.
+BENCH_CHECK := bench_quadtree bench_qex bench_condition bench_joining bench_overlay bench_areas bench_geometry
+
+bench-check: deps
+	cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOREM_TESTS=OFF -DVOREM_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target $(BENCH_CHECK)
+	./scripts/bench-check --build $(BENCH_DIR) $(BENCH_CHECK_ARGS)
 
 clean:
 	rm -rf build
