@@ -1,5 +1,7 @@
 #include "platform/geometry/spatial/LineRunBoxes.h"
 
+#include "platform/core/elements/OwnershipEpoch.h"
+
 #include <algorithm>
 
 namespace pluvo {
@@ -157,7 +159,7 @@ const LineRunBoxes *QTreeBuildScope::RunBoxesOf(const TPolyLineElement &line)
     return kept.boxes.get();
 }
 
-QTreeBuildScope::Suspended::Suspended() : m_depth(scopeState().depth)
+QTreeBuildScope::Suspended::Suspended() : m_depth(scopeState().depth), m_ownership(OwnershipEpoch())
 {
     ScopeState &state = scopeState();
     m_lines.swap(state.lines);
@@ -169,7 +171,12 @@ QTreeBuildScope::Suspended::~Suspended()
     ScopeState &state = scopeState();
     state.lines.swap(m_lines);
     state.depth = m_depth;
-    ++state.turn;
+    // Every change of a line's list of vertices moves the ownership count
+    // (a vertex gained or lost, two exchanged, a slot written, a line freed
+    // and another made in its place): a turn that left it where it was
+    // leaves the kept boxes without a walk over the lists.
+    if (OwnershipEpoch() != m_ownership)
+        ++state.turn;
 }
 
 } // namespace pluvo

@@ -65,8 +65,10 @@ private:
 // Boxes are made anew as soon as any vertex moves or comes to be (checked
 // at every use, one number). A line's list of vertices may not change while
 // a scope lives: a tool that lets the message loop run holds a Suspended
-// over each turn, and each line's list is compared once afterwards with
-// the one its boxes were made from.
+// over each turn. A turn in which no element gained or lost an owner and
+// no list of children changed (one number, OwnershipEpoch, read at both
+// ends of the turn) changed no line's list either; after any other turn
+// each line's list is compared once with the one its boxes were made from.
 class QTreeBuildScope {
 public:
     QTreeBuildScope();
@@ -98,6 +100,7 @@ public:
 
     private:
         int m_depth;
+        std::uint64_t m_ownership;
         std::unordered_map<const TPolyLineElement *, KeptBoxes> m_lines;
     };
 };

@@ -161,6 +161,13 @@ TEST_F(LongLinesQTree, KeptBoxesSeeChangesMadeDuringATurn)
          }},
         {"two vertices exchanged", [](TPolyLineElement &l) { l.ExchangeElementsIndex(500, 1500); }},
         {"a vertex freed", [](TPolyLineElement &l) { l.FreeElementIndex(500); }},
+        // No vertex made, none moved: only the order of the list tells.
+        {"the far vertex taken out and appended",
+         [](TPolyLineElement &l) {
+             TElement *far = l.GetCoord(1500);
+             l.RemoveElementIndex(1500);
+             l.AddElement(far);
+         }},
         {"a vertex added", [](TPolyLineElement &l) { l.AddXY(9500, 9500); }},
         {"shared vertices appended",
          [](TPolyLineElement &l) {
