@@ -66,35 +66,6 @@ TQTree::TQTree() = default;
 TQTree::~TQTree()
 {
     releaseWalkers();
-    if (m_severalOwners)
-        s_cellsWithSeveralOwners.fetch_sub(1, std::memory_order_relaxed);
-}
-
-void TQTree::AddOwner(TElement *owner)
-{
-    TRectEntity::AddOwner(owner);
-    noteOwners();
-}
-
-void TQTree::PutOwner(int index, TElement *item)
-{
-    TRectEntity::PutOwner(index, item);
-    noteOwners();
-}
-
-void TQTree::RemoveOwner(TElement *owner)
-{
-    TRectEntity::RemoveOwner(owner);
-    noteOwners();
-}
-
-void TQTree::noteOwners()
-{
-    const bool several = GetOwnersCount() > 1;
-    if (several == m_severalOwners)
-        return;
-    m_severalOwners = several;
-    s_cellsWithSeveralOwners.fetch_add(several ? 1 : -1, std::memory_order_relaxed);
 }
 
 void TQTree::beforeFree()
@@ -407,10 +378,9 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched
     if (!IsOverRectangle(box))
         return;
     // The parent holds this cell as its quarter: one owner is the parent
-    // alone. While no cell anywhere has several owners, the cell's owners
-    // are not read at all (a cache miss on every level of the descent).
+    // alone.
     if (vouched && parent)
-        vouched = this != element && (CellsWithSeveralOwners() == 0 || GetOwnersCount() == 1);
+        vouched = this != element && GetOwnersCount() == 1;
     if (HasQuarters()) {
         // The squares of all four are asked for at once, before the walk
         // goes down into the first.

@@ -27,7 +27,6 @@
 #include "platform/core/elements/ChildField.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
-#include <atomic>
 #include <vector>
 
 namespace pluvo {
@@ -229,16 +228,6 @@ public:
     // walker that sees the same number knows its way down is as it was.
     static quint64 CellChanges() { return s_cellChanges; }
 
-    // A cell notes when it has more than one owner, and the cells of all
-    // trees are counted that have: while none has, the only owner chain of
-    // a cell is its parent's, which an insertion checks once at the top
-    // (see insertBelow) instead of asking every cell on its way down.
-    void AddOwner(TElement *owner) override;
-    void PutOwner(int index, TElement *item) override;
-    void RemoveOwner(TElement *owner) override;
-    // Cells of any tree with more than one owner now.
-    static int CellsWithSeveralOwners() { return s_cellsWithSeveralOwners.load(std::memory_order_relaxed); }
-
     // Walkers that started a walk at this cell; each is told when the cell
     // goes, so that it never steps into a freed tree.
     void AttachWalker(TQTreeWalker *walker) const;
@@ -290,7 +279,6 @@ private:
     void childrenChanged();
     void syncQuarters();
     void releaseWalkers();
-    void noteOwners();
 
     // The fields every query reads come first, together.
     double m_originX = 0.0;
@@ -301,10 +289,6 @@ private:
     TQTree *m_quarterOf[4] = {};
     // Set when the children changed without the tree.
     mutable bool m_heldStale = false;
-    // More than one owner (counted in s_cellsWithSeveralOwners).
-    bool m_severalOwners = false;
-    // Trees are built and freed on worker threads too.
-    static inline std::atomic<int> s_cellsWithSeveralOwners{0};
     // Beside the children of a leaf: their boxes, in the same order.
     mutable LeafContents m_held;
     mutable quint32 m_heldVersion = 0;

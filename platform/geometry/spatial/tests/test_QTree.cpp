@@ -620,9 +620,6 @@ TEST_F(QTree, AnOwnerOfTheTreeOrOfACellNeverEntersALeafBelowIt)
             element->AddElement(tree.get());
         if (c.holder == ownsAHolderOfTheFirstQuarter)
             side->AddElement(quarter);
-        // The descent reads the cells' owners only while some cell has
-        // several.
-        EXPECT_EQ(TQTree::CellsWithSeveralOwners() > 0, c.holder == ownsAHolderOfTheFirstQuarter);
 
         try {
             tree->Add(element);
@@ -647,43 +644,7 @@ TEST_F(QTree, AnOwnerOfTheTreeOrOfACellNeverEntersALeafBelowIt)
             side->RemoveElement(quarter);
         delete element;
         expectWellFormed(tree.get());
-        EXPECT_EQ(TQTree::CellsWithSeveralOwners(), 0) << "the second holder let go";
     }
-}
-
-// The count of cells with several owners follows every way a cell gains or
-// loses a second one: added, put into a slot, removed; a third owner counts
-// once.
-TEST_F(QTree, CellsWithSeveralOwnersAreCounted)
-{
-    auto tree = std::make_unique<TRectEntityQTree>();
-    tree->SetMaxLeafCount(1);
-    Layer layer = makeLayer();
-    for (int i = 0; i < 4; ++i) {
-        auto *e = makeBox(i * 16 + 1, i * 16 + 1, i * 16 + 2, i * 16 + 2);
-        layer->AddElement(e);
-        tree->Extend(e);
-    }
-    ASSERT_TRUE(tree->HasQuarters());
-    const int before = TQTree::CellsWithSeveralOwners();
-    auto holder = std::make_unique<TOwnerEntity>();
-    holder->AddElement(tree->Quarter(0));
-    EXPECT_EQ(TQTree::CellsWithSeveralOwners(), before + 1) << "added";
-    holder->AddElement(tree->Quarter(1));
-    holder->AddElement(tree->Quarter(1));
-    EXPECT_EQ(TQTree::CellsWithSeveralOwners(), before + 2) << "a third owner counts once";
-    holder->RemoveElement(tree->Quarter(0));
-    EXPECT_EQ(TQTree::CellsWithSeveralOwners(), before + 1) << "removed";
-    tree->Quarter(2)->PutOwner(1, holder.get());
-    EXPECT_EQ(TQTree::CellsWithSeveralOwners(), before + 2) << "put into a slot";
-    tree->Quarter(2)->RemoveOwner(holder.get());
-    EXPECT_EQ(TQTree::CellsWithSeveralOwners(), before + 1);
-    holder->RemoveElement(tree->Quarter(1));
-    EXPECT_EQ(TQTree::CellsWithSeveralOwners(), before + 1) << "still two owners";
-    holder->RemoveElement(tree->Quarter(1));
-    EXPECT_EQ(TQTree::CellsWithSeveralOwners(), before);
-    tree.reset();
-    EXPECT_EQ(TQTree::CellsWithSeveralOwners(), before) << "freed";
 }
 
 // A tree filled at once from a list: the same square as the elements
