@@ -17,7 +17,8 @@ void FitOnScreen(QWidget *window)
     // The window manager's frame is known once the window is shown; before
     // that a title bar's height is kept free.
     QSize frame = window->frameGeometry().size() - window->size();
-    if (!window->isVisible() || frame.isEmpty())
+    const bool frameKnown = window->isVisible() && !frame.isEmpty();
+    if (!frameKnown)
         frame = QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
     const QSize size = window->size().boundedTo(free.size() - frame);
     if (size != window->size())
@@ -31,7 +32,10 @@ void FitOnScreen(QWidget *window)
         placed.moveLeft(free.left());
     if (placed.top() < free.top())
         placed.moveTop(free.top());
-    if (placed.topLeft() != window->pos())
+    // Before the first showing the place is given again through move(),
+    // which places the frame: a window placed by setGeometry() would have
+    // its inside there and its title bar above the screen.
+    if (placed.topLeft() != window->pos() || (!frameKnown && window->testAttribute(Qt::WA_Moved)))
         window->move(placed.topLeft());
 }
 

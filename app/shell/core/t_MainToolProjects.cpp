@@ -549,7 +549,11 @@ void TMainTool::ImportBlocks()
     const std::unique_ptr<TTool> modelMaker = importTool(QStringLiteral("TModelByScriptCreator"));
     if (!dialog || !scriptMaker || !modelMaker)
         return;
-    const QString folder = OptionPropString(QStringLiteral("DataDirectory"));
+    // The open project's data folder, else the option's.
+    QString folder = OptionPropString(QStringLiteral("DataDirectory"));
+    if (const TVOZIRUVEProject *project = Project(); project && !project->DataDirectory.isEmpty())
+        if (const QString projects = DiskPath(ExpandProgramPath(project->DataDirectory)); QFileInfo(projects).isDir())
+            folder = projects;
     try {
         dialog->SetPropertyStringByName(QStringLiteral("InitialDir"), folder);
         const std::unique_ptr<TElement> lines = runImportStep(*dialog, nullptr);

@@ -174,6 +174,9 @@ public:
     int Drawings() const { return m_drawings; }
 
 private:
+    // Gives the window's script a renderer for each class of the data's
+    // layers it does not draw.
+    void bindUndrawnClasses(TElement *data);
     void review(TPluvoMessage *&message, bool &handled, bool byElement);
     void freeTheForm();
     void wheel(TPluvoMouseEvent *event, bool &handled, double factor);

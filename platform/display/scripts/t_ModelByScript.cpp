@@ -646,6 +646,46 @@ const std::vector<TUniversalTopolScriptCreator::Row> &TUniversalTopolScriptCreat
     return rows;
 }
 
+int TUniversalTopolScriptCreator::BindUndrawnClasses(TInterpretScript &script,
+                                                     const std::vector<const ClassInfo *> &classes)
+{
+    const int pass = script.Pass();
+    const auto drawn = [&script](const ClassInfo &c) {
+        for (int p = 0; p < script.PassesCount(); ++p) {
+            script.SetPass(p);
+            bool byElement = false;
+            if (script.InterpretForClass(c, byElement) || byElement)
+                return true;
+        }
+        return false;
+    };
+    int bound = 0;
+    for (const ClassInfo *c : classes) {
+        if (!c || drawn(*c))
+            continue;
+        for (const Row &row : DefaultRows()) {
+            if (row.interpretName.isEmpty())
+                continue;
+            const ClassInfo *rowClass = nullptr;
+            for (const QString &name : row.classNames)
+                if (const ClassInfo *r = GetRegisteredClass(name); r && c->inheritsFrom(r))
+                    rowClass = r;
+            if (!rowClass)
+                continue;
+            auto *renderer = dynamic_cast<TInterpret *>(newOfRegisteredClass(row.interpretName));
+            if (!renderer)
+                break;
+            renderer->SetNoRect(script.ScriptNoRect());
+            script.SetPass(0);
+            script.SetNewClassAndInterpret(rowClass, renderer);
+            ++bound;
+            break;
+        }
+    }
+    script.SetPass(pass);
+    return bound;
+}
+
 void TUniversalTopolScriptCreator::DoIt()
 {
     auto *script = new TInterpretScript;
