@@ -17,10 +17,12 @@
 #include "platform/geometry/shapes/OwnedElement.h"
 
 #include <functional>
+#include <vector>
 
 namespace pluvo {
 
 class TInterpretLayer;
+class TInterpretScript;
 class TPropertyList;
 class TRectEntity;
 class TStringListElement;

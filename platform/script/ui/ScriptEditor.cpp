@@ -532,14 +532,15 @@ void TCommandLineDlg::writeSettings()
         return;
     IniFile ini(settingsFile());
     ini.EraseSection(kFormSizeSection);
+    // The frame's place, as readSettings gives it back; the inside's size.
     const QRect place = geometry();
-    ini.WriteInteger(kFormSizeSection, QStringLiteral("Top"), place.top());
+    ini.WriteInteger(kFormSizeSection, QStringLiteral("Top"), pos().y());
     ini.WriteInteger(kFormSizeSection, QStringLiteral("Height"), place.height());
     ini.WriteInteger(kFormSizeSection, QStringLiteral("Width"), place.width());
     ini.WriteString(kFormSizeSection, QStringLiteral("OpenDir"), m_openDir);
     for (int i = 0; i < m_history.size(); ++i)
         ini.WriteString(kFormSizeSection, QString::number(i), m_history.at(i));
-    ini.WriteInteger(kFormSection, QStringLiteral("Left"), place.left());
+    ini.WriteInteger(kFormSection, QStringLiteral("Left"), pos().x());
     if (!ini.save())
         port::showError(QStringLiteral("Nastavení editoru nelze uložit do souboru ") + settingsFile());
 }
