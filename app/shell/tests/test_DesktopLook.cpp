@@ -24,6 +24,7 @@
 #include "app/shell/explore/t_PropertyEditor.h"
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/ProjectMapWindow.h"
+#include "app/shell/map/LayerImportDialog.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "forest/model/ForestModelModule.h"
 #include "forest/stores/paradox/StoreModule.h"
@@ -50,7 +51,9 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QComboBox>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
@@ -396,8 +399,19 @@ TEST_F(DesktopLook, TheProtocolOpensClearOfTheDialogs)
 // words Qt shows untranslated or our windows once showed.
 TEST_F(DesktopLook, WindowTextsAreCzech)
 {
-    TGraphicForm *map = openSampleMap(writeSample());
+    const QString sample = writeSample();
+    TGraphicForm *map = openSampleMap(sample);
     ASSERT_TRUE(map);
+    // The layer import on the sample's folder, a file under its cursor; the
+    // flat view of a stand.
+    vorem::shell::TF_layimpForm import;
+    import.SetFolder(sample);
+    import.InFilter->setCurrentIndex(import.InFilter->count() - 1);
+    import.InFile->setCurrentRow(0);
+    import.show();
+    const QPointer<vorem::shell::FlatViewWindow> flat =
+        vorem::shell::OpenFlatViewWindow(vorem::sample::SamplePlanFolder(sample), QStringLiteral("1A1"));
+    ASSERT_TRUE(flat);
     mainTool->PostMsg(tm_Explore, mainTool, World()->ObjectModel(), false);
     mainTool->PostMsg(tm_EditElement, mainTool, World()->ObjectModel(), false);
     pump();
