@@ -240,7 +240,12 @@ void TGraphicForm::AttachBitmap()
 
 void TGraphicForm::CreateInterpret()
 {
-    SetInterpret(new TUniversalInterpret);
+    auto *renderer = new TUniversalInterpret;
+    // A map window answers the person while it draws at most every
+    // kDrawingTurnMs: the turn itself and the window's opening before the
+    // first one come on top, and the wait must stay under 200 ms.
+    renderer->Timer()->SetInterval(kDrawingTurnMs);
+    SetInterpret(renderer);
 }
 
 void TGraphicForm::ConnectInterpret()

@@ -78,6 +78,9 @@ public:
     TGraphicForm();
     ~TGraphicForm() override;
 
+    // How long the drawing runs between two turns of the windows.
+    static constexpr quint32 kDrawingTurnMs = 100;
+
     TGraphic_Form *GraphicForm();
     TImageCanvasDevice *ImageDevice() const;
     TUniversalInterpret *Universal() const;
