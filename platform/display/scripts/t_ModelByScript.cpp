@@ -659,28 +659,35 @@ int TUniversalTopolScriptCreator::BindUndrawnClasses(TInterpretScript &script,
         }
         return false;
     };
+    // The row that names the class, else the first whose class it
+    // inherits from.
+    const auto rowOf = [](const ClassInfo &c) -> std::pair<const Row *, const ClassInfo *> {
+        std::pair<const Row *, const ClassInfo *> inherited{nullptr, nullptr};
+        for (const Row &row : DefaultRows()) {
+            if (row.interpretName.isEmpty())
+                continue;
+            for (const QString &name : row.classNames) {
+                const ClassInfo *r = GetRegisteredClass(name);
+                if (r == &c)
+                    return {&row, r};
+                if (r && !inherited.first && c.inheritsFrom(r))
+                    inherited = {&row, r};
+            }
+        }
+        return inherited;
+    };
     int bound = 0;
     for (const ClassInfo *c : classes) {
         if (!c || drawn(*c))
             continue;
-        for (const Row &row : DefaultRows()) {
-            if (row.interpretName.isEmpty())
-                continue;
-            const ClassInfo *rowClass = nullptr;
-            for (const QString &name : row.classNames)
-                if (const ClassInfo *r = GetRegisteredClass(name); r && c->inheritsFrom(r))
-                    rowClass = r;
-            if (!rowClass)
-                continue;
-            auto *renderer = dynamic_cast<TInterpret *>(newOfRegisteredClass(row.interpretName));
-            if (!renderer)
-                break;
-            renderer->SetNoRect(script.ScriptNoRect());
-            script.SetPass(0);
-            script.SetNewClassAndInterpret(rowClass, renderer);
-            ++bound;
-            break;
-        }
+        const auto [row, rowClass] = rowOf(*c);
+        auto *renderer = row ? dynamic_cast<TInterpret *>(newOfRegisteredClass(row->interpretName)) : nullptr;
+        if (!renderer)
+            continue;
+        renderer->SetNoRect(script.ScriptNoRect());
+        script.SetPass(0);
+        script.SetNewClassAndInterpret(rowClass, renderer);
+        ++bound;
     }
     script.SetPass(pass);
     return bound;
