@@ -4,8 +4,9 @@
 // in the middle of the screen with its "Přezobrazit" button and the
 // protocol window its first line opened. Each window's frame, title bar
 // included, must lie on the screen, and the dialog's button must not be
-// covered by the protocol window. Prints a line per window, writes a
-// picture of the screen, answers 0 when every check held.
+// covered by the protocol window; then the host's file dialog in its
+// detail view. Prints a line per window, writes a picture of the screen
+// and one of the file dialog, answers 0 when every check held.
 //
 //     vorem_window_frames_picture out.png
 //
@@ -14,6 +15,7 @@
 
 #include "app/shell/Desktop.h"
 #include "app/shell/ProtocolWindow.h"
+#include "app/shell/QtHost.h"
 #include "app/shell/map/LayerImportDialog.h"
 #include "platform/script/ui/ScriptEditor.h"
 
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -31,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -125,13 +129,38 @@ int main(int argc, char **argv)
     out << (visible ? "v pořádku" : "CHYBA") << "  tlačítko Přezobrazit je " << (visible ? "vidět" : "zakryté") << "\n";
     ok = ok && visible;
 
-    const bool saved = app.primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[1]));
-    if (!saved)
-        err << "Obrázek nelze zapsat\n";
+    const QString picture = QString::fromLocal8Bit(argv[1]);
+    bool saved = app.primaryScreen()->grabWindow(0).save(picture);
     editor->close();
     import.close();
     thematic.close();
     settle(100);
+
+    // The file dialog of the desktop's host in its detail view, in a picture
+    // of its own (…_file_dialog.png).
+    QString base = picture;
+    base.chop(4);
+    QTimer::singleShot(300, [&] {
+        auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!files) {
+            saved = false;
+            return;
+        }
+        files->setViewMode(QFileDialog::Detail);
+        settle(1500);
+        saved = app.primaryScreen()->grabWindow(0).save(base + QStringLiteral("_file_dialog.png")) && saved;
+        const QRect frame = files->frameGeometry();
+        const bool onScreen = screen.contains(frame);
+        out << (onScreen ? "v pořádku" : "CHYBA") << "  \"" << files->windowTitle() << "\" rám " << frame.x() << ","
+            << frame.y() << " " << frame.width() << "x" << frame.height() << "\n";
+        ok = ok && onScreen;
+        files->reject();
+    });
+    QString chosen;
+    desktop.Host().chooseFile(QStringLiteral("Otevřít vrstvu"), folder.filePath(QStringLiteral("MAPA")),
+                              QStringLiteral("Všechny soubory (*.*)|*.*"), false, chosen);
+    if (!saved)
+        err << "Obrázek nelze zapsat\n";
     if (manager.state() != QProcess::NotRunning) {
         manager.terminate();
         manager.waitForFinished(2000);

@@ -667,9 +667,9 @@ int TUniversalTopolScriptCreator::BindUndrawnClasses(TInterpretScript &script,
             if (row.interpretName.isEmpty())
                 continue;
             for (const QString &name : row.classNames) {
+                if (name == c.name)
+                    return {&row, &c};
                 const ClassInfo *r = GetRegisteredClass(name);
-                if (r == &c)
-                    return {&row, r};
                 if (r && !inherited.first && c.inheritsFrom(r))
                     inherited = {&row, r};
             }
