@@ -58,7 +58,7 @@ std::vector<TElement *> explorerOwnersOf(const TElement *element)
 QString explorerCaption(const TElement *element)
 {
     const QString name = element->GetName();
-    if (!dynamic_cast<const TWorld *>(element->Owner()))
+    if (element->GetOwnersCount() < 1 || !dynamic_cast<const TWorld *>(element->GetOwnerEntity(0)))
         return name;
     static const std::pair<const char *, const char *> czech[] = {
         {"Object model", "Objektový model"},
@@ -440,9 +440,11 @@ void TExplorerForm::SetDontShowList(bool on)
     m_dontShowList = on;
     m_listPane->setVisible(!on);
     if (!on) {
-        // The tree takes the left side again, narrowed by the list.
+        // The tree takes its share of the left side again, the list the
+        // rest; before the window is shown the splitter has no width of
+        // its own yet and the window's stands for it.
         auto *splitter = static_cast<QSplitter *>(m_tree->parentWidget());
-        const int total = splitter->width();
+        const int total = splitter->isVisible() ? splitter->width() : width();
         const int tree = treePaneWidth(total);
         splitter->setSizes({tree, std::max(0, total - tree)});
         if (TElement *element = NodeElement(m_tree->currentItem()))

@@ -20,6 +20,7 @@
 #include "platform/script/ui/ScriptEditor.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>

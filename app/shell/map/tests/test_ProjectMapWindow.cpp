@@ -293,6 +293,7 @@ TEST_F(SampleMapWindow, AMergedLayerOfAnotherKindIsDrawn)
     auto *shape = new TSHPAreaElement;
     shape->SetGeometry(area);
     shape->SetBarva(qint16(RGBToColor15(before == qRgb(255, 0, 255) ? 0x00FF00 : 0xFF00FF)));
+    shape->SetZnacka(1); // filled
     auto *layer = new TRectEntity;
     layer->SetName(QStringLiteral("les.shp"));
     layer->AddAndUpdateRect(shape);
