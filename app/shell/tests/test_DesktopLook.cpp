@@ -51,6 +51,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QComboBox>
@@ -61,6 +62,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -153,10 +155,20 @@ QStringList englishTextsOf(QWidget *window)
         const QAbstractItemModel *model = view->model();
         if (!model || !view->isVisible())
             continue;
+        // A list shows one column; trees and tables those not hidden.
+        if (qobject_cast<QListView *>(view))
+            continue;
+        const auto hidden = [view](int column) {
+            if (auto *tree = qobject_cast<QTreeView *>(view))
+                return tree->isColumnHidden(column);
+            auto *table = qobject_cast<QTableView *>(view);
+            return table && table->isColumnHidden(column);
+        };
         const QModelIndex root = view->rootIndex();
         for (int row = 0; row < std::min(model->rowCount(root), 50); ++row)
             for (int column = 1; column < model->columnCount(root); ++column)
-                cells << model->index(row, column, root).data().toString();
+                if (!hidden(column))
+                    cells << model->index(row, column, root).data().toString();
     }
     texts << cells;
     QStringList english;
@@ -383,12 +395,14 @@ TEST_F(DesktopLook, TheProtocolOpensClearOfTheDialogs)
         EXPECT_FALSE(protocol->windowFlags() & Qt::WindowStaysOnTopHint);
         EXPECT_TRUE(freeArea().contains(protocol->frameGeometry()));
         EXPECT_EQ(protocol->width(), c.width);
-        for (const auto &dialog : dialogs)
+        for (const auto &dialog : dialogs) {
             EXPECT_EQ(protocol->frameGeometry().intersects(dialog->frameGeometry()), !c.clear)
                 << "protocol at " << protocol->x() << "," << protocol->y() << " " << protocol->width() << "x"
                 << protocol->height();
-        if (!c.clear)
+        }
+        if (!c.clear) {
             EXPECT_GT(protocol->x(), 800) << "at the bottom right";
+        }
         protocol->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(desktop->Protocol()) << "the next line opens a new window";
