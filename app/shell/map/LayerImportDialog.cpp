@@ -23,6 +23,7 @@
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -124,6 +125,8 @@ QPushButton *layerButton(QWidget *parent, QLayout *layout, const char *name, con
     button->setObjectName(QLatin1String(name));
     button->setToolTip(hint);
     button->setAutoDefault(false);
+    // The whole caption ("@USESYMBOL") however the dialog is narrowed.
+    button->setMinimumWidth(button->sizeHint().width());
     layout->addWidget(button);
     return button;
 }
@@ -277,6 +280,14 @@ TF_layimpForm::TF_layimpForm(QWidget *parent) : QDialog(parent)
             SetFolder(m_folders->filePath(index));
     });
     connect(InFilter, &QComboBox::currentIndexChanged, this, [this] { fillFiles(); });
+    // The folders on the way to the chosen one are read in the background:
+    // once one is, the chosen folder is brought into sight.
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
+        if (!m_folder.startsWith(path) || !InDir->currentIndex().isValid())
+            return;
+        InDir->expand(InDir->currentIndex().parent());
+        InDir->scrollTo(InDir->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
     connect(InFile, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         lbSize->setText(item ? SizeText(QFileInfo(QDir(m_folder).filePath(item->text())).size()) : QString());
     });
@@ -345,6 +356,14 @@ void TF_layimpForm::SetFolder(const QString &folder)
         InDir->scrollTo(index);
     }
     fillFiles();
+}
+
+void TF_layimpForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The folder chosen before the dialog was laid out comes into sight.
+    if (InDir->currentIndex().isValid())
+        QTimer::singleShot(0, this, [this] { InDir->scrollTo(InDir->currentIndex(), QAbstractItemView::PositionAtCenter); });
 }
 
 QString TF_layimpForm::SizeText(qint64 bytes)

@@ -95,6 +95,9 @@ public:
     QPushButton *BitBtn1 = nullptr; // OK
     QPushButton *BitBtn2 = nullptr; // Storno
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void fillFiles();
     QString rowText(int row) const;

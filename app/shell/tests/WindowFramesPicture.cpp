@@ -131,7 +131,11 @@ int main(int argc, char **argv)
     ok = ok && visible;
 
     const QString picture = QString::fromLocal8Bit(argv[1]);
-    bool saved = app.primaryScreen()->grabWindow(0).save(picture);
+    QString base = picture;
+    base.chop(4);
+    // The whole import dialog in a picture of its own (…_import.png).
+    bool saved = app.primaryScreen()->grabWindow(0).save(picture) &&
+                 import.grab().save(base + QStringLiteral("_import.png"));
     editor->close();
     import.close();
     thematic.close();
@@ -139,8 +143,6 @@ int main(int argc, char **argv)
 
     // The file dialog of the desktop's host in its detail view, in a picture
     // of its own (…_file_dialog.png).
-    QString base = picture;
-    base.chop(4);
     QTimer::singleShot(300, [&] {
         auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!files) {
