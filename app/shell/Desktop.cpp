@@ -175,7 +175,8 @@ void Desktop::AddProtocolLine(const QString &line)
         m_protocol->PlaceClearOf(frames);
         m_protocol->show();
         for (QWidget *dialog : std::as_const(dialogs))
-            dialog->raise();
+            if (dialog->frameGeometry().intersects(m_protocol->frameGeometry()))
+                dialog->raise();
     }
     m_protocol->AddLine(line);
 }

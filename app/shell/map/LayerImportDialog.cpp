@@ -283,10 +283,9 @@ TF_layimpForm::TF_layimpForm(QWidget *parent) : QDialog(parent)
     // The folders on the way to the chosen one are read in the background:
     // once one is, the chosen folder is brought into sight.
     connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
-        if (!m_folder.startsWith(path) || !InDir->currentIndex().isValid())
-            return;
-        InDir->expand(InDir->currentIndex().parent());
-        InDir->scrollTo(InDir->currentIndex(), QAbstractItemView::PositionAtCenter);
+        // After the view took the rows read.
+        if (m_folder.startsWith(path))
+            QTimer::singleShot(0, this, [this] { bringFolderIntoSight(); });
     });
     connect(InFile, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         lbSize->setText(item ? SizeText(QFileInfo(QDir(m_folder).filePath(item->text())).size()) : QString());
@@ -362,8 +361,17 @@ void TF_layimpForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // The folder chosen before the dialog was laid out comes into sight.
-    if (InDir->currentIndex().isValid())
-        QTimer::singleShot(0, this, [this] { InDir->scrollTo(InDir->currentIndex(), QAbstractItemView::PositionAtCenter); });
+    QTimer::singleShot(0, this, [this] { bringFolderIntoSight(); });
+}
+
+void TF_layimpForm::bringFolderIntoSight()
+{
+    const QModelIndex folder = InDir->currentIndex();
+    if (!folder.isValid() || !isVisible())
+        return;
+    // The rows just read laid out first, so that the place is known.
+    InDir->doItemsLayout();
+    InDir->scrollTo(folder, QAbstractItemView::PositionAtCenter);
 }
 
 QString TF_layimpForm::SizeText(qint64 bytes)

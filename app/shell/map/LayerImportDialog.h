@@ -100,6 +100,7 @@ protected:
 
 private:
     void fillFiles();
+    void bringFolderIntoSight();
     QString rowText(int row) const;
     void setRowText(int row, const QString &text);
 

@@ -36,6 +36,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,6 +109,12 @@ int main(int argc, char **argv)
     settle(1500);
 
     bool ok = true;
+    // The import's folder in sight in its tree.
+    const QRect folderRow = import.InDir->visualRect(import.InDir->currentIndex());
+    const bool folderShown = import.InDir->viewport()->rect().contains(folderRow.center());
+    out << (folderShown ? "v pořádku" : "CHYBA") << "  složka " << import.InDir->currentIndex().data().toString()
+        << (folderShown ? " je vidět" : " není vidět") << " ve stromu importu\n";
+    ok = ok && folderShown;
     out << "obrazovka: " << screen.width() << "x" << screen.height() << "\n";
     const QList<QWidget *> windows{editor, &import, &thematic, desktop.Protocol()};
     for (QWidget *window : windows) {
