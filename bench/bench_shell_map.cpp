@@ -21,7 +21,8 @@
 // person's input. Reported: the whole opening, the time the data was in
 // the object model, the time to the first picture with something drawn on
 // it (the window's image painted), and the longest gap between two
-// answered timer events (goal: at most 200 ms).
+// answered timer events (goal: at most 200 ms), also in the main thread's
+// processor time (what the gap costs on a loaded machine's own share).
 
 #include "app/shell/controls/ControlsRegistration.h"
 #include "app/shell/core/ShellRegistration.h"
@@ -53,6 +54,7 @@
 #include "app/shell/map/tests/LargeMapProject.h"
 #include "platform/core/elements/WindowEvents.h"
 
+#include "BenchClock.h"
 #include "OffscreenApplication.h"
 
 #include <benchmark/benchmark.h>
@@ -253,20 +255,26 @@ void BM_OpenLargeMapProject(benchmark::State &state)
     TMainTool *mainTool = benchMainTool();
     QTemporaryDir folder;
     const QString file = vorem::shell::test::WriteLargeMapProject(folder.path(), 250, 200);
-    double wholeMs = 0, loadedMs = 0, firstPictureMs = 0, longestGapMs = 0;
+    double wholeMs = 0, loadedMs = 0, firstPictureMs = 0, longestGapMs = 0, longestGapCpuMs = 0;
     int turns = 0;
     for (auto _ : state) {
         // The event loop's answers: the longest time between two of them.
         QElapsedTimer clock;
         qint64 last = 0, longest = 0;
+        // The same in the main thread's processor time: on a loaded
+        // machine the wall clock also counts the time others had it.
+        double lastCpu = bench::ThreadCpuSeconds(), longestCpu = 0;
         int answered = 0;
         QTimer input;
         input.setTimerType(Qt::PreciseTimer);
         input.setInterval(1);
         QObject::connect(&input, &QTimer::timeout, [&] {
             const qint64 now = clock.elapsed();
+            const double cpu = bench::ThreadCpuSeconds();
             longest = std::max(longest, now - last);
+            longestCpu = std::max(longestCpu, cpu - lastCpu);
             last = now;
+            lastCpu = cpu;
             ++answered;
         });
         clock.start();
@@ -295,6 +303,7 @@ void BM_OpenLargeMapProject(benchmark::State &state)
         const qint64 whole = clock.elapsed();
         // The end of the opening is the last gap.
         longest = std::max(longest, whole - last);
+        longestCpu = std::max(longestCpu, bench::ThreadCpuSeconds() - lastCpu);
         input.stop();
         // The finished picture painted, when no turn of the drawing did.
         for (int i = 0; i < 10 && watch.at < 0; ++i)
@@ -304,6 +313,7 @@ void BM_OpenLargeMapProject(benchmark::State &state)
         loadedMs += double(loaded);
         firstPictureMs += double(watch.at < 0 ? whole : watch.at);
         longestGapMs = std::max(longestGapMs, double(longest));
+        longestGapCpuMs = std::max(longestGapCpuMs, longestCpu * 1000);
         turns += answered;
         window->GraphicForm()->Image()->removeEventFilter(&watch);
         delete window;
@@ -316,6 +326,7 @@ void BM_OpenLargeMapProject(benchmark::State &state)
     state.counters["ms_data_loaded"] = loadedMs / n;
     state.counters["ms_first_picture"] = firstPictureMs / n;
     state.counters["ms_longest_gap"] = longestGapMs;
+    state.counters["ms_longest_gap_cpu"] = longestGapCpuMs;
     state.counters["answered_events"] = turns / n;
     state.counters["objects"] = 150000;
 }

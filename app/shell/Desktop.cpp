@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QLibraryInfo>
 #include <QPixmap>
+#include <QScreen>
 #include <QTranslator>
 
 namespace vorem::shell {
@@ -155,7 +156,27 @@ void Desktop::AddProtocolLine(const QString &line)
     // Closing the window frees it; the next line opens a new one.
     if (!m_protocol) {
         m_protocol = new ProtocolWindow;
+        // Clear of the dialogs open now: the windows smaller than half the
+        // screen (the main window and the map windows, large as they are,
+        // may be covered). Where it still covers one, the dialog stays
+        // above it.
+        QList<QWidget *> dialogs;
+        QList<QRect> frames;
+        const QRect screen = m_protocol->screen()->availableGeometry();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            const QRect frame = w->frameGeometry();
+            if (w->isVisible() && w != m_window.get() && w->windowType() != Qt::Popup &&
+                w->windowType() != Qt::ToolTip &&
+                2 * qint64(frame.width()) * frame.height() < qint64(screen.width()) * screen.height()) {
+                dialogs << w;
+                frames << frame;
+            }
+        }
+        m_protocol->PlaceClearOf(frames);
         m_protocol->show();
+        for (QWidget *dialog : std::as_const(dialogs))
+            if (dialog->frameGeometry().intersects(m_protocol->frameGeometry()))
+                dialog->raise();
     }
     m_protocol->AddLine(line);
 }

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace vorem::shell {
 
@@ -10,19 +13,48 @@ ProtocolWindow::ProtocolWindow()
 {
     setObjectName(QStringLiteral("Protocol"));
     setWindowTitle(QStringLiteral("Protokol"));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
+    // A line arriving while a dialog waits for the person leaves the focus
+    // there.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setReadOnly(true);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    resize(640, 320);
-    // In the screen's bottom right corner, clear of the main window's menus.
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect free = screen->availableGeometry();
-        move(free.right() - width() - 8, free.bottom() - height() - 40);
-    }
+    PlaceClearOf({});
     m_flush.setSingleShot(true);
     m_flush.setInterval(0);
     QObject::connect(&m_flush, &QTimer::timeout, this, [this] { Flush(); });
+}
+
+void ProtocolWindow::PlaceClearOf(const QList<QRect> &frames)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Away from the edges by a margin, clear of the main window's menus at
+    // the top; the title bar's height counted above the window.
+    const QRect free = screen->availableGeometry().adjusted(8, 120, -8, -40);
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    // The full width first, then narrower, so that it fits beside a dialog
+    // in the middle of the screen.
+    for (const int width : {kWidth, kNarrowWidth}) {
+        const QSize outer(width, kHeight + titleBar);
+        const QPoint corners[] = {
+            {free.right() - outer.width(), free.bottom() - outer.height()},
+            {free.left(), free.bottom() - outer.height()},
+            {free.right() - outer.width(), free.top()},
+            {free.left(), free.top()},
+        };
+        for (const QPoint &corner : corners) {
+            const QRect here(corner, outer);
+            if (std::none_of(frames.begin(), frames.end(), [&here](const QRect &f) { return f.intersects(here); })) {
+                resize(width, kHeight);
+                move(corner);
+                return;
+            }
+        }
+    }
+    resize(kWidth, kHeight);
+    move(free.right() - kWidth, free.bottom() - kHeight - titleBar);
 }
 
 void ProtocolWindow::AddLine(const QString &line)

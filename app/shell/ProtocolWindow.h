@@ -1,11 +1,15 @@
 #pragma once
 
-// The protocol window: a text window that stays on top and collects the
-// protocol lines. Lines are taken at once and shown in batches on the next
+// The protocol window: a text window that collects the protocol lines.
+// It opens in a corner of the screen clear of the dialogs shown then and
+// does not stay over the windows opened after it, so that it never hides
+// a dialog's buttons. Lines are taken at once and shown in batches on the next
 // turn of the event loop, so that a flood of lines from a worker never
 // holds the loop.
 
+#include <QList>
 #include <QPlainTextEdit>
+#include <QRect>
 #include <QStringList>
 #include <QTimer>
 
@@ -21,6 +25,15 @@ public:
     int LineCount() const { return m_shown + int(m_waiting.size()); }
     // Shows the waiting lines now.
     void Flush();
+    // Puts the window in the first corner of the screen's free area (bottom
+    // right, bottom left, top right, top left) where it covers none of the
+    // given window frames, at its full width or else narrower; at the full
+    // width in the bottom right corner when it covers one everywhere.
+    void PlaceClearOf(const QList<QRect> &frames);
+
+    static constexpr int kWidth = 640;
+    static constexpr int kNarrowWidth = 440;
+    static constexpr int kHeight = 320;
 
     // At most this many lines go into the window per turn of the loop.
     static constexpr int kBatchLines = 500;

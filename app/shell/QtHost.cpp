@@ -10,8 +10,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFormLayout>
+#include <QIdentityProxyModel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -117,6 +120,58 @@ QString QtHost::StartFolder(const QString &wanted) const
     return QDir::homePath();
 }
 
+namespace {
+
+// The file dialogs' columns in Czech whatever the machine's locale: Qt's
+// file model writes sizes and dates in the system locale ("16 Dec 2026"
+// under C) and the kind of a file in words its Czech translation lacks
+// ("Folder", "SHP File").
+class CzechFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() == 0 || !files)
+            return QIdentityProxyModel::data(index, role);
+        static const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        switch (index.column()) {
+        case 1:
+            if (info.isDir())
+                return QString();
+            return info.size() < 1024 ? czech.toString(info.size()) + QStringLiteral(" B")
+                                      : czech.formattedDataSize(info.size(), 1, QLocale::DataSizeTraditionalFormat);
+        case 2:
+            if (info.isDir())
+                return QStringLiteral("Složka");
+            return info.suffix().isEmpty() ? QStringLiteral("Soubor") : QStringLiteral("Soubor ") + info.suffix().toUpper();
+        case 3:
+            return czech.toString(info.lastModified(), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
+// Qt's own file dialog (the native one cannot show the Czech columns),
+// with its answer: the chosen files, none when cancelled.
+QStringList runFileDialog(const QString &caption, const QString &start, const QString &filter,
+                          QFileDialog::AcceptMode accept, QFileDialog::FileMode mode)
+{
+    QFileDialog dialog(QApplication::activeWindow(), caption, start, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new CzechFileColumns(&dialog));
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(mode);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+} // namespace
+
 bool QtHost::chooseFile(const QString &caption, const QString &folder, const QString &filter, bool forSaving,
                         QString &fileName)
 {
@@ -130,20 +185,20 @@ bool QtHost::chooseFile(const QString &caption, const QString &folder, const QSt
                                            : start;
         start = QDir(proposedFolder).filePath(proposed.fileName());
     }
-    const QString chosen =
-        forSaving ? QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start, QtFileFilter(filter))
-                  : QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, start, QtFileFilter(filter));
-    if (chosen.isEmpty())
+    const QStringList chosen =
+        runFileDialog(caption, start, QtFileFilter(filter), forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen,
+                      forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (chosen.isEmpty() || chosen.first().isEmpty())
         return false;
-    fileName = chosen;
+    fileName = chosen.first();
     return true;
 }
 
 bool QtHost::chooseFiles(const QString &caption, const QString &folder, const QString &filter,
                          QStringList &fileNames)
 {
-    const QStringList chosen = QFileDialog::getOpenFileNames(QApplication::activeWindow(), caption,
-                                                             StartFolder(folder), QtFileFilter(filter));
+    const QStringList chosen = runFileDialog(caption, StartFolder(folder), QtFileFilter(filter), QFileDialog::AcceptOpen,
+                                             QFileDialog::ExistingFiles);
     if (chosen.isEmpty())
         return false;
     fileNames = chosen;

@@ -4,9 +4,17 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QStyle>
+#include <QVariant>
 #include <QWidget>
 
 namespace vorem::shell {
+
+namespace {
+
+// A shown window whose frame was not known when it was fitted.
+const char *const kFitWhenFramed = "vorem_fitWhenFramed";
+
+} // namespace
 
 void FitOnScreen(QWidget *window)
 {
@@ -17,7 +25,8 @@ void FitOnScreen(QWidget *window)
     // The window manager's frame is known once the window is shown; before
     // that a title bar's height is kept free.
     QSize frame = window->frameGeometry().size() - window->size();
-    if (!window->isVisible() || frame.isEmpty())
+    const bool frameKnown = window->isVisible() && !frame.isEmpty();
+    if (!frameKnown)
         frame = QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
     const QSize size = window->size().boundedTo(free.size() - frame);
     if (size != window->size())
@@ -33,6 +42,10 @@ void FitOnScreen(QWidget *window)
         placed.moveTop(free.top());
     if (placed.topLeft() != window->pos())
         window->move(placed.topLeft());
+    // Until the window manager has framed a shown window, its place counts
+    // no title bar: it is fitted again once the frame is known.
+    if (window->isVisible() && !frameKnown)
+        window->setProperty(kFitWhenFramed, true);
 }
 
 void PlaceBelowMenus(QWidget *window, const QMainWindow *main)
@@ -48,6 +61,17 @@ void PlaceBelowMenus(QWidget *window, const QMainWindow *main)
 
 bool ScreenKeeper::eventFilter(QObject *watched, QEvent *event)
 {
+    // The frame is known after the showing: by the window's first painting,
+    // or when the frame moved or resized it.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Paint || type == QEvent::Move || type == QEvent::Resize) && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->isWindow() && watched->property(kFitWhenFramed).toBool()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->frameGeometry().size() != widget->size()) {
+            widget->setProperty(kFitWhenFramed, QVariant());
+            FitOnScreen(widget);
+        }
+    }
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         switch (widget->windowType()) {

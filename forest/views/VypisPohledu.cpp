@@ -14,6 +14,7 @@
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/Reflection.h"
+#include "platform/core/text/TextHelpers.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -70,13 +71,29 @@ bool NastavRetezecNaPorost(TLesniCelek &unit, const QString &oznaceni, QString &
     return true;
 }
 
+namespace {
+
+// A column's value as a person reads it: a real number to 15 significant
+// digits, so that a sum like 0.47 + 0.47 shows as 0.94 and not with the
+// last bit of its binary fraction.
+QString textOfColumn(const TLHCPrezCele &view, const PropInfo &p)
+{
+    const QString text = GetPropertyText(&view, p);
+    if (p.kind != tkFloat)
+        return text;
+    bool ok = false;
+    const double value = TextToFloat(text, &ok);
+    return ok ? FloatToText(QString::number(value, 'g', 15).toDouble()) : text;
+}
+
+} // namespace
+
 QStringList VypisSloupcu(const TLHCPrezCele &view)
 {
     QStringList lines;
     for (const PropInfo *p : view.classInfo().properties())
         if (p->hasGetter() && p->declaringClass == &TLHCPrezCele::staticClass())
-            lines << p->name + QLatin1Char('\t') + NazevTypeKind(p->kind) + QLatin1Char('\t') +
-                         GetPropertyText(&view, *p);
+            lines << p->name + QLatin1Char('\t') + NazevTypeKind(p->kind) + QLatin1Char('\t') + textOfColumn(view, *p);
     return lines;
 }
 

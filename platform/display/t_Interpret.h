@@ -20,7 +20,7 @@ namespace pluvo {
 // Raised to stop the walk of a drawing pass.
 class EBreakInterpret : public EPluvoError {
 public:
-    EBreakInterpret() : EPluvoError(QStringLiteral("Konec intepretace")) {}
+    EBreakInterpret() : EPluvoError(QStringLiteral("Konec interpretace")) {}
     using EPluvoError::EPluvoError;
 };
 

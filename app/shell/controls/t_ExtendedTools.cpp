@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -145,6 +146,17 @@ void TExtendedToolGroup::SetexForm(TExtendedPLUVO_Form *form)
     bar->setCursor(Qt::SizeAllCursor);
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     form->ExtendedWindow()->InsertToolBar(bar, Qt::TopToolBarArea);
+    // A tool picked from the bar's "»" overflow closes the overflow: Qt
+    // folds it only when the mouse leaves it, which the map's drag or a
+    // dialog opened by the tool never lets happen, so it stayed over the
+    // map.
+    QObject::connect(bar, &QToolBar::actionTriggered, bar, [bar] {
+        QTimer::singleShot(0, bar, [bar] {
+            auto *overflow = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+            if (overflow && overflow->isChecked())
+                overflow->click();
+        });
+    });
     SetControl(bar);
     m_align = alignTop;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/WindowEvents.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/modelfile/ModelFileReader.h"
@@ -255,7 +256,19 @@ void TMainTool::OpenProjectAtStart()
 
 void TMainTool::CreateNewModel()
 {
-    progressStep(QStringLiteral("Rušení stávajícího modelu..."));
+    const QString freeing = QStringLiteral("Rušení stávajícího modelu...");
+    progressStep(freeing);
+    // The map data goes a layer at a time, the windows taking their turn
+    // between two layers: a map of many objects is let go without the loop
+    // waiting for all of it at once.
+    const WeakRef<TEntity> data([] {
+        TObjectModel *old = objectModel();
+        return old ? dynamic_cast<TEntity *>(old->FindElementName(QStringLiteral("DATA"))) : nullptr;
+    }());
+    while (data && data->GetCount() > 0) {
+        data->FreeElementIndex(data->GetCount() - 1);
+        progressStep(freeing);
+    }
     if (TWorld *world = World())
         world->SetObjectModel(nullptr);
     progressStep(QStringLiteral("Vytváření struktury nového  modelu..."));
@@ -549,7 +562,11 @@ void TMainTool::ImportBlocks()
     const std::unique_ptr<TTool> modelMaker = importTool(QStringLiteral("TModelByScriptCreator"));
     if (!dialog || !scriptMaker || !modelMaker)
         return;
-    const QString folder = OptionPropString(QStringLiteral("DataDirectory"));
+    // The open project's data folder, else the option's.
+    QString folder = OptionPropString(QStringLiteral("DataDirectory"));
+    if (const TVOZIRUVEProject *project = Project(); project && !project->DataDirectory.isEmpty())
+        if (const QString projects = DiskPath(ExpandProgramPath(project->DataDirectory)); QFileInfo(projects).isDir())
+            folder = projects;
     try {
         dialog->SetPropertyStringByName(QStringLiteral("InitialDir"), folder);
         const std::unique_ptr<TElement> lines = runImportStep(*dialog, nullptr);

@@ -52,6 +52,32 @@ std::vector<TElement *> explorerOwnersOf(const TElement *element)
     return owners;
 }
 
+// The caption an element shows under: its name, except the world's own
+// children, whose names the program's paths and scripts use unchanged but
+// a person reads in Czech.
+QString explorerCaption(const TElement *element)
+{
+    const QString name = element->GetName();
+    if (element->GetOwnersCount() < 1 || !dynamic_cast<const TWorld *>(element->GetOwnerEntity(0)))
+        return name;
+    static const std::pair<const char *, const char *> czech[] = {
+        {"Object model", "Objektový model"},
+        {"System register", "Systémový registr"},
+        {"Work place", "Pracoviště"},
+    };
+    for (const auto &[english, caption] : czech)
+        if (name == QLatin1String(english))
+            return QString::fromUtf8(caption);
+    return name;
+}
+
+// The tree's share of the window beside the list: a third, never less
+// than the 220 pixels a path of a few levels needs, at most half.
+int treePaneWidth(int total)
+{
+    return std::min(std::max(total / 3, 220), total / 2);
+}
+
 int explorerChildCount(const TElement *element)
 {
     auto *entity = dynamic_cast<const TEntity *>(element);
@@ -122,7 +148,7 @@ QVariant ExplorerListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DecorationRole)
         return index.column() == 0 && m_icons ? QVariant(m_icons(row)) : QVariant();
     if (index.column() == 0)
-        return row->GetName();
+        return explorerCaption(row);
     if (m_owners)
         return index.column() == 1 ? QString::number(explorerChildCount(row)) : QString::number(row->GetOwnersCount());
     const QString &property = m_properties.at(index.column() - 1);
@@ -184,6 +210,7 @@ TExplorerForm::TExplorerForm(TExplorer *tool) : QWidget(nullptr, Qt::Window), m_
     splitter->addWidget(m_tree);
     splitter->addWidget(m_listPane);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({treePaneWidth(width()), width() - treePaneWidth(width())});
     layout->addWidget(splitter, 1);
 
     m_status = new QLabel(this);
@@ -289,7 +316,7 @@ TElement *TExplorerForm::NodeElement(const QTreeWidgetItem *node)
 QTreeWidgetItem *TExplorerForm::newNode(TElement *element)
 {
     auto *node = new QTreeWidgetItem;
-    node->setText(0, element->GetName());
+    node->setText(0, explorerCaption(element));
     node->setData(0, kExplorerElementRole, ElementHandles::refOf(element));
     node->setIcon(0, iconOf(element, false));
     return node;
@@ -367,7 +394,7 @@ void TExplorerForm::NodeSelected(QTreeWidgetItem *node)
         return;
     }
     const QString className = element->ClassName();
-    m_status->setText(element->GetName() + QStringLiteral(" (") + className + QLatin1Char(')') +
+    m_status->setText(explorerCaption(element) + QStringLiteral(" (") + className + QLatin1Char(')') +
                       (GetRegisteredClass(className) ? QStringLiteral(" R+") : QStringLiteral(" R-")));
     if (node)
         node->setIcon(0, iconOf(element, true));
@@ -413,10 +440,12 @@ void TExplorerForm::SetDontShowList(bool on)
     m_dontShowList = on;
     m_listPane->setVisible(!on);
     if (!on) {
-        // The tree takes the left side again, narrowed by the list.
+        // The tree takes its share of the left side again, the list the
+        // rest; before the window is shown the splitter has no width of
+        // its own yet and the window's stands for it.
         auto *splitter = static_cast<QSplitter *>(m_tree->parentWidget());
-        const int total = splitter->width();
-        const int tree = std::max(50, total - std::max(50, m_listPane->sizeHint().width()));
+        const int total = splitter->isVisible() ? splitter->width() : width();
+        const int tree = treePaneWidth(total);
         splitter->setSizes({tree, std::max(0, total - tree)});
         if (TElement *element = NodeElement(m_tree->currentItem()))
             fillList(element);

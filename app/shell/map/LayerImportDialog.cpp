@@ -14,12 +14,16 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -121,6 +125,8 @@ QPushButton *layerButton(QWidget *parent, QLayout *layout, const char *name, con
     button->setObjectName(QLatin1String(name));
     button->setToolTip(hint);
     button->setAutoDefault(false);
+    // The whole caption ("@USESYMBOL") however the dialog is narrowed.
+    button->setMinimumWidth(button->sizeHint().width());
     layout->addWidget(button);
     return button;
 }
@@ -268,10 +274,21 @@ TF_layimpForm::TF_layimpForm(QWidget *parent) : QDialog(parent)
         InDir->setRootIndex(m_folders->index(root));
         SetFolder(root);
     });
-    connect(InDir, &QTreeView::clicked, this, [this](const QModelIndex &index) { SetFolder(m_folders->filePath(index)); });
+    // The folder under the tree's cursor, moved by the mouse or the keys.
+    connect(InDir->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &index) {
+        if (index.isValid() && m_folders->filePath(index) != m_folder)
+            SetFolder(m_folders->filePath(index));
+    });
     connect(InFilter, &QComboBox::currentIndexChanged, this, [this] { fillFiles(); });
+    // The folders on the way to the chosen one are read in the background:
+    // once one is, the chosen folder is brought into sight.
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
+        // After the view took the rows read.
+        if (m_folder.startsWith(path))
+            QTimer::singleShot(0, this, [this] { bringFolderIntoSight(); });
+    });
     connect(InFile, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        lbSize->setText(item ? QString::number(QFileInfo(QDir(m_folder).filePath(item->text())).size()) : QString());
+        lbSize->setText(item ? SizeText(QFileInfo(QDir(m_folder).filePath(item->text())).size()) : QString());
     });
     connect(InFile, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { AddFileLine(QDir(m_folder).filePath(item->text())); });
@@ -322,10 +339,45 @@ void TF_layimpForm::SetCurrentRow(int row)
 void TF_layimpForm::SetFolder(const QString &folder)
 {
     m_folder = folder;
+    // The drive box on the volume that holds the folder, the tree open down
+    // to it.
+    const QString volume = QStorageInfo(folder).rootPath();
+    if (const int at = InDrive->findText(volume); at >= 0 && at != InDrive->currentIndex()) {
+        const QSignalBlocker quiet(InDrive);
+        InDrive->setCurrentIndex(at);
+        InDir->setRootIndex(m_folders->index(volume));
+    }
     const QModelIndex index = m_folders->index(folder);
-    if (index.isValid())
+    if (index.isValid()) {
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+            InDir->expand(up);
         InDir->setCurrentIndex(index);
+        InDir->scrollTo(index);
+    }
     fillFiles();
+}
+
+void TF_layimpForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The folder chosen before the dialog was laid out comes into sight.
+    QTimer::singleShot(0, this, [this] { bringFolderIntoSight(); });
+}
+
+void TF_layimpForm::bringFolderIntoSight()
+{
+    const QModelIndex folder = InDir->currentIndex();
+    if (!folder.isValid() || !isVisible())
+        return;
+    // The rows just read laid out first, so that the place is known.
+    InDir->doItemsLayout();
+    InDir->scrollTo(folder, QAbstractItemView::PositionAtCenter);
+}
+
+QString TF_layimpForm::SizeText(qint64 bytes)
+{
+    static const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    return QStringLiteral("Velikost: ") + czech.toString(bytes) + QStringLiteral(" B");
 }
 
 void TF_layimpForm::fillFiles()

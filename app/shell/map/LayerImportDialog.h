@@ -66,6 +66,9 @@ public:
     // The folder shown in the file list.
     void SetFolder(const QString &folder);
     QString Folder() const { return m_folder; }
+    // The text under the filter for the file under the list's cursor:
+    // "Velikost: 12 345 B".
+    static QString SizeText(qint64 bytes);
 
     // The colour chosen for "@COLOR": none when cancelled; the default asks
     // the colour dialog. Tests replace it.
@@ -92,8 +95,12 @@ public:
     QPushButton *BitBtn1 = nullptr; // OK
     QPushButton *BitBtn2 = nullptr; // Storno
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void fillFiles();
+    void bringFolderIntoSight();
     QString rowText(int row) const;
     void setRowText(int row, const QString &text);
 

@@ -10,6 +10,7 @@
 #include "platform/display/drawing/t_UniversalInterpret.h"
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/e_Page.h"
+#include "platform/display/scripts/t_ModelByScript.h"
 #include "platform/forms/ui/MapImage.h"
 #include "platform/forms/ui/UniversalScript.h"
 #include "platform/geometry/plane/e_Coordinate.h"
@@ -20,6 +21,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace pluvo {
 
 using vorem::shell::MapImage;
@@ -29,6 +32,7 @@ PLUVO_DEFINE_CLASS(TGraphicForm, TExtendedFormTool, "t_GraphicForm")
 
 namespace {
 constexpr int kF7 = 118;
+constexpr int kHome = 36;
 } // namespace
 
 void TGraphicForm::declareProperties(PropertyTable<TGraphicForm> &t)
@@ -236,7 +240,12 @@ void TGraphicForm::AttachBitmap()
 
 void TGraphicForm::CreateInterpret()
 {
-    SetInterpret(new TUniversalInterpret);
+    auto *renderer = new TUniversalInterpret;
+    // A map window answers the person while it draws at most every
+    // kDrawingTurnMs: the turn itself and the window's opening before the
+    // first one come on top, and the wait must stay under 200 ms.
+    renderer->Timer()->SetInterval(kDrawingTurnMs);
+    SetInterpret(renderer);
 }
 
 void TGraphicForm::ConnectInterpret()
@@ -680,7 +689,8 @@ void TGraphicForm::On_tm_Keydown(TPluvoKeyEvent *event, bool &)
 {
     if (Idle() || !event)
         return;
-    if (event->Key() == vkF5 && (event->Shift() & ssCtrl)) {
+    // The whole map: Ctrl+F5, or Home as in other map programs.
+    if ((event->Key() == vkF5 && (event->Shift() & ssCtrl)) || (event->Key() == kHome && !event->Shift())) {
         SetViewAll(true);
         return;
     }
@@ -796,9 +806,34 @@ void TGraphicForm::On_tm_ModelChanged(TPluvoMessage *&message, bool &handled)
             showsData = true;
         }
     }
-    if (showsData)
+    if (showsData) {
         ShowData(data);
+        bindUndrawnClasses(data);
+    }
     m_view.PostViewChange(true);
+}
+
+void TGraphicForm::bindUndrawnClasses(TElement *data)
+{
+    TInterpretScript *script = InterpretScript();
+    auto *layers = dynamic_cast<TEntity *>(data);
+    if (!script || !layers)
+        return;
+    // The classes of the layers' elements, each once: a layer joined to
+    // the data (a shapefile beside TopoL blocks) is drawn even where the
+    // window's script was made for the first layers only.
+    std::vector<const ClassInfo *> classes;
+    const auto note = [&classes](const TElement *e) {
+        if (std::find(classes.begin(), classes.end(), &e->classInfo()) == classes.end())
+            classes.push_back(&e->classInfo());
+    };
+    for (TElement *layer : layers->Children()) {
+        note(layer);
+        if (auto *entity = dynamic_cast<TEntity *>(layer))
+            for (TElement *element : entity->Children())
+                note(element);
+    }
+    TUniversalTopolScriptCreator::BindUndrawnClasses(*script, classes);
 }
 
 TGraphicForm *OwningGraphicForm(TElement *element)

@@ -78,6 +78,9 @@ public:
     TGraphicForm();
     ~TGraphicForm() override;
 
+    // How long the drawing runs between two turns of the windows.
+    static constexpr quint32 kDrawingTurnMs = 100;
+
     TGraphic_Form *GraphicForm();
     TImageCanvasDevice *ImageDevice() const;
     TUniversalInterpret *Universal() const;
@@ -174,6 +177,9 @@ public:
     int Drawings() const { return m_drawings; }
 
 private:
+    // Gives the window's script a renderer for each class of the data's
+    // layers it does not draw.
+    void bindUndrawnClasses(TElement *data);
     void review(TPluvoMessage *&message, bool &handled, bool byElement);
     void freeTheForm();
     void wheel(TPluvoMouseEvent *event, bool &handled, double factor);

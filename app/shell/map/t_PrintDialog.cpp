@@ -61,9 +61,22 @@ QString prnSettingsFile()
     return main ? main->IniFileName() : QString();
 }
 
+// Times as a Czech clock shows them, whatever the machine's locale: hours,
+// minutes and seconds, no time zone (an elapsed time has none).
+const QLocale &czechLocale()
+{
+    static const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    return czech;
+}
+
+QString prnClock(const QTime &time)
+{
+    return czechLocale().toString(time, QStringLiteral("H:mm:ss"));
+}
+
 QString prnElapsed(qint64 ms)
 {
-    return QLocale::system().toString(QTime(0, 0).addMSecs(int(ms)), QLocale::LongFormat);
+    return prnClock(QTime(0, 0).addMSecs(int(ms)));
 }
 
 QToolButton *prnToggle(QWidget *parent, const QString &text, const QString &hint)
@@ -349,7 +362,7 @@ void TPrintDialogTool::PutStartTime(const QDateTime &time)
     m_start = time;
     m_elapsed.start();
     if (m_form)
-        m_form->lbStart->setText(QLocale::system().toString(time.time(), QLocale::LongFormat));
+        m_form->lbStart->setText(prnClock(time.time()));
 }
 
 void TPrintDialogTool::PutPageNo(const QString &text)
@@ -474,7 +487,7 @@ void TPrintDialogTool::FormClosedAfterPrinting(bool stillPrinting)
     if (!stillPrinting && !m_silent) {
         const QString cr = QStringLiteral("\r");
         const QString printerName = m_fileName.isEmpty() ? QStringLiteral("tiskárna") : m_fileName;
-        port::showMessage(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) + cr + cr +
+        port::showMessage(czechLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) + cr + cr +
                           QStringLiteral("Ukončen tisk na \"") + printerName + QStringLiteral("\"") + cr + cr +
                           QStringLiteral("Trvání: ") + prnElapsed(ElapsedMs()));
     }

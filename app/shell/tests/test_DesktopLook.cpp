@@ -24,6 +24,7 @@
 #include "app/shell/explore/t_PropertyEditor.h"
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/ProjectMapWindow.h"
+#include "app/shell/map/LayerImportDialog.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "forest/model/ForestModelModule.h"
 #include "forest/stores/paradox/StoreModule.h"
@@ -40,6 +41,7 @@
 #include "platform/script/ui/SyntaxFindDialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
@@ -49,15 +51,21 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
+#include <QListWidget>
 #include <QMenu>
+#include <QComboBox>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 
@@ -140,11 +148,40 @@ QStringList englishTextsOf(QWidget *window)
                 texts << header->model()->headerData(i, header->orientation()).toString();
     for (auto *status : window->findChildren<QStatusBar *>())
         texts << status->currentMessage();
+    // The cells of the lists and trees shown (the rows under the view's
+    // root, the first column of names left aside): kinds, sizes, dates.
+    QStringList cells;
+    for (auto *view : window->findChildren<QAbstractItemView *>()) {
+        const QAbstractItemModel *model = view->model();
+        if (!model || !view->isVisible())
+            continue;
+        // A list shows one column; trees and tables those not hidden.
+        if (qobject_cast<QListView *>(view))
+            continue;
+        const auto hidden = [view](int column) {
+            if (auto *tree = qobject_cast<QTreeView *>(view))
+                return tree->isColumnHidden(column);
+            auto *table = qobject_cast<QTableView *>(view);
+            return table && table->isColumnHidden(column);
+        };
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < std::min(model->rowCount(root), 50); ++row)
+            for (int column = 1; column < model->columnCount(root); ++column)
+                if (!hidden(column))
+                    cells << model->index(row, column, root).data().toString();
+    }
+    texts << cells;
     QStringList english;
     for (const QString &text : std::as_const(texts))
         for (const char *word : kEnglishTexts)
             if (bareText(text).compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
                 english << text;
+    // English month names and a time zone in dates and times.
+    static const QRegularExpression englishDate(
+        QStringLiteral("\\b(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec|AM|PM|UTC)\\b"));
+    for (const QString &cell : std::as_const(cells))
+        if (englishDate.match(cell).hasMatch() || cell.endsWith(QLatin1String(" File")) || cell.endsWith(QLatin1String("bytes")))
+            english << cell;
     english.removeDuplicates();
     return english;
 }
@@ -319,12 +356,76 @@ TEST_F(DesktopLook, EveryWindowLiesOnTheScreen)
     delete grid;
 }
 
+// The protocol window opens where it covers no dialog open then: in the
+// first free corner at its full width, else narrower; where every corner
+// is covered, at the bottom right, and it never stays above the windows
+// opened after it.
+TEST_F(DesktopLook, TheProtocolOpensClearOfTheDialogs)
+{
+    struct Case {
+        const char *what;
+        std::vector<QRect> dialogs;
+        bool clear;
+        int width;
+    };
+    const Case cases[] = {
+        {"no dialog", {}, true, vorem::shell::ProtocolWindow::kWidth},
+        {"one at the bottom right", {QRect(1090, 650, 500, 300)}, true, vorem::shell::ProtocolWindow::kWidth},
+        {"both bottom corners", {QRect(1090, 650, 500, 300), QRect(10, 650, 500, 300)}, true,
+         vorem::shell::ProtocolWindow::kWidth},
+        {"one in the middle", {QRect(520, 290, 560, 420)}, true, vorem::shell::ProtocolWindow::kNarrowWidth},
+        {"a wide one in the middle", {QRect(410, 220, 780, 560)}, false, vorem::shell::ProtocolWindow::kWidth},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<QDialog>> dialogs;
+        for (const QRect &r : c.dialogs) {
+            dialogs.push_back(std::make_unique<QDialog>());
+            dialogs.back()->setGeometry(r);
+            dialogs.back()->show();
+        }
+        QApplication::processEvents();
+        desktop->AddProtocolLine(QStringLiteral("řádek protokolu"));
+        QApplication::processEvents();
+        QWidget *protocol = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String("Protocol"))
+                protocol = w;
+        ASSERT_TRUE(protocol);
+        EXPECT_FALSE(protocol->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_TRUE(freeArea().contains(protocol->frameGeometry()));
+        EXPECT_EQ(protocol->width(), c.width);
+        for (const auto &dialog : dialogs) {
+            EXPECT_EQ(protocol->frameGeometry().intersects(dialog->frameGeometry()), !c.clear)
+                << "protocol at " << protocol->x() << "," << protocol->y() << " " << protocol->width() << "x"
+                << protocol->height();
+        }
+        if (!c.clear) {
+            EXPECT_GT(protocol->x(), 800) << "at the bottom right";
+        }
+        protocol->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(desktop->Protocol()) << "the next line opens a new window";
+    }
+}
+
 // The windows of every family show Czech texts: none of the English
 // words Qt shows untranslated or our windows once showed.
 TEST_F(DesktopLook, WindowTextsAreCzech)
 {
-    TGraphicForm *map = openSampleMap(writeSample());
+    const QString sample = writeSample();
+    TGraphicForm *map = openSampleMap(sample);
     ASSERT_TRUE(map);
+    // The layer import on the sample's folder, a file under its cursor; the
+    // flat view of a stand.
+    vorem::shell::TF_layimpForm import;
+    import.SetFolder(sample);
+    import.InFilter->setCurrentIndex(import.InFilter->count() - 1);
+    import.InFile->setCurrentRow(0);
+    import.show();
+    const QPointer<vorem::shell::FlatViewWindow> flat =
+        vorem::shell::OpenFlatViewWindow(vorem::sample::SamplePlanFolder(sample), QStringLiteral("1A1"));
+    ASSERT_TRUE(flat);
     mainTool->PostMsg(tm_Explore, mainTool, World()->ObjectModel(), false);
     mainTool->PostMsg(tm_EditElement, mainTool, World()->ObjectModel(), false);
     pump();
@@ -392,6 +493,18 @@ TEST_F(DesktopLook, WindowTextsAreCzech)
         SCOPED_TRACE(modal.name);
         withModal(modal.open, [&modal](QWidget *window) {
             QApplication::processEvents();
+            // A file chooser in its detail view, its folder read: the kind,
+            // size and date of each file and folder.
+            if (auto *files = qobject_cast<QFileDialog *>(window)) {
+                files->setViewMode(QFileDialog::Detail);
+                auto *list = files->findChild<QTreeView *>(QStringLiteral("treeView"));
+                for (int i = 0; i < 200 && list && list->model()->rowCount(list->rootIndex()) < 2; ++i) {
+                    QApplication::processEvents(QEventLoop::AllEvents, 10);
+                    QThread::msleep(5);
+                }
+                EXPECT_TRUE(list && list->isVisible() && list->model()->rowCount(list->rootIndex()) >= 2)
+                    << "the chooser lists its folder in detail";
+            }
             EXPECT_EQ(englishTextsOf(window), QStringList());
             // With VOREM_SCREENSHOT_DIR set, a picture of each to look at.
             if (const QString dir = qEnvironmentVariable("VOREM_SCREENSHOT_DIR"); !dir.isEmpty())

@@ -54,7 +54,7 @@ forest::GrowthIncrements growthOf(const TDrevina &row)
         table = nullptr;
     }
     if (!table) {
-        ProtokolJednou(QStringLiteral("Růstové tabulky (RustTab) nelze otevřít: přírůsty dřevin se čtou jako 0."));
+        ProtokolJednou(QStringLiteral("Růstové tabulky (RustTab) nelze otevřít: přírůstky dřevin se čtou jako 0."));
         return {};
     }
     return forest::LookupGrowthTable(table, row.FDR_ZKR, storey ? storey->FVEK : 0, row.FBON_A,

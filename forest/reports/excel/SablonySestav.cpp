@@ -385,7 +385,7 @@ const std::vector<Popis> &Popisy()
         // Block 32: the lines from "Zacatek" (B5) down, no rows inserted.
         {"Prirusty",
          [](excel::Workbook &wb, Kresba &k) {
-             hlavaSestavy(wb, k, QStringLiteral("Přírůsty podle kategorií a hospodářských souborů (m³/rok)"), 4, 2,
+             hlavaSestavy(wb, k, QStringLiteral("Přírůstky podle kategorií a hospodářských souborů (m³/rok)"), 4, 2,
                           {QStringLiteral("Kategorie"), QStringLiteral("Zvl. st."), QStringLiteral("HS"),
                            QStringLiteral("CBP"), QStringLiteral("PMP"), QStringLiteral("CPP"),
                            QStringLiteral("Prům. věk")});

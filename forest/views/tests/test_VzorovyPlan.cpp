@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,17 @@ TEST_F(SamplePlanView, TheCommandWritesEveryReadableColumnOfTheStandAndTheCatalo
     EXPECT_TRUE(value("Jehlicnaty").startsWith(QLatin1String("Enumeration\t")));
     EXPECT_TRUE(value("POR_P").startsWith(QLatin1String("Float\t")));
     EXPECT_EQ(value("ZVL_ST_Pridej"), QStringLiteral("(none)"));
+    // Real numbers as a person reads them: at most 15 significant digits
+    // (a sum of shares shows 0.94, not 0.9400000000000001).
+    for (const QString &line : lines.mid(0, blank)) {
+        if (line.section(QLatin1Char('\t'), 1, 1) != QLatin1String("Float"))
+            continue;
+        QString digits = line.section(QLatin1Char('\t'), 2).section(QLatin1Char('E'), 0, 0);
+        digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        while (digits.startsWith(QLatin1Char('0')))
+            digits.remove(0, 1);
+        EXPECT_LE(digits.size(), 15) << line.toStdString();
+    }
     EXPECT_EQ(lines.last(), QStringLiteral("Oddeleni\tLHO_DO\tUString\t15\tNE"));
     // The plan's folder above its data folder gives the same.
     QStringList again;

@@ -646,6 +646,53 @@ const std::vector<TUniversalTopolScriptCreator::Row> &TUniversalTopolScriptCreat
     return rows;
 }
 
+int TUniversalTopolScriptCreator::BindUndrawnClasses(TInterpretScript &script,
+                                                     const std::vector<const ClassInfo *> &classes)
+{
+    const int pass = script.Pass();
+    const auto drawn = [&script](const ClassInfo &c) {
+        for (int p = 0; p < script.PassesCount(); ++p) {
+            script.SetPass(p);
+            bool byElement = false;
+            if (script.InterpretForClass(c, byElement) || byElement)
+                return true;
+        }
+        return false;
+    };
+    // The row that names the class, else the first whose class it
+    // inherits from.
+    const auto rowOf = [](const ClassInfo &c) -> std::pair<const Row *, const ClassInfo *> {
+        std::pair<const Row *, const ClassInfo *> inherited{nullptr, nullptr};
+        for (const Row &row : DefaultRows()) {
+            if (row.interpretName.isEmpty())
+                continue;
+            for (const QString &name : row.classNames) {
+                if (name == c.name)
+                    return {&row, &c};
+                const ClassInfo *r = GetRegisteredClass(name);
+                if (r && !inherited.first && c.inheritsFrom(r))
+                    inherited = {&row, r};
+            }
+        }
+        return inherited;
+    };
+    int bound = 0;
+    for (const ClassInfo *c : classes) {
+        if (!c || drawn(*c))
+            continue;
+        const auto [row, rowClass] = rowOf(*c);
+        auto *renderer = row ? dynamic_cast<TInterpret *>(newOfRegisteredClass(row->interpretName)) : nullptr;
+        if (!renderer)
+            continue;
+        renderer->SetNoRect(script.ScriptNoRect());
+        script.SetPass(0);
+        script.SetNewClassAndInterpret(rowClass, renderer);
+        ++bound;
+    }
+    script.SetPass(pass);
+    return bound;
+}
+
 void TUniversalTopolScriptCreator::DoIt()
 {
     auto *script = new TInterpretScript;

@@ -17,10 +17,12 @@
 #include "platform/geometry/shapes/OwnedElement.h"
 
 #include <functional>
+#include <vector>
 
 namespace pluvo {
 
 class TInterpretLayer;
+class TInterpretScript;
 class TPropertyList;
 class TRectEntity;
 class TStringListElement;
@@ -145,6 +147,12 @@ public:
         QString interpretName; // empty: walked into, not drawn
     };
     static const std::vector<Row> &DefaultRows();
+
+    // Gives `script`, in its first pass, the renderer of the default row of
+    // each class that no pass of it draws (a layer of another kind joined
+    // to a map drawn by a script made for its first layers). Classes no
+    // row covers stay as they are. Answers how many it bound.
+    static int BindUndrawnClasses(TInterpretScript &script, const std::vector<const ClassInfo *> &classes);
 
 private:
     bool m_noRect = false;

@@ -136,7 +136,7 @@ TEST_F(Interpret, BrokenWalkRedrawsOnceOnlyWhenAskedTo)
             recorder.Status().set(st_BREAK_AND_DOIT);
         recorder.DoIt();
         EXPECT_EQ(recorder.seen, (QStringList{"root", "a", "t2", "t1"}));
-        EXPECT_EQ(recorder.LastWalkError(), QStringLiteral("Konec intepretace"));
+        EXPECT_EQ(recorder.LastWalkError(), QStringLiteral("Konec interpretace"));
         EXPECT_FALSE(recorder.BreakWork());
         pump();
         // The posted review walks once more, from the start, to the end.

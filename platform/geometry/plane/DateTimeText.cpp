@@ -26,7 +26,10 @@ QString DateTimeText(double dateTime)
     const QTime time = QTime::fromMSecsSinceStartOfDay(int(std::llround(fraction * 86400000.0)) % 86400000);
     const QDateTime dt(date, time);
     // A time of midnight is left out, as the user's default format does.
-    const QLocale locale = QLocale::system();
+    // Czech where the machine chose no language (the C locale, whose dates
+    // name months in English), as the rest of the program speaks.
+    const QLocale system = QLocale::system();
+    const QLocale locale = system.language() == QLocale::C ? QLocale(QLocale::Czech, QLocale::CzechRepublic) : system;
     if (time == QTime(0, 0))
         return locale.toString(date, QLocale::ShortFormat);
     return locale.toString(dt, QLocale::ShortFormat);

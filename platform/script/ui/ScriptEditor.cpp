@@ -511,7 +511,11 @@ void TCommandLineDlg::readSettings()
     const int top = ini.ReadInteger(kFormSizeSection, QStringLiteral("Top"), 0);
     const int height = ini.ReadInteger(kFormSizeSection, QStringLiteral("Height"), 200);
     const int width = ini.ReadInteger(kFormSizeSection, QStringLiteral("Width"), 200);
-    setGeometry(left, top, std::max(width, 200), std::max(height, 200));
+    // Left and Top are where the window's frame lies (its title bar on the
+    // screen), as move() takes them; setGeometry would put the inside there
+    // and the title bar above the screen's top edge.
+    move(left, top);
+    resize(std::max(width, 200), std::max(height, 200));
     m_openDir = ini.ReadString(kFormSizeSection, QStringLiteral("OpenDir"));
     m_history.clear();
     for (int i = 0; i < kHistorySize; ++i) {
@@ -528,14 +532,15 @@ void TCommandLineDlg::writeSettings()
         return;
     IniFile ini(settingsFile());
     ini.EraseSection(kFormSizeSection);
+    // The frame's place, as readSettings gives it back; the inside's size.
     const QRect place = geometry();
-    ini.WriteInteger(kFormSizeSection, QStringLiteral("Top"), place.top());
+    ini.WriteInteger(kFormSizeSection, QStringLiteral("Top"), pos().y());
     ini.WriteInteger(kFormSizeSection, QStringLiteral("Height"), place.height());
     ini.WriteInteger(kFormSizeSection, QStringLiteral("Width"), place.width());
     ini.WriteString(kFormSizeSection, QStringLiteral("OpenDir"), m_openDir);
     for (int i = 0; i < m_history.size(); ++i)
         ini.WriteString(kFormSizeSection, QString::number(i), m_history.at(i));
-    ini.WriteInteger(kFormSection, QStringLiteral("Left"), place.left());
+    ini.WriteInteger(kFormSection, QStringLiteral("Left"), pos().x());
     if (!ini.save())
         port::showError(QStringLiteral("Nastavení editoru nelze uložit do souboru ") + settingsFile());
 }

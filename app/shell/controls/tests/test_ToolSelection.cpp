@@ -235,6 +235,29 @@ TEST_F(ToolSelectionTest, ToolModelBecomesWindowWithToolBarOfThreeTools)
     EXPECT_TRUE(checkedTools().isEmpty());
 }
 
+// A bar too narrow for its buttons shows the rest under "»"; a tool picked
+// there selects it and folds the overflow again, whether the mouse left it
+// or not.
+TEST_F(ToolSelectionTest, AToolPickedFromTheOverflowClosesIt)
+{
+    buildWindow();
+    QWidget *w = window->Window();
+    QToolBar *bar = group(QStringLiteral("Nastroje"))->ToolBar();
+    w->resize(bar->sizeHint().width() / 2, 200);
+    w->show();
+    QApplication::processEvents();
+    auto *overflow = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_TRUE(overflow);
+    ASSERT_TRUE(overflow->isVisible()) << "the bar is " << bar->width() << " of " << bar->sizeHint().width();
+    overflow->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(overflow->isChecked()) << "the overflow opened";
+    click(tool("C"));
+    QApplication::processEvents();
+    EXPECT_EQ(window->GetActiveTool(), tool("C"));
+    EXPECT_FALSE(overflow->isChecked()) << "the overflow stays open over the map";
+}
+
 TEST_F(ToolSelectionTest, ClickSelectsToolAndRefusalKeepsTheOldOne)
 {
     buildWindow();

@@ -11,6 +11,7 @@
 #include "platform/core/tools/e_SystemRegister.h"
 #include "platform/core/world/e_World.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTreeWidget>
@@ -222,6 +223,49 @@ TEST_F(ExplorerTest, HiddenListLeavesTheListAloneUntilShownAgain)
     EXPECT_EQ(form->ListModel()->rowCount(), 0);
     form->SetDontShowList(false);
     EXPECT_EQ(form->ListModel()->rowCount(), 3);
+}
+
+// The world's own children show Czech captions (their names stay what
+// paths and scripts use); an element of another owner with the same name
+// keeps it.
+TEST_F(ExplorerTest, TheWorldsChildrenShowCzechCaptions)
+{
+    World()->SystemRegister();
+    World()->WorkPlace();
+    auto *namesake = new TOwnerEntity;
+    namesake->SetName(QStringLiteral("Object model"));
+    data->AddElement(namesake);
+    TExplorer *explorer = explore(World());
+    ASSERT_TRUE(explorer);
+    TExplorerForm *form = explorer->FormIfAny();
+    QTreeWidgetItem *root = form->Tree()->topLevelItem(0);
+    root->setExpanded(true);
+    const QStringList tree = childTexts(root), list = column(form->ListModel(), 0);
+    for (const char *caption : {"Objektový model", "Systémový registr", "Pracoviště"}) {
+        EXPECT_TRUE(tree.contains(QString::fromUtf8(caption))) << caption << " in " << tree.join(',').toStdString();
+        EXPECT_TRUE(list.contains(QString::fromUtf8(caption))) << caption << " in " << list.join(',').toStdString();
+    }
+    for (const char *english : {"Object model", "System register", "Work place"})
+        EXPECT_FALSE(tree.contains(QLatin1String(english))) << english;
+    EXPECT_EQ(World()->ObjectModel()->GetName(), QStringLiteral("Object model"));
+    EXPECT_EQ(column(explore(data)->FormIfAny()->ListModel(), 0).last(), QStringLiteral("Object model"));
+}
+
+// The tree pane takes a third of the window (at least 220 pixels) when it
+// opens and when the list is shown again.
+TEST_F(ExplorerTest, TheTreePaneIsWideEnoughToReadPaths)
+{
+    TExplorer *explorer = explore(data);
+    ASSERT_TRUE(explorer);
+    TExplorerForm *form = explorer->FormIfAny();
+    QApplication::processEvents();
+    const int total = form->Tree()->width() + form->Report()->parentWidget()->width();
+    EXPECT_GE(form->Tree()->width(), std::min(220, total / 2)) << "of " << total;
+    form->SetDontShowList(true);
+    form->SetDontShowList(false);
+    QApplication::processEvents();
+    EXPECT_GE(form->Tree()->width(), std::min(220, total / 2)) << "of " << total;
+    EXPECT_GE(form->Report()->parentWidget()->width(), total / 2 - 10);
 }
 
 } // namespace

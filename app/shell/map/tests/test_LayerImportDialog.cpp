@@ -4,6 +4,8 @@
 // map project; Cancel gives the input back.
 
 #include "app/shell/controls/tests/ControlsTestSupport.h"
+#include "app/shell/core/e_Project.h"
+#include "app/shell/core/t_MainTool.h"
 #include "app/shell/map/LayerImportDialog.h"
 #include "app/shell/map/MapRegistration.h"
 #include "platform/core/elements/MessageCodes.h"
@@ -16,11 +18,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTreeView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -82,7 +88,7 @@ TEST_F(LayerImport, DoubleClicksMakeLayerLinesAndOkMakesAProject)
         EXPECT_EQ(shown, (QStringList{"TN.ARE", "TN.LIN"}));
         doubleClick(form, QStringLiteral("TN.LIN"));
         form.InFile->setCurrentRow(1);
-        EXPECT_EQ(form.lbSize->text(), QStringLiteral("5"));
+        EXPECT_EQ(form.lbSize->text(), QStringLiteral("Velikost: 5 B"));
         // All files of the folder above: a shapefile and a document.
         form.SetFolder(dir.filePath(QStringLiteral("MAPA")));
         form.InFilter->setCurrentIndex(form.InFilter->count() - 1);
@@ -113,6 +119,100 @@ TEST_F(LayerImport, DoubleClicksMakeLayerLinesAndOkMakesAProject)
     ASSERT_EQ(script->LayerScripts().size(), 3u);
     EXPECT_EQ(script->LayerScripts()[0]->Paths(), QStringList{block});
     EXPECT_EQ(script->LayerScripts()[0]->GetProperties()->GetStringByName(QStringLiteral("!DRUH")), QStringLiteral("1 5"));
+}
+
+// The folder under the tree's cursor lists its files however it was
+// reached: set by the dialog, by a click, by the arrow keys.
+TEST_F(LayerImport, TheFolderUnderTheTreesCursorListsItsFiles)
+{
+    const QString mapa = QDir(dir.filePath(QStringLiteral("MAPA"))).absolutePath();
+    const QString block = mapa + QStringLiteral("/A.BLK");
+    TLayerImportDialog tool;
+    tool.SetInitialDir(mapa);
+    bool driven = false;
+    std::unique_ptr<TElement> output(run(tool, [&](TF_layimpForm &form) {
+        auto *folders = static_cast<QFileSystemModel *>(form.InDir->model());
+        const auto files = [&form] {
+            QStringList shown;
+            for (int i = 0; i < form.InFile->count(); ++i)
+                shown << form.InFile->item(i)->text();
+            return shown;
+        };
+        EXPECT_EQ(form.Folder(), mapa);
+        EXPECT_EQ(folders->filePath(form.InDir->currentIndex()), mapa) << "the tree opens on the folder";
+        EXPECT_EQ(files(), QStringList()) << "no TopoL member in MAPA itself";
+
+        // The arrow key down from MAPA, opened, reaches its block folder.
+        const QModelIndex at = folders->index(mapa);
+        form.InDir->expand(at);
+        for (int i = 0; i < 200 && folders->rowCount(at) == 0; ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+        ASSERT_EQ(folders->rowCount(at), 1);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(form.InDir, &down);
+        EXPECT_EQ(form.Folder(), block);
+        EXPECT_EQ(files(), (QStringList{"TN.ARE", "TN.LIN"}));
+        // Up again: MAPA and its (empty) list.
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(form.InDir, &up);
+        EXPECT_EQ(form.Folder(), mapa);
+        EXPECT_EQ(files(), QStringList());
+        driven = true;
+        button(form, "BitBtn2")->click();
+    }));
+    EXPECT_TRUE(driven);
+}
+
+// The size under the filter in Czech figures with its unit.
+TEST_F(LayerImport, TheSizeOfTheFileUnderTheCursorReadsWithItsUnit)
+{
+    const std::pair<qint64, const char *> cases[] = {
+        {0, "Velikost: 0 B"}, {5, "Velikost: 5 B"}, {1234567, "Velikost: 1\u00a0234\u00a0567 B"}};
+    for (const auto &[bytes, text] : cases)
+        EXPECT_EQ(TF_layimpForm::SizeText(bytes), QString::fromUtf8(text)) << bytes;
+}
+
+// "Importovat vrstvy" opens at the open project's data folder; without a
+// project, or when its folder is not on the disk, at the option's.
+TEST_F(LayerImport, TheImportOpensAtTheProjectsDataFolder)
+{
+    const QString option = QDir(dir.path()).absolutePath();
+    const QString project = QDir(dir.filePath(QStringLiteral("MAPA"))).absolutePath();
+    mainTool->Options()->SetDataDirectory(option);
+    struct Case {
+        const char *what;
+        QString projectFolder; // none: no project
+        QString opens;
+    };
+    const Case cases[] = {
+        {"no project", QString(), option},
+        {"a project with its folder", project, project},
+        {"a project whose folder is gone", dir.filePath(QStringLiteral("neni")), option},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.projectFolder.isEmpty()) {
+            mainTool->SetProject(nullptr);
+        } else {
+            auto *p = new TVOZIRUVEProject;
+            p->SetName(QStringLiteral("Zkouska"));
+            p->DataDirectory = c.projectFolder;
+            mainTool->SetProject(p);
+        }
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            auto *form = dynamic_cast<TF_layimpForm *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(form) << "the import dialog is not shown";
+            opened = form->Folder();
+            button(*form, "BitBtn2")->click();
+        });
+        mainTool->PostMsg(tm_ImportBlk, mainTool, nullptr, false);
+        pump();
+        EXPECT_EQ(opened, c.opens);
+    }
+    mainTool->SetProject(nullptr);
 }
 
 TEST_F(LayerImport, LineEditsOfTheButtonsAndTheMenu)

@@ -209,10 +209,16 @@ TEST_F(MapWindowTest, KeysAndTextsChangeTheViewAndPostTheChange)
     EXPECT_DOUBLE_EQ(window->Scale(), 500);
     post(tm_Keydown, vkF6);
     EXPECT_DOUBLE_EQ(window->Scale(), 1000);
-    post(tm_Keydown, vkF5, ssCtrl);
-    const TDoubleRect all = projection()->GetModelView();
-    EXPECT_LE(all.MinX, 10.0 + 1e-6);
-    EXPECT_GE(all.MaxX, 990.0 - 1e-6);
+    // The whole map again: Ctrl+F5 and Home.
+    const std::pair<int, int> wholeMapKeys[] = {{vkF5, ssCtrl}, {36, 0}};
+    for (const auto &[key, shift] : wholeMapKeys) {
+        SCOPED_TRACE(testing::Message() << "key " << key << "/" << shift);
+        window->SetScale(100);
+        post(tm_Keydown, key, shift);
+        const TDoubleRect all = projection()->GetModelView();
+        EXPECT_LE(all.MinX, 10.0 + 1e-6);
+        EXPECT_GE(all.MaxX, 990.0 - 1e-6);
+    }
 
     window->SetScale(1000);
     window->SetZoom(QStringLiteral("in"));

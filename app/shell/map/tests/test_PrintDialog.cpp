@@ -24,6 +24,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <functional>
@@ -151,7 +152,12 @@ TEST_F(PrintDialogTest, OverlapTypedInMillimetresPrintsTwoSheetsSharingTenMillim
     EXPECT_TRUE(dialog.lost()) << "the dialog tool freed itself";
     ASSERT_FALSE(host.messages().isEmpty());
     EXPECT_TRUE(host.messages().last().contains(QStringLiteral("Ukončen tisk na \"") + pdf + QLatin1Char('"')));
-    EXPECT_TRUE(host.messages().last().contains(QStringLiteral("\r\rTrvání: ")));
+    // The end date and the duration in Czech figures, whatever the
+    // machine's locale: no month name, no time zone.
+    static const QRegularExpression czechEnd(
+        QStringLiteral("^\\d{1,2}\\.\\s?\\d{1,2}\\.\\s?\\d{2,4} \\d{1,2}:\\d\\d\r.*\r\rTrvání: \\d{1,2}:\\d\\d:\\d\\d$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    EXPECT_TRUE(czechEnd.match(host.messages().last()).hasMatch()) << host.messages().last().toStdString();
 }
 
 TEST_F(PrintDialogTest, StornoBeforePrintingAbortsTheJob)

@@ -25,11 +25,13 @@
 #include "platform/core/world/e_World.h"
 #include "platform/display/Colors.h"
 #include "platform/display/drawing/t_UniversalInterpret.h"
+#include "platform/display/e_InterpretScript.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/rasters/e_Raster.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/display/symbology/StrokeFont.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/exchange/shapefile/e_ShapeElements.h"
 #include "platform/forms/e_InputEvents.h"
 #include "platform/forms/ui/MapImage.h"
 #include "platform/layout/printing/t_ExportToBitmap.h"
@@ -269,6 +271,51 @@ TEST_F(SampleMapWindow, ALayerImportedFromTheMenuIsDrawn)
     EXPECT_EQ(window->Envelope()->IndexOf(data), 0);
     EXPECT_GT(window->Drawings(), drawings);
     EXPECT_FALSE(window->Drawing());
+}
+
+// A layer of a kind the sample's script was not made for (a shapefile's
+// areas) merged into the data is drawn, not only fitted into the view.
+TEST_F(SampleMapWindow, AMergedLayerOfAnotherKindIsDrawn)
+{
+    TGraphicForm *window = open();
+    ASSERT_TRUE(window);
+    TPageProjection *p = window->Projection();
+    const QImage *picture = window->ImageDevice()->Bitmap();
+    ASSERT_TRUE(picture);
+    const QPoint centre(picture->width() / 2, picture->height() / 2);
+    const double x = p->GetModelX(centre.x()), y = p->GetModelY(centre.y()), half = p->GetModelLength(15);
+    const QRgb before = picture->pixel(centre);
+
+    auto *area = new TAreaElement;
+    for (auto [dx, dy] : {std::pair{-1, -1}, {-1, 1}, {1, 1}, {1, -1}, {-1, -1}})
+        area->AddXY(x + dx * half, y + dy * half);
+    area->RecalculateRect();
+    auto *shape = new TSHPAreaElement;
+    shape->SetGeometry(area);
+    shape->SetBarva(qint16(RGBToColor15(before == qRgb(255, 0, 255) ? 0x00FF00 : 0xFF00FF)));
+    shape->SetZnacka(1); // filled
+    auto *layer = new TRectEntity;
+    layer->SetName(QStringLiteral("les.shp"));
+    layer->AddAndUpdateRect(shape);
+    auto *data = new TOwnerEntity;
+    data->AddElement(layer);
+    host.answers = {port::MsgButton::No};
+    mainTool->ImportDataElement(data);
+    settle(window);
+
+    TInterpretScript *script = window->InterpretScript();
+    ASSERT_TRUE(script);
+    bool byElement = false;
+    bool drawn = false;
+    for (int pass = 0; pass < script->PassesCount() && !drawn; ++pass) {
+        script->SetPass(pass);
+        drawn = script->InterpretForClass(TSHPAreaElement::staticClass(), byElement) != nullptr;
+    }
+    EXPECT_TRUE(drawn) << "the window's script has no renderer for the shapefile's areas";
+    const QImage *after = window->ImageDevice()->Bitmap();
+    ASSERT_TRUE(after);
+    const QPoint there = p->GetPagePoint(x, y);
+    EXPECT_NE(after->pixel(there), before) << "the merged area is not drawn at " << there.x() << "," << there.y();
 }
 
 TEST_F(SampleMapWindow, BackAndForwardRestoreTheViews)

@@ -10,7 +10,9 @@
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/scripts/e_LayerScript.h"
 #include "platform/display/scripts/t_ModelByScript.h"
+#include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/exchange/shapefile/e_ShapeElements.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_RectElements.h"
 #include "platform/geometry/plane/e_Rectangle.h"
@@ -269,6 +271,41 @@ TEST_F(ModelByScript, DefaultScriptBindsTheRegisteredRowsInOrder)
     // A row shares its renderer between its classes.
     EXPECT_EQ(script->FindClassNode(&TTopolAreaElement::staticClass())->GetInterpret(),
               script->FindClassNode(&TAreaCollection::staticClass())->GetInterpret());
+}
+
+// A script made for some classes gains, in its first pass, the default
+// row's renderer of each class none of its passes draws; a class it draws
+// (in any pass) and a class no row covers stay as they were.
+TEST_F(ModelByScript, UndrawnClassesGetTheirDefaultRenderer)
+{
+    TInterpretScript script;
+    script.SetPassesCount(2);
+    script.SetPass(1);
+    script.SetNewClassAndInterpret(&TTopolAreaElement::staticClass(), new TInterpretTopPloch);
+    const std::vector<const ClassInfo *> classes{&TSHPAreaElement::staticClass(), &TTopolAreaElement::staticClass(),
+                                                 &TStringElement::staticClass(), &TTopolLineElement::staticClass()};
+    EXPECT_EQ(TUniversalTopolScriptCreator::BindUndrawnClasses(script, classes), 2);
+    EXPECT_EQ(script.Pass(), 1) << "the script's pass is kept";
+    struct Case {
+        const ClassInfo *c;
+        int pass;
+        const char *renderer; // "" none
+    };
+    const Case cases[] = {
+        {&TSHPAreaElement::staticClass(), 0, "TInterpretTopPloch"},
+        {&TTopolLineElement::staticClass(), 0, "TInterpretTopLinii"},
+        {&TTopolAreaElement::staticClass(), 0, ""},
+        {&TTopolAreaElement::staticClass(), 1, "TInterpretTopPloch"},
+        {&TStringElement::staticClass(), 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.c->name.toStdString() + " in pass " + std::to_string(c.pass));
+        script.SetPass(c.pass);
+        bool byElement = false;
+        TInterpret *renderer = script.InterpretForClass(*c.c, byElement);
+        EXPECT_EQ(renderer ? renderer->classInfo().name : QString(), QLatin1String(c.renderer));
+    }
+    EXPECT_EQ(TUniversalTopolScriptCreator::BindUndrawnClasses(script, classes), 0) << "bound once";
 }
 
 } // namespace

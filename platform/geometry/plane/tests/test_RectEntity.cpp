@@ -4,7 +4,10 @@
 #include "platform/geometry/testing/GeometryTestSupport.h"
 
 #include "platform/core/elements/PropertyText.h"
+#include "platform/geometry/plane/DateTimeText.h"
 #include "platform/geometry/plane/e_RectEntity.h"
+
+#include <QLocale>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -327,4 +330,29 @@ TEST_F(RectEntity, PublishedValuesReadAndWriteAsTexts)
     EXPECT_EQ(GetPropertyTextByName(&e, "AbsRefY"), QStringLiteral("3"));
     EXPECT_EQ(GetPropertyTextByName(&e, "IsValid"), QStringLiteral("True"));
     EXPECT_EQ(GetPropertyTextByName(&e, "RefPosition"), QStringLiteral("5"));
+}
+
+// Time stamps read in the user's short format; on a machine that chose no
+// language (the C locale) in Czech, never with an English month name.
+TEST(DateTimeTextTest, TimeStampsReadInCzechWhereTheMachineChoseNoLanguage)
+{
+    const QLocale::Language language = QLocale::system().language();
+    if (language != QLocale::C && language != QLocale::Czech)
+        GTEST_SKIP() << "the machine's language is " << QLocale::languageToString(language).toStdString();
+    struct Case {
+        double dateTime;
+        const char *text;
+    };
+    // 45275 is 15 December 2023.
+    const Case cases[] = {
+        {45275.0, "15.12.23"},
+        {45275.25, "15.12.23 6:00"},
+        {-1.25, "29.12.99 6:00"},
+    };
+    for (const Case &c : cases) {
+        const QString text = DateTimeText(c.dateTime);
+        EXPECT_FALSE(text.contains(QStringLiteral("Dec"))) << text.toStdString();
+        EXPECT_EQ(text.simplified().remove(QLatin1Char(' ')), QString::fromUtf8(c.text).remove(QLatin1Char(' ')))
+            << c.dateTime;
+    }
 }

@@ -282,6 +282,7 @@ TEST_F(ScriptEditorTest, SettingsAreReadAndWritten)
         << "read until the first missing key";
     EXPECT_EQ(second->OpenDir(), QStringLiteral("/tmp"));
     EXPECT_EQ(second->geometry().size(), QSize(400, 300));
+    EXPECT_EQ(second->pos(), QPoint(30, 40)) << "Left and Top are where the frame lies";
     second->close();
     freeClosed();
     EXPECT_TRUE(second.isNull()) << "the window frees itself when closed";
@@ -290,7 +291,8 @@ TEST_F(ScriptEditorTest, SettingsAreReadAndWritten)
               (QStringList{QStringLiteral("Top"), QStringLiteral("Height"), QStringLiteral("Width"),
                            QStringLiteral("OpenDir"), QStringLiteral("0"), QStringLiteral("1")}));
     EXPECT_EQ(written.ReadString(QStringLiteral("QEXFForm"), QStringLiteral("Width")), QStringLiteral("400"));
-    EXPECT_TRUE(written.ValueExists(QStringLiteral("QEXForm"), QStringLiteral("Left")));
+    EXPECT_EQ(written.ReadString(QStringLiteral("QEXForm"), QStringLiteral("Left")), QStringLiteral("30"));
+    EXPECT_EQ(written.ReadString(QStringLiteral("QEXFForm"), QStringLiteral("Top")), QStringLiteral("40"));
 }
 
 TEST_F(ScriptEditorTest, ClosingAModifiedTextAsksAndYesSaves)
