@@ -24,6 +24,7 @@
 #include "platform/display/scripts/LayerScriptProject.h"
 #include "platform/display/scripts/t_ModelByScript.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -163,6 +164,20 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
         if (desktop && desktop->Window())
             PlaceBelowMenus(form->ExtendedWindow(), desktop->Window());
         FitOnScreen(form->ExtendedWindow());
+    }
+    // Unsaved edits of the project are asked about before the window
+    // closes; Ctrl+S saves them from the window as from the main window.
+    WeakRef<TMainTool> owner(&mainTool);
+    window->SetCloseQuestion([owner] { return !owner.get() || owner.get()->AskToSaveChanges(); });
+    if (TGraphic_Form *form = window->GraphicForm()) {
+        auto *save = new QAction(QStringLiteral("Uložit"), form->ExtendedWindow());
+        save->setObjectName(QStringLiteral("a_SaveProject"));
+        save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+        QObject::connect(save, &QAction::triggered, save, [owner] {
+            if (TMainTool *tool = owner.get())
+                tool->PostMsg(tm_SaveProject, tool, nullptr, false);
+        });
+        form->ExtendedWindow()->addAction(save);
     }
     window->SetVisible(true);
     // Named once its form is shown: the form a window tool shows is the one

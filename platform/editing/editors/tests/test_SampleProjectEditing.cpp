@@ -35,9 +35,11 @@
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
+#include "app/shell/core/ProjectData.h"
 #include "app/shell/core/e_Project.h"
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/ProjectMapWindow.h"
+#include "app/shell/controls/ExtendedForm.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
 #include "gis/forest-editing/editors/t_EditorSRFPloch.h"
@@ -57,6 +59,7 @@
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/world/e_World.h"
+#include "platform/display/Canvas.h"
 #include "platform/display/Colors.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/symbology/StrokeFont.h"
@@ -81,6 +84,7 @@
 #include <geos_c.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -315,6 +319,11 @@ protected:
         EXPECT_TRUE(shown->grab().save(picture + QLatin1String(suffix)));
     }
     QString dataFile() const { return vorem::sample::DataFileName(folder); }
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
     QString folder;
     WeakRef<TGraphicForm> window;
@@ -1315,6 +1324,111 @@ TEST_F(SampleProjectEditing, ANodeOnTheUnitsEdgeCarriedMovesItsThreeLinesAndBoth
         EXPECT_FALSE(movedNeighbours.empty());
         EXPECT_EQ(readNeighbours, movedNeighbours) << at->first->GetName().toStdString();
     }
+}
+
+// The stand areas the map draws ("Porosty") and the stand groups are
+// bordered by the stand-group lines the editors move: a vertex dragged on
+// a border and stored moves the fills of both stands beside it, and the
+// picture left in the window is the picture a whole redraw makes (no box
+// of the edited line left over the labels), as the golden picture shows.
+// Ctrl+S in the map window saves the data file with the previous one as
+// its backup; a second Ctrl+S without edits writes nothing; a fresh main
+// tool opening the project reads the moved vertex back in both stand
+// groups and both stand areas.
+TEST_F(SampleProjectEditing, AMovedBorderMovesBothStandFillsAndCtrlSKeepsItForTheNextStart)
+{
+    auto *stands = ElementAs<TEntity>(
+        ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")))
+            ->FindElementName(QStringLiteral("Porosty")));
+    ASSERT_TRUE(stands);
+    auto *editor = lineEditor();
+    ASSERT_NE(editor, nullptr);
+    auto [object, line] = innerLineNear(0.5, 0.5);
+    ASSERT_NE(line, nullptr);
+    // The stand areas whose border walks along the line: its two sides.
+    auto standsBeside = [&](TPolyLineElement *border) {
+        QStringList names;
+        for (TElement *e : stands->Children()) {
+            auto *ring = ElementAs<TPolyLineAreaElement>(ElementAs<TGeometryElement>(e)->Geometry());
+            EXPECT_TRUE(ring) << e->GetName().toStdString() << " is bordered by lines";
+            if (ring && ring->IndexOf(border) >= 0)
+                names << e->GetName();
+        }
+        names.sort();
+        return names;
+    };
+    const QStringList neighbours = standsBeside(line);
+    ASSERT_EQ(neighbours.size(), 2) << neighbours.join(QLatin1Char(',')).toStdString();
+
+    zoomTo(line->GetX(1), line->GetY(1), 120);
+    choose(editor);
+    input->click(input->pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
+    ASSERT_EQ(editor->PolyElement(), line);
+    const QPoint from = input->pixelOf(line->GetX(1), line->GetY(1));
+    input->drag(from, from + QPoint(14, -10), 6);
+    input->key(vkReturn, ssCtrl);
+    settle();
+    const double x = line->GetX(1), y = line->GetY(1);
+    for (TElement *e : stands->Children())
+        if (neighbours.contains(e->GetName())) {
+            auto *ring = ElementAs<TPolyLineAreaElement>(ElementAs<TGeometryElement>(e)->Geometry());
+            EXPECT_TRUE(sampleRingHasVertex(*ring, x, y)) << e->GetName().toStdString() << " follows the line";
+        }
+    ASSERT_TRUE(mainTool->Project()->Modified());
+
+    // What the store left drawn is what a whole redraw draws.
+    TImageCanvasDevice *device = window->ImageDevice();
+    device->Canvas()->Finish();
+    const QImage afterStore = device->Bitmap()->convertToFormat(QImage::Format_RGB32);
+    window->PostMsg(tm_Review, window.get(), nullptr, false);
+    settle();
+    device->Canvas()->Finish();
+    const QImage redrawn = device->Bitmap()->convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(afterStore, redrawn) << "the store left something over the map";
+    const QString golden = QStringLiteral(VOREM_EDITORS_TEST_DATA "/sample-border-moved.png");
+    if (qEnvironmentVariableIsSet("VOREM_WRITE_GOLDEN"))
+        redrawn.save(golden);
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << golden.toStdString();
+    EXPECT_EQ(redrawn, expected.convertToFormat(QImage::Format_RGB32));
+
+    // Ctrl+S in the map window.
+    const QByteArray before = fileBytes(dataFile());
+    QAction *save = window->GraphicForm()->ExtendedWindow()->findChild<QAction *>(QStringLiteral("a_SaveProject"));
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    save->trigger();
+    settle();
+    EXPECT_FALSE(mainTool->Project()->Modified());
+    const QByteArray saved = fileBytes(dataFile());
+    EXPECT_NE(saved, before);
+    EXPECT_EQ(fileBytes(vorem::project::BackupFileName(dataFile())), before) << "the previous data is the backup";
+    // Nothing changed since: nothing is written.
+    save->trigger();
+    settle();
+    EXPECT_EQ(fileBytes(dataFile()), saved);
+    EXPECT_EQ(fileBytes(vorem::project::BackupFileName(dataFile())), before);
+
+    // Quit and start again: a fresh main tool opens the project.
+    input.reset();
+    delete World();
+    mainTool = new TMainTool;
+    mainTool->CreateWorld();
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(QDir(folder).filePath(QStringLiteral("Vzor.ZPR"))));
+    auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    ASSERT_TRUE(data);
+    int groupsFollowing = 0;
+    for (TElement *e : ElementAs<TEntity>(data->FindElementName(QStringLiteral("SkupinyPlochy")))->Children())
+        for (TPolyLineAreaElement *ring : sampleEditRings(ElementAs<TGeometryElement>(e)))
+            groupsFollowing += sampleRingHasVertex(*ring, x, y) ? 1 : 0;
+    EXPECT_EQ(groupsFollowing, 2);
+    QStringList standsFollowing;
+    for (TElement *e : ElementAs<TEntity>(data->FindElementName(QStringLiteral("Porosty")))->Children())
+        if (auto *ring = ElementAs<TPolyLineAreaElement>(ElementAs<TGeometryElement>(e)->Geometry());
+            ring && sampleRingHasVertex(*ring, x, y))
+            standsFollowing << e->GetName();
+    standsFollowing.sort();
+    EXPECT_EQ(standsFollowing, neighbours);
 }
 
 } // namespace
