@@ -156,8 +156,6 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     // starts with the whole map, so the first step back returns to it.
     auto *history = model->FindChild<TProjectionInfoModel>();
     TTechnology *monitors = AddViewMonitors(window, history);
-    AddMapManager(window, monitors, model->FindElementName(QStringLiteral("MAPS")));
-    AddMapSpacesFrame(window, monitors);
     if (TGraphic_Form *form = window->GraphicForm()) {
         // Below the main window's menus, which stay in reach.
         auto *desktop = dynamic_cast<Desktop *>(TMainTool::Desktop());
@@ -190,6 +188,11 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
         form->Panel1Resize();
     }
     window->ShowData(data);
+    // The map manager after the data: the window, fitted to the data, then
+    // shows the project's current map, whose layers the thematic windows
+    // switch on and off.
+    AddMapManager(window, monitors, model->FindElementName(QStringLiteral("MAPS")));
+    AddMapSpacesFrame(window, monitors);
     if (virtualScale > 0)
         window->Projection()->SetVirtualScale(virtualScale);
     // Once shown with its bars, the window and its frame lie on the screen.

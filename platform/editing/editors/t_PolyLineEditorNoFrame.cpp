@@ -14,6 +14,7 @@
 #include "platform/geometry/spatial/t_SnapTool.h"
 
 #include <deque>
+#include <utility>
 
 namespace pluvo {
 
@@ -225,6 +226,10 @@ void TPolyLineEditorNoFrame::On_tm_MouseMove(TPluvoMouseEvent *event, bool &hand
 
 void TPolyLineEditorNoFrame::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)
 {
+    // A line is chosen by a whole click while nothing is edited: the
+    // release of a press that ended an edit (the right button that opened
+    // the line dialog, answered "Ukončit linii") chooses nothing.
+    m_pressedToChoose = EditorStatus() == gesSelect;
     if (EditorStatus() == gesSelect || EditorStatus() == gesPrepare)
         return;
     TPolyLineEditor::On_tm_MouseDown(event, handled);
@@ -301,7 +306,7 @@ void TPolyLineEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handle
         TPolyLineEditor::On_tm_MouseUp(event, handled);
         return;
     }
-    if (ZeroActivity())
+    if (ZeroActivity() || !std::exchange(m_pressedToChoose, false))
         return;
     TElement *line = FoundLine();
     if (!line || !IsLine(line))

@@ -35,6 +35,7 @@
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
+#include "app/shell/QtHost.h"
 #include "app/shell/core/ProjectData.h"
 #include "app/shell/core/e_Project.h"
 #include "app/shell/map/MapRegistration.h"
@@ -84,18 +85,24 @@
 #include <geos_c.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <cmath>
 #include <map>
 #include <set>
 #include <memory>
+#include <optional>
 
 namespace pluvo::test {
 namespace {
@@ -1429,6 +1436,102 @@ TEST_F(SampleProjectEditing, AMovedBorderMovesBothStandFillsAndCtrlSKeepsItForTh
             standsFollowing << e->GetName();
     standsFollowing.sort();
     EXPECT_EQ(standsFollowing, neighbours);
+}
+
+// A vertex dragged, then the right button on it opens "Stará linie",
+// answered "Ukončit linii": the line is stored, and the release of that
+// right button (queued behind the press the dialog answered) does not
+// choose the line under it again and reopen the dialog.
+TEST_F(SampleProjectEditing, UkoncitLiniiAfterADragDoesNotReopenStaraLinie)
+{
+    auto *editor = lineEditor();
+    ASSERT_NE(editor, nullptr);
+    auto [object, line] = innerLineNear(0.3, 0.6);
+    ASSERT_NE(line, nullptr);
+    zoomTo(line->GetX(1), line->GetY(1), 120);
+    choose(editor);
+    input->click(input->pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
+    ASSERT_EQ(editor->PolyElement(), line);
+    const QPoint from = input->pixelOf(line->GetX(1), line->GetY(1)), to = from + QPoint(10, 8);
+    input->drag(from, to, 5);
+    dialogs = 0;
+    input->press(to, mbRight);
+    EXPECT_EQ(dialogs, 1) << "Stará linie opens on the right button";
+    input->release(to, mbRight);
+    settle();
+    EXPECT_EQ(dialogs, 1) << "Stará linie opened again after Ukončit linii";
+    EXPECT_EQ(editor->PolyElement(), nullptr) << "the line is stored and no line is edited";
+    EXPECT_TRUE(mainTool->Project()->Modified());
+    // A whole right click on the line chooses it with its dialog again.
+    input->click(to, mbRight);
+    settle();
+    EXPECT_EQ(dialogs, 2);
+}
+
+// With edits not saved, closing the map window asks "Uložit změny?":
+// Storno keeps the window open and the edits unsaved, Ne closes it without
+// writing; quitting then asks the same, and Ano saves before the end.
+// Under a virtual X screen (VOREM_SAVE_QUESTION_PICTURE names the file)
+// the question is a real message box over the map window, taken as a
+// picture and answered "Storno".
+TEST_F(SampleProjectEditing, UnsavedEditsAreAskedAboutWhenTheMapWindowClosesOrTheProgramEnds)
+{
+    const QByteArray before = fileBytes(dataFile());
+    mainTool->Project()->SetModified(true);
+    QWidget *shown = window->GraphicForm()->ExtendedWindow()->window();
+    const QString picture = qEnvironmentVariable("VOREM_SAVE_QUESTION_PICTURE");
+    std::optional<vorem::shell::QtHost> real;
+    if (!picture.isEmpty()) {
+        real.emplace();
+        port::setHost(&*real);
+        shown->raise();
+        shown->activateWindow();
+        settle();
+        // Taken once the box shows, then answered "Storno".
+        QTimer::singleShot(800, [picture] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            EXPECT_EQ(box->text(), QStringLiteral("Uložit změny?"));
+            QStringList captions;
+            for (QAbstractButton *b : box->buttons())
+                captions << b->text();
+            captions.sort();
+            EXPECT_EQ(captions, QStringList({QStringLiteral("&Ano"), QStringLiteral("&Ne"), QStringLiteral("&Storno")}));
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(picture)) << picture.toStdString();
+            box->button(QMessageBox::Cancel)->click();
+        });
+    } else {
+        host.answers = {port::MsgButton::Cancel};
+    }
+    shown->close();
+    settle();
+    port::setHost(&host);
+    ASSERT_TRUE(window) << "Storno keeps the map window";
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(mainTool->Project()->Modified());
+    if (picture.isEmpty())
+        EXPECT_EQ(host.calls.back().text, QStringLiteral("Uložit změny?"));
+
+    host.answers = {port::MsgButton::No};
+    shown->close();
+    settle();
+    EXPECT_FALSE(window) << "Ne closes the map window";
+    EXPECT_TRUE(mainTool->Project()->Modified()) << "the edits stay, unsaved";
+    EXPECT_EQ(fileBytes(dataFile()), before);
+
+    // The program's end asks instead of "Opravdu ukončit aplikaci ?".
+    host.clear();
+    host.answers = {port::MsgButton::Cancel};
+    EXPECT_FALSE(mainTool->Shutdown(true));
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls.back().text, QStringLiteral("Uložit změny?"));
+    EXPECT_EQ(fileBytes(dataFile()), before);
+    host.answers = {port::MsgButton::Yes};
+    EXPECT_TRUE(mainTool->Shutdown(true));
+    EXPECT_FALSE(mainTool->Project()->Modified());
+    EXPECT_NE(fileBytes(dataFile()), before);
+    EXPECT_EQ(fileBytes(vorem::project::BackupFileName(dataFile())), before);
 }
 
 } // namespace
