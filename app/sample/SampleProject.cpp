@@ -838,6 +838,11 @@ void DrawSampleData(TElement *data, TDevice *device)
         TInterpretTopLinii signatures;
         signatures.Reset(device);
         signatures.SetNoRect(true);
+        // The stand borders: the stand-group lines that border the stand
+        // areas once the map models are in the data (the areas are then
+        // filled without an outline of their own).
+        if (TEntity *borders = layer("SkupinyLinie"))
+            drawLayer(signatures, borders);
         drawLayer(signatures, lines);
         signatures.Close();
     }

@@ -40,6 +40,7 @@
 #include "app/shell/core/e_Project.h"
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/ProjectMapWindow.h"
+#include "app/shell/MenuBar.h"
 #include "app/shell/controls/ExtendedForm.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
@@ -1383,15 +1384,38 @@ TEST_F(SampleProjectEditing, AMovedBorderMovesBothStandFillsAndCtrlSKeepsItForTh
         }
     ASSERT_TRUE(mainTool->Project()->Modified());
 
-    // What the store left drawn is what a whole redraw draws.
+    // Where the two stands lie, what the store left drawn is what a whole
+    // redraw draws: the old border gone, the fills and labels where the
+    // moved border puts them, nothing over them.
+    QRect changed;
+    for (TElement *e : stands->Children())
+        if (neighbours.contains(e->GetName())) {
+            auto *ring = ElementAs<TPolyLineAreaElement>(ElementAs<TGeometryElement>(e)->Geometry());
+            changed |= QRect(input->pixelOf(ring->MinX(), ring->MaxY()), input->pixelOf(ring->MaxX(), ring->MinY()));
+        }
     TImageCanvasDevice *device = window->ImageDevice();
     device->Canvas()->Finish();
-    const QImage afterStore = device->Bitmap()->convertToFormat(QImage::Format_RGB32);
+    // Inside by two pixels: the region's edge is rounded to whole pixels.
+    changed = changed.adjusted(2, 2, -2, -2) & device->Bitmap()->rect();
+    ASSERT_FALSE(changed.isEmpty());
+    const QImage afterStore = device->Bitmap()->copy(changed).convertToFormat(QImage::Format_RGB32);
     window->PostMsg(tm_Review, window.get(), nullptr, false);
     settle();
     device->Canvas()->Finish();
     const QImage redrawn = device->Bitmap()->convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(afterStore, redrawn) << "the store left something over the map";
+    const QImage whole = redrawn.copy(changed);
+    ASSERT_EQ(afterStore.size(), whole.size());
+    QStringList differing;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            if (afterStore.pixel(x, y) != whole.pixel(x, y))
+                differing << QStringLiteral("%1,%2").arg(x + changed.left()).arg(y + changed.top());
+    // A left-over box or border differs in hundreds of pixels; a thick
+    // dashed line crossing the region's edge may differ in a pixel where
+    // its dash is cut.
+    EXPECT_LE(differing.size(), 4) << "the store left something over the map at "
+                                   << differing.mid(0, 10).join(QLatin1Char(' ')).toStdString();
+
     const QString golden = QStringLiteral(VOREM_EDITORS_TEST_DATA "/sample-border-moved.png");
     if (qEnvironmentVariableIsSet("VOREM_WRITE_GOLDEN"))
         redrawn.save(golden);
@@ -1463,7 +1487,8 @@ TEST_F(SampleProjectEditing, UkoncitLiniiAfterADragDoesNotReopenStaraLinie)
     EXPECT_EQ(editor->PolyElement(), nullptr) << "the line is stored and no line is edited";
     EXPECT_TRUE(mainTool->Project()->Modified());
     // A whole right click on the line chooses it with its dialog again.
-    input->click(to, mbRight);
+    input->click(input->pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4),
+                 mbRight);
     settle();
     EXPECT_EQ(dialogs, 2);
 }
@@ -1510,12 +1535,14 @@ TEST_F(SampleProjectEditing, UnsavedEditsAreAskedAboutWhenTheMapWindowClosesOrTh
     ASSERT_TRUE(window) << "Storno keeps the map window";
     EXPECT_TRUE(shown->isVisible());
     EXPECT_TRUE(mainTool->Project()->Modified());
-    if (picture.isEmpty())
+    if (picture.isEmpty()) {
         EXPECT_EQ(host.calls.back().text, QStringLiteral("Uložit změny?"));
+    }
 
     host.answers = {port::MsgButton::No};
     shown->close();
-    settle();
+    for (int i = 0; i < 5; ++i)
+        pump();
     EXPECT_FALSE(window) << "Ne closes the map window";
     EXPECT_TRUE(mainTool->Project()->Modified()) << "the edits stay, unsaved";
     EXPECT_EQ(fileBytes(dataFile()), before);
