@@ -4,7 +4,7 @@
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoClasses.h"
-#include "platform/core/tools/t_Technology.h"
+#include "platform/core/tools/t_Tool.h"
 #include "platform/core/world/e_World.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 
@@ -422,10 +422,11 @@ void TThematicMaps_Editor::redrawWindowsOfTheMaps()
                 return true;
         return false;
     };
+    // The tools beside it: those of the list that holds it.
     for (int i = 0; i < GetOwnersCount(); ++i) {
-        auto *owner = dynamic_cast<TTechnology *>(GetOwnerEntity(i));
-        for (int k = 0; owner && k < owner->ToolCount(); ++k) {
-            TTool *tool = owner->GetTool(k);
+        auto *tools = dynamic_cast<TEntity *>(GetOwnerEntity(i));
+        for (int k = 0; tools && k < tools->GetCount(); ++k) {
+            auto *tool = dynamic_cast<TTool *>(tools->Get(k));
             if (tool && tool != this && showsMap(tool->Input()))
                 PostMsg(tm_Review, tool, nullptr, false);
         }
