@@ -43,6 +43,7 @@
 #include "app/shell/MenuBar.h"
 #include "app/shell/controls/ExtendedForm.h"
 #include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/testing/SecondProjectFixture.h"
 #include "app/shell/map/testing/InstalledTools.h"
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
 #include "gis/forest-editing/editors/t_EditorSRFPloch.h"
@@ -1526,7 +1527,7 @@ TEST_F(SampleProjectEditing, UnsavedEditsAreAskedAboutWhenTheMapWindowClosesOrTh
             for (QAbstractButton *b : box->buttons())
                 captions << b->text();
             captions.sort();
-            EXPECT_EQ(captions, QStringList({QStringLiteral("&Ano"), QStringLiteral("&Ne"), QStringLiteral("&Storno")}));
+            EXPECT_EQ(captions, QStringList({QStringLiteral("Ano"), QStringLiteral("Ne"), QStringLiteral("Storno")}));
             EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(picture)) << picture.toStdString();
             box->button(QMessageBox::Cancel)->click();
         });
@@ -1563,6 +1564,74 @@ TEST_F(SampleProjectEditing, UnsavedEditsAreAskedAboutWhenTheMapWindowClosesOrTh
     EXPECT_FALSE(mainTool->Project()->Modified());
     EXPECT_NE(fileBytes(dataFile()), before);
     EXPECT_EQ(fileBytes(vorem::project::BackupFileName(dataFile())), before);
+}
+
+// The second project (the sample's files under other layer names, project
+// "Druhy"): a border vertex moved on its stand-group lines and the project
+// marked changed, as a stored edit leaves them, is written by Ctrl+S of its
+// map window into "Druhy.zuk" (the previous file kept as "Druhy.ZU_"), and
+// a fresh main tool opening "Druhy.ZPR" reads it in both stand groups and
+// both stand areas beside the line.
+TEST_F(SampleProjectEditing, OnTheSecondProjectCtrlSSavesAMovedBorderForTheNextStart)
+{
+    QTemporaryDir second;
+    QString reason;
+    ASSERT_TRUE(SecondProjectFixture::Write(second.path(), programFolder(), &reason)) << reason.toStdString();
+    WeakRef<TGraphicForm> other(SecondProjectFixture::Open(*mainTool, second.path()));
+    ASSERT_TRUE(other);
+    ASSERT_EQ(mainTool->Project()->GetName(), QStringLiteral("Druhy"));
+    auto layerOf = [](TEntity *data, const char *sampleName) {
+        return ElementAs<TEntity>(
+            data->FindElementName(SecondProjectFixture::SecondLayerName(QString::fromLatin1(sampleName))));
+    };
+    auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    ASSERT_TRUE(data);
+    TEntity *borders = layerOf(data, "SkupinyLinie");
+    ASSERT_TRUE(borders);
+    // A line of three vertices bordering two stand areas.
+    TPolyLineElement *line = nullptr;
+    for (TElement *e : borders->Children()) {
+        auto *l = ElementAs<TPolyLineElement>(ElementAs<TGeometryElement>(e)->Geometry());
+        int areas = 0;
+        for (int i = 0; l && i < l->GetOwnersCount(); ++i)
+            areas += dynamic_cast<TPolyLineAreaElement *>(l->GetOwnerEntity(i)) ? 1 : 0;
+        if (l && l->GetCoordsCount() == 3 && areas == 2) {
+            line = l;
+            break;
+        }
+    }
+    ASSERT_TRUE(line) << "a border of two stand groups (whose rings the stand areas share)";
+    const double x = line->GetX(1) + 3.5, y = line->GetY(1) - 2.25;
+    line->SetX(1, x);
+    line->SetY(1, y);
+    mainTool->Project()->SetModified(true);
+    const QString dataFile = QDir(second.path()).filePath(QStringLiteral("Druhy.zuk"));
+    const QByteArray before = fileBytes(dataFile);
+    ASSERT_FALSE(before.isEmpty());
+    QAction *save = other->GraphicForm()->ExtendedWindow()->findChild<QAction *>(QStringLiteral("a_SaveProject"));
+    ASSERT_TRUE(save);
+    save->trigger();
+    for (int i = 0; i < 5; ++i)
+        pump();
+    EXPECT_FALSE(mainTool->Project()->Modified());
+    EXPECT_EQ(fileBytes(QDir(second.path()).filePath(QStringLiteral("Druhy.ZU_"))), before);
+
+    input.reset();
+    delete World();
+    mainTool = new TMainTool;
+    mainTool->CreateWorld();
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(SecondProjectFixture::ProjectFile(second.path())));
+    data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    ASSERT_TRUE(data);
+    int groups = 0, stands = 0;
+    for (TElement *e : layerOf(data, "SkupinyPlochy")->Children())
+        for (TPolyLineAreaElement *ring : sampleEditRings(ElementAs<TGeometryElement>(e)))
+            groups += sampleRingHasVertex(*ring, x, y) ? 1 : 0;
+    for (TElement *e : layerOf(data, "Porosty")->Children())
+        if (auto *ring = ElementAs<TPolyLineAreaElement>(ElementAs<TGeometryElement>(e)->Geometry()))
+            stands += sampleRingHasVertex(*ring, x, y) ? 1 : 0;
+    EXPECT_EQ(groups, 2);
+    EXPECT_EQ(stands, 2);
 }
 
 } // namespace
