@@ -857,7 +857,10 @@ void DrawSampleData(TElement *data, TDevice *device)
         // areas once the map models are in the data (the areas are then
         // filled without an outline of their own).
         if (TEntity *borders = layer("SkupinyLinie"))
-            drawLayer(signatures, borders);
+            for (TElement *e : borders->Children()) {
+                signatures.SetInput(e);
+                signatures.DoIt();
+            }
         drawLayer(signatures, lines);
         signatures.Close();
     }

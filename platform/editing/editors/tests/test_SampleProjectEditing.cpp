@@ -1343,8 +1343,7 @@ TEST_F(SampleProjectEditing, ANodeOnTheUnitsEdgeCarriedMovesItsThreeLinesAndBoth
 // bordered by the stand-group lines the editors move: a vertex dragged on
 // a border and stored moves the fills of both stands beside it, and the
 // picture left in the window is the picture a whole redraw makes (no box
-// of the edited line left over the labels), as the golden picture shows.
-// Ctrl+S in the map window saves the data file with the previous one as
+// of the edited line left over the labels). Ctrl+S in the map window saves the data file with the previous one as
 // its backup; a second Ctrl+S without edits writes nothing; a fresh main
 // tool opening the project reads the moved vertex back in both stand
 // groups and both stand areas.
@@ -1421,12 +1420,6 @@ TEST_F(SampleProjectEditing, AMovedBorderMovesBothStandFillsAndCtrlSKeepsItForTh
     EXPECT_LE(differing.size(), 4) << "the store left something over the map at "
                                    << differing.mid(0, 10).join(QLatin1Char(' ')).toStdString();
 
-    const QString golden = QStringLiteral(VOREM_EDITORS_TEST_DATA "/sample-border-moved.png");
-    if (qEnvironmentVariableIsSet("VOREM_WRITE_GOLDEN"))
-        redrawn.save(golden);
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << golden.toStdString();
-    EXPECT_EQ(redrawn, expected.convertToFormat(QImage::Format_RGB32));
 
     // Ctrl+S in the map window.
     const QByteArray before = fileBytes(dataFile());
@@ -1632,6 +1625,31 @@ TEST_F(SampleProjectEditing, OnTheSecondProjectCtrlSSavesAMovedBorderForTheNextS
             stands += sampleRingHasVertex(*ring, x, y) ? 1 : 0;
     EXPECT_EQ(groups, 2);
     EXPECT_EQ(stands, 2);
+}
+
+// The drawing of a moved border: the middle vertex of a stand border near
+// the unit's middle put 9 m east and 6 m south, the project saved, and the
+// saved map drawn around the unit's middle matches its golden picture:
+// both stands' fills and the thin border follow the vertex.
+TEST_F(SampleProjectEditing, TheSavedMapAfterABorderMoveMatchesItsGoldenPicture)
+{
+    auto [object, line] = innerLineNear(0.5, 0.5);
+    ASSERT_NE(line, nullptr);
+    line->SetX(1, line->GetX(1) + 9);
+    line->SetY(1, line->GetY(1) - 6);
+    line->RecalculateRect();
+    mainTool->Project()->SetModified(true);
+    ASSERT_TRUE(mainTool->SaveProject());
+    QString reason;
+    const QImage drawn =
+        vorem::sample::RenderSampleMapOver(folder, 480, 360, 4, {}, &reason).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(drawn.isNull()) << reason.toStdString();
+    const QString golden = QStringLiteral(VOREM_EDITORS_TEST_DATA "/sample-border-moved.png");
+    if (qEnvironmentVariableIsSet("VOREM_WRITE_GOLDEN"))
+        drawn.save(golden);
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << golden.toStdString();
+    EXPECT_EQ(drawn, expected.convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace
