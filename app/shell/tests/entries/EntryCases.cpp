@@ -107,3 +107,10 @@ void EntryRun::pump() const
 }
 
 } // namespace vorem::shell::entries
+
+// fontconfig keeps a few bytes of its configuration that no call of its API
+// frees; the windows' texts load it.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so";
+}

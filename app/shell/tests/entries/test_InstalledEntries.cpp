@@ -71,6 +71,9 @@ struct InstalledEntry {
 // the second project ("druhy"), written once per run.
 QString writtenProjects()
 {
+    // The plan written once first: its own once-made folder is not made
+    // while this one is being made.
+    vorem::sample::test::SamplePlanWrittenOnce();
     static const QString folder = FolderMadeOncePerRunOrProcess(QStringLiteral("installed-entries"), [](const QString &f) {
         QString reason;
         const QString sample = QDir(f).filePath(QStringLiteral("vzor"));
@@ -326,7 +329,9 @@ TEST_P(InstalledEntries, AVertexMovedAndAStandGroupFormedThroughTheInstalledButt
     auto *data = dynamic_cast<TEntity *>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
     ASSERT_TRUE(data);
     const auto layer = [&](const char *sample) {
-        return dynamic_cast<TEntity *>(data->FindElementName(SecondProjectFixture::SecondLayerName(QString::fromLatin1(sample))));
+        const QString name = QString::fromLatin1(sample);
+        return dynamic_cast<TEntity *>(data->FindElementName(
+            GetParam() == OnProject::Sample ? name : SecondProjectFixture::SecondLayerName(name)));
     };
     TEntity *lines = layer("SkupinyLinie");
     TEntity *groups = layer("SkupinyPlochy");
