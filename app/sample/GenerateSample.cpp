@@ -7,7 +7,7 @@
 // that walks it) goes into the folder too; the program's folder, where the
 // store's code lists are kept, is the one above the sample folder. The
 // project file and its maps file ("Vzor.ZMP", one thematic map of the
-// sample's layers) come last.
+// layers of the sample's data file) come last.
 
 #include "app/sample/SampleLayout.h"
 #include "app/sample/SampleMapModels.h"
@@ -17,6 +17,7 @@
 #include "app/shell/core/LayerRolesFile.h"
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/core/e_Project.h"
+#include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 
@@ -92,11 +93,17 @@ int main(int argc, char **argv)
         err << "Volbu vrstev vzoru nelze zapsat: " << reason << "\n";
         return 1;
     }
-    // The project's maps file: one thematic map of the sample's layers,
+    // The project's maps file: one thematic map of every layer of the
+    // sample's data file, in its order (the map window shows the map),
     // bound to the project data when the project is opened.
     pluvo::RegisterLayoutThematicClasses();
     {
-        std::unique_ptr<pluvo::TOwnerEntity> data(vorem::sample::BuildSampleData());
+        std::unique_ptr<pluvo::TEntity> data(
+            dynamic_cast<pluvo::TEntity *>(pluvo::LoadModelFile(vorem::sample::DataFileName(folder))));
+        if (!data) {
+            err << "Datový soubor vzoru nelze načíst\n";
+            return 1;
+        }
         pluvo::TThematicMaps maps;
         maps.SetName(QStringLiteral("MAPS"));
         maps.SetLayersPath(QStringLiteral("WORLD.ObjectModel.DATA"));

@@ -20,7 +20,9 @@
 #include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/layout/rasters/LayoutRastersRegistration.h"
@@ -28,6 +30,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -331,6 +335,53 @@ bool forestModel(TEntity &data, const QString &sampleFolder, QString *reason)
     return true;
 }
 
+// The stand areas the map draws ("Porosty") bordered by the stand-group
+// lines the editors move: each area takes the line-bordered ring of its
+// stand group (the ring of the same box and area), held by both, so that
+// a border moved on the map moves the fills of both stands beside it.
+// False, with the reason, for an area without its ring.
+bool standAreasOnGroupLines(TEntity &data, QString *reason)
+{
+    auto *stands = dynamic_cast<TEntity *>(data.FindElementName(QStringLiteral("Porosty")));
+    auto *groups = dynamic_cast<TEntity *>(data.FindElementName(QStringLiteral("SkupinyPlochy")));
+    if (!stands || !groups)
+        return true;
+    std::vector<TPolyLineAreaElement *> rings;
+    for (TElement *e : groups->Children()) {
+        auto *group = ElementAs<TGeometryElement>(e);
+        TGeometry *geometry = group ? group->Geometry() : nullptr;
+        if (auto *multi = ElementAs<TMultiAreaElement>(geometry)) {
+            for (TElement *part : multi->Children())
+                if (auto *ring = ElementAs<TPolyLineAreaElement>(part))
+                    rings.push_back(ring);
+        } else if (auto *ring = ElementAs<TPolyLineAreaElement>(geometry)) {
+            rings.push_back(ring);
+        }
+    }
+    auto same = [](double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(a)); };
+    for (TElement *e : stands->Children()) {
+        auto *stand = ElementAs<TGeometryElement>(e);
+        auto *own = stand ? ElementAs<TAreaElement>(stand->Geometry()) : nullptr;
+        if (!own || ElementAs<TPolyLineAreaElement>(own))
+            continue;
+        TPolyLineAreaElement *found = nullptr;
+        for (TPolyLineAreaElement *ring : rings)
+            if (same(ring->MinX(), own->MinX()) && same(ring->MinY(), own->MinY()) &&
+                same(ring->MaxX(), own->MaxX()) && same(ring->MaxY(), own->MaxY()) &&
+                std::abs(ring->WholeArea() - own->WholeArea()) <= 1e-6 * own->WholeArea()) {
+                found = ring;
+                break;
+            }
+        if (!found) {
+            if (reason)
+                *reason = QStringLiteral("Porost %1 nemá plochu skupiny ohraničenou liniemi").arg(stand->GetName());
+            return false;
+        }
+        stand->SetGeometry(found);
+    }
+    return true;
+}
+
 // One overlay of the stand groups with another layer of "DATA": the
 // scripts' names, the collection it builds, the other layer (areas and,
 // with "Linie" added, its lines) and what its pieces are.
@@ -429,7 +480,7 @@ bool WriteSampleMapModels(const QString &sampleFolder, QString *reason)
                 *reason = QStringLiteral("Soubor %1 nemá kořen DATA").arg(file);
             return false;
         }
-        if (!forestModel(*data, sampleFolder, reason))
+        if (!forestModel(*data, sampleFolder, reason) || !standAreasOnGroupLines(*data, reason))
             return false;
         forestTypeLayers(*data);
         parcelLayers(*data);

@@ -853,6 +853,14 @@ void DrawSampleData(TElement *data, TDevice *device)
         TInterpretTopLinii signatures;
         signatures.Reset(device);
         signatures.SetNoRect(true);
+        // The stand borders: the stand-group lines that border the stand
+        // areas once the map models are in the data (the areas are then
+        // filled without an outline of their own).
+        if (TEntity *borders = layer("SkupinyLinie"))
+            for (TElement *e : borders->Children()) {
+                signatures.SetInput(e);
+                signatures.DoIt();
+            }
         drawLayer(signatures, lines);
         signatures.Close();
     }

@@ -77,6 +77,9 @@ MainWindow::MainWindow(pluvo::TMainTool *tool, const QString &iniFile)
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Soubor"));
     addAction(file, "a_OpenProject", QStringLiteral("&Otevřít Projekt KYRu"), QString(), QChar(),
               [this] { post(pluvo::tm_OpenProject); });
+    addAction(file, "a_SaveProject", QStringLiteral("&Uložit"),
+              QStringLiteral("Uložení změněných dat projektu (Ctrl+S)"), QLatin1Char('S'),
+              [this] { post(pluvo::tm_SaveProject); });
     addAction(file, "a_ImportBlk", QStringLiteral("&Import vrstev…"),
               QStringLiteral("Import vrstev (bloky TopoL, shapefily, DGN, DXF) do dat projektu"), QLatin1Char('I'),
               [this] { post(pluvo::tm_ImportBlk); });

@@ -2,8 +2,14 @@
 
 #include "app/shell/core/e_Project.h"
 
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/port/bde/paradox/FileSetJournal.h"
+#include "platform/port/bde/paradox/WriteJournal.h"
+
 #include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 #include <vector>
 
@@ -84,6 +90,44 @@ pluvo::TElement *ReadProjectData(const QString &dataFile, const DataFileReading 
     if (!SwapDataFileWithBackup(dataFile, &reason, reading.rename))
         reading.tell(reason);
     return nullptr;
+}
+
+bool SaveProjectData(pluvo::TElement *data, const QString &dataFile, QString *reason)
+{
+    auto fail = [reason](const QString &text) {
+        if (reason)
+            *reason = text;
+        return false;
+    };
+    if (!data)
+        return fail(QStringLiteral("Projekt nemá data k uložení"));
+    const QString folder = QFileInfo(dataFile).absolutePath();
+    bde::FileSetJournal files(folder);
+    const QString staged = files.Staged(dataFile);
+    try {
+        bde::WriteJournal::callWriteHook();
+        pluvo::SaveModelFile(data, staged);
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    if (QFileInfo(dataFile).isFile()) {
+        // The data file as it was becomes the backup: a second name of the
+        // same file, or a copy where the disk has no second names.
+        const QString backup = files.Staged(BackupFileName(dataFile));
+        QFile::remove(backup);
+        bde::WriteJournal::callWriteHook();
+        if (::link(QFile::encodeName(dataFile).constData(), QFile::encodeName(backup).constData()) != 0 &&
+            !QFile::copy(dataFile, backup))
+            return fail(QStringLiteral("Zálohu %1 nelze vytvořit").arg(BackupFileName(dataFile)));
+    }
+    if (!files.Commit())
+        return fail(QStringLiteral("Data projektu nelze uložit do %1: %2").arg(dataFile, files.Error()));
+    return true;
+}
+
+void RecoverProjectData(const QString &dataFile)
+{
+    bde::FileSetJournal::recover(QFileInfo(dataFile).absolutePath());
 }
 
 } // namespace vorem::project

@@ -50,6 +50,17 @@ struct DataFileReading {
 // too. The element read (its caller takes it) or none.
 pluvo::TElement *ReadProjectData(const QString &dataFile, const DataFileReading &reading);
 
+// Writes the project's data into the data file: the data written beside
+// it and the data file as it was kept as its backup (".ZU_"), both put in
+// place together through the folder's file-set journal, so that a save
+// that fails or is killed leaves the data file and its backup as they
+// were, and a save that stands leaves the new data with the previous data
+// as its backup. False with the reason (Czech).
+bool SaveProjectData(pluvo::TElement *data, const QString &dataFile, QString *reason = nullptr);
+// Finishes or undoes a save of the data file a killed program left beside
+// it; runs before the data file is read.
+void RecoverProjectData(const QString &dataFile);
+
 // The questions and messages, as the person reads them.
 extern const char *const kAskRestore;
 extern const char *const kNoBackup;

@@ -433,7 +433,6 @@ void TMainTool::HandleMessage(TPluvoMessage *&message, bool &handled)
         break;
     case tm_SetDDEResult:
     case tm_ZeroActivity:
-    case tm_SaveProject:
     case tm_SaveProjectAs:
     case tm_ArchiveProjectAs:
     case tm_SelectDataDirectory:
@@ -503,9 +502,15 @@ bool TMainTool::Shutdown(bool askPerson)
     if (!IsPossibleToQuit())
         return false;
     SaveOptions();
-    if (askPerson && port::host().ask(QStringLiteral("Opravdu ukončit aplikaci ?"), QString(),
-                                      int(port::MsgButton::Yes) | int(port::MsgButton::No) |
-                                          int(port::MsgButton::Cancel)) != port::MsgButton::Yes)
+    // Unsaved map edits take the place of the plain question: the person
+    // saves them, leaves them, or stays.
+    const bool unsaved = Project() && Project()->Modified();
+    if (unsaved && askPerson) {
+        if (!AskToSaveChanges())
+            return false;
+    } else if (askPerson && port::host().ask(QStringLiteral("Opravdu ukončit aplikaci ?"), QString(),
+                                             int(port::MsgButton::Yes) | int(port::MsgButton::No) |
+                                                 int(port::MsgButton::Cancel)) != port::MsgButton::Yes)
         return false;
     LogEnd();
     SaveChangedProjectionInfo();

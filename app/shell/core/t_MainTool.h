@@ -170,6 +170,16 @@ public:
     // The project's data file (or its backup, when the person wants it
     // after a failure) into the object model's "DATA".
     void LoadProjectData();
+    // tm_SaveProject ("Soubor › Uložit", Ctrl+S): the project's data
+    // written into its data file, the file as it was kept as the backup,
+    // when the project is modified (an unmodified project writes nothing);
+    // the project is then no longer modified. A failure is one Czech
+    // message; the files stay as they were and the project stays modified.
+    bool SaveProject();
+    // With the project modified, "Uložit změny?" (Ano, Ne, Storno): Ano
+    // saves (true when the save stood), Ne leaves the changes unsaved
+    // (true), Storno keeps everything open (false). True without changes.
+    bool AskToSaveChanges();
     void LoadMaps();
     void SaveMaps();
     // The maps bound to the model's data again (after data came in).

@@ -442,11 +442,59 @@ void TMainTool::LoadProjectData()
     reading.load = [](const QString &file) { return LoadModelFileGivingWindowTurns(DiskPath(file)); };
     reading.ask = [this](const QString &question) { return AskConfirmation(question); };
     reading.tell = [](const QString &text) { port::showMessage(text); };
+    // A save a killed program left is finished or undone before the reading.
+    vorem::project::RecoverProjectData(DiskPath(project->DataFileName()));
     TElement *data = vorem::project::ReadProjectData(DiskPath(project->DataFileName()), reading);
     if (!data)
         return; // the model's "DATA" stays
     freeModelElement(QStringLiteral("DATA"));
     model->AddElement(data);
+}
+
+bool TMainTool::SaveProject()
+{
+    TVOZIRUVEProject *project = Project();
+    TObjectModel *model = objectModel();
+    if (!project || !model || refusedWhileLoading(QStringLiteral("projekt lze uložit")))
+        return false;
+    if (!project->Modified())
+        return true;
+    TElement *data = model->FindElementName(QStringLiteral("DATA"));
+    if (!data) {
+        port::showError(QStringLiteral("Projekt ") + project->GetName() + QStringLiteral(" nemá data k uložení"));
+        return false;
+    }
+    const QString file = DiskPath(project->DataFileName());
+    StartProgress(QStringLiteral("Ukládání projektu: ") + project->GetName(), 0, 0);
+    const auto endProgress = qScopeGuard([this] { EndProgress(); });
+    SetProgressText(QStringLiteral("Zápis datového souboru ..."));
+    QString reason;
+    if (!vorem::project::SaveProjectData(data, file, &reason)) {
+        port::showError(QStringLiteral("Projekt nebyl uložen: ") + reason);
+        return false;
+    }
+    // The project may have gone while the saving gave the windows turns.
+    if (Project() == project)
+        project->SetModified(false);
+    PostTextMsg(tm_AddToProtocol, QStringLiteral("Projekt uložen do ") + file);
+    return true;
+}
+
+bool TMainTool::AskToSaveChanges()
+{
+    TVOZIRUVEProject *project = Project();
+    if (!project || !project->Modified())
+        return true;
+    switch (port::host().ask(QStringLiteral("Uložit změny?"), project->GetName(),
+                             int(port::MsgButton::Yes) | int(port::MsgButton::No) | int(port::MsgButton::Cancel),
+                             port::MsgIcon::Question)) {
+    case port::MsgButton::Yes:
+        return SaveProject();
+    case port::MsgButton::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TMainTool::CreateNewProject(TVOZIRUVEProject *project, const QString &folder)
@@ -664,6 +712,10 @@ void TMainTool::handleProjectMessage(int code, TPluvoMessage *message, bool &han
         break;
     case tm_ImportBlk:
         ImportBlocks();
+        handled = true;
+        break;
+    case tm_SaveProject:
+        SaveProject();
         handled = true;
         break;
     default:

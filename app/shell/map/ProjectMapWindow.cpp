@@ -23,6 +23,7 @@
 #include "platform/display/scripts/LayerScriptProject.h"
 #include "platform/display/scripts/t_ModelByScript.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -174,8 +175,6 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     // starts with the whole map, so the first step back returns to it.
     auto *history = model->FindChild<TProjectionInfoModel>();
     TTechnology *monitors = AddViewMonitors(window, history);
-    AddMapManager(window, monitors, model->FindElementName(QStringLiteral("MAPS")));
-    AddMapSpacesFrame(window, monitors);
     AddMeasureMonitor(window, monitors);
     // The installed tool groups, their bars below the monitors'.
     InstallEditorTools(window);
@@ -185,6 +184,20 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
         if (desktop && desktop->Window())
             PlaceBelowMenus(form->ExtendedWindow(), desktop->Window());
         FitOnScreen(form->ExtendedWindow());
+    }
+    // Unsaved edits of the project are asked about before the window
+    // closes; Ctrl+S saves them from the window as from the main window.
+    WeakRef<TMainTool> owner(&mainTool);
+    window->SetCloseQuestion([owner] { return !owner.get() || owner.get()->AskToSaveChanges(); });
+    if (TGraphic_Form *form = window->GraphicForm()) {
+        auto *save = new QAction(QStringLiteral("Uložit"), form->ExtendedWindow());
+        save->setObjectName(QStringLiteral("a_SaveProject"));
+        save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+        QObject::connect(save, &QAction::triggered, save, [owner] {
+            if (TMainTool *tool = owner.get())
+                tool->PostMsg(tm_SaveProject, tool, nullptr, false);
+        });
+        form->ExtendedWindow()->addAction(save);
     }
     window->SetVisible(true);
     // Named once its form is shown: the form a window tool shows is the one
@@ -197,6 +210,11 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
         form->Panel1Resize();
     }
     window->ShowData(data);
+    // The map manager after the data: the window, fitted to the data, then
+    // shows the project's current map, whose layers the thematic windows
+    // switch on and off.
+    AddMapManager(window, monitors, model->FindElementName(QStringLiteral("MAPS")));
+    AddMapSpacesFrame(window, monitors);
     if (virtualScale > 0)
         window->Projection()->SetVirtualScale(virtualScale);
     // Once shown with its bars, the window and its frame lie on the screen.

@@ -668,6 +668,10 @@ void TGraphicForm::on_tm_Done(TPluvoMessage *&message, bool &handled)
 
 void TGraphicForm::on_tm_QuitTask(TPluvoMessage *&message, bool &handled)
 {
+    if (m_closeQuestion && !m_closeQuestion()) {
+        handled = true;
+        return;
+    }
     if (m_view.Redraw().DeferQuit(*this, Interpret())) {
         handled = true;
         return;

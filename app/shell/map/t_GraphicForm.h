@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QPointer>
 
+#include <functional>
+
 class QLabel;
 
 namespace pluvo {
@@ -168,6 +170,11 @@ public:
     // map, bound again by its maps) draws again.
     virtual void On_tm_ModelChanged(TPluvoMessage *&message, bool &handled);
 
+    // Asked when the window is to close (its close box, tm_QuitTask):
+    // false keeps it open. The project's map window asks about unsaved
+    // edits this way.
+    void SetCloseQuestion(std::function<bool()> question) { m_closeQuestion = std::move(question); }
+
     // Whether a drawing runs now.
     bool Drawing() const;
     // Breaks a running drawing and draws once more after it.
@@ -193,6 +200,7 @@ private:
     // The hand's drag: where the button went down, whether it pans.
     QPoint m_pressAt;
     bool m_panning = false;
+    std::function<bool()> m_closeQuestion;
 };
 
 // The first owner of the element, going up, that is a map window.

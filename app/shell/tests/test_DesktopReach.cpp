@@ -250,6 +250,11 @@ TEST_F(DesktopReach, TheMapWindowsMapManagerOpensTheThematicMapsWindow)
                     manager = m;
     ASSERT_TRUE(manager);
     EXPECT_EQ(manager->Maps(), maps);
+    // The window shows the manager's map, so that the layers the thematic
+    // windows switch on and off show or go.
+    auto *shown = dynamic_cast<TEntity *>(map->Input());
+    ASSERT_TRUE(shown);
+    EXPECT_GE(shown->IndexOf(maps->ActualMap()), 0);
     ASSERT_TRUE(manager->Combo());
     EXPECT_EQ(manager->Combo()->count(), 2);
     EXPECT_EQ(manager->Combo()->currentText(), QStringLiteral("Porostní mapa"));
@@ -259,11 +264,16 @@ TEST_F(DesktopReach, TheMapWindowsMapManagerOpensTheThematicMapsWindow)
     // on the map shown.
     QString caption;
     int mapItems = 0, layerFrames = 0;
+    // "Přezobrazit" of the dialog draws the window again.
+    for (int i = 0; i < 20 && map->Drawing(); ++i)
+        pump();
+    const int drawings = map->Drawings();
     TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &f) {
         if (auto *form = dynamic_cast<TThematicMapsEditor_Form *>(&f)) {
             caption = f.Caption();
             mapItems = form->MapList->topLevelItemCount();
             layerFrames = int(form->LayerFrames().size());
+            form->b_Prezobrazit->click();
         }
         return 2;
     });
@@ -273,6 +283,7 @@ TEST_F(DesktopReach, TheMapWindowsMapManagerOpensTheThematicMapsWindow)
     EXPECT_EQ(caption, QStringLiteral("Porostní mapa "));
     EXPECT_EQ(mapItems, 2);
     EXPECT_EQ(layerFrames, 1);
+    EXPECT_GT(map->Drawings(), drawings);
 }
 
 TEST_F(DesktopReach, TheThematicMapsWindowOpensOverTheProjectsMaps)

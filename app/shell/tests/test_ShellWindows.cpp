@@ -92,7 +92,8 @@ TEST_F(ShellWindowsTest, MainWindowMenusAndStatusBar)
         const char *shortcut;
     };
     const Expected actions[] = {
-        {"a_OpenProject", "&Otevřít Projekt KYRu", ""}, {"a_Exit", "&Konec aplikace", ""},
+        {"a_OpenProject", "&Otevřít Projekt KYRu", ""}, {"a_SaveProject", "&Uložit", "Ctrl+S"},
+        {"a_Exit", "&Konec aplikace", ""},
         {"a_QEX", "Editor jazyka QEX", "Ctrl+E"},      {"a_WorldModel", "Struktura světa", "Ctrl+W"},
         {"a_ToolModel", "Struktura nástrojů", "Ctrl+T"}, {"a_ObjectModel", "Struktura objektového modelu", "Ctrl+O"},
         {"a_SilentQex", "QEX v tichém módu", "Ctrl+X"}, {"a_StatusBar", "&Stavový řádek", ""},

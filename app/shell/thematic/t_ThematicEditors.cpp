@@ -4,6 +4,7 @@
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/tools/t_Tool.h"
 #include "platform/core/world/e_World.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 
@@ -17,6 +18,7 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
 
 namespace pluvo {
 
@@ -392,11 +394,43 @@ void TThematicMaps_Editor::SetPropertyListVisible(bool on)
 
 void TThematicMaps_Editor::SetReview(bool on)
 {
-    if (!on || m_onReviewScript.isEmpty())
+    if (!on)
         return;
+    if (m_onReviewScript.isEmpty()) {
+        redrawWindowsOfTheMaps();
+        return;
+    }
     PostTextMsg(tm_Run, m_onReviewScript);
     if (TWorld *world = World())
         world->ProcessMessages();
+}
+
+void TThematicMaps_Editor::redrawWindowsOfTheMaps()
+{
+    // Without a script of its own the window redraws the windows that show
+    // one of its maps (a layer switched off or recoloured shows at once):
+    // the tools beside it whose input is such a map, or holds one (a map
+    // window wraps what it shows).
+    auto *maps = dynamic_cast<TThematicMaps *>(Input());
+    if (!maps)
+        return;
+    const std::vector<TThematicMap *> all = maps->Maps();
+    auto showsMap = [&all](TElement *input) {
+        auto *holder = dynamic_cast<TEntity *>(input);
+        for (TThematicMap *map : all)
+            if (input == map || (holder && holder->IndexOf(map) >= 0))
+                return true;
+        return false;
+    };
+    // The tools beside it: those of the list that holds it.
+    for (int i = 0; i < GetOwnersCount(); ++i) {
+        auto *tools = dynamic_cast<TEntity *>(GetOwnerEntity(i));
+        for (int k = 0; tools && k < tools->GetCount(); ++k) {
+            auto *tool = dynamic_cast<TTool *>(tools->Get(k));
+            if (tool && tool != this && showsMap(tool->Input()))
+                PostMsg(tm_Review, tool, nullptr, false);
+        }
+    }
 }
 
 // ----------------------------------------------------------- map manager

@@ -105,6 +105,7 @@ public:
 
 private:
     void fillMaps();
+    void redrawWindowsOfTheMaps();
     void paintSwatch(QTreeWidgetItem *item);
     void setItemIcon(QTreeWidgetItem *item, int icon);
 

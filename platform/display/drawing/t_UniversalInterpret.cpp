@@ -4,12 +4,15 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/WindowEvents.h"
 #include "platform/core/elements/e_PluvoMessage.h"
+#include "platform/display/Canvas.h"
+#include "platform/display/e_Device.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
 #include <QLoggingCategory>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace pluvo {
 
@@ -586,16 +589,34 @@ void TUniversalInterpret::On_tm_ReViewByElement(TPluvoMessage *&message, bool &h
     page->SetClipping(true);
     if (!NoResetReviewByELement())
         device->Reset();
+    // On a canvas the region is cut by the canvas itself and the whole view
+    // is drawn into it: texts, symbols and lines that reach into the region
+    // from elements outside it are drawn there as a whole drawing draws
+    // them, and nothing is drawn past the region's edge (a label drawn
+    // twice, a piece of a label left out).
+    auto *canvasDevice = dynamic_cast<TCanvasDevice *>(device);
+    TCanvas *canvas = canvasDevice ? canvasDevice->Canvas() : nullptr;
+    const std::optional<QRect> canvasClip = canvas ? canvas->ClipRect() : std::nullopt;
+    if (canvas) {
+        const TPageRect c = page->ClipRegion();
+        canvas->SetClipRect(QRect(QPoint(c.Left, c.Top), QPoint(c.Right - 1, c.Bottom - 1)));
+        page->SetClipping(false);
+        page->SetClipRegion(page->Rect());
+    }
+    auto restore = [&] {
+        if (canvas)
+            canvas->SetClipRect(canvasClip);
+        page->SetClipping(false);
+        page->SetClipRegion(page->Rect());
+    };
     message->SetData(nullptr);
     try {
         TInterpret::On_tm_ReView(message, handled);
     } catch (...) {
-        page->SetClipping(false);
-        page->SetClipRegion(page->Rect());
+        restore();
         throw;
     }
-    page->SetClipping(false);
-    page->SetClipRegion(page->Rect());
+    restore();
     device->Close();
 }
 

@@ -7,13 +7,16 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/spatial/QTreeWalker.h"
 #include "platform/geometry/spatial/e_QTree.h"
 #include "platform/geometry/spatial/t_LineExtractor.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/geometry/spatial/t_SnapTool.h"
 
+#include <algorithm>
 #include <deque>
+#include <utility>
 
 namespace pluvo {
 
@@ -225,6 +228,10 @@ void TPolyLineEditorNoFrame::On_tm_MouseMove(TPluvoMouseEvent *event, bool &hand
 
 void TPolyLineEditorNoFrame::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)
 {
+    // A line is chosen by a whole click while nothing is edited: the
+    // release of a press that ended an edit (the right button that opened
+    // the line dialog, answered "Ukončit linii") chooses nothing.
+    m_pressedToChoose = EditorStatus() == gesSelect;
     if (EditorStatus() == gesSelect || EditorStatus() == gesPrepare)
         return;
     TPolyLineEditor::On_tm_MouseDown(event, handled);
@@ -301,7 +308,7 @@ void TPolyLineEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handle
         TPolyLineEditor::On_tm_MouseUp(event, handled);
         return;
     }
-    if (ZeroActivity())
+    if (ZeroActivity() || !std::exchange(m_pressedToChoose, false))
         return;
     TElement *line = FoundLine();
     if (!line || !IsLine(line))
@@ -368,6 +375,26 @@ void TPolyLineEditorNoFrame::StoreObject()
             SetGElement(nullptr);
             if (keep)
                 ClearTopology(m_actualLevel.get(), dynamic_cast<TRectEntity *>(keep.get()), around);
+            PostMsgToOwners(tm_ReviewByElement, around, true);
+        } else if (auto *rect = dynamic_cast<TRectEntity *>(stored)) {
+            // Where the line lies now and where it lay before the edit (the
+            // old border goes from the picture too), and the areas bordered
+            // by it, whose fills and labels follow it.
+            TDoubleRect box{rect->MinX(), rect->MinY(), rect->MaxX(), rect->MaxY()};
+            auto grow = [&box](const TRectEntity &by) {
+                box = {std::min(box.MinX, by.MinX()), std::min(box.MinY, by.MinY()), std::max(box.MaxX, by.MaxX()),
+                       std::max(box.MaxY, by.MaxY())};
+            };
+            if (TPolyElement *before = PolyElementBackUp(); before && before->GetCoordsCount() > 0) {
+                before->RecalculateRect();
+                grow(*before);
+            }
+            if (poly)
+                for (int i = 0; i < poly->GetOwnersCount(); ++i)
+                    if (auto *area = dynamic_cast<TPolyLineAreaElement *>(poly->GetOwnerEntity(i)))
+                        grow(*area);
+            auto *around = new TGeometryElementCollection;
+            around->SetByDoubleRect(box);
             PostMsgToOwners(tm_ReviewByElement, around, true);
         } else {
             PostMsgToOwners(tm_ReviewByElement, stored, false);

@@ -83,6 +83,8 @@ private:
     ChildField<TRectEntityQTree> m_levelQT;
     int m_pixelTolerance = 0;
     bool m_topology = false;
+    // The last press came while no line was edited.
+    bool m_pressedToChoose = false;
     ChildField<TRectEntityQTree> m_snapQT;
     QString m_snapLevels;
     QString m_auxLevelName;

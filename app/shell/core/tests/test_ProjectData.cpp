@@ -1,10 +1,15 @@
 // The project's data file and its backup: the swap checks each rename and
 // undoes the done ones when one fails, a damaged data file opens from its
-// backup, and a damaged backup puts both files back as they were.
+// backup, and a damaged backup puts both files back as they were; a save
+// keeps the previous data file as the backup, all or nothing.
 
 #include "app/shell/core/ProjectData.h"
 
 #include "platform/core/elements/e_Entity.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/port/bde/paradox/tests/SaveFaults.h"
+#include "platform/port/bde/tests/KilledReplacement.h"
 
 #include <gtest/gtest.h>
 
@@ -158,3 +163,73 @@ TEST_F(ProjectData, DecliningTheRestoreOrLackingABackupChangesNothing)
 }
 
 } // namespace
+
+// The data saved into the data file: the new data stands with the previous
+// data file as its backup; a save killed at any of its steps leaves, once
+// the folder is recovered (as opening the project does), the data file
+// either as it was with its old backup or as saved with the previous data
+// as backup, never a half-written file nor a staged one.
+TEST_F(ProjectData, ASaveStandsWithTheOldDataAsBackupOrLeavesTheFilesAsTheyWere)
+{
+    auto element = [](const char *name) {
+        auto e = std::make_unique<pluvo::TOwnerEntity>();
+        e->SetName(QString::fromLatin1(name));
+        return e;
+    };
+    const auto oldData = element("STARA");
+    pluvo::SaveModelFile(oldData.get(), data());
+    write(BackupFileName(data()), "old backup");
+    const QByteArray before = read(data());
+    const auto newData = element("NOVA");
+
+    QString reason;
+    ASSERT_TRUE(SaveProjectData(newData.get(), data(), &reason)) << reason.toStdString();
+    const QByteArray after = read(data());
+    EXPECT_NE(after, before);
+    EXPECT_EQ(read(BackupFileName(data())), before) << "the previous data file is the backup";
+    const std::unique_ptr<pluvo::TElement> readBack(pluvo::LoadModelFile(data()));
+    ASSERT_TRUE(readBack);
+    EXPECT_EQ(readBack->GetName(), "NOVA");
+
+    // Killed at every step of the same save, from the state before it.
+    const QStringList folder{dir.path()};
+    QFile::remove(data());
+    pluvo::SaveModelFile(oldData.get(), data());
+    write(BackupFileName(data()), "old backup");
+    const bde::testing::FolderBytes start = bde::testing::folderBytes(folder);
+    const int steps = bde::testing::CountWriteSteps([&] { SaveProjectData(newData.get(), data()); });
+    ASSERT_GE(steps, 4) << "the data, the backup, the journal and the renames";
+    int old = 0, saved = 0;
+    for (int kill = 1; kill <= steps; ++kill) {
+        ASSERT_TRUE(bde::testing::putFolderBytes(folder, start));
+        ASSERT_EQ(bde::testing::RunKilledAtStep(kill, [&] { SaveProjectData(newData.get(), data()); }), 77)
+            << "step " << kill;
+        RecoverProjectData(data());
+        const QByteArray now = read(data()), backup = read(BackupFileName(data()));
+        if (now == before) {
+            ++old;
+            EXPECT_EQ(backup, "old backup") << "step " << kill;
+        } else {
+            ++saved;
+            EXPECT_EQ(now, after) << "step " << kill;
+            EXPECT_EQ(backup, before) << "step " << kill;
+        }
+        EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("~new~*")}, QDir::Files | QDir::Hidden).isEmpty())
+            << "step " << kill;
+    }
+    EXPECT_GT(old, 0);
+    EXPECT_GT(saved, 0) << "a kill after the journal stands is finished by the recovery";
+}
+
+// A data file that cannot be written (its folder gone) is a Czech reason
+// and no file.
+TEST_F(ProjectData, ASaveIntoAMissingFolderFailsWithItsReason)
+{
+    pluvo::TOwnerEntity root;
+    root.SetName(QStringLiteral("DATA"));
+    const QString missing = QDir(dir.path()).filePath(QStringLiteral("chybi/Vzor.zuk"));
+    QString reason;
+    EXPECT_FALSE(SaveProjectData(&root, missing, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(QFile::exists(missing));
+}

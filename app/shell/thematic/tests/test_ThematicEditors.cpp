@@ -3,7 +3,8 @@
 // reordering by dragging, the colour column, the map list of the manager,
 // a project whose switched-off and moved layer stays so after it is saved
 // and opened again, and the thematic maps dialog the manager's "Setting"
-// opens: its layer editor frames and their writes, and its redraw.
+// opens: its layer editor frames and their writes, and its redraw; a
+// layer switched in the window redraws the windows showing its map.
 
 #include "app/shell/controls/tests/ControlsTestSupport.h"
 #include "app/shell/core/e_Project.h"
@@ -12,6 +13,7 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/tools/t_Tool.h"
 #include "platform/core/world/e_World.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 
@@ -425,6 +427,42 @@ public:
     }
     int reviews = 0;
 };
+
+// A window tool of the main tool: counts the redraws it is asked for.
+class MapWindowRecorder : public TTool {
+public:
+    void HandleMessage(TPluvoMessage *&message, bool &handled) override
+    {
+        if (message && message->Message() == tm_Review)
+            ++reviews;
+        TTool::HandleMessage(message, handled);
+    }
+    int reviews = 0;
+};
+
+// The thematic maps window without a review script of its own: a layer
+// switched off or on by its check box, or its colour switched, redraws the
+// windows beside it that show a map of its maps, and no other window.
+TEST_F(ThematicEditorsTest, ALayerSwitchedInTheWindowRedrawsTheWindowsShowingItsMap)
+{
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(writeProject({"ARE_P", "LIN_H"})));
+    auto *showing = new MapWindowRecorder;
+    mainTool->AddTool(showing);
+    showing->SetInput(modelMaps()->ActualMap());
+    auto *other = new MapWindowRecorder;
+    mainTool->AddTool(other);
+    other->SetInput(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    TThematicMaps_Editor *editor = openEditor();
+    ThematicLayerList *list = editor->EditorForm()->ListLayers();
+    list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    pump();
+    EXPECT_EQ(showing->reviews, 1);
+    list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    editor->ColourClick(list->topLevelItem(0), false);
+    pump();
+    EXPECT_EQ(showing->reviews, 3);
+    EXPECT_EQ(other->reviews, 0) << "a window of other data is left as it is";
+}
 
 // "Přezobrazit" posts a redraw to the post tool with DirectPost, else to
 // the post tool's owners, and keeps the dialog open; the dialog opens only

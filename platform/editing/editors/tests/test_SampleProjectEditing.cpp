@@ -35,10 +35,15 @@
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
+#include "app/shell/QtHost.h"
+#include "app/shell/core/ProjectData.h"
 #include "app/shell/core/e_Project.h"
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/ProjectMapWindow.h"
+#include "app/shell/MenuBar.h"
+#include "app/shell/controls/ExtendedForm.h"
 #include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/testing/SecondProjectFixture.h"
 #include "app/shell/map/testing/InstalledTools.h"
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
 #include "gis/forest-editing/editors/t_EditorSRFPloch.h"
@@ -58,6 +63,7 @@
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/world/e_World.h"
+#include "platform/display/Canvas.h"
 #include "platform/display/Colors.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/symbology/StrokeFont.h"
@@ -82,17 +88,24 @@
 #include <geos_c.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <cmath>
 #include <map>
 #include <set>
 #include <memory>
+#include <optional>
 
 namespace pluvo::test {
 namespace {
@@ -318,6 +331,11 @@ protected:
         EXPECT_TRUE(shown->grab().save(picture + QLatin1String(suffix)));
     }
     QString dataFile() const { return vorem::sample::DataFileName(folder); }
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
     QString folder;
     WeakRef<TGraphicForm> window;
@@ -1319,6 +1337,319 @@ TEST_F(SampleProjectEditing, ANodeOnTheUnitsEdgeCarriedMovesItsThreeLinesAndBoth
         EXPECT_FALSE(movedNeighbours.empty());
         EXPECT_EQ(readNeighbours, movedNeighbours) << at->first->GetName().toStdString();
     }
+}
+
+// The stand areas the map draws ("Porosty") and the stand groups are
+// bordered by the stand-group lines the editors move: a vertex dragged on
+// a border and stored moves the fills of both stands beside it, and the
+// picture left in the window is the picture a whole redraw makes (no box
+// of the edited line left over the labels). Ctrl+S in the map window saves the data file with the previous one as
+// its backup; a second Ctrl+S without edits writes nothing; a fresh main
+// tool opening the project reads the moved vertex back in both stand
+// groups and both stand areas.
+TEST_F(SampleProjectEditing, AMovedBorderMovesBothStandFillsAndCtrlSKeepsItForTheNextStart)
+{
+    auto *stands = ElementAs<TEntity>(
+        ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")))
+            ->FindElementName(QStringLiteral("Porosty")));
+    ASSERT_TRUE(stands);
+    auto *editor = lineEditor();
+    ASSERT_NE(editor, nullptr);
+    auto [object, line] = innerLineNear(0.5, 0.5);
+    ASSERT_NE(line, nullptr);
+    // The stand areas whose border walks along the line: its two sides.
+    auto standsBeside = [&](TPolyLineElement *border) {
+        QStringList names;
+        for (TElement *e : stands->Children()) {
+            auto *ring = ElementAs<TPolyLineAreaElement>(ElementAs<TGeometryElement>(e)->Geometry());
+            EXPECT_TRUE(ring) << e->GetName().toStdString() << " is bordered by lines";
+            if (ring && ring->IndexOf(border) >= 0)
+                names << e->GetName();
+        }
+        names.sort();
+        return names;
+    };
+    const QStringList neighbours = standsBeside(line);
+    ASSERT_EQ(neighbours.size(), 2) << neighbours.join(QLatin1Char(',')).toStdString();
+
+    zoomTo(line->GetX(1), line->GetY(1), 120);
+    choose(editor);
+    input->click(input->pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
+    ASSERT_EQ(editor->PolyElement(), line);
+    const QPoint from = input->pixelOf(line->GetX(1), line->GetY(1));
+    input->drag(from, from + QPoint(14, -10), 6);
+    input->key(vkReturn, ssCtrl);
+    settle();
+    const double x = line->GetX(1), y = line->GetY(1);
+    for (TElement *e : stands->Children())
+        if (neighbours.contains(e->GetName())) {
+            auto *ring = ElementAs<TPolyLineAreaElement>(ElementAs<TGeometryElement>(e)->Geometry());
+            EXPECT_TRUE(sampleRingHasVertex(*ring, x, y)) << e->GetName().toStdString() << " follows the line";
+        }
+    ASSERT_TRUE(mainTool->Project()->Modified());
+
+    // Where the two stands lie, what the store left drawn is what a whole
+    // redraw draws: the old border gone, the fills and labels where the
+    // moved border puts them, nothing over them.
+    QRect changed;
+    for (TElement *e : stands->Children())
+        if (neighbours.contains(e->GetName())) {
+            auto *ring = ElementAs<TPolyLineAreaElement>(ElementAs<TGeometryElement>(e)->Geometry());
+            changed |= QRect(input->pixelOf(ring->MinX(), ring->MaxY()), input->pixelOf(ring->MaxX(), ring->MinY()));
+        }
+    TImageCanvasDevice *device = window->ImageDevice();
+    device->Canvas()->Finish();
+    // Inside by two pixels: the region's edge is rounded to whole pixels.
+    changed = changed.adjusted(2, 2, -2, -2) & device->Bitmap()->rect();
+    ASSERT_FALSE(changed.isEmpty());
+    const QImage afterStore = device->Bitmap()->copy(changed).convertToFormat(QImage::Format_RGB32);
+    window->PostMsg(tm_Review, window.get(), nullptr, false);
+    settle();
+    device->Canvas()->Finish();
+    const QImage redrawn = device->Bitmap()->convertToFormat(QImage::Format_RGB32);
+    const QImage whole = redrawn.copy(changed);
+    ASSERT_EQ(afterStore.size(), whole.size());
+    QStringList differing;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            if (afterStore.pixel(x, y) != whole.pixel(x, y))
+                differing << QStringLiteral("%1,%2").arg(x + changed.left()).arg(y + changed.top());
+    // A left-over box or border differs in hundreds of pixels; a thick
+    // dashed line crossing the region's edge may differ in a pixel where
+    // its dash is cut.
+    EXPECT_LE(differing.size(), 4) << "the store left something over the map at "
+                                   << differing.mid(0, 10).join(QLatin1Char(' ')).toStdString();
+
+
+    // Ctrl+S in the map window.
+    const QByteArray before = fileBytes(dataFile());
+    QAction *save = window->GraphicForm()->ExtendedWindow()->findChild<QAction *>(QStringLiteral("a_SaveProject"));
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    save->trigger();
+    settle();
+    EXPECT_FALSE(mainTool->Project()->Modified());
+    const QByteArray saved = fileBytes(dataFile());
+    EXPECT_NE(saved, before);
+    EXPECT_EQ(fileBytes(vorem::project::BackupFileName(dataFile())), before) << "the previous data is the backup";
+    // Nothing changed since: nothing is written.
+    save->trigger();
+    settle();
+    EXPECT_EQ(fileBytes(dataFile()), saved);
+    EXPECT_EQ(fileBytes(vorem::project::BackupFileName(dataFile())), before);
+
+    // Quit and start again: a fresh main tool opens the project.
+    input.reset();
+    delete World();
+    mainTool = new TMainTool;
+    mainTool->CreateWorld();
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(QDir(folder).filePath(QStringLiteral("Vzor.ZPR"))));
+    auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    ASSERT_TRUE(data);
+    int groupsFollowing = 0;
+    for (TElement *e : ElementAs<TEntity>(data->FindElementName(QStringLiteral("SkupinyPlochy")))->Children())
+        for (TPolyLineAreaElement *ring : sampleEditRings(ElementAs<TGeometryElement>(e)))
+            groupsFollowing += sampleRingHasVertex(*ring, x, y) ? 1 : 0;
+    EXPECT_EQ(groupsFollowing, 2);
+    QStringList standsFollowing;
+    for (TElement *e : ElementAs<TEntity>(data->FindElementName(QStringLiteral("Porosty")))->Children())
+        if (auto *ring = ElementAs<TPolyLineAreaElement>(ElementAs<TGeometryElement>(e)->Geometry());
+            ring && sampleRingHasVertex(*ring, x, y))
+            standsFollowing << e->GetName();
+    standsFollowing.sort();
+    EXPECT_EQ(standsFollowing, neighbours);
+}
+
+// A vertex dragged, then the right button on it opens "Stará linie",
+// answered "Ukončit linii": the line is stored, and the release of that
+// right button (queued behind the press the dialog answered) does not
+// choose the line under it again and reopen the dialog.
+TEST_F(SampleProjectEditing, UkoncitLiniiAfterADragDoesNotReopenStaraLinie)
+{
+    auto *editor = lineEditor();
+    ASSERT_NE(editor, nullptr);
+    auto [object, line] = innerLineNear(0.3, 0.6);
+    ASSERT_NE(line, nullptr);
+    zoomTo(line->GetX(1), line->GetY(1), 120);
+    choose(editor);
+    input->click(input->pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
+    ASSERT_EQ(editor->PolyElement(), line);
+    const QPoint from = input->pixelOf(line->GetX(1), line->GetY(1)), to = from + QPoint(10, 8);
+    input->drag(from, to, 5);
+    dialogs = 0;
+    input->press(to, mbRight);
+    EXPECT_EQ(dialogs, 1) << "Stará linie opens on the right button";
+    input->release(to, mbRight);
+    settle();
+    EXPECT_EQ(dialogs, 1) << "Stará linie opened again after Ukončit linii";
+    EXPECT_EQ(editor->PolyElement(), nullptr) << "the line is stored and no line is edited";
+    EXPECT_TRUE(mainTool->Project()->Modified());
+    // A whole right click on the line chooses it with its dialog again.
+    input->click(input->pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4),
+                 mbRight);
+    settle();
+    EXPECT_EQ(dialogs, 2);
+}
+
+// With edits not saved, closing the map window asks "Uložit změny?":
+// Storno keeps the window open and the edits unsaved, Ne closes it without
+// writing; quitting then asks the same, and Ano saves before the end.
+// Under a virtual X screen (VOREM_SAVE_QUESTION_PICTURE names the file)
+// the question is a real message box over the map window, taken as a
+// picture and answered "Storno".
+TEST_F(SampleProjectEditing, UnsavedEditsAreAskedAboutWhenTheMapWindowClosesOrTheProgramEnds)
+{
+    const QByteArray before = fileBytes(dataFile());
+    mainTool->Project()->SetModified(true);
+    QWidget *shown = window->GraphicForm()->ExtendedWindow()->window();
+    const QString picture = qEnvironmentVariable("VOREM_SAVE_QUESTION_PICTURE");
+    std::optional<vorem::shell::QtHost> real;
+    if (!picture.isEmpty()) {
+        real.emplace();
+        port::setHost(&*real);
+        shown->raise();
+        shown->activateWindow();
+        settle();
+        // Taken once the box shows, then answered "Storno".
+        QTimer::singleShot(800, [picture] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            EXPECT_EQ(box->text(), QStringLiteral("Uložit změny?"));
+            QStringList captions;
+            for (QAbstractButton *b : box->buttons())
+                captions << b->text();
+            captions.sort();
+            EXPECT_EQ(captions, QStringList({QStringLiteral("Ano"), QStringLiteral("Ne"), QStringLiteral("Storno")}));
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(picture)) << picture.toStdString();
+            box->button(QMessageBox::Cancel)->click();
+        });
+    } else {
+        host.answers = {port::MsgButton::Cancel};
+    }
+    shown->close();
+    settle();
+    port::setHost(&host);
+    ASSERT_TRUE(window) << "Storno keeps the map window";
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(mainTool->Project()->Modified());
+    if (picture.isEmpty()) {
+        EXPECT_EQ(host.calls.back().text, QStringLiteral("Uložit změny?"));
+    }
+
+    host.answers = {port::MsgButton::No};
+    shown->close();
+    for (int i = 0; i < 5; ++i)
+        pump();
+    EXPECT_FALSE(window) << "Ne closes the map window";
+    EXPECT_TRUE(mainTool->Project()->Modified()) << "the edits stay, unsaved";
+    EXPECT_EQ(fileBytes(dataFile()), before);
+
+    // The program's end asks instead of "Opravdu ukončit aplikaci ?".
+    host.clear();
+    host.answers = {port::MsgButton::Cancel};
+    EXPECT_FALSE(mainTool->Shutdown(true));
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls.back().text, QStringLiteral("Uložit změny?"));
+    EXPECT_EQ(fileBytes(dataFile()), before);
+    host.answers = {port::MsgButton::Yes};
+    EXPECT_TRUE(mainTool->Shutdown(true));
+    EXPECT_FALSE(mainTool->Project()->Modified());
+    EXPECT_NE(fileBytes(dataFile()), before);
+    EXPECT_EQ(fileBytes(vorem::project::BackupFileName(dataFile())), before);
+}
+
+// The second project (the sample's files under other layer names, project
+// "Druhy"): a border vertex moved on its stand-group lines and the project
+// marked changed, as a stored edit leaves them, is written by Ctrl+S of its
+// map window into "Druhy.zuk" (the previous file kept as "Druhy.ZU_"), and
+// a fresh main tool opening "Druhy.ZPR" reads it in both stand groups and
+// both stand areas beside the line.
+TEST_F(SampleProjectEditing, OnTheSecondProjectCtrlSSavesAMovedBorderForTheNextStart)
+{
+    QTemporaryDir second;
+    QString reason;
+    ASSERT_TRUE(SecondProjectFixture::Write(second.path(), programFolder(), &reason)) << reason.toStdString();
+    WeakRef<TGraphicForm> other(SecondProjectFixture::Open(*mainTool, second.path()));
+    ASSERT_TRUE(other);
+    ASSERT_EQ(mainTool->Project()->GetName(), QStringLiteral("Druhy"));
+    auto layerOf = [](TEntity *data, const char *sampleName) {
+        return ElementAs<TEntity>(
+            data->FindElementName(SecondProjectFixture::SecondLayerName(QString::fromLatin1(sampleName))));
+    };
+    auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    ASSERT_TRUE(data);
+    TEntity *borders = layerOf(data, "SkupinyLinie");
+    ASSERT_TRUE(borders);
+    // A line of three vertices bordering two stand areas.
+    TPolyLineElement *line = nullptr;
+    for (TElement *e : borders->Children()) {
+        auto *l = ElementAs<TPolyLineElement>(ElementAs<TGeometryElement>(e)->Geometry());
+        int areas = 0;
+        for (int i = 0; l && i < l->GetOwnersCount(); ++i)
+            areas += dynamic_cast<TPolyLineAreaElement *>(l->GetOwnerEntity(i)) ? 1 : 0;
+        if (l && l->GetCoordsCount() == 3 && areas == 2) {
+            line = l;
+            break;
+        }
+    }
+    ASSERT_TRUE(line) << "a border of two stand groups (whose rings the stand areas share)";
+    const double x = line->GetX(1) + 3.5, y = line->GetY(1) - 2.25;
+    line->SetX(1, x);
+    line->SetY(1, y);
+    mainTool->Project()->SetModified(true);
+    const QString dataFile = QDir(second.path()).filePath(QStringLiteral("Druhy.zuk"));
+    const QByteArray before = fileBytes(dataFile);
+    ASSERT_FALSE(before.isEmpty());
+    QAction *save = other->GraphicForm()->ExtendedWindow()->findChild<QAction *>(QStringLiteral("a_SaveProject"));
+    ASSERT_TRUE(save);
+    save->trigger();
+    for (int i = 0; i < 5; ++i)
+        pump();
+    EXPECT_FALSE(mainTool->Project()->Modified());
+    EXPECT_EQ(fileBytes(QDir(second.path()).filePath(QStringLiteral("Druhy.ZU_"))), before);
+
+    input.reset();
+    delete World();
+    mainTool = new TMainTool;
+    mainTool->CreateWorld();
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(SecondProjectFixture::ProjectFile(second.path())));
+    data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    ASSERT_TRUE(data);
+    int groups = 0, stands = 0;
+    for (TElement *e : layerOf(data, "SkupinyPlochy")->Children())
+        for (TPolyLineAreaElement *ring : sampleEditRings(ElementAs<TGeometryElement>(e)))
+            groups += sampleRingHasVertex(*ring, x, y) ? 1 : 0;
+    for (TElement *e : layerOf(data, "Porosty")->Children())
+        if (auto *ring = ElementAs<TPolyLineAreaElement>(ElementAs<TGeometryElement>(e)->Geometry()))
+            stands += sampleRingHasVertex(*ring, x, y) ? 1 : 0;
+    EXPECT_EQ(groups, 2);
+    EXPECT_EQ(stands, 2);
+}
+
+// The drawing of a moved border: the middle vertex of a stand border near
+// the unit's middle put 9 m east and 6 m south, the project saved, and the
+// saved map drawn around the unit's middle matches its golden picture:
+// both stands' fills and the thin border follow the vertex.
+TEST_F(SampleProjectEditing, TheSavedMapAfterABorderMoveMatchesItsGoldenPicture)
+{
+    auto [object, line] = innerLineNear(0.5, 0.5);
+    ASSERT_NE(line, nullptr);
+    line->SetX(1, line->GetX(1) + 9);
+    line->SetY(1, line->GetY(1) - 6);
+    line->RecalculateRect();
+    mainTool->Project()->SetModified(true);
+    ASSERT_TRUE(mainTool->SaveProject());
+    QString reason;
+    const QImage drawn =
+        vorem::sample::RenderSampleMapOver(folder, 480, 360, 4, {}, &reason).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(drawn.isNull()) << reason.toStdString();
+    const QString golden = QStringLiteral(VOREM_EDITORS_TEST_DATA "/sample-border-moved.png");
+    if (qEnvironmentVariableIsSet("VOREM_WRITE_GOLDEN"))
+        drawn.save(golden);
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << golden.toStdString();
+    EXPECT_EQ(drawn, expected.convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace
