@@ -29,6 +29,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -326,6 +329,34 @@ TEST_F(MapToolGroups, WithoutARequiredLayerNothingRuns)
     EXPECT_EQ(data()->GetCount(), before);
     const QString messages = host.messages().join(QLatin1Char('\n'));
     EXPECT_TRUE(messages.contains(QStringLiteral("vyberte vrstvu „Vrstva bodů“"))) << messages.toStdString();
+}
+
+// The dialog of "Geometrie jednotek z linií…" over the sample's map, on the
+// screen as a person sees it (under the virtual X screen only).
+TEST_F(MapToolGroups, ScreenPicture)
+{
+    const QString file = qEnvironmentVariable("VOREM_TOOLDIALOG_PICTURE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "only under the virtual X screen";
+    ASSERT_TRUE(open());
+    TToolWithDialog *tool = entry(QStringLiteral("Jednotky"), QStringLiteral("GeometrieJednotek"));
+    ASSERT_TRUE(tool);
+    bool saved = false;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        if (auto *dialog = dynamic_cast<TToolParametersDialog_Form *>(&form))
+            if (auto *box = qobject_cast<QComboBox *>(dialog->Editor(QStringLiteral("ARE_Unit"))))
+                box->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        saved = QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+        return int(mrCancel);
+    });
+    click(groups[QStringLiteral("Jednotky")], tool);
+    TPLUVOForm::SetModalAnswerer(nullptr);
+    EXPECT_TRUE(saved);
 }
 
 } // namespace
