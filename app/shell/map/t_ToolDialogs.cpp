@@ -235,8 +235,11 @@ std::vector<ToolParameterRow> TToolWithDialog::ParameterRows(TGraphicForm *windo
             TElement *proposed = nullptr;
             const QString value = p->Value().trimmed();
             if (!value.isEmpty() && !value.startsWith(QLatin1Char('@'))) {
+                QString path = value;
+                if (path.startsWith(QStringLiteral("WORLD."), Qt::CaseInsensitive))
+                    path = path.mid(6);
                 try {
-                    proposed = PathToElement(World(), value);
+                    proposed = PathToElement(World(), path);
                 } catch (const EPluvoError &) {
                     proposed = nullptr;
                 }
@@ -245,6 +248,10 @@ std::vector<ToolParameterRow> TToolWithDialog::ParameterRows(TGraphicForm *windo
                 if (!row.chosen && candidate &&
                     std::find(row.layers.begin(), row.layers.end(), candidate) != row.layers.end())
                     row.chosen = candidate;
+            // A layer of a class of its own that the data hold once (the
+            // forest model) is the choice.
+            if (!row.chosen && wanted != TEntity::staticClass() && row.layers.size() == 1)
+                row.chosen = row.layers.front();
         }
         rows.push_back(std::move(row));
     }
