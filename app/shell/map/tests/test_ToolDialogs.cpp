@@ -12,6 +12,9 @@
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/t_ToolDialogs.h"
+#include "app/shell/map/LayerRoles.h"
+#include "app/shell/map/testing/InstalledTools.h"
+#include "app/shell/map/testing/SecondProjectFixture.h"
 #include "gis/forest-editing/unit-tools/UnitToolsRegistration.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/PropertyText.h"
@@ -38,10 +41,6 @@
 #include <QTemporaryDir>
 
 #include <map>
-
-#ifndef VOREM_APP_DATA
-#error "VOREM_APP_DATA names the program's start scripts"
-#endif
 
 namespace pluvo::test {
 namespace {
@@ -70,43 +69,66 @@ protected:
     void TearDown() override
     {
         TPLUVOForm::SetModalAnswerer(nullptr);
+        vorem::shell::SetLayerRoleQuestion(nullptr);
+        vorem::shell::ForgetSessionLayerRoles();
         SetGlobalPaletteEntries(palette);
         SetServiceDirectory(service);
         ControlsTest::TearDown();
     }
 
-    // The sample's map window with the two groups made from their scripts.
+    // The sample's map window, its tool groups installed as the program
+    // installs them at its start.
     TGraphicForm *open()
     {
+        EXPECT_TRUE(InstallProgramTools(programFolder()));
         window = OpenSampleProject(*mainTool, sample.path());
-        return addGroups();
+        return findGroups();
     }
-    // A second project: the sample's TopoL blocks under the layer names of
-    // their layer script, with the blocks' texts.
+    // The second project: the sample's files under other layer names; the
+    // roles are chosen in "Volba vrstev" as the sample chooses them.
+    TGraphicForm *openSecond()
+    {
+        QString reason;
+        EXPECT_TRUE(SecondProjectFixture::Write(second.path(), programFolder(), &reason)) << reason.toStdString();
+        EXPECT_TRUE(InstallProgramTools(programFolder()));
+        answerRolesAsTheSample();
+        window = SecondProjectFixture::Open(*mainTool, second.path());
+        return findGroups();
+    }
+    // A third project: the sample's TopoL blocks opened through their
+    // layer script, with the blocks' texts; the roles as the person picks
+    // them by the layers' names.
     TGraphicForm *openBlocks()
     {
         QString reason;
         EXPECT_TRUE(vorem::sample::WriteSampleBlocks(blocks.path(), programFolder(), &reason))
             << reason.toStdString();
+        EXPECT_TRUE(InstallProgramTools(programFolder()));
         window = OpenLayerScriptProject(
             *mainTool, QDir(blocks.path()).filePath(QString::fromLatin1(vorem::sample::kLayerScriptName)), 5000);
-        return addGroups();
+        return findGroups();
     }
-    TGraphicForm *addGroups()
+    void answerRolesAsTheSample()
+    {
+        vorem::shell::SetLayerRoleQuestion([](const QList<vorem::shell::LayerRole> &roles,
+                                              const QList<QPair<QString, QString>> &,
+                                              QMap<QString, QString> &chosen) {
+            const QMap<QString, QString> second = SecondProjectFixture::LayerRoles();
+            for (const vorem::shell::LayerRole &role : roles)
+                chosen.insert(role.role, second.value(role.role));
+            return true;
+        });
+    }
+    // The window's groups of this test.
+    TGraphicForm *findGroups()
     {
         if (!window)
             return nullptr;
-        auto *editor = new TToolModel;
-        editor->SetName(QStringLiteral("EDITOR"));
-        World()->SystemRegister()->AddElement(editor);
-        for (const QString &group : kGroups) {
-            mainTool->SetExecuteScript(QStringLiteral(VOREM_APP_DATA "/Nastroje/") + group + QStringLiteral(".qex"));
-            pump();
-        }
-        for (TElement *e : editor->ModelTools()->Children())
-            groups[e->GetName()] = dynamic_cast<TExtendedToolGroup *>(window->CreateToolByModel(
-                static_cast<TToolModel *>(e)));
         settle();
+        for (int i = 0; i < window->ToolCount(); ++i)
+            if (auto *group = dynamic_cast<TExtendedToolGroup *>(window->GetTool(i)))
+                if (kGroups.contains(group->GetName()))
+                    groups[group->GetName()] = group;
         return window;
     }
     void settle()
@@ -216,6 +238,7 @@ protected:
 
     QTemporaryDir sample;
     QTemporaryDir blocks;
+    QTemporaryDir second;
     std::vector<PaletteEntry> palette;
     QString service;
     TGraphicForm *window = nullptr;
@@ -230,7 +253,7 @@ TEST_F(MapToolGroups, EveryEntryOpensItsDialogWithTheProjectsLayers)
 
 TEST_F(MapToolGroups, EveryEntryOpensItsDialogOnASecondProject)
 {
-    ASSERT_TRUE(openBlocks());
+    ASSERT_TRUE(openSecond());
     expectEveryEntryOpensItsDialog();
 }
 
@@ -318,6 +341,38 @@ TEST_F(MapToolGroups, AnnotationsOfTheStandGroupsAreBuiltAndGoBackToTexts)
     auto *texts = dynamic_cast<TEntity *>(data()->Get(before + 1));
     ASSERT_TRUE(texts);
     EXPECT_EQ(countOf<TTopolTextElement>(texts), annotations->GetCount());
+}
+
+TEST_F(MapToolGroups, TextsOfTheBlocksBecomeLinesOfANewLayer)
+{
+    ASSERT_TRUE(openBlocks());
+    // The roles of a project opened from a layer script are the session's:
+    // the first layer offered, the dialog picks the texts.
+    vorem::shell::SetLayerRoleQuestion([](const QList<vorem::shell::LayerRole> &roles,
+                                          const QList<QPair<QString, QString>> &layers,
+                                          QMap<QString, QString> &chosen) {
+        for (const vorem::shell::LayerRole &role : roles)
+            chosen.insert(role.role, layers.value(0).second);
+        return !layers.isEmpty();
+    });
+    TEntity *texts = nullptr;
+    for (TElement *e : data()->Children())
+        if (auto *candidate = dynamic_cast<TEntity *>(e); candidate && countOf<TTopolTextElement>(candidate) > 0)
+            texts = candidate;
+    ASSERT_TRUE(texts);
+    const int before = data()->GetCount();
+    const int drawings = window->Drawings();
+    run(QStringLiteral("Popisy"), QStringLiteral("TextyNaLinie"),
+        {{QStringLiteral("Input"), texts->GetName()}, {QStringLiteral("Output"), QStringLiteral("(nová vrstva)")}});
+    settle();
+    ASSERT_EQ(data()->GetCount(), before + 1);
+    auto *lines = dynamic_cast<TEntity *>(data()->Get(before));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->GetName(), QStringLiteral("Vrstva nových linií"));
+    // Every stroke of the digits a line of kind 1, colour 13.
+    EXPECT_GT(countOf<TTopolLineElement>(lines), countOf<TTopolTextElement>(texts));
+    EXPECT_EQ(static_cast<TTopolLineElement *>(lines->Get(0))->Barva(), 13);
+    EXPECT_GT(window->Drawings(), drawings);
 }
 
 TEST_F(MapToolGroups, WithoutARequiredLayerNothingRuns)
