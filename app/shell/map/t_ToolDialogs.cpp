@@ -55,6 +55,38 @@ QString layerCaption(const TElement *layer)
     return name.isEmpty() ? layer->ClassName() : name;
 }
 
+// The layers of the project the window shows: the object model's "DATA"
+// (the window's input when there is no such data).
+TEntity *projectData(TGraphicForm *window)
+{
+    if (TWorld *world = World())
+        if (TObjectModel *model = world->ObjectModel())
+            if (auto *data = dynamic_cast<TEntity *>(model->FindElementName(QStringLiteral("DATA"))))
+                return data;
+    return window ? dynamic_cast<TEntity *>(window->Input()) : nullptr;
+}
+
+// Whether the tool is among the technology's tools, at any depth.
+bool holdsTool(TTechnology *technology, const TTool *tool)
+{
+    for (int i = 0; technology && i < technology->ToolCount(); ++i) {
+        TTool *held = technology->GetTool(i);
+        if (held == tool || holdsTool(dynamic_cast<TTechnology *>(held), tool))
+            return true;
+    }
+    return false;
+}
+
+// The map window among whose tools (its groups' tools) the tool is.
+TGraphicForm *windowHolding(const TTool *tool)
+{
+    auto *mainTool = World() ? World()->MainToolIfAny() : nullptr;
+    for (int i = 0; mainTool && i < mainTool->ToolCount(); ++i)
+        if (auto *window = dynamic_cast<TGraphicForm *>(mainTool->GetTool(i)); window && holdsTool(window, tool))
+            return window;
+    return nullptr;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the form
@@ -210,8 +242,7 @@ std::vector<ToolParameterRow> TToolWithDialog::ParameterRows(TGraphicForm *windo
     TToolModel *model = tool ? tool->SelfModel() : nullptr;
     if (!model || model->NoModelProperties())
         return rows;
-    TElement *data = window ? window->Input() : nullptr;
-    auto *layers = dynamic_cast<TEntity *>(data);
+    TEntity *layers = projectData(window);
     for (TElement *e : model->ModelProperties()->Children()) {
         auto *p = dynamic_cast<TPropertyModel *>(e);
         const PropInfo *info = p ? tool->classInfo().property(p->GetName()) : nullptr;
@@ -224,8 +255,8 @@ std::vector<ToolParameterRow> TToolWithDialog::ParameterRows(TGraphicForm *windo
             row.layer = true;
             row.offersNewLayer = namedIn(m_newLayers, row.property);
             const ClassInfo *wanted = info->refClass ? info->refClass() : nullptr;
-            if (!wanted || wanted == TElement::staticClass())
-                wanted = TEntity::staticClass();
+            if (!wanted || wanted == &TElement::staticClass())
+                wanted = &TEntity::staticClass();
             if (layers)
                 for (TElement *layer : layers->Children())
                     if (layer->classInfo().inheritsFrom(wanted))
@@ -250,7 +281,7 @@ std::vector<ToolParameterRow> TToolWithDialog::ParameterRows(TGraphicForm *windo
                     row.chosen = candidate;
             // A layer of a class of its own that the data hold once (the
             // forest model) is the choice.
-            if (!row.chosen && wanted != TEntity::staticClass() && row.layers.size() == 1)
+            if (!row.chosen && wanted != &TEntity::staticClass() && row.layers.size() == 1)
                 row.chosen = row.layers.front();
         }
         rows.push_back(std::move(row));
@@ -265,14 +296,14 @@ void TToolWithDialog::DoIt()
         return;
     const WeakRef<TToolWithDialog> self(this);
     const WeakRef<TTool> batch(tool);
-    const WeakRef<TGraphicForm> window(OwningGraphicForm(this));
+    const WeakRef<TGraphicForm> window(windowHolding(this));
     m_dialog.getOrCreate(*this, QStringLiteral("Dialog"));
     TToolModel *model = SelfModel();
     m_dialog->Prepare(tool, Caption(), model ? model->Comment() : QString(), ParameterRows(window.get()));
     m_dialog->DoIt();
     if (!self.get() || !batch.get() || !m_dialog || m_dialog->Result() != mrOk)
         return;
-    m_dialog->Apply(window.get() ? dynamic_cast<TEntity *>(window.get()->Input()) : nullptr);
+    m_dialog->Apply(projectData(window.get()));
     // A layer the tool cannot run without: one message, no run.
     for (const ToolParameterRow &row : m_dialog->Rows())
         if (row.layer && !row.chosen && namedIn(m_required, row.property)) {
@@ -290,12 +321,12 @@ void TToolWithDialog::DoIt()
     if (batch.get() && window.get())
         showResultLayers(batch.get(), window.get());
     if (window.get())
-        window.get()->PostMsg(tm_BreakAndReview, window.get(), nullptr, false);
+        window.get()->PostMsg(tm_Review, window.get(), nullptr, false);
 }
 
 void TToolWithDialog::showResultLayers(TTool *tool, TGraphicForm *window)
 {
-    auto *data = dynamic_cast<TEntity *>(window->Input());
+    TEntity *data = projectData(window);
     if (!data)
         return;
     for (const QString &name : m_resultLayers.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -303,7 +334,7 @@ void TToolWithDialog::showResultLayers(TTool *tool, TGraphicForm *window)
         if (!layer || layer->GetCount() == 0 || data->IndexOf(layer) >= 0)
             continue;
         // A layer the tool made for itself is named after the entry.
-        if (layer->GetName().isEmpty())
+        if (layer->GetName().isEmpty() || layer->GetName() == layer->ClassName())
             layer->SetName(Caption().remove(QChar(0x2026)).trimmed());
         data->AddElement(layer);
     }

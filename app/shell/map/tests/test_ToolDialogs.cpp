@@ -13,6 +13,7 @@
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/t_ToolDialogs.h"
 #include "app/shell/map/LayerRoles.h"
+#include "app/shell/core/LayerRolesFile.h"
 #include "app/shell/map/testing/InstalledTools.h"
 #include "app/shell/map/testing/SecondProjectFixture.h"
 #include "gis/forest-editing/unit-tools/UnitToolsRegistration.h"
@@ -23,6 +24,7 @@
 #include "platform/core/world/e_World.h"
 #include "platform/display/Colors.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
+#include "platform/display/symbology/StrokeFont.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "gis/models/forest/e_ForestUnits.h"
 #include "platform/editing/annotation/AnnotationRegistration.h"
@@ -61,10 +63,26 @@ protected:
         QLocale::setDefault(QLocale::c());
         palette = GlobalPaletteEntries();
         service = ServiceDirectory();
-        ASSERT_TRUE(vorem::sample::WriteSampleProject(sample.path()));
+        QString reason;
+        ASSERT_TRUE(vorem::sample::WriteSampleProject(sample.path(), &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::WriteSampleBlocks(sample.path(), programFolder(), &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::WriteSampleMapModels(sample.path(), &reason)) << reason.toStdString();
         TVOZIRUVEProject project;
         project.SetName(QStringLiteral("Vzor"));
-        SaveModelFile(&project, QDir(sample.path()).filePath(QStringLiteral("Vzor.ZPR")));
+        const QString projectFile = QDir(sample.path()).filePath(QStringLiteral("Vzor.ZPR"));
+        SaveModelFile(&project, projectFile);
+        // The sample's layers chosen for the roles, as the generator writes
+        // them.
+        ASSERT_TRUE(vorem::shell::WriteLayerRoles(projectFile, vorem::sample::SampleLayerRoles()));
+        // A role the project has no layer for takes the first layer
+        // offered: no test waits on the question.
+        vorem::shell::SetLayerRoleQuestion([](const QList<vorem::shell::LayerRole> &roles,
+                                              const QList<QPair<QString, QString>> &layers,
+                                              QMap<QString, QString> &chosen) {
+            for (const vorem::shell::LayerRole &role : roles)
+                chosen.insert(role.role, layers.value(0).second);
+            return !layers.isEmpty();
+        });
     }
     void TearDown() override
     {
@@ -136,7 +154,10 @@ protected:
         for (int i = 0; i < 50 && (window->Drawing() || i < 3); ++i)
             pump();
     }
-    TEntity *data() const { return dynamic_cast<TEntity *>(window->Input()); }
+    TEntity *data() const
+    {
+        return dynamic_cast<TEntity *>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    }
     TEntity *layer(const QString &name) const { return dynamic_cast<TEntity *>(data()->FindElementName(name)); }
 
     // Clicks the entry's button as a person does: the window runs it.
@@ -192,9 +213,6 @@ protected:
     // listed from the project's data; Storno runs nothing.
     void expectEveryEntryOpensItsDialog()
     {
-        for (TElement *layer : data()->Children())
-            std::printf("%s %s %d\n", qPrintable(layer->GetName()), qPrintable(layer->ClassName()),
-                        dynamic_cast<TEntity *>(layer) ? dynamic_cast<TEntity *>(layer)->GetCount() : -1);
         int entries = 0;
         for (const QString &groupName : kGroups) {
             TExtendedToolGroup *group = groups[groupName];
@@ -205,6 +223,7 @@ protected:
                 ASSERT_TRUE(tool) << group->GetTool(i)->GetName().toStdString();
                 ASSERT_TRUE(tool->BatchTool()) << tool->GetName().toStdString();
                 const std::vector<ToolParameterRow> rows = tool->ParameterRows(window);
+                EXPECT_FALSE(rows.empty()) << tool->GetName().toStdString();
                 bool shown = false;
                 TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
                     auto *dialog = dynamic_cast<TToolParametersDialog_Form *>(&form);
@@ -346,15 +365,10 @@ TEST_F(MapToolGroups, AnnotationsOfTheStandGroupsAreBuiltAndGoBackToTexts)
 TEST_F(MapToolGroups, TextsOfTheBlocksBecomeLinesOfANewLayer)
 {
     ASSERT_TRUE(openBlocks());
-    // The roles of a project opened from a layer script are the session's:
-    // the first layer offered, the dialog picks the texts.
-    vorem::shell::SetLayerRoleQuestion([](const QList<vorem::shell::LayerRole> &roles,
-                                          const QList<QPair<QString, QString>> &layers,
-                                          QMap<QString, QString> &chosen) {
-        for (const vorem::shell::LayerRole &role : roles)
-            chosen.insert(role.role, layers.value(0).second);
-        return !layers.isEmpty();
-    });
+    // The layer script names its layers by their block files' paths, which
+    // a role's path cannot name: they get plain names first.
+    for (int i = 0; i < data()->GetCount(); ++i)
+        data()->Get(i)->SetName(QStringLiteral("Vrstva%1").arg(i + 1));
     TEntity *texts = nullptr;
     for (TElement *e : data()->Children())
         if (auto *candidate = dynamic_cast<TEntity *>(e); candidate && countOf<TTopolTextElement>(candidate) > 0)
