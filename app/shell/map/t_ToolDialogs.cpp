@@ -266,13 +266,20 @@ std::vector<ToolParameterRow> TToolWithDialog::ParameterRows(TGraphicForm *windo
             TElement *proposed = nullptr;
             const QString value = p->Value().trimmed();
             if (!value.isEmpty() && !value.startsWith(QLatin1Char('@'))) {
+                // A layer of the data by its path from the world (what a
+                // role stands for), else any path.
                 QString path = value;
                 if (path.startsWith(QStringLiteral("WORLD."), Qt::CaseInsensitive))
                     path = path.mid(6);
-                try {
-                    proposed = PathToElement(World(), path);
-                } catch (const EPluvoError &) {
-                    proposed = nullptr;
+                const QString dataPath = QStringLiteral("ObjectModel.DATA.");
+                if (path.startsWith(dataPath, Qt::CaseInsensitive) && layers) {
+                    proposed = layers->FindElementName(path.mid(dataPath.size()));
+                } else {
+                    try {
+                        proposed = PathToElement(World(), path);
+                    } catch (const EPluvoError &) {
+                        proposed = nullptr;
+                    }
                 }
             }
             for (TElement *candidate : {current, proposed})

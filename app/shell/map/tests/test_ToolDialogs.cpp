@@ -268,12 +268,26 @@ TEST_F(MapToolGroups, EveryEntryOpensItsDialogWithTheProjectsLayers)
 {
     ASSERT_TRUE(open());
     expectEveryEntryOpensItsDialog();
+    // A layer named by a role is the row's first choice; the forest model,
+    // the only one of its class, too.
+    std::map<QString, QString> chosen;
+    for (const ToolParameterRow &row : entry(QStringLiteral("Jednotky"), QStringLiteral("GeometrieJednotek"))->ParameterRows(window))
+        chosen[row.property] = row.chosen ? row.chosen->GetName() : QString();
+    EXPECT_EQ(chosen[QStringLiteral("LIN_DET")], QStringLiteral("SkupinyLinie"));
+    EXPECT_EQ(chosen[QStringLiteral("ForestModel")], QStringLiteral("LHC"));
+    EXPECT_EQ(chosen[QStringLiteral("ARE_Unit")], QString());
 }
 
 TEST_F(MapToolGroups, EveryEntryOpensItsDialogOnASecondProject)
 {
     ASSERT_TRUE(openSecond());
     expectEveryEntryOpensItsDialog();
+    TToolWithDialog *geometry = entry(QStringLiteral("Jednotky"), QStringLiteral("GeometrieJednotek"));
+    for (const ToolParameterRow &row : geometry->ParameterRows(window))
+        if (row.property == QStringLiteral("LIN_DET")) {
+            ASSERT_TRUE(row.chosen);
+            EXPECT_EQ(row.chosen->GetName(), SecondProjectFixture::SecondLayerName(QStringLiteral("SkupinyLinie")));
+        }
 }
 
 // Counts the elements of the layer that are of the class.
