@@ -241,6 +241,10 @@ QList<TExtendedToolGroup *> InstallEditorTools(TGraphicForm *window)
         frame->MenuButtons()->SetMenu(nullptr);
         frame->MenuButtons()->SetMenu(frame->MainMenu());
         frame->SetMenuButtonsShown(true);
+        // The menu's buttons take the first row: the monitors' bar goes
+        // to a row of its own, whole.
+        if (auto *monitors = frame->findChild<QToolBar *>(QStringLiteral("tb_Monitors")))
+            frame->insertToolBarBreak(monitors);
     }
     return groups;
 }

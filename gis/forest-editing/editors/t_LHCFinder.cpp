@@ -646,6 +646,13 @@ void TLHCFinderFrame::HandleMessage(TPluvoMessage *&message, bool &handled)
     }
 }
 
+void TLHCFinderFrame::On_Activate()
+{
+    TInterfaceTool::On_Activate();
+    if (!FinderActive())
+        SetFinderActive(true);
+}
+
 void TLHCFinderFrame::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
 {
     (void)handled;

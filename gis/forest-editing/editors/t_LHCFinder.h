@@ -133,6 +133,9 @@ public:
     void SetPropertyIntByName(const QString &name, int value) override;
 
     void HandleMessage(TPluvoMessage *&message, bool &handled) override;
+    // Chosen by its button on a map window's bar (the bar's button stands
+    // for the frame's own toggle): the finder's window opens as well.
+    void On_Activate() override;
     void On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled) override;
     // The labels of the unit under a model point (the mouse, converted).
     void TrackPoint(double x, double y);
