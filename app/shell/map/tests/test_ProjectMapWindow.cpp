@@ -18,6 +18,7 @@
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/t_Viewer.h"
+#include "app/shell/map/testing/InstalledTools.h"
 #include "app/shell/tools/t_ViewFrames.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
@@ -583,8 +584,16 @@ TEST_F(SampleMapWindow, AScannedSheetGeoreferencedByFivePointsLiesOnTheMap)
     QTemporaryDir program;
     ASSERT_TRUE(vorem::sample::WriteSampleBlocks(sample.path(), program.path(), &reason)) << reason.toStdString();
     ASSERT_TRUE(vorem::sample::WriteSampleMapModels(sample.path(), &reason)) << reason.toStdString();
+    // The program's installed editors' bar on the window; the window grown
+    // by the rows of the bars, so that the picture keeps the size the mark
+    // is measured at.
+    ASSERT_TRUE(InstallProgramTools(programFolder()));
     TGraphicForm *window = open();
     ASSERT_NE(window, nullptr);
+    if (QWidget *shown = window->GraphicForm()->ExtendedWindow()->window()) {
+        shown->resize(shown->width(), shown->height() + 80);
+        settle(window);
+    }
     QTemporaryDir out;
     TPageProjection *projection = window->Projection();
     const TDoubleRect view = projection->GetCLipModelView();
