@@ -4,6 +4,7 @@
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/t_PrintDialog.h"
+#include "app/shell/map/t_ToolDialogs.h"
 #include "app/shell/map/t_Viewer.h"
 #include "platform/forms/ui/t_ControlTool.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -20,6 +21,7 @@ void InitShellMapModule()
                            TMonitorTechnology, TLayerImportDialog, TPrintDialogTool>();
     // The form is made by its window.
     LeaveUnregistered<TGraphic_Form, TStandardImageForm, Tf_SetScale, TPluvoGraphic_Frame>();
+    RegisterToolDialogClasses();
     // A script run on its own has no windows: the print tool prints without
     // its dialog there.
     TPrint::SetDialogAvailable(&vorem::shell::DesktopWidgetsAvailable);
