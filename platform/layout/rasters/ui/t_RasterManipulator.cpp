@@ -437,9 +437,20 @@ void TRasterManipulator::on_tm_DropFile(TPluvoTextMessage *message)
                                           QStringLiteral(" not found!"));
         return;
     }
-    if (layer->GetElement(file)) {
-        PostTextMsg(tm_AddToProtocol, QStringLiteral("Raster: ") + file + QStringLiteral(" just exists in model!"));
+    QString refused;
+    if (AddRasterFileToLayer(layer, file, refused)) {
+        ++m_dropCount;
+        PostMsgToOwners(tm_ModelChanged, nullptr, false);
         return;
+    }
+    PostTextMsg(tm_AddToProtocol, refused);
+}
+
+TRaster *AddRasterFileToLayer(TEntity *layer, const QString &file, QString &message)
+{
+    if (layer->GetElement(file)) {
+        message = QStringLiteral("Raster: ") + file + QStringLiteral(" just exists in model!");
+        return nullptr;
     }
     auto raster = std::make_unique<TRaster>();
     raster->SetFileName(file);
@@ -450,12 +461,10 @@ void TRasterManipulator::on_tm_DropFile(TPluvoTextMessage *message)
         layer->AddElement(added);
         if (auto *rects = dynamic_cast<TRectEntity *>(layer))
             rects->Update();
-        ++m_dropCount;
-        PostMsgToOwners(tm_ModelChanged, nullptr, false);
-        return;
+        return added;
     }
-    PostTextMsg(tm_AddToProtocol, QStringLiteral("Raster Manipulator: ") + file +
-                                      QStringLiteral(" is not valid raster! ") + raster->ErrorText());
+    message = QStringLiteral("Raster Manipulator: ") + file + QStringLiteral(" is not valid raster! ") + raster->ErrorText();
+    return nullptr;
 }
 
 void TRasterManipulator::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)

@@ -98,6 +98,11 @@ private:
     bool m_next = false;
 };
 
+// Adds a placed raster file to a raster layer (named by the file). None,
+// with the reason in `message`, when the layer holds it already or the file
+// is no placed raster.
+TRaster *AddRasterFileToLayer(TEntity *layer, const QString &file, QString &message);
+
 class TRasterManipulator : public TGraphicEditor {
     PLUVO_CLASS(TRasterManipulator, TGraphicEditor)
 public:
