@@ -2,6 +2,7 @@
 
 #include "platform/core/text/IniFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vorem::shell {
