@@ -5,6 +5,7 @@
 // view exported to a GeoTIFF whose corners are the view's; the layout
 // saved from the viewer and opened again; the print dialog's help.
 
+#include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
 #include "app/shell/MenuBar.h"
 #include "app/shell/SmallForms.h"
@@ -24,7 +25,13 @@
 #include "platform/display/e_Device.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/symbology/StrokeFont.h"
+#include "platform/display/rasters/e_Raster.h"
+#include "platform/layout/printing/t_ExportToBitmap.h"
 #include "platform/layout/printing/tests/PdfPages.h"
+#include "platform/layout/rasters/LayoutRastersRegistration.h"
+#include "platform/layout/rasters/e_RasterCollections.h"
+#include "platform/layout/rasters/ui/LayoutRastersUiRegistration.h"
+#include "platform/layout/rasters/ui/t_RasterTransformer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,10 +45,12 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolButton>
 #include <QTimer>
 #include <QUrl>
 
@@ -54,10 +63,16 @@ protected:
     {
         ControlsTest::SetUp();
         SetUpA4Printing();
+        InitLayoutRastersModule();
+        InitLayoutRastersUiModule();
         vorem::sample::RegisterSampleClasses();
         palette = GlobalPaletteEntries();
         service = ServiceDirectory();
         ASSERT_TRUE(vorem::sample::WriteSampleProject(sample.path()));
+        // The map models, among them the raster layer "Rastry".
+        QString reason;
+        ASSERT_TRUE(vorem::sample::WriteSampleBlocks(sample.path(), program.path(), &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::WriteSampleMapModels(sample.path(), &reason)) << reason.toStdString();
         TVOZIRUVEProject project;
         project.SetName(QStringLiteral("Vzor"));
         SaveModelFile(&project, QDir(sample.path()).filePath(QStringLiteral("Vzor.ZPR")));
@@ -90,15 +105,22 @@ protected:
         group->SetElementClassName(QStringLiteral("TExtendedToolGroup"));
         group->SetAlias(QStringLiteral("Tisk"));
         group->ModelProperties()->SetPropertyStringByName(QStringLiteral("Visible"), QStringLiteral("True"));
+        // As Nastroje/Tisk.qex gives it, the raster layer's role chosen as
+        // the sample chooses it.
         const struct {
             const char *name, *className, *caption;
-        } tools[] = {{"Rozvrzeni", "TMapPageLayoutTool", "Rozvržení stránky…"},
-                     {"ExportObrazku", "TMapPictureExportTool", "Export obrázku…"}};
+            bool rasters;
+        } tools[] = {{"RozvrzeniStranky", "TMapPageLayoutTool", "Rozvržení stránky…", false},
+                     {"ExportObrazku", "TMapPictureExportTool", "Export obrázku…", false},
+                     {"Georeferencovani", "TRasterTransformer", "Georeferencování rastru", true}};
         for (const auto &t : tools) {
             group->SetNewToolName(QString::fromLatin1(t.name));
             TToolModel *model = group->LastTool();
             model->SetElementClassName(QString::fromLatin1(t.className));
             model->SetAlias(QString::fromUtf8(t.caption));
+            if (t.rasters)
+                model->ModelProperties()->SetPropertyStringByName(QStringLiteral("RasterLayerName"),
+                                                                  QStringLiteral("ObjectModel.DATA.Rastry"));
         }
         window->AddElement(group);
         window->CreateToolByModel(group);
@@ -220,12 +242,38 @@ TEST_F(MapPrintToolsTest, TheMapPrintsOverTwoA4SheetsWithTheOverlapStripOnBoth)
     const QRect strip1(px(201), px(20), px(8), px(250));
     const QRect strip2(px(1), px(20), px(8), px(250));
     ASSERT_GT(inked(printed[0], strip1), strip1.width() * strip1.height() / 20) << "the map runs through the strip";
-    double difference = 0;
-    for (int y = 0; y < strip1.height(); ++y)
-        for (int x = 0; x < strip1.width(); ++x)
-            difference += std::abs(qGray(printed[0].pixel(strip1.left() + x, strip1.top() + y)) -
-                                   qGray(printed[1].pixel(strip2.left() + x, strip2.top() + y)));
-    EXPECT_LT(difference / (strip1.width() * strip1.height()), 12.0) << "the strip differs between the sheets";
+    // Compared in blocks of 4 x 4 pixels: hatching patterns start where
+    // each sheet's page does, so single pixels may differ where the drawing
+    // is the same.
+    const auto block = [](const QImage &page, int left, int top) {
+        int sum = 0;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                sum += qGray(page.pixel(left + x, top + y));
+        return sum / 16.0;
+    };
+    // 200 mm is 787.4 pixels here: the strips are laid on each other to
+    // the nearest pixel either way.
+    double best = 1e9;
+    for (int shift : {-1, 0, 1}) {
+        double difference = 0;
+        int blocks = 0;
+        for (int y = 0; y + 4 <= strip1.height(); y += 4)
+            for (int x = 0; x + 4 <= strip1.width(); x += 4, ++blocks)
+                difference += std::abs(block(printed[0], strip1.left() + shift + x, strip1.top() + y) -
+                                       block(printed[1], strip2.left() + x, strip2.top() + y));
+        best = std::min(best, difference / blocks);
+    }
+    EXPECT_LT(best, 8.0) << "the strip differs between the sheets";
+    // The check itself: the first sheet's strip 5 mm further in is another
+    // picture.
+    double elsewhere = 0;
+    int blocks = 0;
+    for (int y = 0; y + 4 <= strip1.height(); y += 4)
+        for (int x = 0; x + 4 <= strip1.width(); x += 4, ++blocks)
+            elsewhere += std::abs(block(printed[0], strip1.left() - px(5) + x, strip1.top() + y) -
+                                  block(printed[1], strip2.left() + x, strip2.top() + y));
+    EXPECT_GT(elsewhere / blocks, 2 * best);
     // The end message names the PDF.
     ASSERT_FALSE(host.messages().isEmpty());
     EXPECT_TRUE(host.messages().last().contains(QStringLiteral("Ukončen tisk na \"") + pdf + QLatin1Char('"')))
@@ -311,6 +359,92 @@ TEST_F(MapPrintToolsTest, TheViewerSavesItsLayoutAndOpensItAgain)
     ASSERT_EQ(host.messages().size(), 1);
     EXPECT_TRUE(host.messages().first().contains(QStringLiteral("neobsahuje rozvržení mapy")));
     EXPECT_EQ(envelope->Get(0), layout);
+}
+
+// A scan of the map georeferenced by four identical points: the tool
+// chosen by its button, the picture from the file dialog, the points by
+// clicks in the picture and on the map, "Transformuj" writes the GeoTIFF,
+// which joins the project's raster layer and is drawn: a magenta mark of
+// the scan shows on the map where the scan has it.
+TEST_F(MapPrintToolsTest, AScanGeoreferencedByFourPointsIsDrawnInTheRasterLayer)
+{
+    TGraphicForm *window = openWindow();
+    ASSERT_TRUE(window);
+    TPageProjection *projection = window->Projection();
+    const TDoubleRect view = projection->GetCLipModelView();
+    const int width = 800;
+    const double pixel = (view.MaxX - view.MinX) / width;
+    const int height = int(std::nearbyint((view.MaxY - view.MinY) / pixel));
+    TExportToBitmap exporter;
+    exporter.SetInterpret(window->Universal());
+    exporter.BMFormat = QStringLiteral("png");
+    exporter.BMWidth = width;
+    exporter.BMHeight = height;
+    QTemporaryDir out;
+    exporter.SetFileName(out.filePath(QStringLiteral("mapa.png")));
+    exporter.DoIt();
+    pump();
+    ASSERT_EQ(exporter.Error(), 0);
+    // The scan: the export at 80 % with a magenta square of 16 scan pixels.
+    const TDoubleCoord markAt{-744400, -1045550};
+    QImage scan = QImage(exporter.FileName()).scaled(width * 4 / 5, height * 4 / 5, Qt::IgnoreAspectRatio,
+                                                     Qt::SmoothTransformation);
+    const auto onScan = [&](double x, double y) {
+        return QPointF((x - view.MinX) / pixel * 0.8, (view.MaxY - y) / pixel * 0.8);
+    };
+    {
+        QPainter painter(&scan);
+        painter.fillRect(QRectF(onScan(markAt.X, markAt.Y) - QPointF(8, 8), QSizeF(16, 16)), QColor(255, 0, 255));
+    }
+    const QString scanFile = out.filePath(QStringLiteral("sken.png"));
+    ASSERT_TRUE(scan.save(scanFile));
+
+    QAction *button = action(QStringLiteral("Georeferencování rastru"));
+    ASSERT_TRUE(button);
+    button->trigger();
+    settle(window);
+    auto *tool = dynamic_cast<TRasterTransformer *>(window->GetActiveTool());
+    ASSERT_TRUE(tool) << "the button chooses the georeferencing tool";
+    ASSERT_TRUE(tool->Form() && tool->Form()->Window()->isVisible()) << "its window";
+    host.chosenFiles.push_back(scanFile);
+    tool->Form()->b_Open->click();
+    ASSERT_TRUE(tool->Ready());
+    tool->Form()->b_Zoom1->click();
+    tool->Form()->b_Point->click();
+    const double corners[4][2] = {{-744700, -1045700}, {-744100, -1045700}, {-744100, -1045400}, {-744700, -1045400}};
+    for (const auto &c : corners) {
+        const QPoint page = projection->GetPagePoint(c[0], c[1]);
+        const TDoubleCoord at = projection->GetModelPoint(page.x(), page.y());
+        const QPoint inScan = onScan(at.X, at.Y).toPoint();
+        tool->SendViewMouse(tm_MouseUp, mbLeft, tool->PictureToView(inScan.x(), tool->AddX),
+                            tool->PictureToView(inScan.y(), tool->AddY));
+        window->PostMouseEvent(TPluvoMouseEvent::Create(tm_MouseUp, window, window, mbLeft, 0, page.x(), page.y(), true),
+                               window);
+        pump();
+    }
+    ASSERT_EQ(tool->TransformationTable()->GetCount(), 4);
+    ASSERT_TRUE(tool->Form()->TransformVisible()) << "four points compute the key";
+    const QString target = out.filePath(QStringLiteral("sken.tif"));
+    host.chosenFiles.push_back(target);
+    tool->Form()->b_Transform->click();
+    settle(window);
+    auto *data = dynamic_cast<TEntity *>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    auto *layer = data ? dynamic_cast<TEntity *>(data->FindElementName(QStringLiteral("Rastry"))) : nullptr;
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->GetCount(), 1) << host.messages().join(QLatin1Char('|')).toStdString();
+    auto *placed = dynamic_cast<TRaster *>(layer->Get(0));
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->FileName(), target);
+    // Magenta on the map around the mark, where the map itself has none.
+    const QImage shown = window->ImageDevice()->Bitmap()->copy();
+    const QPoint mark = projection->GetPagePoint(markAt.X, markAt.Y);
+    int magenta = 0;
+    for (int y = mark.y() - 6; y <= mark.y() + 6; ++y)
+        for (int x = mark.x() - 6; x <= mark.x() + 6; ++x) {
+            const QRgb c = shown.pixel(x, y);
+            magenta += qRed(c) > 180 && qBlue(c) > 180 && qGreen(c) < 100;
+        }
+    EXPECT_GT(magenta, 40) << "the scan is drawn where its points put it";
 }
 
 TEST_F(MapPrintToolsTest, ThePrintDialogsHelpOpensAtItsTopicOrSaysThereIsNone)
