@@ -40,6 +40,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,8 +56,26 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
+
 namespace pluvo::test {
 namespace {
+
+// Runs `act` on the first visible top-level window of the class once one
+// shows (tried every 50 ms for five seconds): without a window manager a
+// dialog need not be the active window, nor shown at once.
+template <typename W> void whenShown(std::function<void(W *)> act, int tries = 100)
+{
+    QTimer::singleShot(50, [act, tries] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = dynamic_cast<W *>(w); found && found->isVisible()) {
+                act(found);
+                return;
+            }
+        if (tries > 0)
+            whenShown<W>(act, tries - 1);
+    });
+}
 
 class MapPrintToolsTest : public ControlsTest {
 protected:
@@ -151,10 +171,7 @@ protected:
     void layoutThroughDialog(const std::function<void(TMapLayoutDialog *)> &fill)
     {
         bool seen = false;
-        QTimer::singleShot(50, [&] {
-            auto *dialog = dynamic_cast<TMapLayoutDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
+        whenShown<TMapLayoutDialog>([&seen, fill](TMapLayoutDialog *dialog) {
             seen = true;
             fill(dialog);
             dialog->findChild<QDialogButtonBox *>()->buttons().first()->click();
@@ -445,6 +462,56 @@ TEST_F(MapPrintToolsTest, AScanGeoreferencedByFourPointsIsDrawnInTheRasterLayer)
             magenta += qRed(c) > 180 && qBlue(c) > 180 && qGreen(c) < 100;
         }
     EXPECT_GT(magenta, 40) << "the scan is drawn where its points put it";
+}
+
+// The print dialog over the layout's viewer and the georeferencing window
+// over the map, as a person sees them, under a virtual X screen of
+// 1600 x 1000: two pictures beside the file given.
+TEST_F(MapPrintToolsTest, ScreenPicture)
+{
+    const QString file = qEnvironmentVariable("VOREM_PRINT_PICTURE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "only under the virtual X screen";
+    TGraphicForm *window = openWindow();
+    ASSERT_TRUE(window);
+    // Into a PDF: the virtual screen has no printer.
+    const QString pdf = QDir(sample.path()).filePath(QStringLiteral("Obrazovka.pdf"));
+    layoutThroughDialog([pdf](TMapLayoutDialog *dialog) {
+        dialog->sp_Across->setValue(2);
+        dialog->ed_Overlap->setText(QStringLiteral("10"));
+        dialog->cb_Pdf->setChecked(true);
+        dialog->ed_Pdf->setText(pdf);
+    });
+    QAction *tiskni = action(QStringLiteral("&Tiskni"));
+    ASSERT_TRUE(tiskni);
+    bool saved = false;
+    whenShown<TPrnDlg>([&](TPrnDlg *form) {
+        leave(form->ed_Overlap, QStringLiteral("10"));
+        pump();
+        QCoreApplication::processEvents();
+        QThread::msleep(300);
+        QCoreApplication::processEvents();
+        saved = QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+        form->CancelBtn->click();
+    });
+    tiskni->trigger();
+    pump();
+    waitForPrint();
+    EXPECT_TRUE(saved);
+
+    QAction *button = action(QStringLiteral("Georeferencování rastru"));
+    ASSERT_TRUE(button);
+    button->trigger();
+    settle(window);
+    auto *tool = dynamic_cast<TRasterTransformer *>(window->GetActiveTool());
+    ASSERT_TRUE(tool && tool->Form());
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    QString second = file;
+    second.replace(QStringLiteral(".png"), QStringLiteral("-georef.png"));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(second));
 }
 
 TEST_F(MapPrintToolsTest, ThePrintDialogsHelpOpensAtItsTopicOrSaysThereIsNone)
