@@ -25,13 +25,23 @@ namespace {
 
 using namespace vorem::shell::entries;
 
-// The layout dialog confirmed as it is offered.
+// The layout dialog confirmed as it is offered, once it shows (tried every
+// 50 ms for five seconds).
+void tiskConfirmWhenShown(int tries)
+{
+    QTimer::singleShot(50, [tries] {
+        if (auto *dialog = dynamic_cast<pluvo::TMapLayoutDialog *>(QApplication::activeModalWidget())) {
+            dialog->findChild<QDialogButtonBox *>()->buttons().first()->click();
+            return;
+        }
+        if (tries > 0)
+            tiskConfirmWhenShown(tries - 1);
+    });
+}
+
 void tiskConfirmLayoutDialog(EntryRun &)
 {
-    QTimer::singleShot(0, [] {
-        if (auto *dialog = dynamic_cast<pluvo::TMapLayoutDialog *>(QApplication::activeModalWidget()))
-            dialog->findChild<QDialogButtonBox *>()->buttons().first()->click();
-    });
+    tiskConfirmWhenShown(100);
 }
 
 bool tiskLayoutShown(EntryRun &run)
