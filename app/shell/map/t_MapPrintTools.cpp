@@ -12,10 +12,7 @@
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/scripts/t_ModelByScript.h"
-#include "platform/editing/editors/t_GraphicEditor.h"
 #include "platform/geometry/shapes/e_RectElements.h"
-#include "platform/layout/rasters/e_RasterCollections.h"
-#include "platform/layout/rasters/ui/t_RasterManipulator.h"
 #include "platform/layout/printing/t_ExportToBitmap.h"
 #include "platform/layout/views/e_View.h"
 #include "platform/port/ui/Host.h"
@@ -39,12 +36,6 @@ namespace pluvo {
 
 PLUVO_DEFINE_CLASS_NOPROPS(TMapPageLayoutTool, TTool, "t_MapPrintTools")
 PLUVO_DEFINE_CLASS_NOPROPS(TMapPictureExportTool, TTool, "t_MapPrintTools")
-PLUVO_DEFINE_CLASS(TMapRasterFolderTool, TTool, "t_MapPrintTools")
-
-void TMapRasterFolderTool::declareProperties(PropertyTable<TMapRasterFolderTool> &t)
-{
-    t.add("RasterLayerName", &Self::RasterLayerName, &Self::SetRasterLayerName);
-}
 
 namespace {
 
@@ -376,49 +367,9 @@ void TMapPictureExportTool::DoIt()
     PostTextMsg(tm_AddToProtocol, QStringLiteral("Obrázek mapy uložen: ") + QDir::toNativeSeparators(file));
 }
 
-int TMapRasterFolderTool::LoadFolder(TEntity *layer, const QString &folder)
-{
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
-    int added = 0;
-    for (const QFileInfo &entry : entries) {
-        if (!TLoadRasters::IsRasterExtension(entry.suffix().toUpper()))
-            continue;
-        QString message;
-        added += AddRasterFileToLayer(layer, entry.absoluteFilePath(), message) ? 1 : 0;
-    }
-    return added;
-}
-
-void TMapRasterFolderTool::DoIt()
-{
-    TTool::DoIt();
-    TEntity *layer = LevelOfCommandLine(m_layerName, nullptr);
-    if (!layer) {
-        port::host().showMessage(QStringLiteral("Vrstva rastrů %1 v projektu není.").arg(m_layerName));
-        return;
-    }
-    const WeakRef<TEntity> layerRef(layer);
-    QString folder = ProjectDataFolder();
-    if (!port::host().chooseFolder(QStringLiteral("Složka rastrů"), folder) || folder.isEmpty() || !layerRef)
-        return;
-    StartProgress(QStringLiteral("Rastry ze složky ") + QDir::toNativeSeparators(folder), 0, 0);
-    const int added = LoadFolder(layerRef.get(), folder);
-    EndProgress();
-    if (added == 0) {
-        port::host().showMessage(
-            QStringLiteral("Ve složce %1 není žádný umístěný rastr.").arg(QDir::toNativeSeparators(folder)));
-        return;
-    }
-    PostTextMsg(tm_AddToProtocol, QStringLiteral("Rastry ze složky %1: %2 načteno")
-                                      .arg(QDir::toNativeSeparators(folder))
-                                      .arg(added));
-    if (TGraphicForm *window = OwningMapWindow(this))
-        window->PostMsg(tm_BreakAndReview, window, nullptr, false);
-}
-
 void RegisterMapPrintToolClasses()
 {
-    RegisterElementClasses<TMapPageLayoutTool, TMapPictureExportTool, TMapRasterFolderTool>();
+    RegisterElementClasses<TMapPageLayoutTool, TMapPictureExportTool>();
 }
 
 } // namespace pluvo

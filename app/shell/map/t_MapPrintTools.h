@@ -1,6 +1,6 @@
 #pragma once
 
-// The map window's printing and raster tools (the tool group "Tisk"): a page layout of
+// The map window's printing tools (the tool group "Tisk"): a page layout of
 // the map, one sheet or several, shown in a viewer whose "Tisk › Tiskni"
 // prints it through the print dialog to a printer or a PDF file; and the
 // export of the window's view to a PNG, JPEG or BMP picture or a GeoTIFF.
@@ -20,7 +20,6 @@ class QCheckBox;
 namespace pluvo {
 
 class TDesktop;
-class TEntity;
 class TFormToolManager;
 class TGraphicForm;
 
@@ -94,24 +93,6 @@ public:
     void DoIt() override;
     // Exports the window's view into the file; false with a Czech message.
     static bool ExportView(TGraphicForm *window, const QString &file, QString &message);
-};
-
-// "Rastry ze složky…": every placed raster (GeoTIFF or a picture with its
-// world file) of a folder chosen in the folder dialog joins the raster
-// layer (RasterLayerName, a path from the world: the project's layer of
-// the role "Rastry") and the window draws it; the count goes to the
-// protocol, a folder without one placed raster is one message.
-class TMapRasterFolderTool : public TTool {
-    PLUVO_CLASS(TMapRasterFolderTool, TTool)
-public:
-    void DoIt() override;
-    QString RasterLayerName() const { return m_layerName; }
-    void SetRasterLayerName(const QString &name) { m_layerName = name; }
-    // Adds the folder's placed rasters to the layer; how many were added.
-    static int LoadFolder(TEntity *layer, const QString &folder);
-
-private:
-    QString m_layerName;
 };
 
 // The folder the tools' file dialogs open at: the open project's data

@@ -20,6 +20,7 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/tools/e_Models.h"
+#include "platform/core/tools/t_Technology.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/Colors.h"
 #include "platform/display/e_Device.h"
@@ -161,6 +162,21 @@ protected:
                     return a;
         return nullptr;
     }
+    // An action of the viewer the layout tool opened last (other tests'
+    // viewers may still be about).
+    QAction *viewerAction(TGraphicForm *window, const QString &text)
+    {
+        auto *group = dynamic_cast<TTechnology *>(window->GetToolByName(QStringLiteral("Tisk")));
+        auto *tool =
+            dynamic_cast<TMapPageLayoutTool *>(group ? group->GetToolByName(QStringLiteral("RozvrzeniStranky")) : nullptr);
+        TFormToolManager *viewer = tool ? tool->Viewer() : nullptr;
+        QWidget *form = viewer && viewer->Form() ? viewer->Form()->Window() : nullptr;
+        if (form)
+            for (QAction *a : form->findChildren<QAction *>())
+                if (a->text() == text)
+                    return a;
+        return nullptr;
+    }
     static void leave(QLineEdit *edit, const QString &text)
     {
         edit->setText(text);
@@ -224,7 +240,7 @@ TEST_F(MapPrintToolsTest, TheMapPrintsOverTwoA4SheetsWithTheOverlapStripOnBoth)
         dialog->cb_Pdf->setChecked(true);
         dialog->ed_Pdf->setText(pdf);
     });
-    QAction *tiskni = action(QStringLiteral("&Tiskni"));
+    QAction *tiskni = viewerAction(window, QStringLiteral("&Tiskni"));
     ASSERT_TRUE(tiskni) << "the layout's viewer opened";
 
     int sheets = 0;
@@ -341,8 +357,8 @@ TEST_F(MapPrintToolsTest, TheViewerSavesItsLayoutAndOpensItAgain)
     TGraphicForm *window = openWindow();
     ASSERT_TRUE(window);
     layoutThroughDialog([](TMapLayoutDialog *dialog) { dialog->ed_Title->setText(QStringLiteral("Uložené")); });
-    QAction *save = action(QStringLiteral("&Uložit pod názvem"));
-    QAction *open = action(QStringLiteral("&Otevřít"));
+    QAction *save = viewerAction(window, QStringLiteral("&Uložit pod názvem"));
+    QAction *open = viewerAction(window, QStringLiteral("&Otevřít"));
     ASSERT_TRUE(save && open);
     const QString file = QDir(sample.path()).filePath(QStringLiteral("Ulozene.zuk"));
     host.chosenFiles.push_back(file);
@@ -482,7 +498,7 @@ TEST_F(MapPrintToolsTest, ScreenPicture)
         dialog->cb_Pdf->setChecked(true);
         dialog->ed_Pdf->setText(pdf);
     });
-    QAction *tiskni = action(QStringLiteral("&Tiskni"));
+    QAction *tiskni = viewerAction(window, QStringLiteral("&Tiskni"));
     ASSERT_TRUE(tiskni);
     bool saved = false;
     whenShown<TPrnDlg>([&](TPrnDlg *form) {
