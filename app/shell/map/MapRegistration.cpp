@@ -3,6 +3,7 @@
 #include "app/shell/map/LayerImportDialog.h"
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/t_MapPrintTools.h"
 #include "app/shell/map/t_PrintDialog.h"
 #include "app/shell/map/t_ToolDialogs.h"
 #include "app/shell/map/t_Viewer.h"
@@ -19,6 +20,7 @@ void InitShellMapModule()
     RegisterLayoutPrintingClasses();
     RegisterElementClasses<TGraphicForm, TInteractiveTool, TViewer, TFormToolManager, TPluvoGraphicFrame,
                            TMonitorTechnology, TLayerImportDialog, TPrintDialogTool>();
+    RegisterMapPrintToolClasses();
     // The form is made by its window.
     LeaveUnregistered<TGraphic_Form, TStandardImageForm, Tf_SetScale, TPluvoGraphic_Frame>();
     RegisterToolDialogClasses();

@@ -1,5 +1,6 @@
 #include "app/shell/map/t_PrintDialog.h"
 
+#include "app/shell/SmallForms.h"
 #include "app/shell/core/t_MainTool.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -171,6 +172,10 @@ TPrnDlg::TPrnDlg(TPrintDialogTool *tool) : m_tool(tool)
         accept();
     });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { onCancel(); });
+    connect(HelpBtn, &QPushButton::clicked, this, [] {
+        if (!vorem::shell::ShowHelpTopic(QStringLiteral("ctx_PrintDialog")))
+            port::showMessage(QStringLiteral("Nápověda není nainstalována: soubor nápovědy programu chybí."));
+    });
     connect(Timer, &QTimer::timeout, this, [this] { onTimer(); });
     ed_Scale->installEventFilter(this);
     ed_Overlap->installEventFilter(this);
@@ -486,7 +491,10 @@ void TPrintDialogTool::FormClosedAfterPrinting(bool stillPrinting)
         m_cancelled = true;
     if (!stillPrinting && !m_silent) {
         const QString cr = QStringLiteral("\r");
-        const QString printerName = m_fileName.isEmpty() ? QStringLiteral("tiskárna") : m_fileName;
+        // The printer the job went to, or the path of its PDF file.
+        QString printerName = CurrentPrinter().DestinationName();
+        if (printerName.isEmpty() && !m_fileName.isEmpty())
+            printerName = QFileInfo(m_fileName).absoluteFilePath();
         port::showMessage(czechLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) + cr + cr +
                           QStringLiteral("Ukončen tisk na \"") + printerName + QStringLiteral("\"") + cr + cr +
                           QStringLiteral("Trvání: ") + prnElapsed(ElapsedMs()));

@@ -1,5 +1,11 @@
 #include "app/shell/map/t_Viewer.h"
 
+#include "app/shell/map/t_MapPrintTools.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/layout/views/e_MapSheet.h"
+#include "platform/layout/views/e_View.h"
+
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PropertyText.h"
@@ -21,6 +27,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -923,6 +930,14 @@ void TFormToolManager::HandleMessage(TPluvoMessage *&message, bool &handled)
     case tm_Print:
         on_tm_Print();
         break;
+    case tm_Open:
+        handled = true;
+        on_tm_Open();
+        break;
+    case tm_SaveAs:
+        handled = true;
+        on_tm_SaveAs();
+        break;
     case tm_NewScale:
         On_tm_NewScale(message, handled);
         break;
@@ -1044,6 +1059,71 @@ void TFormToolManager::on_tm_Print()
     m_view.Redraw().Run(*this, renderer, [&] { print.DoIt(); });
     if (universal)
         universal->SetTile(tileBefore);
+}
+
+namespace {
+
+const QString kLayoutFilter = QStringLiteral("Rozvržení mapy|*.zuk|Všechny soubory|*.*");
+
+bool isPageLayout(const TElement *element)
+{
+    return dynamic_cast<const TDesktop *>(element) || dynamic_cast<const TMultiPageDesktop *>(element);
+}
+
+} // namespace
+
+void TFormToolManager::on_tm_Open()
+{
+    const WeakRef<TFormToolManager> self(this);
+    QString file;
+    if (!port::host().chooseFile(QStringLiteral("Otevřít rozvržení mapy"), ProjectDataFolder(), kLayoutFilter, false,
+                                 file) ||
+        !self || file.isEmpty())
+        return;
+    std::unique_ptr<TElement> loaded(LoadModelFile(file));
+    if (!loaded || !isPageLayout(loaded.get())) {
+        port::host().showMessage(QStringLiteral("Soubor %1 neobsahuje rozvržení mapy.").arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    TObjectModel *model = World() ? World()->ObjectModel() : nullptr;
+    if (!model)
+        return;
+    // The object model keeps the layout; the window shows it.
+    TElement *layout = loaded.release();
+    QString name = QFileInfo(file).completeBaseName();
+    for (int i = 2; model->FindElementName(name); ++i)
+        name = QFileInfo(file).completeBaseName() + QString::number(i);
+    layout->SetName(name);
+    model->AddElement(layout);
+    SetInput(layout);
+    ShowAll();
+    PostMsg(tm_BreakAndReview, this, nullptr, false);
+}
+
+void TFormToolManager::on_tm_SaveAs()
+{
+    auto *envelope = dynamic_cast<TEntity *>(Envelope());
+    TElement *shown = envelope && envelope->GetCount() > 0 ? envelope->Get(0) : nullptr;
+    if (!isPageLayout(shown)) {
+        port::host().showMessage(QStringLiteral("V okně není rozvržení mapy, které by šlo uložit."));
+        return;
+    }
+    const WeakRef<TElement> layout(shown);
+    QString file = QDir(ProjectDataFolder()).filePath(shown->GetName() + QStringLiteral(".zuk"));
+    if (!port::host().chooseFile(QStringLiteral("Uložit rozvržení mapy"), ProjectDataFolder(), kLayoutFilter, true,
+                                 file) ||
+        !layout || file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".zuk");
+    try {
+        // Written beside the file and renamed over it.
+        SaveModelFile(layout.get(), file);
+    } catch (...) {
+        port::host().showMessage(QStringLiteral("Rozvržení nelze uložit do souboru %1.").arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    PostTextMsg(tm_AddToProtocol, QStringLiteral("Rozvržení mapy uloženo: ") + QDir::toNativeSeparators(file));
 }
 
 void TFormToolManager::On_tm_EndOfPrint(TPluvoMessage *&message, bool &handled)

@@ -239,6 +239,11 @@ public:
     virtual void On_tm_NewScale(TPluvoMessage *&message, bool &handled);
     virtual void on_tm_ShowAll();
     virtual void On_tm_EndOfPrint(TPluvoMessage *&message, bool &handled);
+    // "Soubor › Otevřít": a saved page layout chosen in the file dialog is
+    // shown in the window; "Uložit pod názvem": the layout the window
+    // shows is saved into the file chosen. Anything else is one message.
+    virtual void on_tm_Open();
+    virtual void on_tm_SaveAs();
 
 private:
     // After a drawing that ran to its end: the scale read-out, and the

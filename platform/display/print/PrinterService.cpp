@@ -6,6 +6,7 @@
 #include "platform/core/elements/PluvoErrors.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryFile>
 
@@ -44,6 +45,7 @@ void TPrinterService::BeginDoc()
         m_printer->setOutputFormat(QPrinter::PdfFormat);
         m_printer->setOutputFileName(m_workFile);
     }
+    m_destination = m_fileName.isEmpty() ? m_printer->printerName() : QFileInfo(m_fileName).absoluteFilePath();
     m_printer->setResolution(m_dpi);
     m_printer->setFullPage(m_fullPage);
     m_printer->setPageSize(m_pageSize);

@@ -41,6 +41,10 @@ public:
     // Without margins the page's whole paper is drawn on.
     void SetFullPage(bool on) { m_fullPage = on; }
 
+    // Where the last job went: the printer's name, or the PDF file's path
+    // for a job into a file; empty before the first job.
+    QString DestinationName() const { return m_destination; }
+
     bool Printing() const { return m_printing; }
     bool Aborted() const { return m_aborted; }
     int PageNumber() const { return m_pageNumber; }
@@ -69,6 +73,7 @@ private:
 
     QString m_title;
     QString m_fileName;
+    QString m_destination;
     QPageSize m_pageSize{QPageSize::A4};
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     int m_dpi = 300;

@@ -22,6 +22,7 @@
 #include "platform/display/symbology/StrokeFont.h"
 #include "platform/layout/render/LayoutRenderRegistration.h"
 #include "platform/layout/sheets/e_CadastralSheets.h"
+#include "platform/layout/sheets/SheetSystemFiles.h"
 #include "platform/layout/sheets/e_MapSheetClasses.h"
 
 #include <QCheckBox>
@@ -32,6 +33,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -275,8 +277,9 @@ protected:
         TVOZIRUVEProject project;
         project.SetName(QStringLiteral("Vzor"));
         SaveModelFile(&project, QDir(sample.path()).filePath(QStringLiteral("Vzor.ZPR")));
-        writeSheetSystems();
+        writeSystems();
     }
+    virtual void writeSystems() { writeSheetSystems(); }
     void TearDown() override
     {
         SetGlobalPaletteEntries(palette);
@@ -419,6 +422,57 @@ TEST_F(MapSpacesOnSample, TheFrameNamesTheSheetsUnderTheMouseAndDrawsBothGrids)
     EXPECT_NEAR(p->Center_Y(), vzor->MinY() + 1000, 1e-6);
     for (const QString &m : host.messages())
         EXPECT_FALSE(m.contains(QStringLiteral("Klad")) || m.contains(QStringLiteral("MAPLSMO"))) << m.toStdString();
+}
+
+// A fresh install: the program's folder holds the sheet systems the build
+// writes beside the program, nothing else.
+class MapSpacesOnFreshInstall : public MapSpacesOnSample {
+protected:
+    void writeSystems() override
+    {
+        QString error;
+        ASSERT_TRUE(WriteSheetSystemFiles(programFolder(), &error)) << error.toStdString();
+    }
+};
+
+TEST_F(MapSpacesOnFreshInstall, TheFirstClickShowsNoMessageAndNamesTheSheetsUnderTheMouse)
+{
+    TGraphicForm *window = OpenSampleProject(*mainTool, sample.path());
+    ASSERT_TRUE(window);
+    settle(window);
+    TMapSpacesFrame *frame = frameOf(window);
+    ASSERT_TRUE(frame);
+    // What the sample said while it opened is not the frame's.
+    host.clear();
+    frame->But()->click();
+    TMapSpaces_Form *form = frame->Form();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(form->cb_Abbrev->count(), 300) << "every 1:50000 sheet of the country";
+    EXPECT_GT(form->Gusterberg.cb_Quadrant->count(), 0);
+    EXPECT_GT(form->Stepan.cb_Quadrant->count(), 0);
+
+    MapInputDriver mouse(window);
+    const double x = -744350, y = -1045250;
+    mouse.move(mouse.pixelOf(x, y));
+    // The 1:50000 sheet of column 29 and row 52, and its 1:5000 sheet.
+    EXPECT_EQ(form->l_50->text().trimmed(), QStringLiteral("List 29-52"));
+    EXPECT_TRUE(form->l_5->text().startsWith(QStringLiteral("2952 "))) << form->l_5->text().toStdString();
+    const QRegularExpression sheetName(QStringLiteral("^(VS|ZS)-[IVXLC]+-\\d+$"));
+    for (int tab : {1, 2}) {
+        form->PageControl->setCurrentIndex(tab);
+        mouse.move(mouse.pixelOf(x, y));
+        QLabel *label = tab == 1 ? form->Gusterberg.l_Name : form->Stepan.l_Name;
+        TMaps_SK *grid = tab == 1 ? frame->Gusterberg() : frame->Stepan();
+        ASSERT_TRUE(grid);
+        EXPECT_TRUE(sheetName.match(label->text()).hasMatch()) << label->text().toStdString();
+        double mx = 0, my = 0;
+        mouse.modelOf(mouse.pixelOf(x, y), mx, my);
+        TMap_SK *sheet = grid->GetMapByXY(mx, my);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(label->text(), sheet->GetName());
+    }
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
 }
 
 // The map window with both grids and the tool window beside it, as a

@@ -9,7 +9,7 @@ namespace pluvo {
 void InitLayoutRastersUiModule()
 {
     RegisterElementClasses<TRasterTransformer, TRasterTransformer_Form, TRasterManipulator, TRasterDialog,
-                           TRasterDialog_Form>();
+                           TRasterDialog_Form, TMapRasterFolderTool>();
 }
 
 } // namespace pluvo

@@ -7,6 +7,7 @@
 #include "platform/forms/t_FormTool.h"
 #include "platform/geometry/plane/e_Rectangle.h"
 #include "platform/layout/rasters/e_RasterCollections.h"
+#include "platform/layout/rasters/ui/t_RasterTransformer.h"
 #include "platform/port/raster/RasterWriting.h"
 #include "platform/port/ui/Host.h"
 
@@ -437,9 +438,20 @@ void TRasterManipulator::on_tm_DropFile(TPluvoTextMessage *message)
                                           QStringLiteral(" not found!"));
         return;
     }
-    if (layer->GetElement(file)) {
-        PostTextMsg(tm_AddToProtocol, QStringLiteral("Raster: ") + file + QStringLiteral(" just exists in model!"));
+    QString refused;
+    if (AddRasterFileToLayer(layer, file, refused)) {
+        ++m_dropCount;
+        PostMsgToOwners(tm_ModelChanged, nullptr, false);
         return;
+    }
+    PostTextMsg(tm_AddToProtocol, refused);
+}
+
+TRaster *AddRasterFileToLayer(TEntity *layer, const QString &file, QString &message)
+{
+    if (layer->GetElement(file)) {
+        message = QStringLiteral("Raster: ") + file + QStringLiteral(" just exists in model!");
+        return nullptr;
     }
     auto raster = std::make_unique<TRaster>();
     raster->SetFileName(file);
@@ -450,12 +462,10 @@ void TRasterManipulator::on_tm_DropFile(TPluvoTextMessage *message)
         layer->AddElement(added);
         if (auto *rects = dynamic_cast<TRectEntity *>(layer))
             rects->Update();
-        ++m_dropCount;
-        PostMsgToOwners(tm_ModelChanged, nullptr, false);
-        return;
+        return added;
     }
-    PostTextMsg(tm_AddToProtocol, QStringLiteral("Raster Manipulator: ") + file +
-                                      QStringLiteral(" is not valid raster! ") + raster->ErrorText());
+    message = QStringLiteral("Raster Manipulator: ") + file + QStringLiteral(" is not valid raster! ") + raster->ErrorText();
+    return nullptr;
 }
 
 void TRasterManipulator::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
@@ -711,6 +721,55 @@ void TRasterManipulator::drawShiftMarks()
         device->LineToDevice(projection->GetPageX(X2), projection->GetPageY(Y2));
     }
     EndXor();
+}
+
+PLUVO_DEFINE_CLASS(TMapRasterFolderTool, TTool, "t_RasterManipulator")
+
+void TMapRasterFolderTool::declareProperties(PropertyTable<TMapRasterFolderTool> &t)
+{
+    t.add("RasterLayerName", &Self::RasterLayerName, &Self::SetRasterLayerName);
+}
+
+int TMapRasterFolderTool::LoadFolder(TEntity *layer, const QString &folder)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    int added = 0;
+    for (const QFileInfo &entry : entries) {
+        if (!TLoadRasters::IsRasterExtension(entry.suffix().toUpper()))
+            continue;
+        QString message;
+        added += AddRasterFileToLayer(layer, entry.absoluteFilePath(), message) ? 1 : 0;
+    }
+    return added;
+}
+
+void TMapRasterFolderTool::DoIt()
+{
+    TTool::DoIt();
+    TEntity *layer = LevelOfCommandLine(m_layerName, nullptr);
+    if (!layer) {
+        port::host().showMessage(QStringLiteral("Vrstva rastrů %1 v projektu není.").arg(m_layerName));
+        return;
+    }
+    const WeakRef<TEntity> layerRef(layer);
+    // The open project's folder to start with.
+    const QString settings = TRasterTransformer::SettingsFile();
+    QString folder = settings.isEmpty() ? QString() : QFileInfo(settings).absolutePath();
+    if (!port::host().chooseFolder(QStringLiteral("Složka rastrů"), folder) || folder.isEmpty() || !layerRef)
+        return;
+    StartProgress(QStringLiteral("Rastry ze složky ") + QDir::toNativeSeparators(folder), 0, 0);
+    const int added = LoadFolder(layerRef.get(), folder);
+    EndProgress();
+    if (added == 0) {
+        port::host().showMessage(
+            QStringLiteral("Ve složce %1 není žádný umístěný rastr.").arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    PostTextMsg(tm_AddToProtocol, QStringLiteral("Rastry ze složky %1: %2 načteno")
+                                      .arg(QDir::toNativeSeparators(folder))
+                                      .arg(added));
+    // The map window the tool belongs to draws the layer anew.
+    PostMsgToOwners(tm_BreakAndReview, nullptr, false);
 }
 
 } // namespace pluvo

@@ -98,6 +98,29 @@ private:
     bool m_next = false;
 };
 
+// Adds a placed raster file to a raster layer (named by the file). None,
+// with the reason in `message`, when the layer holds it already or the file
+// is no placed raster.
+TRaster *AddRasterFileToLayer(TEntity *layer, const QString &file, QString &message);
+
+// "Rastry ze složky…": every placed raster (GeoTIFF or a picture with its
+// world file) of a folder chosen in the folder dialog joins the raster
+// layer (RasterLayerName, a path from the world: the project's layer of
+// the role "Rastry") and the window draws it; the count goes to the
+// protocol, a folder without one placed raster is one message.
+class TMapRasterFolderTool : public TTool {
+    PLUVO_CLASS(TMapRasterFolderTool, TTool)
+public:
+    void DoIt() override;
+    QString RasterLayerName() const { return m_layerName; }
+    void SetRasterLayerName(const QString &name) { m_layerName = name; }
+    // Adds the folder's placed rasters to the layer; how many were added.
+    static int LoadFolder(TEntity *layer, const QString &folder);
+
+private:
+    QString m_layerName;
+};
+
 class TRasterManipulator : public TGraphicEditor {
     PLUVO_CLASS(TRasterManipulator, TGraphicEditor)
 public:

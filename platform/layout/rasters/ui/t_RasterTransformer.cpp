@@ -6,6 +6,8 @@
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/e_Page.h"
+#include "platform/editing/editors/t_GraphicEditor.h"
+#include "platform/layout/rasters/ui/t_RasterManipulator.h"
 #include "platform/layout/rasters/RasterResampling.h"
 #include "platform/port/ui/Host.h"
 
@@ -24,6 +26,7 @@ PLUVO_DEFINE_CLASS(TRasterTransformer, TInterfaceTool, "t_RasterTransformer")
 void TRasterTransformer::declareProperties(PropertyTable<TRasterTransformer> &t)
 {
     t.add("FileName", &Self::FileName, &Self::SetFileName);
+    t.add("RasterLayerName", &Self::RasterLayerName, &Self::SetRasterLayerName);
     t.writeOnly("DoOpen", &Self::SetDoOpen);
     t.writeOnly("Zoom", &Self::SetZoom);
     t.writeOnly("WaitForCoords", &Self::SetWaitForCoords);
@@ -412,6 +415,25 @@ void TRasterTransformer::SetDoTransform(bool on)
         return;
     }
     resetAll();
+    PostTextMsg(tm_AddToProtocol, QStringLiteral("Georeferencovaný rastr zapsán: ") + QDir::toNativeSeparators(target));
+    if (m_layerName.trimmed().isEmpty())
+        return;
+    // Placed in the project's raster layer and drawn.
+    TEntity *layer = LevelOfCommandLine(m_layerName, nullptr);
+    if (!layer) {
+        port::showError(QStringLiteral("Vrstva rastrů %1 v projektu není: rastr %2 zůstal jen v souboru.")
+                            .arg(m_layerName, QDir::toNativeSeparators(target)));
+        return;
+    }
+    QString message;
+    if (TElement *old = layer->GetElement(target))
+        layer->FreeElement(old);
+    if (!AddRasterFileToLayer(layer, target, message)) {
+        port::showError(message);
+        return;
+    }
+    // The window the tool works in draws the layer anew.
+    PostMsgToOwners(tm_BreakAndReview, nullptr, false);
 }
 
 QString TRasterTransformer::mapPosition(const TPluvoMouseEvent *event, double &x, double &y) const

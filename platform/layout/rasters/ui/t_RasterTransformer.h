@@ -138,6 +138,10 @@ public:
     void PaintView(QPainter &painter, int width, int height) const;
     // The map marks drawn on the tool's device.
     void DrawMapMarks();
+    // The raster layer (a path from the world) a written raster is placed
+    // in and drawn; empty leaves the raster in its file only.
+    QString RasterLayerName() const { return m_layerName; }
+    void SetRasterLayerName(const QString &name) { m_layerName = name; }
     // Where writing the raster ends (for tests and the settings).
     QString SourceDirectory, SaveDirectory;
     // The tool's settings file: the project file's name with ".ini" (section
@@ -184,6 +188,7 @@ private:
     ChildField<TRasterTransformer_Form> m_form;
     ChildField<TTransformation_Afinni2D> m_transformation;
     QString m_fileName;
+    QString m_layerName;
     QImage m_picture;
     TTransformerStatus m_tr;
     TDragRecord m_drag;

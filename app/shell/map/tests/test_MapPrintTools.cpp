@@ -1,0 +1,555 @@
+// The map window's printing tools on the sample project, chosen from the
+// tool group "Tisk" as a person chooses them: a page layout of the map over
+// two A4 sheets printed through the print dialog with "Přesah v mm:" 10
+// into a PDF (both pages drawn, the overlap strip the same on both); the
+// view exported to a GeoTIFF whose corners are the view's; the layout
+// saved from the viewer and opened again; the print dialog's help.
+
+#include "app/sample/SampleMapModels.h"
+#include "app/sample/SampleProject.h"
+#include "app/shell/MenuBar.h"
+#include "app/shell/SmallForms.h"
+#include "app/shell/controls/ExtendedForm.h"
+#include "app/shell/controls/tests/ControlsTestSupport.h"
+#include "app/shell/core/e_Project.h"
+#include "app/shell/map/ProjectMapWindow.h"
+#include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/t_MapPrintTools.h"
+#include "app/shell/map/t_Viewer.h"
+#include "app/shell/map/tests/PrintDialogTestSupport.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/tools/e_Models.h"
+#include "platform/core/tools/t_Technology.h"
+#include "platform/core/world/e_World.h"
+#include "platform/display/Colors.h"
+#include "platform/display/e_Device.h"
+#include "platform/display/e_Page.h"
+#include "platform/display/symbology/StrokeFont.h"
+#include "platform/display/rasters/e_Raster.h"
+#include "platform/layout/printing/t_ExportToBitmap.h"
+#include "platform/layout/printing/tests/PdfPages.h"
+#include "platform/layout/rasters/LayoutRastersRegistration.h"
+#include "platform/layout/rasters/e_RasterCollections.h"
+#include "platform/layout/rasters/ui/LayoutRastersUiRegistration.h"
+#include "platform/layout/rasters/ui/t_RasterTransformer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QToolButton>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+
+namespace pluvo::test {
+namespace {
+
+// Runs `act` on the first visible top-level window of the class once one
+// shows (tried every 50 ms for five seconds): without a window manager a
+// dialog need not be the active window, nor shown at once.
+template <typename W> void whenShown(std::function<void(W *)> act, int tries = 100)
+{
+    QTimer::singleShot(50, [act, tries] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = dynamic_cast<W *>(w); found && found->isVisible()) {
+                act(found);
+                return;
+            }
+        if (tries > 0)
+            whenShown<W>(act, tries - 1);
+    });
+}
+
+class MapPrintToolsTest : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        SetUpA4Printing();
+        InitLayoutRastersModule();
+        InitLayoutRastersUiModule();
+        vorem::sample::RegisterSampleClasses();
+        palette = GlobalPaletteEntries();
+        service = ServiceDirectory();
+        ASSERT_TRUE(vorem::sample::WriteSampleProject(sample.path()));
+        // The map models, among them the raster layer "Rastry".
+        QString reason;
+        ASSERT_TRUE(vorem::sample::WriteSampleBlocks(sample.path(), program.path(), &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::WriteSampleMapModels(sample.path(), &reason)) << reason.toStdString();
+        TVOZIRUVEProject project;
+        project.SetName(QStringLiteral("Vzor"));
+        SaveModelFile(&project, QDir(sample.path()).filePath(QStringLiteral("Vzor.ZPR")));
+        SetMessagePump([] {
+            if (World())
+                World()->ProcessMessages();
+        });
+    }
+    void TearDown() override
+    {
+        vorem::shell::SetHelpOpener({});
+        SetGlobalPaletteEntries(palette);
+        SetServiceDirectory(service);
+        ControlsTest::TearDown();
+    }
+    void settle(TGraphicForm *window)
+    {
+        for (int i = 0; i < 50 && (window->Drawing() || i < 3); ++i)
+            pump();
+    }
+    // The sample's map window with the group "Tisk" as its tool model
+    // gives it.
+    TGraphicForm *openWindow()
+    {
+        TGraphicForm *window = vorem::shell::OpenSampleProject(*mainTool, sample.path());
+        if (!window)
+            return nullptr;
+        auto *group = new TToolModel;
+        group->SetName(QStringLiteral("Tisk"));
+        group->SetElementClassName(QStringLiteral("TExtendedToolGroup"));
+        group->SetAlias(QStringLiteral("Tisk"));
+        group->ModelProperties()->SetPropertyStringByName(QStringLiteral("Visible"), QStringLiteral("True"));
+        // As Nastroje/Tisk.qex gives it, the raster layer's role chosen as
+        // the sample chooses it.
+        const struct {
+            const char *name, *className, *caption;
+            bool rasters;
+        } tools[] = {{"RozvrzeniStranky", "TMapPageLayoutTool", "Rozvržení stránky…", false},
+                     {"ExportObrazku", "TMapPictureExportTool", "Export obrázku…", false},
+                     {"Georeferencovani", "TRasterTransformer", "Georeferencování rastru", true}};
+        for (const auto &t : tools) {
+            group->SetNewToolName(QString::fromLatin1(t.name));
+            TToolModel *model = group->LastTool();
+            model->SetElementClassName(QString::fromLatin1(t.className));
+            model->SetAlias(QString::fromUtf8(t.caption));
+            if (t.rasters)
+                model->ModelProperties()->SetPropertyStringByName(QStringLiteral("RasterLayerName"),
+                                                                  QStringLiteral("ObjectModel.DATA.Rastry"));
+        }
+        window->AddElement(group);
+        window->CreateToolByModel(group);
+        settle(window);
+        return window;
+    }
+    static QAction *action(const QString &text)
+    {
+        // The tools' actions are in their bars and menus, the viewer's in
+        // its menus.
+        for (QWidget *w : QApplication::allWidgets())
+            for (QAction *a : w->actions())
+                if (a->text() == text)
+                    return a;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            for (QAction *a : w->findChildren<QAction *>())
+                if (a->text() == text)
+                    return a;
+        return nullptr;
+    }
+    // An action of the viewer the layout tool opened last (other tests'
+    // viewers may still be about).
+    QAction *viewerAction(TGraphicForm *window, const QString &text)
+    {
+        auto *group = dynamic_cast<TTechnology *>(window->GetToolByName(QStringLiteral("Tisk")));
+        auto *tool =
+            dynamic_cast<TMapPageLayoutTool *>(group ? group->GetToolByName(QStringLiteral("RozvrzeniStranky")) : nullptr);
+        TFormToolManager *viewer = tool ? tool->Viewer() : nullptr;
+        QWidget *form = viewer && viewer->Form() ? viewer->Form()->Window() : nullptr;
+        if (form)
+            for (QAction *a : form->findChildren<QAction *>())
+                if (a->text() == text)
+                    return a;
+        return nullptr;
+    }
+    static void leave(QLineEdit *edit, const QString &text)
+    {
+        edit->setText(text);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit, &out);
+    }
+    // The layout dialog filled by `fill` and confirmed.
+    void layoutThroughDialog(const std::function<void(TMapLayoutDialog *)> &fill)
+    {
+        bool seen = false;
+        whenShown<TMapLayoutDialog>([&seen, fill](TMapLayoutDialog *dialog) {
+            seen = true;
+            fill(dialog);
+            dialog->findChild<QDialogButtonBox *>()->buttons().first()->click();
+        });
+        QAction *layout = action(QStringLiteral("Rozvržení stránky…"));
+        ASSERT_TRUE(layout) << "the group's tool in the window";
+        layout->trigger();
+        pump();
+        EXPECT_TRUE(seen) << "the dialog \"Rozvržení mapy\" showed";
+    }
+    void waitForPrint()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (PrintDialogAlive() && waited.elapsed() < 20000) {
+            pump();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        }
+    }
+
+    QTemporaryDir sample;
+    std::vector<PaletteEntry> palette;
+    QString service;
+};
+
+// Pixels that are not white.
+int inked(const QImage &page, const QRect &area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(page.pixel(x, y)) < 200)
+                ++n;
+    return n;
+}
+
+TEST_F(MapPrintToolsTest, TheMapPrintsOverTwoA4SheetsWithTheOverlapStripOnBoth)
+{
+    TGraphicForm *window = openWindow();
+    ASSERT_TRUE(window);
+    const QString pdf = QDir(sample.path()).filePath(QStringLiteral("Mapa.pdf"));
+    layoutThroughDialog([&](TMapLayoutDialog *dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Rozvržení mapy"));
+        dialog->ed_Title->setText(QStringLiteral("Vzorový lesní celek"));
+        dialog->ed_Scale->setText(QStringLiteral("2500"));
+        dialog->sp_Across->setValue(2);
+        dialog->sp_Down->setValue(1);
+        dialog->ed_Overlap->setText(QStringLiteral("10"));
+        dialog->cb_Pdf->setChecked(true);
+        dialog->ed_Pdf->setText(pdf);
+    });
+    QAction *tiskni = viewerAction(window, QStringLiteral("&Tiskni"));
+    ASSERT_TRUE(tiskni) << "the layout's viewer opened";
+
+    int sheets = 0;
+    QTimer::singleShot(50, [&] {
+        auto *form = dynamic_cast<TPrnDlg *>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        leave(form->ed_Overlap, QStringLiteral("10"));
+        pump();
+        sheets = form->Tool()->PrintPages()->PagesCount();
+        if (const QByteArray keep = qgetenv("VOREM_KEEP_PRINT"); !keep.isEmpty())
+            form->grab().save(QString::fromLocal8Bit(keep) + QStringLiteral("-dialog.png"));
+        form->OKBtn->click();
+    });
+    tiskni->trigger();
+    pump();
+    waitForPrint();
+    EXPECT_EQ(sheets, 2);
+    const QList<QImage> printed = PdfPages(pdf, program.path(), QStringLiteral("mapa"));
+    ASSERT_EQ(printed.size(), 2) << host.messages().join(QLatin1Char('|')).toStdString();
+    if (const QByteArray keep = qgetenv("VOREM_KEEP_PRINT"); !keep.isEmpty())
+        for (int i = 0; i < printed.size(); ++i)
+            printed[i].save(QString::fromLocal8Bit(keep) + QStringLiteral("-mapa%1.png").arg(i + 1));
+    const auto px = [](double mm) { return int(std::lround(mm * kPdfPagesDpi / 25.4)); };
+    // Both sheets carry the map: well over a tenth of the area inside the
+    // frame is drawn.
+    const QRect inside(px(20), px(30), px(170), px(240));
+    for (const QImage &page : printed)
+        EXPECT_GT(inked(page, inside), inside.width() * inside.height() / 10);
+    // The sheets are laid every 200 mm: the last 10 mm of the first are the
+    // first 10 mm of the second, the same picture on both.
+    const QRect strip1(px(201), px(20), px(8), px(250));
+    const QRect strip2(px(1), px(20), px(8), px(250));
+    ASSERT_GT(inked(printed[0], strip1), strip1.width() * strip1.height() / 20) << "the map runs through the strip";
+    // Compared in blocks of 4 x 4 pixels: hatching patterns start where
+    // each sheet's page does, so single pixels may differ where the drawing
+    // is the same.
+    const auto block = [](const QImage &page, int left, int top) {
+        int sum = 0;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                sum += qGray(page.pixel(left + x, top + y));
+        return sum / 16.0;
+    };
+    // 200 mm is 787.4 pixels here: the strips are laid on each other to
+    // the nearest pixel either way.
+    double best = 1e9;
+    for (int shift : {-1, 0, 1}) {
+        double difference = 0;
+        int blocks = 0;
+        for (int y = 0; y + 4 <= strip1.height(); y += 4)
+            for (int x = 0; x + 4 <= strip1.width(); x += 4, ++blocks)
+                difference += std::abs(block(printed[0], strip1.left() + shift + x, strip1.top() + y) -
+                                       block(printed[1], strip2.left() + x, strip2.top() + y));
+        best = std::min(best, difference / blocks);
+    }
+    EXPECT_LT(best, 8.0) << "the strip differs between the sheets";
+    // The check itself: the first sheet's strip 5 mm further in is another
+    // picture.
+    double elsewhere = 0;
+    int blocks = 0;
+    for (int y = 0; y + 4 <= strip1.height(); y += 4)
+        for (int x = 0; x + 4 <= strip1.width(); x += 4, ++blocks)
+            elsewhere += std::abs(block(printed[0], strip1.left() - px(5) + x, strip1.top() + y) -
+                                  block(printed[1], strip2.left() + x, strip2.top() + y));
+    EXPECT_GT(elsewhere / blocks, 2 * best);
+    // The end message names the PDF.
+    ASSERT_FALSE(host.messages().isEmpty());
+    EXPECT_TRUE(host.messages().last().contains(QStringLiteral("Ukončen tisk na \"") + pdf + QLatin1Char('"')))
+        << host.messages().last().toStdString();
+}
+
+TEST_F(MapPrintToolsTest, TheViewExportedToGeoTiffHasTheViewsCorners)
+{
+    TGraphicForm *window = openWindow();
+    ASSERT_TRUE(window);
+    const QString tif = QDir(sample.path()).filePath(QStringLiteral("Pohled.tif"));
+    host.chosenFiles.push_back(tif);
+    QAction *export_ = action(QStringLiteral("Export obrázku…"));
+    ASSERT_TRUE(export_);
+    export_->trigger();
+    pump();
+    ASSERT_TRUE(QFileInfo(tif).isFile()) << host.messages().join(QLatin1Char('|')).toStdString();
+    const TDoubleRect shown = window->Device()->Projection()->GetCLipModelView();
+    const double pixel = (shown.MaxX - shown.MinX) / window->Device()->Page()->Width();
+    QProcess gdalinfo;
+    gdalinfo.start(QStringLiteral("gdalinfo"), {QStringLiteral("-json"), tif});
+    ASSERT_TRUE(gdalinfo.waitForFinished(60000));
+    const QJsonObject info = QJsonDocument::fromJson(gdalinfo.readAllStandardOutput()).object();
+    const QJsonObject corners = info.value(QStringLiteral("cornerCoordinates")).toObject();
+    const QJsonArray upperLeft = corners.value(QStringLiteral("upperLeft")).toArray();
+    const QJsonArray lowerRight = corners.value(QStringLiteral("lowerRight")).toArray();
+    ASSERT_EQ(upperLeft.size(), 2) << info.keys().join(QLatin1Char(' ')).toStdString();
+    EXPECT_NEAR(upperLeft[0].toDouble(), shown.MinX, 2 * pixel);
+    EXPECT_NEAR(upperLeft[1].toDouble(), shown.MaxY, 2 * pixel);
+    EXPECT_NEAR(lowerRight[0].toDouble(), shown.MaxX, 2 * pixel);
+    EXPECT_NEAR(lowerRight[1].toDouble(), shown.MinY, 2 * pixel);
+    // A picture too, by its extension; an extension of no format is one
+    // message and no file.
+    for (const char *name : {"Pohled.png", "Pohled.jpg", "Pohled.bmp"}) {
+        QString message;
+        const QString file = QDir(sample.path()).filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(TMapPictureExportTool::ExportView(window, file, message)) << message.toStdString();
+        EXPECT_FALSE(QImage(file).isNull()) << name;
+    }
+    QString message;
+    EXPECT_FALSE(TMapPictureExportTool::ExportView(window, QDir(sample.path()).filePath(QStringLiteral("Pohled.gif")), message));
+    EXPECT_TRUE(message.contains(QStringLiteral("PNG, JPEG, BMP nebo GeoTIFF"))) << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(sample.path()).filePath(QStringLiteral("Pohled.gif"))));
+}
+
+TEST_F(MapPrintToolsTest, TheViewerSavesItsLayoutAndOpensItAgain)
+{
+    TGraphicForm *window = openWindow();
+    ASSERT_TRUE(window);
+    layoutThroughDialog([](TMapLayoutDialog *dialog) { dialog->ed_Title->setText(QStringLiteral("Uložené")); });
+    QAction *save = viewerAction(window, QStringLiteral("&Uložit pod názvem"));
+    QAction *open = viewerAction(window, QStringLiteral("&Otevřít"));
+    ASSERT_TRUE(save && open);
+    const QString file = QDir(sample.path()).filePath(QStringLiteral("Ulozene.zuk"));
+    host.chosenFiles.push_back(file);
+    save->trigger();
+    pump();
+    ASSERT_TRUE(QFileInfo(file).isFile()) << host.messages().join(QLatin1Char('|')).toStdString();
+
+    // Opened into the viewer: the window shows the saved layout.
+    host.chosenFiles.push_back(file);
+    open->trigger();
+    pump();
+    auto *viewer = dynamic_cast<TFormToolManager *>(mainTool->GetToolByName(QStringLiteral("Rozvrzeni")));
+    ASSERT_TRUE(viewer);
+    auto *envelope = dynamic_cast<TEntity *>(viewer->Envelope());
+    ASSERT_TRUE(envelope && envelope->GetCount() == 1);
+    auto *layout = dynamic_cast<TDesktop *>(envelope->Get(0));
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->GetName(), QStringLiteral("Ulozene"));
+    auto *title = dynamic_cast<TText *>(layout->FindElementName(QStringLiteral("TITLE")));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->Text(), QStringLiteral("Uložené"));
+
+    // A file that holds no layout: one message, the window as it was.
+    const QString other = QDir(sample.path()).filePath(QStringLiteral("Jiny.zuk"));
+    TText text;
+    SaveModelFile(&text, other);
+    host.clear();
+    host.chosenFiles.push_back(other);
+    open->trigger();
+    pump();
+    ASSERT_EQ(host.messages().size(), 1);
+    EXPECT_TRUE(host.messages().first().contains(QStringLiteral("neobsahuje rozvržení mapy")));
+    EXPECT_EQ(envelope->Get(0), layout);
+}
+
+// A scan of the map georeferenced by four identical points: the tool
+// chosen by its button, the picture from the file dialog, the points by
+// clicks in the picture and on the map, "Transformuj" writes the GeoTIFF,
+// which joins the project's raster layer and is drawn: a magenta mark of
+// the scan shows on the map where the scan has it.
+TEST_F(MapPrintToolsTest, AScanGeoreferencedByFourPointsIsDrawnInTheRasterLayer)
+{
+    TGraphicForm *window = openWindow();
+    ASSERT_TRUE(window);
+    TPageProjection *projection = window->Projection();
+    const TDoubleRect view = projection->GetCLipModelView();
+    const int width = 800;
+    const double pixel = (view.MaxX - view.MinX) / width;
+    const int height = int(std::nearbyint((view.MaxY - view.MinY) / pixel));
+    TExportToBitmap exporter;
+    exporter.SetInterpret(window->Universal());
+    exporter.BMFormat = QStringLiteral("png");
+    exporter.BMWidth = width;
+    exporter.BMHeight = height;
+    QTemporaryDir out;
+    exporter.SetFileName(out.filePath(QStringLiteral("mapa.png")));
+    exporter.DoIt();
+    pump();
+    ASSERT_EQ(exporter.Error(), 0);
+    // The scan: the export at 80 % with a magenta square of 16 scan pixels.
+    const TDoubleCoord markAt{-744400, -1045550};
+    QImage scan = QImage(exporter.FileName()).scaled(width * 4 / 5, height * 4 / 5, Qt::IgnoreAspectRatio,
+                                                     Qt::SmoothTransformation);
+    const auto onScan = [&](double x, double y) {
+        return QPointF((x - view.MinX) / pixel * 0.8, (view.MaxY - y) / pixel * 0.8);
+    };
+    {
+        QPainter painter(&scan);
+        painter.fillRect(QRectF(onScan(markAt.X, markAt.Y) - QPointF(8, 8), QSizeF(16, 16)), QColor(255, 0, 255));
+    }
+    const QString scanFile = out.filePath(QStringLiteral("sken.png"));
+    ASSERT_TRUE(scan.save(scanFile));
+
+    QAction *button = action(QStringLiteral("Georeferencování rastru"));
+    ASSERT_TRUE(button);
+    button->trigger();
+    settle(window);
+    auto *tool = dynamic_cast<TRasterTransformer *>(window->GetActiveTool());
+    ASSERT_TRUE(tool) << "the button chooses the georeferencing tool";
+    ASSERT_TRUE(tool->Form() && tool->Form()->Window()->isVisible()) << "its window";
+    host.chosenFiles.push_back(scanFile);
+    tool->Form()->b_Open->click();
+    ASSERT_TRUE(tool->Ready());
+    tool->Form()->b_Zoom1->click();
+    tool->Form()->b_Point->click();
+    const double corners[4][2] = {{-744700, -1045700}, {-744100, -1045700}, {-744100, -1045400}, {-744700, -1045400}};
+    for (const auto &c : corners) {
+        const QPoint page = projection->GetPagePoint(c[0], c[1]);
+        const TDoubleCoord at = projection->GetModelPoint(page.x(), page.y());
+        const QPoint inScan = onScan(at.X, at.Y).toPoint();
+        tool->SendViewMouse(tm_MouseUp, mbLeft, tool->PictureToView(inScan.x(), tool->AddX),
+                            tool->PictureToView(inScan.y(), tool->AddY));
+        window->PostMouseEvent(TPluvoMouseEvent::Create(tm_MouseUp, window, window, mbLeft, 0, page.x(), page.y(), true),
+                               window);
+        pump();
+    }
+    ASSERT_EQ(tool->TransformationTable()->GetCount(), 4);
+    ASSERT_TRUE(tool->Form()->TransformVisible()) << "four points compute the key";
+    const QString target = out.filePath(QStringLiteral("sken.tif"));
+    host.chosenFiles.push_back(target);
+    tool->Form()->b_Transform->click();
+    settle(window);
+    auto *data = dynamic_cast<TEntity *>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    auto *layer = data ? dynamic_cast<TEntity *>(data->FindElementName(QStringLiteral("Rastry"))) : nullptr;
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->GetCount(), 1) << host.messages().join(QLatin1Char('|')).toStdString();
+    auto *placed = dynamic_cast<TRaster *>(layer->Get(0));
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->FileName(), target);
+    // Magenta on the map around the mark, where the map itself has none.
+    const QImage shown = window->ImageDevice()->Bitmap()->copy();
+    const QPoint mark = projection->GetPagePoint(markAt.X, markAt.Y);
+    int magenta = 0;
+    for (int y = mark.y() - 6; y <= mark.y() + 6; ++y)
+        for (int x = mark.x() - 6; x <= mark.x() + 6; ++x) {
+            const QRgb c = shown.pixel(x, y);
+            magenta += qRed(c) > 180 && qBlue(c) > 180 && qGreen(c) < 100;
+        }
+    EXPECT_GT(magenta, 40) << "the scan is drawn where its points put it";
+}
+
+// The print dialog over the layout's viewer and the georeferencing window
+// over the map, as a person sees them, under a virtual X screen of
+// 1600 x 1000: two pictures beside the file given.
+TEST_F(MapPrintToolsTest, ScreenPicture)
+{
+    const QString file = qEnvironmentVariable("VOREM_PRINT_PICTURE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "only under the virtual X screen";
+    TGraphicForm *window = openWindow();
+    ASSERT_TRUE(window);
+    // Into a PDF: the virtual screen has no printer.
+    const QString pdf = QDir(sample.path()).filePath(QStringLiteral("Obrazovka.pdf"));
+    layoutThroughDialog([pdf](TMapLayoutDialog *dialog) {
+        dialog->sp_Across->setValue(2);
+        dialog->ed_Overlap->setText(QStringLiteral("10"));
+        dialog->cb_Pdf->setChecked(true);
+        dialog->ed_Pdf->setText(pdf);
+    });
+    QAction *tiskni = viewerAction(window, QStringLiteral("&Tiskni"));
+    ASSERT_TRUE(tiskni);
+    bool saved = false;
+    whenShown<TPrnDlg>([&](TPrnDlg *form) {
+        leave(form->ed_Overlap, QStringLiteral("10"));
+        pump();
+        QCoreApplication::processEvents();
+        QThread::msleep(300);
+        QCoreApplication::processEvents();
+        saved = QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+        form->CancelBtn->click();
+    });
+    tiskni->trigger();
+    pump();
+    waitForPrint();
+    EXPECT_TRUE(saved);
+
+    QAction *button = action(QStringLiteral("Georeferencování rastru"));
+    ASSERT_TRUE(button);
+    button->trigger();
+    settle(window);
+    auto *tool = dynamic_cast<TRasterTransformer *>(window->GetActiveTool());
+    ASSERT_TRUE(tool && tool->Form());
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    QString second = file;
+    second.replace(QStringLiteral(".png"), QStringLiteral("-georef.png"));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(second));
+}
+
+TEST_F(MapPrintToolsTest, ThePrintDialogsHelpOpensAtItsTopicOrSaysThereIsNone)
+{
+    TPrintDialogTool tool;
+    ASSERT_TRUE(tool.Form());
+    World()->SetApplicHelpFile(QString());
+    tool.Form()->HelpBtn->click();
+    ASSERT_EQ(host.messages().size(), 1);
+    EXPECT_TRUE(host.messages().first().contains(QStringLiteral("Nápověda není nainstalována")));
+    writeProgramFile(QStringLiteral("Napoveda.html"), QStringLiteral("<html></html>"));
+    World()->SetApplicHelpFile(QStringLiteral("Napoveda.html"));
+    QUrl opened;
+    vorem::shell::SetHelpOpener([&](const QUrl &url) {
+        opened = url;
+        return true;
+    });
+    tool.Form()->HelpBtn->click();
+    EXPECT_EQ(opened.fragment(), QStringLiteral("ctx_PrintDialog"));
+    EXPECT_TRUE(opened.toLocalFile().endsWith(QStringLiteral("Napoveda.html")));
+    EXPECT_EQ(host.messages().size(), 1);
+}
+
+} // namespace
+} // namespace pluvo::test
