@@ -50,6 +50,13 @@ TPluvoFrame *AddMapManager(pluvo::TGraphicForm *window, pluvo::TTechnology *moni
 // without the frame's class.
 TPluvoFrame *AddMapSpacesFrame(pluvo::TGraphicForm *window, pluvo::TTechnology *monitors);
 
+// The installation's additions to the window's interpret script: each
+// script "*.qex" of the folder "Interpretace" beside the program runs, in
+// name order, with the script as its input (SELF.Input), and binds its
+// renderers there (the map checks' error elements, for one). Nothing for
+// a window drawn without a script.
+void RunInterpretAdditions(pluvo::TGraphicForm *window);
+
 // Opens a map window among the main tool's tools on the object model's
 // "DATA", drawn by the script given (taken; none keeps the universal
 // renderer's own) at the reference scale, with the view monitors on the

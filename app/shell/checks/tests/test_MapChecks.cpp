@@ -1,0 +1,391 @@
+// The map checks from the map window's group "Kontroly", installed by its
+// script as the program installs it, on the sample: faults planted in the
+// stand-group borders are found, drawn over the map and listed; the list
+// steps through them, one is repaired and one skipped, and each further run
+// lists what is left. The installation's interpret script binds the error
+// renderer, and the start script loads the TopoL kinds.
+
+#include "app/sample/SampleMapModels.h"
+#include "app/sample/SampleProject.h"
+#include "app/shell/checks/ChecksMenuRegistration.h"
+#include "app/shell/checks/ErrorListWindow.h"
+#include "app/shell/checks/MapChecks.h"
+#include "app/shell/checks/MapChecksDialog.h"
+#include "app/shell/controls/t_ExtendedTools.h"
+#include "app/shell/controls/tests/ControlsTestSupport.h"
+#include "app/shell/core/e_Project.h"
+#include "app/shell/map/MapRegistration.h"
+#include "app/shell/map/ProjectMapWindow.h"
+#include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/testing/MapInputDriver.h"
+#include "gis/forest-editing/checks/ChecksRegistration.h"
+#include "gis/forest-editing/checks/e_ErrorElements.h"
+#include "gis/forest-editing/checks/t_ErrorGeometryElementInterpret.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/tools/e_Models.h"
+#include "platform/core/world/e_World.h"
+#include "platform/display/Colors.h"
+#include "platform/display/e_Device.h"
+#include "platform/display/e_InterpretScript.h"
+#include "platform/editing/dialogs/EditingDialogsRegistration.h"
+#include "platform/editing/dialogs/e_TopolDruhy.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace pluvo::test {
+namespace {
+
+using namespace vorem::shell;
+
+const QString kAppData = QStringLiteral(VOREM_APP_DATA);
+
+// The folder of app/data copied into the program folder.
+void installFolder(const QString &program, const QString &name)
+{
+    QDir source(kAppData + QLatin1Char('/') + name);
+    QDir(program).mkpath(name);
+    for (const QString &file : source.entryList(QDir::Files))
+        QFile::copy(source.filePath(file), program + name + QLatin1Char('/') + file);
+}
+
+template <typename T> T *findTool(TTool *root)
+{
+    for (int i = 0; root && i < root->ToolCount(); ++i) {
+        TTool *tool = root->GetTool(i);
+        if (auto *found = dynamic_cast<T *>(tool))
+            return found;
+        if (T *below = findTool<T>(tool))
+            return below;
+    }
+    return nullptr;
+}
+
+int comboIndex(QComboBox *box, const QString &text)
+{
+    return box->findText(text);
+}
+
+// The picture against the golden one of the name in the tests' data: no
+// more than `tolerance` pixels differ by more than a little in a channel.
+// A differing picture is written beside the build as "<name>.actual.png";
+// with VOREM_UPDATE_GOLDEN set the golden picture is written instead.
+::testing::AssertionResult matchesGolden(const QImage &picture, const QString &name, int tolerance)
+{
+    const QString golden = QStringLiteral(VOREM_TEST_DATA "/golden/") + name + QStringLiteral(".png");
+    const QImage actual = picture.convertToFormat(QImage::Format_RGB32);
+    if (qEnvironmentVariableIsSet("VOREM_UPDATE_GOLDEN")) {
+        QDir().mkpath(QStringLiteral(VOREM_TEST_DATA "/golden"));
+        actual.save(golden);
+        return ::testing::AssertionSuccess();
+    }
+    const QImage expected = QImage(golden).convertToFormat(QImage::Format_RGB32);
+    if (expected.size() != actual.size())
+        return ::testing::AssertionFailure() << "no golden picture of the size " << golden.toStdString();
+    int differing = 0;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
+            differing += std::abs(qRed(a) - qRed(e)) > 48 || std::abs(qGreen(a) - qGreen(e)) > 48 ||
+                         std::abs(qBlue(a) - qBlue(e)) > 48;
+        }
+    if (differing <= tolerance)
+        return ::testing::AssertionSuccess();
+    actual.save(name + QStringLiteral(".actual.png"));
+    return ::testing::AssertionFailure() << differing << " pixels differ from " << golden.toStdString();
+}
+
+class MapChecksOnSample : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        vorem::sample::RegisterSampleClasses();
+        InitShellMapModule();
+        InitEditingDialogsModule();
+        InitForestChecksModule();
+        InitShellChecksModule();
+        palette = GlobalPaletteEntries();
+        service = ServiceDirectory();
+        ASSERT_TRUE(vorem::sample::WriteSampleProject(sample.path()));
+        TVOZIRUVEProject project;
+        project.SetName(QStringLiteral("Vzor"));
+        SaveModelFile(&project, QDir(sample.path()).filePath(QStringLiteral("Vzor.ZPR")));
+        installFolder(programFolder(), QStringLiteral("Interpretace"));
+        installFolder(programFolder(), QStringLiteral("Nastroje"));
+    }
+    void TearDown() override
+    {
+        SetMapChecksAnswerer({});
+        SetGlobalPaletteEntries(palette);
+        SetServiceDirectory(service);
+        ControlsTest::TearDown();
+    }
+    void settle(TGraphicForm *window)
+    {
+        for (int i = 0; i < 60 && (window->Drawing() || i < 4); ++i)
+            pump();
+    }
+    // The sample's map window with the group "Kontroly" built from the
+    // installed script into the system register's editor model.
+    TGraphicForm *openWithChecks()
+    {
+        TGraphicForm *window = OpenSampleProject(*mainTool, sample.path());
+        if (!window)
+            return nullptr;
+        auto *editor = new TToolModel;
+        editor->SetName(QStringLiteral("EDITOR"));
+        World()->SystemRegister()->AddElement(editor);
+        mainTool->SetExecuteScript(QStringLiteral("Nastroje\\Kontroly.qex"));
+        auto *group = ElementAs<TToolModel>(editor->FindElementName(QStringLiteral("Kontroly")));
+        if (!group)
+            return nullptr;
+        window->CreateToolByModel(group);
+        settle(window);
+        return window;
+    }
+    TEntity *layer(const char *name)
+    {
+        TElement *data = World()->ObjectModel()->FindElementName(QStringLiteral("DATA"));
+        return ElementAs<TEntity>(ElementAs<TEntity>(data)->FindElementName(QString::fromLatin1(name)));
+    }
+    // A vertex 0.2 m along the first segment of the n-th line of at least
+    // two vertices whose first segment is longer than 5 m; answers the line.
+    TPolyLineElement *plantShortSegment(int n)
+    {
+        TEntity *lines = layer("SkupinyLinie");
+        for (TElement *e : lines->Children()) {
+            auto *object = dynamic_cast<TGeometryElement *>(e);
+            auto *line = object ? dynamic_cast<TPolyLineElement *>(object->Geometry()) : nullptr;
+            if (!line || line->CoordsCount() < 2)
+                continue;
+            const double dx = line->GetX(1) - line->GetX(0), dy = line->GetY(1) - line->GetY(0);
+            const double length = std::hypot(dx, dy);
+            if (length < 5 || n-- > 0)
+                continue;
+            line->InsertXY(1, line->GetX(0) + dx / length * 0.2, line->GetY(0) + dy / length * 0.2);
+            line->RecalculateRect();
+            return line;
+        }
+        return nullptr;
+    }
+    // Answers the check dialog: the sample's stand-group layers, only the
+    // short segments checked.
+    void answerShortSegmentsOnly()
+    {
+        SetMapChecksAnswerer([this](QDialog &dialog) {
+            auto *checks = dynamic_cast<MapChecksDialog *>(&dialog);
+            if (!checks)
+                return false;
+            ++dialogs;
+            checks->LinesBox()->setCurrentIndex(comboIndex(checks->LinesBox(), QStringLiteral("SkupinyLinie")));
+            checks->AreasBox()->setCurrentIndex(comboIndex(checks->AreasBox(), QStringLiteral("SkupinyPlochy")));
+            for (size_t i = 0; i < MapCheckKinds().size(); ++i)
+                checks->CheckBox(int(i))->setChecked(MapCheckKinds()[i].name == QLatin1String("KratkeUseky"));
+            return true;
+        });
+    }
+    // Selects the tool through its group's action, as its button does.
+    void select(TGraphicForm *window, TTool *tool)
+    {
+        TExtendedToolGroup *group = OwningToolGroup(tool);
+        ASSERT_TRUE(group);
+        TToolAction *action = group->FindActionByTool(tool);
+        ASSERT_TRUE(action);
+        group->ActionExecute(*action);
+        settle(window);
+    }
+    static QImage picture(TGraphicForm *window)
+    {
+        auto *device = dynamic_cast<TBitmapDevice *>(window->Device());
+        return device ? device->Bitmap()->copy() : QImage();
+    }
+    static int redPixels(const QImage &image, QRect area)
+    {
+        int red = 0;
+        for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+            for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == 0xFF0000)
+                    ++red;
+        return red;
+    }
+
+    QTemporaryDir sample;
+    std::vector<PaletteEntry> palette;
+    QString service;
+    int dialogs = 0;
+};
+
+TEST_F(MapChecksOnSample, TheInstalledInterpretationDrawsErrorElementsLastWithTheErrorRenderer)
+{
+    TGraphicForm *window = OpenSampleProject(*mainTool, sample.path());
+    ASSERT_TRUE(window);
+    TInterpretScript *script = window->InterpretScript();
+    ASSERT_TRUE(script);
+    script->SetPass(script->PassesCount() - 1);
+    script->SetFindClassName(QStringLiteral("TErrorGeometryElement"));
+    ASSERT_FALSE(script->IsError()) << "bound in the last pass";
+    EXPECT_TRUE(dynamic_cast<TErrorGeometryElementInterpret *>(script->ActualInterpret()));
+    for (int pass = 0; pass + 1 < script->PassesCount(); ++pass) {
+        script->SetPass(pass);
+        script->SetFindClassName(QStringLiteral("TErrorGeometryElement"));
+        EXPECT_TRUE(script->IsError()) << "not in pass " << pass;
+    }
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MapChecksOnSample, ErrorsAreDrawnListedSteppedRepairedAndSkippedRunByRun)
+{
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    TMapCheckRun *run = findTool<TMapCheckRun>(window);
+    ASSERT_TRUE(run) << "the group's check tool in the window";
+    const WeakRef<TPolyLineElement> first(plantShortSegment(0));
+    const WeakRef<TPolyLineElement> second(plantShortSegment(3));
+    ASSERT_TRUE(first && second);
+    const int firstVertices = first->CoordsCount();
+    answerShortSegmentsOnly();
+
+    select(window, run);
+    ASSERT_EQ(dialogs, 1);
+    TMapCheckSession *session = TMapCheckSession::Of(window, false);
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->ErrorCount(), 2) << "the two planted segments, nothing else";
+    EXPECT_EQ(session->SkippedCount(), 0);
+    auto *list = dynamic_cast<ErrorListWindow *>(session->ListWindow());
+    ASSERT_TRUE(list) << "the error list is shown";
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->List()->count(), 2);
+    EXPECT_TRUE(list->List()->item(0)->text().startsWith(QStringLiteral("Krátké úseky linií: Hodnota: 0.")))
+        << list->List()->item(0)->text().toStdString();
+    EXPECT_EQ(list->Summary()->text(), QStringLiteral("Chyb: 2, známých (SKIP-): 0"));
+
+    // The first error fitted into the window and drawn over the map: its
+    // position marked in red, nothing red far from it.
+    settle(window);
+    TErrorGeometryElement *error = session->Items()[0].element.get();
+    ASSERT_TRUE(error);
+    MapInputDriver mouse(window);
+    const QPoint at = mouse.pixelOf(error->ErrX(), error->ErrY());
+    QImage drawn = picture(window);
+    ASSERT_TRUE(QRect(QPoint(0, 0), drawn.size()).contains(at)) << "the error lies in the view";
+    EXPECT_GT(redPixels(drawn, QRect(at - QPoint(20, 20), QSize(41, 41))), 20);
+    EXPECT_EQ(redPixels(drawn, QRect(0, 0, drawn.width(), 20)), 0);
+    const QImage around = drawn.copy(QRect(at - QPoint(24, 24), QSize(48, 48)));
+    EXPECT_TRUE(matchesGolden(around, QStringLiteral("short_segment_error"), 40));
+
+    // Next: the second error is fitted into the window.
+    list->NextButton()->click();
+    settle(window);
+    EXPECT_EQ(session->Current(), 1);
+    TErrorGeometryElement *next = session->Items()[1].element.get();
+    ASSERT_TRUE(next);
+    const QPoint nextAt = mouse.pixelOf(next->ErrX(), next->ErrY());
+    EXPECT_LT(std::abs(nextAt.x() - drawn.width() / 2), drawn.width() / 4);
+    EXPECT_LT(std::abs(nextAt.y() - drawn.height() / 2), drawn.height() / 4);
+
+    // Back to the first, repaired: the inserted vertex goes, the list
+    // keeps the second.
+    list->PreviousButton()->click();
+    ASSERT_EQ(session->Current(), 0);
+    list->RepairButton()->click();
+    settle(window);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->CoordsCount(), firstVertices - 1);
+    EXPECT_EQ(list->List()->count(), 1);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+
+    // A second run lists one fewer.
+    select(window, run);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(session->ErrorCount(), 1);
+    EXPECT_EQ(list->List()->count(), 1);
+
+    // Skipped, it stays a known error: the next run lists it as SKIP- and
+    // draws nothing red.
+    list->SkipButton()->click();
+    EXPECT_EQ(session->SkippedCount(), 1);
+    select(window, run);
+    EXPECT_EQ(session->ErrorCount(), 0);
+    EXPECT_EQ(session->SkippedCount(), 1);
+    ASSERT_EQ(list->List()->count(), 1);
+    EXPECT_TRUE(list->List()->item(0)->text().startsWith(QStringLiteral("SKIP-Krátké úseky linií")));
+    EXPECT_EQ(list->Summary()->text(), QStringLiteral("Chyb: 0, známých (SKIP-): 1"));
+    settle(window);
+    drawn = picture(window);
+    EXPECT_EQ(redPixels(drawn, drawn.rect()), 0);
+}
+
+TEST_F(MapChecksOnSample, ACancelledDialogRunsNothingAndTheListToolSaysWhenThereIsNoRun)
+{
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    SetMapChecksAnswerer([this](QDialog &) {
+        ++dialogs;
+        return false;
+    });
+    select(window, findTool<TMapCheckRun>(window));
+    EXPECT_EQ(dialogs, 1);
+    TMapCheckSession *session = TMapCheckSession::Of(window, false);
+    EXPECT_TRUE(!session || session->Items().empty());
+    select(window, findTool<TMapErrorList>(window));
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Seznam chyb je prázdný: spusťte nejdříve kontrolu mapy.")});
+    select(window, findTool<TMapErrorRepair>(window));
+    EXPECT_EQ(host.messages().size(), 2);
+    EXPECT_EQ(host.messages().value(1), QStringLiteral("V seznamu chyb není vybrána žádná chyba."));
+}
+
+TEST_F(MapChecksOnSample, TheHatchedRepairRefusesALayerWithoutHatchedAreas)
+{
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    SetMapChecksAnswerer([this](QDialog &dialog) {
+        auto *repair = dynamic_cast<HatchRepairDialog *>(&dialog);
+        if (!repair)
+            return false;
+        ++dialogs;
+        repair->HatchedBox()->setCurrentIndex(comboIndex(repair->HatchedBox(), QStringLiteral("SkupinyPlochy")));
+        return true;
+    });
+    select(window, findTool<TMapHatchRepair>(window));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(host.messages(),
+              QStringList{QStringLiteral("Vrstva „SkupinyPlochy“ nemá šrafované ani těžební plochy.")});
+}
+
+// The start script of the object model as installed: with the kinds table
+// beside the program the catalogue holds its kinds; without it one Czech
+// line names the missing table.
+TEST_F(MapChecksOnSample, TheStartScriptLoadsTheTopolKindsFromBesideTheProgram)
+{
+    InitEditingDialogsModule();
+    QFile::copy(kAppData + QStringLiteral("/Model.Qex"), programFolder() + QStringLiteral("Model.Qex"));
+    mainTool->CreateNewModel();
+    EXPECT_FALSE(FindTopolDruhy() && FindTopolDruhy()->L()->GetCount() > 0);
+    ASSERT_EQ(host.messages().size(), 1);
+    EXPECT_TRUE(host.messages()[0].endsWith(QStringLiteral("znacky.dbf asi neexistuje... nelze načíst druhy z TopoLu")))
+        << host.messages()[0].toStdString();
+
+    QFile::copy(QDir(sample.path()).filePath(QStringLiteral("znacky.dbf")), programFolder() + QStringLiteral("znacky.dbf"));
+    mainTool->CreateNewModel();
+    EXPECT_EQ(host.messages().size(), 1);
+    TTopolDruhy *kinds = FindTopolDruhy();
+    ASSERT_TRUE(kinds);
+    kinds->SetFindLDruhKod(11);
+    EXPECT_EQ(kinds->ActualDruhName(), QStringLiteral("Cesta"));
+    EXPECT_EQ(kinds->B()->GetCount(), 2);
+    EXPECT_EQ(kinds->P()->GetCount(), 3);
+}
+
+} // namespace
+} // namespace pluvo::test
