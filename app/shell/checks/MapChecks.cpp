@@ -24,6 +24,7 @@
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/port/ui/Host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -311,7 +312,6 @@ int TMapCheckSession::Run(const MapCheckChoice &choice)
         check->SetCreateErrorElements(true);
         check->SetFullCheck(true);
         check->SetKnownErrors(KnownErrors());
-        const WeakRef<TCheckTool> held(check);
         if (checksEachLine(kind)) {
             auto *each = new TCheckAndCreateErrorElements;
             each->SetName(about.name);
@@ -614,7 +614,7 @@ void TMapErrorList::DoIt()
     if (!window)
         return;
     TMapCheckSession *session = TMapCheckSession::Of(window, false);
-    if (!session || !session->ListWindow() && session->Items().empty()) {
+    if (!session || (!session->ListWindow() && session->Items().empty())) {
         port::showMessage(QStringLiteral("Seznam chyb je prázdný: spusťte nejdříve kontrolu mapy."));
         return;
     }

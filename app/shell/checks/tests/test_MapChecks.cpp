@@ -40,6 +40,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <cmath>
 
@@ -180,10 +182,11 @@ protected:
         return nullptr;
     }
     // Answers the check dialog: the sample's stand-group layers, only the
-    // short segments checked.
-    void answerShortSegmentsOnly()
+    // short segments checked; with `picture` the dialog is shown and its
+    // picture kept.
+    void answerShortSegmentsOnly(bool picture = false)
     {
-        SetMapChecksAnswerer([this](QDialog &dialog) {
+        SetMapChecksAnswerer([this, picture](QDialog &dialog) {
             auto *checks = dynamic_cast<MapChecksDialog *>(&dialog);
             if (!checks)
                 return false;
@@ -192,6 +195,13 @@ protected:
             checks->AreasBox()->setCurrentIndex(comboIndex(checks->AreasBox(), QStringLiteral("SkupinyPlochy")));
             for (size_t i = 0; i < MapCheckKinds().size(); ++i)
                 checks->CheckBox(int(i))->setChecked(MapCheckKinds()[i].name == QLatin1String("KratkeUseky"));
+            if (picture) {
+                dialog.show();
+                for (int k = 0; k < 10; ++k)
+                    pump();
+                dialogPicture = dialog.grab().toImage();
+                dialog.hide();
+            }
             return true;
         });
     }
@@ -224,6 +234,7 @@ protected:
     std::vector<PaletteEntry> palette;
     QString service;
     int dialogs = 0;
+    QImage dialogPicture;
 };
 
 TEST_F(MapChecksOnSample, TheInstalledInterpretationDrawsErrorElementsLastWithTheErrorRenderer)
@@ -361,6 +372,29 @@ TEST_F(MapChecksOnSample, TheHatchedRepairRefusesALayerWithoutHatchedAreas)
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(host.messages(),
               QStringList{QStringLiteral("Vrstva „SkupinyPlochy“ nemá šrafované ani těžební plochy.")});
+}
+
+// The error list over the map on a virtual X screen with a window manager:
+// the whole screen as the forester sees it (app.shell.checks_xvfb).
+TEST_F(MapChecksOnSample, ScreenPicture)
+{
+    const QString file = qEnvironmentVariable("VOREM_CHECKS_PICTURE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "only under the virtual X screen";
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(plantShortSegment(0) && plantShortSegment(3));
+    answerShortSegmentsOnly(true);
+    select(window, findTool<TMapCheckRun>(window));
+    TMapCheckSession *session = TMapCheckSession::Of(window, false);
+    ASSERT_TRUE(session && session->ErrorCount() >= 2);
+    for (int i = 0; i < 40; ++i)
+        pump();
+    settle(window);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    ASSERT_TRUE(screen.save(file));
+    if (!dialogPicture.isNull())
+        ASSERT_TRUE(dialogPicture.save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("_dialog.png"))));
 }
 
 // The start script of the object model as installed: with the kinds table
