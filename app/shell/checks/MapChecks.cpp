@@ -326,6 +326,9 @@ int TMapCheckSession::Run(const MapCheckChoice &choice)
         } else {
             run->AddElement(check);
             check->DoIt();
+            // The check stays for the list; its progress ends with its run.
+            if (self)
+                check->EndProgress();
         }
         // The checks let the message loop run: the window, and this session
         // with it, may be gone.

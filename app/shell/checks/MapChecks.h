@@ -13,14 +13,14 @@
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/tools/t_Tool.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <vector>
-
-class QWidget;
 
 namespace pluvo {
 
@@ -29,7 +29,6 @@ class TEntity;
 class TErrorElementCollection;
 class TErrorGeometryElement;
 class TGraphicForm;
-class TRectEntity;
 
 // One check the dialog offers: the check's class, the name of its error
 // collection, its caption, the parameter it takes (none when the caption is

@@ -23,10 +23,12 @@
 #include "gis/forest-editing/checks/t_ErrorGeometryElementInterpret.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/tools/e_Models.h"
+#include "platform/core/tools/t_Technology.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/Colors.h"
 #include "platform/display/e_Device.h"
 #include "platform/display/e_InterpretScript.h"
+#include "platform/display/symbology/StrokeFont.h"
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
 #include "platform/editing/dialogs/e_TopolDruhy.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
@@ -61,8 +63,9 @@ void installFolder(const QString &program, const QString &name)
         QFile::copy(source.filePath(file), program + name + QLatin1Char('/') + file);
 }
 
-template <typename T> T *findTool(TTool *root)
+template <typename T> T *findTool(TElement *element)
 {
+    auto *root = dynamic_cast<TTechnology *>(element);
     for (int i = 0; root && i < root->ToolCount(); ++i) {
         TTool *tool = root->GetTool(i);
         if (auto *found = dynamic_cast<T *>(tool))
@@ -393,8 +396,9 @@ TEST_F(MapChecksOnSample, ScreenPicture)
     settle(window);
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     ASSERT_TRUE(screen.save(file));
-    if (!dialogPicture.isNull())
+    if (!dialogPicture.isNull()) {
         ASSERT_TRUE(dialogPicture.save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("_dialog.png"))));
+    }
 }
 
 // The start script of the object model as installed: with the kinds table
