@@ -690,7 +690,8 @@ void TMapHatchRepair::DoIt()
     repair->EndProgress();
     session->ShowAreaLists({{QStringLiteral("Malé plochy"), repair->Err1()},
                             {QStringLiteral("Malé neplochy"), repair->Err3()},
-                            {QStringLiteral("Ztracené plochy"), repair->Err2()}});
+                            {QStringLiteral("Ztracené plochy"), repair->Err2()},
+                            {QStringLiteral("Velké neplochy"), repair->Err4()}});
     if (session)
         vorem::shell::ErrorListWindow::Show(*session);
 }

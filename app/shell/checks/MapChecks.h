@@ -174,8 +174,8 @@ public:
 };
 
 // "Oprava šrafovaných ploch…": a layer of hatched or felling areas rebuilt
-// from its lines, its lists "Malé plochy", "Malé neplochy" and "Ztracené
-// plochy" drawn and listed.
+// from its lines, its lists "Malé plochy", "Malé neplochy", "Ztracené
+// plochy" and "Velké neplochy" drawn and listed.
 class TMapHatchRepair : public TTool {
     PLUVO_CLASS(TMapHatchRepair, TTool)
 public:

@@ -31,6 +31,11 @@
 #include "platform/display/symbology/StrokeFont.h"
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
 #include "platform/editing/dialogs/e_TopolDruhy.h"
+#include "gis/models/forest/build/e_ForestMapElements.h"
+#include "platform/geometry/areas/t_AreasFromLines.h"
+#include "platform/geometry/areas/t_ClearLines.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
@@ -46,6 +51,7 @@
 #include <QScreen>
 
 #include <cmath>
+#include <tuple>
 
 namespace pluvo::test {
 namespace {
@@ -375,6 +381,83 @@ TEST_F(MapChecksOnSample, TheHatchedRepairRefusesALayerWithoutHatchedAreas)
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(host.messages(),
               QStringList{QStringLiteral("Vrstva „SkupinyPlochy“ nemá šrafované ani těžební plochy.")});
+}
+
+// A layer "Srafy" of the map: two hatched cells of 100 m with the same
+// hatch side by side and a hatched island of 0.0004 m in the first, too
+// small to be rebuilt. The repair merges the cells and loses the island:
+// its list "Ztracené plochy" is drawn and listed.
+TEST_F(MapChecksOnSample, TheHatchedRepairListsTheLostAreas)
+{
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    const double x0 = -744600, y0 = -1045600;
+    auto lines = std::make_unique<TPolyLineCollection>();
+    auto segment = [&](std::vector<TDoubleCoord> points) {
+        auto *line = new TPolyLineElement;
+        for (const TDoubleCoord &p : points)
+            line->AddXY(x0 + p.X, y0 + p.Y);
+        line->RecalculateRect();
+        lines->AddElement(line);
+    };
+    for (double y : {0.0, 100.0}) {
+        segment({{0, y}, {100, y}});
+        segment({{100, y}, {200, y}});
+    }
+    for (double x : {0.0, 100.0, 200.0})
+        segment({{x, 0}, {x, 100}});
+    const double a = 50, b = 50.0004;
+    segment({{a, a}, {b, a}, {b, b}, {a, b}, {a, a}});
+    lines->ResetAndUpdate();
+    TClearLines clean;
+    clean.SetNoProgress(true);
+    clean.SetInput(lines.get());
+    clean.DoIt();
+    TAreasFromClearLines build;
+    build.SetNoProgress(true);
+    build.SetInput(lines.get());
+    build.DoIt();
+    auto *built = ElementAs<TEntity>(build.Output());
+    ASSERT_TRUE(built);
+    auto *hatched = new TAreaCollection;
+    hatched->SetName(QStringLiteral("Srafy"));
+    for (const auto &[x, y, znacka] : std::vector<std::tuple<double, double, int>>{
+             {20, 20, 5}, {150, 50, 5}, {50.0002, 50.0002, 8}})
+        for (TElement *e : built->Children())
+            if (auto *area = ElementAs<TAreaElement>(e); area && area->IsHitByXY(x0 + x, y0 + y, 0)) {
+                auto *object = new TSRFPlocha;
+                object->SetZnacka(qint16(znacka));
+                object->SetGeometry(area);
+                hatched->AddAndUpdateRect(object);
+                break;
+            }
+    data->AddElement(hatched);
+    ASSERT_EQ(hatched->GetCount(), 3);
+
+    SetMapChecksAnswerer([this](QDialog &dialog) {
+        auto *repair = dynamic_cast<HatchRepairDialog *>(&dialog);
+        if (!repair)
+            return false;
+        ++dialogs;
+        repair->HatchedBox()->setCurrentIndex(comboIndex(repair->HatchedBox(), QStringLiteral("Srafy")));
+        repair->AreasBox()->setCurrentIndex(0);
+        return true;
+    });
+    select(window, findTool<TMapHatchRepair>(window));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(hatched->GetCount(), 1) << "the cells merged, the island gone";
+    TMapCheckSession *session = TMapCheckSession::Of(window, false);
+    ASSERT_TRUE(session);
+    auto *list = dynamic_cast<ErrorListWindow *>(session->ListWindow());
+    ASSERT_TRUE(list && list->isVisible());
+    QStringList texts;
+    for (int i = 0; i < list->List()->count(); ++i)
+        texts << list->List()->item(i)->text();
+    EXPECT_EQ(texts.filter(QStringLiteral("Ztracené plochy")).size(), 1) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(session->ErrorCount(), int(texts.size()));
+    EXPECT_GE(session->DrawnErrors()->GetCount(), 1) << "the lost area drawn over the map";
 }
 
 // The error list over the map on a virtual X screen with a window manager:
