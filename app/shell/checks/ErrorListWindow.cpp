@@ -1,5 +1,6 @@
 #include "app/shell/checks/ErrorListWindow.h"
 
+#include "app/shell/MenuBar.h"
 #include "app/shell/checks/MapChecks.h"
 #include "app/shell/controls/ExtendedForm.h"
 #include "app/shell/map/t_GraphicForm.h"

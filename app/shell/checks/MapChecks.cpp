@@ -1,5 +1,6 @@
 #include "app/shell/checks/MapChecks.h"
 
+#include "app/shell/MenuBar.h"
 #include "app/shell/checks/ErrorListWindow.h"
 #include "app/shell/checks/MapChecksDialog.h"
 #include "app/shell/controls/ExtendedForm.h"
@@ -22,6 +23,7 @@
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/geometry/topology/e_Node.h"
 #include "platform/port/ui/Host.h"
 
 #include <algorithm>
