@@ -14,10 +14,13 @@
 #include "app/shell/controls/t_ExtendedTools.h"
 #include "app/shell/controls/tests/ControlsTestSupport.h"
 #include "app/shell/core/e_Project.h"
+#include "app/shell/map/LayerRoles.h"
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/testing/InstalledTools.h"
 #include "app/shell/map/testing/MapInputDriver.h"
+#include "app/shell/map/testing/SecondProjectFixture.h"
 #include "gis/forest-editing/checks/ChecksRegistration.h"
 #include "gis/forest-editing/checks/e_ErrorElements.h"
 #include "gis/forest-editing/checks/t_ErrorGeometryElementInterpret.h"
@@ -59,15 +62,6 @@ namespace {
 using namespace vorem::shell;
 
 const QString kAppData = QStringLiteral(VOREM_APP_DATA);
-
-// The folder of app/data copied into the program folder.
-void installFolder(const QString &program, const QString &name)
-{
-    QDir source(kAppData + QLatin1Char('/') + name);
-    QDir(program).mkpath(name);
-    for (const QString &file : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(file), program + name + QLatin1Char('/') + file);
-}
 
 template <typename T> T *findTool(TElement *element)
 {
@@ -132,12 +126,15 @@ protected:
         TVOZIRUVEProject project;
         project.SetName(QStringLiteral("Vzor"));
         SaveModelFile(&project, QDir(sample.path()).filePath(QStringLiteral("Vzor.ZPR")));
-        installFolder(programFolder(), QStringLiteral("Interpretace"));
-        installFolder(programFolder(), QStringLiteral("Nastroje"));
+        // The program's installed start script: the tool model "EDITOR"
+        // with the group "Kontroly" that every map window builds.
+        ASSERT_TRUE(InstallProgramTools(programFolder()));
     }
     void TearDown() override
     {
         SetMapChecksAnswerer({});
+        SetLayerRoleQuestion({});
+        ForgetSessionLayerRoles();
         SetGlobalPaletteEntries(palette);
         SetServiceDirectory(service);
         ControlsTest::TearDown();
@@ -147,34 +144,43 @@ protected:
         for (int i = 0; i < 60 && (window->Drawing() || i < 4); ++i)
             pump();
     }
-    // The sample's map window with the group "Kontroly" built from the
-    // installed script into the system register's editor model.
+    // The sample's map window with the installed bars, the group
+    // "Kontroly" among them.
     TGraphicForm *openWithChecks()
     {
         TGraphicForm *window = OpenSampleProject(*mainTool, sample.path());
-        if (!window)
-            return nullptr;
-        auto *editor = new TToolModel;
-        editor->SetName(QStringLiteral("EDITOR"));
-        World()->SystemRegister()->AddElement(editor);
-        mainTool->SetExecuteScript(QStringLiteral("Nastroje\\Kontroly.qex"));
-        auto *group = ElementAs<TToolModel>(editor->FindElementName(QStringLiteral("Kontroly")));
-        if (!group)
-            return nullptr;
-        window->CreateToolByModel(group);
-        settle(window);
+        if (window)
+            settle(window);
         return window;
     }
-    TEntity *layer(const char *name)
+    // The second project (the sample under other layer names) in its map
+    // window; its roles are answered in "Volba vrstev" with its own layers.
+    TGraphicForm *openSecondProject()
+    {
+        if (!SecondProjectFixture::Write(second.path(), programFolder()))
+            return nullptr;
+        SetLayerRoleQuestion([this](const QList<LayerRole> &roles, const QList<QPair<QString, QString>> &,
+                                    QMap<QString, QString> &chosen) {
+            ++roleQuestions;
+            for (const LayerRole &role : roles)
+                chosen.insert(role.role, SecondProjectFixture::LayerRoles().value(role.role));
+            return true;
+        });
+        TGraphicForm *window = SecondProjectFixture::Open(*mainTool, second.path());
+        if (window)
+            settle(window);
+        return window;
+    }
+    TEntity *layer(const QString &name)
     {
         TElement *data = World()->ObjectModel()->FindElementName(QStringLiteral("DATA"));
-        return ElementAs<TEntity>(ElementAs<TEntity>(data)->FindElementName(QString::fromLatin1(name)));
+        return ElementAs<TEntity>(ElementAs<TEntity>(data)->FindElementName(name));
     }
     // A vertex 0.2 m along the first segment of the n-th line of at least
     // two vertices whose first segment is longer than 5 m; answers the line.
-    TPolyLineElement *plantShortSegment(int n)
+    TPolyLineElement *plantShortSegment(int n, const QString &layerName = QStringLiteral("SkupinyLinie"))
     {
-        TEntity *lines = layer("SkupinyLinie");
+        TEntity *lines = layer(layerName);
         for (TElement *e : lines->Children()) {
             auto *object = dynamic_cast<TGeometryElement *>(e);
             auto *line = object ? dynamic_cast<TPolyLineElement *>(object->Geometry()) : nullptr;
@@ -200,8 +206,8 @@ protected:
             if (!checks)
                 return false;
             ++dialogs;
-            checks->LinesBox()->setCurrentIndex(comboIndex(checks->LinesBox(), QStringLiteral("SkupinyLinie")));
-            checks->AreasBox()->setCurrentIndex(comboIndex(checks->AreasBox(), QStringLiteral("SkupinyPlochy")));
+            // The layers proposed are the project's roles; they stay.
+            proposed = {checks->LinesBox()->currentText(), checks->AreasBox()->currentText()};
             for (size_t i = 0; i < MapCheckKinds().size(); ++i)
                 checks->CheckBox(int(i))->setChecked(MapCheckKinds()[i].name == QLatin1String("KratkeUseky"));
             if (picture) {
@@ -242,8 +248,14 @@ protected:
     QTemporaryDir sample;
     std::vector<PaletteEntry> palette;
     QString service;
+    void checkRepairAndSkip(TGraphicForm *window, const QString &lines, const QString &areas,
+                            const QString &golden);
+
     int dialogs = 0;
+    int roleQuestions = 0;
+    QStringList proposed;
     QImage dialogPicture;
+    QTemporaryDir second;
 };
 
 TEST_F(MapChecksOnSample, TheInstalledInterpretationDrawsErrorElementsLastWithTheErrorRenderer)
@@ -264,20 +276,24 @@ TEST_F(MapChecksOnSample, TheInstalledInterpretationDrawsErrorElementsLastWithTh
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(MapChecksOnSample, ErrorsAreDrawnListedSteppedRepairedAndSkippedRunByRun)
+// Two short segments planted in the project's stand-group borders: the run
+// (the dialog proposing the project's own layers) draws and lists both, the
+// list steps to each; one repaired, the next run lists one; skipped, the
+// next lists it as SKIP- and draws nothing.
+void MapChecksOnSample::checkRepairAndSkip(TGraphicForm *window, const QString &lines, const QString &areas,
+                                           const QString &golden)
 {
-    TGraphicForm *window = openWithChecks();
-    ASSERT_TRUE(window);
     TMapCheckRun *run = findTool<TMapCheckRun>(window);
     ASSERT_TRUE(run) << "the group's check tool in the window";
-    const WeakRef<TPolyLineElement> first(plantShortSegment(0));
-    const WeakRef<TPolyLineElement> second(plantShortSegment(3));
-    ASSERT_TRUE(first && second);
+    const WeakRef<TPolyLineElement> first(plantShortSegment(0, lines));
+    const WeakRef<TPolyLineElement> other(plantShortSegment(3, lines));
+    ASSERT_TRUE(first && other);
     const int firstVertices = first->CoordsCount();
     answerShortSegmentsOnly();
 
     select(window, run);
     ASSERT_EQ(dialogs, 1);
+    EXPECT_EQ(proposed, QStringList({lines, areas})) << "the project's roles proposed";
     TMapCheckSession *session = TMapCheckSession::Of(window, false);
     ASSERT_TRUE(session);
     ASSERT_EQ(session->ErrorCount(), 2) << "the two planted segments, nothing else";
@@ -302,7 +318,8 @@ TEST_F(MapChecksOnSample, ErrorsAreDrawnListedSteppedRepairedAndSkippedRunByRun)
     EXPECT_GT(redPixels(drawn, QRect(at - QPoint(20, 20), QSize(41, 41))), 20);
     EXPECT_EQ(redPixels(drawn, QRect(0, 0, drawn.width(), 20)), 0);
     const QImage around = drawn.copy(QRect(at - QPoint(24, 24), QSize(48, 48)));
-    EXPECT_TRUE(matchesGolden(around, QStringLiteral("short_segment_error"), 40));
+    if (!golden.isEmpty())
+        EXPECT_TRUE(matchesGolden(around, golden, 40));
 
     // Next: the second error is fitted into the window.
     list->NextButton()->click();
@@ -344,6 +361,23 @@ TEST_F(MapChecksOnSample, ErrorsAreDrawnListedSteppedRepairedAndSkippedRunByRun)
     settle(window);
     drawn = picture(window);
     EXPECT_EQ(redPixels(drawn, drawn.rect()), 0);
+}
+
+TEST_F(MapChecksOnSample, ErrorsAreDrawnListedSteppedRepairedAndSkippedRunByRun)
+{
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    checkRepairAndSkip(window, QStringLiteral("SkupinyLinie"), QStringLiteral("SkupinyPlochy"),
+                       QStringLiteral("short_segment_error"));
+}
+
+TEST_F(MapChecksOnSample, OnTheSecondProjectTheChecksWorkOnItsOwnLayers)
+{
+    TGraphicForm *window = openSecondProject();
+    ASSERT_TRUE(window);
+    checkRepairAndSkip(window, SecondProjectFixture::SecondLayerName(QStringLiteral("SkupinyLinie")),
+                       SecondProjectFixture::SecondLayerName(QStringLiteral("SkupinyPlochy")), QString());
+    EXPECT_LE(roleQuestions, 1) << "the roles asked once at most";
 }
 
 TEST_F(MapChecksOnSample, ACancelledDialogRunsNothingAndTheListToolSaysWhenThereIsNoRun)
