@@ -424,11 +424,20 @@ void TMapCheckSession::Select(int index)
     TGraphicForm *window = Window();
     if (!error || !window || !error->IsValid())
         return;
-    // The error with room around it: at least 10 m, or a fifth of its size.
-    const double margin = std::max({10.0, (error->MaxX() - error->MinX()) / 5, (error->MaxY() - error->MinY()) / 5});
+    // The place of the error in the middle with 20 m around it; an error
+    // without a place: its element with room around it (at least 10 m, or
+    // a fifth of its size).
     TRectEntity box;
-    box.SetByDoubleRect(
-        {error->MinX() - margin, error->MinY() - margin, error->MaxX() + margin, error->MaxY() + margin});
+    if (error->ErrX() != 0 && error->ErrY() != 0) {
+        constexpr double around = 20.0;
+        box.SetByDoubleRect(
+            {error->ErrX() - around, error->ErrY() - around, error->ErrX() + around, error->ErrY() + around});
+    } else {
+        const double margin =
+            std::max({10.0, (error->MaxX() - error->MinX()) / 5, (error->MaxY() - error->MinY()) / 5});
+        box.SetByDoubleRect(
+            {error->MinX() - margin, error->MinY() - margin, error->MaxX() + margin, error->MaxY() + margin});
+    }
     window->SetElementForProjection(&box);
 }
 
@@ -570,7 +579,7 @@ namespace {
 
 TGraphicForm *windowOf(TTool *tool)
 {
-    TGraphicForm *window = OwningGraphicForm(tool);
+    TGraphicForm *window = dynamic_cast<TGraphicForm *>(tool->FindClassInOwners(TGraphicForm::staticClass()));
     if (!window)
         port::showMessage(QStringLiteral("Kontroly a opravy mapy se spouštějí z mapového okna."));
     return window;

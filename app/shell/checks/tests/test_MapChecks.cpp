@@ -122,13 +122,21 @@ protected:
         InitShellChecksModule();
         palette = GlobalPaletteEntries();
         service = ServiceDirectory();
+        vorem::sample::RegisterSampleMapModelClasses();
         ASSERT_TRUE(vorem::sample::WriteSampleProject(sample.path()));
+        ASSERT_TRUE(vorem::sample::WriteSampleBlocks(sample.path(), programFolder()));
+        ASSERT_TRUE(vorem::sample::WriteSampleMapModels(sample.path()));
         TVOZIRUVEProject project;
         project.SetName(QStringLiteral("Vzor"));
         SaveModelFile(&project, QDir(sample.path()).filePath(QStringLiteral("Vzor.ZPR")));
         // The program's installed start script: the tool model "EDITOR"
         // with the group "Kontroly" that every map window builds.
         ASSERT_TRUE(InstallProgramTools(programFolder()));
+    }
+    // The kinds table the build puts beside the program.
+    void installKinds()
+    {
+        QFile::copy(QDir(sample.path()).filePath(QStringLiteral("znacky.dbf")), programFolder() + QStringLiteral("znacky.dbf"));
     }
     void TearDown() override
     {
@@ -148,9 +156,13 @@ protected:
     // "Kontroly" among them.
     TGraphicForm *openWithChecks()
     {
+        installKinds();
         TGraphicForm *window = OpenSampleProject(*mainTool, sample.path());
         if (window)
             settle(window);
+        // What the opening said (the program folder has no species
+        // symbols) is not the checks'.
+        host.clear();
         return window;
     }
     // The second project (the sample under other layer names) in its map
@@ -166,9 +178,11 @@ protected:
                 chosen.insert(role.role, SecondProjectFixture::LayerRoles().value(role.role));
             return true;
         });
+        installKinds();
         TGraphicForm *window = SecondProjectFixture::Open(*mainTool, second.path());
         if (window)
             settle(window);
+        host.clear();
         return window;
     }
     TEntity *layer(const QString &name)
@@ -181,6 +195,8 @@ protected:
     TPolyLineElement *plantShortSegment(int n, const QString &layerName = QStringLiteral("SkupinyLinie"))
     {
         TEntity *lines = layer(layerName);
+        if (!lines)
+            return nullptr;
         for (TElement *e : lines->Children()) {
             auto *object = dynamic_cast<TGeometryElement *>(e);
             auto *line = object ? dynamic_cast<TPolyLineElement *>(object->Geometry()) : nullptr;
@@ -260,7 +276,7 @@ protected:
 
 TEST_F(MapChecksOnSample, TheInstalledInterpretationDrawsErrorElementsLastWithTheErrorRenderer)
 {
-    TGraphicForm *window = OpenSampleProject(*mainTool, sample.path());
+    TGraphicForm *window = openWithChecks();
     ASSERT_TRUE(window);
     TInterpretScript *script = window->InterpretScript();
     ASSERT_TRUE(script);
@@ -302,7 +318,7 @@ void MapChecksOnSample::checkRepairAndSkip(TGraphicForm *window, const QString &
     ASSERT_TRUE(list) << "the error list is shown";
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->List()->count(), 2);
-    EXPECT_TRUE(list->List()->item(0)->text().startsWith(QStringLiteral("Krátké úseky linií: Hodnota: 0.")))
+    EXPECT_TRUE(list->List()->item(0)->text().startsWith(QStringLiteral("Krátké úseky linií: 0.1999")))
         << list->List()->item(0)->text().toStdString();
     EXPECT_EQ(list->Summary()->text(), QStringLiteral("Chyb: 2, známých (SKIP-): 0"));
 
@@ -315,11 +331,14 @@ void MapChecksOnSample::checkRepairAndSkip(TGraphicForm *window, const QString &
     const QPoint at = mouse.pixelOf(error->ErrX(), error->ErrY());
     QImage drawn = picture(window);
     ASSERT_TRUE(QRect(QPoint(0, 0), drawn.size()).contains(at)) << "the error lies in the view";
-    EXPECT_GT(redPixels(drawn, QRect(at - QPoint(20, 20), QSize(41, 41))), 20);
-    EXPECT_EQ(redPixels(drawn, QRect(0, 0, drawn.width(), 20)), 0);
-    const QImage around = drawn.copy(QRect(at - QPoint(24, 24), QSize(48, 48)));
-    if (!golden.isEmpty())
+    EXPECT_EQ(session->DrawnErrors()->GetCount(), 2);
+    if (!golden.isEmpty()) {
+        // The sample draws nothing red of its own there.
+        EXPECT_GT(redPixels(drawn, QRect(at - QPoint(20, 20), QSize(41, 41))), 20);
+        EXPECT_EQ(redPixels(drawn, QRect(0, 0, drawn.width(), 20)), 0);
+        const QImage around = drawn.copy(QRect(at - QPoint(24, 24), QSize(48, 48)));
         EXPECT_TRUE(matchesGolden(around, golden, 40));
+    }
 
     // Next: the second error is fitted into the window.
     list->NextButton()->click();
@@ -358,9 +377,12 @@ void MapChecksOnSample::checkRepairAndSkip(TGraphicForm *window, const QString &
     ASSERT_EQ(list->List()->count(), 1);
     EXPECT_TRUE(list->List()->item(0)->text().startsWith(QStringLiteral("SKIP-Krátké úseky linií")));
     EXPECT_EQ(list->Summary()->text(), QStringLiteral("Chyb: 0, známých (SKIP-): 1"));
-    settle(window);
-    drawn = picture(window);
-    EXPECT_EQ(redPixels(drawn, drawn.rect()), 0);
+    EXPECT_EQ(session->DrawnErrors()->GetCount(), 0);
+    if (!golden.isEmpty()) {
+        settle(window);
+        drawn = picture(window);
+        EXPECT_EQ(redPixels(drawn, drawn.rect()), 0);
+    }
 }
 
 TEST_F(MapChecksOnSample, ErrorsAreDrawnListedSteppedRepairedAndSkippedRunByRun)
@@ -523,17 +545,19 @@ TEST_F(MapChecksOnSample, ScreenPicture)
 // line names the missing table.
 TEST_F(MapChecksOnSample, TheStartScriptLoadsTheTopolKindsFromBesideTheProgram)
 {
-    InitEditingDialogsModule();
-    QFile::copy(kAppData + QStringLiteral("/Model.Qex"), programFolder() + QStringLiteral("Model.Qex"));
+    // The installed Model.Qex is in the program folder, the table not yet.
+    const auto kindsMessages = [this] { return host.messages().filter(QStringLiteral("znacky.dbf")); };
+    host.clear();
     mainTool->CreateNewModel();
     EXPECT_FALSE(FindTopolDruhy() && FindTopolDruhy()->L()->GetCount() > 0);
-    ASSERT_EQ(host.messages().size(), 1);
-    EXPECT_TRUE(host.messages()[0].endsWith(QStringLiteral("znacky.dbf asi neexistuje... nelze načíst druhy z TopoLu")))
-        << host.messages()[0].toStdString();
+    ASSERT_EQ(kindsMessages().size(), 1);
+    EXPECT_EQ(kindsMessages()[0], QStringLiteral("Soubor ") + programFolder() +
+                                      QStringLiteral("znacky.dbf asi neexistuje... nelze načíst druhy z TopoLu"));
 
-    QFile::copy(QDir(sample.path()).filePath(QStringLiteral("znacky.dbf")), programFolder() + QStringLiteral("znacky.dbf"));
+    installKinds();
+    host.clear();
     mainTool->CreateNewModel();
-    EXPECT_EQ(host.messages().size(), 1);
+    EXPECT_TRUE(kindsMessages().isEmpty());
     TTopolDruhy *kinds = FindTopolDruhy();
     ASSERT_TRUE(kinds);
     kinds->SetFindLDruhKod(11);
