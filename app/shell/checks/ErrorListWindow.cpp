@@ -51,9 +51,11 @@ ErrorListWindow *ErrorListWindow::Show(TMapCheckSession &session)
             if (guarded)
                 guarded->Refill();
         });
-        // Beside the map's right edge, over the map.
-        if (QWidget *map = window->parentWidget())
-            window->move(map->mapToGlobal(QPoint(std::max(0, map->width() - 470), 60)));
+        // Over the map, at its right edge below its bars.
+        if (QWidget *map = window->parentWidget()) {
+            const QRect frame = map->frameGeometry();
+            window->move(std::max(frame.left(), frame.right() - window->width() - 40), frame.top() + 90);
+        }
     }
     window->Refill();
     window->show();

@@ -50,7 +50,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QThread>
 #include <QScreen>
 
 #include <cmath>
@@ -530,11 +533,25 @@ TEST_F(MapChecksOnSample, ScreenPicture)
     select(window, findTool<TMapCheckRun>(window));
     TMapCheckSession *session = TMapCheckSession::Of(window, false);
     ASSERT_TRUE(session && session->ErrorCount() >= 2);
-    for (int i = 0; i < 40; ++i)
+    // The window manager frames and the X server paints the windows in
+    // real time: the messages run for two seconds before the grab.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2000) {
         pump();
+        QThread::msleep(20);
+    }
     settle(window);
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    ASSERT_TRUE(screen.save(file));
+    // The screen grabbed from outside, as the X server shows it, while the
+    // windows keep answering.
+    const QString grab = qEnvironmentVariable("VOREM_SCREEN_GRAB");
+    ASSERT_FALSE(grab.isEmpty()) << "the screen grabber names its program";
+    QProcess grabber;
+    grabber.start(grab, {file, QStringLiteral("20")});
+    ASSERT_TRUE(grabber.waitForStarted());
+    while (!grabber.waitForFinished(20))
+        pump();
+    ASSERT_EQ(grabber.exitCode(), 0) << grabber.readAllStandardError().toStdString();
     if (!dialogPicture.isNull()) {
         ASSERT_TRUE(dialogPicture.save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("_dialog.png"))));
     }
