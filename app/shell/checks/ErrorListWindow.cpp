@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -51,11 +52,16 @@ ErrorListWindow *ErrorListWindow::Show(TMapCheckSession &session)
             if (guarded)
                 guarded->Refill();
         });
-        // Over the map, at its right edge below its bars.
-        if (QWidget *map = window->parentWidget()) {
+        // Over the map, at its right edge below its bars, once the map
+        // window stands where the window manager put it.
+        const QPointer<ErrorListWindow> placed(window);
+        QTimer::singleShot(150, window, [placed] {
+            QWidget *map = placed ? placed->parentWidget() : nullptr;
+            if (!map)
+                return;
             const QRect frame = map->frameGeometry();
-            window->move(std::max(frame.left(), frame.right() - window->width() - 40), frame.top() + 90);
-        }
+            placed->move(std::max(frame.left(), frame.right() - placed->width() - 40), frame.top() + 120);
+        });
     }
     window->Refill();
     window->show();

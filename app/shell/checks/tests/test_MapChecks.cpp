@@ -547,10 +547,12 @@ TEST_F(MapChecksOnSample, ScreenPicture)
     const QString grab = qEnvironmentVariable("VOREM_SCREEN_GRAB");
     ASSERT_FALSE(grab.isEmpty()) << "the screen grabber names its program";
     QProcess grabber;
+    QObject::connect(&grabber, &QProcess::finished, qApp, &QCoreApplication::quit);
     grabber.start(grab, {file, QStringLiteral("20")});
     ASSERT_TRUE(grabber.waitForStarted());
-    while (!grabber.waitForFinished(20))
-        pump();
+    // The application's own loop runs the windows until the picture is
+    // taken, as on a desktop.
+    QCoreApplication::exec();
     ASSERT_EQ(grabber.exitCode(), 0) << grabber.readAllStandardError().toStdString();
     if (!dialogPicture.isNull()) {
         ASSERT_TRUE(dialogPicture.save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("_dialog.png"))));

@@ -69,7 +69,7 @@ VOREM_ENTRY_CASES(Kontroly)
         {QStringLiteral("Kontroly/OpravaSrafovanychPloch"),
          [](EntryRun &run) {
              vorem::shell::SetMapChecksAnswerer([&run](QDialog &dialog) {
-                 auto *repair = dynamic_cast<HatchRepairDialog *>(&dialog);
+                 auto *repair = dynamic_cast<vorem::shell::HatchRepairDialog *>(&dialog);
                  if (!repair)
                      return false;
                  selectLayer(repair->HatchedBox(), run.layer(QStringLiteral("SkupinyPlochy")));
