@@ -51,6 +51,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QThread>
@@ -547,12 +548,14 @@ TEST_F(MapChecksOnSample, ScreenPicture)
     const QString grab = qEnvironmentVariable("VOREM_SCREEN_GRAB");
     ASSERT_FALSE(grab.isEmpty()) << "the screen grabber names its program";
     QProcess grabber;
-    QObject::connect(&grabber, &QProcess::finished, qApp, &QCoreApplication::quit);
+    QEventLoop loop;
+    QObject::connect(&grabber, &QProcess::finished, &loop, &QEventLoop::quit);
     grabber.start(grab, {file, QStringLiteral("20")});
     ASSERT_TRUE(grabber.waitForStarted());
-    // The application's own loop runs the windows until the picture is
-    // taken, as on a desktop.
-    QCoreApplication::exec();
+    // An event loop runs the windows until the picture is taken, as on a
+    // desktop (the end of the grabber is told only from within the loop).
+    if (grabber.state() != QProcess::NotRunning)
+        loop.exec();
     ASSERT_EQ(grabber.exitCode(), 0) << grabber.readAllStandardError().toStdString();
     if (!dialogPicture.isNull()) {
         ASSERT_TRUE(dialogPicture.save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("_dialog.png"))));
