@@ -13,6 +13,7 @@
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/devices/t_TabletManager.h"
 #include "app/shell/explore/ExploreRegistration.h"
+#include "app/shell/checks/ChecksMenuRegistration.h"
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/mapspaces/t_MapSpacesFrame.h"
@@ -182,6 +183,7 @@ void AddProgramModules()
     pluvo::AddModuleInitialisation("unit export dialog", &vorem::shell::RegisterExportUiClasses);
     pluvo::AddModuleInitialisation("shell controls", &pluvo::InitShellControlsModule);
     pluvo::AddModuleInitialisation("map window and viewer", &pluvo::InitShellMapModule);
+    pluvo::AddModuleInitialisation("map checks of the map window", &pluvo::InitShellChecksModule);
     pluvo::AddModuleInitialisation("explorer, property editor and filters", &pluvo::InitShellExploreModule);
     pluvo::AddModuleInitialisation("thematic map editors", &pluvo::RegisterShellThematicClasses);
     pluvo::AddModuleInitialisation("task forms and shortcut scripts", &pluvo::RegisterShellTaskClasses);

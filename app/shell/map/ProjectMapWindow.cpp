@@ -12,10 +12,12 @@
 #include "app/shell/map/LayerRoles.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/tools/t_ViewFrames.h"
+#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/tools/e_Models.h"
+#include "platform/core/text/ProgramPaths.h"
 #include "platform/core/tools/t_Technology.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/e_InterpretScript.h"
@@ -151,6 +153,28 @@ TPluvoFrame *AddMapSpacesFrame(TGraphicForm *window, TTechnology *monitors)
     return monitorFrameByClassName(window, monitors, QStringLiteral("TMapSpacesFrame"));
 }
 
+void RunInterpretAdditions(TGraphicForm *window)
+{
+    TInterpretScript *script = window ? window->InterpretScript() : nullptr;
+    const ClassInfo *language = GetRegisteredClass(QStringLiteral("TCommandLine"));
+    if (!script || !language || !language->create)
+        return;
+    const QDir folder(DiskPath(ExpandProgramPath(QStringLiteral("Interpretace"))));
+    const WeakRef<TInterpretScript> held(script);
+    for (const QString &file : folder.entryList({QStringLiteral("*.qex")}, QDir::Files, QDir::Name)) {
+        std::unique_ptr<TElement> made(language->create());
+        auto *interpreter = dynamic_cast<TTool *>(made.get());
+        if (!interpreter || !held)
+            return;
+        interpreter->SetPropertyStringByName(QStringLiteral("FileName"), folder.filePath(file));
+        interpreter->SetInput(held.get());
+        const qint32 ref = ElementHandles::refOf(made.release());
+        interpreter->DoIt();
+        // The script may have freed its interpreter.
+        delete ElementHandles::elementOf(ref);
+    }
+}
+
 TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script, double virtualScale)
 {
     std::unique_ptr<TInterpretScript> owned(script);
@@ -163,6 +187,7 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     mainTool.AddTool(window);
     if (owned)
         window->SetInterpretScript(owned.release());
+    RunInterpretAdditions(window);
     // The picture gets its size when the window shows; the view is fitted
     // to it.
     // White around the map, as on a printed sheet.

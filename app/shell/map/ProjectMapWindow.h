@@ -50,6 +50,13 @@ TPluvoFrame *AddMapManager(pluvo::TGraphicForm *window, pluvo::TTechnology *moni
 // without the frame's class.
 TPluvoFrame *AddMapSpacesFrame(pluvo::TGraphicForm *window, pluvo::TTechnology *monitors);
 
+// The installation's additions to the window's interpret script: each
+// script "*.qex" of the folder "Interpretace" beside the program runs, in
+// name order, with the script as its input (SELF.Input), and binds its
+// renderers there (the map checks' error elements, for one). Nothing for
+// a window drawn without a script.
+void RunInterpretAdditions(pluvo::TGraphicForm *window);
+
 // The measure monitor (the length or area the measuring tools announce,
 // "Délka 12.34 m", "Plocha 0.1234 ha") among the window's monitors, its
 // frame in the monitor bar. None without the monitor's class.

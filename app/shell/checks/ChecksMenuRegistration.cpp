@@ -1,0 +1,15 @@
+#include "app/shell/checks/ChecksMenuRegistration.h"
+
+#include "app/shell/checks/MapChecks.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+
+namespace pluvo {
+
+void InitShellChecksModule()
+{
+    RegisterElementClasses<TMapCheckRun, TMapErrorList, TMapErrorRepair, TMapHatchRepair>();
+    // A window's checks are made by its tools, never by name.
+    LeaveUnregistered<TMapCheckSession>();
+}
+
+} // namespace pluvo

@@ -1,0 +1,710 @@
+#include "app/shell/checks/MapChecks.h"
+
+#include "app/shell/MenuBar.h"
+#include "app/shell/checks/ErrorListWindow.h"
+#include "app/shell/checks/MapChecksDialog.h"
+#include "app/shell/controls/ExtendedForm.h"
+#include "app/shell/map/t_GraphicForm.h"
+#include "gis/forest-editing/checks/e_ErrorElements.h"
+#include "gis/forest-editing/checks/t_AreaExistsCheck.h"
+#include "gis/forest-editing/checks/t_AreaOverlayCheck.h"
+#include "gis/forest-editing/checks/t_CheckTool.h"
+#include "gis/forest-editing/checks/t_KindChecks.h"
+#include "gis/forest-editing/checks/t_LineApproachChecks.h"
+#include "gis/forest-editing/checks/t_LineAreaChecks.h"
+#include "gis/forest-editing/checks/t_RepairSRF.h"
+#include "gis/forest-editing/checks/t_SolveErrors.h"
+#include "gis/forest-editing/checks/t_SpatialChecks.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/world/e_World.h"
+#include "platform/editing/dialogs/e_TopolDruhy.h"
+#include "platform/geometry/plane/e_RectEntity.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/geometry/topology/e_Node.h"
+#include "platform/port/ui/Host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS_NOPROPS(TMapCheckSession, TOwnerEntity, "MapChecks")
+
+namespace {
+
+// The kinds in the dialog's order; the error code of each is its index + 1.
+enum Kind : int { kMissing, kOverlay, kShortSegments, kSharpAngles, kLostLines, kApproaching, kKinds, kKindCount };
+
+// The error codes of the lists of a hatched-area repair follow the checks'.
+constexpr int kAreaListCode = 100;
+
+const QString kSessionName = QStringLiteral("Kontroly");
+
+TEntity *dataOf(TGraphicForm *window)
+{
+    TWorld *world = World();
+    TObjectModel *model = world ? world->ObjectModel() : nullptr;
+    if (auto *data = model ? ElementAs<TEntity>(model->FindElementName(QStringLiteral("DATA"))) : nullptr)
+        return data;
+    return window ? ElementAs<TEntity>(window->Input()) : nullptr;
+}
+
+TGeometry *geometryOf(TElement *element)
+{
+    if (auto *object = dynamic_cast<TGeometryElement *>(element))
+        return object->Geometry();
+    return dynamic_cast<TGeometry *>(element);
+}
+
+// Whether one of the layer's first objects has a geometry the test takes.
+template <typename Test> bool layerHolds(TEntity *layer, Test &&test)
+{
+    const int count = std::min(layer->GetCount(), 50);
+    for (int i = 0; i < count; ++i)
+        if (TGeometry *geometry = geometryOf(layer->Get(i)); geometry && test(geometry))
+            return true;
+    return false;
+}
+
+bool isLine(TGeometry *g)
+{
+    return dynamic_cast<TPolyLineElement *>(g) != nullptr;
+}
+
+bool isArea(TGeometry *g)
+{
+    return dynamic_cast<TAreaElement *>(g) || dynamic_cast<TPolyLineAreaElement *>(g);
+}
+
+TEntity *firstLayer(const std::vector<TEntity *> &layers, bool (*test)(TGeometry *))
+{
+    for (TEntity *layer : layers)
+        if (layerHolds(layer, test))
+            return layer;
+    return nullptr;
+}
+
+TCheckTool *makeCheck(int kind, const MapCheckChoice &choice, double value)
+{
+    TEntity *lines = choice.lines.get();
+    TEntity *areas = choice.areas.get();
+    switch (kind) {
+    case kMissing: {
+        auto *check = new TCHeckAreaExists;
+        check->SetLines(lines);
+        check->SetAreas(areas);
+        return check;
+    }
+    case kOverlay: {
+        auto *check = new TCheck_ARE_Overlay;
+        check->SetAreas(areas);
+        return check;
+    }
+    case kShortSegments: {
+        auto *check = new TCheckPolyDistance;
+        check->SetMinValue(value);
+        check->SetMaxValue(1e12);
+        return check;
+    }
+    case kSharpAngles: {
+        // The dialog asks for degrees; the check measures radians, a
+        // straight continuation being pi.
+        auto *check = new TCheckPolyAngle;
+        check->SetMinValue(value * std::numbers::pi / 180.0);
+        check->SetMaxValue(4.0);
+        return check;
+    }
+    case kLostLines: {
+        auto *check = new TCheck_ARE_LIN_LostLines;
+        check->SetLines(lines);
+        check->SetAreas(areas);
+        return check;
+    }
+    case kApproaching: {
+        auto *check = new TCheck_LIN_Approaching;
+        check->SetLines(lines);
+        check->SetTolerance(value);
+        return check;
+    }
+    case kKinds: {
+        auto *check = new TCheck_Druhy;
+        check->SetLayer(lines);
+        if (TTopolDruhy *kinds = FindTopolDruhy())
+            check->SetDruhy(kinds->L());
+        return check;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// Checks of one element at a time run over the line layer.
+bool checksEachLine(int kind)
+{
+    return kind == kShortSegments || kind == kSharpAngles;
+}
+
+int kindOfCode(int code)
+{
+    return code >= 1 && code <= kKindCount ? code - 1 : -1;
+}
+
+} // namespace
+
+const std::vector<MapCheckKind> &MapCheckKinds()
+{
+    static const std::vector<MapCheckKind> kinds = {
+        {QStringLiteral("ChybejiciPlochy"), QStringLiteral("Chybějící plochy (linie uzavírají plochu bez objektu)"),
+         QString(), 0, true, true, true},
+        {QStringLiteral("PrekryvyPloch"), QStringLiteral("Překryvy ploch"), QString(), 0, false, true, true},
+        {QStringLiteral("KratkeUseky"), QStringLiteral("Krátké úseky linií"), QStringLiteral("nejmenší délka (m):"),
+         0.5, true, false, true},
+        {QStringLiteral("OstreUhly"), QStringLiteral("Ostré úhly ve vrcholech linií"),
+         QStringLiteral("nejmenší úhel (°):"), 5, true, false, false},
+        {QStringLiteral("HraniceMimoLinie"), QStringLiteral("Hranice ploch, které nejsou ve vrstvě linií"), QString(),
+         0, true, true, false},
+        {QStringLiteral("PriblizeniLinii"), QStringLiteral("Linie blízko sebe bez spojení"),
+         QStringLiteral("tolerance (m):"), 0.5, true, false, false},
+        {QStringLiteral("DruhyBarvyZnacky"), QStringLiteral("Druh, barva a značka linií podle druhů TopoLu"), QString(),
+         0, true, false, false},
+    };
+    return kinds;
+}
+
+QString MapErrorItem::Text() const
+{
+    TErrorGeometryElement *error = element.get();
+    const QString name = error ? error->GetName().trimmed() : QStringLiteral("(opravena)");
+    return (skipped ? QStringLiteral("SKIP-") : QString()) + check + (name.isEmpty() ? QString() : QStringLiteral(": ") + name);
+}
+
+TEntity *LayerNamed(const std::vector<TEntity *> &layers, const QString &pathOrName)
+{
+    const QString name = pathOrName.section(QLatin1Char('.'), -1).trimmed();
+    if (name.isEmpty())
+        return nullptr;
+    for (TEntity *layer : layers)
+        if (layer->GetName().compare(name, Qt::CaseInsensitive) == 0)
+            return layer;
+    return nullptr;
+}
+
+// ----------------------------------------------------------- TMapCheckSession
+
+TMapCheckSession::~TMapCheckSession() = default;
+
+TMapCheckSession *TMapCheckSession::Of(TGraphicForm *window, bool create)
+{
+    if (!window)
+        return nullptr;
+    for (TElement *child : window->Children())
+        if (auto *session = dynamic_cast<TMapCheckSession *>(child))
+            return session;
+    if (!create)
+        return nullptr;
+    auto *session = new TMapCheckSession;
+    session->SetName(kSessionName);
+    session->m_window = window;
+    window->AddElement(session);
+    return session;
+}
+
+TGraphicForm *TMapCheckSession::Window() const
+{
+    return m_window.get();
+}
+
+void TMapCheckSession::beforeFree()
+{
+    // The session goes with its window: the window's envelope lets go of
+    // the drawn errors itself.
+    m_listChanged = {};
+    if (QWidget *list = m_listWindow.data())
+        list->deleteLater();
+    TOwnerEntity::beforeFree();
+}
+
+std::vector<TEntity *> TMapCheckSession::Layers() const
+{
+    std::vector<TEntity *> layers;
+    TEntity *data = dataOf(Window());
+    if (!data)
+        return layers;
+    for (TElement *child : data->Children())
+        if (auto *layer = dynamic_cast<TEntity *>(child); layer && !dynamic_cast<TGeometryElement *>(child))
+            layers.push_back(layer);
+    return layers;
+}
+
+MapCheckChoice TMapCheckSession::StartChoice(const QString &linesLayer, const QString &areasLayer) const
+{
+    if (m_choice.lines || m_choice.areas)
+        return m_choice;
+    const std::vector<TEntity *> layers = Layers();
+    MapCheckChoice choice;
+    TEntity *lines = LayerNamed(layers, linesLayer);
+    TEntity *areas = LayerNamed(layers, areasLayer);
+    choice.lines = lines ? lines : firstLayer(layers, isLine);
+    choice.areas = areas ? areas : firstLayer(layers, isArea);
+    for (const MapCheckKind &kind : MapCheckKinds()) {
+        choice.on.push_back(kind.on);
+        choice.values.push_back(kind.value);
+    }
+    return choice;
+}
+
+TErrorElementCollection *TMapCheckSession::KnownErrors()
+{
+    return m_known.getOrCreate(*this, QStringLiteral("Známé chyby"));
+}
+
+TEntity *TMapCheckSession::runEntity()
+{
+    return m_run.getOrCreate(*this, QStringLiteral("Běh"));
+}
+
+void TMapCheckSession::clearRun()
+{
+    // The drawn errors leave the window's picture first, then the checks
+    // go with their error elements; the known errors stay with the session.
+    if (TRectEntity *drawn = m_drawn.get()) {
+        if (TGraphicForm *window = Window())
+            if (TRectEntity *envelope = window->Envelope(); envelope && envelope->IndexOf(drawn) >= 0)
+                envelope->RemoveElement(drawn);
+        while (drawn->GetCount() > 0)
+            drawn->RemoveElementIndex(drawn->GetCount() - 1);
+        m_drawn.replace(*this, nullptr);
+    }
+    m_run.replace(*this, nullptr);
+    m_items.clear();
+    m_current = -1;
+}
+
+int TMapCheckSession::Run(const MapCheckChoice &choice)
+{
+    clearRun();
+    m_choice = choice;
+    const WeakRef<TMapCheckSession> self(this);
+    TEntity *run = runEntity();
+    const std::vector<MapCheckKind> &kinds = MapCheckKinds();
+    for (int kind = 0; kind < int(kinds.size()); ++kind) {
+        if (size_t(kind) >= choice.on.size() || !choice.on[size_t(kind)])
+            continue;
+        const MapCheckKind &about = kinds[size_t(kind)];
+        if ((about.lines && !choice.lines) || (about.areas && !choice.areas)) {
+            port::showMessage(QStringLiteral("Kontrola „%1“ potřebuje vrstvu %2.")
+                                  .arg(about.caption, about.lines && !choice.lines ? QStringLiteral("linií")
+                                                                                   : QStringLiteral("ploch")));
+            continue;
+        }
+        if (kind == kKinds && !FindTopolDruhy()) {
+            port::showMessage(QStringLiteral("Kontrola druhů potřebuje druhy TopoLu ze souboru znacky.dbf."));
+            continue;
+        }
+        const double value = size_t(kind) < choice.values.size() ? choice.values[size_t(kind)] : about.value;
+        TCheckTool *check = makeCheck(kind, choice, value);
+        if (!check)
+            continue;
+        check->SetName(about.name);
+        check->SetErrorCode(kind + 1);
+        check->SetCreateErrorElements(true);
+        check->SetFullCheck(true);
+        check->SetKnownErrors(KnownErrors());
+        if (checksEachLine(kind)) {
+            auto *each = new TCheckAndCreateErrorElements;
+            each->SetName(about.name);
+            each->SetComment(about.caption);
+            run->AddElement(each);
+            each->AddTool(check);
+            each->SetKnownErrors(KnownErrors());
+            each->SetInput(choice.lines.get());
+            each->DoIt();
+            if (self)
+                each->EndProgress();
+        } else {
+            run->AddElement(check);
+            check->DoIt();
+            // The check stays for the list; its progress ends with its run.
+            if (self)
+                check->EndProgress();
+        }
+        // The checks let the message loop run: the window, and this session
+        // with it, may be gone.
+        if (!self)
+            return 0;
+    }
+    collectItems();
+    showErrors();
+    if (!m_items.empty())
+        Select(0);
+    changed();
+    return ErrorCount();
+}
+
+void TMapCheckSession::collectItems()
+{
+    m_items.clear();
+    TEntity *run = m_run.get();
+    if (!run)
+        return;
+    std::vector<TCheckTool *> checks;
+    for (TElement *child : run->Children()) {
+        if (auto *check = dynamic_cast<TCheckTool *>(child))
+            checks.push_back(check);
+        else if (auto *each = dynamic_cast<TCheckAndCreateErrorElements *>(child))
+            for (int t = 0; t < each->ToolCount(); ++t)
+                if (auto *inner = dynamic_cast<TCheckTool *>(each->GetTool(t)))
+                    checks.push_back(inner);
+    }
+    const std::vector<MapCheckKind> &kinds = MapCheckKinds();
+    for (TCheckTool *check : checks) {
+        const int kind = kindOfCode(check->ErrorCode());
+        const QString caption = kind >= 0 ? kinds[size_t(kind)].caption : check->GetName();
+        for (bool skipped : {false, true})
+            if (TErrorElementCollection *errors = skipped ? check->SkippedErrorsIfAny() : check->ErrorsIfAny())
+                for (TElement *e : errors->Children())
+                    if (auto *error = dynamic_cast<TErrorGeometryElement *>(e))
+                        m_items.push_back({caption, WeakRef<TErrorGeometryElement>(error), skipped});
+    }
+    // The lists of a hatched-area repair.
+    for (TElement *child : run->Children())
+        if (auto *list = dynamic_cast<TErrorElementCollection *>(child))
+            for (TElement *e : list->Children())
+                if (auto *error = dynamic_cast<TErrorGeometryElement *>(e))
+                    m_items.push_back({list->GetName(), WeakRef<TErrorGeometryElement>(error), false});
+}
+
+void TMapCheckSession::showErrors()
+{
+    TRectEntity *drawn = DrawnErrors();
+    while (drawn->GetCount() > 0)
+        drawn->RemoveElementIndex(drawn->GetCount() - 1);
+    for (const MapErrorItem &item : m_items)
+        if (TErrorGeometryElement *error = item.element.get(); error && !item.skipped && error->Geometry())
+            drawn->AddAndUpdateRect(error);
+    TGraphicForm *window = Window();
+    TRectEntity *envelope = window ? window->Envelope() : nullptr;
+    if (envelope && envelope->IndexOf(drawn) < 0)
+        envelope->AddElement(drawn);
+    redraw();
+}
+
+void TMapCheckSession::redraw()
+{
+    if (TGraphicForm *window = Window())
+        window->PostMsg(tm_BreakAndReview, window, nullptr, false);
+}
+
+void TMapCheckSession::changed()
+{
+    if (m_listChanged)
+        m_listChanged();
+}
+
+int TMapCheckSession::ErrorCount() const
+{
+    return int(std::count_if(m_items.begin(), m_items.end(), [](const MapErrorItem &i) { return !i.skipped; }));
+}
+
+int TMapCheckSession::SkippedCount() const
+{
+    return int(m_items.size()) - ErrorCount();
+}
+
+void TMapCheckSession::Select(int index)
+{
+    if (index < 0 || size_t(index) >= m_items.size())
+        return;
+    m_current = index;
+    TErrorGeometryElement *error = m_items[size_t(index)].element.get();
+    TGraphicForm *window = Window();
+    if (!error || !window || !error->IsValid())
+        return;
+    // The place of the error in the middle with 20 m around it; an error
+    // without a place: its element with room around it (at least 10 m, or
+    // a fifth of its size).
+    TRectEntity box;
+    if (error->ErrX() != 0 && error->ErrY() != 0) {
+        constexpr double around = 20.0;
+        box.SetByDoubleRect(
+            {error->ErrX() - around, error->ErrY() - around, error->ErrX() + around, error->ErrY() + around});
+    } else {
+        const double margin =
+            std::max({10.0, (error->MaxX() - error->MinX()) / 5, (error->MaxY() - error->MinY()) / 5});
+        box.SetByDoubleRect(
+            {error->MinX() - margin, error->MinY() - margin, error->MaxX() + margin, error->MaxY() + margin});
+    }
+    window->SetElementForProjection(&box);
+}
+
+bool TMapCheckSession::Skip(int index)
+{
+    if (index < 0 || size_t(index) >= m_items.size() || m_items[size_t(index)].skipped)
+        return false;
+    TErrorGeometryElement *error = m_items[size_t(index)].element.get();
+    if (!error)
+        return false;
+    KnownErrors()->AddElement(error);
+    m_items[size_t(index)].skipped = true;
+    // No longer drawn; the list keeps its place.
+    if (TRectEntity *drawn = m_drawn.get(); drawn && drawn->IndexOf(error) >= 0)
+        drawn->RemoveElement(error);
+    redraw();
+    changed();
+    return true;
+}
+
+namespace {
+
+// What the automatic repair of a line's error does: the repair tool, run
+// on the line; an empty text when the line changed.
+QString repairLine(TErrorGeometryElement &error, TPolyLineElement &line, TEntity *lines, double tolerance,
+                   TEntity &run)
+{
+    const int before = line.CoordsCount();
+    const WeakRef<TPolyLineElement> held(&line);
+    if (before <= 1 || line.Length() <= 0) {
+        auto *repair = new TSolveZeroLine;
+        run.AddElement(repair);
+        repair->SetKillErrorElements(true);
+        repair->SetInput(&error);
+        repair->DoIt();
+    } else if (before > 2) {
+        auto *repair = new TSolveCriticalLinePointDistances;
+        run.AddElement(repair);
+        repair->SetTolerance(tolerance);
+        repair->SetKillErrorElements(true);
+        repair->SetInput(&line);
+        repair->DoIt();
+    } else {
+        // A short line of two vertices: its end nodes become one.
+        auto *repair = new TSolveShortLine;
+        run.AddElement(repair);
+        repair->SetLines(lines);
+        repair->SetInput(&line);
+        repair->DoIt();
+    }
+    if (!held || held->CoordsCount() != before || held->Length() <= 0)
+        return QString();
+    return QStringLiteral("Linii se nepodařilo opravit automaticky: opravte ji editorem linií.");
+}
+
+} // namespace
+
+QString TMapCheckSession::Repair(int index)
+{
+    if (index < 0 || size_t(index) >= m_items.size())
+        return QStringLiteral("V seznamu není vybrána žádná chyba.");
+    const WeakRef<TErrorGeometryElement> error = m_items[size_t(index)].element;
+    if (!error)
+        return QStringLiteral("Chyba už je opravena.");
+    const int kind = kindOfCode(error->ErrorCode());
+    TEntity *run = runEntity();
+    QString why;
+    if (kind == kShortSegments) {
+        auto *line = dynamic_cast<TPolyLineElement *>(error->Geometry());
+        const double tolerance = size_t(kShortSegments) < m_choice.values.size()
+                                     ? m_choice.values[kShortSegments]
+                                     : MapCheckKinds()[kShortSegments].value;
+        why = line ? repairLine(*error, *line, m_choice.lines.get(), tolerance, *run)
+                   : QStringLiteral("Chyba neleží na linii.");
+    } else if (kind == kKinds) {
+        // The kind of the line's object from its colour and symbol.
+        TTopolDruhy *kinds = FindTopolDruhy();
+        auto *one = new TRectEntity;
+        run->AddElement(one);
+        one->AddElement(error.get());
+        auto *repair = new TSolveDruhBarvaZnacka;
+        run->AddElement(repair);
+        repair->SetDruhy(kinds ? kinds->L() : nullptr);
+        repair->SetLayer(m_choice.lines.get());
+        repair->SetInput(one);
+        repair->DoIt();
+        repair->EndProgress();
+        if (error)
+            why = QStringLiteral("Druh nelze určit z barvy a značky jednoznačně: zadejte jej v dialogu linie.");
+    } else {
+        why = QStringLiteral("Chybu „%1“ nelze opravit automaticky: opravte ji editorem.")
+                  .arg(m_items[size_t(index)].check);
+    }
+    if (!why.isEmpty())
+        return why;
+    // The error is repaired: its element goes, wherever it was held.
+    if (TErrorGeometryElement *left = error.get())
+        delete left;
+    m_items.erase(m_items.begin() + index);
+    m_current = m_items.empty() ? -1 : std::min(index, int(m_items.size()) - 1);
+    showErrors();
+    changed();
+    if (m_current >= 0)
+        Select(m_current);
+    return QString();
+}
+
+void TMapCheckSession::ShowAreaLists(const std::vector<std::pair<QString, TEntity *>> &lists)
+{
+    clearRun();
+    TEntity *run = runEntity();
+    int code = kAreaListCode;
+    for (const auto &[name, list] : lists) {
+        auto *errors = new TErrorElementCollection;
+        errors->SetName(name);
+        run->AddElement(errors);
+        ++code;
+        if (!list)
+            continue;
+        for (TElement *area : list->Children())
+            if (TGeometry *geometry = geometryOf(area)) {
+                auto *error = new TErrorGeometryElement;
+                error->SetName(area->GetName());
+                error->SetErrorCode(code);
+                error->SetGeometry(geometry);
+                errors->AddAndUpdateRect(error);
+            }
+    }
+    collectItems();
+    showErrors();
+    if (!m_items.empty())
+        Select(0);
+    changed();
+}
+
+// --------------------------------------------------------------- the tools
+
+namespace {
+
+TGraphicForm *windowOf(TTool *tool)
+{
+    TGraphicForm *window = dynamic_cast<TGraphicForm *>(tool->FindClassInOwners(TGraphicForm::staticClass()));
+    if (!window)
+        port::showMessage(QStringLiteral("Kontroly a opravy mapy se spouštějí z mapového okna."));
+    return window;
+}
+
+QWidget *dialogParent(TGraphicForm *window)
+{
+    TGraphic_Form *form = window ? window->GraphicForm() : nullptr;
+    return form ? form->ExtendedWindow() : nullptr;
+}
+
+} // namespace
+
+PLUVO_DEFINE_CLASS(TMapCheckRun, TTool, "MapChecks")
+
+void TMapCheckRun::declareProperties(PropertyTable<TMapCheckRun> &t)
+{
+    t.add("LinesLayer", &Self::LinesLayer, &Self::SetLinesLayer);
+    t.add("AreasLayer", &Self::AreasLayer, &Self::SetAreasLayer);
+}
+
+void TMapCheckRun::DoIt()
+{
+    const WeakRef<TGraphicForm> window(windowOf(this));
+    if (!window)
+        return;
+    const WeakRef<TMapCheckSession> session(TMapCheckSession::Of(window.get(), true));
+    MapCheckChoice choice;
+    {
+        vorem::shell::MapChecksDialog dialog(session->Layers(), session->StartChoice(m_linesLayer, m_areasLayer),
+                                             dialogParent(window.get()));
+        if (!vorem::shell::AskModal(dialog) || !session)
+            return;
+        choice = dialog.Choice();
+    }
+    session->Run(choice);
+    if (session)
+        vorem::shell::ErrorListWindow::Show(*session);
+}
+
+PLUVO_DEFINE_CLASS_NOPROPS(TMapErrorList, TTool, "MapChecks")
+
+void TMapErrorList::DoIt()
+{
+    TGraphicForm *window = windowOf(this);
+    if (!window)
+        return;
+    TMapCheckSession *session = TMapCheckSession::Of(window, false);
+    if (!session || (!session->ListWindow() && session->Items().empty())) {
+        port::showMessage(QStringLiteral("Seznam chyb je prázdný: spusťte nejdříve kontrolu mapy."));
+        return;
+    }
+    vorem::shell::ErrorListWindow::Show(*session);
+}
+
+PLUVO_DEFINE_CLASS_NOPROPS(TMapErrorRepair, TTool, "MapChecks")
+
+void TMapErrorRepair::DoIt()
+{
+    TGraphicForm *window = windowOf(this);
+    if (!window)
+        return;
+    TMapCheckSession *session = TMapCheckSession::Of(window, false);
+    if (!session || session->Current() < 0) {
+        port::showMessage(QStringLiteral("V seznamu chyb není vybrána žádná chyba."));
+        return;
+    }
+    const QString why = session->Repair(session->Current());
+    if (!why.isEmpty())
+        port::showMessage(why);
+}
+
+PLUVO_DEFINE_CLASS(TMapHatchRepair, TTool, "MapChecks")
+
+void TMapHatchRepair::declareProperties(PropertyTable<TMapHatchRepair> &t)
+{
+    t.add("HatchLayer", &Self::HatchLayer, &Self::SetHatchLayer);
+    t.add("AreasLayer", &Self::AreasLayer, &Self::SetAreasLayer);
+}
+
+void TMapHatchRepair::DoIt()
+{
+    const WeakRef<TGraphicForm> window(windowOf(this));
+    if (!window)
+        return;
+    const WeakRef<TMapCheckSession> session(TMapCheckSession::Of(window.get(), true));
+    const std::vector<TEntity *> layers = session->Layers();
+    WeakRef<TEntity> hatched;
+    WeakRef<TEntity> areas;
+    {
+        vorem::shell::HatchRepairDialog dialog(layers, LayerNamed(layers, m_hatchLayer),
+                                               LayerNamed(layers, m_areasLayer), dialogParent(window.get()));
+        if (!vorem::shell::AskModal(dialog) || !session)
+            return;
+        hatched = dialog.Hatched();
+        areas = dialog.Areas();
+    }
+    TEntity *layer = hatched.get();
+    TElement *first = layer && layer->GetCount() > 0 ? layer->Get(0) : nullptr;
+    if (!first || !(first->ClassName() == QLatin1String("TSRFPlocha") || first->ClassName() == QLatin1String("TTEZPlocha"))) {
+        port::showMessage(QStringLiteral("Vrstva „%1“ nemá šrafované ani těžební plochy.")
+                              .arg(layer ? layer->GetName() : QString()));
+        return;
+    }
+    // The lists shown before go with the repair that made them.
+    session->ShowAreaLists({});
+    for (int i = GetCount() - 1; i >= 0; --i)
+        if (dynamic_cast<TRepairSRF *>(Get(i)))
+            FreeElementIndex(i);
+    auto *repair = new TRepairSRF;
+    repair->SetName(QStringLiteral("OpravaSrafovanychPloch"));
+    AddElement(repair);
+    const WeakRef<TRepairSRF> held(repair);
+    repair->SetDETLines(areas.get());
+    repair->SetInput(layer);
+    repair->DoIt();
+    if (!held || !session)
+        return;
+    repair->EndProgress();
+    session->ShowAreaLists({{QStringLiteral("Malé plochy"), repair->Err1()},
+                            {QStringLiteral("Malé neplochy"), repair->Err3()},
+                            {QStringLiteral("Ztracené plochy"), repair->Err2()},
+                            {QStringLiteral("Velké neplochy"), repair->Err4()}});
+    if (session)
+        vorem::shell::ErrorListWindow::Show(*session);
+}
+
+} // namespace pluvo

@@ -1,0 +1,197 @@
+#pragma once
+
+// Checks of the forest map from the map window: the tool group "Kontroly"
+// of the window's bars and of its menu "Nástroje" holds the tools below.
+// A run of the checks chosen in the dialog "Kontrola mapy" leaves error
+// elements on the map's geometry; the window draws them over the map (the
+// error renderer bound by the installation's interpret script) and the
+// error list steps through them. An error the person skips goes among the
+// known errors of the window, which the next run lists as "SKIP-" instead
+// of reporting it again; a repaired error is gone, so the next run lists
+// one fewer.
+
+#include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/WeakRef.h"
+#include "platform/core/tools/t_Tool.h"
+#include "platform/geometry/plane/e_RectEntity.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace pluvo {
+
+class TCheckTool;
+class TEntity;
+class TErrorElementCollection;
+class TErrorGeometryElement;
+class TGraphicForm;
+
+// One check the dialog offers: the check's class, the name of its error
+// collection, its caption, the parameter it takes (none when the caption is
+// empty) and the layers it reads.
+struct MapCheckKind {
+    QString name;
+    QString caption;
+    QString valueCaption;
+    double value = 0;
+    bool lines = false;
+    bool areas = false;
+    bool on = false;
+};
+
+// The checks of the dialog, in its order; each check's error code is its
+// index + 1.
+const std::vector<MapCheckKind> &MapCheckKinds();
+
+// What a run checks: the line and area layers and, per check of
+// MapCheckKinds, whether it runs and its parameter.
+struct MapCheckChoice {
+    WeakRef<TEntity> lines;
+    WeakRef<TEntity> areas;
+    std::vector<bool> on;
+    std::vector<double> values;
+};
+
+// One line of the error list: the check's caption and its error element;
+// a skipped one is a known error the run found again.
+struct MapErrorItem {
+    QString check;
+    WeakRef<TErrorGeometryElement> element;
+    bool skipped = false;
+    QString Text() const;
+};
+
+// The checks of one map window: the last run's checks with their error
+// collections, the known errors, the list of errors and the current one.
+// It lives as an element of the window and goes with it.
+class TMapCheckSession : public TOwnerEntity {
+    PLUVO_CLASS(TMapCheckSession, TOwnerEntity)
+public:
+    ~TMapCheckSession() override;
+
+    // The session of the window, made on first use when asked to.
+    static TMapCheckSession *Of(TGraphicForm *window, bool create);
+    TGraphicForm *Window() const;
+
+    // The layers of the window's map data, as the dialogs list them.
+    std::vector<TEntity *> Layers() const;
+    // The choice the dialog starts with: the last run's, else the kinds'
+    // defaults on the layers named (a path or a layer name; none, or one
+    // the map lacks, takes the first layer of lines or of areas).
+    MapCheckChoice StartChoice(const QString &linesLayer, const QString &areasLayer) const;
+    // The last run's choice (empty layers before the first run).
+    const MapCheckChoice &LastChoice() const { return m_choice; }
+
+    // Frees the errors of the last run (the known ones stay) and runs the
+    // checks chosen; the errors are drawn over the map and listed. Answers
+    // the number of errors found (the skipped ones not counted).
+    int Run(const MapCheckChoice &choice);
+    // The error collections of a hatched-area repair's lists, shown and
+    // listed as a run's errors are, the error elements made on the areas.
+    void ShowAreaLists(const std::vector<std::pair<QString, TEntity *>> &lists);
+
+    const std::vector<MapErrorItem> &Items() const { return m_items; }
+    int ErrorCount() const;
+    int SkippedCount() const;
+    int Current() const { return m_current; }
+    // Makes the item the current one and fits the window to its error.
+    void Select(int index);
+
+    // The error of the item goes among the known errors: it is no longer
+    // drawn and is listed as "SKIP-". False when it is skipped already.
+    bool Skip(int index);
+    // Repairs the error of the item automatically; answers an empty text
+    // when it is repaired (its error element is then gone), else why not.
+    QString Repair(int index);
+
+    TErrorElementCollection *KnownErrors();
+    // The error elements drawn over the map: those of the list not skipped.
+    TRectEntity *DrawnErrors() { return m_drawn.getOrCreate(*this, QStringLiteral("Chyby")); }
+
+    // The window of the list (none before it is first shown).
+    QWidget *ListWindow() const { return m_listWindow; }
+    void SetListWindow(QWidget *window) { m_listWindow = window; }
+    // Called whenever the list changed.
+    void SetListChanged(std::function<void()> listener) { m_listChanged = std::move(listener); }
+
+protected:
+    void beforeFree() override;
+
+private:
+    void clearRun();
+    void collectItems();
+    void showErrors();
+    void redraw();
+    void changed();
+    TEntity *runEntity();
+
+    WeakRef<TGraphicForm> m_window;
+    ChildField<TEntity> m_run;
+    ChildField<TRectEntity> m_drawn;
+    ChildField<TErrorElementCollection> m_known;
+    MapCheckChoice m_choice;
+    std::vector<MapErrorItem> m_items;
+    int m_current = -1;
+    QPointer<QWidget> m_listWindow;
+    std::function<void()> m_listChanged;
+};
+
+// The tools of the group. Each finds its map window by going up through
+// its owners; outside one it says so and does nothing.
+
+// "Kontrola mapy…": the dialog, the run, the error list.
+class TMapCheckRun : public TTool {
+    PLUVO_CLASS(TMapCheckRun, TTool)
+public:
+    void DoIt() override;
+    // The layers the dialog first offers: paths or layer names.
+    QString LinesLayer() const { return m_linesLayer; }
+    void SetLinesLayer(const QString &v) { m_linesLayer = v; }
+    QString AreasLayer() const { return m_areasLayer; }
+    void SetAreasLayer(const QString &v) { m_areasLayer = v; }
+
+private:
+    QString m_linesLayer;
+    QString m_areasLayer;
+};
+
+// "Seznam chyb": the error list of the last run shown again.
+class TMapErrorList : public TTool {
+    PLUVO_CLASS(TMapErrorList, TTool)
+public:
+    void DoIt() override;
+};
+
+// "Opravit chybu": the current error of the list repaired automatically.
+class TMapErrorRepair : public TTool {
+    PLUVO_CLASS(TMapErrorRepair, TTool)
+public:
+    void DoIt() override;
+};
+
+// "Oprava šrafovaných ploch…": a layer of hatched or felling areas rebuilt
+// from its lines, its lists "Malé plochy", "Malé neplochy", "Ztracené
+// plochy" and "Velké neplochy" drawn and listed.
+class TMapHatchRepair : public TTool {
+    PLUVO_CLASS(TMapHatchRepair, TTool)
+public:
+    void DoIt() override;
+    QString HatchLayer() const { return m_hatchLayer; }
+    void SetHatchLayer(const QString &v) { m_hatchLayer = v; }
+    QString AreasLayer() const { return m_areasLayer; }
+    void SetAreasLayer(const QString &v) { m_areasLayer = v; }
+
+private:
+    QString m_hatchLayer;
+    QString m_areasLayer;
+};
+
+// The layer of the list whose name is the last part of the path or name
+// given; none when none has it.
+TEntity *LayerNamed(const std::vector<TEntity *> &layers, const QString &pathOrName);
+
+} // namespace pluvo

@@ -1,0 +1,592 @@
+// The map checks from the map window's group "Kontroly", installed by its
+// script as the program installs it, on the sample: faults planted in the
+// stand-group borders are found, drawn over the map and listed; the list
+// steps through them, one is repaired and one skipped, and each further run
+// lists what is left. The installation's interpret script binds the error
+// renderer, and the start script loads the TopoL kinds.
+
+#include "app/sample/SampleMapModels.h"
+#include "app/sample/SampleProject.h"
+#include "app/shell/checks/ChecksMenuRegistration.h"
+#include "app/shell/checks/ErrorListWindow.h"
+#include "app/shell/checks/MapChecks.h"
+#include "app/shell/checks/MapChecksDialog.h"
+#include "app/shell/controls/t_ExtendedTools.h"
+#include "app/shell/controls/tests/ControlsTestSupport.h"
+#include "app/shell/core/e_Project.h"
+#include "app/shell/map/LayerRoles.h"
+#include "app/shell/map/MapRegistration.h"
+#include "app/shell/map/ProjectMapWindow.h"
+#include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/testing/InstalledTools.h"
+#include "app/shell/map/testing/MapInputDriver.h"
+#include "app/shell/map/testing/SecondProjectFixture.h"
+#include "gis/forest-editing/checks/ChecksRegistration.h"
+#include "gis/forest-editing/checks/e_ErrorElements.h"
+#include "gis/forest-editing/checks/t_ErrorGeometryElementInterpret.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/tools/e_Models.h"
+#include "platform/core/tools/t_Technology.h"
+#include "platform/core/world/e_World.h"
+#include "platform/display/Colors.h"
+#include "platform/display/e_Device.h"
+#include "platform/display/e_InterpretScript.h"
+#include "platform/display/symbology/StrokeFont.h"
+#include "platform/editing/dialogs/EditingDialogsRegistration.h"
+#include "platform/editing/dialogs/e_TopolDruhy.h"
+#include "gis/models/forest/build/e_ForestMapElements.h"
+#include "platform/geometry/areas/t_AreasFromLines.h"
+#include "platform/geometry/areas/t_ClearLines.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QThread>
+#include <QScreen>
+
+#include <cmath>
+#include <tuple>
+
+namespace pluvo::test {
+namespace {
+
+using namespace vorem::shell;
+
+const QString kAppData = QStringLiteral(VOREM_APP_DATA);
+
+template <typename T> T *findTool(TElement *element)
+{
+    auto *root = dynamic_cast<TTechnology *>(element);
+    for (int i = 0; root && i < root->ToolCount(); ++i) {
+        TTool *tool = root->GetTool(i);
+        if (auto *found = dynamic_cast<T *>(tool))
+            return found;
+        if (T *below = findTool<T>(tool))
+            return below;
+    }
+    return nullptr;
+}
+
+int comboIndex(QComboBox *box, const QString &text)
+{
+    return box->findText(text);
+}
+
+// The picture against the golden one of the name in the tests' data: no
+// more than `tolerance` pixels differ by more than a little in a channel.
+// A differing picture is written beside the build as "<name>.actual.png";
+// with VOREM_UPDATE_GOLDEN set the golden picture is written instead.
+::testing::AssertionResult matchesGolden(const QImage &picture, const QString &name, int tolerance)
+{
+    const QString golden = QStringLiteral(VOREM_TEST_DATA "/golden/") + name + QStringLiteral(".png");
+    const QImage actual = picture.convertToFormat(QImage::Format_RGB32);
+    if (qEnvironmentVariableIsSet("VOREM_UPDATE_GOLDEN")) {
+        QDir().mkpath(QStringLiteral(VOREM_TEST_DATA "/golden"));
+        actual.save(golden);
+        return ::testing::AssertionSuccess();
+    }
+    const QImage expected = QImage(golden).convertToFormat(QImage::Format_RGB32);
+    if (expected.size() != actual.size())
+        return ::testing::AssertionFailure() << "no golden picture of the size " << golden.toStdString();
+    int differing = 0;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
+            differing += std::abs(qRed(a) - qRed(e)) > 48 || std::abs(qGreen(a) - qGreen(e)) > 48 ||
+                         std::abs(qBlue(a) - qBlue(e)) > 48;
+        }
+    if (differing <= tolerance)
+        return ::testing::AssertionSuccess();
+    actual.save(name + QStringLiteral(".actual.png"));
+    return ::testing::AssertionFailure() << differing << " pixels differ from " << golden.toStdString();
+}
+
+class MapChecksOnSample : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        vorem::sample::RegisterSampleClasses();
+        InitShellMapModule();
+        InitEditingDialogsModule();
+        InitForestChecksModule();
+        InitShellChecksModule();
+        palette = GlobalPaletteEntries();
+        service = ServiceDirectory();
+        vorem::sample::RegisterSampleMapModelClasses();
+        ASSERT_TRUE(vorem::sample::WriteSampleProject(sample.path()));
+        ASSERT_TRUE(vorem::sample::WriteSampleBlocks(sample.path(), programFolder()));
+        ASSERT_TRUE(vorem::sample::WriteSampleMapModels(sample.path()));
+        TVOZIRUVEProject project;
+        project.SetName(QStringLiteral("Vzor"));
+        SaveModelFile(&project, QDir(sample.path()).filePath(QStringLiteral("Vzor.ZPR")));
+        // The program's installed start script: the tool model "EDITOR"
+        // with the group "Kontroly" that every map window builds.
+        ASSERT_TRUE(InstallProgramTools(programFolder()));
+    }
+    // The kinds table the build puts beside the program.
+    void installKinds()
+    {
+        QFile::copy(QDir(sample.path()).filePath(QStringLiteral("znacky.dbf")), programFolder() + QStringLiteral("znacky.dbf"));
+    }
+    void TearDown() override
+    {
+        SetMapChecksAnswerer({});
+        SetLayerRoleQuestion({});
+        ForgetSessionLayerRoles();
+        SetGlobalPaletteEntries(palette);
+        SetServiceDirectory(service);
+        ControlsTest::TearDown();
+    }
+    void settle(TGraphicForm *window)
+    {
+        for (int i = 0; i < 60 && (window->Drawing() || i < 4); ++i)
+            pump();
+    }
+    // The sample's map window with the installed bars, the group
+    // "Kontroly" among them.
+    TGraphicForm *openWithChecks()
+    {
+        installKinds();
+        TGraphicForm *window = OpenSampleProject(*mainTool, sample.path());
+        if (window)
+            settle(window);
+        // What the opening said (the program folder has no species
+        // symbols) is not the checks'.
+        host.clear();
+        return window;
+    }
+    // The second project (the sample under other layer names) in its map
+    // window; its roles are answered in "Volba vrstev" with its own layers.
+    TGraphicForm *openSecondProject()
+    {
+        if (!SecondProjectFixture::Write(second.path(), programFolder()))
+            return nullptr;
+        SetLayerRoleQuestion([this](const QList<LayerRole> &roles, const QList<QPair<QString, QString>> &,
+                                    QMap<QString, QString> &chosen) {
+            ++roleQuestions;
+            for (const LayerRole &role : roles)
+                chosen.insert(role.role, SecondProjectFixture::LayerRoles().value(role.role));
+            return true;
+        });
+        installKinds();
+        TGraphicForm *window = SecondProjectFixture::Open(*mainTool, second.path());
+        if (window)
+            settle(window);
+        host.clear();
+        return window;
+    }
+    TEntity *layer(const QString &name)
+    {
+        TElement *data = World()->ObjectModel()->FindElementName(QStringLiteral("DATA"));
+        return ElementAs<TEntity>(ElementAs<TEntity>(data)->FindElementName(name));
+    }
+    // A vertex 0.2 m along the first segment of the n-th line of at least
+    // two vertices whose first segment is longer than 5 m; answers the line.
+    TPolyLineElement *plantShortSegment(int n, const QString &layerName = QStringLiteral("SkupinyLinie"))
+    {
+        TEntity *lines = layer(layerName);
+        if (!lines)
+            return nullptr;
+        for (TElement *e : lines->Children()) {
+            auto *object = dynamic_cast<TGeometryElement *>(e);
+            auto *line = object ? dynamic_cast<TPolyLineElement *>(object->Geometry()) : nullptr;
+            if (!line || line->CoordsCount() < 2)
+                continue;
+            const double dx = line->GetX(1) - line->GetX(0), dy = line->GetY(1) - line->GetY(0);
+            const double length = std::hypot(dx, dy);
+            if (length < 5 || n-- > 0)
+                continue;
+            line->InsertXY(1, line->GetX(0) + dx / length * 0.2, line->GetY(0) + dy / length * 0.2);
+            line->RecalculateRect();
+            return line;
+        }
+        return nullptr;
+    }
+    // Answers the check dialog: the sample's stand-group layers, only the
+    // short segments checked; with `picture` the dialog is shown and its
+    // picture kept.
+    void answerShortSegmentsOnly(bool picture = false)
+    {
+        SetMapChecksAnswerer([this, picture](QDialog &dialog) {
+            auto *checks = dynamic_cast<MapChecksDialog *>(&dialog);
+            if (!checks)
+                return false;
+            ++dialogs;
+            // The layers proposed are the project's roles; they stay.
+            proposed = {checks->LinesBox()->currentText(), checks->AreasBox()->currentText()};
+            for (size_t i = 0; i < MapCheckKinds().size(); ++i)
+                checks->CheckBox(int(i))->setChecked(MapCheckKinds()[i].name == QLatin1String("KratkeUseky"));
+            if (picture) {
+                dialog.show();
+                for (int k = 0; k < 10; ++k)
+                    pump();
+                dialogPicture = dialog.grab().toImage();
+                dialog.hide();
+            }
+            return true;
+        });
+    }
+    // Selects the tool through its group's action, as its button does.
+    void select(TGraphicForm *window, TTool *tool)
+    {
+        TExtendedToolGroup *group = OwningToolGroup(tool);
+        ASSERT_TRUE(group);
+        TToolAction *action = group->FindActionByTool(tool);
+        ASSERT_TRUE(action);
+        group->ActionExecute(*action);
+        settle(window);
+    }
+    static QImage picture(TGraphicForm *window)
+    {
+        auto *device = dynamic_cast<TBitmapDevice *>(window->Device());
+        return device ? device->Bitmap()->copy() : QImage();
+    }
+    static int redPixels(const QImage &image, QRect area)
+    {
+        int red = 0;
+        for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+            for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == 0xFF0000)
+                    ++red;
+        return red;
+    }
+
+    QTemporaryDir sample;
+    std::vector<PaletteEntry> palette;
+    QString service;
+    void checkRepairAndSkip(TGraphicForm *window, const QString &lines, const QString &areas,
+                            const QString &golden);
+
+    int dialogs = 0;
+    int roleQuestions = 0;
+    QStringList proposed;
+    QImage dialogPicture;
+    QTemporaryDir second;
+};
+
+TEST_F(MapChecksOnSample, TheInstalledInterpretationDrawsErrorElementsLastWithTheErrorRenderer)
+{
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    TInterpretScript *script = window->InterpretScript();
+    ASSERT_TRUE(script);
+    script->SetPass(script->PassesCount() - 1);
+    script->SetFindClassName(QStringLiteral("TErrorGeometryElement"));
+    ASSERT_FALSE(script->IsError()) << "bound in the last pass";
+    EXPECT_TRUE(dynamic_cast<TErrorGeometryElementInterpret *>(script->ActualInterpret()));
+    for (int pass = 0; pass + 1 < script->PassesCount(); ++pass) {
+        script->SetPass(pass);
+        script->SetFindClassName(QStringLiteral("TErrorGeometryElement"));
+        EXPECT_TRUE(script->IsError()) << "not in pass " << pass;
+    }
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// Two short segments planted in the project's stand-group borders: the run
+// (the dialog proposing the project's own layers) draws and lists both, the
+// list steps to each; one repaired, the next run lists one; skipped, the
+// next lists it as SKIP- and draws nothing.
+void MapChecksOnSample::checkRepairAndSkip(TGraphicForm *window, const QString &lines, const QString &areas,
+                                           const QString &golden)
+{
+    TMapCheckRun *run = findTool<TMapCheckRun>(window);
+    ASSERT_TRUE(run) << "the group's check tool in the window";
+    const WeakRef<TPolyLineElement> first(plantShortSegment(0, lines));
+    const WeakRef<TPolyLineElement> other(plantShortSegment(3, lines));
+    ASSERT_TRUE(first && other);
+    const int firstVertices = first->CoordsCount();
+    answerShortSegmentsOnly();
+
+    select(window, run);
+    ASSERT_EQ(dialogs, 1);
+    EXPECT_EQ(proposed, QStringList({lines, areas})) << "the project's roles proposed";
+    TMapCheckSession *session = TMapCheckSession::Of(window, false);
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->ErrorCount(), 2) << "the two planted segments, nothing else";
+    EXPECT_EQ(session->SkippedCount(), 0);
+    auto *list = dynamic_cast<ErrorListWindow *>(session->ListWindow());
+    ASSERT_TRUE(list) << "the error list is shown";
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->List()->count(), 2);
+    EXPECT_TRUE(list->List()->item(0)->text().startsWith(QStringLiteral("Krátké úseky linií: 0.1999")))
+        << list->List()->item(0)->text().toStdString();
+    EXPECT_EQ(list->Summary()->text(), QStringLiteral("Chyb: 2, známých (SKIP-): 0"));
+
+    // The first error fitted into the window and drawn over the map: its
+    // position marked in red, nothing red far from it.
+    settle(window);
+    TErrorGeometryElement *error = session->Items()[0].element.get();
+    ASSERT_TRUE(error);
+    MapInputDriver mouse(window);
+    const QPoint at = mouse.pixelOf(error->ErrX(), error->ErrY());
+    QImage drawn = picture(window);
+    ASSERT_TRUE(QRect(QPoint(0, 0), drawn.size()).contains(at)) << "the error lies in the view";
+    EXPECT_EQ(session->DrawnErrors()->GetCount(), 2);
+    if (!golden.isEmpty()) {
+        // The sample draws nothing red of its own there.
+        EXPECT_GT(redPixels(drawn, QRect(at - QPoint(20, 20), QSize(41, 41))), 20);
+        EXPECT_EQ(redPixels(drawn, QRect(0, 0, drawn.width(), 20)), 0);
+        const QImage around = drawn.copy(QRect(at - QPoint(24, 24), QSize(48, 48)));
+        EXPECT_TRUE(matchesGolden(around, golden, 40));
+    }
+
+    // Next: the second error is fitted into the window.
+    list->NextButton()->click();
+    settle(window);
+    EXPECT_EQ(session->Current(), 1);
+    TErrorGeometryElement *next = session->Items()[1].element.get();
+    ASSERT_TRUE(next);
+    const QPoint nextAt = mouse.pixelOf(next->ErrX(), next->ErrY());
+    EXPECT_LT(std::abs(nextAt.x() - drawn.width() / 2), drawn.width() / 4);
+    EXPECT_LT(std::abs(nextAt.y() - drawn.height() / 2), drawn.height() / 4);
+
+    // Back to the first, repaired: the inserted vertex goes, the list
+    // keeps the second.
+    list->PreviousButton()->click();
+    ASSERT_EQ(session->Current(), 0);
+    list->RepairButton()->click();
+    settle(window);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->CoordsCount(), firstVertices - 1);
+    EXPECT_EQ(list->List()->count(), 1);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+
+    // A second run lists one fewer.
+    select(window, run);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(session->ErrorCount(), 1);
+    EXPECT_EQ(list->List()->count(), 1);
+
+    // Skipped, it stays a known error: the next run lists it as SKIP- and
+    // draws nothing red.
+    list->SkipButton()->click();
+    EXPECT_EQ(session->SkippedCount(), 1);
+    select(window, run);
+    EXPECT_EQ(session->ErrorCount(), 0);
+    EXPECT_EQ(session->SkippedCount(), 1);
+    ASSERT_EQ(list->List()->count(), 1);
+    EXPECT_TRUE(list->List()->item(0)->text().startsWith(QStringLiteral("SKIP-Krátké úseky linií")));
+    EXPECT_EQ(list->Summary()->text(), QStringLiteral("Chyb: 0, známých (SKIP-): 1"));
+    EXPECT_EQ(session->DrawnErrors()->GetCount(), 0);
+    if (!golden.isEmpty()) {
+        settle(window);
+        drawn = picture(window);
+        EXPECT_EQ(redPixels(drawn, drawn.rect()), 0);
+    }
+}
+
+TEST_F(MapChecksOnSample, ErrorsAreDrawnListedSteppedRepairedAndSkippedRunByRun)
+{
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    checkRepairAndSkip(window, QStringLiteral("SkupinyLinie"), QStringLiteral("SkupinyPlochy"),
+                       QStringLiteral("short_segment_error"));
+}
+
+TEST_F(MapChecksOnSample, OnTheSecondProjectTheChecksWorkOnItsOwnLayers)
+{
+    TGraphicForm *window = openSecondProject();
+    ASSERT_TRUE(window);
+    checkRepairAndSkip(window, SecondProjectFixture::SecondLayerName(QStringLiteral("SkupinyLinie")),
+                       SecondProjectFixture::SecondLayerName(QStringLiteral("SkupinyPlochy")), QString());
+    EXPECT_LE(roleQuestions, 1) << "the roles asked once at most";
+}
+
+TEST_F(MapChecksOnSample, ACancelledDialogRunsNothingAndTheListToolSaysWhenThereIsNoRun)
+{
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    SetMapChecksAnswerer([this](QDialog &) {
+        ++dialogs;
+        return false;
+    });
+    select(window, findTool<TMapCheckRun>(window));
+    EXPECT_EQ(dialogs, 1);
+    TMapCheckSession *session = TMapCheckSession::Of(window, false);
+    EXPECT_TRUE(!session || session->Items().empty());
+    select(window, findTool<TMapErrorList>(window));
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Seznam chyb je prázdný: spusťte nejdříve kontrolu mapy.")});
+    select(window, findTool<TMapErrorRepair>(window));
+    EXPECT_EQ(host.messages().size(), 2);
+    EXPECT_EQ(host.messages().value(1), QStringLiteral("V seznamu chyb není vybrána žádná chyba."));
+}
+
+TEST_F(MapChecksOnSample, TheHatchedRepairRefusesALayerWithoutHatchedAreas)
+{
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    SetMapChecksAnswerer([this](QDialog &dialog) {
+        auto *repair = dynamic_cast<HatchRepairDialog *>(&dialog);
+        if (!repair)
+            return false;
+        ++dialogs;
+        repair->HatchedBox()->setCurrentIndex(comboIndex(repair->HatchedBox(), QStringLiteral("SkupinyPlochy")));
+        return true;
+    });
+    select(window, findTool<TMapHatchRepair>(window));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(host.messages(),
+              QStringList{QStringLiteral("Vrstva „SkupinyPlochy“ nemá šrafované ani těžební plochy.")});
+}
+
+// A layer "Srafy" of the map: two hatched cells of 100 m with the same
+// hatch side by side and a hatched island of 0.0004 m in the first, too
+// small to be rebuilt. The repair merges the cells and loses the island:
+// its list "Ztracené plochy" is drawn and listed.
+TEST_F(MapChecksOnSample, TheHatchedRepairListsTheLostAreas)
+{
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    const double x0 = -744600, y0 = -1045600;
+    auto lines = std::make_unique<TPolyLineCollection>();
+    auto segment = [&](std::vector<TDoubleCoord> points) {
+        auto *line = new TPolyLineElement;
+        for (const TDoubleCoord &p : points)
+            line->AddXY(x0 + p.X, y0 + p.Y);
+        line->RecalculateRect();
+        lines->AddElement(line);
+    };
+    for (double y : {0.0, 100.0}) {
+        segment({{0, y}, {100, y}});
+        segment({{100, y}, {200, y}});
+    }
+    for (double x : {0.0, 100.0, 200.0})
+        segment({{x, 0}, {x, 100}});
+    const double a = 50, b = 50.0004;
+    segment({{a, a}, {b, a}, {b, b}, {a, b}, {a, a}});
+    lines->ResetAndUpdate();
+    TClearLines clean;
+    clean.SetNoProgress(true);
+    clean.SetInput(lines.get());
+    clean.DoIt();
+    TAreasFromClearLines build;
+    build.SetNoProgress(true);
+    build.SetInput(lines.get());
+    build.DoIt();
+    auto *built = ElementAs<TEntity>(build.Output());
+    ASSERT_TRUE(built);
+    auto *hatched = new TAreaCollection;
+    hatched->SetName(QStringLiteral("Srafy"));
+    for (const auto &[x, y, znacka] : std::vector<std::tuple<double, double, int>>{
+             {20, 20, 5}, {150, 50, 5}, {50.0002, 50.0002, 8}})
+        for (TElement *e : built->Children())
+            if (auto *area = ElementAs<TAreaElement>(e); area && area->IsHitByXY(x0 + x, y0 + y, 0)) {
+                auto *object = new TSRFPlocha;
+                object->SetZnacka(qint16(znacka));
+                object->SetGeometry(area);
+                hatched->AddAndUpdateRect(object);
+                break;
+            }
+    data->AddElement(hatched);
+    ASSERT_EQ(hatched->GetCount(), 3);
+
+    SetMapChecksAnswerer([this](QDialog &dialog) {
+        auto *repair = dynamic_cast<HatchRepairDialog *>(&dialog);
+        if (!repair)
+            return false;
+        ++dialogs;
+        repair->HatchedBox()->setCurrentIndex(comboIndex(repair->HatchedBox(), QStringLiteral("Srafy")));
+        repair->AreasBox()->setCurrentIndex(0);
+        return true;
+    });
+    select(window, findTool<TMapHatchRepair>(window));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(hatched->GetCount(), 1) << "the cells merged, the island gone";
+    TMapCheckSession *session = TMapCheckSession::Of(window, false);
+    ASSERT_TRUE(session);
+    auto *list = dynamic_cast<ErrorListWindow *>(session->ListWindow());
+    ASSERT_TRUE(list && list->isVisible());
+    QStringList texts;
+    for (int i = 0; i < list->List()->count(); ++i)
+        texts << list->List()->item(i)->text();
+    EXPECT_EQ(texts.filter(QStringLiteral("Ztracené plochy")).size(), 1) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(session->ErrorCount(), int(texts.size()));
+    EXPECT_GE(session->DrawnErrors()->GetCount(), 1) << "the lost area drawn over the map";
+}
+
+// The error list over the map on a virtual X screen with a window manager:
+// the whole screen as the forester sees it (app.shell.checks_xvfb).
+TEST_F(MapChecksOnSample, ScreenPicture)
+{
+    const QString file = qEnvironmentVariable("VOREM_CHECKS_PICTURE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "only under the virtual X screen";
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(plantShortSegment(0) && plantShortSegment(3));
+    answerShortSegmentsOnly(true);
+    select(window, findTool<TMapCheckRun>(window));
+    TMapCheckSession *session = TMapCheckSession::Of(window, false);
+    ASSERT_TRUE(session && session->ErrorCount() >= 2);
+    // The window manager frames and the X server paints the windows in
+    // real time: the messages run for two seconds before the grab.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2000) {
+        pump();
+        QThread::msleep(20);
+    }
+    settle(window);
+    // The screen grabbed from outside, as the X server shows it, while the
+    // windows keep answering.
+    const QString grab = qEnvironmentVariable("VOREM_SCREEN_GRAB");
+    ASSERT_FALSE(grab.isEmpty()) << "the screen grabber names its program";
+    QProcess grabber;
+    QEventLoop loop;
+    QObject::connect(&grabber, &QProcess::finished, &loop, &QEventLoop::quit);
+    grabber.start(grab, {file, QStringLiteral("20")});
+    ASSERT_TRUE(grabber.waitForStarted());
+    // An event loop runs the windows until the picture is taken, as on a
+    // desktop (the end of the grabber is told only from within the loop).
+    if (grabber.state() != QProcess::NotRunning)
+        loop.exec();
+    ASSERT_EQ(grabber.exitCode(), 0) << grabber.readAllStandardError().toStdString();
+    if (!dialogPicture.isNull()) {
+        ASSERT_TRUE(dialogPicture.save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("_dialog.png"))));
+    }
+}
+
+// The start script of the object model as installed: with the kinds table
+// beside the program the catalogue holds its kinds; without it one Czech
+// line names the missing table.
+TEST_F(MapChecksOnSample, TheStartScriptLoadsTheTopolKindsFromBesideTheProgram)
+{
+    // The installed Model.Qex is in the program folder, the table not yet.
+    const auto kindsMessages = [this] { return host.messages().filter(QStringLiteral("znacky.dbf")); };
+    host.clear();
+    mainTool->CreateNewModel();
+    EXPECT_FALSE(FindTopolDruhy() && FindTopolDruhy()->L()->GetCount() > 0);
+    ASSERT_EQ(kindsMessages().size(), 1);
+    EXPECT_EQ(kindsMessages()[0], QStringLiteral("Soubor ") + programFolder() +
+                                      QStringLiteral("znacky.dbf asi neexistuje... nelze načíst druhy z TopoLu"));
+
+    installKinds();
+    host.clear();
+    mainTool->CreateNewModel();
+    EXPECT_TRUE(kindsMessages().isEmpty());
+    TTopolDruhy *kinds = FindTopolDruhy();
+    ASSERT_TRUE(kinds);
+    kinds->SetFindLDruhKod(11);
+    EXPECT_EQ(kinds->ActualDruhName(), QStringLiteral("Cesta"));
+    EXPECT_EQ(kinds->B()->GetCount(), 2);
+    EXPECT_EQ(kinds->P()->GetCount(), 3);
+}
+
+} // namespace
+} // namespace pluvo::test
