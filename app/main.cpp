@@ -62,6 +62,7 @@
 #include "gis/models/parcels/ui/ParcelsUiRegistration.h"
 #include "gis/models/reports/ReportsRegistration.h"
 #include "gis/models/reports/plan/PlanReportsRegistration.h"
+#include "gis/models/reports/ui/ReportsUiRegistration.h"
 #include "gis/models/sync/ui/SyncUiRegistration.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/elements/MessagePump.h"
@@ -294,6 +295,7 @@ int main(int argc, char **argv)
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
     pluvo::AddModuleInitialisation("parcel dialogs", &vorem::shell::RegisterParcelsUiClasses);
     pluvo::AddModuleInitialisation("table synchronisation", &pluvo::RegisterSyncUiClasses);
+    pluvo::AddModuleInitialisation("inventory settings", &pluvo::RegisterReportsUiClasses);
     pluvo::AddModuleInitialisation("unit export dialog", &vorem::shell::RegisterExportUiClasses);
     pluvo::AddModuleInitialisation("shell controls", &pluvo::InitShellControlsModule);
     pluvo::AddModuleInitialisation("map window and viewer", &pluvo::InitShellMapModule);

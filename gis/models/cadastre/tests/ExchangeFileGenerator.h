@@ -28,6 +28,10 @@ struct ExchangeFileOptions {
     bool arc = true;
     // Title deeds, shares and persons.
     bool owners = true;
+    // National coordinates of the grid's first node (Y east-west, X
+    // north-south).
+    double originY = 700000.0;
+    double originX = 1100000.0;
 };
 
 // What the file holds for one parcel, as the reader should find it.

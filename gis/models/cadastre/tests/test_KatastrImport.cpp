@@ -1,0 +1,185 @@
+// The cadastral import from the desktop on the sample project: a land
+// register exchange file of four parcels of about one hectare lying inside
+// the sample's southern parcel part of 48.6 ha, chosen in the file dialog,
+// goes into the sample's own parcel model and parts layer, beside the
+// sample's parts; OGR's VFK driver reads the same parcels from the file.
+
+#include "gis/models/cadastre/t_KatastrImport.h"
+#include "gis/models/cadastre/tests/CadastreTestSupport.h"
+#include "gis/models/cadastre/tests/ExchangeFileGenerator.h"
+
+#include "app/sample/SampleMapModels.h"
+#include "app/sample/SampleProject.h"
+#include "gis/models/parcels/e_ParcelModel.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/world/e_World.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace pluvo;
+using namespace pluvo::cadastretest;
+
+namespace {
+
+class KatastrImportTest : public CadastreTest {
+protected:
+    // The sample's data (blocks and map models) as the open project's
+    // "DATA"; false when it could not be written or read.
+    bool openSampleData()
+    {
+        const QString folder = writeSample();
+        QString reason;
+        if (folder.isEmpty() || !vorem::sample::WriteSampleMapModels(folder, &reason))
+            return false;
+        auto *data = ElementAs<TEntity>(LoadModelFile(vorem::sample::DataFileName(folder)));
+        if (!data)
+            return false;
+        data->SetName(QStringLiteral("DATA"));
+        World()->ObjectModel()->AddElement(data);
+        m_data = data;
+        return true;
+    }
+    TEntity *layer(const char *name) const
+    {
+        return m_data ? ElementAs<TEntity>(m_data->FindElementName(QString::fromLatin1(name))) : nullptr;
+    }
+    void TearDown() override
+    {
+        if (TEntity *data = m_data.get())
+            World()->ObjectModel()->FreeElement(data);
+        CadastreTest::TearDown();
+    }
+    WeakRef<TEntity> m_data;
+};
+
+// The parcels' official areas in square metres as OGR's VFK driver reads
+// them, sorted; empty without ogrinfo.
+std::vector<int> ogrParcelAreas(const QString &file)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ogrinfo")).isEmpty())
+        return {};
+    QProcess ogr;
+    ogr.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-q"), file, QStringLiteral("PAR")});
+    if (!ogr.waitForFinished(60000))
+        return {};
+    std::vector<int> areas;
+    static const QRegularExpression row(QStringLiteral("VYMERA_PARCELY \\([A-Za-z0-9]+\\) = (\\d+)"));
+    for (auto it = row.globalMatch(QString::fromLocal8Bit(ogr.readAllStandardOutput())); it.hasNext();)
+        areas.push_back(it.next().captured(1).toInt());
+    std::sort(areas.begin(), areas.end());
+    return areas;
+}
+
+TEST_F(KatastrImportTest, AnExchangeFileChosenInTheDialogJoinsTheSamplesParcelModelAndPartsLayer)
+{
+    ASSERT_TRUE(openSampleData());
+    TEntity *parts = layer(vorem::sample::kParcelPartLayer);
+    TEntity *lines = layer("ParcelyCastiLinie");
+    ASSERT_NE(parts, nullptr);
+    ASSERT_NE(lines, nullptr);
+    auto *model = ElementAs<Tgis_ParcelModel>(m_data->FindElementClass(Tgis_ParcelModel::staticClass()));
+    ASSERT_NE(model, nullptr) << "the sample ships a parcel model";
+    const int partsBefore = parts->GetCount(), linesBefore = lines->GetCount(), layersBefore = m_data->GetCount();
+
+    // Two by two cells of 100 m inside the southern sample part: the
+    // sample's box runs from x -745000 to -743800, y -1046000 to -1045100
+    // (national Y = -x, X = -y), the southern part up to y -1045505.
+    ExchangeFileOptions options;
+    options.columns = 2;
+    options.rows = 2;
+    options.cell = 100.0;
+    options.areas = 1;
+    options.arc = false;
+    options.originY = 744400.0;
+    options.originX = 1045700.0;
+    const QString file = dir.filePath(QStringLiteral("obec.vfk"));
+    const GeneratedExchangeFile made = WriteExchangeFile(file, options);
+    ASSERT_FALSE(made.parcels.empty());
+
+    // Cancelled in the dialog: nothing is read, nothing said.
+    TKatastrImport cancelled;
+    cancelled.SetNoProgress(true);
+    cancelled.DoIt();
+    EXPECT_EQ(cancelled.Error(), 1);
+    EXPECT_EQ(parts->GetCount(), partsBefore);
+
+    host.clear();
+    host.chosenFiles = {file};
+    TKatastrImport tool;
+    tool.SetNoProgress(true);
+    tool.DoIt();
+    pump();
+    EXPECT_EQ(tool.Error(), 0);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    int offered = 0;
+    for (const auto &call : host.calls)
+        offered += call.kind == QLatin1String("file") && call.caption == QStringLiteral("Import výměnného formátu katastru");
+    EXPECT_EQ(offered, 1) << "the file dialog";
+    EXPECT_EQ(tool.Output(), model) << "the project's own parcel model";
+    EXPECT_EQ(ElementAs<Tgis_ParcelModel>(m_data->FindElementClass(Tgis_ParcelModel::staticClass())), model);
+
+    // The new parts lie in the sample's parts layer, their lines in its
+    // line layer; the other layers made are those of the owners, persons,
+    // points and service lines.
+    std::vector<Tgis_ParcelaCast *> imported;
+    for (int i = partsBefore; i < parts->GetCount(); ++i)
+        if (auto *part = ElementAs<Tgis_ParcelaCast>(parts->Get(i)))
+            imported.push_back(part);
+    ASSERT_EQ(imported.size(), made.parcels.size());
+    EXPECT_GT(lines->GetCount(), linesBefore);
+    EXPECT_EQ(m_data->GetCount(), layersBefore + 4);
+    EXPECT_EQ(m_data->FindElementName(QStringLiteral("ARE_PAR")), nullptr);
+
+    // Each imported part: about one hectare, inside the sample's southern
+    // part (48.6 ha), and the smaller of the two under its label point.
+    auto *south = ElementAs<Tgis_ParcelaCast>(parts->Get(0));
+    ASSERT_NE(south, nullptr);
+    auto *southArea = ElementAs<TAreaElement>(south->Geometry());
+    ASSERT_NE(southArea, nullptr);
+    EXPECT_NEAR(std::abs(southArea->GetArea()) / 10000, 48.6, 1e-6);
+    std::vector<int> ours;
+    for (Tgis_ParcelaCast *part : imported) {
+        auto *area = ElementAs<TAreaElement>(part->Geometry());
+        ASSERT_NE(area, nullptr) << part->GetName().toStdString();
+        EXPECT_NEAR(std::abs(area->GetArea()) / 10000, 1.0, 0.25);
+        const double x = (area->MinX() + area->MaxX()) / 2, y = (area->MinY() + area->MaxY()) / 2;
+        EXPECT_TRUE(area->XYIsInside(x, y));
+        EXPECT_TRUE(southArea->XYIsInside(x, y));
+        ASSERT_NE(part->Parcela(), nullptr);
+        ASSERT_NE(part->Parcela()->Katastr(), nullptr);
+        EXPECT_EQ(part->Parcela()->Katastr()->GetOwnerEntity(0), model);
+        ours.push_back(int(std::lround(part->Parcela()->Vymera())));
+    }
+    std::sort(ours.begin(), ours.end());
+    const std::vector<int> theirs = ogrParcelAreas(file);
+    if (theirs.empty())
+        GTEST_SKIP() << "ogrinfo (GDAL's VFK driver) is not installed";
+    EXPECT_EQ(ours, theirs);
+}
+
+TEST_F(KatastrImportTest, WithoutAProjectOrWithAnUnknownFormatOneCzechMessage)
+{
+    TKatastrImport noProject;
+    noProject.SetNoProgress(true);
+    noProject.SetFileName(dir.filePath(QStringLiteral("obec.vfk")));
+    noProject.DoIt();
+    EXPECT_EQ(noProject.Error(), 1);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Není otevřen žádný projekt: katastr není kam načíst.")});
+
+    host.clear();
+    TKatastrImport unknown;
+    unknown.SetFormat(QStringLiteral("SHP"));
+    unknown.DoIt();
+    EXPECT_EQ(unknown.Error(), 1);
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("Neznámý formát katastru \"SHP\": zadejte VFK, DKM, VGI nebo DGN.")});
+}
+
+} // namespace
