@@ -7,6 +7,8 @@
 #include "gis/models/parcels/t_ParcelModelSelector.h"
 #include "gis/models/reports/t_SoupisParcel.h"
 #include "gis/models/reports/t_SoupisTyp.h"
+#include "platform/core/elements/WeakRef.h"
+#include "platform/core/world/e_World.h"
 #include "platform/port/ui/Host.h"
 
 #include <QApplication>
