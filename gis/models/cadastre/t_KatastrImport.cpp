@@ -4,6 +4,7 @@
 #include "gis/models/parcels/e_Owners.h"
 #include "gis/models/parcels/e_ParcelModel.h"
 #include "gis/models/parcels/e_Persons.h"
+#include "gis/models/parcels/t_ParcelModelSelector.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/tools/t_Technology.h"
 #include "platform/core/world/e_World.h"
@@ -123,12 +124,19 @@ void TKatastrImport::DoIt()
     }
 
     auto *model = katastrModel<Tgis_ParcelModel>(*data, QStringLiteral("ModelParcel"));
+    // The parts go where the model's parts are, else into the layer the
+    // project chose for the parcel parts; the lines into the layer chosen
+    // for their borders, else the one named after the parts' layer.
     TEntity *parts = PartsLayerOf(model, data);
     if (!parts)
+        parts = ProjectLayerOfRole(QStringLiteral("CastiParcel"));
+    if (!parts)
         parts = katastrLayer<TAreaCollection>(*data, QStringLiteral("ARE_PAR"));
-    const QString linesName = parts->GetName() == QLatin1String("ARE_PAR") ? QStringLiteral("LIN_PAR")
-                                                                           : parts->GetName() + QStringLiteral("Linie");
-    TEntity *lines = katastrLayer<TPolyLineCollection>(*data, linesName);
+    TEntity *lines = ProjectLayerOfRole(QStringLiteral("CastiParcelLinie"));
+    if (!lines)
+        lines = katastrLayer<TPolyLineCollection>(*data, parts->GetName() == QLatin1String("ARE_PAR")
+                                                             ? QStringLiteral("LIN_PAR")
+                                                             : parts->GetName() + QStringLiteral("Linie"));
 
     std::unique_ptr<TCreateParcelModelFromDGN> importer;
     if (format == QLatin1String("VFK")) {

@@ -6,9 +6,11 @@
 // file is chosen in the file dialog (opened at the project's data folder)
 // unless FileName names it. The parcels go into the project's parcel model
 // under "DATA" (made when the project has none), their parts into the
-// layer that holds the model's parts already (else "ARE_PAR"), the
-// boundary lines into that layer's line layer ("<parts layer>Linie", else
-// "LIN_PAR"); the map windows are told the data changed and draw them.
+// layer that holds the model's parts already (else the layer the project
+// chose for the role "CastiParcel", else "ARE_PAR"), the boundary lines
+// into the layer chosen for "CastiParcelLinie" (else "<parts layer>Linie",
+// else "LIN_PAR"); the map windows are told the data changed and draw
+// them.
 
 #include "platform/core/tools/t_Tool.h"
 

@@ -11,6 +11,8 @@
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
 #include "gis/models/parcels/e_ParcelModel.h"
+#include "gis/models/parcels/t_ParcelModelSelector.h"
+#include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/world/e_World.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
@@ -162,6 +164,56 @@ TEST_F(KatastrImportTest, AnExchangeFileChosenInTheDialogJoinsTheSamplesParcelMo
     if (theirs.empty())
         GTEST_SKIP() << "ogrinfo (GDAL's VFK driver) is not installed";
     EXPECT_EQ(ours, theirs);
+}
+
+// A project without a parcel model: the model is made under "DATA"; the
+// parts and lines go into the layers the project chose for the parcel
+// roles, else into "ARE_PAR" and "LIN_PAR", made for them.
+TEST_F(KatastrImportTest, WithoutAParcelModelThePartsGoToTheLayersChosenForTheirRoles)
+{
+    ExchangeFileOptions options;
+    options.columns = 2;
+    options.rows = 1;
+    options.areas = 1;
+    options.owners = false;
+    const QString file = dir.filePath(QStringLiteral("dva.vfk"));
+    ASSERT_EQ(WriteExchangeFile(file, options).parcels.size(), 2u);
+    for (const bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen ? "roles chosen" : "no roles");
+        auto *data = new TOwnerEntity;
+        data->SetName(QStringLiteral("DATA"));
+        auto *pozemky = new TAreaCollection;
+        pozemky->SetName(QStringLiteral("Pozemky"));
+        data->AddElement(pozemky);
+        auto *hranice = new TPolyLineCollection;
+        hranice->SetName(QStringLiteral("HranicePozemku"));
+        data->AddElement(hranice);
+        World()->ObjectModel()->AddElement(data);
+        m_data = data;
+        if (chosen)
+            SetProjectLayerRoles([](const QString &role) {
+                return role == QLatin1String("CastiParcel")        ? QStringLiteral("ObjectModel.DATA.Pozemky")
+                       : role == QLatin1String("CastiParcelLinie") ? QStringLiteral("ObjectModel.DATA.HranicePozemku")
+                                                                   : QString();
+            });
+        TKatastrImport tool;
+        tool.SetNoProgress(true);
+        tool.SetFileName(file);
+        tool.DoIt();
+        SetProjectLayerRoles({});
+        EXPECT_EQ(tool.Error(), 0) << messages().join(u'|').toStdString();
+        auto *model = ElementAs<Tgis_ParcelModel>(data->FindElementClass(Tgis_ParcelModel::staticClass()));
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->GetName(), QStringLiteral("ModelParcel"));
+        TEntity *parts = chosen ? pozemky : layer("ARE_PAR");
+        TEntity *lines = chosen ? hranice : layer("LIN_PAR");
+        ASSERT_NE(parts, nullptr);
+        ASSERT_NE(lines, nullptr);
+        EXPECT_EQ(parts->GetCount(), 2);
+        EXPECT_GT(lines->GetCount(), 0);
+        EXPECT_EQ(TKatastrImport::PartsLayerOf(model, data), parts);
+        World()->ObjectModel()->FreeElement(data);
+    }
 }
 
 TEST_F(KatastrImportTest, WithoutAProjectOrWithAnUnknownFormatOneCzechMessage)

@@ -147,11 +147,20 @@ void TSoupisDialog::DoIt()
     // them, the lines beside the parcel model's parts, a forest-type layer.
     auto *parcelModel = ElementAs<Tgis_ParcelModel>(FindModelInProjectData(Tgis_ParcelModel::staticClass()));
     auto *forestModel = ElementAs<Tgis_ForestModel>(data->FindElementClass(Tgis_ForestModel::staticClass()));
-    TEntity *standAreas = soupisLayerOf(*data, Tgis_PorostniSkupina::staticClass());
+    // The layers the project chose for the map tools' roles come first.
+    const auto roleOr = [](const char *role, const QString &otherwise) {
+        TEntity *layer = ProjectLayerOfRole(QString::fromLatin1(role));
+        return layer ? layer->GetName() : otherwise;
+    };
+    TEntity *standAreas = ProjectLayerOfRole(QStringLiteral("PlochySkupin"));
+    if (!standAreas)
+        standAreas = soupisLayerOf(*data, Tgis_PorostniSkupina::staticClass());
     const QString standAreasName = standAreas ? standAreas->GetName() : QString();
-    const QString standLinesName = soupisLinesBeside(*data, standAreas, QStringLiteral("LIN_DET"));
-    const QString parcelLinesName =
-        soupisLinesBeside(*data, TKatastrImport::PartsLayerOf(parcelModel, data), QStringLiteral("LIN_PAR"));
+    const QString standLinesName =
+        roleOr("LinieSkupin", soupisLinesBeside(*data, standAreas, QStringLiteral("LIN_DET")));
+    const QString parcelLinesName = roleOr(
+        "CastiParcelLinie",
+        soupisLinesBeside(*data, TKatastrImport::PartsLayerOf(parcelModel, data), QStringLiteral("LIN_PAR")));
     QString typeAreasName;
     for (TElement *e : data->Children())
         if (ElementAs<TEntity>(e) && e->GetName().contains(QLatin1String("typ"), Qt::CaseInsensitive) &&
