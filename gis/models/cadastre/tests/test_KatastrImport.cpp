@@ -90,17 +90,7 @@ TEST_F(KatastrImportTest, AnExchangeFileChosenInTheDialogJoinsTheSamplesParcelMo
     ASSERT_NE(model, nullptr) << "the sample ships a parcel model";
     const int partsBefore = parts->GetCount(), linesBefore = lines->GetCount(), layersBefore = m_data->GetCount();
 
-    // Two by two cells of 100 m inside the southern sample part: the
-    // sample's box runs from x -745000 to -743800, y -1046000 to -1045100
-    // (national Y = -x, X = -y), the southern part up to y -1045505.
-    ExchangeFileOptions options;
-    options.columns = 2;
-    options.rows = 2;
-    options.cell = 100.0;
-    options.areas = 1;
-    options.arc = false;
-    options.originY = 744400.0;
-    options.originX = 1045700.0;
+    const ExchangeFileOptions options = InsideSampleSouthPart();
     const QString file = dir.filePath(QStringLiteral("obec.vfk"));
     const GeneratedExchangeFile made = WriteExchangeFile(file, options);
     ASSERT_FALSE(made.parcels.empty());

@@ -1104,16 +1104,7 @@ TEST_F(SampleProjectEditing, AfterAnExchangeFileImportAClickOpensTheImportedParc
     ASSERT_TRUE(layer);
     const int before = layer->GetCount();
 
-    cadastretest::ExchangeFileOptions options;
-    options.columns = 2;
-    options.rows = 2;
-    options.cell = 100.0;
-    options.areas = 1;
-    options.arc = false;
-    // National Y = -x, X = -y: cells from x -744600 to -744400 and y
-    // -1045900 to -1045700, inside the south part (y below -1045505).
-    options.originY = 744400.0;
-    options.originX = 1045700.0;
+    const cadastretest::ExchangeFileOptions options = cadastretest::InsideSampleSouthPart();
     const QString file = m_dir.filePath(QStringLiteral("obec.vfk"));
     const cadastretest::GeneratedExchangeFile made = cadastretest::WriteExchangeFile(file, options);
     ASSERT_EQ(made.parcels.size(), 4u);

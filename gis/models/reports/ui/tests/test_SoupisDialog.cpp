@@ -10,6 +10,7 @@
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
+#include "app/shell/tools/tests/ToolsTestSupport.h"
 #include "gis/models/reports/ReportWorkbooks.h"
 #include "gis/models/reports/ui/ReportsUiRegistration.h"
 #include "gis/models/reports/ui/t_SoupisDialog.h"
@@ -35,24 +36,8 @@ using namespace pluvo;
 
 namespace {
 
-class SoupisApplication : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_gis_reports_ui";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            m_application = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_application;
-};
-
 [[maybe_unused]] ::testing::Environment *const soupisApplication =
-    ::testing::AddGlobalTestEnvironment(new SoupisApplication);
+    ::testing::AddGlobalTestEnvironment(new test::WidgetApplicationEnvironment);
 
 class SoupisDialogTest : public test::WorldTest {
 protected:
