@@ -116,6 +116,8 @@ protected:
 
     TEntity *groups = nullptr;
     TEntity *lines = nullptr;
+    // The data file's root ("DATA").
+    TEntity *dataRoot() const { return ElementAs<TEntity>(m_data.get()); }
 
 private:
     QTemporaryDir m_dir;
@@ -251,15 +253,14 @@ TEST_P(SampleMapModels, AVertexMovedOnALineMovesBothAreasBesideIt)
 // layer belongs through its parcel to its cadastral area and parcel group.
 TEST_P(SampleMapModels, EveryParcelPartBelongsToTheParcelModelOfTheData)
 {
-    auto *root = ElementAs<TEntity>(m_data.get());
-    auto *model = ElementAs<Tgis_ParcelModel>(root->FindElementClass(Tgis_ParcelModel::staticClass()));
+    auto *model = ElementAs<Tgis_ParcelModel>(dataRoot()->FindElementClass(Tgis_ParcelModel::staticClass()));
     ASSERT_NE(model, nullptr) << "no parcel model under DATA";
     ASSERT_EQ(model->GetCount(), 1);
     auto *area = ElementAs<Tgis_Katastr>(model->Get(0));
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->Cislo(), 600001);
     EXPECT_EQ(area->Nazev(), QStringLiteral("Vzorová"));
-    auto *parts = ElementAs<TEntity>(root->FindElementName(QString::fromLatin1(vorem::sample::kParcelPartLayer)));
+    auto *parts = ElementAs<TEntity>(dataRoot()->FindElementName(QString::fromLatin1(vorem::sample::kParcelPartLayer)));
     ASSERT_NE(parts, nullptr);
     ASSERT_EQ(parts->GetCount(), 2);
     for (TElement *e : parts->Children()) {

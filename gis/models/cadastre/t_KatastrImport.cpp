@@ -73,8 +73,11 @@ TEntity *TKatastrImport::PartsLayerOf(Tgis_ParcelModel *model, TEntity *data)
         Tgis_KParcely *parcels = area ? area->Parcely() : nullptr;
         if (!parcels)
             continue;
-        for (TElement *p : parcels->Children())
-            for (TElement *e : p->Children()) {
+        for (TElement *p : parcels->Children()) {
+            auto *parcel = ElementAs<Tgis_Parcela>(p);
+            if (!parcel)
+                continue;
+            for (TElement *e : parcel->Children()) {
                 auto *part = ElementAs<Tgis_ParcelaCast>(e);
                 if (!part)
                     continue;
@@ -82,6 +85,7 @@ TEntity *TKatastrImport::PartsLayerOf(Tgis_ParcelModel *model, TEntity *data)
                     if (auto *layer = ElementAs<TEntity>(part->GetOwnerEntity(i)); layer && data->IndexOf(layer) >= 0)
                         return layer;
             }
+        }
     }
     return nullptr;
 }

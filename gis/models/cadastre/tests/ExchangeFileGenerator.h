@@ -35,10 +35,10 @@ struct ExchangeFileOptions {
 };
 
 // Two by two parcels of 100 m (about a hectare each) of one cadastral area,
-// lying inside the sample's southern parcel part of 48.6 ha: the sample's
+// lying inside the sample's northern parcel part of 48.6 ha: the sample's
 // box runs from x -745000 to -743800 and y -1046000 to -1045100 (national
-// Y = -x, X = -y), its southern part up to y -1045505.
-inline ExchangeFileOptions InsideSampleSouthPart()
+// Y = -x, X = -y), its northern part from y -1045505.
+inline ExchangeFileOptions InsideSampleNorthPart()
 {
     ExchangeFileOptions options;
     options.columns = 2;
@@ -47,7 +47,7 @@ inline ExchangeFileOptions InsideSampleSouthPart()
     options.areas = 1;
     options.arc = false;
     options.originY = 744400.0;
-    options.originX = 1045700.0;
+    options.originX = 1045200.0;
     return options;
 }
 

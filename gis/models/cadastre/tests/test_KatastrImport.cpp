@@ -1,6 +1,6 @@
 // The cadastral import from the desktop on the sample project: a land
 // register exchange file of four parcels of about one hectare lying inside
-// the sample's southern parcel part of 48.6 ha, chosen in the file dialog,
+// the sample's northern parcel part of 48.6 ha, chosen in the file dialog,
 // goes into the sample's own parcel model and parts layer, beside the
 // sample's parts; OGR's VFK driver reads the same parcels from the file.
 
@@ -90,7 +90,7 @@ TEST_F(KatastrImportTest, AnExchangeFileChosenInTheDialogJoinsTheSamplesParcelMo
     ASSERT_NE(model, nullptr) << "the sample ships a parcel model";
     const int partsBefore = parts->GetCount(), linesBefore = lines->GetCount(), layersBefore = m_data->GetCount();
 
-    const ExchangeFileOptions options = InsideSampleSouthPart();
+    const ExchangeFileOptions options = InsideSampleNorthPart();
     const QString file = dir.filePath(QStringLiteral("obec.vfk"));
     const GeneratedExchangeFile made = WriteExchangeFile(file, options);
     ASSERT_FALSE(made.parcels.empty());
@@ -129,13 +129,15 @@ TEST_F(KatastrImportTest, AnExchangeFileChosenInTheDialogJoinsTheSamplesParcelMo
     EXPECT_EQ(m_data->GetCount(), layersBefore + 4);
     EXPECT_EQ(m_data->FindElementName(QStringLiteral("ARE_PAR")), nullptr);
 
-    // Each imported part: about one hectare, inside the sample's southern
-    // part (48.6 ha), and the smaller of the two under its label point.
-    auto *south = ElementAs<Tgis_ParcelaCast>(parts->Get(0));
-    ASSERT_NE(south, nullptr);
-    auto *southArea = ElementAs<TAreaElement>(south->Geometry());
-    ASSERT_NE(southArea, nullptr);
-    EXPECT_NEAR(std::abs(southArea->GetArea()) / 10000, 48.6, 1e-6);
+    // Each imported part: about one hectare, inside the sample's northern
+    // part (48.6 ha), the smaller of the two under its label point.
+    TAreaElement *north = nullptr;
+    for (int i = 0; i < partsBefore; ++i)
+        if (auto *part = ElementAs<Tgis_ParcelaCast>(parts->Get(i)))
+            if (auto *area = ElementAs<TAreaElement>(part->Geometry());
+                area && std::abs(std::abs(area->GetArea()) / 10000 - 48.6) < 1e-6)
+                north = area;
+    ASSERT_NE(north, nullptr) << "the sample's northern part of 48.6 ha";
     std::vector<int> ours;
     for (Tgis_ParcelaCast *part : imported) {
         auto *area = ElementAs<TAreaElement>(part->Geometry());
@@ -143,11 +145,11 @@ TEST_F(KatastrImportTest, AnExchangeFileChosenInTheDialogJoinsTheSamplesParcelMo
         EXPECT_NEAR(std::abs(area->GetArea()) / 10000, 1.0, 0.25);
         const double x = (area->MinX() + area->MaxX()) / 2, y = (area->MinY() + area->MaxY()) / 2;
         EXPECT_TRUE(area->XYIsInside(x, y));
-        EXPECT_TRUE(southArea->XYIsInside(x, y));
+        EXPECT_TRUE(north->XYIsInside(x, y));
         ASSERT_NE(part->Parcela(), nullptr);
         ASSERT_NE(part->Parcela()->Katastr(), nullptr);
-        EXPECT_EQ(part->Parcela()->Katastr()->GetOwnerEntity(0), model);
-        ours.push_back(int(std::lround(part->Parcela()->Vymera())));
+        EXPECT_GE(model->IndexOf(part->Parcela()->Katastr()), 0) << "an area of the project's model";
+        ours.push_back(int(std::lround(part->Parcela()->Vymera() * 10000))); // hectares
     }
     std::sort(ours.begin(), ours.end());
     const std::vector<int> theirs = ogrParcelAreas(file);

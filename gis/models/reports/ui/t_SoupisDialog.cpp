@@ -146,7 +146,6 @@ void TSoupisDialog::DoIt()
     // The likeliest layers: the stand groups' areas and the lines beside
     // them, the lines beside the parcel model's parts, a forest-type layer.
     auto *parcelModel = ElementAs<Tgis_ParcelModel>(FindModelInProjectData(Tgis_ParcelModel::staticClass()));
-    auto *forestModel = ElementAs<Tgis_ForestModel>(data->FindElementClass(Tgis_ForestModel::staticClass()));
     // The layers the project chose for the map tools' roles come first.
     const auto roleOr = [](const char *role, const QString &otherwise) {
         TEntity *layer = ProjectLayerOfRole(QString::fromLatin1(role));

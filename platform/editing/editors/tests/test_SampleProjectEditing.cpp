@@ -1089,7 +1089,7 @@ TEST_F(SampleProjectEditing, APartGivenAnotherNumberInTheParcelDialogMovesAndIts
 
 
 // A land register exchange file of four parcels of about one hectare, all
-// inside the sample's southern parcel part of 48.6 ha, chosen in the file
+// inside the sample's northern parcel part of 48.6 ha, chosen in the file
 // dialog of the cadastral import: the parcels are drawn in the sample's
 // parts layer, and a click inside one with the sample's parcel-part editor
 // opens the parcel dialog on that parcel, not on the large part beneath.
@@ -1104,8 +1104,8 @@ TEST_F(SampleProjectEditing, AfterAnExchangeFileImportAClickOpensTheImportedParc
     ASSERT_TRUE(layer);
     const int before = layer->GetCount();
 
-    const cadastretest::ExchangeFileOptions options = cadastretest::InsideSampleSouthPart();
-    const QString file = m_dir.filePath(QStringLiteral("obec.vfk"));
+    const cadastretest::ExchangeFileOptions options = cadastretest::InsideSampleNorthPart();
+    const QString file = QDir(folder).filePath(QStringLiteral("obec.vfk"));
     const cadastretest::GeneratedExchangeFile made = cadastretest::WriteExchangeFile(file, options);
     ASSERT_EQ(made.parcels.size(), 4u);
     host.clear();
@@ -1140,8 +1140,9 @@ TEST_F(SampleProjectEditing, AfterAnExchangeFileImportAClickOpensTheImportedParc
         shownNumber = form->ed_Cislo->text();
         shownArea = form->l_PlochaCasti->text();
         const QString picture = qEnvironmentVariable("VOREM_PARCEL_DIALOG_PICTURE");
-        if (auto *qt = dynamic_cast<vorem::shell::TQtForm *>(&f); qt && !picture.isEmpty())
+        if (auto *qt = dynamic_cast<vorem::shell::TQtForm *>(&f); qt && !picture.isEmpty()) {
             EXPECT_TRUE(qt->Window()->grab().save(picture));
+        }
         return 0;
     });
     zoomTo(x, y, 300);

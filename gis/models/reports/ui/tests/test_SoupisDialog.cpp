@@ -3,8 +3,8 @@
 // platform: each kind opens its dialog with the project's layers listed and
 // the likeliest chosen, "Storno" runs nothing, "Spustit" runs the parcel
 // inventory into its own workbook, read back by openpyxl. With
-// VOREM_SCREENSHOT_DIR set (a run under xvfb-run) the dialog is saved there
-// as a picture while it is shown.
+// VOREM_SCREENSHOT_DIR set (a run under xvfb-run) the dialog of the
+// inventory by parcel is saved there as a picture while it is shown.
 
 #include "platform/port/excel/tests/ExcelTestSupport.h"
 
@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 using namespace pluvo;
 
@@ -117,6 +118,9 @@ TEST_F(SoupisDialogTest, EachKindOpensItsDialogWithTheSamplesLayersChosen)
         SCOPED_TRACE(k.druh);
         runDialog(QString::fromLatin1(k.druh), [&](QDialog &dialog) {
             EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(k.title));
+            if (const QByteArray folder = qgetenv("VOREM_SCREENSHOT_DIR");
+                !folder.isEmpty() && k.druh == std::string_view("Parcely"))
+                dialog.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/vorem_soupis_dialog_xvfb.png"));
             EXPECT_EQ(chosen(dialog, "c_DETAreas"), QStringLiteral("SkupinyPlochy"));
             EXPECT_EQ(chosen(dialog, "c_DETLines"), QStringLiteral("SkupinyLinie"));
             if (k.parcelLines)
@@ -139,9 +143,6 @@ TEST_F(SoupisDialogTest, EachKindOpensItsDialogWithTheSamplesLayersChosen)
 TEST_F(SoupisDialogTest, SettingsListTheProjectsLayersAndRunTheInventory)
 {
     runDialog(QStringLiteral("Parcely"), [](QDialog &dialog) {
-        dialog.resize(dialog.sizeHint());
-        if (const QByteArray folder = qgetenv("VOREM_SCREENSHOT_DIR"); !folder.isEmpty())
-            dialog.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/vorem_soupis_dialog_xvfb.png"));
         dialog.findChild<QPushButton *>(QStringLiteral("b_Spustit"))->click();
     });
     pump();
