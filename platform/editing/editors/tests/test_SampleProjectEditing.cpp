@@ -1024,7 +1024,8 @@ TEST_F(SampleProjectEditing, AFellingAreaIsFormedInHalfAStandGroupFiledAndDelete
 }
 
 // The sample ships its two parcel parts filed in its parcel model: area
-// 600001, group 1, parcels 101 (south) and 102 (north) of one part each. A
+// 600001, group 1, parcels 101/1 (south) and 102/1 (north) of one part
+// each. A
 // click inside the south part with the sample's parcel-part editor opens
 // the parcel dialog on that part; number 102 typed there and confirmed
 // moves the part to parcel 102, and parcel 101, left without parts, is
@@ -1050,7 +1051,8 @@ TEST_F(SampleProjectEditing, APartGivenAnotherNumberInTheParcelDialogMovesAndIts
     }
     ASSERT_TRUE(south);
     WeakRef<Tgis_Parcela> old(south->Parcela());
-    Tgis_Parcela *north = area->GetParcelaCislo(102, 0, -1);
+    // The sample's parcels are numbered 101/1 and 102/1.
+    Tgis_Parcela *north = area->GetParcelaCislo(102, 1, -1);
     ASSERT_TRUE(north);
     ASSERT_EQ(north->PartCount(), 1);
 
@@ -1079,7 +1081,7 @@ TEST_F(SampleProjectEditing, APartGivenAnotherNumberInTheParcelDialogMovesAndIts
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(shownNumber, QStringLiteral("101")) << "the dialog shows the clicked part's parcel";
     EXPECT_EQ(old.get(), nullptr) << "parcel 101, left without parts, is gone";
-    EXPECT_EQ(area->GetParcelaCislo(101, 0, -1), nullptr);
+    EXPECT_EQ(area->GetParcelaCislo(101, 1, -1), nullptr);
     EXPECT_EQ(south->Parcela(), north) << "the part is in parcel 102";
     EXPECT_EQ(north->PartCount(), 2);
     EXPECT_GE(layer->IndexOf(south), 0) << "and still in the map's parcel layer";
@@ -1143,7 +1145,7 @@ TEST_F(SampleProjectEditing, AfterAnExchangeFileImportAClickOpensTheImportedParc
         if (auto *qt = dynamic_cast<vorem::shell::TQtForm *>(&f); qt && !picture.isEmpty()) {
             EXPECT_TRUE(qt->Window()->grab().save(picture));
         }
-        return 0;
+        return int(mrCancel); // nothing written
     });
     zoomTo(x, y, 300);
     choose(editor);
