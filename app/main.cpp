@@ -16,6 +16,7 @@
 // are printed, and the program ends as a quit request would end it.
 
 #include "app/ProgramArguments.h"
+#include "app/ProgramModules.h"
 #include "app/sample/SampleProject.h"
 #include "app/shell/CentralDialogsWindow.h"
 #include "app/shell/DataEntryWindow.h"
@@ -62,7 +63,6 @@
 #include "gis/models/parcels/ui/ParcelsUiRegistration.h"
 #include "gis/models/reports/ReportsRegistration.h"
 #include "gis/models/reports/plan/PlanReportsRegistration.h"
-#include "gis/models/reports/ui/ReportsUiRegistration.h"
 #include "gis/models/sync/ui/SyncUiRegistration.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/elements/MessagePump.h"
@@ -220,90 +220,7 @@ int main(int argc, char **argv)
     std::unique_ptr<vorem::shell::Desktop> desktop;
 
     // The layers above the object model, in the program's module order.
-    pluvo::AddModuleInitialisation("geometry", &pluvo::InitGeometryModule);
-    pluvo::AddModuleInitialisation("topology", &pluvo::InitTopologyModule);
-    pluvo::AddModuleInitialisation("joining", &pluvo::InitJoiningModule);
-    pluvo::AddModuleInitialisation("areas", &pluvo::InitAreasModule);
-    // The map editors' base and the list of found elements keep their
-    // places in the registry beside the cleaning tools that use them.
-    pluvo::AddModuleInitialisation("editing", &pluvo::InitEditingModule);
-    pluvo::AddModuleInitialisation("kinds catalogue and editing dialogs", &pluvo::InitEditingDialogsModule);
-    pluvo::AddModuleInitialisation("editing dialog windows", &pluvo::InitEditingDialogsUiModule);
-    pluvo::AddModuleInitialisation("forest editors' windows", &pluvo::InitForestEditorsUiModule);
-    pluvo::AddModuleInitialisation("cleaning", &pluvo::InitCleaningModule);
-    pluvo::AddModuleInitialisation("forms", &pluvo::InitFormsModule);
-    pluvo::AddModuleInitialisation("editors", &pluvo::InitEditorsModule);
-    pluvo::AddModuleInitialisation("annotation tools", &pluvo::InitAnnotationModule);
-    pluvo::AddModuleInitialisation("overlay", &pluvo::InitOverlayModule);
-    pluvo::AddModuleInitialisation("layer tools", &pluvo::InitLayerToolsModule);
-    pluvo::AddModuleInitialisation("terrain", &pluvo::InitTerrainModule);
-    pluvo::AddModuleInitialisation("display", &pluvo::InitDisplayModule);
-    pluvo::AddModuleInitialisation("tile and text devices", &pluvo::RegisterDisplayOutputClasses);
-    pluvo::AddModuleInitialisation("printer device", &pluvo::RegisterDisplayPrintClasses);
-    pluvo::AddModuleInitialisation("drawing loop", &pluvo::RegisterDisplayDrawingClasses);
-    pluvo::AddModuleInitialisation("symbology", &pluvo::RegisterDisplaySymbologyClasses);
-    pluvo::AddModuleInitialisation("area renderers and label points", &pluvo::RegisterDisplayAreasClasses);
-    pluvo::AddModuleInitialisation("script language", &pluvo::InitScriptModule);
-    pluvo::AddModuleInitialisation("small renderers", &pluvo::InitDisplayRenderersModule);
-    pluvo::AddModuleInitialisation("code lists", &pluvo::InitCodeListsModule);
-    pluvo::AddModuleInitialisation("mensuration", &pluvo::InitMensurationModule);
-    pluvo::AddModuleInitialisation("forest model", &pluvo::InitForestModelModule);
-    pluvo::AddModuleInitialisation("plan code lists", &pluvo::InitPlanModule);
-    pluvo::AddModuleInitialisation("paradox plan store", &pluvo::InitParadoxStoreModule);
-    pluvo::AddModuleInitialisation("forest unit", &pluvo::InitForestUnitModule);
-    pluvo::AddModuleInitialisation("stand views", &pluvo::InitForestViewsModule);
-    pluvo::AddModuleInitialisation("data-entry window", &vorem::shell::InitDataEntryModule);
-    pluvo::AddModuleInitialisation("plan runs of the desktop", &vorem::shell::InitPlanRunsModule);
-    pluvo::AddModuleInitialisation("central database windows", &vorem::shell::InitCentralWindowsModule);
-    pluvo::AddModuleInitialisation("statistics", &pluvo::InitStatisticsModule);
-    pluvo::AddModuleInitialisation("exchange", &pluvo::InitExchangeModule);
-    pluvo::AddModuleInitialisation("dBASE tables", &pluvo::InitDbaseModule);
-    pluvo::AddModuleInitialisation("TopoL blocks", &pluvo::InitTopolModule);
-    pluvo::AddModuleInitialisation("shapefiles", &pluvo::InitShapefileModule);
-    pluvo::AddModuleInitialisation("DGN and DXF drawings", &pluvo::InitCadModule);
-    pluvo::AddModuleInitialisation("TopoL exports", &pluvo::InitExportModule);
-    pluvo::AddModuleInitialisation("exchange XML core", &pluvo::InitXmlCoreModule);
-    pluvo::AddModuleInitialisation("exchange XML schemas", &pluvo::InitXmlExportModule);
-    pluvo::AddModuleInitialisation("state-enterprise XML", &pluvo::InitLcrXmlModule);
-    pluvo::AddModuleInitialisation("state-enterprise export panel", &pluvo::InitXmlExportUiModule);
-    pluvo::AddModuleInitialisation("serial devices", &pluvo::InitDevicesModule);
-    pluvo::AddModuleInitialisation("identical points and transformations", &pluvo::InitLayoutRastersModule);
-    pluvo::AddModuleInitialisation("georeferencing of pictures", &pluvo::InitLayoutRastersUiModule);
-    pluvo::AddModuleInitialisation("TopoL renderers", &pluvo::RegisterDisplayTopoLClasses);
-    pluvo::AddModuleInitialisation("line renderers", &pluvo::RegisterDisplayLinesClasses);
-    pluvo::AddModuleInitialisation("layer scripts", &pluvo::InitDisplayScriptsModule);
-    pluvo::AddModuleInitialisation("annotations and notes", &pluvo::InitDisplayAnnotationsModule);
-    pluvo::AddModuleInitialisation("views and page layouts", &pluvo::RegisterLayoutViewsClasses);
-    pluvo::AddModuleInitialisation("legends", &pluvo::RegisterLayoutLegendClasses);
-    pluvo::AddModuleInitialisation("layout renderers, sheets, crosses and grids", &pluvo::InitLayoutRenderModule);
-    pluvo::AddModuleInitialisation("thematic maps", &pluvo::RegisterLayoutThematicClasses);
-    pluvo::AddModuleInitialisation("map-sheet templates", &pluvo::RegisterLayoutProductionClasses);
-    pluvo::AddModuleInitialisation("parcel model", &pluvo::InitGisParcelsModule);
-    pluvo::AddModuleInitialisation("forest map model", &pluvo::InitGisForestModule);
-    pluvo::AddModuleInitialisation("rasters, tile and WMS layers", &pluvo::InitDisplayRastersModule);
-    pluvo::AddModuleInitialisation("forest map builders", &pluvo::InitForestBuildModule);
-    pluvo::AddModuleInitialisation("map reports and workbook tools", &pluvo::InitGisReportsModule);
-    pluvo::AddModuleInitialisation("parcel reports of the plan", &pluvo::InitGisPlanReportsModule);
-    pluvo::AddModuleInitialisation("forest map checks and repairs", &pluvo::InitForestChecksModule);
-    pluvo::AddModuleInitialisation("forest unit tools", &pluvo::InitForestUnitToolsModule);
-    pluvo::AddModuleInitialisation("forest map editors and dialogs", &pluvo::InitForestEditorsModule);
-    pluvo::AddModuleInitialisation("parcel model builder and maintenance", &pluvo::InitParcelsBuildModule);
-    pluvo::AddModuleInitialisation("cadastral imports and parcel groups", &pluvo::InitCadastreModule);
-    pluvo::AddModuleInitialisation("exchange-file import", &pluvo::InitXmlImportModule);
-    pluvo::AddModuleInitialisation("script controls", &pluvo::RegisterScriptControlClasses);
-    pluvo::AddModuleInitialisation("shell", &pluvo::InitShellModule);
-    pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
-    pluvo::AddModuleInitialisation("parcel dialogs", &vorem::shell::RegisterParcelsUiClasses);
-    pluvo::AddModuleInitialisation("table synchronisation", &pluvo::RegisterSyncUiClasses);
-    pluvo::AddModuleInitialisation("inventory settings", &pluvo::RegisterReportsUiClasses);
-    pluvo::AddModuleInitialisation("unit export dialog", &vorem::shell::RegisterExportUiClasses);
-    pluvo::AddModuleInitialisation("shell controls", &pluvo::InitShellControlsModule);
-    pluvo::AddModuleInitialisation("map window and viewer", &pluvo::InitShellMapModule);
-    pluvo::AddModuleInitialisation("explorer, property editor and filters", &pluvo::InitShellExploreModule);
-    pluvo::AddModuleInitialisation("thematic map editors", &pluvo::RegisterShellThematicClasses);
-    pluvo::AddModuleInitialisation("task forms and shortcut scripts", &pluvo::RegisterShellTaskClasses);
-    pluvo::AddModuleInitialisation("tablet manager", &vorem::shell::RegisterTabletManagerClasses);
-    pluvo::AddModuleInitialisation("map-spaces frame", &vorem::shell::RegisterMapSpacesFrameClasses);
+    vorem::AddProgramModules();
     // Listing the registry or running one script is not the application's
     // start-up: no settings, start scripts or windows.
     pluvo::TMainTool::SetStartUpWork(desktopRun);
@@ -443,10 +360,21 @@ int main(int argc, char **argv)
         }
         // Without a project opened at the start, the sample project beside
         // the program is opened and its map shown.
+        // A project opened at the start shows its map (the sample drawn as
+        // the sample is drawn).
+        const auto sampleOpen = [mainTool] {
+            const QFileInfo file(mainTool->ProjectFileName());
+            return file.completeBaseName().compare(QString::fromLatin1(vorem::sample::kProjectName),
+                                                   Qt::CaseInsensitive) == 0;
+        };
         if (mainTool && !mapScript.isEmpty())
             vorem::shell::OpenLayerScriptProject(*mainTool, mapScript, vorem::sample::kSampleVirtualScale);
         else if (mainTool && !mainTool->Project())
             vorem::shell::OpenSampleProject(*mainTool, vorem::sample::SampleFolderBesideProgram());
+        else if (mainTool && sampleOpen())
+            vorem::shell::OpenSampleProject(*mainTool, QFileInfo(mainTool->ProjectFileName()).absolutePath());
+        else if (mainTool)
+            vorem::shell::OpenProjectMap(*mainTool, vorem::sample::kSampleVirtualScale);
         const int code = app->exec();
         // The main window goes when the loop has ended (it writes its place).
         desktop.reset();

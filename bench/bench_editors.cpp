@@ -3,9 +3,22 @@
 // activation that builds its quadtrees (goal: at most 1 s), and a drag of
 // one vertex over 1,000 moves with snapping on, each move answered within
 // a frame (goal: the worst move at most 16 ms). The worst move and the
-// ratio of each to its goal are printed.
+// ratio of each to its goal are printed. Then the installed editors' bar
+// on a map window over that layer as the stand-group lines: the window
+// builds the installed tool groups and the line editor is chosen by its
+// button until it is active on the layer (goal: at most 1 s, printed).
 
+#include "app/ProgramModules.h"
+#include "app/shell/core/t_MainTool.h"
+#include "app/shell/map/EditorTools.h"
+#include "app/shell/map/LayerRoles.h"
+#include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/testing/InstalledTools.h"
 #include "bench/OffscreenApplication.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/startup/Startup.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/core/world/e_World.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/display/e_Page.h"
 #include "platform/editing/editors/EditorsRegistration.h"
@@ -15,7 +28,8 @@
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +71,7 @@ struct BenchEditorsMap {
 BenchEditorsMap &benchEditorsMap()
 {
     static BenchEditorsMap map = [] {
-        bench::StartOffscreenApplication<QGuiApplication>("bench_editors");
+        bench::StartOffscreenApplication<QApplication>("bench_editors");
         RegisterCoreClasses();
         InitGeometryModule();
         InitFormsModule();
@@ -154,6 +168,65 @@ void BM_LineEditorVertexDrag(benchmark::State &state)
                 worst * 1000 / 16.0);
 }
 BENCHMARK(BM_LineEditorVertexDrag)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_EditorsBarActivation(benchmark::State &state)
+{
+    benchEditorsMap();
+    // The program's modules, its main tool and its installed start script
+    // in a program folder of the benchmark.
+    static QTemporaryDir program, config;
+    SetProgramFolder(program.path() + QLatin1Char('/'));
+    SetUserConfigFolder(config.path() + QLatin1Char('/'));
+    vorem::AddProgramModules();
+    RunModuleInitialisations();
+    auto *mainTool = new TMainTool;
+    mainTool->CreateWorld();
+    const auto drain = [] {
+        for (int i = 0; i < 100 && World()->Queue().PendingCount() > 0; ++i)
+            World()->ProcessMessages();
+    };
+    if (!test::InstallProgramTools(program.path()) || !mainTool->EditorModel()) {
+        state.SkipWithError("the installed tool groups were not made");
+        return;
+    }
+    auto *data = new TOwnerEntity;
+    data->SetName(QStringLiteral("DATA"));
+    World()->ObjectModel()->AddElement(data);
+    TRectEntity *lines = benchEditorsLayer();
+    lines->SetName(QStringLiteral("SkupinyLinie"));
+    data->AddElement(lines);
+    vorem::shell::SetLayerRolePaths({{QStringLiteral("LinieSkupin"), QStringLiteral("ObjectModel.DATA.SkupinyLinie")}});
+    double worst = 0;
+    for (auto _ : state) {
+        auto *window = new TGraphicForm;
+        mainTool->AddTool(window);
+        window->SetWidth(1000);
+        window->SetHeight(800);
+        window->SetVisible(true);
+        drain();
+        window->ImageDevice()->ResizeBitmap(1000, 800);
+        window->Projection()->ChangeProjectionByRect(TDoubleRect{20000, 5000, 21000, 5800},
+                                                     window->ImageDevice()->Page());
+        const auto start = std::chrono::steady_clock::now();
+        vorem::shell::InstallEditorTools(window);
+        window->SetActiveToolName(QStringLiteral("EditorLinii"));
+        drain();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(window->GetActiveTool());
+        if (!editor || editor->Level() != lines || !editor->LevelQT()) {
+            state.SkipWithError("the line editor is not active on the layer");
+            break;
+        }
+        worst = std::max(worst, s);
+        state.SetIterationTime(s);
+        mainTool->FreeTool(window);
+        drain();
+    }
+    state.counters["worst_s"] = worst;
+    std::printf("editors' bar built and the line editor chosen on %d lines: worst %.3f s, ratio to the 1 s goal %.2fx\n",
+                kLines, worst, worst / 1.0);
+}
+BENCHMARK(BM_EditorsBarActivation)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "app/sample/SamplePlan.h"
 #include "app/sample/SampleProject.h"
 #include "app/sample/SampleRasters.h"
+#include "app/shell/core/LayerRolesFile.h"
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/core/e_Project.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
@@ -83,6 +84,12 @@ int main(int argc, char **argv)
         pluvo::SaveModelFile(&project, QDir(folder).filePath(project.GetName() + QStringLiteral(".ZPR")));
     } catch (const std::exception &e) {
         err << "Projektový soubor nelze zapsat: " << e.what() << "\n";
+        return 1;
+    }
+    // The layers the installed tools work on, chosen for the sample.
+    if (!vorem::shell::WriteLayerRoles(QDir(folder).filePath(project.GetName() + QStringLiteral(".ZPR")),
+                                       vorem::sample::SampleLayerRoles(), &reason)) {
+        err << "Volbu vrstev vzoru nelze zapsat: " << reason << "\n";
         return 1;
     }
     // The project's maps file: one thematic map of the sample's layers,

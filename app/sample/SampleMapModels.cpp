@@ -264,8 +264,9 @@ void protectionAndLevelLayers(TEntity &data)
 }
 
 // The forest model built from the stand blocks, its stand groups in an
-// areas layer of their own and the blocks' border lines in another; an
-// empty layer for the notes.
+// areas layer of their own and the blocks' border lines in another; empty
+// layers for the notes, felling areas, construction lines, loops and
+// annotations.
 bool forestModel(TEntity &data, const QString &sampleFolder, QString *reason)
 {
     auto *model = new Tgis_ForestModel;
@@ -277,10 +278,14 @@ bool forestModel(TEntity &data, const QString &sampleFolder, QString *reason)
     auto *borders = new TRectEntity;
     borders->SetName(QStringLiteral("SkupinyLinie"));
     data.AddElement(borders);
-    // The forester's notes on the map, placed by the note editor.
-    auto *notes = new TRectEntity;
-    notes->SetName(QStringLiteral("Poznamky"));
-    data.AddElement(notes);
+    // The forester's notes on the map, placed by the note editor; the
+    // felling areas and their construction lines, the loop symbols and the
+    // text annotations, which the drawing editors fill.
+    for (const char *name : {"Poznamky", "Tezby", "Konstrukce", "SLU", "Anotace"}) {
+        auto *layer = new TRectEntity;
+        layer->SetName(QString::fromLatin1(name));
+        data.AddElement(layer);
+    }
 
     // The blocks' attribute tables are read through the object register
     // the reader keeps in the world's object model: a world of its own

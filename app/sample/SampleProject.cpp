@@ -46,6 +46,7 @@
 #include <functional>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace vorem::sample {
@@ -468,6 +469,20 @@ std::vector<SampleStandArea> SampleStandAreas()
 QString DataFileName(const QString &folder)
 {
     return QDir(folder).filePath(QString::fromLatin1(kProjectName) + QStringLiteral(".zuk"));
+}
+
+QMap<QString, QString> SampleLayerRoles()
+{
+    QMap<QString, QString> roles;
+    for (const auto &[role, layer] : {std::pair{"LinieSkupin", "SkupinyLinie"}, std::pair{"PlochySkupin", "SkupinyPlochy"},
+                                      std::pair{"CastiParcelLinie", "ParcelyCastiLinie"},
+                                      std::pair{"CastiParcel", "ParcelyCasti"}, std::pair{"Poznamky", "Poznamky"},
+                                      std::pair{"Rastry", "Rastry"}, std::pair{"Body", "Body"}, std::pair{"Popisy", "Popisy"},
+                                      std::pair{"Linie", "Linie"}, std::pair{"Tezby", "Tezby"},
+                                      std::pair{"Konstrukce", "Konstrukce"}, std::pair{"Slucky", "SLU"},
+                                      std::pair{"Anotace", "Anotace"}})
+        roles.insert(QString::fromLatin1(role), QStringLiteral("ObjectModel.DATA.") + QString::fromLatin1(layer));
+    return roles;
 }
 
 TOwnerEntity *BuildSampleData()

@@ -15,6 +15,7 @@
 // file whose root is the owner entity "DATA") and the symbology files; the
 // plan of the same unit and its script are written by SamplePlan.h.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -94,6 +95,10 @@ pluvo::TPolyLineCollection *BuildSampleParcelBorders();
 // The sample project's name and the file names in its folder.
 inline constexpr const char *kProjectName = "Vzor";
 QString DataFileName(const QString &folder);
+// The layers of the sample the roles of the installed tools name (role →
+// path from the world, "ObjectModel.DATA.SkupinyLinie"): the generator
+// keeps them beside the project file, so that the sample opens ready.
+QMap<QString, QString> SampleLayerRoles();
 
 // The element "DATA": the layers "Porosty" (stand areas, TopoL area objects
 // named by their designation, colour and symbol codes, of kind

@@ -11,6 +11,7 @@
 #include "platform/port/ui/Host.h"
 
 #include <QAction>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -195,24 +196,41 @@ void MainWindow::SetScriptFolder(const QString &folder)
 
 void MainWindow::RefreshScriptMenu()
 {
-    // The items are made again; the menu frees the old ones.
+    // The items are made again; the menu frees the old ones, the submenus
+    // (its children) go here.
     m_scriptMenu->clear();
+    qDeleteAll(m_scriptMenu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly));
     pluvo::TWorld *world = pluvo::World();
     pluvo::TOwnerEntity *reg = world ? world->SystemRegister() : nullptr;
     auto *list = reg ? dynamic_cast<pluvo::TStringListElement *>(reg->FindElementName(QStringLiteral("NABIDKA")))
                      : nullptr;
     const int count = list ? list->GetCount() : 0;
+    // "Podnabídka\Položka" puts the item into the submenu "Podnabídka",
+    // made where its first item stands, so that a long list fits the
+    // screen; "Podnabídka\-" is a separator inside it.
+    QHash<QString, QMenu *> submenus;
     for (int i = 0; i < count; ++i) {
         const QStringList parts = list->GetNameAtIndex(i).split(QLatin1Char('|'));
-        const QString caption = parts.value(0).trimmed();
+        QString caption = parts.value(0).trimmed();
         const QString script = parts.value(1).trimmed();
+        QMenu *menu = m_scriptMenu;
+        if (const qsizetype slash = caption.indexOf(QLatin1Char('\\')); slash > 0) {
+            const QString title = caption.left(slash).trimmed();
+            QMenu *&sub = submenus[title];
+            if (!sub) {
+                sub = m_scriptMenu->addMenu(title);
+                sub->setObjectName(QStringLiteral("m_LHP_%1").arg(i + 1));
+            }
+            menu = sub;
+            caption = caption.mid(slash + 1).trimmed();
+        }
         if (caption == QLatin1String("-")) {
-            m_scriptMenu->addSeparator();
+            menu->addSeparator();
             continue;
         }
         if (caption.isEmpty() || script.isEmpty())
             continue;
-        auto *action = new QAction(caption, m_scriptMenu);
+        auto *action = new QAction(caption, menu);
         action->setObjectName(QStringLiteral("a_LHP_%1").arg(i + 1));
         const QString hint = QStringLiteral("Spustí skript ") + script;
         action->setToolTip(hint);
@@ -223,7 +241,7 @@ void MainWindow::RefreshScriptMenu()
             if (pluvo::TMainTool *tool = m_tool)
                 tool->PostTextMsg(pluvo::tm_Run, pluvo::ExpandProgramPath(script), tool);
         });
-        m_scriptMenu->addAction(action);
+        menu->addAction(action);
     }
     if (m_scriptMenu->isEmpty()) {
         QAction *none = m_scriptMenu->addAction(QStringLiteral("(start skripty nedaly žádné položky)"));

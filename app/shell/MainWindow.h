@@ -8,9 +8,10 @@
 //
 // The menu "LHP" holds the commands the start scripts give the desktop:
 // the system register's string list "NABIDKA", one item per line
-// "caption|script file|shortcut" (the shortcut may be left out). Choosing
-// an item runs its script through the main tool (message 113, the name
-// taken from the program's folder when relative).
+// "caption|script file|shortcut" (the shortcut may be left out; a caption
+// "Submenu\Item" puts the item into that submenu, "Submenu\-" is a
+// separator in it). Choosing an item runs its script through the main tool
+// (message 113, the name taken from the program's folder when relative).
 
 #include "platform/core/elements/WeakRef.h"
 #include "platform/forms/t_FormTool.h"

@@ -907,6 +907,19 @@ void TExtendedFormTool::on_tm_ToolSelected(TPluvoMessage *&message, bool &handle
         return;
     }
 
+    if (ToolSelectionGuard) {
+        // The guard may show a window and let messages run: the tool and
+        // its group are fetched again afterwards.
+        const bool allowed = ToolSelectionGuard(selected.get());
+        group = OwningToolGroup(selected.get());
+        if (!allowed || !group) {
+            releaseAction(action.get());
+            if (GetActiveTool())
+                if (TExtendedToolGroup *activeGroup = ActiveGroup())
+                    markAction(activeGroup->ActualAction(), true);
+            return;
+        }
+    }
     auto *interfaceTool = dynamic_cast<TInterfaceTool *>(selected.get());
     if (!interfaceTool) {
         // An ordinary tool runs at once; the active tool stays active.

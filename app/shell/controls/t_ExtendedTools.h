@@ -16,6 +16,8 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <functional>
+
 class QToolBar;
 class QToolButton;
 
@@ -193,6 +195,11 @@ public:
     TExtendedToolGroup *ActiveGroup() const;
     TTool *ActiveTask() const;
     TTool *ActiveFrameSelector() const;
+
+    // Asked before a group's tool (not a task) is selected or run; false
+    // leaves the window as it was (the map window asks here for the layers
+    // a tool still needs). None: every tool may be selected.
+    std::function<bool(TTool *)> ToolSelectionGuard;
 
     // The screen cursor of the window's image; the window keeps the number.
     int WindowCursor() const { return m_windowCursor; }

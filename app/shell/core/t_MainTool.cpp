@@ -45,6 +45,7 @@ void TMainTool::declareProperties(PropertyTable<TMainTool> &t)
     t.add("CaptionString", &Self::CaptionString, &Self::SetCaptionString);
     t.readOnly("ExePath", &Self::ExePath);
     t.readOnly("ScriptDirectory", &Self::ScriptDirectoryProp);
+    t.readOnly("EditorModel", &Self::EditorModel);
     t.add("ActualAction", &Self::ActualAction, &Self::SetActualAction);
     for (const char *name : {"MinProgress", "MaxProgress", "Progress", "ImageHeight", "ImageWidth",
                              "ButtonCount", "TimeToAutoSave", "ActualActionImageIndex"})
@@ -259,6 +260,9 @@ void TMainTool::RunStartScripts()
     const QString folder = ScriptDirectory();
     SetText(QStringLiteral("Inicializace registru PLUVO"));
     runScriptIfThere(folder, QStringLiteral("SysReg.Qex"));
+    // The person's saved editor model, when there is one, replaces the
+    // installed tool groups.
+    LoadEditorModelFile();
     runScriptIfThere(folder, QStringLiteral("Model.Qex"));
 }
 

@@ -17,6 +17,7 @@ namespace pluvo {
 
 class TMainTool;
 class TProgressMonitor;
+class TToolModel;
 
 // What the desktop adds to the main tool: its windows. Every call comes on
 // the main thread. Headless runs have none: the status text is then kept by
@@ -183,6 +184,9 @@ public:
     // the system register ("EDITOR"), and back.
     void LoadEditorModelFile();
     void SaveEditorModelFile();
+    // The system register's "EDITOR" when it is a tool model: the tool
+    // groups every map window builds its bars and "Nástroje" from.
+    TToolModel *EditorModel() const;
     // A new project in the folder: its file written, the project made
     // current (before its maps load), a fresh model, its named views; asks
     // whether to import data. False when the folder is missing.

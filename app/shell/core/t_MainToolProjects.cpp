@@ -6,6 +6,7 @@
 #include "app/shell/core/ProjectData.h"
 #include "app/shell/core/e_ProjectionInfo.h"
 #include "app/shell/core/t_MainTool.h"
+#include "platform/core/tools/e_Models.h"
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
@@ -391,15 +392,24 @@ void TMainTool::LoadEditorModelFile()
     TWorld *world = World();
     if (!world || !isFile(path))
         return;
-    if (TElement *editor = LoadModelFile(path))
+    // The saved model takes the place of the one the start script made.
+    if (TElement *editor = LoadModelFile(path)) {
+        if (TElement *made = world->SystemRegister()->FindElementName(editor->GetName()))
+            world->SystemRegister()->FreeElement(made);
         world->SystemRegister()->AddElement(editor);
+    }
+}
+
+TToolModel *TMainTool::EditorModel() const
+{
+    TWorld *world = World();
+    return world ? dynamic_cast<TToolModel *>(world->SystemRegister()->FindElementName(QStringLiteral("EDITOR")))
+                 : nullptr;
 }
 
 void TMainTool::SaveEditorModelFile()
 {
-    TWorld *world = World();
-    TElement *editor = world ? world->SystemRegister()->FindElementName(QStringLiteral("EDITOR")) : nullptr;
-    if (editor)
+    if (TToolModel *editor = EditorModel())
         SaveModelFile(editor, DiskPath(ExpandProgramPath(QStringLiteral("KYREDITOR.ZUK"))));
 }
 

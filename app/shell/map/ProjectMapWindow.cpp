@@ -1,8 +1,5 @@
 #include "app/shell/map/ProjectMapWindow.h"
 
-#include "app/sample/SampleEditorTools.h"
-#include "platform/core/tools/e_Models.h"
-
 #include "app/sample/SampleProject.h"
 #include "app/shell/Desktop.h"
 #include "app/shell/MainWindow.h"
@@ -11,6 +8,8 @@
 #include "app/shell/controls/ExtendedForm.h"
 #include "app/shell/core/e_ProjectionInfo.h"
 #include "app/shell/core/t_MainTool.h"
+#include "app/shell/map/EditorTools.h"
+#include "app/shell/map/LayerRoles.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/tools/t_ViewFrames.h"
 #include "platform/core/elements/MessageCodes.h"
@@ -124,6 +123,26 @@ TPluvoFrame *AddMapManager(TGraphicForm *window, TTechnology *monitors, TElement
     return frame;
 }
 
+TPluvoFrame *AddMeasureMonitor(TGraphicForm *window, TTechnology *monitors)
+{
+    if (!window || !monitors)
+        return nullptr;
+    TPluvoFrame *frame = monitorFrameByClassName(window, monitors, QStringLiteral("TMeasureMonitorFrame"));
+    if (!frame)
+        return nullptr;
+    frame->SetPropertyStringByName(QStringLiteral("LengthText"), QStringLiteral("Délka"));
+    frame->SetPropertyStringByName(QStringLiteral("LengthFormat"), QStringLiteral("0.00"));
+    frame->SetPropertyStringByName(QStringLiteral("AreaText"), QStringLiteral("Plocha"));
+    frame->SetPropertyStringByName(QStringLiteral("AreaFormat"), QStringLiteral("0.0000"));
+    frame->SetPropertyBooleanByName(QStringLiteral("AreaInHA"), true);
+    // Room in the monitor bar for the longest value ("Plocha 12345.6789 ha").
+    if (QFrame *widget = frame->FrameIfAny()) {
+        widget->setMinimumSize(170, 22);
+        widget->setToolTip(QStringLiteral("Měření: délka nebo plocha měřené čáry"));
+    }
+    return frame;
+}
+
 TPluvoFrame *AddMapSpacesFrame(TGraphicForm *window, TTechnology *monitors)
 {
     if (!window || !monitors)
@@ -157,6 +176,9 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     TTechnology *monitors = AddViewMonitors(window, history);
     AddMapManager(window, monitors, model->FindElementName(QStringLiteral("MAPS")));
     AddMapSpacesFrame(window, monitors);
+    AddMeasureMonitor(window, monitors);
+    // The installed tool groups, their bars below the monitors'.
+    InstallEditorTools(window);
     if (TGraphic_Form *form = window->GraphicForm()) {
         // Below the main window's menus, which stay in reach.
         auto *desktop = dynamic_cast<Desktop *>(TMainTool::Desktop());
@@ -196,16 +218,25 @@ TGraphicForm *OpenSampleProject(TMainTool &mainTool, const QString &folder)
     sample::UseSampleSymbology(folder);
     if (!mainTool.LoadProjectFromFile(file))
         return nullptr;
-    TGraphicForm *window =
-        OpenProjectMapWindow(mainTool, sample::BuildSampleInterpretScript(), sample::kSampleVirtualScale);
-    if (window) {
-        // The sample's editing tools, built from their tool model, which
-        // the window keeps.
-        TToolModel *editors = sample::BuildSampleEditorToolModel();
-        window->AddElement(editors);
-        window->CreateToolByModel(editors);
-    }
-    return window;
+    // The sample opens ready: the roles of the installed tools it has not
+    // chosen yet name the sample's own layers (a choice made is kept).
+    QMap<QString, QString> unchosen;
+    const QMap<QString, QString> sampleRoles = sample::SampleLayerRoles();
+    for (auto it = sampleRoles.cbegin(); it != sampleRoles.cend(); ++it)
+        if (LayerRolePath(it.key()).isEmpty())
+            unchosen.insert(it.key(), it.value());
+    if (!unchosen.isEmpty())
+        SetLayerRolePaths(unchosen);
+    return OpenProjectMapWindow(mainTool, sample::BuildSampleInterpretScript(), sample::kSampleVirtualScale);
+}
+
+TGraphicForm *OpenProjectMap(TMainTool &mainTool, double virtualScale)
+{
+    if (!mainTool.Project())
+        return nullptr;
+    TUniversalTopolScriptCreator creator;
+    creator.DoIt();
+    return OpenProjectMapWindow(mainTool, ElementAs<TInterpretScript>(creator.Output()), virtualScale);
 }
 
 TGraphicForm *OpenLayerScriptProject(TMainTool &mainTool, const QString &scriptFile, double virtualScale)

@@ -50,6 +50,11 @@ TPluvoFrame *AddMapManager(pluvo::TGraphicForm *window, pluvo::TTechnology *moni
 // without the frame's class.
 TPluvoFrame *AddMapSpacesFrame(pluvo::TGraphicForm *window, pluvo::TTechnology *monitors);
 
+// The measure monitor (the length or area the measuring tools announce,
+// "Délka 12.34 m", "Plocha 0.1234 ha") among the window's monitors, its
+// frame in the monitor bar. None without the monitor's class.
+TPluvoFrame *AddMeasureMonitor(pluvo::TGraphicForm *window, pluvo::TTechnology *monitors);
+
 // Opens a map window among the main tool's tools on the object model's
 // "DATA", drawn by the script given (taken; none keeps the universal
 // renderer's own) at the reference scale, with the view monitors on the
@@ -63,6 +68,11 @@ pluvo::TGraphicForm *OpenProjectMapWindow(pluvo::TMainTool &mainTool, pluvo::TIn
 // and its map in a map window drawn the way the sample is drawn. None when
 // the folder holds no sample project or its map data could not be read.
 pluvo::TGraphicForm *OpenSampleProject(pluvo::TMainTool &mainTool, const QString &folder);
+
+// Opens the map window of the project open in the main tool, its data
+// drawn with the default interpret script at the reference scale. None
+// without a project or without its data.
+pluvo::TGraphicForm *OpenProjectMap(pluvo::TMainTool &mainTool, double virtualScale);
 
 // Opens the map project of a layer script file (its layers read from the
 // blocks and shapefiles it names below its own folder) as the object

@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QAbstractButton>
@@ -115,6 +116,58 @@ TEST_F(ShellWindowsTest, MainWindowMenusAndStatusBar)
     // A tm_ShowText from anywhere lands in the status bar.
     mainTool->PostTextMsg(tm_ShowText, "Načteno", mainTool);
     EXPECT_TRUE(waitFor([&] { return window()->StatusText() == "Načteno"; }));
+}
+
+// The start script's list "NABIDKA" fills the menu "LHP": a caption
+// "Podnabídka\Položka" goes into that submenu, made where its first item
+// stands; "Podnabídka\-" separates inside it; items without a script and
+// empty submenu names are left out or kept at the top.
+TEST_F(ShellWindowsTest, ScriptMenuPutsBackslashCaptionsIntoSubmenus)
+{
+    writeProgramFile("SysReg.Qex", QStringLiteral(
+        "n:TStringListElement = CREATE(TStringListElement, NABIDKA)\n"
+        "WORLD.SystemRegister.NextElement = n\n"
+        "n.Simple = 'TRUE'\n"
+        "n.NextName = 'První|a.qex'\n"
+        "n.NextName = 'Mapa\\Tisk|tisk.qex|Ctrl+Shift+T'\n"
+        "n.NextName = '-'\n"
+        "n.NextName = 'Katastr\\Import VFK|k.qex'\n"
+        "n.NextName = 'Mapa\\-'\n"
+        "n.NextName = 'Mapa\\Listy|l.qex'\n"
+        "n.NextName = 'Mapa\\Bez skriptu|'\n"
+        "n.NextName = '\\Bez nabídky|b.qex'\n"));
+    mainTool->DoIt();
+    ASSERT_NE(window(), nullptr);
+    QMenu *menu = window()->ScriptMenu();
+    const auto shape = [](QMenu *m) {
+        QStringList out;
+        for (QAction *a : m->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->text() + QStringLiteral(">") : a->text());
+        return out;
+    };
+    // Twice: a refresh (each time the menu opens) makes the same menu, no
+    // submenu left twice.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        window()->RefreshScriptMenu();
+        EXPECT_EQ(shape(menu), (QStringList{"První", "Mapa>", "-", "Katastr>", "\\Bez nabídky"}));
+        ASSERT_EQ(menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly).size(), 2);
+        QMenu *map = menu->actions().at(1)->menu();
+        ASSERT_TRUE(map);
+        EXPECT_EQ(shape(map), (QStringList{"Tisk", "-", "Listy"}));
+        EXPECT_EQ(map->actions().at(0)->shortcut().toString(), QStringLiteral("Ctrl+Shift+T"));
+        EXPECT_EQ(shape(menu->actions().at(3)->menu()), QStringList{"Import VFK"});
+    }
+    // An item of a submenu runs its script like one at the top: this one
+    // adds an item to the list.
+    writeProgramFile("tisk.qex", QStringLiteral("WORLD.SystemRegister.NABIDKA.NextName = 'Spuštěno|s.qex'\n"));
+    QMenu *map = menu->actions().at(1)->menu();
+    map->actions().at(0)->trigger();
+    ASSERT_TRUE(waitFor([&] {
+        window()->RefreshScriptMenu();
+        return menu->actions().size() == 6;
+    })) << host.messages().join('\n').toStdString();
+    EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Spuštěno"));
 }
 
 TEST_F(ShellWindowsTest, QexRequestOpensAScriptEditorOnItsElement)

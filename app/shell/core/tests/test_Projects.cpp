@@ -13,6 +13,7 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/tools/e_Models.h"
 #include "platform/core/world/e_World.h"
 
 #include <QDir>
@@ -266,12 +267,27 @@ TEST_F(Projects, TheEditorModelGoesToItsFileAndBack)
     EXPECT_FALSE(reg->FindElementName(QStringLiteral("EDITOR")));
     mainTool->SaveEditorModelFile(); // no model: no file
     EXPECT_FALSE(QFile::exists(programFolder() + QStringLiteral("KYREDITOR.ZUK")));
+    // An element of that name that is no tool model is no editor model.
     reg->AddElement(entity("EDITOR", {"Nastroje"}));
+    EXPECT_FALSE(mainTool->EditorModel());
     mainTool->SaveEditorModelFile();
+    EXPECT_FALSE(QFile::exists(programFolder() + QStringLiteral("KYREDITOR.ZUK")));
     reg->FreeElement(reg->FindElementName(QStringLiteral("EDITOR")));
+    auto *saved = new TToolModel;
+    saved->SetName(QStringLiteral("EDITOR"));
+    saved->SetNewToolName(QStringLiteral("Editory"));
+    reg->AddElement(saved);
+    ASSERT_EQ(mainTool->EditorModel(), saved);
+    mainTool->SaveEditorModelFile();
+    ASSERT_TRUE(QFile::exists(programFolder() + QStringLiteral("KYREDITOR.ZUK")));
+    // Loaded over a model the start script made: the saved one takes its
+    // place, one "EDITOR" stays.
+    saved->SetNewToolName(QStringLiteral("Jine"));
     mainTool->LoadEditorModelFile();
-    EXPECT_EQ(childNames(dynamic_cast<TEntity *>(reg->FindElementName(QStringLiteral("EDITOR")))),
-              QStringList{"Nastroje"});
+    TToolModel *loaded = mainTool->EditorModel();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(childNames(loaded->ModelTools()), QStringList{"Editory"});
+    EXPECT_EQ(reg->GetClassCount(TToolModel::staticClass()), 1);
 }
 
 TEST_F(Projects, NamedViewsKeptInTheProjectsViewsFile)

@@ -5,16 +5,8 @@
 // editor carries a node where three borders meet: the picture of the
 // rubber band (VOREM_NODE_EDITOR_PICTURE) is taken before it is put down.
 
-#include "app/sample/SampleEditorTools.h"
 #include "app/sample/SampleProject.h"
-#include "gis/forest-editing/editors/ForestEditorsRegistration.h"
-#include "gis/forest-editing/editors/t_GisNoteEditor.h"
-#include "gis/models/parcels/ParcelsRegistration.h"
-#include "gis/models/parcels/ui/ParcelsUiRegistration.h"
-#include "platform/core/tools/e_Models.h"
 #include "platform/core/world/e_World.h"
-#include "platform/editing/dialogs/EditingDialogsRegistration.h"
-#include "platform/editing/editors/t_AreaEditors.h"
 #include "platform/editing/editors/t_NodeEditor.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
 #include "platform/editing/editors/tests/EditorTestSupport.h"
@@ -135,78 +127,6 @@ TEST_F(SampleBordersSmoke, ANodeOfThreeStandBordersIsCarriedAndPutDown)
             for (int i : {0, line->GetCoordsCount() - 1})
                 moved += std::abs(line->GetX(i) - x) < 1e-6 && std::abs(line->GetY(i) - y) < 1e-6;
     EXPECT_GE(moved, 3) << "the ends of every line at the node moved";
-}
-
-} // namespace
-} // namespace pluvo::test
-
-namespace pluvo::test {
-namespace {
-
-class SampleEditorToolsTest : public EditorWindowTest {};
-
-// The sample's tool model builds the editors of its map window with their
-// layers, snap tool and dialog.
-TEST_F(SampleEditorToolsTest, TheToolModelBuildsTheEditorsOnTheSampleLayers)
-{
-    InitEditingDialogsModule();
-    InitForestEditorsModule();
-    InitGisParcelsModule();
-    vorem::shell::RegisterParcelsUiClasses();
-    // The layers where the program keeps a project's map data: in "DATA"
-    // of the world's object model.
-    auto *data = new TOwnerEntity;
-    data->SetName(QStringLiteral("DATA"));
-    World()->ObjectModel()->AddElement(data);
-    for (const char *name : {"SkupinyLinie", "SkupinyPlochy", "Poznamky", "ParcelyCasti", "ParcelyCastiLinie"}) {
-        auto *layer = new TRectEntity;
-        layer->SetName(QString::fromLatin1(name));
-        data->AddElement(layer);
-    }
-    TToolModel *model = vorem::sample::BuildSampleEditorToolModel();
-    window->AddElement(model);
-    auto *group = dynamic_cast<TTechnology *>(window->CreateToolByModel(model));
-    ASSERT_NE(group, nullptr);
-    QStringList classes;
-    for (int i = 0; i < group->ToolCount(); ++i)
-        classes << group->GetTool(i)->ClassName();
-    EXPECT_EQ(classes, QStringList({QStringLiteral("TPolyLineEditorNoFrame"), QStringLiteral("TPolyLineAreaEditorNoFrame"),
-                                    QStringLiteral("TPolyLineAreaEditorNoFrame"), QStringLiteral("TPolyLineDivider"), QStringLiteral("TNodeEditor"),
-                                    QStringLiteral("TGis_Note_Editor"),
-                                    QStringLiteral("TLHCFinderFrame"), QStringLiteral("TMeasureLengthTool"),
-                                    QStringLiteral("TMeasureAreaTool")}));
-    auto *lines = dynamic_cast<TPolyLineEditorNoFrame *>(group->GetTool(0));
-    ASSERT_NE(lines, nullptr);
-    EXPECT_EQ(lines->Level(), data->FindElementName(QStringLiteral("SkupinyLinie")));
-    ASSERT_NE(lines->SnapTool(), nullptr);
-    EXPECT_TRUE(lines->Snapping());
-    EXPECT_EQ(lines->SnapTool()->SnapDistance(), 5);
-    ASSERT_NE(lines->Dialog(), nullptr);
-    EXPECT_EQ(lines->Dialog()->ClassName(), QStringLiteral("TLineDialog"));
-    auto *areas = dynamic_cast<TPolyLineAreaEditorNoFrame *>(group->GetTool(1));
-    ASSERT_NE(areas, nullptr);
-    EXPECT_EQ(areas->OldAreas(), data->FindElementName(QStringLiteral("SkupinyPlochy")));
-    EXPECT_EQ(areas->Lines(), data->FindElementName(QStringLiteral("SkupinyLinie")));
-    ASSERT_NE(areas->Dialog(), nullptr) << "the forest-unit area dialog";
-    EXPECT_EQ(areas->Dialog()->ClassName(), QStringLiteral("TLHCPDialog"));
-    EXPECT_TRUE(areas->Dialog()->GetPropertyBooleanByName(QStringLiteral("DET")));
-    auto *parts = dynamic_cast<TPolyLineAreaEditorNoFrame *>(group->GetTool(2));
-    ASSERT_NE(parts, nullptr);
-    EXPECT_EQ(parts->OldAreas(), data->FindElementName(QStringLiteral("ParcelyCasti")));
-    EXPECT_EQ(parts->Lines(), data->FindElementName(QStringLiteral("ParcelyCastiLinie")));
-    ASSERT_NE(parts->Dialog(), nullptr) << "the parcel dialog";
-    EXPECT_EQ(parts->Dialog()->ClassName(), QStringLiteral("TKatastrPDialog"));
-    EXPECT_TRUE(parts->Dialog()->GetPropertyBooleanByName(QStringLiteral("PAR")));
-    auto *nodes = dynamic_cast<TNodeEditor *>(group->GetTool(4));
-    ASSERT_NE(nodes, nullptr);
-    EXPECT_EQ(nodes->LevelName(), QStringLiteral("ObjectModel.DATA.SkupinyLinie"));
-    EXPECT_EQ(nodes->SnapLevelName(), nodes->LevelName());
-    EXPECT_EQ(nodes->PixelTolerance(), 3);
-    ASSERT_NE(nodes->SnapTool(), nullptr);
-    EXPECT_EQ(nodes->SnapTool()->SnapDistance(), 5);
-    auto *notes = dynamic_cast<TGis_Note_Editor *>(group->GetTool(5));
-    ASSERT_NE(notes, nullptr);
-    EXPECT_EQ(notes->Level(), data->FindElementName(QStringLiteral("Poznamky")));
 }
 
 } // namespace

@@ -41,6 +41,7 @@
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/testing/InstalledTools.h"
 #include "gis/models/cadastre/CadastreRegistration.h"
 #include "gis/models/cadastre/t_KatastrImport.h"
 #include "gis/models/cadastre/tests/ExchangeFileGenerator.h"
@@ -199,6 +200,8 @@ protected:
         TVOZIRUVEProject project;
         project.SetName(QString::fromLatin1(vorem::sample::kProjectName));
         SaveModelFile(&project, QDir(folder).filePath(QStringLiteral("Vzor.ZPR")));
+        // The program's installed tools, as it runs them at its start.
+        ASSERT_TRUE(InstallProgramTools(programFolder()));
         window = OpenSampleProject(*mainTool, folder);
         ASSERT_TRUE(window);
         settle();
@@ -841,9 +844,9 @@ TEST_F(SampleProjectEditing, TheLoopEditorMovesALineInsideOneStandGroupToSluAndB
     auto *poly = ElementAs<TPolyLineElement>(line->Geometry());
     ASSERT_TRUE(poly && poly->GetCoordsCount() >= 2);
     auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
-    auto *slu = new TRectEntity;
-    slu->SetName(QStringLiteral("SLU"));
-    data->AddElement(slu);
+    // The sample's own (empty) loop layer.
+    auto *slu = ElementAs<TRectEntity>(data->FindElementName(QStringLiteral("SLU")));
+    ASSERT_TRUE(slu && slu->GetCount() == 0);
 
     auto *editor = new TSluckovani;
     editor->SetName(QStringLiteral("Slučky"));
@@ -929,10 +932,11 @@ TEST_F(SampleProjectEditing, AFellingAreaIsFormedInHalfAStandGroupFiledAndDelete
     }
     ASSERT_LT(right - left, 1e6) << "the row through the point crosses the ring on both sides";
     auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    // The sample's own empty layers of the felling areas, their
+    // construction lines and the loops.
     auto layerNamed = [&](const char *name) {
-        auto *l = new TRectEntity;
-        l->SetName(QString::fromLatin1(name));
-        data->AddElement(l);
+        auto *l = ElementAs<TRectEntity>(data->FindElementName(QString::fromLatin1(name)));
+        EXPECT_TRUE(l && l->GetCount() == 0) << name;
         return l;
     };
     TRectEntity *construct = layerNamed("Konstrukce");

@@ -1,0 +1,58 @@
+#include "app/shell/core/LayerRolesFile.h"
+
+#include "platform/core/text/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vorem::shell {
+
+namespace {
+const QString kSection = QStringLiteral("Vrstvy");
+}
+
+QString LayerRolesFileName(const QString &projectFile)
+{
+    if (projectFile.isEmpty())
+        return QString();
+    const QFileInfo info(projectFile);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".ZRV"));
+}
+
+QMap<QString, QString> ReadLayerRoles(const QString &projectFile)
+{
+    QMap<QString, QString> paths;
+    const QString file = LayerRolesFileName(projectFile);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return paths;
+    const pluvo::IniFile ini(file);
+    for (const QString &role : ini.ReadSection(kSection)) {
+        const QString path = ini.ReadString(kSection, role, QString()).trimmed();
+        if (!role.trimmed().isEmpty() && !path.isEmpty())
+            paths.insert(role.trimmed(), path);
+    }
+    return paths;
+}
+
+bool WriteLayerRoles(const QString &projectFile, const QMap<QString, QString> &paths, QString *reason)
+{
+    const QString file = LayerRolesFileName(projectFile);
+    if (file.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("projekt nemá soubor");
+        return false;
+    }
+    // The section is written anew: a role left out is no longer chosen.
+    pluvo::IniFile ini(file);
+    ini.EraseSection(kSection);
+    for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+        if (!it.key().isEmpty() && !it.value().isEmpty())
+            ini.WriteString(kSection, it.key(), it.value());
+    if (ini.save())
+        return true;
+    if (reason)
+        *reason = QStringLiteral("soubor ") + file + QStringLiteral(" nelze zapsat");
+    return false;
+}
+
+} // namespace vorem::shell

@@ -1,0 +1,26 @@
+#pragma once
+
+// The layers a project chose for the roles its tools name ("@LinieSkupin"
+// in a tool model stands for the layer of the stand-group lines): kept in
+// a small settings file beside the project file, the project file's name
+// with the extension ".ZRV", section "Vrstvy", one line "role=path" (the
+// role without its "@", the layer's path from the world, for example
+// "ObjectModel.DATA.SkupinyLinie"). The file is replaced whole, through a
+// file written beside it and renamed, so it is never half written.
+
+#include <QMap>
+#include <QString>
+
+namespace vorem::shell {
+
+// The roles file of a project file ("Vzor.ZPR" → "Vzor.ZRV"); empty for
+// an empty name.
+QString LayerRolesFileName(const QString &projectFile);
+// The chosen layers of the project file, by role; empty when there is no
+// roles file.
+QMap<QString, QString> ReadLayerRoles(const QString &projectFile);
+// Writes the roles file of the project file anew with these choices.
+// False, with the reason and the old file kept, when it cannot be written.
+bool WriteLayerRoles(const QString &projectFile, const QMap<QString, QString> &paths, QString *reason = nullptr);
+
+} // namespace vorem::shell

@@ -1,0 +1,220 @@
+#include "app/shell/map/LayerRoles.h"
+
+#include "app/shell/core/LayerRolesFile.h"
+#include "app/shell/core/t_MainTool.h"
+#include "platform/core/world/e_World.h"
+#include "platform/port/ui/Host.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vorem::shell {
+
+using namespace pluvo;
+
+namespace {
+
+const QString kDataPath = QStringLiteral("ObjectModel.DATA.");
+
+LayerRoleQuestion &question()
+{
+    static LayerRoleQuestion q;
+    return q;
+}
+
+// The choices of a window without a project.
+QMap<QString, QString> &sessionRoles()
+{
+    static QMap<QString, QString> roles;
+    return roles;
+}
+
+// The open project's file; empty without a project.
+QString projectFile()
+{
+    auto *tool = World() ? dynamic_cast<TMainTool *>(World()->MainToolIfAny()) : nullptr;
+    return tool && tool->Project() ? tool->ProjectFileName() : QString();
+}
+
+TEntity *projectData()
+{
+    TObjectModel *model = World() ? World()->ObjectModel() : nullptr;
+    return model ? dynamic_cast<TEntity *>(model->FindElementName(QStringLiteral("DATA"))) : nullptr;
+}
+
+// The element a path from the world names ("ObjectModel.DATA.Linie",
+// "WORLD." in front allowed); none when a step is missing.
+TElement *elementAtPath(const QString &path)
+{
+    TWorld *world = World();
+    if (!world || path.isEmpty())
+        return nullptr;
+    TElement *at = nullptr;
+    for (const QString &step : path.split(QLatin1Char('.'))) {
+        if (!at && step.compare(QLatin1String("WORLD"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!at && step.compare(QLatin1String("ObjectModel"), Qt::CaseInsensitive) == 0) {
+            at = world->ObjectModel();
+            continue;
+        }
+        auto *entity = dynamic_cast<TEntity *>(at);
+        at = entity ? entity->FindElementName(step) : nullptr;
+        if (!at)
+            return nullptr;
+    }
+    return at;
+}
+
+// "Volba vrstev": one drop-down list of the project's layers per role.
+bool askInDialog(const QList<LayerRole> &roles, const QList<QPair<QString, QString>> &layers,
+                 QMap<QString, QString> &chosen)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Volba vrstev"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *intro = new QLabel(QStringLiteral("Vyberte vrstvy projektu, se kterými nástroj pracuje.\n"
+                                            "Volba se uloží s projektem."),
+                             &dialog);
+    layout->addWidget(intro);
+    auto *form = new QFormLayout;
+    layout->addLayout(form);
+    QList<QComboBox *> lists;
+    for (const LayerRole &role : roles) {
+        auto *list = new QComboBox(&dialog);
+        list->setObjectName(QStringLiteral("Vrstva_") + role.role);
+        for (const auto &[caption, path] : layers)
+            list->addItem(caption, path);
+        const QString current = chosen.value(role.role);
+        int index = current.isEmpty() ? -1 : list->findData(current);
+        if (index < 0 && !role.suggested.isEmpty())
+            index = list->findText(role.suggested);
+        list->setCurrentIndex(index);
+        form->addRow(role.description.isEmpty() ? role.role : role.description, list);
+        lists << list;
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Storno"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    for (int i = 0; i < roles.size(); ++i)
+        if (const QString path = lists[i]->currentData().toString(); !path.isEmpty())
+            chosen.insert(roles[i].role, path);
+    return true;
+}
+
+} // namespace
+
+QList<QPair<QString, QString>> ProjectLayers()
+{
+    QList<QPair<QString, QString>> layers;
+    if (TEntity *data = projectData())
+        for (TElement *layer : data->Children())
+            if (dynamic_cast<TEntity *>(layer) && !layer->GetName().isEmpty())
+                layers.append({layer->GetName(), kDataPath + layer->GetName()});
+    return layers;
+}
+
+QMap<QString, QString> LayerRolePaths()
+{
+    const QString file = projectFile();
+    return file.isEmpty() ? sessionRoles() : ReadLayerRoles(file);
+}
+
+QString LayerRolePath(const QString &role)
+{
+    const QString path = LayerRolePaths().value(role);
+    return elementAtPath(path) ? path : QString();
+}
+
+bool SetLayerRolePaths(const QMap<QString, QString> &paths)
+{
+    const QString file = projectFile();
+    if (file.isEmpty()) {
+        sessionRoles().insert(paths);
+        return true;
+    }
+    QMap<QString, QString> all = ReadLayerRoles(file);
+    all.insert(paths);
+    QString reason;
+    if (WriteLayerRoles(file, all, &reason))
+        return true;
+    port::showMessage(QStringLiteral("Volbu vrstev nelze uložit: ") + reason);
+    return false;
+}
+
+void ForgetSessionLayerRoles()
+{
+    sessionRoles().clear();
+}
+
+QStringList RolesOfValue(const QString &value)
+{
+    QStringList roles;
+    if (!value.trimmed().startsWith(QLatin1Char('@')))
+        return roles;
+    for (const QString &part : value.split(QLatin1Char(',')))
+        if (const QString p = part.trimmed(); p.startsWith(QLatin1Char('@')) && p.size() > 1)
+            roles << p.mid(1);
+    return roles;
+}
+
+QString ResolveRoleValue(const QString &value, QStringList *missing)
+{
+    if (!value.trimmed().startsWith(QLatin1Char('@')))
+        return value;
+    QStringList paths, notChosen;
+    for (const QString &part : value.split(QLatin1Char(','))) {
+        const QString p = part.trimmed();
+        if (!p.startsWith(QLatin1Char('@'))) {
+            if (!p.isEmpty())
+                paths << p;
+            continue;
+        }
+        const QString path = LayerRolePath(p.mid(1));
+        if (path.isEmpty())
+            notChosen << p.mid(1);
+        else
+            paths << path;
+    }
+    if (missing)
+        *missing = notChosen;
+    return notChosen.isEmpty() ? paths.join(QLatin1Char(',')) : QString();
+}
+
+bool AskLayerRoles(const QList<LayerRole> &roles)
+{
+    if (roles.isEmpty())
+        return true;
+    const QList<QPair<QString, QString>> layers = ProjectLayers();
+    if (layers.isEmpty()) {
+        port::showMessage(QStringLiteral("Projekt nemá žádné vrstvy, nástroj nemá s čím pracovat."));
+        return false;
+    }
+    QMap<QString, QString> chosen = LayerRolePaths();
+    const bool answered = question() ? question()(roles, layers, chosen) : askInDialog(roles, layers, chosen);
+    if (!answered)
+        return false;
+    QMap<QString, QString> asked;
+    for (const LayerRole &role : roles) {
+        if (!elementAtPath(chosen.value(role.role)))
+            return false;
+        asked.insert(role.role, chosen.value(role.role));
+    }
+    return SetLayerRolePaths(asked);
+}
+
+void SetLayerRoleQuestion(LayerRoleQuestion q)
+{
+    question() = std::move(q);
+}
+
+} // namespace vorem::shell

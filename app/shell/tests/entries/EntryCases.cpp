@@ -1,0 +1,109 @@
+#include "app/shell/tests/entries/EntryCases.h"
+
+#include "app/ProgramModules.h"
+
+#include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/testing/SecondProjectFixture.h"
+#include "platform/core/startup/Startup.h"
+#include "platform/core/tools/t_Tool.h"
+#include "platform/core/world/e_World.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace vorem::shell::entries {
+
+namespace {
+
+std::vector<std::pair<const char *, EntryCaseList>> &lists()
+{
+    static std::vector<std::pair<const char *, EntryCaseList>> registered;
+    return registered;
+}
+
+} // namespace
+
+void StartProgramApplication(const char *name)
+{
+    static int argc = 1;
+    static QByteArray program(name);
+    static char *argv[] = {program.data(), nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+    static const bool added = [] {
+        vorem::AddProgramModules();
+        return true;
+    }();
+    (void)added;
+    pluvo::RunModuleInitialisations();
+}
+
+bool RegisterEntryCases(const char *owner, EntryCaseList cases)
+{
+    lists().emplace_back(owner, std::move(cases));
+    return true;
+}
+
+const std::vector<EntryCase> &AllEntryCases()
+{
+    static const std::vector<EntryCase> all = [] {
+        std::vector<EntryCase> made;
+        for (const auto &[owner, list] : lists())
+            for (EntryCase &c : list())
+                made.push_back(std::move(c));
+        return made;
+    }();
+    return all;
+}
+
+QString EntryRun::layer(const QString &sampleLayer) const
+{
+    return project == OnProject::Sample ? sampleLayer
+                                        : pluvo::test::SecondProjectFixture::SecondLayerName(sampleLayer);
+}
+
+bool EntryRun::active(const QString &toolName) const
+{
+    pluvo::TTool *activeTool = map ? map->GetActiveTool() : nullptr;
+    return activeTool && activeTool->GetName() == toolName;
+}
+
+bool EntryRun::messageShown(const QString &start) const
+{
+    if (host)
+        for (const auto &call : host->calls)
+            if (call.kind == QLatin1String("message") && call.text.startsWith(start))
+                return true;
+    return false;
+}
+
+std::function<bool(EntryRun &)> ActiveOn(const QString &toolName, std::vector<std::pair<QString, QString>> layers)
+{
+    return [toolName, layers](EntryRun &run) {
+        if (!run.active(toolName) || run.roleQuestions > 1 || !run.tool)
+            return false;
+        for (const auto &[property, sampleLayer] : layers) {
+            const QString expected = QStringLiteral("ObjectModel.DATA.") + run.layer(sampleLayer);
+            const QString value = run.tool->GetPropertyStringByName(property);
+            EXPECT_EQ(value, expected) << property.toStdString();
+            if (value != expected)
+                return false;
+        }
+        return true;
+    };
+}
+
+void EntryRun::pump() const
+{
+    for (int i = 0; i < 200; ++i) {
+        QCoreApplication::processEvents();
+        const bool pending = pluvo::World() && pluvo::World()->Queue().PendingCount() > 0;
+        if (pending)
+            pluvo::World()->ProcessMessages();
+        if (!pending && !(map && map->Drawing()) && i > 3)
+            break;
+    }
+}
+
+} // namespace vorem::shell::entries
