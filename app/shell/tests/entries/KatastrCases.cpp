@@ -57,14 +57,22 @@ EntryCase katastrInventory(const char *caption, const char *title, const char *w
     return {QStringLiteral("LHP/Soupisy\\") + QString::fromUtf8(caption),
             [seen, book](EntryRun &) {
                 seen->clear();
-                QTimer::singleShot(0, [seen, book] {
-                    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-                        *seen = dialog->windowTitle();
-                        dialog->findChild<QPushButton *>(book.isEmpty() ? QStringLiteral("b_Storno")
-                                                                         : QStringLiteral("b_Spustit"))
-                            ->click();
-                    }
+                // The dialog opens when the entry's script runs: looked for
+                // until it is there.
+                auto *timer = new QTimer(QCoreApplication::instance());
+                timer->setInterval(20);
+                QObject::connect(timer, &QTimer::timeout, timer, [seen, book, timer] {
+                    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                    if (!dialog || dialog->objectName() != QLatin1String("SoupisDialog"))
+                        return;
+                    timer->stop();
+                    timer->deleteLater();
+                    *seen = dialog->windowTitle();
+                    dialog->findChild<QPushButton *>(book.isEmpty() ? QStringLiteral("b_Storno")
+                                                                     : QStringLiteral("b_Spustit"))
+                        ->click();
                 });
+                timer->start();
             },
             [seen, book, title = QString::fromUtf8(title)](EntryRun &run) {
                 EXPECT_EQ(*seen, title);
