@@ -14,6 +14,7 @@
 #include "app/shell/devices/t_TabletManager.h"
 #include "app/shell/explore/ExploreRegistration.h"
 #include "app/shell/checks/ChecksMenuRegistration.h"
+#include "app/shell/map/LayerRoles.h"
 #include "app/shell/map/MapRegistration.h"
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/mapspaces/t_MapSpacesFrame.h"
@@ -41,11 +42,14 @@
 #include "gis/models/forest/build/BuildRegistration.h"
 #include "gis/models/parcels/ParcelsRegistration.h"
 #include "gis/models/parcels/build/ParcelsBuildRegistration.h"
+#include "gis/models/parcels/t_ParcelModelSelector.h"
 #include "gis/models/parcels/ui/ParcelsUiRegistration.h"
 #include "gis/models/reports/ReportsRegistration.h"
 #include "gis/models/reports/plan/PlanReportsRegistration.h"
+#include "gis/models/reports/ui/ReportsUiRegistration.h"
 #include "gis/models/sync/ui/SyncUiRegistration.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/startup/Startup.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
 #include "platform/display/DisplayRegistration.h"
@@ -99,7 +103,6 @@
 #include "xml/import/XmlImportModule.h"
 #include "xml/transfer/LoadKyrIntoQob.h"
 #include "xml/transfer/ui/TransferOptionsWindows.h"
-#include "platform/core/startup/Startup.h"
 
 namespace vorem {
 
@@ -180,6 +183,12 @@ void AddProgramModules()
     pluvo::AddModuleInitialisation("shell tools", &pluvo::InitShellToolsModule);
     pluvo::AddModuleInitialisation("parcel dialogs", &vorem::shell::RegisterParcelsUiClasses);
     pluvo::AddModuleInitialisation("table synchronisation", &pluvo::RegisterSyncUiClasses);
+    pluvo::AddModuleInitialisation("inventory settings", [] {
+        pluvo::RegisterReportsUiClasses();
+        // The cadastral imports and the inventories' settings take the
+        // layers the project chose for the map tools' roles.
+        pluvo::SetProjectLayerRoles([](const QString &role) { return vorem::shell::LayerRolePath(role); });
+    });
     pluvo::AddModuleInitialisation("unit export dialog", &vorem::shell::RegisterExportUiClasses);
     pluvo::AddModuleInitialisation("shell controls", &pluvo::InitShellControlsModule);
     pluvo::AddModuleInitialisation("map window and viewer", &pluvo::InitShellMapModule);

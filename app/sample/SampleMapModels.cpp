@@ -79,6 +79,9 @@ const SampleParcel kParcels[] = {
     {102, 10, 2, "Soukromý vlastník", "OLH02", "2"},
 };
 
+// The cadastral area of the sample's parcel model.
+constexpr int kSampleCadastralArea = 600001;
+
 // The share of the unit's height at which the parcels meet.
 constexpr double kParcelBorder = 0.55;
 
@@ -193,8 +196,22 @@ void parcelLayers(TEntity &data)
                                     {"OLH_PR_TIT", QString::fromLatin1(p.olhPrTit)}}));
         parts->AddAndUpdateRect(part);
     }
+    // The parcel model the parcel dialog writes into: one cadastral area
+    // with one parcel group holding both parcels.
+    auto *model = new Tgis_ParcelModel;
+    model->SetName(QStringLiteral("ModelParcel"));
+    Tgis_Katastr *area = model->CreateKatastrCislo(kSampleCadastralArea);
+    area->SetNazev(QStringLiteral("Vzorová"));
+    Tgis_SkupinaParcel *group = area->CreateSkupinaParcelCislo(1);
+    group->SetKVAL_P(1);
+    for (TElement *e : parcels->Children())
+        if (auto *parcel = dynamic_cast<Tgis_Parcela *>(e)) {
+            area->SetNextParcela(parcel);
+            group->SetNextParcela(parcel);
+        }
     data.AddElement(parcels);
     data.AddElement(parts);
+    data.AddElement(model);
     data.AddElement(stripBorders(QString::fromLatin1(kParcelPartLayer) + QStringLiteral("Linie"), x0, y0, x1,
                                  y1, {cut}, false));
 }

@@ -11,7 +11,9 @@
 //  - "Parcely", "ParcelyCasti" and "ParcelyCastiLinie": two parcels, a northern
 //    and a southern half of the unit, each of one part (LVC, OLH, OLH_ID,
 //    OLH_PR_TIT; the parcel's land use), the parts as a layer, and their
-//    borders;
+//    borders; "ModelParcel", the parcel model over those parcels (cadastral
+//    area 600001 "Vzorová", parcel group 1), which the parcel dialog of the
+//    editor "Části parcel" writes into;
 //  - "OrgUrovne" and "OrgUrovneLinie": the organisation levels (N_KOD the
 //    district, N_KOD1 the ranger district, N_KOD2 empty), two halves;
 //  - "EVL" and "EVLLinie": one site of European importance (N_KOD, N_KAT

@@ -123,6 +123,7 @@ public:
         return m_previous->askLogin(caption, login);
     }
     void setBusy(bool busy) override { m_previous->setBusy(busy); }
+    bool hasPerson() const override { return m_previous->hasPerson(); }
     void beep() override { m_previous->beep(); }
 
 private:

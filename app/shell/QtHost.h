@@ -27,6 +27,7 @@ public:
     // "Storno"; the values are changed only by "OK".
     bool askLogin(const QString &caption, port::LoginData &login) override;
     void setBusy(bool busy) override;
+    bool hasPerson() const override { return true; }
     void beep() override;
 
     // Where progress texts go (the status bar); none: nowhere.

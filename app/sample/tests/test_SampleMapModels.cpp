@@ -8,6 +8,7 @@
 #include "app/sample/SampleProject.h"
 #include "app/sample/tests/SampleTestSupport.h"
 
+#include "gis/models/parcels/e_ParcelModel.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/world/e_World.h"
 #include "platform/core/world/t_OldMainTool.h"
@@ -115,6 +116,8 @@ protected:
 
     TEntity *groups = nullptr;
     TEntity *lines = nullptr;
+    // The data file's root ("DATA").
+    TEntity *dataRoot() const { return ElementAs<TEntity>(m_data.get()); }
 
 private:
     QTemporaryDir m_dir;
@@ -243,6 +246,31 @@ TEST_P(SampleMapModels, AVertexMovedOnALineMovesBothAreasBesideIt)
             break;
     }
     EXPECT_EQ(moved, 5);
+}
+
+// The parcel dialog of the editor "Části parcel" writes into the parcel
+// model under DATA: the data file holds one, and every part of the parts'
+// layer belongs through its parcel to its cadastral area and parcel group.
+TEST_P(SampleMapModels, EveryParcelPartBelongsToTheParcelModelOfTheData)
+{
+    auto *model = ElementAs<Tgis_ParcelModel>(dataRoot()->FindElementClass(Tgis_ParcelModel::staticClass()));
+    ASSERT_NE(model, nullptr) << "no parcel model under DATA";
+    ASSERT_EQ(model->GetCount(), 1);
+    auto *area = ElementAs<Tgis_Katastr>(model->Get(0));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->Cislo(), 600001);
+    EXPECT_EQ(area->Nazev(), QStringLiteral("Vzorová"));
+    auto *parts = ElementAs<TEntity>(dataRoot()->FindElementName(QString::fromLatin1(vorem::sample::kParcelPartLayer)));
+    ASSERT_NE(parts, nullptr);
+    ASSERT_EQ(parts->GetCount(), 2);
+    for (TElement *e : parts->Children()) {
+        auto *part = ElementAs<Tgis_ParcelaCast>(e);
+        ASSERT_NE(part, nullptr);
+        ASSERT_NE(part->Parcela(), nullptr);
+        EXPECT_EQ(part->Parcela()->Katastr(), area) << part->GetName().toStdString();
+        ASSERT_NE(part->Parcela()->SkupinaParcel(), nullptr);
+        EXPECT_EQ(part->Parcela()->SkupinaParcel()->Cislo(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, SampleMapModels, ::testing::Bool(),

@@ -1,6 +1,7 @@
 #include "gis/models/cadastre/CadastreRegistration.h"
 
 #include "gis/models/cadastre/t_CreateParcelModelFromISKN.h"
+#include "gis/models/cadastre/t_KatastrImport.h"
 #include "gis/models/cadastre/t_ParcelGroupBalancing.h"
 #include "gis/models/cadastre/t_ParcelGroupChecks.h"
 #include "gis/models/cadastre/t_ParcelGroupTools.h"
@@ -14,7 +15,7 @@ void RegisterCadastreClasses()
                            TCreateParcelModelFromISKN, THraniceSKPTestTool, TPolyLineISFromPARTool,
                            TFindParcelyNoParZar, TFindAreasWithLinePresnost, TFindMultiAreas, TTestTool,
                            TParcelGroupToolBase, TCreateSKPfromPAR, TCreateSKPGeometry, TFindSKPInParcelModel,
-                           TKontrola_SKP, TVyrovnani_SKP_DET, TVyrovnani_SKP_ARES>();
+                           TKontrola_SKP, TVyrovnani_SKP_DET, TVyrovnani_SKP_ARES, TKatastrImport>();
 }
 
 void InitCadastreModule()

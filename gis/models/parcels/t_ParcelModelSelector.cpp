@@ -24,6 +24,33 @@ TElement *FindModelInProjectData(const ClassInfo &c)
     return data ? data->FindElementClass(c) : nullptr;
 }
 
+namespace {
+
+std::function<QString(const QString &)> &projectLayerRoles()
+{
+    static std::function<QString(const QString &)> roles;
+    return roles;
+}
+
+} // namespace
+
+void SetProjectLayerRoles(std::function<QString(const QString &role)> pathOfRole)
+{
+    projectLayerRoles() = std::move(pathOfRole);
+}
+
+TEntity *ProjectLayerOfRole(const QString &role)
+{
+    const QString path = projectLayerRoles() ? projectLayerRoles()(role) : QString();
+    TWorld *world = World();
+    TEntity *objects = world ? world->ObjectModel() : nullptr;
+    auto *projectData = objects ? dynamic_cast<TEntity *>(objects->FindElementName(QStringLiteral("Data"))) : nullptr;
+    // The path ends with the layer's name under the data.
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString name = dot < 0 ? path : path.mid(dot + 1);
+    return projectData && !name.isEmpty() ? ElementAs<TEntity>(projectData->FindElementName(name)) : nullptr;
+}
+
 TParcelModelSelector::TParcelModelSelector()
 {
     FindInput();

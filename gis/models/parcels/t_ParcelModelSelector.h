@@ -9,11 +9,22 @@
 #include "gis/models/parcels/e_ParcelModel.h"
 #include "platform/forms/t_InterfaceTool.h"
 
+#include <functional>
+
 namespace pluvo {
 
 // The first child of the class under the object model's element named
 // "Data" (any letter case); none without a world, the element or a child.
 TElement *FindModelInProjectData(const ClassInfo &c);
+
+// The layer of the project's data that plays a role of the map window's
+// installed tools ("CastiParcel", "LinieSkupin", ...) as the program's role
+// choices answer it; none when the role is not chosen, its layer is not in
+// the data or the program answers no roles (scripts, tests).
+TEntity *ProjectLayerOfRole(const QString &role);
+// How the program answers a role: the chosen layer's path from the world
+// ("ObjectModel.DATA.<layer>"), empty when none is chosen.
+void SetProjectLayerRoles(std::function<QString(const QString &role)> pathOfRole);
 
 class TParcelModelSelector : public TFrameSelector {
     PLUVO_CLASS(TParcelModelSelector, TFrameSelector)

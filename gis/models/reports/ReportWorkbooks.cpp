@@ -38,7 +38,7 @@ bool reportHasDisplay()
 
 } // namespace
 
-QString ReportFolder()
+QString ProjectDataFolder()
 {
     TWorld *world = World();
     TElement *main = world ? world->MainToolIfAny() : nullptr;
@@ -54,7 +54,13 @@ QString ReportFolder()
                 return QDir(folder).absolutePath();
         }
     }
-    return QDir::currentPath();
+    return QString();
+}
+
+QString ReportFolder()
+{
+    const QString data = ProjectDataFolder();
+    return data.isEmpty() ? QDir::currentPath() : data;
 }
 
 bool HandOverWorkbook(const std::shared_ptr<SessionWorkbook> &book)
@@ -63,11 +69,26 @@ bool HandOverWorkbook(const std::shared_ptr<SessionWorkbook> &book)
         return false;
     QString path = book->path;
     if (path.isEmpty()) {
-        const QString name = book->workbook->sheetCount() > 0 ? book->workbook->sheetAt(0)->name()
-                                                               : QStringLiteral("Sešit");
-        // A first save names the file after the sheet; an earlier run's
-        // file of that name stays unless the person says to replace it.
-        path = port::PathToSave(QDir(ReportFolder()).filePath(port::SafeFileName(name) + QStringLiteral(".xlsx")));
+        const QString name = !book->fileName.isEmpty()           ? book->fileName
+                             : book->workbook->sheetCount() > 0 ? book->workbook->sheetAt(0)->name()
+                                                                : QStringLiteral("Sešit");
+        const QString file = port::SafeFileName(name) + QStringLiteral(".xlsx");
+        if (ProjectDataFolder().isEmpty() && port::host().hasPerson()) {
+            // No project names a folder: the person says where the file goes
+            // (the file dialog asks before replacing one).
+            path = QDir::current().filePath(file);
+            if (!port::host().chooseFile(QStringLiteral("Uložení sešitu"), QDir::currentPath(),
+                                         QStringLiteral("Sešit Excel (*.xlsx)|*.xlsx"), true, path) ||
+                path.isEmpty())
+                return false;
+            if (QFileInfo(path).suffix().isEmpty())
+                path += QStringLiteral(".xlsx");
+        } else {
+            // A first save names the file after the report; an earlier
+            // run's file of that name stays unless the person says to
+            // replace it.
+            path = port::PathToSave(QDir(ReportFolder()).filePath(file));
+        }
     }
     try {
         book->workbook->saveAs(path);

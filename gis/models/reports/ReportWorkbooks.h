@@ -20,18 +20,27 @@ namespace pluvo {
 struct SessionWorkbook {
     std::unique_ptr<excel::Workbook> workbook;
     QString path;
+    // The file name of the first save, without ".xlsx" (several reports
+    // fill a sheet of one name); empty: the first sheet's name.
+    QString fileName;
 };
 
+// The open project's data folder; empty without a project.
+QString ProjectDataFolder();
 // The folder the workbooks are saved in: the open project's data folder,
 // else the current folder.
 QString ReportFolder();
 
 // Saves the workbook (a new file replaces the old one only when it is
-// complete) to its path, or to "<first sheet>.xlsx" in ReportFolder when it
-// has none yet (an existing file of that name is replaced only after the
-// person agrees, else the workbook takes a fresh name); reports the path as a protocol line, opens the
-// file with the desktop's program when there is a display and makes it the
-// session's current workbook. False after a failure, which is shown.
+// complete) to its path, or, when it has none yet, to "<file name>.xlsx"
+// (else "<first sheet>.xlsx") in the project's data folder (an existing
+// file of that name is replaced only after the person agrees, else the
+// workbook takes a fresh name). Without a project a person at the desktop
+// is asked for the file (cancelled: nothing is saved); a run without one
+// saves in the current folder. Reports the path as a protocol line, opens
+// the file with the desktop's program when there is a display and makes it
+// the session's current workbook. False after a failure, which is shown, or
+// when the person cancelled.
 bool HandOverWorkbook(const std::shared_ptr<SessionWorkbook> &book);
 
 // The workbook a reader attaches to: the current one while its maker is

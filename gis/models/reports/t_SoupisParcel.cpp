@@ -291,12 +291,13 @@ void TSoupisParcel::connectSelectors()
         parcels->SetParcelModel(ParcelModel());
 }
 
-void TSoupisParcel::openWorkbook(const QString &sheetName)
+void TSoupisParcel::openWorkbook(const QString &sheetName, const QString &fileName)
 {
     SetProgressText(QStringLiteral("Inicializace Excelu ..."));
     ProcessPendingMessages();
     m_book = std::make_shared<SessionWorkbook>();
     m_book->workbook = excel::Workbook::create(sheetName);
+    m_book->fileName = fileName;
     m_sheet = m_book->workbook->sheetAt(0);
     SetCurrentSessionWorkbook(m_book);
 }
@@ -323,7 +324,7 @@ void TSoupisParcel::DoIt()
         ProcessPendingMessages();
         PrepareQTree();
         connectSelectors();
-        openWorkbook(QStringLiteral("Soupis parcel"));
+        openWorkbook(QStringLiteral("Soupis parcel"), QStringLiteral("Soupis parcel podle oddělení"));
         m_lastRow = 1;
         writeOddsHeader();
         // The compartments are held by reference: a handler may free one.
@@ -363,7 +364,8 @@ void TSoupisParcel::DoIt()
         }
         m_htmlOut->writeOpening();
     } else {
-        openWorkbook(QStringLiteral("Soupis parcel"));
+        openWorkbook(QStringLiteral("Soupis parcel"), m_bySkp ? QStringLiteral("Soupis parcel podle skupin parcel")
+                                                              : QStringLiteral("Soupis parcel podle parcel"));
     }
 
     if (Tgis_ParcelModel *model = ParcelModel())

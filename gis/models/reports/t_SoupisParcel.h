@@ -187,7 +187,9 @@ private:
     bool piecesNear(double minX, double minY, double maxX, double maxY,
                     const std::function<void(TAreaElement &, double x, double y)> &visit);
     void connectSelectors();
-    void openWorkbook(const QString &sheetName);
+    // A new workbook of one sheet; saved first as "<fileName>.xlsx" (each
+    // variant its own file), empty: named after the sheet.
+    void openWorkbook(const QString &sheetName, const QString &fileName = QString());
     void handOverWorkbook();
     void processKatastrBySkp(Tgis_Katastr *area);
     void writeKatastrHeaderBySkp(Tgis_Katastr *area);

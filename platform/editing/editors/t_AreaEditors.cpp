@@ -10,6 +10,7 @@
 #include "platform/geometry/spatial/t_PickUpGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -377,10 +378,22 @@ void TPolyLineAreaEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &ha
     const WeakRef<TPolyLineAreaEditorNoFrame> self(this);
     ClickPoint(event);
     setGArea(nullptr);
+    // Areas of the layer may lie over each other (a parcel imported over
+    // a larger one): the smallest one under the click is the one meant.
+    TGeometryElement *under = nullptr;
+    double underArea = 0;
     for (TElement *e : oldAreas->Children()) {
         auto *g = dynamic_cast<TGeometryElement *>(e);
         if (!g || !g->PointIsInside(m_x, m_y) || !g->IsHitByXY(m_x, m_y, 0))
             continue;
+        auto *poly = dynamic_cast<TPolyElement *>(g->Geometry());
+        const double area = poly ? std::abs(poly->GetArea()) : 0;
+        if (!under || area < underArea) {
+            under = g;
+            underArea = area;
+        }
+    }
+    if (TGeometryElement *g = under) {
         setGArea(g);
         TGeometry *geometry = g->Geometry();
         TAreaElement *part = dynamic_cast<TAreaElement *>(geometry);
@@ -391,7 +404,6 @@ void TPolyLineAreaEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &ha
                     break;
                 }
         SetArea(part);
-        break;
     }
     SetInput(GArea());
     if (!GArea()) {

@@ -9,7 +9,9 @@
 #include "platform/display/e_Device.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/layout/rasters/e_TopRasterDevice.h"
+#include "platform/port/ui/Host.h"
 
+#include <QDir>
 #include <QImageWriter>
 
 #include <exception>
@@ -80,6 +82,18 @@ void TExportBase::ReportFailure(const QString &reason, int error)
     PostTextMsg(tm_AddToProtocol, QStringLiteral("Err BMP: ") + reason);
 }
 
+TUniversalInterpret *TExportBase::RendererOrSay(const QString &what)
+{
+    if (TUniversalInterpret *renderer = Interpret())
+        return renderer;
+    SetError(1);
+    port::showError(QStringLiteral("%1 %2 nebyl zapsán: vlastnost Interpret nenese vykreslení mapy. Cesta k němu "
+                                   "v mapovém okně projektu je WORLD.MainTool.TTools.Mapa.Interpret "
+                                   "(okno je nástrojem v seznamu TTools, WORLD.MainTool.Mapa nic nenajde).")
+                        .arg(what, QDir::toNativeSeparators(FileName())));
+    return nullptr;
+}
+
 PLUVO_DEFINE_CLASS(TExportToBitmap, TExportBase, "t_ExportToBitmap")
 
 void TExportToBitmap::declareProperties(PropertyTable<TExportToBitmap> &t)
@@ -94,7 +108,7 @@ void TExportToBitmap::DoIt()
 {
     TTool::DoIt();
     SetError(0);
-    TUniversalInterpret *renderer = Interpret();
+    TUniversalInterpret *renderer = RendererOrSay(QStringLiteral("Obrázek"));
     if (!renderer)
         return;
     const QString format = BMFormat.trimmed().toLower();
@@ -176,7 +190,7 @@ void TRasTest::DoIt()
 {
     TTool::DoIt();
     SetError(0);
-    TUniversalInterpret *renderer = Interpret();
+    TUniversalInterpret *renderer = RendererOrSay(QStringLiteral("Rastr"));
     if (!renderer)
         return;
     ExportSession session(renderer);

@@ -38,6 +38,10 @@ protected:
     TDoubleRect ExportRect(TDevice *window);
     // Posts "Err BMP: " and the reason as a protocol line and sets Error.
     void ReportFailure(const QString &reason, int error);
+    // The renderer to export; none (a script gave a path that names no
+    // renderer) is one Czech message naming where the map window's renderer
+    // is, Error 1 and nothing written.
+    TUniversalInterpret *RendererOrSay(const QString &what);
 
 private:
     WeakRef<TUniversalInterpret> m_interpret;

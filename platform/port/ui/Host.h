@@ -101,6 +101,9 @@ public:
         choice.folder = file;
         return true;
     }
+    // True when a person answers the choosers (the desktop); a host
+    // without one (a script run, a test) cancels them.
+    virtual bool hasPerson() const { return false; }
     // The hourglass cursor on (busy) or off.
     virtual void setBusy(bool busy) = 0;
     virtual void beep() = 0;

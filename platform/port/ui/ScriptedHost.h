@@ -37,6 +37,7 @@ public:
     // file chooser above).
     bool chooseSource(SourceChoice &choice) override;
     void setBusy(bool busy) override;
+    bool hasPerson() const override { return person; }
     void beep() override;
     bool askLogin(const QString &caption, LoginData &login) override;
 
@@ -53,6 +54,9 @@ public:
 
     std::function<bool(SourceChoice &)> onChooseSource;
     std::vector<SourceChoice> sourcesAsked;
+
+    // Whether the fake stands for a person at the desktop (hasPerson).
+    bool person = false;
 
     std::vector<Call> calls;
     // The texts of the message boxes shown so far.

@@ -49,9 +49,9 @@ GeneratedExchangeFile WriteExchangeFile(const QString &path, const ExchangeFileO
         for (int i = 0; i <= cols; ++i) {
             const bool inner = i > 0 && i < cols && j > 0 && j < rows;
             nodeY[size_t(nodeIndex(i, j))] =
-                700000.0 + i * cell + (inner ? 0.1 * cell * efgSpread(i, j) : 0.0);
+                o.originY + i * cell + (inner ? 0.1 * cell * efgSpread(i, j) : 0.0);
             nodeX[size_t(nodeIndex(i, j))] =
-                1100000.0 + j * cell + (inner ? 0.1 * cell * efgSpread(j, i) : 0.0);
+                o.originX + j * cell + (inner ? 0.1 * cell * efgSpread(j, i) : 0.0);
         }
     const auto areaOf = [&](int c) { return 600001 + c * areas / cols; };
     const auto parcelId = [](int k) { return QString::number(1000000000LL + k); };

@@ -28,7 +28,28 @@ struct ExchangeFileOptions {
     bool arc = true;
     // Title deeds, shares and persons.
     bool owners = true;
+    // National coordinates of the grid's first node (Y east-west, X
+    // north-south).
+    double originY = 700000.0;
+    double originX = 1100000.0;
 };
+
+// Two by two parcels of 100 m (about a hectare each) of one cadastral area,
+// lying inside the sample's northern parcel part of 48.6 ha: the sample's
+// box runs from x -745000 to -743800 and y -1046000 to -1045100 (national
+// Y = -x, X = -y), its northern part from y -1045505.
+inline ExchangeFileOptions InsideSampleNorthPart()
+{
+    ExchangeFileOptions options;
+    options.columns = 2;
+    options.rows = 2;
+    options.cell = 100.0;
+    options.areas = 1;
+    options.arc = false;
+    options.originY = 744400.0;
+    options.originX = 1045200.0;
+    return options;
+}
 
 // What the file holds for one parcel, as the reader should find it.
 struct GeneratedParcel {

@@ -250,7 +250,7 @@ TEST_F(SoupisParcelTest, WorksheetByCadastralAreaAndParcel)
     tool.DoIt();
     const QStringList protocol = protocolLines();
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
-    const QString saved = path(QStringLiteral("Soupis parcel.xlsx"));
+    const QString saved = path(QStringLiteral("Soupis parcel podle parcel.xlsx"));
     ASSERT_TRUE(QFile::exists(saved));
 
     VOREM_READ_BACK(json, saved);
@@ -307,7 +307,8 @@ TEST_F(SoupisParcelTest, WorksheetByCadastralAreaAndParcel)
 }
 
 // A second inventory keeps the first one's workbook after "Ne" and takes
-// "Soupis parcel (2).xlsx"; a third, answered "Ano", replaces the first.
+// "Soupis parcel podle parcel (2).xlsx"; a third, answered "Ano", replaces
+// the first.
 TEST_F(SoupisParcelTest, ASecondInventoryKeepsTheFirstWorkbookUnlessTheAnswerIsYes)
 {
     ParcelLayers l;
@@ -315,9 +316,9 @@ TEST_F(SoupisParcelTest, ASecondInventoryKeepsTheFirstWorkbookUnlessTheAnswerIsY
         std::optional<port::MsgButton> answer;
         const char *written;
         int files;
-    } runs[] = {{std::nullopt, "Soupis parcel.xlsx", 1},
-                {port::MsgButton::No, "Soupis parcel (2).xlsx", 2},
-                {port::MsgButton::Yes, "Soupis parcel.xlsx", 2}};
+    } runs[] = {{std::nullopt, "Soupis parcel podle parcel.xlsx", 1},
+                {port::MsgButton::No, "Soupis parcel podle parcel (2).xlsx", 2},
+                {port::MsgButton::Yes, "Soupis parcel podle parcel.xlsx", 2}};
     for (const auto &r : runs) {
         SCOPED_TRACE(r.written);
         host.clear();
@@ -349,7 +350,7 @@ TEST_F(SoupisParcelTest, OutlineLayoutShowsOwnersAndStands)
     tool.SetVlastnikPropertyName(QStringLiteral("TEL_ID"));
     tool.SetVlastnikCisloPropertyName(QStringLiteral("LVC"));
     tool.DoIt();
-    VOREM_READ_BACK(json, path(QStringLiteral("Soupis parcel.xlsx")));
+    VOREM_READ_BACK(json, path(QStringLiteral("Soupis parcel podle parcel.xlsx")));
     const QJsonObject sheet =
         json.value(QStringLiteral("sheets")).toObject().value(QStringLiteral("Soupis parcel")).toObject();
     const QJsonObject cells = sheet.value(QStringLiteral("cells")).toObject();

@@ -10,11 +10,15 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace pluvo::test {
@@ -145,7 +149,11 @@ protected:
         tool.DoIt();
         EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
     }
-    QString saved() const { return path(QStringLiteral("Soupis parcel.xlsx")); }
+    // The workbook of the inventory by parcel group, or of another variant.
+    QString saved(const QString &name = QStringLiteral("Soupis parcel podle skupin parcel")) const
+    {
+        return path(name + QStringLiteral(".xlsx"));
+    }
 };
 
 QJsonObject soupisGroupsSheet(const QJsonObject &json)
@@ -296,6 +304,9 @@ TEST_F(SoupisParcelGroupsTest, CommentOrderUnitLinesFiltersAndTheMunicipalLayout
     EXPECT_TRUE(formats.value(QStringLiteral("F16")).toObject().value(QStringLiteral("bold")).toBool());
 }
 
+// The workbook of the inventory by compartment.
+const QString kByCompartment = QStringLiteral("Soupis parcel podle oddělení");
+
 TEST_F(SoupisParcelGroupsTest, ByCompartmentListsTheParcelsUnderEachStand)
 {
     GroupLayers l;
@@ -307,7 +318,7 @@ TEST_F(SoupisParcelGroupsTest, ByCompartmentListsTheParcelsUnderEachStand)
     tool.SetTolerance(0.0001);
     tool.SetPARDynamicProps(QStringLiteral("KATPAR_KOD"));
     run(tool);
-    VOREM_READ_BACK(json, saved());
+    VOREM_READ_BACK(json, saved(kByCompartment));
     const QJsonObject sheet = soupisGroupsSheet(json);
     // Stand 2A1: its two stand groups on parcel 10 make one row (the sum),
     // 2A1 covers no other parcel. 3A1: parcels 10 and 13; 4A1: 10 and 16,
@@ -321,7 +332,7 @@ TEST_F(SoupisParcelGroupsTest, ByCompartmentListsTheParcelsUnderEachStand)
                              "A5=4 B5=A C5=1 E5=600001 F5=Lesná G5=10 H5=0 I5=3 J5=0.5 K5=0 L5=2\n"
                              "A6=4 B6=A C6=1 E6=600001 F6=Lesná G6=16 H6=0 I6=0.5 J6=0.5 K6=1 L6=2\n"
                              ""));
-    KeepRenderingWhenAsked(saved());
+    KeepRenderingWhenAsked(saved(kByCompartment));
 
     // Split by stand group: 2A1's two stand groups are two rows, named in D.
     TSoupisParcel split;
@@ -330,7 +341,7 @@ TEST_F(SoupisParcelGroupsTest, ByCompartmentListsTheParcelsUnderEachStand)
     split.SetMaxOdd(2);
     split.SetByPSK(true);
     run(split);
-    VOREM_READ_BACK(jsonBySg, saved());
+    VOREM_READ_BACK(jsonBySg, saved(kByCompartment));
     const QJsonObject bySg = soupisGroupsSheet(jsonBySg);
     EXPECT_EQ(soupisGroupsRows(bySg, 1, 4),
               QStringLiteral("A1=ODDĚLENÍ B1=DÍLEC C1=POROST D1=SKUPINA E1=KATASTR F1=NAZEV KU G1=PARCIS "
@@ -345,9 +356,145 @@ TEST_F(SoupisParcelGroupsTest, ByCompartmentListsTheParcelsUnderEachStand)
     coarse.SetMinODD(6);
     coarse.SetTolerance(0.6);
     run(coarse);
-    VOREM_READ_BACK(jsonFew, saved());
+    VOREM_READ_BACK(jsonFew, saved(kByCompartment));
     const QJsonObject few = soupisGroupsSheet(jsonFew);
     EXPECT_EQ(soupisGroupsRows(few, 2, 3), QStringLiteral("\n")) << "6A1 has 0.5 ha on 10 and 0.25 on 14";
+}
+
+// The three inventories each save their own workbook. Inventory × the file
+// found under its name (none, an earlier run's, another inventory's under
+// this name) × the answer to "Soubor … již existuje. Přepsat?": the file
+// is replaced after "Ano" only, else kept and the new one takes a fresh
+// name; the other inventories' files are never touched.
+TEST_F(SoupisParcelGroupsTest, EachInventorySavesItsOwnWorkbookAndReplacesOneOnlyAfterYes)
+{
+    GroupLayers l;
+    enum Variant { ByParcel, ByGroup, ByCompartment };
+    const char *const names[] = {"Soupis parcel podle parcel", "Soupis parcel podle skupin parcel",
+                                 "Soupis parcel podle oddělení"};
+    struct Case {
+        Variant variant;
+        bool existing; // a file under the inventory's name before the run
+        std::optional<port::MsgButton> answer;
+        bool replaced; // the inventory's file holds the new workbook
+    };
+    const Case cases[] = {
+        {ByParcel, false, std::nullopt, true},
+        {ByParcel, true, port::MsgButton::Yes, true},
+        {ByParcel, true, port::MsgButton::No, false},
+        {ByGroup, false, std::nullopt, true},
+        {ByGroup, true, port::MsgButton::Yes, true},
+        {ByGroup, true, port::MsgButton::No, false},
+        {ByCompartment, false, std::nullopt, true},
+        {ByCompartment, true, port::MsgButton::Yes, true},
+        {ByCompartment, true, port::MsgButton::No, false},
+    };
+    const QByteArray earlier("an earlier run's workbook");
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(names[c.variant]);
+        SCOPED_TRACE(name.toStdString() + (c.existing ? " over a file" : "") +
+                     (c.answer ? (*c.answer == port::MsgButton::Yes ? " Ano" : " Ne") : ""));
+        QDir dir(m_dir.path());
+        for (const QString &f : dir.entryList(QDir::Files))
+            dir.remove(f);
+        // The other inventories' files lie there always.
+        for (int v = 0; v < 3; ++v)
+            if (v != c.variant || c.existing) {
+                QFile f(saved(QString::fromUtf8(names[v])));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(earlier);
+            }
+        host.clear();
+        host.answers.clear();
+        if (c.answer)
+            host.answers.push_back(*c.answer);
+        TSoupisParcel tool;
+        giveLayers(tool, l);
+        tool.SetByPAR(c.variant != ByCompartment);
+        tool.SetBySKP(c.variant == ByGroup);
+        tool.SetTolerance(0.0001);
+        tool.DoIt();
+        QStringList asked;
+        for (const port::ScriptedHost::Call &call : host.calls)
+            if (call.kind == QLatin1String("ask"))
+                asked << call.text;
+        if (c.answer) {
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_EQ(asked[0], QStringLiteral("Soubor ") + QDir::toNativeSeparators(saved(name)) +
+                                    QStringLiteral(" již existuje. Přepsat?"));
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+        }
+        const QString fresh = path(name + QStringLiteral(" (2).xlsx"));
+        const QString written = c.replaced ? saved(name) : fresh;
+        EXPECT_EQ(QFileInfo::exists(fresh), !c.replaced);
+        VOREM_READ_BACK(json, written);
+        EXPECT_TRUE(json.value(QStringLiteral("sheets")).toObject().contains(QStringLiteral("Soupis parcel")));
+        for (int v = 0; v < 3; ++v) {
+            if (v == c.variant && c.replaced)
+                continue;
+            QFile f(saved(QString::fromUtf8(names[v])));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << names[v];
+            EXPECT_EQ(f.readAll(), earlier) << names[v] << " kept";
+        }
+    }
+}
+
+// Without a project a person at the desktop is asked where the workbook
+// goes, the inventory's own name proposed; a cancelled chooser saves
+// nothing. A run without a person saves in the current folder.
+TEST_F(SoupisParcelGroupsTest, WithoutAProjectThePersonChoosesTheWorkbooksFile)
+{
+    GroupLayers l;
+    const QString chosen = path(QStringLiteral("vybraný/Můj soupis.xlsx"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("vybraný")));
+    struct Case {
+        const char *what;
+        bool person;
+        std::optional<QString> choice;
+        QString written; // empty: nothing saved
+    };
+    const Case cases[] = {
+        {"chosen", true, chosen, chosen},
+        {"cancelled", true, std::nullopt, QString()},
+        {"no person", false, std::nullopt, saved()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir dir(m_dir.path());
+        for (const QString &f : dir.entryList({QStringLiteral("*.xlsx")}, QDir::Files))
+            dir.remove(f);
+        QFile::remove(chosen);
+        host.clear();
+        host.person = c.person;
+        host.chosenFiles.clear();
+        if (c.choice)
+            host.chosenFiles.push_back(*c.choice);
+        TSoupisParcel tool;
+        giveLayers(tool, l);
+        tool.SetByPAR(true);
+        tool.SetBySKP(true);
+        tool.SetTolerance(0.0001);
+        tool.DoIt();
+        QStringList offered;
+        for (const port::ScriptedHost::Call &call : host.calls)
+            if (call.kind == QLatin1String("file"))
+                offered << call.text;
+        if (c.person) {
+            ASSERT_EQ(offered.size(), 1);
+            EXPECT_EQ(QFileInfo(offered[0]).fileName(), QStringLiteral("Soupis parcel podle skupin parcel.xlsx"));
+        } else {
+            EXPECT_TRUE(offered.isEmpty());
+        }
+        if (c.written.isEmpty()) {
+            EXPECT_TRUE(dir.entryList({QStringLiteral("*.xlsx")}, QDir::Files).isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(chosen));
+        } else {
+            VOREM_READ_BACK(json, c.written);
+            EXPECT_TRUE(json.value(QStringLiteral("sheets")).toObject().contains(QStringLiteral("Soupis parcel")));
+        }
+    }
+    host.person = false;
 }
 
 } // namespace

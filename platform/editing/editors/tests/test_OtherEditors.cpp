@@ -9,6 +9,7 @@
 #include "platform/editing/editors/t_PolyLineDivider.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
 #include "platform/editing/editors/tests/EditorTestSupport.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/display/Canvas.h"
@@ -237,6 +238,35 @@ TEST_F(AreaEditorTest, AClickOutsideEveryRingChoosesNothing)
     input->click(px(700, 300));
     EXPECT_EQ(dialog->runs, 0);
     EXPECT_EQ(areas->GetCount(), 0);
+}
+
+// Stored areas lying over each other: a click opens the smallest one under
+// it, whatever their order in the layer; a click only the larger one
+// covers opens that one.
+TEST_F(AreaEditorTest, AClickOpensTheSmallestStoredAreaUnderIt)
+{
+    const auto stored = [this](double x0, double y0, double x1, double y1) {
+        auto *ring = new TAreaElement;
+        for (const QPointF &p : {QPointF(x0, y0), QPointF(x1, y0), QPointF(x1, y1), QPointF(x0, y1), QPointF(x0, y0)})
+            ring->AddXY(p.x(), p.y());
+        ring->RecalculateRect();
+        auto *object = new TGeometryElement;
+        object->SetGeometry(ring);
+        areas->AddAndUpdateRect(object);
+        return object;
+    };
+    TGeometryElement *whole = stored(100, 100, 500, 500);
+    TGeometryElement *left = stored(100, 100, 300, 500);
+    std::vector<const TElement *> opened;
+    dialog->answer = [&opened](AnsweringDialog &d) {
+        opened.push_back(d.Output());
+        return 0;
+    };
+    input->click(px(200, 300));
+    input->click(px(400, 300));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], left);
+    EXPECT_EQ(opened[1], whole);
 }
 
 // The areas as their border lines, in the order formed; a hole's lines

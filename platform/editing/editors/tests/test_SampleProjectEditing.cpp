@@ -12,7 +12,9 @@
 // formed in half a stand group cut by a construction line, filed under the
 // group and deleted with the line returned; a parcel part clicked with the
 // sample's parcel-part editor and given another parcel number in the parcel
-// dialog moves to that parcel, and the parcel it left empty is gone; a
+// dialog moves to that parcel, and the parcel it left empty is gone; after
+// an exchange file imported from the file dialog a click inside one of its
+// parcels opens that parcel; a
 // note placed with the sample's note editor is written in the sample's
 // note dialog and kept in the saved data; a
 // node on the unit's edge where three stand-group lines and two stand
@@ -45,6 +47,9 @@
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/testing/SecondProjectFixture.h"
 #include "app/shell/map/testing/InstalledTools.h"
+#include "gis/models/cadastre/CadastreRegistration.h"
+#include "gis/models/cadastre/t_KatastrImport.h"
+#include "gis/models/cadastre/tests/ExchangeFileGenerator.h"
 #include "gis/forest-editing/editors/ForestEditorsRegistration.h"
 #include "gis/forest-editing/editors/t_EditorSRFPloch.h"
 #include "gis/forest-editing/editors/t_FindDETforTEZ.h"
@@ -194,6 +199,7 @@ protected:
         InitEditingDialogsModule();
         InitForestEditorsModule();
         InitGisParcelsModule();
+        InitCadastreModule();
         vorem::shell::RegisterParcelsUiClasses();
         port::setHost(&host);
         m_palette = GlobalPaletteEntries();
@@ -1039,12 +1045,13 @@ TEST_F(SampleProjectEditing, AFellingAreaIsFormedInHalfAStandGroupFiledAndDelete
     EXPECT_TRUE(cutRef->IsMyOwner(construct));
 }
 
-// The sample's two parcel parts filed in a parcel model as the planner has
-// them once the model is built: area 600001, group 1, parcels 101 (south)
-// and 102 (north) of one part each. A click inside the south part with the
-// sample's parcel-part editor opens the parcel dialog on that part; number
-// 102 typed there and confirmed moves the part to parcel 102, and parcel
-// 101, left without parts, is gone from the model.
+// The sample ships its two parcel parts filed in its parcel model: area
+// 600001, group 1, parcels 101/1 (south) and 102/1 (north) of one part
+// each. A
+// click inside the south part with the sample's parcel-part editor opens
+// the parcel dialog on that part; number 102 typed there and confirmed
+// moves the part to parcel 102, and parcel 101, left without parts, is
+// gone from the model.
 TEST_F(SampleProjectEditing, APartGivenAnotherNumberInTheParcelDialogMovesAndItsEmptyParcelGoes)
 {
     TPolyLineAreaEditorNoFrame *editor = areaEditorWith<TKatastrPDialog>(window.get());
@@ -1052,24 +1059,22 @@ TEST_F(SampleProjectEditing, APartGivenAnotherNumberInTheParcelDialogMovesAndIts
     auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
     auto *layer = ElementAs<TEntity>(data->FindElementName(QString::fromLatin1(vorem::sample::kParcelPartLayer)));
     ASSERT_TRUE(layer);
-    auto *model = new Tgis_ParcelModel;
-    model->SetName(QStringLiteral("ModelParcel"));
-    data->AddElement(model);
-    Tgis_Katastr *area = model->CreateKatastrCislo(600001);
-    Tgis_SkupinaParcel *group = area->CreateSkupinaParcelCislo(1);
+    auto *model = ElementAs<Tgis_ParcelModel>(data->FindElementClass(Tgis_ParcelModel::staticClass()));
+    ASSERT_TRUE(model) << "the sample's parcel model";
+    Tgis_Katastr *area = model->GetKatastrCislo(600001);
+    ASSERT_TRUE(area);
     Tgis_ParcelaCast *south = nullptr;
     for (TElement *e : layer->Children()) {
         auto *part = ElementAs<Tgis_ParcelaCast>(e);
         ASSERT_TRUE(part && part->Parcela());
-        const int number = part->PARCIS();
-        part->SetParcela(area->CreateParcelaCislo(number, 0, 0, group));
-        if (number == 101)
+        EXPECT_EQ(part->Parcela()->Katastr(), area);
+        if (part->PARCIS() == 101)
             south = part;
     }
-    model->SetUpdateAll(true);
     ASSERT_TRUE(south);
     WeakRef<Tgis_Parcela> old(south->Parcela());
-    Tgis_Parcela *north = area->GetParcelaCislo(102, 0, -1);
+    // The sample's parcels are numbered 101/1 and 102/1.
+    Tgis_Parcela *north = area->GetParcelaCislo(102, 1, -1);
     ASSERT_TRUE(north);
     ASSERT_EQ(north->PartCount(), 1);
 
@@ -1098,7 +1103,7 @@ TEST_F(SampleProjectEditing, APartGivenAnotherNumberInTheParcelDialogMovesAndIts
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(shownNumber, QStringLiteral("101")) << "the dialog shows the clicked part's parcel";
     EXPECT_EQ(old.get(), nullptr) << "parcel 101, left without parts, is gone";
-    EXPECT_EQ(area->GetParcelaCislo(101, 0, -1), nullptr);
+    EXPECT_EQ(area->GetParcelaCislo(101, 1, -1), nullptr);
     EXPECT_EQ(south->Parcela(), north) << "the part is in parcel 102";
     EXPECT_EQ(north->PartCount(), 2);
     EXPECT_GE(layer->IndexOf(south), 0) << "and still in the map's parcel layer";
@@ -1106,6 +1111,74 @@ TEST_F(SampleProjectEditing, APartGivenAnotherNumberInTheParcelDialogMovesAndIts
     EXPECT_TRUE(mainTool->Project()->Modified());
 }
 
+
+// A land register exchange file of four parcels of about one hectare, all
+// inside the sample's northern parcel part of 48.6 ha, chosen in the file
+// dialog of the cadastral import: the parcels are drawn in the sample's
+// parts layer, and a click inside one with the sample's parcel-part editor
+// opens the parcel dialog on that parcel, not on the large part beneath.
+// With VOREM_PARCEL_DIALOG_PICTURE set, the dialog is saved as that
+// picture while it is answered.
+TEST_F(SampleProjectEditing, AfterAnExchangeFileImportAClickOpensTheImportedParcelUnderIt)
+{
+    TPolyLineAreaEditorNoFrame *editor = areaEditorWith<TKatastrPDialog>(window.get());
+    ASSERT_NE(editor, nullptr);
+    auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    auto *layer = ElementAs<TEntity>(data->FindElementName(QString::fromLatin1(vorem::sample::kParcelPartLayer)));
+    ASSERT_TRUE(layer);
+    const int before = layer->GetCount();
+
+    const cadastretest::ExchangeFileOptions options = cadastretest::InsideSampleNorthPart();
+    const QString file = QDir(folder).filePath(QStringLiteral("obec.vfk"));
+    const cadastretest::GeneratedExchangeFile made = cadastretest::WriteExchangeFile(file, options);
+    ASSERT_EQ(made.parcels.size(), 4u);
+    host.clear();
+    host.chosenFiles = {file};
+    const int drawings = window->Drawings();
+    TKatastrImport import;
+    import.SetNoProgress(true);
+    import.DoIt();
+    settle();
+    ASSERT_EQ(import.Error(), 0) << host.messages().join(u'|').toStdString();
+    ASSERT_EQ(layer->GetCount(), before + 4) << "the parcels in the sample's parts layer";
+    EXPECT_GT(window->Drawings(), drawings) << "and drawn";
+
+    auto *imported = ElementAs<Tgis_ParcelaCast>(layer->Get(before + 1));
+    ASSERT_TRUE(imported && imported->Parcela());
+    double x = 0, y = 0;
+    auto *ring = ElementAs<TAreaElement>(imported->Geometry());
+    ASSERT_TRUE(ring);
+    for (int i = 1; i < 64 && !ring->XYIsInside(x, y); ++i) {
+        x = ring->MinX() + (ring->MaxX() - ring->MinX()) * i / 64;
+        y = (ring->MinY() + ring->MaxY()) / 2;
+    }
+    ASSERT_TRUE(ring->XYIsInside(x, y));
+
+    int runs = 0;
+    QString shownNumber, shownArea;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &f) {
+        ++runs;
+        auto *form = dynamic_cast<TKatastrPDialog_Form *>(&f);
+        if (!form)
+            return 0;
+        shownNumber = form->ed_Cislo->text();
+        shownArea = form->l_PlochaCasti->text();
+        const QString picture = qEnvironmentVariable("VOREM_PARCEL_DIALOG_PICTURE");
+        if (auto *qt = dynamic_cast<vorem::shell::TQtForm *>(&f); qt && !picture.isEmpty()) {
+            EXPECT_TRUE(qt->Window()->grab().save(picture));
+        }
+        return int(mrCancel); // nothing written
+    });
+    zoomTo(x, y, 300);
+    choose(editor);
+    input->click(input->pixelOf(x, y));
+    settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(shownNumber, QString::number(imported->PARCIS())) << "the imported parcel under the click";
+    EXPECT_NE(shownNumber, QStringLiteral("101"));
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
+    EXPECT_NE(shownArea, QString());
+}
 
 // A polygon of GEOS from a read-back area's ring; owned by the caller.
 GEOSGeometry *sampleReadPolygon(GEOSContextHandle_t h, TAreaElement &ring)

@@ -229,4 +229,29 @@ TEST_F(ExportTest, AFailedRasterExportLeavesNoFile)
     EXPECT_FALSE(renderer->Printing());
 }
 
+// A script whose path names no renderer (the map window sought as
+// WORLD.MainTool.Mapa instead of WORLD.MainTool.TTools.Mapa) leaves
+// Interpret empty: either export says so in one message naming the path
+// that works, and writes nothing.
+TEST_F(ExportTest, WithoutARendererOneMessageNamesTheMapWindowsPathAndNothingIsWritten)
+{
+    TExportToBitmap picture;
+    picture.BMFormat = QStringLiteral("png");
+    picture.SetFileName(dir.filePath(QStringLiteral("mapa.png")));
+    TRasTest raster;
+    raster.SetFileName(dir.filePath(QStringLiteral("mapa.tif")));
+    for (TExportBase *tool : std::initializer_list<TExportBase *>{&picture, &raster}) {
+        SCOPED_TRACE(tool->ClassName().toStdString());
+        host.clear();
+        tool->DoIt();
+        ProcessPendingMessages();
+        EXPECT_EQ(tool->Error(), 1);
+        const QStringList messages = host.messages();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(tool->FileName()))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("WORLD.MainTool.TTools.Mapa.Interpret")));
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
 } // namespace pluvo::test

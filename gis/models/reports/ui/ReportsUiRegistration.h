@@ -1,0 +1,9 @@
+#pragma once
+
+// Registration of the inventories' settings dialog.
+
+namespace pluvo {
+
+void RegisterReportsUiClasses();
+
+} // namespace pluvo

@@ -1,0 +1,173 @@
+// The inventories' settings dialog on the sample's data as the open
+// project's "DATA", driven from inside its modal run on Qt's offscreen
+// platform: each kind opens its dialog with the project's layers listed and
+// the likeliest chosen, "Storno" runs nothing, "Spustit" runs the parcel
+// inventory into its own workbook, read back by openpyxl. With
+// VOREM_SCREENSHOT_DIR set (a run under xvfb-run) the dialog of the
+// inventory by parcel is saved there as a picture while it is shown.
+
+#include "platform/port/excel/tests/ExcelTestSupport.h"
+
+#include "app/sample/SampleMapModels.h"
+#include "app/sample/SampleProject.h"
+#include "app/shell/tools/tests/ToolsTestSupport.h"
+#include "gis/models/reports/ReportWorkbooks.h"
+#include "gis/models/reports/ui/ReportsUiRegistration.h"
+#include "gis/models/reports/ui/t_SoupisDialog.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/testing/WorldFixture.h"
+#include "platform/core/text/ProgramPaths.h"
+#include "platform/core/world/e_World.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+using namespace pluvo;
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment *const soupisApplication =
+    ::testing::AddGlobalTestEnvironment(new test::WidgetApplicationEnvironment);
+
+class SoupisDialogTest : public test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        vorem::sample::RegisterSampleClasses();
+        vorem::sample::RegisterSampleMapModelClasses();
+        RegisterReportsUiClasses();
+        ForgetSessionWorkbooks();
+        const QString folder = m_dir.filePath(QStringLiteral("vzor"));
+        QString reason;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(vorem::sample::WriteSampleProject(folder, &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::WriteSampleBlocks(folder, m_dir.path(), &reason)) << reason.toStdString();
+        ASSERT_TRUE(vorem::sample::WriteSampleMapModels(folder, &reason)) << reason.toStdString();
+        auto *data = ElementAs<TEntity>(LoadModelFile(vorem::sample::DataFileName(folder)));
+        ASSERT_NE(data, nullptr);
+        data->SetName(QStringLiteral("DATA"));
+        world->ObjectModel()->AddElement(data);
+        m_previous = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(m_previous);
+        SetProgramFolder(QString());
+        ForgetSessionWorkbooks();
+        WorldTest::TearDown();
+    }
+    // Runs the dialog of the kind; `inside` is handed the dialog while it
+    // is shown and presses one of its buttons.
+    void runDialog(const QString &druh, const std::function<void(QDialog &)> &inside)
+    {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = true;
+            inside(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        TSoupisDialog tool;
+        tool.SetDruh(druh);
+        tool.SetNoProgress(true);
+        tool.DoIt();
+        EXPECT_TRUE(shown);
+    }
+    static QString chosen(QDialog &dialog, const char *name)
+    {
+        auto *combo = dialog.findChild<QComboBox *>(QString::fromLatin1(name));
+        return combo ? combo->currentText() : QStringLiteral("(chybí)");
+    }
+
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+// Every kind: its caption, the layers it reads with the sample's layers
+// chosen; "Storno" writes no workbook.
+TEST_F(SoupisDialogTest, EachKindOpensItsDialogWithTheSamplesLayersChosen)
+{
+    const struct {
+        const char *druh;
+        const char *title;
+        const char *parcelLines; // nullptr: the kind reads no parcel lines
+        const char *typeAreas;   // nullptr: the kind reads no typology
+    } kinds[] = {
+        {"Parcely", "Soupis parcel podle parcel – nastavení", "ParcelyCastiLinie", nullptr},
+        {"Skupiny", "Soupis parcel podle skupin parcel – nastavení", "ParcelyCastiLinie", nullptr},
+        {"Oddeleni", "Soupis parcel podle oddělení – nastavení", "ParcelyCastiLinie", nullptr},
+        {"Kultury", "Soupis převodů kultur – nastavení", "ParcelyCastiLinie", nullptr},
+        {"Typologie", "Soupis typologie – nastavení", nullptr, "TypyLesa"},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.druh);
+        runDialog(QString::fromLatin1(k.druh), [&](QDialog &dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(k.title));
+            if (const QByteArray folder = qgetenv("VOREM_SCREENSHOT_DIR");
+                !folder.isEmpty() && k.druh == std::string_view("Parcely"))
+                dialog.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/vorem_soupis_dialog_xvfb.png"));
+            EXPECT_EQ(chosen(dialog, "c_DETAreas"), QStringLiteral("SkupinyPlochy"));
+            EXPECT_EQ(chosen(dialog, "c_DETLines"), QStringLiteral("SkupinyLinie"));
+            if (k.parcelLines)
+                EXPECT_EQ(chosen(dialog, "c_PARLines"), QString::fromLatin1(k.parcelLines));
+            else
+                EXPECT_EQ(dialog.findChild<QComboBox *>(QStringLiteral("c_PARLines")), nullptr);
+            if (k.typeAreas) {
+                EXPECT_EQ(chosen(dialog, "c_AreTYP"), QString::fromLatin1(k.typeAreas));
+                EXPECT_EQ(chosen(dialog, "c_LinTYP"), QStringLiteral("TypyLesaLinie"));
+            }
+            dialog.findChild<QPushButton *>(QStringLiteral("b_Storno"))->click();
+        });
+        EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files).isEmpty());
+    }
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
+}
+
+// "Spustit" runs the inventory by parcel on the project's models and the
+// layers chosen: its own workbook, the sample's cadastral area listed.
+TEST_F(SoupisDialogTest, SettingsListTheProjectsLayersAndRunTheInventory)
+{
+    runDialog(QStringLiteral("Parcely"), [](QDialog &dialog) {
+        dialog.findChild<QPushButton *>(QStringLiteral("b_Spustit"))->click();
+    });
+    pump();
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
+    const QString book = QDir(m_dir.path()).filePath(QStringLiteral("Soupis parcel podle parcel.xlsx"));
+    ASSERT_TRUE(QFileInfo::exists(book));
+    VOREM_READ_BACK(json, book);
+    const QJsonObject cells = json.value(QStringLiteral("sheets"))
+                                  .toObject()
+                                  .value(QStringLiteral("Soupis parcel"))
+                                  .toObject()
+                                  .value(QStringLiteral("cells"))
+                                  .toObject();
+    bool area = false;
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        area |= it.value().toVariant().toString().contains(QStringLiteral("600001"));
+    EXPECT_TRUE(area) << "the sample's cadastral area";
+}
+
+TEST_F(SoupisDialogTest, AnUnknownKindIsOneCzechMessage)
+{
+    TSoupisDialog tool;
+    tool.SetDruh(QStringLiteral("Lesy"));
+    tool.DoIt();
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Neznámý druh soupisu \"Lesy\".")});
+}
+
+} // namespace
