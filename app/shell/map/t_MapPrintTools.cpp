@@ -69,7 +69,7 @@ double numberOf(const QString &text, bool &ok)
 
 } // namespace
 
-QString ProjectDataFolder()
+QString MapToolsFolder()
 {
     if (TMainTool *main = mainTool())
         if (TVOZIRUVEProject *project = main->Project()) {
@@ -282,7 +282,7 @@ void TMapPageLayoutTool::DoIt()
     if (projection && projection->VirtualScale() > 0)
         settings.Scale = std::max(100.0, std::round(projection->VirtualScale() / 100) * 100);
     const WeakRef<TMapPageLayoutTool> self(this);
-    TMapLayoutDialog dialog(settings, ProjectDataFolder());
+    TMapLayoutDialog dialog(settings, MapToolsFolder());
     if (dialog.exec() != QDialog::Accepted || !self)
         return;
     settings = dialog.Settings();
@@ -352,9 +352,9 @@ void TMapPictureExportTool::DoIt()
         port::host().showMessage(QStringLiteral("Export obrázku: nástroj není v mapovém okně."));
         return;
     }
-    QString file = QDir(ProjectDataFolder()).filePath(QStringLiteral("Mapa.png"));
+    QString file = QDir(MapToolsFolder()).filePath(QStringLiteral("Mapa.png"));
     const WeakRef<TMapPictureExportTool> self(this);
-    if (!port::host().chooseFile(QStringLiteral("Export obrázku mapy"), ProjectDataFolder(),
+    if (!port::host().chooseFile(QStringLiteral("Export obrázku mapy"), MapToolsFolder(),
                                  QStringLiteral("PNG|*.png|JPEG|*.jpg|BMP|*.bmp|GeoTIFF|*.tif"), true, file) ||
         !self)
         return;

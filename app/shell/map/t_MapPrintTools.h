@@ -97,7 +97,7 @@ public:
 
 // The folder the tools' file dialogs open at: the open project's data
 // folder, else the program's folder.
-QString ProjectDataFolder();
+QString MapToolsFolder();
 
 void RegisterMapPrintToolClasses();
 

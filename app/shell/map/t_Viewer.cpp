@@ -1076,7 +1076,7 @@ void TFormToolManager::on_tm_Open()
 {
     const WeakRef<TFormToolManager> self(this);
     QString file;
-    if (!port::host().chooseFile(QStringLiteral("Otevřít rozvržení mapy"), ProjectDataFolder(), kLayoutFilter, false,
+    if (!port::host().chooseFile(QStringLiteral("Otevřít rozvržení mapy"), MapToolsFolder(), kLayoutFilter, false,
                                  file) ||
         !self || file.isEmpty())
         return;
@@ -1109,8 +1109,8 @@ void TFormToolManager::on_tm_SaveAs()
         return;
     }
     const WeakRef<TElement> layout(shown);
-    QString file = QDir(ProjectDataFolder()).filePath(shown->GetName() + QStringLiteral(".zuk"));
-    if (!port::host().chooseFile(QStringLiteral("Uložit rozvržení mapy"), ProjectDataFolder(), kLayoutFilter, true,
+    QString file = QDir(MapToolsFolder()).filePath(shown->GetName() + QStringLiteral(".zuk"));
+    if (!port::host().chooseFile(QStringLiteral("Uložit rozvržení mapy"), MapToolsFolder(), kLayoutFilter, true,
                                  file) ||
         !layout || file.isEmpty())
         return;
