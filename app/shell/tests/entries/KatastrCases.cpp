@@ -98,7 +98,7 @@ EntryCase katastrSync(const char *caption)
                 *shown = false;
                 pluvo::TPLUVOForm::SetModalAnswerer([shown](pluvo::TPLUVOForm &f) {
                     *shown = f.ClassName().startsWith(QLatin1String("TSynchronize_"));
-                    return 0;
+                    return 2; // Storno closes the shown form
                 });
             },
             [shown](EntryRun &) {
