@@ -63,9 +63,16 @@ QString QtFileFilter(const QString &filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        // A caption that names its patterns already ("Všechny soubory
+        // (*.*)") loses them: Qt shows the patterns it filters by once.
+        QString caption = parts[i].trimmed();
+        if (caption.endsWith(QLatin1Char(')')))
+            if (const qsizetype open = caption.lastIndexOf(QLatin1Char('(')); open > 0)
+                caption = caption.left(open).trimmed();
+        filters << caption + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
                        QLatin1Char(')');
+    }
     return filters.isEmpty() ? filter : filters.join(QStringLiteral(";;"));
 }
 

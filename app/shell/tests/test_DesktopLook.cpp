@@ -271,6 +271,24 @@ protected:
     std::unique_ptr<vorem::shell::Desktop> desktop;
 };
 
+// The file dialogs' filters name their patterns once, whether the caption
+// named them already or not.
+TEST(QtFileFilterTest, PatternsAreNamedOnce)
+{
+    const struct {
+        const char *ours;
+        const char *qt;
+    } cases[] = {
+        {"Všechny soubory (*.*)|*.*", "Všechny soubory (*.*)"},
+        {"Všechny soubory|*.*", "Všechny soubory (*.*)"},
+        {"Skripty PLUVOu (*.QEX)|*.qex", "Skripty PLUVOu (*.qex)"},
+        {"Tvary|*.shp;*.dbf|Vše|*.*", "Tvary (*.shp *.dbf);;Vše (*.*)"},
+        {"*.txt", "*.txt"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(vorem::shell::QtFileFilter(QString::fromUtf8(c.ours)), QString::fromUtf8(c.qt)) << c.ours;
+}
+
 TEST_F(DesktopLook, TheScreenIsTheDesktops)
 {
     EXPECT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1600, 1000));
