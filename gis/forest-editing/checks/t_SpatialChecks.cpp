@@ -100,7 +100,10 @@ void TCheckSpaceEntitySingleValue::declareProperties(PropertyTable<TCheckSpaceEn
 TErrorGeometryElement *TCheckSpaceEntitySingleValue::CreateErrorElement()
 {
     TErrorGeometryElement *element = TCheckSpaceEntity::CreateErrorElement();
-    element->SetName(GetPropertyStringByName(QStringLiteral("Value")));
+    // Named after the measured value to 15 significant digits, as the
+    // error lists show it (0.2 m read back from its coordinates is not
+    // "0.19999999995343387").
+    element->SetName(QString::number(m_value, 'g', 15));
     return element;
 }
 

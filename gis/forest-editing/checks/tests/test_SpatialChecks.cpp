@@ -78,10 +78,13 @@ TEST_F(SpatialChecks, AngleRangeOnTriangleLineAndRingsWithAndWithoutFullCheck)
     // Two failures on one geometry stay apart; a second run adds none.
     full.DoIt();
     EXPECT_EQ(full.Errors()->GetCount(), 3);
-    // Each element is named with its measured value.
+    // Each element is named with its measured value, read as the error
+    // lists show it: at most 15 significant digits.
     const QStringList names = errorNames(full.Errors());
-    for (const QString &name : names)
+    for (const QString &name : names) {
         EXPECT_GT(name.toDouble(), 0.5) << name.toStdString();
+        EXPECT_EQ(name, QString::number(name.toDouble(), 'g', 15)) << name.toStdString();
+    }
 }
 
 TEST_F(SpatialChecks, RepeatedVertexGivesAngleZeroAtEachOfThem)
