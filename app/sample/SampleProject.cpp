@@ -480,7 +480,8 @@ QMap<QString, QString> SampleLayerRoles()
                                       std::pair{"Rastry", "Rastry"}, std::pair{"Body", "Body"}, std::pair{"Popisy", "Popisy"},
                                       std::pair{"Linie", "Linie"}, std::pair{"Tezby", "Tezby"},
                                       std::pair{"Konstrukce", "Konstrukce"}, std::pair{"Slucky", "SLU"},
-                                      std::pair{"Anotace", "Anotace"}})
+                                      std::pair{"Anotace", "Anotace"},
+                                      std::pair{"ModelParcel", "ModelParcel"}})
         roles.insert(QString::fromLatin1(role), QStringLiteral("ObjectModel.DATA.") + QString::fromLatin1(layer));
     return roles;
 }

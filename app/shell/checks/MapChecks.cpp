@@ -557,14 +557,26 @@ void TMapCheckSession::ShowAreaLists(const std::vector<std::pair<QString, TEntit
         ++code;
         if (!list)
             continue;
-        for (TElement *area : list->Children())
+        const auto addError = [errors, code](TGeometry *geometry, const QString &name) {
+            auto *error = new TErrorGeometryElement;
+            error->SetName(name);
+            error->SetErrorCode(code);
+            error->SetGeometry(geometry);
+            errors->AddAndUpdateRect(error);
+        };
+        for (TElement *area : list->Children()) {
             if (TGeometry *geometry = geometryOf(area)) {
-                auto *error = new TErrorGeometryElement;
-                error->SetName(area->GetName());
-                error->SetErrorCode(code);
-                error->SetGeometry(geometry);
-                errors->AddAndUpdateRect(error);
+                addError(geometry, area->GetName());
+                continue;
             }
+            // A finding that holds what it is about (a parcel with the
+            // parts whose areas do not add up): those, under its name.
+            auto *holder = dynamic_cast<TEntity *>(area);
+            if (holder && !dynamic_cast<TGeometryElement *>(area))
+                for (TElement *held : holder->Children())
+                    if (TGeometry *geometry = geometryOf(held))
+                        addError(geometry, area->GetName());
+        }
     }
     collectItems();
     showErrors();

@@ -90,8 +90,10 @@ public:
     // checks chosen; the errors are drawn over the map and listed. Answers
     // the number of errors found (the skipped ones not counted).
     int Run(const MapCheckChoice &choice);
-    // The error collections of a hatched-area repair's lists, shown and
-    // listed as a run's errors are, the error elements made on the areas.
+    // Lists of areas (a hatched-area repair's lists, the findings of a
+    // batch tool), shown and listed as a run's errors are, the error
+    // elements made on the areas; an entry without a geometry of its own
+    // stands for the geometries it holds.
     void ShowAreaLists(const std::vector<std::pair<QString, TEntity *>> &lists);
 
     const std::vector<MapErrorItem> &Items() const { return m_items; }

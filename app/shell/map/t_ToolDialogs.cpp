@@ -327,6 +327,8 @@ void TToolWithDialog::DoIt()
     }
     if (batch.get() && window.get())
         showResultLayers(batch.get(), window.get());
+    if (self.get() && batch.get())
+        AfterRun(batch.get(), window.get());
     if (window.get())
         window.get()->PostMsg(tm_Review, window.get(), nullptr, false);
 }

@@ -113,6 +113,11 @@ public:
     // and draws the window again.
     void DoIt() override;
 
+protected:
+    // After a run of the batch tool, its layers shown: what a kind of
+    // entry does with the tool's findings (the window may be none).
+    virtual void AfterRun(TTool *, TGraphicForm *) {}
+
 private:
     // The layers named by ResultLayers into the window's data.
     void showResultLayers(TTool *tool, TGraphicForm *window);

@@ -11,6 +11,7 @@
 #include "app/shell/checks/ErrorListWindow.h"
 #include "app/shell/checks/MapChecks.h"
 #include "app/shell/checks/MapChecksDialog.h"
+#include "app/shell/checks/ToolFindings.h"
 #include "app/shell/controls/t_ExtendedTools.h"
 #include "app/shell/controls/tests/ControlsTestSupport.h"
 #include "app/shell/core/e_Project.h"
@@ -518,6 +519,63 @@ TEST_F(MapChecksOnSample, TheHatchedRepairListsTheLostAreas)
     EXPECT_EQ(texts.filter(QStringLiteral("Ztracené plochy")).size(), 1) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(session->ErrorCount(), int(texts.size()));
     EXPECT_GE(session->DrawnErrors()->GetCount(), 1) << "the lost area drawn over the map";
+}
+
+// The findings a batch tool leaves under its output: an output of named
+// collections is listed collection by collection, a collection holding its
+// findings directly is one list of its own name. A finding without a
+// geometry of its own (a parcel named after its sums, holding its parts)
+// stands for each geometry it holds; one holding none is not drawn.
+TEST_F(MapChecksOnSample, FindingsAreListedByCollectionAndAHolderByWhatItHolds)
+{
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    TEntity *stands = layer(QStringLiteral("Porosty"));
+    ASSERT_TRUE(stands);
+    ASSERT_GE(stands->GetCount(), 3);
+    TOwnerEntity output;
+    output.SetName(QStringLiteral("SKP"));
+    auto *multi = new TRectEntity;
+    multi->SetName(QStringLiteral("Multi"));
+    output.AddElement(multi);
+    multi->AddElement(stands->Get(0));
+    auto *sums = new TRectEntity;
+    sums->SetName(QStringLiteral("SKP:PAR SUM!"));
+    output.AddElement(sums);
+    auto *holder = new TRectEntity;
+    holder->SetName(QStringLiteral("7 V:1 Sum:2"));
+    sums->AddElement(holder);
+    holder->AddElement(stands->Get(1));
+    holder->AddElement(stands->Get(2));
+    auto *nowhere = new TRectEntity;
+    nowhere->SetName(QStringLiteral("KU 5"));
+    sums->AddElement(nowhere);
+
+    struct Case {
+        TEntity *findings;
+        QStringList names;
+    };
+    for (const Case &c : {Case{&output, {"Multi", "SKP:PAR SUM!"}}, Case{multi, {"Multi"}}, Case{nullptr, {}}}) {
+        QStringList names;
+        for (const auto &[name, list] : TToolWithFindings::FindingLists(c.findings))
+            names << name;
+        EXPECT_EQ(names, c.names);
+    }
+
+    TMapCheckSession *session = TMapCheckSession::Of(window, true);
+    session->ShowAreaLists(TToolWithFindings::FindingLists(&output));
+    QStringList texts;
+    for (const MapErrorItem &item : session->Items())
+        texts << item.Text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Multi: ") + stands->Get(0)->GetName().trimmed(),
+                                  QStringLiteral("SKP:PAR SUM!: 7 V:1 Sum:2"), QStringLiteral("SKP:PAR SUM!: 7 V:1 Sum:2")}));
+    EXPECT_EQ(session->DrawnErrors()->GetCount(), 3);
+    EXPECT_EQ(session->Current(), 0) << "the first finding fitted into the window";
+    // The error elements go with the next list; the stands keep their areas.
+    session->ShowAreaLists({});
+    EXPECT_TRUE(session->Items().empty());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(ElementAs<TGeometryElement>(stands->Get(i))->Geometry()) << i;
 }
 
 // The error list over the map on a virtual X screen with a window manager:

@@ -1,19 +1,35 @@
 // The cases of the cadastre's entries of the menu "LHP": the imports in
 // "Katastr", the inventories in "Soupisy", the synchronisation forms in
-// "Synchronizace".
+// "Synchronizace"; and of the map windows' tool group "Katastr"
+// (Nastroje/Katastr.qex): the cadastral-area editor clicked inside a parcel
+// writes a new cadastral area, the batch entries open their dialogs, and
+// the main ones run on the project's parcel model after the exchange-file
+// import above: parcel groups formed with their geometry, the check's
+// errors drawn and listed, the balancing recomputing the groups' areas, a
+// finder fitting the window to the first small parcel it found.
 
 #include "app/shell/tests/entries/EntryCases.h"
+#include "app/shell/tests/entries/ToolDialogCases.h"
 
+#include "app/shell/checks/ErrorListWindow.h"
+#include "app/shell/checks/MapChecks.h"
+#include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/testing/MapInputDriver.h"
+#include "gis/models/cadastre/t_ParcelGroupBalancing.h"
 #include "gis/models/cadastre/tests/ExchangeFileGenerator.h"
 #include "gis/models/parcels/e_ParcelModel.h"
+#include "gis/models/parcels/ui/t_KUPDialog.h"
+#include "platform/display/e_Page.h"
 #include "platform/core/world/e_World.h"
 #include "platform/forms/t_FormTool.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -107,6 +123,227 @@ EntryCase katastrSync(const char *caption)
             }};
 }
 
+
+// ------------------------------------------------------- tool group Katastr
+
+pluvo::Tgis_ParcelModel *katastrModel(const EntryRun &run)
+{
+    auto *data = pluvo::ElementAs<pluvo::TEntity>(
+        pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    return data ? pluvo::ElementAs<pluvo::Tgis_ParcelModel>(data->FindElementName(run.layer(QStringLiteral("ModelParcel"))))
+                : nullptr;
+}
+
+std::vector<pluvo::Tgis_ParcelaCast *> katastrParts(const EntryRun &run)
+{
+    std::vector<pluvo::Tgis_ParcelaCast *> parts;
+    if (pluvo::TEntity *layer = katastrDataLayer(run, QStringLiteral("ParcelyCasti")))
+        for (pluvo::TElement *e : layer->Children())
+            if (auto *part = pluvo::ElementAs<pluvo::Tgis_ParcelaCast>(e))
+                parts.push_back(part);
+    return parts;
+}
+
+// What a case does with the parameter dialog before OK.
+using KatastrRows = std::function<void(pluvo::TToolParametersDialog_Form &)>;
+
+void katastrNewLayer(pluvo::TToolParametersDialog_Form &form, const QString &property)
+{
+    if (auto *box = qobject_cast<QComboBox *>(form.Editor(property)))
+        box->setCurrentIndex(box->findText(QStringLiteral("(nová vrstva)")));
+}
+
+void katastrTick(pluvo::TToolParametersDialog_Form &form, const QString &property)
+{
+    if (auto *check = qobject_cast<QCheckBox *>(form.Editor(property)))
+        check->setChecked(true);
+}
+
+void katastrType(pluvo::TToolParametersDialog_Form &form, const QString &property, const QString &text)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(form.Editor(property)))
+        edit->setText(text);
+}
+
+// A batch entry run for real: its dialog filled by `rows` and confirmed
+// (other dialogs and questions closed), then `done` checks the work.
+EntryCase katastrRun(const QString &tool, KatastrRows rows, std::function<void(EntryRun &)> before,
+                     std::function<bool(EntryRun &)> done)
+{
+    auto shown = std::make_shared<bool>(false);
+    return {QStringLiteral("Katastr/") + tool,
+            [shown, rows, before](EntryRun &run) {
+                *shown = false;
+                if (before)
+                    before(run);
+                pluvo::TPLUVOForm::SetModalAnswerer([shown, rows](pluvo::TPLUVOForm &f) {
+                    auto *form = dynamic_cast<pluvo::TToolParametersDialog_Form *>(&f);
+                    if (!form)
+                        return int(pluvo::mrCancel);
+                    *shown = true;
+                    if (rows)
+                        rows(*form);
+                    return int(pluvo::mrOk);
+                });
+            },
+            [shown, done](EntryRun &run) {
+                pluvo::TPLUVOForm::SetModalAnswerer(nullptr);
+                EXPECT_TRUE(*shown);
+                return *shown && done(run);
+            }};
+}
+
+// The findings the last run put into the window's error list.
+int katastrListed(const EntryRun &run)
+{
+    pluvo::TMapCheckSession *session = pluvo::TMapCheckSession::Of(run.map, false);
+    return session ? int(session->Items().size()) : 0;
+}
+
+// Parcel groups from the parcel parts, into two new layers: every part
+// of a cadastral area is in a group, and the imported parcels (bounded by
+// shared lines) give their groups an area.
+bool katastrGroupsFormed(EntryRun &run)
+{
+    EXPECT_TRUE(run.messageShown(QStringLiteral("Operace se podařila")))
+        << run.host->messages().join(u'|').toStdString();
+    int parts = 0;
+    for (pluvo::Tgis_ParcelaCast *part : katastrParts(run))
+        if (part->Katastr() && part->Katastr()->Cislo() > 0) {
+            ++parts;
+            EXPECT_TRUE(part->SkupinaParcel()) << part->GetName().toStdString();
+        }
+    EXPECT_GE(parts, 6) << "the sample's two parts and the four imported";
+    auto *data = pluvo::ElementAs<pluvo::TEntity>(
+        pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    auto *groups = data ? pluvo::ElementAs<pluvo::TEntity>(data->FindElementName(QStringLiteral("Vrstva ploch skupin parcel")))
+                        : nullptr;
+    auto *borders = data ? pluvo::ElementAs<pluvo::TEntity>(data->FindElementName(QStringLiteral("Vrstva hranic skupin parcel")))
+                         : nullptr;
+    int withArea = 0;
+    for (pluvo::TElement *e : groups ? groups->Children() : std::vector<pluvo::TElement *>())
+        if (auto *group = pluvo::ElementAs<pluvo::Tgis_SkupinaParcel>(e); group && group->Geometry())
+            ++withArea;
+    EXPECT_GT(withArea, 0);
+    return groups && borders && borders->GetCount() > 0 && withArea > 0;
+}
+
+// The check's errors drawn over the map and listed.
+bool katastrCheckListed(EntryRun &run)
+{
+    pluvo::TMapCheckSession *session = pluvo::TMapCheckSession::Of(run.map, false);
+    EXPECT_TRUE(session);
+    return session && katastrListed(run) > 0 && session->DrawnErrors()->GetCount() > 0 &&
+           run.shown<vorem::shell::ErrorListWindow>() != nullptr;
+}
+
+// The balancing with the groups' areas recomputed from their parcels and
+// the parts they hold (those in the forest): each group takes that sum,
+// and its areas' fixed areas add up to it (no group in "Post Error").
+bool katastrBalanced(EntryRun &run)
+{
+    pluvo::Tgis_ParcelModel *model = katastrModel(run);
+    EXPECT_TRUE(model);
+    int groups = 0;
+    for (pluvo::TElement *k : model ? model->Children() : std::vector<pluvo::TElement *>()) {
+        auto *area = pluvo::ElementAs<pluvo::Tgis_Katastr>(k);
+        if (!area || !area->SkupinyParcel())
+            continue;
+        for (pluvo::TElement *e : area->SkupinyParcel()->Children()) {
+            auto *group = pluvo::ElementAs<pluvo::Tgis_SkupinaParcel>(e);
+            if (!group)
+                continue;
+            double sum = 0;
+            if (group->Parcely())
+                for (pluvo::TElement *p : group->Parcely()->Children())
+                    if (auto *parcel = pluvo::ElementAs<pluvo::Tgis_Parcela>(p))
+                        sum += parcel->Vymera();
+            if (group->ParCasti())
+                for (pluvo::TElement *p : group->ParCasti()->Children())
+                    if (auto *part = pluvo::ElementAs<pluvo::Tgis_ParcelaCast>(p); part && part->ParZar())
+                        sum += part->Vymera();
+            if (sum <= 0)
+                continue;
+            ++groups;
+            EXPECT_NEAR(group->Vymera(), pluvo::RoundToDigit(sum, -4), 1e-9) << group->GetName().toStdString();
+            EXPECT_EQ(int(group->KVAL_P()), 1) << group->GetName().toStdString();
+        }
+    }
+    EXPECT_GT(groups, 0);
+    auto *tool = dynamic_cast<pluvo::TToolWithDialog *>(run.tool);
+    auto *balancing = tool ? dynamic_cast<pluvo::TVyrovnani_SKP_ARES *>(tool->BatchTool()) : nullptr;
+    EXPECT_TRUE(balancing);
+    return groups > 0 && balancing && balancing->SKPPostError()->GetCount() == 0;
+}
+
+// The finder of small separate regions with the smallest forest area
+// raised to 10 ha: the imported parcels of a hectare are found, listed,
+// and the window shows the first of them from close by.
+bool katastrFinderZoomed(EntryRun &run)
+{
+    pluvo::TMapCheckSession *session = pluvo::TMapCheckSession::Of(run.map, false);
+    if (!session || session->Items().empty())
+        return false;
+    pluvo::TErrorGeometryElement *first = session->Items().front().element.get();
+    EXPECT_TRUE(first);
+    if (!first)
+        return false;
+    const pluvo::TDoubleRect view = run.map->Projection()->GetModelView();
+    const double x = (first->MinX() + first->MaxX()) / 2, y = (first->MinY() + first->MaxY()) / 2;
+    EXPECT_LT(view.MaxX - view.MinX, 400.0) << "fitted to a parcel of 100 m";
+    return view.MinX < x && x < view.MaxX && view.MinY < y && y < view.MaxY && view.MaxX - view.MinX < 400.0;
+}
+
+// The cadastral-area editor: a click inside the sample's southern parcel
+// part (the area its lines make there) opens the dialog as a new area;
+// OK with a code and a name writes the cadastral area with that area.
+EntryCase katastrAreaEditor()
+{
+    auto caption = std::make_shared<QString>();
+    auto at = std::make_shared<pluvo::TDoubleCoord>();
+    return {QStringLiteral("Katastr/EditorKatastru"),
+            [caption, at](EntryRun &run) {
+                caption->clear();
+                pluvo::Tgis_ParcelaCast *south = nullptr;
+                for (pluvo::Tgis_ParcelaCast *part : katastrParts(run))
+                    if (part->Geometry() && (!south || part->MinY() < south->MinY()))
+                        south = part;
+                if (!south)
+                    return;
+                *at = {(south->MinX() + south->MaxX()) / 2, (south->MinY() + south->MaxY()) / 2};
+                // The editor forms its areas in the view it starts in.
+                run.map->Projection()->SetModelView(
+                    pluvo::TDoubleRect{south->MinX() - 20, south->MinY() - 20, south->MaxX() + 20, south->MaxY() + 20});
+                run.map->DoIt();
+                run.pump();
+            },
+            [caption, at](EntryRun &run) {
+                if (!vorem::shell::entries::ActiveOn(QStringLiteral("EditorKatastru"),
+                              {{QStringLiteral("LinesLevel"), QStringLiteral("ParcelyCastiLinie")},
+                               {QStringLiteral("OldAreasLevel"), QStringLiteral("ModelParcel")}})(run))
+                    return false;
+                pluvo::TPLUVOForm::SetModalAnswerer([caption](pluvo::TPLUVOForm &f) {
+                    auto *form = dynamic_cast<vorem::shell::TKUPDialog_Form *>(&f);
+                    if (!form)
+                        return int(pluvo::mrCancel);
+                    *caption = f.Caption();
+                    form->ed_KU->setText(QStringLiteral("799999"));
+                    form->ed_Nazev->setText(QStringLiteral("Zkušební"));
+                    return int(pluvo::mrOk);
+                });
+                run.input->click(run.input->pixelOf(at->X, at->Y));
+                run.pump();
+                pluvo::TPLUVOForm::SetModalAnswerer(nullptr);
+                EXPECT_EQ(*caption, QStringLiteral("Nové katastrální území"));
+                pluvo::Tgis_ParcelModel *model = katastrModel(run);
+                auto *written = model ? pluvo::ElementAs<pluvo::Tgis_Katastr>(model->FindElementName(QStringLiteral("799999")))
+                                      : nullptr;
+                EXPECT_TRUE(written);
+                return written && written->Nazev() == QStringLiteral("Zkušební") && written->Geometry() &&
+                       written->Geometry()->XYIsInside(at->X, at->Y);
+            }};
+}
+
 } // namespace
 
 VOREM_ENTRY_CASES(Katastr)
@@ -144,5 +381,47 @@ VOREM_ENTRY_CASES(Katastr)
         katastrSync("Model &parcel s tabulkou…"),
         katastrSync("Mapa &lesa s tabulkou…"),
         katastrSync("&Vlastníci s tabulkou…"),
+        // The tool group, after the import above filled the parcel model.
+        katastrAreaEditor(),
+        katastrRun(QStringLiteral("SkupinyZParcel"),
+                   [](pluvo::TToolParametersDialog_Form &form) {
+                       katastrNewLayer(form, QStringLiteral("ARE_SKP"));
+                       katastrNewLayer(form, QStringLiteral("LIN_SKP"));
+                   },
+                   {}, katastrGroupsFormed),
+        vorem::shell::entries::ToolDialogCase(QStringLiteral("Katastr/GeometrieSkupin"),
+                                              {{QStringLiteral("LIN_PAR"), QStringLiteral("ParcelyCastiLinie")}}),
+        katastrRun(QStringLiteral("KontrolaSkupin"), {}, {}, katastrCheckListed),
+        vorem::shell::entries::ToolDialogCase(QStringLiteral("Katastr/PodezreleSkupiny"),
+                                              {{QStringLiteral("Input"), QStringLiteral("ModelParcel")}}),
+        katastrRun(QStringLiteral("VyrovnaniPloch"),
+                   [](pluvo::TToolParametersDialog_Form &form) {
+                       katastrTick(form, QStringLiteral("Reset_KVALP_Vymera"));
+                   },
+                   {}, katastrBalanced),
+        vorem::shell::entries::ToolDialogCase(QStringLiteral("Katastr/VyrovnaniSkupin"),
+                                              {{QStringLiteral("Input"), QStringLiteral("ModelParcel")}}),
+        katastrRun(QStringLiteral("OdloucenePlochy"),
+                   [](pluvo::TToolParametersDialog_Form &form) {
+                       katastrType(form, QStringLiteral("MinArea"), QStringLiteral("100000"));
+                   },
+                   {}, katastrFinderZoomed),
+        vorem::shell::entries::ToolDialogCase(QStringLiteral("Katastr/VicePloch"),
+                                              {{QStringLiteral("Input"), QStringLiteral("ParcelyCasti")}}),
+        vorem::shell::entries::ToolDialogCase(QStringLiteral("Katastr/PresnostLinii"),
+                                              {{QStringLiteral("Areas"), QStringLiteral("ParcelyCasti")},
+                                               {QStringLiteral("Lines"), QStringLiteral("ParcelyCastiLinie")}}),
+        vorem::shell::entries::ToolDialogCase(QStringLiteral("Katastr/OdstraneniParcel"),
+                                              {{QStringLiteral("AreasEntity"), QStringLiteral("ParcelyCasti")}}),
+        vorem::shell::entries::ToolDialogCase(QStringLiteral("Katastr/PrevodModelu"),
+                                              {{QStringLiteral("ParcelModel"), QStringLiteral("ModelParcel")}}),
+        vorem::shell::entries::ToolDialogCase(QStringLiteral("Katastr/SpojeniModelu")),
+        vorem::shell::entries::ToolDialogCase(QStringLiteral("Katastr/DuplikaceModelu")),
+        vorem::shell::entries::ToolDialogCase(QStringLiteral("Katastr/CisteniModelu"),
+                                              {{QStringLiteral("PARAreas"), QStringLiteral("ParcelyCasti")}}),
+        vorem::shell::entries::ToolDialogCase(QStringLiteral("Katastr/PrecislovaniSkupin"),
+                                              {{QStringLiteral("ParcelModel"), QStringLiteral("ModelParcel")}}),
+        vorem::shell::entries::ToolDialogCase(QStringLiteral("Katastr/BarvySkupin"),
+                                              {{QStringLiteral("ParcelModel"), QStringLiteral("ModelParcel")}}),
     };
 }
