@@ -61,6 +61,8 @@ void TToolWithFindings::AfterRun(TTool *batch, TGraphicForm *window)
     const auto lists = FindingLists(dynamic_cast<TEntity *>(GetObjectPropertyByName(batch, m_findings)));
     int found = 0;
     for (const auto &[name, list] : lists) {
+        if (list->GetCount() == 0)
+            continue;
         found += list->GetCount();
         PostTextMsg(tm_AddToProtocol, QStringLiteral("%1 – %2: %3").arg(caption, name).arg(list->GetCount()));
         for (TElement *finding : list->Children())

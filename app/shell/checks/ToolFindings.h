@@ -5,7 +5,7 @@
 // (the parcel-group checks, the finders, the area balancing), or one such
 // collection. After the run the findings are drawn over the map window
 // and listed in its error list, the first one fitted into the window;
-// each collection's count goes to the protocol, with the names of the
+// the count of each collection that holds any goes to the protocol, with the names of the
 // findings that have no place on the map. A run that finds nothing says
 // so in one line.
 

@@ -21,12 +21,11 @@
 #include "platform/core/tools/t_Technology.h"
 #include "platform/forms/ui/t_DialogTools.h"
 
+#include <QFormLayout>
+#include <QLabel>
 #include <QPointer>
 
 #include <vector>
-
-class QFormLayout;
-class QLabel;
 
 namespace pluvo {
 

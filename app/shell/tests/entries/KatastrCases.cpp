@@ -15,6 +15,7 @@
 #include "app/shell/checks/MapChecks.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/testing/MapInputDriver.h"
+#include "gis/forest-editing/checks/e_ErrorElements.h"
 #include "gis/models/cadastre/t_ParcelGroupBalancing.h"
 #include "gis/models/cadastre/tests/ExchangeFileGenerator.h"
 #include "gis/models/parcels/e_ParcelModel.h"
@@ -153,6 +154,12 @@ void katastrNewLayer(pluvo::TToolParametersDialog_Form &form, const QString &pro
         box->setCurrentIndex(box->findText(QStringLiteral("(nová vrstva)")));
 }
 
+void katastrChoose(pluvo::TToolParametersDialog_Form &form, const QString &property, const QString &layer)
+{
+    if (auto *box = qobject_cast<QComboBox *>(form.Editor(property)))
+        box->setCurrentIndex(box->findText(layer));
+}
+
 void katastrTick(pluvo::TToolParametersDialog_Form &form, const QString &property)
 {
     if (auto *check = qobject_cast<QCheckBox *>(form.Editor(property)))
@@ -200,6 +207,18 @@ int katastrListed(const EntryRun &run)
     return session ? int(session->Items().size()) : 0;
 }
 
+// The parcel groups with an area in the layer a run of the group tools
+// made ("(nová vrstva)" of the row "Vrstva ploch skupin parcel").
+int katastrGroupsWithArea(const EntryRun &run)
+{
+    int withArea = 0;
+    if (pluvo::TEntity *groups = katastrDataLayer(run, QStringLiteral("Vrstva ploch skupin parcel")))
+        for (pluvo::TElement *e : groups->Children())
+            if (auto *group = pluvo::ElementAs<pluvo::Tgis_SkupinaParcel>(e); group && group->Geometry())
+                ++withArea;
+    return withArea;
+}
+
 // Parcel groups from the parcel parts, into two new layers: every part
 // of a cadastral area is in a group, and the imported parcels (bounded by
 // shared lines) give their groups an area.
@@ -214,18 +233,25 @@ bool katastrGroupsFormed(EntryRun &run)
             EXPECT_TRUE(part->SkupinaParcel()) << part->GetName().toStdString();
         }
     EXPECT_GE(parts, 6) << "the sample's two parts and the four imported";
-    auto *data = pluvo::ElementAs<pluvo::TEntity>(
-        pluvo::World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
-    auto *groups = data ? pluvo::ElementAs<pluvo::TEntity>(data->FindElementName(QStringLiteral("Vrstva ploch skupin parcel")))
-                        : nullptr;
-    auto *borders = data ? pluvo::ElementAs<pluvo::TEntity>(data->FindElementName(QStringLiteral("Vrstva hranic skupin parcel")))
-                         : nullptr;
-    int withArea = 0;
-    for (pluvo::TElement *e : groups ? groups->Children() : std::vector<pluvo::TElement *>())
-        if (auto *group = pluvo::ElementAs<pluvo::Tgis_SkupinaParcel>(e); group && group->Geometry())
-            ++withArea;
+    pluvo::TEntity *borders = katastrDataLayer(run, QStringLiteral("Vrstva hranic skupin parcel"));
+    const int withArea = katastrGroupsWithArea(run);
     EXPECT_GT(withArea, 0);
-    return groups && borders && borders->GetCount() > 0 && withArea > 0;
+    return borders && borders->GetCount() > 0 && withArea > 0;
+}
+
+// The groups' geometry built again in the layers the groups were made in,
+// after the question whether to replace what they have.
+bool katastrGeometryRebuilt(EntryRun &run)
+{
+    bool asked = false;
+    for (const auto &call : run.host->calls)
+        asked = asked || (call.kind == QLatin1String("ask") && call.text.startsWith(QStringLiteral("Skupiny parcel už")));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(run.messageShown(QStringLiteral("Operace se podařila (patrně)")))
+        << run.host->messages().join(u'|').toStdString();
+    const int withArea = katastrGroupsWithArea(run);
+    EXPECT_GT(withArea, 0);
+    return asked && withArea > 0;
 }
 
 // The check's errors drawn over the map and listed.
@@ -340,7 +366,7 @@ EntryCase katastrAreaEditor()
                                       : nullptr;
                 EXPECT_TRUE(written);
                 return written && written->Nazev() == QStringLiteral("Zkušební") && written->Geometry() &&
-                       written->Geometry()->XYIsInside(at->X, at->Y);
+                       written->PointIsInside(at->X, at->Y) && written->IsHitByXY(at->X, at->Y, 0);
             }};
 }
 
@@ -389,8 +415,12 @@ VOREM_ENTRY_CASES(Katastr)
                        katastrNewLayer(form, QStringLiteral("LIN_SKP"));
                    },
                    {}, katastrGroupsFormed),
-        vorem::shell::entries::ToolDialogCase(QStringLiteral("Katastr/GeometrieSkupin"),
-                                              {{QStringLiteral("LIN_PAR"), QStringLiteral("ParcelyCastiLinie")}}),
+        katastrRun(QStringLiteral("GeometrieSkupin"),
+                   [](pluvo::TToolParametersDialog_Form &form) {
+                       katastrChoose(form, QStringLiteral("ARE_SKP"), QStringLiteral("Vrstva ploch skupin parcel"));
+                       katastrChoose(form, QStringLiteral("LIN_SKP"), QStringLiteral("Vrstva hranic skupin parcel"));
+                   },
+                   {}, katastrGeometryRebuilt),
         katastrRun(QStringLiteral("KontrolaSkupin"), {}, {}, katastrCheckListed),
         vorem::shell::entries::ToolDialogCase(QStringLiteral("Katastr/PodezreleSkupiny"),
                                               {{QStringLiteral("Input"), QStringLiteral("ModelParcel")}}),
