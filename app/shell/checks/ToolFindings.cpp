@@ -55,6 +55,14 @@ std::vector<std::pair<QString, TEntity *>> TToolWithFindings::FindingLists(TEnti
     return lists;
 }
 
+void TToolWithFindings::BeforeRun(TTool *batch)
+{
+    // The parcels and groups listed stay in the model; what the tool made
+    // to hold them goes.
+    for (const auto &[name, list] : FindingLists(dynamic_cast<TEntity *>(GetObjectPropertyByName(batch, m_findings))))
+        list->FreeAll();
+}
+
 void TToolWithFindings::AfterRun(TTool *batch, TGraphicForm *window)
 {
     const QString caption = Caption().remove(QChar(0x2026)).trimmed();
@@ -69,11 +77,14 @@ void TToolWithFindings::AfterRun(TTool *batch, TGraphicForm *window)
             if (!placedOnMap(finding))
                 PostTextMsg(tm_AddToProtocol, QStringLiteral("    %1").arg(finding->GetName()));
     }
+    TMapCheckSession *session = TMapCheckSession::Of(window, found > 0);
     if (found == 0) {
+        // The findings of an earlier run are no longer drawn.
+        if (session)
+            session->ShowAreaLists({});
         port::showMessage(caption + QStringLiteral(": nic nenalezeno."));
         return;
     }
-    TMapCheckSession *session = TMapCheckSession::Of(window, true);
     if (!session)
         return;
     session->ShowAreaLists(lists);

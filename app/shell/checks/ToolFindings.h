@@ -7,7 +7,7 @@
 // and listed in its error list, the first one fitted into the window;
 // the count of each collection that holds any goes to the protocol, with the names of the
 // findings that have no place on the map. A run that finds nothing says
-// so in one line.
+// so in one line. Every run starts from no findings.
 
 #include "app/shell/map/t_ToolDialogs.h"
 
@@ -29,6 +29,9 @@ public:
     static std::vector<std::pair<QString, TEntity *>> FindingLists(TEntity *findings);
 
 protected:
+    // The findings of the entry's last run are let go: each run lists
+    // what it finds itself.
+    void BeforeRun(TTool *batch) override;
     void AfterRun(TTool *batch, TGraphicForm *window) override;
 
 private:

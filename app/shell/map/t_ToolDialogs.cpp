@@ -320,6 +320,7 @@ void TToolWithDialog::DoIt()
     // Texts and symbols are measured on the window's page.
     if (window.get() && batch.get()->classInfo().property(QStringLiteral("Device")))
         SetObjectPropertyByName(batch.get(), QStringLiteral("Device"), window.get()->ImageDevice());
+    BeforeRun(batch.get());
     try {
         batch.get()->DoIt();
     } catch (const std::exception &error) {

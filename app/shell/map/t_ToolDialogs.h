@@ -113,6 +113,8 @@ public:
     void DoIt() override;
 
 protected:
+    // Just before the batch tool runs, its parameters written.
+    virtual void BeforeRun(TTool *) {}
     // After a run of the batch tool, its layers shown: what a kind of
     // entry does with the tool's findings (the window may be none).
     virtual void AfterRun(TTool *, TGraphicForm *) {}

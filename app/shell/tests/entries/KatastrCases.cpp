@@ -254,13 +254,24 @@ bool katastrGeometryRebuilt(EntryRun &run)
     return asked && withArea > 0;
 }
 
-// The check's errors drawn over the map and listed.
+// The check's errors drawn over the map and listed; the check run again
+// lists the same errors once.
 bool katastrCheckListed(EntryRun &run)
 {
     pluvo::TMapCheckSession *session = pluvo::TMapCheckSession::Of(run.map, false);
     EXPECT_TRUE(session);
-    return session && katastrListed(run) > 0 && session->DrawnErrors()->GetCount() > 0 &&
-           run.shown<vorem::shell::ErrorListWindow>() != nullptr;
+    const int listed = katastrListed(run);
+    if (!session || listed == 0 || session->DrawnErrors()->GetCount() == 0 ||
+        !run.shown<vorem::shell::ErrorListWindow>())
+        return false;
+    pluvo::TPLUVOForm::SetModalAnswerer([](pluvo::TPLUVOForm &f) {
+        return dynamic_cast<pluvo::TToolParametersDialog_Form *>(&f) ? int(pluvo::mrOk) : int(pluvo::mrCancel);
+    });
+    run.action->trigger();
+    run.pump();
+    pluvo::TPLUVOForm::SetModalAnswerer(nullptr);
+    EXPECT_EQ(katastrListed(run), listed);
+    return katastrListed(run) == listed;
 }
 
 // The balancing with the groups' areas recomputed from their parcels and
@@ -304,7 +315,8 @@ bool katastrBalanced(EntryRun &run)
 
 // The finder of small separate regions with the smallest forest area
 // raised to 10 ha: the imported parcels of a hectare are found, listed,
-// and the window shows the first of them from close by.
+// and the window shows the first of them from close by; a second run
+// lists only what it finds itself.
 bool katastrFinderZoomed(EntryRun &run)
 {
     pluvo::TMapCheckSession *session = pluvo::TMapCheckSession::Of(run.map, false);
@@ -317,7 +329,25 @@ bool katastrFinderZoomed(EntryRun &run)
     const pluvo::TDoubleRect view = run.map->Projection()->GetModelView();
     const double x = (first->MinX() + first->MaxX()) / 2, y = (first->MinY() + first->MaxY()) / 2;
     EXPECT_LT(view.MaxX - view.MinX, 400.0) << "fitted to a parcel of 100 m";
-    return view.MinX < x && x < view.MaxX && view.MinY < y && y < view.MaxY && view.MaxX - view.MinX < 400.0;
+    if (!(view.MinX < x && x < view.MaxX && view.MinY < y && y < view.MaxY && view.MaxX - view.MinX < 400.0))
+        return false;
+    // Run again with the usual 50 m²: nothing is that small, the parcels
+    // are back in the forest and the list of the first run is gone.
+    pluvo::TPLUVOForm::SetModalAnswerer([](pluvo::TPLUVOForm &f) {
+        auto *form = dynamic_cast<pluvo::TToolParametersDialog_Form *>(&f);
+        if (!form)
+            return int(pluvo::mrCancel);
+        katastrType(*form, QStringLiteral("MinArea"), QStringLiteral("50"));
+        return int(pluvo::mrOk);
+    });
+    run.action->trigger();
+    run.pump();
+    pluvo::TPLUVOForm::SetModalAnswerer(nullptr);
+    EXPECT_TRUE(run.messageShown(QStringLiteral("Malé odloučené části parcel: nic nenalezeno.")));
+    EXPECT_EQ(katastrListed(run), 0);
+    for (pluvo::Tgis_ParcelaCast *part : katastrParts(run))
+        EXPECT_TRUE(part->ParZar()) << part->GetName().toStdString();
+    return katastrListed(run) == 0;
 }
 
 // The cadastral-area editor: a click inside the sample's southern parcel
