@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include <cmath>
 #include <memory>
@@ -502,8 +503,20 @@ void TMapSheetTool::On_Activate()
         m_form->ed_Commands->setText(m_commandFile);
         FillSheetNames();
     }
-    if (m_form)
-        m_form->show();
+    if (!m_form)
+        return;
+    const bool placed = m_form->isVisible();
+    m_form->show();
+    if (!placed)
+        if (QScreen *screen = m_form->screen()) {
+            // At the top right of the screen, whole with its frame.
+            m_form->adjustSize();
+            const QRect free = screen->availableGeometry();
+            const QRect frame = m_form->frameGeometry();
+            const int margin = std::max(0, frame.width() - m_form->width());
+            m_form->move(std::max(free.left(), free.right() - frame.width() - 8),
+                         free.top() + std::max(48, margin + 48));
+        }
 }
 
 void TMapSheetTool::On_DeActivate()

@@ -215,6 +215,20 @@ protected:
         pump();
         EXPECT_TRUE(seen) << "the dialog \"Rozvržení mapy\" showed";
     }
+    // The sheet list and the map sheet template beside the program, as
+    // the installation has them.
+    bool installSheetFiles()
+    {
+        QFile list(QDir(program.path()).filePath(QStringLiteral("MAPLSMO.TXT")));
+        if (!list.open(QIODevice::WriteOnly) || list.write(StateMapSheetListText()) <= 0)
+            return false;
+        QDir().mkpath(QDir(program.path()).filePath(QStringLiteral("sablony")));
+        for (const char *name : {"MapovyList.txt", "MapovyList.M3C"})
+            if (!QFile::copy(QDir(InstalledDataFolder()).filePath(QStringLiteral("sablony/") + QLatin1String(name)),
+                             QDir(program.path()).filePath(QStringLiteral("sablony/") + QLatin1String(name))))
+                return false;
+        return true;
+    }
     // The whole screen into the file: from outside, as the X server shows
     // it with the window manager's frames, when a grabber is named
     // (VOREM_SCREEN_GRAB), the windows answering meanwhile; else from
@@ -548,14 +562,7 @@ TEST_P(MapPrintToolsOnProject, AScanGeoreferencedByFourPointsIsDrawnInTheRasterL
 // dialog into a PDF with a drawn page.
 TEST_P(MapPrintToolsOnProject, AStateMapSheetChosenByNameOrByAClickOpensAsALayoutOfTheSheet)
 {
-    {
-        QFile list(QDir(program.path()).filePath(QStringLiteral("MAPLSMO.TXT")));
-        ASSERT_TRUE(list.open(QIODevice::WriteOnly) && list.write(StateMapSheetListText()) > 0);
-    }
-    QDir().mkpath(QDir(program.path()).filePath(QStringLiteral("sablony")));
-    for (const char *name : {"MapovyList.txt", "MapovyList.M3C"})
-        ASSERT_TRUE(QFile::copy(QDir(InstalledDataFolder()).filePath(QStringLiteral("sablony/") + QLatin1String(name)),
-                                QDir(program.path()).filePath(QStringLiteral("sablony/") + QLatin1String(name))));
+    ASSERT_TRUE(installSheetFiles());
     TGraphicForm *window = openWindow();
     ASSERT_TRUE(window);
     host.clear();
@@ -678,9 +685,9 @@ TEST_P(MapPrintToolsOnProject, AStateMapSheetChosenByNameOrByAClickOpensAsALayou
     EXPECT_GT(drawn, printed.first().width() * printed.first().height() / 10) << "the sheet's map is printed";
 }
 
-// The print dialog over the layout's viewer and the georeferencing window
-// over the map, as a person sees them, under a virtual X screen of
-// 1600 x 1000: two pictures beside the file given.
+// The print dialog over the layout's viewer, the georeferencing window and
+// the window "Mapový list" over the map, as a person sees them, under a
+// virtual X screen of 1600 x 1000: three pictures beside the file given.
 TEST_F(MapPrintToolsTest, ScreenPicture)
 {
     const QString file = qEnvironmentVariable("VOREM_PRINT_PICTURE");
@@ -726,6 +733,25 @@ TEST_F(MapPrintToolsTest, ScreenPicture)
     QString second = file;
     second.replace(QStringLiteral(".png"), QStringLiteral("-georef.png"));
     EXPECT_TRUE(grabScreen(second));
+
+    // The window "Mapový list" with the frame of the 1:10 000 sheet under
+    // the mouse, the map shown at 1:25 000.
+    ASSERT_TRUE(installSheetFiles());
+    window->SetScale(25000);
+    window->PostMsg(tm_Review, window, nullptr, false);
+    settle(window);
+    QAction *sheets = action(QStringLiteral("Mapový list…"));
+    ASSERT_TRUE(sheets);
+    sheets->trigger();
+    settle(window);
+    auto *sheetTool = dynamic_cast<TMapSheetTool *>(window->GetActiveTool());
+    ASSERT_TRUE(sheetTool && sheetTool->Form());
+    const QPoint at = window->Projection()->GetPagePoint(-744400, -1045550);
+    window->PostMouseEvent(TPluvoMouseEvent::Create(tm_MouseMove, window, window, 0, 0, at.x(), at.y(), true), window);
+    pump();
+    QString third = file;
+    third.replace(QStringLiteral(".png"), QStringLiteral("-mapovylist.png"));
+    EXPECT_TRUE(grabScreen(third));
 }
 
 // The sheets of the map sheet tool by point and by name over the
