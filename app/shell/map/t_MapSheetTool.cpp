@@ -203,20 +203,6 @@ QString MapSheetCommandFile(const QString &templateFile)
     return QString();
 }
 
-namespace {
-
-void sheetViews(TDesktop *sheet, std::vector<WeakRef<TView>> &views)
-{
-    for (TElement *child : sheet->Children()) {
-        if (auto *view = ElementAs<TView>(child))
-            views.emplace_back(view);
-        else if (auto *nested = ElementAs<TDesktop>(child))
-            sheetViews(nested, views);
-    }
-}
-
-} // namespace
-
 TDesktop *MakeMapSheetLayout(TMapSpace *sheet, const QString &templateFile, const QString &commandFile,
                              const QString &dataFolder, TElement *data, QString &message)
 {
@@ -245,7 +231,7 @@ TDesktop *MakeMapSheetLayout(TMapSpace *sheet, const QString &templateFile, cons
     }
     const WeakRef<TElement> shown(data);
     std::vector<WeakRef<TView>> views;
-    sheetViews(layout.get(), views);
+    MapSheetViews(layout.get(), views);
     for (const WeakRef<TView> &held : views) {
         TView *view = held.get();
         if (!view)
@@ -464,16 +450,8 @@ QString TMapSheetTool::PdfFileOf(const QString &sheetName)
 
 void TMapSheetTool::OpenNamedSheet()
 {
-    if (!m_form)
-        return;
-    const QString name = m_form->cb_Sheet->currentText().trimmed();
-    TMapSpace *sheet = MapSheetByName(SMO(), Series(), name);
-    if (!sheet) {
-        port::host().showMessage(
-            QStringLiteral("List \"%1\" v kladu SMO %2 není.").arg(name, MapSheetSeriesCaption(Series())));
-        return;
-    }
-    OpenSheet(sheet);
+    if (m_form)
+        SetOpenSheet(m_form->cb_Sheet->currentText());
 }
 
 void TMapSheetTool::SetOpenSheet(const QString &name)
