@@ -683,6 +683,48 @@ TEST_P(MapPrintToolsOnProject, AStateMapSheetChosenByNameOrByAClickOpensAsALayou
     for (const QImage &page : printed)
         drawn += inked(page, page.rect());
     EXPECT_GT(drawn, printed.first().width() * printed.first().height() / 10) << "the sheet's map is printed";
+
+    // A template of the project's own from the file dialog: its command
+    // file (".MSC" beside it) comes along and fills the title; another
+    // command file chosen then is the one that runs.
+    const QString own = QDir(projectFolder()).filePath(QStringLiteral("Vlastni.txt"));
+    ASSERT_TRUE(QFile::copy(QDir(program.path()).filePath(QStringLiteral("sablony/MapovyList.txt")), own));
+    const auto writeCommands = [](const QString &file, const char *title) {
+        QFile out(file);
+        return out.open(QIODevice::WriteOnly) && out.write(QByteArray("Nazev.Text='") + title + "'\n") > 0;
+    };
+    const QString msc = QDir(projectFolder()).filePath(QStringLiteral("Vlastni.MSC"));
+    const QString other = QDir(projectFolder()).filePath(QStringLiteral("Jiny.m3c"));
+    ASSERT_TRUE(writeCommands(msc, "Vlastní list") && writeCommands(other, "Jiný příkaz"));
+    const auto openTitle = [&]() -> QString {
+        form->b_Open->click();
+        pump();
+        auto *envelope = tool->Viewer() ? dynamic_cast<TEntity *>(tool->Viewer()->Envelope()) : nullptr;
+        auto *layout = envelope && envelope->GetCount() > 0 ? dynamic_cast<TDesktop *>(envelope->Get(0)) : nullptr;
+        auto *title = layout ? dynamic_cast<TText *>(layout->FindElementName(QStringLiteral("Nazev"))) : nullptr;
+        return title ? title->Text() : QStringLiteral("(none)");
+    };
+    form->cb_Pdf->setChecked(false);
+    form->cb_Sheet->setEditText(QStringLiteral("2952 6-2"));
+    host.clear();
+    host.chosenFiles.push_back(own);
+    form->b_Template->click();
+    EXPECT_EQ(form->ed_Template->text(), own);
+    EXPECT_EQ(form->ed_Commands->text(), msc);
+    EXPECT_EQ(openTitle(), QStringLiteral("Vlastní list"));
+    host.chosenFiles.push_back(other);
+    form->b_Commands->click();
+    EXPECT_EQ(form->ed_Commands->text(), other);
+    EXPECT_EQ(openTitle(), QStringLiteral("Jiný příkaz"));
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('|')).toStdString();
+    // A template that is not there: one message, no new viewer.
+    TFormToolManager *shownLast = tool->Viewer();
+    form->ed_Template->setText(QDir(projectFolder()).filePath(QStringLiteral("Neni.txt")));
+    form->b_Open->click();
+    pump();
+    ASSERT_EQ(host.messages().size(), 1);
+    EXPECT_TRUE(host.messages().first().startsWith(QStringLiteral("Šablona mapového listu "))) << host.messages().first().toStdString();
+    EXPECT_EQ(tool->Viewer(), shownLast);
 }
 
 // The print dialog over the layout's viewer, the georeferencing window and
