@@ -3,6 +3,7 @@
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/t_MapPrintTools.h"
 #include "app/shell/map/t_Viewer.h"
+#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/display/e_Device.h"
@@ -311,8 +312,12 @@ TMapSheetForm::TMapSheetForm(TMapSheetTool *tool) : QWidget(nullptr, Qt::Tool), 
 
 void TMapSheetForm::closeEvent(QCloseEvent *event)
 {
-    // The window goes with the tool; closed by itself it only hides.
+    // The window goes with the tool: closing it ends the tool, and choosing
+    // the tool again opens it again.
     event->accept();
+    if (TMapSheetTool *t = m_tool.get())
+        if (TGraphicForm *window = OwningMapWindow(t))
+            t->PostMsg(tm_ToolSelected, window, nullptr, false);
 }
 
 // ------------------------------------------------------------ the tool
@@ -376,7 +381,15 @@ void TMapSheetTool::FillSheetNames()
     const QString typed = m_form->cb_Sheet->currentText();
     m_form->cb_Sheet->clear();
     m_form->cb_Sheet->addItems(MapSheetNames(SMO(), Series(), known ? &area : nullptr));
-    const int at = m_form->cb_Sheet->findText(typed);
+    // The name typed stays; else the sheet in the middle of the window.
+    int at = m_form->cb_Sheet->findText(typed);
+    if (at < 0)
+        if (TDevice *device = window ? window->Device() : nullptr; device && device->Projection()) {
+            const TDoubleRect shown = device->Projection()->GetCLipModelView();
+            if (TMapSpace *middle = MapSheetAt(SMO(), Series(), (shown.MinX + shown.MaxX) / 2,
+                                               (shown.MinY + shown.MaxY) / 2))
+                at = m_form->cb_Sheet->findText(middle->GetName());
+        }
     m_form->cb_Sheet->setCurrentIndex(at);
     if (at < 0)
         m_form->cb_Sheet->setEditText(m_form->cb_Sheet->count() > 0 ? m_form->cb_Sheet->itemText(0) : typed);

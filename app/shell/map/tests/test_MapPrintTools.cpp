@@ -725,6 +725,19 @@ TEST_P(MapPrintToolsOnProject, AStateMapSheetChosenByNameOrByAClickOpensAsALayou
     ASSERT_EQ(host.messages().size(), 1);
     EXPECT_TRUE(host.messages().first().startsWith(QStringLiteral("Šablona mapového listu "))) << host.messages().first().toStdString();
     EXPECT_EQ(tool->Viewer(), shownLast);
+
+    // Closing the window ends the tool; choosing it again opens the window
+    // again.
+    const WeakRef<TMapSheetTool> held(tool);
+    form->close();
+    settle(window);
+    ASSERT_TRUE(held);
+    EXPECT_NE(window->GetActiveTool(), tool);
+    EXPECT_FALSE(tool->Form());
+    button->trigger();
+    settle(window);
+    EXPECT_EQ(window->GetActiveTool(), tool);
+    EXPECT_TRUE(tool->Form() && tool->Form()->isVisible());
 }
 
 // The print dialog over the layout's viewer, the georeferencing window and
