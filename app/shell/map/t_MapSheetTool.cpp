@@ -395,38 +395,44 @@ void TMapSheetTool::FillSheetNames()
         m_form->cb_Sheet->setEditText(m_form->cb_Sheet->count() > 0 ? m_form->cb_Sheet->itemText(0) : typed);
 }
 
+namespace {
+
+// The file dialog for a file of the window's edit, opened at that file's
+// folder (or the one given); false when nothing was chosen.
+bool chooseInto(QLineEdit *edit, const QString &caption, const QString &filter, const QString &folder)
+{
+    QString file = edit->text();
+    const QPointer<QLineEdit> held(edit);
+    if (!port::host().chooseFile(caption, file.isEmpty() ? folder : QFileInfo(file).absolutePath(), filter, false,
+                                 file) ||
+        !held)
+        return false;
+    held->setText(file);
+    return true;
+}
+
+} // namespace
+
 void TMapSheetTool::ChooseTemplate()
 {
-    if (!m_form)
-        return;
+    // The dialog lets messages run: the tool may be gone after it.
     const WeakRef<TMapSheetTool> self(this);
-    QString file = m_form->ed_Template->text();
-    const QString folder = file.isEmpty() ? MapToolsFolder() : QFileInfo(file).absolutePath();
-    if (!port::host().chooseFile(QStringLiteral("Šablona mapového listu"), folder,
-                                 QStringLiteral("Šablona mapového listu|*.txt|Všechny soubory|*"), false, file) ||
-        !self || !m_form)
+    if (!m_form || !chooseInto(m_form->ed_Template, QStringLiteral("Šablona mapového listu"),
+                               QStringLiteral("Šablona mapového listu|*.txt|Všechny soubory|*"), MapToolsFolder()))
         return;
-    m_templateName = file;
-    m_form->ed_Template->setText(file);
+    if (!self || !m_form)
+        return;
+    m_templateName = m_form->ed_Template->text();
     // The command file that goes with it, when there is one.
-    m_commandFile = MapSheetCommandFile(file);
-    m_form->ed_Commands->setText(m_commandFile);
+    m_form->ed_Commands->setText(MapSheetCommandFile(m_templateName));
 }
 
 void TMapSheetTool::ChooseCommandFile()
 {
-    if (!m_form)
-        return;
-    const WeakRef<TMapSheetTool> self(this);
-    QString file = m_form->ed_Commands->text();
-    const QString folder = file.isEmpty() ? QFileInfo(m_form->ed_Template->text()).absolutePath()
-                                          : QFileInfo(file).absolutePath();
-    if (!port::host().chooseFile(QStringLiteral("Příkazový soubor mapového listu"), folder,
-                                 QStringLiteral("Příkazový soubor|*.m3c *.msc|Všechny soubory|*"), false, file) ||
-        !self || !m_form)
-        return;
-    m_commandFile = file;
-    m_form->ed_Commands->setText(file);
+    if (m_form)
+        chooseInto(m_form->ed_Commands, QStringLiteral("Příkazový soubor mapového listu"),
+                   QStringLiteral("Příkazový soubor|*.m3c *.msc|Všechny soubory|*"),
+                   QFileInfo(m_form->ed_Template->text()).absolutePath());
 }
 
 bool TMapSheetTool::OpenSheet(TMapSpace *sheet)
@@ -490,8 +496,7 @@ void TMapSheetTool::On_Activate()
                 m_form->cb_Series->setCurrentIndex(i);
         m_form->cb_Series->blockSignals(false);
         m_form->ed_Template->setText(chosen);
-        m_commandFile = MapSheetCommandFile(chosen);
-        m_form->ed_Commands->setText(m_commandFile);
+        m_form->ed_Commands->setText(MapSheetCommandFile(chosen));
         FillSheetNames();
     }
     if (!m_form)

@@ -135,7 +135,6 @@ private:
 
     int m_scale = 10000;
     QString m_templateName;
-    QString m_commandFile;
     bool m_smoTried = false;
     ChildField<TSMO> m_smo;
     QPointer<TMapSheetForm> m_form;
