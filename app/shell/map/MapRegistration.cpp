@@ -4,6 +4,7 @@
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/t_MapPrintTools.h"
+#include "app/shell/map/t_MapSheetTool.h"
 #include "app/shell/map/t_PrintDialog.h"
 #include "app/shell/map/t_ToolDialogs.h"
 #include "app/shell/map/t_Viewer.h"
@@ -21,6 +22,7 @@ void InitShellMapModule()
     RegisterElementClasses<TGraphicForm, TInteractiveTool, TViewer, TFormToolManager, TPluvoGraphicFrame,
                            TMonitorTechnology, TLayerImportDialog, TPrintDialogTool>();
     RegisterMapPrintToolClasses();
+    RegisterMapSheetToolClasses();
     // The form is made by its window.
     LeaveUnregistered<TGraphic_Form, TStandardImageForm, Tf_SetScale, TPluvoGraphic_Frame>();
     RegisterToolDialogClasses();

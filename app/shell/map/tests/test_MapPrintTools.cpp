@@ -1,9 +1,12 @@
-// The map window's printing tools on the sample project, chosen from the
+// The map window's printing tools on the sample project and on the second
+// project (the sample's files under other layer names), chosen from the
 // tool group "Tisk" as a person chooses them: a page layout of the map over
 // two A4 sheets printed through the print dialog with "Přesah v mm:" 10
 // into a PDF (both pages drawn, the overlap strip the same on both); the
 // view exported to a GeoTIFF whose corners are the view's; the layout
-// saved from the viewer and opened again; the print dialog's help.
+// saved from the viewer and opened again; a scan georeferenced by four
+// points; a sheet of the state map series opened by name and by a click as
+// a layout of the sheet and printed; the print dialog's help.
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
@@ -15,6 +18,8 @@
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/t_MapPrintTools.h"
+#include "app/shell/map/t_MapSheetTool.h"
+#include "app/shell/map/testing/SecondProjectFixture.h"
 #include "app/shell/map/t_Viewer.h"
 #include "app/shell/map/tests/PrintDialogTestSupport.h"
 #include "platform/core/elements/MessageCodes.h"
@@ -33,6 +38,9 @@
 #include "platform/layout/rasters/e_RasterCollections.h"
 #include "platform/layout/rasters/ui/LayoutRastersUiRegistration.h"
 #include "platform/layout/rasters/ui/t_RasterTransformer.h"
+#include "platform/layout/sheets/SheetSystemFiles.h"
+#include "platform/layout/views/e_View.h"
+#include "app/shell/map/testing/InstalledTools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +48,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -118,7 +127,14 @@ protected:
     // gives it.
     TGraphicForm *openWindow()
     {
-        TGraphicForm *window = vorem::shell::OpenSampleProject(*mainTool, sample.path());
+        TGraphicForm *window = nullptr;
+        if (onSecond) {
+            QString reason;
+            EXPECT_TRUE(SecondProjectFixture::Write(second.path(), program.path(), &reason)) << reason.toStdString();
+            window = SecondProjectFixture::Open(*mainTool, second.path());
+        } else {
+            window = vorem::shell::OpenSampleProject(*mainTool, sample.path());
+        }
         if (!window)
             return nullptr;
         auto *group = new TToolModel;
@@ -132,6 +148,7 @@ protected:
             const char *name, *className, *caption;
             bool rasters;
         } tools[] = {{"RozvrzeniStranky", "TMapPageLayoutTool", "Rozvržení stránky…", false},
+                     {"MapovyList", "TMapSheetTool", "Mapový list…", false},
                      {"ExportObrazku", "TMapPictureExportTool", "Export obrázku…", false},
                      {"Georeferencovani", "TRasterTransformer", "Georeferencování rastru", true}};
         for (const auto &t : tools) {
@@ -141,7 +158,7 @@ protected:
             model->SetAlias(QString::fromUtf8(t.caption));
             if (t.rasters)
                 model->ModelProperties()->SetPropertyStringByName(QStringLiteral("RasterLayerName"),
-                                                                  QStringLiteral("ObjectModel.DATA.Rastry"));
+                                                                  QStringLiteral("ObjectModel.DATA.") + rasterLayer());
         }
         window->AddElement(group);
         window->CreateToolByModel(group);
@@ -198,6 +215,39 @@ protected:
         pump();
         EXPECT_TRUE(seen) << "the dialog \"Rozvržení mapy\" showed";
     }
+    // The sheet list and the map sheet template beside the program, as
+    // the installation has them.
+    bool installSheetFiles()
+    {
+        QFile list(QDir(program.path()).filePath(QStringLiteral("MAPLSMO.TXT")));
+        if (!list.open(QIODevice::WriteOnly) || list.write(StateMapSheetListText()) <= 0)
+            return false;
+        QDir().mkpath(QDir(program.path()).filePath(QStringLiteral("sablony")));
+        for (const char *name : {"MapovyList.txt", "MapovyList.M3C"})
+            if (!QFile::copy(QDir(InstalledDataFolder()).filePath(QStringLiteral("sablony/") + QLatin1String(name)),
+                             QDir(program.path()).filePath(QStringLiteral("sablony/") + QLatin1String(name))))
+                return false;
+        return true;
+    }
+    // The whole screen into the file: from outside, as the X server shows
+    // it with the window manager's frames, when a grabber is named
+    // (VOREM_SCREEN_GRAB), the windows answering meanwhile; else from
+    // within.
+    static bool grabScreen(const QString &file)
+    {
+        const QString grab = qEnvironmentVariable("VOREM_SCREEN_GRAB");
+        if (grab.isEmpty())
+            return QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+        QProcess grabber;
+        QEventLoop loop;
+        QObject::connect(&grabber, &QProcess::finished, &loop, &QEventLoop::quit);
+        grabber.start(grab, {file, QStringLiteral("20")});
+        if (!grabber.waitForStarted())
+            return false;
+        if (grabber.state() != QProcess::NotRunning)
+            loop.exec();
+        return grabber.exitStatus() == QProcess::NormalExit && grabber.exitCode() == 0;
+    }
     void waitForPrint()
     {
         QElapsedTimer waited;
@@ -209,10 +259,34 @@ protected:
         }
     }
 
+    // The project's folder and its raster layer's name.
+    QString projectFolder() const { return onSecond ? second.path() : sample.path(); }
+    QString rasterLayer() const
+    {
+        return onSecond ? SecondProjectFixture::SecondLayerName(QStringLiteral("Rastry")) : QStringLiteral("Rastry");
+    }
+
+    bool onSecond = false;
     QTemporaryDir sample;
+    QTemporaryDir second;
     std::vector<PaletteEntry> palette;
     QString service;
 };
+
+// The end-to-end tests run on the sample and on the second project.
+class MapPrintToolsOnProject : public MapPrintToolsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        onSecond = GetParam();
+        MapPrintToolsTest::SetUp();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Projects, MapPrintToolsOnProject, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "Druhy" : "Vzor");
+                         });
 
 // Pixels that are not white.
 int inked(const QImage &page, const QRect &area)
@@ -225,11 +299,11 @@ int inked(const QImage &page, const QRect &area)
     return n;
 }
 
-TEST_F(MapPrintToolsTest, TheMapPrintsOverTwoA4SheetsWithTheOverlapStripOnBoth)
+TEST_P(MapPrintToolsOnProject, TheMapPrintsOverTwoA4SheetsWithTheOverlapStripOnBoth)
 {
     TGraphicForm *window = openWindow();
     ASSERT_TRUE(window);
-    const QString pdf = QDir(sample.path()).filePath(QStringLiteral("Mapa.pdf"));
+    const QString pdf = QDir(projectFolder()).filePath(QStringLiteral("Mapa.pdf"));
     layoutThroughDialog([&](TMapLayoutDialog *dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Rozvržení mapy"));
         dialog->ed_Title->setText(QStringLiteral("Vzorový lesní celek"));
@@ -313,11 +387,11 @@ TEST_F(MapPrintToolsTest, TheMapPrintsOverTwoA4SheetsWithTheOverlapStripOnBoth)
         << host.messages().last().toStdString();
 }
 
-TEST_F(MapPrintToolsTest, TheViewExportedToGeoTiffHasTheViewsCorners)
+TEST_P(MapPrintToolsOnProject, TheViewExportedToGeoTiffHasTheViewsCorners)
 {
     TGraphicForm *window = openWindow();
     ASSERT_TRUE(window);
-    const QString tif = QDir(sample.path()).filePath(QStringLiteral("Pohled.tif"));
+    const QString tif = QDir(projectFolder()).filePath(QStringLiteral("Pohled.tif"));
     host.chosenFiles.push_back(tif);
     QAction *export_ = action(QStringLiteral("Export obrázku…"));
     ASSERT_TRUE(export_);
@@ -342,17 +416,17 @@ TEST_F(MapPrintToolsTest, TheViewExportedToGeoTiffHasTheViewsCorners)
     // message and no file.
     for (const char *name : {"Pohled.png", "Pohled.jpg", "Pohled.bmp"}) {
         QString message;
-        const QString file = QDir(sample.path()).filePath(QString::fromLatin1(name));
+        const QString file = QDir(projectFolder()).filePath(QString::fromLatin1(name));
         EXPECT_TRUE(TMapPictureExportTool::ExportView(window, file, message)) << message.toStdString();
         EXPECT_FALSE(QImage(file).isNull()) << name;
     }
     QString message;
-    EXPECT_FALSE(TMapPictureExportTool::ExportView(window, QDir(sample.path()).filePath(QStringLiteral("Pohled.gif")), message));
+    EXPECT_FALSE(TMapPictureExportTool::ExportView(window, QDir(projectFolder()).filePath(QStringLiteral("Pohled.gif")), message));
     EXPECT_TRUE(message.contains(QStringLiteral("PNG, JPEG, BMP nebo GeoTIFF"))) << message.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(QDir(sample.path()).filePath(QStringLiteral("Pohled.gif"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(projectFolder()).filePath(QStringLiteral("Pohled.gif"))));
 }
 
-TEST_F(MapPrintToolsTest, TheViewerSavesItsLayoutAndOpensItAgain)
+TEST_P(MapPrintToolsOnProject, TheViewerSavesItsLayoutAndOpensItAgain)
 {
     TGraphicForm *window = openWindow();
     ASSERT_TRUE(window);
@@ -360,7 +434,7 @@ TEST_F(MapPrintToolsTest, TheViewerSavesItsLayoutAndOpensItAgain)
     QAction *save = viewerAction(window, QStringLiteral("&Uložit pod názvem"));
     QAction *open = viewerAction(window, QStringLiteral("&Otevřít"));
     ASSERT_TRUE(save && open);
-    const QString file = QDir(sample.path()).filePath(QStringLiteral("Ulozene.zuk"));
+    const QString file = QDir(projectFolder()).filePath(QStringLiteral("Ulozene.zuk"));
     host.chosenFiles.push_back(file);
     save->trigger();
     pump();
@@ -382,7 +456,7 @@ TEST_F(MapPrintToolsTest, TheViewerSavesItsLayoutAndOpensItAgain)
     EXPECT_EQ(title->Text(), QStringLiteral("Uložené"));
 
     // A file that holds no layout: one message, the window as it was.
-    const QString other = QDir(sample.path()).filePath(QStringLiteral("Jiny.zuk"));
+    const QString other = QDir(projectFolder()).filePath(QStringLiteral("Jiny.zuk"));
     TText text;
     SaveModelFile(&text, other);
     host.clear();
@@ -399,7 +473,7 @@ TEST_F(MapPrintToolsTest, TheViewerSavesItsLayoutAndOpensItAgain)
 // clicks in the picture and on the map, "Transformuj" writes the GeoTIFF,
 // which joins the project's raster layer and is drawn: a magenta mark of
 // the scan shows on the map where the scan has it.
-TEST_F(MapPrintToolsTest, AScanGeoreferencedByFourPointsIsDrawnInTheRasterLayer)
+TEST_P(MapPrintToolsOnProject, AScanGeoreferencedByFourPointsIsDrawnInTheRasterLayer)
 {
     TGraphicForm *window = openWindow();
     ASSERT_TRUE(window);
@@ -462,7 +536,7 @@ TEST_F(MapPrintToolsTest, AScanGeoreferencedByFourPointsIsDrawnInTheRasterLayer)
     tool->Form()->b_Transform->click();
     settle(window);
     auto *data = dynamic_cast<TEntity *>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
-    auto *layer = data ? dynamic_cast<TEntity *>(data->FindElementName(QStringLiteral("Rastry"))) : nullptr;
+    auto *layer = data ? dynamic_cast<TEntity *>(data->FindElementName(rasterLayer())) : nullptr;
     ASSERT_TRUE(layer);
     ASSERT_EQ(layer->GetCount(), 1) << host.messages().join(QLatin1Char('|')).toStdString();
     auto *placed = dynamic_cast<TRaster *>(layer->Get(0));
@@ -480,9 +554,195 @@ TEST_F(MapPrintToolsTest, AScanGeoreferencedByFourPointsIsDrawnInTheRasterLayer)
     EXPECT_GT(magenta, 40) << "the scan is drawn where its points put it";
 }
 
-// The print dialog over the layout's viewer and the georeferencing window
-// over the map, as a person sees them, under a virtual X screen of
-// 1600 x 1000: two pictures beside the file given.
+// A sheet of the state map series made into a layout of that sheet, chosen
+// by its name in the window "Mapový list" and by a click on the map under
+// the sheet's frame: the view of the installed template shows exactly the
+// sheet's rectangle of the project's data, its texts are the sheet's name,
+// scale and northern neighbour; the last one printed through the print
+// dialog into a PDF with a drawn page.
+TEST_P(MapPrintToolsOnProject, AStateMapSheetChosenByNameOrByAClickOpensAsALayoutOfTheSheet)
+{
+    ASSERT_TRUE(installSheetFiles());
+    TGraphicForm *window = openWindow();
+    ASSERT_TRUE(window);
+    host.clear();
+    QAction *button = action(QStringLiteral("Mapový list…"));
+    ASSERT_TRUE(button);
+    button->trigger();
+    settle(window);
+    auto *tool = dynamic_cast<TMapSheetTool *>(window->GetActiveTool());
+    ASSERT_TRUE(tool && tool->Form() && tool->Form()->isVisible()) << "the tool and its window";
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('|')).toStdString();
+    TMapSheetForm *form = tool->Form();
+    EXPECT_EQ(QFileInfo(form->ed_Template->text()).canonicalFilePath(),
+              QFileInfo(QDir(program.path()).filePath(QStringLiteral("sablony/MapovyList.txt"))).canonicalFilePath());
+    EXPECT_TRUE(form->ed_Commands->text().endsWith(QStringLiteral("MapovyList.M3C")));
+
+    // The stand groups' centre lies in the 1:50 000 sheet of column 29 and
+    // row 52, 19 400 m from its east edge (-725 000) and 5 550 m from its
+    // north edge (-1 040 000).
+    const TDoubleCoord inside{-744400, -1045550};
+    const struct {
+        int series; // in the window's list
+        const char *name;
+        bool byClick;
+        double minX, minY, maxX, maxY;
+        const char *title, *scale, *north;
+    } cases[] = {
+        {2, "2952 6-2", false, -745000, -1048000, -740000, -1044000, "List 29-52  6-2", "10000", "2952 6-0"},
+        {0, "List 29-52", false, -750000, -1060000, -725000, -1040000, "List 29-52", "50000", "List 29-51"},
+        {1, "295225-1", true, -750000, -1050000, -737500, -1040000, "List 29-52  25-1", "25000", "295125-3"},
+        {3, "2952 7-2", true, -745000, -1046000, -742500, -1044000, "List 29-52  7-2", "5000", "2952 7-1"},
+    };
+    TPageProjection *projection = window->Projection();
+    const QPoint click = projection->GetPagePoint(inside.X, inside.Y);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form->cb_Series->setCurrentIndex(c.series);
+        form->cb_Pdf->setChecked(c.series == 3);
+        TFormToolManager *before = tool->Viewer();
+        if (c.byClick) {
+            window->PostMouseEvent(TPluvoMouseEvent::Create(tm_MouseMove, window, window, 0, 0, click.x(), click.y(), true),
+                                   window);
+            pump();
+            // The sheet's frame follows the mouse, its name in the window.
+            const QRect frame = QRect(projection->GetPagePoint(c.minX, c.maxY), projection->GetPagePoint(c.maxX, c.minY))
+                                    .normalized();
+            EXPECT_EQ(tool->ShownFrame(), frame);
+            EXPECT_EQ(form->l_Under->text(), QString::fromLatin1(c.name));
+            window->PostMouseEvent(
+                TPluvoMouseEvent::Create(tm_MouseUp, window, window, mbLeft, 0, click.x(), click.y(), true), window);
+            pump();
+        } else {
+            // Offered among the sheets over the project's data.
+            EXPECT_GE(form->cb_Sheet->findText(QString::fromLatin1(c.name)), 0);
+            form->cb_Sheet->setEditText(QString::fromLatin1(c.name));
+            form->b_Open->click();
+            pump();
+        }
+        TFormToolManager *viewer = tool->Viewer();
+        ASSERT_TRUE(viewer && viewer != before) << host.messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(viewer->Visible());
+        auto *envelope = dynamic_cast<TEntity *>(viewer->Envelope());
+        auto *layout = envelope && envelope->GetCount() > 0 ? dynamic_cast<TDesktop *>(envelope->Get(0)) : nullptr;
+        ASSERT_TRUE(layout);
+        auto *view = dynamic_cast<TView *>(layout->FindElementName(QStringLiteral("MAIN")));
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->Model(), MapWindowData(window)) << "the view shows the project's data";
+        const TDoubleRect shown = view->ModelRectBoundary();
+        EXPECT_NEAR(shown.MinX, c.minX, 0.01);
+        EXPECT_NEAR(shown.MinY, c.minY, 0.01);
+        EXPECT_NEAR(shown.MaxX, c.maxX, 0.01);
+        EXPECT_NEAR(shown.MaxY, c.maxY, 0.01);
+        const auto text = [layout](const char *name) {
+            auto *t = dynamic_cast<TText *>(layout->FindElementName(QString::fromLatin1(name)));
+            return t ? t->Text().trimmed() : QStringLiteral("(none)");
+        };
+        EXPECT_EQ(text("Nazev"), QString::fromLatin1(c.title));
+        EXPECT_EQ(text("Meritko"), QString::fromLatin1(c.scale));
+        EXPECT_EQ(text("Sever"), QString::fromLatin1(c.north));
+    }
+
+    // A name of no sheet: one message, no viewer.
+    TFormToolManager *last = tool->Viewer();
+    host.clear();
+    form->cb_Series->setCurrentIndex(2);
+    form->cb_Sheet->setEditText(QStringLiteral("2952 7-2"));
+    form->b_Open->click();
+    pump();
+    ASSERT_EQ(host.messages().size(), 1);
+    EXPECT_EQ(host.messages().first(), QStringLiteral("List \"2952 7-2\" v kladu SMO 1 : 10 000 není."));
+    EXPECT_EQ(tool->Viewer(), last);
+
+    // The last sheet printed through the print dialog into its PDF.
+    const QString pdf = QDir(projectFolder()).filePath(QStringLiteral("2952 7-2.pdf"));
+    EXPECT_EQ(last->PrintToFileName(), pdf);
+    QAction *tiskni = nullptr;
+    if (QWidget *form = last->Form() ? last->Form()->Window() : nullptr)
+        for (QAction *a : form->findChildren<QAction *>())
+            if (a->text() == QStringLiteral("&Tiskni"))
+                tiskni = a;
+    ASSERT_TRUE(tiskni);
+    int sheets = 0;
+    QTimer::singleShot(50, [&] {
+        if (auto *dialog = dynamic_cast<TPrnDlg *>(QApplication::activeModalWidget())) {
+            sheets = dialog->Tool()->PrintPages()->PagesCount();
+            dialog->OKBtn->click();
+        }
+    });
+    tiskni->trigger();
+    pump();
+    waitForPrint();
+    const QList<QImage> printed = PdfPages(pdf, program.path(), QStringLiteral("list"));
+    if (const QByteArray keep = qgetenv("VOREM_KEEP_PRINT"); !keep.isEmpty())
+        for (int i = 0; i < printed.size(); ++i)
+            printed[i].save(QString::fromLocal8Bit(keep) + QStringLiteral("-list%1.png").arg(i + 1));
+    ASSERT_GT(sheets, 0);
+    ASSERT_EQ(printed.size(), sheets) << host.messages().join(QLatin1Char('|')).toStdString();
+    int drawn = 0;
+    for (const QImage &page : printed)
+        drawn += inked(page, page.rect());
+    EXPECT_GT(drawn, printed.first().width() * printed.first().height() / 10) << "the sheet's map is printed";
+
+    // A template of the project's own from the file dialog: its command
+    // file (".MSC" beside it) comes along and fills the title; another
+    // command file chosen then is the one that runs.
+    const QString own = QDir(projectFolder()).filePath(QStringLiteral("Vlastni.txt"));
+    ASSERT_TRUE(QFile::copy(QDir(program.path()).filePath(QStringLiteral("sablony/MapovyList.txt")), own));
+    const auto writeCommands = [](const QString &file, const char *title) {
+        QFile out(file);
+        return out.open(QIODevice::WriteOnly) && out.write(QByteArray("Nazev.Text='") + title + "'\n") > 0;
+    };
+    const QString msc = QDir(projectFolder()).filePath(QStringLiteral("Vlastni.MSC"));
+    const QString other = QDir(projectFolder()).filePath(QStringLiteral("Jiny.m3c"));
+    ASSERT_TRUE(writeCommands(msc, "Vlastní list") && writeCommands(other, "Jiný příkaz"));
+    const auto openTitle = [&]() -> QString {
+        form->b_Open->click();
+        pump();
+        auto *envelope = tool->Viewer() ? dynamic_cast<TEntity *>(tool->Viewer()->Envelope()) : nullptr;
+        auto *layout = envelope && envelope->GetCount() > 0 ? dynamic_cast<TDesktop *>(envelope->Get(0)) : nullptr;
+        auto *title = layout ? dynamic_cast<TText *>(layout->FindElementName(QStringLiteral("Nazev"))) : nullptr;
+        return title ? title->Text() : QStringLiteral("(none)");
+    };
+    form->cb_Pdf->setChecked(false);
+    form->cb_Sheet->setEditText(QStringLiteral("2952 6-2"));
+    host.clear();
+    host.chosenFiles.push_back(own);
+    form->b_Template->click();
+    EXPECT_EQ(form->ed_Template->text(), own);
+    EXPECT_EQ(form->ed_Commands->text(), msc);
+    EXPECT_EQ(openTitle(), QStringLiteral("Vlastní list"));
+    host.chosenFiles.push_back(other);
+    form->b_Commands->click();
+    EXPECT_EQ(form->ed_Commands->text(), other);
+    EXPECT_EQ(openTitle(), QStringLiteral("Jiný příkaz"));
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('|')).toStdString();
+    // A template that is not there: one message, no new viewer.
+    TFormToolManager *shownLast = tool->Viewer();
+    form->ed_Template->setText(QDir(projectFolder()).filePath(QStringLiteral("Neni.txt")));
+    form->b_Open->click();
+    pump();
+    ASSERT_EQ(host.messages().size(), 1);
+    EXPECT_TRUE(host.messages().first().startsWith(QStringLiteral("Šablona mapového listu "))) << host.messages().first().toStdString();
+    EXPECT_EQ(tool->Viewer(), shownLast);
+
+    // Closing the window ends the tool; choosing it again opens the window
+    // again.
+    const WeakRef<TMapSheetTool> held(tool);
+    form->close();
+    settle(window);
+    ASSERT_TRUE(held);
+    EXPECT_NE(window->GetActiveTool(), tool);
+    EXPECT_FALSE(tool->Form());
+    button->trigger();
+    settle(window);
+    EXPECT_EQ(window->GetActiveTool(), tool);
+    EXPECT_TRUE(tool->Form() && tool->Form()->isVisible());
+}
+
+// The print dialog over the layout's viewer, the georeferencing window and
+// the window "Mapový list" over the map, as a person sees them, under a
+// virtual X screen of 1600 x 1000: three pictures beside the file given.
 TEST_F(MapPrintToolsTest, ScreenPicture)
 {
     const QString file = qEnvironmentVariable("VOREM_PRINT_PICTURE");
@@ -507,7 +767,7 @@ TEST_F(MapPrintToolsTest, ScreenPicture)
         QCoreApplication::processEvents();
         QThread::msleep(300);
         QCoreApplication::processEvents();
-        saved = QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+        saved = grabScreen(file);
         form->CancelBtn->click();
     });
     tiskni->trigger();
@@ -527,7 +787,74 @@ TEST_F(MapPrintToolsTest, ScreenPicture)
     }
     QString second = file;
     second.replace(QStringLiteral(".png"), QStringLiteral("-georef.png"));
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(second));
+    EXPECT_TRUE(grabScreen(second));
+
+    // The window "Mapový list" with the frame of the 1:10 000 sheet under
+    // the mouse, the map shown at 1:25 000.
+    ASSERT_TRUE(installSheetFiles());
+    window->SetScale(25000);
+    window->PostMsg(tm_Review, window, nullptr, false);
+    settle(window);
+    QAction *sheets = action(QStringLiteral("Mapový list…"));
+    ASSERT_TRUE(sheets);
+    sheets->trigger();
+    settle(window);
+    auto *sheetTool = dynamic_cast<TMapSheetTool *>(window->GetActiveTool());
+    ASSERT_TRUE(sheetTool && sheetTool->Form());
+    const QPoint at = window->Projection()->GetPagePoint(-744400, -1045550);
+    window->PostMouseEvent(TPluvoMouseEvent::Create(tm_MouseMove, window, window, 0, 0, at.x(), at.y(), true), window);
+    pump();
+    QString third = file;
+    third.replace(QStringLiteral(".png"), QStringLiteral("-mapovylist.png"));
+    EXPECT_TRUE(grabScreen(third));
+}
+
+// The sheets of the map sheet tool by point and by name over the
+// installation's sheet list: a sheet found at a point is found again by its
+// name; names of no sheet find none; the names offered over an area are the
+// sheets that meet it, across the edge of two 1:50 000 sheets too.
+TEST(MapSheetLookup, SheetsByPointAndByNameAgreeAndNamesOfNoSheetFindNone)
+{
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("MAPLSMO.TXT"));
+    {
+        QFile list(file);
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly) && list.write(StateMapSheetListText()) > 0);
+    }
+    TSMO smo;
+    ASSERT_TRUE(smo.Create_SMO_50_ByScript(file));
+    const double points[][2] = {{-744400, -1045550}, {-725001, -1040001}, {-749999, -1059999}, {-737500, -1050000}};
+    for (SmoSeries series : MapSheetSeries())
+        for (const auto &p : points) {
+            TMapSpace *sheet = MapSheetAt(&smo, series, p[0], p[1]);
+            ASSERT_TRUE(sheet) << MapSheetSeriesCaption(series).toStdString() << " at " << p[0] << " " << p[1];
+            EXPECT_TRUE(p[0] >= sheet->MinX() && p[0] <= sheet->MaxX() && p[1] >= sheet->MinY() && p[1] <= sheet->MaxY());
+            EXPECT_EQ(MapSheetByName(&smo, series, sheet->GetName()), sheet) << sheet->GetName().toStdString();
+            EXPECT_EQ(sheet->Series(), series);
+        }
+    EXPECT_FALSE(MapSheetAt(&smo, SmoSeries::S10, 0, 0)) << "outside every sheet";
+    const struct {
+        SmoSeries series;
+        const char *name;
+    } none[] = {{SmoSeries::S10, "2952 7-2"}, {SmoSeries::S25, "295225-5"}, {SmoSeries::S50, "List 99-99"},
+                {SmoSeries::S5, "2952 10-2"}, {SmoSeries::S5, "9999 1-1"},   {SmoSeries::S10, ""},
+                {SmoSeries::S25, "2952 6-2"}};
+    for (const auto &n : none)
+        EXPECT_FALSE(MapSheetByName(&smo, n.series, QString::fromLatin1(n.name))) << n.name;
+    // The abbreviation names a 1:50 000 sheet as well as its name.
+    EXPECT_EQ(MapSheetByName(&smo, SmoSeries::S50, QStringLiteral("2952")),
+              MapSheetByName(&smo, SmoSeries::S50, QStringLiteral("List 29-52")));
+
+    const TDoubleRect small{-744500, -1045600, -744300, -1045500};
+    EXPECT_EQ(MapSheetNames(&smo, SmoSeries::S10, &small), QStringList{QStringLiteral("2952 6-2")});
+    // Across the east edge of 2952 (-725 000): a sheet on either side.
+    const TDoubleRect edge{-726000, -1041000, -724000, -1040500};
+    EXPECT_EQ(MapSheetNames(&smo, SmoSeries::S5, &edge),
+              (QStringList{QStringLiteral("2852 9-0"), QStringLiteral("2952 0-0")}));
+    EXPECT_EQ(MapSheetNames(&smo, SmoSeries::S25, &edge),
+              (QStringList{QStringLiteral("285225-1"), QStringLiteral("295225-2")}));
+    EXPECT_TRUE(MapSheetNames(&smo, SmoSeries::S10, nullptr).isEmpty());
+    EXPECT_TRUE(MapSheetNames(&smo, SmoSeries::S50, nullptr).contains(QStringLiteral("List 29-52")));
 }
 
 TEST_F(MapPrintToolsTest, ThePrintDialogsHelpOpensAtItsTopicOrSaysThereIsNone)

@@ -17,6 +17,7 @@
 #include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
+#include "platform/editing/editors/EditorsRegistration.h"
 #include "platform/exchange/cad/CadRegistration.h"
 #include "platform/exchange/dbase/e_DatasetElement.h"
 #include "platform/exchange/shapefile/ShapefileRegistration.h"
@@ -27,6 +28,7 @@
 #include "platform/layout/printing/t_Print.h"
 #include "platform/layout/rasters/LayoutRastersRegistration.h"
 #include "platform/layout/sheets/e_MapSheetClasses.h"
+#include "platform/layout/sheets/production/t_MSTemplateGenerator.h"
 #include "platform/layout/views/e_PictureFiles.h"
 #include "platform/layout/views/e_View.h"
 #include "platform/script/run/ScriptRegistration.h"
@@ -79,6 +81,10 @@ TEST(ShellMapRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     // their collections and the transformations that place them.
     InitDisplayRastersModule();
     InitLayoutRastersModule();
+    // Map sheets made from templates; the sheet's frame drawn as the
+    // editors draw theirs.
+    RegisterLayoutProductionClasses();
+    InitEditorsModule();
     test::ExpectRegistrationStepComplete(&InitShellMapModule);
     for (const char *name : {"TGraphicForm", "TFormToolManager", "TViewer", "TInteractiveTool", "TPluvoGraphicFrame",
                              "TImageCanvasDevice", "TPrint", "TPrintDialogTool", "TDynamicPrint"})

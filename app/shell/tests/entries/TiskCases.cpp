@@ -1,5 +1,6 @@
 // The tool group "Tisk" (Nastroje/Tisk.qex): the page layout opens in a
-// viewer over the project's data, the view is exported as a GeoTIFF, the
+// viewer over the project's data, a map sheet chosen by name opens in a
+// viewer as a layout of the project's data, the view is exported as a GeoTIFF, the
 // rasters of a folder join the project's raster layer, the georeferencing
 // tool opens its window on that layer.
 
@@ -7,12 +8,15 @@
 
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/t_MapPrintTools.h"
+#include "app/shell/map/t_MapSheetTool.h"
 #include "app/shell/map/t_Viewer.h"
 #include "platform/core/world/e_World.h"
 #include "platform/editing/editors/t_GraphicEditor.h"
 #include "platform/layout/rasters/ui/t_RasterTransformer.h"
+#include "platform/layout/sheets/SheetSystemFiles.h"
 #include "platform/layout/views/e_View.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -77,6 +81,28 @@ VOREM_ENTRY_CASES(Tisk)
 {
     return {
         {QStringLiteral("Tisk/RozvrzeniStranky"), tiskConfirmLayoutDialog, tiskLayoutShown},
+        {QStringLiteral("Tisk/MapovyList"),
+         [](EntryRun &run) {
+             // The sheet list as the installation computes it.
+             QFile list(QDir(run.programFolder).filePath(QStringLiteral("MAPLSMO.TXT")));
+             EXPECT_TRUE(list.open(QIODevice::WriteOnly) && list.write(pluvo::StateMapSheetListText()) > 0);
+         },
+         [](EntryRun &run) {
+             auto *tool = dynamic_cast<pluvo::TMapSheetTool *>(run.tool);
+             if (!ActiveOn(QStringLiteral("MapovyList"))(run) || !tool || !tool->Form() || !tool->Form()->isVisible())
+                 return false;
+             // The 1:10 000 sheet over the middle of the data, by name.
+             tool->Form()->cb_Sheet->setEditText(QStringLiteral("2952 6-2"));
+             tool->Form()->b_Open->click();
+             run.pump();
+             pluvo::TFormToolManager *viewer = tool->Viewer();
+             auto *envelope = viewer ? dynamic_cast<pluvo::TEntity *>(viewer->Envelope()) : nullptr;
+             auto *layout =
+                 envelope && envelope->GetCount() > 0 ? dynamic_cast<pluvo::TDesktop *>(envelope->Get(0)) : nullptr;
+             auto *view = layout ? dynamic_cast<pluvo::TView *>(layout->FindElementName(QStringLiteral("MAIN"))) : nullptr;
+             EXPECT_TRUE(view) << "the sheet's layout in a viewer";
+             return view && view->Model() == pluvo::MapWindowData(run.map) && viewer->Visible();
+         }},
         {QStringLiteral("Tisk/ExportObrazku"),
          [](EntryRun &run) {
              QFile::remove(tiskExportFile(run));

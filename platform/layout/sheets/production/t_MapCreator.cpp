@@ -74,23 +74,22 @@ TView *mindViewByName(TDesktop *sheet, const QString &name)
     return ElementAs<TView>(sheet->FindElementName(name));
 }
 
-// The views of a layout in order, those of nested layouts where they stand.
-void mindWalkViews(TDesktop *sheet, std::vector<WeakRef<TView>> &views)
-{
-    for (TElement *child : sheet->Children()) {
-        if (auto *view = ElementAs<TView>(child))
-            views.emplace_back(view);
-        else if (auto *nested = ElementAs<TDesktop>(child))
-            mindWalkViews(nested, views);
-    }
-}
-
 bool mindYes(const QString &question)
 {
     return port::host().ask(question, QString(), int(port::MsgButton::Yes) | int(port::MsgButton::No)) == port::MsgButton::Yes;
 }
 
 } // namespace
+
+void MapSheetViews(TDesktop *sheet, std::vector<WeakRef<TView>> &views)
+{
+    for (TElement *child : sheet->Children()) {
+        if (auto *view = ElementAs<TView>(child))
+            views.emplace_back(view);
+        else if (auto *nested = ElementAs<TDesktop>(child))
+            MapSheetViews(nested, views);
+    }
+}
 
 // ------------------------------------------------------------ the index
 
@@ -250,7 +249,7 @@ void TMapSheetFiller::DoIt()
         return;
     const QString dataDirectory = stringInput(QStringLiteral("DATADIR"));
     std::vector<WeakRef<TView>> views;
-    mindWalkViews(made.get(), views);
+    MapSheetViews(made.get(), views);
     for (const WeakRef<TView> &view : views)
         if (view && self)
             searchFiles(view.get(), dataDirectory);
@@ -262,7 +261,7 @@ void TMapSheetFiller::DoIt()
         if (gone())
             return;
         views.clear();
-        mindWalkViews(made.get(), views);
+        MapSheetViews(made.get(), views);
         for (const WeakRef<TView> &view : views)
             if (TView *v = view.get(); v && !v->ReadAfter())
                 v->ReadGraphics();

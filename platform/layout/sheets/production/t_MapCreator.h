@@ -17,7 +17,10 @@
 // way the index is written before production goes on.
 
 #include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/tools/t_Tool.h"
+
+#include <vector>
 
 namespace pluvo {
 
@@ -34,6 +37,9 @@ inline constexpr char kIndexReindexScript[] = "Mapper\\Mapper_Create_MIND_Reinde
 
 // What a data folder's index is found to be.
 enum class DataFolderIndexState { Missing, Unreadable, Faulty, WrongPath, Outdated, Current };
+
+// The views of a sheet in order, those of nested layouts where they stand.
+void MapSheetViews(TDesktop *sheet, std::vector<WeakRef<TView>> &views);
 
 // The state of the index in the folder (loaded and checked, then freed).
 DataFolderIndexState CheckDataFolderIndex(const QString &folder);
