@@ -197,6 +197,7 @@ bool CentralMaps::uloz(sql::PgConnection &db, qint64 kod, qint64 kodId, const Ma
         lines[i][2] = i + 1;
 
     const QVariantMap pair = unitParams(kod, kodId);
+    step("zacatek");
     try {
         db.begin();
         // The lock of the selection form, held to the transaction's end.

@@ -71,8 +71,10 @@ public:
     // What the last store or read moved.
     MapRows posledni() const { return m_last; }
 
-    // Told at each step of a store ("zamceno", "smazano", "plochy",
-    // "linie", "verze"); the tests stop a store there.
+    // Told at each step of a store: "zacatek" (rows made, nothing sent),
+    // "zamceno", "smazano" (the old rows), "plochy", "linie" (each table's
+    // bulk load done), "verze" (raised, not yet committed). The tests
+    // stop a store there.
     std::function<void(const char *step)> krok;
 
 private:

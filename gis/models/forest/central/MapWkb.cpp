@@ -42,16 +42,16 @@ public:
         m_out.append(reinterpret_cast<const char *>(&bits), 8);
     }
     void header(quint32 type) { byte(1), u32(type); }
-    // A ring of the polygon's vertices, closed.
+    // A ring of the polygon's vertices closed by its first vertex again
+    // (also where the map repeats it: the reader takes one closing vertex
+    // off, so the map's vertices come back as they were).
     void ring(const TPolyElement &poly)
     {
         const int n = poly.CoordsCount();
-        const bool closed = n > 1 && poly.GetX(0) == poly.GetX(n - 1) && poly.GetY(0) == poly.GetY(n - 1);
-        u32(quint32(closed ? n : n + 1));
+        u32(quint32(n + 1));
         for (int i = 0; i < n; ++i)
             f64(poly.GetX(i)), f64(poly.GetY(i));
-        if (!closed)
-            f64(poly.GetX(0)), f64(poly.GetY(0));
+        f64(poly.GetX(0)), f64(poly.GetY(0));
     }
     QByteArray hex() const { return m_out.toHex(); }
 
@@ -176,13 +176,19 @@ private:
     QString m_error;
 };
 
-// A ring's vertices into an area, the closing vertex left out.
-void fillRing(TPolyElement &poly, std::vector<double> &xy)
+// The vertices of a ring, its closing vertex (the first one's bits
+// again) left out.
+std::size_t ringVertices(const std::vector<double> &xy)
 {
     std::size_t n = xy.size() / 2;
-    if (n > 1 && xy[0] == xy[2 * n - 2] && xy[1] == xy[2 * n - 1])
+    if (n > 1 && std::memcmp(&xy[0], &xy[2 * n - 2], 2 * sizeof(double)) == 0)
         --n;
-    poly.AddXYs(xy.data(), int(n));
+    return n;
+}
+
+void fillRing(TPolyElement &poly, const std::vector<double> &xy)
+{
+    poly.AddXYs(xy.data(), int(ringVertices(xy)));
     poly.RecalculateRect();
 }
 
@@ -201,7 +207,7 @@ TAreaElement *readPolygon(Reader &in, int dims)
     for (quint32 r = 0; r < rings; ++r) {
         if (!in.points(dims, xy))
             return nullptr;
-        if (xy.size() < 6) {
+        if (ringVertices(xy) < 3) {
             in.fail(QStringLiteral("hranice plochy o méně než třech bodech"));
             return nullptr;
         }

@@ -6,8 +6,8 @@
 // (the text a PostGIS geometry column reads), read from the plain or the
 // extended form in either byte order. Coordinates go as they are, every
 // double bit for bit. A ring is written closed (its first vertex again at
-// the end when the map leaves the closing edge implicit) and read back
-// without the repeated vertex.
+// the end) and read back without that closing vertex, so a map's ring
+// comes back with the vertices it had.
 
 #include <QByteArray>
 #include <QByteArrayView>
