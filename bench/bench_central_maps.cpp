@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -177,8 +179,18 @@ void BM_StoreUnitMapBesideOgr2ogr(benchmark::State &state)
     MapBench &b = mapBench();
     central::CentralMaps maps;
     std::vector<double> ours, theirs;
+    // Where our time goes: the rows made, the old rows deleted, the areas'
+    // bulk load (each step's time from the one before).
+    std::map<std::string, std::vector<double>> steps;
+    auto t = std::chrono::steady_clock::now();
+    auto last = t;
+    maps.krok = [&](const char *step) {
+        const auto now = std::chrono::steady_clock::now();
+        steps[step].push_back(std::chrono::duration<double>(now - last).count());
+        last = now;
+    };
     for (auto _ : state) {
-        auto t = std::chrono::steady_clock::now();
+        t = last = std::chrono::steady_clock::now();
         if (!maps.uloz(*b.db, 1, 0, {&b.model, {}}))
             state.SkipWithError("the store was refused");
         const double pass = bench::SecondsSince(t);
@@ -204,6 +216,8 @@ void BM_StoreUnitMapBesideOgr2ogr(benchmark::State &state)
     state.counters["ours_ms"] = o * 1000;
     state.counters["ogr2ogr_ms"] = r * 1000;
     state.counters["ours_per_ogr2ogr"] = o / r;
+    for (const char *step : {"zacatek", "smazano", "plochy"})
+        state.counters[std::string(step) + "_ms"] = median(steps[step]) * 1000;
     std::printf("store of 50,000 areas: ours %.0f ms / ogr2ogr %.0f ms = %.2f (goal <= 1.5), medians of %zu\n",
                 o * 1000, r * 1000, o / r, ours.size());
 }
