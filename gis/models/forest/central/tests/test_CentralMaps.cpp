@@ -563,6 +563,40 @@ TEST_F(CentralMapsTest, StoreKilledAtAnyStepLeavesEachUnitWholeOrUntouched)
     EXPECT_EQ(version(100), 2);
 }
 
+TEST_F(CentralMapsTest, StoreKilledWhileTheServerTakesTheBulkLoadLeavesTheOldMap)
+{
+    Tgis_ForestModel old, large;
+    TOwnerEntity oldLayers, largeLayers;
+    smallMap(old, oldLayers, 100, 3);
+    smallMap(large, largeLayers, 100, 20000);
+    CentralMaps maps;
+    ASSERT_TRUE(maps.uloz(*db, 100, 0, {&old, lineLayersOf(oldLayers)}));
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    // The child runs on; it is killed once the server shows its bulk load
+    // of the areas running.
+    const pid_t child = storeInChild(name, large, largeLayers, 100, "none", told[1], -1);
+    ASSERT_GT(child, 0);
+    bool seen = false;
+    for (int i = 0; i < 10000 && !seen; ++i) {
+        seen = db->select(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND "
+                                         "query LIKE 'COPY MAPA_PLOCHY%'"))
+                   .rows[0][0]
+                   .toInt() > 0;
+        if (!seen)
+            usleep(2000);
+    }
+    kill(child, SIGKILL);
+    const int code = exitCodeOf(child);
+    ::close(told[0]);
+    ::close(told[1]);
+    ASSERT_TRUE(seen) << "the bulk load was not seen running (the child ended with " << code << ")";
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(count(QStringLiteral("MAPA_PLOCHY"), 100), 3);
+    EXPECT_EQ(count(QStringLiteral("MAPA_LINIE"), 100), 1);
+    EXPECT_EQ(version(100), 1);
+}
+
 TEST_F(CentralMapsTest, UnitListDeleteRenumberAndCopyTakeTheMapRows)
 {
     Tgis_ForestModel model;
