@@ -8,11 +8,15 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/shapes/e_Properties.h"
 #include "platform/port/ui/Host.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace pluvo::central {
@@ -99,22 +103,57 @@ void collectAreas(Tgis_ForestUnit &unit, qint64 kod, qint64 kodId, QList<sql::Ro
                 collectAreas(*child, kod, kodId, rows);
 }
 
+// The values of a map object's attached list, by name: whole numbers and
+// Booleans as JSON's own, reals as numbers, the rest as texts.
+void addAttributes(const TPropertyGeometryElement &object, QJsonObject &fields)
+{
+    const TProperties *list = object.Properties();
+    if (!list)
+        return;
+    for (TElement *child : list->Children()) {
+        auto *v = ElementAs<TTypeElement>(child);
+        if (!v || v->GetName().isEmpty())
+            continue;
+        switch (v->GetTyp()) {
+        case _Boolean:
+            fields.insert(v->GetName(), v->GetAsBoolean());
+            break;
+        case _Byte:
+        case _Integer:
+            fields.insert(v->GetName(), v->GetAsInteger());
+            break;
+        case _Float:
+            fields.insert(v->GetName(), v->GetAsFloat());
+            break;
+        default:
+            fields.insert(v->GetName(), v->GetAsString());
+        }
+    }
+}
+
+// The TopoL object's own values that stand beside its kind.
+const char *const kTopolValues[] = {"Cislo", "Barva", "Znacka"};
+
 void collectLines(TEntity &layer, qint64 kod, qint64 kodId, QList<sql::Row> &rows)
 {
     for (TElement *e : layer.Children()) {
         TGeometry *g = nullptr;
         QVariant kind;
         QJsonObject fields;
-        if (auto *topol = ElementAs<TTopoLElement>(e)) {
-            g = topol->Geometry();
-            kind = int(topol->Druh());
-            fields.insert(QStringLiteral("Cislo"), topol->Cislo());
-            fields.insert(QStringLiteral("Barva"), topol->Barva());
-            fields.insert(QStringLiteral("Znacka"), topol->Znacka());
+        if (auto *object = ElementAs<TPropertyGeometryElement>(e)) {
+            g = object->Geometry();
+            addAttributes(*object, fields);
         } else if (auto *ge = ElementAs<TGeometryElement>(e)) {
             g = ge->Geometry();
         } else {
             g = ElementAs<TPolyElement>(e);
+        }
+        if (auto *topol = ElementAs<TTopoLElement>(e)) {
+            kind = int(topol->Druh());
+            const int values[] = {topol->Cislo(), topol->Barva(), topol->Znacka()};
+            for (int i = 0; i < 3; ++i)
+                if (!fields.contains(QLatin1String(kTopolValues[i])))
+                    fields.insert(QLatin1String(kTopolValues[i]), values[i]);
         }
         const QByteArray hex = g ? mapwkb::lineHex(g) : QByteArray();
         if (hex.isEmpty())
@@ -122,6 +161,41 @@ void collectLines(TEntity &layer, qint64 kod, qint64 kodId, QList<sql::Row> &row
         rows.append({kod, kodId, int(rows.size()) + 1, layer.GetName(), kind,
                      QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact)), QString::fromLatin1(hex)});
     }
+}
+
+// A TopoL line of the kind with its values; the values of other names go
+// into its attached list.
+TTopolLineElement *topolLine(int kind, const QJsonObject &fields, TGeometry *geometry)
+{
+    auto *line = new TTopolLineElement;
+    line->SetDruh(qint16(kind));
+    line->SetCislo(fields.value(QLatin1String(kTopolValues[0])).toInt());
+    line->SetBarva(qint16(fields.value(QLatin1String(kTopolValues[1])).toInt()));
+    line->SetZnacka(qint16(fields.value(QLatin1String(kTopolValues[2])).toInt()));
+    line->SetGeometry(geometry);
+    TDynamicProperties *list = nullptr;
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+        if (std::find(std::begin(kTopolValues), std::end(kTopolValues), it.key()) != std::end(kTopolValues))
+            continue;
+        if (!list)
+            list = new TDynamicProperties;
+        const QJsonValue v = it.value();
+        if (v.isBool()) {
+            list->SetPropertyBooleanByName(it.key(), v.toBool());
+        } else if (const double d = v.toDouble(); v.isDouble() && std::trunc(d) == d && std::abs(d) <= 2147483647.0) {
+            list->SetPropertyIntByName(it.key(), v.toInt());
+        } else if (v.isDouble()) {
+            auto *real = new TFloatElement;
+            real->SetName(it.key());
+            real->SetAsFloat(v.toDouble());
+            list->AddElement(real);
+        } else {
+            list->SetPropertyStringByName(it.key(), v.toString());
+        }
+    }
+    if (list)
+        line->SetProperties(list);
+    return line;
 }
 
 Tgis_LHC *unitOfMap(Tgis_ForestModel &model, qint64 kod)
@@ -331,14 +405,8 @@ bool CentralMaps::nacti(sql::PgConnection &db, qint64 kod, qint64 kodId, Tgis_Fo
             layer->AddElement(g);
             continue;
         }
-        const QJsonObject fields = QJsonDocument::fromJson(r.value(2).toString().toUtf8()).object();
-        auto *line = new TTopolLineElement;
-        line->SetDruh(qint16(r.value(1).toInt()));
-        line->SetCislo(fields.value(QStringLiteral("Cislo")).toInt());
-        line->SetBarva(qint16(fields.value(QStringLiteral("Barva")).toInt()));
-        line->SetZnacka(qint16(fields.value(QStringLiteral("Znacka")).toInt()));
-        line->SetGeometry(g);
-        layer->AddElement(line);
+        layer->AddElement(
+            topolLine(r.value(1).toInt(), QJsonDocument::fromJson(r.value(2).toString().toUtf8()).object(), g));
     }
     m_read.insert({kod, kodId}, version.rows.first().value(0).toInt());
     m_last = {int(areas.rows.size()), int(lines.rows.size())};

@@ -16,6 +16,12 @@
 //
 // A read takes one snapshot of the database and puts the unit into the
 // open map in place of what the map held of it.
+//
+// A line's values (ATRIBUTY) are its attached list's values by name and,
+// for a TopoL line, its number, colour and symbol ("Cislo", "Barva",
+// "Znacka") where the list has no value of that name; its TopoL kind is
+// DRUH. A line read back with a kind is a TopoL line with those values;
+// one without is a plain line.
 
 #include "platform/port/sql/PgConnection.h"
 

@@ -17,6 +17,7 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_Properties.h"
 #include "platform/port/sql/testing/PgTestServer.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,14 @@ protected:
         line->SetDruh(7);
         line->SetCislo(42);
         line->SetBarva(3);
+        buildtest::setAttributes(line, {{"Nazev", QStringLiteral("Žluťoučký kůň")}});
+        auto *list = ElementAs<TDynamicProperties>(line->Properties());
+        list->SetPropertyIntByName(QStringLiteral("PocetCastiTezby"), 12);
+        list->SetPropertyBooleanByName(QStringLiteral("Platna"), true);
+        auto *length = new TFloatElement;
+        length->SetName(QStringLiteral("Delka"));
+        length->SetAsFloat(123456789012.5);
+        list->AddElement(length);
         layers.AddElement(layer);
         layer->AddElement(line);
     }
@@ -321,6 +330,18 @@ TEST_F(CentralMapsTest, StoredMapReadsBackIntoTheOpenMapVertexForVertex)
     auto *l = ElementAs<TTopolLineElement>(linie->Get(0));
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(std::tuple(l->Druh(), l->Cislo(), l->Barva()), std::tuple(qint16(7), 42, qint16(3)));
+    // The attached values by name, typed.
+    const TProperties *values = l->Properties();
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->GetPropertyStringByName(QStringLiteral("Nazev")), QStringLiteral("Žluťoučký kůň"));
+    EXPECT_EQ(values->GetPropertyIntByName(QStringLiteral("PocetCastiTezby")), 12);
+    EXPECT_TRUE(values->GetPropertyBooleanByName(QStringLiteral("Platna")));
+    auto *length = ElementAs<TFloatElement>(values->FindElementName(QStringLiteral("Delka")));
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(length->GetAsFloat(), 123456789012.5);
+    EXPECT_EQ(psql(QStringLiteral("SELECT ATRIBUTY->>'Nazev', ATRIBUTY->'PocetCastiTezby', ATRIBUTY->'Delka', "
+                                  "ATRIBUTY->'Platna', ATRIBUTY->'Cislo', DRUH FROM MAPA_LINIE WHERE LHC_KOD = 500")),
+              QStringList{QStringLiteral("Žluťoučký kůň|12|123456789012.5|true|42|7")});
 }
 
 TEST_F(CentralMapsTest, UnitHeldElsewhereIsRefusedAndNothingStored)
