@@ -3,6 +3,8 @@
 #include "forest/stores/central/CentralMapRows.h"
 #include "gis/models/forest/central/CentralMapStore.h"
 #include "gis/models/forest/e_ForestModel.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/tools/t_Technology.h"
 #include "platform/core/world/e_World.h"
 #include "platform/port/sql/SqlError.h"
 #include "platform/port/ui/Host.h"
@@ -204,6 +206,13 @@ void CentralUnitsWindow::mapClick(bool store)
         const std::unique_ptr<sql::PgConnection> own = pg->another();
         done = store ? unitMaps().uloz(*own, kod, kodId, {model, lineLayersOf(*data)})
                      : unitMaps().nacti(*own, kod, kodId, *model, *data);
+        // The project is changed, and its map windows draw the unit read.
+        TTechnology *main = World() ? World()->MainToolIfAny() : nullptr;
+        if (done && !store && main) {
+            main->PostMsg(tm_ModelChanged, main, data, false);
+            for (int i = 0; i < main->ToolCount(); ++i)
+                main->PostMsg(tm_ModelChanged, main->GetTool(i), data, false);
+        }
     });
     port::host().setBusy(false);
     const MapRows rows = unitMaps().posledni();
