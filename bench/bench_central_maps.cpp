@@ -42,7 +42,7 @@ constexpr int kColumns = 250, kRows = 200;
 constexpr double kCell = 50.0;
 // The hexagon of a cell, as the large map draws it (its first vertex again
 // at the end).
-constexpr std::pair<double, double> kRing[] = {{0.02, 0.3}, {0.05, 0.75}, {0.45, 0.98}, {0.97, 0.7},
+constexpr std::pair<double, double> kRing[] = {{0.02, 0.3},  {0.05, 0.75}, {0.45, 0.98}, {0.97, 0.7},
                                                {0.95, 0.25}, {0.55, 0.03}, {0.02, 0.3}};
 
 struct Designation {
@@ -92,15 +92,16 @@ struct MapBench {
     {
         GDALAllRegister();
         shapefile = dir.filePath(QStringLiteral("plochy.shp"));
-        GDALDatasetH ds = GDALCreate(GDALGetDriverByName("ESRI Shapefile"), shapefile.toUtf8().constData(), 0, 0, 0,
-                                     GDT_Unknown, nullptr);
+        GDALDatasetH ds = GDALCreate(GDALGetDriverByName("ESRI Shapefile"), shapefile.toUtf8().constData(), 0,
+                                     0, 0, GDT_Unknown, nullptr);
         OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
         OSRImportFromEPSG(srs, 5514);
         OGRLayerH layer = GDALDatasetCreateLayer(ds, "plochy", srs, wkbMultiPolygon, nullptr);
         const std::vector<std::pair<const char *, OGRFieldType>> fields{
-            {"LHC_KOD", OFTInteger}, {"LHC_KOD_ID", OFTInteger}, {"PORADI", OFTInteger}, {"UROVEN", OFTString},
-            {"LS", OFTInteger},      {"ODD", OFTInteger},        {"DIL", OFTString},     {"POR", OFTString},
-            {"PSK", OFTString},      {"OZNACENI", OFTString}};
+            {"LHC_KOD", OFTInteger}, {"LHC_KOD_ID", OFTInteger}, {"PORADI", OFTInteger},
+            {"UROVEN", OFTString},   {"LS", OFTInteger},         {"ODD", OFTInteger},
+            {"DIL", OFTString},      {"POR", OFTString},         {"PSK", OFTString},
+            {"OZNACENI", OFTString}};
         for (const auto &[name, type] : fields) {
             OGRFieldDefnH f = OGR_Fld_Create(name, type);
             OGR_L_CreateField(layer, f, TRUE);
@@ -119,7 +120,8 @@ struct MapBench {
             OGR_F_SetFieldString(feature, 6, d.dil.toUtf8().constData());
             OGR_F_SetFieldString(feature, 7, d.por.toUtf8().constData());
             OGR_F_SetFieldString(feature, 8, d.psk.toUtf8().constData());
-            OGR_F_SetFieldString(feature, 9, (QString::number(d.odd) + d.dil + d.por + u' ' + d.psk).toUtf8().constData());
+            OGR_F_SetFieldString(
+                feature, 9, (QString::number(d.odd) + d.dil + d.por + u' ' + d.psk).toUtf8().constData());
             OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
             OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
             for (auto [dx, dy] : kRing)
@@ -146,11 +148,24 @@ struct MapBench {
                                       .arg(a.port)
                                       .arg(a.database, a.user)
                                       .toUtf8();
-        const char *args[] = {"-f", "PostgreSQL", "-overwrite", "-nln", "mapa_ogr", "-nlt", "MULTIPOLYGON",
-                              "-a_srs", "EPSG:5514", "-lco", "GEOMETRY_NAME=geom", "-lco", "SPATIAL_INDEX=GIST",
+        const char *args[] = {"-f",
+                              "PostgreSQL",
+                              "-overwrite",
+                              "-nln",
+                              "mapa_ogr",
+                              "-nlt",
+                              "MULTIPOLYGON",
+                              "-a_srs",
+                              "EPSG:5514",
+                              "-lco",
+                              "GEOMETRY_NAME=geom",
+                              "-lco",
+                              "SPATIAL_INDEX=GIST",
                               nullptr};
-        GDALVectorTranslateOptions *options = GDALVectorTranslateOptionsNew(const_cast<char **>(args), nullptr);
-        GDALDatasetH source = GDALOpenEx(shapefile.toUtf8().constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+        GDALVectorTranslateOptions *options =
+            GDALVectorTranslateOptionsNew(const_cast<char **>(args), nullptr);
+        GDALDatasetH source =
+            GDALOpenEx(shapefile.toUtf8().constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
         int usageError = 0;
         GDALDatasetH out = GDALVectorTranslate(target.constData(), nullptr, 1, &source, options, &usageError);
         if (!out || usageError) {
@@ -164,7 +179,9 @@ struct MapBench {
 
     int count(const char *table)
     {
-        return db->select(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).rows[0][0].toInt();
+        return db->select(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)))
+            .rows[0][0]
+            .toInt();
     }
 };
 
@@ -218,8 +235,9 @@ void BM_StoreUnitMapBesideOgr2ogr(benchmark::State &state)
     state.counters["ours_per_ogr2ogr"] = o / r;
     for (const char *step : {"zacatek", "smazano", "plochy"})
         state.counters[std::string(step) + "_ms"] = median(steps[step]) * 1000;
-    std::printf("store of 50,000 areas: ours %.0f ms / ogr2ogr %.0f ms = %.2f (goal <= 1.5), medians of %zu\n",
-                o * 1000, r * 1000, o / r, ours.size());
+    std::printf(
+        "store of 50,000 areas: ours %.0f ms / ogr2ogr %.0f ms = %.2f (goal <= 1.5), medians of %zu\n",
+        o * 1000, r * 1000, o / r, ours.size());
 }
 BENCHMARK(BM_StoreUnitMapBesideOgr2ogr)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

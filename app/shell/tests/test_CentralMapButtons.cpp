@@ -92,8 +92,8 @@ protected:
     int groupsOfOpenMap()
     {
         auto *model = ElementAs<Tgis_ForestModel>(data->FindElementName(QStringLiteral("LHC")));
-        Tgis_PorostniSkupina *g = model ? model->CreateSkupina(1, 1, 1, QStringLiteral("A"), QStringLiteral("1"),
-                                                               QStringLiteral("1"))
+        Tgis_PorostniSkupina *g = model ? model->CreateSkupina(1, 1, 1, QStringLiteral("A"),
+                                                               QStringLiteral("1"), QStringLiteral("1"))
                                         : nullptr;
         return g && g->Get_Porost() ? int(g->Get_Porost()->Units().size()) : 0;
     }
@@ -116,7 +116,8 @@ TEST_F(CentralMapButtonsTest, StoreAndReadTheUnitsMapByClicks)
     EXPECT_EQ(central->count(QStringLiteral("MAPA_LINIE"), 1, 0), 1);
     if (const QByteArray folder = qgetenv("VOREM_CENTRAL_GRAB"); !folder.isEmpty()) {
         QApplication::processEvents();
-        EXPECT_TRUE(window->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("SeznamLHC_mapy.png"))));
+        EXPECT_TRUE(window->grab().save(
+            QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("SeznamLHC_mapy.png"))));
     }
 
     // Another map is open now; the read puts the stored one in its place.
@@ -137,7 +138,8 @@ TEST_F(CentralMapButtonsTest, StoreAndReadTheUnitsMapByClicks)
         openMap(3);
         CentralMaps otherProgram;
         host.answers = {port::MsgButton::Yes};
-        ASSERT_TRUE(otherProgram.uloz(*pg, 1, 0, {ElementAs<Tgis_ForestModel>(data->FindElementName(QStringLiteral("LHC"))), {}}));
+        ASSERT_TRUE(otherProgram.uloz(
+            *pg, 1, 0, {ElementAs<Tgis_ForestModel>(data->FindElementName(QStringLiteral("LHC"))), {}}));
     }
     host.calls.clear();
     host.answers = {port::MsgButton::No};
@@ -147,7 +149,8 @@ TEST_F(CentralMapButtonsTest, StoreAndReadTheUnitsMapByClicks)
     for (const auto &call : host.calls)
         if (call.kind == QLatin1String("ask"))
             asked << call.text;
-    EXPECT_EQ(asked, QStringList{QStringLiteral("V centrální databázi je jiná mapa LHC, než jaká byla načtena. Přepsat ji?")});
+    EXPECT_EQ(asked, QStringList{QStringLiteral(
+                         "V centrální databázi je jiná mapa LHC, než jaká byla načtena. Přepsat ji?")});
     EXPECT_EQ(central->count(QStringLiteral("MAPA_PLOCHY"), 1, 0), 3);
 }
 

@@ -34,7 +34,8 @@ bool onServer(sql::Connection &db)
 
 const QStringList &mapTables()
 {
-    static const QStringList t{QStringLiteral("MAPA_LHC"), QStringLiteral("MAPA_PLOCHY"), QStringLiteral("MAPA_LINIE")};
+    static const QStringList t{QStringLiteral("MAPA_LHC"), QStringLiteral("MAPA_PLOCHY"),
+                               QStringLiteral("MAPA_LINIE")};
     return t;
 }
 
@@ -51,21 +52,24 @@ bool mapTablesExist(sql::Connection &db)
 void checkMapTables(sql::Connection &db)
 {
     if (!onServer(db))
-        throw CentralDbError(QStringLiteral("Mapy LHC lze ukládat jen do centrální databáze na serveru PostgreSQL s "
-                                            "rozšířením PostGIS; databáze %1 jím není.")
-                                 .arg(db.displayName()));
+        throw CentralDbError(
+            QStringLiteral("Mapy LHC lze ukládat jen do centrální databáze na serveru PostgreSQL s "
+                           "rozšířením PostGIS; databáze %1 jím není.")
+                .arg(db.displayName()));
     if (!postgisInstalled(db))
-        throw CentralDbError(QStringLiteral("V centrální databázi %1 není rozšíření PostGIS: mapy LHC do ní nelze "
-                                            "ukládat. Správce databáze je přidá skriptem mapy_postgis.sql.")
-                                 .arg(db.displayName()));
+        throw CentralDbError(
+            QStringLiteral("V centrální databázi %1 není rozšíření PostGIS: mapy LHC do ní nelze "
+                           "ukládat. Správce databáze je přidá skriptem mapy_postgis.sql.")
+                .arg(db.displayName()));
     QStringList missing;
     for (const QString &t : mapTables())
         if (!tableExists(db, t))
             missing << t;
     if (!missing.isEmpty())
-        throw CentralDbError(QStringLiteral("V centrální databázi %1 chybí tabulky map LHC (%2). Správce databáze "
-                                            "je vytvoří skriptem mapy_postgis.sql.")
-                                 .arg(db.displayName(), missing.join(QStringLiteral(", "))));
+        throw CentralDbError(
+            QStringLiteral("V centrální databázi %1 chybí tabulky map LHC (%2). Správce databáze "
+                           "je vytvoří skriptem mapy_postgis.sql.")
+                .arg(db.displayName(), missing.join(QStringLiteral(", "))));
 }
 
 QString mapSchemaScript()
@@ -116,7 +120,9 @@ int renumberUnitMap(sql::Connection &db, qint64 kod, qint64 kodId, qint64 newKod
     int rows = 0;
     for (const QString &t : mapTables())
         rows += db.execute(
-            QStringLiteral("UPDATE %1 SET LHC_KOD = :NOVY_KOD, LHC_KOD_ID = :NOVY_ID WHERE ").arg(t) + unitCondition(), p);
+            QStringLiteral("UPDATE %1 SET LHC_KOD = :NOVY_KOD, LHC_KOD_ID = :NOVY_ID WHERE ").arg(t) +
+                unitCondition(),
+            p);
     return rows;
 }
 
@@ -129,25 +135,26 @@ int copyUnitMap(sql::Connection &source, qint64 kod, qint64 kodId, sql::Connecti
     for (const QString &t : mapTables()) {
         // The columns as the source has them; geometries and JSON values
         // travel as their texts, which the target's columns read back.
-        const QStringList columns = source.select(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(t)).columns;
+        const QStringList columns =
+            source.select(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(t)).columns;
         QStringList select;
         for (const QString &c : columns)
             select << (c == QLatin1String("LHC_KOD")      ? QStringLiteral("CAST(:NOVY_KOD AS INTEGER)")
                        : c == QLatin1String("LHC_KOD_ID") ? QStringLiteral("CAST(:NOVY_ID AS INTEGER)")
-                                                         : c);
+                                                          : c);
         if (&source == &target) {
             QVariantMap p = unitParams(kod, kodId);
             p.insert(QStringLiteral("NOVY_KOD"), newKod);
             p.insert(QStringLiteral("NOVY_ID"), newKodId);
             rows += target.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4")
-                                       .arg(t, columns.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")),
-                                            unitCondition()),
+                                       .arg(t, columns.join(QStringLiteral(", ")),
+                                            select.join(QStringLiteral(", ")), unitCondition()),
                                    p);
             continue;
         }
-        sql::ResultSet found =
-            source.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), t, unitCondition()),
-                          unitParams(kod, kodId));
+        sql::ResultSet found = source.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                                 .arg(columns.join(QStringLiteral(", ")), t, unitCondition()),
+                                             unitParams(kod, kodId));
         const int kodColumn = found.columnIndex(QStringLiteral("LHC_KOD"));
         const int idColumn = found.columnIndex(QStringLiteral("LHC_KOD_ID"));
         for (sql::Row &r : found.rows) {

@@ -23,22 +23,26 @@ namespace pluvo::central {
 
 namespace {
 
-const QString kHeld = QStringLiteral("Nelze připojit databázi. Pravděpodobně se snažíš otevří podruhé stejný LHC.");
-const QString kOther = QStringLiteral("V centrální databázi je jiná mapa LHC, než jaká byla načtena. Přepsat ji?");
+const QString kHeld =
+    QStringLiteral("Nelze připojit databázi. Pravděpodobně se snažíš otevří podruhé stejný LHC.");
+const QString kOther =
+    QStringLiteral("V centrální databázi je jiná mapa LHC, než jaká byla načtena. Přepsat ji?");
 
 const QStringList &areaColumns()
 {
-    static const QStringList c{QStringLiteral("LHC_KOD"), QStringLiteral("LHC_KOD_ID"), QStringLiteral("PORADI"),
-                               QStringLiteral("UROVEN"),  QStringLiteral("LS"),         QStringLiteral("ODD"),
-                               QStringLiteral("DIL"),     QStringLiteral("POR"),        QStringLiteral("PSK"),
-                               QStringLiteral("OZNACENI"), QStringLiteral("geom")};
+    static const QStringList c{
+        QStringLiteral("LHC_KOD"),  QStringLiteral("LHC_KOD_ID"), QStringLiteral("PORADI"),
+        QStringLiteral("UROVEN"),   QStringLiteral("LS"),         QStringLiteral("ODD"),
+        QStringLiteral("DIL"),      QStringLiteral("POR"),        QStringLiteral("PSK"),
+        QStringLiteral("OZNACENI"), QStringLiteral("geom")};
     return c;
 }
 
 const QStringList &lineColumns()
 {
-    static const QStringList c{QStringLiteral("LHC_KOD"), QStringLiteral("LHC_KOD_ID"), QStringLiteral("PORADI"),
-                               QStringLiteral("VRSTVA"),  QStringLiteral("DRUH"),       QStringLiteral("ATRIBUTY"),
+    static const QStringList c{QStringLiteral("LHC_KOD"), QStringLiteral("LHC_KOD_ID"),
+                               QStringLiteral("PORADI"),  QStringLiteral("VRSTVA"),
+                               QStringLiteral("DRUH"),    QStringLiteral("ATRIBUTY"),
                                QStringLiteral("geom")};
     return c;
 }
@@ -93,8 +97,8 @@ void collectAreas(Tgis_ForestUnit &unit, qint64 kod, qint64 kodId, QList<sql::Ro
                                                : QString::number(kod);
             if (level == 5)
                 designation += QLatin1Char(' ') + psk.toString();
-            rows.append({kod, kodId, int(rows.size()) + 1, levels()[level], ls, odd, dil, por, psk, designation,
-                         QString::fromLatin1(hex)});
+            rows.append({kod, kodId, int(rows.size()) + 1, levels()[level], ls, odd, dil, por, psk,
+                         designation, QString::fromLatin1(hex)});
         }
     }
     if (auto *items = ElementAs<Tgis_ItemsForestUnit>(&unit))
@@ -159,7 +163,8 @@ void collectLines(TEntity &layer, qint64 kod, qint64 kodId, QList<sql::Row> &row
         if (hex.isEmpty())
             continue;
         rows.append({kod, kodId, int(rows.size()) + 1, layer.GetName(), kind,
-                     QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact)), QString::fromLatin1(hex)});
+                     QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact)),
+                     QString::fromLatin1(hex)});
     }
 }
 
@@ -182,7 +187,8 @@ TTopolLineElement *topolLine(int kind, const QJsonObject &fields, TGeometry *geo
         const QJsonValue v = it.value();
         if (v.isBool()) {
             list->SetPropertyBooleanByName(it.key(), v.toBool());
-        } else if (const double d = v.toDouble(); v.isDouble() && std::trunc(d) == d && std::abs(d) <= 2147483647.0) {
+        } else if (const double d = v.toDouble();
+                   v.isDouble() && std::trunc(d) == d && std::abs(d) <= 2147483647.0) {
             list->SetPropertyIntByName(it.key(), v.toInt());
         } else if (v.isDouble()) {
             auto *real = new TFloatElement;
@@ -230,9 +236,10 @@ std::unique_ptr<TGeometry> geometryOf(const QString &hex, bool area, const QStri
     QString why;
     std::unique_ptr<TGeometry> g(area ? mapwkb::areaFromWkb(wkb, &why) : mapwkb::lineFromWkb(wkb, &why));
     if (!g)
-        throw CentralDbError(QStringLiteral("Mapu LHC nelze načíst: geometrie řádku %1 tabulky %2 je vadná (%3).")
-                                 .arg(order)
-                                 .arg(table, why));
+        throw CentralDbError(
+            QStringLiteral("Mapu LHC nelze načíst: geometrie řádku %1 tabulky %2 je vadná (%3).")
+                .arg(order)
+                .arg(table, why));
     return g;
 }
 
@@ -275,8 +282,9 @@ bool CentralMaps::uloz(sql::PgConnection &db, qint64 kod, qint64 kodId, const Ma
     try {
         db.begin();
         // The lock of the selection form, held to the transaction's end.
-        const sql::ResultSet locked = db.select(QStringLiteral("SELECT pg_try_advisory_xact_lock(:A, :B)"),
-                                                {{QStringLiteral("A"), int(kod)}, {QStringLiteral("B"), int(kodId)}});
+        const sql::ResultSet locked =
+            db.select(QStringLiteral("SELECT pg_try_advisory_xact_lock(:A, :B)"),
+                      {{QStringLiteral("A"), int(kod)}, {QStringLiteral("B"), int(kodId)}});
         if (locked.rows.isEmpty() || !locked.rows.first().value(0).toBool()) {
             rollbackQuietly(db);
             port::showMessage(kHeld);
@@ -289,7 +297,8 @@ bool CentralMaps::uloz(sql::PgConnection &db, qint64 kod, qint64 kodId, const Ma
             const int stored = version.rows.first().value(0).toInt();
             const std::optional<int> read = nactenaVerze(kod, kodId);
             if ((!read || *read != stored) &&
-                port::host().askDestructive(kOther, QString(), int(port::MsgButton::Yes) | int(port::MsgButton::No)) !=
+                port::host().askDestructive(kOther, QString(),
+                                            int(port::MsgButton::Yes) | int(port::MsgButton::No)) !=
                     port::MsgButton::Yes) {
                 rollbackQuietly(db);
                 return false;
@@ -304,9 +313,10 @@ bool CentralMaps::uloz(sql::PgConnection &db, qint64 kod, qint64 kodId, const Ma
         db.copyRows(QStringLiteral("MAPA_LINIE"), lineColumns(), lines);
         step("linie");
         const sql::ResultSet raised = db.select(
-            QStringLiteral("INSERT INTO MAPA_LHC (LHC_KOD, LHC_KOD_ID, VERZE) VALUES (:LHC_KOD, :LHC_KOD_ID, 1) "
-                           "ON CONFLICT (LHC_KOD, LHC_KOD_ID) DO UPDATE SET VERZE = MAPA_LHC.VERZE + 1, "
-                           "ULOZENO = now() RETURNING VERZE"),
+            QStringLiteral(
+                "INSERT INTO MAPA_LHC (LHC_KOD, LHC_KOD_ID, VERZE) VALUES (:LHC_KOD, :LHC_KOD_ID, 1) "
+                "ON CONFLICT (LHC_KOD, LHC_KOD_ID) DO UPDATE SET VERZE = MAPA_LHC.VERZE + 1, "
+                "ULOZENO = now() RETURNING VERZE"),
             pair);
         step("verze");
         db.commit();
@@ -324,7 +334,8 @@ bool CentralMaps::uloz(sql::PgConnection &db, qint64 kod, qint64 kodId, const Ma
     return true;
 }
 
-bool CentralMaps::nacti(sql::PgConnection &db, qint64 kod, qint64 kodId, Tgis_ForestModel &model, TEntity &layers)
+bool CentralMaps::nacti(sql::PgConnection &db, qint64 kod, qint64 kodId, Tgis_ForestModel &model,
+                        TEntity &layers)
 {
     checkMapTables(db);
     const QVariantMap pair = unitParams(kod, kodId);
@@ -335,14 +346,16 @@ bool CentralMaps::nacti(sql::PgConnection &db, qint64 kod, qint64 kodId, Tgis_Fo
         // seen whole or not at all.
         db.execute(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
         version = db.select(QStringLiteral("SELECT VERZE FROM MAPA_LHC WHERE ") + unitCondition(), pair);
-        areas = db.select(QStringLiteral("SELECT UROVEN, LS, ODD, DIL, POR, PSK, encode(ST_AsBinary(geom), 'hex') "
-                                         "FROM MAPA_PLOCHY WHERE %1 ORDER BY PORADI")
-                              .arg(unitCondition()),
-                          pair);
-        lines = db.select(QStringLiteral("SELECT VRSTVA, DRUH, ATRIBUTY::text, encode(ST_AsBinary(geom), 'hex') "
-                                         "FROM MAPA_LINIE WHERE %1 ORDER BY PORADI")
-                              .arg(unitCondition()),
-                          pair);
+        areas = db.select(
+            QStringLiteral("SELECT UROVEN, LS, ODD, DIL, POR, PSK, encode(ST_AsBinary(geom), 'hex') "
+                           "FROM MAPA_PLOCHY WHERE %1 ORDER BY PORADI")
+                .arg(unitCondition()),
+            pair);
+        lines =
+            db.select(QStringLiteral("SELECT VRSTVA, DRUH, ATRIBUTY::text, encode(ST_AsBinary(geom), 'hex') "
+                                     "FROM MAPA_LINIE WHERE %1 ORDER BY PORADI")
+                          .arg(unitCondition()),
+                      pair);
         db.commit();
     } catch (...) {
         rollbackQuietly(db);
@@ -355,9 +368,11 @@ bool CentralMaps::nacti(sql::PgConnection &db, qint64 kod, qint64 kodId, Tgis_Fo
     // Every geometry is read before the open map changes.
     std::vector<std::unique_ptr<TGeometry>> areaGeometries, lineGeometries;
     for (int i = 0; i < areas.rows.size(); ++i)
-        areaGeometries.push_back(geometryOf(areas.rows[i].value(6).toString(), true, QStringLiteral("MAPA_PLOCHY"), i + 1));
+        areaGeometries.push_back(
+            geometryOf(areas.rows[i].value(6).toString(), true, QStringLiteral("MAPA_PLOCHY"), i + 1));
     for (int i = 0; i < lines.rows.size(); ++i)
-        lineGeometries.push_back(geometryOf(lines.rows[i].value(3).toString(), false, QStringLiteral("MAPA_LINIE"), i + 1));
+        lineGeometries.push_back(
+            geometryOf(lines.rows[i].value(3).toString(), false, QStringLiteral("MAPA_LINIE"), i + 1));
 
     if (Tgis_LHC *old = unitOfMap(model, kod); old && old->Cislo() == kod)
         model.FreeElement(old);
@@ -405,8 +420,8 @@ bool CentralMaps::nacti(sql::PgConnection &db, qint64 kod, qint64 kodId, Tgis_Fo
             layer->AddElement(g);
             continue;
         }
-        layer->AddElement(
-            topolLine(r.value(1).toInt(), QJsonDocument::fromJson(r.value(2).toString().toUtf8()).object(), g));
+        layer->AddElement(topolLine(r.value(1).toInt(),
+                                    QJsonDocument::fromJson(r.value(2).toString().toUtf8()).object(), g));
     }
     m_read.insert({kod, kodId}, version.rows.first().value(0).toInt());
     m_last = {int(areas.rows.size()), int(lines.rows.size())};

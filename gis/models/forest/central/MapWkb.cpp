@@ -292,7 +292,6 @@ TGeometry *readCollection(QByteArrayView wkb, QString *error, quint32 single, qu
     return multi;
 }
 
-
 } // namespace
 
 QByteArray areaHex(TGeometry *geometry, int srid)
@@ -341,12 +340,14 @@ QByteArray lineHex(TGeometry *geometry, int srid)
 
 TGeometry *areaFromWkb(QByteArrayView wkb, QString *error)
 {
-    return readCollection<TAreaElement, TMultiAreaElement>(wkb, error, kPolygon, kMultiPolygon, &readPolygon, "plocha");
+    return readCollection<TAreaElement, TMultiAreaElement>(wkb, error, kPolygon, kMultiPolygon, &readPolygon,
+                                                           "plocha");
 }
 
 TGeometry *lineFromWkb(QByteArrayView wkb, QString *error)
 {
-    return readCollection<TPolyLineElement, TMultiPolyLineElement>(wkb, error, kLineString, kMultiLineString, &readLine, "linie");
+    return readCollection<TPolyLineElement, TMultiPolyLineElement>(wkb, error, kLineString, kMultiLineString,
+                                                                   &readLine, "linie");
 }
 
 } // namespace pluvo::mapwkb

@@ -38,14 +38,17 @@ int FuzzMapWkb(const std::uint8_t *data, std::size_t size)
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     for (const bool area : {true, false}) {
         QString error;
-        std::unique_ptr<TGeometry> g(area ? mapwkb::areaFromWkb(bytes, &error) : mapwkb::lineFromWkb(bytes, &error));
+        std::unique_ptr<TGeometry> g(area ? mapwkb::areaFromWkb(bytes, &error)
+                                          : mapwkb::lineFromWkb(bytes, &error));
         test::FuzzCheck(bool(g) != !error.isEmpty(), "a geometry or a reason");
         if (!g)
             continue;
-        const QByteArray again = QByteArray::fromHex(area ? mapwkb::areaHex(g.get()) : mapwkb::lineHex(g.get()));
+        const QByteArray again =
+            QByteArray::fromHex(area ? mapwkb::areaHex(g.get()) : mapwkb::lineHex(g.get()));
         if (again.isEmpty())
             continue; // a ring of fewer than three vertices is not written
-        std::unique_ptr<TGeometry> back(area ? mapwkb::areaFromWkb(again, &error) : mapwkb::lineFromWkb(again, &error));
+        std::unique_ptr<TGeometry> back(area ? mapwkb::areaFromWkb(again, &error)
+                                             : mapwkb::lineFromWkb(again, &error));
         test::FuzzCheck(back != nullptr, "what is written reads back");
         // NaN coordinates compare unequal; the walk is compared bit for bit.
         const QList<double> a = coordinatesOf(g.get(), area), b = coordinatesOf(back.get(), area);

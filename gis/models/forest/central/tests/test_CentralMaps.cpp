@@ -35,8 +35,10 @@ using namespace pluvo::central;
 
 namespace {
 
-const QString kHeld = QStringLiteral("Nelze připojit databázi. Pravděpodobně se snažíš otevří podruhé stejný LHC.");
-const QString kOther = QStringLiteral("V centrální databázi je jiná mapa LHC, než jaká byla načtena. Přepsat ji?");
+const QString kHeld =
+    QStringLiteral("Nelze připojit databázi. Pravděpodobně se snažíš otevří podruhé stejný LHC.");
+const QString kOther =
+    QStringLiteral("V centrální databázi je jiná mapa LHC, než jaká byla načtena. Přepsat ji?");
 
 int databaseNumber = 0;
 
@@ -74,8 +76,8 @@ protected:
         BuildTest::SetUp();
         ASSERT_TRUE(server().running()) << server().error().toStdString();
         auto admin = server().connect();
-        const sql::ResultSet available =
-            admin->select(QStringLiteral("SELECT count(*) FROM pg_available_extensions WHERE name = 'postgis'"));
+        const sql::ResultSet available = admin->select(
+            QStringLiteral("SELECT count(*) FROM pg_available_extensions WHERE name = 'postgis'"));
         if (available.rows.value(0).value(0).toInt() == 0)
             GTEST_SKIP() << "PostGIS is not installed for the tests' PostgreSQL server "
                             "(Debian package postgresql-15-postgis-3, scripts/setup-deps)";
@@ -92,26 +94,28 @@ protected:
     {
         const sql::PgAddress a = server().address(name);
         QProcess p;
-        p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"),
-                                         QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"),
-                                         a.host, QStringLiteral("-p"), QString::number(a.port), QStringLiteral("-U"),
-                                         a.user, QStringLiteral("-d"), a.database, QStringLiteral("-c"), statement});
+        p.start(QStringLiteral("psql"),
+                {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-v"),
+                 QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), a.host, QStringLiteral("-p"),
+                 QString::number(a.port), QStringLiteral("-U"), a.user, QStringLiteral("-d"), a.database,
+                 QStringLiteral("-c"), statement});
         p.waitForFinished(60000);
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     int count(const QString &table, qint64 kod, qint64 kodId = 0)
     {
-        return db->select(QStringLiteral("SELECT count(*) FROM %1 WHERE ").arg(table) + unitCondition(),
-                          unitParams(kod, kodId))
+        return db
+            ->select(QStringLiteral("SELECT count(*) FROM %1 WHERE ").arg(table) + unitCondition(),
+                     unitParams(kod, kodId))
             .rows[0][0]
             .toInt();
     }
     // The unit's version; 0 without a map.
     int version(qint64 kod, qint64 kodId = 0)
     {
-        const sql::ResultSet r =
-            db->select(QStringLiteral("SELECT VERZE FROM MAPA_LHC WHERE ") + unitCondition(), unitParams(kod, kodId));
+        const sql::ResultSet r = db->select(
+            QStringLiteral("SELECT VERZE FROM MAPA_LHC WHERE ") + unitCondition(), unitParams(kod, kodId));
         return r.rows.isEmpty() ? 0 : r.rows[0][0].toInt();
     }
 
@@ -136,8 +140,8 @@ protected:
     void smallMap(Tgis_ForestModel &model, TEntity &layers, int unit, int groups)
     {
         for (int i = 0; i < groups; ++i) {
-            Tgis_PorostniSkupina *g =
-                model.CreateSkupina(unit, 1, 1, QStringLiteral("A"), QStringLiteral("1"), QString::number(i + 1));
+            Tgis_PorostniSkupina *g = model.CreateSkupina(unit, 1, 1, QStringLiteral("A"),
+                                                          QStringLiteral("1"), QString::number(i + 1));
             TAreaElement *a = square(1000.0 * i, 0, 100);
             if (i == 0)
                 a->AddHole(square(40, 40, 20));
@@ -195,7 +199,8 @@ QStringList verticesOf(TGeometry *g)
     const auto ring = [&](const TPolyElement &p, const char *mark) {
         out << QLatin1String(mark);
         for (int i = 0; i < p.CoordsCount(); ++i)
-            out << QString::number(p.GetX(i), 'g', 17) + QLatin1Char(' ') + QString::number(p.GetY(i), 'g', 17);
+            out << QString::number(p.GetX(i), 'g', 17) + QLatin1Char(' ') +
+                       QString::number(p.GetY(i), 'g', 17);
     };
     for (TAreaElement *a : AreaPartsOf(g)) {
         ring(*a, "part");
@@ -213,13 +218,14 @@ TEST_F(CentralMapsTest, SampleUnitInPostgisHasTheAreasValidityAndIndexOfTheMap)
     ASSERT_FALSE(groups.empty());
     EXPECT_EQ(psql(QStringLiteral("SELECT count(*) FROM MAPA_PLOCHY WHERE UROVEN = 'PSK'")),
               QStringList{QString::number(groups.size())});
-    EXPECT_EQ(psql(QStringLiteral("SELECT count(*) FROM MAPA_PLOCHY")), QStringList{QString::number(maps.posledni().areas)});
+    EXPECT_EQ(psql(QStringLiteral("SELECT count(*) FROM MAPA_PLOCHY")),
+              QStringList{QString::number(maps.posledni().areas)});
     EXPECT_EQ(maps.nactenaVerze(kod, 0), std::optional<int>(1));
 
     QMap<QString, QList<double>> expected;
     for (Tgis_PorostniSkupina *g : groups)
-        expected[QString::number(g->Get_Oddeleni()->Cislo()) + g->Get_Dilec()->GetName() + g->Get_Porost()->GetName() +
-                 QLatin1Char(' ') + g->GetName()]
+        expected[QString::number(g->Get_Oddeleni()->Cislo()) + g->Get_Dilec()->GetName() +
+                 g->Get_Porost()->GetName() + QLatin1Char(' ') + g->GetName()]
             << areaOf(g->Geometry());
     QMap<QString, QList<double>> stored;
     for (const QString &line :
@@ -248,17 +254,21 @@ TEST_F(CentralMapsTest, SampleUnitInPostgisHasTheAreasValidityAndIndexOfTheMap)
     // holds as parts that share a border (the sample has three, made of two
     // neighbouring areas) is kept part by part, as the map has it: such a
     // multipolygon is not valid as one, its parts and their union are.
-    EXPECT_EQ(psql(QStringLiteral("SELECT count(*) FROM (SELECT (ST_Dump(geom)).geom AS part FROM MAPA_PLOCHY) p "
-                                  "WHERE NOT ST_IsValid(part)")),
-              QStringList{QStringLiteral("0")});
-    EXPECT_EQ(psql(QStringLiteral("SELECT OZNACENI, ST_NumGeometries(geom), ST_IsValid(ST_UnaryUnion(geom)) FROM MAPA_PLOCHY "
-                                  "WHERE NOT ST_IsValid(geom) ORDER BY OZNACENI")),
-              QStringList({QStringLiteral("2A3 1|2|t"), QStringLiteral("2B3 1|2|t"), QStringLiteral("2C3 1|2|t")}));
+    EXPECT_EQ(
+        psql(QStringLiteral("SELECT count(*) FROM (SELECT (ST_Dump(geom)).geom AS part FROM MAPA_PLOCHY) p "
+                            "WHERE NOT ST_IsValid(part)")),
+        QStringList{QStringLiteral("0")});
+    EXPECT_EQ(
+        psql(QStringLiteral(
+            "SELECT OZNACENI, ST_NumGeometries(geom), ST_IsValid(ST_UnaryUnion(geom)) FROM MAPA_PLOCHY "
+            "WHERE NOT ST_IsValid(geom) ORDER BY OZNACENI")),
+        QStringList({QStringLiteral("2A3 1|2|t"), QStringLiteral("2B3 1|2|t"), QStringLiteral("2C3 1|2|t")}));
     EXPECT_EQ(psql(QStringLiteral("SELECT count(*) FROM MAPA_LINIE")).value(0).toInt(),
               int(sampleBorders.Children().size()));
     for (const char *table : {"mapa_plochy", "mapa_linie"}) {
         const QStringList indexes =
-            psql(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE tablename = '%1'").arg(QLatin1String(table)));
+            psql(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE tablename = '%1'")
+                     .arg(QLatin1String(table)));
         EXPECT_TRUE(indexes.join(QLatin1Char('\n')).contains(QStringLiteral("USING gist (geom)"))) << table;
     }
     // A spatial query of another program finds a group by a point inside it.
@@ -339,8 +349,9 @@ TEST_F(CentralMapsTest, StoredMapReadsBackIntoTheOpenMapVertexForVertex)
     auto *length = ElementAs<TFloatElement>(values->FindElementName(QStringLiteral("Delka")));
     ASSERT_NE(length, nullptr);
     EXPECT_EQ(length->GetAsFloat(), 123456789012.5);
-    EXPECT_EQ(psql(QStringLiteral("SELECT ATRIBUTY->>'Nazev', ATRIBUTY->'PocetCastiTezby', ATRIBUTY->'Delka', "
-                                  "ATRIBUTY->'Platna', ATRIBUTY->'Cislo', DRUH FROM MAPA_LINIE WHERE LHC_KOD = 500")),
+    EXPECT_EQ(psql(QStringLiteral(
+                  "SELECT ATRIBUTY->>'Nazev', ATRIBUTY->'PocetCastiTezby', ATRIBUTY->'Delka', "
+                  "ATRIBUTY->'Platna', ATRIBUTY->'Cislo', DRUH FROM MAPA_LINIE WHERE LHC_KOD = 500")),
               QStringList{QStringLiteral("Žluťoučký kůň|12|123456789012.5|true|42|7")});
 }
 
@@ -425,7 +436,8 @@ TEST_F(CentralMapsTest, WithoutPostgisOrMapTablesACzechMessageSaysSo)
         const char *message;
     };
     for (const Case &c : {Case{"bez_postgis", "", "není rozšíření PostGIS"},
-                          Case{"bez_tabulek", "CREATE EXTENSION postgis", "chybí tabulky map LHC (MAPA_LHC, MAPA_PLOCHY, MAPA_LINIE)"}}) {
+                          Case{"bez_tabulek", "CREATE EXTENSION postgis",
+                               "chybí tabulky map LHC (MAPA_LHC, MAPA_PLOCHY, MAPA_LINIE)"}}) {
         server().createDatabase(name + QLatin1Char('_') + QLatin1String(c.database));
         auto other = server().connect(name + QLatin1Char('_') + QLatin1String(c.database));
         createSchema(*other);
@@ -448,8 +460,8 @@ TEST_F(CentralMapsTest, WithoutPostgisOrMapTablesACzechMessageSaysSo)
 
 // A child process storing a map; it stops at the step, tells the parent
 // through `told` and waits for a byte on `go` (none: it stays until killed).
-pid_t storeInChild(const QString &database, Tgis_ForestModel &model, TEntity &layers, int unit, const char *stopAt,
-                   int told, int go)
+pid_t storeInChild(const QString &database, Tgis_ForestModel &model, TEntity &layers, int unit,
+                   const char *stopAt, int told, int go)
 {
     const pid_t child = fork();
     if (child != 0)
@@ -547,7 +559,8 @@ TEST_F(CentralMapsTest, StoreKilledAtAnyStepLeavesEachUnitWholeOrUntouched)
     ASSERT_TRUE(maps.uloz(*db, 100, 0, {&old, lineLayersOf(oldLayers)}));
     ASSERT_TRUE(maps.uloz(*db, 200, 0, {&old, {}}));
     const QString before =
-        psql(QStringLiteral("SELECT LHC_KOD, PORADI, OZNACENI, ST_AsText(geom) FROM MAPA_PLOCHY ORDER BY 1, 2"))
+        psql(QStringLiteral(
+                 "SELECT LHC_KOD, PORADI, OZNACENI, ST_AsText(geom) FROM MAPA_PLOCHY ORDER BY 1, 2"))
             .join(QLatin1Char('\n'));
     for (const char *step : {"zacatek", "zamceno", "smazano", "plochy", "linie", "verze"}) {
         SCOPED_TRACE(step);
@@ -563,9 +576,11 @@ TEST_F(CentralMapsTest, StoreKilledAtAnyStepLeavesEachUnitWholeOrUntouched)
         ::close(told[0]);
         ::close(told[1]);
         ASSERT_TRUE(there);
-        EXPECT_EQ(psql(QStringLiteral("SELECT LHC_KOD, PORADI, OZNACENI, ST_AsText(geom) FROM MAPA_PLOCHY ORDER BY 1, 2"))
-                      .join(QLatin1Char('\n')),
-                  before);
+        EXPECT_EQ(
+            psql(QStringLiteral(
+                     "SELECT LHC_KOD, PORADI, OZNACENI, ST_AsText(geom) FROM MAPA_PLOCHY ORDER BY 1, 2"))
+                .join(QLatin1Char('\n')),
+            before);
         EXPECT_EQ(count(QStringLiteral("MAPA_LINIE"), 100), 1);
         EXPECT_EQ(version(100), 1);
         EXPECT_EQ(version(200), 1);
@@ -624,11 +639,13 @@ TEST_F(CentralMapsTest, UnitListDeleteRenumberAndCopyTakeTheMapRows)
     TOwnerEntity layers;
     smallMap(model, layers, 100, 2);
     for (int unit : {100, 200})
-        db->execute(QStringLiteral("INSERT INTO LHC (LHC_KOD, LHC_KOD_ID, LHC_NAZ) VALUES (%1, 0, 'Les')").arg(unit));
+        db->execute(
+            QStringLiteral("INSERT INTO LHC (LHC_KOD, LHC_KOD_ID, LHC_NAZ) VALUES (%1, 0, 'Les')").arg(unit));
     CentralMaps maps;
     ASSERT_TRUE(maps.uloz(*db, 100, 0, {&model, lineLayersOf(layers)}));
     const auto mapRows = [&](qint64 k, qint64 id) {
-        return std::tuple(count(QStringLiteral("MAPA_LHC"), k, id), count(QStringLiteral("MAPA_PLOCHY"), k, id),
+        return std::tuple(count(QStringLiteral("MAPA_LHC"), k, id),
+                          count(QStringLiteral("MAPA_PLOCHY"), k, id),
                           count(QStringLiteral("MAPA_LINIE"), k, id));
     };
     PairDialogs dialogs;
@@ -644,8 +661,9 @@ TEST_F(CentralMapsTest, UnitListDeleteRenumberAndCopyTakeTheMapRows)
     QStringList log;
     ASSERT_TRUE(form.ButCopyLHCClick(*db, &log).done);
     EXPECT_EQ(mapRows(400, 0), std::tuple(1, 2, 1));
-    EXPECT_EQ(psql(QStringLiteral("SELECT ST_AsText(geom) FROM MAPA_PLOCHY WHERE LHC_KOD = 400 ORDER BY PORADI")),
-              psql(QStringLiteral("SELECT ST_AsText(geom) FROM MAPA_PLOCHY WHERE LHC_KOD = 300 ORDER BY PORADI")));
+    EXPECT_EQ(
+        psql(QStringLiteral("SELECT ST_AsText(geom) FROM MAPA_PLOCHY WHERE LHC_KOD = 400 ORDER BY PORADI")),
+        psql(QStringLiteral("SELECT ST_AsText(geom) FROM MAPA_PLOCHY WHERE LHC_KOD = 300 ORDER BY PORADI")));
 
     // Into a second database with the map tables.
     server().createDatabase(name + QStringLiteral("_cil"));
@@ -654,11 +672,14 @@ TEST_F(CentralMapsTest, UnitListDeleteRenumberAndCopyTakeTheMapRows)
     createMapSchema(*target);
     dialogs.pairs = {{QStringLiteral("500"), QStringLiteral("0")}};
     ASSERT_TRUE(form.ButCopyLHCClick(*target, &log).done);
-    EXPECT_EQ(target->select(QStringLiteral("SELECT count(*), min(ST_SRID(geom)) FROM MAPA_PLOCHY WHERE LHC_KOD = 500"))
+    EXPECT_EQ(target
+                  ->select(QStringLiteral(
+                      "SELECT count(*), min(ST_SRID(geom)) FROM MAPA_PLOCHY WHERE LHC_KOD = 500"))
                   .rows[0],
               sql::Row({2, 5514}));
-    EXPECT_EQ(target->select(QStringLiteral("SELECT ATRIBUTY->>'Cislo' FROM MAPA_LINIE")).rows.value(0).value(0),
-              QVariant(QStringLiteral("42")));
+    EXPECT_EQ(
+        target->select(QStringLiteral("SELECT ATRIBUTY->>'Cislo' FROM MAPA_LINIE")).rows.value(0).value(0),
+        QVariant(QStringLiteral("42")));
 
     form.nastavQuLHC(300, 5);
     host.answers = {port::MsgButton::Yes};

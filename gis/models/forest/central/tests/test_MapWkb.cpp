@@ -41,7 +41,8 @@ QStringList wkbVertices(TGeometry *g)
     const auto walk = [&](const TPolyElement &p, const char *what) {
         out << QLatin1String(what);
         for (int i = 0; i < p.CoordsCount(); ++i)
-            out << QString::number(p.GetX(i), 'g', 17) + QLatin1Char(' ') + QString::number(p.GetY(i), 'g', 17);
+            out << QString::number(p.GetX(i), 'g', 17) + QLatin1Char(' ') +
+                       QString::number(p.GetY(i), 'g', 17);
     };
     if (!ElementAs<TAreaElement>(g)) {
         walk(*ElementAs<TPolyElement>(g), "line");
@@ -63,8 +64,17 @@ TEST_F(MapWkb, AreasWithHolesAndPartsReadBackBitForBit)
         int parts;
     };
     const std::vector<Case> cases{
-        {"square", [] { return wkbRing({{-600000, -1100000}, {-600000, -1099900}, {-599900, -1099900}, {-599900, -1100000}}); }, 1},
-        {"closed ring", [] { return wkbRing({{0, 0}, {0, 10}, {10, 10}, {0, 0}}); }, 1},
+        {"square",
+         [] {
+             return wkbRing(
+                 {{-600000, -1100000}, {-600000, -1099900}, {-599900, -1099900}, {-599900, -1100000}});
+         },
+         1},
+        {"closed ring",
+         [] {
+             return wkbRing({{0, 0}, {0, 10}, {10, 10}, {0, 0}});
+         },
+         1},
         {"hole",
          [] {
              TAreaElement *a = wkbRing({{0, 0}, {0, 10}, {10, 10}, {10, 0}});
@@ -97,7 +107,8 @@ TEST_F(MapWkb, AreasWithHolesAndPartsReadBackBitForBit)
         std::unique_ptr<TGeometry> back(mapwkb::areaFromWkb(bytes, &error));
         ASSERT_NE(back, nullptr) << error.toStdString();
         EXPECT_EQ(wkbVertices(back.get()), wkbVertices(g.get()));
-        EXPECT_EQ(ElementAs<TAreaElement>(back.get())->GetArea(), ElementAs<TAreaElement>(g.get())->GetArea());
+        EXPECT_EQ(ElementAs<TAreaElement>(back.get())->GetArea(),
+                  ElementAs<TAreaElement>(g.get())->GetArea());
         EXPECT_EQ(back->Is<TMultiAreaElement>(), c.parts > 1);
     }
 }
@@ -108,7 +119,8 @@ TEST_F(MapWkb, LinesAndTheFormsOfOtherWritersRead)
     line->AddXY(1.5, 2.25);
     line->AddXY(-3, 1e9 + 0.125);
     line->AddXY(7, 7);
-    std::unique_ptr<TGeometry> back(mapwkb::lineFromWkb(QByteArray::fromHex(mapwkb::lineHex(line.get())), nullptr));
+    std::unique_ptr<TGeometry> back(
+        mapwkb::lineFromWkb(QByteArray::fromHex(mapwkb::lineHex(line.get())), nullptr));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(wkbVertices(back.get()), wkbVertices(line.get()));
 
@@ -122,8 +134,8 @@ TEST_F(MapWkb, LinesAndTheFormsOfOtherWritersRead)
     // third one dropped, the closing vertex too.
     std::unique_ptr<TGeometry> z(mapwkb::areaFromWkb(seed("polygon_z_big_endian.wkb"), &error));
     ASSERT_NE(z, nullptr) << error.toStdString();
-    EXPECT_EQ(wkbVertices(z.get()), QStringList({QStringLiteral("part"), QStringLiteral("0 0"), QStringLiteral("0 1"),
-                                                QStringLiteral("1 0")}));
+    EXPECT_EQ(wkbVertices(z.get()), QStringList({QStringLiteral("part"), QStringLiteral("0 0"),
+                                                 QStringLiteral("0 1"), QStringLiteral("1 0")}));
     // Two lines: a multi-line of two parts.
     std::unique_ptr<TGeometry> two(mapwkb::lineFromWkb(seed("multilinestring.wkb"), &error));
     ASSERT_NE(two, nullptr) << error.toStdString();
@@ -140,7 +152,8 @@ TEST_F(MapWkb, LinesAndTheFormsOfOtherWritersRead)
 
 TEST_F(MapWkb, DamagedBytesAreRefusedWithAReason)
 {
-    const QByteArray good = QByteArray::fromHex(mapwkb::areaHex(std::unique_ptr<TGeometry>(wkbRing({{0, 0}, {0, 1}, {1, 1}})).get()));
+    const QByteArray good = QByteArray::fromHex(
+        mapwkb::areaHex(std::unique_ptr<TGeometry>(wkbRing({{0, 0}, {0, 1}, {1, 1}})).get()));
     struct Case {
         const char *name;
         QByteArray bytes;
