@@ -144,7 +144,8 @@ CentralUnitsWindow::CentralUnitsWindow(TFU_DTB_LES &form, CentralConnectionFacto
         });
     });
     centralButton(this, buttons, "ButUlozMapu", QStringLiteral("Ulož mapu LHC"), [this] { ulozMapuClick(); });
-    centralButton(this, buttons, "ButNactiMapu", QStringLiteral("Načti mapu LHC"), [this] { nactiMapuClick(); });
+    centralButton(this, buttons, "ButNactiMapu", QStringLiteral("Načti mapu LHC"),
+                  [this] { nactiMapuClick(); });
     centralButton(this, buttons, "Button3", QStringLiteral("Přečísluj  LHC "), [this] { run([this] { m_form.Button3Click(); }); });
     buttons->addStretch();
     layout->addLayout(buttons);

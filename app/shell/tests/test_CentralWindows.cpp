@@ -270,8 +270,9 @@ TEST_F(CentralWindowsTest, MapButtonsOverSqliteSayWhyThereAreNoMaps)
             if (call.kind == QLatin1String("message"))
                 messages << call.text;
         ASSERT_EQ(messages.size(), 1) << button;
-        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Mapy LHC lze ukládat jen do centrální databáze na serveru "
-                                                          "PostgreSQL s rozšířením PostGIS")))
+        EXPECT_TRUE(
+            messages[0].startsWith(QStringLiteral("Mapy LHC lze ukládat jen do centrální databáze na serveru "
+                                                  "PostgreSQL s rozšířením PostGIS")))
             << messages[0].toStdString();
     }
 }

@@ -208,7 +208,8 @@ WholeUnitCopy ButCopyLHCClick(sql::Connection &source, qint64 kod, qint64 kodId,
             if (mapTablesExist(target))
                 copyUnitMap(source, kod, kodId, target, newKod, newKodId);
             else if (log)
-                log->append(QStringLiteral("Cílová databáze nemá tabulky map LHC: mapa LHC nebyla zkopírována."));
+                log->append(
+                    QStringLiteral("Cílová databáze nemá tabulky map LHC: mapa LHC nebyla zkopírována."));
         }
     });
     out.done = true;

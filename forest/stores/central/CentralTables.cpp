@@ -1,7 +1,7 @@
 #include "forest/stores/central/CentralTables.h"
 
-#include "forest/stores/central/CentralSchemaText.h"
 #include "forest/stores/central/CentralMapRows.h"
+#include "forest/stores/central/CentralSchemaText.h"
 
 #include "platform/port/sql/SqlError.h"
 
