@@ -5,6 +5,8 @@
 #include "platform/core/testing/Fuzzing.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 using namespace pluvo;
