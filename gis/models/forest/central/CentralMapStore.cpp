@@ -346,6 +346,7 @@ bool CentralMaps::nacti(sql::PgConnection &db, qint64 kod, qint64 kodId, Tgis_Fo
         // seen whole or not at all.
         db.execute(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
         version = db.select(QStringLiteral("SELECT VERZE FROM MAPA_LHC WHERE ") + unitCondition(), pair);
+        step("cteni");
         areas = db.select(
             QStringLiteral("SELECT UROVEN, LS, ODD, DIL, POR, PSK, encode(ST_AsBinary(geom), 'hex') "
                            "FROM MAPA_PLOCHY WHERE %1 ORDER BY PORADI")

@@ -79,8 +79,9 @@ public:
 
     // Told at each step of a store: "zacatek" (rows made, nothing sent),
     // "zamceno", "smazano" (the old rows), "plochy", "linie" (each table's
-    // bulk load done), "verze" (raised, not yet committed). The tests
-    // stop a store there.
+    // bulk load done), "verze" (raised, not yet committed); of a read:
+    // "cteni" (the version read, the rows not yet). The tests stop a
+    // store or a read there.
     std::function<void(const char *step)> krok;
 
 private:

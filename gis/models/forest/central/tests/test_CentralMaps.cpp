@@ -355,6 +355,38 @@ TEST_F(CentralMapsTest, StoredMapReadsBackIntoTheOpenMapVertexForVertex)
               QStringList{QStringLiteral("Žluťoučký kůň|12|123456789012.5|true|42|7")});
 }
 
+TEST_F(CentralMapsTest, ReadTakesOneSnapshotWhileAnotherPlannerStores)
+{
+    Tgis_ForestModel first, second;
+    TOwnerEntity firstLayers, secondLayers;
+    smallMap(first, firstLayers, 100, 3);
+    smallMap(second, secondLayers, 100, 6);
+    CentralMaps planner1;
+    ASSERT_TRUE(planner1.uloz(*db, 100, 0, {&first, lineLayersOf(firstLayers)}));
+    // Between the read's version and its rows another planner stores the
+    // unit and commits: the read still gives version 1 with its rows.
+    auto other = server().connect(name);
+    CentralMaps planner2, reader;
+    bool storedMeanwhile = false;
+    reader.krok = [&](const char *step) {
+        if (std::strcmp(step, "cteni") == 0 && !storedMeanwhile) {
+            host.answers = {port::MsgButton::Yes};
+            storedMeanwhile = planner2.uloz(*other, 100, 0, {&second, lineLayersOf(secondLayers)});
+        }
+    };
+    Tgis_ForestModel open;
+    TOwnerEntity layers;
+    ASSERT_TRUE(reader.nacti(*db, 100, 0, open, layers));
+    ASSERT_TRUE(storedMeanwhile);
+    EXPECT_EQ(version(100), 2);
+    EXPECT_EQ(reader.nactenaVerze(100, 0), std::optional<int>(1));
+    EXPECT_EQ(buildtest::standGroupsOf(open).size(), 3u);
+    // The next read sees the new map.
+    ASSERT_TRUE(reader.nacti(*db, 100, 0, open, layers));
+    EXPECT_EQ(buildtest::standGroupsOf(open).size(), 6u);
+    EXPECT_EQ(reader.nactenaVerze(100, 0), std::optional<int>(2));
+}
+
 TEST_F(CentralMapsTest, UnitHeldElsewhereIsRefusedAndNothingStored)
 {
     Tgis_ForestModel model;
