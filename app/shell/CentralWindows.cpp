@@ -1,5 +1,11 @@
 #include "app/shell/CentralWindows.h"
 
+#include "forest/stores/central/CentralMapRows.h"
+#include "gis/models/forest/central/CentralMapStore.h"
+#include "gis/models/forest/e_ForestModel.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/tools/t_Technology.h"
+#include "platform/core/world/e_World.h"
 #include "platform/port/sql/SqlError.h"
 #include "platform/port/ui/Host.h"
 
@@ -16,6 +22,7 @@
 
 namespace vorem::shell {
 
+using namespace pluvo;
 using namespace pluvo::central;
 
 namespace {
@@ -33,6 +40,42 @@ void runCentralClick(const std::function<void()> &work)
     } catch (const std::exception &e) {
         port::showError(QString::fromUtf8(e.what()));
     }
+}
+
+// The maps this program read or stored, one record for the program: a
+// store over a version it did not read asks first.
+CentralMaps &unitMaps()
+{
+    static CentralMaps maps;
+    return maps;
+}
+
+TEntity *openProjectData()
+{
+    TWorld *world = World();
+    return world && world->ObjectModel()
+               ? ElementAs<TEntity>(world->ObjectModel()->FindElementName(QStringLiteral("DATA")))
+               : nullptr;
+}
+
+// The forest map model of the map data: the one named "LHC", else the
+// first; a read makes "LHC" when there is none.
+Tgis_ForestModel *forestModelOf(TEntity &data, bool make)
+{
+    Tgis_ForestModel *first = nullptr;
+    for (TElement *e : data.Children())
+        if (auto *m = ElementAs<Tgis_ForestModel>(e)) {
+            if (m->GetName() == QLatin1String("LHC"))
+                return m;
+            if (!first)
+                first = m;
+        }
+    if (first || !make)
+        return first;
+    auto *model = new Tgis_ForestModel;
+    model->SetName(QStringLiteral("LHC"));
+    data.AddElement(model);
+    return model;
 }
 
 QTableWidget *centralGrid(QWidget *parent, const char *name)
@@ -100,6 +143,9 @@ CentralUnitsWindow::CentralUnitsWindow(TFU_DTB_LES &form, CentralConnectionFacto
             m_log->setPlainText(log.join(QLatin1Char('\n')));
         });
     });
+    centralButton(this, buttons, "ButUlozMapu", QStringLiteral("Ulož mapu LHC"), [this] { ulozMapuClick(); });
+    centralButton(this, buttons, "ButNactiMapu", QStringLiteral("Načti mapu LHC"),
+                  [this] { nactiMapuClick(); });
     centralButton(this, buttons, "Button3", QStringLiteral("Přečísluj  LHC "), [this] { run([this] { m_form.Button3Click(); }); });
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -120,6 +166,67 @@ void CentralUnitsWindow::run(const std::function<void()> &work)
 {
     runCentralClick(work);
     refresh();
+}
+
+void CentralUnitsWindow::ulozMapuClick()
+{
+    mapClick(true);
+}
+
+void CentralUnitsWindow::nactiMapuClick()
+{
+    mapClick(false);
+}
+
+void CentralUnitsWindow::mapClick(bool store)
+{
+    const LhcRow *unit = m_form.aktualni();
+    if (!unit)
+        return;
+    const qint64 kod = unit->kod, kodId = unit->kodId;
+    // The info line follows the steps (the host's progress text too).
+    m_info->setText(QStringLiteral("%1 mapu LHC %2-%3")
+                        .arg(store ? QStringLiteral("Ukládám") : QStringLiteral("Načítám"))
+                        .arg(kod)
+                        .arg(kodId));
+    port::host().setBusy(true);
+    bool done = false;
+    runCentralClick([&] {
+        auto *pg = dynamic_cast<sql::PgConnection *>(&m_form.connection());
+        if (!pg) {
+            checkMapTables(m_form.connection()); // says why this database keeps no maps
+            return;
+        }
+        TEntity *data = m_openMap ? m_openMap() : openProjectData();
+        if (!data)
+            throw CentralDbError(QStringLiteral("Není otevřen projekt s mapou: mapu LHC %1 nelze %2.")
+                                     .arg(kod)
+                                     .arg(store ? QStringLiteral("uložit") : QStringLiteral("načíst")));
+        Tgis_ForestModel *model = forestModelOf(*data, !store);
+        // A transaction of its own, apart from the list's.
+        const std::unique_ptr<sql::PgConnection> own = pg->another();
+        done = store ? unitMaps().uloz(*own, kod, kodId, {model, lineLayersOf(*data)})
+                     : unitMaps().nacti(*own, kod, kodId, *model, *data);
+        // The project is changed, and its map windows draw the unit read.
+        TTechnology *main = World() ? World()->MainToolIfAny() : nullptr;
+        if (done && !store && main) {
+            main->PostMsg(tm_ModelChanged, main, data, false);
+            for (int i = 0; i < main->ToolCount(); ++i)
+                main->PostMsg(tm_ModelChanged, main->GetTool(i), data, false);
+        }
+    });
+    port::host().setBusy(false);
+    const MapRows rows = unitMaps().posledni();
+    m_info->setText(!done ? QStringLiteral("Mapa LHC %1-%2 nebyla %3.")
+                                .arg(kod)
+                                .arg(kodId)
+                                .arg(store ? QStringLiteral("uložena") : QStringLiteral("načtena"))
+                          : QStringLiteral("Mapa LHC %1-%2 %3 (%4 ploch, %5 linií).")
+                                .arg(kod)
+                                .arg(kodId)
+                                .arg(store ? QStringLiteral("uložena") : QStringLiteral("načtena"))
+                                .arg(rows.areas)
+                                .arg(rows.lines));
 }
 
 void CentralUnitsWindow::Button6Click()

@@ -15,6 +15,10 @@
 #include <functional>
 #include <memory>
 
+namespace pluvo {
+class TEntity;
+}
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -29,6 +33,10 @@ using CentralConnectionFactory = std::function<std::unique_ptr<::sql::Connection
 
 class CentralSelectionWindow;
 
+// The map data the unit list stores a unit's map from and reads it into:
+// the open project's "DATA" by default; none when no project is open.
+using OpenMapData = std::function<pluvo::TEntity *()>;
+
 class CentralUnitsWindow final : public QWidget {
 public:
     // `newConnection` makes the selection forms' connections; `copyTarget`
@@ -38,6 +46,12 @@ public:
 
     // "Zobraz jen LHC": the list read again.
     void Button6Click();
+    // "Ulož mapu LHC", "Načti mapu LHC": the current unit's map from the
+    // open map into the central database and back, each on a connection
+    // of its own; a failure is one message, the result the info line.
+    void ulozMapuClick();
+    void nactiMapuClick();
+    void setOpenMap(OpenMapData data) { m_openMap = std::move(data); }
     // "LHC výběry": the selection form of the current unit; none when its
     // unit is open in another form.
     CentralSelectionWindow *ButLHCVyberyClick();
@@ -53,8 +67,10 @@ protected:
 
 private:
     void run(const std::function<void()> &work);
+    void mapClick(bool store);
 
     pluvo::central::TFU_DTB_LES &m_form;
+    OpenMapData m_openMap;
     CentralConnectionFactory m_connect;
     std::function<::sql::Connection *()> m_copyTarget;
     QTableWidget *m_grid;

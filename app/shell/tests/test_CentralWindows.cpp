@@ -257,4 +257,24 @@ TEST_F(CentralWindowsTest, ListWindowKeepsFormsWhoseTransactionIsNotEnded)
     EXPECT_EQ(central->count(QStringLiteral("POROST"), 2, 0), 0);
 }
 
+// Over an SQLite database the map buttons say in one message why it keeps
+// no maps.
+TEST_F(CentralWindowsTest, MapButtonsOverSqliteSayWhyThereAreNoMaps)
+{
+    gridOf(*window, "GU_LHC").selectRow(0);
+    for (const char *button : {"ButUlozMapu", "ButNactiMapu"}) {
+        host.calls.clear();
+        clickOn(*window, button);
+        QStringList messages;
+        for (const auto &call : host.calls)
+            if (call.kind == QLatin1String("message"))
+                messages << call.text;
+        ASSERT_EQ(messages.size(), 1) << button;
+        EXPECT_TRUE(
+            messages[0].startsWith(QStringLiteral("Mapy LHC lze ukládat jen do centrální databáze na serveru "
+                                                  "PostgreSQL s rozšířením PostGIS")))
+            << messages[0].toStdString();
+    }
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "forest/stores/central/CentralCopy.h"
+#include "forest/stores/central/CentralMapRows.h"
 
 #include "forest/stores/central/CentralRead.h"
 
@@ -202,6 +203,14 @@ WholeUnitCopy ButCopyLHCClick(sql::Connection &source, qint64 kod, qint64 kodId,
         out.count += zkopirujTabulkuLHC(QStringLiteral("LHC"), to, source, target, nullptr, kod, kodId);
         for (const QString &table : tablesParentsFirst())
             out.count += zkopirujTabulkuLHC(table, to, source, target, log, kod, kodId);
+        // The unit's map goes with it where both databases keep maps.
+        if (mapTablesExist(source)) {
+            if (mapTablesExist(target))
+                copyUnitMap(source, kod, kodId, target, newKod, newKodId);
+            else if (log)
+                log->append(
+                    QStringLiteral("Cílová databáze nemá tabulky map LHC: mapa LHC nebyla zkopírována."));
+        }
     });
     out.done = true;
     out.message = out.count.failed == 0

@@ -1,5 +1,6 @@
 #include "forest/stores/central/CentralTables.h"
 
+#include "forest/stores/central/CentralMapRows.h"
 #include "forest/stores/central/CentralSchemaText.h"
 
 #include "platform/port/sql/SqlError.h"
@@ -151,21 +152,7 @@ QString schemaScript()
 
 void createSchema(sql::Connection &db)
 {
-    // The script's statements end with ";" at a line's end; its comments
-    // are whole lines beginning with "--".
-    QString statement;
-    for (const QString &line : schemaScript().split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(QStringLiteral("--")))
-            continue;
-        statement += line + QLatin1Char('\n');
-        if (trimmed.endsWith(QLatin1Char(';'))) {
-            statement = statement.trimmed();
-            statement.chop(1);
-            db.execute(statement);
-            statement.clear();
-        }
-    }
+    runScript(db, schemaScript());
 }
 
 QStringList tableColumns(sql::Connection &db, const QString &table)

@@ -1,6 +1,7 @@
 #include "forest/stores/central/CentralUnits.h"
 
 #include "forest/stores/central/CentralDialogs.h"
+#include "forest/stores/central/CentralMapRows.h"
 
 #include "forest/codelists/DotazF1.h"
 #include "platform/core/text/IniFile.h"
@@ -154,6 +155,9 @@ void TFU_DTB_LES::deleteUnitRows(qint64 kod, qint64 kodId, bool withLhcRow)
             setInfo(QStringLiteral("Mazání řádků LHC %1 v tabulce  %2").arg(kod).arg(t));
             m_db.execute(QStringLiteral("DELETE FROM %1 WHERE ").arg(t) + unitCondition(), unitParams(kod, kodId));
         }
+        // A unit that goes takes its map with it.
+        if (withLhcRow)
+            deleteUnitMap(m_db, kod, kodId);
     });
 }
 
@@ -220,6 +224,7 @@ bool TFU_DTB_LES::Button3Click()
                              unitCondition(),
                          p);
         }
+        renumberUnitMap(m_db, oldKod, oldId, dialog.kod(), dialog.kodId());
     });
     setInfo(QStringLiteral("Nastavuju přečíslované LHC "));
     nastavQuLHC(dialog.kod(), dialog.kodId());
