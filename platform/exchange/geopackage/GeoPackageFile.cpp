@@ -9,6 +9,9 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
+#include <QLocale>
+
+#include <cmath>
 #include <mutex>
 
 namespace pluvo::gpkg {
@@ -147,6 +150,50 @@ OGRGeometryH ToOgr(const TGeometry *geometry, GeometryKind kind)
         break;
     }
     return result;
+}
+
+// The kind two objects' values of one field share: whole numbers and reals
+// make reals, anything else beside another kind texts.
+FieldKind JoinKinds(FieldKind a, FieldKind b)
+{
+    if (a == b)
+        return a;
+    const auto numeric = [](FieldKind k) {
+        return k == FieldKind::Integer || k == FieldKind::Real;
+    };
+    if (numeric(a) && numeric(b))
+        return FieldKind::Real;
+    return FieldKind::Text;
+}
+
+// The kind a text value asks for: a whole number written as such, a real
+// number in C notation, else a text.
+FieldKind KindOfText(const QString &text)
+{
+    bool ok = false;
+    const qint64 whole = text.toLongLong(&ok);
+    if (ok && QString::number(whole) == text)
+        return FieldKind::Integer;
+    // Only a number in its shortest form: a text such as "2.50" or "1e5"
+    // would not read back as it was written.
+    const double real = text.toDouble(&ok);
+    if (ok && std::isfinite(real) && QString::number(real, 'g', QLocale::FloatingPointShortest) == text)
+        return FieldKind::Real;
+    return FieldKind::Text;
+}
+
+QVariant TextValue(const QString &text, FieldKind kind)
+{
+    if (text.isEmpty())
+        return QVariant();
+    switch (kind) {
+    case FieldKind::Integer:
+        return QVariant(text.toLongLong());
+    case FieldKind::Real:
+        return QVariant(text.toDouble());
+    default:
+        return QVariant(text);
+    }
 }
 
 // ---------------------------------------------------------------- writer

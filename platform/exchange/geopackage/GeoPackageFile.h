@@ -29,6 +29,15 @@ struct Field {
     FieldKind kind = FieldKind::Text;
 };
 
+// The kind two values of one field share: whole numbers and reals make
+// reals, any other two kinds texts.
+FieldKind JoinKinds(FieldKind a, FieldKind b);
+// The kind a text asks for: a whole number or a real number written in
+// its shortest form (so it reads back as written), else a text.
+FieldKind KindOfText(const QString &text);
+// The value of the text in a field of the kind; an empty text is NULL.
+QVariant TextValue(const QString &text, FieldKind kind);
+
 // What a layer holds: areas (multipolygons), lines (multilinestrings),
 // points, or rows without geometry (a table).
 enum class GeometryKind { None, Area, Line, Point };

@@ -11,9 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
-#include <cmath>
 #include <set>
 
 namespace pluvo {
@@ -98,50 +96,6 @@ gpkg::FieldKind gpkgKindOfValue(const TElement *value)
     return gpkg::FieldKind::Text;
 }
 
-// The kind two objects' values of one field share: whole numbers and reals
-// make reals, anything else beside another kind texts.
-gpkg::FieldKind gpkgJoinKinds(gpkg::FieldKind a, gpkg::FieldKind b)
-{
-    if (a == b)
-        return a;
-    const auto numeric = [](gpkg::FieldKind k) {
-        return k == gpkg::FieldKind::Integer || k == gpkg::FieldKind::Real;
-    };
-    if (numeric(a) && numeric(b))
-        return gpkg::FieldKind::Real;
-    return gpkg::FieldKind::Text;
-}
-
-// The kind a text value asks for: a whole number written as such, a real
-// number in C notation, else a text.
-gpkg::FieldKind gpkgKindOfText(const QString &text)
-{
-    bool ok = false;
-    const qint64 whole = text.toLongLong(&ok);
-    if (ok && QString::number(whole) == text)
-        return gpkg::FieldKind::Integer;
-    // Only a number in its shortest form: a text such as "2.50" or "1e5"
-    // would not read back as it was written.
-    const double real = text.toDouble(&ok);
-    if (ok && std::isfinite(real) && QString::number(real, 'g', QLocale::FloatingPointShortest) == text)
-        return gpkg::FieldKind::Real;
-    return gpkg::FieldKind::Text;
-}
-
-QVariant gpkgTextValue(const QString &text, gpkg::FieldKind kind)
-{
-    if (text.isEmpty())
-        return QVariant();
-    switch (kind) {
-    case gpkg::FieldKind::Integer:
-        return QVariant(text.toLongLong());
-    case gpkg::FieldKind::Real:
-        return QVariant(text.toDouble());
-    default:
-        return QVariant(text);
-    }
-}
-
 TDynamicProperties *gpkgPropertiesOf(TElement *object)
 {
     auto *withList = ElementAs<TPropertyGeometryElement>(object);
@@ -169,10 +123,9 @@ QVariant gpkgPropertyValue(TDynamicProperties *list, const QString &name, gpkg::
 
 } // namespace
 
-std::vector<TExportGPKGFile::Table> TExportGPKGFile::plan()
+std::vector<TExportGPKGFile::Table> TExportGPKGFile::plan(std::set<QString> &names)
 {
     std::vector<Table> tables;
-    std::set<QString> names;
     const TStringListElement *model = m_transferModel.get();
     const int items = model ? model->GetCount() : 0;
     for (size_t l = 0; l < m_layers.size(); ++l) {
@@ -238,8 +191,8 @@ std::vector<TExportGPKGFile::Table> TExportGPKGFile::plan()
                             text = object->GetPropertyStringByName(source);
                         if (text.isEmpty())
                             continue;
-                        const gpkg::FieldKind kind = gpkgKindOfText(text);
-                        table.fields[f].kind = seen[f] ? gpkgJoinKinds(table.fields[f].kind, kind) : kind;
+                        const gpkg::FieldKind kind = gpkg::KindOfText(text);
+                        table.fields[f].kind = seen[f] ? gpkg::JoinKinds(table.fields[f].kind, kind) : kind;
                         seen[f] = true;
                     }
                 }
@@ -265,7 +218,7 @@ std::vector<TExportGPKGFile::Table> TExportGPKGFile::plan()
                             table.fields.push_back({name, kind});
                             table.sources.push_back(name);
                         } else {
-                            it->kind = gpkgJoinKinds(it->kind, kind);
+                            it->kind = gpkg::JoinKinds(it->kind, kind);
                         }
                     }
                 }
@@ -293,7 +246,8 @@ void TExportGPKGFile::DoIt()
         refuse(QStringLiteral("chybí jméno souboru pro export."));
         return;
     }
-    std::vector<Table> tables = plan();
+    std::set<QString> taken;
+    std::vector<Table> tables = plan(taken);
     if (tables.empty()) {
         refuse(QStringLiteral("vrstva pro export není definována nebo je prázdná."));
         return;
@@ -321,7 +275,14 @@ void TExportGPKGFile::DoIt()
         total += int(table.objects.size());
     StartProgress(m_comment, 0, total);
     SetProgressText(QStringLiteral("Export do souboru ") + target);
-    const bool written = write(work, tables);
+    bool written = false;
+    {
+        gpkg::Writer writer;
+        int done = 0;
+        written = writer.Create(work) && writeTables(writer, tables, done) && writer.Close();
+        if (!written && m_errorText.isEmpty())
+            refuse(QStringLiteral("export selhal: ") + writer.Error());
+    }
     EndProgress();
     if (!written) {
         QFile::remove(work);
@@ -334,20 +295,26 @@ void TExportGPKGFile::DoIt()
     m_fileName = target;
 }
 
-bool TExportGPKGFile::write(const QString &path, std::vector<Table> &tables)
+bool TExportGPKGFile::WriteLayers(gpkg::Writer &writer, std::set<QString> &taken)
 {
-    gpkg::Writer writer;
-    auto failed = [&] {
-        refuse(QStringLiteral("export selhal: ") + writer.Error());
-        return false;
-    };
-    if (!writer.Create(path))
-        return failed();
+    if (m_comment.isEmpty())
+        m_comment = QStringLiteral("Export GeoPackage");
+    m_errorText.clear();
+    std::vector<Table> tables = plan(taken);
     int done = 0;
+    if (writeTables(writer, tables, done))
+        return true;
+    if (m_errorText.isEmpty())
+        refuse(QStringLiteral("export selhal: ") + writer.Error());
+    return false;
+}
+
+bool TExportGPKGFile::writeTables(gpkg::Writer &writer, std::vector<Table> &tables, int &done)
+{
     std::vector<QVariant> values;
     for (Table &table : tables) {
         if (!writer.AddLayer(table.name, table.kind, table.fields))
-            return failed();
+            return false;
         int recNo = 0;
         for (int index : table.objects) {
             if (done % 256 == 0) {
@@ -383,15 +350,13 @@ bool TExportGPKGFile::write(const QString &path, std::vector<Table> &tables)
                     else
                         text = object->GetPropertyStringByName(source);
                 }
-                values.push_back(gpkgTextValue(text, kind));
+                values.push_back(gpkg::TextValue(text, kind));
             }
             if (!writer.AddFeature(gpkg::ToOgr(object->Geometry(), table.kind), values))
-                return failed();
+                return false;
             ++m_featureCount;
         }
     }
-    if (!writer.Close())
-        return failed();
     return true;
 }
 

@@ -22,9 +22,14 @@
 #include "platform/core/tools/t_Tool.h"
 #include "platform/core/values/e_ListElements.h"
 
+#include <set>
 #include <vector>
 
 namespace pluvo {
+
+namespace gpkg {
+class Writer;
+}
 
 class TExportGPKGFile : public TTool {
     PLUVO_CLASS(TExportGPKGFile, TTool)
@@ -53,12 +58,17 @@ public:
 
     void DoIt() override;
 
+    // Writes the layers' tables into a file another export writes (beside
+    // its own tables), named apart from the names in `taken` (lower case;
+    // the names written are added); false with the message shown.
+    bool WriteLayers(gpkg::Writer &writer, std::set<QString> &taken);
+
 private:
     struct Table;
     // The tables the layers give, with their fields; the protocol line for
     // an empty layer.
-    std::vector<Table> plan();
-    bool write(const QString &path, std::vector<Table> &tables);
+    std::vector<Table> plan(std::set<QString> &taken);
+    bool writeTables(gpkg::Writer &writer, std::vector<Table> &tables, int &done);
     void refuse(const QString &why);
 
     QString m_fileName;
