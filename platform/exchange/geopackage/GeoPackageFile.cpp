@@ -3,6 +3,11 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/shapes/e_MultiPolyLine.h"
+#include "platform/port/bde/paradox/FileSetJournal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cpl_error.h>
 #include <gdal.h>
@@ -10,6 +15,7 @@
 #include <ogr_srs_api.h>
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <mutex>
@@ -166,9 +172,7 @@ FieldKind JoinKinds(FieldKind a, FieldKind b)
     return FieldKind::Text;
 }
 
-// The kind a text value asks for: a whole number written as such, a real
-// number in C notation, else a text.
-FieldKind KindOfText(const QString &text)
+FieldKind KindOfText(const QString &text, bool decimals)
 {
     bool ok = false;
     const qint64 whole = text.toLongLong(&ok);
@@ -178,6 +182,11 @@ FieldKind KindOfText(const QString &text)
     // would not read back as it was written.
     const double real = text.toDouble(&ok);
     if (ok && std::isfinite(real) && QString::number(real, 'g', QLocale::FloatingPointShortest) == text)
+        return FieldKind::Real;
+    // A plain decimal form: a sign, a whole part without a leading zero
+    // (but "0"), a point and digits.
+    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)\\.[0-9]+$"));
+    if (decimals && ok && std::isfinite(real) && plain.match(text).hasMatch())
         return FieldKind::Real;
     return FieldKind::Text;
 }
@@ -194,6 +203,39 @@ QVariant TextValue(const QString &text, FieldKind kind)
     default:
         return QVariant(text);
     }
+}
+
+void DestroyGeometry(OGRGeometryH geometry)
+{
+    if (geometry)
+        OGR_G_DestroyGeometry(geometry);
+}
+
+OGRGeometryH OutlineOf(const std::vector<const TGeometry *> &areas, bool &unioned)
+{
+    unioned = true;
+    OGRGeometryH all = nullptr;
+    for (const TGeometry *area : areas) {
+        OGRGeometryH multi = ToOgr(area, GeometryKind::Area);
+        if (!multi)
+            continue;
+        if (!all)
+            all = OGR_G_CreateGeometry(wkbMultiPolygon);
+        for (int i = 0; i < OGR_G_GetGeometryCount(multi); ++i)
+            OGR_G_AddGeometry(all, OGR_G_GetGeometryRef(multi, i));
+        OGR_G_DestroyGeometry(multi);
+    }
+    if (!all)
+        return nullptr;
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    OGRGeometryH outline = OGR_G_UnionCascaded(all);
+    CPLPopErrorHandler();
+    if (!outline) {
+        unioned = false;
+        return all;
+    }
+    OGR_G_DestroyGeometry(all);
+    return OGR_G_ForceToMultiPolygon(outline);
 }
 
 // ---------------------------------------------------------------- writer
@@ -342,6 +384,44 @@ bool Writer::Close()
     if (ok && CPLGetLastErrorType() >= CE_Failure)
         ok = fail(QStringLiteral("soubor %1 nelze dokončit").arg(m_path));
     return ok;
+}
+
+QString WriteWhole(const QString &target, const std::function<bool(Writer &, QString &error)> &fill, QString &error)
+{
+    QString path = target;
+    if (QFileInfo(path).suffix().compare(QStringLiteral("gpkg"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".gpkg");
+    const QFileInfo info(path);
+    const QString folder = info.path();
+    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+        error = QStringLiteral("nelze vytvořit složku %1.").arg(folder);
+        return QString();
+    }
+    if (info.isDir()) {
+        error = QStringLiteral("soubor %1 nelze nahradit, je to složka.").arg(path);
+        return QString();
+    }
+    // Written under a work name beside the target and put in its place
+    // when whole; a run a killed program left half done is undone first.
+    bde::FileSetJournal save(folder);
+    const QString work = save.Staged(path);
+    QFile::remove(work);
+    bool written = false;
+    {
+        Writer writer;
+        written = writer.Create(work) && fill(writer, error) && writer.Close();
+        if (!written && error.isEmpty())
+            error = QStringLiteral("export selhal: ") + writer.Error();
+    }
+    if (!written) {
+        QFile::remove(work);
+        return QString();
+    }
+    if (!save.Commit()) {
+        error = QStringLiteral("soubor %1 nelze nahradit: %2").arg(path, save.Error());
+        return QString();
+    }
+    return path;
 }
 
 } // namespace pluvo::gpkg

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 // OGR's handles, without its headers.
@@ -32,9 +33,11 @@ struct Field {
 // The kind two values of one field share: whole numbers and reals make
 // reals, any other two kinds texts.
 FieldKind JoinKinds(FieldKind a, FieldKind b);
-// The kind a text asks for: a whole number or a real number written in
-// its shortest form (so it reads back as written), else a text.
-FieldKind KindOfText(const QString &text);
+// The kind a text asks for: a whole number written as such, a real number
+// in its shortest form (so that it reads back as written) or, with
+// `decimals`, in any plain decimal form ("0.9400", as a number of fixed
+// decimals is written), else a text.
+FieldKind KindOfText(const QString &text, bool decimals = false);
 // The value of the text in a field of the kind; an empty text is NULL.
 QVariant TextValue(const QString &text, FieldKind kind);
 
@@ -52,6 +55,14 @@ GeometryKind KindOf(const TGeometry *geometry);
 // their direction. None when the geometry is not of the kind or has no
 // vertex. The caller owns it.
 OGRGeometryH ToOgr(const TGeometry *geometry, GeometryKind kind);
+
+// Frees an OGR geometry never handed to a writer.
+void DestroyGeometry(OGRGeometryH geometry);
+
+// The outline of the areas: their union as a multipolygon (the caller
+// owns it); none without an area. When the union cannot be made (areas
+// that are no valid polygons) the parts themselves, and `unioned` false.
+OGRGeometryH OutlineOf(const std::vector<const TGeometry *> &areas, bool &unioned);
 
 class Writer {
 public:
@@ -85,6 +96,14 @@ private:
     QString m_error;
     bool m_inTransaction = false;
 };
+
+// Writes a new GeoPackage at the target (".gpkg" added when it has another
+// ending): `fill` writes the layers into a work file beside the target,
+// which replaces the target only when whole; a failed or killed write
+// leaves the old file. The path written, or empty with the cause in
+// `error` (a failure of `fill` gives the writer's error unless `fill` set
+// one).
+QString WriteWhole(const QString &target, const std::function<bool(Writer &, QString &error)> &fill, QString &error);
 
 // GDAL's last error message, for the Czech texts that name the cause.
 QString LastGdalError();

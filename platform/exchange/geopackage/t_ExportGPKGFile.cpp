@@ -5,12 +5,8 @@
 #include "platform/exchange/geopackage/GeoPackageFile.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
-#include "platform/port/bde/paradox/FileSetJournal.h"
 #include "platform/port/ui/Host.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <set>
 
@@ -252,47 +248,27 @@ void TExportGPKGFile::DoIt()
         refuse(QStringLiteral("vrstva pro export není definována nebo je prázdná."));
         return;
     }
-    QString target = m_fileName;
-    if (QFileInfo(target).suffix().compare(QStringLiteral("gpkg"), Qt::CaseInsensitive) != 0)
-        target += QStringLiteral(".gpkg");
-    const QFileInfo info(target);
-    const QString folder = info.path();
-    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-        refuse(QStringLiteral("nelze vytvořit složku %1.").arg(folder));
-        return;
-    }
-    if (info.isDir()) {
-        refuse(QStringLiteral("soubor %1 nelze nahradit, je to složka.").arg(target));
-        return;
-    }
-    // Written under a work name beside the target and put in its place
-    // when whole; a run a killed program left half done is undone first.
-    bde::FileSetJournal save(folder);
-    const QString work = save.Staged(target);
-    QFile::remove(work);
     int total = 0;
     for (const Table &table : tables)
         total += int(table.objects.size());
     StartProgress(m_comment, 0, total);
-    SetProgressText(QStringLiteral("Export do souboru ") + target);
-    bool written = false;
-    {
-        gpkg::Writer writer;
-        int done = 0;
-        written = writer.Create(work) && writeTables(writer, tables, done) && writer.Close();
-        if (!written && m_errorText.isEmpty())
-            refuse(QStringLiteral("export selhal: ") + writer.Error());
-    }
+    SetProgressText(QStringLiteral("Export do souboru ") + m_fileName);
+    QString error;
+    const QString written = gpkg::WriteWhole(
+        m_fileName,
+        [&](gpkg::Writer &writer, QString &) {
+            int done = 0;
+            return writeTables(writer, tables, done);
+        },
+        error);
     EndProgress();
-    if (!written) {
-        QFile::remove(work);
+    if (written.isEmpty()) {
+        // A failure inside the tables was said already.
+        if (m_errorText.isEmpty())
+            refuse(error);
         return;
     }
-    if (!save.Commit()) {
-        refuse(QStringLiteral("soubor %1 nelze nahradit: %2").arg(target, save.Error()));
-        return;
-    }
-    m_fileName = target;
+    m_fileName = written;
 }
 
 bool TExportGPKGFile::WriteLayers(gpkg::Writer &writer, std::set<QString> &taken)
