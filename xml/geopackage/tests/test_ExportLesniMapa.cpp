@@ -15,13 +15,17 @@
 #include "forest/unit/e_LesniCelek.h"
 #include "gis/forest-editing/unit-tools/tests/SampleUnitMap.h"
 #include "gis/models/forest/e_ForestUnits.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/exchange/geopackage/GeoPackageRegistration.h"
 #include "xml/geopackage/GeoPackageMapRegistration.h"
 #include "xml/geopackage/t_ExportLesniMapaGPKG.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
+#include <functional>
+#include <map>
 
 using namespace pluvo;
 using namespace pluvo::gpkg::test;
@@ -42,6 +46,24 @@ QString lesniMapaShown(const QString &text, LesniMapaKind kind)
         return QString::number(qint64(v));
     const QString shortest = QString::number(v, 'g', QLocale::FloatingPointShortest);
     return shortest.contains(u'.') || shortest.contains(u'e') ? shortest : shortest + QStringLiteral(".0");
+}
+
+// Every stand group of the map model, in tree order.
+std::vector<Tgis_PorostniSkupina *> lesniMapaGroupsOf(TElement &model)
+{
+    std::vector<Tgis_PorostniSkupina *> out;
+    std::function<void(TElement *)> walk = [&](TElement *e) {
+        if (auto *g = ElementAs<Tgis_PorostniSkupina>(e)) {
+            out.push_back(g);
+            return;
+        }
+        if (auto *entity = ElementAs<TEntity>(e))
+            for (TElement *child : entity->Children())
+                if (child && !child->Is<TGeometry>())
+                    walk(child);
+    };
+    walk(&model);
+    return out;
 }
 
 class LesniMapaExport : public GeoPackageWorldTest {
@@ -133,4 +155,98 @@ TEST_F(LesniMapaExport, EveryStandGroupCarriesThePlansValues)
     // Each group has its map area, which is the map's to the millimetre.
     EXPECT_EQ(disagreements, 0) << protocol().join(u'\n').toStdString();
     EXPECT_EQ(readBack(file, QStringLiteral("select count(*) from skupiny where geom is null")), QStringList{"0"});
+}
+
+TEST_F(LesniMapaExport, StandsAndCompartmentsAreTheOutlinesOfTheirGroups)
+{
+    const QString file = exportSample(QStringLiteral("Vzor.gpkg"));
+    // The map's own areas summed per stand and per compartment.
+    std::map<QString, double> stands, compartments;
+    for (Tgis_PorostniSkupina *group : lesniMapaGroupsOf(*sample.model)) {
+        auto *geometry = ElementAs<TAreaElement>(group->Geometry());
+        const double area = geometry ? geometry->GetArea() : 0;
+        stands[group->Get_Oddeleni()->GetName() + group->Get_Dilec()->GetName() + group->Get_Porost()->GetName()] += area;
+        compartments[group->Get_Oddeleni()->GetName()] += area;
+    }
+    struct Case {
+        const char *table;
+        const char *key;
+        std::map<QString, double> *expected;
+    };
+    for (const Case &c : {Case{"porosty", "OZNACENI", &stands}, Case{"oddeleni", "ODD", &compartments}}) {
+        SCOPED_TRACE(c.table);
+        // OGR's own area of each outline.
+        const RunResult r = runProgram(
+            QStringLiteral("ogrinfo"),
+            {QStringLiteral("-q"), QStringLiteral("-dialect"), QStringLiteral("OGRSQL"), QStringLiteral("-sql"),
+             QStringLiteral("SELECT %1, OGR_GEOM_AREA FROM %2").arg(QLatin1String(c.key), QLatin1String(c.table)), file});
+        ASSERT_EQ(r.code, 0) << r.out.toStdString();
+        std::map<QString, double> read;
+        QString key;
+        for (const QString &line : r.out.split(u'\n')) {
+            const QString t = line.trimmed();
+            if (t.startsWith(QLatin1String(c.key) + u' '))
+                key = t.section(u'=', 1).trimmed();
+            else if (t.startsWith(QStringLiteral("OGR_GEOM_AREA")))
+                read[key] = t.section(u'=', 1).trimmed().toDouble();
+        }
+        ASSERT_EQ(read.size(), c.expected->size()) << r.out.left(3000).toStdString();
+        for (const auto &[name, area] : *c.expected)
+            EXPECT_NEAR(read[name], area, 0.01) << name.toStdString();
+    }
+    // Storeys and species keyed to their groups, as many as the plan has.
+    EXPECT_EQ(readBack(file, QStringLiteral("select count(*) from etaze where OZNACENI = '1B2 2'")), QStringList{"1"});
+    EXPECT_EQ(readBack(file, QStringLiteral("select DR_ZKR, ZAST from dreviny where OZNACENI = '1A1 1' order by fid")),
+              (QStringList{"SM|70", "BK|20", "JD|10"}));
+    EXPECT_EQ(readBack(file, QStringLiteral("select count(*) from skupiny s where not exists (select 1 from etaze e "
+                                            "where e.OZNACENI = s.OZNACENI) and DRUH = 'PSK'")),
+              QStringList{"0"});
+}
+
+TEST_F(LesniMapaExport, OtherProgramsReadTheLayersInTheNationalGrid)
+{
+    const QString file = exportSample(QStringLiteral("Vzor.gpkg"));
+    const RunResult info = runProgram(QStringLiteral("ogrinfo"), {QStringLiteral("-so"), QStringLiteral("-al"), file});
+    ASSERT_EQ(info.code, 0) << info.out.toStdString();
+    for (const char *layer : {"skupiny", "porosty", "oddeleni", "etaze", "dreviny", "SkupinyLinie"})
+        EXPECT_TRUE(info.out.contains(QStringLiteral("Layer name: %1\n").arg(QLatin1String(layer)))) << layer;
+    EXPECT_EQ(info.out.count(QStringLiteral("ID[\"EPSG\",5514]]\nData axis")), 4) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("DREVINY: String"))) << info.out.toStdString();
+    EXPECT_EQ(readBack(file, QStringLiteral("pragma integrity_check")), QStringList{"ok"});
+    // A shapefile holds all but the long names and the tables without maps.
+    const RunResult shp = runProgram(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("ESRI Shapefile"),
+                                                                 path(QStringLiteral("shp")), file});
+    EXPECT_EQ(shp.code, 0) << shp.out.toStdString();
+    for (const char *name : {"skupiny.shp", "porosty.shp", "oddeleni.shp", "SkupinyLinie.shp", "skupiny.prj"})
+        EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("shp/") + QLatin1String(name)))) << name;
+}
+
+TEST_F(LesniMapaExport, MapAndPlanDisagreeingIsOneProtocolLineEach)
+{
+    std::vector<Tgis_PorostniSkupina *> groups = lesniMapaGroupsOf(*sample.model);
+    auto find = [&](const QString &designation) -> Tgis_PorostniSkupina * {
+        for (Tgis_PorostniSkupina *g : groups)
+            if (g->Get_Oddeleni()->GetName() + g->Get_Dilec()->GetName() + g->Get_Porost()->GetName() + u' ' +
+                    g->GetName() ==
+                designation)
+                return g;
+        return nullptr;
+    };
+    Tgis_PorostniSkupina *renamed = find(QStringLiteral("1A1 1"));
+    Tgis_PorostniSkupina *bare = find(QStringLiteral("1A2 1"));
+    ASSERT_TRUE(renamed && bare);
+    // A map area whose group the plan does not have, the plan's group left
+    // without an area; a group whose area is gone.
+    renamed->SetName(QStringLiteral("7"));
+    bare->SetGeometry(nullptr);
+    const QString file = exportSample(QStringLiteral("Vzor.gpkg"));
+    EXPECT_EQ(disagreements, 3);
+    const QString lines = protocol().join(u'\n');
+    for (const char *line : {"Lesní mapa do GeoPackage: skupina 1A1 1 je v plánu, ale nemá plochu v mapě.",
+                             "Lesní mapa do GeoPackage: skupina 1A2 1 je v plánu, ale nemá plochu v mapě.",
+                             "Lesní mapa do GeoPackage: plocha 1A1 7 mapy nemá v plánu skupinu."})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\n" << lines.toStdString();
+    EXPECT_EQ(readBack(file, QStringLiteral("select OZNACENI, VEK, geom is null from skupiny where OZNACENI in "
+                                            "('1A1 1', '1A2 1', '1A1 7') order by OZNACENI")),
+              (QStringList{"1A1 1|59|1", "1A1 7|NULL|0", "1A2 1|75|1"}));
 }
