@@ -5,19 +5,13 @@
 // reader (python3's sqlite3 with a WKB decoder of its own) that prints a
 // file's layers, fields and geometries as text.
 
+#include "platform/exchange/geopackage/tests/GeoPackageReader.h"
 #include "platform/geometry/testing/GeometryTestSupport.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 
 namespace pluvo::gpkg::test {
-
-// The output and exit code of a program run to its end.
-struct RunResult {
-    int code = -1;
-    QString out;
-};
-RunResult runProgram(const QString &program, const QStringList &arguments);
 
 class GeoPackageWorldTest : public pluvo::test::GeometryWorldTest {
 protected:
@@ -29,12 +23,7 @@ protected:
     // The file ogr2ogr makes from a text fixture with the extra arguments;
     // its path.
     QString ogr2ogr(const QString &name, const QString &source, const QStringList &arguments);
-    // The independent reader: with no query, every layer of the file as
-    //   layer NAME srs=ID type=TYPE
-    //   field=value|field=value|...|WKT
-    // (NULL for a null value, reals as python's repr); with a query, its
-    // rows, values separated by "|".
-    QStringList readBack(const QString &file, const QString &query = QString());
+    QStringList readBack(const QString &file, const QString &query = QString()) { return readGeoPackage(file, query); }
 
     QTemporaryDir dir;
 };
