@@ -123,6 +123,18 @@ QString gpkgProposedFile(const QString &name)
 
 const QString kGpkgFilter = QStringLiteral("GeoPackage (*.gpkg)|*.gpkg");
 
+// Runs the export; false when it failed (it said why). The file written
+// is a protocol line.
+template <typename Export> bool gpkgRun(Export &e, const QString &caption, const QString &file)
+{
+    e.SetFileName(file);
+    e.DoIt();
+    if (!e.ErrorText().isEmpty())
+        return false;
+    e.PostTextMsg(tm_AddToProtocol, caption + QStringLiteral(": ") + QDir::toNativeSeparators(e.FileName()));
+    return true;
+}
+
 } // namespace
 
 PLUVO_DEFINE_CLASS(TExportVrstevGPKG, TTool, "GeoPackageWork")
@@ -157,11 +169,8 @@ void TExportVrstevGPKG::DoIt()
     for (const auto &[name, layer] : gpkgProjectLayers())
         if (chosen.contains(name))
             e.SetNextLayer(layer);
-    e.SetFileName(file);
-    e.DoIt();
-    if (!e.ErrorText().isEmpty())
+    if (!gpkgRun(e, caption, file))
         return;
-    PostTextMsg(tm_AddToProtocol, caption + QStringLiteral(": ") + QDir::toNativeSeparators(e.FileName()));
     port::host().showMessage(QStringLiteral("%1: zapsáno vrstev %2 (prvků %3) do souboru %4.")
                                  .arg(caption)
                                  .arg(e.LayerCount())
@@ -288,11 +297,8 @@ void TLesniMapaDoGPKG::DoIt()
         if (kind == gpkg::GeometryKind::Line || kind == gpkg::GeometryKind::Point)
             e.SetNextLayer(layer);
     }
-    e.SetFileName(file);
-    e.DoIt();
-    if (!e.ErrorText().isEmpty())
+    if (!gpkgRun(e, caption, file))
         return;
-    PostTextMsg(tm_AddToProtocol, caption + QStringLiteral(": ") + QDir::toNativeSeparators(e.FileName()));
     port::host().showMessage(QStringLiteral("%1: zapsán soubor %2%3.")
                                  .arg(caption, QDir::toNativeSeparators(e.FileName()),
                                       e.Disagreements() > 0

@@ -16,7 +16,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
 namespace pluvo::test {
@@ -208,6 +210,31 @@ TEST_F(GeoPackageWork, FailuresAreOneCzechMessageAndCancelNone)
             host.chosenFiles = {c.chosen};
         trigger(c.action);
         EXPECT_EQ(host.messages(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    }
+}
+
+} // namespace pluvo::test
+
+namespace pluvo::test {
+
+// The list as a person sees it: every layer with its box, the buttons
+// "OK" and "Storno". VOREM_GPKG_PICTURE=<file.png> keeps the picture.
+TEST_F(GeoPackageWork, TheLayerListShowsEveryLayerWithItsBox)
+{
+    vorem::shell::LayerChoiceDialog dialog(QStringLiteral("Export vrstev do GeoPackage"),
+                                           {QStringLiteral("Plochy"), QStringLiteral("Linie"), QStringLiteral("Body")});
+    dialog.show();
+    QApplication::processEvents();
+    const QImage picture = dialog.grab().toImage();
+    EXPECT_GT(picture.width(), 200);
+    EXPECT_EQ(dialog.Chosen(), (QStringList{"Plochy", "Linie", "Body"}));
+    QStringList buttons;
+    for (const QPushButton *b : dialog.findChildren<QPushButton *>())
+        buttons << b->text();
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"OK", "Storno"}));
+    if (const QString keep = qEnvironmentVariable("VOREM_GPKG_PICTURE"); !keep.isEmpty()) {
+        EXPECT_TRUE(picture.save(keep));
     }
 }
 

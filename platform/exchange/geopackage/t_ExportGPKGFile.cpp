@@ -92,6 +92,18 @@ gpkg::FieldKind gpkgKindOfValue(const TElement *value)
     return gpkg::FieldKind::Text;
 }
 
+// The text of a transfer model's source for the object, the recNo-th of
+// its table: its number ("RecNo"), a property of its geometry ("G_" and
+// the name) or a property of its own.
+QString gpkgSourceText(const TGeometryElement &object, const QString &source, int recNo)
+{
+    if (source.compare(QStringLiteral("RecNo"), Qt::CaseInsensitive) == 0)
+        return QString::number(recNo);
+    if (source.startsWith(QStringLiteral("G_"), Qt::CaseInsensitive))
+        return object.Geometry()->GetPropertyStringByName(source.mid(2));
+    return object.GetPropertyStringByName(source);
+}
+
 TDynamicProperties *gpkgPropertiesOf(TElement *object)
 {
     auto *withList = ElementAs<TPropertyGeometryElement>(object);
@@ -177,14 +189,7 @@ std::vector<TExportGPKGFile::Table> TExportGPKGFile::plan(std::set<QString> &nam
                     ++recNo;
                     auto *object = static_cast<TGeometryElement *>(children[size_t(index)]);
                     for (size_t f = 0; f < table.fields.size(); ++f) {
-                        const QString &source = table.sources[f];
-                        QString text;
-                        if (source.compare(QStringLiteral("RecNo"), Qt::CaseInsensitive) == 0)
-                            text = QString::number(recNo);
-                        else if (source.startsWith(QStringLiteral("G_"), Qt::CaseInsensitive))
-                            text = object->Geometry()->GetPropertyStringByName(source.mid(2));
-                        else
-                            text = object->GetPropertyStringByName(source);
+                        const QString text = gpkgSourceText(*object, table.sources[f], recNo);
                         if (text.isEmpty())
                             continue;
                         const gpkg::FieldKind kind = gpkg::KindOfText(text);
@@ -317,16 +322,10 @@ bool TExportGPKGFile::writeTables(gpkg::Writer &writer, std::vector<Table> &tabl
                     values.push_back(gpkgPropertyValue(list, source, kind));
                     continue;
                 }
-                QString text;
-                if (m_transferModel && m_transferModel->GetCount() > 0) {
-                    if (source.compare(QStringLiteral("RecNo"), Qt::CaseInsensitive) == 0)
-                        text = QString::number(recNo);
-                    else if (source.startsWith(QStringLiteral("G_"), Qt::CaseInsensitive))
-                        text = object->Geometry()->GetPropertyStringByName(source.mid(2));
-                    else
-                        text = object->GetPropertyStringByName(source);
-                }
-                values.push_back(gpkg::TextValue(text, kind));
+                // An object without an attached list has no value of the
+                // list's fields.
+                const bool transfer = m_transferModel && m_transferModel->GetCount() > 0;
+                values.push_back(transfer ? gpkg::TextValue(gpkgSourceText(*object, source, recNo), kind) : QVariant());
             }
             if (!writer.AddFeature(gpkg::ToOgr(object->Geometry(), table.kind), values))
                 return false;

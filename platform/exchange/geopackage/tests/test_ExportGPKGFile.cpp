@@ -6,7 +6,13 @@
 
 #include "GeoPackageTestSupport.h"
 
+#include "platform/core/startup/CoreRegistration.h"
+#include "platform/core/testing/HelperProgram.h"
+#include "platform/exchange/geopackage/GeoPackageRegistration.h"
 #include "platform/exchange/geopackage/t_ExportGPKGFile.h"
+#include "platform/geometry/GeometryRegistration.h"
+#include "platform/port/bde/paradox/FileSetJournal.h"
+#include "platform/port/bde/paradox/WriteJournal.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
@@ -16,9 +22,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
 #include <memory>
+
+#include <csignal>
+#include <sys/wait.h>
 #include <variant>
 
 using namespace pluvo;
@@ -290,4 +301,93 @@ TEST_F(GeoPackageExport, NothingToWriteIsOneMessageAndNoFile)
         EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Export GeoPackage: ") + QString::fromUtf8(c.message)});
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
     }
+}
+
+namespace {
+
+// The helper: exports `count` areas to the target, killed by its own
+// write hook at the journal's step `killAt` (0: never, the test kills it
+// while GDAL writes the work file).
+int gpkgKilledExportMain(const QStringList &args)
+{
+    if (args.size() < 3)
+        return 2;
+    RegisterCoreClasses();
+    InitGeometryModule();
+    InitGeoPackageModule();
+    TGeometryElementCollection layer;
+    layer.SetName(QStringLiteral("vrstva"));
+    const int count = args[2].toInt();
+    for (int i = 0; i < count; ++i) {
+        auto *object = new TPropertyGeometryElement;
+        const double x = (i % 100) * 10.0, y = (i / 100) * 10.0;
+        object->SetGeometry(makeArea({{x, y}, {x, y + 8}, {x + 8, y + 8}, {x, y}}));
+        layer.AddAndUpdateRect(object);
+    }
+    int step = 0;
+    const int killAt = args[1].toInt();
+    bde::WriteJournal::setWriteHook([&] {
+        if (++step == killAt)
+            ::kill(::getpid(), SIGKILL);
+    });
+    TExportGPKGFile tool;
+    tool.SetLayer(&layer);
+    tool.SetFileName(args[0]);
+    tool.DoIt();
+    return tool.ErrorText().isEmpty() ? 0 : 1;
+}
+
+const pluvo::test::HelperProgram gpkgKiller("killed-gpkg-export", &gpkgKilledExportMain);
+
+} // namespace
+
+TEST_F(GeoPackageExport, KilledExportLeavesTheOldFileOrTheWholeNewOne)
+{
+    add(makeLine({{0, 0}, {1, 1}}));
+    tool->DoIt();
+    ASSERT_EQ(tool->ErrorText(), QString());
+    auto bytes = [&] {
+        QFile f(out());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QByteArray before = bytes();
+    const QString folder = path(QStringLiteral("out"));
+    constexpr int kAreas = 30000;
+    int killedRuns = 0;
+    // Killed while GDAL writes, then at each step of putting the file in place.
+    for (int killAt = 0; killAt < 20; ++killAt) {
+        SCOPED_TRACE(killAt);
+        const pid_t pid = gpkgKiller.start({out(), QString::number(killAt), QString::number(kAreas)});
+        ASSERT_GT(pid, 0);
+        if (killAt == 0) {
+            QElapsedTimer waited;
+            waited.start();
+            const QString work = QDir(folder).filePath(QStringLiteral("~new~vrstva.gpkg"));
+            while (QFileInfo(work).size() < 200000 && waited.elapsed() < 60000)
+                QThread::msleep(2);
+            ::kill(pid, SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        const bool killed = WIFSIGNALED(status);
+        // The next save of the folder finishes or undoes what was left.
+        { bde::FileSetJournal next(folder); }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"vrstva.gpkg"});
+        const QByteArray now = bytes();
+        if (now != before) {
+            EXPECT_EQ(readBack(out(), QStringLiteral("pragma integrity_check")), QStringList{"ok"});
+            EXPECT_EQ(readBack(out(), QStringLiteral("select count(*) from vrstva")), QStringList{QString::number(kAreas)});
+            EXPECT_TRUE(killed || killAt > 0);
+        }
+        if (!killed)
+            break;
+        ++killedRuns;
+        // The old file again for the next kill point.
+        QFile::remove(out());
+        tool->DoIt();
+        before = bytes();
+        ASSERT_FALSE(before.isEmpty());
+    }
+    // Killed while writing and at the steps of the replacement.
+    EXPECT_GE(killedRuns, 3);
 }

@@ -91,16 +91,22 @@ QStringList gpkgTestObjects(const TEntity &layer)
 
 class GeoPackageImport : public GeoPackageWorldTest {
 protected:
-    QStringList import(const QString &file, const QString &layerName = QString())
+    // Every layer of the file (or the one named) read into a new layer.
+    std::unique_ptr<TGeometryElementCollection> read(const QString &file, const QString &layerName = QString())
     {
         TGPKGImport tool;
         tool.SetFileName(file);
         tool.SetLayerName(layerName);
-        TGeometryElementCollection out;
-        tool.SetOutput(&out);
+        auto out = std::make_unique<TGeometryElementCollection>();
+        tool.SetOutput(out.get());
         tool.DoIt();
+        tool.SetOutput(nullptr);
         errorText = tool.ErrorText();
-        return gpkgTestObjects(out);
+        return out;
+    }
+    QStringList import(const QString &file, const QString &layerName = QString())
+    {
+        return gpkgTestObjects(*read(file, layerName));
     }
     QString errorText;
 };
@@ -171,14 +177,10 @@ TEST_F(GeoPackageImport, CurvesBecomeLinesOnTheArc)
     const QString file = ogr2ogr(QStringLiteral("oblouky.gpkg"), csv,
                                  {QStringLiteral("-oo"), QStringLiteral("KEEP_GEOM_COLUMNS=NO"), QStringLiteral("-a_srs"),
                                   QStringLiteral("EPSG:5514"), QStringLiteral("-nln"), QStringLiteral("oblouky")});
-    TGPKGImport tool;
-    tool.SetFileName(file);
-    TGeometryElementCollection out;
-    tool.SetOutput(&out);
-    tool.DoIt();
-    ASSERT_EQ(out.GetCount(), 2);
-    auto *arc = ElementAs<TPolyLineElement>(static_cast<TGeometryElement *>(out.Children()[0])->Geometry());
-    auto *disc = ElementAs<TAreaElement>(static_cast<TGeometryElement *>(out.Children()[1])->Geometry());
+    const std::unique_ptr<TGeometryElementCollection> out = read(file);
+    ASSERT_EQ(out->GetCount(), 2);
+    auto *arc = ElementAs<TPolyLineElement>(static_cast<TGeometryElement *>(out->Children()[0])->Geometry());
+    auto *disc = ElementAs<TAreaElement>(static_cast<TGeometryElement *>(out->Children()[1])->Geometry());
     ASSERT_TRUE(arc && disc);
     // Every vertex lies on the circle through the arc's points.
     for (const TPolyElement *poly : {static_cast<const TPolyElement *>(arc), static_cast<const TPolyElement *>(disc)}) {
@@ -212,13 +214,9 @@ TEST_F(GeoPackageImport, PhoneCoordinatesAreTransformedIntoTheNationalGrid)
     const QStringList rows = reference.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(rows.size(), 2);
     const QStringList first = rows[1].split(u',');
-    TGPKGImport tool;
-    tool.SetFileName(file);
-    TGeometryElementCollection out;
-    tool.SetOutput(&out);
-    tool.DoIt();
-    ASSERT_EQ(out.GetCount(), 2);
-    auto *point = ElementAs<TPointElement>(static_cast<TGeometryElement *>(out.Children()[0])->Geometry());
+    const std::unique_ptr<TGeometryElementCollection> out = read(file);
+    ASSERT_EQ(out->GetCount(), 2);
+    auto *point = ElementAs<TPointElement>(static_cast<TGeometryElement *>(out->Children()[0])->Geometry());
     ASSERT_TRUE(point);
     EXPECT_NEAR(point->GetX(), first[0].toDouble(), 1e-6);
     EXPECT_NEAR(point->GetY(), first[1].toDouble(), 1e-6);
