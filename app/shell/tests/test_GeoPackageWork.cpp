@@ -241,8 +241,9 @@ TEST_F(GeoPackageWork, TheLayerListShowsEveryLayerWithItsBox)
 } // namespace pluvo::test
 
 // fontconfig keeps a few bytes of its configuration that no call of its API
-// frees; the list's texts load it.
+// frees; the list's texts load it. Under X11 the platform's D-Bus
+// connection keeps a buffer the same way.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so";
 }

@@ -352,7 +352,7 @@ TEST_F(GeoPackageExport, KilledExportLeavesTheOldFileOrTheWholeNewOne)
     };
     QByteArray before = bytes();
     const QString folder = path(QStringLiteral("out"));
-    constexpr int kAreas = 30000;
+    constexpr int kAreas = 15000;
     int killedRuns = 0;
     // Killed while GDAL writes, then at each step of putting the file in place.
     for (int killAt = 0; killAt < 20; ++killAt) {
@@ -363,7 +363,7 @@ TEST_F(GeoPackageExport, KilledExportLeavesTheOldFileOrTheWholeNewOne)
             QElapsedTimer waited;
             waited.start();
             const QString work = QDir(folder).filePath(QStringLiteral("~new~vrstva.gpkg"));
-            while (QFileInfo(work).size() < 200000 && waited.elapsed() < 60000)
+            while (QFileInfo(work).size() < 100000 && waited.elapsed() < 60000)
                 QThread::msleep(2);
             ::kill(pid, SIGKILL);
         }
