@@ -1,7 +1,8 @@
 #pragma once
 
 // GeoPackage files through GDAL/OGR's C API: a writer that makes a new file
-// layer by layer in one transaction, in the national grid (EPSG:5514), and
+// layer by layer, each layer in one transaction, in the national grid
+// (EPSG:5514), and
 // the conversions between the system's geometries and OGR's. Everything
 // that goes wrong ends in one Czech text (Error), never in an exception.
 
@@ -11,8 +12,7 @@
 #include <functional>
 #include <vector>
 
-// OGR's handles, without its headers.
-typedef void *OGRGeometryH;
+#include <ogr_api.h>
 
 namespace pluvo {
 
