@@ -8,6 +8,7 @@
 #include "platform/port/ui/Host.h"
 
 
+#include <algorithm>
 #include <set>
 
 namespace pluvo {
@@ -62,6 +63,8 @@ struct TExportGPKGFile::Table {
     // property of the geometry (transfer model), or the attached
     // property of that name.
     std::vector<QString> sources;
+    // Whether the field is a code the objects' class publishes.
+    std::vector<bool> published;
 };
 
 namespace {
@@ -201,6 +204,20 @@ std::vector<TExportGPKGFile::Table> TExportGPKGFile::plan(std::set<QString> &nam
                     if (!seen[f])
                         table.fields[f].kind = gpkg::FieldKind::Text;
             } else {
+                // The codes of the map objects of the exchange formats
+                // (number, kind, colour, symbol) when their class publishes
+                // them.
+                for (const char *code : {"Cislo", "Druh", "Barva", "Znacka"}) {
+                    const QString name = QString::fromLatin1(code);
+                    const bool carried = std::any_of(table.objects.begin(), table.objects.end(), [&](int index) {
+                        return children[size_t(index)]->classInfo().property(name) != nullptr;
+                    });
+                    if (carried) {
+                        table.fields.push_back({name, gpkg::FieldKind::Integer});
+                        table.sources.push_back(name);
+                    }
+                }
+                table.published.assign(table.fields.size(), true);
                 // The attached properties of the objects, in the order of
                 // first appearance; one name in any letter case is one field.
                 for (int index : table.objects) {
@@ -218,7 +235,8 @@ std::vector<TExportGPKGFile::Table> TExportGPKGFile::plan(std::set<QString> &nam
                         if (it == table.fields.end()) {
                             table.fields.push_back({name, kind});
                             table.sources.push_back(name);
-                        } else {
+                            table.published.push_back(false);
+                        } else if (!table.published[size_t(it - table.fields.begin())]) {
                             it->kind = gpkg::JoinKinds(it->kind, kind);
                         }
                     }
@@ -318,6 +336,13 @@ bool TExportGPKGFile::writeTables(gpkg::Writer &writer, std::vector<Table> &tabl
             for (size_t f = 0; f < table.fields.size(); ++f) {
                 const QString &source = table.sources[f];
                 const gpkg::FieldKind kind = table.fields[f].kind;
+                const bool code = f < table.published.size() && table.published[f];
+                if (code) {
+                    values.push_back(object->classInfo().property(source)
+                                         ? gpkg::TextValue(object->GetPropertyStringByName(source), kind)
+                                         : QVariant());
+                    continue;
+                }
                 if (list) {
                     values.push_back(gpkgPropertyValue(list, source, kind));
                     continue;

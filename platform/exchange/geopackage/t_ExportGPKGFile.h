@@ -7,8 +7,10 @@
 // points; a layer holding several kinds gives a table per kind ("_plochy",
 // "_linie", "_body" after the name), an empty layer none (a protocol line
 // says so). Fields keep their full names and types: without a transfer
-// model they are the objects' attached properties (whole numbers, reals
-// with every digit, Booleans, texts in UTF-8); with one, each item maps a
+// model they are the codes the objects' class publishes (Cislo, Druh,
+// Barva, Znacka of the exchange formats' map objects, as whole numbers) and
+// the objects' attached properties (whole numbers, reals with every digit,
+// Booleans, texts in UTF-8); with one, each item maps a
 // source ("RecNo", "G_" and a property of the geometry, or a property of
 // the object) to a field whose type its values decide. An empty value is
 // written as NULL.

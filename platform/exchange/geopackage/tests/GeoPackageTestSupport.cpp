@@ -1,6 +1,7 @@
 #include "GeoPackageTestSupport.h"
 
 #include "platform/core/world/t_OldMainTool.h"
+#include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/geopackage/GeoPackageRegistration.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@ void GeoPackageWorldTest::SetUp()
 {
     GeometryWorldTest::SetUp();
     static const bool registered = [] {
+        InitExchangeModule();
         InitGeoPackageModule();
         return true;
     }();

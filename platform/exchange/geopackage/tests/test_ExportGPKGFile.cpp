@@ -8,6 +8,7 @@
 
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/core/testing/HelperProgram.h"
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/geopackage/GeoPackageRegistration.h"
 #include "platform/exchange/geopackage/t_ExportGPKGFile.h"
 #include "platform/geometry/GeometryRegistration.h"
@@ -180,6 +181,26 @@ TEST_F(GeoPackageExport, FieldsKeepFullNamesTypesEveryDigitUtf8AndNull)
     EXPECT_TRUE(info.out.contains(QStringLiteral("PocetCastiTezby (Integer64) = 12"))) << info.out.toStdString();
     EXPECT_TRUE(info.out.contains(QStringLiteral("Vymera (Real) = 123456789012.5"))) << info.out.toStdString();
     EXPECT_TRUE(info.out.contains(QStringLiteral("Popis (String) = Žluťoučký kůň"))) << info.out.toStdString();
+}
+
+TEST_F(GeoPackageExport, MapObjectsOfTheExchangeFormatsKeepTheirCodes)
+{
+    auto topol = [&](int cislo, int druh, int barva) {
+        auto *e = new TTopolLineElement;
+        e->SetGeometry(makeLine({{0, 0}, {double(cislo), 1}}));
+        e->SetCislo(cislo);
+        e->SetDruh(qint16(druh));
+        e->SetBarva(qint16(barva));
+        e->SetZnacka(1);
+        layer->AddAndUpdateRect(e);
+    };
+    topol(1, 8300, 9);
+    topol(2, 8310, 12);
+    // An object without the codes beside them: NULL.
+    add(makeLine({{5, 5}, {6, 6}}), {{"Popis", QStringLiteral("bez kódů")}});
+    tool->DoIt();
+    EXPECT_EQ(readBack(out(), QStringLiteral("select Cislo, Druh, Barva, Znacka, Popis, typeof(Druh) from vrstva")),
+              (QStringList{"1|8300|9|1|NULL|integer", "2|8310|12|1|NULL|integer", "NULL|NULL|NULL|NULL|bez kódů|null"}));
 }
 
 TEST_F(GeoPackageExport, FileIsWholeInTheNationalGridWithItsSpatialIndex)
