@@ -396,13 +396,19 @@ void TExportLesniMapaGPKG::DoIt()
         } else if (e == QLatin1String("PSK") || e == QLatin1String("BZL") || e == QLatin1String("JP") ||
                    e == QLatin1String("OP")) {
             const QString key = lesniMapaKey(row.odd, row.dil, row.por, row.psk);
-            planGroups.insert(key);
+            // A map area is the first row's of its designation: bare or
+            // other land numbered like a stand group of its stand has no
+            // area of its own.
+            const bool taken = !planGroups.insert(key).second;
             const auto found = mapGroups.find(key);
-            const TGeometry *area = found != mapGroups.end() ? found->second->Geometry() : nullptr;
-            if (!area)
-                protocol(QStringLiteral("%1 %2 je v plánu, ale nemá plochu v mapě.")
-                             .arg(e == QLatin1String("PSK") ? QStringLiteral("skupina") : e,
-                                  lesniMapaDesignation(row.odd, row.dil, row.por, row.psk)));
+            const TGeometry *area = found != mapGroups.end() && !taken ? found->second->Geometry() : nullptr;
+            const QString what = e == QLatin1String("PSK") ? QStringLiteral("skupina") : e;
+            const QString designation = lesniMapaDesignation(row.odd, row.dil, row.por, row.psk);
+            if (taken && found != mapGroups.end())
+                protocol(QStringLiteral("%1 %2 nemá v mapě plochu vlastní, plocha %2 patří řádku plánu před ním.")
+                             .arg(what, designation));
+            else if (!area)
+                protocol(QStringLiteral("%1 %2 je v plánu, ale nemá plochu v mapě.").arg(what, designation));
             QHash<QString, QString> &values = skupiny.add(gpkg::ToOgr(area, gpkg::GeometryKind::Area));
             keyValues(values, row);
             values.insert(QStringLiteral("DRUH"), e);

@@ -17,6 +17,8 @@
 #include "gis/models/forest/e_ForestUnits.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/exchange/geopackage/GeoPackageRegistration.h"
+#include "platform/exchange/geopackage/t_GPKGImport.h"
+#include "platform/geometry/shapes/e_GECollections.h"
 #include "xml/geopackage/GeoPackageMapRegistration.h"
 #include "xml/geopackage/t_ExportLesniMapaGPKG.h"
 
@@ -152,9 +154,13 @@ TEST_F(LesniMapaExport, EveryStandGroupCarriesThePlansValues)
     EXPECT_EQ(readBack(file, QStringLiteral("select OZNACENI, PSK_P0, VEK, ZAKM, HS, DREVINY from skupiny "
                                             "where DRUH = 'PSK' order by fid")),
               expected);
-    // Each group has its map area, which is the map's to the millimetre.
-    EXPECT_EQ(disagreements, 0) << protocol().join(u'\n').toStdString();
-    EXPECT_EQ(readBack(file, QStringLiteral("select count(*) from skupiny where geom is null")), QStringList{"0"});
+    // Each stand group has its map area; bare land numbered like a stand
+    // group of its stand has none of its own, a protocol line each.
+    EXPECT_EQ(readBack(file, QStringLiteral("select DRUH, count(*) from skupiny where geom is null group by DRUH")),
+              QStringList{"BZL|18"});
+    EXPECT_EQ(disagreements, 18) << protocol().join(u'\n').toStdString();
+    EXPECT_TRUE(protocol().join(u'\n').contains(QStringLiteral(
+        "Lesní mapa do GeoPackage: BZL 2B1 1 nemá v mapě plochu vlastní, plocha 2B1 1 patří řádku plánu před ním.")));
 }
 
 TEST_F(LesniMapaExport, StandsAndCompartmentsAreTheOutlinesOfTheirGroups)
@@ -240,7 +246,8 @@ TEST_F(LesniMapaExport, MapAndPlanDisagreeingIsOneProtocolLineEach)
     renamed->SetName(QStringLiteral("7"));
     bare->SetGeometry(nullptr);
     const QString file = exportSample(QStringLiteral("Vzor.gpkg"));
-    EXPECT_EQ(disagreements, 3);
+    // Beside the sample's 18 bare-land rows without areas of their own.
+    EXPECT_EQ(disagreements, 18 + 3);
     const QString lines = protocol().join(u'\n');
     for (const char *line : {"Lesní mapa do GeoPackage: skupina 1A1 1 je v plánu, ale nemá plochu v mapě.",
                              "Lesní mapa do GeoPackage: skupina 1A2 1 je v plánu, ale nemá plochu v mapě.",
@@ -249,4 +256,63 @@ TEST_F(LesniMapaExport, MapAndPlanDisagreeingIsOneProtocolLineEach)
     EXPECT_EQ(readBack(file, QStringLiteral("select OZNACENI, VEK, geom is null from skupiny where OZNACENI in "
                                             "('1A1 1', '1A2 1', '1A1 7') order by OZNACENI")),
               (QStringList{"1A1 1|59|1", "1A1 7|NULL|0", "1A2 1|75|1"}));
+}
+
+namespace {
+
+// The rings of an area, part by part and hole by hole, each without the
+// closing vertex (the file closes every ring).
+QStringList lesniMapaRings(const TGeometry *geometry)
+{
+    QStringList rings;
+    auto ring = [&](const TPolyElement &poly) {
+        QStringList points;
+        poly.WalkVertices([&](double x, double y) {
+            points << QString::number(x, 'g', 17) + u' ' + QString::number(y, 'g', 17);
+            return true;
+        });
+        if (points.size() > 1 && points.front() == points.back())
+            points.removeLast();
+        rings << points.join(u',');
+    };
+    auto area = [&](const TAreaElement &a) {
+        ring(a);
+        a.ForEachHole([&](TAreaElement *hole) { ring(*hole); });
+    };
+    if (auto *multi = ElementAs<const TMultiAreaElement>(geometry)) {
+        for (const TElement *part : multi->Children())
+            if (auto *a = ElementAs<const TAreaElement>(part))
+                area(*a);
+    } else if (auto *a = ElementAs<const TAreaElement>(geometry)) {
+        area(*a);
+    }
+    return rings;
+}
+
+} // namespace
+
+TEST_F(LesniMapaExport, ReadBackEveryGroupKeepsEveryVertexAndItsDesignation)
+{
+    const QString file = exportSample(QStringLiteral("Vzor.gpkg"));
+    TGPKGImport reader;
+    reader.SetFileName(file);
+    const std::unique_ptr<TGeometryElementCollection> read(reader.ReadLayer(QStringLiteral("skupiny")));
+    ASSERT_TRUE(read);
+    std::map<QString, const TGeometry *> map;
+    for (Tgis_PorostniSkupina *g : lesniMapaGroupsOf(*sample.model))
+        map[g->Get_Oddeleni()->GetName() + g->Get_Dilec()->GetName() + g->Get_Porost()->GetName() + u' ' +
+            g->GetName()] = g->Geometry();
+    int compared = 0;
+    for (TElement *e : read->Children()) {
+        auto *object = ElementAs<TGeometryElement>(e);
+        ASSERT_TRUE(object);
+        // A row without an area of its own is read as no map object.
+        if (!object->Geometry())
+            continue;
+        const QString designation = object->GetPropertyStringByName(QStringLiteral("OZNACENI"));
+        ASSERT_TRUE(map.count(designation)) << designation.toStdString();
+        EXPECT_EQ(lesniMapaRings(object->Geometry()), lesniMapaRings(map[designation])) << designation.toStdString();
+        ++compared;
+    }
+    EXPECT_EQ(size_t(compared), map.size());
 }
