@@ -2,6 +2,7 @@
 
 #include "app/shell/CentralDialogsWindow.h"
 #include "app/shell/DataEntryWindow.h"
+#include "app/shell/GeoPackageWork.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PlanRuns.h"
 #include "app/shell/ProtocolWindow.h"
@@ -77,6 +78,8 @@
 #include "platform/exchange/export/ExportRegistration.h"
 #include "platform/exchange/export/ui/ExportUiRegistration.h"
 #include "platform/exchange/shapefile/ShapefileRegistration.h"
+#include "platform/exchange/geopackage/GeoPackageRegistration.h"
+#include "xml/geopackage/GeoPackageMapRegistration.h"
 #include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/GeometryRegistration.h"
@@ -148,6 +151,9 @@ void AddProgramModules()
     pluvo::AddModuleInitialisation("dBASE tables", &pluvo::InitDbaseModule);
     pluvo::AddModuleInitialisation("TopoL blocks", &pluvo::InitTopolModule);
     pluvo::AddModuleInitialisation("shapefiles", &pluvo::InitShapefileModule);
+    pluvo::AddModuleInitialisation("GeoPackage files", &pluvo::InitGeoPackageModule);
+    pluvo::AddModuleInitialisation("forest map into a GeoPackage", &pluvo::InitLesniMapaGPKGModule);
+    pluvo::AddModuleInitialisation("GeoPackage work of the desktop", &vorem::shell::InitGeoPackageWorkModule);
     pluvo::AddModuleInitialisation("DGN and DXF drawings", &pluvo::InitCadModule);
     pluvo::AddModuleInitialisation("TopoL exports", &pluvo::InitExportModule);
     pluvo::AddModuleInitialisation("exchange XML core", &pluvo::InitXmlCoreModule);

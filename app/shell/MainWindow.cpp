@@ -2,6 +2,7 @@
 
 #include "app/shell/core/t_MainTool.h"
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/values/e_ListElements.h"
@@ -20,6 +21,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <vector>
 
 #ifndef VOREM_VERSION
@@ -31,6 +33,15 @@ namespace vorem::shell {
 namespace {
 
 const QString kSection = QStringLiteral("MainForm");
+
+// Makes the tool of the class (registered by a module of the program)
+// and runs it; nothing when the class is not registered.
+void runToolByClassName(const QString &className)
+{
+    std::unique_ptr<pluvo::TTool> tool(dynamic_cast<pluvo::TTool *>(pluvo::CreateElementByClassName(className)));
+    if (tool)
+        tool->DoIt();
+}
 
 std::vector<std::function<void(MainWindow &)>> &creationHooks()
 {
@@ -83,6 +94,13 @@ MainWindow::MainWindow(pluvo::TMainTool *tool, const QString &iniFile)
     addAction(file, "a_ImportBlk", QStringLiteral("&Import vrstev…"),
               QStringLiteral("Import vrstev (bloky TopoL, shapefily, DGN, DXF) do dat projektu"), QLatin1Char('I'),
               [this] { post(pluvo::tm_ImportBlk); });
+    // The GeoPackage tools are made by class name: their library links GDAL.
+    addAction(file, "a_ExportGPKG", QStringLiteral("Export vrstev do &GeoPackage…"),
+              QStringLiteral("Zápis vybraných vrstev projektu do souboru GeoPackage"), QChar(),
+              [] { runToolByClassName(QStringLiteral("TExportVrstevGPKG")); });
+    addAction(file, "a_ImportGPKG", QStringLiteral("Import z Geo&Package…"),
+              QStringLiteral("Načtení vybraných vrstev souboru GeoPackage do dat projektu"), QChar(),
+              [] { runToolByClassName(QStringLiteral("TImportVrstevGPKG")); });
     file->addSeparator();
     addAction(file, "a_Exit", QStringLiteral("&Konec aplikace"), QString(), QChar(),
               [this] { post(pluvo::tm_QuitTask); });

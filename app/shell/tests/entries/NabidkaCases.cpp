@@ -60,6 +60,12 @@ VOREM_ENTRY_CASES(Nabidka)
              return run.messageShown(QStringLiteral("Export LHP do XML: zapsáno souborů 1 ")) &&
                     QFile::exists(exportFile(run));
          }},
+        {QStringLiteral("LHP/Lesní mapa do &GeoPackage…"),
+         [](EntryRun &run) { run.host->chosenFiles = {QDir(run.folder).filePath(QStringLiteral("LesniMapa.gpkg"))}; },
+         [](EntryRun &run) {
+             return run.messageShown(QStringLiteral("Lesní mapa do GeoPackage: zapsán soubor ")) &&
+                    QFile::exists(QDir(run.folder).filePath(QStringLiteral("LesniMapa.gpkg")));
+         }},
         {QStringLiteral("LHP/Tematické &mapy"), projectMaps,
          [](EntryRun &run) {
              for (int i = 0; i < run.mainTool->ToolCount(); ++i)

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace pluvo {
+
+// Registers the GeoPackage export and import.
+void InitGeoPackageModule();
+
+} // namespace pluvo

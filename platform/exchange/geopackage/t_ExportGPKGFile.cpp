@@ -1,0 +1,363 @@
+#include "platform/exchange/geopackage/t_ExportGPKGFile.h"
+
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/exchange/geopackage/GeoPackageFile.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_Properties.h"
+#include "platform/port/ui/Host.h"
+
+
+#include <algorithm>
+#include <set>
+
+namespace pluvo {
+
+PLUVO_DEFINE_CLASS(TExportGPKGFile, TTool, "t_ExportGPKGFile")
+
+void TExportGPKGFile::declareProperties(PropertyTable<TExportGPKGFile> &t)
+{
+    t.add("FileName", &Self::FileName, &Self::SetFileName);
+    t.add("Layer", &Self::Layer, &Self::SetLayer);
+    t.writeOnly("NextLayer", &Self::SetNextLayer);
+    t.readOnly("LayerCount", &Self::LayerCount);
+    t.add("LayerName", &Self::LayerName, &Self::SetLayerName);
+    t.add("Comment", &Self::Comment, &Self::SetComment);
+    t.readOnly("TransferModel", &Self::TransferModel);
+    t.readOnly("FeatureCount", &Self::FeatureCount);
+    t.readOnly("ErrorText", &Self::ErrorText);
+}
+
+TExportGPKGFile::TExportGPKGFile() = default;
+TExportGPKGFile::~TExportGPKGFile() = default;
+
+void TExportGPKGFile::SetLayer(TEntity *layer)
+{
+    m_layers.clear();
+    if (layer)
+        m_layers.emplace_back(layer);
+}
+
+void TExportGPKGFile::SetNextLayer(TEntity *layer)
+{
+    if (layer)
+        m_layers.emplace_back(layer);
+}
+
+TStringListElement *TExportGPKGFile::TransferModel()
+{
+    return m_transferModel.getOrCreate(*this, QStringLiteral("T_Model"));
+}
+
+// One table of the file: the objects of one kind of one layer, named by
+// their index among the layer's children (read again after every message
+// pump), and its fields with where each takes its value.
+struct TExportGPKGFile::Table {
+    QString name;
+    gpkg::GeometryKind kind = gpkg::GeometryKind::None;
+    WeakRef<TEntity> layer;
+    size_t layerSize = 0;
+    std::vector<int> objects;
+    std::vector<gpkg::Field> fields;
+    // The source of each field: a property name, "RecNo" or "G_" and a
+    // property of the geometry (transfer model), or the attached
+    // property of that name.
+    std::vector<QString> sources;
+    // Whether the field is a code the objects' class publishes.
+    std::vector<bool> published;
+};
+
+namespace {
+
+QString gpkgKindSuffix(gpkg::GeometryKind kind)
+{
+    switch (kind) {
+    case gpkg::GeometryKind::Area:
+        return QStringLiteral("_plochy");
+    case gpkg::GeometryKind::Line:
+        return QStringLiteral("_linie");
+    case gpkg::GeometryKind::Point:
+        return QStringLiteral("_body");
+    case gpkg::GeometryKind::None:
+        break;
+    }
+    return QString();
+}
+
+gpkg::FieldKind gpkgKindOfValue(const TElement *value)
+{
+    if (value->Is<TIntegerElement>() || value->Is<TByteElement>())
+        return gpkg::FieldKind::Integer;
+    if (value->Is<TFloatElement>())
+        return gpkg::FieldKind::Real;
+    if (value->Is<TBooleanElement>())
+        return gpkg::FieldKind::Boolean;
+    return gpkg::FieldKind::Text;
+}
+
+// The text of a transfer model's source for the object, the recNo-th of
+// its table: its number ("RecNo"), a property of its geometry ("G_" and
+// the name) or a property of its own.
+QString gpkgSourceText(const TGeometryElement &object, const QString &source, int recNo)
+{
+    if (source.compare(QStringLiteral("RecNo"), Qt::CaseInsensitive) == 0)
+        return QString::number(recNo);
+    if (source.startsWith(QStringLiteral("G_"), Qt::CaseInsensitive))
+        return object.Geometry()->GetPropertyStringByName(source.mid(2));
+    return object.GetPropertyStringByName(source);
+}
+
+TDynamicProperties *gpkgPropertiesOf(TElement *object)
+{
+    auto *withList = ElementAs<TPropertyGeometryElement>(object);
+    return withList ? ElementAs<TDynamicProperties>(withList->Properties()) : nullptr;
+}
+
+QVariant gpkgPropertyValue(TDynamicProperties *list, const QString &name, gpkg::FieldKind kind)
+{
+    auto *value = list ? ElementAs<TTypeElement>(list->FindElementName(name)) : nullptr;
+    if (!value)
+        return QVariant();
+    switch (kind) {
+    case gpkg::FieldKind::Integer:
+        return QVariant(qint64(value->GetAsNativeInt()));
+    case gpkg::FieldKind::Real:
+        return QVariant(value->GetAsFloat());
+    case gpkg::FieldKind::Boolean:
+        return QVariant(value->GetAsBoolean());
+    case gpkg::FieldKind::Text:
+        break;
+    }
+    const QString text = value->GetAsString();
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+} // namespace
+
+std::vector<TExportGPKGFile::Table> TExportGPKGFile::plan(std::set<QString> &names)
+{
+    std::vector<Table> tables;
+    const TStringListElement *model = m_transferModel.get();
+    const int items = model ? model->GetCount() : 0;
+    for (size_t l = 0; l < m_layers.size(); ++l) {
+        TEntity *layer = m_layers[l].get();
+        if (!layer)
+            continue;
+        // An unnamed layer answers its class name: "vrstva" then.
+        QString base = l == 0 && !m_layerName.isEmpty() ? m_layerName : layer->StoreName() ? layer->GetName() : QString();
+        if (base.isEmpty())
+            base = QStringLiteral("vrstva");
+        // The kinds in the order the layer first shows them.
+        std::vector<Table> kinds;
+        const std::vector<TElement *> &children = layer->Children();
+        for (size_t i = 0; i < children.size(); ++i) {
+            auto *object = ElementAs<TGeometryElement>(children[i]);
+            const gpkg::GeometryKind kind = object ? gpkg::KindOf(object->Geometry()) : gpkg::GeometryKind::None;
+            if (kind == gpkg::GeometryKind::None)
+                continue;
+            auto it = std::find_if(kinds.begin(), kinds.end(), [&](const Table &t) { return t.kind == kind; });
+            if (it == kinds.end()) {
+                kinds.push_back({});
+                it = kinds.end() - 1;
+                it->kind = kind;
+                it->layer = layer;
+                it->layerSize = children.size();
+            }
+            it->objects.push_back(int(i));
+        }
+        if (kinds.empty()) {
+            PostTextMsg(tm_AddToProtocol,
+                        m_comment + QStringLiteral(": vrstva %1 nemá žádné plochy, linie ani body, nezapíše se.")
+                                        .arg(base));
+            continue;
+        }
+        for (Table &table : kinds) {
+            QString name = kinds.size() > 1 ? base + gpkgKindSuffix(table.kind) : base;
+            // Table names are told apart whatever their letter case.
+            for (int n = 2; names.count(name.toLower()); ++n)
+                name = (kinds.size() > 1 ? base + gpkgKindSuffix(table.kind) : base) + QStringLiteral("_%1").arg(n);
+            names.insert(name.toLower());
+            table.name = name;
+            if (items > 0) {
+                for (int i = 0; i < items; ++i) {
+                    const QString source = model->GetNameAtIndex(i);
+                    const QString field = model->GetString(i).isEmpty() ? source : model->GetString(i);
+                    table.sources.push_back(source);
+                    table.fields.push_back({field, gpkg::FieldKind::Integer});
+                }
+                // The kind every value of the field allows.
+                std::vector<bool> seen(table.fields.size(), false);
+                int recNo = 0;
+                for (int index : table.objects) {
+                    ++recNo;
+                    auto *object = static_cast<TGeometryElement *>(children[size_t(index)]);
+                    for (size_t f = 0; f < table.fields.size(); ++f) {
+                        const QString text = gpkgSourceText(*object, table.sources[f], recNo);
+                        if (text.isEmpty())
+                            continue;
+                        const gpkg::FieldKind kind = gpkg::KindOfText(text);
+                        table.fields[f].kind = seen[f] ? gpkg::JoinKinds(table.fields[f].kind, kind) : kind;
+                        seen[f] = true;
+                    }
+                }
+                for (size_t f = 0; f < table.fields.size(); ++f)
+                    if (!seen[f])
+                        table.fields[f].kind = gpkg::FieldKind::Text;
+            } else {
+                // The codes of the map objects of the exchange formats
+                // (number, kind, colour, symbol) when their class publishes
+                // them.
+                for (const char *code : {"Cislo", "Druh", "Barva", "Znacka"}) {
+                    const QString name = QString::fromLatin1(code);
+                    const bool carried = std::any_of(table.objects.begin(), table.objects.end(), [&](int index) {
+                        return children[size_t(index)]->classInfo().property(name) != nullptr;
+                    });
+                    if (carried) {
+                        table.fields.push_back({name, gpkg::FieldKind::Integer});
+                        table.sources.push_back(name);
+                    }
+                }
+                table.published.assign(table.fields.size(), true);
+                // The attached properties of the objects, in the order of
+                // first appearance; one name in any letter case is one field.
+                for (int index : table.objects) {
+                    TDynamicProperties *list = gpkgPropertiesOf(children[size_t(index)]);
+                    if (!list)
+                        continue;
+                    for (TElement *value : list->Children()) {
+                        if (!value || !value->Is<TTypeElement>())
+                            continue;
+                        const QString name = value->GetName();
+                        const gpkg::FieldKind kind = gpkgKindOfValue(value);
+                        auto it = std::find_if(table.fields.begin(), table.fields.end(), [&](const gpkg::Field &f) {
+                            return f.name.compare(name, Qt::CaseInsensitive) == 0;
+                        });
+                        if (it == table.fields.end()) {
+                            table.fields.push_back({name, kind});
+                            table.sources.push_back(name);
+                            table.published.push_back(false);
+                        } else if (!table.published[size_t(it - table.fields.begin())]) {
+                            it->kind = gpkg::JoinKinds(it->kind, kind);
+                        }
+                    }
+                }
+            }
+        }
+        for (Table &table : kinds)
+            tables.push_back(std::move(table));
+    }
+    return tables;
+}
+
+void TExportGPKGFile::refuse(const QString &why)
+{
+    m_errorText = m_comment + QStringLiteral(": ") + why;
+    port::showError(m_errorText);
+}
+
+void TExportGPKGFile::DoIt()
+{
+    m_featureCount = 0;
+    m_errorText.clear();
+    if (m_comment.isEmpty())
+        m_comment = QStringLiteral("Export GeoPackage");
+    if (m_fileName.isEmpty()) {
+        refuse(QStringLiteral("chybí jméno souboru pro export."));
+        return;
+    }
+    std::set<QString> taken;
+    std::vector<Table> tables = plan(taken);
+    if (tables.empty()) {
+        refuse(QStringLiteral("vrstva pro export není definována nebo je prázdná."));
+        return;
+    }
+    int total = 0;
+    for (const Table &table : tables)
+        total += int(table.objects.size());
+    StartProgress(m_comment, 0, total);
+    SetProgressText(QStringLiteral("Export do souboru ") + m_fileName);
+    QString error;
+    const QString written = gpkg::WriteWhole(
+        m_fileName,
+        [&](gpkg::Writer &writer, QString &) {
+            int done = 0;
+            return writeTables(writer, tables, done);
+        },
+        error);
+    EndProgress();
+    if (written.isEmpty()) {
+        // A failure inside the tables was said already.
+        if (m_errorText.isEmpty())
+            refuse(error);
+        return;
+    }
+    m_fileName = written;
+}
+
+bool TExportGPKGFile::WriteLayers(gpkg::Writer &writer, std::set<QString> &taken)
+{
+    if (m_comment.isEmpty())
+        m_comment = QStringLiteral("Export GeoPackage");
+    m_errorText.clear();
+    std::vector<Table> tables = plan(taken);
+    int done = 0;
+    if (writeTables(writer, tables, done))
+        return true;
+    if (m_errorText.isEmpty())
+        refuse(QStringLiteral("export selhal: ") + writer.Error());
+    return false;
+}
+
+bool TExportGPKGFile::writeTables(gpkg::Writer &writer, std::vector<Table> &tables, int &done)
+{
+    std::vector<QVariant> values;
+    for (Table &table : tables) {
+        if (!writer.AddLayer(table.name, table.kind, table.fields))
+            return false;
+        int recNo = 0;
+        for (int index : table.objects) {
+            if (done % 256 == 0) {
+                SetProgress(done);
+                ProcessPendingMessages();
+                // The layer is read by index: one changed meanwhile stops
+                // the export.
+                TEntity *layer = table.layer.get();
+                if (!layer || layer->Children().size() != table.layerSize) {
+                    refuse(QStringLiteral("vrstva %1 se během exportu změnila.").arg(table.name));
+                    return false;
+                }
+            }
+            ++done;
+            ++recNo;
+            auto *object = static_cast<TGeometryElement *>(table.layer.get()->Children()[size_t(index)]);
+            values.clear();
+            TDynamicProperties *list = m_transferModel && m_transferModel->GetCount() > 0 ? nullptr
+                                                                                           : gpkgPropertiesOf(object);
+            for (size_t f = 0; f < table.fields.size(); ++f) {
+                const QString &source = table.sources[f];
+                const gpkg::FieldKind kind = table.fields[f].kind;
+                const bool code = f < table.published.size() && table.published[f];
+                if (code) {
+                    values.push_back(object->classInfo().property(source)
+                                         ? gpkg::TextValue(object->GetPropertyStringByName(source), kind)
+                                         : QVariant());
+                    continue;
+                }
+                if (list) {
+                    values.push_back(gpkgPropertyValue(list, source, kind));
+                    continue;
+                }
+                // An object without an attached list has no value of the
+                // list's fields.
+                const bool transfer = m_transferModel && m_transferModel->GetCount() > 0;
+                values.push_back(transfer ? gpkg::TextValue(gpkgSourceText(*object, source, recNo), kind) : QVariant());
+            }
+            if (!writer.AddFeature(gpkg::ToOgr(object->Geometry(), table.kind), values))
+                return false;
+            ++m_featureCount;
+        }
+    }
+    return true;
+}
+
+} // namespace pluvo

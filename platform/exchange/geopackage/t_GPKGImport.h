@@ -1,0 +1,72 @@
+#pragma once
+
+// TGPKGImport: reads the layers of a GeoPackage file into map objects.
+// Polygons become areas with their holes (a multipolygon of several parts a
+// multi-area), linestrings lines (several parts a multi-line), points
+// points (a multipoint one object per point); every object carries the
+// feature's fields as attached properties under their full names (whole
+// numbers, reals, Booleans, texts; a NULL field is left out). Z and M
+// values are dropped, curves made into lines, and coordinates of another
+// system (a phone's EPSG:4326) transformed into the national grid
+// (EPSG:5514), each with one protocol line per layer. A file that is no
+// GeoPackage, or cannot be read, is one Czech message.
+
+#include "platform/core/tools/t_Tool.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace pluvo {
+
+class TGeometryElementCollection;
+
+class TGPKGImport : public TTool {
+    PLUVO_CLASS(TGPKGImport, TTool)
+public:
+    TGPKGImport();
+    ~TGPKGImport() override;
+
+    QString FileName() const { return m_fileName; }
+    void SetFileName(const QString &name) { m_fileName = name; }
+    // The layer DoIt reads; every layer with geometry when empty.
+    QString LayerName() const { return m_layerName; }
+    void SetLayerName(const QString &v) { m_layerName = v; }
+    // The file's layers with geometry, comma-separated.
+    QString LayerNames();
+    // Objects read by the last run.
+    int FeatureCount() const { return m_featureCount; }
+    // The last run's failure; empty after a whole import.
+    QString ErrorText() const { return m_errorText; }
+
+    // Takes the file's content as read from the named file (the fuzz
+    // harness): it is read from memory.
+    void LoadData(const QString &name, const QByteArray &content);
+
+    // The file's layers with geometry; empty with ErrorText (the message
+    // shown) when the file is no GeoPackage.
+    QStringList ListLayers();
+    // The layer's objects into a new collection named by the layer (the
+    // caller owns it); none with ErrorText when the file or the layer
+    // cannot be read.
+    TGeometryElementCollection *ReadLayer(const QString &layer);
+
+    // Every chosen layer's objects into the output (a new collection when
+    // none is set).
+    void DoIt() override;
+
+private:
+    // The open dataset; none (with the message given) when it fails.
+    void *open();
+    void refuse(const QString &why);
+    bool readInto(void *dataset, const QString &layer, TEntity *output);
+
+    QString m_fileName;
+    QString m_layerName;
+    // Content handed over whole, read through GDAL's memory files.
+    QByteArray m_content;
+    QString m_memoryPath;
+    int m_featureCount = 0;
+    QString m_errorText;
+};
+
+} // namespace pluvo

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace pluvo {
+
+// Registers the forest map export into a GeoPackage.
+void InitLesniMapaGPKGModule();
+
+} // namespace pluvo

@@ -1,0 +1,318 @@
+// The forest map export on the sample: the file read back by python3's
+// sqlite3 against the plan's own rows (designation, area, age, stocking,
+// management set and species mix of every stand group), the stands and
+// compartments as the outlines of their groups, the storey and species
+// tables keyed to their groups, the map and plan disagreeing, and what
+// ogrinfo and ogr2ogr read of it.
+
+#include "platform/exchange/geopackage/tests/GeoPackageTestSupport.h"
+
+#include "forest/model/levels/e_Drevina.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/levels/e_PorostniSkupina.h"
+#include "forest/unit/CelekZeSlozky.h"
+#include "forest/unit/e_LesniCelek.h"
+#include "gis/forest-editing/unit-tools/tests/SampleUnitMap.h"
+#include "gis/models/forest/e_ForestUnits.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/exchange/geopackage/GeoPackageRegistration.h"
+#include "platform/exchange/geopackage/t_GPKGImport.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "xml/geopackage/GeoPackageMapRegistration.h"
+#include "xml/geopackage/t_ExportLesniMapaGPKG.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+using namespace pluvo;
+using namespace pluvo::gpkg::test;
+
+namespace {
+
+// A value as python prints it from its field: a whole number, a real
+// (always with a point), a text; empty as NULL.
+enum class LesniMapaKind { Whole, Real };
+QString lesniMapaShown(const QString &text, LesniMapaKind kind)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("NULL");
+    t.replace(u',', u'.');
+    const double v = t.toDouble();
+    if (kind == LesniMapaKind::Whole)
+        return QString::number(qint64(v));
+    const QString shortest = QString::number(v, 'g', QLocale::FloatingPointShortest);
+    return shortest.contains(u'.') || shortest.contains(u'e') ? shortest : shortest + QStringLiteral(".0");
+}
+
+// Every stand group of the map model, in tree order.
+std::vector<Tgis_PorostniSkupina *> lesniMapaGroupsOf(TElement &model)
+{
+    std::vector<Tgis_PorostniSkupina *> out;
+    std::function<void(TElement *)> walk = [&](TElement *e) {
+        if (auto *g = ElementAs<Tgis_PorostniSkupina>(e)) {
+            out.push_back(g);
+            return;
+        }
+        if (auto *entity = ElementAs<TEntity>(e))
+            for (TElement *child : entity->Children())
+                if (child && !child->Is<TGeometry>())
+                    walk(child);
+    };
+    walk(&model);
+    return out;
+}
+
+class LesniMapaExport : public GeoPackageWorldTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        vorem::sample::RegisterSampleClasses();
+        vorem::sample::RegisterSampleMapModelClasses();
+        InitGeoPackageModule();
+        InitLesniMapaGPKGModule();
+    }
+    void SetUp() override
+    {
+        GeoPackageWorldTest::SetUp();
+        ASSERT_TRUE(sample.load());
+        unit = std::make_unique<TLesniCelek>();
+        unit->SetJenCteni(true);
+        QString error;
+        ASSERT_TRUE(NajdiZdrojVeSlozce(*unit, sample.planFolder(), error) && unit->nactiSE()) << error.toStdString();
+    }
+    QString exportSample(const QString &name)
+    {
+        TExportLesniMapaGPKG tool;
+        tool.SetLesniCelek(unit.get());
+        tool.SetForestModel(sample.model);
+        tool.SetNextLayer(sample.lines);
+        tool.SetFileName(path(name));
+        tool.DoIt();
+        EXPECT_EQ(tool.ErrorText(), QString());
+        disagreements = tool.Disagreements();
+        return path(name);
+    }
+    // The plan's stand groups as "OZNACENI|area|age|stocking|set|mix", read
+    // from the plan's own rows.
+    QStringList planGroups()
+    {
+        QStringList out;
+        unit->nactiPrvniOddeleni();
+        const int count = unit->PocetOddeleni();
+        for (int i = 0; i < count; ++i) {
+            TOddeleni *odd = unit->AktualniOddeleni();
+            for (int d = 0; odd && d < odd->DilecMN()->GetCount(); ++d) {
+                auto *dilec = ElementAs<TDilec>(odd->DilecMN()->Get(d));
+                for (int p = 0; dilec && p < dilec->PorostMN()->GetCount(); ++p) {
+                    auto *porost = ElementAs<TPorost>(dilec->PorostMN()->Get(p));
+                    for (int s = 0; porost && s < porost->PorostniSkupinaMN()->GetCount(); ++s) {
+                        auto *group = ElementAs<TPorostniSkupina>(porost->PorostniSkupinaMN()->Get(s));
+                        if (!group)
+                            continue;
+                        QString psk = group->PSK();
+                        psk.remove(u' ');
+                        QStringList row{QString::number(odd->ODD()) + dilec->DIL() + porost->POR() + u' ' + psk,
+                                        lesniMapaShown(group->GetPropertyStringByName(QStringLiteral("PSK_P0")), LesniMapaKind::Real)};
+                        auto *storey = group->EtazMN()->GetCount() > 0 ? ElementAs<TEtaz>(group->EtazMN()->Get(0)) : nullptr;
+                        QStringList mix;
+                        for (const char *name : {"VEK", "ZAKM", "HS"})
+                            row << (storey ? lesniMapaShown(storey->GetPropertyStringByName(QString::fromLatin1(name)), LesniMapaKind::Whole)
+                                           : QStringLiteral("NULL"));
+                        for (int r = 0; storey && r < storey->DrevinaMN()->GetCount(); ++r)
+                            if (auto *species = ElementAs<TDrevina>(storey->DrevinaMN()->Get(r)))
+                                mix << species->DR_ZKR().trimmed() + u' ' +
+                                           species->GetPropertyStringByName(QStringLiteral("ZAST")).trimmed();
+                        row << (mix.isEmpty() ? QStringLiteral("NULL") : mix.join(QStringLiteral(", ")));
+                        out << row.join(u'|');
+                    }
+                }
+            }
+            if (i + 1 < count)
+                unit->nactiOddeleni();
+        }
+        return out;
+    }
+
+    pluvo::unittest::SampleUnitMap sample;
+    std::unique_ptr<TLesniCelek> unit;
+    int disagreements = -1;
+};
+
+} // namespace
+
+TEST_F(LesniMapaExport, EveryStandGroupCarriesThePlansValues)
+{
+    const QString file = exportSample(QStringLiteral("Vzor.gpkg"));
+    const QStringList expected = planGroups();
+    ASSERT_GT(expected.size(), 50);
+    EXPECT_EQ(readBack(file, QStringLiteral("select OZNACENI, PSK_P0, VEK, ZAKM, HS, DREVINY from skupiny "
+                                            "where DRUH = 'PSK' order by fid")),
+              expected);
+    // Each stand group has its map area; bare land numbered like a stand
+    // group of its stand has none of its own, a protocol line each.
+    EXPECT_EQ(readBack(file, QStringLiteral("select DRUH, count(*) from skupiny where geom is null group by DRUH")),
+              QStringList{"BZL|18"});
+    EXPECT_EQ(disagreements, 18) << protocol().join(u'\n').toStdString();
+    EXPECT_TRUE(protocol().join(u'\n').contains(QStringLiteral(
+        "Lesní mapa do GeoPackage: BZL 2B1 1 nemá v mapě plochu vlastní, plocha 2B1 1 patří řádku plánu před ním.")));
+}
+
+TEST_F(LesniMapaExport, StandsAndCompartmentsAreTheOutlinesOfTheirGroups)
+{
+    const QString file = exportSample(QStringLiteral("Vzor.gpkg"));
+    // The map's own areas summed per stand and per compartment.
+    std::map<QString, double> stands, compartments;
+    for (Tgis_PorostniSkupina *group : lesniMapaGroupsOf(*sample.model)) {
+        auto *geometry = ElementAs<TAreaElement>(group->Geometry());
+        const double area = geometry ? geometry->GetArea() : 0;
+        stands[group->Get_Oddeleni()->GetName() + group->Get_Dilec()->GetName() + group->Get_Porost()->GetName()] += area;
+        compartments[group->Get_Oddeleni()->GetName()] += area;
+    }
+    struct Case {
+        const char *table;
+        const char *key;
+        std::map<QString, double> *expected;
+    };
+    for (const Case &c : {Case{"porosty", "OZNACENI", &stands}, Case{"oddeleni", "ODD", &compartments}}) {
+        SCOPED_TRACE(c.table);
+        // OGR's own area of each outline.
+        const RunResult r = runProgram(
+            QStringLiteral("ogrinfo"),
+            {QStringLiteral("-q"), QStringLiteral("-dialect"), QStringLiteral("OGRSQL"), QStringLiteral("-sql"),
+             QStringLiteral("SELECT %1, OGR_GEOM_AREA FROM %2").arg(QLatin1String(c.key), QLatin1String(c.table)), file});
+        ASSERT_EQ(r.code, 0) << r.out.toStdString();
+        std::map<QString, double> read;
+        QString key;
+        for (const QString &line : r.out.split(u'\n')) {
+            const QString t = line.trimmed();
+            if (t.startsWith(QLatin1String(c.key) + u' '))
+                key = t.section(u'=', 1).trimmed();
+            else if (t.startsWith(QStringLiteral("OGR_GEOM_AREA")))
+                read[key] = t.section(u'=', 1).trimmed().toDouble();
+        }
+        ASSERT_EQ(read.size(), c.expected->size()) << r.out.left(3000).toStdString();
+        for (const auto &[name, area] : *c.expected)
+            EXPECT_NEAR(read[name], area, 0.01) << name.toStdString();
+    }
+    // Storeys and species keyed to their groups, as many as the plan has.
+    EXPECT_EQ(readBack(file, QStringLiteral("select count(*) from etaze where OZNACENI = '1B2 2'")), QStringList{"1"});
+    EXPECT_EQ(readBack(file, QStringLiteral("select DR_ZKR, ZAST from dreviny where OZNACENI = '1A1 1' order by fid")),
+              (QStringList{"SM|70", "BK|20", "JD|10"}));
+    EXPECT_EQ(readBack(file, QStringLiteral("select count(*) from skupiny s where not exists (select 1 from etaze e "
+                                            "where e.OZNACENI = s.OZNACENI) and DRUH = 'PSK'")),
+              QStringList{"0"});
+}
+
+TEST_F(LesniMapaExport, OtherProgramsReadTheLayersInTheNationalGrid)
+{
+    const QString file = exportSample(QStringLiteral("Vzor.gpkg"));
+    const RunResult info = runProgram(QStringLiteral("ogrinfo"), {QStringLiteral("-so"), QStringLiteral("-al"), file});
+    ASSERT_EQ(info.code, 0) << info.out.toStdString();
+    for (const char *layer : {"skupiny", "porosty", "oddeleni", "etaze", "dreviny", "SkupinyLinie"})
+        EXPECT_TRUE(info.out.contains(QStringLiteral("Layer name: %1\n").arg(QLatin1String(layer)))) << layer;
+    EXPECT_EQ(info.out.count(QStringLiteral("ID[\"EPSG\",5514]]\nData axis")), 4) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("DREVINY: String"))) << info.out.toStdString();
+    EXPECT_EQ(readBack(file, QStringLiteral("pragma integrity_check")), QStringList{"ok"});
+    // A shapefile holds all but the long names and the tables without maps.
+    const RunResult shp = runProgram(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("ESRI Shapefile"),
+                                                                 path(QStringLiteral("shp")), file});
+    EXPECT_EQ(shp.code, 0) << shp.out.toStdString();
+    for (const char *name : {"skupiny.shp", "porosty.shp", "oddeleni.shp", "SkupinyLinie.shp", "skupiny.prj"})
+        EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("shp/") + QLatin1String(name)))) << name;
+}
+
+TEST_F(LesniMapaExport, MapAndPlanDisagreeingIsOneProtocolLineEach)
+{
+    std::vector<Tgis_PorostniSkupina *> groups = lesniMapaGroupsOf(*sample.model);
+    auto find = [&](const QString &designation) -> Tgis_PorostniSkupina * {
+        for (Tgis_PorostniSkupina *g : groups)
+            if (g->Get_Oddeleni()->GetName() + g->Get_Dilec()->GetName() + g->Get_Porost()->GetName() + u' ' +
+                    g->GetName() ==
+                designation)
+                return g;
+        return nullptr;
+    };
+    Tgis_PorostniSkupina *renamed = find(QStringLiteral("1A1 1"));
+    Tgis_PorostniSkupina *bare = find(QStringLiteral("1A2 1"));
+    ASSERT_TRUE(renamed && bare);
+    // A map area whose group the plan does not have, the plan's group left
+    // without an area; a group whose area is gone.
+    renamed->SetName(QStringLiteral("7"));
+    bare->SetGeometry(nullptr);
+    const QString file = exportSample(QStringLiteral("Vzor.gpkg"));
+    // Beside the sample's 18 bare-land rows without areas of their own.
+    EXPECT_EQ(disagreements, 18 + 3);
+    const QString lines = protocol().join(u'\n');
+    for (const char *line : {"Lesní mapa do GeoPackage: skupina 1A1 1 je v plánu, ale nemá plochu v mapě.",
+                             "Lesní mapa do GeoPackage: skupina 1A2 1 je v plánu, ale nemá plochu v mapě.",
+                             "Lesní mapa do GeoPackage: plocha 1A1 7 mapy nemá v plánu skupinu."})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\n" << lines.toStdString();
+    EXPECT_EQ(readBack(file, QStringLiteral("select OZNACENI, VEK, geom is null from skupiny where OZNACENI in "
+                                            "('1A1 1', '1A2 1', '1A1 7') order by OZNACENI")),
+              (QStringList{"1A1 1|59|1", "1A1 7|NULL|0", "1A2 1|75|1"}));
+}
+
+namespace {
+
+// The rings of an area, part by part and hole by hole, each without the
+// closing vertex (the file closes every ring).
+QStringList lesniMapaRings(const TGeometry *geometry)
+{
+    QStringList rings;
+    auto ring = [&](const TPolyElement &poly) {
+        QStringList points;
+        poly.WalkVertices([&](double x, double y) {
+            points << QString::number(x, 'g', 17) + u' ' + QString::number(y, 'g', 17);
+            return true;
+        });
+        if (points.size() > 1 && points.front() == points.back())
+            points.removeLast();
+        rings << points.join(u',');
+    };
+    auto area = [&](const TAreaElement &a) {
+        ring(a);
+        a.ForEachHole([&](TAreaElement *hole) { ring(*hole); });
+    };
+    if (auto *multi = ElementAs<const TMultiAreaElement>(geometry)) {
+        for (const TElement *part : multi->Children())
+            if (auto *a = ElementAs<const TAreaElement>(part))
+                area(*a);
+    } else if (auto *a = ElementAs<const TAreaElement>(geometry)) {
+        area(*a);
+    }
+    return rings;
+}
+
+} // namespace
+
+TEST_F(LesniMapaExport, ReadBackEveryGroupKeepsEveryVertexAndItsDesignation)
+{
+    const QString file = exportSample(QStringLiteral("Vzor.gpkg"));
+    TGPKGImport reader;
+    reader.SetFileName(file);
+    const std::unique_ptr<TGeometryElementCollection> read(reader.ReadLayer(QStringLiteral("skupiny")));
+    ASSERT_TRUE(read);
+    std::map<QString, const TGeometry *> map;
+    for (Tgis_PorostniSkupina *g : lesniMapaGroupsOf(*sample.model))
+        map[g->Get_Oddeleni()->GetName() + g->Get_Dilec()->GetName() + g->Get_Porost()->GetName() + u' ' +
+            g->GetName()] = g->Geometry();
+    int compared = 0;
+    for (TElement *e : read->Children()) {
+        auto *object = ElementAs<TGeometryElement>(e);
+        ASSERT_TRUE(object);
+        // A row without an area of its own is read as no map object.
+        if (!object->Geometry())
+            continue;
+        const QString designation = object->GetPropertyStringByName(QStringLiteral("OZNACENI"));
+        ASSERT_TRUE(map.count(designation)) << designation.toStdString();
+        EXPECT_EQ(lesniMapaRings(object->Geometry()), lesniMapaRings(map[designation])) << designation.toStdString();
+        ++compared;
+    }
+    EXPECT_EQ(size_t(compared), map.size());
+}
