@@ -263,6 +263,24 @@ void TQTree::FreeAll()
     syncQuarters();
 }
 
+void TQTree::AddOwner(TElement *owner)
+{
+    TRectEntity::AddOwner(owner);
+    m_soleOwner = GetOwnersCount() == 1;
+}
+
+void TQTree::PutOwner(int index, TElement *item)
+{
+    TRectEntity::PutOwner(index, item);
+    m_soleOwner = GetOwnersCount() == 1;
+}
+
+void TQTree::RemoveOwner(TElement *owner)
+{
+    TRectEntity::RemoveOwner(owner);
+    m_soleOwner = GetOwnersCount() == 1;
+}
+
 void TQTree::syncQuarters()
 {
     bool all = true;
@@ -380,18 +398,27 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched
     // The parent holds this cell as its quarter: one owner is the parent
     // alone.
     if (vouched && parent)
-        vouched = this != element && GetOwnersCount() == 1;
+        vouched = this != element && m_soleOwner;
     if (HasQuarters()) {
-        // The squares of all four are asked for at once, before the walk
-        // goes down into the first.
-        for (const auto &q : m_quarters)
-            if (const TQTree *quarter = q.get())
-                quarter->PrefetchForQuery();
+        // A quarter's square follows from its cell's (as the walker reads
+        // it): the insertion goes down only into the quarters the box
+        // touches, and does not read the others at all.
+        const double h = double(m_width / 2);
+        const double x = m_originX, y = m_originY;
+        bool over[4];
+        for (int k = 0; k < 4; ++k) {
+            const double qx = x + (k & 1 ? h : 0), qy = y + (k & 2 ? h : 0);
+            over[k] = (box.MaxX >= qx) & (box.MinX <= qx + h) & (box.MaxY >= qy) & (box.MinY <= qy + h);
+            // Asked for at once, before the walk goes down into the first.
+            if (over[k])
+                m_quarterOf[k]->PrefetchForQuery();
+        }
         // A failure in one quarter leaves the others their chance.
-        for (const auto &q : m_quarters) {
+        for (int k = 0; k < 4; ++k) {
+            if (!over[k])
+                continue;
             try {
-                if (TQTree *quarter = q.get())
-                    quarter->insertBelow(element, box, vouched, this);
+                m_quarterOf[k]->insertBelow(element, box, vouched, this);
             } catch (...) {
             }
         }

@@ -196,6 +196,11 @@ public:
     void FreeElement(TElement *element) override;
     void FreeElementIndex(int index) override;
     void FreeAll() override;
+    // The owners as for any entity; the cell also notes beside its square
+    // whether it has exactly one, which every insertion asks.
+    void AddOwner(TElement *owner) override;
+    void PutOwner(int index, TElement *item) override;
+    void RemoveOwner(TElement *owner) override;
 
     // The leaf's elements with their boxes, in leaf order. Elements that
     // came in another way than through the tree have their boxes read
@@ -289,6 +294,8 @@ private:
     TQTree *m_quarterOf[4] = {};
     // Set when the children changed without the tree.
     mutable bool m_heldStale = false;
+    // The cell has exactly one owner (kept by the owner operations).
+    bool m_soleOwner = false;
     // Beside the children of a leaf: their boxes, in the same order.
     mutable LeafContents m_held;
     mutable quint32 m_heldVersion = 0;

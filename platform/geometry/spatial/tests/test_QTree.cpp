@@ -577,10 +577,11 @@ TEST_F(QTreeMessages, PieceCutOffAnIndexedLineEntersEveryLeafThatHeldTheLine)
 // An element that owns the tree, or owns a second holder of one of its
 // cells, never enters a leaf below them, although the insertion checks it
 // only once at the top and walks no further up from cells with one owner;
-// an unrelated element still enters every leaf its box touches.
+// an unrelated element still enters every leaf its box touches, and so does
+// an element owning a holder that has let go of the quarter again.
 TEST_F(QTree, AnOwnerOfTheTreeOrOfACellNeverEntersALeafBelowIt)
 {
-    enum Holder { ownsTheRoot, ownsAHolderOfTheFirstQuarter, ownsNothing };
+    enum Holder { ownsTheRoot, ownsAHolderOfTheFirstQuarter, ownsAFormerHolderOfTheFirstQuarter, ownsNothing };
     struct Case {
         const char *what;
         Holder holder;
@@ -588,6 +589,7 @@ TEST_F(QTree, AnOwnerOfTheTreeOrOfACellNeverEntersALeafBelowIt)
     const Case cases[] = {
         {"the element holds the tree", ownsTheRoot},
         {"the element holds a second holder of a quarter", ownsAHolderOfTheFirstQuarter},
+        {"the element holds a holder that let go of the quarter", ownsAFormerHolderOfTheFirstQuarter},
         {"an unrelated element", ownsNothing},
     };
     std::function<void(TQTree *, bool, std::vector<std::pair<TQTree *, bool>> &)> leavesOf =
@@ -618,8 +620,10 @@ TEST_F(QTree, AnOwnerOfTheTreeOrOfACellNeverEntersALeafBelowIt)
         element->AddElement(side);
         if (c.holder == ownsTheRoot)
             element->AddElement(tree.get());
-        if (c.holder == ownsAHolderOfTheFirstQuarter)
+        if (c.holder == ownsAHolderOfTheFirstQuarter || c.holder == ownsAFormerHolderOfTheFirstQuarter)
             side->AddElement(quarter);
+        if (c.holder == ownsAFormerHolderOfTheFirstQuarter)
+            side->RemoveElement(quarter);
 
         try {
             tree->Add(element);
