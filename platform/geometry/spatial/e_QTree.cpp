@@ -30,6 +30,21 @@ bool boxIsUsable(const TDoubleRect &r)
            std::abs(r.MaxY) < kEmptyBoxMin;
 }
 
+// Whether the element is a cell of a quadtree. The elements a tree takes
+// come mostly of one class in a row: the class chain is walked once for a
+// class that is no cell, not again for each of its elements.
+bool isCell(const TElement *element)
+{
+    thread_local const ClassInfo *lastOther = nullptr;
+    const ClassInfo *c = &element->classInfo();
+    if (c == lastOther)
+        return false;
+    const bool cell = c->inheritsFrom(&TQTree::staticClass());
+    if (!cell)
+        lastOther = c;
+    return cell;
+}
+
 // The origins of cells are whole numbers; a value set by hand is taken at
 // its nearest whole number for the growth arithmetic.
 qint64 wholeOf(double v)
@@ -315,7 +330,7 @@ void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
     // The list and the boxes grow together; when they had gone apart the
     // boxes are read anew on the next query anyway.
     TEntity::AddElement(element);
-    m_held.add(element, element->Is<TQTree>() ? kNoBox : box);
+    m_held.add(element, isCell(element) ? kNoBox : box);
 }
 
 TDoubleRect TQTree::ElementBox(const TElement *element) const
@@ -339,7 +354,7 @@ void TQTree::readHeldAnew() const
     const std::vector<TElement *> &children = Children();
     m_held.clear();
     for (TElement *child : children)
-        m_held.add(child, !child || child->Is<TQTree>() ? kNoBox : ElementBox(child));
+        m_held.add(child, !child || isCell(child) ? kNoBox : ElementBox(child));
     m_heldStale = false;
     ++m_heldVersion;
 }
@@ -451,7 +466,7 @@ void TQTree::divide()
             quarters[k]->makeRoom(std::max<size_t>(touching[k], 1));
         for (size_t i = 0; i < held.size(); ++i) {
             TElement *element = held.element(i);
-            if (!element || element->Is<TQTree>())
+            if (!element || isCell(element))
                 continue;
             for (TQTree *q : quarters)
                 if (q->IsOverRectangle(held.box(i)))
