@@ -1,5 +1,6 @@
 #include "platform/geometry/spatial/e_QTree.h"
 
+#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
@@ -76,15 +77,27 @@ void TQTree::declareProperties(PropertyTable<TQTree> &t)
     t.readOnly("LeavesCount", &TQTree::LeavesCount);
 }
 
+struct TQTree::Nodes {
+    std::vector<QTreeNode> table;
+    bool made = false;
+    quint64 cellChanges = 0;
+    quint64 ownershipEpoch = 0;
+    // Walks that found the table out of date since it was last made.
+    size_t walksWithout = 0;
+};
+
 TQTree::TQTree() = default;
 
 TQTree::~TQTree()
 {
+    ++s_cellChanges;
     releaseWalkers();
 }
 
 void TQTree::beforeFree()
 {
+    // A cell going changes the cells, whichever way it goes.
+    ++s_cellChanges;
     // Walkers stop before anything of the tree goes.
     releaseWalkers();
     TRectEntity::beforeFree();
@@ -160,6 +173,7 @@ void TQTree::HandleMessage(TPluvoMessage *&message, bool &handled)
 
 void TQTree::place(double originX, double originY, qint64 width)
 {
+    ++s_cellChanges;
     m_originX = originX;
     m_originY = originY;
     m_width = width;
@@ -173,12 +187,14 @@ void TQTree::place(double originX, double originY, qint64 width)
 
 void TQTree::SetQXMin(double v)
 {
+    ++s_cellChanges;
     m_originX = v;
     GetRect()->SetMinX(v);
 }
 
 void TQTree::SetQYMin(double v)
 {
+    ++s_cellChanges;
     m_originY = v;
     GetRect()->SetMinY(v);
 }
@@ -797,6 +813,45 @@ TQTree *TQTree::GetPaterAndSelfIndex(int &index) const
         }
     }
     return nullptr;
+}
+
+bool TQTree::NodesStillValid() const
+{
+    return m_nodes && m_nodes->made && m_nodes->cellChanges == s_cellChanges &&
+           m_nodes->ownershipEpoch == OwnershipEpoch();
+}
+
+const std::vector<QTreeNode> *TQTree::NodesForWalk() const
+{
+    if (!m_nodes)
+        m_nodes = std::make_unique<Nodes>();
+    Nodes &n = *m_nodes;
+    if (NodesStillValid())
+        return &n.table;
+    // A walk reads a few cells; making the table reads them all. It is made
+    // once the walks that went without it since the last change have read
+    // about as many cells as it has (as many as the last one had; the
+    // first one waits for 64 walks).
+    constexpr size_t kFirstWait = 64;
+    if (++n.walksWithout < (n.made ? 16 + n.table.size() / 8 : kFirstWait))
+        return nullptr;
+    n.table.clear();
+    n.table.push_back({m_originX, m_originY, m_side, double(m_width / 2), const_cast<TQTree *>(this), -1});
+    for (size_t i = 0; i < n.table.size(); ++i) {
+        const TQTree *cell = n.table[i].cell;
+        if (!cell->HasQuarters() || !cell->Quarter(1) || !cell->Quarter(2) || !cell->Quarter(3))
+            continue;
+        n.table[i].firstQuarter = int(n.table.size());
+        for (int k = 0; k < 4; ++k) {
+            TQTree *q = cell->Quarter(k);
+            n.table.push_back({q->m_originX, q->m_originY, q->m_side, double(q->m_width / 2), q, -1});
+        }
+    }
+    n.made = true;
+    n.cellChanges = s_cellChanges;
+    n.ownershipEpoch = OwnershipEpoch();
+    n.walksWithout = 0;
+    return &n.table;
 }
 
 // ---------------------------------------------------------- TRectEntityQTree

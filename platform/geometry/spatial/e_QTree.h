@@ -27,12 +27,28 @@
 #include "platform/core/elements/ChildField.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
+#include <memory>
 #include <vector>
 
 namespace pluvo {
 
 class TPluvoMessage;
+class TQTree;
 class TQTreeWalker;
+
+// A cell as walks meet it, in a table of a whole tree made beside its top
+// cell: the cell's square, and where its quarters stand in the table (the
+// four side by side; -1 for a leaf). The table is a few dozen bytes a cell
+// in one block, where the cells themselves lie apart in memory, several
+// hundred bytes each: a walk down the table reads the cells only at the
+// leaves.
+struct QTreeNode {
+    double x, y, side;
+    // Half the side, as the quarters' squares follow from it.
+    double half;
+    TQTree *cell;
+    int firstQuarter;
+};
 
 // One element of a leaf and the box it had when it entered.
 struct HeldElement {
@@ -233,6 +249,17 @@ public:
     // walker that sees the same number knows its way down is as it was.
     static quint64 CellChanges() { return s_cellChanges; }
 
+    // The cells from this one down as a table (this cell first, then
+    // breadth first), for walks. Made when a walk asks for it after the
+    // cells changed and enough walks have gone down the cells themselves
+    // since that making it pays (it reads every cell once); none until
+    // then. It holds while NodesStillValid says so: no cell of any tree has
+    // changed (CellChanges) and no element has changed its owners (a cell
+    // freed or let go of by its cell). Queries of one tree come from one
+    // thread, as everything of the object model does.
+    const std::vector<QTreeNode> *NodesForWalk() const;
+    bool NodesStillValid() const;
+
     // Walkers that started a walk at this cell; each is told when the cell
     // goes, so that it never steps into a freed tree.
     void AttachWalker(TQTreeWalker *walker) const;
@@ -307,6 +334,8 @@ private:
     int m_level = 0;
     int m_maxLeafCount = 0;
     mutable std::vector<TQTreeWalker *> m_walkers;
+    struct Nodes;
+    mutable std::unique_ptr<Nodes> m_nodes;
 };
 
 // The quadtree of rect entities: snapping, picking, topology, line joining,
