@@ -195,9 +195,11 @@ struct ElementLayer {
     {
         double sum = 0;
         for (const TElement *e : layer->Children()) {
-            const auto *area = static_cast<const TAreaElement *>(static_cast<const TGeometryElement *>(e)->Geometry());
+            const auto *area =
+                static_cast<const TAreaElement *>(static_cast<const TGeometryElement *>(e)->Geometry());
             const TRectangle *r = area->GetRect();
-            sum += area->GetLength() + std::abs(area->GetArea()) + (r->MaxX() - r->MinX()) + (r->MaxY() - r->MinY());
+            sum += area->GetLength() + std::abs(area->GetArea()) + (r->MaxX() - r->MinX()) +
+                   (r->MaxY() - r->MinY());
         }
         return sum;
     }
@@ -286,7 +288,8 @@ struct OgrLayer {
         OGREnvelope e;
         for (OGRGeometryH g : polygons) {
             OGR_G_GetEnvelope(g, &e);
-            sum += OGR_G_Length(OGR_G_GetGeometryRef(g, 0)) + OGR_G_Area(g) + (e.MaxX - e.MinX) + (e.MaxY - e.MinY);
+            sum += OGR_G_Length(OGR_G_GetGeometryRef(g, 0)) + OGR_G_Area(g) + (e.MaxX - e.MinX) +
+                   (e.MaxY - e.MinY);
         }
         return sum;
     }
@@ -345,13 +348,19 @@ void BM_CoordinateBlocks(benchmark::State &state)
     for (auto _ : state) {
         double sums[4] = {};
         // The file is read whole inside each fill (from the page cache).
-        pass<ElementLayer>(elements, [&](ElementLayer &l) { l.fill(readWhole(path)); }, sums[0], firstPass);
-        pass<PerLineLayer>(perLine, [&](PerLineLayer &l) { l.fill(readWhole(path)); }, sums[1], firstPass);
-        pass<PerLayerLayer>(perLayer, [&](PerLayerLayer &l) { l.fill(readWhole(path)); }, sums[2], firstPass);
-        pass<OgrLayer>(ogr, [&](OgrLayer &l) {
-            if (l.fill(path) != kVertices)
-                std::abort();
-        }, sums[3], firstPass);
+        pass<ElementLayer>(
+            elements, [&](ElementLayer &l) { l.fill(readWhole(path)); }, sums[0], firstPass);
+        pass<PerLineLayer>(
+            perLine, [&](PerLineLayer &l) { l.fill(readWhole(path)); }, sums[1], firstPass);
+        pass<PerLayerLayer>(
+            perLayer, [&](PerLayerLayer &l) { l.fill(readWhole(path)); }, sums[2], firstPass);
+        pass<OgrLayer>(
+            ogr,
+            [&](OgrLayer &l) {
+                if (l.fill(path) != kVertices)
+                    std::abort();
+            },
+            sums[3], firstPass);
         firstPass = false;
         // Every storage holds the same rings.
         for (int k = 1; k < 4; ++k)

@@ -70,7 +70,8 @@ bool TQTreeWalker::stillOnTheWay() const
         return false;
     for (size_t d = 1; d < m_way.size(); ++d) {
         const Step &up = m_way[d - 1];
-        if (up.index < 0 || up.index > 3 || !up.cell->HasQuarters() || up.cell->Quarter(up.index) != m_way[d].cell)
+        if (up.index < 0 || up.index > 3 || !up.cell->HasQuarters() ||
+            up.cell->Quarter(up.index) != m_way[d].cell)
             return false;
     }
     return true;
@@ -168,22 +169,25 @@ TElement *TQTreeWalker::stepOn()
                 for (; k < 4; ++k) {
                     const QTreeNode &q = quarters[k];
                     const double qx = node.x + (k & 1 ? h : 0), qy = node.y + (k & 2 ? h : 0);
-                    const bool over = (r.MaxX >= qx) & (r.MinX <= qx + h) & (r.MaxY >= qy) & (r.MinY <= qy + h) &
-                                      (r.MaxX >= q.x) & (r.MinX <= q.x + q.side) & (r.MaxY >= q.y) &
-                                      (r.MinY <= q.y + q.side);
+                    const bool over = (r.MaxX >= qx) & (r.MinX <= qx + h) & (r.MaxY >= qy) &
+                                      (r.MinY <= qy + h) & (r.MaxX >= q.x) & (r.MinX <= q.x + q.side) &
+                                      (r.MaxY >= q.y) & (r.MinY <= q.y + q.side);
                     if (over && (m_plainCellTest || CellIsOverRectangle(q.cell)))
                         break;
                 }
                 // The leaves among the quarters left to go into are asked
-                // of the memory at once: the walk reads them, not the
-                // inner cells.
-                if (step.index == 0)
-                    for (int j = k; j < 4; ++j)
-                        if (quarters[j].firstQuarter < 0 && (r.MaxX >= quarters[j].x) &
-                                                                (r.MinX <= quarters[j].x + quarters[j].side) &
-                                                                (r.MaxY >= quarters[j].y) &
-                                                                (r.MinY <= quarters[j].y + quarters[j].side))
-                            quarters[j].cell->PrefetchForQuery();
+                // of the memory at once, with their kept boxes: the walk
+                // reads them, not the inner cells.
+                if (step.index == 0) {
+                    for (int j = k; j < 4; ++j) {
+                        const QTreeNode &q = quarters[j];
+                        if (q.firstQuarter < 0 && (r.MaxX >= q.x) & (r.MinX <= q.x + q.side) &
+                                                      (r.MaxY >= q.y) & (r.MinY <= q.y + q.side)) {
+                            q.cell->PrefetchForQuery();
+                            __builtin_prefetch(q.heldBoxes);
+                        }
+                    }
+                }
                 step.index = k;
                 if (k > 3)
                     climb();

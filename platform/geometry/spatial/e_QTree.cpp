@@ -836,7 +836,8 @@ const std::vector<QTreeNode> *TQTree::NodesForWalk() const
     if (++n.walksWithout < (n.made ? 16 + n.table.size() / 8 : kFirstWait))
         return nullptr;
     n.table.clear();
-    n.table.push_back({m_originX, m_originY, m_side, double(m_width / 2), const_cast<TQTree *>(this), -1});
+    n.table.push_back({m_originX, m_originY, m_side, double(m_width / 2), const_cast<TQTree *>(this), -1,
+                       m_held.entries.data()});
     for (size_t i = 0; i < n.table.size(); ++i) {
         const TQTree *cell = n.table[i].cell;
         if (!cell->HasQuarters() || !cell->Quarter(1) || !cell->Quarter(2) || !cell->Quarter(3))
@@ -844,7 +845,8 @@ const std::vector<QTreeNode> *TQTree::NodesForWalk() const
         n.table[i].firstQuarter = int(n.table.size());
         for (int k = 0; k < 4; ++k) {
             TQTree *q = cell->Quarter(k);
-            n.table.push_back({q->m_originX, q->m_originY, q->m_side, double(q->m_width / 2), q, -1});
+            n.table.push_back({q->m_originX, q->m_originY, q->m_side, double(q->m_width / 2), q, -1,
+                               q->m_held.entries.data()});
         }
     }
     n.made = true;

@@ -48,6 +48,9 @@ struct QTreeNode {
     double half;
     TQTree *cell;
     int firstQuarter;
+    // Where a leaf's kept boxes were when the table was made: only a hint
+    // for asking the memory ahead of the walk, never read through.
+    const void *heldBoxes;
 };
 
 // One element of a leaf and the box it had when it entered.
@@ -238,6 +241,7 @@ public:
     // leaf whose version says it is as it was when the walk came in.
     const LeafContents &HeldAsChecked() const { return m_held; }
     // Asks the memory for what a query reads of the cell, ahead of time.
+    // (A table node's heldBoxes asks for the leaf's boxes as well.)
     void PrefetchForQuery() const
     {
         __builtin_prefetch(&m_originX);

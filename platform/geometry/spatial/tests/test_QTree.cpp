@@ -581,7 +581,12 @@ TEST_F(QTreeMessages, PieceCutOffAnIndexedLineEntersEveryLeafThatHeldTheLine)
 // an element owning a holder that has let go of the quarter again.
 TEST_F(QTree, AnOwnerOfTheTreeOrOfACellNeverEntersALeafBelowIt)
 {
-    enum Holder { ownsTheRoot, ownsAHolderOfTheFirstQuarter, ownsAFormerHolderOfTheFirstQuarter, ownsNothing };
+    enum Holder {
+        ownsTheRoot,
+        ownsAHolderOfTheFirstQuarter,
+        ownsAFormerHolderOfTheFirstQuarter,
+        ownsNothing
+    };
     struct Case {
         const char *what;
         Holder holder;
@@ -805,7 +810,9 @@ TEST_F(QTree, ManyWalksGiveWhatTheCellsHoldAfterEveryChangeOfTheCells)
                  layer.FreeElementIndex(0);
          }},
         {"an inner cell frees its quarters at once",
-         [](TRectEntityQTree &tree, TOwnerEntity &, std::mt19937 &) { lowestInnerCell(&tree)->FastFreeAll(); }},
+         [](TRectEntityQTree &tree, TOwnerEntity &, std::mt19937 &) {
+             lowestInnerCell(&tree)->FastFreeAll();
+         }},
         {"an inner cell lets go of its quarters at once",
          [&letGo](TRectEntityQTree &tree, TOwnerEntity &, std::mt19937 &) {
              TQTree *cell = lowestInnerCell(&tree);
