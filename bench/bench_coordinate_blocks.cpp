@@ -28,6 +28,8 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 
+#include "OgrPolygonLayer.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -49,8 +51,8 @@ using namespace pluvo;
 
 namespace {
 
-constexpr int kPolygons = 100000;
-constexpr int kRing = 9; // plus the closing vertex
+using bench::kPolygons;
+using bench::kRing;
 constexpr long kVertices = long(kPolygons) * (kRing + 1);
 
 double threadSeconds()
@@ -71,35 +73,6 @@ double heldBytes()
 }
 
 // ------------------------------------------------------------- the file
-
-void writeShapefile(const QString &path)
-{
-    OGRRegisterAll();
-    OGRSFDriverH driver = OGRGetDriverByName("ESRI Shapefile");
-    OGRDataSourceH ds = OGR_Dr_CreateDataSource(driver, path.toLocal8Bit().constData(), nullptr);
-    OGRLayerH layer = OGR_DS_CreateLayer(ds, "bloky", nullptr, wkbPolygon, nullptr);
-    OGRFieldDefnH field = OGR_Fld_Create("CISLO", OFTInteger);
-    OGR_L_CreateField(layer, field, 1);
-    OGR_Fld_Destroy(field);
-    for (int i = 0; i < kPolygons; ++i) {
-        // A nonagon in its own cell, clockwise.
-        const double cx = (i % 400) * 100.0, cy = (i / 400) * 100.0;
-        OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
-        for (int k = 0; k <= kRing; ++k) {
-            const double a = -2 * M_PI * (k % kRing) / kRing;
-            OGR_G_AddPoint_2D(ring, cx + 40 * std::cos(a), cy + 40 * std::sin(a));
-        }
-        OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
-        OGR_G_AddGeometryDirectly(polygon, ring);
-        OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
-        OGR_F_SetFieldInteger(feature, 0, i + 1);
-        OGR_F_SetGeometryDirectly(feature, polygon);
-        if (OGR_L_CreateFeature(layer, feature) != OGRERR_NONE)
-            std::abort();
-        OGR_F_Destroy(feature);
-    }
-    OGR_DS_Destroy(ds);
-}
 
 // The polygon records of the file, each handed to `ring` as its
 // coordinates (x, y, x, y ... as doubles) and their count. The bench reads
@@ -338,7 +311,8 @@ void BM_CoordinateBlocks(benchmark::State &state)
     (void)registered;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bloky.shp"));
-    writeShapefile(path);
+    OGRRegisterAll();
+    bench::OgrWritePolygons(path);
     const QByteArray first = readWhole(path);
     if (forEachRing(first, [](const double *, int) {}) != kVertices)
         std::abort();
