@@ -23,6 +23,8 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 
+#include "OgrPolygonLayer.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -42,21 +44,8 @@ using namespace pluvo;
 
 namespace {
 
-constexpr int kPolygons = 100000;
-constexpr int kRing = 9; // plus the closing vertex
-
-// The ring of polygon i: a nonagon in its own cell, clockwise.
-void shapeBenchRing(int i, double *x, double *y)
-{
-    const double cx = (i % 400) * 100.0, cy = (i / 400) * 100.0;
-    for (int k = 0; k < kRing; ++k) {
-        const double a = -2 * M_PI * k / kRing;
-        x[k] = cx + 40 * std::cos(a);
-        y[k] = cy + 40 * std::sin(a);
-    }
-    x[kRing] = x[0];
-    y[kRing] = y[0];
-}
+using bench::kPolygons;
+using bench::kRing;
 
 std::unique_ptr<TGeometryElementCollection> shapeBenchLayer()
 {
@@ -74,7 +63,7 @@ std::unique_ptr<TGeometryElementCollection> shapeBenchLayer()
     auto layer = std::make_unique<TGeometryElementCollection>();
     double x[kRing + 1], y[kRing + 1];
     for (int i = 0; i < kPolygons; ++i) {
-        shapeBenchRing(i, x, y);
+        bench::PolygonRing(i, x, y);
         auto *area = new TAreaElement;
         area->ReserveVertices(kRing + 1);
         for (int k = 0; k <= kRing; ++k)
@@ -107,33 +96,6 @@ long shapeBenchFaults()
     struct rusage use {};
     getrusage(RUSAGE_THREAD, &use);
     return use.ru_minflt + use.ru_majflt;
-}
-
-void ogrWrite(const QString &path)
-{
-    OGRSFDriverH driver = OGRGetDriverByName("ESRI Shapefile");
-    OGRDataSourceH ds = OGR_Dr_CreateDataSource(driver, path.toLocal8Bit().constData(), nullptr);
-    OGRLayerH layer = OGR_DS_CreateLayer(ds, "ogr", nullptr, wkbPolygon, nullptr);
-    OGRFieldDefnH field = OGR_Fld_Create("CISLO", OFTInteger);
-    OGR_Fld_SetWidth(field, 8);
-    OGR_L_CreateField(layer, field, 1);
-    OGR_Fld_Destroy(field);
-    double x[kRing + 1], y[kRing + 1];
-    for (int i = 0; i < kPolygons; ++i) {
-        shapeBenchRing(i, x, y);
-        OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
-        for (int k = 0; k <= kRing; ++k)
-            OGR_G_AddPoint_2D(ring, x[k], y[k]);
-        OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
-        OGR_G_AddGeometryDirectly(polygon, ring);
-        OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
-        OGR_F_SetFieldInteger(feature, 0, i + 1);
-        OGR_F_SetGeometryDirectly(feature, polygon);
-        if (OGR_L_CreateFeature(layer, feature) != OGRERR_NONE)
-            std::abort();
-        OGR_F_Destroy(feature);
-    }
-    OGR_DS_Destroy(ds);
 }
 
 // Every feature with its geometry's vertices; the vertex count.
@@ -211,7 +173,7 @@ void BM_ShapefileExportRatio(benchmark::State &state)
         oursWrite(*layer, dir.filePath(QStringLiteral("nase.shp")));
         ours += shapeBenchSeconds(t);
         t = std::chrono::steady_clock::now();
-        ogrWrite(dir.filePath(QStringLiteral("ogr.shp")));
+        bench::OgrWritePolygons(dir.filePath(QStringLiteral("ogr.shp")));
         theirs += shapeBenchSeconds(t);
     }
     // Both files hold the same records.
@@ -231,7 +193,7 @@ void BM_ShapefileImportRatio(benchmark::State &state)
     OGRRegisterAll();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ogr.shp"));
-    ogrWrite(path);
+    bench::OgrWritePolygons(path);
     double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0, oursFirst = 0, theirsFirst = 0, oursFaults = 0;
     double oursFree = 0, oursFirstFaults = 0;
     bool first = true;
@@ -299,7 +261,7 @@ void BM_ShapefileLayerMemory(benchmark::State &state)
     OGRRegisterAll();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ogr.shp"));
-    ogrWrite(path);
+    bench::OgrWritePolygons(path);
     double bytes = 0, poolBytes = 0;
     long vertices = 0;
     for (auto _ : state) {

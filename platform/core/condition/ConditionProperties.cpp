@@ -33,15 +33,6 @@ QString textOf(const TElement *element, const PropInfo &prop)
     return prop.textGetter ? prop.textGetter(element) : std::move(prop.getter(element).text);
 }
 
-// CondValue::ofNumber of the number, without the trip through a double
-// for those within 32 bits.
-CondValue wholeNumber(qint64 v)
-{
-    if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
-        return CondValue::ofInteger(qint32(v));
-    return CondValue::ofNumber(double(v));
-}
-
 } // namespace
 
 bool ReadPropertyValue(const TElement *element, const PropInfo &prop, CondValue &out)
@@ -50,10 +41,17 @@ bool ReadPropertyValue(const TElement *element, const PropInfo &prop, CondValue 
         return false;
     switch (prop.kind) {
     case tkInteger:
-        if (prop.isByte)
-            out = CondValue::ofByte(quint8(ordinalOf(element, prop)));
-        else
-            out = wholeNumber(ordinalOf(element, prop));
+        if (prop.isByte) {
+            out.setWhole(ctByte, quint8(ordinalOf(element, prop)));
+        } else {
+            // CondValue::ofNumber of the number, without the trip through
+            // a double for those within 32 bits.
+            const qint64 v = ordinalOf(element, prop);
+            if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
+                out.setWhole(ctInteger, qint32(v));
+            else
+                out = CondValue::ofNumber(double(v));
+        }
         return true;
     case tkChar:
     case tkWChar:
@@ -72,7 +70,7 @@ bool ReadPropertyValue(const TElement *element, const PropInfo &prop, CondValue 
     case tkLString:
     case tkWString:
     case tkUString:
-        out = CondValue::ofString(textOf(element, prop));
+        out.setString(textOf(element, prop));
         return true;
     case tkClass:
         out = CondValue::ofPointer(prop.getter(element).object);

@@ -106,6 +106,32 @@ struct CondValue {
     // An Integer when the value is a whole number within 32 bits, else a
     // Float; whole values beyond 32 bits stay exact as Floats.
     static CondValue ofNumber(double d);
+
+    // The same as assigning ofInteger, ofByte or ofString, written into
+    // this record in place: a property read fills the caller's record
+    // without a temporary one copied over it.
+    void setWhole(CondType t, qint32 v)
+    {
+        clearAs(t);
+        whole = v;
+    }
+    void setString(QString s)
+    {
+        clearAs(ctString);
+        text = std::move(s);
+    }
+
+private:
+    void clearAs(CondType t)
+    {
+        type = t;
+        boolean = false;
+        whole = 0;
+        real = 0.0;
+        if (!text.isNull())
+            text = QString();
+        element = nullptr;
+    }
 };
 
 // A new value element holding the value (no owner); none for no result.

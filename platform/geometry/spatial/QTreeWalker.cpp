@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <typeinfo>
 
 namespace pluvo {
 
@@ -26,6 +27,7 @@ void TQTreeWalker::TreeGone(const TQTree *tree)
     if (tree != m_tree)
         return;
     m_tree = nullptr;
+    m_nodes = nullptr;
     m_way.clear();
     m_hitCount = 0;
 }
@@ -43,7 +45,9 @@ TElement *TQTreeWalker::GetFirstElementForRectangle(TQTree *tree, double minX, d
     m_widened = widened;
     follow(tree);
     m_way.clear();
-    m_way.push_back({tree, 0});
+    m_nodes = tree->NodesForWalk();
+    m_plainCellTest = typeid(*this) == typeid(TQTreeWalker);
+    m_way.push_back({tree, 0, m_nodes ? 0 : -1});
     m_hitCount = 0;
     m_hitPos = 0;
     m_checkedAt = TQTree::CellChanges();
@@ -58,12 +62,16 @@ bool TQTreeWalker::CellIsOverRectangle(const TQTree *cell) const
 bool TQTreeWalker::stillOnTheWay() const
 {
     // Every cell below the tree must still be the quarter the walk went
-    // into (the tree itself ends the walk when it goes).
+    // into (the tree itself ends the walk when it goes). Each is looked at
+    // only once the cell above it has been found holding it: a cell that
+    // let go of its quarters at once (Clear, the fast frees) holds none,
+    // although it still remembers where they were.
     if (m_way.front().cell != m_tree)
         return false;
     for (size_t d = 1; d < m_way.size(); ++d) {
         const Step &up = m_way[d - 1];
-        if (up.index < 0 || up.index > 3 || up.cell->Quarter(up.index) != m_way[d].cell)
+        if (up.index < 0 || up.index > 3 || !up.cell->HasQuarters() ||
+            up.cell->Quarter(up.index) != m_way[d].cell)
             return false;
     }
     return true;
@@ -133,6 +141,13 @@ TElement *TQTreeWalker::stepOn()
         }
         m_checkedAt = TQTree::CellChanges();
     }
+    if (m_nodes && !m_tree->NodesStillValid()) {
+        // The table no longer holds: the rest of the walk goes down the
+        // cells, which the check above has found where the walk left them.
+        m_nodes = nullptr;
+        for (Step &step : m_way)
+            step.node = -1;
+    }
     if (m_hitCount > 0) {
         if (TElement *element = nextMarked())
             return element;
@@ -143,7 +158,44 @@ TElement *TQTreeWalker::stepOn()
     while (!m_way.empty()) {
         Step &step = m_way.back();
         TQTree *cell = step.cell;
-        if (cell->HasQuarters()) {
+        if (step.node >= 0) {
+            const QTreeNode &node = (*m_nodes)[size_t(step.node)];
+            if (node.firstQuarter >= 0) {
+                // The quarters' squares as the cells have them, and as
+                // they follow from their cell's, both from the table.
+                const QTreeNode *quarters = m_nodes->data() + node.firstQuarter;
+                const double h = node.half;
+                int k = step.index;
+                for (; k < 4; ++k) {
+                    const QTreeNode &q = quarters[k];
+                    const double qx = node.x + (k & 1 ? h : 0), qy = node.y + (k & 2 ? h : 0);
+                    const bool over = (r.MaxX >= qx) & (r.MinX <= qx + h) & (r.MaxY >= qy) &
+                                      (r.MinY <= qy + h) & (r.MaxX >= q.x) & (r.MinX <= q.x + q.side) &
+                                      (r.MaxY >= q.y) & (r.MinY <= q.y + q.side);
+                    if (over && (m_plainCellTest || CellIsOverRectangle(q.cell)))
+                        break;
+                }
+                // The leaves among the quarters left to go into are asked
+                // of the memory at once, with their kept boxes: the walk
+                // reads them, not the inner cells.
+                if (step.index == 0) {
+                    for (int j = k; j < 4; ++j) {
+                        const QTreeNode &q = quarters[j];
+                        if (q.firstQuarter < 0 && (r.MaxX >= q.x) & (r.MinX <= q.x + q.side) &
+                                                      (r.MaxY >= q.y) & (r.MinY <= q.y + q.side)) {
+                            q.cell->PrefetchForQuery();
+                            __builtin_prefetch(q.heldBoxes);
+                        }
+                    }
+                }
+                step.index = k;
+                if (k > 3)
+                    climb();
+                else
+                    m_way.push_back({quarters[k].cell, 0, node.firstQuarter + k});
+                continue;
+            }
+        } else if (cell->HasQuarters()) {
             // A quarter's square follows from its cell's: quarters that
             // cannot touch the rectangle are passed by without a look.
             const double h = double(cell->Width64() / 2);
@@ -164,7 +216,7 @@ TElement *TQTreeWalker::stepOn()
             if (k > 3)
                 climb();
             else
-                m_way.push_back({cell->Quarter(k), 0});
+                m_way.push_back({cell->Quarter(k), 0, -1});
             continue;
         }
         // A leaf: its elements over the rectangle are marked in one pass

@@ -59,6 +59,9 @@ private:
     struct Step {
         TQTree *cell;
         int index;
+        // The cell's place in the tree's table of cells; -1 when the walk
+        // goes down the cells themselves.
+        int node;
     };
     bool stillOnTheWay() const;
     void climb();
@@ -75,6 +78,12 @@ private:
 
     // The tree of the walk; it tells the walker when it goes.
     TQTree *m_tree = nullptr;
+    // The tree's table of cells while the walk goes down it (see
+    // TQTree::NodesForWalk); none when it goes down the cells themselves.
+    const std::vector<QTreeNode> *m_nodes = nullptr;
+    // The walker is of this class itself, whose CellIsOverRectangle is the
+    // square's own test: the table answers it without reading the cell.
+    bool m_plainCellTest = false;
     TDoubleRect m_rect;
     double m_tolerance = 0.0;
     TDoubleRect m_widened;

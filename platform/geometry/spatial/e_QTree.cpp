@@ -1,5 +1,6 @@
 #include "platform/geometry/spatial/e_QTree.h"
 
+#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
@@ -28,6 +29,21 @@ bool boxIsUsable(const TDoubleRect &r)
            r.MinX <= r.MaxX && r.MinY <= r.MaxY && std::abs(r.MinX) < kEmptyBoxMin &&
            std::abs(r.MinY) < kEmptyBoxMin && std::abs(r.MaxX) < kEmptyBoxMin &&
            std::abs(r.MaxY) < kEmptyBoxMin;
+}
+
+// Whether the element is a cell of a quadtree. The elements a tree takes
+// come mostly of one class in a row: the class chain is walked once for a
+// class that is no cell, not again for each of its elements.
+bool isCell(const TElement *element)
+{
+    thread_local const ClassInfo *lastOther = nullptr;
+    const ClassInfo *c = &element->classInfo();
+    if (c == lastOther)
+        return false;
+    const bool cell = c->inheritsFrom(&TQTree::staticClass());
+    if (!cell)
+        lastOther = c;
+    return cell;
 }
 
 // The origins of cells are whole numbers; a value set by hand is taken at
@@ -61,15 +77,27 @@ void TQTree::declareProperties(PropertyTable<TQTree> &t)
     t.readOnly("LeavesCount", &TQTree::LeavesCount);
 }
 
+struct TQTree::Nodes {
+    std::vector<QTreeNode> table;
+    bool made = false;
+    quint64 cellChanges = 0;
+    quint64 ownershipEpoch = 0;
+    // Walks that found the table out of date since it was last made.
+    size_t walksWithout = 0;
+};
+
 TQTree::TQTree() = default;
 
 TQTree::~TQTree()
 {
+    ++s_cellChanges;
     releaseWalkers();
 }
 
 void TQTree::beforeFree()
 {
+    // A cell going changes the cells, whichever way it goes.
+    ++s_cellChanges;
     // Walkers stop before anything of the tree goes.
     releaseWalkers();
     TRectEntity::beforeFree();
@@ -145,6 +173,7 @@ void TQTree::HandleMessage(TPluvoMessage *&message, bool &handled)
 
 void TQTree::place(double originX, double originY, qint64 width)
 {
+    ++s_cellChanges;
     m_originX = originX;
     m_originY = originY;
     m_width = width;
@@ -158,12 +187,14 @@ void TQTree::place(double originX, double originY, qint64 width)
 
 void TQTree::SetQXMin(double v)
 {
+    ++s_cellChanges;
     m_originX = v;
     GetRect()->SetMinX(v);
 }
 
 void TQTree::SetQYMin(double v)
 {
+    ++s_cellChanges;
     m_originY = v;
     GetRect()->SetMinY(v);
 }
@@ -263,6 +294,24 @@ void TQTree::FreeAll()
     syncQuarters();
 }
 
+void TQTree::AddOwner(TElement *owner)
+{
+    TRectEntity::AddOwner(owner);
+    m_soleOwner = GetOwnersCount() == 1;
+}
+
+void TQTree::PutOwner(int index, TElement *item)
+{
+    TRectEntity::PutOwner(index, item);
+    m_soleOwner = GetOwnersCount() == 1;
+}
+
+void TQTree::RemoveOwner(TElement *owner)
+{
+    TRectEntity::RemoveOwner(owner);
+    m_soleOwner = GetOwnersCount() == 1;
+}
+
 void TQTree::syncQuarters()
 {
     bool all = true;
@@ -297,7 +346,7 @@ void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
     // The list and the boxes grow together; when they had gone apart the
     // boxes are read anew on the next query anyway.
     TEntity::AddElement(element);
-    m_held.add(element, element->Is<TQTree>() ? kNoBox : box);
+    m_held.add(element, isCell(element) ? kNoBox : box);
 }
 
 TDoubleRect TQTree::ElementBox(const TElement *element) const
@@ -321,7 +370,7 @@ void TQTree::readHeldAnew() const
     const std::vector<TElement *> &children = Children();
     m_held.clear();
     for (TElement *child : children)
-        m_held.add(child, !child || child->Is<TQTree>() ? kNoBox : ElementBox(child));
+        m_held.add(child, !child || isCell(child) ? kNoBox : ElementBox(child));
     m_heldStale = false;
     ++m_heldVersion;
 }
@@ -380,18 +429,27 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched
     // The parent holds this cell as its quarter: one owner is the parent
     // alone.
     if (vouched && parent)
-        vouched = this != element && GetOwnersCount() == 1;
+        vouched = this != element && m_soleOwner;
     if (HasQuarters()) {
-        // The squares of all four are asked for at once, before the walk
-        // goes down into the first.
-        for (const auto &q : m_quarters)
-            if (const TQTree *quarter = q.get())
-                quarter->PrefetchForQuery();
+        // A quarter's square follows from its cell's (as the walker reads
+        // it): the insertion goes down only into the quarters the box
+        // touches, and does not read the others at all.
+        const double h = double(m_width / 2);
+        const double x = m_originX, y = m_originY;
+        bool over[4];
+        for (int k = 0; k < 4; ++k) {
+            const double qx = x + (k & 1 ? h : 0), qy = y + (k & 2 ? h : 0);
+            over[k] = (box.MaxX >= qx) & (box.MinX <= qx + h) & (box.MaxY >= qy) & (box.MinY <= qy + h);
+            // Asked for at once, before the walk goes down into the first.
+            if (over[k])
+                m_quarterOf[k]->PrefetchForQuery();
+        }
         // A failure in one quarter leaves the others their chance.
-        for (const auto &q : m_quarters) {
+        for (int k = 0; k < 4; ++k) {
+            if (!over[k])
+                continue;
             try {
-                if (TQTree *quarter = q.get())
-                    quarter->insertBelow(element, box, vouched, this);
+                m_quarterOf[k]->insertBelow(element, box, vouched, this);
             } catch (...) {
             }
         }
@@ -424,7 +482,7 @@ void TQTree::divide()
             quarters[k]->makeRoom(std::max<size_t>(touching[k], 1));
         for (size_t i = 0; i < held.size(); ++i) {
             TElement *element = held.element(i);
-            if (!element || element->Is<TQTree>())
+            if (!element || isCell(element))
                 continue;
             for (TQTree *q : quarters)
                 if (q->IsOverRectangle(held.box(i)))
@@ -755,6 +813,47 @@ TQTree *TQTree::GetPaterAndSelfIndex(int &index) const
         }
     }
     return nullptr;
+}
+
+bool TQTree::NodesStillValid() const
+{
+    return m_nodes && m_nodes->made && m_nodes->cellChanges == s_cellChanges &&
+           m_nodes->ownershipEpoch == OwnershipEpoch();
+}
+
+const std::vector<QTreeNode> *TQTree::NodesForWalk() const
+{
+    if (!m_nodes)
+        m_nodes = std::make_unique<Nodes>();
+    Nodes &n = *m_nodes;
+    if (NodesStillValid())
+        return &n.table;
+    // A walk reads a few cells; making the table reads them all. It is made
+    // once the walks that went without it since the last change have read
+    // about as many cells as it has (as many as the last one had; the
+    // first one waits for 64 walks).
+    constexpr size_t kFirstWait = 64;
+    if (++n.walksWithout < (n.made ? 16 + n.table.size() / 8 : kFirstWait))
+        return nullptr;
+    n.table.clear();
+    n.table.push_back({m_originX, m_originY, m_side, double(m_width / 2), const_cast<TQTree *>(this), -1,
+                       m_held.entries.data()});
+    for (size_t i = 0; i < n.table.size(); ++i) {
+        const TQTree *cell = n.table[i].cell;
+        if (!cell->HasQuarters() || !cell->Quarter(1) || !cell->Quarter(2) || !cell->Quarter(3))
+            continue;
+        n.table[i].firstQuarter = int(n.table.size());
+        for (int k = 0; k < 4; ++k) {
+            TQTree *q = cell->Quarter(k);
+            n.table.push_back({q->m_originX, q->m_originY, q->m_side, double(q->m_width / 2), q, -1,
+                               q->m_held.entries.data()});
+        }
+    }
+    n.made = true;
+    n.cellChanges = s_cellChanges;
+    n.ownershipEpoch = OwnershipEpoch();
+    n.walksWithout = 0;
+    return &n.table;
 }
 
 // ---------------------------------------------------------- TRectEntityQTree

@@ -27,12 +27,31 @@
 #include "platform/core/elements/ChildField.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
+#include <memory>
 #include <vector>
 
 namespace pluvo {
 
 class TPluvoMessage;
+class TQTree;
 class TQTreeWalker;
+
+// A cell as walks meet it, in a table of a whole tree made beside its top
+// cell: the cell's square, and where its quarters stand in the table (the
+// four side by side; -1 for a leaf). The table is a few dozen bytes a cell
+// in one block, where the cells themselves lie apart in memory, several
+// hundred bytes each: a walk down the table reads the cells only at the
+// leaves.
+struct QTreeNode {
+    double x, y, side;
+    // Half the side, as the quarters' squares follow from it.
+    double half;
+    TQTree *cell;
+    int firstQuarter;
+    // Where a leaf's kept boxes were when the table was made: only a hint
+    // for asking the memory ahead of the walk, never read through.
+    const void *heldBoxes;
+};
 
 // One element of a leaf and the box it had when it entered.
 struct HeldElement {
@@ -196,6 +215,11 @@ public:
     void FreeElement(TElement *element) override;
     void FreeElementIndex(int index) override;
     void FreeAll() override;
+    // The owners as for any entity; the cell also notes beside its square
+    // whether it has exactly one, which every insertion asks.
+    void AddOwner(TElement *owner) override;
+    void PutOwner(int index, TElement *item) override;
+    void RemoveOwner(TElement *owner) override;
 
     // The leaf's elements with their boxes, in leaf order. Elements that
     // came in another way than through the tree have their boxes read
@@ -217,6 +241,7 @@ public:
     // leaf whose version says it is as it was when the walk came in.
     const LeafContents &HeldAsChecked() const { return m_held; }
     // Asks the memory for what a query reads of the cell, ahead of time.
+    // (A table node's heldBoxes asks for the leaf's boxes as well.)
     void PrefetchForQuery() const
     {
         __builtin_prefetch(&m_originX);
@@ -227,6 +252,17 @@ public:
     // Changes whenever the children of some cell of any tree change: a
     // walker that sees the same number knows its way down is as it was.
     static quint64 CellChanges() { return s_cellChanges; }
+
+    // The cells from this one down as a table (this cell first, then
+    // breadth first), for walks. Made when a walk asks for it after the
+    // cells changed and enough walks have gone down the cells themselves
+    // since that making it pays (it reads every cell once); none until
+    // then. It holds while NodesStillValid says so: no cell of any tree has
+    // changed (CellChanges) and no element has changed its owners (a cell
+    // freed or let go of by its cell). Queries of one tree come from one
+    // thread, as everything of the object model does.
+    const std::vector<QTreeNode> *NodesForWalk() const;
+    bool NodesStillValid() const;
 
     // Walkers that started a walk at this cell; each is told when the cell
     // goes, so that it never steps into a freed tree.
@@ -289,6 +325,8 @@ private:
     TQTree *m_quarterOf[4] = {};
     // Set when the children changed without the tree.
     mutable bool m_heldStale = false;
+    // The cell has exactly one owner (kept by the owner operations).
+    bool m_soleOwner = false;
     // Beside the children of a leaf: their boxes, in the same order.
     mutable LeafContents m_held;
     mutable quint32 m_heldVersion = 0;
@@ -300,6 +338,8 @@ private:
     int m_level = 0;
     int m_maxLeafCount = 0;
     mutable std::vector<TQTreeWalker *> m_walkers;
+    struct Nodes;
+    mutable std::unique_ptr<Nodes> m_nodes;
 };
 
 // The quadtree of rect entities: snapping, picking, topology, line joining,

@@ -577,10 +577,16 @@ TEST_F(QTreeMessages, PieceCutOffAnIndexedLineEntersEveryLeafThatHeldTheLine)
 // An element that owns the tree, or owns a second holder of one of its
 // cells, never enters a leaf below them, although the insertion checks it
 // only once at the top and walks no further up from cells with one owner;
-// an unrelated element still enters every leaf its box touches.
+// an unrelated element still enters every leaf its box touches, and so does
+// an element owning a holder that has let go of the quarter again.
 TEST_F(QTree, AnOwnerOfTheTreeOrOfACellNeverEntersALeafBelowIt)
 {
-    enum Holder { ownsTheRoot, ownsAHolderOfTheFirstQuarter, ownsNothing };
+    enum Holder {
+        ownsTheRoot,
+        ownsAHolderOfTheFirstQuarter,
+        ownsAFormerHolderOfTheFirstQuarter,
+        ownsNothing
+    };
     struct Case {
         const char *what;
         Holder holder;
@@ -588,6 +594,7 @@ TEST_F(QTree, AnOwnerOfTheTreeOrOfACellNeverEntersALeafBelowIt)
     const Case cases[] = {
         {"the element holds the tree", ownsTheRoot},
         {"the element holds a second holder of a quarter", ownsAHolderOfTheFirstQuarter},
+        {"the element holds a holder that let go of the quarter", ownsAFormerHolderOfTheFirstQuarter},
         {"an unrelated element", ownsNothing},
     };
     std::function<void(TQTree *, bool, std::vector<std::pair<TQTree *, bool>> &)> leavesOf =
@@ -618,8 +625,10 @@ TEST_F(QTree, AnOwnerOfTheTreeOrOfACellNeverEntersALeafBelowIt)
         element->AddElement(side);
         if (c.holder == ownsTheRoot)
             element->AddElement(tree.get());
-        if (c.holder == ownsAHolderOfTheFirstQuarter)
+        if (c.holder == ownsAHolderOfTheFirstQuarter || c.holder == ownsAFormerHolderOfTheFirstQuarter)
             side->AddElement(quarter);
+        if (c.holder == ownsAFormerHolderOfTheFirstQuarter)
+            side->RemoveElement(quarter);
 
         try {
             tree->Add(element);
@@ -731,4 +740,162 @@ TEST_F(QTree, FilledAtOnceLikeOneByOneWithNoLeafOverItsCapacity)
     tree->ExtendByAll({elements[1], elements[2]});
     EXPECT_TRUE(tree->HasQuarters());
     owner->RemoveElement(tree.get());
+}
+
+namespace {
+
+// What a walk over the widened rectangle must give, read from the cells
+// themselves: depth first, into a quarter whose square (as its cell's
+// square gives it, and as the quarter has it) touches the rectangle, and in
+// a leaf the elements whose kept boxes touch it.
+void expectedWalk(TQTree *cell, const TDoubleRect &r, std::vector<TElement *> &out)
+{
+    if (!cell->HasQuarters()) {
+        const LeafContents &held = cell->HeldElementsSoFar();
+        for (size_t i = 0; i < held.size(); ++i)
+            if (cell->HeldIsOverRectangle(held, i, r))
+                out.push_back(held.element(i));
+        return;
+    }
+    const double h = double(cell->Width64() / 2);
+    for (int k = 0; k < 4; ++k) {
+        const double qx = cell->QXMin() + (k & 1 ? h : 0), qy = cell->QYMin() + (k & 2 ? h : 0);
+        TQTree *q = cell->Quarter(k);
+        if (r.MaxX >= qx && r.MinX <= qx + h && r.MaxY >= qy && r.MinY <= qy + h && q->IsOverRectangle(r))
+            expectedWalk(q, r, out);
+    }
+}
+
+// An inner cell whose quarters are all leaves.
+TQTree *lowestInnerCell(TQTree *tree)
+{
+    for (TQTree *cell : cellsOf(tree)) {
+        bool lowest = cell->HasQuarters();
+        for (int k = 0; k < 4 && lowest; ++k)
+            lowest = !cell->Quarter(k)->HasQuarters();
+        if (lowest)
+            return cell;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Walks over a tree that many walks have gone over (which the tree answers
+// from a table of its cells) give what its cells hold, after each kind of
+// change of the cells between them, and a walk under way when the change
+// comes goes on to its end.
+TEST_F(QTree, ManyWalksGiveWhatTheCellsHoldAfterEveryChangeOfTheCells)
+{
+    struct Change {
+        const char *what;
+        std::function<void(TRectEntityQTree &, TOwnerEntity &, std::mt19937 &)> apply;
+    };
+    std::vector<TQTree *> letGo;
+    const Change changes[] = {
+        {"nothing", [](TRectEntityQTree &, TOwnerEntity &, std::mt19937 &) {}},
+        {"more elements divide leaves",
+         [](TRectEntityQTree &tree, TOwnerEntity &layer, std::mt19937 &rng) {
+             std::uniform_real_distribution<double> at(0, 256);
+             for (int i = 0; i < 300; ++i) {
+                 const double x = at(rng), y = at(rng);
+                 auto *e = makeBox(x, y, x + 3, y + 3);
+                 layer.AddElement(e);
+                 tree.Extend(e);
+             }
+         }},
+        {"elements freed by their layer",
+         [](TRectEntityQTree &, TOwnerEntity &layer, std::mt19937 &) {
+             for (int i = 0; i < 50 && layer.GetCount() > 0; ++i)
+                 layer.FreeElementIndex(0);
+         }},
+        {"an inner cell frees its quarters at once",
+         [](TRectEntityQTree &tree, TOwnerEntity &, std::mt19937 &) {
+             lowestInnerCell(&tree)->FastFreeAll();
+         }},
+        {"an inner cell lets go of its quarters at once",
+         [&letGo](TRectEntityQTree &tree, TOwnerEntity &, std::mt19937 &) {
+             TQTree *cell = lowestInnerCell(&tree);
+             for (int k = 0; k < 4; ++k)
+                 letGo.push_back(cell->Quarter(k));
+             cell->Clear();
+         }},
+        {"a leaf moved by hand",
+         [](TRectEntityQTree &tree, TOwnerEntity &, std::mt19937 &) {
+             for (TQTree *cell : cellsOf(&tree))
+                 if (!cell->HasQuarters() && cell->HeldElements().size() > 0) {
+                     cell->SetQXMin(cell->QXMin() + 1000);
+                     return;
+                 }
+         }},
+    };
+    Layer layer = makeLayer();
+    TRectEntityQTree tree;
+    tree.SetMaxLeafCount(4);
+    std::mt19937 rng(7);
+    changes[1].apply(tree, *layer, rng);
+    std::uniform_real_distribution<double> at(-10, 260), side(0, 40);
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.what);
+        // A walk under way meets the change.
+        TQTreeWalker underWay;
+        for (int i = 0; i < 100; ++i)
+            ASSERT_NE(walkAll(&tree, {0, 0, 256, 256}, 0).size(), 0u);
+        ASSERT_NE(underWay.GetFirstElementForRectangle(&tree, 0, 0, 256, 256, 0), nullptr);
+        c.apply(tree, *layer, rng);
+        while (underWay.GetNextElement()) {
+        }
+        // Enough walks after the change that the table is made anew, then
+        // one over each element still in the layer.
+        std::vector<TDoubleRect> windows;
+        for (int i = 0; i < 400; ++i) {
+            const double x = at(rng), y = at(rng), w = side(rng);
+            windows.push_back({x, y, x + w, y + w});
+        }
+        for (const TElement *e : layer->Children())
+            if (auto *box = ElementAs<const TRectEntity>(e))
+                windows.push_back({box->MinX(), box->MinY(), box->MaxX(), box->MaxY()});
+        for (size_t i = 0; i < windows.size(); ++i) {
+            const TDoubleRect &r = windows[i];
+            const double t = double(i % 3);
+            std::vector<TElement *> expected;
+            expectedWalk(&tree, {r.MinX - t, r.MinY - t, r.MaxX + t, r.MaxY + t}, expected);
+            ASSERT_EQ(walkAll(&tree, r, t), expected) << "walk " << i;
+        }
+    }
+    for (TQTree *cell : letGo)
+        delete cell;
+}
+
+// A walker of a class of its own that passes by some cells is asked about
+// each cell on every walk, also once the tree answers its walks from its
+// table of cells.
+TEST_F(QTree, AWalkerThatPassesByCellsIsAskedOnEveryWalk)
+{
+    // Goes into no cell lying wholly right of x = 128.
+    class LeftWalker : public TQTreeWalker {
+    public:
+        bool CellIsOverRectangle(const TQTree *cell) const override
+        {
+            return cell->QXMin() < 128 && TQTreeWalker::CellIsOverRectangle(cell);
+        }
+    };
+    Layer layer = makeLayer();
+    TRectEntityQTree tree;
+    tree.SetMaxLeafCount(4);
+    for (int i = 0; i < 64; ++i) {
+        auto *e = makeBox(i * 4 + 1, 10, i * 4 + 2, 11);
+        layer->AddElement(e);
+        tree.Extend(e);
+    }
+    LeftWalker walker;
+    for (int walk = 0; walk < 300; ++walk) {
+        int found = 0;
+        for (TElement *e = walker.GetFirstElementForRectangle(&tree, 0, 0, 256, 256, 0); e;
+             e = walker.GetNextElement()) {
+            ASSERT_LT(static_cast<TRectEntity *>(e)->MinX(), 128) << "walk " << walk;
+            ++found;
+        }
+        ASSERT_GT(found, 0) << "walk " << walk;
+    }
 }
