@@ -16,6 +16,8 @@
 #include "ResidentMemory.h"
 
 #include "forest/model/levels/e_LHC.h"
+#include "forest/model/levels/e_HierarchieMnoziny.h"
+#include "forest/model/levels/e_LesniPrvek.h"
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 #include "forest/stores/sqlite/tests/LiteFixture.h"
@@ -74,6 +76,24 @@ std::map<std::string, Step> &steps()
     return s;
 }
 
+// The forest-site code of every area of the compartment that has none: a
+// file written without code lists would otherwise derive the text that
+// says none was found, which no generation-98 store takes.
+void withSiteCodes(TOddeleni &odd)
+{
+    for (int d = 0; d < odd.DilecMN()->GetCount(); ++d) {
+        auto *dil = static_cast<TDilec *>(odd.DilecMN()->Get(d));
+        for (int p = 0; p < dil->PorostMN()->GetCount(); ++p) {
+            auto *por = static_cast<TPorost *>(dil->PorostMN()->Get(p));
+            for (TEntity *set : {static_cast<TEntity *>(por->PorostniSkupinaMN()), static_cast<TEntity *>(por->BezlesiMN()),
+                                 static_cast<TEntity *>(por->JinyPozemekMN()), static_cast<TEntity *>(por->OstatniMN())})
+                for (int i = 0; i < set->GetCount(); ++i)
+                    if (auto *area = dynamic_cast<TLesniPlosnyPrvek *>(set->Get(i)); area && area->FPLT.isEmpty())
+                        area->FPLT = QStringLiteral("3K");
+        }
+    }
+}
+
 // The file, the store it is imported into and the file exported from it.
 struct LargePlan {
     QTemporaryDir dir;
@@ -93,6 +113,7 @@ struct LargePlan {
         std::unique_ptr<TOddeleni> current;
         xmlimport::testing::writePlanFile(out, lhc, kLargeCompartments, [&](int i) {
             current = gen98::testing::makeCompartment(i + 1, kLargeSpecies, kLargeGroups);
+            withSiteCodes(*current);
             return current.get();
         });
         store.create();
@@ -156,6 +177,9 @@ void importInto(benchmark::State &state, const QString &programFolder, const QSt
             completed = loader.Completed();
             loader.SetUkonciLesniCelek(true);
         });
+        // What the import said (a refused store, a protocol line).
+        if (const QStringList said = host.messages(); !said.isEmpty() && qEnvironmentVariableIsSet("VOREM_BENCH_SAY"))
+            std::fprintf(stderr, "%s\n", qPrintable(said.join(QLatin1Char('\n')).left(4000)));
         steps()[key] = step;
         state.counters["peak_MB"] = step.peak / 1e6;
         if (!completed)
