@@ -6,7 +6,9 @@
 // - the import of the file into a generation-98 store (goal: at most 30 s
 //   and a peak below 300 MB);
 // - the import of the file into an SQLite store (its peak: the import
-//   holds one compartment at a time);
+//   holds one compartment at a time), beside the floor any importer pays:
+//   xmllint's parse plus the rows the import wrote inserted into an empty
+//   store in one transaction (goal: at most 1.5 times that);
 // - the export of that store back to an exchange file (goal: at most 3
 //   times xmllint reading the written file, and a peak below 300 MB);
 // - xmllint's streaming parse of the written file.
@@ -14,12 +16,14 @@
 
 #include "BenchClock.h"
 #include "ResidentMemory.h"
+#include "SqliteBench.h"
 
 #include "forest/model/levels/e_LHC.h"
 #include "forest/model/levels/e_HierarchieMnoziny.h"
 #include "forest/model/levels/e_LesniPrvek.h"
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
+#include "forest/stores/sqlite/LiteRowMaps.h"
 #include "forest/stores/sqlite/tests/LiteFixture.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/tests/Gen98UnitFixture.h"
@@ -33,6 +37,7 @@
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +47,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <vector>
 #include <malloc.h>
 
 namespace {
@@ -199,12 +205,70 @@ void BM_ImportIntoGen98(benchmark::State &state)
 }
 BENCHMARK(BM_ImportIntoGen98)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The floor any importer into SQLite pays: every row of the plan's tables
+// in the store `written`, held in memory first, inserted into an empty
+// store of the same schema through one prepared INSERT a table, in one
+// transaction, as the store's connection is set (WAL, synchronous NORMAL).
+// Answers the seconds of the inserts and the commit.
+double replayRows(const QString &written)
+{
+    struct Table {
+        QByteArray insert;
+        int columns = 0;
+        std::vector<sqlite3_value *> values; // row after row
+    };
+    std::vector<Table> tables;
+    sqlite3 *src = nullptr;
+    sqlite3_open_v2(written.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    for (const lite::LevelMap *map : lite::hierarchyMaps()) {
+        Table &t = tables.emplace_back();
+        sqlite3_stmt *sel = nullptr;
+        sqlite3_prepare_v2(src, (QByteArray("SELECT * FROM ") + map->table).constData(), -1, &sel, nullptr);
+        t.columns = sqlite3_column_count(sel);
+        t.insert = QByteArray("INSERT INTO ") + map->table + " VALUES (?" + QByteArray(",?").repeated(t.columns - 1) + ")";
+        while (sqlite3_step(sel) == SQLITE_ROW)
+            for (int i = 0; i < t.columns; ++i)
+                t.values.push_back(sqlite3_value_dup(sqlite3_column_value(sel, i)));
+        sqlite3_finalize(sel);
+    }
+    sqlite3_close(src);
+    lite::testing::LiteFolder empty;
+    sqlite3 *dst = nullptr;
+    sqlite3_open_v2(empty.source().toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE, nullptr);
+    bench::sqlExec(dst, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    const auto start = Clock::now();
+    bench::sqlExec(dst, "BEGIN");
+    for (const Table &t : tables) {
+        sqlite3_stmt *ins = nullptr;
+        if (sqlite3_prepare_v2(dst, t.insert.constData(), -1, &ins, nullptr) != SQLITE_OK)
+            std::abort();
+        for (size_t row = 0; row < t.values.size(); row += size_t(t.columns)) {
+            for (int i = 0; i < t.columns; ++i)
+                sqlite3_bind_value(ins, i + 1, t.values[row + size_t(i)]);
+            if (sqlite3_step(ins) != SQLITE_DONE) {
+                std::fprintf(stderr, "%s: %s\n", t.insert.constData(), sqlite3_errmsg(dst));
+                std::abort();
+            }
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+    }
+    bench::sqlExec(dst, "COMMIT");
+    const double seconds = secondsSince(start);
+    sqlite3_close(dst);
+    for (Table &t : tables)
+        for (sqlite3_value *v : t.values)
+            sqlite3_value_free(v);
+    return seconds;
+}
+
 void BM_ImportIntoSqlite(benchmark::State &state)
 {
     plan();
     lite::testing::LiteFolder folder;
     importInto(state, QFileInfo(folder.codeLists()).path() + QStringLiteral("/.."), QFileInfo(folder.source()).path(),
                "sqlite");
+    steps()["sqlite replay"] = {replayRows(folder.source()), 0};
 }
 BENCHMARK(BM_ImportIntoSqlite)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -272,8 +336,11 @@ void BM_Ratios(benchmark::State &state)
                 kLargeSpeciesRows, double(QFileInfo(plan().file).size()) / (1 << 20), plain.seconds);
     std::printf("into gen-98: %.3f s (goal <= 30 s), CPU %.3f s, %.2f x xmllint, peak %.0f MB (goal < 300 MB)\n",
                 in.seconds, in.cpu, in.seconds / plain.seconds, in.peak / 1e6);
-    std::printf("into SQLite: %.3f s, %.2f x xmllint, peak %.0f MB\n", lite.seconds, lite.seconds / plain.seconds,
-                lite.peak / 1e6);
+    const double fair = plain.seconds + s["sqlite replay"].seconds;
+    std::printf("into SQLite: %.3f s, %.2f x xmllint, peak %.0f MB; its rows replayed in one insert transaction %.3f "
+                "s; %.2f x (xmllint + replay) (goal <= 1.5)\n",
+                lite.seconds, lite.seconds / plain.seconds, lite.peak / 1e6, s["sqlite replay"].seconds,
+                lite.seconds / fair);
     std::printf("export: %.3f s, CPU %.3f s, %.1f MB written; xmllint reading it %.3f s; %.2f x (goal <= 3), peak "
                 "%.0f MB (goal < 300 MB)\n",
                 out.seconds, out.cpu, double(QFileInfo(plan().exported).size()) / (1 << 20), exported.seconds,
@@ -281,6 +348,7 @@ void BM_Ratios(benchmark::State &state)
     state.counters["import_s"] = in.seconds;
     state.counters["import_peak_MB"] = in.peak / 1e6;
     state.counters["sqlite_peak_MB"] = lite.peak / 1e6;
+    state.counters["sqlite_x_fair"] = lite.seconds / fair;
     state.counters["export_x"] = out.seconds / exported.seconds;
     state.counters["export_peak_MB"] = out.peak / 1e6;
 }
