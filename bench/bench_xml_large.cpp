@@ -19,6 +19,7 @@
 // The figures and ratios are printed at the end.
 
 #include "BenchClock.h"
+#include "ExchangeExporter.h"
 #include "ResidentMemory.h"
 #include "SqliteBench.h"
 
@@ -232,20 +233,12 @@ Step exportStore(const QString &program, const QString &data, const QString &xsd
             error = QStringLiteral("the store does not open");
             return;
         }
-        TXSDLoad load;
-        load.SetFileName(xsd);
-        load.DoIt();
-        TExportLHCtoXML e;
-        e.SetDTD(load.TakeModel());
-        e.SetXSD(true);
-        e.SetLesniCelek(unit.get());
-        e.SetQOB(true);
-        e.SetFileName(target);
-        e.DoIt();
+        const auto e = bench::ExchangeExporter(unit.get(), xsd, target);
+        e->DoIt();
         // The owners of the written plan are no code-list values: the
         // export names each and writes it empty, which is no failure.
         if (QFileInfo(target).size() == 0)
-            error = e.ErrorText().left(2000);
+            error = e->ErrorText().left(2000);
     });
 }
 
