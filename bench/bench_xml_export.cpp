@@ -9,6 +9,7 @@
 // Goal: the export at most the walk plus the import (ratio <= 1.0), and at
 // most 4 s. The figures are printed at the end.
 
+#include "ExchangeExporter.h"
 #include "Gen98BenchStore.h"
 
 #include "forest/unit/e_LesniCelek.h"
@@ -67,20 +68,12 @@ void BM_Export(benchmark::State &state)
             state.SkipWithError("the store does not open");
             return;
         }
-        TXSDLoad load;
-        load.SetFileName(output().xsd);
-        load.DoIt();
-        TExportLHCtoXML e;
-        e.SetDTD(load.TakeModel());
-        e.SetXSD(true);
-        e.SetLesniCelek(unit.get());
-        e.SetQOB(true);
-        e.SetFileName(output().file);
+        const auto e = bench::ExchangeExporter(unit.get(), output().xsd, output().file);
         const auto start = Clock::now();
-        e.DoIt();
+        e->DoIt();
         seconds()["export"] = secondsSince(start);
-        if (e.ErrorText() != QStringLiteral(" ! - KYR !")) {
-            std::fprintf(stderr, "%s\n", qPrintable(e.ErrorText().left(2000)));
+        if (e->ErrorText() != QStringLiteral(" ! - KYR !")) {
+            std::fprintf(stderr, "%s\n", qPrintable(e->ErrorText().left(2000)));
             state.SkipWithError("the export reported errors");
         }
     }

@@ -100,12 +100,15 @@ GrowthIncrements LookupGrowthTable(TMujTFDQueryTTable *table, const QString &spe
         if (known)
             return withoutBark ? growthUnderBark(*known, speciesCode) : *known;
         // A table without the fields tells nothing; it is found out before
-        // the search rather than by a failed read of every row.
+        // the search rather than by a failed read of every row, and that
+        // answer is kept as any other.
         const int fCurrent = d.fieldIndex(u"BEZNPRIR");
         const int fStock = d.fieldIndex(u"Z_HR_H");
         const int fProduction = d.fieldIndex(u"CELKPROD");
-        if (fCurrent < 0 || (rotationKey > 0 && (fStock < 0 || fProduction < 0)))
+        if (fCurrent < 0 || (rotationKey > 0 && (fStock < 0 || fProduction < 0))) {
+            growthTableMemo().keep(*table, memoKey, out);
             return out;
+        }
         if (d.hasRange())
             d.cancelRange();
         const QString key = GrowthTableSpeciesKey(speciesCode);

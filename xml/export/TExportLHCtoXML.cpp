@@ -144,10 +144,11 @@ void TExportLHCtoXML::RunScript(const QString &fileName)
         mainTool->SetScriptSender(this);
         mainTool->SetExecuteScript(fileName);
         mainTool->SetScriptSender(nullptr);
-        return;
+    } else {
+        PostTextMsg(tm_Run, fileName);
+        LetMessagesRun();
     }
-    PostTextMsg(tm_Run, fileName);
-    LetMessagesRun();
+    m_acceptedValues.clear();
 }
 
 void TExportLHCtoXML::LetMessagesRun()
@@ -183,6 +184,7 @@ void TExportLHCtoXML::Start()
 {
     m_elementsByName.clear();
     m_attributeSources.clear();
+    m_acceptedValues.clear();
     m_pendingDtdCopy.clear();
     m_discard = false;
     if (m_insertKlo) {

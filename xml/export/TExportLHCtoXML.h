@@ -345,6 +345,10 @@ private:
         std::vector<bool> withoutBlanks;
     };
     QHash<QPair<const void *, const void *>, AttributeSources> m_attributeSources;
+    // The last value each schema attribute accepted: rows repeat most
+    // values, and the check depends on the value alone. Emptied at the
+    // start and whenever the run lets messages run.
+    QHash<const void *, QString> m_acceptedValues;
     // Set when the run must leave the targets untouched.
     bool m_discard = false;
 };

@@ -163,8 +163,13 @@ void TExportLHCtoXML::CheckDTDElement(TDTDModelElement *element)
         // The restriction speaks of the value itself, not of its escaped
         // form in the file ("A&amp;B" is three characters long).
         const QString value = attribute->Value();
+        if (const auto accepted = m_acceptedValues.constFind(attribute);
+            accepted != m_acceptedValues.cend() && *accepted == value)
+            continue;
         QString reason;
-        if (!attribute->CheckRestriction(value.contains(QLatin1Char('&')) ? XMLToStr(value) : value, reason))
+        if (attribute->CheckRestriction(value.contains(QLatin1Char('&')) ? XMLToStr(value) : value, reason))
+            m_acceptedValues.insert(attribute, value);
+        else
             SetErrorText(QStringLiteral("Atrib Err ") + m_prl + QStringLiteral(" element ") + element->GetName() +
                          QLatin1Char(' ') + attribute->GetName() + QStringLiteral("=\"") + value +
                          QStringLiteral("\" ") + reason);
@@ -294,6 +299,7 @@ void TExportLHCtoXML::SaveODD()
             }
             SetProgressText(QStringLiteral("ODD: ") + m_prl);
             LetMessagesRun();
+            m_acceptedValues.clear();
             model = m_forestModel;
             if (!model || !model->ActualOddeleni()) {
                 // Written without its picture; the next compartment follows.
@@ -643,6 +649,7 @@ void TExportLHCtoXML::SaveGraphicsODD()
         m_prl = m_oddString;
         SetProgressText(QStringLiteral("ODD: ") + m_prl);
         LetMessagesRun();
+        m_acceptedValues.clear();
         model = m_forestModel;
         if (!model || !compartments[i].first || !compartments[i].second)
             continue;

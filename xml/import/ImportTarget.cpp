@@ -70,8 +70,34 @@ PlanImportTarget::~PlanImportTarget()
 
 void PlanImportTarget::closeModules()
 {
+    // A batch still open is rolled back as its connection closes.
+    m_batchOpen = false;
     m_ovr.reset();
     m_vcl.reset();
+}
+
+void PlanImportTarget::beginBatch()
+{
+    if (m_batchOpen || !lite() || !m_vcl)
+        return;
+    try {
+        m_vcl->FDConLHP().execute(QStringLiteral("BEGIN IMMEDIATE"));
+        m_batchOpen = true;
+    } catch (const std::exception &e) {
+        markFailed(QStringLiteral("zápis do pracovní kopie nelze zahájit: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void PlanImportTarget::commitBatch()
+{
+    if (!m_batchOpen)
+        return;
+    m_batchOpen = false;
+    try {
+        m_vcl->FDConLHP().execute(QStringLiteral("COMMIT"));
+    } catch (const std::exception &e) {
+        markFailed(QStringLiteral("oddělení nelze zapsat: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 std::unique_ptr<PlanImportTarget> PlanImportTarget::prepare(TLesniCelek &unit, const QString &folder)
@@ -243,6 +269,7 @@ void PlanImportTarget::markFailed(const QString &reason)
 
 void PlanImportTarget::saveHeader(TLesniCelek &unit)
 {
+    commitBatch();
     if (failed())
         return;
     try {
@@ -257,6 +284,9 @@ void PlanImportTarget::saveHeader(TLesniCelek &unit)
 
 void PlanImportTarget::saveCompartment(TOddeleni &odd)
 {
+    if (failed())
+        return;
+    beginBatch();
     if (failed())
         return;
     DoplnBarvy(odd);

@@ -74,6 +74,13 @@ private:
     bool lockAndClearLeftovers(const QString &parent);
     bool swapIn();
     void closeModules();
+    // The compartments of an import into SQLite are written in one
+    // transaction of the working copy, each compartment's save a savepoint
+    // in it: the copy replaces the store only after the finish, and a
+    // commit per compartment bought nothing but its cost. The header and
+    // the code lists are written after the batch is committed.
+    void beginBatch();
+    void commitBatch();
 
     TTypDatLHP m_kind = NeniLHP;
     QString m_target;      // the data folder named
@@ -87,6 +94,7 @@ private:
     QString m_liteFile;    // the SQLite file's name in the data folder
     QString m_failure;
     QStringList m_warnings;
+    bool m_batchOpen = false;
     std::unique_ptr<TOvr98> m_ovr;
     std::unique_ptr<TFOVR98VCL> m_vcl;
 };

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -236,18 +237,28 @@ TEST_F(ExportRun, AttributesFromTheForestElement)
               QStringLiteral("A&amp;B &lt;&apos;&quot;&gt;"));
 }
 
+// The schema's stand-group element of the export, its text attribute
+// restricted to three characters.
+TDTDModelElement *groupWithShortText(TExportLHCtoXML &e, const QString &dtd, Txs_Attribute *&text)
+{
+    e.DTD()->SetTemplateDTDFileName(dtd);
+    TDTDModelElement *psk = e.DTD()->FindDTDElement(QStringLiteral("PSK"));
+    text = psk ? psk->Attributes()->GetAttributeByName(QStringLiteral("PSK_TEXT")) : nullptr;
+    if (!text)
+        return nullptr;
+    text->Restriction()->SetmaxLength(3);
+    text->Restriction()->SetusemaxLength(true);
+    return psk;
+}
+
 // A value failing its restriction is an error text naming the element and
 // the attribute; the restriction judges the value, not its escaped form.
 TEST_F(ExportRun, AttributeChecksJudgeTheUnescapedValue)
 {
     TExportLHCtoXML e;
-    e.DTD()->SetTemplateDTDFileName(dtd);
-    TDTDModelElement *psk = e.DTD()->FindDTDElement(QStringLiteral("PSK"));
+    Txs_Attribute *text = nullptr;
+    TDTDModelElement *psk = groupWithShortText(e, dtd, text);
     ASSERT_TRUE(psk);
-    Txs_Attribute *text = psk->Attributes()->GetAttributeByName(QStringLiteral("PSK_TEXT"));
-    ASSERT_TRUE(text);
-    text->Restriction()->SetmaxLength(3);
-    text->Restriction()->SetusemaxLength(true);
     e.SetPRLString(QStringLiteral("3A1 1"));
     text->SetValue(QStringLiteral("A&amp;B"));
     e.CheckDTDElement(psk);
@@ -255,6 +266,41 @@ TEST_F(ExportRun, AttributeChecksJudgeTheUnescapedValue)
     text->SetValue(QStringLiteral("A&amp;BC"));
     e.CheckDTDElement(psk);
     EXPECT_TRUE(e.ErrorText().startsWith(QStringLiteral(" ! Atrib Err 3A1 1 element PSK PSK_TEXT=\"A&amp;BC\" ")))
+        << e.ErrorText().toStdString();
+}
+
+// Rows of a walk repeat values: a value that failed is named for every row
+// that carries it, also between rows whose values passed, and a value
+// passes only as it passed before.
+TEST_F(ExportRun, EveryRowWithAFailingValueIsNamed)
+{
+    TExportLHCtoXML e;
+    Txs_Attribute *text = nullptr;
+    TDTDModelElement *psk = groupWithShortText(e, dtd, text);
+    ASSERT_TRUE(psk);
+    const struct {
+        const char *row, *value;
+        bool fails;
+    } rows[] = {
+        {"1", "ABC", false}, {"2", "ABCD", true},     {"3", "ABC", false}, {"4", "ABCD", true},
+        {"5", "ABCD", true}, {"6", "A&amp;B", false}, {"7", "ABC ", true}, {"8", "", false},
+    };
+    for (const auto &r : rows) {
+        e.SetPRLString(QString::fromLatin1(r.row));
+        text->SetValue(QString::fromLatin1(r.value));
+        e.CheckDTDElement(psk);
+    }
+    QStringList named;
+    static const QRegularExpression failure(QStringLiteral("Atrib Err (\\d+) element PSK PSK_TEXT=\"([^\"]*)\""));
+    for (auto it = failure.globalMatch(e.ErrorText()); it.hasNext();) {
+        const auto m = it.next();
+        named << m.captured(1) + QLatin1Char('=') + m.captured(2);
+    }
+    QStringList expected;
+    for (const auto &r : rows)
+        if (r.fails)
+            expected << QString::fromLatin1(r.row) + QLatin1Char('=') + QString::fromLatin1(r.value);
+    EXPECT_EQ(named.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString())
         << e.ErrorText().toStdString();
 }
 

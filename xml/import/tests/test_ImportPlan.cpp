@@ -29,6 +29,7 @@
 #include "forest/stores/paradox/PlanLists.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 #include "forest/stores/sqlite/LiteCompartment.h"
+#include "forest/stores/sqlite/LiteStoreCache.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/stores/sqlite/tests/LiteFixture.h"
 #include "forest/unit/e_LesniCelek.h"
@@ -53,6 +54,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -981,6 +984,200 @@ TEST(ImportIntoLite, TheStoreHoldsThePlanTheFileWasWrittenFrom)
                       return lite::testing::liteDump(odd, false);
                   })))
             << "compartment " << i;
+}
+
+// ---------------------------------------------------------------- into an SQLite store that holds a plan
+
+// An SQLite store that holds the plan of two compartments, and the file of
+// another plan to import over it. The store's content is every row of
+// every table of its files, sorted: what sqlite3's dump prints.
+class ImportIntoLiteOverAPlan : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!lite::testing::haveSqlite3())
+            GTEST_SKIP() << "sqlite3 missing";
+        ASSERT_TRUE(folder.valid());
+        savedProgram = ProgramFolder();
+        SetProgramFolder(QFileInfo(folder.codeLists()).path() + QStringLiteral("/.."));
+        const QString first = folder.root() + QStringLiteral("/first.xml");
+        ASSERT_TRUE(writePlan(first, Plan()));
+        ASSERT_TRUE(import(first)) << host.messages().join('\n').toStdString();
+        Plan second;
+        second.compartments.pop_back();
+        second.compartments.push_back(gen98::testing::makeCompartment(11, 4, 3));
+        second.lhc.SetPropertyStringByName(QStringLiteral("LHC_NAZ"), QStringLiteral("Druhý"));
+        secondFile = folder.root() + QStringLiteral("/second.xml");
+        ASSERT_TRUE(writePlan(secondFile, second));
+        before = rows();
+        ASSERT_TRUE(before.contains(QStringLiteral("Hůrky"))) << "the first plan's header";
+        host.clear();
+    }
+    void TearDown() override
+    {
+        if (!savedProgram.isNull())
+            SetProgramFolder(savedProgram);
+    }
+
+    QString dataFolder() const { return QFileInfo(folder.source()).path(); }
+
+    // Prepares, reads and finishes (a store that holds compartments is
+    // emptied: the question is answered yes); the loader's completion.
+    bool import(const QString &path)
+    {
+        host.answers.push_back(port::MsgButton::Yes);
+        TLHC_XMLLoader loader;
+        loader.SetPripravLesniCelekZAdresare(dataFolder());
+        if (!loader.LesniCelek())
+            return false;
+        loader.SetFileName(path);
+        loader.DoIt();
+        loader.SetUkonciLesniCelek(true);
+        return loader.Completed();
+    }
+
+    // The sorted dump of every SQLite file of the store (the data folder's
+    // and the plan-level folder's), the working folders beside it left out.
+    QString rows() const
+    {
+        QStringList files;
+        for (const QString &below : {dataFolder(), folder.phs()}) {
+            QDirIterator it(below, {QStringLiteral("*.s3db")}, QDir::Files);
+            while (it.hasNext())
+                files << it.next();
+        }
+        files.sort();
+        QString out;
+        for (const QString &file : files) {
+            QStringList lines = lite::testing::sqlite3(file, QStringLiteral(".dump")).split(QLatin1Char('\n'));
+            lines.sort();
+            out += file.mid(folder.root().size()) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        }
+        return out;
+    }
+
+    // The working folders imports left beside the data folder.
+    QStringList workingFolders() const
+    {
+        return QDir(QFileInfo(dataFolder()).path())
+            .entryList({QStringLiteral(".*-import-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    port::ScriptedHost host;
+    lite::testing::LiteFolder folder;
+    QString savedProgram;
+    QString secondFile;
+    QString before;
+};
+
+// A file that turns out broken after some compartments were written into
+// the working copy: the import fails with a message naming the file and
+// line, nothing of the file reaches the store, and no working folder is
+// left.
+TEST_F(ImportIntoLiteOverAPlan, AFileBrokenHalfWayWritesNothing)
+{
+    QFile f(secondFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    f.close();
+    // The last compartment's start: what comes before it was written.
+    const qsizetype last = whole.lastIndexOf("<ODD ");
+    ASSERT_GT(last, whole.indexOf("<ODD ODD=\"3\""));
+    const qsizetype inLast = whole.indexOf("<DRV ", last);
+    ASSERT_GT(inLast, last);
+    const struct {
+        const char *what;
+        QByteArray file;
+    } cases[] = {
+        {"cut inside the last compartment", whole.left(inLast + 20)},
+        {"an undeclared entity in the last compartment",
+         QByteArray(whole).insert(inLast + 5, "POZN=\"&nikde;\" ")},
+        {"an element left open in the last compartment", QByteArray(whole).replace(whole.indexOf("</ETZ>", inLast), 6, "")},
+        {"the first compartment met again at the end",
+         QByteArray(whole).insert(whole.indexOf("</ODD>", last) + 6, "<ODD ODD=\"3\"/>")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString broken = folder.root() + QStringLiteral("/broken.xml");
+        QFile b(broken);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        b.write(c.file);
+        b.close();
+        host.clear();
+        EXPECT_FALSE(import(broken));
+        const QString said = host.messages().join('\n');
+        EXPECT_TRUE(said.contains(QStringLiteral("Soubor ") + broken + QStringLiteral(", řádek "))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("zdroj zůstal beze změny"))) << said.toStdString();
+        EXPECT_EQ(rows(), before);
+        EXPECT_TRUE(workingFolders().isEmpty()) << workingFolders().join(' ').toStdString();
+    }
+    host.clear();
+    EXPECT_TRUE(import(secondFile)) << host.messages().join('\n').toStdString();
+    EXPECT_TRUE(rows().contains(QStringLiteral("Druhý")));
+}
+
+// The import killed before each of several of its row writes (the first,
+// the second, a third and a half of the way, the last, the commit of the
+// last compartment) leaves the store as before; the import run to its end
+// leaves the second plan whole, the same rows as a run that was never
+// interrupted.
+TEST_F(ImportIntoLiteOverAPlan, KilledAtItsWritesLeavesTheStoreAsBeforeOrWhole)
+{
+    // The store's files are put aside while no connection holds them; the
+    // counting run's import is undone by putting them back.
+    QTemporaryDir aside;
+    ASSERT_TRUE(aside.isValid());
+    const QStringList kept = {dataFolder(), folder.phs()};
+    for (const QString &path : kept)
+        gen98::testing::copyTree(path, aside.path() + QLatin1Char('/') + QFileInfo(path).fileName());
+    // The second plan's import forked with a hook on its row writes:
+    // killed before write `killAt` (0: never); when it went through, the
+    // number of its writes is written to `countFile`. Answers the wait
+    // status.
+    const auto forkedImport = [&](int killAt, const QString &countFile) {
+        const pid_t child = fork();
+        if (child == 0) {
+            int seen = 0;
+            lite::setRowWriteHook([&] {
+                if (++seen == killAt)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            QFile f(countFile);
+            if (import(secondFile) && !countFile.isEmpty() && f.open(QIODevice::WriteOnly)) {
+                f.write(QByteArray::number(seen));
+                f.close(); // _exit runs no destructor
+            }
+            _exit(0);
+        }
+        int status = -1;
+        return child > 0 && waitpid(child, &status, 0) == child ? status : -1;
+    };
+    QTemporaryDir countDir;
+    const QString countFile = countDir.filePath(QStringLiteral("writes"));
+    ASSERT_EQ(forkedImport(0, countFile), 0);
+    QFile counted(countFile);
+    ASSERT_TRUE(counted.open(QIODevice::ReadOnly)) << "the import that was not killed did not go through";
+    const int writes = counted.readAll().toInt();
+    ASSERT_GT(writes, 100);
+    const QString whole = rows();
+    ASSERT_NE(whole, before);
+    ASSERT_TRUE(whole.contains(QStringLiteral("Druhý")));
+    for (const QString &path : kept) {
+        ASSERT_TRUE(QDir(path).removeRecursively());
+        gen98::testing::copyTree(aside.path() + QLatin1Char('/') + QFileInfo(path).fileName(), path);
+    }
+    ASSERT_EQ(rows(), before);
+
+    for (const int at : {1, 2, writes / 3, writes / 2, writes - 1, writes}) {
+        const int status = forkedImport(at, QString());
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill point " << at;
+        EXPECT_EQ(rows(), before) << "kill point " << at << " of " << writes;
+    }
+    // The next import removes what the killed ones left and goes through.
+    EXPECT_FALSE(workingFolders().isEmpty());
+    EXPECT_TRUE(import(secondFile)) << host.messages().join('\n').toStdString();
+    EXPECT_TRUE(workingFolders().isEmpty()) << workingFolders().join(' ').toStdString();
+    EXPECT_EQ(rows(), whole);
 }
 
 // ---------------------------------------------------------------- the cases of the description data
