@@ -4,20 +4,29 @@
 #include "app/shell/checks/ErrorListWindow.h"
 #include "app/shell/checks/MapChecksDialog.h"
 #include "app/shell/controls/ExtendedForm.h"
+#include "app/shell/core/KnownErrorsFile.h"
+#include "app/shell/core/t_MainTool.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "gis/forest-editing/checks/e_ErrorElements.h"
 #include "gis/forest-editing/checks/t_AreaExistsCheck.h"
 #include "gis/forest-editing/checks/t_AreaOverlayCheck.h"
 #include "gis/forest-editing/checks/t_CheckTool.h"
+#include "gis/forest-editing/checks/t_Check_QOB_KYR.h"
+#include "gis/forest-editing/checks/t_CodePageChecks.h"
 #include "gis/forest-editing/checks/t_KindChecks.h"
 #include "gis/forest-editing/checks/t_LineApproachChecks.h"
 #include "gis/forest-editing/checks/t_LineAreaChecks.h"
+#include "gis/forest-editing/checks/t_ParcelDuplicationCheck.h"
+#include "gis/forest-editing/checks/t_PulsluPairsCheck.h"
 #include "gis/forest-editing/checks/t_RepairSRF.h"
 #include "gis/forest-editing/checks/t_SolveErrors.h"
 #include "gis/forest-editing/checks/t_SpatialChecks.h"
+#include "gis/models/forest/e_ForestModel.h"
+#include "gis/models/parcels/e_ParcelModel.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/world/e_World.h"
 #include "platform/editing/dialogs/e_TopolDruhy.h"
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
@@ -37,7 +46,20 @@ PLUVO_DEFINE_CLASS_NOPROPS(TMapCheckSession, TOwnerEntity, "MapChecks")
 namespace {
 
 // The kinds in the dialog's order; the error code of each is its index + 1.
-enum Kind : int { kMissing, kOverlay, kShortSegments, kSharpAngles, kLostLines, kApproaching, kKinds, kKindCount };
+enum Kind : int {
+    kMissing,
+    kOverlay,
+    kShortSegments,
+    kSharpAngles,
+    kLostLines,
+    kApproaching,
+    kKinds,
+    kCodePage,
+    kHalfLoops,
+    kParcelsTwice,
+    kDescription,
+    kKindCount
+};
 
 // The error codes of the lists of a hatched-area repair follow the checks'.
 constexpr int kAreaListCode = 100;
@@ -86,6 +108,41 @@ TEntity *firstLayer(const std::vector<TEntity *> &layers, bool (*test)(TGeometry
         if (layerHolds(layer, test))
             return layer;
     return nullptr;
+}
+
+// The layer a check of its own layer reads by default: the first layer
+// whose first objects are of its kind.
+TEntity *ownLayerByDefault(int kind, const std::vector<TEntity *> &layers)
+{
+    const auto firstHolding = [&layers](auto &&test) -> TEntity * {
+        for (TEntity *layer : layers) {
+            const int count = std::min(layer->GetCount(), 50);
+            for (int i = 0; i < count; ++i)
+                if (test(layer->Get(i)))
+                    return layer;
+        }
+        return nullptr;
+    };
+    switch (kind) {
+    case kCodePage:
+        return firstHolding([](TElement *e) { return dynamic_cast<TTopolTextElement *>(e) != nullptr; });
+    case kHalfLoops:
+        return firstHolding([](TElement *e) { return dynamic_cast<TTopolPointElement *>(e) != nullptr; });
+    case kParcelsTwice:
+        return firstHolding([](TElement *e) { return dynamic_cast<Tgis_ParcelaCast *>(e) != nullptr; });
+    case kDescription:
+        for (TEntity *layer : layers)
+            if (dynamic_cast<Tgis_ForestModel *>(layer))
+                return layer;
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+TEntity *ownLayerOf(const MapCheckChoice &choice, int kind)
+{
+    return size_t(kind) < choice.own.size() ? choice.own[size_t(kind)].get() : nullptr;
 }
 
 TCheckTool *makeCheck(int kind, const MapCheckChoice &choice, double value)
@@ -137,15 +194,41 @@ TCheckTool *makeCheck(int kind, const MapCheckChoice &choice, double value)
             check->SetDruhy(kinds->L());
         return check;
     }
+    case kCodePage: {
+        auto *check = new TCheckTextCodePage;
+        check->SetCodePage(int(std::lround(value)));
+        return check;
+    }
+    case kHalfLoops: {
+        // The two places a pair ties are the same stand group of the map's
+        // forest model.
+        auto *check = new TCheck_PULSLU_Pairs;
+        check->SetComment(MapCheckKinds()[kHalfLoops].caption);
+        check->SetPoints(ownLayerOf(choice, kind));
+        check->SetPulsluGroup(int(std::lround(value)));
+        check->SetCheckForest(true);
+        return check;
+    }
+    case kParcelsTwice: {
+        auto *check = new TCHeckPARDuplication;
+        check->SetARE_PAR(ownLayerOf(choice, kind));
+        return check;
+    }
     default:
         return nullptr;
     }
 }
 
-// Checks of one element at a time run over the line layer.
-bool checksEachLine(int kind)
+// Checks of one element at a time run over a layer: the line layer, or the
+// check's own.
+bool checksEachElement(int kind)
 {
-    return kind == kShortSegments || kind == kSharpAngles;
+    return kind == kShortSegments || kind == kSharpAngles || kind == kCodePage;
+}
+
+TEntity *layerCheckedElementByElement(const MapCheckChoice &choice, int kind)
+{
+    return kind == kCodePage ? ownLayerOf(choice, kind) : choice.lines.get();
 }
 
 int kindOfCode(int code)
@@ -171,8 +254,26 @@ const std::vector<MapCheckKind> &MapCheckKinds()
          QStringLiteral("tolerance (m):"), 0.5, true, false, false},
         {QStringLiteral("DruhyBarvyZnacky"), QStringLiteral("Druh, barva a značka linií podle druhů TopoLu"), QString(),
          0, true, false, false},
+        {QStringLiteral("KodoveStrankyTextu"), QStringLiteral("Kódová stránka textů"),
+         QStringLiteral("kódová stránka (0, 1, 852, 1250):"), 1250, false, false, false, QStringLiteral("vrstva textů:"),
+         0, 1250},
+        {QStringLiteral("DvojicePulsmycek"), QStringLiteral("Dvojice půlsmyček (pořadí, natočení, stejná skupina)"),
+         QStringLiteral("druh bodů půlsmyček:"), 0, false, false, false, QStringLiteral("vrstva bodů:"), 0, 32767},
+        {QStringLiteral("DuplicitaParcel"), QStringLiteral("Parcely zapsané dvakrát (části v různých skupinách)"),
+         QString(), 0, false, false, false, QStringLiteral("vrstva částí parcel:")},
+        {QStringLiteral("PopisProtiMape"), QStringLiteral("Popisná data LHP proti mapě (vrstva ploch je DET)"),
+         QStringLiteral("tolerance výměr (ha):"), 0.01, false, true, false, QStringLiteral("model LHC:"), 4, 1000,
+         true},
     };
     return kinds;
+}
+
+// The open project's file; empty without a project (the known errors then
+// stay with the window's session only).
+QString knownErrorsProject()
+{
+    auto *tool = World() ? dynamic_cast<TMainTool *>(World()->MainToolIfAny()) : nullptr;
+    return tool && tool->Project() ? tool->ProjectFileName() : QString();
 }
 
 QString MapErrorItem::Text() const
@@ -250,9 +351,10 @@ MapCheckChoice TMapCheckSession::StartChoice(const QString &linesLayer, const QS
     TEntity *areas = LayerNamed(layers, areasLayer);
     choice.lines = lines ? lines : firstLayer(layers, isLine);
     choice.areas = areas ? areas : firstLayer(layers, isArea);
-    for (const MapCheckKind &kind : MapCheckKinds()) {
-        choice.on.push_back(kind.on);
-        choice.values.push_back(kind.value);
+    for (int kind = 0; kind < int(MapCheckKinds().size()); ++kind) {
+        choice.on.push_back(MapCheckKinds()[size_t(kind)].on);
+        choice.values.push_back(MapCheckKinds()[size_t(kind)].value);
+        choice.own.emplace_back(ownLayerByDefault(kind, layers));
     }
     return choice;
 }
@@ -301,6 +403,18 @@ int TMapCheckSession::Run(const MapCheckChoice &choice)
                                                                                    : QStringLiteral("ploch")));
             continue;
         }
+        if (!about.layerCaption.isEmpty() && !ownLayerOf(choice, kind)) {
+            port::showMessage(QStringLiteral("Kontrola „%1“ potřebuje zvolit %2")
+                                  .arg(about.caption, about.layerCaption.chopped(1)) +
+                              QLatin1Char('.'));
+            continue;
+        }
+        if (kind == kDescription) {
+            runDescriptionCheck(choice, size_t(kind) < choice.values.size() ? choice.values[size_t(kind)] : about.value);
+            if (!self)
+                return 0;
+            continue;
+        }
         if (kind == kKinds && !FindTopolDruhy()) {
             port::showMessage(QStringLiteral("Kontrola druhů potřebuje druhy TopoLu ze souboru znacky.dbf."));
             continue;
@@ -314,14 +428,14 @@ int TMapCheckSession::Run(const MapCheckChoice &choice)
         check->SetCreateErrorElements(true);
         check->SetFullCheck(true);
         check->SetKnownErrors(KnownErrors());
-        if (checksEachLine(kind)) {
+        if (checksEachElement(kind)) {
             auto *each = new TCheckAndCreateErrorElements;
             each->SetName(about.name);
             each->SetComment(about.caption);
             run->AddElement(each);
             each->AddTool(check);
             each->SetKnownErrors(KnownErrors());
-            each->SetInput(choice.lines.get());
+            each->SetInput(layerCheckedElementByElement(choice, kind));
             each->DoIt();
             if (self)
                 each->EndProgress();
@@ -338,11 +452,46 @@ int TMapCheckSession::Run(const MapCheckChoice &choice)
             return 0;
     }
     collectItems();
+    skipKeptKnownErrors();
     showErrors();
     if (!m_items.empty())
         Select(0);
     changed();
     return ErrorCount();
+}
+
+QString TMapCheckSession::KnownErrorKey(const MapErrorItem &item)
+{
+    TErrorGeometryElement *error = item.element.get();
+    if (!error)
+        return QString();
+    // The check by its class (its caption may be worded anew), the error's
+    // text and where it lies, to the centimetre: the same failure found by
+    // a later session on the data read again gives the same key.
+    const int kind = kindOfCode(error->ErrorCode());
+    const QString check = kind >= 0 ? MapCheckKinds()[size_t(kind)].name : item.check;
+    const auto at = [](double v) { return QString::number(v, 'f', 2); };
+    return QStringList{check,
+                       error->GetName().trimmed(),
+                       at(error->MinX()) + u';' + at(error->MinY()) + u';' + at(error->MaxX()) + u';' + at(error->MaxY()),
+                       at(error->ErrX()) + u';' + at(error->ErrY())}
+        .join(u'|');
+}
+
+void TMapCheckSession::skipKeptKnownErrors()
+{
+    const QString project = knownErrorsProject();
+    if (project.isEmpty())
+        return;
+    const QStringList kept = vorem::shell::ReadKnownErrors(project);
+    if (kept.isEmpty())
+        return;
+    for (MapErrorItem &item : m_items)
+        if (TErrorGeometryElement *error = item.element.get();
+            error && !item.skipped && kept.contains(KnownErrorKey(item))) {
+            KnownErrors()->AddElement(error);
+            item.skipped = true;
+        }
 }
 
 void TMapCheckSession::collectItems()
@@ -450,6 +599,14 @@ bool TMapCheckSession::Skip(int index)
         return false;
     KnownErrors()->AddElement(error);
     m_items[size_t(index)].skipped = true;
+    // Kept with the project for the next session's runs.
+    if (const QString project = knownErrorsProject(); !project.isEmpty()) {
+        QStringList kept = vorem::shell::ReadKnownErrors(project);
+        const QString key = KnownErrorKey(m_items[size_t(index)]);
+        QString reason;
+        if (!key.isEmpty() && !kept.contains(key) && !vorem::shell::WriteKnownErrors(project, kept << key, &reason))
+            port::showMessage(QStringLiteral("Známá chyba nebyla uložena k projektu: ") + reason);
+    }
     // No longer drawn; the list keeps its place.
     if (TRectEntity *drawn = m_drawn.get(); drawn && drawn->IndexOf(error) >= 0)
         drawn->RemoveElement(error);
@@ -548,11 +705,55 @@ QString TMapCheckSession::Repair(int index)
 void TMapCheckSession::ShowAreaLists(const std::vector<std::pair<QString, TEntity *>> &lists)
 {
     clearRun();
+    addAreaLists(lists, QString());
+    collectItems();
+    showErrors();
+    if (!m_items.empty())
+        Select(0);
+    changed();
+}
+
+void TMapCheckSession::runDescriptionCheck(const MapCheckChoice &choice, double tolerance)
+{
+    const QString caption = MapCheckKinds()[kDescription].caption;
+    if (choice.folder.isEmpty()) {
+        port::showMessage(QStringLiteral("Kontrola „%1“ potřebuje složku popisných dat LHP.").arg(caption));
+        return;
+    }
+    auto *check = new TCHeck_QOB_KYR;
+    check->SetName(MapCheckKinds()[kDescription].name);
+    runEntity()->AddElement(check);
+    const WeakRef<TCHeck_QOB_KYR> held(check);
+    check->SetDETLayer(choice.areas.get());
+    check->SetForestModel(dynamic_cast<Tgis_ForestModel *>(ownLayerOf(choice, kDescription)));
+    check->SetQOBDirectory(choice.folder);
+    check->Set_Vymera(true);
+    check->Set_Plocha(true);
+    check->Set_KVAL_P(true);
+    check->Set_Tolerance(tolerance);
+    // What has no place on the map is read in the protocol.
+    check->SetProtocol(true);
+    check->DoIt();
+    if (!held)
+        return;
+    check->EndProgress();
+    // Its groups of findings as lists of the run, each finding on the map
+    // element it concerns.
+    std::vector<std::pair<QString, TEntity *>> lists;
+    if (auto *tree = dynamic_cast<TEntity *>(check->Output()))
+        for (TElement *group : tree->Children())
+            if (auto *list = dynamic_cast<TEntity *>(group))
+                lists.emplace_back(list->GetName().trimmed(), list);
+    addAreaLists(lists, caption + QStringLiteral(": "));
+}
+
+void TMapCheckSession::addAreaLists(const std::vector<std::pair<QString, TEntity *>> &lists, const QString &prefix)
+{
     TEntity *run = runEntity();
     int code = kAreaListCode;
     for (const auto &[name, list] : lists) {
         auto *errors = new TErrorElementCollection;
-        errors->SetName(name);
+        errors->SetName(prefix + name);
         run->AddElement(errors);
         ++code;
         if (!list)
@@ -578,11 +779,6 @@ void TMapCheckSession::ShowAreaLists(const std::vector<std::pair<QString, TEntit
                         addError(geometry, area->GetName());
         }
     }
-    collectItems();
-    showErrors();
-    if (!m_items.empty())
-        Select(0);
-    changed();
 }
 
 // --------------------------------------------------------------- the tools

@@ -7,8 +7,8 @@
 // error renderer bound by the installation's interpret script) and the
 // error list steps through them. An error the person skips goes among the
 // known errors of the window, which the next run lists as "SKIP-" instead
-// of reporting it again; a repaired error is gone, so the next run lists
-// one fewer.
+// of reporting it again (kept with the project, so later sessions list it
+// so too); a repaired error is gone, so the next run lists one fewer.
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
@@ -32,7 +32,9 @@ class TGraphicForm;
 
 // One check the dialog offers: the check's class, the name of its error
 // collection, its caption, the parameter it takes (none when the caption is
-// empty) and the layers it reads.
+// empty) and the layers it reads: the line and area layers of the run, or
+// a layer of its own chosen beside it; a check of description data reads
+// a folder too.
 struct MapCheckKind {
     QString name;
     QString caption;
@@ -41,6 +43,10 @@ struct MapCheckKind {
     bool lines = false;
     bool areas = false;
     bool on = false;
+    QString layerCaption = {};
+    int decimals = 3;
+    double maxValue = 1000;
+    bool folder = false;
 };
 
 // The checks of the dialog, in its order; each check's error code is its
@@ -54,6 +60,10 @@ struct MapCheckChoice {
     WeakRef<TEntity> areas;
     std::vector<bool> on;
     std::vector<double> values;
+    // Per check: its own layer (none for a check without one).
+    std::vector<WeakRef<TEntity>> own;
+    // The folder of the plan's description data.
+    QString folder;
 };
 
 // One line of the error list: the check's caption and its error element;
@@ -111,6 +121,9 @@ public:
     QString Repair(int index);
 
     TErrorElementCollection *KnownErrors();
+    // What tells a known error apart in the project's known-errors file
+    // (empty for an item whose error is gone).
+    static QString KnownErrorKey(const MapErrorItem &item);
     // The error elements drawn over the map: those of the list not skipped.
     TRectEntity *DrawnErrors() { return m_drawn.getOrCreate(*this, QStringLiteral("Chyby")); }
 
@@ -126,6 +139,13 @@ protected:
 private:
     void clearRun();
     void collectItems();
+    // The errors of the run the project keeps as known go among the known
+    // errors, listed as "SKIP-" and not drawn.
+    void skipKeptKnownErrors();
+    // The description data against the map: its findings on the map become
+    // lists of the run (their names after the prefix).
+    void runDescriptionCheck(const MapCheckChoice &choice, double tolerance);
+    void addAreaLists(const std::vector<std::pair<QString, TEntity *>> &lists, const QString &prefix);
     void showErrors();
     void redraw();
     void changed();

@@ -1,6 +1,7 @@
 #include "app/shell/checks/MapChecksDialog.h"
 
 #include "platform/core/elements/e_Entity.h"
+#include "platform/port/ui/Host.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,7 +9,9 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QDir>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -104,14 +107,47 @@ MapChecksDialog::MapChecksDialog(const std::vector<TEntity *> &layers, const Map
         if (!kind.valueCaption.isEmpty()) {
             grid->addWidget(new QLabel(kind.valueCaption, group), int(i), 1);
             value = new QDoubleSpinBox(group);
-            value->setDecimals(3);
-            value->setRange(0, 1000);
+            value->setDecimals(kind.decimals);
+            value->setRange(0, kind.maxValue);
             value->setValue(i < start.values.size() ? start.values[i] : kind.value);
             value->setEnabled(check->isChecked());
             connect(check, &QCheckBox::toggled, value, &QWidget::setEnabled);
             grid->addWidget(value, int(i), 2);
         }
         m_values.push_back(value);
+        QComboBox *own = nullptr;
+        if (!kind.layerCaption.isEmpty()) {
+            grid->addWidget(new QLabel(kind.layerCaption, group), int(i), 3);
+            own = layerBox(m_layers, i < start.own.size() ? start.own[i].get() : nullptr, QString(), group);
+            own->setEnabled(check->isChecked());
+            connect(check, &QCheckBox::toggled, own, &QWidget::setEnabled);
+            grid->addWidget(own, int(i), 4);
+        }
+        m_own.push_back(own);
+        if (kind.folder) {
+            // The description data's folder: chosen in the folder dialog.
+            m_folder = start.folder;
+            auto *row = new QHBoxLayout;
+            m_folderButton = new QPushButton(QStringLiteral("Složka &dat LHP…"), group);
+            m_folderLabel = new QLabel(group);
+            const auto showFolder = [this] {
+                m_folderLabel->setText(m_folder.isEmpty() ? QStringLiteral("(nezvolena)")
+                                                          : QDir::toNativeSeparators(m_folder));
+            };
+            showFolder();
+            row->addWidget(m_folderButton);
+            row->addWidget(m_folderLabel, 1);
+            m_folderButton->setEnabled(check->isChecked());
+            connect(check, &QCheckBox::toggled, m_folderButton, &QWidget::setEnabled);
+            connect(m_folderButton, &QPushButton::clicked, this, [this, showFolder] {
+                QString folder = m_folder;
+                if (port::host().chooseFolder(QStringLiteral("Složka popisných dat LHP"), folder) && !folder.isEmpty()) {
+                    m_folder = folder;
+                    showFolder();
+                }
+            });
+            grid->addLayout(row, int(kinds.size()), 0, 1, 5);
+        }
     }
     layout->addWidget(group);
     layout->addWidget(runButtons(this, QStringLiteral("&Spustit"), m_run));
@@ -126,7 +162,9 @@ MapCheckChoice MapChecksDialog::Choice() const
     for (size_t i = 0; i < kinds.size(); ++i) {
         choice.on.push_back(m_checks[i]->isChecked());
         choice.values.push_back(m_values[i] ? m_values[i]->value() : kinds[i].value);
+        choice.own.emplace_back(m_own[i] ? layerAt(m_layers, m_own[i], false) : nullptr);
     }
+    choice.folder = m_folder;
     return choice;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The dialogs of the map checks: "Kontrola mapy" (the line and area layers
-// from the lists of the project's layers, each check with its switch and
-// its parameter) and "Oprava šrafovaných ploch" (the layer to rebuild and
+// from the lists of the project's layers, each check with its switch, its
+// parameter and the layer of its own, the folder of the description data
+// chosen in the folder dialog) and "Oprava šrafovaných ploch" (the layer to rebuild and
 // the stand-group areas whose borders it follows).
 
 #include "app/shell/checks/MapChecks.h"
@@ -15,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QPushButton;
 
 namespace vorem::shell {
@@ -35,6 +37,13 @@ public:
     QCheckBox *CheckBox(int kind) const { return m_checks[size_t(kind)]; }
     // None for a check without a parameter.
     QDoubleSpinBox *ValueBox(int kind) const { return m_values[size_t(kind)]; }
+    // The check's own layer; none for a check of the run's layers.
+    QComboBox *OwnLayerBox(int kind) const { return m_own[size_t(kind)]; }
+    // The folder of the description data: shown, chosen by the button in
+    // the folder dialog.
+    QLabel *FolderLabel() const { return m_folderLabel; }
+    QPushButton *FolderButton() const { return m_folderButton; }
+    QString Folder() const { return m_folder; }
     QPushButton *RunButton() const { return m_run; }
 
 private:
@@ -43,6 +52,10 @@ private:
     QComboBox *m_areas = nullptr;
     std::vector<QCheckBox *> m_checks;
     std::vector<QDoubleSpinBox *> m_values;
+    std::vector<QComboBox *> m_own;
+    QString m_folder;
+    QLabel *m_folderLabel = nullptr;
+    QPushButton *m_folderButton = nullptr;
     QPushButton *m_run = nullptr;
 };
 

@@ -11,12 +11,17 @@ namespace {
 const QString kSection = QStringLiteral("Vrstvy");
 }
 
-QString LayerRolesFileName(const QString &projectFile)
+QString BesideProjectFile(const QString &projectFile, const QString &extension)
 {
     if (projectFile.isEmpty())
         return QString();
     const QFileInfo info(projectFile);
-    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".ZRV"));
+    return info.dir().filePath(info.completeBaseName() + extension);
+}
+
+QString LayerRolesFileName(const QString &projectFile)
+{
+    return BesideProjectFile(projectFile, QStringLiteral(".ZRV"));
 }
 
 QMap<QString, QString> ReadLayerRoles(const QString &projectFile)

@@ -13,6 +13,9 @@
 
 namespace vorem::shell {
 
+// A file kept beside the project file: its name with the extension
+// (".ZRV"); empty for an empty name.
+QString BesideProjectFile(const QString &projectFile, const QString &extension);
 // The roles file of a project file ("Vzor.ZPR" → "Vzor.ZRV"); empty for
 // an empty name.
 QString LayerRolesFileName(const QString &projectFile);

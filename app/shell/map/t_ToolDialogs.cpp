@@ -1,5 +1,6 @@
 #include "app/shell/map/t_ToolDialogs.h"
 
+#include "app/shell/core/t_MainTool.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/ElementPath.h"
@@ -14,9 +15,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace pluvo {
@@ -29,6 +33,8 @@ namespace {
 
 const QString kNoLayer = QStringLiteral("(žádná)");
 const QString kNewLayer = QStringLiteral("(nová vrstva)");
+const QString kNoFolder = QStringLiteral("(nezvolena)");
+const char *const kFolderValue = "folder";
 
 bool namedIn(const QString &list, const QString &name)
 {
@@ -64,6 +70,33 @@ TEntity *projectData(TGraphicForm *window)
             if (auto *data = dynamic_cast<TEntity *>(model->FindElementName(QStringLiteral("DATA"))))
                 return data;
     return window ? dynamic_cast<TEntity *>(window->Input()) : nullptr;
+}
+
+// The open project's folder; empty without a project.
+QString projectFolder()
+{
+    auto *tool = World() ? dynamic_cast<TMainTool *>(World()->MainToolIfAny()) : nullptr;
+    return tool && tool->Project() ? QFileInfo(tool->ProjectFileName()).absolutePath() : QString();
+}
+
+// A folder row's button: it shows the folder it holds and chooses another
+// in the folder dialog.
+QPushButton *folderButton(const QString &caption, const QString &folder, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    const auto show = [button](const QString &value) {
+        button->setProperty(kFolderValue, value);
+        button->setText(value.isEmpty() ? kNoFolder : QDir::toNativeSeparators(value));
+    };
+    show(folder);
+    QObject::connect(button, &QPushButton::clicked, button, [button, caption, show] {
+        QString chosen = button->property(kFolderValue).toString();
+        if (chosen.isEmpty())
+            chosen = projectFolder();
+        if (::port::host().chooseFolder(caption, chosen) && !chosen.isEmpty())
+            show(chosen);
+    });
+    return button;
 }
 
 // Whether the tool is among the technology's tools, at any depth.
@@ -161,6 +194,8 @@ void TToolParametersDialog::Prepare(TTool *tool, const QString &caption, const Q
             if (row.newLayer)
                 box->setCurrentIndex(1);
             editor = box;
+        } else if (row.folder) {
+            editor = folderButton(row.caption, tool->GetPropertyStringByName(row.property), client);
         } else if (isBoolean(*p)) {
             auto *check = new QCheckBox(client);
             check->setChecked(tool->GetPropertyBooleanByName(row.property));
@@ -205,6 +240,8 @@ void TToolParametersDialog::Apply(TEntity *data)
             tool->SetPropertyBooleanByName(row.property, check->isChecked());
         } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
             tool->SetPropertyStringByName(row.property, edit->text().trimmed());
+        } else if (auto *button = qobject_cast<QPushButton *>(editor); button && row.folder) {
+            tool->SetPropertyStringByName(row.property, button->property(kFolderValue).toString());
         }
     }
 }
@@ -217,6 +254,7 @@ void TToolWithDialog::declareProperties(PropertyTable<TToolWithDialog> &t)
     t.add("ResultLayers", &Self::ResultLayers, &Self::SetResultLayers);
     t.add("NewLayers", &Self::NewLayers, &Self::SetNewLayers);
     t.add("Required", &Self::Required, &Self::SetRequired);
+    t.add("Folders", &Self::Folders, &Self::SetFolders);
 }
 
 QString TToolWithDialog::Caption() const
@@ -251,6 +289,7 @@ std::vector<ToolParameterRow> TToolWithDialog::ParameterRows(TGraphicForm *windo
         ToolParameterRow row;
         row.property = p->GetName();
         row.caption = p->Alias();
+        row.folder = info->kind != tkClass && namedIn(m_folders, row.property);
         if (info->kind == tkClass) {
             row.layer = true;
             row.offersNewLayer = namedIn(m_newLayers, row.property);

@@ -6,8 +6,8 @@
 // from its model. Clicking the button opens TToolParametersDialog with
 // one row per property model of the batch tool that carries a caption
 // (the property model's Alias): a layer-valued property is picked from
-// the layers of the map window's data, a Boolean is a check box, any
-// other value an edit line. OK writes the rows into the tool, runs it
+// the layers of the map window's data, a Boolean is a check box, a folder
+// a button opening the folder dialog, any other value an edit line. OK writes the rows into the tool, runs it
 // (the tool shows its own progress), puts the layers it made among the
 // window's layers and draws the map window again. A layer the tool fills
 // may also be a new one, made empty in the window's data before the run.
@@ -43,6 +43,8 @@ struct ToolParameterRow {
     // The list offers a new empty layer too (chosen: newLayer set).
     bool offersNewLayer = false;
     bool newLayer = false;
+    // A folder: chosen in the folder dialog, not typed.
+    bool folder = false;
 };
 
 // The parameter form: a hint line over a form of captioned rows, each
@@ -107,6 +109,11 @@ public:
     // run without; OK with one of them unchosen runs nothing.
     QString Required() const { return m_required; }
     void SetRequired(const QString &names) { m_required = names; }
+    // Published: the batch tool's text properties (comma-separated) that
+    // name folders: their rows show the folder and choose it in the folder
+    // dialog (opened at the folder, else at the project's folder).
+    QString Folders() const { return m_folders; }
+    void SetFolders(const QString &names) { m_folders = names; }
 
     // Opens the dialog; on OK runs the batch tool on the window's device
     // and draws the window again.
@@ -127,6 +134,7 @@ private:
     QString m_resultLayers;
     QString m_newLayers;
     QString m_required;
+    QString m_folders;
     ChildField<TToolParametersDialog> m_dialog;
 };
 

@@ -14,6 +14,7 @@
 #include "app/shell/checks/ToolFindings.h"
 #include "app/shell/controls/t_ExtendedTools.h"
 #include "app/shell/controls/tests/ControlsTestSupport.h"
+#include "app/shell/core/KnownErrorsFile.h"
 #include "app/shell/core/e_Project.h"
 #include "app/shell/map/LayerRoles.h"
 #include "app/shell/map/MapRegistration.h"
@@ -38,12 +39,15 @@
 #include "gis/models/forest/build/e_ForestMapElements.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
 #include "platform/geometry/areas/t_ClearLines.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -407,6 +411,175 @@ TEST_F(MapChecksOnSample, OnTheSecondProjectTheChecksWorkOnItsOwnLayers)
     EXPECT_LE(roleQuestions, 1) << "the roles asked once at most";
 }
 
+// Two short segments planted and saved with the project, one skipped: a
+// fresh start's run lists the skipped one as known and the other as an
+// error; the known one is kept in the file beside the project.
+TEST_F(MapChecksOnSample, AKnownErrorIsKeptWithTheProjectForTheNextSession)
+{
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(plantShortSegment(0) && plantShortSegment(3));
+    answerShortSegmentsOnly();
+    select(window, findTool<TMapCheckRun>(window));
+    TMapCheckSession *session = TMapCheckSession::Of(window, false);
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->ErrorCount(), 2);
+    const QString skipped = session->Items()[1].Text();
+    ASSERT_TRUE(session->Skip(1));
+    const QString projectFile = QDir(sample.path()).filePath(QStringLiteral("Vzor.ZPR"));
+    EXPECT_EQ(vorem::shell::ReadKnownErrors(projectFile).size(), 1);
+    mainTool->Project()->SetModified(true);
+    ASSERT_TRUE(mainTool->SaveProject());
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+
+    // Quit and start again: the same checks on the data read back.
+    delete World();
+    mainTool = new TMainTool;
+    mainTool->CreateWorld();
+    ASSERT_TRUE(InstallProgramTools(programFolder()));
+    window = openWithChecks();
+    ASSERT_TRUE(window);
+    dialogs = 0;
+    select(window, findTool<TMapCheckRun>(window));
+    ASSERT_EQ(dialogs, 1);
+    session = TMapCheckSession::Of(window, false);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->ErrorCount(), 1);
+    EXPECT_EQ(session->SkippedCount(), 1);
+    QStringList texts;
+    for (const MapErrorItem &item : session->Items())
+        texts << item.Text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("SKIP-") + skipped)) << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(session->DrawnErrors()->GetCount(), 1) << "the known error is not drawn";
+    // Skipping the other one adds it to what the file keeps.
+    for (int i = 0; i < int(session->Items().size()); ++i) {
+        if (!session->Items()[size_t(i)].skipped) {
+            EXPECT_TRUE(session->Skip(i));
+        }
+    }
+    EXPECT_EQ(vorem::shell::ReadKnownErrors(projectFile).size(), 2);
+}
+
+// The checks of a layer of their own: each found in the dialog with its
+// parameter and its layer, run alone on a layer with one planted fault (a
+// Czech text where no accented letter belongs; a half-loop point that is
+// neither a first nor a second one), or saying what it lacks.
+TEST_F(MapChecksOnSample, ChecksOfTheirOwnLayerRunWithTheirParameters)
+{
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    auto *texts = new TGeometryElementCollection;
+    texts->SetName(QStringLiteral("KontrolaTextu"));
+    for (const QString &wording : {QStringLiteral("Smrk 2"), QStringLiteral("Smrk ztepilý 3")}) {
+        auto *geometry = new TTextElement;
+        geometry->SetText(wording);
+        auto *text = new TTopolTextElement;
+        text->SetGeometry(geometry);
+        texts->AddElement(text);
+    }
+    data->AddElement(texts);
+    auto *points = new TGeometryElementCollection;
+    points->SetName(QStringLiteral("KontrolaBodu"));
+    for (const auto &[druh, presnost] : std::vector<std::pair<int, int>>{{77, 12}, {5, 12}}) {
+        auto *geometry = new TPointElement;
+        geometry->SetMinX(-744500);
+        geometry->SetMinY(-1045500);
+        auto *point = new TTopolPointElement;
+        point->SetDruh(qint16(druh));
+        point->SetPresnost(quint8(presnost));
+        point->SetGeometry(geometry);
+        points->AddAndUpdateRect(point);
+    }
+    data->AddElement(points);
+    const QString folder = QDir(sample.path()).filePath(QStringLiteral("prazdna"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    struct Case {
+        const char *check;
+        const char *layer; // chosen beside the check; none keeps the proposed one
+        double value;
+        bool chooseFolder;
+        int errors;
+        QString message;
+    };
+    const Case cases[] = {
+        {"KodoveStrankyTextu", "KontrolaTextu", 0, false, 1, QString()},
+        {"DvojicePulsmycek", "KontrolaBodu", 77, false, 1, QString()},
+        {"PopisProtiMape", nullptr, 0.01, false, 0,
+         QStringLiteral("Kontrola „Popisná data LHP proti mapě (vrstva ploch je DET)“ potřebuje složku popisných dat LHP.")},
+        {"PopisProtiMape", nullptr, 0.01, true, 0, QStringLiteral("V adresáři \"") + folder + QStringLiteral("\" nejsou data LHP")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((QLatin1String(c.check) + (c.chooseFolder ? QStringLiteral(" (folder)") : QString())).toStdString());
+        const auto kinds = MapCheckKinds();
+        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const MapCheckKind &k) {
+            return k.name == QLatin1String(c.check);
+        });
+        ASSERT_NE(kind, kinds.end());
+        const int index = int(kind - kinds.begin());
+        QString shownCaption;
+        SetMapChecksAnswerer([&](QDialog &dialog) {
+            auto *checks = dynamic_cast<MapChecksDialog *>(&dialog);
+            if (!checks)
+                return false;
+            for (size_t i = 0; i < kinds.size(); ++i)
+                checks->CheckBox(int(i))->setChecked(int(i) == index);
+            shownCaption = checks->CheckBox(index)->text();
+            EXPECT_TRUE(checks->OwnLayerBox(index)) << "a layer of its own";
+            if (QComboBox *own = checks->OwnLayerBox(index); own && c.layer)
+                own->setCurrentIndex(comboIndex(own, QLatin1String(c.layer)));
+            EXPECT_EQ(bool(checks->ValueBox(index)), !kind->valueCaption.isEmpty());
+            if (QDoubleSpinBox *value = checks->ValueBox(index))
+                value->setValue(c.value);
+            if (c.chooseFolder) {
+                host.chosenFiles = {folder};
+                checks->FolderButton()->click();
+                EXPECT_EQ(checks->Folder(), folder);
+            }
+            return true;
+        });
+        host.clear();
+        select(window, findTool<TMapCheckRun>(window));
+        EXPECT_EQ(shownCaption, kind->caption);
+        TMapCheckSession *session = TMapCheckSession::Of(window, false);
+        ASSERT_TRUE(session);
+        EXPECT_EQ(session->ErrorCount(), c.errors);
+        EXPECT_EQ(host.messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
+}
+
+// Each check of its own layer proposes the project's layer of its kind
+// (none when the project has none); the parcel check finds no parcel of
+// the sample entered twice.
+TEST_F(MapChecksOnSample, TheDialogProposesEachChecksOwnLayerFromTheProject)
+{
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    QMap<QString, QString> proposedLayers;
+    SetMapChecksAnswerer([&](QDialog &dialog) {
+        auto *checks = dynamic_cast<MapChecksDialog *>(&dialog);
+        if (!checks)
+            return false;
+        for (size_t i = 0; i < MapCheckKinds().size(); ++i) {
+            checks->CheckBox(int(i))->setChecked(MapCheckKinds()[i].name == QLatin1String("DuplicitaParcel"));
+            if (QComboBox *own = checks->OwnLayerBox(int(i)))
+                proposedLayers.insert(MapCheckKinds()[i].name, own->currentText());
+        }
+        return true;
+    });
+    select(window, findTool<TMapCheckRun>(window));
+    EXPECT_EQ(proposedLayers.value(QStringLiteral("DuplicitaParcel")), QStringLiteral("ParcelyCasti"));
+    EXPECT_EQ(proposedLayers.value(QStringLiteral("DvojicePulsmycek")), QStringLiteral("Body"));
+    // The sample's labels are no TopoL texts: no layer is proposed.
+    EXPECT_EQ(proposedLayers.value(QStringLiteral("KodoveStrankyTextu")), QString());
+    EXPECT_FALSE(proposedLayers.value(QStringLiteral("PopisProtiMape")).isEmpty());
+    TMapCheckSession *session = TMapCheckSession::Of(window, false);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->ErrorCount(), 0);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(MapChecksOnSample, ACancelledDialogRunsNothingAndTheListToolSaysWhenThereIsNoRun)
 {
     TGraphicForm *window = openWithChecks();
@@ -435,11 +608,14 @@ TEST_F(MapChecksOnSample, TheHatchedRepairRefusesALayerWithoutHatchedAreas)
         if (!repair)
             return false;
         ++dialogs;
+        // The layer of the project's role is proposed.
+        proposed = {repair->HatchedBox()->currentText()};
         repair->HatchedBox()->setCurrentIndex(comboIndex(repair->HatchedBox(), QStringLiteral("SkupinyPlochy")));
         return true;
     });
     select(window, findTool<TMapHatchRepair>(window));
     EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(proposed, QStringList{QStringLiteral("Tezby")});
     EXPECT_EQ(host.messages(),
               QStringList{QStringLiteral("Vrstva „SkupinyPlochy“ nemá šrafované ani těžební plochy.")});
 }

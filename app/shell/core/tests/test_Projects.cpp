@@ -5,6 +5,7 @@
 
 #include "ShellTestSupport.h"
 
+#include "app/shell/core/KnownErrorsFile.h"
 #include "app/shell/core/ProjectData.h"
 #include "app/shell/core/e_ProjectionInfo.h"
 #include "app/shell/core/e_StatLayerInfo.h"
@@ -440,6 +441,34 @@ TEST_F(Projects, NamedViewsAreSavedAtQuitOnlyWhenTheyChanged)
     ASSERT_TRUE(mainTool->Shutdown(false));
     EXPECT_EQ(QFileInfo(file).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
     EXPECT_FALSE(QFile::exists(file + QStringLiteral(".new")));
+}
+
+// The known errors of the map checks beside the project file: the keys
+// come back whole whatever they hold, the file is written anew each time,
+// and a project without a file or a folder keeps nothing.
+TEST_F(Projects, KnownErrorsAreKeptWholeBesideTheProjectFile)
+{
+    const QString project = folder.filePath(QStringLiteral("Lesy.ZPR"));
+    EXPECT_EQ(vorem::shell::KnownErrorsFileName(project), folder.filePath(QStringLiteral("Lesy.ZCH")));
+    EXPECT_TRUE(vorem::shell::ReadKnownErrors(project).isEmpty()) << "no file yet";
+    const QStringList keys = {
+        QStringLiteral("KratkeUseky|0.199999999999999|10.00;20.00;30.50;40.25|10.00;20.00"),
+        QStringLiteral("PrekryvyPloch|Překryv „porostů“ = 12 m²|1.00;2.00;3.00;4.00|0.00;0.00"),
+        QStringLiteral("[ChybejiciPlochy] ; plocha|x|0.00;0.00;1.00;1.00|0.00;0.00"),
+        QStringLiteral("Ztracené plochy|  2/1a  |5.00;5.00;6.00;6.00|0.00;0.00"),
+    };
+    QString reason;
+    ASSERT_TRUE(vorem::shell::WriteKnownErrors(project, keys, &reason)) << reason.toStdString();
+    EXPECT_EQ(vorem::shell::ReadKnownErrors(project), keys);
+    // Written anew: what is left out is no longer known.
+    ASSERT_TRUE(vorem::shell::WriteKnownErrors(project, keys.mid(1, 1)));
+    EXPECT_EQ(vorem::shell::ReadKnownErrors(project), keys.mid(1, 1));
+    // Nowhere to write: false with the reason, nothing made.
+    const QString missing = folder.filePath(QStringLiteral("chybi/Lesy.ZPR"));
+    EXPECT_FALSE(vorem::shell::WriteKnownErrors(missing, keys, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(QFile::exists(vorem::shell::KnownErrorsFileName(missing)));
+    EXPECT_FALSE(vorem::shell::WriteKnownErrors(QString(), keys));
 }
 
 } // namespace

@@ -39,6 +39,7 @@
 #include <QThread>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -412,6 +413,50 @@ TEST_F(MapToolGroups, WithoutARequiredLayerNothingRuns)
     EXPECT_EQ(data()->GetCount(), before);
     const QString messages = host.messages().join(QLatin1Char('\n'));
     EXPECT_TRUE(messages.contains(QStringLiteral("vyberte vrstvu „Vrstva bodů“"))) << messages.toStdString();
+}
+
+// The divider's folders are chosen in the folder dialog, opened at the
+// project's folder while none is chosen, and reach the tool; a cancelled
+// choice keeps the row as it was.
+TEST_F(MapToolGroups, TheDividersFoldersAreChosenInTheFolderDialog)
+{
+    ASSERT_TRUE(open());
+    TToolWithDialog *divider = entry(QStringLiteral("Jednotky"), QStringLiteral("DeleniLHC"));
+    ASSERT_TRUE(divider);
+    const QString chosen = QDir(sample.path()).filePath(QStringLiteral("revir"));
+    QStringList shown, startedAt;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+        auto *dialog = dynamic_cast<TToolParametersDialog_Form *>(&form);
+        if (!dialog)
+            return int(mrOk);
+        for (const char *property : {"SourceDirectory", "DestinationDirectory"}) {
+            auto *button = qobject_cast<QPushButton *>(dialog->Editor(QLatin1String(property)));
+            EXPECT_TRUE(button) << property << " is chosen, not typed";
+            if (!button)
+                continue;
+            shown << button->text();
+            // The source folder chosen; the destination's choice cancelled.
+            host.chosenFiles.clear();
+            if (QLatin1String(property) == QLatin1String("SourceDirectory"))
+                host.chosenFiles = {chosen};
+            host.clear();
+            button->click();
+            for (const auto &call : host.calls)
+                if (call.kind == QLatin1String("folder"))
+                    startedAt << call.text;
+            shown << button->text();
+        }
+        return int(mrOk);
+    });
+    click(groups[QStringLiteral("Jednotky")], divider);
+    TPLUVOForm::SetModalAnswerer(nullptr);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("(nezvolena)"), QDir::toNativeSeparators(chosen),
+                                  QStringLiteral("(nezvolena)"), QStringLiteral("(nezvolena)")}));
+    EXPECT_EQ(startedAt, (QStringList{QDir(sample.path()).absolutePath(), QDir(sample.path()).absolutePath()}));
+    TTool *tool = divider->BatchTool();
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->GetPropertyStringByName(QStringLiteral("SourceDirectory")), chosen);
+    EXPECT_EQ(tool->GetPropertyStringByName(QStringLiteral("DestinationDirectory")), QString());
 }
 
 // The dialog of "Geometrie jednotek z linií…" over the sample's map, on the
