@@ -870,6 +870,12 @@ TEST_F(MapPrintToolsTest, ScreenPicture)
     QWidget *viewer = viewerWindow(window);
     ASSERT_TRUE(viewer);
     const QRect viewerFrame = framed(viewer);
+    // The person looks at the layout drawn before printing it.
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        pump();
+        QThread::msleep(20);
+    }
     EXPECT_TRUE(free.contains(viewerFrame)) << "the viewer whole";
     EXPECT_GT(viewerFrame.width(), free.width() / 2);
     EXPECT_GT(viewerFrame.height(), free.height() / 2);
