@@ -2,8 +2,8 @@
 // project (the sample's files under other layer names), chosen from the
 // tool group "Tisk" as a person chooses them: a page layout of the map over
 // two A4 sheets printed through the print dialog with "Přesah v mm:" 10
-// into a PDF (both pages drawn, the overlap strip the same on both); the
-// view exported to a GeoTIFF whose corners are the view's; the layout
+// into a PDF (both pages drawn, the overlap strip the same on both), the
+// dialog's preview showing the layout under the sheets; the view exported to a GeoTIFF whose corners are the view's; the layout
 // saved from the viewer and opened again; a scan georeferenced by four
 // points; a sheet of the state map series opened by name and by a click as
 // a layout of the sheet and printed; the print dialog's help.
@@ -913,7 +913,10 @@ TEST_F(MapPrintToolsTest, ScreenPicture)
         QThread::msleep(20);
     }
     const QRect georef = framed(tool->Form()->Window());
-    EXPECT_TRUE(free.contains(georef)) << "the georeferencing window whole";
+    // Whole, and clear of the screen's edges rather than against them.
+    EXPECT_TRUE(free.adjusted(4, 4, -4, -4).contains(georef))
+        << "the georeferencing window at " << georef.x() << "," << georef.y() << " " << georef.width() << "x"
+        << georef.height();
     for (QToolBar *bar : map->findChildren<QToolBar *>()) {
         if (bar->isVisible()) {
             EXPECT_FALSE(georef.intersects(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())))
