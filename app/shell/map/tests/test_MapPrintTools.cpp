@@ -5,8 +5,9 @@
 // into a PDF (both pages drawn, the overlap strip the same on both), the
 // dialog's preview showing the layout under the sheets; the view exported
 // to a GeoTIFF whose corners are the view's; the layout saved from the
-// viewer and opened again; a scan georeferenced by four points; a sheet of the state map series opened by name and by a click as
-// a layout of the sheet and printed; the print dialog's help.
+// viewer and opened again; a scan georeferenced by four points; a sheet
+// of the state map series opened by name and by a click as a layout of the
+// sheet and printed; the print dialog's help.
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
