@@ -4,6 +4,7 @@
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/t_Viewer.h"
+#include "app/shell/WindowPlacement.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
@@ -28,8 +29,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace pluvo {
@@ -136,7 +141,55 @@ TElement *MapWindowData(TGraphicForm *window)
     return envelope && envelope->GetCount() > 0 ? envelope->Get(0) : nullptr;
 }
 
-TFormToolManager *ShowLayoutInViewer(TDesktop *layout, const QString &caption, const QString &pdfFile)
+QRect LayoutViewerFrame(const QRect &free, const QRect &opener)
+{
+    // A side beside the opener is taken when it holds this share of the
+    // free area; most of the free area is this share of each side.
+    constexpr double kSideShare = 0.4;
+    constexpr double kMostShare = 0.9;
+    const QRect other = opener.intersected(free);
+    if (!other.isEmpty()) {
+        const QRect sides[] = {
+            QRect(QPoint(free.left(), free.top()), QPoint(other.left() - 1, free.bottom())),
+            QRect(QPoint(other.right() + 1, free.top()), QPoint(free.right(), free.bottom())),
+            QRect(QPoint(free.left(), free.top()), QPoint(free.right(), other.top() - 1)),
+            QRect(QPoint(free.left(), other.bottom() + 1), QPoint(free.right(), free.bottom())),
+        };
+        const auto area = [](const QRect &r) { return r.isEmpty() ? 0.0 : double(r.width()) * r.height(); };
+        const QRect *best = std::max_element(std::begin(sides), std::end(sides),
+                                             [&](const QRect &a, const QRect &b) { return area(a) < area(b); });
+        if (area(*best) >= kSideShare * area(free))
+            return *best;
+    }
+    const QSize most(int(free.width() * kMostShare), int(free.height() * kMostShare));
+    return QRect(QPoint(free.left() + (free.width() - most.width()) / 2, free.top()), most);
+}
+
+namespace {
+
+// Sizes and places the viewer's window as LayoutViewerFrame says. Before
+// the window is first shown its frame is not known: a title bar and thin
+// borders are kept free, and the window fits its frame once shown.
+void placeLayoutViewer(QWidget *window, const QWidget *opener)
+{
+    QScreen *screen = window ? window->screen() : nullptr;
+    if (!screen)
+        return;
+    QSize frame = window->frameGeometry().size() - window->size();
+    if (!window->isVisible() || frame.isEmpty()) {
+        const int border = window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, window);
+        frame = QSize(2 * border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * border);
+    }
+    const QRect opened = opener && opener->isVisible() ? opener->frameGeometry() : QRect();
+    const QRect place = LayoutViewerFrame(screen->availableGeometry(), opened);
+    window->resize(place.size() - frame);
+    window->move(place.topLeft());
+}
+
+} // namespace
+
+TFormToolManager *ShowLayoutInViewer(TDesktop *layout, const QString &caption, const QString &pdfFile,
+                                     const QWidget *opener)
 {
     TMainTool *main = mainTool();
     TObjectModel *model = World() ? World()->ObjectModel() : nullptr;
@@ -162,7 +215,13 @@ TFormToolManager *ShowLayoutInViewer(TDesktop *layout, const QString &caption, c
     viewer->SetPageColor(16777215);
     viewer->SetPrintToFileName(pdfFile);
     viewer->SetInput(layout);
+    if (TStandardImageForm *form = viewer->Form())
+        placeLayoutViewer(form->Window(), opener);
     viewer->DoIt();
+    // Once shown at its size, the whole layout fills the picture.
+    viewer->PostMsg(tm_ShowAll, viewer, nullptr, false);
+    if (TStandardImageForm *form = viewer->Form(); form && form->Window())
+        vorem::shell::FitOnScreen(form->Window());
     return viewer;
 }
 

@@ -16,6 +16,7 @@ class QComboBox;
 class QLineEdit;
 class QSpinBox;
 class QCheckBox;
+class QWidget;
 
 namespace pluvo {
 
@@ -51,8 +52,17 @@ TGraphicForm *OwningMapWindow(const TElement *tool);
 TElement *MapWindowData(TGraphicForm *window);
 
 // Shows the layout (taken into the object model) in a new viewer among the
-// main tool's tools; its print goes to the PDF file when one is given.
-TFormToolManager *ShowLayoutInViewer(TDesktop *layout, const QString &caption, const QString &pdfFile);
+// main tool's tools; its print goes to the PDF file when one is given. The
+// viewer opens large, the layout fitted into it, clear of the window that
+// opened it when there is one.
+TFormToolManager *ShowLayoutInViewer(TDesktop *layout, const QString &caption, const QString &pdfFile,
+                                     const QWidget *opener = nullptr);
+
+// Where a layout viewer opens, frame included, on the free area of a
+// screen: beside the opener's frame on the widest side left free, when that
+// side holds a good part of the screen; else most of the free area, at its
+// top. An empty opener is none.
+QRect LayoutViewerFrame(const QRect &free, const QRect &opener);
 
 // The dialog "Rozvržení mapy".
 class TMapLayoutDialog : public QDialog {

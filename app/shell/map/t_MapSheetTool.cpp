@@ -454,7 +454,7 @@ bool TMapSheetTool::OpenSheet(TMapSpace *sheet)
     }
     const QString name = held ? held->GetName() : QString();
     const QString pdf = m_form && m_form->cb_Pdf->isChecked() ? PdfFileOf(name) : QString();
-    m_viewer = ShowLayoutInViewer(layout, QStringLiteral("Mapový list ") + name, pdf);
+    m_viewer = ShowLayoutInViewer(layout, QStringLiteral("Mapový list ") + name, pdf, m_form.data());
     if (self && m_viewer)
         PostTextMsg(tm_AddToProtocol, QStringLiteral("Mapový list %1 otevřen k tisku").arg(name));
     return self && m_viewer;

@@ -11,6 +11,7 @@
 #include "platform/display/print/PrinterService.h"
 #include "platform/display/print/e_PrintDevice.h"
 #include "platform/display/scripts/t_ModelByScript.h"
+#include "platform/forms/t_MapView.h"
 #include "platform/port/ui/Host.h"
 
 #include <QButtonGroup>
@@ -79,6 +80,20 @@ QString prnElapsed(qint64 ms)
 {
     return prnClock(QTime(0, 0).addMSecs(int(ms)));
 }
+
+// An element held by an envelope made for it, taken out of it again when
+// the envelope goes: the element keeps its own owners.
+struct LentToEnvelope {
+    explicit LentToEnvelope(TElement *element) : envelope(mapview::MakeEnvelope(element)) {}
+    ~LentToEnvelope()
+    {
+        mapview::EmptyEnvelope(envelope);
+        delete envelope;
+    }
+    LentToEnvelope(const LentToEnvelope &) = delete;
+    LentToEnvelope &operator=(const LentToEnvelope &) = delete;
+    TRectEntity *const envelope;
+};
 
 QToolButton *prnToggle(QWidget *parent, const QString &text, const QString &hint)
 {
@@ -550,11 +565,46 @@ void TPrintDialogTool::On_tm_Review(TPluvoMessage *&, bool &)
     device->Page()->SetColor(8421504);
     device->Projection()->ChangeProjectionByRect(preview->GetRect()->DoubleRect(), device->Page());
     device->Clear();
-    renderer->Reset(device);
-    renderer->SetInput(preview);
-    renderer->DoIt();
-    if (device->Bitmap())
+    // The white sheets and the layout's red frame, then the layout on the
+    // sheets (its views with their maps, its texts and frames), then the
+    // sheets' outlines and the frame once more over the layout, the sheets
+    // hollow this time: the person sees what each sheet will carry.
+    const WeakRef<TDesktop> layout(m_desktop);
+    const WeakRef<TDesktop> kept(preview);
+    const auto draw = [&](TElement *input) {
+        renderer->Reset(device);
+        renderer->SetInput(input);
+        renderer->DoIt();
+    };
+    draw(preview);
+    if (layout && kept) {
+        {
+            // The renderer draws what its input holds: the layout is lent
+            // to an envelope of its own for the drawing.
+            const LentToEnvelope lent(layout);
+            draw(lent.envelope);
+            renderer->SetInput(kept);
+        }
+        if (kept) {
+            setSheetsHollow(true);
+            draw(kept);
+            setSheetsHollow(false);
+        }
+    }
+    if (device->Bitmap() && m_form)
         m_form->ShowPreview(*device->Bitmap());
+}
+
+void TPrintDialogTool::setSheetsHollow(bool hollow)
+{
+    // The preview's own rectangle is filled as well as each sheet.
+    const TBrushStyle style = hollow ? bsClear : bsSolid;
+    if (TDesktop *preview = m_previewInput)
+        preview->SetBrushStyle(style);
+    if (TPrintPages *pages = m_pages)
+        for (TElement *e : pages->Pages()->Children())
+            if (auto *sheet = ElementAs<TDrawRectangle>(e))
+                sheet->SetBrushStyle(style);
 }
 
 namespace {

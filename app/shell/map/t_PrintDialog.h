@@ -139,6 +139,8 @@ public:
 
 private:
     void refreshPreviewRect();
+    // The sheets drawn as outlines only, or filled white again.
+    void setSheetsHollow(bool hollow);
     void freeLater();
     QString shownName() const;
 

@@ -26,6 +26,8 @@
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/LayerImportDialog.h"
 #include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/t_MapPrintTools.h"
+#include "app/shell/map/t_Viewer.h"
 #include "forest/model/ForestModelModule.h"
 #include "forest/stores/paradox/StoreModule.h"
 #include "forest/unit/ForestUnitModule.h"
@@ -37,6 +39,7 @@
 #include "platform/core/world/e_World.h"
 #include "platform/display/e_Page.h"
 #include "platform/geometry/plane/e_RectEntity.h"
+#include "platform/layout/views/e_View.h"
 #include "platform/script/ui/ScriptEditor.h"
 #include "platform/script/ui/SyntaxFindDialog.h"
 
@@ -372,6 +375,59 @@ TEST_F(DesktopLook, EveryWindowLiesOnTheScreen)
         process->EndProgress();
     pump();
     delete grid;
+}
+
+// The viewer of a page layout of the map opens whole on the screen and
+// large, the whole layout filling its picture; opened from a window still
+// open (the window "Mapový list" at the top right), it keeps clear of it.
+TEST_F(DesktopLook, TheLayoutViewerOpensLargeWithTheWholeLayoutClearOfItsOpener)
+{
+    TGraphicForm *window = openSampleMap(writeSample());
+    ASSERT_TRUE(window);
+    TElement *data = MapWindowData(window);
+    ASSERT_TRUE(data);
+    const QRect free = freeArea();
+    QWidget sheetForm;
+    sheetForm.setWindowTitle(QStringLiteral("Mapový list"));
+    sheetForm.resize(540, 220);
+    sheetForm.move(free.right() - 560, free.top() + 48);
+    sheetForm.show();
+    QApplication::processEvents();
+    for (QWidget *opener : {static_cast<QWidget *>(nullptr), &sheetForm}) {
+        SCOPED_TRACE(opener ? "beside the sheet's window" : "without a window");
+        TMapLayoutSettings settings;
+        settings.Scale = 5000;
+        settings.Across = 2;
+        const TDoubleRect shown = window->Projection()->GetModelView();
+        TDesktop *layout = BuildMapPageLayout(data, (shown.MinX + shown.MaxX) / 2, (shown.MinY + shown.MaxY) / 2, settings);
+        ASSERT_TRUE(layout);
+        const TDoubleRect box{layout->MinX(), layout->MinY(), layout->MaxX(), layout->MaxY()};
+        TFormToolManager *viewer = ShowLayoutInViewer(layout, QStringLiteral("Rozvržení mapy – Vzor"), QString(), opener);
+        ASSERT_TRUE(viewer && viewer->Form() && viewer->Form()->Window());
+        for (int i = 0; i < 10; ++i) {
+            QApplication::processEvents();
+            pump();
+        }
+        QWidget *form = viewer->Form()->Window();
+        const QRect frame = form->frameGeometry();
+        EXPECT_TRUE(free.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_GE(frame.width(), free.width() * 3 / 5);
+        EXPECT_GE(frame.height(), free.height() * 3 / 5);
+        if (opener) {
+            EXPECT_FALSE(frame.intersects(opener->frameGeometry())) << "over the window that opened it";
+        }
+        // The layout's corners in the picture, the layout as wide or as
+        // high as the picture but for a margin.
+        QWidget *image = viewer->Form()->Image();
+        TPageProjection *p = viewer->Projection();
+        const QRect drawn(p->GetPagePoint(box.MinX, box.MaxY), p->GetPagePoint(box.MaxX, box.MinY));
+        EXPECT_TRUE(image->rect().adjusted(-1, -1, 1, 1).contains(drawn))
+            << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height() << " in "
+            << image->width() << "x" << image->height();
+        EXPECT_TRUE(drawn.width() >= image->width() * 4 / 5 || drawn.height() >= image->height() * 4 / 5)
+            << drawn.width() << "x" << drawn.height() << " in " << image->width() << "x" << image->height();
+        form->hide();
+    }
 }
 
 // The protocol window opens where it covers no dialog open then: in the

@@ -2,11 +2,12 @@
 // project (the sample's files under other layer names), chosen from the
 // tool group "Tisk" as a person chooses them: a page layout of the map over
 // two A4 sheets printed through the print dialog with "Přesah v mm:" 10
-// into a PDF (both pages drawn, the overlap strip the same on both); the
-// view exported to a GeoTIFF whose corners are the view's; the layout
-// saved from the viewer and opened again; a scan georeferenced by four
-// points; a sheet of the state map series opened by name and by a click as
-// a layout of the sheet and printed; the print dialog's help.
+// into a PDF (both pages drawn, the overlap strip the same on both), the
+// dialog's preview showing the layout under the sheets; the view exported
+// to a GeoTIFF whose corners are the view's; the layout saved from the
+// viewer and opened again; a scan georeferenced by four points; a sheet
+// of the state map series opened by name and by a click as a layout of the
+// sheet and printed; the print dialog's help.
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
@@ -62,6 +63,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTimer>
 #include <QUrl>
@@ -183,16 +185,20 @@ protected:
     // viewers may still be about).
     QAction *viewerAction(TGraphicForm *window, const QString &text)
     {
-        auto *group = dynamic_cast<TTechnology *>(window->GetToolByName(QStringLiteral("Tisk")));
-        auto *tool =
-            dynamic_cast<TMapPageLayoutTool *>(group ? group->GetToolByName(QStringLiteral("RozvrzeniStranky")) : nullptr);
-        TFormToolManager *viewer = tool ? tool->Viewer() : nullptr;
-        QWidget *form = viewer && viewer->Form() ? viewer->Form()->Window() : nullptr;
-        if (form)
+        if (QWidget *form = viewerWindow(window))
             for (QAction *a : form->findChildren<QAction *>())
                 if (a->text() == text)
                     return a;
         return nullptr;
+    }
+    // The window of that viewer.
+    static QWidget *viewerWindow(TGraphicForm *window)
+    {
+        auto *group = dynamic_cast<TTechnology *>(window->GetToolByName(QStringLiteral("Tisk")));
+        auto *tool =
+            dynamic_cast<TMapPageLayoutTool *>(group ? group->GetToolByName(QStringLiteral("RozvrzeniStranky")) : nullptr);
+        TFormToolManager *viewer = tool ? tool->Viewer() : nullptr;
+        return viewer && viewer->Form() ? viewer->Form()->Window() : nullptr;
     }
     static void leave(QLineEdit *edit, const QString &text)
     {
@@ -385,6 +391,99 @@ TEST_P(MapPrintToolsOnProject, TheMapPrintsOverTwoA4SheetsWithTheOverlapStripOnB
     ASSERT_FALSE(host.messages().isEmpty());
     EXPECT_TRUE(host.messages().last().contains(QStringLiteral("Ukončen tisk na \"") + pdf + QLatin1Char('"')))
         << host.messages().last().toStdString();
+}
+
+// The print dialog's preview shows the layout with the sheets over it: the
+// map's colours on the sheets and nowhere beside them, each sheet's outline
+// drawn over the map; the same after "Přesah v mm:", "Měřítko 1 :" and
+// "F" have laid the sheets anew.
+TEST_F(MapPrintToolsTest, ThePreviewShowsTheMapUnderTheSheets)
+{
+    TGraphicForm *window = openWindow();
+    ASSERT_TRUE(window);
+    // Into a PDF: the machine need have no printer.
+    const QString pdf = QDir(sample.path()).filePath(QStringLiteral("Nahled.pdf"));
+    layoutThroughDialog([pdf](TMapLayoutDialog *dialog) {
+        dialog->ed_Scale->setText(QStringLiteral("2500"));
+        dialog->sp_Across->setValue(2);
+        dialog->ed_Overlap->setText(QStringLiteral("10"));
+        dialog->cb_Pdf->setChecked(true);
+        dialog->ed_Pdf->setText(pdf);
+    });
+    QAction *tiskni = viewerAction(window, QStringLiteral("&Tiskni"));
+    ASSERT_TRUE(tiskni) << "the layout's viewer opened";
+    struct Step {
+        const char *what;
+        std::function<void(TPrnDlg *)> act;
+    };
+    const Step steps[] = {
+        {"as opened", [](TPrnDlg *) {}},
+        {"overlap 10 mm", [](TPrnDlg *form) { leave(form->ed_Overlap, QStringLiteral("10")); }},
+        {"scale 1 : 0.7", [](TPrnDlg *form) { leave(form->ed_Scale, QStringLiteral("0,7")); }},
+        {"fitted to one sheet", [](TPrnDlg *form) { form->b_FitToPage->click(); }},
+    };
+    bool seen = false;
+    whenShown<TPrnDlg>([&](TPrnDlg *form) {
+        seen = true;
+        QList<QRect> before;
+        for (const Step &step : steps) {
+            SCOPED_TRACE(step.what);
+            step.act(form);
+            pump();
+            QCoreApplication::processEvents();
+            TPrintDialogTool *tool = form->Tool();
+            ASSERT_TRUE(tool && tool->Device() && tool->PrintPages());
+            const QImage preview = form->image->pixmap().toImage();
+            ASSERT_FALSE(preview.isNull());
+            TPageProjection *projection = tool->Device()->Projection();
+            QList<QRect> sheets;
+            for (int i = 0; i < tool->PrintPages()->PagesCount(); ++i) {
+                TRectEntity *sheet = tool->PrintPages()->GetPrintPage(i);
+                sheets << QRect(projection->GetPagePoint(sheet->MinX(), sheet->MaxY()),
+                                projection->GetPagePoint(sheet->MaxX(), sheet->MinY()));
+            }
+            ASSERT_FALSE(sheets.isEmpty());
+            if (!before.isEmpty()) {
+                EXPECT_NE(sheets, before) << "the sheets laid anew";
+            }
+            before = sheets;
+            // The stands' greens.
+            int map = 0, beside = 0;
+            for (int y = 0; y < preview.height(); ++y)
+                for (int x = 0; x < preview.width(); ++x) {
+                    const QColor c = preview.pixelColor(x, y);
+                    if (c.green() < c.red() + 25 || c.green() < c.blue() + 25)
+                        continue;
+                    ++map;
+                    const bool onSheet = std::any_of(sheets.begin(), sheets.end(), [x, y](const QRect &r) {
+                        return r.adjusted(-1, -1, 1, 1).contains(x, y);
+                    });
+                    if (!onSheet)
+                        ++beside;
+                }
+            EXPECT_GT(map, preview.width() * preview.height() / 20) << "the map under the sheets";
+            EXPECT_EQ(beside, 0) << "the map beside the sheets";
+            // Each sheet's left and right outline, dark over the map.
+            const auto dark = [&preview](int x, int y) {
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (preview.rect().contains(x + dx, y) && qGray(preview.pixel(x + dx, y)) < 80)
+                        return true;
+                return false;
+            };
+            for (const QRect &r : sheets)
+                for (int x : {r.left(), r.right()}) {
+                    int rows = 0, outline = 0;
+                    for (int y = r.top() + 2; y <= r.bottom() - 2; ++y, ++rows)
+                        outline += dark(x, y) ? 1 : 0;
+                    EXPECT_GT(outline, rows * 9 / 10) << "the outline at x " << x;
+                }
+        }
+        form->CancelBtn->click();
+    });
+    tiskni->trigger();
+    pump();
+    waitForPrint();
+    EXPECT_TRUE(seen) << "the print dialog showed";
 }
 
 TEST_P(MapPrintToolsOnProject, TheViewExportedToGeoTiffHasTheViewsCorners)
@@ -760,6 +859,27 @@ TEST_F(MapPrintToolsTest, ScreenPicture)
     });
     QAction *tiskni = viewerAction(window, QStringLiteral("&Tiskni"));
     ASSERT_TRUE(tiskni);
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    // Framed by the window manager: each window whole on the screen.
+    const auto framed = [](QWidget *w) {
+        for (int i = 0; i < 100 && w->frameGeometry().size() == w->size(); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        return w->frameGeometry();
+    };
+    QWidget *viewer = viewerWindow(window);
+    ASSERT_TRUE(viewer);
+    const QRect viewerFrame = framed(viewer);
+    // The person looks at the layout drawn before printing it.
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        pump();
+        QThread::msleep(20);
+    }
+    EXPECT_TRUE(free.contains(viewerFrame)) << "the viewer whole";
+    EXPECT_GT(viewerFrame.width(), free.width() / 2);
+    EXPECT_GT(viewerFrame.height(), free.height() / 2);
     bool saved = false;
     whenShown<TPrnDlg>([&](TPrnDlg *form) {
         leave(form->ed_Overlap, QStringLiteral("10"));
@@ -775,6 +895,14 @@ TEST_F(MapPrintToolsTest, ScreenPicture)
     waitForPrint();
     EXPECT_TRUE(saved);
 
+    // The person clicks into the map window's tool bar.
+    QWidget *map = window->GraphicForm()->ExtendedWindow()->window();
+    map->raise();
+    map->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != map; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
     QAction *button = action(QStringLiteral("Georeferencování rastru"));
     ASSERT_TRUE(button);
     button->trigger();
@@ -784,6 +912,17 @@ TEST_F(MapPrintToolsTest, ScreenPicture)
     for (int i = 0; i < 20; ++i) {
         QCoreApplication::processEvents();
         QThread::msleep(20);
+    }
+    const QRect georef = framed(tool->Form()->Window());
+    // Whole, and clear of the screen's edges rather than against them.
+    EXPECT_TRUE(free.adjusted(4, 4, -4, -4).contains(georef))
+        << "the georeferencing window at " << georef.x() << "," << georef.y() << " " << georef.width() << "x"
+        << georef.height();
+    for (QToolBar *bar : map->findChildren<QToolBar *>()) {
+        if (bar->isVisible()) {
+            EXPECT_FALSE(georef.intersects(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())))
+                << "over the map's tool bar at " << bar->mapToGlobal(QPoint(0, 0)).y();
+        }
     }
     QString second = file;
     second.replace(QStringLiteral(".png"), QStringLiteral("-georef.png"));
@@ -855,6 +994,35 @@ TEST(MapSheetLookup, SheetsByPointAndByNameAgreeAndNamesOfNoSheetFindNone)
               (QStringList{QStringLiteral("285225-1"), QStringLiteral("295225-2")}));
     EXPECT_TRUE(MapSheetNames(&smo, SmoSeries::S10, nullptr).isEmpty());
     EXPECT_TRUE(MapSheetNames(&smo, SmoSeries::S50, nullptr).contains(QStringLiteral("List 29-52")));
+}
+
+// Where a layout viewer opens on a free area of 1600 x 1000 below a panel
+// of 40 pixels: beside the window that opened it, on the larger side left
+// free when that side holds a good part of the area; else most of the
+// area at its top.
+TEST(LayoutViewerPlace, BesideItsOpenerOrMostOfTheScreen)
+{
+    const QRect free(0, 40, 1600, 1000 - 40);
+    const struct {
+        const char *what;
+        QRect opener, expected;
+        bool clear; // of the opener
+    } cases[] = {
+        {"no opener", QRect(), QRect(80, 40, 1440, 864), true},
+        {"a window at the top right", QRect(1050, 48, 540, 250), QRect(0, 298, 1600, 702), true},
+        {"a window at the left", QRect(0, 100, 500, 600), QRect(500, 40, 1100, 960), true},
+        {"a window at the bottom", QRect(200, 700, 900, 300), QRect(0, 40, 1600, 660), true},
+        {"the map window in the middle", QRect(300, 110, 1000, 760), QRect(80, 40, 1440, 864), false},
+        {"a window off the screen", QRect(1700, 100, 300, 300), QRect(80, 40, 1440, 864), true},
+        {"a window over all of it", QRect(-10, 0, 1700, 1100), QRect(80, 40, 1440, 864), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect place = LayoutViewerFrame(free, c.opener);
+        EXPECT_EQ(place, c.expected) << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+        EXPECT_TRUE(free.contains(place));
+        EXPECT_EQ(place.intersects(c.opener.intersected(free)), !c.clear);
+    }
 }
 
 TEST_F(MapPrintToolsTest, ThePrintDialogsHelpOpensAtItsTopicOrSaysThereIsNone)

@@ -11,6 +11,7 @@
 #include "platform/layout/rasters/RasterResampling.h"
 #include "platform/port/ui/Host.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
@@ -269,6 +270,9 @@ void TRasterTransformer::On_Activate()
         form->SetStatusText(QStringLiteral("Vyberte rastrový soubor pro transformaci"));
         form->SetTransformVisible(false);
         form->SetHandDown(true);
+        // The window chosen from is the map's: its tool bars stay in reach.
+        QWidget *opener = QApplication::activeWindow();
+        form->PlaceBelowToolBarsOf(opener != form->Window() ? opener : nullptr);
     }
     m_form->SetVisible(true);
     updateCursors();

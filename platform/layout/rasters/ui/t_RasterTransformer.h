@@ -59,6 +59,10 @@ public:
     ~TRasterTransformer_Form() override;
 
     QWidget *Window() const { return m_window; }
+    // Puts the window, frame included, at the right of the screen's free
+    // area, below the tool bars of the window it was opened from (none:
+    // at the top), shorter where the screen ends before it.
+    void PlaceBelowToolBarsOf(const QWidget *opener);
     bool Visible() const override;
     void SetVisible(bool on) override;
     QString Caption() const override;

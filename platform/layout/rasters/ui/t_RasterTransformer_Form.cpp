@@ -8,11 +8,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace pluvo {
 
@@ -222,6 +226,37 @@ void TRasterTransformer_Form::writeTool(const char *property, const QString &val
 {
     if (TRasterTransformer *tool = transformer())
         tool->SetPropertyStringByName(QString::fromLatin1(property), value);
+}
+
+void TRasterTransformer_Form::PlaceBelowToolBarsOf(const QWidget *opener)
+{
+    QWidget *window = m_window;
+    QScreen *screen = window ? window->screen() : nullptr;
+    if (!screen)
+        return;
+    // Kept free from the screen's edges and from the tool bars.
+    constexpr int kGap = 8;
+    const QRect free = screen->availableGeometry();
+    // The frame is known once the window manager framed the shown window;
+    // before, a title bar and thin borders.
+    QSize frame = window->frameGeometry().size() - window->size();
+    if (!window->isVisible() || frame.isEmpty()) {
+        const int border = window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, window);
+        frame = QSize(2 * border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * border);
+    }
+    int top = free.top();
+    if (opener && opener->isVisible()) {
+        top = std::max(top, opener->frameGeometry().top());
+        for (const QToolBar *bar : opener->findChildren<QToolBar *>())
+            if (bar->isVisible() && bar->window() == opener)
+                top = std::max(top, bar->mapToGlobal(QPoint(0, bar->height())).y() + kGap);
+    }
+    const QSize size = window->size().boundedTo(
+        QSize(free.width() - 2 * kGap, free.bottom() - kGap - top + 1) - frame);
+    window->resize(size.expandedTo(window->minimumSizeHint()));
+    const QSize whole = window->size() + frame;
+    window->move(std::max(free.left(), free.right() - kGap - whole.width() + 1),
+                 std::max(free.top(), std::min(top, free.bottom() - whole.height() + 1)));
 }
 
 bool TRasterTransformer_Form::Visible() const { return m_window && m_window->isVisible(); }

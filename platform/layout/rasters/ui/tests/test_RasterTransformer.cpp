@@ -22,12 +22,16 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -173,6 +177,48 @@ TEST_F(RasterTransformerTest, ActivationOpensTheFormWaitingForAFile)
     // Leaving without a picture asks nothing.
     EXPECT_TRUE(tool->IsPossibleToDeactivate());
     EXPECT_TRUE(host.calls.empty() || host.calls.back().kind == QLatin1String("file"));
+}
+
+// The window lies whole on the screen's free area at its right, below
+// every tool bar of the window it was opened from (with one bar, with two
+// bars one below the other, with none), shorter where the screen ends
+// before it; without an opener at the top.
+TEST_F(RasterTransformerTest, TheWindowOpensWholeBelowTheToolBarsOfItsOpener)
+{
+    QWidget *window = form()->Window();
+    const QRect free = window->screen()->availableGeometry();
+    const struct {
+        const char *what;
+        int bars;
+        int openerTop;
+    } cases[] = {{"no opener", -1, 0}, {"one bar", 1, 0}, {"two bars", 2, 0}, {"a lower window", 1, 150}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QMainWindow opener;
+        int barsBottom = free.top();
+        if (c.bars >= 0) {
+            for (int i = 0; i < c.bars; ++i) {
+                if (i > 0)
+                    opener.addToolBarBreak();
+                opener.addToolBar(QStringLiteral("Lišta %1").arg(i + 1))->addAction(QStringLiteral("Nástroj"));
+            }
+            opener.setCentralWidget(new QWidget);
+            opener.setGeometry(free.left() + 20, free.top() + c.openerTop, free.width() - 40, free.height() / 2);
+            opener.show();
+            QApplication::processEvents();
+            for (QToolBar *bar : opener.findChildren<QToolBar *>())
+                barsBottom = std::max(barsBottom, bar->mapToGlobal(QPoint(0, bar->height())).y());
+        }
+        window->resize(640, 560);
+        form()->PlaceBelowToolBarsOf(c.bars >= 0 ? &opener : nullptr);
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(free.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_GE(frame.top(), barsBottom);
+        EXPECT_GE(frame.right(), free.right() - 16) << "at the right";
+        EXPECT_EQ(window->width(), std::min(640, free.width() - 16));
+        EXPECT_LE(window->height(), 560);
+        EXPECT_GE(window->height(), std::min(560, free.bottom() - barsBottom) - 60) << "as high as the screen lets it";
+    }
 }
 
 TEST_F(RasterTransformerTest, OpeningShowsThePictureAndZoomsKeepTheCentre)
