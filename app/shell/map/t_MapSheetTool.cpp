@@ -11,6 +11,7 @@
 #include "platform/display/scripts/e_LayerScript.h"
 #include "platform/editing/editors/t_GraphicEditor.h"
 #include "platform/layout/sheets/production/t_MSCInterpret.h"
+#include "platform/layout/rasters/ui/t_RasterTransformer.h"
 #include "platform/layout/sheets/production/t_MapCreator.h"
 #include "platform/layout/views/e_View.h"
 #include "platform/port/ui/Host.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 
 #include <cmath>
 #include <memory>
@@ -501,18 +501,16 @@ void TMapSheetTool::On_Activate()
     }
     if (!m_form)
         return;
-    const bool placed = m_form->isVisible();
+    if (!m_form->isVisible()) {
+        // At the right of the screen, below the map window's tool bars, so
+        // the buttons that opened it stay in reach; placed before it is
+        // shown, so the window manager frames it where it was put.
+        m_form->adjustSize();
+        TGraphicForm *window = OwningMapWindow(this);
+        const QWidget *opener = window ? window->Window() : nullptr;
+        PlaceRightBelowToolBars(m_form, opener ? opener->window() : nullptr);
+    }
     m_form->show();
-    if (!placed)
-        if (QScreen *screen = m_form->screen()) {
-            // At the top right of the screen, whole with its frame.
-            m_form->adjustSize();
-            const QRect free = screen->availableGeometry();
-            const QRect frame = m_form->frameGeometry();
-            const int margin = std::max(0, frame.width() - m_form->width());
-            m_form->move(std::max(free.left(), free.right() - frame.width() - 8),
-                         free.top() + std::max(48, margin + 48));
-        }
 }
 
 void TMapSheetTool::On_DeActivate()

@@ -918,12 +918,17 @@ TEST_F(MapPrintToolsTest, ScreenPicture)
     EXPECT_TRUE(free.adjusted(4, 4, -4, -4).contains(georef))
         << "the georeferencing window at " << georef.x() << "," << georef.y() << " " << georef.width() << "x"
         << georef.height();
-    for (QToolBar *bar : map->findChildren<QToolBar *>()) {
-        if (bar->isVisible()) {
-            EXPECT_FALSE(georef.intersects(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())))
-                << "over the map's tool bar at " << bar->mapToGlobal(QPoint(0, 0)).y();
+    // A tool window opened from the map window leaves its tool bars free.
+    const auto clearOfMapBars = [map](const QRect &frame, const char *what) {
+        for (QToolBar *bar : map->findChildren<QToolBar *>()) {
+            if (bar->isVisible()) {
+                EXPECT_FALSE(frame.intersects(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())))
+                    << what << " at " << frame.y() << "+" << frame.height() << " over the map's tool bar at "
+                    << bar->mapToGlobal(QPoint(0, 0)).y();
+            }
         }
-    }
+    };
+    clearOfMapBars(georef, "the georeferencing window");
     QString second = file;
     second.replace(QStringLiteral(".png"), QStringLiteral("-georef.png"));
     EXPECT_TRUE(grabScreen(second));
@@ -940,6 +945,9 @@ TEST_F(MapPrintToolsTest, ScreenPicture)
     settle(window);
     auto *sheetTool = dynamic_cast<TMapSheetTool *>(window->GetActiveTool());
     ASSERT_TRUE(sheetTool && sheetTool->Form());
+    const QRect sheetFrame = framed(sheetTool->Form());
+    EXPECT_TRUE(free.contains(sheetFrame)) << "the sheet window whole";
+    clearOfMapBars(sheetFrame, "the sheet window");
     const QPoint at = window->Projection()->GetPagePoint(-744400, -1045550);
     window->PostMouseEvent(TPluvoMouseEvent::Create(tm_MouseMove, window, window, 0, 0, at.x(), at.y(), true), window);
     pump();

@@ -52,6 +52,11 @@ struct TDragRecord {
     bool Started = false;
 };
 
+// Puts a tool window at the right of its screen's free area, below the tool
+// bars of the window it was opened from (none: at the top), wholly on the
+// screen with its frame and shorter where the screen ends before it.
+void PlaceRightBelowToolBars(QWidget *window, const QWidget *opener);
+
 class TRasterTransformer_Form : public TPLUVOForm {
     PLUVO_CLASS(TRasterTransformer_Form, TPLUVOForm)
 public:

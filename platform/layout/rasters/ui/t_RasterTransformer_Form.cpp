@@ -228,9 +228,8 @@ void TRasterTransformer_Form::writeTool(const char *property, const QString &val
         tool->SetPropertyStringByName(QString::fromLatin1(property), value);
 }
 
-void TRasterTransformer_Form::PlaceBelowToolBarsOf(const QWidget *opener)
+void PlaceRightBelowToolBars(QWidget *window, const QWidget *opener)
 {
-    QWidget *window = m_window;
     QScreen *screen = window ? window->screen() : nullptr;
     if (!screen)
         return;
@@ -258,6 +257,8 @@ void TRasterTransformer_Form::PlaceBelowToolBarsOf(const QWidget *opener)
     window->move(std::max(free.left(), free.right() - kGap - whole.width() + 1),
                  std::max(free.top(), std::min(top, free.bottom() - whole.height() + 1)));
 }
+
+void TRasterTransformer_Form::PlaceBelowToolBarsOf(const QWidget *opener) { PlaceRightBelowToolBars(m_window, opener); }
 
 bool TRasterTransformer_Form::Visible() const { return m_window && m_window->isVisible(); }
 void TRasterTransformer_Form::SetVisible(bool on)
