@@ -9,6 +9,7 @@
 #include "app/shell/core/e_Options.h"
 #include "app/shell/core/e_Project.h"
 #include "platform/core/elements/ChildField.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/world/t_OldMainTool.h"
 
 #include <QDateTime>
@@ -176,6 +177,13 @@ public:
     // the project is then no longer modified. A failure is one Czech
     // message; the files stay as they were and the project stays modified.
     bool SaveProject();
+    // Map data put in the model as its "DATA" that did not come from the
+    // project's data file (a layer script's map opened with --map). While
+    // it stays the model's data, a save does not write it into the
+    // project's data file (one Czech message says where an edit of it can
+    // be kept with the project, and the project stays modified), and
+    // opening the open project reads its data again.
+    void SetDataNotFromProject(TElement *data, const QString &source);
     // With the project modified, "Uložit změny?" (Ano, Ne, Storno): Ano
     // saves (true when the save stood), Ne leaves the changes unsaved
     // (true), Storno keeps everything open (false). True without changes.
@@ -222,6 +230,8 @@ private:
     void handleProjectMessage(int code, TPluvoMessage *message, bool &handled);
     // True, with a protocol line naming what waits, while a project loads.
     bool refusedWhileLoading(const QString &what);
+    // Whether the model's "DATA" is the data of SetDataNotFromProject.
+    bool holdsDataNotFromProject() const;
     bool loadProjectFromFile(const QString &file);
     // A project is opened or made while the mark lives: the guard of
     // ProjectLoading, and the quit asked for meanwhile posted at its end.
@@ -262,6 +272,8 @@ private:
     bool m_projectLoading = false;
     QString m_projectLoadingFile; // the project file being opened or made
     bool m_quitAfterLoading = false;
+    WeakRef<TElement> m_dataNotFromProject; // see SetDataNotFromProject
+    QString m_dataNotFromProjectSource;     // the file it was built from
 };
 
 } // namespace pluvo

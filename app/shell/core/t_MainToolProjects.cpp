@@ -130,7 +130,9 @@ bool TMainTool::loadProjectFromFile(const QString &file)
         port::showMessage(QStringLiteral("Projektový soubor ") + file + QStringLiteral(" asi umřel!!!"));
         return false;
     }
-    if (file == ProjectFileName() && Project())
+    // The open project is not read again, unless the model holds data that
+    // did not come from it.
+    if (file == ProjectFileName() && Project() && !holdsDataNotFromProject())
         return true;
     // The steps of the opening in the progress window; the data file's
     // reading (the long one) shows its own progress beside them.
@@ -465,6 +467,19 @@ bool TMainTool::SaveProject()
         return false;
     }
     const QString file = DiskPath(project->DataFileName());
+    if (holdsDataNotFromProject()) {
+        // Written there, it would take the place of the project's own data.
+        port::showMessage(QStringLiteral("Mapa z vrstvového skriptu ") +
+                          QFileInfo(m_dataNotFromProjectSource).fileName() +
+                          QStringLiteral(" nepatří k datům projektu ") + project->GetName() +
+                          QStringLiteral(": do souboru ") + QFileInfo(file).fileName() +
+                          QStringLiteral(" se neukládá, data projektu v něm zůstávají. Úpravy mapy se s projektem "
+                                         "uloží, když projekt znovu otevřete (Soubor › Otevřít Projekt KYRu), "
+                                         "vrstvy skriptu do něj naimportujete (Soubor › Import vrstev…) a upravíte "
+                                         "je tam."),
+                          port::MsgIcon::Warning);
+        return false;
+    }
     StartProgress(QStringLiteral("Ukládání projektu: ") + project->GetName(), 0, 0);
     const auto endProgress = qScopeGuard([this] { EndProgress(); });
     SetProgressText(QStringLiteral("Zápis datového souboru ..."));
@@ -478,6 +493,19 @@ bool TMainTool::SaveProject()
         project->SetModified(false);
     PostTextMsg(tm_AddToProtocol, QStringLiteral("Projekt uložen do ") + file);
     return true;
+}
+
+void TMainTool::SetDataNotFromProject(TElement *data, const QString &source)
+{
+    m_dataNotFromProject = data;
+    m_dataNotFromProjectSource = source;
+}
+
+bool TMainTool::holdsDataNotFromProject() const
+{
+    TElement *data = m_dataNotFromProject.get();
+    TObjectModel *model = objectModel();
+    return data && model && model->FindElementName(QStringLiteral("DATA")) == data;
 }
 
 bool TMainTool::AskToSaveChanges()

@@ -294,6 +294,7 @@ TGraphicForm *OpenLayerScriptProject(TMainTool &mainTool, const QString &scriptF
     if (TElement *old = objectModel->FindElementName(QStringLiteral("DATA")))
         objectModel->FreeElement(old);
     objectModel->AddElement(model);
+    mainTool.SetDataNotFromProject(model, scriptFile);
     TUniversalTopolScriptCreator creator;
     creator.DoIt();
     return OpenProjectMapWindow(mainTool, ElementAs<TInterpretScript>(creator.Output()), virtualScale);

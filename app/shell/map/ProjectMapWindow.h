@@ -86,7 +86,9 @@ pluvo::TGraphicForm *OpenProjectMap(pluvo::TMainTool &mainTool, double virtualSc
 // model's "DATA" in a map window drawn with the default interpret script
 // at the reference scale. The script's folder holds the project's
 // symbology: its palette (PALETA.TXT) is loaded when there is one and the
-// folder becomes the service directory. None when the file cannot be read.
+// folder becomes the service directory. The map is not the open project's
+// data: a save does not write it into the project's data file. None when
+// the file cannot be read.
 pluvo::TGraphicForm *OpenLayerScriptProject(pluvo::TMainTool &mainTool, const QString &scriptFile,
                                             double virtualScale);
 

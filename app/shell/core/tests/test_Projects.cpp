@@ -245,6 +245,70 @@ TEST_F(Projects, DataImportedBesideTheProjectsData)
     }
 }
 
+// Map data that did not come from the project's data file (a layer
+// script's map) are never written into that file while they are the
+// model's data, whatever was merged into them; data that take their place
+// (an import replacing them, the project opened again: it is read again
+// though it is the open project) are saved as ever.
+TEST_F(Projects, DataNotFromTheProjectAreNotSavedOverItsDataFile)
+{
+    enum Then { Nothing, ImportMerged, ImportReplaced, Reopened };
+    struct Case {
+        const char *what;
+        Then then;
+        bool saved;
+        QStringList layersAfter; // read from the data file by the next opening
+    } cases[] = {
+        {"edited", Nothing, false, {"Porosty"}},
+        {"a layer imported into it", ImportMerged, false, {"Porosty"}},
+        {"replaced by an import", ImportReplaced, true, {"Vodni"}},
+        {"the project opened again", Reopened, true, {"Porosty"}}, // read again though open
+    };
+    const QString dataFile = folder.filePath(QStringLiteral("Lesy.zuk"));
+    auto bytes = [&dataFile] {
+        QFile f(dataFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = projectFile(folder, "Lesy", {"Porosty"});
+        ASSERT_TRUE(mainTool->LoadProjectFromFile(file));
+        const QByteArray own = bytes();
+        ASSERT_FALSE(own.isEmpty());
+        TOwnerEntity *script = entity("DATA", {"Cesty"});
+        model()->FreeElement(model()->FindElementName(QStringLiteral("DATA")));
+        model()->AddElement(script);
+        mainTool->SetDataNotFromProject(script, folder.filePath(QStringLiteral("mapa.lay")));
+        switch (c.then) {
+        case Nothing:
+            break;
+        case ImportMerged:
+        case ImportReplaced:
+            host.answers = {c.then == ImportMerged ? port::MsgButton::No : port::MsgButton::Yes};
+            mainTool->ImportDataElement(entity("import", {"Vodni"}));
+            break;
+        case Reopened:
+            ASSERT_TRUE(mainTool->LoadProjectFromFile(file));
+            break;
+        }
+        mainTool->Project()->SetModified(true);
+        const qsizetype told = host.messages().size();
+        EXPECT_EQ(mainTool->SaveProject(), c.saved);
+        EXPECT_EQ(mainTool->Project()->Modified(), !c.saved);
+        if (!c.saved) {
+            EXPECT_TRUE(bytes() == own) << "the project's data file was written";
+            ASSERT_EQ(host.messages().size(), told + 1);
+            EXPECT_TRUE(host.messages().last().contains(QStringLiteral("mapa.lay")));
+            EXPECT_TRUE(host.messages().last().contains(QStringLiteral("Lesy.zuk")));
+        } else {
+            EXPECT_EQ(host.messages().size(), told) << qPrintable(host.messages().join('\n'));
+        }
+        mainTool->Project()->SetModified(false);
+        std::unique_ptr<TElement> kept(LoadModelFile(dataFile));
+        EXPECT_EQ(childNames(dynamic_cast<TEntity *>(kept.get())), c.layersAfter);
+    }
+}
+
 TEST_F(Projects, ModelChangedMarksTheProject)
 {
     ASSERT_TRUE(mainTool->LoadProjectFromFile(projectFile(folder, "Lesy", {"Porosty"})));

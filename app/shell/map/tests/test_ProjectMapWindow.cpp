@@ -46,6 +46,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -476,6 +477,81 @@ TEST_F(SampleMapWindow, WithoutTheSampleNothingOpens)
     SaveModelFile(&project, QDir(empty.path()).filePath(QStringLiteral("Vzor.ZPR")));
     EXPECT_EQ(OpenSampleProject(*mainTool, empty.path()), nullptr);
     EXPECT_TRUE(mainTool->Project());
+}
+
+// The layers of the model's data with their object counts, in order.
+QStringList dataLayers()
+{
+    QStringList layers;
+    auto *data = dynamic_cast<TEntity *>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+    for (TElement *layer : data ? data->Children() : std::vector<TElement *>())
+        layers << QStringLiteral("%1:%2").arg(layer->GetName()).arg(
+                      dynamic_cast<TEntity *>(layer) ? static_cast<TEntity *>(layer)->GetCount() : -1);
+    return layers;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The program started with --map over the open project: the layer script's
+// map stands in the model's data, but it never came from the project's data
+// file. Saving it, by Ctrl+S or by "Ano" to "Uložit změny?", leaves that
+// file as it was and says once where an edit of the map can be kept; the
+// next start reads the project's own data.
+TEST_F(SampleMapWindow, ALayerScriptsMapIsNotSavedOverTheProjectsData)
+{
+    InitDisplayScriptsModule();
+    const QString projectFile = QDir(sample.path()).filePath(QStringLiteral("Vzor.ZPR"));
+    const QString dataFile = QDir(sample.path()).filePath(QStringLiteral("Vzor.zuk"));
+    QTemporaryDir blocks;
+    ASSERT_TRUE(vorem::sample::WriteSampleBlocks(blocks.path(), programFolder()));
+    const QString script = QDir(blocks.path()).filePath(QString::fromLatin1(vorem::sample::kLayerScriptName));
+    struct Case {
+        const char *what;
+        bool closing; // the close question answered "Ano", else Ctrl+S
+    } cases[] = {{"Ctrl+S", false}, {"Uložit změny? Ano", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(open());
+        const QByteArray saved = fileBytes(dataFile);
+        ASSERT_FALSE(saved.isEmpty());
+        const QStringList own = dataLayers();
+        TGraphicForm *map = OpenLayerScriptProject(*mainTool, script, 5000);
+        ASSERT_TRUE(map);
+        settle(map);
+        ASSERT_NE(dataLayers(), own);
+        // An edit of the script's map: its last layer let go.
+        auto *data = dynamic_cast<TEntity *>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+        ASSERT_TRUE(data && data->GetCount() > 1);
+        data->FreeElementIndex(data->GetCount() - 1);
+        mainTool->PostMsg(tm_ModelChanged, mainTool, nullptr, false);
+        pump();
+        ASSERT_TRUE(mainTool->Project()->Modified());
+
+        const qsizetype told = host.messages().size();
+        if (c.closing) {
+            host.answers = {port::MsgButton::Yes};
+            EXPECT_FALSE(mainTool->AskToSaveChanges()); // nothing saved: nothing closes
+        } else {
+            mainTool->PostMsg(tm_SaveProject, mainTool, nullptr, false);
+            pump();
+        }
+        EXPECT_TRUE(fileBytes(dataFile) == saved) << "the project's data file was written";
+        ASSERT_EQ(host.messages().size(), told + 1) << qPrintable(host.messages().join('\n'));
+        EXPECT_TRUE(host.messages().last().contains(QStringLiteral("Vzor.zuk"))) << qPrintable(host.messages().last());
+        EXPECT_TRUE(host.messages().last().contains(QStringLiteral("Import vrstev"))) << qPrintable(host.messages().last());
+        EXPECT_TRUE(mainTool->Project()->Modified()); // the edit stays unsaved, not forgotten
+
+        // Quit and start again.
+        delete World();
+        mainTool = new TMainTool;
+        mainTool->CreateWorld();
+        ASSERT_TRUE(mainTool->LoadProjectFromFile(projectFile));
+        EXPECT_EQ(dataLayers(), own);
+    }
 }
 
 TEST_F(SampleMapWindow, AddViewOpensAViewerOnTheElement)
