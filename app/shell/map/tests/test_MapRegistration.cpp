@@ -27,6 +27,7 @@
 #include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/layout/printing/t_Print.h"
 #include "platform/layout/rasters/LayoutRastersRegistration.h"
+#include "platform/layout/rasters/ui/LayoutRastersUiRegistration.h"
 #include "platform/layout/sheets/e_MapSheetClasses.h"
 #include "platform/layout/sheets/production/t_MSTemplateGenerator.h"
 #include "platform/layout/views/e_PictureFiles.h"
@@ -81,6 +82,7 @@ TEST(ShellMapRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     // their collections and the transformations that place them.
     InitDisplayRastersModule();
     InitLayoutRastersModule();
+    InitLayoutRastersUiModule();
     // Map sheets made from templates; the sheet's frame drawn as the
     // editors draw theirs.
     RegisterLayoutProductionClasses();
