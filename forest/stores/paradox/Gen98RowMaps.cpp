@@ -675,7 +675,14 @@ bool hasProp(const TObecnyLesniPrvek &e, const char *property)
 
 ResolvedProperty resolveProperty(const TObecnyLesniPrvek &e, const char *property)
 {
-    return resolve(e, property);
+    // Classes describe themselves (and register their stored forms) when
+    // first used: the form is looked up again when forms came since.
+    ResolvedProperty r = resolve(e, property);
+    if (r.info && r.formsGeneration != StoredFormsGeneration()) {
+        r.formsGeneration = StoredFormsGeneration();
+        r.form = StoredFormOf(*r.info);
+    }
+    return r;
 }
 
 void setProp(TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property, const QVariant &value)

@@ -676,11 +676,13 @@ void readRow(ReadPlan &plan, TObecnyLesniPrvek &e, const Cell *row, int width)
     // Every element of a level is of one class: its properties are looked
     // up once, not by name for every value.
     const void *cls = &e.classInfo();
-    if (plan.resolvedFor != cls) {
+    const quint64 forms = StoredFormsGeneration();
+    if (plan.resolvedFor != cls || plan.resolvedForms != forms) {
         for (ReadPlan::Entry &entry : plan.entries)
             if (entry.value)
                 entry.property = gen98::resolveProperty(e, entry.value->property);
         plan.resolvedFor = cls;
+        plan.resolvedForms = forms;
     }
     static const Cell none;
     for (const ReadPlan::Entry &entry : plan.entries) {
