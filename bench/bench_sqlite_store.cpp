@@ -30,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -50,17 +51,28 @@ struct LiteBenchStore {
     LiteBenchStore()
     {
         bench::Gen98BenchStore &gen98 = bench::benchStore();
-        auto source = gen98.folder.open();
-        auto target = folder.open();
-        const auto start = Clock::now();
-        source->TB_ODD.first();
-        Gen98CompartmentReader reader(*source, BezBarvy1);
-        while (auto odd = reader.next())
-            if (!UlozOddeleni_DBVCL(*odd, *target, BezBarvy1)) {
-                std::fprintf(stderr, "%s\n", qPrintable(gen98.host.messages().join(QLatin1Char('\n'))));
-                std::abort();
-            }
-        convertSeconds = secondsSince(start);
+        {
+            auto source = gen98.folder.open();
+            auto target = folder.open();
+            const auto start = Clock::now();
+            source->TB_ODD.first();
+            Gen98CompartmentReader reader(*source, BezBarvy1);
+            while (auto odd = reader.next())
+                if (!UlozOddeleni_DBVCL(*odd, *target, BezBarvy1)) {
+                    std::fprintf(stderr, "%s\n", qPrintable(gen98.host.messages().join(QLatin1Char('\n'))));
+                    std::abort();
+                }
+            convertSeconds = secondsSince(start);
+        }
+        // With BENCH_KEEP_STORE naming a file, the converted store (closed,
+        // so whole in its file) is copied there, so that the stores two
+        // builds write can be compared.
+        const QByteArray keep = qgetenv("BENCH_KEEP_STORE");
+        if (!keep.isEmpty()) {
+            const QString copy = QString::fromLocal8Bit(keep);
+            QFile::remove(copy);
+            QFile::copy(folder.source(), copy);
+        }
     }
 };
 

@@ -127,6 +127,37 @@ struct ReadCursors {
     }
 };
 
+// Values by species code within one storey, found by a scan: a storey
+// holds a few codes, and hashing every code of every row costs more than
+// comparing it with them.
+template <typename T>
+class CodeMap {
+public:
+    void clear() { m_items.clear(); }
+    T &operator[](const QString &code)
+    {
+        if (T *found = find(code))
+            return *found;
+        return m_items.emplace_back(code, T{}).second;
+    }
+    T *find(const QString &code)
+    {
+        for (auto &[key, value] : m_items)
+            if (key == code)
+                return &value;
+        return nullptr;
+    }
+    const T *find(const QString &code) const { return const_cast<CodeMap *>(this)->find(code); }
+    T value(const QString &code) const
+    {
+        const T *found = find(code);
+        return found ? *found : T{};
+    }
+
+private:
+    std::vector<std::pair<QString, T>> m_items;
+};
+
 class Reader {
 public:
     Reader(TOvr98 &m, TVcetneBarev barvy, bool remember = true)
@@ -457,11 +488,11 @@ private:
     {
         try {
             const QString code = dr.FDR_ZKR.trimmed();
-            const QHash<QString, std::vector<int>> &list = tending ? m_tendingRows : m_renewalRows;
+            const CodeMap<std::vector<int>> &list = tending ? m_tendingRows : m_renewalRows;
             const int ordinal = std::max(m_codeCount.value(code), 1);
             bool found = false;
-            if (const auto it = list.constFind(code); it != list.cend() && int(it->size()) >= ordinal) {
-                t.setRecNo((*it)[std::size_t(ordinal - 1)]);
+            if (const std::vector<int> *places = list.find(code); places && int(places->size()) >= ordinal) {
+                t.setRecNo((*places)[std::size_t(ordinal - 1)]);
                 found = true;
             }
             if (!found) {
@@ -530,8 +561,8 @@ private:
     MapContext ctx;
     // The places of the storey's view's rows by code (the view stays as it
     // is while the storey's species are read).
-    QHash<QString, std::vector<int>> m_tendingRows, m_renewalRows;
-    QHash<QString, int> m_codeCount;
+    CodeMap<std::vector<int>> m_tendingRows, m_renewalRows;
+    CodeMap<int> m_codeCount;
     TVcetneBarev barvy;
     // Whether each compartment read records what its elements hold.
     bool remember = true;

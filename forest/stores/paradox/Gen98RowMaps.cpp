@@ -248,6 +248,10 @@ const Resolved &resolve(const TObecnyLesniPrvek &e, const char *property)
     Resolved r;
     r.store = storeProperty(e, property);
     r.info = e.classInfo().property(QString::fromLatin1(property));
+    if (r.info) {
+        r.formsGeneration = StoredFormsGeneration();
+        r.form = StoredFormOf(*r.info);
+    }
     return *cache.insert(key, r);
 }
 
@@ -552,7 +556,7 @@ QString propText(const TObecnyLesniPrvek &e, const ResolvedProperty &r, const ch
     if (const StoreProperty *sp = r.store)
         return sp->get(e);
     const PropInfo &p = prop(e, r, property);
-    const PropValue v = ReadStoredValue(p, &e);
+    const PropValue v = readStored(r, e);
     if (isWhole(p.kind))
         return QString::number(v.ordinal);
     if (p.kind == tkFloat)
@@ -569,7 +573,7 @@ qint64 propInt(const TObecnyLesniPrvek &e, const ResolvedProperty &r, const char
         return ok ? n : forest::DigitsToInt(text);
     }
     const PropInfo &p = prop(e, r, property);
-    const PropValue v = ReadStoredValue(p, &e);
+    const PropValue v = readStored(r, e);
     if (isWhole(p.kind))
         return v.ordinal;
     if (p.kind == tkFloat)
@@ -584,7 +588,7 @@ double propReal(const TObecnyLesniPrvek &e, const ResolvedProperty &r, const cha
     if (const StoreProperty *sp = r.store)
         return sp->get(e).toDouble();
     const PropInfo &p = prop(e, r, property);
-    const PropValue v = ReadStoredValue(p, &e);
+    const PropValue v = readStored(r, e);
     if (isWhole(p.kind))
         return double(v.ordinal);
     if (p.kind == tkFloat)
@@ -637,10 +641,27 @@ void setResolved(TObecnyLesniPrvek &e, const Resolved &r, const char *property, 
     } else {
         v.text = value.toString();
     }
-    WriteStoredValue(p, &e, v);
+    writeStored(r, e, v);
 }
 
 } // namespace
+
+PropValue readStored(const ResolvedProperty &r, const TObecnyLesniPrvek &e)
+{
+    if (r.formsGeneration != StoredFormsGeneration())
+        return ReadStoredValue(*r.info, &e);
+    return r.form ? r.form->read(&e) : r.info->getter(&e);
+}
+
+void writeStored(const ResolvedProperty &r, TObecnyLesniPrvek &e, const PropValue &v)
+{
+    if (r.formsGeneration != StoredFormsGeneration())
+        WriteStoredValue(*r.info, &e, v);
+    else if (r.form)
+        r.form->write(&e, v);
+    else
+        r.info->setter(&e, v);
+}
 
 void setProp(TObecnyLesniPrvek &e, const char *property, const QVariant &value)
 {
@@ -654,7 +675,14 @@ bool hasProp(const TObecnyLesniPrvek &e, const char *property)
 
 ResolvedProperty resolveProperty(const TObecnyLesniPrvek &e, const char *property)
 {
-    return resolve(e, property);
+    // Classes describe themselves (and register their stored forms) when
+    // first used: the form is looked up again when forms came since.
+    ResolvedProperty r = resolve(e, property);
+    if (r.info && r.formsGeneration != StoredFormsGeneration()) {
+        r.formsGeneration = StoredFormsGeneration();
+        r.form = StoredFormOf(*r.info);
+    }
+    return r;
 }
 
 void setProp(TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property, const QVariant &value)

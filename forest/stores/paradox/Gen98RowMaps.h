@@ -11,6 +11,7 @@
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 #include "forest/stores/columns/PlanColumns.h"
 
+#include "platform/core/elements/StoredValues.h"
 #include "platform/port/bde/Table.h"
 
 #include <span>
@@ -135,7 +136,16 @@ struct StoreProperty;
 struct ResolvedProperty {
     const PropInfo *info = nullptr;
     const StoreProperty *store = nullptr; // a value the store computes
+    // The published property's stored form as found with it, while the
+    // stored forms are at that generation (StoredFormsGeneration).
+    const StoredForm *form = nullptr;
+    quint64 formsGeneration = 0;
 };
+// The value as entered of a published property looked up before (info
+// set), and its write: through the form found with it, so that a store
+// moving every value does not look the form up for each.
+PropValue readStored(const ResolvedProperty &r, const TObecnyLesniPrvek &e);
+void writeStored(const ResolvedProperty &r, TObecnyLesniPrvek &e, const PropValue &v);
 ResolvedProperty resolveProperty(const TObecnyLesniPrvek &e, const char *property);
 void setProp(TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property, const QVariant &value);
 bool hasProp(const ResolvedProperty &r);

@@ -117,11 +117,13 @@ TFOVR98VCL::Cache::Insert &lite::insertOf(TFOVR98VCL &m, Level l, const MapConte
 void lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e, std::vector<WriteCell> &out,
                      OwnerDesignations *owners)
 {
-    if (ins.resolvedFor != &e.classInfo()) {
+    const quint64 forms = StoredFormsGeneration();
+    if (ins.resolvedFor != &e.classInfo() || ins.resolvedForms != forms) {
         ins.resolved.clear();
         for (const WriteColumn &c : ins.columns)
             ins.resolved.push_back(c.value ? gen98::resolveProperty(e, c.value->property) : gen98::ResolvedProperty{});
         ins.resolvedFor = &e.classInfo();
+        ins.resolvedForms = forms;
     }
     out.resize(ins.columns.size());
     for (std::size_t i = 0; i < ins.columns.size(); ++i)

@@ -512,8 +512,14 @@ void RowBuffer::append(const sql::PreparedStatement &st, const char *wanted)
 
 void RowBuffer::append(const sql::PreparedStatement &st, const std::vector<int> &sourceOf)
 {
+    // The row's cells are made in place at once, then their texts kept.
+    const std::size_t at = m_cells.size();
+    m_cells.resize(at + std::size_t(m_width));
+    Cell *cells = m_cells.data() + at;
+    st.values(sourceOf.data(), m_width, cells);
     for (int i = 0; i < m_width; ++i)
-        appendCell(st, sourceOf[std::size_t(i)]);
+        if (!cells[i].bytes.isNull())
+            cells[i].bytes = keep(cells[i].bytes);
     ++m_rows;
 }
 
@@ -659,7 +665,7 @@ bool setTyped(TObecnyLesniPrvek &e, const gen98::ResolvedProperty &r, const Colu
         break;
     }
     }
-    WriteStoredValue(*p, &e, out);
+    gen98::writeStored(r, e, out);
     return true;
 }
 
@@ -670,11 +676,13 @@ void readRow(ReadPlan &plan, TObecnyLesniPrvek &e, const Cell *row, int width)
     // Every element of a level is of one class: its properties are looked
     // up once, not by name for every value.
     const void *cls = &e.classInfo();
-    if (plan.resolvedFor != cls) {
+    const quint64 forms = StoredFormsGeneration();
+    if (plan.resolvedFor != cls || plan.resolvedForms != forms) {
         for (ReadPlan::Entry &entry : plan.entries)
             if (entry.value)
                 entry.property = gen98::resolveProperty(e, entry.value->property);
         plan.resolvedFor = cls;
+        plan.resolvedForms = forms;
     }
     static const Cell none;
     for (const ReadPlan::Entry &entry : plan.entries) {

@@ -177,6 +177,7 @@ struct ReadPlan {
     QStringList columns;      // the column list the plan was made for
     std::vector<Entry> entries;
     const void *resolvedFor = nullptr; // the class the properties were looked up in
+    quint64 resolvedForms = 0;         // the stored forms' generation they were looked up under
 };
 ReadPlan readPlan(const LevelMap &map, const ColumnIndex &cols, const MapContext &ctx);
 // The row's cells, `width` of them, into the element.

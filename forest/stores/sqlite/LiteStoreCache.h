@@ -68,6 +68,7 @@ struct TFOVR98VCL::Cache {
         // The columns' properties looked up in the class of the elements
         // last written, so that a row is rendered with no lookup by name.
         const void *resolvedFor = nullptr;
+        quint64 resolvedForms = 0; // the stored forms' generation they were looked up under
         std::vector<gen98::ResolvedProperty> resolved;
         // The row being written and the UTF-8 of its texts, kept between
         // rows so that writing a row allocates nothing for them.

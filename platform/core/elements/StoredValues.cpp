@@ -91,6 +91,11 @@ const StoredForm *StoredFormOf(const PropInfo &p)
     return found;
 }
 
+quint64 StoredFormsGeneration()
+{
+    return storedRegistry().generation.load(std::memory_order_acquire);
+}
+
 PropValue ReadStoredValue(const PropInfo &p, const TElement *e)
 {
     const StoredForm *form = StoredFormOf(p);

@@ -27,6 +27,10 @@ void RegisterStoredForm(const char *className, const char *property, StoredForm 
 // The registered stored form of the property; none when its read is the
 // stored value.
 const StoredForm *StoredFormOf(const PropInfo &p);
+// Counts the registrations: a form found for a property stays the answer
+// while this number stays the same, so a reader of many rows may look its
+// properties' forms up once.
+quint64 StoredFormsGeneration();
 
 // The value as entered and its write: the property's getter and setter
 // unless a stored form is registered.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include <map>
 #include <set>
 
 namespace bde {
@@ -56,32 +57,22 @@ public:
     }
 
     // The value of an operand; a literal or parameter compared with a column
-    // takes that column's type.
+    // takes that column's type. Columns are found, and literals and
+    // parameters converted, once per statement: every row compares with the
+    // same values.
     QVariant value(const sql::Operand &o, const Row &row, const FieldDef *as) const
     {
-        QVariant v;
-        switch (o.kind) {
-        case sql::Operand::Kind::Column:
-            return row.value(column(o.name));
-        case sql::Operand::Kind::Literal:
-            v = o.value;
-            break;
-        case sql::Operand::Kind::Parameter:
-            v = params_.value(o.name.toUpper());
-            break;
-        }
-        if (!as)
-            return v;
-        try {
-            return coerceToField(v, *as, file_);
-        } catch (const BdeError &e) {
-            sqlError(e.message(), file_);
-        }
+        if (o.kind == sql::Operand::Kind::Column)
+            return row.value(columnOf(o));
+        auto found = constants_.find({&o, as});
+        if (found == constants_.end())
+            found = constants_.emplace(std::pair{&o, as}, constant(o, as)).first;
+        return found->second;
     }
 
     const FieldDef *fieldOf(const sql::Operand &o) const
     {
-        return o.kind == sql::Operand::Kind::Column ? &schema_.fields[column(o.name)] : nullptr;
+        return o.kind == sql::Operand::Kind::Column ? &schema_.fields[columnOf(o)] : nullptr;
     }
 
     bool matches(const sql::Condition *c, const Row &row) const
@@ -130,9 +121,31 @@ public:
     }
 
 private:
+    int columnOf(const sql::Operand &o) const
+    {
+        auto found = columns_.find(&o);
+        if (found == columns_.end())
+            found = columns_.emplace(&o, column(o.name)).first;
+        return found->second;
+    }
+
+    QVariant constant(const sql::Operand &o, const FieldDef *as) const
+    {
+        const QVariant v = o.kind == sql::Operand::Kind::Literal ? o.value : params_.value(o.name.toUpper());
+        if (!as)
+            return v;
+        try {
+            return coerceToField(v, *as, file_);
+        } catch (const BdeError &e) {
+            sqlError(e.message(), file_);
+        }
+    }
+
     const TableSchema &schema_;
     QHash<QString, QVariant> params_;
     QString file_;
+    mutable std::map<const sql::Operand *, int> columns_;
+    mutable std::map<std::pair<const sql::Operand *, const FieldDef *>, QVariant> constants_;
 };
 
 std::unique_ptr<Table> runSelect(const Database &db, const sql::Select &s, const QVariantMap &params)
@@ -162,11 +175,11 @@ std::unique_ptr<Table> runSelect(const Database &db, const sql::Select &s, const
         orderSpec.append(KeyPart{ctx.column(item.column), item.descending, false});
 
     std::vector<Row> rows;
-    for (source.first(); !source.eof(); source.next()) {
-        Row row = source.currentValues();
-        if (ctx.matches(s.where.get(), row))
-            rows.push_back(std::move(row));
-    }
+    // A row is copied only when it matches; the condition looks at the
+    // row in place.
+    for (source.first(); !source.eof(); source.next())
+        if (ctx.matches(s.where.get(), source.currentRow()))
+            rows.push_back(source.currentValues());
     if (!orderSpec.isEmpty())
         std::stable_sort(rows.begin(), rows.end(),
                          [&](const Row &a, const Row &b) { return compareRows(a, b, orderSpec) < 0; });

@@ -361,7 +361,90 @@ void SharedTable::sortOrderOnRequest(RowOrder &order) const
         const int c = compareRows(a.first, b.first, compact);
         return c != 0 ? c < 0 : a.second < b.second;
     };
+    if (sortedAsNumbers(entries, keySpec, order.ids_))
+        return;
     takeSorted(entries, less, order.ids_);
+}
+
+namespace {
+
+// One value of a numeric key, held plain: compared as compareValues
+// compares them (a blank before any number, two whole numbers as whole
+// numbers, any other pair as reals).
+struct NumberKey {
+    bool blank = true;
+    bool whole = false;
+    qint64 integer = 0;
+    double real = 0.0;
+};
+
+bool numberKeyOf(const QVariant &v, NumberKey &out)
+{
+    out = NumberKey{};
+    if (isBlank(v))
+        return true;
+    out.blank = false;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        out.real = *static_cast<const double *>(v.constData());
+        return true;
+    case QMetaType::Int:
+        out.whole = true;
+        out.integer = *static_cast<const int *>(v.constData());
+        out.real = double(out.integer);
+        return true;
+    case QMetaType::LongLong:
+        out.whole = true;
+        out.integer = *static_cast<const qlonglong *>(v.constData());
+        out.real = double(out.integer);
+        return true;
+    default:
+        return false;
+    }
+}
+
+int compareNumberKeys(const NumberKey &a, const NumberKey &b)
+{
+    if (a.blank || b.blank)
+        return a.blank == b.blank ? 0 : (a.blank ? -1 : 1);
+    if (a.whole && b.whole)
+        return a.integer < b.integer ? -1 : (b.integer < a.integer ? 1 : 0);
+    return a.real < b.real ? -1 : (b.real < a.real ? 1 : 0);
+}
+
+} // namespace
+
+bool SharedTable::sortedAsNumbers(const std::vector<std::pair<Row, RowId>> &entries, const KeySpec &keySpec,
+                                  std::vector<RowId> &ids)
+{
+    // Keys made of numbers alone (the links between tables) are sorted as
+    // plain numbers, in the order the values would give.
+    const std::size_t width = std::size_t(keySpec.size());
+    std::vector<NumberKey> keys(entries.size() * width);
+    for (std::size_t e = 0; e < entries.size(); ++e)
+        for (std::size_t k = 0; k < width; ++k)
+            if (!numberKeyOf(entries[e].first.value(qsizetype(k)), keys[e * width + k]))
+                return false;
+    auto compare = [&](std::size_t a, std::size_t b) {
+        for (std::size_t k = 0; k < width; ++k)
+            if (const int c = compareNumberKeys(keys[a * width + k], keys[b * width + k]))
+                return keySpec[qsizetype(k)].descending ? -c : c;
+        return 0;
+    };
+    std::vector<std::size_t> places(entries.size());
+    for (std::size_t e = 0; e < places.size(); ++e)
+        places[e] = e;
+    const auto less = [&](std::size_t a, std::size_t b) {
+        const int c = compare(a, b);
+        return c != 0 ? c < 0 : entries[a].second < entries[b].second;
+    };
+    if (!std::is_sorted(places.begin(), places.end(), less))
+        std::sort(places.begin(), places.end(), less);
+    ids.clear();
+    ids.reserve(places.size());
+    for (std::size_t e : places)
+        ids.push_back(entries[e].second);
+    return true;
 }
 
 namespace {

@@ -427,13 +427,17 @@ QString PreparedStatement::columnName(int i) const
     return impl_->statement.columnName(i);
 }
 
-Value PreparedStatement::value(int i) const
+namespace {
+
+// A column's value as SQLite keeps it: one call into the connection (one
+// turn of its lock, where it has one) for the value, then the value's own
+// readers; the statement is used by one thread.
+void readValue(sqlite3_stmt *statement, int i, Value &out)
 {
-    // One call into the connection (one turn of its lock, where it has
-    // one) for the value, then the value's own readers; the statement is
-    // used by one thread.
-    sqlite3_value *v = sqlite3_column_value(impl_->statement.handle(), i);
-    Value out;
+    sqlite3_value *v = sqlite3_column_value(statement, i);
+    out.integer = 0;
+    out.real = 0.0;
+    out.bytes = {};
     out.kind = Value::Kind(sqlite3_value_type(v));
     switch (out.kind) {
     case Value::Kind::Integer:
@@ -456,7 +460,26 @@ Value PreparedStatement::value(int i) const
     case Value::Kind::Null:
         break;
     }
+}
+
+} // namespace
+
+Value PreparedStatement::value(int i) const
+{
+    Value out;
+    readValue(impl_->statement.handle(), i, out);
     return out;
+}
+
+void PreparedStatement::values(const int *sources, int count, Value *out) const
+{
+    sqlite3_stmt *statement = impl_->statement.handle();
+    for (int k = 0; k < count; ++k) {
+        if (sources[k] < 0)
+            out[k] = Value{};
+        else
+            readValue(statement, sources[k], out[k]);
+    }
 }
 
 void PreparedStatement::clear()

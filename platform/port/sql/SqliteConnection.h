@@ -71,6 +71,9 @@ public:
     QString columnName(int i) const;
     // A value of the current row, taken from SQLite in one call.
     Value value(int i) const;
+    // Several values of the current row at once: out[k] from the column
+    // sources[k], NULL where that is -1.
+    void values(const int *sources, int count, Value *out) const;
 
     // Typed values bound straight, for writers of many rows: clear() ends
     // the last run and sets every parameter to NULL, the binders set one
