@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/geopackage/GeoPackageFile.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pluvo {
@@ -32,6 +34,8 @@ void TGPKGImport::declareProperties(PropertyTable<TGPKGImport> &t)
 {
     t.add("FileName", &Self::FileName, &Self::SetFileName);
     t.add("LayerName", &Self::LayerName, &Self::SetLayerName);
+    t.add("AsTopol", &Self::AsTopol, &Self::SetAsTopol);
+    t.add("Druh", &Self::Druh, &Self::SetDruh);
     t.readOnly("LayerNames", &Self::LayerNames);
     t.readOnly("FeatureCount", &Self::FeatureCount);
     t.readOnly("ErrorText", &Self::ErrorText);
@@ -335,6 +339,45 @@ TTypeElement *gpkgFieldValue(OGRFeatureH feature, int i, OGRFieldDefnH field, co
     }
 }
 
+// The feature's field of the name when it holds a whole number within the
+// bounds of the code it gives.
+template <typename Code>
+std::optional<Code> gpkgWholeField(OGRFeatureH feature, const std::vector<QString> &names, const char *name)
+{
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].compare(QLatin1String(name), Qt::CaseInsensitive) != 0 ||
+            !OGR_F_IsFieldSetAndNotNull(feature, int(i)))
+            continue;
+        const OGRFieldType type = OGR_Fld_GetType(OGR_F_GetFieldDefnRef(feature, int(i)));
+        if (type != OFTInteger && type != OFTInteger64)
+            return std::nullopt;
+        const GIntBig v = OGR_F_GetFieldAsInteger64(feature, int(i));
+        if (v < std::numeric_limits<Code>::min() || v > std::numeric_limits<Code>::max())
+            return std::nullopt;
+        return Code(v);
+    }
+    return std::nullopt;
+}
+
+// The TopoL object of the geometry's kind; its codes from the feature's
+// fields, the kind `druh` and the number `number` when it has none.
+TPropertyGeometryElement *gpkgTopolObject(const TGeometry *geometry, OGRFeatureH feature,
+                                          const std::vector<QString> &names, int druh, int number)
+{
+    TTopoLElement *object = nullptr;
+    if (geometry && (geometry->Is<TAreaElement>() || geometry->Is<TMultiAreaElement>()))
+        object = new TTopolAreaElement;
+    else if (geometry && geometry->Is<TPointElement>())
+        object = new TTopolPointElement;
+    else
+        object = new TTopolLineElement;
+    object->SetCislo(gpkgWholeField<qint32>(feature, names, "Cislo").value_or(number));
+    object->SetDruh(gpkgWholeField<qint16>(feature, names, "Druh").value_or(qint16(druh)));
+    object->SetBarva(gpkgWholeField<qint16>(feature, names, "Barva").value_or(0));
+    object->SetZnacka(gpkgWholeField<qint16>(feature, names, "Znacka").value_or(0));
+    return object;
+}
+
 } // namespace
 
 bool TGPKGImport::readInto(void *dataset, const QString &layerName, TEntity *output)
@@ -423,7 +466,9 @@ bool TGPKGImport::readInto(void *dataset, const QString &layerName, TEntity *out
         if (g)
             OGR_G_DestroyGeometry(g);
         for (TGeometry *geometry : geometries) {
-            auto *object = new TPropertyGeometryElement;
+            TPropertyGeometryElement *object =
+                m_asTopol ? gpkgTopolObject(geometry, feature, names, m_druh, m_featureCount + 1)
+                          : new TPropertyGeometryElement;
             object->SetGeometry(geometry);
             auto *list = new TDynamicProperties;
             for (int i = 0; i < fieldCount; ++i)

@@ -10,6 +10,15 @@
 // system (a phone's EPSG:4326) transformed into the national grid
 // (EPSG:5514), each with one protocol line per layer. A file that is no
 // GeoPackage, or cannot be read, is one Czech message.
+//
+// With AsTopol the objects are TopoL map objects instead (areas, lines,
+// points, fields attached the same way), so that the builders of map
+// models that take the objects of a kind read them: the kind is the
+// feature's whole-number field "Druh" (as the layer export writes TopoL
+// objects), else the Druh set here; the number, colour and symbol codes
+// come from the fields "Cislo", "Barva" and "Znacka" when they hold whole
+// numbers that fit the codes, the number otherwise counting the objects
+// read, colour and symbol 0.
 
 #include "platform/core/tools/t_Tool.h"
 
@@ -33,6 +42,12 @@ public:
     void SetLayerName(const QString &v) { m_layerName = v; }
     // The file's layers with geometry, comma-separated.
     QString LayerNames();
+    // TopoL map objects in place of plain ones, and their kind when a
+    // feature has no whole-number "Druh" field.
+    bool AsTopol() const { return m_asTopol; }
+    void SetAsTopol(bool v) { m_asTopol = v; }
+    int Druh() const { return m_druh; }
+    void SetDruh(int v) { m_druh = v; }
     // Objects read by the last run.
     int FeatureCount() const { return m_featureCount; }
     // The last run's failure; empty after a whole import.
@@ -62,6 +77,8 @@ private:
 
     QString m_fileName;
     QString m_layerName;
+    bool m_asTopol = false;
+    int m_druh = 0;
     // Content handed over whole, read through GDAL's memory files.
     QByteArray m_content;
     QString m_memoryPath;

@@ -14,7 +14,9 @@
 #include "forest/unit/CelekZeSlozky.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "gis/forest-editing/unit-tools/tests/SampleUnitMap.h"
+#include "gis/models/forest/build/t_CreateForestModel.h"
 #include "gis/models/forest/e_ForestUnits.h"
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/exchange/geopackage/GeoPackageRegistration.h"
 #include "platform/exchange/geopackage/t_GPKGImport.h"
@@ -315,4 +317,76 @@ TEST_F(LesniMapaExport, ReadBackEveryGroupKeepsEveryVertexAndItsDesignation)
         ++compared;
     }
     EXPECT_EQ(size_t(compared), map.size());
+}
+
+// The forest map read back as TopoL stand-group areas of one kind and built
+// into a forest model again: the same stand groups, each with the area and
+// every vertex of the original's.
+TEST_F(LesniMapaExport, ReadBackBuildsTheSameForestModel)
+{
+    const QString file = exportSample(QStringLiteral("Vzor.gpkg"));
+    auto *data = new TRectEntity;
+    auto *areas = new TAreaCollection;
+    auto *lines = new TPolyLineCollection;
+    for (auto [kind, collection] : {std::pair{"ARE", static_cast<TEntity *>(areas)}, std::pair{"LIN", static_cast<TEntity *>(lines)}}) {
+        auto *layer = new TOwnerEntity;
+        layer->SetName(QLatin1String(kind));
+        layer->AddElement(collection);
+        data->AddElement(layer);
+    }
+    constexpr int standGroupKind = 110;
+    for (auto [layer, output] : {std::pair{QStringLiteral("skupiny"), static_cast<TEntity *>(areas)},
+                                 std::pair{sample.lines->GetName(), static_cast<TEntity *>(lines)}}) {
+        TGPKGImport reader;
+        reader.SetFileName(file);
+        reader.SetLayerName(layer);
+        reader.SetAsTopol(true);
+        reader.SetDruh(standGroupKind);
+        reader.SetOutput(output);
+        reader.DoIt();
+        ASSERT_EQ(reader.ErrorText(), QString()) << layer.toStdString();
+        ASSERT_GT(output->GetCount(), 0) << layer.toStdString();
+    }
+    for (TElement *e : areas->Children()) {
+        auto *area = ElementAs<TTopolAreaElement>(e);
+        ASSERT_TRUE(area);
+        ASSERT_EQ(area->GetGroup(), standGroupKind);
+    }
+
+    Tgis_ForestModel rebuilt;
+    TRectEntity groupAreas, borders;
+    TCreateForestModel build;
+    build.SetData(data);
+    build.SetForestModel(&rebuilt);
+    build.SetAreasLayer(&groupAreas);
+    build.SetLinesLayer(&borders);
+    build.SetSkupinaGroup(standGroupKind);
+    build.SetPorostGroup(-2);
+    build.SetLHCPropertyName(QStringLiteral("LHC_KOD"));
+    build.SetOddeleniPropertyName(QStringLiteral("ODD"));
+    build.SetDilecPropertyName(QStringLiteral("DIL"));
+    build.SetPorostPropertyName(QStringLiteral("POR"));
+    build.SetSkupinaPropertyName(QStringLiteral("PSK"));
+    build.CreateModel();
+    ASSERT_EQ(build.Error(), 0);
+
+    // Designation, area to the square centimetre and the rings of each group.
+    auto groups = [](TElement &model) {
+        std::map<QString, QString> out;
+        for (Tgis_PorostniSkupina *g : lesniMapaGroupsOf(model)) {
+            const QString designation = g->Get_Oddeleni()->GetName() + g->Get_Dilec()->GetName() +
+                                        g->Get_Porost()->GetName() + u' ' + g->GetName();
+            EXPECT_FALSE(out.count(designation)) << designation.toStdString();
+            auto *area = ElementAs<const TAreaElement>(g->Geometry());
+            out[designation] = area ? QString::number(area->GetArea(), 'f', 2) + u'|' +
+                                          lesniMapaRings(area).join(u';')
+                                    : QStringLiteral("none");
+        }
+        return out;
+    };
+    const std::map<QString, QString> original = groups(*sample.model), read = groups(rebuilt);
+    EXPECT_GT(original.size(), 10u);
+    EXPECT_EQ(read, original);
+    ASSERT_TRUE(rebuilt.GetCount() > 0);
+    EXPECT_EQ(rebuilt.Get(0)->GetName(), sample.model->Get(0)->GetName()) << "the management unit";
 }

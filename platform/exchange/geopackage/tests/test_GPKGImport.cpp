@@ -6,6 +6,7 @@
 
 #include "GeoPackageTestSupport.h"
 
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/geopackage/t_ExportGPKGFile.h"
 #include "platform/exchange/geopackage/t_GPKGImport.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
@@ -15,6 +16,7 @@
 #include "platform/geometry/shapes/e_Properties.h"
 
 #include <QFile>
+#include <array>
 
 #include <cmath>
 #include <memory>
@@ -302,4 +304,81 @@ TEST_F(GeoPackageImport, RoundTripKeepsEveryVertexAndValue)
     importer.DoIt();
     // The file's tables are read by kind: areas, lines, points.
     EXPECT_EQ(gpkgTestObjects(back), gpkgTestObjects(layer));
+}
+
+// Read as TopoL objects, features keep the codes the layer export wrote of
+// TopoL objects; features without them take the kind given, are numbered
+// in reading order and keep their fields attached.
+TEST_F(GeoPackageImport, AsTopolObjectsTheCodesComeFromTheFieldsOrTheKindGiven)
+{
+    TGeometryElementCollection layer, other;
+    layer.SetName(QStringLiteral("mapa"));
+    other.SetName(QStringLiteral("jine"));
+    auto topol = [&](TTopoLElement *e, TGeometry *g, int cislo, int druh, int barva, int znacka) {
+        e->SetGeometry(g);
+        e->SetCislo(cislo);
+        e->SetDruh(qint16(druh));
+        e->SetBarva(qint16(barva));
+        e->SetZnacka(qint16(znacka));
+        layer.AddAndUpdateRect(e);
+    };
+    auto plain = [&](TGeometry *g, TTypeElement *field) {
+        auto *e = new TPropertyGeometryElement;
+        e->SetGeometry(g);
+        auto *list = new TDynamicProperties;
+        list->AddElement(field);
+        e->SetProperties(list);
+        other.AddAndUpdateRect(e);
+    };
+    topol(new TTopolAreaElement, makeArea({{0, 0}, {0, 1}, {1, 1}, {0, 0}}), 17, 110, 4, 2);
+    topol(new TTopolLineElement, makeLine({{0, 0}, {1, 1}}), 5, 8300, 9, 1);
+    // In a layer of their own (beside TopoL objects the codes are the
+    // objects' own): a kind that is a text, one beyond the codes' range.
+    plain(makeLine({{2, 2}, {3, 3}}), TStringElement::CreateAll(QStringLiteral("Druh"), QStringLiteral("PSK")));
+    plain(makeLine({{4, 4}, {5, 5}}), TIntegerElement::CreateAll(QStringLiteral("Druh"), 70000));
+    auto *point = new TPointElement;
+    point->SetMinX(3);
+    point->SetMinY(4);
+    plain(point, TStringElement::CreateAll(QStringLiteral("Popis"), QStringLiteral("studánka")));
+    TExportGPKGFile exporter;
+    exporter.SetLayer(&layer);
+    exporter.SetNextLayer(&other);
+    exporter.SetFileName(path(QStringLiteral("topol.gpkg")));
+    exporter.DoIt();
+    ASSERT_EQ(exporter.ErrorText(), QString());
+
+    TGPKGImport importer;
+    importer.SetFileName(path(QStringLiteral("topol.gpkg")));
+    importer.SetAsTopol(true);
+    importer.SetDruh(144);
+    TGeometryElementCollection back;
+    importer.SetOutput(&back);
+    importer.DoIt();
+    struct Case {
+        QChar type;
+        int cislo, druh, barva, znacka;
+        const char *field, *value;
+    } const cases[] = {
+        {u'P', 17, 110, 4, 2, "Cislo", "17"},
+        {u'L', 5, 8300, 9, 1, "Cislo", "5"},
+        {u'L', 3, 144, 0, 0, "Druh", "PSK"},
+        {u'L', 4, 144, 0, 0, "Druh", "70000"},
+        {u'B', 5, 144, 0, 0, "Popis", "studánka"},
+    };
+    ASSERT_EQ(back.GetCount(), int(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(i);
+        auto *object = ElementAs<TTopoLElement>(back.Get(int(i)));
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->ObjectType(), c.type);
+        EXPECT_EQ(object->GetGroup(), c.druh);
+        EXPECT_EQ((std::array{object->Cislo(), int(object->Barva()), int(object->Znacka())}),
+                  (std::array{c.cislo, c.barva, c.znacka}));
+        auto *list = ElementAs<TDynamicProperties>(object->Properties());
+        ASSERT_TRUE(list);
+        auto *field = ElementAs<TTypeElement>(list->FindElementName(QLatin1String(c.field)));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->GetAsString(), QString::fromUtf8(c.value));
+    }
 }
