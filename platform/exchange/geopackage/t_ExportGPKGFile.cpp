@@ -2,13 +2,16 @@
 
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/exchange/TopolAttributes.h"
+#include "platform/exchange/dbase/e_DatasetElement.h"
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/geopackage/GeoPackageFile.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/port/ui/Host.h"
 
-
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace pluvo {
@@ -65,6 +68,8 @@ struct TExportGPKGFile::Table {
     std::vector<QString> sources;
     // Whether the field is a code the objects' class publishes.
     std::vector<bool> published;
+    // Whether the field is one of the objects' attribute records.
+    std::vector<bool> record;
 };
 
 namespace {
@@ -111,6 +116,75 @@ TDynamicProperties *gpkgPropertiesOf(TElement *object)
 {
     auto *withList = ElementAs<TPropertyGeometryElement>(object);
     return withList ? ElementAs<TDynamicProperties>(withList->Properties()) : nullptr;
+}
+
+// The attribute table of a TopoL object, switched to the object's file
+// (with its record current when `cislo` is given); none for an object
+// without one. An engine failure is raised.
+bde::Table *gpkgAttributeTable(TElement *object, std::optional<int> cislo)
+{
+    auto *topol = ElementAs<TTopoLElement>(object);
+    auto *owner = topol ? dynamic_cast<TopolAttributeTableOwner *>(topol->GetObjectRegister()) : nullptr;
+    TopolAttributeTable *attributes = owner ? owner->AttributeTable() : nullptr;
+    const QString file = topol ? topol->DBFName() : QString();
+    if (!attributes || file.isEmpty())
+        return nullptr;
+    if (!(cislo ? attributes->SetForNameCislo(file, *cislo) : attributes->SetForName(file)))
+        return nullptr;
+    auto *dataset = ElementAs<TDatasetElement>(attributes->TableElement());
+    bde::Table *table = dataset ? dataset->Table() : nullptr;
+    if (!table || !table->active())
+        return nullptr;
+    TakeTransliterationSwitch(*table);
+    return table;
+}
+
+// The kind of field a dBASE field's values take.
+gpkg::FieldKind gpkgKindOfField(const bde::FieldDef &def)
+{
+    switch (def.type) {
+    case bde::FieldType::SmallInt:
+    case bde::FieldType::Integer:
+    case bde::FieldType::AutoInc:
+        return gpkg::FieldKind::Integer;
+    case bde::FieldType::Float:
+        // A number without decimals that fits a 64-bit whole number.
+        return def.decimals == 0 && def.size <= 18 ? gpkg::FieldKind::Integer : gpkg::FieldKind::Real;
+    case bde::FieldType::Money:
+    case bde::FieldType::Bcd:
+        return gpkg::FieldKind::Real;
+    case bde::FieldType::Logical:
+        return gpkg::FieldKind::Boolean;
+    default:
+        return gpkg::FieldKind::Text;
+    }
+}
+
+// The value of the record's field in a field of the kind; a blank or
+// missing field is NULL.
+QVariant gpkgRecordValue(bde::Table &table, const QString &name, gpkg::FieldKind kind)
+{
+    const std::optional<bde::Field> field = table.findField(name);
+    if (!field || field->isNull())
+        return QVariant();
+    // dBASE pads texts and numbers with blanks.
+    const QString text = field->asString().trimmed();
+    if (text.isEmpty())
+        return QVariant();
+    switch (kind) {
+    case gpkg::FieldKind::Integer:
+        return QVariant(qint64(field->asLargeInt()));
+    case gpkg::FieldKind::Real:
+        return QVariant(field->asFloat());
+    case gpkg::FieldKind::Boolean:
+        return QVariant(field->asBoolean());
+    case gpkg::FieldKind::Text:
+        break;
+    }
+    QString kept = field->asString();
+    while (!kept.isEmpty() && kept.back() == u' ')
+        kept.chop(1);
+    return QVariant(kept);
 }
 
 QVariant gpkgPropertyValue(TDynamicProperties *list, const QString &name, gpkg::FieldKind kind)
@@ -218,6 +292,38 @@ std::vector<TExportGPKGFile::Table> TExportGPKGFile::plan(std::set<QString> &nam
                     }
                 }
                 table.published.assign(table.fields.size(), true);
+                // The fields of the TopoL objects' attribute tables (each
+                // file's once); the object number is the code Cislo.
+                const size_t codes = table.fields.size();
+                std::set<QString> files;
+                for (int index : table.objects) {
+                    auto *topol = ElementAs<TTopoLElement>(children[size_t(index)]);
+                    if (!topol || !files.insert(topol->DBFName().toUpper()).second)
+                        continue;
+                    bde::Table *attributes = nullptr;
+                    try {
+                        attributes = gpkgAttributeTable(topol, std::nullopt);
+                    } catch (const std::exception &) {
+                        // A table that cannot be read gives no fields; the
+                        // records are read again when written.
+                    }
+                    for (int f = 0; attributes && f < attributes->fieldCount(); ++f) {
+                        const bde::FieldDef &def = attributes->fieldDef(f);
+                        const gpkg::FieldKind kind = gpkgKindOfField(def);
+                        auto it = std::find_if(table.fields.begin(), table.fields.end(), [&](const gpkg::Field &field) {
+                            return field.name.compare(def.name, Qt::CaseInsensitive) == 0;
+                        });
+                        if (it == table.fields.end()) {
+                            table.fields.push_back({def.name, kind});
+                            table.sources.push_back(def.name);
+                            table.published.push_back(false);
+                        } else if (!table.published[size_t(it - table.fields.begin())]) {
+                            it->kind = gpkg::JoinKinds(it->kind, kind);
+                        }
+                    }
+                }
+                table.record.assign(table.fields.size(), true);
+                std::fill_n(table.record.begin(), codes, false);
                 // The attached properties of the objects, in the order of
                 // first appearance; one name in any letter case is one field.
                 for (int index : table.objects) {
@@ -232,11 +338,13 @@ std::vector<TExportGPKGFile::Table> TExportGPKGFile::plan(std::set<QString> &nam
                         auto it = std::find_if(table.fields.begin(), table.fields.end(), [&](const gpkg::Field &f) {
                             return f.name.compare(name, Qt::CaseInsensitive) == 0;
                         });
+                        const size_t at = size_t(it - table.fields.begin());
                         if (it == table.fields.end()) {
                             table.fields.push_back({name, kind});
                             table.sources.push_back(name);
                             table.published.push_back(false);
-                        } else if (!table.published[size_t(it - table.fields.begin())]) {
+                            table.record.push_back(false);
+                        } else if (!table.published[at] && !table.record[at]) {
                             it->kind = gpkg::JoinKinds(it->kind, kind);
                         }
                     }
@@ -333,6 +441,18 @@ bool TExportGPKGFile::writeTables(gpkg::Writer &writer, std::vector<Table> &tabl
             values.clear();
             TDynamicProperties *list = m_transferModel && m_transferModel->GetCount() > 0 ? nullptr
                                                                                            : gpkgPropertiesOf(object);
+            bde::Table *attributes = nullptr;
+            if (std::find(table.record.begin(), table.record.end(), true) != table.record.end()) {
+                auto *topol = ElementAs<TTopoLElement>(object);
+                try {
+                    attributes = topol ? gpkgAttributeTable(topol, topol->OrigNo()) : nullptr;
+                } catch (const std::exception &e) {
+                    refuse(QStringLiteral("atributy objektu %1 nelze přečíst: %2")
+                               .arg(topol->Cislo())
+                               .arg(QString::fromUtf8(e.what())));
+                    return false;
+                }
+            }
             for (size_t f = 0; f < table.fields.size(); ++f) {
                 const QString &source = table.sources[f];
                 const gpkg::FieldKind kind = table.fields[f].kind;
@@ -341,6 +461,10 @@ bool TExportGPKGFile::writeTables(gpkg::Writer &writer, std::vector<Table> &tabl
                     values.push_back(object->classInfo().property(source)
                                          ? gpkg::TextValue(object->GetPropertyStringByName(source), kind)
                                          : QVariant());
+                    continue;
+                }
+                if (f < table.record.size() && table.record[f]) {
+                    values.push_back(attributes ? gpkgRecordValue(*attributes, source, kind) : QVariant());
                     continue;
                 }
                 if (list) {

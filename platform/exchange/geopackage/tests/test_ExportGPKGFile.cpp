@@ -11,6 +11,13 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/geopackage/GeoPackageRegistration.h"
 #include "platform/exchange/geopackage/t_ExportGPKGFile.h"
+#include "platform/exchange/topol/TopolRegistration.h"
+#include "platform/exchange/topol/t_TopolBlokReader.h"
+#include "platform/exchange/topol/testing/TopolBlockBuilder.h"
+#include "platform/exchange/ExchangeRegistration.h"
+#include "platform/geometry/joining/JoiningRegistration.h"
+#include "platform/port/bde/Database.h"
+#include "platform/port/bde/Table.h"
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/port/bde/paradox/FileSetJournal.h"
 #include "platform/port/bde/paradox/WriteJournal.h"
@@ -201,6 +208,79 @@ TEST_F(GeoPackageExport, MapObjectsOfTheExchangeFormatsKeepTheirCodes)
     tool->DoIt();
     EXPECT_EQ(readBack(out(), QStringLiteral("select Cislo, Druh, Barva, Znacka, Popis, typeof(Druh) from vrstva")),
               (QStringList{"1|8300|9|1|NULL|integer", "2|8310|12|1|NULL|integer", "NULL|NULL|NULL|NULL|bez kódů|null"}));
+}
+
+// Points of a TopoL block of two kinds, each kind with its attribute table
+// of its own fields; a point has no record, a record blank fields.
+TEST_F(GeoPackageExport, TopolObjectsWriteTheFieldsOfTheirAttributeRecords)
+{
+    static const bool registered = [] {
+        InitJoiningModule();
+        InitExchangeModule();
+        InitTopolModule();
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    const QString block = path(QStringLiteral("A.BLK"));
+    topol::test::TopolBlockBuilder builder;
+    QString error;
+    ASSERT_TRUE(builder.Parse(QStringLiteral("pnt 1 10,20 druh=12 barva=3\n"
+                                             "pnt 2 11,21 druh=12\n"
+                                             "pnt 3 12,22 druh=13\n"
+                                             "pnt 4 13,23 druh=12\n"),
+                              &error))
+        << error.toStdString();
+    ASSERT_TRUE(builder.Write(block));
+    using Row = std::vector<std::pair<const char *, QVariant>>;
+    auto table = [&](const char *file, const QList<bde::FieldDef> &fields, const std::vector<Row> &rows) {
+        bde::TableSchema schema;
+        schema.fields << bde::FieldDef{QStringLiteral("CISLO"), bde::FieldType::Float, 6, 0} << fields;
+        const QString name = block + u'/' + QLatin1String(file);
+        bde::Database().createTable(name, schema);
+        bde::Table t;
+        t.setTableName(name);
+        t.open();
+        for (const Row &row : rows) {
+            t.append();
+            for (const auto &[field, value] : row)
+                t.setValue(QLatin1String(field), value);
+            t.post();
+        }
+    };
+    table("B0012.DBF",
+          {{QStringLiteral("NAZEV"), bde::FieldType::String, 20},
+           {QStringLiteral("VYMERA"), bde::FieldType::Float, 16, 2},
+           {QStringLiteral("POCET"), bde::FieldType::Float, 12, 0},
+           {QStringLiteral("PLATNY"), bde::FieldType::Logical, 1}},
+          {{{"CISLO", 1}, {"NAZEV", QStringLiteral("Žluťoučký kůň")}, {"VYMERA", 123456789012.5}, {"POCET", 7},
+            {"PLATNY", true}},
+           // Blank text, number and logical.
+           {{"CISLO", 2}, {"NAZEV", QStringLiteral("  ")}}});
+    // Another kind: a field of the same name and one of its own.
+    table("B0013.DBF",
+          {{QStringLiteral("NAZEV"), bde::FieldType::String, 30},
+           {QStringLiteral("POZNAMKA"), bde::FieldType::String, 40}},
+          {{{"CISLO", 3}, {"NAZEV", QStringLiteral("Lom")}, {"POZNAMKA", QStringLiteral("u cesty")}}});
+    TTopoLBlokReader reader;
+    reader.CreateBlock(block);
+    std::unique_ptr<TPointCollection> points(reader.ReadPoints());
+    ASSERT_TRUE(points);
+    ASSERT_EQ(points->GetCount(), 4);
+    points->SetName(QStringLiteral("body"));
+    tool->SetLayer(points.get());
+    tool->DoIt();
+    ASSERT_EQ(tool->ErrorText(), QString());
+    EXPECT_EQ(readBack(out(), QStringLiteral("select Cislo, Druh, Barva, NAZEV, VYMERA, POCET, PLATNY, POZNAMKA "
+                                             "from body order by Cislo")),
+              (QStringList{"1|12|3|Žluťoučký kůň|123456789012.5|7|1|NULL",
+                           "2|12|0|NULL|NULL|NULL|NULL|NULL",
+                           "3|13|0|Lom|NULL|NULL|NULL|u cesty",
+                           // No record of its number in its table.
+                           "4|12|0|NULL|NULL|NULL|NULL|NULL"}));
+    // CISLO is the object number Cislo; the types follow the dBASE fields.
+    EXPECT_EQ(readBack(out(), QStringLiteral("select name, type from pragma_table_info('body') where name <> 'geom'")),
+              (QStringList{"fid|INTEGER", "Cislo|INTEGER", "Druh|INTEGER", "Barva|INTEGER", "Znacka|INTEGER",
+                           "NAZEV|TEXT", "VYMERA|REAL", "POCET|INTEGER", "PLATNY|BOOLEAN", "POZNAMKA|TEXT"}));
 }
 
 TEST_F(GeoPackageExport, FileIsWholeInTheNationalGridWithItsSpatialIndex)
