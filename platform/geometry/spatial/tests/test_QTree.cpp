@@ -656,6 +656,53 @@ TEST_F(QTree, AnOwnerOfTheTreeOrOfACellNeverEntersALeafBelowIt)
     }
 }
 
+namespace {
+
+// Fills one tree from the list at once and extends another by the list
+// one by one: both get the same square; every leaf filled at once holds
+// exactly the elements over its square, in the list's order, and no more
+// than its capacity unless its side is 1; every rectangle walks to the same
+// elements in both.
+void expectFilledAtOnceLikeOneByOne(const std::vector<TElement *> &elements, int capacity,
+                                    const std::vector<TDoubleRect> &rects, double tolerance)
+{
+    SCOPED_TRACE(capacity);
+    TRectEntityQTree oneByOne, atOnce;
+    oneByOne.SetMaxLeafCount(capacity);
+    atOnce.SetMaxLeafCount(capacity);
+    for (TElement *e : elements)
+        oneByOne.Extend(e);
+    atOnce.ExtendByAll(elements);
+    EXPECT_EQ(atOnce.QXMin(), oneByOne.QXMin());
+    EXPECT_EQ(atOnce.QYMin(), oneByOne.QYMin());
+    EXPECT_EQ(atOnce.Width64(), oneByOne.Width64());
+    expectWellFormed(&atOnce);
+    for (TQTree *cell : cellsOf(&atOnce)) {
+        if (cell->HasQuarters())
+            continue;
+        const double x = cell->QXMin(), y = cell->QYMin(), w = cell->Side();
+        SCOPED_TRACE(QStringLiteral("leaf %1 %2 %3").arg(x).arg(y).arg(w).toStdString());
+        EXPECT_TRUE(cell->GetCount() <= capacity || cell->Width64() == 1);
+        std::vector<TElement *> over;
+        for (TElement *e : elements)
+            if (static_cast<TRectEntity *>(e)->IsOverRegionEx(x, y, x + w, y + w) &&
+                std::find(over.begin(), over.end(), e) == over.end())
+                over.push_back(e);
+        EXPECT_EQ(cell->Children(), over);
+    }
+    for (const TDoubleRect &r : rects) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(r.MinX).arg(r.MinY).arg(r.MaxX).arg(r.MaxY).toStdString());
+        std::set<TElement *> a, b;
+        for (TElement *e : walkAll(&oneByOne, r, tolerance))
+            a.insert(e);
+        for (TElement *e : walkAll(&atOnce, r, tolerance))
+            b.insert(e);
+        EXPECT_EQ(a, b);
+    }
+}
+
+} // namespace
+
 // A tree filled at once from a list: the same square as the elements
 // extended one by one; every leaf holds exactly the elements over its
 // square, in the list's order, and no more than its capacity unless its
@@ -690,41 +737,8 @@ TEST_F(QTree, FilledAtOnceLikeOneByOneWithNoLeafOverItsCapacity)
     const std::vector<TDoubleRect> rects = {{0, 0, 8, 8},   {3.9, 3.9, 4.1, 4.1}, {-20, -12, 30, 30},
                                             {6, 3, 6, 3},   {10, 10, 11, 11},     {-15, 19.5, -14, 20.5},
                                             {8, 8, 8, 8},   {25, -5, 26, 5}};
-    for (int capacity : {1, 3, 64}) {
-        SCOPED_TRACE(capacity);
-        TRectEntityQTree oneByOne, atOnce;
-        oneByOne.SetMaxLeafCount(capacity);
-        atOnce.SetMaxLeafCount(capacity);
-        for (TElement *e : elements)
-            oneByOne.Extend(e);
-        atOnce.ExtendByAll(elements);
-        EXPECT_EQ(atOnce.QXMin(), oneByOne.QXMin());
-        EXPECT_EQ(atOnce.QYMin(), oneByOne.QYMin());
-        EXPECT_EQ(atOnce.Width64(), oneByOne.Width64());
-        expectWellFormed(&atOnce);
-        for (TQTree *cell : cellsOf(&atOnce)) {
-            if (cell->HasQuarters())
-                continue;
-            const double x = cell->QXMin(), y = cell->QYMin(), w = cell->Side();
-            SCOPED_TRACE(QStringLiteral("leaf %1 %2 %3").arg(x).arg(y).arg(w).toStdString());
-            EXPECT_TRUE(cell->GetCount() <= capacity || cell->Width64() == 1);
-            std::vector<TElement *> over;
-            for (TElement *e : elements)
-                if (static_cast<TRectEntity *>(e)->IsOverRegionEx(x, y, x + w, y + w) &&
-                    std::find(over.begin(), over.end(), e) == over.end())
-                    over.push_back(e);
-            EXPECT_EQ(cell->Children(), over);
-        }
-        for (const TDoubleRect &r : rects) {
-            SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(r.MinX).arg(r.MinY).arg(r.MaxX).arg(r.MaxY).toStdString());
-            std::set<TElement *> a, b;
-            for (TElement *e : walkAll(&oneByOne, r, 0.01))
-                a.insert(e);
-            for (TElement *e : walkAll(&atOnce, r, 0.01))
-                b.insert(e);
-            EXPECT_EQ(a, b);
-        }
-    }
+    for (int capacity : {1, 3, 64})
+        expectFilledAtOnceLikeOneByOne(elements, capacity, rects, 0.01);
 
     // An element owning the tree stays out; the others enter.
     auto tree = std::make_unique<TRectEntityQTree>();
@@ -745,9 +759,9 @@ TEST_F(QTree, FilledAtOnceLikeOneByOneWithNoLeafOverItsCapacity)
 // Layouts where the partition of a cell's elements among its quarters is
 // easy to get wrong: elements on the lines and corners where quarters
 // meet, one spot taken many times, a box over everything, lines whose boxes
-// cover cells their segments miss. Filled at once, each leaf holds exactly
-// the elements over its square in the list's order, and every rectangle
-// walks to the same elements as in the tree extended one by one.
+// cover cells their segments miss. Filled at once, the tree answers as the
+// one extended one by one, with each element exactly in the leaves it
+// lies over.
 TEST_F(QTree, FilledAtOnceSplitsElementsOnQuarterEdgesLikeOneByOne)
 {
     struct Case {
@@ -806,38 +820,14 @@ TEST_F(QTree, FilledAtOnceSplitsElementsOnQuarterEdgesLikeOneByOne)
             layer->AddElement(e);
             elements.push_back(e);
         }
-        for (int capacity : {1, 2, 5}) {
-            SCOPED_TRACE(capacity);
-            TRectEntityQTree oneByOne, atOnce;
-            oneByOne.SetMaxLeafCount(capacity);
-            atOnce.SetMaxLeafCount(capacity);
-            for (TElement *e : elements)
-                oneByOne.Extend(e);
-            atOnce.ExtendByAll(elements);
-            expectWellFormed(&atOnce);
-            for (TQTree *cell : cellsOf(&atOnce)) {
-                if (cell->HasQuarters())
-                    continue;
-                const double x = cell->QXMin(), y = cell->QYMin(), w = cell->Side();
-                std::vector<TElement *> over;
-                for (TElement *e : elements)
-                    if (static_cast<TRectEntity *>(e)->IsOverRegionEx(x, y, x + w, y + w) &&
-                        std::find(over.begin(), over.end(), e) == over.end())
-                        over.push_back(e);
-                EXPECT_EQ(cell->Children(), over) << "leaf " << x << " " << y << " " << w;
-            }
-            std::vector<TDoubleRect> rects{{-2, -2, 18, 18}, {4, 4, 4, 4}, {3, 3, 3, 3}, {0, 0, 0, 0},
-                                           {8, 8, 8, 8},     {2, 5, 6, 5}, {12, 1, 14, 3}};
-            for (TElement *e : elements) {
-                const TRectangle *r = static_cast<TRectEntity *>(e)->GetRect();
-                rects.push_back({r->MinX(), r->MinY(), r->MaxX(), r->MaxY()});
-            }
-            for (const TDoubleRect &r : rects) {
-                const std::vector<TElement *> a = walkAll(&oneByOne, r, 0.0), b = walkAll(&atOnce, r, 0.0);
-                EXPECT_EQ(std::set<TElement *>(a.begin(), a.end()), std::set<TElement *>(b.begin(), b.end()))
-                    << r.MinX << " " << r.MinY << " " << r.MaxX << " " << r.MaxY;
-            }
+        std::vector<TDoubleRect> rects{{-2, -2, 18, 18}, {4, 4, 4, 4}, {3, 3, 3, 3}, {0, 0, 0, 0},
+                                       {8, 8, 8, 8},     {2, 5, 6, 5}, {12, 1, 14, 3}};
+        for (TElement *e : elements) {
+            const TRectangle *r = static_cast<TRectEntity *>(e)->GetRect();
+            rects.push_back({r->MinX(), r->MinY(), r->MaxX(), r->MaxY()});
         }
+        for (int capacity : {1, 2, 5})
+            expectFilledAtOnceLikeOneByOne(elements, capacity, rects, 0.0);
     }
 }
 
