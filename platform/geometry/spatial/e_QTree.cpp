@@ -10,6 +10,7 @@
 #include "platform/geometry/spatial/QTreeWalker.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -607,20 +608,36 @@ void TQTree::fillAtOnce(std::vector<HeldElement> held)
     TQTree *quarters[4] = {};
     makeQuarters(quarters);
     // A quarter is given what lies over it; an element whose whole box is
-    // in the quarter goes down without asking it (its leaves ask).
-    std::vector<HeldElement> parts[4];
-    for (int k = 0; k < 4; ++k) {
-        const TQTree &q = *quarters[k];
-        const double qx = q.m_originX, qy = q.m_originY, qs = q.m_side;
-        for (const HeldElement &h : held) {
-            const TDoubleRect &b = h.box;
-            if (!q.IsOverRectangle(b))
+    // in the quarter goes down without asking it (its leaves ask). One pass
+    // notes the quarters of each element, so that each quarter's list is
+    // made once at its final size.
+    const double h = double(m_width / 2);
+    const double xs[3] = {m_originX, m_originX + h, m_originX + h + h};
+    const double ys[3] = {m_originY, m_originY + h, m_originY + h + h};
+    std::vector<unsigned char> over(held.size());
+    size_t counts[4] = {};
+    for (size_t i = 0; i < held.size(); ++i) {
+        const HeldElement &e = held[i];
+        const TDoubleRect &b = e.box;
+        unsigned mask = 0;
+        for (int k = 0; k < 4; ++k) {
+            const double qx = xs[k & 1], qy = ys[k >> 1], qx2 = xs[(k & 1) + 1], qy2 = ys[(k >> 1) + 1];
+            if (b.MaxX < qx || b.MinX > qx2 || b.MaxY < qy || b.MinY > qy2)
                 continue;
-            const bool inside = qx <= b.MinX && b.MaxX <= qx + qs && qy <= b.MinY && b.MaxY <= qy + qs;
-            if (inside || q.LiesOver(h.element, b))
-                parts[k].push_back(h);
+            const bool inside = qx <= b.MinX && b.MaxX <= qx2 && qy <= b.MinY && b.MaxY <= qy2;
+            if (inside || quarters[k]->LiesOver(e.element, b)) {
+                mask |= 1u << k;
+                ++counts[k];
+            }
         }
+        over[i] = static_cast<unsigned char>(mask);
     }
+    std::vector<HeldElement> parts[4];
+    for (int k = 0; k < 4; ++k)
+        parts[k].reserve(counts[k]);
+    for (size_t i = 0; i < held.size(); ++i)
+        for (unsigned mask = over[i]; mask; mask &= mask - 1)
+            parts[std::countr_zero(mask)].push_back(held[i]);
     held = {};
     hangQuarters(quarters);
     // A failure in one quarter leaves the others their chance.

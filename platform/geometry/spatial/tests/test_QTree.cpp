@@ -656,6 +656,53 @@ TEST_F(QTree, AnOwnerOfTheTreeOrOfACellNeverEntersALeafBelowIt)
     }
 }
 
+namespace {
+
+// Fills one tree from the list at once and extends another by the list
+// one by one: both get the same square; every leaf filled at once holds
+// exactly the elements over its square, in the list's order, and no more
+// than its capacity unless its side is 1; every rectangle walks to the same
+// elements in both.
+void expectFilledAtOnceLikeOneByOne(const std::vector<TElement *> &elements, int capacity,
+                                    const std::vector<TDoubleRect> &rects, double tolerance)
+{
+    SCOPED_TRACE(capacity);
+    TRectEntityQTree oneByOne, atOnce;
+    oneByOne.SetMaxLeafCount(capacity);
+    atOnce.SetMaxLeafCount(capacity);
+    for (TElement *e : elements)
+        oneByOne.Extend(e);
+    atOnce.ExtendByAll(elements);
+    EXPECT_EQ(atOnce.QXMin(), oneByOne.QXMin());
+    EXPECT_EQ(atOnce.QYMin(), oneByOne.QYMin());
+    EXPECT_EQ(atOnce.Width64(), oneByOne.Width64());
+    expectWellFormed(&atOnce);
+    for (TQTree *cell : cellsOf(&atOnce)) {
+        if (cell->HasQuarters())
+            continue;
+        const double x = cell->QXMin(), y = cell->QYMin(), w = cell->Side();
+        SCOPED_TRACE(QStringLiteral("leaf %1 %2 %3").arg(x).arg(y).arg(w).toStdString());
+        EXPECT_TRUE(cell->GetCount() <= capacity || cell->Width64() == 1);
+        std::vector<TElement *> over;
+        for (TElement *e : elements)
+            if (static_cast<TRectEntity *>(e)->IsOverRegionEx(x, y, x + w, y + w) &&
+                std::find(over.begin(), over.end(), e) == over.end())
+                over.push_back(e);
+        EXPECT_EQ(cell->Children(), over);
+    }
+    for (const TDoubleRect &r : rects) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(r.MinX).arg(r.MinY).arg(r.MaxX).arg(r.MaxY).toStdString());
+        std::set<TElement *> a, b;
+        for (TElement *e : walkAll(&oneByOne, r, tolerance))
+            a.insert(e);
+        for (TElement *e : walkAll(&atOnce, r, tolerance))
+            b.insert(e);
+        EXPECT_EQ(a, b);
+    }
+}
+
+} // namespace
+
 // A tree filled at once from a list: the same square as the elements
 // extended one by one; every leaf holds exactly the elements over its
 // square, in the list's order, and no more than its capacity unless its
@@ -690,41 +737,8 @@ TEST_F(QTree, FilledAtOnceLikeOneByOneWithNoLeafOverItsCapacity)
     const std::vector<TDoubleRect> rects = {{0, 0, 8, 8},   {3.9, 3.9, 4.1, 4.1}, {-20, -12, 30, 30},
                                             {6, 3, 6, 3},   {10, 10, 11, 11},     {-15, 19.5, -14, 20.5},
                                             {8, 8, 8, 8},   {25, -5, 26, 5}};
-    for (int capacity : {1, 3, 64}) {
-        SCOPED_TRACE(capacity);
-        TRectEntityQTree oneByOne, atOnce;
-        oneByOne.SetMaxLeafCount(capacity);
-        atOnce.SetMaxLeafCount(capacity);
-        for (TElement *e : elements)
-            oneByOne.Extend(e);
-        atOnce.ExtendByAll(elements);
-        EXPECT_EQ(atOnce.QXMin(), oneByOne.QXMin());
-        EXPECT_EQ(atOnce.QYMin(), oneByOne.QYMin());
-        EXPECT_EQ(atOnce.Width64(), oneByOne.Width64());
-        expectWellFormed(&atOnce);
-        for (TQTree *cell : cellsOf(&atOnce)) {
-            if (cell->HasQuarters())
-                continue;
-            const double x = cell->QXMin(), y = cell->QYMin(), w = cell->Side();
-            SCOPED_TRACE(QStringLiteral("leaf %1 %2 %3").arg(x).arg(y).arg(w).toStdString());
-            EXPECT_TRUE(cell->GetCount() <= capacity || cell->Width64() == 1);
-            std::vector<TElement *> over;
-            for (TElement *e : elements)
-                if (static_cast<TRectEntity *>(e)->IsOverRegionEx(x, y, x + w, y + w) &&
-                    std::find(over.begin(), over.end(), e) == over.end())
-                    over.push_back(e);
-            EXPECT_EQ(cell->Children(), over);
-        }
-        for (const TDoubleRect &r : rects) {
-            SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(r.MinX).arg(r.MinY).arg(r.MaxX).arg(r.MaxY).toStdString());
-            std::set<TElement *> a, b;
-            for (TElement *e : walkAll(&oneByOne, r, 0.01))
-                a.insert(e);
-            for (TElement *e : walkAll(&atOnce, r, 0.01))
-                b.insert(e);
-            EXPECT_EQ(a, b);
-        }
-    }
+    for (int capacity : {1, 3, 64})
+        expectFilledAtOnceLikeOneByOne(elements, capacity, rects, 0.01);
 
     // An element owning the tree stays out; the others enter.
     auto tree = std::make_unique<TRectEntityQTree>();
@@ -740,6 +754,121 @@ TEST_F(QTree, FilledAtOnceLikeOneByOneWithNoLeafOverItsCapacity)
     tree->ExtendByAll({elements[1], elements[2]});
     EXPECT_TRUE(tree->HasQuarters());
     owner->RemoveElement(tree.get());
+}
+
+// Layouts where the partition of a cell's elements among its quarters is
+// easy to get wrong: elements on the lines and corners where quarters
+// meet, one spot taken many times, a box over everything, lines whose boxes
+// cover cells their segments miss. Filled at once, the tree answers as the
+// one extended one by one, with each element exactly in the leaves it
+// lies over.
+TEST_F(QTree, FilledAtOnceSplitsElementsOnQuarterEdgesLikeOneByOne)
+{
+    struct Case {
+        const char *name;
+        std::function<std::vector<TRectEntity *>()> make;
+    };
+    const std::vector<Case> cases = {
+        {"points on every corner of a grid",
+         [] {
+             std::vector<TRectEntity *> out;
+             for (int x = 0; x <= 8; ++x)
+                 for (int y = 0; y <= 8; ++y)
+                     out.push_back(makePoint(x, y));
+             return out;
+         }},
+        {"one spot taken many times",
+         [] {
+             std::vector<TRectEntity *> out;
+             for (int i = 0; i < 12; ++i)
+                 out.push_back(makePoint(3, 3));
+             out.push_back(makeBox(2.5, 2.5, 3.5, 3.5));
+             out.push_back(makePoint(7.5, 0.5));
+             return out;
+         }},
+        {"thin boxes along the middle lines",
+         [] {
+             std::vector<TRectEntity *> out;
+             for (int i = 0; i < 8; ++i) {
+                 out.push_back(makeBox(4, i, 4, i + 1));
+                 out.push_back(makeBox(i, 4, i + 1, 4));
+                 out.push_back(makeBox(2, i + 0.5, 2, i + 0.5));
+             }
+             return out;
+         }},
+        {"a box over everything among small ones",
+         [] {
+             std::vector<TRectEntity *> out{makeBox(-1, -1, 17, 17)};
+             for (int i = 0; i < 30; ++i)
+                 out.push_back(makeBox(i * 0.5, 15 - i * 0.5, i * 0.5 + 0.2, 15.2 - i * 0.5));
+             return out;
+         }},
+        {"diagonal lines with points beside them",
+         [] {
+             std::vector<TRectEntity *> out{makeLine({{0, 0}, {16, 16}}), makeLine({{0, 16}, {16, 0}}),
+                                            makeLine({{1, 9}, {9, 9}, {9, 1}})};
+             for (int i = 0; i < 16; ++i)
+                 out.push_back(makePoint(i + 0.5, 15.5 - i * 0.25));
+             return out;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Layer layer = makeLayer();
+        std::vector<TElement *> elements;
+        for (TRectEntity *e : c.make()) {
+            layer->AddElement(e);
+            elements.push_back(e);
+        }
+        std::vector<TDoubleRect> rects{{-2, -2, 18, 18}, {4, 4, 4, 4}, {3, 3, 3, 3}, {0, 0, 0, 0},
+                                       {8, 8, 8, 8},     {2, 5, 6, 5}, {12, 1, 14, 3}};
+        for (TElement *e : elements) {
+            const TRectangle *r = static_cast<TRectEntity *>(e)->GetRect();
+            rects.push_back({r->MinX(), r->MinY(), r->MaxX(), r->MaxY()});
+        }
+        for (int capacity : {1, 2, 5})
+            expectFilledAtOnceLikeOneByOne(elements, capacity, rects, 0.0);
+    }
+}
+
+// An element the tree lies below, however far up, is refused by the
+// filling at once as by the insertion one by one; the tree itself in the
+// list is refused too, and the other elements enter both trees alike.
+TEST_F(QTree, FilledAtOnceRefusesWhatItLiesBelowLikeOneByOne)
+{
+    Layer layer = makeLayer();
+    auto *grandOwner = makeBox(0, 0, 8, 8);
+    auto *owner = makeBox(1, 1, 7, 7);
+    auto *plain = makeBox(2, 2, 3, 3);
+    layer->AddElement(grandOwner);
+    layer->AddElement(plain);
+    grandOwner->AddElement(owner);
+    for (int capacity : {1, 64}) {
+        SCOPED_TRACE(capacity);
+        auto oneByOne = std::make_unique<TRectEntityQTree>();
+        auto atOnce = std::make_unique<TRectEntityQTree>();
+        for (TRectEntityQTree *tree : {oneByOne.get(), atOnce.get()}) {
+            tree->SetMaxLeafCount(capacity);
+            owner->AddElement(tree);
+        }
+        const std::vector<TElement *> list{grandOwner, owner, atOnce.get(), plain};
+        for (TElement *e : list) {
+            try {
+                oneByOne->Extend(e);
+            } catch (const EPluvoError &) {
+            }
+        }
+        atOnce->ExtendByAll(list);
+        for (TRectEntityQTree *tree : {oneByOne.get(), atOnce.get()}) {
+            const std::vector<TElement *> walked = walkAll(tree, {0, 0, 8, 8}, 0.0);
+            EXPECT_EQ(std::set<TElement *>(walked.begin(), walked.end()), std::set<TElement *>{plain});
+            for (TQTree *cell : cellsOf(tree))
+                for (TElement *refused : {static_cast<TElement *>(grandOwner), static_cast<TElement *>(owner)})
+                    EXPECT_EQ(cell->IndexOf(refused), -1);
+            EXPECT_FALSE(grandOwner->NoOwners() || owner->GetOwnersCount() != 1);
+            owner->RemoveElement(tree);
+        }
+    }
 }
 
 namespace {
