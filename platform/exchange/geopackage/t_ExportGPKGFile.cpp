@@ -344,7 +344,11 @@ std::vector<TExportGPKGFile::Table> TExportGPKGFile::plan(std::set<QString> &nam
                             table.sources.push_back(name);
                             table.published.push_back(false);
                             table.record.push_back(false);
-                        } else if (!table.published[at] && !table.record[at]) {
+                        } else if (!table.record[at] &&
+                                   (!table.published[at] ||
+                                    !children[size_t(index)]->classInfo().property(table.sources[at]))) {
+                            // An object without the code of that name
+                            // gives its own value of the name to the column.
                             it->kind = gpkg::JoinKinds(it->kind, kind);
                         }
                     }
@@ -458,9 +462,10 @@ bool TExportGPKGFile::writeTables(gpkg::Writer &writer, std::vector<Table> &tabl
                 const gpkg::FieldKind kind = table.fields[f].kind;
                 const bool code = f < table.published.size() && table.published[f];
                 if (code) {
-                    values.push_back(object->classInfo().property(source)
-                                         ? gpkg::TextValue(object->GetPropertyStringByName(source), kind)
-                                         : QVariant());
+                    if (object->classInfo().property(source))
+                        values.push_back(gpkg::TextValue(object->GetPropertyStringByName(source), kind));
+                    else
+                        values.push_back(list ? gpkgPropertyValue(list, source, kind) : QVariant());
                     continue;
                 }
                 if (f < table.record.size() && table.record[f]) {

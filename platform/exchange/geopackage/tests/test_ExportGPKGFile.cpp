@@ -208,6 +208,21 @@ TEST_F(GeoPackageExport, MapObjectsOfTheExchangeFormatsKeepTheirCodes)
     tool->DoIt();
     EXPECT_EQ(readBack(out(), QStringLiteral("select Cislo, Druh, Barva, Znacka, Popis, typeof(Druh) from vrstva")),
               (QStringList{"1|8300|9|1|NULL|integer", "2|8310|12|1|NULL|integer", "NULL|NULL|NULL|NULL|bez kódů|null"}));
+
+    // A plain object with a value of its own named like a code keeps it in
+    // that column, a whole number or a text (the column then a text one).
+    for (const auto &[own, column, type] : {std::tuple{GpkgValue{7}, "7", "INTEGER"},
+                                            std::tuple{GpkgValue{QStringLiteral("PSK")}, "PSK", "TEXT"}}) {
+        layer->FreeAll();
+        topol(1, 8300, 9);
+        add(makeLine({{5, 5}, {6, 6}}), {{"Druh", own}});
+        tool->DoIt();
+        EXPECT_EQ(readBack(out(), QStringLiteral("select Cislo, Druh from vrstva")),
+                  (QStringList{"1|8300", QStringLiteral("NULL|%1").arg(QString::fromLatin1(column))}))
+            << column;
+        EXPECT_EQ(readBack(out(), QStringLiteral("select type from pragma_table_info('vrstva') where name = 'Druh'")),
+                  QStringList{QString::fromLatin1(type)});
+    }
 }
 
 // Points of a TopoL block of two kinds, each kind with its attribute table
