@@ -4,6 +4,7 @@
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/t_Viewer.h"
+#include "app/shell/Desktop.h"
 #include "app/shell/WindowPlacement.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -76,6 +77,9 @@ double numberOf(const QString &text, bool &ok)
 
 QString MapToolsFolder()
 {
+    // The project's data folder, as every other file dialog of the desktop.
+    if (const QString data = vorem::shell::Desktop::ProjectDataFolder(); !data.isEmpty() && QFileInfo(data).isDir())
+        return QDir(data).absolutePath();
     if (TMainTool *main = mainTool())
         if (TVOZIRUVEProject *project = main->Project()) {
             const QFileInfo data(project->DataFileName());
