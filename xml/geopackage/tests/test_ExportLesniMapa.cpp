@@ -15,6 +15,7 @@
 #include "forest/unit/e_LesniCelek.h"
 #include "gis/forest-editing/unit-tools/tests/SampleUnitMap.h"
 #include "gis/models/forest/build/t_CreateForestModel.h"
+#include "gis/models/forest/build/tests/SampleForestSupport.h"
 #include "gis/models/forest/e_ForestUnits.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
@@ -28,7 +29,6 @@
 #include <QLocale>
 
 #include <cmath>
-#include <functional>
 #include <map>
 
 using namespace pluvo;
@@ -52,23 +52,6 @@ QString lesniMapaShown(const QString &text, LesniMapaKind kind)
     return shortest.contains(u'.') || shortest.contains(u'e') ? shortest : shortest + QStringLiteral(".0");
 }
 
-// Every stand group of the map model, in tree order.
-std::vector<Tgis_PorostniSkupina *> lesniMapaGroupsOf(TElement &model)
-{
-    std::vector<Tgis_PorostniSkupina *> out;
-    std::function<void(TElement *)> walk = [&](TElement *e) {
-        if (auto *g = ElementAs<Tgis_PorostniSkupina>(e)) {
-            out.push_back(g);
-            return;
-        }
-        if (auto *entity = ElementAs<TEntity>(e))
-            for (TElement *child : entity->Children())
-                if (child && !child->Is<TGeometry>())
-                    walk(child);
-    };
-    walk(&model);
-    return out;
-}
 
 class LesniMapaExport : public GeoPackageWorldTest {
 protected:
@@ -170,7 +153,7 @@ TEST_F(LesniMapaExport, StandsAndCompartmentsAreTheOutlinesOfTheirGroups)
     const QString file = exportSample(QStringLiteral("Vzor.gpkg"));
     // The map's own areas summed per stand and per compartment.
     std::map<QString, double> stands, compartments;
-    for (Tgis_PorostniSkupina *group : lesniMapaGroupsOf(*sample.model)) {
+    for (Tgis_PorostniSkupina *group : buildtest::standGroupsOf(*sample.model)) {
         auto *geometry = ElementAs<TAreaElement>(group->Geometry());
         const double area = geometry ? geometry->GetArea() : 0;
         stands[group->Get_Oddeleni()->GetName() + group->Get_Dilec()->GetName() + group->Get_Porost()->GetName()] += area;
@@ -231,7 +214,7 @@ TEST_F(LesniMapaExport, OtherProgramsReadTheLayersInTheNationalGrid)
 
 TEST_F(LesniMapaExport, MapAndPlanDisagreeingIsOneProtocolLineEach)
 {
-    std::vector<Tgis_PorostniSkupina *> groups = lesniMapaGroupsOf(*sample.model);
+    std::vector<Tgis_PorostniSkupina *> groups = buildtest::standGroupsOf(*sample.model);
     auto find = [&](const QString &designation) -> Tgis_PorostniSkupina * {
         for (Tgis_PorostniSkupina *g : groups)
             if (g->Get_Oddeleni()->GetName() + g->Get_Dilec()->GetName() + g->Get_Porost()->GetName() + u' ' +
@@ -301,7 +284,7 @@ TEST_F(LesniMapaExport, ReadBackEveryGroupKeepsEveryVertexAndItsDesignation)
     const std::unique_ptr<TGeometryElementCollection> read(reader.ReadLayer(QStringLiteral("skupiny")));
     ASSERT_TRUE(read);
     std::map<QString, const TGeometry *> map;
-    for (Tgis_PorostniSkupina *g : lesniMapaGroupsOf(*sample.model))
+    for (Tgis_PorostniSkupina *g : buildtest::standGroupsOf(*sample.model))
         map[g->Get_Oddeleni()->GetName() + g->Get_Dilec()->GetName() + g->Get_Porost()->GetName() + u' ' +
             g->GetName()] = g->Geometry();
     int compared = 0;
@@ -371,9 +354,9 @@ TEST_F(LesniMapaExport, ReadBackBuildsTheSameForestModel)
     ASSERT_EQ(build.Error(), 0);
 
     // Designation, area to the square centimetre and the rings of each group.
-    auto groups = [](TElement &model) {
+    auto groups = [](Tgis_ForestModel &model) {
         std::map<QString, QString> out;
-        for (Tgis_PorostniSkupina *g : lesniMapaGroupsOf(model)) {
+        for (Tgis_PorostniSkupina *g : buildtest::standGroupsOf(model)) {
             const QString designation = g->Get_Oddeleni()->GetName() + g->Get_Dilec()->GetName() +
                                         g->Get_Porost()->GetName() + u' ' + g->GetName();
             EXPECT_FALSE(out.count(designation)) << designation.toStdString();
