@@ -111,7 +111,7 @@ TEST_F(CentralMapButtonsTest, StoreAndReadTheUnitsMapByClicks)
 {
     window->findChild<QTableWidget *>(QStringLiteral("GU_LHC"))->selectRow(0);
     click(*window, "ButUlozMapu");
-    EXPECT_EQ(lineText(*window, "Edit1"), QStringLiteral("Mapa LHC 1-0 uložena (2 ploch, 1 linií)."));
+    EXPECT_EQ(lineText(*window, "Edit1"), QStringLiteral("Mapa LHC 1-0 uložena (ploch: 2, linií: 1)."));
     EXPECT_EQ(central->count(QStringLiteral("MAPA_PLOCHY"), 1, 0), 2);
     EXPECT_EQ(central->count(QStringLiteral("MAPA_LINIE"), 1, 0), 1);
     if (const QByteArray folder = qgetenv("VOREM_CENTRAL_GRAB"); !folder.isEmpty()) {
@@ -123,7 +123,7 @@ TEST_F(CentralMapButtonsTest, StoreAndReadTheUnitsMapByClicks)
     // Another map is open now; the read puts the stored one in its place.
     openMap(5);
     click(*window, "ButNactiMapu");
-    EXPECT_EQ(lineText(*window, "Edit1"), QStringLiteral("Mapa LHC 1-0 načtena (2 ploch, 1 linií)."));
+    EXPECT_EQ(lineText(*window, "Edit1"), QStringLiteral("Mapa LHC 1-0 načtena (ploch: 2, linií: 1)."));
     EXPECT_EQ(groupsOfOpenMap(), 2);
     auto *roads = ElementAs<TEntity>(data->FindElementName(QStringLiteral("Cesty")));
     ASSERT_NE(roads, nullptr);

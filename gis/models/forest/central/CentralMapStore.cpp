@@ -326,7 +326,7 @@ bool CentralMaps::uloz(sql::PgConnection &db, qint64 kod, qint64 kodId, const Ma
         throw;
     }
     m_last = {int(areas.size()), int(lines.size())};
-    port::host().progressText(QStringLiteral("Mapa LHC %1-%2 uložena (%3 ploch, %4 linií).")
+    port::host().progressText(QStringLiteral("Mapa LHC %1-%2 uložena (ploch: %3, linií: %4).")
                                   .arg(kod)
                                   .arg(kodId)
                                   .arg(areas.size())
@@ -426,7 +426,7 @@ bool CentralMaps::nacti(sql::PgConnection &db, qint64 kod, qint64 kodId, Tgis_Fo
     }
     m_read.insert({kod, kodId}, version.rows.first().value(0).toInt());
     m_last = {int(areas.rows.size()), int(lines.rows.size())};
-    port::host().progressText(QStringLiteral("Mapa LHC %1-%2 načtena (%3 ploch, %4 linií).")
+    port::host().progressText(QStringLiteral("Mapa LHC %1-%2 načtena (ploch: %3, linií: %4).")
                                   .arg(kod)
                                   .arg(kodId)
                                   .arg(areas.rows.size())
