@@ -59,7 +59,7 @@ void checkMapTables(sql::Connection &db)
     if (!postgisInstalled(db))
         throw CentralDbError(
             QStringLiteral("V centrální databázi %1 není rozšíření PostGIS: mapy LHC do ní nelze "
-                           "ukládat. Správce databáze je přidá skriptem mapy_postgis.sql.")
+                           "ukládat. Správce databáze je přidá skriptem databaze/mapy_postgis.sql ze složky programu.")
                 .arg(db.displayName()));
     QStringList missing;
     for (const QString &t : mapTables())
@@ -68,7 +68,7 @@ void checkMapTables(sql::Connection &db)
     if (!missing.isEmpty())
         throw CentralDbError(
             QStringLiteral("V centrální databázi %1 chybí tabulky map LHC (%2). Správce databáze "
-                           "je vytvoří skriptem mapy_postgis.sql.")
+                           "je vytvoří skriptem databaze/mapy_postgis.sql ze složky programu.")
                 .arg(db.displayName(), missing.join(QStringLiteral(", "))));
 }
 
