@@ -236,7 +236,7 @@ bool TOddOperator::Apply(const CondValue &x, CondValue &out) const
 {
     if (!x.isWhole())
         return false;
-    out = CondValue::ofBoolean((x.whole & 1) != 0);
+    out.setBoolean((x.whole & 1) != 0);
     return true;
 }
 
@@ -529,7 +529,7 @@ bool TSubstrOperator::Evaluate(CondValue &out)
     default:
         return false;
     }
-    out = CondValue::ofBoolean(found);
+    out.setBoolean(found);
     return true;
 }
 

@@ -13,26 +13,11 @@ namespace pluvo {
 
 PLUVO_DEFINE_CLASS_NOPROPS(TShortList, TOwnerElement, "Condition")
 
-TElement *TShortList::GetItem(int index) const
+TElement *TShortList::storedItem(int index) const
 {
-    if (index == m_lentIndex)
-        return m_lent;
     if (index < 0 || index >= int(m_items.size()))
         throw EPluvoError(QStringLiteral("Index seznamu mimo rozsah (%1)").arg(index));
     return m_items[size_t(index)];
-}
-
-TShortList::Lend::Lend(TShortList &list, int index, TElement *element)
-    : m_list(list), m_previousIndex(list.m_lentIndex), m_previousElement(list.m_lent)
-{
-    list.m_lentIndex = index;
-    list.m_lent = element;
-}
-
-TShortList::Lend::~Lend()
-{
-    m_list.m_lentIndex = m_previousIndex;
-    m_list.m_lent = m_previousElement;
 }
 
 void TShortList::SetItem(int index, TElement *item)
@@ -70,12 +55,9 @@ void TOperator::SetParamsTable(TShortList *table)
     m_params.replace(*this, table);
 }
 
-TElement *TOperator::ElementUnderTest()
+void TOperator::noParamsTable() const
 {
-    TShortList *params = m_params;
-    if (!params)
-        throw EPluvoError(QStringLiteral("Index seznamu mimo rozsah (%1)").arg(m_paramsIndex));
-    return params->GetItem(m_paramsIndex);
+    throw EPluvoError(QStringLiteral("Index seznamu mimo rozsah (%1)").arg(m_paramsIndex));
 }
 
 bool TOperator::GetTypeItem(CondType type) const
@@ -256,13 +238,13 @@ bool TTwoPtrOperator::EvaluateShortCircuit(bool decidingValue, CondValue &out)
     if (!EvaluateFirst(a) || a.type != ctBoolean)
         return false;
     if (a.boolean == decidingValue) {
-        out = CondValue::ofBoolean(decidingValue);
+        out.setBoolean(decidingValue);
         return true;
     }
     CondValue b;
     if (!EvaluateSecond(b) || b.type != ctBoolean)
         return false;
-    out = CondValue::ofBoolean(b.boolean);
+    out.setBoolean(b.boolean);
     return true;
 }
 
@@ -279,11 +261,6 @@ TConstOperator::~TConstOperator()
 {
     // The output is the constant itself; it goes with the children.
     SetOutput(nullptr);
-}
-
-TElement *TConstOperator::Constant() const
-{
-    return m_constant;
 }
 
 void TConstOperator::SetConstant(TElement *constant)
@@ -366,7 +343,7 @@ bool TCondition::IsTrue()
 
 bool TCondition::Evaluate(CondValue &out)
 {
-    out = CondValue::ofBoolean(IsTrue());
+    out.setBoolean(IsTrue());
     return true;
 }
 
@@ -424,12 +401,12 @@ bool TCompareOperator::Evaluate(CondValue &out)
             // read only whether the texts are equal, so that unequal texts
             // are ordered only for the other comparisons.
             if (sameText(a.text, *text)) {
-                out = CondValue::ofBoolean(Accepts(Order::Equal, true));
+                out.setBoolean(accepts(Order::Equal, true));
                 return true;
             }
-            const Order order = IsEquality() ? Order::Unordered
+            const Order order = isEquality() ? Order::Unordered
                                              : OrderOf(QString::compare(a.text, *text, Qt::CaseSensitive));
-            out = CondValue::ofBoolean(Accepts(order, false));
+            out.setBoolean(accepts(order, false));
             return true;
         }
     CondValue b;
@@ -443,12 +420,12 @@ bool TCompareOperator::Combine(const CondValue &a, const CondValue &b, CondValue
     // A Boolean meets a text by the value the text names ("TRUE", "false"
     // ...), so that a Boolean property compares with its name as scripts
     // write it; a text naming no Boolean value meets no Boolean.
-    if (IsEquality() && ((a.type == ctBoolean && b.type == ctString) || (a.type == ctString && b.type == ctBoolean))) {
+    if (isEquality() && ((a.type == ctBoolean && b.type == ctString) || (a.type == ctString && b.type == ctBoolean))) {
         const bool flag = a.type == ctBoolean ? a.boolean : b.boolean;
         bool named = false;
         if (!BooleanOfName(a.type == ctString ? a.text : b.text, named))
             return false;
-        out = CondValue::ofBoolean(Accepts(Order::Unordered, flag == named));
+        out.setBoolean(accepts(Order::Unordered, flag == named));
         return true;
     }
     if (a.type != b.type && !(a.isNumeric() && b.isNumeric()))
@@ -461,7 +438,7 @@ bool TCompareOperator::Combine(const CondValue &a, const CondValue &b, CondValue
     };
     switch (a.type) {
     case ctBoolean:
-        if (!IsEquality())
+        if (!isEquality())
             return false;
         fromInt(a.boolean == b.boolean ? 0 : 1);
         break;
@@ -495,8 +472,19 @@ bool TCompareOperator::Combine(const CondValue &a, const CondValue &b, CondValue
     default:
         return false;
     }
-    out = CondValue::ofBoolean(Accepts(order, equal));
+    out.setBoolean(accepts(order, equal));
     return true;
+}
+
+void TCompareOperator::learnAnswers()
+{
+    m_answers = 0;
+    for (const Order order : {Order::Less, Order::Equal, Order::Greater, Order::Unordered})
+        for (const bool equal : {false, true})
+            if (Accepts(order, equal))
+                m_answers = quint8(m_answers | (1u << (2 * int(order) + int(equal))));
+    m_equality = IsEquality();
+    m_answersKnown = true;
 }
 
 #define PLUVO_DEFINE_COMPARE(Class, equality, test)                                                          \
@@ -560,7 +548,7 @@ bool TNotOperator::Evaluate(CondValue &out)
     CondValue a;
     if (!EvaluateFirst(a) || a.type != ctBoolean)
         return false;
-    out = CondValue::ofBoolean(!a.boolean);
+    out.setBoolean(!a.boolean);
     return true;
 }
 

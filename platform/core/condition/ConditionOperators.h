@@ -35,7 +35,12 @@ public:
     int Count() const { return int(m_items.size()); }
     // The reference at the index; an index not below the count raises
     // EPluvoError.
-    TElement *GetItem(int index) const;
+    TElement *GetItem(int index) const
+    {
+        if (index == m_lentIndex)
+            return m_lent;
+        return storedItem(index);
+    }
     // Grows the list with empty slots up to the index, then sets the slot.
     void SetItem(int index, TElement *item);
 
@@ -45,8 +50,17 @@ public:
     // this way costs no reference per element.
     class Lend {
     public:
-        Lend(TShortList &list, int index, TElement *element);
-        ~Lend();
+        Lend(TShortList &list, int index, TElement *element)
+            : m_list(list), m_previousIndex(list.m_lentIndex), m_previousElement(list.m_lent)
+        {
+            list.m_lentIndex = index;
+            list.m_lent = element;
+        }
+        ~Lend()
+        {
+            m_list.m_lentIndex = m_previousIndex;
+            m_list.m_lent = m_previousElement;
+        }
         Lend(const Lend &) = delete;
         Lend &operator=(const Lend &) = delete;
 
@@ -57,6 +71,7 @@ public:
     };
 
 private:
+    TElement *storedItem(int index) const;
     std::vector<WeakRef<TElement>> m_items;
     // The element lent for the evaluation under way, if any; never kept
     // beyond the call that lent it.
@@ -132,12 +147,20 @@ public:
 
 protected:
     // The element under test: parameter ParamsIndex of the shared table.
-    TElement *ElementUnderTest();
+    TElement *ElementUnderTest()
+    {
+        TShortList *params = m_params;
+        if (!params) [[unlikely]]
+            noParamsTable();
+        return params->GetItem(m_paramsIndex);
+    }
 
     int m_paramsIndex = 0;
     ChildField<TShortList> m_params;
 
 private:
+    // Raises the error of a node without its parameter table.
+    [[noreturn]] void noParamsTable() const;
     // Frees the node's computed value unless someone else took it over.
     void dropValue();
 
@@ -220,7 +243,7 @@ class TConstOperator : public TNoPtrOperator {
     PLUVO_CLASS(TConstOperator, TNoPtrOperator)
 public:
     ~TConstOperator() override;
-    TElement *Constant() const;
+    TElement *Constant() const { return m_constant; }
     // A previous constant is freed (detached when shared).
     void SetConstant(TElement *constant);
     // Takes a value as a new constant element.
@@ -276,6 +299,26 @@ protected:
     virtual bool Accepts(Order order, bool equal) const = 0;
     // Order comparisons have no answer for Booleans.
     virtual bool IsEquality() const { return false; }
+
+private:
+    // Accepts and IsEquality, asked once per node for every outcome and
+    // then read from a table, not called per tested element.
+    bool accepts(Order order, bool equal)
+    {
+        if (!m_answersKnown) [[unlikely]]
+            learnAnswers();
+        return (m_answers >> (2 * int(order) + int(equal))) & 1u;
+    }
+    bool isEquality()
+    {
+        if (!m_answersKnown) [[unlikely]]
+            learnAnswers();
+        return m_equality;
+    }
+    void learnAnswers();
+    quint8 m_answers = 0; // bit 2 * order + equal: Accepts(order, equal)
+    bool m_equality = false;
+    bool m_answersKnown = false;
 };
 
 #define PLUVO_COMPARE_OPERATOR(Class)                                                                        \

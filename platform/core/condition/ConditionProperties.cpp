@@ -61,7 +61,7 @@ bool ReadPropertyValue(const TElement *element, const PropInfo &prop, CondValue 
         if (!prop.enumInfo ||
             prop.enumInfo->typeName.compare(QLatin1String("BOOLEAN"), Qt::CaseInsensitive) != 0)
             return false;
-        out = CondValue::ofBoolean(ordinalOf(element, prop) != 0);
+        out.setBoolean(ordinalOf(element, prop) != 0);
         return true;
     case tkFloat:
         out = CondValue::ofFloat(prop.getter(element).real);
@@ -115,14 +115,14 @@ bool TPropExistsOperator::Evaluate(CondValue &out)
         TElement *element = m_element;
         if (!element || m_propName.isEmpty())
             return false;
-        out = CondValue::ofBoolean(element->classInfo().propertyIndex(m_propName) >= 0);
+        out.setBoolean(element->classInfo().propertyIndex(m_propName) >= 0);
         return true;
     }
     QString name;
     TElement *e = nullptr;
     if (!EvaluateNameFor(name, e))
         return false;
-    out = CondValue::ofBoolean(!name.isEmpty() && e->classInfo().propertyIndex(name) >= 0);
+    out.setBoolean(!name.isEmpty() && e->classInfo().propertyIndex(name) >= 0);
     return true;
 }
 
@@ -235,10 +235,8 @@ QString TReadPropOperator::FindElementAndProperty(const QString &path, TElement 
     return propName;
 }
 
-const PropInfo *TReadPropOperator::PropertyFor(const ClassInfo &c)
+const PropInfo *TReadPropOperator::propertyForOtherClass(const ClassInfo &c)
 {
-    if (&c == m_lastClass)
-        return m_lastProp;
     auto it = m_propCache.constFind(&c);
     const PropInfo *p =
         it != m_propCache.constEnd() ? *it : m_propCache.insert(&c, c.property(m_propName)).value();
@@ -275,7 +273,7 @@ bool TClassIsOperator::Evaluate(CondValue &out)
     TElement *e = nullptr;
     if (!EvaluateNameFor(name, e))
         return false;
-    out = CondValue::ofBoolean(e->classInfo().name.compare(name, Qt::CaseInsensitive) == 0);
+    out.setBoolean(e->classInfo().name.compare(name, Qt::CaseInsensitive) == 0);
     return true;
 }
 
@@ -285,7 +283,7 @@ bool TIsAncestorOperator::Evaluate(CondValue &out)
     TElement *e = nullptr;
     if (!EvaluateNameFor(name, e))
         return false;
-    out = CondValue::ofBoolean(ClassOrAncestorNamed(&e->classInfo(), name));
+    out.setBoolean(ClassOrAncestorNamed(&e->classInfo(), name));
     return true;
 }
 
@@ -297,7 +295,7 @@ bool TIsOperator::Evaluate(CondValue &out)
     CondValue b;
     if (!EvaluateSecond(b) || b.type != ctString)
         return false;
-    out = CondValue::ofBoolean(ClassOrAncestorNamed(&a.element->classInfo(), b.text));
+    out.setBoolean(ClassOrAncestorNamed(&a.element->classInfo(), b.text));
     return true;
 }
 

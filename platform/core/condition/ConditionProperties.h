@@ -69,7 +69,13 @@ private:
     TElement *Variable(const QString &name) const;
     // The published property of the final name for the class, resolved
     // once per class.
-    const PropInfo *PropertyFor(const ClassInfo &c);
+    const PropInfo *PropertyFor(const ClassInfo &c)
+    {
+        if (&c == m_lastClass)
+            return m_lastProp;
+        return propertyForOtherClass(c);
+    }
+    const PropInfo *propertyForOtherClass(const ClassInfo &c);
 
     QString m_comparedName;
     std::vector<Step> m_steps;

@@ -107,7 +107,7 @@ struct CondValue {
     // Float; whole values beyond 32 bits stay exact as Floats.
     static CondValue ofNumber(double d);
 
-    // The same as assigning ofInteger, ofByte or ofString, written into
+    // The same as assigning ofInteger, ofByte, ofString or ofBoolean, written into
     // this record in place: a property read fills the caller's record
     // without a temporary one copied over it.
     void setWhole(CondType t, qint32 v)
@@ -119,6 +119,11 @@ struct CondValue {
     {
         clearAs(ctString);
         text = std::move(s);
+    }
+    void setBoolean(bool b)
+    {
+        clearAs(ctBoolean);
+        boolean = b;
     }
 
 private:

@@ -241,6 +241,15 @@ TEST_F(ConditionTest, ConditionsHoldOrFail)
         {"FLAG <> FLAG", false},
         {"FLAG < FLAG", false},
         {"NOT (FLAG < FLAG)", false},
+        // a Boolean beside the text naming a value, by "=" and "<>" only
+        {"FLAG = 'FALSE'", true},
+        {"FLAG = 'true'", false},
+        {"'TRUE' <> FLAG", true},
+        {"FLAG <> 'false'", false},
+        {"FLAG = 'ano'", false},
+        {"FLAG <> 'ano'", false},
+        {"FLAG < 'TRUE'", false},
+        {"FLAG >= 'FALSE'", false},
         // references
         {"NIL = NIL", true},
         {"LINK = NIL", false},
