@@ -522,9 +522,9 @@ void TQexProc::passValue(const TParametr &parameter, int index, qsizetype positi
     slot.value = ConvertForSlot(slot.value.type, v);
 }
 
-inline void TQexProc::PassParameters(const std::vector<TParametr *> &arguments, qsizetype base)
+[[gnu::always_inline]] inline void TQexProc::PassParameters(const std::vector<TParametr *> &arguments, QexStack &st,
+                                                            qsizetype base)
 {
-    QexStack &st = stack();
     const size_t count = m_frame.size();
     for (TParametr *parameter : arguments) {
         const int index = parameter->VarIndex();
@@ -556,7 +556,7 @@ inline void TQexProc::PassParameters(const std::vector<TParametr *> &arguments, 
 }
 
 template <typename Take>
-auto TQexProc::callWith(const std::vector<TParametr *> &arguments, TEntity *list, Take take)
+[[gnu::always_inline]] inline auto TQexProc::callWith(const std::vector<TParametr *> &arguments, TEntity *list, Take take)
 {
     PassQexRunHook();
     checkCallDepth();
@@ -564,7 +564,7 @@ auto TQexProc::callWith(const std::vector<TParametr *> &arguments, TEntity *list
     const qsizetype base = st.size();
     FramePop pop(st, base);
     st.push(m_frame);
-    PassParameters(arguments, base);
+    PassParameters(arguments, st, base);
     StackIndexSwap swap(*this, base);
     TEntity *outerList = m_callArguments;
     m_callArguments = list;

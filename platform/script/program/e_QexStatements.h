@@ -18,7 +18,7 @@ namespace pluvo {
 class QexCondition {
 public:
     void Reset() { m_state = State::Unknown; }
-    bool operator()(TQexOperator *expression)
+    [[gnu::always_inline]] bool operator()(TQexOperator *expression)
     {
         if (m_state == State::Integers)
             return m_compare->HoldsFor(readInteger(m_integers[0]), readInteger(m_integers[1]));

@@ -119,12 +119,12 @@ protected:
 IntegerOperand IntegerOperandOf(TQexOperator *op);
 
 // The value in the slot of a Slot operand.
-inline QexValue &slotValue(const IntegerOperand &o)
+[[gnu::always_inline]] inline QexValue &slotValue(const IntegerOperand &o)
 {
     return o.stack->at(*o.base + o.index).value;
 }
 
-inline qint32 readInteger(const IntegerOperand &o)
+[[gnu::always_inline]] inline qint32 readInteger(const IntegerOperand &o)
 {
     switch (o.kind) {
     case IntegerOperand::Kind::Slot:
@@ -140,7 +140,7 @@ inline qint32 readInteger(const IntegerOperand &o)
 // The reader of an expression whose static type is _Integer.
 IntegerExpression IntegerExpressionOf(TQexOperator *op);
 
-inline qint32 readInteger(const IntegerExpression &e)
+[[gnu::always_inline]] inline qint32 readInteger(const IntegerExpression &e)
 {
     const qint32 a = readInteger(e.first);
     switch (e.shape) {
