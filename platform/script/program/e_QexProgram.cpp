@@ -522,9 +522,9 @@ void TQexProc::passValue(const TParametr &parameter, int index, qsizetype positi
     slot.value = ConvertForSlot(slot.value.type, v);
 }
 
-[[gnu::always_inline]] inline void TQexProc::PassParameters(const std::vector<TParametr *> &arguments, QexStack &st,
-                                                            qsizetype base)
+[[gnu::always_inline]] inline void TQexProc::PassParameters(const std::vector<TParametr *> &arguments, qsizetype base)
 {
+    QexStack &st = stack();
     const size_t count = m_frame.size();
     for (TParametr *parameter : arguments) {
         const int index = parameter->VarIndex();
@@ -564,7 +564,7 @@ template <typename Take>
     const qsizetype base = st.size();
     FramePop pop(st, base);
     st.push(m_frame);
-    PassParameters(arguments, st, base);
+    PassParameters(arguments, base);
     StackIndexSwap swap(*this, base);
     TEntity *outerList = m_callArguments;
     m_callArguments = list;

@@ -407,9 +407,8 @@ public:
     bool FuncResultBoolean() const { return m_funcResult.b; }
 
 protected:
-    // Evaluates the arguments in the caller's frame into the frame at base
-    // of the stack.
-    void PassParameters(const std::vector<TParametr *> &arguments, QexStack &st, qsizetype base);
+    // Evaluates the arguments in the caller's frame into the frame at base.
+    void PassParameters(const std::vector<TParametr *> &arguments, qsizetype base);
     // Decides how the argument for frame position `index` is passed.
     void preparePassing(TParametr &parameter, int index) const;
     // Passes an argument through a value record, with the checks and the

@@ -126,14 +126,11 @@ IntegerOperand IntegerOperandOf(TQexOperator *op);
 
 [[gnu::always_inline]] inline qint32 readInteger(const IntegerOperand &o)
 {
-    switch (o.kind) {
-    case IntegerOperand::Kind::Slot:
+    // Slots first: the straight path of the readers inlined into loops.
+    if (o.kind == IntegerOperand::Kind::Slot) [[likely]]
         return slotValue(o).i;
-    case IntegerOperand::Kind::Constant:
+    if (o.kind == IntegerOperand::Kind::Constant)
         return *o.constant;
-    case IntegerOperand::Kind::Node:
-        break;
-    }
     return o.op->EvaluateInteger();
 }
 
