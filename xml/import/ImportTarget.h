@@ -15,6 +15,7 @@
 #include "forest/codelists/TypDatLHP.h"
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,8 @@ public:
     // Writes a compartment into the copy, its colours filled from the entry
     // modes first (the same rule for every compartment). Failures are
     // remembered: the finish then refuses to swap.
+    // Into SQLite the compartment goes to the writer thread (a failure of
+    // the writer met so far is then taken over: failed() tells).
     void saveCompartment(TOddeleni &odd);
     // A write failed or the file could not be read to its end.
     void markFailed(const QString &reason);
@@ -75,12 +78,26 @@ private:
     bool swapIn();
     void closeModules();
     // The compartments of an import into SQLite are written in one
-    // transaction of the working copy, each compartment's save a savepoint
-    // in it: the copy replaces the store only after the finish, and a
-    // commit per compartment bought nothing but its cost. The header and
-    // the code lists are written after the batch is committed.
+    // transaction of the working copy: the copy replaces the store only
+    // after the finish, and a commit per compartment bought nothing but its
+    // cost. The reading goes on while they are written: each compartment's
+    // rows are rendered here into plain values and handed to a writer
+    // thread with a connection of its own (RowWriter), at most a few
+    // compartments ahead of it. The compartment held at the finish is
+    // saved here, as any save of a compartment (its elements keep what
+    // they were written as). The header and the code lists are written
+    // after the batch is committed.
+    class RowWriter;
     void beginBatch();
     void commitBatch();
+    // A failure of the writer thread, taken over as the import's (its
+    // message shown as a failed save shows it).
+    void takeWriterFailure();
+    // Waits for the writer thread to write what it was handed and ends
+    // it, committing when the import has not failed.
+    void stopWriter();
+    // Saves the compartment in this thread, as a save of it does.
+    void writeCompartment(TOddeleni &odd);
 
     TTypDatLHP m_kind = NeniLHP;
     QString m_target;      // the data folder named
@@ -95,6 +112,9 @@ private:
     QString m_failure;
     QStringList m_warnings;
     bool m_batchOpen = false;
+    std::unique_ptr<RowWriter> m_writer;
+    // The next IDs the compartments handed to the writer took.
+    QHash<QString, qint64> m_nextIds;
     std::unique_ptr<TOvr98> m_ovr;
     std::unique_ptr<TFOVR98VCL> m_vcl;
 };
