@@ -72,8 +72,8 @@ public:
     Writer(TFOVR98VCL &m, TVcetneBarev barvy) : m(m), ctx(m.mapContext(barvy)) {}
     // A writer that renders the rows into `batch` instead of inserting
     // them, its IDs handed out from `next`.
-    Writer(TFOVR98VCL &m, TVcetneBarev barvy, RowBatch &batch, NextIds &next)
-        : m(m), ctx(m.mapContext(barvy)), m_batch(&batch), m_shared(&next)
+    Writer(TFOVR98VCL &m, TVcetneBarev barvy, RowBatch &batch, NextIds &ids)
+        : m(m), ctx(m.mapContext(barvy)), m_batch(&batch), m_shared(&ids)
     {
     }
 
@@ -493,9 +493,11 @@ private:
     {
         const QString &counter = counterOf(l);
         if (m_shared) {
-            auto it = m_shared->find(counter);
-            if (it == m_shared->end())
-                it = m_shared->insert(counter, lastId(l, counter) + 1);
+            // The connection is the batch writer's: the highest IDs were
+            // read before it was handed over.
+            auto it = m_shared->next.find(counter);
+            if (it == m_shared->next.end())
+                it = m_shared->next.insert(counter, m_shared->last[std::size_t(l)] + 1);
             return (*it)++;
         }
         if (m_version < 0) {
@@ -530,8 +532,24 @@ public:
     void renderCounters()
     {
         m_batch->counters.clear();
-        for (auto it = m_shared->cbegin(); it != m_shared->cend(); ++it)
+        for (auto it = m_shared->next.cbegin(); it != m_shared->next.cend(); ++it)
             m_batch->counters.emplace_back(it.key(), it.value() - 1);
+    }
+
+    // The highest ID of every numbered level's counter or table.
+    void readLastIds(NextIds &ids)
+    {
+        for (int l = 0; l < LevelCount; ++l)
+            if (mapOf(Level(l)).counter)
+                ids.last[std::size_t(l)] = lastId(Level(l), counterOf(Level(l)));
+    }
+
+    // The next IDs a save continues from, as if this module's saves had
+    // handed them out.
+    void keepNextIds(const NextIds &ids)
+    {
+        m.cache().nextIds = ids.next;
+        m.cache().idsVersion = dataVersion();
     }
 
 private:
@@ -1000,13 +1018,23 @@ bool TFOVR98VCL::SmazPresunDoSmazOddeleniVCL(TOddeleni &odd)
     return saveStoredCompartment(odd, *this, BezBarvy1, true, false, QStringLiteral("Smazané prvky oddělení "));
 }
 
-void lite::renderCompartment(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy, NextIds &next, RowBatch &batch)
+void lite::renderCompartment(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy, NextIds &ids, RowBatch &batch)
 {
     batch.clear();
     batch.odd = odd.ODD();
-    Writer w(module, barvy, batch, next);
+    Writer w(module, barvy, batch, ids);
     w.compartment(odd);
     w.renderCounters();
+}
+
+void lite::readLastIds(TFOVR98VCL &module, NextIds &ids)
+{
+    Writer(module, BezBarvy1).readLastIds(ids);
+}
+
+void lite::keepNextIds(TFOVR98VCL &module, const NextIds &ids)
+{
+    Writer(module, BezBarvy1).keepNextIds(ids);
 }
 
 LiteSaveCounts PosledniUlozeni_DBVCL()

@@ -40,32 +40,20 @@ RowBatchWriter::RowBatchWriter(TFOVR98VCL &module, TVcetneBarev barvy) : m_path(
 {
     const MapContext ctx = module.mapContext(barvy);
     for (int l = 0; l < LevelCount; ++l)
-        m_insertTexts[std::size_t(l)] = insertTextOf(Level(l), insertOf(module, Level(l), ctx).columns);
-}
-
-RowBatchWriter::~RowBatchWriter()
-{
-    close();
-}
-
-void RowBatchWriter::begin()
-{
-    close();
-    m_db = std::make_unique<sql::SqliteConnection>(m_path, sql::SqliteConnection::Mode::ReadWrite,
-                                                   sql::SqliteConnection::Threads::OneThreadAtATime);
-    // As the module's own connection writes the file.
-    m_db->select(QStringLiteral("PRAGMA journal_mode = WAL"));
-    m_db->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    m_db->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        m_inserts[std::size_t(l)] = &*insertOf(module, Level(l), ctx).statement;
+    TFOVR98VCL::Cache &c = module.cache();
+    if (!c.counterUpdate) {
+        c.counterUpdate.emplace(module.FDConLHP().prepare(QStringLiteral("UPDATE id SET ID = ? WHERE TABULKA = ?")));
+        c.counterInsert.emplace(module.FDConLHP().prepare(QStringLiteral("INSERT INTO id (TABULKA, ID) VALUES (?, ?)")));
+    }
+    m_counterUpdate = &*c.counterUpdate;
+    m_counterInsert = &*c.counterInsert;
 }
 
 void RowBatchWriter::write(const RowBatch &batch)
 {
     for (const RowBatch::Row &row : batch.rows) {
-        std::optional<sql::PreparedStatement> &slot = m_inserts[std::size_t(row.level)];
-        if (!slot)
-            slot.emplace(m_db->prepare(m_insertTexts[std::size_t(row.level)]));
-        sql::PreparedStatement &st = *slot;
+        sql::PreparedStatement &st = *m_inserts[std::size_t(row.level)];
         // Every parameter is bound anew for each row.
         st.reset();
         if (row.numbered)
@@ -95,33 +83,18 @@ void RowBatchWriter::write(const RowBatch &batch)
         while (st.next()) {
         }
     }
-    // No statement keeps the batch's texts bound past it.
-    for (std::optional<sql::PreparedStatement> &st : m_inserts)
-        if (st)
-            st->clear();
-    if (!m_counterUpdate) {
-        m_counterUpdate.emplace(m_db->prepare(QStringLiteral("UPDATE id SET ID = ? WHERE TABULKA = ?")));
-        m_counterInsert.emplace(m_db->prepare(QStringLiteral("INSERT INTO id (TABULKA, ID) VALUES (?, ?)")));
-    }
+    // As a save of the compartment raises them.
     for (const auto &[counter, last] : batch.counters)
         if (m_counterUpdate->execute({last, counter}) == 0)
             m_counterInsert->execute({counter, last});
-}
-
-void RowBatchWriter::commit()
-{
-    m_db->execute(QStringLiteral("COMMIT"));
+    // No statement keeps the batch's texts bound past it.
     close();
 }
 
 void RowBatchWriter::close()
 {
-    for (std::optional<sql::PreparedStatement> &st : m_inserts)
-        st.reset();
-    m_counterUpdate.reset();
-    m_counterInsert.reset();
-    // A transaction still open is rolled back as the connection closes.
-    m_db.reset();
+    for (sql::PreparedStatement *st : m_inserts)
+        st->clear();
 }
 
 } // namespace pluvo::lite

@@ -4,10 +4,11 @@
 // SQLite store on another. The thread that holds the elements renders each
 // compartment's rows into a batch of plain values (no element pointer in
 // it: numbers, texts as UTF-8, the table's counters after the
-// compartment); a writer that owns a connection of its own to the store
-// inserts the batches through statements prepared once, all of them in one
-// transaction, and commits only when told. Used by the import, which fills
-// an emptied working copy of a store compartment by compartment.
+// compartment); a writer on another thread, to which the module's
+// connection is handed over meanwhile, inserts the batches through the
+// module's prepared statements, in the transaction the module's owner
+// opened. Used by the import, which fills an emptied working copy of a
+// store compartment by compartment.
 
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
 #include "forest/stores/sqlite/LiteStoreCache.h"
@@ -54,45 +55,51 @@ struct RowBatch {
     void add(Level l, bool numbered, qint64 id, qint64 vazba, const std::vector<WriteCell> &cells);
 };
 
-// The next IDs the rendering of an import hands out, by counter of table
-// id, kept from one compartment to the next (the store's rows written
-// meanwhile are not yet visible to the module's own connection).
-using NextIds = QHash<QString, qint64>;
+// The IDs the rendering of an import hands out, kept from one compartment
+// to the next: by counter of table id the next ID, in the order the
+// counters were first used, and by level the highest ID its counter or
+// table held when the writing began (read before the module's connection
+// was handed to the writer).
+struct NextIds {
+    QHash<QString, qint64> next;
+    std::array<qint64, LevelCount> last{};
+};
+// Reads `last` for every numbered level through the module's connection.
+// Throws sql::SqlError.
+void readLastIds(TFOVR98VCL &module, NextIds &ids);
+// Gives the module the next IDs, so that its own next save within the
+// same transaction numbers on from them as after saves of its own.
+void keepNextIds(TFOVR98VCL &module, const NextIds &ids);
 
 // Renders the compartment and everything below it into `batch`, in the
 // order and with the IDs a save of the compartment (UlozOddeleni_DBVCL)
 // writes them; every element takes its row's ID and VAZBA as it would.
-// Throws LiteStoreError when an ID would not fit.
-void renderCompartment(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy, NextIds &next, RowBatch &batch);
+// Touches no connection. Throws LiteStoreError when an ID would not fit.
+void renderCompartment(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy, NextIds &ids, RowBatch &batch);
 
-// Writes batches into the store's file through a connection of its own.
-// Made on the thread that holds the module (the inserts' texts are taken
-// from it); everything after runs on the writing thread.
+// Writes batches through the module's connection, inside the transaction
+// its owner opened, with the module's prepared inserts. Made on the
+// thread that holds the module; the module's owner then hands the
+// connection over whole to the writing thread and leaves it alone until
+// that thread is done (close()).
 class RowBatchWriter {
 public:
     RowBatchWriter(TFOVR98VCL &module, TVcetneBarev barvy);
-    ~RowBatchWriter();
     RowBatchWriter(const RowBatchWriter &) = delete;
     RowBatchWriter &operator=(const RowBatchWriter &) = delete;
 
-    // Opens the connection and its write transaction (BEGIN IMMEDIATE).
-    // Throws sql::SqlError.
-    void begin();
     // Inserts the batch's rows and its counters. Throws sql::SqlError (or
     // what the row write hook throws).
     void write(const RowBatch &batch);
-    // Commits what was written and closes the connection.
-    void commit();
-    // Closes the connection; what was not committed is rolled back.
+    // Ends the statements' last runs: the connection is its owner's again.
     void close();
     const QString &path() const { return m_path; }
 
 private:
     QString m_path;
-    std::array<QString, LevelCount> m_insertTexts;
-    std::unique_ptr<sql::SqliteConnection> m_db;
-    std::array<std::optional<sql::PreparedStatement>, LevelCount> m_inserts;
-    std::optional<sql::PreparedStatement> m_counterUpdate, m_counterInsert;
+    std::array<sql::PreparedStatement *, LevelCount> m_inserts{};
+    sql::PreparedStatement *m_counterUpdate = nullptr;
+    sql::PreparedStatement *m_counterInsert = nullptr;
 };
 
 } // namespace lite
