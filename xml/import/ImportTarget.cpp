@@ -54,17 +54,17 @@ std::unique_ptr<SavedSwitches> &savedSwitches()
 
 } // namespace
 
-// The writer thread of an import into SQLite: it inserts the compartments
-// handed to it, in their order, in one transaction of a connection of its
-// own, and commits when told to. At most kDepth compartments wait for it;
-// the reading waits while that many do. A failure ends its writing: what
-// waits is dropped and nothing is committed.
+// The writer thread of an import into SQLite: the module's connection is
+// handed to it whole, with the batch transaction open, and it inserts the
+// compartments handed to it in their order until it is stopped; the
+// connection is the module's again when it has ended. At most kDepth
+// compartments wait for it; the reading waits while that many do. A
+// failure ends its writing: what waits is dropped.
 class PlanImportTarget::RowWriter {
 public:
-    // What failed in the thread.
+    // What failed in the thread: the compartment and SQLite's reason.
     struct Failure {
-        enum class Step { None, Begin, Row, Commit };
-        Step step = Step::None;
+        bool failed = false;
         int odd = 0;
         QString error;
     };
@@ -73,7 +73,7 @@ public:
     {
         m_thread = std::thread([this] { run(); });
     }
-    ~RowWriter() { stop(false); }
+    ~RowWriter() { stop(); }
     RowWriter(const RowWriter &) = delete;
     RowWriter &operator=(const RowWriter &) = delete;
 
@@ -96,22 +96,21 @@ public:
     bool push(std::unique_ptr<lite::RowBatch> batch)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_queue.size() < kDepth || m_failure.step != Failure::Step::None; });
-        if (m_failure.step != Failure::Step::None)
+        m_changed.wait(lock, [this] { return m_queue.size() < kDepth || m_failure.failed; });
+        if (m_failure.failed)
             return false;
         m_queue.push_back(std::move(batch));
         m_changed.notify_all();
         return true;
     }
 
-    // Waits for what was handed over to be written, commits it (`commit`)
-    // or drops it, and ends the thread.
-    void stop(bool commit)
+    // Waits for what was handed over to be written (or for the failure)
+    // and ends the thread.
+    void stop()
     {
         {
             std::lock_guard lock(m_mutex);
-            if (m_end == End::None)
-                m_end = commit ? End::Commit : End::Drop;
+            m_stopping = true;
         }
         m_changed.notify_all();
         if (m_thread.joinable())
@@ -126,34 +125,16 @@ public:
     }
 
 private:
-    enum class End { None, Commit, Drop };
     static constexpr std::size_t kDepth = 4;
-
-    void fail(Failure::Step step, int odd, const std::exception &e)
-    {
-        std::lock_guard lock(m_mutex);
-        m_failure = {step, odd, QString::fromUtf8(e.what())};
-        m_queue.clear();
-        m_changed.notify_all();
-    }
 
     void run()
     {
-        try {
-            m_writer.begin();
-        } catch (const std::exception &e) {
-            fail(Failure::Step::Begin, 0, e);
-            m_writer.close();
-            return;
-        }
-        End end = End::None;
         for (;;) {
             std::unique_ptr<lite::RowBatch> batch;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] { return !m_queue.empty() || m_end != End::None; });
-                end = m_end;
-                if (end == End::Drop || m_queue.empty())
+                m_changed.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
+                if (m_queue.empty())
                     break;
                 batch = std::move(m_queue.front());
                 m_queue.pop_front();
@@ -163,28 +144,23 @@ private:
             try {
                 m_writer.write(*batch);
             } catch (const std::exception &e) {
-                fail(Failure::Step::Row, batch->odd, e);
                 m_writer.close();
+                std::lock_guard lock(m_mutex);
+                m_failure = {true, batch->odd, QString::fromUtf8(e.what())};
+                m_queue.clear();
+                m_changed.notify_all();
                 return;
             }
             std::lock_guard lock(m_mutex);
             m_spare.push_back(std::move(batch));
         }
-        if (end == End::Commit) {
-            try {
-                m_writer.commit();
-            } catch (const std::exception &e) {
-                fail(Failure::Step::Commit, 0, e);
-            }
-        }
-        m_writer.close();
     }
 
     lite::RowBatchWriter m_writer;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::unique_ptr<lite::RowBatch>> m_queue, m_spare;
-    End m_end = End::None;
+    bool m_stopping = false;
     Failure m_failure;
     // Started last: everything above is made before the thread runs.
     std::thread m_thread;
@@ -248,36 +224,30 @@ void PlanImportTarget::stopWriter()
 {
     if (!m_writer)
         return;
-    const bool commit = !failed();
-    m_writer->stop(commit);
+    m_writer->stop();
     takeWriterFailure();
     m_writer.reset();
-    // The module reads what its compartment cursor walks anew, as after a
-    // save of its own.
-    if (commit && !failed())
+    if (failed())
+        return;
+    // The module numbers on and walks its compartments as after saves of
+    // its own.
+    try {
+        lite::keepNextIds(*m_vcl, m_nextIds);
         m_vcl->obnovRadkyOddeleni();
+    } catch (const std::exception &e) {
+        markFailed(QStringLiteral("oddělení nelze zapsat: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 void PlanImportTarget::takeWriterFailure()
 {
-    using Step = RowWriter::Failure::Step;
     const RowWriter::Failure f = m_writer->failure();
-    switch (f.step) {
-    case Step::None:
+    if (!f.failed)
         return;
-    case Step::Begin:
-        markFailed(QStringLiteral("zápis do pracovní kopie nelze zahájit: ") + f.error);
-        return;
-    case Step::Row:
-        // As a failed save of the compartment says it.
-        port::showMessage(QStringLiteral("Oddělení ") + QString::number(f.odd) + QStringLiteral(" nebylo uloženo do ") +
-                          m_writer->path() + QStringLiteral(": ") + f.error);
-        markFailed(QStringLiteral("oddělení ") + QString::number(f.odd) + QStringLiteral(" nelze zapsat: ") + f.error);
-        return;
-    case Step::Commit:
-        markFailed(QStringLiteral("oddělení nelze zapsat: ") + f.error);
-        return;
-    }
+    // As a failed save of the compartment says it.
+    port::showMessage(QStringLiteral("Oddělení ") + QString::number(f.odd) + QStringLiteral(" nebylo uloženo do ") +
+                      m_writer->path() + QStringLiteral(": ") + f.error);
+    markFailed(QStringLiteral("oddělení ") + QString::number(f.odd) + QStringLiteral(" nelze zapsat: ") + f.error);
 }
 
 std::unique_ptr<PlanImportTarget> PlanImportTarget::prepare(TLesniCelek &unit, const QString &folder)
@@ -464,16 +434,22 @@ void PlanImportTarget::saveHeader(TLesniCelek &unit)
 
 void PlanImportTarget::saveCompartment(TOddeleni &odd)
 {
-    if (failed() || !lite())
+    if (failed() || !lite() || !m_vcl)
         return writeCompartment(odd);
-    if (!m_writer && m_vcl) {
+    if (!m_writer) {
+        beginBatch();
+        if (failed())
+            return;
         try {
+            lite::readLastIds(*m_vcl, m_nextIds);
             m_writer = std::make_unique<RowWriter>(*m_vcl, colourMode());
         } catch (const std::exception &e) {
             markFailed(QStringLiteral("zápis do pracovní kopie nelze zahájit: ") + QString::fromUtf8(e.what()));
             return;
         }
     }
+    // From here until the writer stops, the module's connection is the
+    // writer thread's: the rendering reads nothing from the store.
     DoplnBarvy(odd);
     std::unique_ptr<lite::RowBatch> batch = m_writer->spare();
     try {

@@ -14,8 +14,8 @@
 
 #include "forest/codelists/TypDatLHP.h"
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
+#include "forest/stores/sqlite/LiteRowBatch.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -82,11 +82,11 @@ private:
     // after the finish, and a commit per compartment bought nothing but its
     // cost. The reading goes on while they are written: each compartment's
     // rows are rendered here into plain values and handed to a writer
-    // thread with a connection of its own (RowWriter), at most a few
-    // compartments ahead of it. The compartment held at the finish is
-    // saved here, as any save of a compartment (its elements keep what
-    // they were written as). The header and the code lists are written
-    // after the batch is committed.
+    // thread (RowWriter), which has the module's connection meanwhile, at
+    // most a few compartments behind the reading. The compartment held at
+    // the finish is saved here after the writer stopped, as any save of a
+    // compartment (its elements keep what they were written as). The
+    // header and the code lists are written after the batch is committed.
     class RowWriter;
     void beginBatch();
     void commitBatch();
@@ -94,7 +94,7 @@ private:
     // message shown as a failed save shows it).
     void takeWriterFailure();
     // Waits for the writer thread to write what it was handed and ends
-    // it, committing when the import has not failed.
+    // it; the module's connection is this thread's again.
     void stopWriter();
     // Saves the compartment in this thread, as a save of it does.
     void writeCompartment(TOddeleni &odd);
@@ -113,8 +113,8 @@ private:
     QStringList m_warnings;
     bool m_batchOpen = false;
     std::unique_ptr<RowWriter> m_writer;
-    // The next IDs the compartments handed to the writer took.
-    QHash<QString, qint64> m_nextIds;
+    // The IDs the compartments handed to the writer took.
+    lite::NextIds m_nextIds;
     std::unique_ptr<TOvr98> m_ovr;
     std::unique_ptr<TFOVR98VCL> m_vcl;
 };
