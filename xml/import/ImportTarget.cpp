@@ -244,6 +244,7 @@ void PlanImportTarget::takeWriterFailure()
     const RowWriter::Failure f = m_writer->failure();
     if (!f.failed)
         return;
+    m_writerFailed = true;
     // As a failed save of the compartment says it.
     port::showMessage(QStringLiteral("Oddělení ") + QString::number(f.odd) + QStringLiteral(" nebylo uloženo do ") +
                       m_writer->path() + QStringLiteral(": ") + f.error);

@@ -58,6 +58,9 @@ public:
     // A write failed or the file could not be read to its end.
     void markFailed(const QString &reason);
     bool failed() const { return !m_failure.isEmpty(); }
+    // The writer thread failed a compartment handed to it (the reading
+    // is then in vain).
+    bool writerFailed() const { return m_writerFailed; }
     const QString &failure() const { return m_failure; }
     // What the finish passed by without failing (for the protocol).
     const QStringList &warnings() const { return m_warnings; }
@@ -113,6 +116,7 @@ private:
     QStringList m_warnings;
     bool m_batchOpen = false;
     std::unique_ptr<RowWriter> m_writer;
+    bool m_writerFailed = false;
     // The IDs the compartments handed to the writer took.
     lite::NextIds m_nextIds;
     std::unique_ptr<TOvr98> m_ovr;

@@ -282,7 +282,7 @@ void TLHC_XMLLoader::DoIt()
             failRun(QStringLiteral("Soubor ") + fileName +
                     QStringLiteral(" se během čtení změnil nebo zkrátil (nebo jej nelze přečíst z disku), "
                                    "data nenačítám."));
-        else if (m_target && m_target->failed() && e.message() == m_target->failure())
+        else if (m_target && m_target->writerFailed() && e.message() == m_target->failure())
             m_failureText = e.message(); // the finish names it
         else
             failRun(e.message());
@@ -687,9 +687,9 @@ void TLHC_XMLLoader::Load_ODD(const NameValues &a)
         if (m_target) {
             if (TOddeleni *held = unit->AktualniOddeleni(); held && !held->JeZastupny())
                 m_target->saveCompartment(*held);
-            // A compartment the store did not take ends the reading: the
-            // rest of the file would be read for nothing.
-            if (m_target->failed())
+            // A compartment the writer thread could not write ends the
+            // reading: the rest of the file would be read for nothing.
+            if (m_target->writerFailed())
                 throw xmlimport::XmlImportError(m_target->failure());
         }
         build(kOddeleni, a);

@@ -1064,6 +1064,24 @@ protected:
             .entryList({QStringLiteral(".*-import-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
+    // A broken file imported: refused with a message naming the file and
+    // the line, the store as it was, no working folder left.
+    void brokenFileWritesNothing(const QByteArray &content)
+    {
+        const QString broken = folder.root() + QStringLiteral("/broken.xml");
+        QFile b(broken);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        b.write(content);
+        b.close();
+        host.clear();
+        EXPECT_FALSE(import(broken));
+        const QString said = host.messages().join('\n');
+        EXPECT_TRUE(said.contains(QStringLiteral("Soubor ") + broken + QStringLiteral(", řádek "))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("zdroj zůstal beze změny"))) << said.toStdString();
+        EXPECT_EQ(rows(), before);
+        EXPECT_TRUE(workingFolders().isEmpty()) << workingFolders().join(' ').toStdString();
+    }
+
     // The import of `file` forked with a hook on its row writes: killed
     // before write `killAt` (0: never); when it went through, the number
     // of its writes is written to `countFile`. Answers the wait status.
@@ -1164,18 +1182,7 @@ TEST_F(ImportIntoLiteOverAPlan, AFileBrokenHalfWayWritesNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString broken = folder.root() + QStringLiteral("/broken.xml");
-        QFile b(broken);
-        ASSERT_TRUE(b.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        b.write(c.file);
-        b.close();
-        host.clear();
-        EXPECT_FALSE(import(broken));
-        const QString said = host.messages().join('\n');
-        EXPECT_TRUE(said.contains(QStringLiteral("Soubor ") + broken + QStringLiteral(", řádek "))) << said.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("zdroj zůstal beze změny"))) << said.toStdString();
-        EXPECT_EQ(rows(), before);
-        EXPECT_TRUE(workingFolders().isEmpty()) << workingFolders().join(' ').toStdString();
+        brokenFileWritesNothing(c.file);
     }
     host.clear();
     EXPECT_TRUE(import(secondFile)) << host.messages().join('\n').toStdString();
@@ -1277,18 +1284,7 @@ TEST_F(ImportIntoLiteOverAPlan, ALongPlanBrokenWhileItsCompartmentsAreWrittenWri
         ASSERT_GT(at, 0);
         const qsizetype inIt = whole.indexOf("<DRV ", at);
         ASSERT_GT(inIt, at);
-        const QString broken = folder.root() + QStringLiteral("/broken.xml");
-        QFile b(broken);
-        ASSERT_TRUE(b.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        b.write(QByteArray(whole).insert(inIt + 5, "POZN=\"&nikde;\" "));
-        b.close();
-        host.clear();
-        EXPECT_FALSE(import(broken));
-        const QString said = host.messages().join('\n');
-        EXPECT_TRUE(said.contains(QStringLiteral("Soubor ") + broken + QStringLiteral(", řádek "))) << said.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("zdroj zůstal beze změny"))) << said.toStdString();
-        EXPECT_EQ(rows(), before);
-        EXPECT_TRUE(workingFolders().isEmpty()) << workingFolders().join(' ').toStdString();
+        brokenFileWritesNothing(QByteArray(whole).insert(inIt + 5, "POZN=\"&nikde;\" "));
     }
 }
 
