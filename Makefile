@@ -42,7 +42,7 @@ build-test: deps
 build-tsan: deps
 	cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOREM_TSAN=ON \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_core_threads test_script_threads test_exchange_devices test_port_excel_streamed
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_core_threads test_script_threads test_exchange_devices test_port_excel_streamed test_xml_import_threads
 
 test: build-test build-tsan
 	$(MAKE) --no-print-directory run-tests

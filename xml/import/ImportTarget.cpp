@@ -11,6 +11,7 @@
 #include "forest/stores/paradox/PlanLists.h"
 #include "forest/stores/sqlite/LiteCompartment.h"
 #include "forest/stores/sqlite/LitePlanLists.h"
+#include "forest/stores/sqlite/LiteRowBatch.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/unit/sources/Zdroje.h"
@@ -22,6 +23,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -48,6 +54,118 @@ std::unique_ptr<SavedSwitches> &savedSwitches()
 
 } // namespace
 
+// The writer thread of an import into SQLite: the module's connection is
+// handed to it whole, with the batch transaction open, and it inserts the
+// compartments handed to it in their order until it is stopped; the
+// connection is the module's again when it has ended. At most kDepth
+// compartments wait for it; the reading waits while that many do. A
+// failure ends its writing: what waits is dropped.
+class PlanImportTarget::RowWriter {
+public:
+    // What failed in the thread: the compartment and SQLite's reason.
+    struct Failure {
+        bool failed = false;
+        int odd = 0;
+        QString error;
+    };
+
+    RowWriter(TFOVR98VCL &module, TVcetneBarev barvy) : m_writer(module, barvy)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~RowWriter() { stop(); }
+    RowWriter(const RowWriter &) = delete;
+    RowWriter &operator=(const RowWriter &) = delete;
+
+    QString path() const { return m_writer.path(); }
+
+    // A batch to fill: one the thread has written (its memory reused), or
+    // a new one.
+    std::unique_ptr<lite::RowBatch> spare()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_spare.empty())
+            return std::make_unique<lite::RowBatch>();
+        std::unique_ptr<lite::RowBatch> batch = std::move(m_spare.back());
+        m_spare.pop_back();
+        return batch;
+    }
+
+    // Hands the batch to the thread, waiting while kDepth wait. False
+    // (the batch dropped) when the thread failed.
+    bool push(std::unique_ptr<lite::RowBatch> batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_queue.size() < kDepth || m_failure.failed; });
+        if (m_failure.failed)
+            return false;
+        m_queue.push_back(std::move(batch));
+        m_changed.notify_all();
+        return true;
+    }
+
+    // Waits for what was handed over to be written (or for the failure)
+    // and ends the thread.
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // The thread's failure; after stop() or a refused push.
+    Failure failure()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_failure;
+    }
+
+private:
+    static constexpr std::size_t kDepth = 4;
+
+    void run()
+    {
+        for (;;) {
+            std::unique_ptr<lite::RowBatch> batch;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
+                if (m_queue.empty())
+                    break;
+                batch = std::move(m_queue.front());
+                m_queue.pop_front();
+                // The reading may go on: a place in the queue is free.
+                m_changed.notify_all();
+            }
+            try {
+                m_writer.write(*batch);
+            } catch (const std::exception &e) {
+                m_writer.close();
+                std::lock_guard lock(m_mutex);
+                m_failure = {true, batch->odd, QString::fromUtf8(e.what())};
+                m_queue.clear();
+                m_changed.notify_all();
+                return;
+            }
+            std::lock_guard lock(m_mutex);
+            m_spare.push_back(std::move(batch));
+        }
+    }
+
+    lite::RowBatchWriter m_writer;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::unique_ptr<lite::RowBatch>> m_queue, m_spare;
+    bool m_stopping = false;
+    Failure m_failure;
+    // Started last: everything above is made before the thread runs.
+    std::thread m_thread;
+};
+
 PlanImportTarget::~PlanImportTarget()
 {
     closeModules();
@@ -71,6 +189,7 @@ PlanImportTarget::~PlanImportTarget()
 void PlanImportTarget::closeModules()
 {
     // A batch still open is rolled back as its connection closes.
+    m_writer.reset();
     m_batchOpen = false;
     m_ovr.reset();
     m_vcl.reset();
@@ -90,6 +209,7 @@ void PlanImportTarget::beginBatch()
 
 void PlanImportTarget::commitBatch()
 {
+    stopWriter();
     if (!m_batchOpen)
         return;
     m_batchOpen = false;
@@ -98,6 +218,37 @@ void PlanImportTarget::commitBatch()
     } catch (const std::exception &e) {
         markFailed(QStringLiteral("oddělení nelze zapsat: ") + QString::fromUtf8(e.what()));
     }
+}
+
+void PlanImportTarget::stopWriter()
+{
+    if (!m_writer)
+        return;
+    m_writer->stop();
+    takeWriterFailure();
+    m_writer.reset();
+    if (failed())
+        return;
+    // The module numbers on and walks its compartments as after saves of
+    // its own.
+    try {
+        lite::keepNextIds(*m_vcl, m_nextIds);
+        m_vcl->obnovRadkyOddeleni();
+    } catch (const std::exception &e) {
+        markFailed(QStringLiteral("oddělení nelze zapsat: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void PlanImportTarget::takeWriterFailure()
+{
+    const RowWriter::Failure f = m_writer->failure();
+    if (!f.failed)
+        return;
+    m_writerFailed = true;
+    // As a failed save of the compartment says it.
+    port::showMessage(QStringLiteral("Oddělení ") + QString::number(f.odd) + QStringLiteral(" nebylo uloženo do ") +
+                      m_writer->path() + QStringLiteral(": ") + f.error);
+    markFailed(QStringLiteral("oddělení ") + QString::number(f.odd) + QStringLiteral(" nelze zapsat: ") + f.error);
 }
 
 std::unique_ptr<PlanImportTarget> PlanImportTarget::prepare(TLesniCelek &unit, const QString &folder)
@@ -284,6 +435,37 @@ void PlanImportTarget::saveHeader(TLesniCelek &unit)
 
 void PlanImportTarget::saveCompartment(TOddeleni &odd)
 {
+    if (failed() || !lite() || !m_vcl)
+        return writeCompartment(odd);
+    if (!m_writer) {
+        beginBatch();
+        if (failed())
+            return;
+        try {
+            lite::readLastIds(*m_vcl, m_nextIds);
+            m_writer = std::make_unique<RowWriter>(*m_vcl, colourMode());
+        } catch (const std::exception &e) {
+            markFailed(QStringLiteral("zápis do pracovní kopie nelze zahájit: ") + QString::fromUtf8(e.what()));
+            return;
+        }
+    }
+    // From here until the writer stops, the module's connection is the
+    // writer thread's: the rendering reads nothing from the store.
+    DoplnBarvy(odd);
+    std::unique_ptr<lite::RowBatch> batch = m_writer->spare();
+    try {
+        lite::renderCompartment(odd, *m_vcl, colourMode(), m_nextIds, *batch);
+    } catch (const std::exception &e) {
+        markFailed(QStringLiteral("oddělení ") + QString::number(odd.ODD()) + QStringLiteral(" nelze zapsat: ") +
+                   QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!m_writer->push(std::move(batch)))
+        takeWriterFailure();
+}
+
+void PlanImportTarget::writeCompartment(TOddeleni &odd)
+{
     if (failed())
         return;
     beginBatch();
@@ -304,8 +486,11 @@ void PlanImportTarget::saveCompartment(TOddeleni &odd)
 
 bool PlanImportTarget::finish(TLesniCelek &unit, TOddeleni *held)
 {
+    // The compartment held is the unit's after the import: saved here, its
+    // elements keep the rows they were written to, as after any save.
+    stopWriter();
     if (held && !held->JeZastupny())
-        saveCompartment(*held);
+        writeCompartment(*held);
     saveHeader(unit);
     if (!failed()) {
         try {

@@ -14,6 +14,7 @@
 
 #include "forest/codelists/TypDatLHP.h"
 #include "forest/model/sets/e_ObecnyLesniPrvek.h"
+#include "forest/stores/sqlite/LiteRowBatch.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,10 +52,15 @@ public:
     // Writes a compartment into the copy, its colours filled from the entry
     // modes first (the same rule for every compartment). Failures are
     // remembered: the finish then refuses to swap.
+    // Into SQLite the compartment goes to the writer thread (a failure of
+    // the writer met so far is then taken over: failed() tells).
     void saveCompartment(TOddeleni &odd);
     // A write failed or the file could not be read to its end.
     void markFailed(const QString &reason);
     bool failed() const { return !m_failure.isEmpty(); }
+    // The writer thread failed a compartment handed to it (the reading
+    // is then in vain).
+    bool writerFailed() const { return m_writerFailed; }
     const QString &failure() const { return m_failure; }
     // What the finish passed by without failing (for the protocol).
     const QStringList &warnings() const { return m_warnings; }
@@ -75,12 +81,26 @@ private:
     bool swapIn();
     void closeModules();
     // The compartments of an import into SQLite are written in one
-    // transaction of the working copy, each compartment's save a savepoint
-    // in it: the copy replaces the store only after the finish, and a
-    // commit per compartment bought nothing but its cost. The header and
-    // the code lists are written after the batch is committed.
+    // transaction of the working copy: the copy replaces the store only
+    // after the finish, and a commit per compartment bought nothing but its
+    // cost. The reading goes on while they are written: each compartment's
+    // rows are rendered here into plain values and handed to a writer
+    // thread (RowWriter), which has the module's connection meanwhile, at
+    // most a few compartments behind the reading. The compartment held at
+    // the finish is saved here after the writer stopped, as any save of a
+    // compartment (its elements keep what they were written as). The
+    // header and the code lists are written after the batch is committed.
+    class RowWriter;
     void beginBatch();
     void commitBatch();
+    // A failure of the writer thread, taken over as the import's (its
+    // message shown as a failed save shows it).
+    void takeWriterFailure();
+    // Waits for the writer thread to write what it was handed and ends
+    // it; the module's connection is this thread's again.
+    void stopWriter();
+    // Saves the compartment in this thread, as a save of it does.
+    void writeCompartment(TOddeleni &odd);
 
     TTypDatLHP m_kind = NeniLHP;
     QString m_target;      // the data folder named
@@ -95,6 +115,10 @@ private:
     QString m_failure;
     QStringList m_warnings;
     bool m_batchOpen = false;
+    std::unique_ptr<RowWriter> m_writer;
+    bool m_writerFailed = false;
+    // The IDs the compartments handed to the writer took.
+    lite::NextIds m_nextIds;
     std::unique_ptr<TOvr98> m_ovr;
     std::unique_ptr<TFOVR98VCL> m_vcl;
 };

@@ -282,6 +282,8 @@ void TLHC_XMLLoader::DoIt()
             failRun(QStringLiteral("Soubor ") + fileName +
                     QStringLiteral(" se během čtení změnil nebo zkrátil (nebo jej nelze přečíst z disku), "
                                    "data nenačítám."));
+        else if (m_target && m_target->writerFailed() && e.message() == m_target->failure())
+            m_failureText = e.message(); // the finish names it
         else
             failRun(e.message());
         SetError(2);
@@ -682,9 +684,14 @@ void TLHC_XMLLoader::Load_ODD(const NameValues &a)
     if (TLesniCelek *unit = m_lesniCelek) {
         // The compartment read before is complete: it goes to the store
         // before the new one takes its place in memory.
-        if (m_target)
+        if (m_target) {
             if (TOddeleni *held = unit->AktualniOddeleni(); held && !held->JeZastupny())
                 m_target->saveCompartment(*held);
+            // A compartment the writer thread could not write ends the
+            // reading: the rest of the file would be read for nothing.
+            if (m_target->writerFailed())
+                throw xmlimport::XmlImportError(m_target->failure());
+        }
         build(kOddeleni, a);
         m_oddRead = true;
     }

@@ -102,16 +102,20 @@ TFOVR98VCL::Cache::Insert &lite::insertOf(TFOVR98VCL &m, Level l, const MapConte
     auto ins = std::make_shared<TFOVR98VCL::Cache::Insert>();
     const QString table = QLatin1String(mapOf(l).table);
     ins->columns = writeColumns(mapOf(l), m.columnsOf(table), ctx);
+    ins->statement.emplace(m.FDConLHP().prepare(insertTextOf(l, ins->columns)));
+    return **m.cache().inserts.insert(key, ins);
+}
+
+QString lite::insertTextOf(Level l, const std::vector<WriteColumn> &columns)
+{
     QStringList names{QStringLiteral("ID"), QStringLiteral("VAZBA")};
-    for (const WriteColumn &c : ins->columns)
+    for (const WriteColumn &c : columns)
         names << sql::SqliteConnection::quoteIdentifier(QLatin1String(c.column));
     QStringList marks;
     for (int i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
-    ins->statement.emplace(m.FDConLHP().prepare(QStringLiteral("INSERT INTO ") + tableOf(l) + QStringLiteral(" (") +
-                                                names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                                marks.join(QStringLiteral(", ")) + QLatin1Char(')')));
-    return **m.cache().inserts.insert(key, ins);
+    return QStringLiteral("INSERT INTO ") + tableOf(l) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+           QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 void lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e, std::vector<WriteCell> &out,

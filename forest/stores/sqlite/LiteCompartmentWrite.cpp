@@ -5,6 +5,7 @@
 #include "forest/stores/sqlite/LiteCompartment.h"
 
 #include "forest/stores/sqlite/LiteCompartmentShared.h"
+#include "forest/stores/sqlite/LiteRowBatch.h"
 
 namespace pluvo {
 
@@ -69,6 +70,12 @@ struct Identity {
 class Writer {
 public:
     Writer(TFOVR98VCL &m, TVcetneBarev barvy) : m(m), ctx(m.mapContext(barvy)) {}
+    // A writer that renders the rows into `batch` instead of inserting
+    // them, its IDs handed out from `next`.
+    Writer(TFOVR98VCL &m, TVcetneBarev barvy, RowBatch &batch, NextIds &ids)
+        : m(m), ctx(m.mapContext(barvy)), m_batch(&batch), m_shared(&ids)
+    {
+    }
 
     void compartment(TOddeleni &odd)
     {
@@ -485,6 +492,14 @@ private:
     qint64 nextId(Level l)
     {
         const QString &counter = counterOf(l);
+        if (m_shared) {
+            // The connection is the batch writer's: the highest IDs were
+            // read before it was handed over.
+            auto it = m_shared->next.find(counter);
+            if (it == m_shared->next.end())
+                it = m_shared->next.insert(counter, m_shared->last[std::size_t(l)] + 1);
+            return (*it)++;
+        }
         if (m_version < 0) {
             // Inside the save's transaction: nobody else writes until it ends.
             m_version = dataVersion();
@@ -492,26 +507,61 @@ private:
                 m_next = m.cache().nextIds;
         }
         auto it = m_next.find(counter);
-        if (it == m_next.end()) {
-            qint64 last = 0;
-            const sql::ResultSet c = m.FDConLHP().select(QStringLiteral("SELECT max(ID) FROM id WHERE TABULKA = :T"),
-                                                         {{QStringLiteral("T"), counter}});
-            if (!c.rows.isEmpty())
-                last = c.rows.first().value(0).toLongLong();
-            const sql::ResultSet t = m.FDConLHP().select(QStringLiteral("SELECT max(ID) FROM ") + tableName(l));
-            if (!t.rows.isEmpty())
-                last = std::max(last, t.rows.first().value(0).toLongLong());
-            it = m_next.insert(counter, last + 1);
-        }
+        if (it == m_next.end())
+            it = m_next.insert(counter, lastId(l, counter) + 1);
         return (*it)++;
     }
+
+    // The highest ID the counter or the level's table holds.
+    qint64 lastId(Level l, const QString &counter)
+    {
+        qint64 last = 0;
+        const sql::ResultSet c = m.FDConLHP().select(QStringLiteral("SELECT max(ID) FROM id WHERE TABULKA = :T"),
+                                                     {{QStringLiteral("T"), counter}});
+        if (!c.rows.isEmpty())
+            last = c.rows.first().value(0).toLongLong();
+        const sql::ResultSet t = m.FDConLHP().select(QStringLiteral("SELECT max(ID) FROM ") + tableName(l));
+        if (!t.rows.isEmpty())
+            last = std::max(last, t.rows.first().value(0).toLongLong());
+        return last;
+    }
+
+public:
+    // After a rendered compartment: the counters as its save would write
+    // them, into the batch.
+    void renderCounters()
+    {
+        m_batch->counters.clear();
+        for (auto it = m_shared->next.cbegin(); it != m_shared->next.cend(); ++it)
+            m_batch->counters.emplace_back(it.key(), it.value() - 1);
+    }
+
+    // The highest ID of every numbered level's counter or table.
+    void readLastIds(NextIds &ids)
+    {
+        for (int l = 0; l < LevelCount; ++l)
+            if (mapOf(Level(l)).counter)
+                ids.last[std::size_t(l)] = lastId(Level(l), counterOf(Level(l)));
+    }
+
+    // The next IDs a save continues from, as if this module's saves had
+    // handed them out.
+    void keepNextIds(const NextIds &ids)
+    {
+        m.cache().nextIds = ids.next;
+        m.cache().idsVersion = dataVersion();
+    }
+
+private:
 
     // Appends the element's row under its parent's row; the element takes
     // the row's ID and VAZBA and its designation as the one stored.
     void append(Level l, TObecnyLesniPrvek &e, qint64 vazba)
     {
         TFOVR98VCL::Cache::Insert &ins = insert(l);
-        m_identities.push_back({&e, e.RId(), e.Vazba(), e.Puvodni_oznaceni()});
+        // A batch is written whole or its import fails with the elements.
+        if (!m_batch)
+            m_identities.push_back({&e, e.RId(), e.Vazba(), e.Puvodni_oznaceni()});
         const bool numbered = mapOf(l).counter != nullptr;
         const qint64 id = numbered ? nextId(l) : 0;
         if (numbered && id > std::numeric_limits<int>::max())
@@ -521,6 +571,15 @@ private:
                                      .arg(id)
                                      .arg(std::numeric_limits<int>::max()));
         renderRow(ins, e, ins.row, &m_owners);
+        if (m_batch) {
+            // Inserted by the batch's writer, which calls the write hook.
+            m_batch->add(l, numbered, id, vazba, ins.row);
+            e.SetRId(int(id));
+            e.SetVazba(int(vazba));
+            e.SetPuvodni_oznaceni(designationOf(ins, ins.row));
+            ++m_appended;
+            return;
+        }
         sql::PreparedStatement &st = *ins.statement;
         // Every parameter is bound anew for each row: nothing of the row
         // before stays.
@@ -745,6 +804,9 @@ private:
 
     TFOVR98VCL &m;
     MapContext ctx;
+    // Rendering into a batch: its rows, and the IDs the batches share.
+    RowBatch *m_batch = nullptr;
+    NextIds *m_shared = nullptr;
     // The module's inserts by level, as far as this save asked for them
     // (referred to; the module's cache owns them).
     std::array<TFOVR98VCL::Cache::Insert *, LevelCount> m_inserts{};
@@ -954,6 +1016,25 @@ bool TFOVR98VCL::SmazPresunDoSmazOddeleniVCL(TOddeleni &odd)
     if (odd.RId() == -1)
         return false;
     return saveStoredCompartment(odd, *this, BezBarvy1, true, false, QStringLiteral("Smazané prvky oddělení "));
+}
+
+void lite::renderCompartment(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy, NextIds &ids, RowBatch &batch)
+{
+    batch.clear();
+    batch.odd = odd.ODD();
+    Writer w(module, barvy, batch, ids);
+    w.compartment(odd);
+    w.renderCounters();
+}
+
+void lite::readLastIds(TFOVR98VCL &module, NextIds &ids)
+{
+    Writer(module, BezBarvy1).readLastIds(ids);
+}
+
+void lite::keepNextIds(TFOVR98VCL &module, const NextIds &ids)
+{
+    Writer(module, BezBarvy1).keepNextIds(ids);
 }
 
 LiteSaveCounts PosledniUlozeni_DBVCL()

@@ -167,6 +167,8 @@ inline LiteRecord *liteRecordOf(const TObecnyLesniPrvek &e)
 // The INSERT of a level for a context, with the columns it writes (made
 // once per module).
 TFOVR98VCL::Cache::Insert &insertOf(TFOVR98VCL &m, Level l, const MapContext &ctx);
+// The text of that INSERT: ID, VAZBA, then the columns, each a parameter.
+QString insertTextOf(Level l, const std::vector<WriteColumn> &columns);
 // What the writer puts into the level's write columns for the element.
 std::vector<WriteCell> renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e,
                                  OwnerDesignations *owners = nullptr);

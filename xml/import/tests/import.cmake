@@ -23,6 +23,14 @@ if(VOREM_TESTS)
             ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp
             ${PROJECT_SOURCE_DIR}/xml/core/tests/XmlTreeDump.cpp
     LIBS vorem_xml_import vorem_xml_export PkgConfig::PXLIB PkgConfig::LIBXML2)
+  # The import into SQLite while its writer thread writes: also in the
+  # ThreadSanitizer build.
+  vorem_test(test_xml_import_threads THREADS
+    SOURCES tests/test_ImportThreads.cpp tests/PlanFileWriter.cpp
+            ${PROJECT_SOURCE_DIR}/forest/stores/paradox/tests/Gen98Fixture.cpp
+            ${PROJECT_SOURCE_DIR}/forest/stores/sqlite/tests/LiteFixture.cpp
+            ${PROJECT_SOURCE_DIR}/platform/port/bde/paradox/tests/PxlibReader.cpp
+    LIBS vorem_xml_import PkgConfig::PXLIB)
   # Map elements, rings, holes and multi-areas into layers, the forest
   # model and the parcel model, drawn once to a picture.
   vorem_test(test_xml_import_map

@@ -41,6 +41,7 @@
 #include "platform/core/testing/HelperProgram.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/port/ui/ConsoleHost.h"
+#include "platform/port/sql/SqlError.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QDateTime>
@@ -1063,6 +1064,89 @@ protected:
             .entryList({QStringLiteral(".*-import-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
+    // A broken file imported: refused with a message naming the file and
+    // the line, the store as it was, no working folder left.
+    void brokenFileWritesNothing(const QByteArray &content)
+    {
+        const QString broken = folder.root() + QStringLiteral("/broken.xml");
+        QFile b(broken);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        b.write(content);
+        b.close();
+        host.clear();
+        EXPECT_FALSE(import(broken));
+        const QString said = host.messages().join('\n');
+        EXPECT_TRUE(said.contains(QStringLiteral("Soubor ") + broken + QStringLiteral(", řádek "))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("zdroj zůstal beze změny"))) << said.toStdString();
+        EXPECT_EQ(rows(), before);
+        EXPECT_TRUE(workingFolders().isEmpty()) << workingFolders().join(' ').toStdString();
+    }
+
+    // The import of `file` forked with a hook on its row writes: killed
+    // before write `killAt` (0: never); when it went through, the number
+    // of its writes is written to `countFile`. Answers the wait status.
+    int forkedImport(const QString &file, int killAt, const QString &countFile)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            int seen = 0;
+            lite::setRowWriteHook([&] {
+                if (++seen == killAt)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            QFile f(countFile);
+            if (import(file) && !countFile.isEmpty() && f.open(QIODevice::WriteOnly)) {
+                f.write(QByteArray::number(seen));
+                f.close(); // _exit runs no destructor
+            }
+            _exit(0);
+        }
+        int status = -1;
+        return child > 0 && waitpid(child, &status, 0) == child ? status : -1;
+    }
+
+    // The import of `file` run to its end in a forked process, the number
+    // of its row writes answered (0 when it did not go through), and the
+    // store put back as it was: its files are copied aside while no
+    // connection holds them and copied back after.
+    int writesOfAnImport(const QString &file, QString &whole)
+    {
+        QTemporaryDir aside;
+        const QStringList kept = {dataFolder(), folder.phs()};
+        for (const QString &path : kept)
+            gen98::testing::copyTree(path, aside.path() + QLatin1Char('/') + QFileInfo(path).fileName());
+        QTemporaryDir countDir;
+        const QString countFile = countDir.filePath(QStringLiteral("writes"));
+        if (forkedImport(file, 0, countFile) != 0)
+            return 0;
+        QFile counted(countFile);
+        if (!counted.open(QIODevice::ReadOnly))
+            return 0;
+        whole = rows();
+        for (const QString &path : kept) {
+            QDir(path).removeRecursively();
+            gen98::testing::copyTree(aside.path() + QLatin1Char('/') + QFileInfo(path).fileName(), path);
+        }
+        return counted.readAll().toInt();
+    }
+
+    // A plan of `count` compartments numbered from 21, longer than the
+    // import keeps waiting for its writer, written to `name`.
+    QString longPlan(int count, const QString &name) const
+    {
+        Plan plan;
+        plan.compartments.clear();
+        for (int i = 0; i < count; ++i)
+            plan.compartments.push_back(gen98::testing::makeCompartment(21 + i, 2, 1));
+        for (const auto &odd : plan.compartments)
+            WalkPreOrder(odd.get(), [](TElement *e) {
+                if (auto *row = dynamic_cast<TLesniPrvek *>(e))
+                    row->SetPropertyStringByName(QStringLiteral("PLT"), QStringLiteral("1A"));
+            });
+        const QString path = folder.root() + QLatin1Char('/') + name;
+        return writePlan(path, plan) ? path : QString();
+    }
+
     port::ScriptedHost host;
     lite::testing::LiteFolder folder;
     QString savedProgram;
@@ -1098,18 +1182,7 @@ TEST_F(ImportIntoLiteOverAPlan, AFileBrokenHalfWayWritesNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString broken = folder.root() + QStringLiteral("/broken.xml");
-        QFile b(broken);
-        ASSERT_TRUE(b.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        b.write(c.file);
-        b.close();
-        host.clear();
-        EXPECT_FALSE(import(broken));
-        const QString said = host.messages().join('\n');
-        EXPECT_TRUE(said.contains(QStringLiteral("Soubor ") + broken + QStringLiteral(", řádek "))) << said.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("zdroj zůstal beze změny"))) << said.toStdString();
-        EXPECT_EQ(rows(), before);
-        EXPECT_TRUE(workingFolders().isEmpty()) << workingFolders().join(' ').toStdString();
+        brokenFileWritesNothing(c.file);
     }
     host.clear();
     EXPECT_TRUE(import(secondFile)) << host.messages().join('\n').toStdString();
@@ -1123,53 +1196,16 @@ TEST_F(ImportIntoLiteOverAPlan, AFileBrokenHalfWayWritesNothing)
 // interrupted.
 TEST_F(ImportIntoLiteOverAPlan, KilledAtItsWritesLeavesTheStoreAsBeforeOrWhole)
 {
-    // The store's files are put aside while no connection holds them; the
-    // counting run's import is undone by putting them back.
-    QTemporaryDir aside;
-    ASSERT_TRUE(aside.isValid());
-    const QStringList kept = {dataFolder(), folder.phs()};
-    for (const QString &path : kept)
-        gen98::testing::copyTree(path, aside.path() + QLatin1Char('/') + QFileInfo(path).fileName());
-    // The second plan's import forked with a hook on its row writes:
-    // killed before write `killAt` (0: never); when it went through, the
-    // number of its writes is written to `countFile`. Answers the wait
-    // status.
-    const auto forkedImport = [&](int killAt, const QString &countFile) {
-        const pid_t child = fork();
-        if (child == 0) {
-            int seen = 0;
-            lite::setRowWriteHook([&] {
-                if (++seen == killAt)
-                    ::kill(::getpid(), SIGKILL);
-            });
-            QFile f(countFile);
-            if (import(secondFile) && !countFile.isEmpty() && f.open(QIODevice::WriteOnly)) {
-                f.write(QByteArray::number(seen));
-                f.close(); // _exit runs no destructor
-            }
-            _exit(0);
-        }
-        int status = -1;
-        return child > 0 && waitpid(child, &status, 0) == child ? status : -1;
-    };
-    QTemporaryDir countDir;
-    const QString countFile = countDir.filePath(QStringLiteral("writes"));
-    ASSERT_EQ(forkedImport(0, countFile), 0);
-    QFile counted(countFile);
-    ASSERT_TRUE(counted.open(QIODevice::ReadOnly)) << "the import that was not killed did not go through";
-    const int writes = counted.readAll().toInt();
-    ASSERT_GT(writes, 100);
-    const QString whole = rows();
+    // The counting run's import is undone by putting the store back.
+    QString whole;
+    const int writes = writesOfAnImport(secondFile, whole);
+    ASSERT_GT(writes, 100) << "the import that was not killed did not go through";
     ASSERT_NE(whole, before);
     ASSERT_TRUE(whole.contains(QStringLiteral("Druhý")));
-    for (const QString &path : kept) {
-        ASSERT_TRUE(QDir(path).removeRecursively());
-        gen98::testing::copyTree(aside.path() + QLatin1Char('/') + QFileInfo(path).fileName(), path);
-    }
     ASSERT_EQ(rows(), before);
 
     for (const int at : {1, 2, writes / 3, writes / 2, writes - 1, writes}) {
-        const int status = forkedImport(at, QString());
+        const int status = forkedImport(secondFile, at, QString());
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill point " << at;
         EXPECT_EQ(rows(), before) << "kill point " << at << " of " << writes;
     }
@@ -1178,6 +1214,140 @@ TEST_F(ImportIntoLiteOverAPlan, KilledAtItsWritesLeavesTheStoreAsBeforeOrWhole)
     EXPECT_TRUE(import(secondFile)) << host.messages().join('\n').toStdString();
     EXPECT_TRUE(workingFolders().isEmpty()) << workingFolders().join(' ').toStdString();
     EXPECT_EQ(rows(), whole);
+}
+
+// A plan of many compartments: the reading runs ahead of the writer
+// thread, several compartments waiting for it. Killed at rows spread over
+// the whole import (so at rows of compartments the reading handed over
+// long before, while it waited for room, and at the last compartment's,
+// written after the writer's commit), the store is as before; run to its
+// end, the store holds the plan whole, every compartment read back as the
+// file gave it.
+TEST_F(ImportIntoLiteOverAPlan, ALongPlanKilledWhileTheReadingRunsAheadLeavesTheStoreAsBeforeOrWhole)
+{
+    constexpr int kCompartments = 9;
+    const QString file = longPlan(kCompartments, QStringLiteral("long.xml"));
+    ASSERT_FALSE(file.isEmpty());
+    QString whole;
+    const int writes = writesOfAnImport(file, whole);
+    ASSERT_GT(writes, 9 * 20) << "the import that was not killed did not go through";
+    ASSERT_EQ(rows(), before);
+    for (int k = 1; k <= 8; ++k) {
+        const int at = writes * k / 8;
+        const int status = forkedImport(file, at, QString());
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill point " << at;
+        EXPECT_EQ(rows(), before) << "kill point " << at << " of " << writes;
+    }
+    ASSERT_TRUE(import(file)) << host.messages().join('\n').toStdString();
+    EXPECT_EQ(rows(), whole);
+    EXPECT_TRUE(workingFolders().isEmpty()) << workingFolders().join(' ').toStdString();
+
+    // Every compartment as the file carries it, below the IDs it was given.
+    auto m = folder.open();
+    ASSERT_TRUE(m);
+    int read = 0;
+    for (m->FD_Odd_First(); !m->FD_Odd_Eof(); m->FD_Odd_Next()) {
+        auto odd = NactiOddeleni_DBVCL(*m, BezBarvy1);
+        ASSERT_TRUE(odd);
+        auto expected = gen98::testing::makeCompartment(odd->ODD(), 2, 1);
+        WalkPreOrder(expected.get(), [](TElement *e) {
+            if (auto *row = dynamic_cast<TLesniPrvek *>(e))
+                row->SetPropertyStringByName(QStringLiteral("PLT"), QStringLiteral("1A"));
+        });
+        auto sorted = [](const QString &text) {
+            QStringList lines = text.split(QLatin1Char('\n'));
+            lines.sort();
+            return lines.join(QLatin1Char('\n')).toStdString();
+        };
+        EXPECT_EQ(sorted(documentDump(lite::testing::liteDump(*odd, false))),
+                  sorted(expectedDump(*expected, [](const TOddeleni &o) { return lite::testing::liteDump(o, false); })))
+            << "compartment " << odd->ODD();
+        ++read;
+    }
+    EXPECT_EQ(read, kCompartments);
+}
+
+// A plan of many compartments broken at a compartment the writer thread
+// has not reached, or has written, or is the last: nothing of it reaches
+// the store, and no working folder is left.
+TEST_F(ImportIntoLiteOverAPlan, ALongPlanBrokenWhileItsCompartmentsAreWrittenWritesNothing)
+{
+    const QString file = longPlan(9, QStringLiteral("long.xml"));
+    ASSERT_FALSE(file.isEmpty());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    f.close();
+    for (const int odd : {22, 26, 29}) {
+        SCOPED_TRACE(odd);
+        const qsizetype at = whole.indexOf("<ODD ODD=\"" + QByteArray::number(odd) + '"');
+        ASSERT_GT(at, 0);
+        const qsizetype inIt = whole.indexOf("<DRV ", at);
+        ASSERT_GT(inIt, at);
+        brokenFileWritesNothing(QByteArray(whole).insert(inIt + 5, "POZN=\"&nikde;\" "));
+    }
+}
+
+// A row the store refuses while the writer thread writes it (a unique
+// index the second compartment breaks, a trigger that refuses a row as a full
+// disk does, a write the file system refuses): the import ends there with
+// the compartment and SQLite's reason named in Czech, and the store keeps
+// what it held.
+TEST_F(ImportIntoLiteOverAPlan, ARowTheStoreRefusesEndsTheImportAndLeavesTheStore)
+{
+    const QString file = longPlan(9, QStringLiteral("long.xml"));
+    ASSERT_FALSE(file.isEmpty());
+    // Each fails a compartment the writer thread takes before the reading
+    // can have handed over the last one: the reading learns of it.
+    const struct {
+        const char *what;
+        const char *statement; // run on the store before the import
+        int failAtRow;         // the write hook refuses this row (0: none)
+        const char *named;     // what the messages name
+        const char *reason;    // and SQLite's reason
+    } cases[] = {
+        {"a unique index the second compartment breaks",
+         "CREATE UNIQUE INDEX jedno_oddeleni ON Oddeleni (VAZBA) WHERE CAST(ODD AS INTEGER) >= 21", 0,
+         "Oddělení 22 nebylo uloženo do ", "UNIQUE constraint failed"},
+        {"a trigger refusing the third compartment",
+         "CREATE TRIGGER plny BEFORE INSERT ON Oddeleni WHEN CAST(NEW.ODD AS INTEGER) = 23 "
+         "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
+         0, "Oddělení 23 nebylo uloženo do ", "database or disk is full"},
+        {"a write refused in the second compartment", nullptr, 40, "Oddělení 22 nebylo uloženo do ", "disk I/O error"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.statement)
+            folder.exec(QString::fromUtf8(c.statement));
+        const QString expected = rows();
+        int seen = 0;
+        lite::setRowWriteHook([&, at = c.failAtRow] {
+            if (++seen == at)
+                throw sql::SqlError(QStringLiteral("disk I/O error"));
+        });
+        host.clear();
+        host.answers.push_back(port::MsgButton::Yes);
+        TLHC_XMLLoader loader;
+        loader.SetPripravLesniCelekZAdresare(dataFolder());
+        ASSERT_TRUE(loader.LesniCelek());
+        loader.SetFileName(file);
+        loader.DoIt();
+        loader.SetUkonciLesniCelek(true);
+        lite::setRowWriteHook({});
+        const QString said = host.messages().join('\n');
+        // The reading stopped at the compartment after the one refused.
+        EXPECT_FALSE(loader.Completed());
+        EXPECT_FALSE(loader.FailureText().isEmpty());
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.named))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.reason))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("se nepodařil, zdroj zůstal beze změny"))) << said.toStdString();
+        EXPECT_EQ(rows(), expected);
+        EXPECT_TRUE(workingFolders().isEmpty()) << workingFolders().join(' ').toStdString();
+        folder.exec(QStringLiteral("DROP INDEX IF EXISTS jedno_oddeleni"));
+        folder.exec(QStringLiteral("DROP TRIGGER IF EXISTS plny"));
+    }
+    host.clear();
+    EXPECT_TRUE(import(file)) << host.messages().join('\n').toStdString();
 }
 
 // ---------------------------------------------------------------- the cases of the description data
