@@ -379,6 +379,54 @@ TEST_F(QTree, GrowthThatFailsLeavesTheTreeAsItWas)
     EXPECT_EQ(walkAll(tree.get(), {5000, 5000, 5000, 5000}, 0), std::vector<TElement *>{far});
 }
 
+// A division that cannot make its quarters leaves the full leaf holding
+// the new element as well: below the cell the insertion came to, the
+// failure stays there (the insertion ends normally); in a root that is
+// itself the leaf, the caller hears of it.
+TEST_F(QTree, DivisionThatFailsKeepsTheElementInTheFullLeaf)
+{
+    struct Case {
+        const char *name;
+        std::vector<TDoubleCoord> before; // indexed while cells can be made
+        TDoubleCoord added;
+        bool throws;
+        int quartersOfRoot; // 0: the root stays a leaf
+    };
+    const Case cases[] = {
+        {"the root is the leaf", {{1, 1}, {2, 2}}, {3, 3}, true, 0},
+        {"a leaf below the root", {{1, 1}, {2, 2}, {40, 40}}, {3, 3}, false, 4},
+    };
+    for (const Case &c : cases) {
+        Layer layer = makeLayer();
+        auto tree = std::make_unique<TFailingQTree>();
+        tree->SetMaxLeafCount(2);
+        placeSquare(*tree, 0, 0, 64);
+        std::vector<TElement *> points;
+        for (const TDoubleCoord &at : c.before) {
+            points.push_back(makePoint(at.X, at.Y));
+            layer->AddElement(points.back());
+            tree->Extend(points.back());
+        }
+        const std::vector<TQTree *> cellsBefore = cellsOf(tree.get());
+        auto *added = makePoint(c.added.X, c.added.Y);
+        layer->AddElement(added);
+        TFailingQTree::cellsLeft = 0;
+        if (c.throws)
+            EXPECT_THROW(tree->Extend(added), std::runtime_error) << c.name;
+        else
+            EXPECT_NO_THROW(tree->Extend(added)) << c.name;
+        TFailingQTree::cellsLeft = 1 << 30;
+        EXPECT_EQ(cellsOf(tree.get()), cellsBefore) << c.name;
+        EXPECT_EQ(tree->HasQuarters(), c.quartersOfRoot == 4) << c.name;
+        EXPECT_EQ(walkAll(tree.get(), {c.added.X, c.added.Y, c.added.X, c.added.Y}, 0),
+                  std::vector<TElement *>{added})
+            << c.name;
+        ASSERT_EQ(added->GetOwnersCount(), 2) << c.name << ": the layer and one leaf";
+        EXPECT_NE(ElementAs<TQTree>(added->GetOwnerEntity(1)), nullptr) << c.name;
+        EXPECT_EQ(tree->ElementsCount(), int(c.before.size()) + 1) << c.name;
+    }
+}
+
 TEST_F(QTree, LeavesAreOwnersSoElementsOutliveTheTreeOrLeaveItWhenFreed)
 {
     Layer layer = makeLayer();
