@@ -35,6 +35,19 @@ bool boxIsUsable(const TDoubleRect &r)
 // Whether the element is a cell of a quadtree. The elements a tree takes
 // come mostly of one class in a row: the class chain is walked once for a
 // class that is no cell, not again for each of its elements.
+// Whether the element is a plain rect entity, most of what trees index:
+// told by its class at once, without a walk up the class chain.
+bool isPlainRect(const TElement *element)
+{
+    static const ClassInfo *const plain = &TRectEntity::staticClass();
+    return element && &element->classInfo() == plain;
+}
+
+const TRectEntity *asRectEntity(const TElement *element, bool plain)
+{
+    return plain ? static_cast<const TRectEntity *>(element) : ElementAs<const TRectEntity>(element);
+}
+
 bool isCell(const TElement *element)
 {
     thread_local const ClassInfo *lastOther = nullptr;
@@ -338,11 +351,14 @@ void TQTree::makeRoom(size_t room)
 void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
 {
     ++m_heldVersion;
-    if (m_held.entries.capacity() == 0) {
+    if (const size_t room = m_held.entries.capacity(); m_held.entries.size() == room) {
         // A leaf takes elements until it holds one more than its capacity
         // and divides: room for them all at once instead of a copy at every
-        // doubling (the last one just before the division).
-        makeRoom(size_t(std::clamp(LeafCapacity(), 0, kRoomAtOnce - 1)) + 1);
+        // doubling (the last one just before the division). A quarter made
+        // by a division starts with room for what it was given, and grows
+        // so when it takes more.
+        const size_t full = size_t(std::clamp(LeafCapacity(), 0, kRoomAtOnce - 1)) + 1;
+        makeRoom(room < full ? full : 2 * room);
     }
     // The list and the boxes grow together; when they had gone apart the
     // boxes are read anew on the next query anyway.
@@ -928,13 +944,14 @@ bool TRectEntityQTree::OfferToLeaf(TElement *element, const TDoubleRect &box)
 
 bool TRectEntityQTree::LiesOver(const TElement *element, const TDoubleRect &box) const
 {
-    auto *entity = ElementAs<const TRectEntity>(element);
+    const bool plain = isPlainRect(element);
+    const TRectEntity *entity = asRectEntity(element, plain);
     if (!entity)
         return false;
     const double w = double(Width64());
     const double minX = QXMin(), minY = QYMin(), maxX = minX + w, maxY = minY + w;
     bool over;
-    if (&entity->classInfo() == &TRectEntity::staticClass() && box.MinX <= box.MaxX) {
+    if (plain && box.MinX <= box.MaxX) {
         // A plain rect entity lies over the region by its box, which the
         // tree has in hand (when it has one).
         over = box.MinX <= maxX && minX <= box.MaxX && box.MinY <= maxY && minY <= box.MaxY;
@@ -956,7 +973,7 @@ bool TRectEntityQTree::LiesOver(const TElement *element, const TDoubleRect &box)
 void TRectEntityQTree::GetElementRect(const TElement *element, double &minX, double &minY, double &maxX,
                                       double &maxY) const
 {
-    auto *entity = ElementAs<const TRectEntity>(element);
+    const TRectEntity *entity = asRectEntity(element, isPlainRect(element));
     if (!entity)
         return;
     const TRectangle *r = entity->GetRect();
