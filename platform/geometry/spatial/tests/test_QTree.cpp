@@ -757,6 +757,53 @@ void expectFilledAtOnceLikeOneByOne(const std::vector<TElement *> &elements, int
 // side is 1; every rectangle walks to the same elements as in the tree
 // filled one by one. An element owning the tree is left out; a tree that
 // holds something already takes the list one by one.
+// A small element goes down one way. When it holds, through a second
+// holder, a cell on its way, no leaf below that cell takes it (it would
+// own itself); otherwise its leaf does.
+TEST_F(QTree, AnElementGoingDownOneWayIsRefusedBelowACellItHolds)
+{
+    struct Case {
+        const char *what;
+        int depth; // of the held cell on the element's way; 0: none held
+    };
+    for (const Case c :
+         {Case{"holds no cell", 0}, Case{"holds a quarter", 1}, Case{"holds a quarter's quarter", 2}}) {
+        SCOPED_TRACE(c.what);
+        Layer layer = makeLayer();
+        auto tree = std::make_unique<TRectEntityQTree>();
+        tree->SetMaxLeafCount(2);
+        placeSquare(*tree, 0, 0, 64);
+        for (const double at : {1.0, 3.0, 5.0, 30.0, 50.0, 7.0}) {
+            auto *e = makeBox(at, at, at + 0.5, at + 0.5);
+            layer->AddElement(e);
+            tree->Extend(e);
+        }
+        // The way down the lower-left quarters.
+        TQTree *held = tree.get();
+        for (int d = 0; d < c.depth; ++d) {
+            ASSERT_TRUE(held->HasQuarters());
+            held = held->Quarter(0);
+        }
+        ASSERT_TRUE(tree->Quarter(0)->Quarter(0)->HasQuarters()) << "the way is three cells deep";
+        auto *element = makeBox(1.2, 1.2, 1.3, 1.3);
+        layer->AddElement(element);
+        auto *side = new TRectEntity;
+        element->AddElement(side);
+        if (c.depth > 0)
+            side->AddElement(held);
+
+        tree->Extend(element);
+
+        const std::vector<TElement *> found = walkAll(tree.get(), {1.25, 1.25, 1.25, 1.25}, 0);
+        const bool taken = std::find(found.begin(), found.end(), element) != found.end();
+        EXPECT_EQ(taken, c.depth == 0);
+        EXPECT_EQ(element->GetOwnersCount(), c.depth == 0 ? 2 : 1);
+        if (c.depth > 0)
+            side->RemoveElement(held);
+        expectWellFormed(tree.get());
+    }
+}
+
 TEST_F(QTree, FilledAtOnceLikeOneByOneWithNoLeafOverItsCapacity)
 {
     Layer layer = makeLayer();
