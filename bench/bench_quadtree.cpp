@@ -416,7 +416,13 @@ const LineLayer &lineLayer()
             line->RecalculateRect();
             out.layer->AddElement(line);
             out.lines.push_back(line);
-            out.geometries.push_back(GEOSGeom_createLineString_r(geos().h, s));
+            GEOSGeometry *geometry = GEOSGeom_createLineString_r(geos().h, s);
+            // GEOS works out a geometry's envelope at its first use and
+            // keeps it: worked out here, so that each build of STRtree, the
+            // first one included, does the same work.
+            double xMin = 0;
+            GEOSGeom_getXMin_r(geos().h, geometry, &xMin);
+            out.geometries.push_back(geometry);
         };
         // A long line winds as a slow spiral-like walk over much of the map.
         for (int l = 0; l < kLongLines; ++l) {

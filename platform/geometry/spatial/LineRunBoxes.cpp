@@ -23,6 +23,29 @@ TDoubleRect joined(const TDoubleRect &a, const TDoubleRect &b)
             std::max(a.MaxY, b.MaxY)};
 }
 
+// The box of each run of kRun segments of the vertices 0..count-1, each
+// vertex read once through at(i).
+template <class At> std::vector<TDoubleRect> runsOf(size_t count, const At &at)
+{
+    const size_t segments = count < 2 ? 0 : count - 1;
+    std::vector<TDoubleRect> runs;
+    runs.reserve(segments / kRun + 1);
+    for (size_t first = 0; first < segments; first += kRun) {
+        const size_t last = std::min(first + kRun, segments); // vertices first..last
+        const TDoubleCoord start = at(first);
+        TDoubleRect box{start.X, start.Y, start.X, start.Y};
+        for (size_t i = first + 1; i <= last; ++i) {
+            const TDoubleCoord v = at(i);
+            box.MinX = std::min(box.MinX, v.X);
+            box.MinY = std::min(box.MinY, v.Y);
+            box.MaxX = std::max(box.MaxX, v.X);
+            box.MaxY = std::max(box.MaxY, v.Y);
+        }
+        runs.push_back(box);
+    }
+    return runs;
+}
+
 struct ScopeState {
     int depth = 0;
     std::uint64_t turn = 0;
@@ -52,9 +75,7 @@ LineRunBoxes::LineRunBoxes(const TPolyLineElement &line)
 {
     m_generation = VertexGeneration::Current();
     m_direct = line.DirectVertices();
-    if (m_direct)
-        m_vertices = *m_direct;
-    else
+    if (!m_direct)
         line.WalkVertices([this](double vx, double vy) {
             m_x.push_back(vx);
             m_y.push_back(vy);
@@ -62,22 +83,14 @@ LineRunBoxes::LineRunBoxes(const TPolyLineElement &line)
         });
     m_count = m_direct ? m_direct->size() : m_x.size();
     scopeState().verticesRead += m_count;
-    const size_t segments = m_count < 2 ? 0 : m_count - 1;
-    std::vector<TDoubleRect> runs;
-    runs.reserve(segments / kRun + 1);
-    for (size_t first = 0; first < segments; first += kRun) {
-        const size_t last = std::min(first + kRun, segments); // vertices first..last
-        TDoubleRect box{x(first), y(first), x(first), y(first)};
-        for (size_t i = first + 1; i <= last; ++i) {
-            const double vx = x(i), vy = y(i);
-            box.MinX = std::min(box.MinX, vx);
-            box.MinY = std::min(box.MinY, vy);
-            box.MaxX = std::max(box.MaxX, vx);
-            box.MaxY = std::max(box.MaxY, vy);
-        }
-        runs.push_back(box);
-    }
-    m_levels.push_back(std::move(runs));
+    m_levels.push_back(m_direct ? runsOf(m_count,
+                                         [list = m_direct->data()](size_t i) {
+                                             const auto *v = static_cast<const T2DCoordinate *>(list[i]);
+                                             return TDoubleCoord{v->x(), v->y()};
+                                         })
+                                : runsOf(m_count, [this](size_t i) {
+                                      return TDoubleCoord{m_x[i], m_y[i]};
+                                  }));
     while (m_levels.back().size() > 1) {
         const std::vector<TDoubleRect> &below = m_levels.back();
         std::vector<TDoubleRect> up;
@@ -94,7 +107,8 @@ bool LineRunBoxes::nodeOver(size_t level, size_t node, const TDoubleRect &r) con
         return false;
     if (level > 0) {
         const size_t below = m_levels[level - 1].size();
-        return nodeOver(level - 1, 2 * node, r) || (2 * node + 1 < below && nodeOver(level - 1, 2 * node + 1, r));
+        return nodeOver(level - 1, 2 * node, r) ||
+               (2 * node + 1 < below && nodeOver(level - 1, 2 * node + 1, r));
     }
     const size_t first = node * kRun;
     const size_t last = std::min(first + kRun, m_count - 1);
@@ -118,7 +132,15 @@ bool LineRunBoxes::StillHolds(const TPolyLineElement &line, bool fullCheck) cons
         return true;
     // The same list object (a line freed and another made in its place has
     // a list of its own) holding the same vertices in the same order.
-    return m_direct && line.DirectVertices() == m_direct && *m_direct == m_vertices;
+    return m_listKept && line.DirectVertices() == m_direct && *m_direct == m_vertices;
+}
+
+void LineRunBoxes::KeepList()
+{
+    if (m_direct && !m_listKept) {
+        m_vertices = *m_direct;
+        m_listKept = true;
+    }
 }
 
 std::uint64_t LineRunBoxes::VerticesRead()
@@ -164,6 +186,11 @@ QTreeBuildScope::Suspended::Suspended() : m_depth(scopeState().depth), m_ownersh
     ScopeState &state = scopeState();
     m_lines.swap(state.lines);
     state.depth = 0;
+    // The lists are copied only now, when a handler may change them: boxes
+    // made and given up within one scope never need the copy.
+    for (auto &[line, kept] : m_lines)
+        if (kept.boxes)
+            kept.boxes->KeepList();
 }
 
 QTreeBuildScope::Suspended::~Suspended()

@@ -33,6 +33,11 @@ public:
     // of the coordinates (lines whose vertices are not their children)
     // never pass a full check.
     bool StillHolds(const TPolyLineElement &line, bool fullCheck) const;
+    // Copies the line's list of vertex objects for the full check of
+    // StillHolds (once; the list is the one the boxes were made from as
+    // long as no scope has ended a turn since). Boxes never given a copy
+    // fail a full check.
+    void KeepList();
 
     // The vertices read to make boxes so far on this thread: what a build
     // costs, counted rather than timed.
@@ -46,8 +51,9 @@ private:
     // The line's own vertex list when its children are its vertices (read
     // in place), else a copy of the coordinates.
     const std::vector<TElement *> *m_direct = nullptr;
-    // The vertex objects when read in place, for StillHolds.
+    // The vertex objects when read in place, for StillHolds (see KeepList).
     std::vector<TElement *> m_vertices;
+    bool m_listKept = false;
     std::uint64_t m_generation = 0;
     std::vector<double> m_x;
     std::vector<double> m_y;

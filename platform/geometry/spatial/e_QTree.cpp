@@ -35,6 +35,19 @@ bool boxIsUsable(const TDoubleRect &r)
 // Whether the element is a cell of a quadtree. The elements a tree takes
 // come mostly of one class in a row: the class chain is walked once for a
 // class that is no cell, not again for each of its elements.
+// Whether the element is a plain rect entity, most of what trees index:
+// told by its class at once, without a walk up the class chain.
+bool isPlainRect(const TElement *element)
+{
+    static const ClassInfo *const plain = &TRectEntity::staticClass();
+    return element && &element->classInfo() == plain;
+}
+
+const TRectEntity *asRectEntity(const TElement *element, bool plain)
+{
+    return plain ? static_cast<const TRectEntity *>(element) : ElementAs<const TRectEntity>(element);
+}
+
 bool isCell(const TElement *element)
 {
     thread_local const ClassInfo *lastOther = nullptr;
@@ -338,11 +351,14 @@ void TQTree::makeRoom(size_t room)
 void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
 {
     ++m_heldVersion;
-    if (m_held.entries.capacity() == 0) {
+    if (const size_t room = m_held.entries.capacity(); m_held.entries.size() == room) {
         // A leaf takes elements until it holds one more than its capacity
         // and divides: room for them all at once instead of a copy at every
-        // doubling (the last one just before the division).
-        makeRoom(size_t(std::clamp(LeafCapacity(), 0, kRoomAtOnce - 1)) + 1);
+        // doubling (the last one just before the division). A quarter made
+        // by a division starts with room for what it was given, and grows
+        // so when it takes more.
+        const size_t full = size_t(std::clamp(LeafCapacity(), 0, kRoomAtOnce - 1)) + 1;
+        makeRoom(room < full ? full : 2 * room);
     }
     // The list and the boxes grow together; when they had gone apart the
     // boxes are read anew on the next query anyway.
@@ -425,37 +441,63 @@ void TQTree::insert(TElement *element, const TDoubleRect &box)
 
 void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched, const TQTree *parent)
 {
-    if (!IsOverRectangle(box))
-        return;
-    // The parent holds this cell as its quarter: one owner is the parent
-    // alone.
-    if (vouched && parent)
-        vouched = this != element && m_soleOwner;
-    if (HasQuarters()) {
+    // The usual element is far smaller than the cells above its leaf: the
+    // insertion goes down one way as long as the box touches one quarter
+    // only, and branches only where it touches several.
+    TQTree *cell = this;
+    for (;;) {
+        if (!cell->IsOverRectangle(box))
+            return;
+        // The parent holds this cell as its quarter: one owner is the
+        // parent alone.
+        if (vouched && parent)
+            vouched = cell != element && cell->m_soleOwner;
+        if (!cell->HasQuarters())
+            break;
         // A quarter's square follows from its cell's (as the walker reads
-        // it): the insertion goes down only into the quarters the box
-        // touches, and does not read the others at all.
-        const double h = double(m_width / 2);
-        const double x = m_originX, y = m_originY;
-        bool over[4];
-        for (int k = 0; k < 4; ++k) {
-            const double qx = x + (k & 1 ? h : 0), qy = y + (k & 2 ? h : 0);
-            over[k] = (box.MaxX >= qx) & (box.MinX <= qx + h) & (box.MaxY >= qy) & (box.MinY <= qy + h);
-            // Asked for at once, before the walk goes down into the first.
-            if (over[k])
-                m_quarterOf[k]->PrefetchForQuery();
+        // it). The box touches the cell, so the quarters it touches follow
+        // from the two middle lines alone (a quarter it cannot touch after
+        // all turns it away on entry); the others are not read at all.
+        const double h = double(cell->m_width / 2);
+        const double midX = cell->m_originX + h, midY = cell->m_originY + h;
+        const unsigned left = box.MinX <= midX, right = box.MaxX >= midX;
+        const unsigned low = box.MinY <= midY, high = box.MaxY >= midY;
+        const unsigned over = (left & low) | (right & low) << 1 | (left & high) << 2 | (right & high) << 3;
+        // Asked for at once, before the walk goes down into the first.
+        for (unsigned m = over; m; m &= m - 1)
+            cell->m_quarterOf[std::countr_zero(m)]->PrefetchForQuery();
+        // (A bit test, not a count of bits: this build has no instruction
+        // for the count and would call a library function.)
+        if ((over & (over - 1)) == 0) {
+            if (over == 0)
+                return;
+            parent = cell;
+            cell = cell->m_quarterOf[std::countr_zero(over)];
+            continue;
         }
         // A failure in one quarter leaves the others their chance.
-        for (int k = 0; k < 4; ++k) {
-            if (!over[k])
-                continue;
+        for (unsigned m = over; m; m &= m - 1) {
             try {
-                m_quarterOf[k]->insertBelow(element, box, vouched, this);
+                cell->m_quarterOf[std::countr_zero(m)]->insertBelow(element, box, vouched, cell);
             } catch (...) {
             }
         }
         return;
     }
+    // A failure in a leaf below the cell the insertion came to leaves the
+    // rest of the tree as it is.
+    if (cell == this) {
+        holdInLeaf(element, box, vouched);
+        return;
+    }
+    try {
+        cell->holdInLeaf(element, box, vouched);
+    } catch (...) {
+    }
+}
+
+void TQTree::holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched)
+{
     {
         const KnownNotOwnerScope vouch(vouched ? element : nullptr, this);
         OfferToLeaf(element, box);
@@ -902,13 +944,14 @@ bool TRectEntityQTree::OfferToLeaf(TElement *element, const TDoubleRect &box)
 
 bool TRectEntityQTree::LiesOver(const TElement *element, const TDoubleRect &box) const
 {
-    auto *entity = ElementAs<const TRectEntity>(element);
+    const bool plain = isPlainRect(element);
+    const TRectEntity *entity = asRectEntity(element, plain);
     if (!entity)
         return false;
     const double w = double(Width64());
     const double minX = QXMin(), minY = QYMin(), maxX = minX + w, maxY = minY + w;
     bool over;
-    if (&entity->classInfo() == &TRectEntity::staticClass() && box.MinX <= box.MaxX) {
+    if (plain && box.MinX <= box.MaxX) {
         // A plain rect entity lies over the region by its box, which the
         // tree has in hand (when it has one).
         over = box.MinX <= maxX && minX <= box.MaxX && box.MinY <= maxY && minY <= box.MaxY;
@@ -921,7 +964,8 @@ bool TRectEntityQTree::LiesOver(const TElement *element, const TDoubleRect &box)
                 shape = geometry;
         const auto *line = ElementAs<const TPolyLineElement>(shape);
         const LineRunBoxes *runs = line ? QTreeBuildScope::RunBoxesOf(*line) : nullptr;
-        over = runs ? runs->IsOverRegion(minX, minY, maxX, maxY) : entity->IsOverRegionEx(minX, minY, maxX, maxY);
+        over = runs ? runs->IsOverRegion(minX, minY, maxX, maxY)
+                    : entity->IsOverRegionEx(minX, minY, maxX, maxY);
     }
     return over;
 }
@@ -929,7 +973,7 @@ bool TRectEntityQTree::LiesOver(const TElement *element, const TDoubleRect &box)
 void TRectEntityQTree::GetElementRect(const TElement *element, double &minX, double &minY, double &maxX,
                                       double &maxY) const
 {
-    auto *entity = ElementAs<const TRectEntity>(element);
+    const TRectEntity *entity = asRectEntity(element, isPlainRect(element));
     if (!entity)
         return;
     const TRectangle *r = entity->GetRect();
@@ -969,7 +1013,8 @@ void RemoveFromQTree(TElement *element, const TQTree *tree)
     if (!tree || !element)
         return;
     for (int i = element->GetOwnersCount() - 1; i >= 0; --i)
-        if (auto *cell = dynamic_cast<TQTree *>(element->GetOwnerEntity(i)); cell && qtreeRootOf(cell) == tree)
+        if (auto *cell = dynamic_cast<TQTree *>(element->GetOwnerEntity(i));
+            cell && qtreeRootOf(cell) == tree)
             cell->RemoveElement(element);
 }
 

@@ -295,6 +295,8 @@ private:
     // vouched: the element is known to be no owner of `parent` (see
     // insert), or of this cell when there is no parent.
     void insertBelow(TElement *element, const TDoubleRect &box, bool vouched, const TQTree *parent = nullptr);
+    // The leaf's part of it: offers the element and divides when full.
+    void holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched);
     void divide();
     // The cells below this one for the elements offered to it (each over
     // its square by its box; only the leaves ask whether it lies over).
@@ -320,6 +322,8 @@ private:
     double m_originX = 0.0;
     double m_originY = 0.0;
     double m_side = 0.0;
+    // The side as a whole number, read by every insertion on its way down.
+    qint64 m_width = 0;
     // The quarters again, read by every query; they are this cell's own
     // children and go with it.
     TQTree *m_quarterOf[4] = {};
@@ -327,16 +331,16 @@ private:
     mutable bool m_heldStale = false;
     // The cell has exactly one owner (kept by the owner operations).
     bool m_soleOwner = false;
+    // Read by the leaf's capacity at every insertion.
+    int m_maxLeafCount = 0;
     // Beside the children of a leaf: their boxes, in the same order.
     mutable LeafContents m_held;
     mutable quint32 m_heldVersion = 0;
     static inline quint64 s_cellChanges = 0;
     // The four quarters of an inner cell, children of the cell.
     ChildField<TQTree> m_quarters[4];
-    qint64 m_width = 0;
     int m_minWidth = 0;
     int m_level = 0;
-    int m_maxLeafCount = 0;
     mutable std::vector<TQTreeWalker *> m_walkers;
     struct Nodes;
     mutable std::unique_ptr<Nodes> m_nodes;

@@ -96,8 +96,8 @@ TEST_F(LongLinesQTree, LeavesHoldLongLinesWhereTheirSegmentsAre)
             ++leaves;
             const double w = double(cell.Width64());
             for (TPolyLineElement *line : longLines) {
-                const bool expected = line->IsOverRegionEx(cell.QXMin(), cell.QYMin(), cell.QXMin() + w,
-                                                           cell.QYMin() + w);
+                const bool expected =
+                    line->IsOverRegionEx(cell.QXMin(), cell.QYMin(), cell.QXMin() + w, cell.QYMin() + w);
                 const bool holds = line->IsMyOwner(&cell);
                 held += holds ? 1 : 0;
                 ASSERT_EQ(holds, expected) << how << " leaf at " << cell.QXMin() << " " << cell.QYMin();
@@ -205,6 +205,40 @@ TEST_F(LongLinesQTree, KeptBoxesSeeChangesMadeDuringATurn)
                 << c.name << " at " << x << " " << y;
         }
     }
+}
+
+// Over several turns: a turn that moved some other element's owners leaves
+// the boxes (the line's list is found as it was, its vertices not read
+// again), and a change of the list's order in a later turn is still seen.
+TEST_F(LongLinesQTree, KeptBoxesSeeAListChangedInALaterTurn)
+{
+    std::mt19937 random(7);
+    std::unique_ptr<TPolyLineElement> line(windingLine(random, 3000));
+    line->GetCoord(1500)->setXY(9500, 9500);
+    auto holder = std::make_unique<TOwnerEntity>();
+    const QTreeBuildScope scope;
+    const LineRunBoxes *first = QTreeBuildScope::RunBoxesOf(*line);
+    ASSERT_NE(first, nullptr);
+    const std::uint64_t read = LineRunBoxes::VerticesRead();
+    {
+        const QTreeBuildScope::Suspended turn;
+        holder->AddElement(new TOwnerEntity);
+    }
+    EXPECT_EQ(QTreeBuildScope::RunBoxesOf(*line), first);
+    EXPECT_EQ(LineRunBoxes::VerticesRead(), read) << "a turn without a change of the line";
+    {
+        const QTreeBuildScope::Suspended turn;
+        TElement *far = line->GetCoord(1500);
+        line->RemoveElementIndex(1500);
+        line->AddElement(far);
+    }
+    const LineRunBoxes *after = QTreeBuildScope::RunBoxesOf(*line);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(LineRunBoxes::VerticesRead() - read, uint64_t(line->GetCoordsCount()));
+    for (const double at : {9490.0, 5000.0, 100.0})
+        EXPECT_EQ(after->IsOverRegion(at, at, at + 20, at + 20),
+                  line->IsOverRegionEx(at, at, at + 20, at + 20))
+            << at;
 }
 
 // Within a scope, without a turn, a vertex moved is seen at the next use.

@@ -379,6 +379,54 @@ TEST_F(QTree, GrowthThatFailsLeavesTheTreeAsItWas)
     EXPECT_EQ(walkAll(tree.get(), {5000, 5000, 5000, 5000}, 0), std::vector<TElement *>{far});
 }
 
+// A division that cannot make its quarters leaves the full leaf holding
+// the new element as well: below the cell the insertion came to, the
+// failure stays there (the insertion ends normally); in a root that is
+// itself the leaf, the caller hears of it.
+TEST_F(QTree, DivisionThatFailsKeepsTheElementInTheFullLeaf)
+{
+    struct Case {
+        const char *name;
+        std::vector<TDoubleCoord> before; // indexed while cells can be made
+        TDoubleCoord added;
+        bool throws;
+        int quartersOfRoot; // 0: the root stays a leaf
+    };
+    const Case cases[] = {
+        {"the root is the leaf", {{1, 1}, {2, 2}}, {3, 3}, true, 0},
+        {"a leaf below the root", {{1, 1}, {2, 2}, {40, 40}}, {3, 3}, false, 4},
+    };
+    for (const Case &c : cases) {
+        Layer layer = makeLayer();
+        auto tree = std::make_unique<TFailingQTree>();
+        tree->SetMaxLeafCount(2);
+        placeSquare(*tree, 0, 0, 64);
+        std::vector<TElement *> points;
+        for (const TDoubleCoord &at : c.before) {
+            points.push_back(makePoint(at.X, at.Y));
+            layer->AddElement(points.back());
+            tree->Extend(points.back());
+        }
+        const std::vector<TQTree *> cellsBefore = cellsOf(tree.get());
+        auto *added = makePoint(c.added.X, c.added.Y);
+        layer->AddElement(added);
+        TFailingQTree::cellsLeft = 0;
+        if (c.throws)
+            EXPECT_THROW(tree->Extend(added), std::runtime_error) << c.name;
+        else
+            EXPECT_NO_THROW(tree->Extend(added)) << c.name;
+        TFailingQTree::cellsLeft = 1 << 30;
+        EXPECT_EQ(cellsOf(tree.get()), cellsBefore) << c.name;
+        EXPECT_EQ(tree->HasQuarters(), c.quartersOfRoot == 4) << c.name;
+        EXPECT_EQ(walkAll(tree.get(), {c.added.X, c.added.Y, c.added.X, c.added.Y}, 0),
+                  std::vector<TElement *>{added})
+            << c.name;
+        ASSERT_EQ(added->GetOwnersCount(), 2) << c.name << ": the layer and one leaf";
+        EXPECT_NE(ElementAs<TQTree>(added->GetOwnerEntity(1)), nullptr) << c.name;
+        EXPECT_EQ(tree->ElementsCount(), int(c.before.size()) + 1) << c.name;
+    }
+}
+
 TEST_F(QTree, LeavesAreOwnersSoElementsOutliveTheTreeOrLeaveItWhenFreed)
 {
     Layer layer = makeLayer();
@@ -709,6 +757,53 @@ void expectFilledAtOnceLikeOneByOne(const std::vector<TElement *> &elements, int
 // side is 1; every rectangle walks to the same elements as in the tree
 // filled one by one. An element owning the tree is left out; a tree that
 // holds something already takes the list one by one.
+// A small element goes down one way. When it holds, through a second
+// holder, a cell on its way, no leaf below that cell takes it (it would
+// own itself); otherwise its leaf does.
+TEST_F(QTree, AnElementGoingDownOneWayIsRefusedBelowACellItHolds)
+{
+    struct Case {
+        const char *what;
+        int depth; // of the held cell on the element's way; 0: none held
+    };
+    for (const Case c :
+         {Case{"holds no cell", 0}, Case{"holds a quarter", 1}, Case{"holds a quarter's quarter", 2}}) {
+        SCOPED_TRACE(c.what);
+        Layer layer = makeLayer();
+        auto tree = std::make_unique<TRectEntityQTree>();
+        tree->SetMaxLeafCount(2);
+        placeSquare(*tree, 0, 0, 64);
+        for (const double at : {1.0, 3.0, 5.0, 30.0, 50.0, 7.0}) {
+            auto *e = makeBox(at, at, at + 0.5, at + 0.5);
+            layer->AddElement(e);
+            tree->Extend(e);
+        }
+        // The way down the lower-left quarters.
+        TQTree *held = tree.get();
+        for (int d = 0; d < c.depth; ++d) {
+            ASSERT_TRUE(held->HasQuarters());
+            held = held->Quarter(0);
+        }
+        ASSERT_TRUE(tree->Quarter(0)->Quarter(0)->HasQuarters()) << "the way is three cells deep";
+        auto *element = makeBox(1.2, 1.2, 1.3, 1.3);
+        layer->AddElement(element);
+        auto *side = new TRectEntity;
+        element->AddElement(side);
+        if (c.depth > 0)
+            side->AddElement(held);
+
+        tree->Extend(element);
+
+        const std::vector<TElement *> found = walkAll(tree.get(), {1.25, 1.25, 1.25, 1.25}, 0);
+        const bool taken = std::find(found.begin(), found.end(), element) != found.end();
+        EXPECT_EQ(taken, c.depth == 0);
+        EXPECT_EQ(element->GetOwnersCount(), c.depth == 0 ? 2 : 1);
+        if (c.depth > 0)
+            side->RemoveElement(held);
+        expectWellFormed(tree.get());
+    }
+}
+
 TEST_F(QTree, FilledAtOnceLikeOneByOneWithNoLeafOverItsCapacity)
 {
     Layer layer = makeLayer();
