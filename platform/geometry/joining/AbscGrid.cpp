@@ -99,12 +99,31 @@ AbscGrid::AbscGrid(const TLinesAbscEntity &list)
         if (ranges.back().Count() <= kMaxCells)
             listings += size_t(ranges.back().Count());
     }
-    m_bits = 4;
-    while ((size_t(1) << m_bits) < 2 * listings)
-        ++m_bits;
-    m_keys.assign(size_t(1) << m_bits, kNoCell);
+    // The cells filled, with a border of one cell: where they are few
+    // enough, the table holds every one of them in rows (a cell's slot is
+    // reckoned, not looked up), and one empty slot for every cell outside.
+    CellRange filled{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(),
+                     std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min()};
+    for (const CellRange &c : ranges)
+        if (c.Count() <= kMaxCells)
+            filled = {std::min(filled.x0, c.x0 - 1), std::min(filled.y0, c.y0 - 1), std::max(filled.x1, c.x1 + 1),
+                      std::max(filled.y1, c.y1 + 1)};
+    if (listings > 0 && double(filled.x1 - filled.x0 + 1) * double(filled.y1 - filled.y0 + 1) <=
+                            4.0 * double(listings) + 64.0) {
+        m_rows = filled;
+        m_keys.assign(size_t(m_rows.Count()) + 1, kNoCell);
+        for (qint64 y = m_rows.y0; y <= m_rows.y1; ++y)
+            for (qint64 x = m_rows.x0; x <= m_rows.x1; ++x)
+                m_keys[slotOf(x, y)] = key(x, y);
+    } else {
+        m_bits = 4;
+        while ((size_t(1) << m_bits) < 2 * listings)
+            ++m_bits;
+        m_keys.assign(size_t(1) << m_bits, kNoCell);
+    }
     m_first.assign(m_keys.size(), 0);
     m_count.assign(m_keys.size(), 0);
+    m_laterIn.assign(m_keys.size(), 0);
     const auto eachCell = [&](const auto &visit) {
         for (size_t id = 0; id < ranges.size(); ++id) {
             const CellRange &c = ranges[id];
@@ -112,12 +131,12 @@ AbscGrid::AbscGrid(const TLinesAbscEntity &list)
                 continue;
             for (qint64 x = c.x0; x <= c.x1; ++x)
                 for (qint64 y = c.y0; y <= c.y1; ++y)
-                    visit(id, key(x, y));
+                    visit(id, x, y);
         }
     };
-    eachCell([&](size_t, qint64 k) {
-        const size_t slot = slotOf(k);
-        m_keys[slot] = k;
+    eachCell([&](size_t, qint64 x, qint64 y) {
+        const size_t slot = slotOf(x, y);
+        m_keys[slot] = key(x, y);
         ++m_count[slot];
     });
     quint32 next = 0;
@@ -127,7 +146,7 @@ AbscGrid::AbscGrid(const TLinesAbscEntity &list)
     }
     m_filed.resize(next);
     std::vector<quint32> fill(m_first);
-    eachCell([&](size_t id, qint64 k) { m_filed[fill[slotOf(k)]++] = quint32(id); });
+    eachCell([&](size_t id, qint64 x, qint64 y) { m_filed[fill[slotOf(x, y)]++] = quint32(id); });
     for (size_t id = 0; id < ranges.size(); ++id)
         if (ranges[id].Count() > kMaxCells)
             m_big.push_back(quint32(id));
@@ -143,8 +162,15 @@ AbscGrid::CellRange AbscGrid::cellsOf(const TDoubleRect &box) const
             cell(box.MaxY, m_originY)};
 }
 
-size_t AbscGrid::slotOf(qint64 cellKey) const
+size_t AbscGrid::slotOf(qint64 x, qint64 y) const
 {
+    if (m_rows.x1 >= m_rows.x0) {
+        const qint64 dx = x - m_rows.x0, dy = y - m_rows.y0;
+        const qint64 width = m_rows.x1 - m_rows.x0 + 1;
+        return dx >= 0 && dy >= 0 && x <= m_rows.x1 && y <= m_rows.y1 ? size_t(dy * width + dx)
+                                                                       : m_keys.size() - 1;
+    }
+    const qint64 cellKey = key(x, y);
     // Cells of one 4 x 4 tile take neighbouring slots: a scan's cells and
     // those of the next scan along a line are read from a few cache lines.
     const size_t mask = m_keys.size() - 1;
@@ -170,8 +196,14 @@ void AbscGrid::fileLater(quint32 id)
         return;
     }
     for (qint64 x = c.x0; x <= c.x1; ++x)
-        for (qint64 y = c.y0; y <= c.y1; ++y)
-            m_later[key(x, y)].push_back(id);
+        for (qint64 y = c.y0; y <= c.y1; ++y) {
+            const qint64 k = key(x, y);
+            if (const size_t slot = slotOf(x, y); m_keys[slot] == k)
+                m_laterIn[slot] = 1;
+            else
+                m_laterOutside = true;
+            m_later[k].push_back(id);
+        }
 }
 
 void AbscGrid::Add(const TTopLinAbscissa *absc)
@@ -228,16 +260,44 @@ void AbscGrid::Collect(const TDoubleRect &r, std::vector<const TTopLinAbscissa *
     for (qint64 x = c.x0; x <= c.x1; ++x)
         for (qint64 y = c.y0; y <= c.y1; ++y) {
             const qint64 k = key(x, y);
-            if (const size_t slot = slotOf(k); m_keys[slot] == k)
+            const size_t slot = slotOf(x, y);
+            const bool inTable = m_keys[slot] == k;
+            if (inTable)
                 for (quint32 i = m_first[slot], end = i + m_count[slot]; i < end; ++i)
                     meet(m_filed[i]);
-            if (!m_later.empty())
+            if (inTable ? m_laterIn[slot] != 0 : m_laterOutside)
                 if (const auto it = m_later.find(k); it != m_later.end())
                     for (const quint32 id : it->second)
                         meet(id);
         }
     for (const quint32 id : m_big)
         meet(id);
+}
+
+bool AbscGrid::AnyTouches(const TDoubleRect &r, size_t filed) const
+{
+    filed = std::min(filed, m_entries.size());
+    const auto touched = [&](quint32 id) { return id < filed && touches(m_entries[id].box, r); };
+    const CellRange c = cellsOf(r);
+    const double cells = double(c.x1 - c.x0 + 1) * double(c.y1 - c.y0 + 1);
+    if (cells > double(filed))
+        return std::any_of(m_entries.begin(), m_entries.begin() + std::ptrdiff_t(filed),
+                           [&](const Entry &entry) { return touches(entry.box, r); });
+    for (qint64 x = c.x0; x <= c.x1; ++x)
+        for (qint64 y = c.y0; y <= c.y1; ++y) {
+            const qint64 k = key(x, y);
+            const size_t slot = slotOf(x, y);
+            const bool inTable = m_keys[slot] == k;
+            if (inTable)
+                for (quint32 i = m_first[slot], end = i + m_count[slot]; i < end; ++i)
+                    if (touched(m_filed[i]))
+                        return true;
+            if (inTable ? m_laterIn[slot] != 0 : m_laterOutside)
+                if (const auto it = m_later.find(k); it != m_later.end())
+                    if (std::any_of(it->second.begin(), it->second.end(), touched))
+                        return true;
+        }
+    return std::any_of(m_big.begin(), m_big.end(), touched);
 }
 
 // ------------------------------------------------------------- CandidateScan

@@ -42,6 +42,11 @@ public:
     // The segments whose filed box touches the rectangle, each once, in no
     // order.
     void Collect(const TDoubleRect &r, std::vector<const TTopLinAbscissa *> &out);
+    // Some box of the first `filed` segments filed touches the rectangle
+    // (closed bounds); later ones are passed over.
+    bool AnyTouches(const TDoubleRect &r, size_t filed) const;
+    // The number of segments filed so far.
+    size_t FiledCount() const { return m_entries.size(); }
     // The number of segments filed so far: a segment filed after a scan
     // began has a higher serial than the scan's start.
     quint64 Serial() const { return m_serial; }
@@ -71,7 +76,7 @@ private:
     int entryOf(const TTopLinAbscissa *absc) const;
     // The slot of the cell in the table of cells filled when the grid was
     // made (an empty slot when the cell was not).
-    size_t slotOf(qint64 cellKey) const;
+    size_t slotOf(qint64 x, qint64 y) const;
     // Files the entry by its present box in the cells filled later. A cell
     // that held the entry's former box keeps it: Collect tests the present
     // box.
@@ -84,14 +89,19 @@ private:
     quint64 m_stamp = 0;
     std::vector<Entry> m_entries;
     // The cells filled when the grid was made: an open-addressed table of
-    // cell keys, each with its stretch of m_filed.
+    // cell keys, or, where these cells are few, a table of all the cells
+    // of m_rows in rows; each with its stretch of m_filed.
+    CellRange m_rows{0, 0, -1, -1};
     std::vector<qint64> m_keys;
     std::vector<quint32> m_first;
     std::vector<quint32> m_count;
     int m_bits = 0;
     std::vector<quint32> m_filed;
-    // Cells filled since.
+    // Cells filled since; which cells of the table have some, and whether
+    // cells outside it have.
     std::unordered_map<qint64, std::vector<quint32>> m_later;
+    std::vector<quint8> m_laterIn;
+    bool m_laterOutside = false;
     // Segments over too many cells: met by every Collect.
     std::vector<quint32> m_big;
 };

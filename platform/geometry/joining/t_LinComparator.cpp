@@ -3,6 +3,7 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/geometry/spatial/QTreeWalker.h"
+#include "platform/geometry/joining/AbscGrid.h"
 #include "platform/geometry/joining/e_LinesAbscEntity.h"
 #include "platform/geometry/joining/e_RegisteredGeometryElement.h"
 #include "platform/geometry/joining/e_TopLinQTrees.h"
@@ -226,13 +227,17 @@ void TLinComparator::compare(TPolyLineElement *line)
     // A short new line is walked; a long one is looked up through an
     // index of its segments.
     if (list->GetCount() > 0 && m_qtree) {
-        // Old segments join the list after the run: its length holds.
+        // Old segments join the list after the run: its length holds. The
+        // list's grid, made now over the run alone, files them as they
+        // come (they are passed over here) and serves the joiners after.
+        // Should the grid be dropped meanwhile, the run is walked.
         const int run = list->FirstRunLength();
-        std::unique_ptr<TQTreeTopLinAbsc> segmentTree;
-        if (run > kLinComparatorWalkedRun)
-            segmentTree.reset(segmentIndexOf(*list));
+        const AbscGrid *runGrid = run > kLinComparatorWalkedRun ? list->Grid() : nullptr;
+        const size_t runFiled = runGrid ? runGrid->FiledCount() : 0;
+        const quint64 generation = list->GridGeneration();
         const auto nearNewSegment = [&](const TDoubleRect &near) {
-            return segmentTree ? segmentTree->HasElementOverRectangle(near) : firstRunTouches(*list, run, near);
+            const AbscGrid *grid = list->GridGeneration() == generation ? runGrid : nullptr;
+            return grid ? grid->AnyTouches(near, runFiled) : firstRunTouches(*list, run, near);
         };
         AddNearOldSegments(*m_qtree.get(), *list, m_snapDistance, m_onlyDifferentSource, m_refContainer.get(),
                            nearNewSegment);
