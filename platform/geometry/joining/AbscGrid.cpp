@@ -85,6 +85,9 @@ AbscGrid::AbscGrid(const TLinesAbscEntity &list)
         m_cell = std::max(m_cell, extent / 1e5);
         if (!(m_cell > 0) || !std::isfinite(m_cell))
             m_cell = 1.0;
+        m_perCell = 1.0 / m_cell;
+        if (!std::isfinite(m_perCell))
+            m_perCell = 1.0;
         m_originX = std::isfinite(all.MinX) ? all.MinX : 0.0;
         m_originY = std::isfinite(all.MinY) ? all.MinY : 0.0;
     }
@@ -154,8 +157,10 @@ AbscGrid::AbscGrid(const TLinesAbscEntity &list)
 
 AbscGrid::CellRange AbscGrid::cellsOf(const TDoubleRect &box) const
 {
+    // Multiplied by the inverse, not divided: the cell of a value only has
+    // to grow with it, the same for filing and for looking up.
     const auto cell = [this](double v, double origin) {
-        const double c = std::floor((v - origin) / m_cell);
+        const double c = std::floor((v - origin) * m_perCell);
         return qint64(std::clamp(std::isfinite(c) ? c : 0.0, -kCellLimit, kCellLimit));
     };
     return {cell(box.MinX, m_originX), cell(box.MinY, m_originY), cell(box.MaxX, m_originX),
@@ -351,6 +356,7 @@ int CandidateScan::collect(int from, const TDoubleRect &rect, double tolerance)
 {
     m_rect = widened(rect, tolerance);
     m_startSerial = m_grid->Serial();
+    m_startCount = m_list.GetCount();
     std::vector<const TTopLinAbscissa *> &found = m_buffers->found;
     std::vector<std::pair<int, const TTopLinAbscissa *>> &candidates = m_buffers->candidates;
     found.clear();
@@ -396,8 +402,9 @@ int CandidateScan::Next(int position, const TDoubleRect &rect, double tolerance)
         return next;
     }
     // A segment inserted since the scan began stands right after the
-    // scan's position, where the walk meets it next.
-    if (m_grid->SerialOf(m_list.GetAbsc(next)) > m_startSerial) {
+    // scan's position, where the walk meets it next. (The list grew if
+    // one was: a removal drops the grid.)
+    if (m_list.GetCount() != m_startCount && m_grid->SerialOf(m_list.GetAbsc(next)) > m_startSerial) {
         ++t_handedOut;
         return next;
     }

@@ -85,6 +85,7 @@ private:
     double m_originX = 0.0;
     double m_originY = 0.0;
     double m_cell = 1.0;
+    double m_perCell = 1.0;
     quint64 m_serial = 0;
     quint64 m_stamp = 0;
     std::vector<Entry> m_entries;
@@ -140,6 +141,7 @@ private:
     quint64 m_generation = 0;
     TDoubleRect m_rect{};
     quint64 m_startSerial = 0;
+    int m_startCount = 0;
     // Buffers taken from the thread's spares for the life of the scan: a
     // joiner starts a scan for every segment.
     struct Buffers {

@@ -38,8 +38,16 @@ void TLinesAbscEntity::changed(bool removal)
     }
 }
 
+void TLinesAbscEntity::positionsUnknown()
+{
+    m_positionsLost = true;
+    m_recountFrom = 0;
+}
+
 void TLinesAbscEntity::noteEntered(int position, TElement *element)
 {
+    if (position < GetCount() - 1)
+        m_recountFrom = std::min(m_recountFrom, position);
     if (!m_positionsLost && position < GetCount() - 1)
         m_changes.push_back({position, 1});
     if (m_changes.size() > kHeldChanges)
@@ -50,6 +58,7 @@ void TLinesAbscEntity::noteEntered(int position, TElement *element)
 
 void TLinesAbscEntity::noteLeft(int position)
 {
+    m_recountFrom = std::min(m_recountFrom, position);
     if (!m_positionsLost)
         m_changes.push_back({position, -1});
     if (m_changes.size() > kHeldChanges)
@@ -62,9 +71,13 @@ void TLinesAbscEntity::countPositions() const
     m_changesBefore += m_changes.size() + 1;
     m_changes.clear();
     m_positionsLost = false;
-    for (size_t i = 0; i < c.size(); ++i)
+    // The segments before the first change kept their places (and the
+    // places they hold).
+    const size_t from = size_t(std::clamp(m_recountFrom, 0, int(c.size())));
+    for (size_t i = from; i < c.size(); ++i)
         static_cast<TTopLinAbscissa *>(c[i])->SetListPosition(int(i), m_changesBefore);
-    t_positionsCounted += c.size();
+    t_positionsCounted += c.size() - from;
+    m_recountFrom = int(c.size());
 }
 
 void TLinesAbscEntity::dropBlocks()
@@ -86,7 +99,7 @@ void TLinesAbscEntity::AddElement(TElement *element)
     const int count = GetCount();
     TEntity::AddElement(element);
     if (GetCount() != count + 1)
-        m_positionsLost = true;
+        positionsUnknown();
     else
         noteEntered(count, absc);
     if (m_scattered)
@@ -107,7 +120,7 @@ void TLinesAbscEntity::InsertElement(int index, TElement *element)
     const int count = GetCount();
     TEntity::InsertElement(index, element);
     if (GetCount() != count + 1 || index < 0 || index > count || Get(index) != element)
-        m_positionsLost = true;
+        positionsUnknown();
     else
         noteEntered(index, absc);
     if (m_scattered)
@@ -127,14 +140,14 @@ void TLinesAbscEntity::Put(int index, TElement *item)
     dropBlocks();
     changed(true);
     TEntity::Put(index, item);
-    m_positionsLost = true;
+    positionsUnknown();
 }
 
 void TLinesAbscEntity::RemoveElement(TElement *element)
 {
     dropBlocks();
     changed(true);
-    m_positionsLost = true;
+    positionsUnknown();
     TEntity::RemoveElement(element);
 }
 
@@ -147,14 +160,14 @@ void TLinesAbscEntity::RemoveElementIndex(int index)
     if (GetCount() == count - 1)
         noteLeft(index);
     else
-        m_positionsLost = true;
+        positionsUnknown();
 }
 
 void TLinesAbscEntity::FreeElement(TElement *element)
 {
     dropBlocks();
     changed(true);
-    m_positionsLost = true;
+    positionsUnknown();
     TEntity::FreeElement(element);
 }
 
@@ -167,14 +180,14 @@ void TLinesAbscEntity::FreeElementIndex(int index)
     if (GetCount() == count - 1)
         noteLeft(index);
     else
-        m_positionsLost = true;
+        positionsUnknown();
 }
 
 void TLinesAbscEntity::FreeAll()
 {
     m_blocks.Dissolve();
     changed(true);
-    m_positionsLost = true;
+    positionsUnknown();
     TEntity::FreeAll();
     // The emptied list is as a new one: it holds no line, and every line
     // it takes next is read now.
@@ -217,10 +230,16 @@ int TLinesAbscEntity::PositionOf(const TTopLinAbscissa *absc) const
                 return p;
             }
         }
-        // Every segment of the list is up to date when no change is held.
-        if (m_changes.empty())
-            return -1;
     }
+    // A segment before the first change since the positions were counted
+    // holds its place still.
+    if (const int p = absc->ListPosition(); known(p)) {
+        static_cast<TTopLinAbscissa *>(c[size_t(p)])->SetListPosition(p, now);
+        return p;
+    }
+    // Every segment of the list is up to date when no change is held.
+    if (!m_positionsLost && m_changes.empty())
+        return -1;
     countPositions();
     return known(absc->ListPosition()) ? absc->ListPosition() : -1;
 }

@@ -103,8 +103,10 @@ private:
     // PositionOf.
     void noteEntered(int position, TElement *element);
     void noteLeft(int position);
-    // Counts every position anew.
+    // Counts anew every position from the first change on.
     void countPositions() const;
+    // The list changed in a way that the held changes cannot tell.
+    void positionsUnknown();
     // A change of the list that the blocks of runs cannot follow.
     void dropBlocks();
 
@@ -123,6 +125,9 @@ private:
     // The count of changes before the first one held.
     mutable quint64 m_changesBefore = 0;
     mutable bool m_positionsLost = true;
+    // The segments before this position hold their right places: no
+    // change since the positions were counted stood before it.
+    mutable int m_recountFrom = 0;
     // Long runs whose Index is kept in blocks.
     SegmentIndexBlocks m_blocks;
     // Inside InsertAbsc or DeleteAbsc: the list changes as the blocks know.
