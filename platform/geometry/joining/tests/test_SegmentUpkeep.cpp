@@ -8,8 +8,10 @@
 #include "platform/geometry/joining/SegmentIndexBlocks.h"
 #include "platform/geometry/joining/tests/JoiningTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 #include <random>
+#include <string>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -172,6 +174,84 @@ TEST_F(SegmentUpkeep, IndexesAndPositionsFollowEveryEditOfLongRuns)
         check(400);
         list.reset();
         delete old;
+    }
+}
+
+// Positions are counted anew from the first change on; the segments
+// before it keep the places they were given. After each batch of edits
+// every segment is asked for in turn, from the front, from the back, and
+// the segments before the batch's first edit first; a segment taken out
+// and one never in the list answer -1.
+TEST_F(SegmentUpkeep, EverySegmentAnswersItsPlaceAfterPartialCounts)
+{
+    enum Kind { Divide, Remove, TakeOut };
+    struct Edit {
+        Kind kind;
+        int position;
+    };
+    struct Case {
+        const char *name;
+        std::vector<std::vector<Edit>> batches;
+    };
+    std::vector<Edit> many, manyBackwards;
+    for (int k = 0; k < 150; ++k) {
+        many.push_back({k % 3 == 0 ? Remove : Divide, 100 + 3 * k});
+        manyBackwards.push_back({k % 3 == 0 ? Remove : Divide, 550 - 3 * k});
+    }
+    const std::vector<Case> cases{
+        {"one division, then one just before it", {{{Divide, 300}}, {{Divide, 299}}, {{Divide, 0}}}},
+        {"one removal, then one at the same place", {{{Remove, 300}}, {{Remove, 300}}, {{Remove, 1}}}},
+        {"edits at the end of the list only", {{{Divide, 596}}, {{Remove, 597}}}},
+        {"a segment taken out of the middle", {{{TakeOut, 250}}, {{Divide, 249}}}},
+        {"more edits than are held, going on", {many}},
+        {"more edits than are held, going back", {manyBackwards}},
+        {"far edits, then near ones", {{{Divide, 500}, {Divide, 20}}, {{Remove, 21}, {Divide, 400}}}},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<TPolyLineElement> newLine(lineOf(zigzag(400, 0)));
+        std::unique_ptr<TPolyLineElement> old(lineOf(zigzag(200, 0.1)));
+        auto list = makeList(newLine.get(), {old.get()});
+        std::vector<const TTopLinAbscissa *> shadow;
+        for (int i = 0; i < list->GetCount(); ++i)
+            shadow.push_back(list->GetAbsc(i));
+        std::vector<std::unique_ptr<TElement>> takenOut;
+        const auto askAll = [&](const char *order, int first) {
+            std::vector<int> positions;
+            for (int i = 0; i < first && i < int(shadow.size()); ++i)
+                positions.push_back(i);
+            for (int i = int(shadow.size()) - 1; i >= first; --i)
+                positions.push_back(i);
+            if (std::string(order) == "front")
+                std::sort(positions.begin(), positions.end());
+            for (const int i : positions)
+                ASSERT_EQ(list->PositionOf(shadow[size_t(i)]), i) << c.name << ", asked from the " << order;
+            for (const auto &out : takenOut)
+                ASSERT_EQ(list->PositionOf(static_cast<TTopLinAbscissa *>(out.get())), -1) << c.name;
+            TTopLinAbscissa stranger(newLine.get(), 0);
+            ASSERT_EQ(list->PositionOf(&stranger), -1) << c.name;
+        };
+        askAll("front", 0);
+        for (const std::vector<Edit> &batch : c.batches) {
+            int first = list->GetCount();
+            for (const Edit &e : batch) {
+                first = std::min(first, e.position);
+                TTopLinAbscissa *a = list->GetAbsc(e.position);
+                if (e.kind == Divide) {
+                    TTopLinAbscissa *half = a->CreateDividedWith((a->X1() + a->X2()) / 2, (a->Y1() + a->Y2()) / 2);
+                    list->InsertAbsc(e.position + 1, half);
+                    shadow.insert(shadow.begin() + e.position + 1, half);
+                } else if (e.kind == Remove) {
+                    list->DeleteAbsc(e.position);
+                    shadow.erase(shadow.begin() + e.position);
+                } else {
+                    takenOut.emplace_back(a);
+                    list->RemoveElementIndex(e.position);
+                    shadow.erase(shadow.begin() + e.position);
+                }
+            }
+            askAll("ones before the first edit", first);
+            askAll("front", 0);
+        }
     }
 }
 
