@@ -243,17 +243,28 @@ quint64 AbscGrid::SerialOf(const TTopLinAbscissa *absc) const
     return absc->GridSerial();
 }
 
+template <typename Visit> bool AbscGrid::visitCells(const CellRange &c, Visit &&visit) const
+{
+    for (qint64 x = c.x0; x <= c.x1; ++x)
+        for (qint64 y = c.y0; y <= c.y1; ++y) {
+            const qint64 k = key(x, y);
+            const size_t slot = slotOf(x, y);
+            const bool inTable = m_keys[slot] == k;
+            if (inTable)
+                for (quint32 i = m_first[slot], end = i + m_count[slot]; i < end; ++i)
+                    if (visit(m_filed[i]))
+                        return true;
+            if (inTable ? m_laterIn[slot] != 0 : m_laterOutside)
+                if (const auto it = m_later.find(k); it != m_later.end())
+                    if (std::any_of(it->second.begin(), it->second.end(), visit))
+                        return true;
+        }
+    return std::any_of(m_big.begin(), m_big.end(), visit);
+}
+
 void AbscGrid::Collect(const TDoubleRect &r, std::vector<const TTopLinAbscissa *> &out)
 {
     ++m_stamp;
-    const auto meet = [&](quint32 id) {
-        Entry &entry = m_entries[id];
-        if (entry.stamp == m_stamp)
-            return;
-        entry.stamp = m_stamp;
-        if (touches(entry.box, r))
-            out.push_back(entry.absc);
-    };
     const CellRange c = cellsOf(r);
     const double cells = double(c.x1 - c.x0 + 1) * double(c.y1 - c.y0 + 1);
     if (cells > double(m_entries.size())) {
@@ -262,47 +273,26 @@ void AbscGrid::Collect(const TDoubleRect &r, std::vector<const TTopLinAbscissa *
                 out.push_back(entry.absc);
         return;
     }
-    for (qint64 x = c.x0; x <= c.x1; ++x)
-        for (qint64 y = c.y0; y <= c.y1; ++y) {
-            const qint64 k = key(x, y);
-            const size_t slot = slotOf(x, y);
-            const bool inTable = m_keys[slot] == k;
-            if (inTable)
-                for (quint32 i = m_first[slot], end = i + m_count[slot]; i < end; ++i)
-                    meet(m_filed[i]);
-            if (inTable ? m_laterIn[slot] != 0 : m_laterOutside)
-                if (const auto it = m_later.find(k); it != m_later.end())
-                    for (const quint32 id : it->second)
-                        meet(id);
+    visitCells(c, [&](quint32 id) {
+        Entry &entry = m_entries[id];
+        if (entry.stamp != m_stamp) {
+            entry.stamp = m_stamp;
+            if (touches(entry.box, r))
+                out.push_back(entry.absc);
         }
-    for (const quint32 id : m_big)
-        meet(id);
+        return false;
+    });
 }
 
 bool AbscGrid::AnyTouches(const TDoubleRect &r, size_t filed) const
 {
     filed = std::min(filed, m_entries.size());
-    const auto touched = [&](quint32 id) { return id < filed && touches(m_entries[id].box, r); };
     const CellRange c = cellsOf(r);
     const double cells = double(c.x1 - c.x0 + 1) * double(c.y1 - c.y0 + 1);
     if (cells > double(filed))
         return std::any_of(m_entries.begin(), m_entries.begin() + std::ptrdiff_t(filed),
                            [&](const Entry &entry) { return touches(entry.box, r); });
-    for (qint64 x = c.x0; x <= c.x1; ++x)
-        for (qint64 y = c.y0; y <= c.y1; ++y) {
-            const qint64 k = key(x, y);
-            const size_t slot = slotOf(x, y);
-            const bool inTable = m_keys[slot] == k;
-            if (inTable)
-                for (quint32 i = m_first[slot], end = i + m_count[slot]; i < end; ++i)
-                    if (touched(m_filed[i]))
-                        return true;
-            if (inTable ? m_laterIn[slot] != 0 : m_laterOutside)
-                if (const auto it = m_later.find(k); it != m_later.end())
-                    if (std::any_of(it->second.begin(), it->second.end(), touched))
-                        return true;
-        }
-    return std::any_of(m_big.begin(), m_big.end(), touched);
+    return visitCells(c, [&](quint32 id) { return id < filed && touches(m_entries[id].box, r); });
 }
 
 // ------------------------------------------------------------- CandidateScan
@@ -381,8 +371,10 @@ int CandidateScan::collect(int from, const TDoubleRect &rect, double tolerance)
 int CandidateScan::candidateAfter(int position)
 {
     const std::vector<std::pair<int, const TTopLinAbscissa *>> &candidates = m_buffers->candidates;
+    // While the list did not grow, the positions collected hold.
+    const bool held = m_list.GetCount() == m_startCount;
     for (; m_next < candidates.size(); ++m_next) {
-        const int at = m_list.PositionOf(candidates[m_next].second);
+        const int at = held ? candidates[m_next].first : m_list.PositionOf(candidates[m_next].second);
         if (at > position) {
             ++t_handedOut;
             return at;

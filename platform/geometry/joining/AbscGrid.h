@@ -77,6 +77,10 @@ private:
     // The slot of the cell in the table of cells filled when the grid was
     // made (an empty slot when the cell was not).
     size_t slotOf(qint64 x, qint64 y) const;
+    // Hands each entry filed in the cells to visit (an entry in several
+    // cells more than once) until visit answers true; answers whether it
+    // did.
+    template <typename Visit> bool visitCells(const CellRange &c, Visit &&visit) const;
     // Files the entry by its present box in the cells filled later. A cell
     // that held the entry's former box keeps it: Collect tests the present
     // box.
