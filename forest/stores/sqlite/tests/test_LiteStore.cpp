@@ -282,6 +282,62 @@ TEST_F(LiteStoreTest, StockYearLoadsFourDigitsAndUnknownStaysUnknown)
     EXPECT_TRUE(host.messages().isEmpty()) << text(messages());
 }
 
+// Species values the store sets itself (the site indexes kept as stored)
+// and the converted ones read as the same values set by name would put
+// them; the texts of consecutive rows, alike or differing in one byte or
+// in a character beyond ASCII of the same byte length, read each as stored.
+TEST_F(LiteStoreTest, SpeciesValuesReadAsSetByNameAndTextsOfConsecutiveRowsApart)
+{
+    seedStand();
+    folder.exec(QStringLiteral("INSERT INTO etaz (ID, VAZBA, ETAZ) VALUES (1, 1, '1')"));
+    struct Case {
+        const char *code;
+        const char *siteIndex; // BON_A and BON_R as stored
+        const char *zone;      // IMISE
+        const char *genetic;   // GEN_KLAS
+        qint64 siteValue;      // the same value set by name
+        const char *zoneRead;  // the zone as kept
+    } cases[] = {
+        {"SM", "5", "'0/1'", "'A'", 5, "01"},
+        {"JD", "NULL", "' 0/1 '", "'A'", 0, "01"},
+        {"BK", "0", "'2'", "'B'", 0, "2"},
+        {"DB", "-3", "'2'", "'ab'", -3, "2"},
+        {"MD", "2147483647", "'2'", "'č'", 2147483647, "2"},
+        {"BO", "2147483648", "'2'", "'č'", 2147483648LL, "2"},
+        {"LP", "-2147483649", "'3'", "'ab'", -2147483649LL, "3"},
+        {"JS", "7.0", "''", "''", 7, ""},
+        {"HB", "12", "NULL", "'A'", 12, ""},
+    };
+    int id = 1;
+    for (const Case &c : cases) {
+        folder.exec(QStringLiteral("INSERT INTO drevina (ID, VAZBA, DR_ZKR, BON_A, BON_R, IMISE, GEN_KLAS) "
+                                   "VALUES (%1, 1, '%2', %3, %3, %4, %5)")
+                        .arg(id++)
+                        .arg(QLatin1String(c.code), QLatin1String(c.siteIndex), QLatin1String(c.zone),
+                             QString::fromUtf8(c.genetic)));
+    }
+    auto odd = readFirst();
+    ASSERT_TRUE(odd && firstStorey(*odd)) << text(messages());
+    const std::vector<TDrevina *> read = ChildrenOf<TDrevina>(firstStorey(*odd)->DrevinaMN());
+    ASSERT_EQ(read.size(), std::size(cases)) << text(messages());
+    for (const Case &c : cases) {
+        const auto it = std::find_if(read.begin(), read.end(),
+                                     [&](TDrevina *dr) { return dr->FDR_ZKR.trimmed() == QLatin1String(c.code); });
+        ASSERT_NE(it, read.end()) << c.code;
+        const TDrevina &dr = **it;
+        TDrevina byName;
+        setProp(byName, "BON_A", QVariant(c.siteValue));
+        setProp(byName, "BON_R", QVariant(c.siteValue));
+        EXPECT_EQ(dr.FBON_A, byName.FBON_A) << c.code;
+        EXPECT_EQ(dr.FBON_R, byName.FBON_R) << c.code;
+        EXPECT_EQ(dr.FIMISE, QLatin1String(c.zoneRead)) << c.code;
+        QString genetic = QString::fromUtf8(c.genetic);
+        genetic = genetic.mid(1, genetic.size() - 2);
+        EXPECT_EQ(propText(dr, "GEN_KLAS"), genetic) << c.code;
+    }
+    EXPECT_TRUE(host.messages().isEmpty()) << text(messages());
+}
+
 // MZD is a share that may be "not given": a blank column (no value, an
 // empty text, blanks) reads as no value, not as 0 %, whatever the column's
 // affinity; a number, kept as a text or as a number, reads as itself.
