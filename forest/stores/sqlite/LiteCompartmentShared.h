@@ -64,7 +64,9 @@ struct RowRef {
 
 // A digest of a fetched row's values (kind and value of every cell, mixed
 // a word at a time): equal rows give equal digests. Digests are compared
-// only within one run of the program, never stored.
+// only within one run of the program, never stored. A cell's kind goes into
+// its first word as a tag of its own, so that a cell costs one mixing step
+// where its value fits one word.
 inline quint64 rowDigest(const Cell *cells, int width)
 {
     quint64 h = 0x9e3779b97f4a7c15ull ^ quint64(width);
@@ -72,24 +74,27 @@ inline quint64 rowDigest(const Cell *cells, int width)
         h = (h ^ word) * 0xff51afd7ed558ccdull;
         h ^= h >> 29;
     };
+    // Large odd words, one per kind.
+    constexpr quint64 kIntegerTag = 0xc2b2ae3d27d4eb4full, kRealTag = 0x165667b19e3779f9ull,
+                      kTextTag = 0xd6e8feb86659fd93ull, kBlobTag = 0xa0761d6478bd642full,
+                      kNullTag = 0xe7037ed1a0b428dbull;
     for (int i = 0; i < width; ++i) {
         const Cell &c = cells[i];
-        mix(quint64(c.kind));
         switch (c.kind) {
         case Cell::Kind::Integer:
-            mix(quint64(c.integer));
+            mix(quint64(c.integer) ^ kIntegerTag);
             break;
         case Cell::Kind::Real: {
             quint64 bits = 0;
             std::memcpy(&bits, &c.real, sizeof bits);
-            mix(bits);
+            mix(bits ^ kRealTag);
             break;
         }
         case Cell::Kind::Text:
         case Cell::Kind::Blob: {
             const char *p = c.bytes.data();
             const std::size_t n = std::size_t(c.bytes.size());
-            mix(n);
+            mix(quint64(n) ^ (c.kind == Cell::Kind::Text ? kTextTag : kBlobTag));
             std::size_t at = 0;
             for (; at + 8 <= n; at += 8) {
                 quint64 word;
@@ -104,6 +109,7 @@ inline quint64 rowDigest(const Cell *cells, int width)
             break;
         }
         case Cell::Kind::Null:
+            mix(kNullTag);
             break;
         }
     }
