@@ -186,6 +186,12 @@ private:
     static void prepared(LiteLevelRows &lr, int lead);
 
     static void fill(LiteLevelRows &lr, const QList<QVariant> &values);
+    // Fills the level with the rows whose VAZBA is the ID of a fetched row
+    // of its parent level, by one range of IDs; false, with nothing
+    // fetched, where the chain of parents is to be walked instead (no such
+    // statement, a parent ID that is no whole number, or IDs so scattered
+    // that the range would read far more rows than the walk).
+    bool fillUnderParents(Level l, LiteLevelRows &lr);
 
     // Marks the cells a level's fetch takes: the leading ones, the
     // reader's columns and the columns of its plans under this context.
