@@ -338,6 +338,82 @@ TEST_F(LiteStoreTest, SpeciesValuesReadAsSetByNameAndTextsOfConsecutiveRowsApart
     EXPECT_TRUE(host.messages().isEmpty()) << text(messages());
 }
 
+// The species and damage rows of a compartment are those under its own
+// storeys, wherever the IDs of the two compartments' rows lie: interleaved,
+// so that the other compartment's rows lie between this one's; scattered
+// far apart; and with the damage rows' VAZBA declared as text (kept as
+// texts, which SQLite still finds equal to the species' IDs).
+TEST_F(LiteStoreTest, RowsBelowTheStoreysAreReadUnderTheirOwnCompartment)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> first, second; // the storeys' IDs of compartments 1 and 2
+        bool damageVazbaAsText;
+    } cases[] = {
+        {"interleaved", {1, 3, 5}, {2, 4}, false},
+        {"scattered", {1, 90000}, {2, 45000}, false},
+        {"damage VAZBA as text", {1, 3}, {2}, true},
+    };
+    for (const Case &c : cases) {
+        LiteFolder store;
+        ASSERT_TRUE(store.valid());
+        if (c.damageVazbaAsText) {
+            store.exec(QStringLiteral("DROP TABLE poskoz"));
+            store.exec(QStringLiteral(
+                "CREATE TABLE \"poskoz\" (\"ID\" INTEGER, \"VAZBA\" TEXT, \"Druh_poskozeni\" INTEGER, "
+                "\"Stupen_poskozeni\" INTEGER, \"ODD\" INTEGER, \"DIL\" VARCHAR, \"POR\" VARCHAR, \"PSK\" VARCHAR, "
+                "\"ETAZ\" VARCHAR, \"DR_ZKR\" VARCHAR, \"Druh_poskozeni_br\" INTEGER, \"Stupen_poskozeni_br\" INTEGER)"));
+            store.exec(QStringLiteral("CREATE INDEX \"poskoz_VAZBA\" ON \"poskoz\" (VAZBA)"));
+        }
+        for (int odd : {1, 2}) {
+            store.exec(QStringLiteral("INSERT INTO Oddeleni (ID, VAZBA, ODD) VALUES (%1, 1, %1)").arg(odd));
+            store.exec(QStringLiteral("INSERT INTO dilec (ID, VAZBA, DIL) VALUES (%1, %1, 'A')").arg(odd));
+            store.exec(QStringLiteral("INSERT INTO porost (ID, VAZBA, POR) VALUES (%1, %1, '1')").arg(odd));
+            store.exec(QStringLiteral("INSERT INTO ps (ID, VAZBA, PSK) VALUES (%1, %1, '1')").arg(odd));
+            int designation = 0;
+            for (int storey : odd == 1 ? c.first : c.second) {
+                // One species under each storey, one damage under each
+                // species, each telling its storey by its number.
+                store.exec(QStringLiteral("INSERT INTO etaz (ID, VAZBA, ETAZ) VALUES (%1, %2, '%3')")
+                               .arg(storey)
+                               .arg(odd)
+                               .arg(++designation));
+                store.exec(QStringLiteral("INSERT INTO drevina (ID, VAZBA, DR_ZKR, ZAST) VALUES (%1, %2, 'SM', %2)")
+                               .arg(storey * 2)
+                               .arg(storey));
+                store.exec(QStringLiteral("INSERT INTO poskoz (ID, VAZBA, Druh_poskozeni, Stupen_poskozeni) "
+                                          "VALUES (%1, %2, %3, 1)")
+                               .arg(storey)
+                               .arg(c.damageVazbaAsText ? QStringLiteral("'%1'").arg(storey * 2)
+                                                         : QString::number(storey * 2))
+                               .arg(storey));
+            }
+        }
+        QString error;
+        auto module = store.open(&error);
+        ASSERT_TRUE(module) << text(error);
+        module->FD_Odd_First();
+        for (const std::vector<int> &expected : {c.first, c.second}) {
+            ASSERT_FALSE(module->FD_Odd_Eof()) << c.name;
+            auto odd = NactiOddeleni_DBVCL(*module, BezBarvy1);
+            module->FD_Odd_Next();
+            ASSERT_TRUE(odd && firstGroup(*odd)) << c.name << text(messages());
+            std::vector<int> storeys, damages;
+            for (TEtaz *etaz : ChildrenOf<TEtaz>(firstGroup(*odd)->EtazMN()))
+                for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->DrevinaMN())) {
+                    storeys.push_back(int(propInt(*dr, "ZAST")));
+                    for (auto *p : ChildrenOf<TPoskozeni>(dr->PoskozeniMN()))
+                        damages.push_back(p->POSKOZ_D());
+                }
+            std::sort(storeys.begin(), storeys.end());
+            std::sort(damages.begin(), damages.end());
+            EXPECT_EQ(storeys, expected) << c.name << " compartment " << odd->ODD();
+            EXPECT_EQ(damages, expected) << c.name << " compartment " << odd->ODD();
+        }
+    }
+    EXPECT_TRUE(host.messages().isEmpty()) << text(messages());
+}
+
 // MZD is a share that may be "not given": a blank column (no value, an
 // empty text, blanks) reads as no value, not as 0 %, whatever the column's
 // affinity; a number, kept as a text or as a number, reads as itself.
