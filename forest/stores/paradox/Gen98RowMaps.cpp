@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <stdexcept>
 #include <type_traits>
 
@@ -38,6 +39,9 @@ struct StoreProperty {
     QString (*get)(const TObecnyLesniPrvek &e);
     void (*set)(TObecnyLesniPrvek &e, const QString &text);
     bool storedForm = false; // the name is published; the stores take the stored value
+    // A whole number set as `set` sets its text, without the text; none
+    // for the values set only from texts.
+    void (*setWhole)(TObecnyLesniPrvek &e, qint64 value) = nullptr;
 };
 
 namespace {
@@ -192,6 +196,13 @@ template <typename T, int T::*Field> void setStoredNumber(TObecnyLesniPrvek &e, 
     const int n = text.trimmed().toInt(&ok);
     static_cast<T &>(e).*Field = ok ? n : int(forest::DigitsToInt(text));
 }
+template <typename T, int T::*Field> void setStoredWhole(TObecnyLesniPrvek &e, qint64 value)
+{
+    // As the number's text is read by setStoredNumber.
+    static_cast<T &>(e).*Field = value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()
+                                     ? int(value)
+                                     : int(forest::DigitsToInt(QString::number(value)));
+}
 // A stored value of a published name, read back through the published
 // setter; a stored number read back as it is.
 template <typename T, auto Field> constexpr StoreProperty storedForm(const char *name)
@@ -200,7 +211,7 @@ template <typename T, auto Field> constexpr StoreProperty storedForm(const char 
 }
 template <typename T, int T::*Field> constexpr StoreProperty storedNumber(const char *name)
 {
-    return {isA<T>, name, storedText<T, Field>, setStoredNumber<T, Field>, true};
+    return {isA<T>, name, storedText<T, Field>, setStoredNumber<T, Field>, true, setStoredWhole<T, Field>};
 }
 
 // Values whose computation the model does not offer yet answer nothing, and
@@ -688,6 +699,24 @@ ResolvedProperty resolveProperty(const TObecnyLesniPrvek &e, const char *propert
 void setProp(TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property, const QVariant &value)
 {
     setResolved(e, r, property, value);
+}
+
+bool storeSets(const ResolvedProperty &r)
+{
+    return r.store && r.store->set;
+}
+
+void setThroughStore(const ResolvedProperty &r, TObecnyLesniPrvek &e, const QString &text)
+{
+    r.store->set(e, text);
+}
+
+void setThroughStore(const ResolvedProperty &r, TObecnyLesniPrvek &e, qint64 whole)
+{
+    if (r.store->setWhole)
+        r.store->setWhole(e, whole);
+    else if (r.store->set != noWrite)
+        r.store->set(e, QString::number(whole));
 }
 
 bool hasProp(const ResolvedProperty &r)

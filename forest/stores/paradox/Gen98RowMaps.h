@@ -148,6 +148,13 @@ PropValue readStored(const ResolvedProperty &r, const TObecnyLesniPrvek &e);
 void writeStored(const ResolvedProperty &r, TObecnyLesniPrvek &e, const PropValue &v);
 ResolvedProperty resolveProperty(const TObecnyLesniPrvek &e, const char *property);
 void setProp(TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property, const QVariant &value);
+// Whether setProp puts a value into the property through a setter of the
+// store's own (a value the store keeps as stored, such as the site
+// indexes), and that setter given the value's text (as a QVariant's
+// toString gives it) or a whole number.
+bool storeSets(const ResolvedProperty &r);
+void setThroughStore(const ResolvedProperty &r, TObecnyLesniPrvek &e, const QString &text);
+void setThroughStore(const ResolvedProperty &r, TObecnyLesniPrvek &e, qint64 whole);
 bool hasProp(const ResolvedProperty &r);
 // Property values through a property looked up before (the name is for
 // the message when the class does not publish it).

@@ -7,6 +7,9 @@
 
 #include "forest/stores/sqlite/LiteCompartmentShared.h"
 
+#include <cmath>
+#include <limits>
+
 namespace pluvo {
 
 QString lite::tableOf(Level l)
@@ -53,6 +56,19 @@ QString levelStatement(Level l, const QStringList &orderColumns, const QStringLi
                    .arg(i)
                    .arg(i - 1);
     return sql + QStringLiteral(" WHERE t0.VAZBA = ?");
+}
+
+// The statement of a level's rows under a range of parent IDs: the same
+// cells as levelStatement gives with `columns`, from the level's table
+// alone.
+QString parentRangeStatement(Level l, const QStringList &orderColumns, const QStringList &columns)
+{
+    QString sql = QStringLiteral("SELECT t.rowid");
+    for (const QString &c : orderColumns)
+        sql += QStringLiteral(", t.") + c;
+    for (const QString &c : columns)
+        sql += QStringLiteral(", t.") + sql::SqliteConnection::quoteIdentifier(c);
+    return sql + QStringLiteral(" FROM ") + tableName(l) + QStringLiteral(" t WHERE t.VAZBA BETWEEN ? AND ?");
 }
 
 QStringList orderColumnsOf(Level l)
@@ -343,6 +359,65 @@ void Reader::markWanted(Level l)
         }
     lr.narrow.reset();
     lr.narrow.emplace(m.FDConLHP().prepare(levelStatement(l, orderColumnsOf(l), &columns)));
+    lr.byParents.reset();
+    const QStringList order = orderColumnsOf(l);
+    if (kParentOf[l] != LOdd && !order.isEmpty() && order.first().compare(QLatin1String("VAZBA"), Qt::CaseInsensitive) == 0) {
+        const sql::ResultSet vazba =
+            m.FDConLHP().select(QStringLiteral("SELECT type FROM pragma_table_info(:T) WHERE name = 'VAZBA' COLLATE NOCASE"),
+                                {{QStringLiteral("T"), QLatin1String(mapOf(l).table)}});
+        const Affinity a = vazba.rows.size() == 1 ? affinityOf(vazba.rows.first().value(0).toString()) : Affinity::Text;
+        if (a == Affinity::Integer || a == Affinity::Numeric || a == Affinity::Real)
+            lr.byParents.emplace(m.FDConLHP().prepare(parentRangeStatement(l, order, columns)));
+    }
+}
+
+bool Reader::fillUnderParents(Level l, LiteLevelRows &lr)
+{
+    if (!lr.byParents)
+        return false;
+    const LiteLevelRows &parents = m_levels[kParentOf[l]];
+    const int idAt = parents.cols.of("ID");
+    if (idAt < 0)
+        return false;
+    qint64 lo = std::numeric_limits<qint64>::max(), hi = std::numeric_limits<qint64>::min();
+    for (int r = 0; r < parents.rows.rows(); ++r) {
+        const Cell &id = parents.rows.row(r)[parents.lead + idAt];
+        if (id.kind != Cell::Kind::Integer)
+            return false;
+        lo = std::min(lo, id.integer);
+        hi = std::max(hi, id.integer);
+    }
+    lr.rows.reset(lr.statement->columnCount());
+    if (parents.rows.rows() == 0)
+        return true;
+    // IDs given out in the order rows were written keep a compartment's
+    // rows of a level close together; a range much wider than their count
+    // is left to the walk down the chain.
+    const quint64 span = quint64(hi) - quint64(lo);
+    if (span > 4 * quint64(parents.rows.rows()) + 1024)
+        return false;
+    lr.parentIds.assign(std::size_t(span + 1), 0);
+    for (int r = 0; r < parents.rows.rows(); ++r)
+        lr.parentIds[std::size_t(parents.rows.row(r)[parents.lead + idAt].integer - lo)] = 1;
+    sql::PreparedStatement &st = *lr.byParents;
+    st.start({lo, hi});
+    while (st.next()) {
+        // The rows the chain would find: VAZBA equal to a parent's ID as
+        // SQLite compares them (a real of a whole value is that number).
+        const Cell vazba = st.value(1);
+        qint64 key = 0;
+        if (vazba.kind == Cell::Kind::Integer)
+            key = vazba.integer;
+        else if (vazba.kind == Cell::Kind::Real && vazba.real == std::floor(vazba.real) && vazba.real >= double(lo) &&
+                 vazba.real <= double(hi))
+            key = qint64(vazba.real);
+        else
+            continue;
+        if (key < lo || key > hi || !lr.parentIds[std::size_t(key - lo)])
+            continue;
+        lr.rows.append(st, lr.sourceOf);
+    }
+    return true;
 }
 
 LiteLevelRows &Reader::prepareLevel(Level l)
@@ -377,7 +452,8 @@ void Reader::fetch()
 {
     for (int l = LDil; l < LevelCount; ++l) {
         LiteLevelRows &lr = prepareLevel(Level(l));
-        fill(lr, {m_oddId});
+        if (!fillUnderParents(Level(l), lr))
+            fill(lr, {m_oddId});
         sortRows(lr);
     }
 }

@@ -64,49 +64,63 @@ struct RowRef {
 
 // A digest of a fetched row's values (kind and value of every cell, mixed
 // a word at a time): equal rows give equal digests. Digests are compared
-// only within one run of the program, never stored.
+// only within one run of the program, never stored. A cell's kind goes into
+// its first word as a tag of its own, so that a cell costs one mixing step
+// where its value fits one word; the cells are mixed in four lanes by their
+// place, which the processor works on side by side, and the lanes at last
+// into one.
 inline quint64 rowDigest(const Cell *cells, int width)
 {
-    quint64 h = 0x9e3779b97f4a7c15ull ^ quint64(width);
-    auto mix = [&h](quint64 word) {
+    auto mix = [](quint64 &h, quint64 word) {
         h = (h ^ word) * 0xff51afd7ed558ccdull;
         h ^= h >> 29;
     };
+    // Large odd words, one per kind.
+    constexpr quint64 kIntegerTag = 0xc2b2ae3d27d4eb4full, kRealTag = 0x165667b19e3779f9ull,
+                      kTextTag = 0xd6e8feb86659fd93ull, kBlobTag = 0xa0761d6478bd642full,
+                      kNullTag = 0xe7037ed1a0b428dbull;
+    quint64 lanes[4] = {0x9e3779b97f4a7c15ull ^ quint64(width), 0x85ebca6b0c2b2ae3ull, 0x27d4eb2f165667b1ull,
+                        0x94d049bb133111ebull};
     for (int i = 0; i < width; ++i) {
         const Cell &c = cells[i];
-        mix(quint64(c.kind));
+        quint64 &h = lanes[i & 3];
         switch (c.kind) {
         case Cell::Kind::Integer:
-            mix(quint64(c.integer));
+            mix(h, quint64(c.integer) ^ kIntegerTag);
             break;
         case Cell::Kind::Real: {
             quint64 bits = 0;
             std::memcpy(&bits, &c.real, sizeof bits);
-            mix(bits);
+            mix(h, bits ^ kRealTag);
             break;
         }
         case Cell::Kind::Text:
         case Cell::Kind::Blob: {
             const char *p = c.bytes.data();
             const std::size_t n = std::size_t(c.bytes.size());
-            mix(n);
+            mix(h, quint64(n) ^ (c.kind == Cell::Kind::Text ? kTextTag : kBlobTag));
             std::size_t at = 0;
             for (; at + 8 <= n; at += 8) {
                 quint64 word;
                 std::memcpy(&word, p + at, 8);
-                mix(word);
+                mix(h, word);
             }
             if (at < n) {
                 quint64 word = 0;
                 std::memcpy(&word, p + at, n - at);
-                mix(word);
+                mix(h, word);
             }
             break;
         }
         case Cell::Kind::Null:
+            mix(h, kNullTag);
             break;
         }
     }
+    quint64 h = lanes[0];
+    mix(h, lanes[1]);
+    mix(h, lanes[2]);
+    mix(h, lanes[3]);
     return h;
 }
 
@@ -180,6 +194,12 @@ private:
     static void prepared(LiteLevelRows &lr, int lead);
 
     static void fill(LiteLevelRows &lr, const QList<QVariant> &values);
+    // Fills the level with the rows whose VAZBA is the ID of a fetched row
+    // of its parent level, by one range of IDs; false, with nothing
+    // fetched, where the chain of parents is to be walked instead (no such
+    // statement, a parent ID that is no whole number, or IDs so scattered
+    // that the range would read far more rows than the walk).
+    bool fillUnderParents(Level l, LiteLevelRows &lr);
 
     // Marks the cells a level's fetch takes: the leading ones, the
     // reader's columns and the columns of its plans under this context.

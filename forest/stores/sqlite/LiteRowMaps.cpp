@@ -164,48 +164,93 @@ int place(const ColumnIndex &cols, const char *column, unsigned flags)
     throw LiteValueError(QString::fromLatin1(column), QStringLiteral("sloupec v tabulce chybí"));
 }
 
-// The value of the column as its property takes it; the same for a
-// QVariant and for a cell.
-template <typename Value> QVariant readValue(const ColumnMap &m, const Value &v)
+// The value of the column as its property takes it: a whole number, a
+// real or a text, by the column's kind and conversion.
+struct ReadValue {
+    enum class Kind { Whole, Real, Text };
+    Kind kind = Kind::Whole;
+    qint64 whole = 0;
+    double real = 0.0;
+    QString text;
+    static ReadValue of(qint64 v) { return {Kind::Whole, v, 0.0, {}}; }
+    static ReadValue of(double v) { return {Kind::Real, 0, v, {}}; }
+    static ReadValue of(QString v) { return {Kind::Text, 0, 0.0, std::move(v)}; }
+    QVariant variant() const
+    {
+        switch (kind) {
+        case Kind::Whole:
+            return QVariant(qlonglong(whole));
+        case Kind::Real:
+            return QVariant(real);
+        case Kind::Text:
+            break;
+        }
+        return QVariant(text);
+    }
+};
+
+// The cell's text; the one `last` holds when it is the same text, which
+// the elements then share rather than each holding a copy. `last` then
+// holds this one.
+QString sharedText(const Cell &v, const char *column, QString &last)
 {
+    const QByteArrayView bytes = v.bytes;
+    if (v.kind != Cell::Kind::Text || bytes.isEmpty())
+        return textValue(v, column);
+    if (bytes.size() == last.size()) {
+        // Equal only where every byte is ASCII and the same character.
+        const QChar *chars = last.constData();
+        qsizetype i = 0;
+        while (i < bytes.size() && uchar(bytes[i]) < 0x80 && chars[i].unicode() == uchar(bytes[i]))
+            ++i;
+        if (i == bytes.size())
+            return last;
+    }
+    last = QString::fromUtf8(bytes);
+    return last;
+}
+
+ReadValue readValue(const ColumnMap &m, const Cell &v, QString &lastText)
+{
+    using R = ReadValue;
     switch (m.conv) {
     case C::DigitsToInt:
-        return qint64(forest::DigitsToInt(textValue(v, m.column)));
+        return R::of(qint64(forest::DigitsToInt(textValue(v, m.column))));
     case C::TerTyp: {
-        const QString s = textValue(v, m.column);
-        return forest::StripBlanks(s) == QLatin1String("0") ? QString() : s;
+        QString s = textValue(v, m.column);
+        return R::of(forest::StripBlanks(s) == QLatin1String("0") ? QString() : std::move(s));
     }
     case C::Year: {
         // Unknown stays unknown; two-digit years of older files are
         // completed, four-digit ones are taken as they are.
         const qint64 y = intValue(v, m.column);
         if (y > 0 && y < 50)
-            return y + 2000;
+            return R::of(y + 2000);
         if (y >= 50 && y < 100)
-            return y + 1900;
-        return y;
+            return R::of(y + 1900);
+        return R::of(y);
     }
     case C::Imise: {
-        const QString s = textValue(v, m.column);
-        return forest::StripBlanks(s) == QLatin1String("0/1") ? QStringLiteral("01") : s;
+        QString s = textValue(v, m.column);
+        return R::of(forest::StripBlanks(s) == QLatin1String("0/1") ? QStringLiteral("01") : std::move(s));
     }
     case C::Lho:
-        return forest::StripBlanks(textValue(v, m.column)).toUpper() == QLatin1String("A") ? QStringLiteral("A")
-                                                                                           : QStringLiteral("N");
+        return R::of(forest::StripBlanks(textValue(v, m.column)).toUpper() == QLatin1String("A") ? QStringLiteral("A")
+                                                                                                : QStringLiteral("N"));
     default:
         break;
     }
     switch (m.val) {
     case V::Int:
-        return intValue(v, m.column);
+        return R::of(intValue(v, m.column));
     case V::Real: {
         const double r = realValue(v, m.column);
-        return m.conv == C::Rounded ? forest::RoundTo6Decimals(r) : r;
+        return R::of(m.conv == C::Rounded ? forest::RoundTo6Decimals(r) : r);
     }
     case V::Text:
-        return textValue(v, m.column);
+        break;
     }
-    return {};
+    return R::of(sharedText(v, m.column, lastText));
 }
 
 template <typename Value> QString designationText(const ColumnMap &m, const Value &v)
@@ -465,7 +510,7 @@ void RowBuffer::reset(int width)
 {
     m_width = width;
     m_rows = 0;
-    m_cells.clear();
+    m_filled = 0;
     m_chunk = 0;
     m_used = 0;
 }
@@ -493,14 +538,25 @@ QByteArrayView RowBuffer::keep(QByteArrayView bytes)
 
 void RowBuffer::appendCell(const sql::PreparedStatement &st, int from)
 {
+    Cell &c = *nextCells(1);
     if (from < 0) {
-        m_cells.emplace_back();
+        c = Cell{};
         return;
     }
-    Cell c = st.value(from);
+    c = st.value(from);
     if (!c.bytes.isNull())
         c.bytes = keep(c.bytes);
-    m_cells.push_back(c);
+}
+
+Cell *RowBuffer::nextCells(int count)
+{
+    // The cells of earlier fills stay made: a fill overwrites them rather
+    // than making every cell anew.
+    const std::size_t at = m_filled;
+    m_filled += std::size_t(count);
+    if (m_cells.size() < m_filled)
+        m_cells.resize(m_filled);
+    return m_cells.data() + at;
 }
 
 void RowBuffer::append(const sql::PreparedStatement &st, const char *wanted)
@@ -513,9 +569,7 @@ void RowBuffer::append(const sql::PreparedStatement &st, const char *wanted)
 void RowBuffer::append(const sql::PreparedStatement &st, const std::vector<int> &sourceOf)
 {
     // The row's cells are made in place at once, then their texts kept.
-    const std::size_t at = m_cells.size();
-    m_cells.resize(at + std::size_t(m_width));
-    Cell *cells = m_cells.data() + at;
+    Cell *cells = nextCells(m_width);
     st.values(sourceOf.data(), m_width, cells);
     for (int i = 0; i < m_width; ++i)
         if (!cells[i].bytes.isNull())
@@ -550,7 +604,7 @@ void RowBuffer::append(const sql::Row &row)
             c.bytes = keep(v.toString().toUtf8());
             break;
         }
-        m_cells.push_back(c);
+        *nextCells(1) = c;
     }
     ++m_rows;
 }
@@ -573,7 +627,7 @@ ReadPlan readPlan(const LevelMap &map, const ColumnIndex &cols, const MapContext
         if (!applies(m.flags, ctx, true, three))
             return;
         if (const auto i = at(m.column, m.flags))
-            plan.entries.push_back({&m, nullptr, *i, {}});
+            plan.entries.push_back({&m, nullptr, *i, {}, {}});
     };
     for (const ColumnMap &m : map.columns)
         column(m, map.threeKinds);
@@ -586,7 +640,7 @@ ReadPlan readPlan(const LevelMap &map, const ColumnIndex &cols, const MapContext
         if (!applies(c.flags, ctx, true, three))
             return;
         if (const auto i = at(c.column, c.flags))
-            plan.entries.push_back({nullptr, &c, *i, {}});
+            plan.entries.push_back({nullptr, &c, *i, {}, {}});
     };
     if (map.shared)
         for (const ColourMap &c : map.shared->colours)
@@ -603,67 +657,59 @@ bool wholeKind(TypeKind k)
     return k == tkInteger || k == tkInt64 || k == tkChar || k == tkEnumeration || k == tkSet || k == tkWChar;
 }
 
-// Puts the cell's value into the property as gen98::setProp puts the value
-// readValue answers for it, with no QVariant between: a whole number, a
-// real or a text into a property of a whole number, a real or a text, by
-// the same conversions. False, with nothing done, for the rest (the
-// columns of their own conversion, a real into a whole number, a text into
-// a real, a property the store computes or that cannot be written): they
-// go through the QVariant.
-bool setTyped(TObecnyLesniPrvek &e, const gen98::ResolvedProperty &r, const ColumnMap &m, const Cell &v)
+// Puts the value into the property as gen98::setProp puts it, with no
+// QVariant between: into a value the store sets itself, or a whole
+// number, a real or a text into a property of a whole number, a real or a
+// text, by the same conversions. False, with nothing done, for the rest (a
+// real into a whole number or into a value the store sets, a text into a
+// real, a property that cannot be written): they go through the QVariant.
+bool setTyped(TObecnyLesniPrvek &e, const gen98::ResolvedProperty &r, const ReadValue &v)
 {
-    switch (m.conv) {
-    case C::DigitsToInt:
-    case C::TerTyp:
-    case C::Year:
-    case C::Imise:
-    case C::Lho:
-        return false;
-    default:
-        break;
+    using K = ReadValue::Kind;
+    if (gen98::storeSets(r)) {
+        if (v.kind == K::Real)
+            return false;
+        if (v.kind == K::Whole)
+            gen98::setThroughStore(r, e, v.whole);
+        else
+            gen98::setThroughStore(r, e, v.text);
+        return true;
     }
     const PropInfo *p = r.info;
-    if (r.store || !p || !p->hasGetter() || !p->hasSetter())
+    if (!p || !p->hasGetter() || !p->hasSetter())
         return false;
     const bool whole = wholeKind(p->kind);
     const bool real = p->kind == tkFloat;
     PropValue out;
-    switch (m.val) {
-    case V::Int: {
-        const qint64 i = intValue(v, m.column);
+    switch (v.kind) {
+    case K::Whole:
         if (whole)
-            out.ordinal = i;
+            out.ordinal = v.whole;
         else if (real)
-            out.real = double(i);
+            out.real = double(v.whole);
         else
-            out.text = QString::number(i);
+            out.text = QString::number(v.whole);
         break;
-    }
-    case V::Real: {
+    case K::Real:
         if (whole)
             return false;
-        const double d = realValue(v, m.column);
-        const double value = m.conv == C::Rounded ? forest::RoundTo6Decimals(d) : d;
         if (real)
-            out.real = value;
+            out.real = v.real;
         else
-            out.text = QString::number(value, 'g', 15);
+            out.text = QString::number(v.real, 'g', 15);
         break;
-    }
-    case V::Text: {
+    case K::Text:
         if (real)
             return false;
-        QString text = textValue(v, m.column);
         if (whole) {
             bool ok = false;
-            out.ordinal = text.trimmed().toLongLong(&ok);
+            out.ordinal = v.text.trimmed().toLongLong(&ok);
             if (!ok)
-                out.ordinal = forest::DigitsToInt(text);
+                out.ordinal = forest::DigitsToInt(v.text);
         } else {
-            out.text = std::move(text);
+            out.text = v.text;
         }
         break;
-    }
     }
     gen98::writeStored(r, e, out);
     return true;
@@ -685,7 +731,7 @@ void readRow(ReadPlan &plan, TObecnyLesniPrvek &e, const Cell *row, int width)
         plan.resolvedForms = forms;
     }
     static const Cell none;
-    for (const ReadPlan::Entry &entry : plan.entries) {
+    for (ReadPlan::Entry &entry : plan.entries) {
         const char *column = entry.value ? entry.value->column : entry.colour->column;
         if (entry.at < 0)
             throw LiteValueError(QString::fromLatin1(column), QStringLiteral("sloupec v tabulce chybí"));
@@ -694,8 +740,9 @@ void readRow(ReadPlan &plan, TObecnyLesniPrvek &e, const Cell *row, int width)
             const ColumnMap &m = *entry.value;
             if ((m.flags & PilGroup) && !gen98::hasProp(entry.property))
                 continue;
-            if (!setTyped(e, entry.property, m, v))
-                gen98::setProp(e, entry.property, m.property, readValue(m, v));
+            const ReadValue value = readValue(m, v, entry.lastText);
+            if (!setTyped(e, entry.property, value))
+                gen98::setProp(e, entry.property, m.property, value.variant());
             if (m.flags & Designation)
                 e.SetPuvodni_oznaceni(designationText(m, v));
         } else {

@@ -133,13 +133,16 @@ private:
     // One cell from the statement's column `from`, NULL where it is -1.
     void appendCell(const sql::PreparedStatement &st, int from);
     QByteArrayView keep(QByteArrayView bytes);
+    // The next `count` cells of the buffer, to be written by the caller.
+    Cell *nextCells(int count);
     struct Chunk {
         std::unique_ptr<char[]> data;
         std::size_t size = 0;
     };
     int m_width = 0;
     int m_rows = 0;
-    std::vector<Cell> m_cells;
+    std::vector<Cell> m_cells; // grows only; the first m_filled are the rows'
+    std::size_t m_filled = 0;
     std::vector<Chunk> m_chunks;
     std::size_t m_chunk = 0, m_used = 0;
 };
@@ -173,6 +176,9 @@ struct ReadPlan {
         const ColourMap *colour = nullptr;
         int at = -1;          // -1: a missing mandatory column (an error of every row)
         gen98::ResolvedProperty property;
+        // The text the entry's column gave last: a row with the same text
+        // shares it (the rows of a level repeat their codes).
+        QString lastText;
     };
     QStringList columns;      // the column list the plan was made for
     std::vector<Entry> entries;

@@ -41,6 +41,14 @@ struct LiteLevelRows {
     // cell of a row the column of that statement it comes from (-1: NULL).
     std::optional<sql::PreparedStatement> narrow;
     std::vector<int> sourceOf;
+    // The statement of the same cells that finds the rows by a range of
+    // their parents' IDs (VAZBA BETWEEN ? AND ?) rather than through the
+    // chain of parents from the compartment down: below the
+    // sub-compartments, where the parents' rows are fetched already. None
+    // where the table's VAZBA keeps texts (no numeric affinity), which a
+    // range of numbers cannot find.
+    std::optional<sql::PreparedStatement> byParents;
+    std::vector<char> parentIds; // scratch: which IDs of the range are parents
 };
 
 namespace lite {

@@ -282,6 +282,138 @@ TEST_F(LiteStoreTest, StockYearLoadsFourDigitsAndUnknownStaysUnknown)
     EXPECT_TRUE(host.messages().isEmpty()) << text(messages());
 }
 
+// Species values the store sets itself (the site indexes kept as stored)
+// and the converted ones read as the same values set by name would put
+// them; the texts of consecutive rows, alike or differing in one byte or
+// in a character beyond ASCII of the same byte length, read each as stored.
+TEST_F(LiteStoreTest, SpeciesValuesReadAsSetByNameAndTextsOfConsecutiveRowsApart)
+{
+    seedStand();
+    folder.exec(QStringLiteral("INSERT INTO etaz (ID, VAZBA, ETAZ) VALUES (1, 1, '1')"));
+    struct Case {
+        const char *code;
+        const char *siteIndex; // BON_A and BON_R as stored
+        const char *zone;      // IMISE
+        const char *genetic;   // GEN_KLAS
+        qint64 siteValue;      // the same value set by name
+        const char *zoneRead;  // the zone as kept
+    } cases[] = {
+        {"SM", "5", "'0/1'", "'A'", 5, "01"},
+        {"JD", "NULL", "' 0/1 '", "'A'", 0, "01"},
+        {"BK", "0", "'2'", "'B'", 0, "2"},
+        {"DB", "-3", "'2'", "'ab'", -3, "2"},
+        {"MD", "2147483647", "'2'", "'č'", 2147483647, "2"},
+        {"BO", "2147483648", "'2'", "'č'", 2147483648LL, "2"},
+        {"LP", "-2147483649", "'3'", "'ab'", -2147483649LL, "3"},
+        {"JS", "7.0", "''", "''", 7, ""},
+        {"HB", "12", "NULL", "'A'", 12, ""},
+    };
+    int id = 1;
+    for (const Case &c : cases) {
+        folder.exec(QStringLiteral("INSERT INTO drevina (ID, VAZBA, DR_ZKR, BON_A, BON_R, IMISE, GEN_KLAS) "
+                                   "VALUES (%1, 1, '%2', %3, %3, %4, %5)")
+                        .arg(id++)
+                        .arg(QLatin1String(c.code), QLatin1String(c.siteIndex), QLatin1String(c.zone),
+                             QString::fromUtf8(c.genetic)));
+    }
+    auto odd = readFirst();
+    ASSERT_TRUE(odd && firstStorey(*odd)) << text(messages());
+    const std::vector<TDrevina *> read = ChildrenOf<TDrevina>(firstStorey(*odd)->DrevinaMN());
+    ASSERT_EQ(read.size(), std::size(cases)) << text(messages());
+    for (const Case &c : cases) {
+        const auto it = std::find_if(read.begin(), read.end(),
+                                     [&](TDrevina *dr) { return dr->FDR_ZKR.trimmed() == QLatin1String(c.code); });
+        ASSERT_NE(it, read.end()) << c.code;
+        const TDrevina &dr = **it;
+        TDrevina byName;
+        setProp(byName, "BON_A", QVariant(c.siteValue));
+        setProp(byName, "BON_R", QVariant(c.siteValue));
+        EXPECT_EQ(dr.FBON_A, byName.FBON_A) << c.code;
+        EXPECT_EQ(dr.FBON_R, byName.FBON_R) << c.code;
+        EXPECT_EQ(dr.FIMISE, QLatin1String(c.zoneRead)) << c.code;
+        QString genetic = QString::fromUtf8(c.genetic);
+        genetic = genetic.mid(1, genetic.size() - 2);
+        EXPECT_EQ(propText(dr, "GEN_KLAS"), genetic) << c.code;
+    }
+    EXPECT_TRUE(host.messages().isEmpty()) << text(messages());
+}
+
+// The species and damage rows of a compartment are those under its own
+// storeys, wherever the IDs of the two compartments' rows lie: interleaved,
+// so that the other compartment's rows lie between this one's; scattered
+// far apart; and with the damage rows' VAZBA declared as text (kept as
+// texts, which SQLite still finds equal to the species' IDs).
+TEST_F(LiteStoreTest, RowsBelowTheStoreysAreReadUnderTheirOwnCompartment)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> first, second; // the storeys' IDs of compartments 1 and 2
+        bool damageVazbaAsText;
+    } cases[] = {
+        {"interleaved", {1, 3, 5}, {2, 4}, false},
+        {"scattered", {1, 90000}, {2, 45000}, false},
+        {"damage VAZBA as text", {1, 3}, {2}, true},
+    };
+    for (const Case &c : cases) {
+        LiteFolder store;
+        ASSERT_TRUE(store.valid());
+        if (c.damageVazbaAsText) {
+            store.exec(QStringLiteral("DROP TABLE poskoz"));
+            store.exec(QStringLiteral(
+                "CREATE TABLE \"poskoz\" (\"ID\" INTEGER, \"VAZBA\" TEXT, \"Druh_poskozeni\" INTEGER, "
+                "\"Stupen_poskozeni\" INTEGER, \"ODD\" INTEGER, \"DIL\" VARCHAR, \"POR\" VARCHAR, \"PSK\" VARCHAR, "
+                "\"ETAZ\" VARCHAR, \"DR_ZKR\" VARCHAR, \"Druh_poskozeni_br\" INTEGER, \"Stupen_poskozeni_br\" INTEGER)"));
+            store.exec(QStringLiteral("CREATE INDEX \"poskoz_VAZBA\" ON \"poskoz\" (VAZBA)"));
+        }
+        for (int odd : {1, 2}) {
+            store.exec(QStringLiteral("INSERT INTO Oddeleni (ID, VAZBA, ODD) VALUES (%1, 1, %1)").arg(odd));
+            store.exec(QStringLiteral("INSERT INTO dilec (ID, VAZBA, DIL) VALUES (%1, %1, 'A')").arg(odd));
+            store.exec(QStringLiteral("INSERT INTO porost (ID, VAZBA, POR) VALUES (%1, %1, '1')").arg(odd));
+            store.exec(QStringLiteral("INSERT INTO ps (ID, VAZBA, PSK) VALUES (%1, %1, '1')").arg(odd));
+            int designation = 0;
+            for (int storey : odd == 1 ? c.first : c.second) {
+                // One species under each storey, one damage under each
+                // species, each telling its storey by its number.
+                store.exec(QStringLiteral("INSERT INTO etaz (ID, VAZBA, ETAZ) VALUES (%1, %2, '%3')")
+                               .arg(storey)
+                               .arg(odd)
+                               .arg(++designation));
+                store.exec(QStringLiteral("INSERT INTO drevina (ID, VAZBA, DR_ZKR, ZAST) VALUES (%1, %2, 'SM', %2)")
+                               .arg(storey * 2)
+                               .arg(storey));
+                store.exec(QStringLiteral("INSERT INTO poskoz (ID, VAZBA, Druh_poskozeni, Stupen_poskozeni) "
+                                          "VALUES (%1, %2, %3, 1)")
+                               .arg(storey)
+                               .arg(c.damageVazbaAsText ? QStringLiteral("'%1'").arg(storey * 2)
+                                                         : QString::number(storey * 2))
+                               .arg(storey));
+            }
+        }
+        QString error;
+        auto module = store.open(&error);
+        ASSERT_TRUE(module) << text(error);
+        module->FD_Odd_First();
+        for (const std::vector<int> &expected : {c.first, c.second}) {
+            ASSERT_FALSE(module->FD_Odd_Eof()) << c.name;
+            auto odd = NactiOddeleni_DBVCL(*module, BezBarvy1);
+            module->FD_Odd_Next();
+            ASSERT_TRUE(odd && firstGroup(*odd)) << c.name << text(messages());
+            std::vector<int> storeys, damages;
+            for (TEtaz *etaz : ChildrenOf<TEtaz>(firstGroup(*odd)->EtazMN()))
+                for (TDrevina *dr : ChildrenOf<TDrevina>(etaz->DrevinaMN())) {
+                    storeys.push_back(int(propInt(*dr, "ZAST")));
+                    for (auto *p : ChildrenOf<TPoskozeni>(dr->PoskozeniMN()))
+                        damages.push_back(p->POSKOZ_D());
+                }
+            std::sort(storeys.begin(), storeys.end());
+            std::sort(damages.begin(), damages.end());
+            EXPECT_EQ(storeys, expected) << c.name << " compartment " << odd->ODD();
+            EXPECT_EQ(damages, expected) << c.name << " compartment " << odd->ODD();
+        }
+    }
+    EXPECT_TRUE(host.messages().isEmpty()) << text(messages());
+}
+
 // MZD is a share that may be "not given": a blank column (no value, an
 // empty text, blanks) reads as no value, not as 0 %, whatever the column's
 // affinity; a number, kept as a text or as a number, reads as itself.
