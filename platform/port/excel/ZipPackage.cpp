@@ -87,10 +87,18 @@ QByteArray DeflatePiece(const QByteArray &piece, int level, bool last)
     out.resize(qsizetype(deflateBound(&stream, uLong(piece.size())) + 16));
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.constData()));
     stream.avail_in = uInt(piece.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool done = last ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0);
+    bool done = false;
+    while (!done) {
+        // Output beyond the bound (never expected) is taken in more room.
+        if (qsizetype(stream.total_out) == out.size())
+            out.resize(out.size() + 65536);
+        stream.next_out = reinterpret_cast<Bytef *>(out.data()) + stream.total_out;
+        stream.avail_out = uInt(out.size() - qsizetype(stream.total_out));
+        const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END && !(result == Z_BUF_ERROR && stream.avail_out == 0))
+            break;
+        done = last ? result == Z_STREAM_END : (stream.avail_in == 0 && stream.avail_out > 0);
+    }
     out.resize(qsizetype(stream.total_out));
     deflateEnd(&stream);
     if (!done)
