@@ -13,6 +13,8 @@
 
 #include "platform/core/elements/e_PluvoClasses.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -119,10 +121,15 @@ std::vector<TUznanePorosty *> TUznanePorostyMN::Radky() const
 
 QString TUznanePorostyMN::ZkrUznanychDrevin() const
 {
+    // The codes in the order of their first rows; a set answers which were
+    // seen, as a run has tens of thousands of rows and a few codes.
     QStringList kody;
+    QSet<QString> videne;
     for (const TUznanePorosty *r : Radky())
-        if (!kody.contains(r->Drevina))
+        if (!videne.contains(r->Drevina)) {
+            videne.insert(r->Drevina);
             kody << r->Drevina;
+        }
     return kody.join(QLatin1Char(','));
 }
 

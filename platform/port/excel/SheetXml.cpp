@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace excel {
 
@@ -41,19 +42,54 @@ const QStringList kSheetOrder = {
     QStringLiteral("picture"), QStringLiteral("oleObjects"), QStringLiteral("controls"),
     QStringLiteral("webPublishItems"), QStringLiteral("tableParts"), QStringLiteral("extLst")};
 
-void AppendNumber(QByteArray &out, double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr - buffer);
-}
+// Writes into room made at the end of a byte array: the array grows once
+// for a whole row instead of once for every piece of it. The room asked
+// for is an upper bound of what is written into it; the array is cut to
+// what was written when the writer goes.
+class RawAppender {
+public:
+    RawAppender(QByteArray &out, qsizetype room) : out_(out) { makeRoom(room); }
+    ~RawAppender() { out_.resize(at_ - out_.constData()); }
+    RawAppender(const RawAppender &) = delete;
+    RawAppender &operator=(const RawAppender &) = delete;
 
-void AppendInt(QByteArray &out, int value)
-{
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr - buffer);
-}
+    template <std::size_t N>
+    void literal(const char (&text)[N])
+    {
+        std::memcpy(at_, text, N - 1);
+        at_ += N - 1;
+    }
+    void bytes(const QByteArray &text)
+    {
+        std::memcpy(at_, text.constData(), std::size_t(text.size()));
+        at_ += text.size();
+    }
+    void integer(int value) { at_ = std::to_chars(at_, at_ + 12, value).ptr; }
+    void number(double value) { at_ = std::to_chars(at_, at_ + 32, value).ptr; }
+    // A text of any length, escaped; the room left stays for what follows.
+    void escaped(const QString &text)
+    {
+        const qsizetype left = end_ - at_;
+        out_.resize(at_ - out_.constData());
+        AppendEscapedXml(out_, text);
+        makeRoom(left);
+    }
+
+private:
+    void makeRoom(qsizetype room)
+    {
+        const qsizetype used = out_.size();
+        if (out_.capacity() < used + room)
+            out_.reserve(std::max(out_.capacity() * 2, used + room));
+        out_.resize(used + room);
+        at_ = out_.data() + used;
+        end_ = at_ + room;
+    }
+
+    QByteArray &out_;
+    char *at_ = nullptr;
+    char *end_ = nullptr;
+};
 
 } // namespace
 
@@ -362,63 +398,77 @@ void Sheet::appendRowXml(QByteArray &data, int r, const Row &row, const std::vec
     const double height = writtenHeight(row);
     if (row.cells.empty() && height < 0 && row.style < 0 && row.extraAttributes.isEmpty())
         return;
-    data += "<row r=\"";
-    AppendInt(data, r);
-    data += '"';
+    // The row is written straight into room made for it at once: a row of
+    // plain cells takes at most this much; a text of its own (a formula, an
+    // error, a date) makes room for itself.
+    constexpr qsizetype kRowRoom = 128;
+    constexpr qsizetype kCellRoom = 96;
+    const QByteArray extra = row.extraAttributes.toUtf8();
+    RawAppender out(data, kRowRoom + extra.size() + qsizetype(row.cells.size()) * kCellRoom);
+    out.literal("<row r=\"");
+    out.integer(r);
+    out.literal("\"");
     if (row.style >= 0) {
-        data += " s=\"";
-        AppendInt(data, row.style);
-        data += "\" customFormat=\"1\"";
+        out.literal(" s=\"");
+        out.integer(row.style);
+        out.literal("\" customFormat=\"1\"");
     }
     if (height >= 0) {
-        data += " ht=\"";
-        AppendNumber(data, height);
-        data += "\" customHeight=\"1\"";
+        out.literal(" ht=\"");
+        out.number(height);
+        out.literal("\" customHeight=\"1\"");
     }
-    if (!row.extraAttributes.isEmpty())
-        data += row.extraAttributes.toUtf8();
+    out.bytes(extra);
     if (row.cells.empty()) {
-        data += "/>";
+        out.literal("/>");
         return;
     }
-    data += '>';
+    out.literal(">");
     for (const Cell &c : row.cells) {
-        data += "<c r=\"";
-        data += letters[std::size_t(c.column)];
-        AppendInt(data, r);
-        data += '"';
+        out.literal("<c r=\"");
+        out.bytes(letters[std::size_t(c.column)]);
+        out.integer(r);
+        out.literal("\"");
         if (c.style >= 0) {
-            data += " s=\"";
-            AppendInt(data, c.style);
-            data += '"';
+            out.literal(" s=\"");
+            out.integer(c.style);
+            out.literal("\"");
         }
         switch (c.kind) {
-        case CellKind::Empty: data += "/>"; break;
+        case CellKind::Empty: out.literal("/>"); break;
         case CellKind::Number:
-            data += "><v>";
-            AppendNumber(data, c.number);
-            data += "</v></c>";
+            out.literal("><v>");
+            out.number(c.number);
+            out.literal("</v></c>");
             break;
         case CellKind::String:
-            data += " t=\"s\"><v>";
-            AppendInt(data, c.text);
-            data += "</v></c>";
+            out.literal(" t=\"s\"><v>");
+            out.integer(c.text);
+            out.literal("</v></c>");
             break;
-        case CellKind::Bool: data += c.number != 0 ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>"; break;
+        case CellKind::Bool:
+            if (c.number != 0)
+                out.literal(" t=\"b\"><v>1</v></c>");
+            else
+                out.literal(" t=\"b\"><v>0</v></c>");
+            break;
         case CellKind::Error:
         case CellKind::IsoDate:
-            data += c.kind == CellKind::Error ? " t=\"e\"><v>" : " t=\"d\"><v>";
-            AppendEscapedXml(data, workbook_->otherText(c.text));
-            data += "</v></c>";
+            if (c.kind == CellKind::Error)
+                out.literal(" t=\"e\"><v>");
+            else
+                out.literal(" t=\"d\"><v>");
+            out.escaped(workbook_->otherText(c.text));
+            out.literal("</v></c>");
             break;
         case CellKind::Formula:
-            data += "><f>";
-            AppendEscapedXml(data, workbook_->formulaText(c.text));
-            data += "</f></c>";
+            out.literal("><f>");
+            out.escaped(workbook_->formulaText(c.text));
+            out.literal("</f></c>");
             break;
         }
     }
-    data += "</row>";
+    out.literal("</row>");
 }
 
 std::size_t Sheet::cellCount() const

@@ -297,7 +297,7 @@ void Workbook::load(std::vector<PackagePart> parts)
             const QString text = StringItemText(inner);
             if (IsPlainStringItem(inner)) {
                 strings_.push_back({text, {}});
-                plainStrings_.insert(text, int(strings_.size() - 1));
+                plainStrings_.insert_or_assign(text, int(strings_.size() - 1));
             } else {
                 strings_.push_back({text, inner});
             }
@@ -449,12 +449,10 @@ void Workbook::defineName(const QString &name, const Sheet *target, const CellRa
 
 int Workbook::addSharedString(const QString &text)
 {
-    if (auto it = plainStrings_.constFind(text); it != plainStrings_.constEnd())
-        return *it;
-    strings_.push_back({text, {}});
-    const int index = int(strings_.size() - 1);
-    plainStrings_.insert(text, index);
-    return index;
+    const auto [it, added] = plainStrings_.try_emplace(text, int(strings_.size()));
+    if (added)
+        strings_.push_back({text, {}});
+    return it->second;
 }
 
 int Workbook::richString(const QString &text, const QString &richXml)

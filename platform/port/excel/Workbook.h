@@ -21,6 +21,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace excel {
@@ -388,7 +390,16 @@ private:
     std::vector<std::unique_ptr<Sheet>> sheets_;
     std::vector<DefinedName> definedNames_;
     std::vector<SharedString> strings_;
-    QHash<QString, int> plainStrings_;
+    // The plain shared strings by text, hashed as their UTF-16 bytes: a
+    // report looks up every text cell it writes here.
+    struct TextHash {
+        std::size_t operator()(const QString &text) const noexcept
+        {
+            return std::hash<std::u16string_view>{}(
+                std::u16string_view(reinterpret_cast<const char16_t *>(text.constData()), std::size_t(text.size())));
+        }
+    };
+    std::unordered_map<QString, int, TextHash> plainStrings_;
     int stringsRead_ = 0;
     std::vector<FormulaEntry> formulas_;
     QStringList others_;

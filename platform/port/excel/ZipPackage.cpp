@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <QThread>
+
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -16,11 +19,20 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace excel {
 
 namespace {
+
+int CompressionLevel(const PackagePart &part)
+{
+    return part.large ? 1 : 6;
+}
+
+// The text of a large part given to a worker thread at a time.
+constexpr qsizetype kParallelPiece = qsizetype(1) << 20;
 
 // A part larger than this is not a part of a workbook we could hold.
 constexpr zip_uint64_t kMaxPartSize = zip_uint64_t(1) << 30;
@@ -53,178 +65,259 @@ struct ZipFileCloser {
     }
 };
 
-// A part made piece by piece while the archive is written. The archive
-// reads it once, from the start, when it is closed. The pieces are made on
-// a thread of their own, a few ahead of the compression that takes them:
-// making a large sheet's text and compressing it take about as long each,
-// and so they run side by side. While the archive is closed the caller
-// waits in it, so the maker is the only one reading the workbook then.
-class ProducedSource {
+// A part deflated before the archive is written: its compressed bytes with
+// the checksum and size of the text they hold.
+struct DeflatedPart {
+    QByteArray data;
+    quint32 crc = 0;
+    quint64 size = 0;
+};
+
+// Deflates one piece on its own, as a run of blocks ended by a flush to a
+// byte boundary: such runs put one after another, closed by an empty final
+// block, are one valid deflate stream. Each piece starts without the
+// history of the one before, which costs the first kilobytes of each
+// megabyte a little of their compression and nothing else.
+QByteArray DeflatePiece(const QByteArray &piece, int level, bool last)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw ExcelError(QStringLiteral("nedostatek paměti pro kompresi"));
+    QByteArray out;
+    out.resize(qsizetype(deflateBound(&stream, uLong(piece.size())) + 16));
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.constData()));
+    stream.avail_in = uInt(piece.size());
+    bool done = false;
+    while (!done) {
+        // Output beyond the bound (never expected) is taken in more room.
+        if (qsizetype(stream.total_out) == out.size())
+            out.resize(out.size() + 65536);
+        stream.next_out = reinterpret_cast<Bytef *>(out.data()) + stream.total_out;
+        stream.avail_out = uInt(out.size() - qsizetype(stream.total_out));
+        const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END && !(result == Z_BUF_ERROR && stream.avail_out == 0))
+            break;
+        done = last ? result == Z_STREAM_END : (stream.avail_in == 0 && stream.avail_out > 0);
+    }
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    if (!done)
+        throw ExcelError(QStringLiteral("komprese selhala"));
+    return out;
+}
+
+// Deflates the pieces of a part on worker threads while the caller makes
+// the next ones. The workers touch nothing but the byte buffers handed to
+// them; the pieces are joined in their order, at most a few of them held
+// at once, so that a large sheet never lies whole in memory as text.
+class ParallelDeflate {
 public:
-    explicit ProducedSource(std::function<QByteArray()> produce) : produce_(std::move(produce))
+    explicit ParallelDeflate(int level) : level_(level)
     {
-        zip_error_init(&error);
+        const int workers = std::max(1, QThread::idealThreadCount() - 1);
+        limit_ = std::size_t(2 * workers);
+        for (int i = 0; i < workers; ++i)
+            workers_.emplace_back([this] { work(); });
     }
-    ~ProducedSource()
+    ~ParallelDeflate()
     {
-        stopMaking();
-        zip_error_fini(&error);
-    }
-
-    void startMaking()
-    {
-        stopMaking();
-        ended_ = false;
-        failed_ = false;
-        piece_.clear();
-        offset_ = 0;
-        maker_ = std::thread([this] { make(); });
-    }
-
-    // The maker stops at its next piece; what it made is dropped.
-    void stopMaking()
-    {
-        if (!maker_.joinable())
-            return;
         {
             const std::lock_guard lock(mutex_);
             stop_ = true;
         }
         changed_.notify_all();
-        maker_.join();
-        const std::lock_guard lock(mutex_);
-        stop_ = false;
-        made_ = false;
-        ready_.clear();
+        for (std::thread &t : workers_)
+            t.join();
     }
+    ParallelDeflate(const ParallelDeflate &) = delete;
+    ParallelDeflate &operator=(const ParallelDeflate &) = delete;
 
-    // Up to `length` bytes of the part; fewer only at its end. -1 when the
-    // maker failed.
-    zip_int64_t read(char *out, zip_uint64_t length)
+    void add(QByteArray piece)
     {
-        zip_uint64_t given = 0;
-        while (given < length && !ended_) {
-            if (offset_ == piece_.size()) {
-                if (!takePiece()) {
-                    zip_error_set(&error, ZIP_ER_READ, 0);
-                    return -1;
-                }
-                if (ended_)
-                    break;
-            }
-            const zip_uint64_t n = std::min<zip_uint64_t>(length - given, zip_uint64_t(piece_.size() - offset_));
-            std::memcpy(out + given, piece_.constData() + offset_, std::size_t(n));
-            given += n;
-            offset_ += qsizetype(n);
+        if (piece.isEmpty())
+            return;
+        joinFinished();
+        {
+            // Room for one more: the first pieces, once deflated, are joined.
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return failed_ || jobs_.size() < limit_ || jobs_.front()->done; });
         }
-        return zip_int64_t(given);
+        joinFinished();
+        {
+            const std::lock_guard lock(mutex_);
+            if (failed_)
+                return;
+            jobs_.push_back(std::make_shared<Job>(Job{std::move(piece), {}, 0, false}));
+        }
+        changed_.notify_all();
     }
 
-    zip_error_t error;
+    // The whole part, once every piece is deflated.
+    DeflatedPart finish()
+    {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] {
+                return failed_ || std::all_of(jobs_.begin(), jobs_.end(), [](const auto &job) { return job->done; });
+            });
+            if (failed_)
+                throw ExcelError(QStringLiteral("komprese selhala"));
+        }
+        joinFinished();
+        out_.data += DeflatePiece(QByteArray(), level_, true);
+        return std::move(out_);
+    }
 
 private:
-    // Pieces made ahead of the one read, at most.
-    static constexpr std::size_t kAhead = 3;
+    struct Job {
+        QByteArray text;
+        QByteArray deflated;
+        quint32 crc;
+        bool done;
+    };
 
-    void make()
-    {
-        for (;;) {
-            QByteArray piece;
-            bool failed = false;
-            try {
-                piece = produce_();
-            } catch (...) {
-                failed = true;
-            }
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stop_ || ready_.size() < kAhead; });
-            if (stop_)
-                return;
-            const bool last = failed || piece.isEmpty();
-            failed_ = failed;
-            if (!failed)
-                ready_.push_back(std::move(piece));
-            made_ = last;
-            lock.unlock();
-            changed_.notify_all();
-            if (last)
-                return;
-        }
-    }
-
-    // The next piece into piece_; ended_ after the last. False when the
-    // maker failed.
-    bool takePiece()
+    void work()
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !ready_.empty() || made_; });
-        if (ready_.empty()) {
-            if (failed_)
-                return false;
-            ended_ = true;
-            return true;
+        for (;;) {
+            changed_.wait(lock, [&] { return stop_ || next_ < jobs_.size(); });
+            if (stop_)
+                return;
+            const std::shared_ptr<Job> job = jobs_[next_++];
+            lock.unlock();
+            QByteArray deflated;
+            bool ok = true;
+            try {
+                deflated = DeflatePiece(job->text, level_, false);
+            } catch (const ExcelError &) {
+                ok = false;
+            }
+            const auto crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(job->text.constData()), uInt(job->text.size())));
+            lock.lock();
+            job->deflated = std::move(deflated);
+            job->crc = crc;
+            job->done = true;
+            failed_ = failed_ || !ok;
+            changed_.notify_all();
         }
-        piece_ = std::move(ready_.front());
-        ready_.pop_front();
-        offset_ = 0;
-        if (piece_.isEmpty())
-            ended_ = true;
-        lock.unlock();
-        changed_.notify_all();
-        return true;
     }
 
-    std::function<QByteArray()> produce_;
-    std::thread maker_;
+    // Joins the deflated pieces at the front, in their order.
+    void joinFinished()
+    {
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                const std::lock_guard lock(mutex_);
+                if (jobs_.empty() || !jobs_.front()->done)
+                    break;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+                --next_;
+            }
+            changed_.notify_all();
+            out_.data += job->deflated;
+            out_.crc = quint32(crc32_combine(out_.crc, job->crc, z_off_t(job->text.size())));
+            out_.size += quint64(job->text.size());
+        }
+    }
+
+    const int level_;
+    std::size_t limit_ = 1;
+    std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<QByteArray> ready_; // the last one made is empty
-    bool made_ = false;            // the maker ended: its last piece is in ready_, or it failed
-    bool failed_ = false;
+    std::deque<std::shared_ptr<Job>> jobs_; // in the part's order; the first next_ taken by workers
+    std::size_t next_ = 0;
     bool stop_ = false;
-    // Read by the archive's thread only.
-    QByteArray piece_;
-    qsizetype offset_ = 0;
-    bool ended_ = false;
+    bool failed_ = false;
+    DeflatedPart out_; // the caller's only
 };
 
-zip_int64_t ProducedSourceCallback(void *userdata, void *data, zip_uint64_t length, zip_source_cmd_t command)
+// The part's text made piece by piece by its maker, or cut from its data,
+// deflated on worker threads.
+DeflatedPart DeflateInParallel(const PackagePart &part, int level)
 {
-    auto *source = static_cast<ProducedSource *>(userdata);
+    ParallelDeflate deflater(level);
+    if (part.produce) {
+        for (QByteArray piece = part.produce(); !piece.isEmpty(); piece = part.produce())
+            deflater.add(std::move(piece));
+    } else {
+        for (qsizetype at = 0; at < part.data.size(); at += kParallelPiece)
+            deflater.add(part.data.mid(at, kParallelPiece));
+    }
+    return deflater.finish();
+}
+
+// A source handing libzip a part deflated already, with the checksum and
+// sizes libzip would otherwise compute: it copies the bytes as they are.
+struct DeflatedSource {
+    DeflatedPart part;
+    qsizetype offset = 0;
+    zip_error_t error;
+    int level = 6;
+};
+
+zip_int64_t DeflatedSourceCallback(void *userdata, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *source = static_cast<DeflatedSource *>(userdata);
     switch (command) {
     case ZIP_SOURCE_OPEN:
-        source->startMaking();
+        source->offset = 0;
         return 0;
-    case ZIP_SOURCE_READ:
-        return source->read(static_cast<char *>(data), length);
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t n = std::min<zip_uint64_t>(length, zip_uint64_t(source->part.data.size() - source->offset));
+        std::memcpy(data, source->part.data.constData() + source->offset, std::size_t(n));
+        source->offset += qsizetype(n);
+        return zip_int64_t(n);
+    }
     case ZIP_SOURCE_CLOSE:
-        source->stopMaking();
         return 0;
     case ZIP_SOURCE_STAT: {
         auto *st = static_cast<zip_stat_t *>(data);
         zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+        st->size = source->part.size;
+        st->comp_size = zip_uint64_t(source->part.data.size());
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->encryption_method = ZIP_EM_NONE;
+        st->crc = source->part.crc;
+        return 0;
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+        // What libzip's own deflating would note: the version that reads
+        // deflate and, for the fastest levels, the "super fast" flag.
+        auto *attributes = static_cast<zip_file_attributes_t *>(data);
+        attributes->valid |= ZIP_FILE_ATTRIBUTES_VERSION_NEEDED | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+        attributes->version_needed = 20;
+        attributes->general_purpose_bit_flags = source->level < 3 ? 2 << 1 : source->level > 7 ? 1 << 1 : 0;
+        attributes->general_purpose_bit_mask = 0x0006;
         return 0;
     }
     case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&source->error, data, length);
     case ZIP_SOURCE_FREE:
+        zip_error_fini(&source->error);
         delete source;
         return 0;
     case ZIP_SOURCE_SUPPORTS:
         return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+                                              ZIP_SOURCE_GET_FILE_ATTRIBUTES, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
     default:
         zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
         return -1;
     }
 }
 
-zip_source_t *ProducedPartSource(zip_t *zip, const std::function<QByteArray()> &produce)
+zip_source_t *DeflatedPartSource(zip_t *zip, DeflatedPart part, int level)
 {
-    auto *state = new ProducedSource(produce);
-    zip_source_t *source = zip_source_function(zip, &ProducedSourceCallback, state);
-    if (!source)
+    auto *state = new DeflatedSource{std::move(part), 0, {}, level};
+    zip_error_init(&state->error);
+    zip_source_t *source = zip_source_function(zip, &DeflatedSourceCallback, state);
+    if (!source) {
+        zip_error_fini(&state->error);
         delete state;
+    }
     return source;
 }
 
@@ -307,6 +400,24 @@ void WriteZipPackage(const std::vector<PackagePart> &parts, const QString &path)
     }
     auto removeTemp = [&] { QFile::remove(tempPath); };
 
+    // The large parts are deflated first, on worker threads; the others
+    // libzip deflates as it writes them.
+    std::vector<std::optional<DeflatedPart>> deflated(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const PackagePart &part = parts[i];
+        if (!part.produce && !(part.large && part.data.size() > kParallelPiece))
+            continue;
+        try {
+            deflated[i] = DeflateInParallel(part, CompressionLevel(part));
+        } catch (const ExcelError &e) {
+            removeTemp();
+            fail(e.message());
+        } catch (const std::exception &e) {
+            removeTemp();
+            fail(QString::fromLocal8Bit(e.what()));
+        }
+    }
+
     int errorCode = 0;
     zip_t *zip = zip_open(QFile::encodeName(tempPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
     if (!zip) {
@@ -317,9 +428,11 @@ void WriteZipPackage(const std::vector<PackagePart> &parts, const QString &path)
         removeTemp();
         fail(why);
     }
-    for (const PackagePart &part : parts) {
-        zip_source_t *source = part.produce ? ProducedPartSource(zip, part.produce)
-                                            : zip_source_buffer(zip, part.data.constData(), zip_uint64_t(part.data.size()), 0);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const PackagePart &part = parts[i];
+        zip_source_t *source =
+            deflated[i] ? DeflatedPartSource(zip, std::move(*deflated[i]), CompressionLevel(part))
+                        : zip_source_buffer(zip, part.data.constData(), zip_uint64_t(part.data.size()), 0);
         const QByteArray name = part.name.toUtf8();
         const zip_int64_t index = source ? zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
         if (index < 0) {
@@ -330,7 +443,8 @@ void WriteZipPackage(const std::vector<PackagePart> &parts, const QString &path)
             removeTemp();
             fail(why);
         }
-        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, part.large ? 1 : 6);
+        if (!deflated[i])
+            zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, CompressionLevel(part));
     }
     if (zip_close(zip) != 0) {
         const QString why = QString::fromLocal8Bit(zip_strerror(zip));

@@ -1,13 +1,15 @@
 // The forms of the recognised seed stands over a generation-98 store: the
 // separate run fills the set, the selectors narrow it, and the nine forms
 // list its rows at their column offsets with the header cells of the set;
-// a form that cannot be made is a protocol line and the others are made.
+// a form that cannot be made or saved is a protocol line, leaves nothing
+// half-written, and the others are made.
 
 #include "forest/reports/statistics/e_UznanePorosty.h"
 #include "forest/reports/workbooks/PrimeSestavy.h"
 #include "forest/reports/workbooks/UznanePorostySestavy.h"
 #include "forest/reports/workbooks/tests/PrimeSestavyFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -167,6 +169,35 @@ TEST_F(UznanePorostySestavyTest, AFormThatCannotBeMadeIsAProtocolLineAndTheNextI
     EXPECT_FALSE(QFileInfo::exists(vystup(QStringLiteral("uznani_identif"))));
     const QStringList radky = protokol.lines.filter(QStringLiteral("\"uznani_identif\""));
     EXPECT_EQ(radky.size(), 1) << protokol.lines.join('\n').toStdString();
+}
+
+// A form whose workbook cannot be saved (a folder stands where it goes) is
+// a protocol line in Czech naming the form and the file; nothing of it is
+// left in the output folder, and the forms after it are made.
+TEST_F(UznanePorostySestavyTest, AFormThatCannotBeSavedLeavesNothingHalfWritten)
+{
+    const QString zablokovany = vystup(QStringLiteral("uznani_selekt"));
+    ASSERT_TRUE(QDir().mkpath(zablokovany));
+    auto unit = poBehu(true);
+    pluvo::testing::CapturedProtocol protokol;
+    QStringList ocekavane = vsechnyVystupy();
+    ocekavane.removeAt(2);
+    EXPECT_EQ(vsechny(*unit), ocekavane);
+    EXPECT_TRUE(QFileInfo(zablokovany).isDir());
+    const QStringList radky = protokol.lines.filter(QStringLiteral("\"uznani_selekt\""));
+    ASSERT_EQ(radky.size(), 1) << protokol.lines.join('\n').toStdString();
+    EXPECT_EQ(radky.first(), QStringLiteral("Formulář uznaných porostů \"uznani_selekt\" se nevytvoří: Sešit \"") +
+                                 zablokovany + QStringLiteral("\" nelze uložit: nelze přejmenovat dočasný soubor na cílový"));
+    // The output folder holds the forms written, the scratch workbook and
+    // the folder in the way: no temporary file of the failed save.
+    QStringList vypocty = QDir(QFileInfo(zablokovany).absolutePath())
+                              .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList cekane{QStringLiteral("zzz.xlsx"), QStringLiteral("uznani_selekt.xlsx")};
+    for (const QString &f : ocekavane)
+        cekane << QFileInfo(f).fileName();
+    vypocty.sort();
+    cekane.sort();
+    EXPECT_EQ(vypocty, cekane);
 }
 
 } // namespace

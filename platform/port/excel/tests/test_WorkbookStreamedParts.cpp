@@ -1,6 +1,7 @@
-// Sheets and parts made piece by piece on a thread of their own while the
-// archive compresses what came before: a large sheet saved is the sheet
-// made whole, parts arrive whole and in order, and a part failing half-way
+// Sheets and parts made piece by piece while worker threads deflate what
+// came before: a large sheet saved is the sheet made whole, parts arrive
+// whole and in order, large parts deflated a piece at a time read back as
+// written, and a part failing half-way or a target that cannot be written
 // fails the save and keeps the old file. The thread checker runs these too.
 
 #include "ExcelTestSupport.h"
@@ -11,7 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -127,6 +130,104 @@ TEST_F(WorkbookTest, PartFailingHalfWayFailsTheSaveAndKeepsTheOldFile)
         EXPECT_EQ(old.readAll(), QByteArray("puvodni"));
         EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stary.xlsx")});
     }
+}
+
+// Text that compresses as a sheet's does but never repeats itself for long,
+// so that every deflated piece holds real back-references.
+QByteArray SheetLikeText(qsizetype size, std::uint32_t seed)
+{
+    QByteArray out;
+    out.reserve(size + 64);
+    std::uint32_t x = seed;
+    while (out.size() < size) {
+        x = x * 1664525u + 1013904223u;
+        out += "<c r=\"B" + QByteArray::number(x % 100000) + "\"><v>" + QByteArray::number(x >> 7) + "</v></c>";
+    }
+    out.truncate(size);
+    return out;
+}
+
+// Large parts are deflated a piece at a time on worker threads and joined
+// into one stream: each reads back byte for byte (libzip checks every
+// part's checksum and sizes as it reads), whether held whole or made in
+// pieces, of any size around the pieces the workers take, beside small
+// parts that libzip deflates itself.
+TEST_F(WorkbookTest, LargePartsDeflatedOnWorkersReadBackWhole)
+{
+    constexpr qsizetype kMega = qsizetype(1) << 20;
+    struct Case {
+        const char *name;
+        qsizetype size;
+        bool large;
+        qsizetype piece; // 0: held whole, else made in pieces of this size
+    };
+    const Case cases[] = {
+        {"jeden_kus.xml", kMega + 1, true, 0},
+        {"presne.xml", 3 * kMega, true, 0},
+        {"mnoho.xml", 5 * kMega + 12345, true, 0},
+        {"po_kusech.xml", 4 * kMega + 7, true, 700000},
+        {"velke_kusy.xml", 3 * kMega, true, 2 * kMega + 5},
+        {"drobne_kusy.xml", 300000, true, 97},
+        {"maly.xml", 5000, false, 0},
+        {"maly_velky.xml", 5000, true, 0},
+    };
+    std::vector<PackagePart> parts;
+    std::vector<QByteArray> texts;
+    std::uint32_t seed = 1;
+    for (const Case &c : cases) {
+        texts.push_back(SheetLikeText(c.size, seed++));
+        parts.emplace_back(QString::fromLatin1(c.name), c.piece ? QByteArray() : texts.back(), c.large);
+        if (c.piece) {
+            auto next = std::make_shared<qsizetype>(0);
+            const QByteArray text = texts.back();
+            const qsizetype piece = c.piece;
+            parts.back().produce = [next, text, piece]() -> QByteArray {
+                const QByteArray out = text.mid(*next, piece);
+                *next += out.size();
+                return out;
+            };
+        }
+    }
+    WriteZipPackage(parts, path(QStringLiteral("velke.zip")));
+
+    QFile file(path(QStringLiteral("velke.zip")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray archive = file.readAll();
+    const std::vector<PackagePart> back = ReadZipPackage(archive, file.fileName());
+    ASSERT_EQ(back.size(), std::size(cases));
+    qsizetype total = 0;
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(back[i].name, QString::fromLatin1(cases[i].name));
+        EXPECT_TRUE(back[i].data == texts[i]) << back[i].data.size() << " != " << texts[i].size();
+        total += texts[i].size();
+    }
+    // Deflated, not stored.
+    EXPECT_LT(archive.size(), total / 2);
+}
+
+// A save whose target cannot be written (a folder stands in its place)
+// fails with a Czech message naming the workbook once its large part was
+// deflated on the workers, and leaves nothing beside what was there.
+TEST_F(WorkbookTest, LargePartToATargetThatCannotBeWrittenLeavesNothingBehind)
+{
+    const QString target = path(QStringLiteral("sestava.xlsx"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    std::vector<PackagePart> parts;
+    parts.emplace_back(QStringLiteral("velky.xml"), SheetLikeText(3 << 20, 7), true);
+    parts.emplace_back(QStringLiteral("kusy.xml"), QByteArray(), true);
+    auto made = std::make_shared<int>(0);
+    parts.back().produce = [made]() -> QByteArray { return (*made)++ < 3 ? SheetLikeText(1 << 20, 9) : QByteArray(); };
+    try {
+        WriteZipPackage(parts, target);
+        ADD_FAILURE() << "saved over a folder";
+    } catch (const ExcelError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Sešit \"%1\" nelze uložit: ").arg(target)))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("sestava.xlsx")});
 }
 
 } // namespace
