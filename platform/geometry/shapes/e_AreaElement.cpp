@@ -136,6 +136,10 @@ double TAreaElement::GetArea() const
 
 void TAreaElement::SetSwapBorder(bool)
 {
+    if (holdsCoords()) {
+        reverseHeldCoords();
+        return;
+    }
     const int n = GetCount();
     for (int i = 0; i < n / 2; ++i)
         ExchangeElementsIndex(i, n - 1 - i);
