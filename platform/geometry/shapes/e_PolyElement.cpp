@@ -372,6 +372,35 @@ const ClassInfo *TPolyElement::HeldChildClass() const
     return &T2DCoordinate::staticClass();
 }
 
+int TPolyElement::TakeChildRecord(const HeldRecord &record)
+{
+    static const PropInfo *const xProp = T2DCoordinate::staticClass().property(QStringLiteral("X"));
+    static const PropInfo *const yProp = T2DCoordinate::staticClass().property(QStringLiteral("Y"));
+    static const PropInfo *const csProp = T2DCoordinate::staticClass().property(QStringLiteral("CS"));
+    if (record.cls != &T2DCoordinate::staticClass() || !(holdsCoords() || mayHoldCoords()))
+        return -1;
+    double xy[2] = {0.0, 0.0};
+    for (int i = 0; i < record.count; ++i) {
+        const RecordValue &v = record.values[i];
+        if (v.prop == xProp)
+            xy[0] = v.real;
+        else if (v.prop == yProp)
+            xy[1] = v.real;
+        else if (v.prop != csProp || v.ordinal != 0)
+            return -1; // a value the block has no place for
+    }
+    m_held.append(xy, 1);
+    setFlag(FlagHeldChildren, true);
+    VertexGeneration::Bump();
+    return m_held.count() - 1;
+}
+
+TElement *TPolyElement::ChildOfTakenRecord(int slot)
+{
+    makeHeldChildren();
+    return slot >= 0 && slot < GetCount() ? Get(slot) : nullptr;
+}
+
 void TPolyElement::FillHeldChild(int slot, TElement *standIn) const
 {
     const double *xy = m_held.xy();

@@ -157,6 +157,10 @@ public:
     // Children kept as values (TEntity): the vertex elements a line keeping
     // its coordinates would make, written by the model file without them.
     const ClassInfo *HeldChildClass() const override;
+    // A model file's plain vertex record (its X and Y alone) goes into the
+    // block of a line that keeps its coordinates or has none yet.
+    int TakeChildRecord(const HeldRecord &record) override;
+    TElement *ChildOfTakenRecord(int slot) override;
     void FillHeldChild(int slot, TElement *standIn) const override;
     // Vertices made within a KeptChildrenScope go back into the block when
     // nothing but this line holds or refers to them.

@@ -372,13 +372,19 @@ TEST_F(CoordinateBlocks, ALayerOfHeldLinesFreedInBulk)
 }
 
 // A model file holds a held line exactly as the same line of elements:
-// the same bytes, and the line loads back with the same vertices. The
-// save makes no element of it.
-TEST_F(CoordinateBlocks, AHeldLineIsSavedByteForByteAsItsElements)
+// the same bytes, and the save makes no element of it. Loaded, the lines
+// keep their coordinates as values again (a vertex two lines share comes
+// back as one element of both) and save to the same bytes.
+TEST_F(CoordinateBlocks, AHeldLineIsSavedByteForByteAsItsElementsAndLoadedIntoABlock)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::vector<double> xy = zigzag(700);
+    const auto bytesOf = [](const QString &path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
     const auto save = [&](bool held, const char *name) {
         auto layer = std::make_unique<TRectEntity>();
         auto *line = held ? heldLine<TPolyLineElement>(xy) : elementLine<TPolyLineElement>(xy);
@@ -387,13 +393,17 @@ TEST_F(CoordinateBlocks, AHeldLineIsSavedByteForByteAsItsElements)
         auto *area = held ? heldLine<TAreaElement>(zigzag(5, true)) : elementLine<TAreaElement>(zigzag(5, true));
         area->RecalculateRect();
         layer->AddElement(area);
+        // The third line shares the area's third vertex, between two of
+        // its own.
+        auto *sharing = held ? heldLine<TPolyLineElement>({40, 40}) : elementLine<TPolyLineElement>({40, 40});
+        sharing->AddElement(area->GetCoord(2));
+        sharing->AddXY(41, 41);
+        sharing->RecalculateRect();
+        layer->AddElement(sharing);
         const QString path = dir.filePath(QString::fromLatin1(name));
         SaveModelFile(layer.get(), path);
         EXPECT_EQ(line->HoldsCoords(), held);
-        EXPECT_EQ(area->HoldsCoords(), held);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
+        return bytesOf(path);
     };
     const QByteArray fromElements = save(false, "prvky.zuk");
     const QByteArray fromHeld = save(true, "hodnoty.zuk");
@@ -403,13 +413,24 @@ TEST_F(CoordinateBlocks, AHeldLineIsSavedByteForByteAsItsElements)
     std::unique_ptr<TElement> loaded(LoadModelFile(dir.filePath(QStringLiteral("hodnoty.zuk"))));
     auto *layer = dynamic_cast<TRectEntity *>(loaded.get());
     ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->GetCount(), 3);
     auto *line = dynamic_cast<TPolyLineElement *>(layer->Children().at(0));
-    ASSERT_TRUE(line);
+    auto *area = dynamic_cast<TAreaElement *>(layer->Children().at(1));
+    auto *sharing = dynamic_cast<TPolyLineElement *>(layer->Children().at(2));
+    ASSERT_TRUE(line && area && sharing);
+    EXPECT_TRUE(line->HoldsCoords());
     ASSERT_EQ(line->GetCoordsCount(), 700);
     for (int i = 0; i < 700; ++i) {
         ASSERT_EQ(line->GetX(i), xy[size_t(2 * i)]);
         ASSERT_EQ(line->GetY(i), xy[size_t(2 * i + 1)]);
     }
+    ASSERT_EQ(sharing->GetCoordsCount(), 3);
+    EXPECT_EQ(sharing->GetCoord(1), area->GetCoord(2));
+    EXPECT_EQ(area->GetCoord(2)->GetOwnersCount(), 2);
+    EXPECT_EQ(sharing->GetX(2), 41);
+    const QString again = dir.filePath(QStringLiteral("znovu.zuk"));
+    SaveModelFile(layer, again);
+    EXPECT_EQ(bytesOf(again), fromElements);
 }
 
 // A walk that has a held line's elements made within a KeptChildrenScope
