@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #if defined(__SSE2__)
@@ -131,7 +131,10 @@ struct ElementPoints {
     }
 #if defined(__SSE2__)
     // A vertex's x and y as the two lanes of one register.
-    __m128d point(size_t i) const { return _mm_set_pd(at(i)->y(), at(i)->x()); }
+    __m128d point(size_t i) const
+    {
+        return _mm_set_pd(at(i)->y(), at(i)->x());
+    }
 #endif
 };
 
@@ -144,7 +147,10 @@ struct HeldPoints {
     double y(size_t i) const { return xy[2 * i + 1]; }
     void prefetch(size_t) const {}
 #if defined(__SSE2__)
-    __m128d point(size_t i) const { return _mm_loadu_pd(xy + 2 * i); }
+    __m128d point(size_t i) const
+    {
+        return _mm_loadu_pd(xy + 2 * i);
+    }
 #endif
 };
 

@@ -107,7 +107,8 @@ void expectSameReadings(TPolyLineElement &held, TPolyLineElement &elements)
         EXPECT_EQ(ha, ea);
     }
     // Points on a vertex, on a segment, beside the line and far off.
-    const double points[][2] = {{0, 0}, {0.75, 1}, {1.5, 2.4}, {elements.GetX(n / 2), elements.GetY(n / 2)}, {-50, 9}};
+    const double points[][2] = {
+        {0, 0}, {0.75, 1}, {1.5, 2.4}, {elements.GetX(n / 2), elements.GetY(n / 2)}, {-50, 9}};
     for (const auto &p : points) {
         EXPECT_EQ(held.IsHitByXY(p[0], p[1], 0.3), elements.IsHitByXY(p[0], p[1], 0.3));
         EXPECT_EQ(held.IsOverRegionEx(p[0] - 0.1, p[1] - 0.1, p[0] + 0.1, p[1] + 0.1),
@@ -126,8 +127,11 @@ TEST_F(CoordinateBlocks, AHeldLineAnswersAsTheSameLineOfElementsWithoutMakingThe
         int vertices;
         bool closed;
     } cases[] = {
-        {"no vertex", 0, false},        {"one vertex", 1, false},      {"two vertices", 2, false},
-        {"a ring of 3 closed", 3, true}, {"100,000 vertices", 100000, false},
+        {"no vertex", 0, false},
+        {"one vertex", 1, false},
+        {"two vertices", 2, false},
+        {"a ring of 3 closed", 3, true},
+        {"100,000 vertices", 100000, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,9 +180,9 @@ TEST_F(CoordinateBlocks, EveryRoadToAVertexElementMakesThemAllAndWritesGoToThem)
         const char *what;
         Road road;
     } cases[] = {
-        {"GetCoord", Road::GetCoord},   {"DirectVertices", Road::DirectVertices},
-        {"Get", Road::Get},             {"AddXY", Road::AddXY},
-        {"InsertXY", Road::InsertXY},   {"another line appended", Road::AddPolyLineIntoIt},
+        {"GetCoord", Road::GetCoord}, {"DirectVertices", Road::DirectVertices},
+        {"Get", Road::Get},           {"AddXY", Road::AddXY},
+        {"InsertXY", Road::InsertXY}, {"another line appended", Road::AddPolyLineIntoIt},
     };
     const std::vector<double> xy = zigzag(5);
     for (const auto &c : cases) {
@@ -215,7 +219,8 @@ TEST_F(CoordinateBlocks, EveryRoadToAVertexElementMakesThemAllAndWritesGoToThem)
             EXPECT_EQ(v->y(), xy[size_t(2 * i + 1)]);
             EXPECT_TRUE(v->IsMyOwner(line.get()));
         }
-        const int n = c.road == Road::GetCoord || c.road == Road::DirectVertices || c.road == Road::Get ? 5 : 6;
+        const int n =
+            c.road == Road::GetCoord || c.road == Road::DirectVertices || c.road == Road::Get ? 5 : 6;
         ASSERT_EQ(line->GetCoordsCount(), n);
         if (n == 6) {
             EXPECT_EQ(line->GetX(5), 100);
@@ -390,7 +395,8 @@ TEST_F(CoordinateBlocks, AHeldLineIsSavedByteForByteAsItsElementsAndLoadedIntoAB
         auto *line = held ? heldLine<TPolyLineElement>(xy) : elementLine<TPolyLineElement>(xy);
         line->RecalculateRect();
         layer->AddElement(line);
-        auto *area = held ? heldLine<TAreaElement>(zigzag(5, true)) : elementLine<TAreaElement>(zigzag(5, true));
+        auto *area =
+            held ? heldLine<TAreaElement>(zigzag(5, true)) : elementLine<TAreaElement>(zigzag(5, true));
         area->RecalculateRect();
         layer->AddElement(area);
         // The third line shares the area's third vertex, between two of
@@ -440,7 +446,8 @@ TEST_F(CoordinateBlocks, MadeVerticesGoBackIntoTheBlockWhenNothingElseHoldsThem)
 {
     const std::vector<double> xy = zigzag(9);
     enum class Meanwhile { Nothing, WeakReference, SharedIntoAnotherLine };
-    for (Meanwhile meanwhile : {Meanwhile::Nothing, Meanwhile::WeakReference, Meanwhile::SharedIntoAnotherLine}) {
+    for (Meanwhile meanwhile :
+         {Meanwhile::Nothing, Meanwhile::WeakReference, Meanwhile::SharedIntoAnotherLine}) {
         SCOPED_TRACE(int(meanwhile));
         std::unique_ptr<TPolyLineElement> line(heldLine<TPolyLineElement>(xy));
         auto other = std::make_unique<TPolyLineElement>();
