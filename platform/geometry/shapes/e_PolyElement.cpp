@@ -270,9 +270,10 @@ void HeldCoords::append(const double *xy, int count)
     if (have > std::numeric_limits<qint32>::max() - count)
         throw std::length_error("HeldCoords::append: too many vertices");
     if (!m_block || m_block->capacity - have < count) {
-        // Grown by half again at least, so that a line filled in many runs
-        // is copied a few times only.
-        const qint64 wanted = std::max<qint64>(qint64(have) + count, qint64(have) + have / 2);
+        // Grown by half again at least (room for four at first), so that a
+        // line filled point by point or in many runs is copied a few times
+        // only.
+        const qint64 wanted = std::max<qint64>({qint64(have) + count, qint64(have) + have / 2, 4});
         reserve(int(std::min<qint64>(wanted, std::numeric_limits<qint32>::max())));
     }
     std::memcpy(m_block->xy() + 2 * size_t(have), xy, 2 * sizeof(double) * size_t(count));

@@ -109,6 +109,13 @@ public:
     // AddXY one by one would, made and added in runs: the readers of whole
     // layers build their lines so.
     void AddXYs(const double *xy, int count);
+    // AddXYs of one point: as AddXY, but an empty line, or one keeping its
+    // coordinates, keeps the point in its block (no element is made).
+    void AppendXY(double x, double y)
+    {
+        const double xy[2] = {x, y};
+        AddXYs(xy, 1);
+    }
     // Appends count vertices made just now (T2DCoordinate::MakeRun) and
     // held by nothing. On a failure none is taken: they stay the caller's.
     void AdoptVertices(T2DCoordinate *const *made, int count);
