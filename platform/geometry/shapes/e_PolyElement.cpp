@@ -510,7 +510,9 @@ double TPolyElement::GetArea() const
         const double total = s.open + s.closing;
         if (std::isfinite(total))
             return total;
-    } else if (!GetCoord(0)) {
+    } else if (PartOrigins() ? GetCoordsCount() == 0 : !GetCoord(0)) {
+        // Parts are counted without making the vertices of parts keeping
+        // their coordinates as values.
         return 0.0;
     }
     return closedSum(VertexWalk(*this));

@@ -38,9 +38,24 @@ TAreaElement *TPolyLineAreaElement::CreateAreaElement() const
 
 bool TPolyLineAreaElement::XYIsInsideNoHoles(double x, double y) const
 {
-    // The converted ring is walked in place rather than built.
+    // The converted ring is walked in place rather than built, by the
+    // values of the lines' vertices: lines keeping their coordinates as
+    // values are read without making their vertices.
     auto walk = [this](auto &&visit) {
-        WalkConvertedRing([&](const T2DCoordinate *v) { return visit(v->x(), v->y()); });
+        bool first = true;
+        const std::vector<TElement *> &lines = Children();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (!isPart(lines[i]))
+                continue;
+            const auto *line = static_cast<const TPolyLineElement *>(lines[i]);
+            const bool begin = GetOrigin(int(i));
+            const int n = line->GetCoordsCount();
+            double vx, vy;
+            for (int k = first ? 0 : 1; k < n; ++k)
+                if (line->GetOrientedCoord(k, begin, vx, vy) && !visit(vx, vy))
+                    return;
+            first = false;
+        }
     };
     return IsPointInRingWalk(walk, x, y);
 }
