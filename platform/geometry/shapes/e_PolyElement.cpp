@@ -744,9 +744,11 @@ void TPolyElement::RecalculateRect()
 
 const std::vector<TElement *> *TPolyElement::DirectVertices() const
 {
-    if (!VerticesAreChildren())
+    // A line keeping its coordinates as values has no vertex elements to
+    // answer: its readers read the block (HeldXY, the walks) or ask for the
+    // elements (GetCoord), which makes them.
+    if (!VerticesAreChildren() || holdsCoords())
         return nullptr;
-    // Children() makes the elements of coordinates kept as values.
     const std::vector<TElement *> &children = Children();
     if (m_maybeForeign) {
         for (const TElement *e : children)

@@ -18,9 +18,9 @@
 // layers) keeps its coordinates as values, x and y of every vertex in one
 // block (FlagHeldChildren), without vertex elements: counts, values, walks,
 // length, area, box and hit tests read the block in place, and the free
-// releases it whole. Whatever asks for a vertex element (GetCoord,
-// DirectVertices, the children by any road: scripts, editors, sharing with
-// another line) has the elements made from the block first; the line is an
+// releases it whole. Whatever asks for a vertex element (GetCoord, the
+// children by any road: scripts, editors, sharing with another line; not
+// DirectVertices, nil then) has the elements made from the block; the line is an
 // ordinary vertex list from then on.
 
 #include "platform/geometry/shapes/OriginBits.h"
@@ -146,8 +146,8 @@ public:
     // The same from the last vertex to the first when begin is false.
     template <typename Visit> void WalkOrientedVertices(bool begin, Visit &&visit) const;
     // The children when they are exactly the vertices, all of them vertex
-    // elements (a line keeping its coordinates as values makes them);
-    // otherwise nil, and vertices are read through GetCoord.
+    // elements; otherwise nil (a line keeping its coordinates as values
+    // too: HeldXY), and vertices are read through GetCoord.
     const std::vector<TElement *> *DirectVertices() const;
     // The coordinates kept as values (x, y pairs, GetCoordsCount of them)
     // while the line keeps them so; nil while its vertices are elements.

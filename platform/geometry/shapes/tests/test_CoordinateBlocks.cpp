@@ -139,6 +139,9 @@ TEST_F(CoordinateBlocks, AHeldLineAnswersAsTheSameLineOfElementsWithoutMakingThe
         std::unique_ptr<TPolyLineElement> held(heldLine<TPolyLineElement>(xy));
         std::unique_ptr<TPolyLineElement> elements(elementLine<TPolyLineElement>(xy));
         ASSERT_TRUE(held->HoldsCoords());
+        // No vertex element to answer with; the values are read in place.
+        EXPECT_EQ(held->DirectVertices(), nullptr);
+        EXPECT_NE(held->HeldXY(), nullptr);
         expectSameReadings(*held, *elements);
         // Nothing above made an element.
         EXPECT_TRUE(held->HoldsCoords());
@@ -175,12 +178,12 @@ TEST_F(CoordinateBlocks, AHeldLineAnswersAsTheSameLineOfElementsWithoutMakingThe
 
 TEST_F(CoordinateBlocks, EveryRoadToAVertexElementMakesThemAllAndWritesGoToThem)
 {
-    enum class Road { GetCoord, DirectVertices, Get, AddXY, InsertXY, AddPolyLineIntoIt };
+    enum class Road { GetCoord, Children, Get, AddXY, InsertXY, AddPolyLineIntoIt };
     const struct {
         const char *what;
         Road road;
     } cases[] = {
-        {"GetCoord", Road::GetCoord}, {"DirectVertices", Road::DirectVertices},
+        {"GetCoord", Road::GetCoord}, {"Children", Road::Children},
         {"Get", Road::Get},           {"AddXY", Road::AddXY},
         {"InsertXY", Road::InsertXY}, {"another line appended", Road::AddPolyLineIntoIt},
     };
@@ -194,8 +197,8 @@ TEST_F(CoordinateBlocks, EveryRoadToAVertexElementMakesThemAllAndWritesGoToThem)
         case Road::GetCoord:
             EXPECT_NE(line->GetCoord(2), nullptr);
             break;
-        case Road::DirectVertices:
-            EXPECT_NE(line->DirectVertices(), nullptr);
+        case Road::Children:
+            EXPECT_EQ(line->Children().size(), 5u);
             break;
         case Road::Get:
             EXPECT_NE(line->Get(4), nullptr);
@@ -212,6 +215,7 @@ TEST_F(CoordinateBlocks, EveryRoadToAVertexElementMakesThemAllAndWritesGoToThem)
         }
         EXPECT_FALSE(line->HoldsCoords());
         EXPECT_EQ(line->HeldXY(), nullptr);
+        ASSERT_NE(line->DirectVertices(), nullptr);
         for (int i = 0; i < 5; ++i) {
             const T2DCoordinate *v = line->GetCoord(i);
             ASSERT_NE(v, nullptr);
@@ -220,7 +224,7 @@ TEST_F(CoordinateBlocks, EveryRoadToAVertexElementMakesThemAllAndWritesGoToThem)
             EXPECT_TRUE(v->IsMyOwner(line.get()));
         }
         const int n =
-            c.road == Road::GetCoord || c.road == Road::DirectVertices || c.road == Road::Get ? 5 : 6;
+            c.road == Road::GetCoord || c.road == Road::Children || c.road == Road::Get ? 5 : 6;
         ASSERT_EQ(line->GetCoordsCount(), n);
         if (n == 6) {
             EXPECT_EQ(line->GetX(5), 100);
