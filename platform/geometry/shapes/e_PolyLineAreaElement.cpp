@@ -42,20 +42,10 @@ bool TPolyLineAreaElement::XYIsInsideNoHoles(double x, double y) const
     // values of the lines' vertices: lines keeping their coordinates as
     // values are read without making their vertices.
     auto walk = [this](auto &&visit) {
-        bool first = true;
-        const std::vector<TElement *> &lines = Children();
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (!isPart(lines[i]))
-                continue;
-            const auto *line = static_cast<const TPolyLineElement *>(lines[i]);
-            const bool begin = GetOrigin(int(i));
-            const int n = line->GetCoordsCount();
+        WalkConvertedRingPlaces([&](const TPolyLineElement &line, int k, bool begin) {
             double vx, vy;
-            for (int k = first ? 0 : 1; k < n; ++k)
-                if (line->GetOrientedCoord(k, begin, vx, vy) && !visit(vx, vy))
-                    return;
-            first = false;
-        }
+            return !line.GetOrientedCoord(k, begin, vx, vy) || visit(vx, vy);
+        });
     };
     return IsPointInRingWalk(walk, x, y);
 }
