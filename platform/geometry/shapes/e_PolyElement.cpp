@@ -343,10 +343,16 @@ void TPolyElement::MakeHeldChildren()
     setFlag(FlagHeldChildren, false);
     HeldCoords held = std::move(m_held);
     const int count = held.count();
-    if (count == 0)
+    // The room the block had (ReserveVertices) goes to the list, so that a
+    // line made ready for its vertices and then given them one by one
+    // (AddXY) grows its list once, as before.
+    const int room = std::max(count, held.capacity());
+    if (room == 0)
         return;
     TSuperList &l = list();
-    l.reserve(l.size() + size_t(count));
+    l.reserve(l.size() + size_t(room));
+    if (count == 0)
+        return;
     // Made in runs, each taking the line as its only owner, as AddXYs
     // made them; made within a walk that marked the line (ResetIDs), each
     // carries the line's mark as if it had been marked with it.

@@ -45,6 +45,8 @@ public:
     ~HeldCoords() { release(); }
 
     int count() const { return m_block ? m_block->count : 0; }
+    // Room for that many vertices in all.
+    int capacity() const { return m_block ? m_block->capacity : 0; }
     const double *xy() const { return m_block ? m_block->xy() : nullptr; }
     double *xy() { return m_block ? m_block->xy() : nullptr; }
     // Room for count vertices in all.

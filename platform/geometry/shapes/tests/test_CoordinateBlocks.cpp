@@ -268,6 +268,21 @@ TEST_F(CoordinateBlocks, AValueWrittenIntoTheBlockIsAMoveOfTheVertex)
     EXPECT_EQ(line->GetCoord(2)->x(), 50);
 }
 
+// A line made ready for its vertices (ReserveVertices) and then given them
+// one by one as elements keeps the room asked for: its list grows once.
+TEST_F(CoordinateBlocks, ARoomReservedForALineGoesToItsListWhenItTakesElements)
+{
+    TPolyLineElement line;
+    line.ReserveVertices(20);
+    const std::vector<double> xy = zigzag(20);
+    for (size_t i = 0; i < xy.size(); i += 2)
+        line.AddXY(xy[i], xy[i + 1]);
+    EXPECT_FALSE(line.HoldsCoords());
+    ASSERT_EQ(line.GetCoordsCount(), 20);
+    EXPECT_EQ(line.Children().capacity(), 20u);
+    EXPECT_EQ(line.GetX(19), xy[38]);
+}
+
 // A line's vertices shared into another line (AddPolyLine) are one set of
 // elements: a move through either line, or through a vertex element a
 // script holds, is seen through the other; a weak reference to a vertex
