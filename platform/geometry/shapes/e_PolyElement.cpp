@@ -243,23 +243,32 @@ HeldCoords &HeldCoords::operator=(HeldCoords &&other) noexcept
 {
     if (this != &other) {
         release();
-        m_block = std::exchange(other.m_block, nullptr);
+        m_word = std::exchange(other.m_word, 0);
     }
     return *this;
 }
 
+void HeldCoords::promise(int count)
+{
+    if (block())
+        reserve(count);
+    else if (count > 0)
+        m_word = (quintptr(count) << 1) | kPromised;
+}
+
 void HeldCoords::reserve(int count)
 {
-    if (count <= (m_block ? m_block->capacity : 0))
+    Block *b = block();
+    if (count <= (b ? b->capacity : 0))
         return;
     const size_t bytes = sizeof(Block) + 2 * sizeof(double) * size_t(count);
-    auto *grown = static_cast<Block *>(std::realloc(m_block, bytes));
+    auto *grown = static_cast<Block *>(std::realloc(b, bytes));
     if (!grown)
         throw std::bad_alloc();
-    if (!m_block)
+    if (!b)
         grown->count = 0;
     grown->capacity = count;
-    m_block = grown;
+    m_word = reinterpret_cast<quintptr>(grown);
 }
 
 void HeldCoords::append(const double *xy, int count)
@@ -269,21 +278,26 @@ void HeldCoords::append(const double *xy, int count)
     const int have = this->count();
     if (have > std::numeric_limits<qint32>::max() - count)
         throw std::length_error("HeldCoords::append: too many vertices");
-    if (!m_block || m_block->capacity - have < count) {
-        // Grown by half again at least (room for four at first), so that a
-        // line filled point by point or in many runs is copied a few times
-        // only.
-        const qint64 wanted = std::max<qint64>({qint64(have) + count, qint64(have) + have / 2, 4});
+    if (capacity() - have < count || !block()) {
+        // The room promised, at least; else grown by half again at least
+        // (room for four at first), so that a line filled point by point or
+        // in many runs is copied a few times only.
+        const qint64 promised = (m_word & kPromised) ? qint64(m_word >> 1) : 0;
+        const qint64 wanted = promised ? std::max<qint64>(qint64(have) + count, promised)
+                                       : std::max<qint64>({qint64(have) + count, qint64(have) + have / 2, 4});
+        if (!block())
+            m_word = 0;
         reserve(int(std::min<qint64>(wanted, std::numeric_limits<qint32>::max())));
     }
-    std::memcpy(m_block->xy() + 2 * size_t(have), xy, 2 * sizeof(double) * size_t(count));
-    m_block->count = have + count;
+    Block *b = block();
+    std::memcpy(b->xy() + 2 * size_t(have), xy, 2 * sizeof(double) * size_t(count));
+    b->count = have + count;
 }
 
 void HeldCoords::release()
 {
-    std::free(m_block);
-    m_block = nullptr;
+    std::free(block());
+    m_word = 0;
 }
 
 // ------------------------------------------------------------- TPolyElement
@@ -330,8 +344,8 @@ void TPolyElement::ReserveVertices(int count)
 {
     if (holdsCoords() || (count > 0 && mayHoldCoords())) {
         // An empty line made ready for a run keeps its coordinates as
-        // values from now on.
-        m_held.reserve(count);
+        // values from now on; the block is made with the first of them.
+        m_held.promise(count);
         setFlag(FlagHeldChildren, true);
         return;
     }

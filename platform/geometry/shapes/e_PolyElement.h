@@ -34,22 +34,26 @@ namespace pluvo {
 
 // The coordinates of a line kept as values: x and y of each vertex in
 // order, in one block of the heap (none while empty) that starts with the
-// count and the room.
+// count and the room. Room promised before the first vertex (a line made
+// ready for its vertices) is only noted, in the word of the block's
+// address, until the block is made.
 class HeldCoords {
 public:
     HeldCoords() = default;
-    HeldCoords(HeldCoords &&other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    HeldCoords(HeldCoords &&other) noexcept : m_word(std::exchange(other.m_word, 0)) {}
     HeldCoords &operator=(HeldCoords &&other) noexcept;
     HeldCoords(const HeldCoords &) = delete;
     HeldCoords &operator=(const HeldCoords &) = delete;
     ~HeldCoords() { release(); }
 
-    int count() const { return m_block ? m_block->count : 0; }
-    // Room for that many vertices in all.
-    int capacity() const { return m_block ? m_block->capacity : 0; }
-    const double *xy() const { return m_block ? m_block->xy() : nullptr; }
-    double *xy() { return m_block ? m_block->xy() : nullptr; }
-    // Room for count vertices in all.
+    int count() const { return block() ? block()->count : 0; }
+    // Room for that many vertices in all (promised or made).
+    int capacity() const { return (m_word & kPromised) ? int(m_word >> 1) : block() ? block()->capacity : 0; }
+    const double *xy() const { return block() ? block()->xy() : nullptr; }
+    double *xy() { return block() ? block()->xy() : nullptr; }
+    // Room for count vertices in all, made when the first come.
+    void promise(int count);
+    // Room for count vertices in all, made now.
     void reserve(int count);
     void append(const double *xy, int count);
     void release();
@@ -61,7 +65,9 @@ private:
         double *xy() { return reinterpret_cast<double *>(this + 1); }
     };
     static_assert(sizeof(Block) % alignof(double) == 0);
-    Block *m_block = nullptr;
+    static constexpr quintptr kPromised = 1; // never set in a block's address
+    Block *block() const { return (m_word & kPromised) ? nullptr : reinterpret_cast<Block *>(m_word); }
+    quintptr m_word = 0;
 };
 
 class TPolyElement : public TGeometry {

@@ -141,7 +141,7 @@ TEST_F(CoordinateBlocks, AHeldLineAnswersAsTheSameLineOfElementsWithoutMakingThe
         ASSERT_TRUE(held->HoldsCoords());
         // No vertex element to answer with; the values are read in place.
         EXPECT_EQ(held->DirectVertices(), nullptr);
-        EXPECT_NE(held->HeldXY(), nullptr);
+        EXPECT_EQ(held->HeldXY() != nullptr, c.vertices > 0);
         expectSameReadings(*held, *elements);
         // Nothing above made an element.
         EXPECT_TRUE(held->HoldsCoords());
