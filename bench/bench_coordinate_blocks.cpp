@@ -1,9 +1,9 @@
-// Where a map's coordinates could live, measured before the storage is
-// changed: a shapefile of 100,000 polygons of 10 vertices (1,000,000
+// Where a map's coordinates could live, measured before the storage was
+// chosen, and the chosen storage as built beside the sketches: a shapefile of 100,000 polygons of 10 vertices (1,000,000
 // vertices, closing vertices included), written by GDAL/OGR, is read into
 // four storages in one run, alternating, and each is walked and freed:
-//   - elements: today's storage, a line element whose vertices are vertex
-//     elements (filled in runs, as the shapefile import fills them);
+//   - elements: the line elements as the shapefile import fills them (in
+//     runs): their coordinates in a block each now, vertex elements before;
 //   - per line: each ring's coordinates in one block of doubles of its own;
 //   - per layer: the coordinates of the whole layer in one block, each ring
 //     a range (first, count) in it;
@@ -148,7 +148,7 @@ double walkRing(const double *xy, int count)
 
 // ------------------------------------------------------------ the storages
 
-// Today's: a line element of vertex elements, as the import makes it.
+// The line elements as the import makes them.
 struct ElementLayer {
     std::unique_ptr<TGeometryElementCollection> layer = std::make_unique<TGeometryElementCollection>();
 

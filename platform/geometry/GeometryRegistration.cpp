@@ -2,6 +2,7 @@
 
 #include "platform/core/condition/e_Selectors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/geometry/spatial/SpatialRegistration.h"
 #include "platform/geometry/shapes/e_BGIText.h"
 #include "platform/geometry/coords/e_ColorPalette.h"
@@ -135,6 +136,9 @@ void InitGeometryModule()
     RegisterQuadTreeClasses();
     RegisterPickAndSnapClasses();
     RegisterSpatialRelationClasses();
+    // The vertex records of a model file are taken by their lines into
+    // their blocks of coordinates (TPolyElement::TakeChildRecord).
+    KeepRecordsAsValues(T2DCoordinate::staticClass());
 }
 
 } // namespace pluvo

@@ -538,31 +538,22 @@ int PolylinesToPlainLines(TEntity &collected, TEntity &output, int most)
 namespace {
 
 // The lines of the strokes from..to (indices in the block, to the last) of
-// one block, made from `to` down to `from`: their vertices, and the
-// reference coordinates of the finished ones, each in one run.
+// one block, made from `to` down to `from`: each line's points go into its
+// coordinate block, and the reference coordinates of the finished ones are
+// made in one run.
 void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TEntity &output)
 {
     const int firstPoint = block.strokes[size_t(from)].first;
-    const StrokeRecord::Stroke &end = block.strokes[size_t(to)];
-    const int points = end.first + end.count - firstPoint;
     int finished = 0;
     for (int i = from; i <= to; ++i)
         finished += block.strokes[size_t(i)].finished ? 1 : 0;
-    // Vertices first, then one reference coordinate per finished stroke:
-    // made of the first points (a finished stroke has two at least), its
-    // value put when the line takes it.
-    std::vector<T2DCoordinate *> made(size_t(points + finished), nullptr);
+    // One reference coordinate per finished stroke: made of the first
+    // points (a finished stroke has two at least), its value put when the
+    // line takes it.
+    std::vector<T2DCoordinate *> made(size_t(finished), nullptr);
     const double *xy = block.xy.data() + 2 * std::ptrdiff_t(firstPoint);
-    T2DCoordinate::MakeRun(xy, points, made.data());
-    int refs = 0;
-    try {
-        T2DCoordinate::MakeRun(xy, finished, made.data() + points);
-        refs = finished;
-    } catch (...) {
-        for (int i = 0; i < points; ++i)
-            delete made[size_t(i)];
-        throw;
-    }
+    T2DCoordinate::MakeRun(xy, finished, made.data());
+    int refs = finished;
     // Into a plain geometry collection (what the text and symbol tools make
     // for themselves), whose AddElement is the entity's own, the run's
     // lines go together once all are made; nothing between can look at
@@ -572,9 +563,7 @@ void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TE
     std::vector<TElement *> ready;
     if (together)
         ready.reserve(size_t(to - from + 1));
-    // Vertices not yet handed to a line, and reference coordinates not yet
-    // handed, go with the run on a failure.
-    int handed = points;
+    // Reference coordinates not yet handed go with the run on a failure.
     try {
         // The slots of the run's lines and polylines taken at once.
         SlotRun<TTopolLineElement> lineSlots(to - from + 1);
@@ -583,11 +572,10 @@ void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TE
             const StrokeRecord::Stroke &stroke = block.strokes[size_t(i)];
             const int at = stroke.first - firstPoint;
             std::unique_ptr<TPolyLineElement> polyline(polylineSlots.Make());
-            polyline->AdoptVertices(made.data() + at, stroke.count);
-            handed = at;
+            polyline->AddXYs(xy + 2 * std::ptrdiff_t(at), stroke.count);
             if (stroke.finished) {
-                T2DCoordinate *ref = made[size_t(points + --refs)];
-                made[size_t(points + refs)] = nullptr;
+                T2DCoordinate *ref = made[size_t(--refs)];
+                made[size_t(refs)] = nullptr;
                 pldFinishStroke(*polyline, block.xy.data() + 2 * std::ptrdiff_t(stroke.first), size_t(stroke.count),
                                 ref);
             }
@@ -600,10 +588,8 @@ void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TE
     } catch (...) {
         for (TElement *line : ready)
             delete line;
-        for (int i = 0; i < handed; ++i)
-            delete made[size_t(i)];
         for (int i = 0; i < refs; ++i)
-            delete made[size_t(points + i)];
+            delete made[size_t(i)];
         throw;
     }
     try {

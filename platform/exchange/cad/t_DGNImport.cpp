@@ -465,8 +465,8 @@ void TDGNImport::readLine(const Element &e)
         return;
     TTopolLineElement *line = dgnLine(e.props(), e.symb(), 9);
     auto *poly = static_cast<TPolyLineElement *>(line->Geometry());
-    poly->AddXY(x1, y1);
-    poly->AddXY(x2, y2);
+    poly->AppendXY(x1, y1);
+    poly->AppendXY(x2, y2);
     dgnFinish(*line);
     addToLevel(e, line);
 }
@@ -549,7 +549,7 @@ void TDGNImport::readArc(const Element &e)
     auto *poly = static_cast<TPolyLineElement *>(line->Geometry());
     const double cr = std::cos(rotation), sr = std::sin(rotation);
     auto add = [&](double t) {
-        poly->AddXY(cx + a * std::cos(t) * cr - b * std::sin(t) * sr, cy + a * std::cos(t) * sr + b * std::sin(t) * cr);
+        poly->AppendXY(cx + a * std::cos(t) * cr - b * std::sin(t) * sr, cy + a * std::cos(t) * sr + b * std::sin(t) * cr);
     };
     if (to < from)
         to += kDgnTwoPi;

@@ -433,8 +433,8 @@ void TDxfImport::ReadLine()
         }
     }
     m_nextEntityReady = !m_eof;
-    poly->AddXY(x1, y1);
-    poly->AddXY(x2, y2);
+    poly->AppendXY(x1, y1);
+    poly->AppendXY(x2, y2);
     finishLine(*poly);
 }
 
@@ -463,7 +463,7 @@ void TDxfImport::ReadLWPolyLine()
     poly->AddXYs(xy.data(), int(xy.size() / 2));
     m_nextEntityReady = !m_eof;
     if ((flags & 1) && poly->CoordsCount() >= 2)
-        poly->AddXY(poly->GetX(0), poly->GetY(0));
+        poly->AppendXY(poly->GetX(0), poly->GetY(0));
     if (dropWithoutVertices(line, QStringLiteral("LWPOLYLINE")))
         return;
     finishLine(*poly);
@@ -493,7 +493,7 @@ void TDxfImport::ReadPolyLine()
             if (m_value == QLatin1String("VERTEX")) {
                 double x = 0, y = 0;
                 ReadVertex(x, y);
-                poly->AddXY(x, y);
+                poly->AppendXY(x, y);
                 // ReadVertex stopped on the next group 0.
                 pending = !m_eof;
                 continue;
@@ -510,7 +510,7 @@ void TDxfImport::ReadPolyLine()
             flags = int(number());
     }
     if ((flags & 1) && poly->CoordsCount() >= 2)
-        poly->AddXY(poly->GetX(0), poly->GetY(0));
+        poly->AppendXY(poly->GetX(0), poly->GetY(0));
     if (dropWithoutVertices(line, QStringLiteral("POLYLINE")))
         return;
     finishLine(*poly);
@@ -546,11 +546,11 @@ void TDxfImport::arcPoints(TPolyLineElement &poly, double cx, double cy, double 
     step = std::min(step, std::numbers::pi / 20);
     if (end < start)
         end += kTwoPi;
-    poly.AddXY(cx + r * std::cos(start), cy + r * std::sin(start));
+    poly.AppendXY(cx + r * std::cos(start), cy + r * std::sin(start));
     // Counted steps, so that rounding never adds a point next to the end.
     for (int i = 1; start + i * step < end - 1e-9; ++i)
-        poly.AddXY(cx + r * std::cos(start + i * step), cy + r * std::sin(start + i * step));
-    poly.AddXY(cx + r * std::cos(end), cy + r * std::sin(end));
+        poly.AppendXY(cx + r * std::cos(start + i * step), cy + r * std::sin(start + i * step));
+    poly.AppendXY(cx + r * std::cos(end), cy + r * std::sin(end));
 }
 
 bool TDxfImport::readCircleGroups(const QString &zeroRadius, double &cx, double &cy, double &r, double &start,
@@ -674,7 +674,7 @@ void TDxfImport::ReadInsert()
                 py = px * s + py * c;
                 px = rx;
             }
-            poly->AddXY(px + x, py + y);
+            poly->AppendXY(px + x, py + y);
             return true;
         });
         finishLine(*poly);

@@ -78,10 +78,9 @@ std::vector<TAreaElement *> subAreasCollect(TElement *from)
 TAreaElement *FindEnclosingArea(TQTree *tree, const TAreaElement *hole,
                                 const std::function<double(const TAreaElement *)> &key)
 {
-    const T2DCoordinate *first = hole ? hole->GetCoord(0) : nullptr;
-    if (!tree || !first)
+    double x = 0, y = 0;
+    if (!tree || !hole || !hole->GetOrientedCoord(0, true, x, y))
         return nullptr;
-    const double x = first->x(), y = first->y();
     TAreaElement *best = nullptr;
     double bestKey = 0;
     TQTreeWalker walker;
@@ -189,12 +188,13 @@ void TSubAreasLinear::DoIt()
                 return at > i ? double(at) : -1.0;
             });
         } else {
-            const T2DCoordinate *first = hole->GetCoord(0);
+            double firstX = 0, firstY = 0;
+            const bool first = hole->GetOrientedCoord(0, true, firstX, firstY);
             for (int j = i + 1; first && j < result->GetCount() && !target; ++j) {
                 auto *area = ElementAs<TAreaElement>(result->Get(j));
                 if (area && !area->IsHole() &&
                     area->RegionIsInside(hole->MinX(), hole->MinY(), hole->MaxX(), hole->MaxY()) &&
-                    hole->IsIsolatedFrom(area) && area->XYIsInside(first->x(), first->y()))
+                    hole->IsIsolatedFrom(area) && area->XYIsInside(firstX, firstY))
                     target = area;
             }
         }

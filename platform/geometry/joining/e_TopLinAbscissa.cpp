@@ -95,6 +95,19 @@ void TTopLinAbscissa::Ends(double &x1, double &y1, double &x2, double &y2) const
     if (!line)
         return;
     const int i = Index();
+    // A line keeping its coordinates as values is read in place.
+    if (const double *xy = line->HeldXY()) {
+        const int n = line->GetCoordsCount();
+        if (i >= 0 && i < n) {
+            x1 = xy[2 * i];
+            y1 = xy[2 * i + 1];
+        }
+        if (i + 1 >= 0 && i + 1 < n) {
+            x2 = xy[2 * i + 2];
+            y2 = xy[2 * i + 3];
+        }
+        return;
+    }
     if (const std::vector<TElement *> *vertices = line->DirectVertices()) {
         const int n = int(vertices->size());
         if (i >= 0 && i < n) {

@@ -55,6 +55,10 @@ std::vector<bool> TGeneralizeLines::KeptVertices(const std::vector<double> &xs, 
 
 int TGeneralizeLines::GeneralizeLine(TPolyElement *line, double tolerance)
 {
+    // A line keeping its coordinates as values has its vertex elements
+    // made: the dropped ones are freed from the list below.
+    if (line && line->HoldsCoords())
+        (void)line->Children();
     const std::vector<TElement *> *vertices = line ? line->DirectVertices() : nullptr;
     if (!vertices || vertices->size() < 3)
         return 0;

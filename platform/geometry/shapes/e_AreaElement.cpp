@@ -25,6 +25,9 @@ bool holdsElement(const TElement *from, const TElement *target, QSet<const TElem
     if (auto *area = ElementAs<const TAreaElement>(from))
         if (area->Holes() && holdsElement(area->Holes(), target, seen))
             return true;
+    // Children kept as values (a ring's coordinates) are no element.
+    if (entity->flags() & TElement::FlagHeldChildren)
+        return false;
     for (const TElement *child : entity->Children())
         if (holdsElement(child, target, seen))
             return true;
@@ -136,6 +139,10 @@ double TAreaElement::GetArea() const
 
 void TAreaElement::SetSwapBorder(bool)
 {
+    if (holdsCoords()) {
+        reverseHeldCoords();
+        return;
+    }
     const int n = GetCount();
     for (int i = 0; i < n / 2; ++i)
         ExchangeElementsIndex(i, n - 1 - i);

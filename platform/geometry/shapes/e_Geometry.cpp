@@ -38,6 +38,9 @@ bool TGeometry::IsHitByXY(double x, double y, double tolerance) const
 
 bool TGeometry::IsIsolatedFrom(const TElement *biggerGeometry) const
 {
+    // Children kept as values are the coordinates of a line: no geometry.
+    if (flags() & FlagHeldChildren)
+        return true;
     for (TElement *child : Children())
         if (dynamic_cast<const TGeometry *>(child) && child->IsMyOwner(biggerGeometry))
             return false;

@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #if defined(__SSE2__)
@@ -97,14 +101,11 @@ template <typename Walk> double closedSum(const Walk &walk)
 }
 
 // The walks of plain vertex lists, the common case, straight over the
-// children: the sum of a term of every two neighbouring vertices, kept in
-// two running sums (segments 1, 3, 5 ... and 2, 4, 6 ...), so that the
-// additions of neighbouring segments do not wait for each other; the two
-// are added at the end.
-const T2DCoordinate *vertexAt(const std::vector<TElement *> &v, size_t i)
-{
-    return static_cast<const T2DCoordinate *>(v[i]);
-}
+// children or over the coordinates a line keeps as values: the sum of a
+// term of every two neighbouring vertices, kept in two running sums
+// (segments 1, 3, 5 ... and 2, 4, 6 ...), so that the additions of
+// neighbouring segments do not wait for each other; the two are added at
+// the end.
 
 // The pool puts the vertices of a line, and of lines made one after
 // another, side by side in its slabs (VertexPool.h), so a walk of a layer
@@ -115,33 +116,53 @@ const T2DCoordinate *vertexAt(const std::vector<TElement *> &v, size_t i)
 // read from it and only the hint is wasted.
 constexpr std::uintptr_t kPrefetchAhead = 4096;
 
-void prefetchPast(const T2DCoordinate *v)
-{
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(v) + kPrefetchAhead;
-    __builtin_prefetch(reinterpret_cast<const void *>(at));
-    __builtin_prefetch(reinterpret_cast<const void *>(at + VertexPool::kSlotSize));
-}
-
+// The vertices of a vertex list.
+struct ElementPoints {
+    const std::vector<TElement *> &v;
+    size_t size() const { return v.size(); }
+    const T2DCoordinate *at(size_t i) const { return static_cast<const T2DCoordinate *>(v[i]); }
+    double x(size_t i) const { return at(i)->x(); }
+    double y(size_t i) const { return at(i)->y(); }
+    void prefetch(size_t i) const
+    {
+        const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(at(i)) + kPrefetchAhead;
+        __builtin_prefetch(reinterpret_cast<const void *>(ahead));
+        __builtin_prefetch(reinterpret_cast<const void *>(ahead + VertexPool::kSlotSize));
+    }
 #if defined(__SSE2__)
-// A vertex's x and y as the two lanes of one register.
-__m128d pointOf(const T2DCoordinate *v)
-{
-    return _mm_set_pd(v->y(), v->x());
-}
+    // A vertex's x and y as the two lanes of one register.
+    __m128d point(size_t i) const
+    {
+        return _mm_set_pd(at(i)->y(), at(i)->x());
+    }
 #endif
+};
+
+// The coordinates kept as values: read in order, they need no hint.
+struct HeldPoints {
+    const double *xy;
+    size_t n;
+    size_t size() const { return n; }
+    double x(size_t i) const { return xy[2 * i]; }
+    double y(size_t i) const { return xy[2 * i + 1]; }
+    void prefetch(size_t) const {}
+#if defined(__SSE2__)
+    __m128d point(size_t i) const
+    {
+        return _mm_loadu_pd(xy + 2 * i);
+    }
+#endif
+};
 
 // The terms of the sums: of one segment a-b, and (where the two running
 // sums are the two lanes of one register) of the two segments a-b and b-c
 // at once, each lane with the same operations in the same order as the
 // term of its segment alone, so that the sums are the same to the last bit.
 
-// The segment's length, √(dx·dx + dy·dy); the square roots of two segments
-// are taken in one step.
+// The segment's length, sqrt(dx*dx + dy*dy); the square roots of two
+// segments are taken in one step.
 struct SegmentLengths {
-    static double one(const T2DCoordinate *a, const T2DCoordinate *b)
-    {
-        return GetPointDistance(a->x(), a->y(), b->x(), b->y());
-    }
+    static double one(double ax, double ay, double bx, double by) { return GetPointDistance(ax, ay, bx, by); }
 #if defined(__SSE2__)
     static __m128d two(__m128d a, __m128d b, __m128d c)
     {
@@ -154,12 +175,9 @@ struct SegmentLengths {
 #endif
 };
 
-// The trapezoid term (x₂ - x₁) · (y₂ + y₁).
+// The trapezoid term (x2 - x1) * (y2 + y1).
 struct TrapezoidTerms {
-    static double one(const T2DCoordinate *a, const T2DCoordinate *b)
-    {
-        return (b->x() - a->x()) * (b->y() + a->y());
-    }
+    static double one(double ax, double ay, double bx, double by) { return (bx - ax) * (by + ay); }
 #if defined(__SSE2__)
     static __m128d two(__m128d a, __m128d b, __m128d c)
     {
@@ -170,19 +188,24 @@ struct TrapezoidTerms {
 #endif
 };
 
-template <typename Terms> double sumOverSegments(const std::vector<TElement *> &v)
+template <typename Terms, typename Points> double termOf(const Points &p, size_t a, size_t b)
 {
-    const size_t n = v.size();
+    return Terms::one(p.x(a), p.y(a), p.x(b), p.y(b));
+}
+
+template <typename Terms, typename Points> double sumOverSegments(const Points &p)
+{
+    const size_t n = p.size();
     if (n < 2)
         return 0.0;
     size_t i = 1;
 #if defined(__SSE2__)
     __m128d sums = _mm_setzero_pd();
-    __m128d a = pointOf(vertexAt(v, 0));
+    __m128d a = p.point(0);
     for (; i + 1 < n; i += 2) {
-        prefetchPast(vertexAt(v, i));
-        const __m128d b = pointOf(vertexAt(v, i));
-        const __m128d c = pointOf(vertexAt(v, i + 1));
+        p.prefetch(i);
+        const __m128d b = p.point(i);
+        const __m128d c = p.point(i + 1);
         sums = _mm_add_pd(sums, Terms::two(a, b, c));
         a = c;
     }
@@ -191,32 +214,102 @@ template <typename Terms> double sumOverSegments(const std::vector<TElement *> &
 #else
     double even = 0.0, odd = 0.0;
     for (; i + 1 < n; i += 2) {
-        prefetchPast(vertexAt(v, i));
-        even += Terms::one(vertexAt(v, i - 1), vertexAt(v, i));
-        odd += Terms::one(vertexAt(v, i), vertexAt(v, i + 1));
+        p.prefetch(i);
+        even += termOf<Terms>(p, i - 1, i);
+        odd += termOf<Terms>(p, i, i + 1);
     }
 #endif
     if (i < n)
-        even += Terms::one(vertexAt(v, i - 1), vertexAt(v, i));
+        even += termOf<Terms>(p, i - 1, i);
     return even + odd;
 }
 
-TrapezoidSum trapezoidSumOfVertices(const std::vector<TElement *> &v)
+template <typename Points> TrapezoidSum trapezoidSumOfPoints(const Points &p)
 {
     TrapezoidSum s;
-    s.count = int(v.size());
-    if (v.empty())
+    s.count = int(p.size());
+    if (p.size() == 0)
         return s;
-    s.open = sumOverSegments<TrapezoidTerms>(v) * 0.5;
-    s.closing = TrapezoidTerms::one(vertexAt(v, v.size() - 1), vertexAt(v, 0)) * 0.5;
+    s.open = sumOverSegments<TrapezoidTerms>(p) * 0.5;
+    s.closing = termOf<TrapezoidTerms>(p, p.size() - 1, 0) * 0.5;
     return s;
 }
 
 } // namespace
 
+// --------------------------------------------------------------- HeldCoords
+
+HeldCoords &HeldCoords::operator=(HeldCoords &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_word = std::exchange(other.m_word, 0);
+    }
+    return *this;
+}
+
+void HeldCoords::promise(int count)
+{
+    if (block())
+        reserve(count);
+    else if (count > 0)
+        m_word = (quintptr(count) << 1) | kPromised;
+}
+
+void HeldCoords::reserve(int count)
+{
+    Block *b = block();
+    if (count <= (b ? b->capacity : 0))
+        return;
+    const size_t bytes = sizeof(Block) + 2 * sizeof(double) * size_t(count);
+    auto *grown = static_cast<Block *>(std::realloc(b, bytes));
+    if (!grown)
+        throw std::bad_alloc();
+    if (!b)
+        grown->count = 0;
+    grown->capacity = count;
+    m_word = reinterpret_cast<quintptr>(grown);
+}
+
+void HeldCoords::append(const double *xy, int count)
+{
+    if (count <= 0)
+        return;
+    const int have = this->count();
+    if (have > std::numeric_limits<qint32>::max() - count)
+        throw std::length_error("HeldCoords::append: too many vertices");
+    if (capacity() - have < count || !block()) {
+        // The room promised, at least; else grown by half again at least
+        // (room for four at first), so that a line filled point by point or
+        // in many runs is copied a few times only.
+        const qint64 promised = (m_word & kPromised) ? qint64(m_word >> 1) : 0;
+        const qint64 wanted = promised ? std::max<qint64>(qint64(have) + count, promised)
+                                       : std::max<qint64>({qint64(have) + count, qint64(have) + have / 2, 4});
+        if (!block())
+            m_word = 0;
+        reserve(int(std::min<qint64>(wanted, std::numeric_limits<qint32>::max())));
+    }
+    Block *b = block();
+    std::memcpy(b->xy() + 2 * size_t(have), xy, 2 * sizeof(double) * size_t(count));
+    b->count = have + count;
+}
+
+void HeldCoords::release()
+{
+    std::free(block());
+    m_word = 0;
+}
+
 // ------------------------------------------------------------- TPolyElement
 
 PLUVO_DEFINE_CLASS(TPolyElement, TGeometry, "e_PolyElement")
+
+// The block goes with the line (HeldCoords); the flag is let go first, so
+// that the entity's own destructor finds no children kept as values.
+TPolyElement::~TPolyElement()
+{
+    setFlag(FlagHeldChildren, false);
+}
 
 void TPolyElement::declareProperties(PropertyTable<TPolyElement> &t)
 {
@@ -232,6 +325,171 @@ int TPolyElement::GetCoordsCount() const
     return GetCount();
 }
 
+int TPolyElement::GetCount() const
+{
+    if (holdsCoords())
+        return m_held.count();
+    return TGeometry::GetCount();
+}
+
+bool TPolyElement::mayHoldCoords() const
+{
+    if (!m_elements.empty() || m_elements.fields || !VerticesAreChildren() || PartOrigins())
+        return false;
+    const ClassInfo *only = ChildClass();
+    return !only || T2DCoordinate::staticClass().inheritsFrom(only);
+}
+
+void TPolyElement::ReserveVertices(int count)
+{
+    if (holdsCoords() || (count > 0 && mayHoldCoords())) {
+        // An empty line made ready for a run keeps its coordinates as
+        // values from now on; the block is made with the first of them.
+        m_held.promise(count);
+        setFlag(FlagHeldChildren, true);
+        return;
+    }
+    list().reserve(size_t(std::max(count, 0)));
+}
+
+void TPolyElement::MakeHeldChildren()
+{
+    setFlag(FlagHeldChildren, false);
+    HeldCoords held = std::move(m_held);
+    const int count = held.count();
+    // The room the block had (ReserveVertices) goes to the list, so that a
+    // line made ready for its vertices and then given them one by one
+    // (AddXY) grows its list once, as before.
+    const int room = std::max(count, held.capacity());
+    if (room == 0)
+        return;
+    TSuperList &l = list();
+    l.reserve(l.size() + size_t(room));
+    if (count == 0)
+        return;
+    // Made in runs, each taking the line as its only owner, as AddXYs
+    // made them; made within a walk that marked the line (ResetIDs), each
+    // carries the line's mark as if it had been marked with it.
+    const int mark = GetID() <= -2 ? GetID() : 0;
+    constexpr int kRun = 256;
+    T2DCoordinate *made[kRun];
+    const double *xy = held.xy();
+    for (int done = 0; done < count;) {
+        const int n = std::min(kRun, count - done);
+        T2DCoordinate::MakeRun(xy + 2 * std::ptrdiff_t(done), n, made);
+        for (int i = 0; i < n; ++i) {
+            made[i]->T2DCoordinate::AddOwner(this);
+            if (mark)
+                made[i]->SetID(mark);
+        }
+        l.insert(l.end(), made, made + n);
+        done += n;
+    }
+    RememberWoken(this);
+}
+
+void TPolyElement::DropHeldChildren()
+{
+    setFlag(FlagHeldChildren, false);
+    m_held.release();
+}
+
+const ClassInfo *TPolyElement::HeldChildClass() const
+{
+    return &T2DCoordinate::staticClass();
+}
+
+int TPolyElement::TakeChildRecord(const HeldRecord &record)
+{
+    static const PropInfo *const xProp = T2DCoordinate::staticClass().property(QStringLiteral("X"));
+    static const PropInfo *const yProp = T2DCoordinate::staticClass().property(QStringLiteral("Y"));
+    static const PropInfo *const csProp = T2DCoordinate::staticClass().property(QStringLiteral("CS"));
+    if (record.cls != &T2DCoordinate::staticClass() || !(holdsCoords() || mayHoldCoords()))
+        return -1;
+    double xy[2] = {0.0, 0.0};
+    for (int i = 0; i < record.count; ++i) {
+        const RecordValue &v = record.values[i];
+        if (v.prop == xProp)
+            xy[0] = v.real;
+        else if (v.prop == yProp)
+            xy[1] = v.real;
+        else if (v.prop != csProp || v.ordinal != 0)
+            return -1; // a value the block has no place for
+    }
+    m_held.append(xy, 1);
+    setFlag(FlagHeldChildren, true);
+    VertexGeneration::Bump();
+    return m_held.count() - 1;
+}
+
+TElement *TPolyElement::ChildOfTakenRecord(int slot)
+{
+    makeHeldChildren();
+    return slot >= 0 && slot < GetCount() ? Get(slot) : nullptr;
+}
+
+void TPolyElement::FillHeldChild(int slot, TElement *standIn) const
+{
+    const double *xy = m_held.xy();
+    auto *vertex = static_cast<T2DCoordinate *>(standIn);
+    vertex->SetX(xy[2 * slot]);
+    vertex->SetY(xy[2 * slot + 1]);
+}
+
+void TPolyElement::KeepChildrenAsValues()
+{
+    if (holdsCoords() || m_elements.empty() || m_elements.fields || !VerticesAreChildren() || PartOrigins() ||
+        (m_elements.held() && !m_elements.held()->pending.empty()))
+        return;
+    const ClassInfo *only = ChildClass();
+    if (only && !T2DCoordinate::staticClass().inheritsFrom(only))
+        return;
+    // Only plain vertices that nothing else holds or refers to.
+    for (const TElement *e : m_elements)
+        if (!e || &e->classInfo() != &T2DCoordinate::staticClass() || e->GetOwnersCount() != 1 ||
+            (e->flags() & FlagHasHandle))
+            return;
+    HeldCoords held;
+    held.reserve(int(m_elements.size()));
+    for (const TElement *e : m_elements) {
+        const auto *v = static_cast<const T2DCoordinate *>(e);
+        const double xy[2] = {v->x(), v->y()};
+        held.append(xy, 1);
+    }
+    std::vector<TElement *> vertices;
+    vertices.swap(m_elements);
+    for (TElement *e : vertices) {
+        auto *v = static_cast<T2DCoordinate *>(e);
+        v->T2DCoordinate::RemoveOwner(this);
+        delete v;
+    }
+    m_held = std::move(held);
+    setFlag(FlagHeldChildren, true);
+}
+
+void TPolyElement::reverseHeldCoords()
+{
+    double *xy = m_held.xy();
+    for (int i = 0, j = m_held.count() - 1; i < j; ++i, --j) {
+        std::swap(xy[2 * i], xy[2 * j]);
+        std::swap(xy[2 * i + 1], xy[2 * j + 1]);
+    }
+    VertexGeneration::Bump();
+}
+
+void TPolyElement::Update()
+{
+    if (holdsCoords()) {
+        TRectangle *r = GetRect();
+        WalkVertices([r](double x, double y) {
+            r->UpdateByXY(x, y);
+            return true;
+        });
+        return;
+    }
+    TGeometry::Update();
+}
+
 T2DCoordinate *TPolyElement::GetCoord(int index) const
 {
     const std::vector<TElement *> &children = Children();
@@ -242,8 +500,10 @@ T2DCoordinate *TPolyElement::GetCoord(int index) const
 
 double TPolyElement::GetLength() const
 {
+    if (holdsCoords())
+        return sumOverSegments<SegmentLengths>(HeldPoints{m_held.xy(), size_t(m_held.count())});
     if (const std::vector<TElement *> *vertices = DirectVertices())
-        return sumOverSegments<SegmentLengths>(*vertices);
+        return sumOverSegments<SegmentLengths>(ElementPoints{*vertices});
     double length = 0.0;
     double xp = 0, yp = 0;
     bool first = true;
@@ -260,12 +520,19 @@ double TPolyElement::GetLength() const
 
 double TPolyElement::GetArea() const
 {
-    if (const std::vector<TElement *> *vertices = DirectVertices()) {
-        const TrapezoidSum s = trapezoidSumOfVertices(*vertices);
+    if (holdsCoords()) {
+        const TrapezoidSum s = trapezoidSumOfPoints(HeldPoints{m_held.xy(), size_t(m_held.count())});
         const double total = s.open + s.closing;
         if (std::isfinite(total))
             return total;
-    } else if (!GetCoord(0)) {
+    } else if (const std::vector<TElement *> *vertices = DirectVertices()) {
+        const TrapezoidSum s = trapezoidSumOfPoints(ElementPoints{*vertices});
+        const double total = s.open + s.closing;
+        if (std::isfinite(total))
+            return total;
+    } else if (PartOrigins() ? GetCoordsCount() == 0 : !GetCoord(0)) {
+        // Parts are counted without making the vertices of parts keeping
+        // their coordinates as values.
         return 0.0;
     }
     return closedSum(VertexWalk(*this));
@@ -286,31 +553,54 @@ void TPolyElement::AddPolyLine(TPolyElement *poly, bool begin)
 double TPolyElement::LastLength() const
 {
     const int n = GetCoordsCount();
+    if (const double *xy = HeldXY())
+        return n >= 2 ? GetPointDistance(xy[2 * n - 4], xy[2 * n - 3], xy[2 * n - 2], xy[2 * n - 1]) : 0.0;
     const T2DCoordinate *a = n >= 2 ? GetCoord(n - 2) : nullptr;
     const T2DCoordinate *b = n >= 2 ? GetCoord(n - 1) : nullptr;
     return (a && b) ? GetPointDistance(a->x(), a->y(), b->x(), b->y()) : 0.0;
 }
 
+// The values of a line keeping its coordinates are read and written in
+// the block; a write there counts as a move of the vertex.
+
 double TPolyElement::GetX(int index) const
 {
+    if (holdsCoords())
+        return index >= 0 && index < m_held.count() ? m_held.xy()[2 * index] : 0.0;
     const T2DCoordinate *v = GetCoord(index);
     return v ? v->x() : 0.0;
 }
 
 double TPolyElement::GetY(int index) const
 {
+    if (holdsCoords())
+        return index >= 0 && index < m_held.count() ? m_held.xy()[2 * index + 1] : 0.0;
     const T2DCoordinate *v = GetCoord(index);
     return v ? v->y() : 0.0;
 }
 
 void TPolyElement::SetX(int index, double v)
 {
+    if (holdsCoords()) {
+        if (index >= 0 && index < m_held.count()) {
+            m_held.xy()[2 * index] = v;
+            VertexGeneration::Bump();
+        }
+        return;
+    }
     if (T2DCoordinate *c = GetCoord(index))
         c->SetX(v);
 }
 
 void TPolyElement::SetY(int index, double v)
 {
+    if (holdsCoords()) {
+        if (index >= 0 && index < m_held.count()) {
+            m_held.xy()[2 * index + 1] = v;
+            VertexGeneration::Bump();
+        }
+        return;
+    }
     if (T2DCoordinate *c = GetCoord(index))
         c->SetY(v);
 }
@@ -325,6 +615,14 @@ T2DCoordinate *TPolyElement::GetOrientedCoordElement(int index, bool begin) cons
 
 bool TPolyElement::GetOrientedCoord(int index, bool begin, double &x, double &y) const
 {
+    if (holdsCoords()) {
+        const int n = m_held.count();
+        const bool in = index >= 0 && index < n;
+        const int at = begin ? index : n - 1 - index;
+        x = in ? m_held.xy()[2 * at] : 0.0;
+        y = in ? m_held.xy()[2 * at + 1] : 0.0;
+        return in;
+    }
     const T2DCoordinate *v = GetOrientedCoordElement(index, begin);
     x = v ? v->x() : 0.0;
     y = v ? v->y() : 0.0;
@@ -342,6 +640,14 @@ void TPolyElement::AddXYs(const double *xy, int count)
 {
     if (count <= 0)
         return;
+    // An empty line, or one keeping its coordinates already, takes them
+    // into its block: no vertex element is made.
+    if (holdsCoords() || mayHoldCoords()) {
+        m_held.append(xy, count);
+        setFlag(FlagHeldChildren, true);
+        VertexGeneration::Bump();
+        return;
+    }
     ReserveVertices(GetCount() + count);
     // Runs of a bounded size: the run's addresses stay on the stack.
     constexpr int kRun = 256;
@@ -458,7 +764,10 @@ void TPolyElement::RecalculateRect()
 
 const std::vector<TElement *> *TPolyElement::DirectVertices() const
 {
-    if (!VerticesAreChildren())
+    // A line keeping its coordinates as values has no vertex elements to
+    // answer: its readers read the block (HeldXY, the walks) or ask for the
+    // elements (GetCoord), which makes them.
+    if (!VerticesAreChildren() || holdsCoords())
         return nullptr;
     const std::vector<TElement *> &children = Children();
     if (m_maybeForeign) {

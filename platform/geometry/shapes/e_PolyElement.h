@@ -13,18 +13,69 @@
 // which answer their vertices otherwise (the parts of a multi-line, the
 // border walk of an area) get the same values. A plain vertex list, the
 // common case, is walked straight over its children.
+//
+// A line filled in bulk (AddXYs on an empty line: the readers of whole
+// layers) keeps its coordinates as values, x and y of every vertex in one
+// block (FlagHeldChildren), without vertex elements: counts, values, walks,
+// length, area, box and hit tests read the block in place, and the free
+// releases it whole. Whatever asks for a vertex element (GetCoord, the
+// children by any road: scripts, editors, sharing with another line; not
+// DirectVertices, nil then) has the elements made from the block; the line is an
+// ordinary vertex list from then on.
 
 #include "platform/geometry/shapes/OriginBits.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace pluvo {
 
+// The coordinates of a line kept as values: x and y of each vertex in
+// order, in one block of the heap (none while empty) that starts with the
+// count and the room. Room promised before the first vertex (a line made
+// ready for its vertices) is only noted, in the word of the block's
+// address, until the block is made.
+class HeldCoords {
+public:
+    HeldCoords() = default;
+    HeldCoords(HeldCoords &&other) noexcept : m_word(std::exchange(other.m_word, 0)) {}
+    HeldCoords &operator=(HeldCoords &&other) noexcept;
+    HeldCoords(const HeldCoords &) = delete;
+    HeldCoords &operator=(const HeldCoords &) = delete;
+    ~HeldCoords() { release(); }
+
+    int count() const { return block() ? block()->count : 0; }
+    // Room for that many vertices in all (promised or made).
+    int capacity() const { return (m_word & kPromised) ? int(m_word >> 1) : block() ? block()->capacity : 0; }
+    const double *xy() const { return block() ? block()->xy() : nullptr; }
+    double *xy() { return block() ? block()->xy() : nullptr; }
+    // Room for count vertices in all, made when the first come.
+    void promise(int count);
+    // Room for count vertices in all, made now.
+    void reserve(int count);
+    void append(const double *xy, int count);
+    void release();
+
+private:
+    struct Block {
+        qint32 count;
+        qint32 capacity;
+        double *xy() { return reinterpret_cast<double *>(this + 1); }
+    };
+    static_assert(sizeof(Block) % alignof(double) == 0);
+    static constexpr quintptr kPromised = 1; // never set in a block's address
+    Block *block() const { return (m_word & kPromised) ? nullptr : reinterpret_cast<Block *>(m_word); }
+    quintptr m_word = 0;
+};
+
 class TPolyElement : public TGeometry {
     PLUVO_CLASS(TPolyElement, TGeometry)
 public:
+    TPolyElement() = default;
+    ~TPolyElement() override;
+
     // Virtual operations.
     virtual int GetCoordsCount() const;
     // The vertex at the index; nil out of range or when that child is not
@@ -66,12 +117,20 @@ public:
     // AddXY one by one would, made and added in runs: the readers of whole
     // layers build their lines so.
     void AddXYs(const double *xy, int count);
+    // AddXYs of one point: as AddXY, but an empty line, or one keeping its
+    // coordinates, keeps the point in its block (no element is made).
+    void AppendXY(double x, double y)
+    {
+        const double xy[2] = {x, y};
+        AddXYs(xy, 1);
+    }
     // Appends count vertices made just now (T2DCoordinate::MakeRun) and
     // held by nothing. On a failure none is taken: they stay the caller's.
     void AdoptVertices(T2DCoordinate *const *made, int count);
     // Room for that many vertices in all, so that adding them one by one
-    // does not grow the list step by step.
-    void ReserveVertices(int count) { list().reserve(size_t(std::max(count, 0))); }
+    // (or in runs to an empty line, into its block) does not grow the list
+    // step by step.
+    void ReserveVertices(int count);
     // Raises std::out_of_range for an index outside 0..count.
     T2DCoordinate *InsertXY(int index, double x, double y);
 
@@ -95,17 +154,46 @@ public:
     // The same from the last vertex to the first when begin is false.
     template <typename Visit> void WalkOrientedVertices(bool begin, Visit &&visit) const;
     // The children when they are exactly the vertices, all of them vertex
-    // elements; otherwise nil, and vertices are read through GetCoord.
+    // elements; otherwise nil (a line keeping its coordinates as values
+    // too: HeldXY), and vertices are read through GetCoord.
     const std::vector<TElement *> *DirectVertices() const;
+    // The coordinates kept as values (x, y pairs, GetCoordsCount of them)
+    // while the line keeps them so; nil while its vertices are elements.
+    // Read in place, they make no element.
+    const double *HeldXY() const { return holdsCoords() ? m_held.xy() : nullptr; }
+    bool HoldsCoords() const { return holdsCoords(); }
 
+    int GetCount() const override;
     void AddElement(TElement *element) override;
     void InsertElement(int index, TElement *element) override;
     void Put(int index, TElement *item) override;
+    void Update() override;
+
+    // Children kept as values (TEntity): the vertex elements a line keeping
+    // its coordinates would make, written by the model file without them.
+    const ClassInfo *HeldChildClass() const override;
+    // A model file's plain vertex record (its X and Y alone) goes into the
+    // block of a line that keeps its coordinates or has none yet.
+    int TakeChildRecord(const HeldRecord &record) override;
+    TElement *ChildOfTakenRecord(int slot) override;
+    void FillHeldChild(int slot, TElement *standIn) const override;
+    // Vertices made within a KeptChildrenScope go back into the block when
+    // nothing but this line holds or refers to them.
+    void KeepChildrenAsValues() override;
 
 protected:
     // False in classes that override GetCoordsCount and GetCoord to answer
     // vertices that are not their own children in order.
     virtual bool VerticesAreChildren() const { return true; }
+    bool holdsCoords() const { return flags() & FlagHeldChildren; }
+    // The line may keep its coordinates as values: its children are its
+    // plain vertices in order, and it has none yet (nor fields on them).
+    bool mayHoldCoords() const;
+    // Reverses the order of the coordinates kept as values.
+    void reverseHeldCoords();
+    void MakeHeldChildren() override;
+    void DropHeldChildren() override;
+    int HeldChildCount() const override { return m_held.count(); }
     // The orientation flags of classes whose children are polyline parts
     // walked one after another, each without its last vertex (multi-lines,
     // borders of areas); nil for plain vertex lists. Walks then go part by
@@ -122,6 +210,8 @@ protected:
 
 private:
     void noteChild(const TElement *element);
+
+    HeldCoords m_held;
 
     // Set when a child that is not a vertex may be among the children; the
     // next walk then checks the list once and clears it when all are
@@ -149,6 +239,14 @@ public:
 
 template <typename Visit> void TPolyElement::WalkVertices(Visit &&visit) const
 {
+    if (holdsCoords()) {
+        const double *xy = m_held.xy();
+        const int n = m_held.count();
+        for (int i = 0; i < n; ++i)
+            if (!visit(xy[2 * i], xy[2 * i + 1]))
+                return;
+        return;
+    }
     if (const std::vector<TElement *> *list = DirectVertices()) {
         for (const TElement *e : *list) {
             const auto *v = static_cast<const T2DCoordinate *>(e);
@@ -165,7 +263,17 @@ template <typename Visit> void TPolyElement::WalkVertices(Visit &&visit) const
                 continue;
             const auto *part = static_cast<const TPolyElement *>(parts[i]);
             const bool begin = origins->Get(int(i));
-            // A part's vertex list is read directly where it has one.
+            // A part's coordinates are read in place where it keeps them as
+            // values, its vertex list directly where it has one.
+            if (const double *xy = part->HeldXY()) {
+                const int m = part->m_held.count();
+                for (int k = 0; k + 1 < m; ++k) {
+                    const int at = begin ? k : m - 1 - k;
+                    if (!visit(xy[2 * at], xy[2 * at + 1]))
+                        return;
+                }
+                continue;
+            }
             if (const std::vector<TElement *> *list = part->DirectVertices()) {
                 const int m = int(list->size());
                 for (int k = 0; k + 1 < m; ++k) {
@@ -195,6 +303,13 @@ template <typename Visit> void TPolyElement::WalkOrientedVertices(bool begin, Vi
 {
     if (begin) {
         WalkVertices(visit);
+        return;
+    }
+    if (holdsCoords()) {
+        const double *xy = m_held.xy();
+        for (int i = m_held.count() - 1; i >= 0; --i)
+            if (!visit(xy[2 * i], xy[2 * i + 1]))
+                return;
         return;
     }
     if (const std::vector<TElement *> *list = DirectVertices()) {

@@ -38,9 +38,14 @@ TAreaElement *TPolyLineAreaElement::CreateAreaElement() const
 
 bool TPolyLineAreaElement::XYIsInsideNoHoles(double x, double y) const
 {
-    // The converted ring is walked in place rather than built.
+    // The converted ring is walked in place rather than built, by the
+    // values of the lines' vertices: lines keeping their coordinates as
+    // values are read without making their vertices.
     auto walk = [this](auto &&visit) {
-        WalkConvertedRing([&](const T2DCoordinate *v) { return visit(v->x(), v->y()); });
+        WalkConvertedRingPlaces([&](const TPolyLineElement &line, int k, bool begin) {
+            double vx, vy;
+            return !line.GetOrientedCoord(k, begin, vx, vy) || visit(vx, vy);
+        });
     };
     return IsPointInRingWalk(walk, x, y);
 }

@@ -37,10 +37,20 @@ public:
     void ReserveBorderLines(int count) { list().reserve(size_t(count)); }
 
     // Calls visit(vertex) for the vertices of the converted ring.
-    template <typename Visit> void WalkConvertedRing(Visit &&visit) const;
+    template <typename Visit> void WalkConvertedRing(Visit &&visit) const
+    {
+        WalkConvertedRingPlaces([&](const TPolyLineElement &line, int k, bool begin) {
+            const T2DCoordinate *v = line.GetOrientedCoordElement(k, begin);
+            return !v || visit(v);
+        });
+    }
+    // Calls visit(line, k, begin) for the place of every vertex of the
+    // converted ring, the k-th of a border line counted from its start
+    // (begin) or its end, until it answers false.
+    template <typename Visit> void WalkConvertedRingPlaces(Visit &&visit) const;
 };
 
-template <typename Visit> void TPolyLineAreaElement::WalkConvertedRing(Visit &&visit) const
+template <typename Visit> void TPolyLineAreaElement::WalkConvertedRingPlaces(Visit &&visit) const
 {
     bool first = true;
     const std::vector<TElement *> &lines = Children();
@@ -51,9 +61,8 @@ template <typename Visit> void TPolyLineAreaElement::WalkConvertedRing(Visit &&v
         const bool begin = GetOrigin(int(i));
         const int n = line->GetCoordsCount();
         for (int k = first ? 0 : 1; k < n; ++k)
-            if (const T2DCoordinate *v = line->GetOrientedCoordElement(k, begin))
-                if (!visit(v))
-                    return;
+            if (!visit(*line, k, begin))
+                return;
         first = false;
     }
 }

@@ -268,3 +268,54 @@ TEST_F(AreaRenderers, ForestStandColoursAndHatches)
     Tgis_PorostInterpret renderer;
     EXPECT_TRUE(matchesGolden(draw(renderer), QStringLiteral("forest_stands"), 10));
 }
+
+namespace {
+
+// The same ring kept as values: its coordinates in one block, as the
+// readers of whole layers fill areas.
+TAreaElement *heldCopy(const TAreaElement &area)
+{
+    std::vector<double> xy;
+    area.WalkVertices([&](double x, double y) {
+        xy.push_back(x);
+        xy.push_back(y);
+        return true;
+    });
+    auto *copy = new TAreaElement;
+    copy->AddXYs(xy.data(), int(xy.size() / 2));
+    copy->RecalculateRect();
+    area.ForEachHole([&](TAreaElement *hole) { copy->AddHole(heldCopy(*hole)); });
+    return copy;
+}
+
+} // namespace
+
+// Areas keeping their coordinates in blocks draw the same pixels as areas
+// of vertex elements, filled, outlined and hatched, holes left out, and
+// drawing them makes no vertex element.
+TEST_F(AreaRenderers, AreasKeepingTheirCoordinatesInBlocksDrawTheSamePixels)
+{
+    for (int znacka : {5, 1001, 1003}) {
+        SCOPED_TRACE(znacka);
+        QImage pictures[2];
+        for (bool held : {false, true}) {
+            layer->FreeAll();
+            device->Clear();
+            std::unique_ptr<TAreaElement> ring(pixelArea(*device, {{20, 20}, {90, 25}, {80, 90}, {25, 70}},
+                                                         {{{40, 40}, {60, 42}, {50, 60}}}));
+            TAreaElement *area = held ? heldCopy(*ring) : ring.release();
+            object(area, 11, znacka);
+            std::unique_ptr<TAreaElement> second(box(120, 20, 60, 40));
+            object(held ? heldCopy(*second) : second.release(), 11, znacka);
+            Tgis_PorostInterpret renderer;
+            pictures[held ? 1 : 0] = draw(renderer);
+            if (held) {
+                EXPECT_TRUE(area->HoldsCoords());
+                area->ForEachHole([](TAreaElement *hole) { EXPECT_TRUE(hole->HoldsCoords()); });
+            }
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]);
+        // Something was drawn: the first area's outline.
+        EXPECT_FALSE(isWhite(pictures[1], 20, 20));
+    }
+}

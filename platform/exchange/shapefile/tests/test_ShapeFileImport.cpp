@@ -12,6 +12,7 @@
 #include "platform/exchange/topol/e_Registers.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_MultiPolyLine.h"
 
 #include <QFile>
 
@@ -517,5 +518,56 @@ TEST_F(ShapeImport, RecordElementsComeFromSlotsAndGoBackWithTheLayer)
         tool.reset();
         delete ObjectModelRegister(false); // the file's register, with every record's element
         EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
+    }
+}
+
+// The rings of areas and holes and the parts of lines are read into their
+// coordinate blocks: no vertex element is made, and every point is the
+// file's.
+TEST_F(ShapeImport, RingsAndLinesAreReadIntoCoordinateBlocksWithoutVertexElements)
+{
+    const Ring line = {{0, 0}, {1, 1}, {2, 0}, {3, 1}};
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        std::vector<Ring> rings; // in the order the geometries list them
+    } cases[] = {
+        {"an area with a hole and a second part",
+         ShpBytes(shp::kPolygon).poly(shp::kPolygon, {squareCW(0, 0, 10), squareCCW(2, 2, 2), squareCW(20, 0, 5)}).bytes(),
+         {squareCW(0, 0, 10), squareCCW(2, 2, 2), squareCW(20, 0, 5)}},
+        {"a line of two parts", ShpBytes(shp::kPolyLine).poly(shp::kPolyLine, {line, squareCW(5, 5, 1)}).bytes(),
+         {line, squareCW(5, 5, 1)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto out = import(c.bytes);
+        ASSERT_EQ(out->GetCount(), 1);
+        auto *element = ElementAs<TGeometryElement>(out->Get(0));
+        ASSERT_TRUE(element && element->Geometry());
+        // The rings: the parts, each followed by its holes.
+        std::vector<TPolyElement *> polys;
+        const auto take = [&](TElement *e) {
+            auto *poly = ElementAs<TPolyElement>(e);
+            polys.push_back(poly);
+            if (auto *area = ElementAs<TAreaElement>(e))
+                area->ForEachHole([&](TAreaElement *hole) { polys.push_back(hole); });
+        };
+        TGeometry *geometry = element->Geometry();
+        if (geometry->Is<TMultiAreaElement>() || geometry->Is<TMultiPolyLineElement>()) {
+            for (int i = 0; i < geometry->GetCount(); ++i)
+                take(geometry->Get(i));
+        } else {
+            take(geometry);
+        }
+        ASSERT_EQ(polys.size(), c.rings.size());
+        for (size_t r = 0; r < polys.size(); ++r) {
+            ASSERT_TRUE(polys[r]);
+            EXPECT_TRUE(polys[r]->HoldsCoords()) << r;
+            ASSERT_EQ(polys[r]->GetCoordsCount(), int(c.rings[r].size())) << r;
+            for (size_t k = 0; k < c.rings[r].size(); ++k) {
+                EXPECT_EQ(polys[r]->GetX(int(k)), c.rings[r][k].X) << r << " " << k;
+                EXPECT_EQ(polys[r]->GetY(int(k)), c.rings[r][k].Y) << r << " " << k;
+            }
+        }
     }
 }

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
+
 using namespace pluvo;
 using namespace pluvo::test;
 
@@ -249,4 +251,44 @@ TEST_F(TopolAreaAssembly, AreaFileCutInsideARecordReadsTheWholeOnesAndSaysSo)
     EXPECT_TRUE(lines[0].contains(block) && lines[0].contains(QStringLiteral("TN.ARE")) &&
                 lines[0].contains(QStringLiteral("záznamu č.6")))
         << lines[0].toStdString();
+}
+
+// The lines are read into coordinate blocks, and so are the rings of the
+// boundary mode: the areas bordered by the lines answer their area and box
+// from the blocks in place, making no vertex element.
+TEST_F(TopolAreaAssembly, LinesAndRingsAreReadIntoCoordinateBlocks)
+{
+    write(QString::fromLatin1(kNeighbour) + QStringLiteral("are 5 5,5 prvni=1\nare 6 15,5 prvni=5\n"));
+    auto reader = blockReader();
+    std::unique_ptr<TPolyLineCollection> lines(reader->ReadLines());
+    std::unique_ptr<TAreaCollection> collection(reader->ReadAreas());
+    ASSERT_EQ(lines->GetCount(), 7);
+    ASSERT_EQ(collection->GetCount(), 2);
+    std::vector<TPolyElement *> polys;
+    for (int i = 0; i < lines->GetCount(); ++i) {
+        polys.push_back(ElementAs<TPolyElement>(ElementAs<TGeometryElement>(lines->Get(i))->Geometry()));
+        ASSERT_TRUE(polys.back());
+        EXPECT_TRUE(polys.back()->HoldsCoords()) << i;
+    }
+    auto *six = ElementAs<TPolyLineAreaElement>(areaAt(*collection, 1)->Geometry());
+    ASSERT_TRUE(six);
+    EXPECT_DOUBLE_EQ(six->GetArea(), 100);
+    six->RecalculateRect();
+    EXPECT_DOUBLE_EQ(six->MaxX() - six->MinX(), 10);
+    EXPECT_TRUE(six->XYIsInside(-15, -5));
+    for (const TPolyElement *poly : polys)
+        EXPECT_TRUE(poly->HoldsCoords());
+    world->ObjectModel()->FreeAll();
+    collection.reset();
+    lines.reset();
+
+    write(QString::fromLatin1(kSquare) + QStringLiteral("are 5 5,5 prvni=1\n"));
+    auto boundary = areas(true);
+    ASSERT_EQ(boundary->GetCount(), 1);
+    auto *ring = ElementAs<TPolyElement>(areaAt(*boundary, 0)->Geometry());
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(ring->HoldsCoords());
+    EXPECT_DOUBLE_EQ(std::abs(ring->GetArea()), 100);
+    EXPECT_TRUE(ring->HoldsCoords());
+    world->ObjectModel()->FreeAll();
 }

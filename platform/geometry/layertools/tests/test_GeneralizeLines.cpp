@@ -82,6 +82,18 @@ TEST_F(GeneralizeLines, KeepsEndsAndTheVerticesTheToleranceDemands)
     }
 }
 
+// A line keeping its coordinates in a block (as the readers fill lines)
+// is generalized as a line of vertex elements is.
+TEST_F(GeneralizeLines, ALineKeepingItsCoordinatesAsValuesIsGeneralizedToo)
+{
+    const double xy[] = {0, 0, 5, 0, 10, 5, 15, 2, 20, 0};
+    TPolyLineElement *line = keep(new TPolyLineElement);
+    line->AddXYs(xy, 5);
+    ASSERT_TRUE(line->HoldsCoords());
+    TGeneralizeLines::GeneralizeLine(line, 1);
+    EXPECT_EQ(pointsOf(line), (Points{{0, 0}, {5, 0}, {10, 5}, {20, 0}}));
+}
+
 TEST_F(GeneralizeLines, RunsOverALayerOfMapObjectsAndBareLines)
 {
     TRectEntity *layer = newLayer("LIN");
