@@ -348,7 +348,12 @@ private:
     // The last value each schema attribute accepted: rows repeat most
     // values, and the check depends on the value alone. Emptied at the
     // start and whenever the run lets messages run.
-    QHash<const void *, QString> m_acceptedValues;
+    struct AcceptedValue {
+        const void *attribute = nullptr;
+        QString value;
+    };
+    // By schema element, its attributes in order.
+    QHash<const void *, std::vector<AcceptedValue>> m_acceptedValues;
     // Set when the run must leave the targets untouched.
     bool m_discard = false;
 };

@@ -156,19 +156,24 @@ void TExportLHCtoXML::CheckDTDElement(TDTDModelElement *element)
     if (!element || element->NoAttributes())
         return;
     Txs_Attributes *attributes = element->Attributes();
-    for (int i = 0; i < attributes->GetCount(); ++i) {
+    const int count = attributes->GetCount();
+    // One look-up per element: its attributes' accepted values by place.
+    std::vector<AcceptedValue> &accepted = m_acceptedValues[element];
+    if (accepted.size() < size_t(count))
+        accepted.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
         Txs_Attribute *attribute = attributes->GetAttribute(i);
         if (!attribute)
             continue;
         // The restriction speaks of the value itself, not of its escaped
         // form in the file ("A&amp;B" is three characters long).
         const QString value = attribute->Value();
-        if (const auto accepted = m_acceptedValues.constFind(attribute);
-            accepted != m_acceptedValues.cend() && *accepted == value)
+        AcceptedValue &last = accepted[size_t(i)];
+        if (last.attribute == attribute && last.value == value)
             continue;
         QString reason;
         if (attribute->CheckRestriction(value.contains(QLatin1Char('&')) ? XMLToStr(value) : value, reason))
-            m_acceptedValues.insert(attribute, value);
+            last = {attribute, value};
         else
             SetErrorText(QStringLiteral("Atrib Err ") + m_prl + QStringLiteral(" element ") + element->GetName() +
                          QLatin1Char(' ') + attribute->GetName() + QStringLiteral("=\"") + value +
