@@ -265,9 +265,10 @@ int TExportLHCtoXML::Calculate_PSK_ZNACKA(TPorostniSkupina *group)
 
 // ---------------------------------------------------------------- plan data
 
-void TExportLHCtoXML::saveLeaf(const QString &name, TElement *source, bool clearFirst)
+void TExportLHCtoXML::saveLeaf(const QString &name, TElement *source, bool clearFirst,
+                               WeakRef<TDTDModelElement> *found)
 {
-    TDTDModelElement *e = element(name);
+    TDTDModelElement *e = found ? element(name, *found) : element(name);
     if (!e || !source)
         return;
     if (clearFirst)
@@ -472,6 +473,8 @@ void TExportLHCtoXML::SaveETZ()
 {
     if (!m_skupina)
         return;
+    // The elements of the rows below a storey, looked up by name once.
+    WeakRef<TDTDModelElement> zal, drv, pos;
     for (const WeakRef<TEtaz> &etaz : childRefs<TEtaz>(m_skupina->EtazMN())) {
         TDTDModelElement *etz = element(QStringLiteral("ETZ"));
         if (!etz || !etaz)
@@ -481,20 +484,20 @@ void TExportLHCtoXML::SaveETZ()
         SaveDTDElementSTART(etz);
         for (const WeakRef<TZalesneni> &row : childRefs<TZalesneni>(m_etaz->ZalesneniMN())) {
             m_zalesneni = row;
-            saveLeaf(QStringLiteral("ZAL"), m_zalesneni, false);
+            saveLeaf(QStringLiteral("ZAL"), m_zalesneni, false, &zal);
         }
         for (const WeakRef<TDrevina> &drevina : childRefs<TDrevina>(m_etaz->DrevinaMN())) {
-            TDTDModelElement *drv = element(QStringLiteral("DRV"));
-            if (!drv || !drevina)
+            TDTDModelElement *species = element(QStringLiteral("DRV"), drv);
+            if (!species || !drevina)
                 continue;
             m_drevina = drevina;
-            FillElementAttributes(drv, m_drevina);
-            SaveDTDElementSTART(drv);
+            FillElementAttributes(species, m_drevina);
+            SaveDTDElementSTART(species);
             for (const WeakRef<TPoskozeni> &damage : childRefs<TPoskozeni>(m_drevina->PoskozeniMN())) {
                 m_poskozeni = damage;
-                saveLeaf(QStringLiteral("POS"), m_poskozeni, false);
+                saveLeaf(QStringLiteral("POS"), m_poskozeni, false, &pos);
             }
-            SaveDTDElementEND(element(QStringLiteral("DRV")));
+            SaveDTDElementEND(element(QStringLiteral("DRV"), drv));
         }
         SaveDTDElementEND(element(QStringLiteral("ETZ")));
     }
