@@ -473,7 +473,10 @@ void TExportLHCtoXML::SaveETZ()
 {
     if (!m_skupina)
         return;
-    // The elements of the rows below a storey, looked up by name once.
+    // The elements of the rows below a storey, looked up by name once. The
+    // sets of rows are read as they are: an empty set made for a species
+    // without damage rows would be a change of owners, which makes every
+    // element's code lists be looked for again.
     WeakRef<TDTDModelElement> zal, drv, pos;
     for (const WeakRef<TEtaz> &etaz : childRefs<TEtaz>(m_skupina->EtazMN())) {
         TDTDModelElement *etz = element(QStringLiteral("ETZ"));
@@ -482,18 +485,18 @@ void TExportLHCtoXML::SaveETZ()
         m_etaz = etaz;
         FillElementAttributes(etz, m_etaz);
         SaveDTDElementSTART(etz);
-        for (const WeakRef<TZalesneni> &row : childRefs<TZalesneni>(m_etaz->ZalesneniMN())) {
+        for (const WeakRef<TZalesneni> &row : childRefs<TZalesneni>(m_etaz->ExistujiciZalesneniMN())) {
             m_zalesneni = row;
             saveLeaf(QStringLiteral("ZAL"), m_zalesneni, false, &zal);
         }
-        for (const WeakRef<TDrevina> &drevina : childRefs<TDrevina>(m_etaz->DrevinaMN())) {
+        for (const WeakRef<TDrevina> &drevina : childRefs<TDrevina>(m_etaz->ExistujiciDrevinaMN())) {
             TDTDModelElement *species = element(QStringLiteral("DRV"), drv);
             if (!species || !drevina)
                 continue;
             m_drevina = drevina;
             FillElementAttributes(species, m_drevina);
             SaveDTDElementSTART(species);
-            for (const WeakRef<TPoskozeni> &damage : childRefs<TPoskozeni>(m_drevina->PoskozeniMN())) {
+            for (const WeakRef<TPoskozeni> &damage : childRefs<TPoskozeni>(m_drevina->ExistujiciPoskozeniMN())) {
                 m_poskozeni = damage;
                 saveLeaf(QStringLiteral("POS"), m_poskozeni, false, &pos);
             }
