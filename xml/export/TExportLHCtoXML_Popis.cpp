@@ -496,7 +496,8 @@ void TExportLHCtoXML::SaveETZ()
             m_drevina = drevina;
             FillElementAttributes(species, m_drevina);
             SaveDTDElementSTART(species);
-            for (const WeakRef<TPoskozeni> &damage : childRefs<TPoskozeni>(m_drevina->ExistujiciPoskozeniMN())) {
+            for (const WeakRef<TPoskozeni> &damage :
+                 childRefs<TPoskozeni>(m_drevina->ExistujiciPoskozeniMN())) {
                 m_poskozeni = damage;
                 saveLeaf(QStringLiteral("POS"), m_poskozeni, false, &pos);
             }

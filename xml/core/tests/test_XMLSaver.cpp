@@ -175,7 +175,8 @@ TEST_F(XmlWriterTest, EachMarkerOfAnAttributeIsReportedOnceHoweverRowsInterleave
     TDTDModel *model = saver.DTD();
     model->SetDTD({QStringLiteral("<!ELEMENT R (E|F)*>"), QStringLiteral("<!ELEMENT E EMPTY>"),
                    QStringLiteral("<!ELEMENT F EMPTY>"), QStringLiteral("<!ATTLIST E a CDATA #IMPLIED>"),
-                   QStringLiteral("<!ATTLIST E b CDATA #IMPLIED>"), QStringLiteral("<!ATTLIST F a CDATA #IMPLIED>")});
+                   QStringLiteral("<!ATTLIST E b CDATA #IMPLIED>"),
+                   QStringLiteral("<!ATTLIST F a CDATA #IMPLIED>")});
     TDTDModelElement *root = model->FindDTDElement(QStringLiteral("R"));
     saver.Start();
     saver.SaveDTDElementSTART(root);
@@ -204,16 +205,19 @@ TEST_F(XmlWriterTest, EachMarkerOfAnAttributeIsReportedOnceHoweverRowsInterleave
         if (r.b)
             e->Attributes()->SetAttributeByName(QStringLiteral("b"), QString::fromLatin1(r.b));
         saver.SaveDTDElementSTART(e);
-        for (const QString &line : QString::fromLatin1(r.reported).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        for (const QString &line :
+             QString::fromLatin1(r.reported).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
             const QStringList part = line.split(QLatin1Char(' '));
-            expected << QStringLiteral("Element %1, atribut %2: hodnota \"%3\" nebyla v číselníku nalezena, zapsána "
-                                       "prázdná.")
+            expected << QStringLiteral(
+                            "Element %1, atribut %2: hodnota \"%3\" nebyla v číselníku nalezena, zapsána "
+                            "prázdná.")
                             .arg(part[0], part[1], part[2]);
         }
     }
     saver.SaveDTDElementEND(root);
     saver.Finish();
-    EXPECT_EQ(saver.ProtocolLines().join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(saver.ProtocolLines().join(QLatin1Char('\n')).toStdString(),
+              expected.join(QLatin1Char('\n')).toStdString());
     const QByteArray bytes = ReadBytes(saver.FileName());
     EXPECT_FALSE(bytes.contains("*zz")) << bytes.toStdString();
     EXPECT_EQ(bytes.count("a=\"\""), qsizetype(std::size(rows))) << bytes.toStdString();
