@@ -141,6 +141,7 @@ void TXMLSaver::Start()
     m_level = 0;
     m_protocol.clear();
     m_reportedMarkers.clear();
+    m_lastMarkers.clear();
 }
 
 void TXMLSaver::Finish()
@@ -229,8 +230,16 @@ QString TXMLSaver::fileValue(TDTDModelElement &element, Txs_Attribute &attribute
     // carries no marker.
     if (xml::HoldsCodeListMarker(value)) {
         // One line for each value of an attribute: a code missing from its
-        // list would otherwise name every row that has it.
-        const QString key = element.GetName() + QLatin1Char('\n') + attribute.GetName() + QLatin1Char('\n') + value;
+        // list would otherwise name every row that has it. The rows that
+        // repeat the marker the attribute reported last are known without
+        // putting the key together.
+        const QString elementName = element.GetName();
+        const QString attributeName = attribute.GetName();
+        ReportedMarker &last = m_lastMarkers[&attribute];
+        if (last.value == value && last.attribute == attributeName && last.element == elementName)
+            return QString();
+        last = {elementName, attributeName, value};
+        const QString key = elementName + QLatin1Char('\n') + attributeName + QLatin1Char('\n') + value;
         if (m_reportedMarkers.contains(key))
             return QString();
         m_reportedMarkers.insert(key);

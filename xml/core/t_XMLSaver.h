@@ -99,6 +99,12 @@ private:
     QByteArray m_pending;
     QStringList m_protocol;
     QSet<QString> m_reportedMarkers;
+    // The marker each attribute reported last, with the names it was
+    // reported under (an address may be taken by another attribute).
+    struct ReportedMarker {
+        QString element, attribute, value;
+    };
+    QHash<const void *, ReportedMarker> m_lastMarkers;
 };
 
 class TXMLSave : public TXMLSaver {

@@ -261,6 +261,16 @@ TDTDModelElement *TExportLHCtoXML::element(const QString &name)
     return found;
 }
 
+TDTDModelElement *TExportLHCtoXML::element(const QString &name, WeakRef<TDTDModelElement> &found)
+{
+    if (TDTDModelElement *known = found) {
+        DTD()->SetActualElement(known);
+        return known;
+    }
+    found = element(name);
+    return found;
+}
+
 bool TExportLHCtoXML::declares(TDTDModelElement *parent, const QString &child) const
 {
     return parent && parent->DTDElementExists(child);

@@ -262,8 +262,10 @@ private:
     void SaveJP();
     void SaveOP();
     void SaveCP(const QString &elementName);
-    // An element without children of its own from one forest element.
-    void saveLeaf(const QString &name, TElement *source, bool clearFirst);
+    // An element without children of its own from one forest element;
+    // `found` as for element().
+    void saveLeaf(const QString &name, TElement *source, bool clearFirst,
+                  WeakRef<TDTDModelElement> *found = nullptr);
     void SaveCodeLists();
     void SaveGraphicsODD();
     void SaveGraphicsDIL();
@@ -274,6 +276,9 @@ private:
     // Finds the schema element by name and makes it current; null when the
     // schema lacks it.
     TDTDModelElement *element(const QString &name);
+    // The same, the answer kept in `found` for the next call: a loop over
+    // rows asks for the same element without looking up its name.
+    TDTDModelElement *element(const QString &name, WeakRef<TDTDModelElement> &found);
     bool declares(TDTDModelElement *parent, const QString &child) const;
 
     // ---- the KLO insertion (TExportLHCtoXML.cpp)
@@ -348,7 +353,12 @@ private:
     // The last value each schema attribute accepted: rows repeat most
     // values, and the check depends on the value alone. Emptied at the
     // start and whenever the run lets messages run.
-    QHash<const void *, QString> m_acceptedValues;
+    struct AcceptedValue {
+        const void *attribute = nullptr;
+        QString value;
+    };
+    // By schema element, its attributes in order.
+    QHash<const void *, std::vector<AcceptedValue>> m_acceptedValues;
     // Set when the run must leave the targets untouched.
     bool m_discard = false;
 };

@@ -156,19 +156,24 @@ void TExportLHCtoXML::CheckDTDElement(TDTDModelElement *element)
     if (!element || element->NoAttributes())
         return;
     Txs_Attributes *attributes = element->Attributes();
-    for (int i = 0; i < attributes->GetCount(); ++i) {
+    const int count = attributes->GetCount();
+    // One look-up per element: its attributes' accepted values by place.
+    std::vector<AcceptedValue> &accepted = m_acceptedValues[element];
+    if (accepted.size() < size_t(count))
+        accepted.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
         Txs_Attribute *attribute = attributes->GetAttribute(i);
         if (!attribute)
             continue;
         // The restriction speaks of the value itself, not of its escaped
         // form in the file ("A&amp;B" is three characters long).
         const QString value = attribute->Value();
-        if (const auto accepted = m_acceptedValues.constFind(attribute);
-            accepted != m_acceptedValues.cend() && *accepted == value)
+        AcceptedValue &last = accepted[size_t(i)];
+        if (last.attribute == attribute && last.value == value)
             continue;
         QString reason;
         if (attribute->CheckRestriction(value.contains(QLatin1Char('&')) ? XMLToStr(value) : value, reason))
-            m_acceptedValues.insert(attribute, value);
+            last = {attribute, value};
         else
             SetErrorText(QStringLiteral("Atrib Err ") + m_prl + QStringLiteral(" element ") + element->GetName() +
                          QLatin1Char(' ') + attribute->GetName() + QStringLiteral("=\"") + value +
@@ -260,9 +265,10 @@ int TExportLHCtoXML::Calculate_PSK_ZNACKA(TPorostniSkupina *group)
 
 // ---------------------------------------------------------------- plan data
 
-void TExportLHCtoXML::saveLeaf(const QString &name, TElement *source, bool clearFirst)
+void TExportLHCtoXML::saveLeaf(const QString &name, TElement *source, bool clearFirst,
+                               WeakRef<TDTDModelElement> *found)
 {
-    TDTDModelElement *e = element(name);
+    TDTDModelElement *e = found ? element(name, *found) : element(name);
     if (!e || !source)
         return;
     if (clearFirst)
@@ -467,6 +473,11 @@ void TExportLHCtoXML::SaveETZ()
 {
     if (!m_skupina)
         return;
+    // The elements of the rows below a storey, looked up by name once. The
+    // sets of rows are read as they are: an empty set made for a species
+    // without damage rows would be a change of owners, which makes every
+    // element's code lists be looked for again.
+    WeakRef<TDTDModelElement> zal, drv, pos;
     for (const WeakRef<TEtaz> &etaz : childRefs<TEtaz>(m_skupina->EtazMN())) {
         TDTDModelElement *etz = element(QStringLiteral("ETZ"));
         if (!etz || !etaz)
@@ -474,22 +485,23 @@ void TExportLHCtoXML::SaveETZ()
         m_etaz = etaz;
         FillElementAttributes(etz, m_etaz);
         SaveDTDElementSTART(etz);
-        for (const WeakRef<TZalesneni> &row : childRefs<TZalesneni>(m_etaz->ZalesneniMN())) {
+        for (const WeakRef<TZalesneni> &row : childRefs<TZalesneni>(m_etaz->ExistujiciZalesneniMN())) {
             m_zalesneni = row;
-            saveLeaf(QStringLiteral("ZAL"), m_zalesneni, false);
+            saveLeaf(QStringLiteral("ZAL"), m_zalesneni, false, &zal);
         }
-        for (const WeakRef<TDrevina> &drevina : childRefs<TDrevina>(m_etaz->DrevinaMN())) {
-            TDTDModelElement *drv = element(QStringLiteral("DRV"));
-            if (!drv || !drevina)
+        for (const WeakRef<TDrevina> &drevina : childRefs<TDrevina>(m_etaz->ExistujiciDrevinaMN())) {
+            TDTDModelElement *species = element(QStringLiteral("DRV"), drv);
+            if (!species || !drevina)
                 continue;
             m_drevina = drevina;
-            FillElementAttributes(drv, m_drevina);
-            SaveDTDElementSTART(drv);
-            for (const WeakRef<TPoskozeni> &damage : childRefs<TPoskozeni>(m_drevina->PoskozeniMN())) {
+            FillElementAttributes(species, m_drevina);
+            SaveDTDElementSTART(species);
+            for (const WeakRef<TPoskozeni> &damage :
+                 childRefs<TPoskozeni>(m_drevina->ExistujiciPoskozeniMN())) {
                 m_poskozeni = damage;
-                saveLeaf(QStringLiteral("POS"), m_poskozeni, false);
+                saveLeaf(QStringLiteral("POS"), m_poskozeni, false, &pos);
             }
-            SaveDTDElementEND(element(QStringLiteral("DRV")));
+            SaveDTDElementEND(element(QStringLiteral("DRV"), drv));
         }
         SaveDTDElementEND(element(QStringLiteral("ETZ")));
     }

@@ -164,6 +164,65 @@ TEST_F(XmlWriterTest, ValuesAreWrittenAsAnXmlReaderReadsThemBack)
     EXPECT_TRUE(bytes.contains("x&#152;\x9A")) << bytes.toStdString();
 }
 
+// Rows that repeat a look-up's marker, interleaved with other markers, on
+// other attributes and other elements, and with the values cleared
+// between rows: one protocol line for each element, attribute and value,
+// in the order they first occur, and every marker written empty.
+TEST_F(XmlWriterTest, EachMarkerOfAnAttributeIsReportedOnceHoweverRowsInterleave)
+{
+    TXMLSaver saver;
+    saver.SetFileName(path(QStringLiteral("markers.xml")));
+    TDTDModel *model = saver.DTD();
+    model->SetDTD({QStringLiteral("<!ELEMENT R (E|F)*>"), QStringLiteral("<!ELEMENT E EMPTY>"),
+                   QStringLiteral("<!ELEMENT F EMPTY>"), QStringLiteral("<!ATTLIST E a CDATA #IMPLIED>"),
+                   QStringLiteral("<!ATTLIST E b CDATA #IMPLIED>"),
+                   QStringLiteral("<!ATTLIST F a CDATA #IMPLIED>")});
+    TDTDModelElement *root = model->FindDTDElement(QStringLiteral("R"));
+    saver.Start();
+    saver.SaveDTDElementSTART(root);
+    const struct {
+        const char *element, *a, *b;
+        bool clearFirst;
+        const char *reported; // element, attribute and value of each new line
+    } rows[] = {
+        {"E", "*zz2*SM", "*zz2*SM", false, "E a *zz2*SM|E b *zz2*SM"},
+        {"E", "*zz2*SM", "*zz1*BK", false, "E b *zz1*BK"},
+        {"E", "*zz1*BK", "*zz2*SM", false, "E a *zz1*BK"},
+        {"E", "*zz2*SM", "*zz1*BK", false, ""},
+        {"E", "*zz2*SM", "*zz1*BK", true, ""},
+        {"F", "*zz2*SM", nullptr, false, "F a *zz2*SM"},
+        {"E", "*zz1*BK", "SM", true, ""},
+        {"F", "*zz2*SM", nullptr, true, ""},
+        {"E", "x*zz3*1", "*zz2*SM", false, "E a x*zz3*1"},
+    };
+    QStringList expected;
+    for (const auto &r : rows) {
+        TDTDModelElement *e = model->FindDTDElement(QString::fromLatin1(r.element));
+        ASSERT_TRUE(e) << r.element;
+        if (r.clearFirst)
+            e->ClearAttributes();
+        e->Attributes()->SetAttributeByName(QStringLiteral("a"), QString::fromLatin1(r.a));
+        if (r.b)
+            e->Attributes()->SetAttributeByName(QStringLiteral("b"), QString::fromLatin1(r.b));
+        saver.SaveDTDElementSTART(e);
+        for (const QString &line :
+             QString::fromLatin1(r.reported).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            const QStringList part = line.split(QLatin1Char(' '));
+            expected << QStringLiteral(
+                            "Element %1, atribut %2: hodnota \"%3\" nebyla v číselníku nalezena, zapsána "
+                            "prázdná.")
+                            .arg(part[0], part[1], part[2]);
+        }
+    }
+    saver.SaveDTDElementEND(root);
+    saver.Finish();
+    EXPECT_EQ(saver.ProtocolLines().join(QLatin1Char('\n')).toStdString(),
+              expected.join(QLatin1Char('\n')).toStdString());
+    const QByteArray bytes = ReadBytes(saver.FileName());
+    EXPECT_FALSE(bytes.contains("*zz")) << bytes.toStdString();
+    EXPECT_EQ(bytes.count("a=\"\""), qsizetype(std::size(rows))) << bytes.toStdString();
+}
+
 TEST_F(XmlWriterTest, NoCurrentSchemaElementSetsErrorTwoAndWritesNothing)
 {
     TXMLSaver saver;
