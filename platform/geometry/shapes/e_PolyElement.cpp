@@ -465,6 +465,9 @@ void TPolyElement::KeepChildrenAsValues()
     }
     m_held = std::move(held);
     setFlag(FlagHeldChildren, true);
+    // What was worked out from the vertex objects (a quadtree's run boxes
+    // of the line) no longer reads them: counted as a move.
+    VertexGeneration::Bump();
 }
 
 void TPolyElement::reverseHeldCoords()

@@ -63,34 +63,47 @@ ScopeState &scopeState()
 
 double LineRunBoxes::x(size_t i) const
 {
+    if (m_heldXY)
+        return m_heldXY[2 * i];
     return m_direct ? static_cast<const T2DCoordinate *>((*m_direct)[i])->x() : m_x[i];
 }
 
 double LineRunBoxes::y(size_t i) const
 {
+    if (m_heldXY)
+        return m_heldXY[2 * i + 1];
     return m_direct ? static_cast<const T2DCoordinate *>((*m_direct)[i])->y() : m_y[i];
 }
 
 LineRunBoxes::LineRunBoxes(const TPolyLineElement &line)
 {
     m_generation = VertexGeneration::Current();
-    m_direct = line.DirectVertices();
-    if (!m_direct)
+    m_heldXY = line.HeldXY();
+    m_direct = m_heldXY ? nullptr : line.DirectVertices();
+    if (m_heldXY)
+        m_count = size_t(line.GetCoordsCount());
+    else if (!m_direct)
         line.WalkVertices([this](double vx, double vy) {
             m_x.push_back(vx);
             m_y.push_back(vy);
             return true;
         });
-    m_count = m_direct ? m_direct->size() : m_x.size();
+    if (!m_heldXY)
+        m_count = m_direct ? m_direct->size() : m_x.size();
     scopeState().verticesRead += m_count;
-    m_levels.push_back(m_direct ? runsOf(m_count,
-                                         [list = m_direct->data()](size_t i) {
-                                             const auto *v = static_cast<const T2DCoordinate *>(list[i]);
-                                             return TDoubleCoord{v->x(), v->y()};
-                                         })
-                                : runsOf(m_count, [this](size_t i) {
-                                      return TDoubleCoord{m_x[i], m_y[i]};
-                                  }));
+    if (m_heldXY)
+        m_levels.push_back(runsOf(m_count, [xy = m_heldXY](size_t i) {
+            return TDoubleCoord{xy[2 * i], xy[2 * i + 1]};
+        }));
+    else
+        m_levels.push_back(m_direct ? runsOf(m_count,
+                                             [list = m_direct->data()](size_t i) {
+                                                 const auto *v = static_cast<const T2DCoordinate *>(list[i]);
+                                                 return TDoubleCoord{v->x(), v->y()};
+                                             })
+                                    : runsOf(m_count, [this](size_t i) {
+                                          return TDoubleCoord{m_x[i], m_y[i]};
+                                      }));
     while (m_levels.back().size() > 1) {
         const std::vector<TDoubleRect> &below = m_levels.back();
         std::vector<TDoubleRect> up;
@@ -130,6 +143,11 @@ bool LineRunBoxes::StillHolds(const TPolyLineElement &line, bool fullCheck) cons
         return false;
     if (!fullCheck)
         return true;
+    // A line keeping its coordinates as values still keeps the same block:
+    // every write into a block, and every line that starts keeping its
+    // vertices as values, moves VertexGeneration, checked above.
+    if (m_heldXY)
+        return line.HeldXY() == m_heldXY && size_t(line.GetCoordsCount()) == m_count;
     // The same list object (a line freed and another made in its place has
     // a list of its own) holding the same vertices in the same order.
     return m_listKept && line.DirectVertices() == m_direct && *m_direct == m_vertices;

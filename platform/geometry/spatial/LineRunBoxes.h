@@ -29,7 +29,8 @@ public:
     // coordinates and no vertex came to be since they were made (one
     // number, VertexGeneration), and, when fullCheck is set, the line
     // holds the same vertex objects in the same order as then (a walk over
-    // its list of children, not over the vertices). Boxes made from a copy
+    // its list of children, not over the vertices; for a line keeping its
+    // coordinates as values, the same block). Boxes made from a copy
     // of the coordinates (lines whose vertices are not their children)
     // never pass a full check.
     bool StillHolds(const TPolyLineElement &line, bool fullCheck) const;
@@ -48,8 +49,10 @@ private:
     double x(size_t i) const;
     double y(size_t i) const;
 
-    // The line's own vertex list when its children are its vertices (read
-    // in place), else a copy of the coordinates.
+    // The line's block of coordinates when it keeps them as values, or its
+    // own vertex list when its children are its vertices (both read in
+    // place), else a copy of the coordinates.
+    const double *m_heldXY = nullptr;
     const std::vector<TElement *> *m_direct = nullptr;
     // The vertex objects when read in place, for StillHolds (see KeepList).
     std::vector<TElement *> m_vertices;

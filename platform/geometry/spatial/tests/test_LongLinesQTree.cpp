@@ -241,6 +241,64 @@ TEST_F(LongLinesQTree, KeptBoxesSeeAListChangedInALaterTurn)
             << at;
 }
 
+// A line keeping its coordinates in a block: its boxes are read from the
+// block, kept over a turn that changed nothing of the line, and made anew
+// when a later turn moves one of its coordinates in the block, or makes its
+// vertex objects and changes their order.
+TEST_F(LongLinesQTree, KeptBoxesOfALineKeepingItsCoordinatesInABlock)
+{
+    std::mt19937 random(8);
+    std::vector<double> xy;
+    {
+        std::unique_ptr<TPolyLineElement> drawn(windingLine(random, 3000));
+        drawn->WalkVertices([&xy](double x, double y) {
+            xy.push_back(x);
+            xy.push_back(y);
+            return true;
+        });
+    }
+    auto line = std::make_unique<TPolyLineElement>();
+    line->AddXYs(xy.data(), int(xy.size() / 2));
+    ASSERT_TRUE(line->HoldsCoords());
+    auto holder = std::make_unique<TOwnerEntity>();
+    const QTreeBuildScope scope;
+    const LineRunBoxes *first = QTreeBuildScope::RunBoxesOf(*line);
+    ASSERT_NE(first, nullptr);
+    const std::uint64_t read = LineRunBoxes::VerticesRead();
+    {
+        const QTreeBuildScope::Suspended turn;
+        holder->AddElement(new TOwnerEntity);
+    }
+    EXPECT_EQ(QTreeBuildScope::RunBoxesOf(*line), first);
+    EXPECT_EQ(LineRunBoxes::VerticesRead(), read) << "a turn without a change of the line";
+    EXPECT_TRUE(line->HoldsCoords()) << "the boxes read the block without making vertex objects";
+
+    const auto agrees = [&line](const char *what) {
+        const LineRunBoxes *boxes = QTreeBuildScope::RunBoxesOf(*line);
+        ASSERT_NE(boxes, nullptr) << what;
+        for (const double at : {9490.0, 5000.0, 100.0})
+            EXPECT_EQ(boxes->IsOverRegion(at, at, at + 20, at + 20), line->IsOverRegionEx(at, at, at + 20, at + 20))
+                << what << " at " << at;
+    };
+    {
+        const QTreeBuildScope::Suspended turn;
+        holder->AddElement(new TOwnerEntity);
+        line->SetX(1500, 9500);
+        line->SetY(1500, 9500);
+    }
+    ASSERT_TRUE(line->HoldsCoords());
+    agrees("a coordinate moved in the block");
+    EXPECT_TRUE(QTreeBuildScope::RunBoxesOf(*line)->IsOverRegion(9490, 9490, 9510, 9510));
+    {
+        const QTreeBuildScope::Suspended turn;
+        TElement *far = line->GetCoord(1500);
+        line->RemoveElementIndex(1500);
+        line->AddElement(far);
+    }
+    ASSERT_FALSE(line->HoldsCoords());
+    agrees("the vertex objects made and their order changed");
+}
+
 // Within a scope, without a turn, a vertex moved is seen at the next use.
 TEST_F(LongLinesQTree, KeptBoxesSeeAVertexMovedWithinTheScope)
 {
