@@ -207,6 +207,22 @@ TEST_F(LongLinesQTree, KeptBoxesSeeChangesMadeDuringATurn)
     }
 }
 
+// The line's boxes, made within the open scope, are the same boxes after a
+// turn that moved only some other element's owners, and the line's
+// vertices were not read again.
+void expectBoxesKeptOverATurnElsewhere(const TPolyLineElement &line, TOwnerEntity &holder)
+{
+    const LineRunBoxes *first = QTreeBuildScope::RunBoxesOf(line);
+    ASSERT_NE(first, nullptr);
+    const std::uint64_t read = LineRunBoxes::VerticesRead();
+    {
+        const QTreeBuildScope::Suspended turn;
+        holder.AddElement(new TOwnerEntity);
+    }
+    EXPECT_EQ(QTreeBuildScope::RunBoxesOf(line), first);
+    EXPECT_EQ(LineRunBoxes::VerticesRead(), read) << "a turn without a change of the line";
+}
+
 // Over several turns: a turn that moved some other element's owners leaves
 // the boxes (the line's list is found as it was, its vertices not read
 // again), and a change of the list's order in a later turn is still seen.
@@ -217,15 +233,8 @@ TEST_F(LongLinesQTree, KeptBoxesSeeAListChangedInALaterTurn)
     line->GetCoord(1500)->setXY(9500, 9500);
     auto holder = std::make_unique<TOwnerEntity>();
     const QTreeBuildScope scope;
-    const LineRunBoxes *first = QTreeBuildScope::RunBoxesOf(*line);
-    ASSERT_NE(first, nullptr);
-    const std::uint64_t read = LineRunBoxes::VerticesRead();
-    {
-        const QTreeBuildScope::Suspended turn;
-        holder->AddElement(new TOwnerEntity);
-    }
-    EXPECT_EQ(QTreeBuildScope::RunBoxesOf(*line), first);
-    EXPECT_EQ(LineRunBoxes::VerticesRead(), read) << "a turn without a change of the line";
+    const std::uint64_t read = LineRunBoxes::VerticesRead() + uint64_t(line->GetCoordsCount());
+    expectBoxesKeptOverATurnElsewhere(*line, *holder);
     {
         const QTreeBuildScope::Suspended turn;
         TElement *far = line->GetCoord(1500);
@@ -262,15 +271,7 @@ TEST_F(LongLinesQTree, KeptBoxesOfALineKeepingItsCoordinatesInABlock)
     ASSERT_TRUE(line->HoldsCoords());
     auto holder = std::make_unique<TOwnerEntity>();
     const QTreeBuildScope scope;
-    const LineRunBoxes *first = QTreeBuildScope::RunBoxesOf(*line);
-    ASSERT_NE(first, nullptr);
-    const std::uint64_t read = LineRunBoxes::VerticesRead();
-    {
-        const QTreeBuildScope::Suspended turn;
-        holder->AddElement(new TOwnerEntity);
-    }
-    EXPECT_EQ(QTreeBuildScope::RunBoxesOf(*line), first);
-    EXPECT_EQ(LineRunBoxes::VerticesRead(), read) << "a turn without a change of the line";
+    expectBoxesKeptOverATurnElsewhere(*line, *holder);
     EXPECT_TRUE(line->HoldsCoords()) << "the boxes read the block without making vertex objects";
 
     const auto agrees = [&line](const char *what) {
