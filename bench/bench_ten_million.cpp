@@ -4,17 +4,18 @@
 // written once by GDAL/OGR as two shapefiles; our shapefile import reads
 // both into layers and the whole view is drawn on a 1920 × 1080 bitmap
 // (areas filled, lines stroked). Printed: the vertices, the times of the
-// read, the drawing and the free, and the peak resident size of the process
-// (goal ≤ 2 GB at 10,000,000 vertices).
+// read (the first apart: it takes its memory fresh from the system), the
+// drawing and the free, and the peak resident size of the process (goal
+// ≤ 2 GB at 10,000,000 vertices), with its rise above what the process
+// held before the read.
 //
 // Beside it OGR reads the same two shapefiles, holding every feature until
-// the end as our layers do. It runs in a child process forked before our
-// read, so that neither side's peak contains the other's memory; each peak
-// is also given above the process's resident size when its read began.
+// the end as our layers do, in a child process forked before each of our
+// reads, so that neither side's peak holds the other's memory.
 //
-// The argument is the number of vertices wanted: 1,000,000 for a routine
-// run, 10,000,000 the region-sized map (about a minute on an idle machine,
-// most of it OGR writing the files).
+// Two sizes, three passes each: 1,000,000 vertices and 10,000,000 (a
+// forest office's region); --benchmark_filter=/1000000/ runs the small one
+// alone. The whole run takes some 15 s.
 
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/display/DisplayRegistration.h"
@@ -49,6 +50,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -195,6 +197,12 @@ void ogrWriteMap(int n, const std::string &areasPath, const std::string &linesPa
 }
 
 using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
 
 double seconds(Clock::time_point from)
 {
@@ -373,60 +381,74 @@ void BM_TenMillionVertices(benchmark::State &state)
     auto t = Clock::now();
     ogrWriteMap(n, areasPath, linesPath);
     const double writeSeconds = seconds(t);
-    OgrSide theirs;
-    double drawVertexElements = 0, read = 0, areasRead = 0, areasRise = 0, readRise = 0, draw = 0, free = 0, peak = 0, base = 0;
-    long vertices = 0, drawn = 0;
+    // Times are medians of the passes, sizes the largest; the first read
+    // of ours takes its memory fresh from the system (OGR's always does, in
+    // a new child), later ones take again what the pass before gave back.
+    std::vector<double> ogrRead, ogrFree, read, areasRead, draw, free;
+    double ogrPeak = 0, ogrRise = 0, peak = 0, rise = 0, areasRise = 0, readRise = 0, drawVertexElements = 0;
+    long vertices = 0, ogrVertices = 0, drawn = 0;
     for (auto _ : state) {
-        theirs = ogrReadMapApart(areasPath, linesPath);
+        const OgrSide theirs = ogrReadMapApart(areasPath, linesPath);
+        ogrRead.push_back(theirs.readSeconds);
+        ogrFree.push_back(theirs.freeSeconds);
+        // The first child is forked before our first read: later ones
+        // start with what our kept slabs hold, which is no part of OGR's.
+        if (ogrRead.size() == 1)
+            ogrPeak = theirs.peakBytes;
+        ogrRise = std::max(ogrRise, theirs.peakBytes - theirs.baseBytes);
+        ogrVertices = theirs.vertices;
+
         bench::ResetPeakResident();
-        base = bench::CurrentResidentBytes();
+        const double base = bench::CurrentResidentBytes();
         t = Clock::now();
         auto map = std::make_unique<TOwnerEntity>();
         vertices = importInto(areasPath, *map);
-        areasRead = seconds(t);
-        areasRise = bench::PeakResidentBytes() - base;
+        areasRead.push_back(seconds(t));
+        areasRise = std::max(areasRise, bench::PeakResidentBytes() - base);
         vertices += importInto(linesPath, *map);
-        read = seconds(t);
-        readRise = bench::PeakResidentBytes() - base;
+        read.push_back(seconds(t));
+        readRise = std::max(readRise, bench::PeakResidentBytes() - base);
         t = Clock::now();
         const long long slotsBefore = VertexPool::GetStats().liveSlots;
         QImage picture;
         drawWhole(*map, n, picture);
-        draw = seconds(t);
+        draw.push_back(seconds(t));
         drawVertexElements = double(VertexPool::GetStats().liveSlots - slotsBefore);
-        peak = bench::PeakResidentBytes();
+        peak = std::max(peak, bench::PeakResidentBytes());
+        rise = std::max(rise, bench::PeakResidentBytes() - base);
         t = Clock::now();
         map.reset();
-        free = seconds(t);
+        free.push_back(seconds(t));
         drawn = drawnPixels(picture);
     }
-    if (vertices != gridVertices(n) || theirs.vertices != vertices || drawn < long(kWidth) * kHeight / 4) {
-        std::fprintf(stderr, "vertices: ours %ld, OGR %ld, grid %ld; %ld pixels drawn\n", vertices, theirs.vertices,
+    if (vertices != gridVertices(n) || ogrVertices != vertices || drawn < long(kWidth) * kHeight / 4) {
+        std::fprintf(stderr, "vertices: ours %ld, OGR %ld, grid %ld; %ld pixels drawn\n", vertices, ogrVertices,
                      gridVertices(n), drawn);
         std::abort();
     }
     constexpr double MB = 1024.0 * 1024.0;
     state.counters["vertices"] = double(vertices);
     state.counters["ogr_write_s"] = writeSeconds;
-    state.counters["ours_read_s"] = read;
-    state.counters["ours_areas_read_s"] = areasRead;
+    state.counters["ours_first_read_s"] = read.front();
+    state.counters["ours_read_s"] = median(read);
+    state.counters["ours_areas_read_s"] = median(areasRead);
     state.counters["ours_areas_rise_MB"] = areasRise / MB;
     state.counters["ours_read_rise_MB"] = readRise / MB;
-    state.counters["ours_draw_s"] = draw;
-    // Vertex elements the drawing made from the coordinate blocks (and
-    // still holds after it).
+    state.counters["ours_draw_s"] = median(draw);
+    // Vertex elements the drawing made and left (the walk reads the
+    // coordinate blocks in place).
     state.counters["ours_draw_vertex_elements"] = drawVertexElements;
-    state.counters["ours_free_s"] = free;
+    state.counters["ours_free_s"] = median(free);
     state.counters["ours_peak_MB"] = peak / MB;
-    state.counters["ours_rise_MB"] = (peak - base) / MB;
-    state.counters["ogr_read_s"] = theirs.readSeconds;
-    state.counters["ogr_free_s"] = theirs.freeSeconds;
-    state.counters["ogr_peak_MB"] = theirs.peakBytes / MB;
-    state.counters["ogr_rise_MB"] = (theirs.peakBytes - theirs.baseBytes) / MB;
-    state.counters["read_vs_ogr"] = read / theirs.readSeconds;
-    state.counters["rise_vs_ogr"] = (peak - base) / (theirs.peakBytes - theirs.baseBytes);
+    state.counters["ours_rise_MB"] = rise / MB;
+    state.counters["ogr_read_s"] = median(ogrRead);
+    state.counters["ogr_free_s"] = median(ogrFree);
+    state.counters["ogr_peak_MB"] = ogrPeak / MB;
+    state.counters["ogr_rise_MB"] = ogrRise / MB;
+    state.counters["read_vs_ogr"] = median(read) / median(ogrRead);
+    state.counters["rise_vs_ogr"] = rise / ogrRise;
     state.counters["drawn_pixels"] = double(drawn);
 }
-BENCHMARK(BM_TenMillionVertices)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_TenMillionVertices)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kSecond)->Iterations(3);
 
 } // namespace
