@@ -154,9 +154,11 @@ EsSlab *esTakeSlab(EsState &p, int sizeClass)
                 return nullptr;
             if (mprotect(p.committedEnd, esRegionSize, PROT_READ | PROT_WRITE) != 0)
                 return nullptr;
-#ifdef MADV_HUGEPAGE
-            madvise(p.committedEnd, esRegionSize, MADV_HUGEPAGE);
-#endif
+            // No huge pages asked for: under the usual setting (huge pages
+            // only where advised, compacted at once where advised) the first
+            // touch of each 2 MB page stalled in the kernel, which made the
+            // first read of a map in a fresh process several times slower
+            // than later ones, more than the walks ever gained.
             p.committedEnd += esRegionSize;
         }
         s = reinterpret_cast<EsSlab *>(p.carvedEnd);
