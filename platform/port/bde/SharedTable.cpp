@@ -338,34 +338,6 @@ void SharedTable::sortOrder(RowOrder &order) const
     takeSorted(entries, less, order.ids_);
 }
 
-void SharedTable::sortOrderOnRequest(RowOrder &order) const
-{
-    // Only the key's values of each row are kept while sorting, decoded
-    // alone from the record: decoding every row whole would hold the whole
-    // file in memory, and decode fields the sort never looks at.
-    const KeySpec &keySpec = order.spec_;
-    KeySpec compact = keySpec;
-    for (qsizetype i = 0; i < compact.size(); ++i)
-        compact[i].field = int(i);
-    std::vector<std::pair<Row, RowId>> entries;
-    entries.reserve(natural_order_.ids_.size());
-    for (RowId id : natural_order_.ids_) {
-        const std::optional<Row> &slot = rows_[size_t(id - 1)];
-        Row key;
-        key.reserve(keySpec.size());
-        for (const KeyPart &p : keySpec)
-            key.append(slot ? slot->value(p.field) : backend_->readValue(int(id - 1), p.field));
-        entries.emplace_back(std::move(key), id);
-    }
-    const auto less = [&](const auto &a, const auto &b) {
-        const int c = compareRows(a.first, b.first, compact);
-        return c != 0 ? c < 0 : a.second < b.second;
-    };
-    if (sortedAsNumbers(entries, keySpec, order.ids_))
-        return;
-    takeSorted(entries, less, order.ids_);
-}
-
 namespace {
 
 // One value of a numeric key, held plain: compared as compareValues
@@ -412,39 +384,81 @@ int compareNumberKeys(const NumberKey &a, const NumberKey &b)
     return a.real < b.real ? -1 : (b.real < a.real ? 1 : 0);
 }
 
-} // namespace
-
-bool SharedTable::sortedAsNumbers(const std::vector<std::pair<Row, RowId>> &entries, const KeySpec &keySpec,
-                                  std::vector<RowId> &ids)
+// The ids `rows` in the order of their numeric keys (`keys`: the key's
+// values of each row one after another, in the order of `rows`), ties
+// broken by id.
+void sortByNumbers(const std::vector<NumberKey> &keys, const std::vector<RowId> &rows, const KeySpec &keySpec,
+                   std::vector<RowId> &ids)
 {
-    // Keys made of numbers alone (the links between tables) are sorted as
-    // plain numbers, in the order the values would give.
     const std::size_t width = std::size_t(keySpec.size());
-    std::vector<NumberKey> keys(entries.size() * width);
-    for (std::size_t e = 0; e < entries.size(); ++e)
-        for (std::size_t k = 0; k < width; ++k)
-            if (!numberKeyOf(entries[e].first.value(qsizetype(k)), keys[e * width + k]))
-                return false;
     auto compare = [&](std::size_t a, std::size_t b) {
         for (std::size_t k = 0; k < width; ++k)
             if (const int c = compareNumberKeys(keys[a * width + k], keys[b * width + k]))
                 return keySpec[qsizetype(k)].descending ? -c : c;
         return 0;
     };
-    std::vector<std::size_t> places(entries.size());
+    std::vector<std::size_t> places(rows.size());
     for (std::size_t e = 0; e < places.size(); ++e)
         places[e] = e;
     const auto less = [&](std::size_t a, std::size_t b) {
         const int c = compare(a, b);
-        return c != 0 ? c < 0 : entries[a].second < entries[b].second;
+        return c != 0 ? c < 0 : rows[a] < rows[b];
     };
     if (!std::is_sorted(places.begin(), places.end(), less))
         std::sort(places.begin(), places.end(), less);
     ids.clear();
     ids.reserve(places.size());
     for (std::size_t e : places)
-        ids.push_back(entries[e].second);
-    return true;
+        ids.push_back(rows[e]);
+}
+
+} // namespace
+
+void SharedTable::sortOrderOnRequest(RowOrder &order) const
+{
+    // Only the key's values of each row are read while sorting, decoded
+    // alone from the record: decoding every row whole would hold the whole
+    // file in memory, and decode fields the sort never looks at.
+    const KeySpec &keySpec = order.spec_;
+    const std::vector<RowId> &rows = natural_order_.ids_;
+    // Keys made of numbers alone (the links between tables) are held as
+    // plain numbers, no list of values per row, and sorted in the order the
+    // values would give.
+    std::vector<NumberKey> numbers;
+    numbers.reserve(rows.size() * std::size_t(keySpec.size()));
+    bool numeric = true;
+    for (std::size_t r = 0; numeric && r < rows.size(); ++r)
+        for (const KeyPart &p : keySpec) {
+            NumberKey k;
+            if (!numberKeyOf(keyValue(rows[r], p.field), k)) {
+                numeric = false;
+                break;
+            }
+            numbers.push_back(k);
+        }
+    if (numeric) {
+        sortByNumbers(numbers, rows, keySpec, order.ids_);
+        return;
+    }
+    numbers = {};
+
+    KeySpec compact = keySpec;
+    for (qsizetype i = 0; i < compact.size(); ++i)
+        compact[i].field = int(i);
+    std::vector<std::pair<Row, RowId>> entries;
+    entries.reserve(rows.size());
+    for (RowId id : rows) {
+        Row key;
+        key.reserve(keySpec.size());
+        for (const KeyPart &p : keySpec)
+            key.append(keyValue(id, p.field));
+        entries.emplace_back(std::move(key), id);
+    }
+    const auto less = [&](const auto &a, const auto &b) {
+        const int c = compareRows(a.first, b.first, compact);
+        return c != 0 ? c < 0 : a.second < b.second;
+    };
+    takeSorted(entries, less, order.ids_);
 }
 
 namespace {

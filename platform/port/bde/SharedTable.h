@@ -168,10 +168,6 @@ private:
     void sortOrder(RowOrder &order) const;
     // The same for a table read on request, from the key values alone.
     void sortOrderOnRequest(RowOrder &order) const;
-    // Sorts the keys (each a row's key values and its id) when every value is
-    // a number or blank; false, with nothing done, otherwise.
-    static bool sortedAsNumbers(const std::vector<std::pair<Row, RowId>> &entries, const KeySpec &keySpec,
-                                std::vector<RowId> &ids);
     int naturalPosition(RowId id) const;
     void placeInOrders(RowId id);
     void removeFromOrders(RowId id);

@@ -1505,24 +1505,27 @@ TEST(TableReadOnRequest, OrdersAndSearchesOfAReaderAreThoseOfAWriter)
     Database db(dir.path());
     TableSchema s;
     s.fields = {test::field("ID", FieldType::Integer), test::field("VAZBA", FieldType::Integer),
-                test::field("POR", FieldType::String, 5), test::field("OBJEM", FieldType::Float)};
+                test::field("POR", FieldType::String, 5), test::field("OBJEM", FieldType::Float),
+                test::field("POZN", FieldType::String, 5)};
     s.primaryKeyFields = 1;
     db.createTable("POROSTY.DB", s);
     {
         Table writer(&db);
         writer.setTableName("POROSTY");
         writer.open();
-        // Parents out of order, ties, blanks, letter case and Czech letters.
-        test::appendRows(writer, {{1, 2, "b", 1.5},
-                                  {2, 1, "B", {}},
-                                  {3, 2, "a", -2.0},
-                                  {4, {}, "č", 1.5},
-                                  {5, 3, {}, 0.0},
-                                  {6, 1, "c", 7.25},
-                                  {7, 2, "b", -2.0},
-                                  {8, 3, "ch", {}}});
+        // Parents out of order, ties, blanks, letter case and Czech letters;
+        // POZN is blank (as a number would be) until the last rows.
+        test::appendRows(writer, {{1, 2, "b", 1.5, {}},
+                                  {2, 1, "B", {}, {}},
+                                  {3, 2, "a", -2.0, {}},
+                                  {4, {}, "č", 1.5, {}},
+                                  {5, 3, {}, 0.0, {}},
+                                  {6, 1, "c", 7.25, {}},
+                                  {7, 2, "b", -2.0, "y"},
+                                  {8, 3, "ch", {}, "x"}});
     }
-    const QStringList orders = {"VAZBA", "POR", "VAZBA;POR", "OBJEM;VAZBA", "POR;OBJEM;ID"};
+    const QStringList orders = {"VAZBA",       "POR",          "VAZBA;POR",  "OBJEM;VAZBA",
+                                "POR;OBJEM;ID", "VAZBA;OBJEM;ID", "POZN;VAZBA", "VAZBA;POZN;OBJEM"};
     // Each order's IDs in turn, then for each order and row: the row a search
     // for the row's key finds, and the rows of the range of its first field.
     const auto walk = [&](bool readOnly) {
