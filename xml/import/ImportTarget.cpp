@@ -241,8 +241,10 @@ void PlanImportTarget::stopWriter()
 
 void PlanImportTarget::takeWriterFailure()
 {
+    // Told once: a refused hand-over tells it, the writer's stop finds it
+    // again.
     const RowWriter::Failure f = m_writer->failure();
-    if (!f.failed)
+    if (!f.failed || m_writerFailed)
         return;
     m_writerFailed = true;
     // As a failed save of the compartment says it.

@@ -1338,7 +1338,7 @@ TEST_F(ImportIntoLiteOverAPlan, ARowTheStoreRefusesEndsTheImportAndLeavesTheStor
         // The reading stopped at the compartment after the one refused.
         EXPECT_FALSE(loader.Completed());
         EXPECT_FALSE(loader.FailureText().isEmpty());
-        EXPECT_TRUE(said.contains(QString::fromUtf8(c.named))) << said.toStdString();
+        EXPECT_EQ(said.count(QString::fromUtf8(c.named)), 1) << "said once: " << said.toStdString();
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.reason))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("se nepodařil, zdroj zůstal beze změny"))) << said.toStdString();
         EXPECT_EQ(rows(), expected);
