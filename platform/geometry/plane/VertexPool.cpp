@@ -14,9 +14,7 @@ namespace pluvo {
 namespace {
 
 // Slabs are carved from regions of 2 MiB, each mapped on its own and aligned
-// to its size, so that the kernel may back a region with one huge page: a
-// layer of a million vertices then costs a few dozen page faults instead of
-// twelve thousand. An emptied slab waits in the list of empty slabs for the
+// to its size (a slot finds its slab by masking). An emptied slab waits in the list of empty slabs for the
 // next vertices. A region whose slabs are all empty leaves that list whole
 // and waits as a free region: the kernel may take its pages back when it
 // needs them (MADV_FREE) but leaves them while it does not, so that the next
@@ -115,9 +113,10 @@ VpRegion *vpMapRegion()
         munmap(raw, aligned - start);
     if (const std::size_t tail = start + 2 * vpRegionSize - (aligned + vpRegionSize))
         munmap(reinterpret_cast<void *>(aligned + vpRegionSize), tail);
-#ifdef MADV_HUGEPAGE
-    madvise(reinterpret_cast<void *>(aligned), vpRegionSize, MADV_HUGEPAGE);
-#endif
+    // No huge pages asked for: under the usual setting (huge pages only
+    // where advised, compacted at once where advised) the first touch of
+    // each 2 MB page stalled in the kernel, which made the first read of a
+    // block in a fresh process far slower than later ones.
     // The record of a region is kept with the mapped memory, apart from
     // the heap blocks of elements.
     void *record = std::malloc(sizeof(VpRegion));

@@ -8,15 +8,13 @@
 // made in one go lie next to each other and a walk reads memory in order.
 //
 // Every slot has the size of one plain vertex; larger vertex classes use
-// the general allocator. Slabs are carved from regions of 2 MiB that the
-// kernel may back with huge pages, so that building a large layer does not
-// take a page fault every 4 KiB. An emptied slab waits for the next
-// vertices; a region whose slabs are all empty is offered back to the
-// kernel, which takes its pages only when it needs them, and is carved
-// again by the next layer (beyond 256 MiB of such regions they are given
-// back at once). Readers that make a whole line at once take its slots in
-// one run (AllocateRun). Any thread may allocate and free (elements are
-// freed in the background too).
+// the general allocator. Slabs are carved from regions of 2 MiB. An
+// emptied slab waits for the next vertices; a region whose slabs are all
+// empty is offered back to the kernel, which takes its pages only when it
+// needs them, and is carved again by the next layer (beyond 256 MiB of
+// such regions they are given back at once). Readers that make a whole
+// line at once take its slots in one run (AllocateRun). Any thread may
+// allocate and free (elements are freed in the background too).
 //
 // Freeing a line or a layer gives back its vertices in groups: while a
 // ReleaseBatch lives on a thread, the slots that thread frees wait in a
