@@ -26,8 +26,12 @@ double ConvertDegreesToRadians(double degrees)
 double GetVectorAngle(double dx, double dy)
 {
     double t = 0.0;
-    if (dx != 0)
-        t = std::atan(dy / dx);
+    if (dx != 0) {
+        // A level vector (a text's strokes, a grid's lines) needs no arc
+        // tangent: that of ±0 is ±0 itself.
+        const double slope = dy / dx;
+        t = slope == 0 ? slope : std::atan(slope);
+    }
     else if (dy != 0)
         t = dy > 0 ? kPi / 2 : -kPi / 2;
     t += dx >= 0 ? kTwoPi : kPi;
