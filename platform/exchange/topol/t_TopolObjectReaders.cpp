@@ -42,19 +42,14 @@ template <typename Record> void setCommonFields(const TTopoLReader &reader, TTop
     e.SetZnacka(reader.ReplacesZnacka() ? reader.Znacka() : r.Znacka);
 }
 
-// Puts on a polyline that took exactly the vertices (x, y pairs) their box,
-// as RecalculateRect makes it from the vertex elements, from the values at
-// hand instead.
-void topolLineBoxOfVertices(TPolyElement &polyline, const std::vector<double> &xy)
+// The box of the vertices (x, y pairs), as RecalculateRect makes it from
+// the vertex elements.
+TDoubleRect topolBoxOfVertices(const std::vector<double> &xy)
 {
     TBoxRun points;
     for (size_t k = 0; k + 1 < xy.size(); k += 2)
         points.TakeXY(xy[k], xy[k + 1]);
-    TRectangle *box = polyline.GetRect();
-    box->SetMinX(points.MinX());
-    box->SetMinY(points.MinY());
-    box->SetMaxX(points.MaxX());
-    box->SetMaxY(points.MaxY());
+    return {points.MinX(), points.MinY(), points.MaxX(), points.MaxY()};
 }
 
 } // namespace
@@ -194,7 +189,10 @@ TTopolLineElement *TTopolLinReader::LineOfRecord(const TLin &r)
     // in slots, side by side, rather than between the heap's blocks.
     auto *polyline = MakeInSlot<TPolyLineElement>();
     polyline->AddXYs(m_vertices.data(), count);
-    topolLineBoxOfVertices(*polyline, m_vertices);
+    // The box of the vertices and the symbol's point as the reference, in
+    // one step, on a reference vertex of the run taken for the lines.
+    SourToICS(r.PolohaSymbolu.Sour, x, y);
+    polyline->SetBoxAndAbsRef(topolBoxOfVertices(m_vertices), x, y, takeRefCoordinate());
 
     auto *line = MakeInSlot<TTopolLineElement>();
     line->SetGeometry(polyline);
@@ -204,9 +202,6 @@ TTopolLineElement *TTopolLinReader::LineOfRecord(const TLin &r)
     line->SetLeftArea(r.LevaPlocha);
     line->SetRightArea(r.PravaPlocha);
     line->SetDrziSe(r.DrziSe);
-    SourToICS(r.PolohaSymbolu.Sour, x, y);
-    polyline->SetAbsRefX(x);
-    polyline->SetAbsRefY(y);
     polyline->SetAngle(r.PolohaSymbolu.UhelKolmice);
 
     if (TTopolBlockRegister *reg = GetRegister()) {
@@ -225,6 +220,31 @@ TTopolLineElement *TTopolLinReader::LineOfRecord(const TLin &r)
     }
     delete line;
     return nullptr;
+}
+
+TTopolLinReader::~TTopolLinReader()
+{
+    for (size_t i = m_nextRef; i < m_refs.size(); ++i)
+        delete m_refs[i];
+}
+
+T2DCoordinate *TTopolLinReader::takeRefCoordinate()
+{
+    if (m_nextRef == m_refs.size()) {
+        // A block's lines come by the hundred thousand, each with a
+        // reference vertex: those are made a run at a time, side by side.
+        constexpr int kRun = 256;
+        static constexpr double kOrigin[2 * kRun] = {};
+        m_refs.resize(kRun);
+        m_nextRef = 0;
+        try {
+            T2DCoordinate::MakeRun(kOrigin, kRun, m_refs.data());
+        } catch (...) {
+            m_refs.clear();
+            throw;
+        }
+    }
+    return m_refs[m_nextRef++];
 }
 
 TObjectRegister *TTopolLinReader::blockLineRegister()

@@ -45,6 +45,8 @@ protected:
 class TTopolLinReader : public TTopoLObjectReader {
     PLUVO_CLASS(TTopolLinReader, TTopoLObjectReader)
 public:
+    TTopolLinReader() = default;
+    ~TTopolLinReader() override;
     void CreateBlockWCS(const QString &blockDirectory, TWCS *wcs) override;
     virtual void CreateCoordReader(const QString &blockDirectory, TWCS *wcs);
     TTopolCoordReader *CoordReader() const { return m_coordReader.get(); }
@@ -90,9 +92,15 @@ private:
     TObjectRegister *blockLineRegister();
     // Whether the record just read is the header record.
     bool atHeader() const { return m_position == 1; }
+    // A reference vertex for a new line, held by nothing.
+    T2DCoordinate *takeRefCoordinate();
 
     // The vertices of the line being read, kept for the next line.
     std::vector<double> m_vertices;
+    // Reference vertices made in a run, those from m_nextRef on not yet
+    // taken by a line (freed with the reader).
+    std::vector<T2DCoordinate *> m_refs;
+    size_t m_nextRef = 0;
     // The block's register of lines, kept once found: every line read asks
     // it whether the line is known already.
     RememberedRef<TObjectRegister> m_lineRegister;
