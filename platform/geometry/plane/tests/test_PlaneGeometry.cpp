@@ -4,6 +4,8 @@
 
 #include "platform/geometry/plane/PlaneGeometry.h"
 
+#include <cmath>
+#include <limits>
 #include <random>
 
 using namespace pluvo;
@@ -46,6 +48,34 @@ TEST(Angles, NormalisingConvertingAndDirections)
         EXPECT_NEAR(c.got, c.expected, 1e-12) << c.what;
     // The +X direction is exactly 2π, never 0: sorted directions put it last.
     EXPECT_EQ(GetVectorAngle(5, 0), 2 * pi);
+}
+
+// Level vectors (the strokes of texts, grid lines) are answered without an
+// arc tangent: exactly what it gives, signed zeros and a lost direction
+// included.
+TEST(Angles, LevelVectorsExactly)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char *what;
+        double dx, dy;
+        double expected;
+    };
+    const Case cases[] = {
+        {"right, +0", 3, 0.0, 2 * pi},
+        {"right, -0", 3, -0.0, 2 * pi},
+        {"left, +0", -3, 0.0, pi},
+        {"left, -0", -3, -0.0, pi},
+        {"tiny step right", 1e-300, 0.0, 2 * pi},
+        {"infinite right", inf, 0.0, 2 * pi},
+        {"infinite left", -inf, 0.0, pi},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GetVectorAngle(c.dx, c.dy), c.expected) << c.what;
+    // No direction at all stays no number, as the arc tangent leaves it.
+    EXPECT_TRUE(std::isnan(GetVectorAngle(nan, 0.0)));
+    EXPECT_TRUE(std::isnan(GetVectorAngle(2, nan)));
 }
 
 TEST(Angles, DistanceAndDirectionBetweenPoints)
