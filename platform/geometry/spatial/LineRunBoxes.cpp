@@ -1,5 +1,6 @@
 #include "platform/geometry/spatial/LineRunBoxes.h"
 
+#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/OwnershipEpoch.h"
 
 #include <algorithm>
@@ -48,9 +49,18 @@ template <class At> std::vector<TDoubleRect> runsOf(size_t count, const At &at)
 
 struct ScopeState {
     int depth = 0;
+    // Moves at the start of every outermost scope and after every turn
+    // that moved ownership: a line's boxes are checked in full at their
+    // first use after it moves.
     std::uint64_t turn = 0;
     std::uint64_t verticesRead = 0;
+    // The boxes kept from one build to the next.
     std::unordered_map<const TPolyLineElement *, QTreeBuildScope::KeptBoxes> lines;
+    // Boxes made since their lists were last copied for the full check.
+    bool listsToKeep = false;
+    // What the last sweep of the kept boxes saw.
+    std::uint64_t sweptGeneration = 0;
+    quint64 sweptReleases = 0;
 };
 
 ScopeState &scopeState()
@@ -173,18 +183,58 @@ bool LineRunBoxes::IsOverRegion(double minX, double minY, double maxX, double ma
     return nodeOver(m_levels.size() - 1, 0, {minX, minY, maxX, maxY});
 }
 
+namespace {
+
+// Lets go of the kept boxes that can no longer hold: all made before some
+// vertex moved or came to be, and those of lines that are gone. Every
+// insertion opens an outermost scope: with nothing changed since the last
+// sweep, this is two compares.
+void sweepKeptBoxes(ScopeState &state)
+{
+    const std::uint64_t generation = VertexGeneration::Current();
+    const quint64 releases = ElementHandles::releaseCount();
+    if (state.lines.empty() || (generation == state.sweptGeneration && releases == state.sweptReleases))
+        return;
+    std::erase_if(state.lines, [generation](const auto &entry) {
+        const QTreeBuildScope::KeptBoxes &kept = entry.second;
+        return !kept.boxes || kept.boxes->Generation() != generation ||
+               ElementHandles::elementOf(kept.line) != entry.first;
+    });
+    state.sweptGeneration = generation;
+    state.sweptReleases = releases;
+}
+
+// Copies the lists of the boxes made since the last copy (see KeepList).
+void keepLists(ScopeState &state)
+{
+    if (!state.listsToKeep)
+        return;
+    for (auto &[line, kept] : state.lines)
+        if (kept.boxes)
+            kept.boxes->KeepList();
+    state.listsToKeep = false;
+}
+
+} // namespace
+
 QTreeBuildScope::QTreeBuildScope()
 {
-    ++scopeState().depth;
+    ScopeState &state = scopeState();
+    if (state.depth++ == 0) {
+        // Lines may have changed in any way since the last build: each
+        // line's boxes are checked in full at their first use.
+        ++state.turn;
+        sweepKeptBoxes(state);
+    }
 }
 
 QTreeBuildScope::~QTreeBuildScope()
 {
     ScopeState &state = scopeState();
-    // Every insertion opens and ends a scope: clearing an empty map would
-    // still sweep all its buckets each time.
-    if (--state.depth == 0 && !state.lines.empty())
-        state.lines.clear();
+    // The boxes stay for the next build; their lists are copied now, when
+    // the line may change before they are used again.
+    if (--state.depth == 0)
+        keepLists(state);
 }
 
 const LineRunBoxes *QTreeBuildScope::RunBoxesOf(const TPolyLineElement &line)
@@ -193,28 +243,36 @@ const LineRunBoxes *QTreeBuildScope::RunBoxesOf(const TPolyLineElement &line)
     if (state.depth == 0 || line.GetCoordsCount() < kLongLine)
         return nullptr;
     KeptBoxes &kept = state.lines[&line];
-    if (!kept.boxes || !kept.boxes->StillHolds(line, kept.checkedTurn != state.turn))
+    // At the first use after a turn or since the last build the line is
+    // checked in full, the line itself first: a line freed and another made
+    // at its address is another element.
+    const bool fullCheck = kept.checkedTurn != state.turn;
+    if (!kept.boxes || (fullCheck && ElementHandles::elementOf(kept.line) != &line) ||
+        !kept.boxes->StillHolds(line, fullCheck)) {
         kept.boxes = std::make_unique<LineRunBoxes>(line);
+        kept.line = ElementHandles::refOf(&line);
+        state.listsToKeep = true;
+    }
     kept.checkedTurn = state.turn;
     return kept.boxes.get();
+}
+
+size_t QTreeBuildScope::KeptLines()
+{
+    return scopeState().lines.size();
 }
 
 QTreeBuildScope::Suspended::Suspended() : m_depth(scopeState().depth), m_ownership(OwnershipEpoch())
 {
     ScopeState &state = scopeState();
-    m_lines.swap(state.lines);
     state.depth = 0;
-    // The lists are copied only now, when a handler may change them: boxes
-    // made and given up within one scope never need the copy.
-    for (auto &[line, kept] : m_lines)
-        if (kept.boxes)
-            kept.boxes->KeepList();
+    // The lists are copied only now, when a handler may change them.
+    keepLists(state);
 }
 
 QTreeBuildScope::Suspended::~Suspended()
 {
     ScopeState &state = scopeState();
-    state.lines.swap(m_lines);
     state.depth = m_depth;
     // Every change of a line's list of vertices moves the ownership count
     // (a vertex gained or lost, two exchanged, a slot written, a line freed

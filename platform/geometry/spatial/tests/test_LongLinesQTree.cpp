@@ -5,6 +5,7 @@
 
 #include "platform/geometry/spatial/tests/SpatialTestSupport.h"
 
+#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/geometry/spatial/LineRunBoxes.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
@@ -364,6 +365,223 @@ TEST_F(LongLinesQTree, ToolReadsLongLinesOnceAcrossTurnsUnlessTheyChange)
         else
             EXPECT_GE(reread, 150000u) << c.name;
         EXPECT_LE(reread, 200000u) << c.name;
+    }
+}
+
+
+// One build's use of a line's boxes: the vertices it read to make them, and
+// whether its boxes answer as the line itself does near (9500, 9500) and
+// anywhere else.
+std::uint64_t buildOver(const TPolyLineElement &line, const char *what)
+{
+    const QTreeBuildScope scope;
+    const std::uint64_t read = LineRunBoxes::VerticesRead();
+    const LineRunBoxes *boxes = QTreeBuildScope::RunBoxesOf(line);
+    EXPECT_NE(boxes, nullptr) << what;
+    if (!boxes)
+        return 0;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> where(-100, 10100);
+    for (int i = 0; i < 300; ++i) {
+        const double x = i == 0 ? 9490 : where(random), y = i == 0 ? 9490 : where(random);
+        const double w = i == 0 ? 20 : 150;
+        EXPECT_EQ(boxes->IsOverRegion(x, y, x + w, y + w), line.IsOverRegionEx(x, y, x + w, y + w))
+            << what << " at " << x << " " << y;
+    }
+    return LineRunBoxes::VerticesRead() - read;
+}
+
+// The coordinates of a winding line of 3000 vertices whose vertex 1500 lies
+// far off, at (9500, 9500).
+std::vector<double> windingCoords(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::unique_ptr<TPolyLineElement> drawn(windingLine(random, 3000));
+    drawn->GetCoord(1500)->setXY(9500, 9500);
+    std::vector<double> xy;
+    drawn->WalkVertices([&xy](double x, double y) {
+        xy.push_back(x);
+        xy.push_back(y);
+        return true;
+    });
+    return xy;
+}
+
+// Boxes are kept from one build to the next: a line left as it was is not
+// read again, and every change between the builds that could make its boxes
+// wrong, by whatever road, has them made anew.
+TEST_F(LongLinesQTree, BoxesKeptFromOneBuildToTheNextSeeEveryChangeBetween)
+{
+    struct Lines {
+        std::unique_ptr<TPolyLineElement> line;
+        // Holds the same vertex objects as an element line (none for a
+        // line keeping its coordinates in a block).
+        std::unique_ptr<TPolyLineElement> sharing;
+    };
+    struct Case {
+        const char *name;
+        bool block; // the line keeps its coordinates in a block
+        std::function<void(Lines &)> change; // nil: none
+    };
+    const auto remade = [](Lines &l, bool block) {
+        // The line freed and a line of another shape made, most likely at
+        // its address (the slot just freed).
+        const void *was = l.line.get();
+        l.line.reset();
+        auto *line = new TPolyLineElement;
+        if (block) {
+            const std::vector<double> xy = windingCoords(99);
+            line->AddXYs(xy.data(), int(xy.size() / 2));
+        } else {
+            line->AddPolyLine(l.sharing.get(), false);
+        }
+        l.line.reset(line);
+        return was == line;
+    };
+    const Case cases[] = {
+        {"nothing changed", false, nullptr},
+        {"a vertex moved through the line",
+         false,
+         [](Lines &l) {
+             l.line->SetX(500, 9500);
+             l.line->SetY(500, 9500);
+         }},
+        {"a shared vertex moved through another line", false,
+         [](Lines &l) { l.sharing->GetCoord(500)->setXY(9500, 9500); }},
+        {"a vertex moved through a script's element",
+         false,
+         [](Lines &l) {
+             const qint32 ref = ElementHandles::refOf(l.line->GetCoord(500));
+             ElementHandles::elementOf(ref)->SetPropertyStringByName(QStringLiteral("X"), QStringLiteral("9500"));
+             ElementHandles::elementOf(ref)->SetPropertyStringByName(QStringLiteral("Y"), QStringLiteral("9500"));
+         }},
+        {"a vertex inserted", false, [](Lines &l) { l.line->InsertXY(500, 9500, 9500); }},
+        {"the far vertex removed", false, [](Lines &l) { l.line->RemoveElementIndex(1500); }},
+        {"a vertex freed", false, [](Lines &l) { l.line->FreeElementIndex(1500); }},
+        {"two vertices exchanged", false, [](Lines &l) { l.line->ExchangeElementsIndex(500, 1500); }},
+        // No vertex made, none moved: only the order of the list tells.
+        {"the far vertex taken out and appended",
+         false,
+         [](Lines &l) {
+             TElement *far = l.line->GetCoord(1500);
+             l.line->RemoveElementIndex(1500);
+             l.line->AddElement(far);
+         }},
+        {"the line freed and another made", false, [&remade](Lines &l) { remade(l, false); }},
+        {"block: nothing changed", true, nullptr},
+        {"block: a coordinate moved",
+         true,
+         [](Lines &l) {
+             l.line->SetX(500, 9500);
+             l.line->SetY(500, 9500);
+         }},
+        {"block: vertex elements made", true, [](Lines &l) { l.line->GetCoord(0); }},
+        {"block: vertex elements made and a vertex moved through one", true,
+         [](Lines &l) { l.line->GetCoord(500)->setXY(9500, 9500); }},
+        {"block: vertex elements made and put back into a block",
+         true,
+         [](Lines &l) {
+             l.line->GetCoord(0);
+             l.line->KeepChildrenAsValues();
+             ASSERT_TRUE(l.line->HoldsCoords());
+         }},
+        {"block: the line freed and another made", true, [&remade](Lines &l) { remade(l, true); }},
+    };
+    for (const Case &c : cases) {
+        Lines l;
+        const std::vector<double> xy = windingCoords(5);
+        l.line = std::make_unique<TPolyLineElement>();
+        if (c.block) {
+            l.line->AddXYs(xy.data(), int(xy.size() / 2));
+            ASSERT_TRUE(l.line->HoldsCoords()) << c.name;
+        } else {
+            for (size_t i = 0; i < xy.size(); i += 2)
+                l.line->AddXY(xy[i], xy[i + 1]);
+            l.sharing = std::make_unique<TPolyLineElement>();
+            l.sharing->AddPolyLine(l.line.get(), true);
+        }
+        EXPECT_EQ(buildOver(*l.line, c.name), 3000u) << c.name << ": the first build";
+        EXPECT_EQ(buildOver(*l.line, c.name), 0u) << c.name << ": a build with nothing changed";
+        if (c.change)
+            c.change(l);
+        const std::uint64_t reread = buildOver(*l.line, c.name);
+        EXPECT_EQ(reread, c.change ? uint64_t(l.line->GetCoordsCount()) : 0u) << c.name;
+        // Made anew, they are kept again.
+        EXPECT_EQ(buildOver(*l.line, c.name), 0u) << c.name << ": the build after";
+    }
+}
+
+// The boxes of a line that is gone, and those made before some vertex
+// moved, are let go of when the next build begins.
+TEST_F(LongLinesQTree, BoxesKeptBetweenBuildsGoWhenTheyCanNoLongerHold)
+{
+    const std::vector<double> xy = windingCoords(5);
+    const auto line = [&xy] {
+        auto made = std::make_unique<TPolyLineElement>();
+        made->AddXYs(xy.data(), int(xy.size() / 2));
+        return made;
+    };
+    auto kept = line();
+    auto freed = line();
+    buildOver(*kept, "kept");
+    buildOver(*freed, "freed");
+    const size_t before = QTreeBuildScope::KeptLines();
+    freed.reset();
+    {
+        const QTreeBuildScope scope;
+        EXPECT_EQ(QTreeBuildScope::KeptLines(), before - 1) << "the freed line's boxes";
+    }
+    kept->SetX(10, kept->GetX(10) + 1);
+    {
+        const QTreeBuildScope scope;
+        EXPECT_EQ(QTreeBuildScope::KeptLines(), before - 2) << "boxes made before a vertex moved";
+    }
+}
+
+// The tool run again over a layer it built a tree of reads none of the long
+// lines again, and the new tree holds them where their segments are.
+TEST_F(LongLinesQTree, ToolReadsLongLinesOnceForBuildAfterBuild)
+{
+    std::mt19937 random(23);
+    auto layer = std::make_unique<TPolyLineString>();
+    std::vector<TPolyLineElement *> longLines;
+    std::uniform_real_distribution<double> where(0, 10000);
+    for (int l = 0; l < 2; ++l) {
+        longLines.push_back(windingLine(random, 20000));
+        layer->AddElement(longLines.back());
+        for (int i = 0; i < 1500; ++i) {
+            const double x = where(random), y = where(random);
+            layer->AddElement(makeLine({{x, y}, {x + 5, y + 3}, {x + 9, y - 2}}));
+        }
+    }
+    for (const std::uint64_t expected : {40000u, 0u, 0u}) {
+        const std::uint64_t read = LineRunBoxes::VerticesRead();
+        auto tree = std::make_unique<TRectEntityQTree>();
+        {
+            TAddEntityToQTree add;
+            add.SetNoProgress(true);
+            add.SetInput(layer.get());
+            add.SetOutput(tree.get());
+            add.DoIt();
+        }
+        EXPECT_EQ(LineRunBoxes::VerticesRead() - read, expected);
+        int held = 0;
+        const std::function<void(TQTree &)> visit = [&](TQTree &cell) {
+            if (cell.HasQuarters()) {
+                for (int k = 0; k < 4; ++k)
+                    visit(*cell.Quarter(k));
+                return;
+            }
+            const double w = double(cell.Width64());
+            for (TPolyLineElement *line : longLines) {
+                const bool expectedHeld =
+                    line->IsOverRegionEx(cell.QXMin(), cell.QYMin(), cell.QXMin() + w, cell.QYMin() + w);
+                held += expectedHeld ? 1 : 0;
+                ASSERT_EQ(line->IsMyOwner(&cell), expectedHeld) << cell.QXMin() << " " << cell.QYMin();
+            }
+        };
+        visit(*tree);
+        EXPECT_GT(held, 20);
     }
 }
 
