@@ -135,6 +135,72 @@ TEST_F(LongLinesQTree, LeavesHoldLongLinesWhereTheirSegmentsAre)
     }
 }
 
+// Short lines too are held by exactly the leaves their segments reach:
+// lines wholly within a leaf, lines across leaf edges whose box reaches
+// leaves no segment does (an L), lines lying on a leaf's edge, and lines
+// without a segment (a single vertex), whose box lies in a leaf but which
+// no leaf holds; as vertex elements and as a block of coordinates.
+TEST_F(LongLinesQTree, LeavesHoldShortLinesWhereTheirSegmentsAre)
+{
+    std::mt19937 random(41);
+    std::uniform_int_distribution<int> where(0, 1000);
+    std::uniform_int_distribution<int> kind(0, 3);
+    auto layer = std::make_unique<TPolyLineString>();
+    std::vector<TPolyLineElement *> lines;
+    for (int i = 0; i < 1500; ++i) {
+        const double x = where(random), y = where(random);
+        std::vector<TDoubleCoord> points;
+        switch (kind(random)) {
+        case 0:
+            points = {{x, y}};
+            break;
+        case 1:
+            points = {{x, y}, {x + 0.5, y + 0.25}};
+            break;
+        case 2: // an L reaching across leaf edges
+            points = {{x, y}, {x + 40, y}, {x + 40, y + 40}};
+            break;
+        default: // along a whole-number line, as leaf edges are
+            points = {{x, y}, {x, y + 64}};
+            break;
+        }
+        auto *line = new TPolyLineElement;
+        if (i % 2) {
+            for (const TDoubleCoord &p : points)
+                line->AddXY(p.X, p.Y);
+        } else {
+            std::vector<double> xy;
+            for (const TDoubleCoord &p : points)
+                xy.insert(xy.end(), {p.X, p.Y});
+            line->AddXYs(xy.data(), int(points.size()));
+        }
+        line->RecalculateRect();
+        lines.push_back(line);
+        layer->AddElement(line);
+    }
+    TRectEntityQTree tree;
+    tree.SetMaxLeafCount(8);
+    for (TElement *e : layer->Children())
+        tree.Extend(e);
+    int leaves = 0;
+    const std::function<void(TQTree &)> visit = [&](TQTree &cell) {
+        if (cell.HasQuarters()) {
+            for (int k = 0; k < 4; ++k)
+                visit(*cell.Quarter(k));
+            return;
+        }
+        ++leaves;
+        const double w = double(cell.Width64());
+        for (TPolyLineElement *line : lines)
+            ASSERT_EQ(line->IsMyOwner(&cell),
+                      line->IsOverRegionEx(cell.QXMin(), cell.QYMin(), cell.QXMin() + w, cell.QYMin() + w))
+                << line->GetCoordsCount() << " vertices from " << line->GetX(0) << " " << line->GetY(0)
+                << ", leaf at " << cell.QXMin() << " " << cell.QYMin() << " side " << w;
+    };
+    visit(tree);
+    EXPECT_GT(leaves, 200);
+}
+
 // Boxes kept over a turn of the message loop: a change made to the line
 // during the turn, to a vertex's coordinates or to the list of vertices, is
 // seen (the boxes are made anew and answer as the line now does); without
