@@ -47,6 +47,21 @@ template <class At> std::vector<TDoubleRect> runsOf(size_t count, const At &at)
     return runs;
 }
 
+// Whether the closed box of some segment between the vertices first..last
+// touches the region.
+template <class At> bool segmentTouches(size_t first, size_t last, const TDoubleRect &r, const At &at)
+{
+    TDoubleCoord p = at(first);
+    for (size_t i = first + 1; i <= last; ++i) {
+        const TDoubleCoord v = at(i);
+        if (std::min(p.X, v.X) <= r.MaxX && r.MinX <= std::max(p.X, v.X) && std::min(p.Y, v.Y) <= r.MaxY &&
+            r.MinY <= std::max(p.Y, v.Y))
+            return true;
+        p = v;
+    }
+    return false;
+}
+
 struct ScopeState {
     int depth = 0;
     // Moves at the start of every outermost scope and after every turn
@@ -71,19 +86,6 @@ ScopeState &scopeState()
 
 } // namespace
 
-double LineRunBoxes::x(size_t i) const
-{
-    if (m_heldXY)
-        return m_heldXY[2 * i];
-    return m_direct ? static_cast<const T2DCoordinate *>((*m_direct)[i])->x() : m_x[i];
-}
-
-double LineRunBoxes::y(size_t i) const
-{
-    if (m_heldXY)
-        return m_heldXY[2 * i + 1];
-    return m_direct ? static_cast<const T2DCoordinate *>((*m_direct)[i])->y() : m_y[i];
-}
 
 LineRunBoxes::LineRunBoxes(const TPolyLineElement &line)
 {
@@ -135,16 +137,17 @@ bool LineRunBoxes::nodeOver(size_t level, size_t node, const TDoubleRect &r) con
     }
     const size_t first = node * kRun;
     const size_t last = std::min(first + kRun, m_count - 1);
-    double px = x(first), py = y(first);
-    for (size_t i = first + 1; i <= last; ++i) {
-        const double vx = x(i), vy = y(i);
-        if (std::min(px, vx) <= r.MaxX && r.MinX <= std::max(px, vx) && std::min(py, vy) <= r.MaxY &&
-            r.MinY <= std::max(py, vy))
-            return true;
-        px = vx;
-        py = vy;
-    }
-    return false;
+    // The way to the vertices is chosen once for the run, not per vertex.
+    if (m_heldXY)
+        return segmentTouches(first, last, r, [xy = m_heldXY](size_t i) {
+            return TDoubleCoord{xy[2 * i], xy[2 * i + 1]};
+        });
+    if (m_direct)
+        return segmentTouches(first, last, r, [list = m_direct->data()](size_t i) {
+            const auto *v = static_cast<const T2DCoordinate *>(list[i]);
+            return TDoubleCoord{v->x(), v->y()};
+        });
+    return segmentTouches(first, last, r, [this](size_t i) { return TDoubleCoord{m_x[i], m_y[i]}; });
 }
 
 bool LineRunBoxes::StillHolds(const TPolyLineElement &line, bool fullCheck) const
@@ -160,14 +163,52 @@ bool LineRunBoxes::StillHolds(const TPolyLineElement &line, bool fullCheck) cons
         return line.HeldXY() == m_heldXY && size_t(line.GetCoordsCount()) == m_count;
     // The same list object (a line freed and another made in its place has
     // a list of its own) holding the same vertices in the same order.
-    return m_listKept && line.DirectVertices() == m_direct && *m_direct == m_vertices;
+    return m_listKept && line.DirectVertices() == m_direct && sameList(*m_direct);
+}
+
+bool LineRunBoxes::sameList(const std::vector<TElement *> &list) const
+{
+    if (m_runs.empty())
+        return list == m_vertices;
+    if (list.size() != m_count)
+        return false;
+    for (size_t r = 0; r < m_runs.size(); ++r) {
+        const size_t end = r + 1 < m_runs.size() ? m_runs[r + 1].first : m_count;
+        const std::uintptr_t step = m_runs[r].step;
+        std::uintptr_t expected = m_runs[r].start;
+        std::uintptr_t differ = 0;
+        for (size_t i = m_runs[r].first; i < end; ++i, expected += step)
+            differ |= reinterpret_cast<std::uintptr_t>(list[i]) ^ expected;
+        if (differ)
+            return false;
+    }
+    return true;
 }
 
 void LineRunBoxes::KeepList()
 {
-    if (m_direct && !m_listKept) {
-        m_vertices = *m_direct;
-        m_listKept = true;
+    if (!m_direct || m_listKept)
+        return;
+    m_listKept = true;
+    const std::vector<TElement *> &list = *m_direct;
+    const auto at = [&list](size_t i) { return reinterpret_cast<std::uintptr_t>(list[i]); };
+    // Runs cost three words each: more than one run in eight vertices and
+    // the plain copy is as small.
+    const size_t most = list.size() / 8;
+    for (size_t first = 0; first < list.size();) {
+        if (m_runs.size() >= most) {
+            m_runs.clear();
+            m_runs.shrink_to_fit();
+            m_vertices = list;
+            return;
+        }
+        const std::uintptr_t step = first + 1 < list.size() ? at(first + 1) - at(first) : 0;
+        size_t end = first + 1;
+        for (std::uintptr_t expected = at(first) + step; end < list.size() && at(end) == expected;
+             ++end, expected += step) {
+        }
+        m_runs.push_back({first, at(first), step});
+        first = end;
     }
 }
 

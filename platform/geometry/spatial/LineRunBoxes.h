@@ -48,15 +48,23 @@ public:
 
 private:
     bool nodeOver(size_t level, size_t node, const TDoubleRect &r) const;
-    double x(size_t i) const;
-    double y(size_t i) const;
 
     // The line's block of coordinates when it keeps them as values, or its
     // own vertex list when its children are its vertices (both read in
     // place), else a copy of the coordinates.
     const double *m_heldXY = nullptr;
     const std::vector<TElement *> *m_direct = nullptr;
-    // The vertex objects when read in place, for StillHolds (see KeepList).
+    // The vertex objects when read in place, for StillHolds (see KeepList):
+    // as runs of objects at equal steps in memory (vertices made one after
+    // another lie side by side in the vertex pool: a line drawn point by
+    // point is a few runs), or, for a list of many short runs, as a copy.
+    struct AddressRun {
+        size_t first; // the run's first index; it ends where the next begins
+        std::uintptr_t start;
+        std::uintptr_t step;
+    };
+    bool sameList(const std::vector<TElement *> &list) const;
+    std::vector<AddressRun> m_runs;
     std::vector<TElement *> m_vertices;
     bool m_listKept = false;
     std::uint64_t m_generation = 0;

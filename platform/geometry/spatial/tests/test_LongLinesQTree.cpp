@@ -483,86 +483,98 @@ TEST_F(LongLinesQTree, BoxesKeptFromOneBuildToTheNextSeeEveryChangeBetween)
         // Holds the same vertex objects as an element line (none for a
         // line keeping its coordinates in a block).
         std::unique_ptr<TPolyLineElement> sharing;
+        // Vertices made between those of a scattered line.
+        std::unique_ptr<TPolyLineElement> strays;
+    };
+    enum Kind {
+        Drawn,     // vertex elements made one after another
+        Scattered, // vertex elements made among others, apart in memory
+        Block      // coordinates kept in a block
     };
     struct Case {
         const char *name;
-        bool block; // the line keeps its coordinates in a block
+        Kind kind;
         std::function<void(Lines &)> change; // nil: none
     };
-    const auto remade = [](Lines &l, bool block) {
+    const auto remade = [](Lines &l, Kind kind) {
         // The line freed and a line of another shape made, most likely at
         // its address (the slot just freed).
-        const void *was = l.line.get();
         l.line.reset();
         auto *line = new TPolyLineElement;
-        if (block) {
+        if (kind == Block) {
             const std::vector<double> xy = windingCoords(99);
             line->AddXYs(xy.data(), int(xy.size() / 2));
         } else {
             line->AddPolyLine(l.sharing.get(), false);
         }
         l.line.reset(line);
-        return was == line;
+    };
+    const auto exchanged = [](Lines &l) { l.line->ExchangeElementsIndex(500, 1500); };
+    // No vertex made, none moved: only the order of the list tells.
+    const auto reordered = [](Lines &l) {
+        TElement *far = l.line->GetCoord(1500);
+        l.line->RemoveElementIndex(1500);
+        l.line->AddElement(far);
     };
     const Case cases[] = {
-        {"nothing changed", false, nullptr},
+        {"nothing changed", Drawn, nullptr},
         {"a vertex moved through the line",
-         false,
+         Drawn,
          [](Lines &l) {
              l.line->SetX(500, 9500);
              l.line->SetY(500, 9500);
          }},
-        {"a shared vertex moved through another line", false,
+        {"a shared vertex moved through another line", Drawn,
          [](Lines &l) { l.sharing->GetCoord(500)->setXY(9500, 9500); }},
         {"a vertex moved through a script's element",
-         false,
+         Drawn,
          [](Lines &l) {
              const qint32 ref = ElementHandles::refOf(l.line->GetCoord(500));
              ElementHandles::elementOf(ref)->SetPropertyStringByName(QStringLiteral("X"), QStringLiteral("9500"));
              ElementHandles::elementOf(ref)->SetPropertyStringByName(QStringLiteral("Y"), QStringLiteral("9500"));
          }},
-        {"a vertex inserted", false, [](Lines &l) { l.line->InsertXY(500, 9500, 9500); }},
-        {"the far vertex removed", false, [](Lines &l) { l.line->RemoveElementIndex(1500); }},
-        {"a vertex freed", false, [](Lines &l) { l.line->FreeElementIndex(1500); }},
-        {"two vertices exchanged", false, [](Lines &l) { l.line->ExchangeElementsIndex(500, 1500); }},
-        // No vertex made, none moved: only the order of the list tells.
-        {"the far vertex taken out and appended",
-         false,
-         [](Lines &l) {
-             TElement *far = l.line->GetCoord(1500);
-             l.line->RemoveElementIndex(1500);
-             l.line->AddElement(far);
-         }},
-        {"the line freed and another made", false, [&remade](Lines &l) { remade(l, false); }},
-        {"block: nothing changed", true, nullptr},
+        {"a vertex inserted", Drawn, [](Lines &l) { l.line->InsertXY(500, 9500, 9500); }},
+        {"the far vertex removed", Drawn, [](Lines &l) { l.line->RemoveElementIndex(1500); }},
+        {"a vertex freed", Drawn, [](Lines &l) { l.line->FreeElementIndex(1500); }},
+        {"two vertices exchanged", Drawn, exchanged},
+        {"the far vertex taken out and appended", Drawn, reordered},
+        {"the line freed and another made", Drawn, [&remade](Lines &l) { remade(l, Drawn); }},
+        {"scattered: nothing changed", Scattered, nullptr},
+        {"scattered: two vertices exchanged", Scattered, exchanged},
+        {"scattered: the far vertex taken out and appended", Scattered, reordered},
+        {"block: nothing changed", Block, nullptr},
         {"block: a coordinate moved",
-         true,
+         Block,
          [](Lines &l) {
              l.line->SetX(500, 9500);
              l.line->SetY(500, 9500);
          }},
-        {"block: vertex elements made", true, [](Lines &l) { l.line->GetCoord(0); }},
-        {"block: vertex elements made and a vertex moved through one", true,
+        {"block: vertex elements made", Block, [](Lines &l) { l.line->GetCoord(0); }},
+        {"block: vertex elements made and a vertex moved through one", Block,
          [](Lines &l) { l.line->GetCoord(500)->setXY(9500, 9500); }},
         {"block: vertex elements made and put back into a block",
-         true,
+         Block,
          [](Lines &l) {
              l.line->GetCoord(0);
              l.line->KeepChildrenAsValues();
              ASSERT_TRUE(l.line->HoldsCoords());
          }},
-        {"block: the line freed and another made", true, [&remade](Lines &l) { remade(l, true); }},
+        {"block: the line freed and another made", Block, [&remade](Lines &l) { remade(l, Block); }},
     };
     for (const Case &c : cases) {
         Lines l;
         const std::vector<double> xy = windingCoords(5);
         l.line = std::make_unique<TPolyLineElement>();
-        if (c.block) {
+        if (c.kind == Block) {
             l.line->AddXYs(xy.data(), int(xy.size() / 2));
             ASSERT_TRUE(l.line->HoldsCoords()) << c.name;
         } else {
-            for (size_t i = 0; i < xy.size(); i += 2)
+            l.strays = std::make_unique<TPolyLineElement>();
+            for (size_t i = 0; i < xy.size(); i += 2) {
                 l.line->AddXY(xy[i], xy[i + 1]);
+                for (size_t k = 0; c.kind == Scattered && k < (i / 2) % 3; ++k)
+                    l.strays->AddXY(0, 0);
+            }
             l.sharing = std::make_unique<TPolyLineElement>();
             l.sharing->AddPolyLine(l.line.get(), true);
         }
