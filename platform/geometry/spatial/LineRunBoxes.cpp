@@ -64,9 +64,10 @@ template <class At> bool segmentTouches(size_t first, size_t last, const TDouble
 
 struct ScopeState {
     int depth = 0;
-    // Moves at the start of every outermost scope and after every turn
-    // that moved ownership: a line's boxes are checked in full at their
-    // first use after it moves.
+    // Moves at the start of an outermost scope (unless the kept boxes are
+    // known as checked, see cleanOwnership) and after every turn that moved
+    // ownership: a line's boxes are checked in full at their first use
+    // after it moves.
     std::uint64_t turn = 0;
     std::uint64_t verticesRead = 0;
     // The boxes kept from one build to the next.
@@ -76,6 +77,14 @@ struct ScopeState {
     // What the last sweep of the kept boxes saw.
     std::uint64_t sweptGeneration = 0;
     quint64 sweptReleases = 0;
+    // The ownership count at which the lines seen in the current turn were
+    // last known to hold the lists their boxes were made from (0: none
+    // known): at the end of the last build, moved on by the frees of
+    // quadtrees since, which change no line's list.
+    quint64 cleanOwnership = 0;
+    int freeingTrees = 0;
+    quint64 ownershipBeforeFree = 0;
+    std::uint64_t listsCompared = 0;
 };
 
 ScopeState &scopeState()
@@ -263,19 +272,47 @@ QTreeBuildScope::QTreeBuildScope()
     ScopeState &state = scopeState();
     if (state.depth++ == 0) {
         // Lines may have changed in any way since the last build: each
-        // line's boxes are checked in full at their first use.
-        ++state.turn;
+        // line's boxes are checked in full at their first use. Unless
+        // nothing but quadtrees being freed moved ownership since the last
+        // build: no list of children changed then (every change of one
+        // moves the count), and the lines that build saw are as it saw
+        // them; the turn goes on.
         sweepKeptBoxes(state);
+        if (state.cleanOwnership == 0 || OwnershipEpoch() != state.cleanOwnership)
+            ++state.turn;
     }
 }
 
 QTreeBuildScope::~QTreeBuildScope()
 {
     ScopeState &state = scopeState();
+    if (--state.depth != 0)
+        return;
     // The boxes stay for the next build; their lists are copied now, when
     // the line may change before they are used again.
-    if (--state.depth == 0)
-        keepLists(state);
+    keepLists(state);
+    // The lines seen since the last turn are as they were seen (a scope
+    // lets no line change).
+    state.cleanOwnership = OwnershipEpoch();
+}
+
+QTreeBuildScope::FreeingTree::FreeingTree()
+{
+    ScopeState &state = scopeState();
+    if (state.freeingTrees++ == 0)
+        state.ownershipBeforeFree = OwnershipEpoch();
+}
+
+QTreeBuildScope::FreeingTree::~FreeingTree()
+{
+    ScopeState &state = scopeState();
+    // The tree's cells let go of what they held and are gone; no line's
+    // list changed (a vertex some line holds is never freed with another
+    // holder, and a line freed with the tree is gone from the kept boxes
+    // by its reference number).
+    if (--state.freeingTrees == 0 && state.cleanOwnership != 0 &&
+        state.ownershipBeforeFree == state.cleanOwnership)
+        state.cleanOwnership = OwnershipEpoch();
 }
 
 const LineRunBoxes *QTreeBuildScope::RunBoxesOf(const TPolyLineElement &line)
@@ -288,6 +325,7 @@ const LineRunBoxes *QTreeBuildScope::RunBoxesOf(const TPolyLineElement &line)
     // checked in full, the line itself first: a line freed and another made
     // at its address is another element.
     const bool fullCheck = kept.checkedTurn != state.turn;
+    state.listsCompared += fullCheck && kept.boxes ? 1 : 0;
     if (!kept.boxes || (fullCheck && ElementHandles::elementOf(kept.line) != &line) ||
         !kept.boxes->StillHolds(line, fullCheck)) {
         kept.boxes = std::make_unique<LineRunBoxes>(line);
@@ -301,6 +339,11 @@ const LineRunBoxes *QTreeBuildScope::RunBoxesOf(const TPolyLineElement &line)
 size_t QTreeBuildScope::KeptLines()
 {
     return scopeState().lines.size();
+}
+
+std::uint64_t QTreeBuildScope::ListsChecked()
+{
+    return scopeState().listsCompared;
 }
 
 QTreeBuildScope::Suspended::Suspended() : m_depth(scopeState().depth), m_ownership(OwnershipEpoch())

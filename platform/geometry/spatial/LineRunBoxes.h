@@ -91,6 +91,10 @@ private:
 // those of lines that are gone, are let go of when the next outermost
 // scope begins.
 //
+// The lines a build saw stay known as seen while nothing but quadtrees
+// being freed moves ownership (one number, OwnershipEpoch): the next build
+// then uses their boxes without reading the lists.
+//
 // A line's list of vertices may not change while a scope lives: a tool
 // that lets the message loop run holds a Suspended over each turn. A turn
 // in which no element gained or lost an owner and no list of children
@@ -109,6 +113,19 @@ public:
     static const LineRunBoxes *RunBoxesOf(const TPolyLineElement &line);
     // How many lines have boxes kept on this thread.
     static size_t KeptLines();
+    // How many times kept boxes were checked in full on this thread.
+    static std::uint64_t ListsChecked();
+
+    // Held by a quadtree's cell while it is freed: the outermost one lets
+    // the kept boxes stay known as checked when nothing but the tree's
+    // free moved ownership meanwhile.
+    class FreeingTree {
+    public:
+        FreeingTree();
+        ~FreeingTree();
+        FreeingTree(const FreeingTree &) = delete;
+        FreeingTree &operator=(const FreeingTree &) = delete;
+    };
 
     struct KeptBoxes {
         std::unique_ptr<LineRunBoxes> boxes;

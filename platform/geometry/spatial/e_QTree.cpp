@@ -110,6 +110,9 @@ TQTree::~TQTree()
 
 void TQTree::beforeFree()
 {
+    // Freeing a tree changes no line's list of vertices: long lines' run
+    // boxes stay known as checked over it.
+    const QTreeBuildScope::FreeingTree freeing;
     // A cell going changes the cells, whichever way it goes.
     ++s_cellChanges;
     // Walkers stop before anything of the tree goes.

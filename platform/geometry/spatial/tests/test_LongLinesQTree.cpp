@@ -616,24 +616,33 @@ TEST_F(LongLinesQTree, BoxesKeptBetweenBuildsGoWhenTheyCanNoLongerHold)
     }
 }
 
-// The tool run again over a layer it built a tree of reads none of the long
-// lines again, and the new tree holds them where their segments are.
-TEST_F(LongLinesQTree, ToolReadsLongLinesOnceForBuildAfterBuild)
-{
-    std::mt19937 random(23);
-    auto layer = std::make_unique<TPolyLineString>();
+// A layer of two long lines among short ones, and an entity whose owners
+// a test may change.
+struct LongLineLayer {
+    std::unique_ptr<TPolyLineString> layer = std::make_unique<TPolyLineString>();
     std::vector<TPolyLineElement *> longLines;
-    std::uniform_real_distribution<double> where(0, 10000);
-    for (int l = 0; l < 2; ++l) {
-        longLines.push_back(windingLine(random, 20000));
-        layer->AddElement(longLines.back());
-        for (int i = 0; i < 1500; ++i) {
-            const double x = where(random), y = where(random);
-            layer->AddElement(makeLine({{x, y}, {x + 5, y + 3}, {x + 9, y - 2}}));
+    std::unique_ptr<TOwnerEntity> elsewhere = std::make_unique<TOwnerEntity>();
+    // A line held by nothing, sharing the second long line's vertices.
+    TPolyLineElement *sharing = nullptr;
+
+    LongLineLayer()
+    {
+        std::mt19937 random(23);
+        std::uniform_real_distribution<double> where(0, 10000);
+        for (int l = 0; l < 2; ++l) {
+            longLines.push_back(windingLine(random, 20000));
+            layer->AddElement(longLines.back());
+            for (int i = 0; i < 1500; ++i) {
+                const double x = where(random), y = where(random);
+                layer->AddElement(makeLine({{x, y}, {x + 5, y + 3}, {x + 9, y - 2}}));
+            }
         }
     }
-    for (const std::uint64_t expected : {40000u, 0u, 0u}) {
-        const std::uint64_t read = LineRunBoxes::VerticesRead();
+
+    // A tree of the layer built by the tool, each leaf holding each long
+    // line exactly where its segments are.
+    std::unique_ptr<TRectEntityQTree> build(const char *what) const
+    {
         auto tree = std::make_unique<TRectEntityQTree>();
         {
             TAddEntityToQTree add;
@@ -642,7 +651,6 @@ TEST_F(LongLinesQTree, ToolReadsLongLinesOnceForBuildAfterBuild)
             add.SetOutput(tree.get());
             add.DoIt();
         }
-        EXPECT_EQ(LineRunBoxes::VerticesRead() - read, expected);
         int held = 0;
         const std::function<void(TQTree &)> visit = [&](TQTree &cell) {
             if (cell.HasQuarters()) {
@@ -652,14 +660,99 @@ TEST_F(LongLinesQTree, ToolReadsLongLinesOnceForBuildAfterBuild)
             }
             const double w = double(cell.Width64());
             for (TPolyLineElement *line : longLines) {
-                const bool expectedHeld =
+                const bool expected =
                     line->IsOverRegionEx(cell.QXMin(), cell.QYMin(), cell.QXMin() + w, cell.QYMin() + w);
-                held += expectedHeld ? 1 : 0;
-                ASSERT_EQ(line->IsMyOwner(&cell), expectedHeld) << cell.QXMin() << " " << cell.QYMin();
+                held += expected ? 1 : 0;
+                ASSERT_EQ(line->IsMyOwner(&cell), expected) << what << ", leaf at " << cell.QXMin() << " " << cell.QYMin();
             }
         };
         visit(*tree);
-        EXPECT_GT(held, 20);
+        EXPECT_GT(held, 20) << what;
+        return tree;
+    }
+};
+
+// The tool run again over a layer it built a tree of reads none of the long
+// lines again.
+TEST_F(LongLinesQTree, ToolReadsLongLinesOnceForBuildAfterBuild)
+{
+    const LongLineLayer d;
+    for (const std::uint64_t expected : {40000u, 0u, 0u}) {
+        const std::uint64_t read = LineRunBoxes::VerticesRead();
+        d.build("build after build");
+        EXPECT_EQ(LineRunBoxes::VerticesRead() - read, expected);
+    }
+}
+
+// Freeing the last build's tree moves ownership but changes no line: the
+// next build uses the kept boxes without comparing the lines' lists. Any
+// other change of ownership meanwhile, while the tree lives or after its
+// free, has the lists compared again, and a changed list is seen.
+TEST_F(LongLinesQTree, TreesFreedBetweenBuildsLeaveTheKeptListsUnread)
+{
+    using Step = std::function<void(LongLineLayer &, TRectEntityQTree *)>; // nil: none
+    struct Case {
+        const char *name;
+        Step beforeBuild, whileTreeLives, afterFree;
+        std::uint64_t listsChecked, verticesRead; // by the next build
+    };
+    const Step elsewhere = [](LongLineLayer &d, TRectEntityQTree *) { d.elsewhere->AddElement(new TOwnerEntity); };
+    // No vertex made, none moved: only the order of the list tells.
+    const Step reordered = [](LongLineLayer &d, TRectEntityQTree *) {
+        TPolyLineElement &line = *d.longLines[0];
+        TElement *vertex = line.GetCoord(100);
+        line.RemoveElementIndex(100);
+        line.AddElement(vertex);
+    };
+    const Case cases[] = {
+        {"nothing but the tree's free", nullptr, nullptr, nullptr, 0, 0},
+        {"another element's owners changed while the tree lived", nullptr, elsewhere, nullptr, 2, 0},
+        {"another element's owners changed after the tree's free", nullptr, nullptr, elsewhere, 2, 0},
+        {"a long line's list changed while the tree lived", nullptr, reordered, nullptr, 2, 20000},
+        {"a long line's list changed after the tree's free", nullptr, nullptr, reordered, 2, 20000},
+        // That build checks its own line, not the layer's.
+        {"a long line's list changed, then a build over another line",
+         [](LongLineLayer &d, TRectEntityQTree *) {
+             d.sharing = new TPolyLineElement;
+             d.sharing->AddPolyLine(d.longLines[1], true);
+             d.elsewhere->AddElement(d.sharing);
+         },
+         nullptr,
+         [&reordered](LongLineLayer &d, TRectEntityQTree *) {
+             reordered(d, nullptr);
+             EXPECT_EQ(buildOver(*d.sharing, "another line"), 20000u);
+         },
+         2, 20000},
+        // Added to the tree after the build, the line is held by its leaves
+        // alone: the tree's free frees it, and no vertex of the long line.
+        {"a line held by the tree alone, sharing a long line's vertices",
+         [](LongLineLayer &d, TRectEntityQTree *) {
+             d.sharing = new TPolyLineElement;
+             d.sharing->AddPolyLine(d.longLines[1], true);
+             d.sharing->RecalculateRect();
+         },
+         [](LongLineLayer &d, TRectEntityQTree *tree) {
+             const QTreeBuildScope scope;
+             tree->Extend(d.sharing);
+             ASSERT_GT(d.sharing->GetOwnersCount(), 0);
+         },
+         nullptr, 0, 0},
+    };
+    for (const Case &c : cases) {
+        LongLineLayer d;
+        if (c.beforeBuild)
+            c.beforeBuild(d, nullptr);
+        std::unique_ptr<TRectEntityQTree> tree = d.build(c.name);
+        if (c.whileTreeLives)
+            c.whileTreeLives(d, tree.get());
+        tree.reset();
+        if (c.afterFree)
+            c.afterFree(d, nullptr);
+        const std::uint64_t checked = QTreeBuildScope::ListsChecked();
+        const std::uint64_t read = LineRunBoxes::VerticesRead();
+        d.build(c.name);
+        EXPECT_EQ(QTreeBuildScope::ListsChecked() - checked, c.listsChecked) << c.name;
+        EXPECT_EQ(LineRunBoxes::VerticesRead() - read, c.verticesRead) << c.name;
     }
 }
 
