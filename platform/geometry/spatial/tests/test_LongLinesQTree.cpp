@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <random>
+#include <string>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -40,6 +41,57 @@ TPolyLineElement *windingLine(std::mt19937 &random, int vertices)
     }
     line->RecalculateRect();
     return line;
+}
+
+// Every leaf of the tree holds each of the lines exactly when the box of
+// one of the line's segments touches the leaf's square. Answers how many
+// leaves there are and how often a line is held.
+struct LeavesAndHeld {
+    int leaves = 0;
+    int held = 0;
+};
+LeavesAndHeld expectHeldWhereSegmentsAre(TQTree &tree, const std::vector<TPolyLineElement *> &lines,
+                                         const std::string &what)
+{
+    LeavesAndHeld counted;
+    bool failed = false;
+    const std::function<void(TQTree &)> visit = [&](TQTree &cell) {
+        if (cell.HasQuarters()) {
+            for (int k = 0; k < 4; ++k)
+                visit(*cell.Quarter(k));
+            return;
+        }
+        ++counted.leaves;
+        const double w = double(cell.Width64());
+        for (TPolyLineElement *line : lines) {
+            const bool expected =
+                line->IsOverRegionEx(cell.QXMin(), cell.QYMin(), cell.QXMin() + w, cell.QYMin() + w);
+            const bool holds = line->IsMyOwner(&cell);
+            counted.held += holds ? 1 : 0;
+            // The first wrong leaf is enough to tell.
+            if (holds != expected && !failed) {
+                failed = true;
+                ADD_FAILURE() << what << ": a line of " << line->GetCoordsCount() << " vertices from "
+                              << line->GetX(0) << " " << line->GetY(0) << (holds ? " held" : " not held")
+                              << " by the leaf at " << cell.QXMin() << " " << cell.QYMin() << " side " << w;
+            }
+        }
+    };
+    visit(tree);
+    return counted;
+}
+
+// A tree of the layer built by the tool that lets the message loop run on
+// the way.
+std::unique_ptr<TRectEntityQTree> builtByTool(TEntity *layer)
+{
+    auto tree = std::make_unique<TRectEntityQTree>();
+    TAddEntityToQTree add;
+    add.SetNoProgress(true);
+    add.SetInput(layer);
+    add.SetOutput(tree.get());
+    add.DoIt();
+    return tree;
 }
 
 TEST_F(LongLinesQTree, RunBoxesAnswerAsTheLineItself)
@@ -87,26 +139,9 @@ TEST_F(LongLinesQTree, LeavesHoldLongLinesWhereTheirSegmentsAre)
         layer->AddElement(makeLine({{x, y}, {x + 5, y + 3}, {x + 9, y - 2}}));
     }
     const auto check = [&](TQTree &tree, const char *how) {
-        int leaves = 0, held = 0;
-        const std::function<void(TQTree &)> visit = [&](TQTree &cell) {
-            if (cell.HasQuarters()) {
-                for (int k = 0; k < 4; ++k)
-                    visit(*cell.Quarter(k));
-                return;
-            }
-            ++leaves;
-            const double w = double(cell.Width64());
-            for (TPolyLineElement *line : longLines) {
-                const bool expected =
-                    line->IsOverRegionEx(cell.QXMin(), cell.QYMin(), cell.QXMin() + w, cell.QYMin() + w);
-                const bool holds = line->IsMyOwner(&cell);
-                held += holds ? 1 : 0;
-                ASSERT_EQ(holds, expected) << how << " leaf at " << cell.QXMin() << " " << cell.QYMin();
-            }
-        };
-        visit(tree);
-        EXPECT_GT(leaves, 100) << how;
-        EXPECT_GT(held, 30) << how;
+        const LeavesAndHeld counted = expectHeldWhereSegmentsAre(tree, longLines, how);
+        EXPECT_GT(counted.leaves, 100) << how;
+        EXPECT_GT(counted.held, 30) << how;
     };
     {
         TRectEntityQTree tree;
@@ -182,23 +217,7 @@ TEST_F(LongLinesQTree, LeavesHoldShortLinesWhereTheirSegmentsAre)
     tree.SetMaxLeafCount(8);
     for (TElement *e : layer->Children())
         tree.Extend(e);
-    int leaves = 0;
-    const std::function<void(TQTree &)> visit = [&](TQTree &cell) {
-        if (cell.HasQuarters()) {
-            for (int k = 0; k < 4; ++k)
-                visit(*cell.Quarter(k));
-            return;
-        }
-        ++leaves;
-        const double w = double(cell.Width64());
-        for (TPolyLineElement *line : lines)
-            ASSERT_EQ(line->IsMyOwner(&cell),
-                      line->IsOverRegionEx(cell.QXMin(), cell.QYMin(), cell.QXMin() + w, cell.QYMin() + w))
-                << line->GetCoordsCount() << " vertices from " << line->GetX(0) << " " << line->GetY(0)
-                << ", leaf at " << cell.QXMin() << " " << cell.QYMin() << " side " << w;
-    };
-    visit(tree);
-    EXPECT_GT(leaves, 200);
+    EXPECT_GT(expectHeldWhereSegmentsAre(tree, lines, "short lines").leaves, 200);
 }
 
 // Boxes kept over a turn of the message loop: a change made to the line
@@ -414,14 +433,7 @@ TEST_F(LongLinesQTree, ToolReadsLongLinesOnceAcrossTurnsUnlessTheyChange)
         };
         SetMessagePump(&turnPump);
         const std::uint64_t read = LineRunBoxes::VerticesRead();
-        auto tree = std::make_unique<TRectEntityQTree>();
-        {
-            TAddEntityToQTree add;
-            add.SetNoProgress(true);
-            add.SetInput(layer.get());
-            add.SetOutput(tree.get());
-            add.DoIt();
-        }
+        const std::unique_ptr<TRectEntityQTree> tree = builtByTool(layer.get());
         SetMessagePump(nullptr);
         g_onTurn = nullptr;
         const std::uint64_t reread = LineRunBoxes::VerticesRead() - read;
@@ -516,14 +528,13 @@ TEST_F(LongLinesQTree, BoxesKeptFromOneBuildToTheNextSeeEveryChangeBetween)
         l.line->RemoveElementIndex(1500);
         l.line->AddElement(far);
     };
+    const auto movedByIndex = [](Lines &l) {
+        l.line->SetX(500, 9500);
+        l.line->SetY(500, 9500);
+    };
     const Case cases[] = {
         {"nothing changed", Drawn, nullptr},
-        {"a vertex moved through the line",
-         Drawn,
-         [](Lines &l) {
-             l.line->SetX(500, 9500);
-             l.line->SetY(500, 9500);
-         }},
+        {"a vertex moved through the line", Drawn, movedByIndex},
         {"a shared vertex moved through another line", Drawn,
          [](Lines &l) { l.sharing->GetCoord(500)->setXY(9500, 9500); }},
         {"a vertex moved through a script's element",
@@ -543,12 +554,7 @@ TEST_F(LongLinesQTree, BoxesKeptFromOneBuildToTheNextSeeEveryChangeBetween)
         {"scattered: two vertices exchanged", Scattered, exchanged},
         {"scattered: the far vertex taken out and appended", Scattered, reordered},
         {"block: nothing changed", Block, nullptr},
-        {"block: a coordinate moved",
-         Block,
-         [](Lines &l) {
-             l.line->SetX(500, 9500);
-             l.line->SetY(500, 9500);
-         }},
+        {"block: a coordinate moved", Block, movedByIndex},
         {"block: vertex elements made", Block, [](Lines &l) { l.line->GetCoord(0); }},
         {"block: vertex elements made and a vertex moved through one", Block,
          [](Lines &l) { l.line->GetCoord(500)->setXY(9500, 9500); }},
@@ -643,31 +649,8 @@ struct LongLineLayer {
     // line exactly where its segments are.
     std::unique_ptr<TRectEntityQTree> build(const char *what) const
     {
-        auto tree = std::make_unique<TRectEntityQTree>();
-        {
-            TAddEntityToQTree add;
-            add.SetNoProgress(true);
-            add.SetInput(layer.get());
-            add.SetOutput(tree.get());
-            add.DoIt();
-        }
-        int held = 0;
-        const std::function<void(TQTree &)> visit = [&](TQTree &cell) {
-            if (cell.HasQuarters()) {
-                for (int k = 0; k < 4; ++k)
-                    visit(*cell.Quarter(k));
-                return;
-            }
-            const double w = double(cell.Width64());
-            for (TPolyLineElement *line : longLines) {
-                const bool expected =
-                    line->IsOverRegionEx(cell.QXMin(), cell.QYMin(), cell.QXMin() + w, cell.QYMin() + w);
-                held += expected ? 1 : 0;
-                ASSERT_EQ(line->IsMyOwner(&cell), expected) << what << ", leaf at " << cell.QXMin() << " " << cell.QYMin();
-            }
-        };
-        visit(*tree);
-        EXPECT_GT(held, 20) << what;
+        std::unique_ptr<TRectEntityQTree> tree = builtByTool(layer.get());
+        EXPECT_GT(expectHeldWhereSegmentsAre(*tree, longLines, what).held, 20) << what;
         return tree;
     }
 };
