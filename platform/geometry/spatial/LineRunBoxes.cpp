@@ -4,6 +4,7 @@
 #include "platform/core/elements/OwnershipEpoch.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace pluvo {
 

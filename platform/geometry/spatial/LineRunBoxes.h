@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace pluvo {
@@ -36,8 +35,8 @@ public:
     bool StillHolds(const TPolyLineElement &line, bool fullCheck) const;
     // Copies the line's list of vertex objects for the full check of
     // StillHolds (once; the list is the one the boxes were made from as
-    // long as neither their outermost scope has ended nor a turn begun). Boxes never given a copy
-    // fail a full check.
+    // long as neither their outermost scope has ended nor a turn begun).
+    // Boxes never given a copy fail a full check.
     void KeepList();
     // VertexGeneration when the boxes were made.
     std::uint64_t Generation() const { return m_generation; }
@@ -87,7 +86,7 @@ private:
 // one number). At their first use in an outermost scope each line's boxes
 // are checked in full: the line is still the element they were made for
 // (by its reference number) and holds the same vertex list (compared with
-// a copy) or the same block. Boxes made before some vertex moved, and
+// a note of it) or the same block. Boxes made before some vertex moved, and
 // those of lines that are gone, are let go of when the next outermost
 // scope begins.
 //
