@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace pluvo {
@@ -36,9 +35,11 @@ public:
     bool StillHolds(const TPolyLineElement &line, bool fullCheck) const;
     // Copies the line's list of vertex objects for the full check of
     // StillHolds (once; the list is the one the boxes were made from as
-    // long as no scope has ended a turn since). Boxes never given a copy
-    // fail a full check.
+    // long as neither their outermost scope has ended nor a turn begun).
+    // Boxes never given a copy fail a full check.
     void KeepList();
+    // VertexGeneration when the boxes were made.
+    std::uint64_t Generation() const { return m_generation; }
 
     // The vertices read to make boxes so far on this thread: what a build
     // costs, counted rather than timed.
@@ -46,15 +47,23 @@ public:
 
 private:
     bool nodeOver(size_t level, size_t node, const TDoubleRect &r) const;
-    double x(size_t i) const;
-    double y(size_t i) const;
 
     // The line's block of coordinates when it keeps them as values, or its
     // own vertex list when its children are its vertices (both read in
     // place), else a copy of the coordinates.
     const double *m_heldXY = nullptr;
     const std::vector<TElement *> *m_direct = nullptr;
-    // The vertex objects when read in place, for StillHolds (see KeepList).
+    // The vertex objects when read in place, for StillHolds (see KeepList):
+    // as runs of objects at equal steps in memory (vertices made one after
+    // another lie side by side in the vertex pool: a line drawn point by
+    // point is a few runs), or, for a list of many short runs, as a copy.
+    struct AddressRun {
+        size_t first; // the run's first index; it ends where the next begins
+        std::uintptr_t start;
+        std::uintptr_t step;
+    };
+    bool sameList(const std::vector<TElement *> &list) const;
+    std::vector<AddressRun> m_runs;
     std::vector<TElement *> m_vertices;
     bool m_listKept = false;
     std::uint64_t m_generation = 0;
@@ -66,18 +75,31 @@ private:
     std::vector<std::vector<TDoubleRect>> m_levels;
 };
 
-// While a scope lives (they nest), the quadtrees of this thread keep the
-// run boxes of the long lines they test, from one insertion to the next,
-// instead of walking each line's vertices in every cell. Every insertion
-// opens one for itself.
+// While a scope lives (they nest), the quadtrees of this thread use the
+// run boxes of the long lines they test instead of walking each line's
+// vertices in every cell. Every insertion opens one for itself.
 //
-// Boxes are made anew as soon as any vertex moves or comes to be (checked
-// at every use, one number). A line's list of vertices may not change while
-// a scope lives: a tool that lets the message loop run holds a Suspended
-// over each turn. A turn in which no element gained or lost an owner and
-// no list of children changed (one number, OwnershipEpoch, read at both
-// ends of the turn) changed no line's list either; after any other turn
-// each line's list is compared once with the one its boxes were made from.
+// The boxes are kept from one insertion to the next and from one build to
+// the next (a layer's tree is built anew at every editor activation and
+// tool run): a line is read again only when it changed. Boxes are made
+// anew as soon as any vertex moves or comes to be (checked at every use,
+// one number). At their first use in an outermost scope each line's boxes
+// are checked in full: the line is still the element they were made for
+// (by its reference number) and holds the same vertex list (compared with
+// a note of it) or the same block. Boxes made before some vertex moved, and
+// those of lines that are gone, are let go of when the next outermost
+// scope begins.
+//
+// The lines a build saw stay known as seen while nothing but quadtrees
+// being freed moves ownership (one number, OwnershipEpoch): the next build
+// then uses their boxes without reading the lists.
+//
+// A line's list of vertices may not change while a scope lives: a tool
+// that lets the message loop run holds a Suspended over each turn. A turn
+// in which no element gained or lost an owner and no list of children
+// changed (one number, OwnershipEpoch, read at both ends of the turn)
+// changed no line's list either; after any other turn each line's list is
+// compared once with the one its boxes were made from.
 class QTreeBuildScope {
 public:
     QTreeBuildScope();
@@ -88,18 +110,36 @@ public:
     // The run boxes of the line while a scope lives and the line is long;
     // none otherwise.
     static const LineRunBoxes *RunBoxesOf(const TPolyLineElement &line);
+    // How many lines have boxes kept on this thread.
+    static size_t KeptLines();
+    // How many times kept boxes were checked in full on this thread.
+    static std::uint64_t ListsChecked();
+
+    // Held by a quadtree's cell while it is freed: the outermost one lets
+    // the kept boxes stay known as checked when nothing but the tree's
+    // free moved ownership meanwhile.
+    class FreeingTree {
+    public:
+        FreeingTree();
+        ~FreeingTree();
+        FreeingTree(const FreeingTree &) = delete;
+        FreeingTree &operator=(const FreeingTree &) = delete;
+    };
 
     struct KeptBoxes {
         std::unique_ptr<LineRunBoxes> boxes;
-        // The turn of the message loop in which the line's list was last
-        // seen to be the one the boxes were made from.
+        // The scope or turn of the message loop in which the line's list was
+        // last seen to be the one the boxes were made from.
         std::uint64_t checkedTurn = 0;
+        // The line's reference number: the boxes are its own only while
+        // it reads as the line.
+        qint32 line = 0;
     };
 
     // While it lives the quadtrees work as if no scope were open (handlers
-    // may change lines, and their own scopes start empty); when it ends,
-    // the kept boxes come back and the next use of each checks the line's
-    // list of vertices first.
+    // may change lines; their own scopes check what they use in full);
+    // when it ends, the next use of each line's boxes after a turn that
+    // moved ownership checks the line's list of vertices first.
     class Suspended {
     public:
         Suspended();
@@ -110,7 +150,6 @@ public:
     private:
         int m_depth;
         std::uint64_t m_ownership;
-        std::unordered_map<const TPolyLineElement *, KeptBoxes> m_lines;
     };
 };
 

@@ -110,6 +110,9 @@ TQTree::~TQTree()
 
 void TQTree::beforeFree()
 {
+    // Freeing a tree changes no line's list of vertices: long lines' run
+    // boxes stay known as checked over it.
+    const QTreeBuildScope::FreeingTree freeing;
     // A cell going changes the cells, whichever way it goes.
     ++s_cellChanges;
     // Walkers stop before anything of the tree goes.
@@ -963,6 +966,13 @@ bool TRectEntityQTree::LiesOver(const TElement *element, const TDoubleRect &box)
             if (const TGeometry *geometry = object->Geometry())
                 shape = geometry;
         const auto *line = ElementAs<const TPolyLineElement>(shape);
+        // A plain line whose box lies wholly in the square, as most lines
+        // of a leaf do, has every segment there: it lies over the square
+        // when it has a segment at all, without a walk.
+        static const ClassInfo *const plainLine = &TPolyLineElement::staticClass();
+        if (line == entity && &line->classInfo() == plainLine && minX <= box.MinX && box.MaxX <= maxX &&
+            minY <= box.MinY && box.MaxY <= maxY)
+            return line->GetCoordsCount() >= 2;
         const LineRunBoxes *runs = line ? QTreeBuildScope::RunBoxesOf(*line) : nullptr;
         over = runs ? runs->IsOverRegion(minX, minY, maxX, maxY)
                     : entity->IsOverRegionEx(minX, minY, maxX, maxY);

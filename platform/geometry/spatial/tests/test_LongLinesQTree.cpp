@@ -5,12 +5,14 @@
 
 #include "platform/geometry/spatial/tests/SpatialTestSupport.h"
 
+#include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/geometry/spatial/LineRunBoxes.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
 
 #include <functional>
 #include <random>
+#include <string>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -39,6 +41,57 @@ TPolyLineElement *windingLine(std::mt19937 &random, int vertices)
     }
     line->RecalculateRect();
     return line;
+}
+
+// Every leaf of the tree holds each of the lines exactly when the box of
+// one of the line's segments touches the leaf's square. Answers how many
+// leaves there are and how often a line is held.
+struct LeavesAndHeld {
+    int leaves = 0;
+    int held = 0;
+};
+LeavesAndHeld expectHeldWhereSegmentsAre(TQTree &tree, const std::vector<TPolyLineElement *> &lines,
+                                         const std::string &what)
+{
+    LeavesAndHeld counted;
+    bool failed = false;
+    const std::function<void(TQTree &)> visit = [&](TQTree &cell) {
+        if (cell.HasQuarters()) {
+            for (int k = 0; k < 4; ++k)
+                visit(*cell.Quarter(k));
+            return;
+        }
+        ++counted.leaves;
+        const double w = double(cell.Width64());
+        for (TPolyLineElement *line : lines) {
+            const bool expected =
+                line->IsOverRegionEx(cell.QXMin(), cell.QYMin(), cell.QXMin() + w, cell.QYMin() + w);
+            const bool holds = line->IsMyOwner(&cell);
+            counted.held += holds ? 1 : 0;
+            // The first wrong leaf is enough to tell.
+            if (holds != expected && !failed) {
+                failed = true;
+                ADD_FAILURE() << what << ": a line of " << line->GetCoordsCount() << " vertices from "
+                              << line->GetX(0) << " " << line->GetY(0) << (holds ? " held" : " not held")
+                              << " by the leaf at " << cell.QXMin() << " " << cell.QYMin() << " side " << w;
+            }
+        }
+    };
+    visit(tree);
+    return counted;
+}
+
+// A tree of the layer built by the tool that lets the message loop run on
+// the way.
+std::unique_ptr<TRectEntityQTree> builtByTool(TEntity *layer)
+{
+    auto tree = std::make_unique<TRectEntityQTree>();
+    TAddEntityToQTree add;
+    add.SetNoProgress(true);
+    add.SetInput(layer);
+    add.SetOutput(tree.get());
+    add.DoIt();
+    return tree;
 }
 
 TEST_F(LongLinesQTree, RunBoxesAnswerAsTheLineItself)
@@ -86,26 +139,9 @@ TEST_F(LongLinesQTree, LeavesHoldLongLinesWhereTheirSegmentsAre)
         layer->AddElement(makeLine({{x, y}, {x + 5, y + 3}, {x + 9, y - 2}}));
     }
     const auto check = [&](TQTree &tree, const char *how) {
-        int leaves = 0, held = 0;
-        const std::function<void(TQTree &)> visit = [&](TQTree &cell) {
-            if (cell.HasQuarters()) {
-                for (int k = 0; k < 4; ++k)
-                    visit(*cell.Quarter(k));
-                return;
-            }
-            ++leaves;
-            const double w = double(cell.Width64());
-            for (TPolyLineElement *line : longLines) {
-                const bool expected =
-                    line->IsOverRegionEx(cell.QXMin(), cell.QYMin(), cell.QXMin() + w, cell.QYMin() + w);
-                const bool holds = line->IsMyOwner(&cell);
-                held += holds ? 1 : 0;
-                ASSERT_EQ(holds, expected) << how << " leaf at " << cell.QXMin() << " " << cell.QYMin();
-            }
-        };
-        visit(tree);
-        EXPECT_GT(leaves, 100) << how;
-        EXPECT_GT(held, 30) << how;
+        const LeavesAndHeld counted = expectHeldWhereSegmentsAre(tree, longLines, how);
+        EXPECT_GT(counted.leaves, 100) << how;
+        EXPECT_GT(counted.held, 30) << how;
     };
     {
         TRectEntityQTree tree;
@@ -132,6 +168,56 @@ TEST_F(LongLinesQTree, LeavesHoldLongLinesWhereTheirSegmentsAre)
         check(*tree, "by the tool");
         delete tree;
     }
+}
+
+// Short lines too are held by exactly the leaves their segments reach:
+// lines wholly within a leaf, lines across leaf edges whose box reaches
+// leaves no segment does (an L), lines lying on a leaf's edge, and lines
+// without a segment (a single vertex), whose box lies in a leaf but which
+// no leaf holds; as vertex elements and as a block of coordinates.
+TEST_F(LongLinesQTree, LeavesHoldShortLinesWhereTheirSegmentsAre)
+{
+    std::mt19937 random(41);
+    std::uniform_int_distribution<int> where(0, 1000);
+    std::uniform_int_distribution<int> kind(0, 3);
+    auto layer = std::make_unique<TPolyLineString>();
+    std::vector<TPolyLineElement *> lines;
+    for (int i = 0; i < 1500; ++i) {
+        const double x = where(random), y = where(random);
+        std::vector<TDoubleCoord> points;
+        switch (kind(random)) {
+        case 0:
+            points = {{x, y}};
+            break;
+        case 1:
+            points = {{x, y}, {x + 0.5, y + 0.25}};
+            break;
+        case 2: // an L reaching across leaf edges
+            points = {{x, y}, {x + 40, y}, {x + 40, y + 40}};
+            break;
+        default: // along a whole-number line, as leaf edges are
+            points = {{x, y}, {x, y + 64}};
+            break;
+        }
+        auto *line = new TPolyLineElement;
+        if (i % 2) {
+            for (const TDoubleCoord &p : points)
+                line->AddXY(p.X, p.Y);
+        } else {
+            std::vector<double> xy;
+            for (const TDoubleCoord &p : points)
+                xy.insert(xy.end(), {p.X, p.Y});
+            line->AddXYs(xy.data(), int(points.size()));
+        }
+        line->RecalculateRect();
+        lines.push_back(line);
+        layer->AddElement(line);
+    }
+    TRectEntityQTree tree;
+    tree.SetMaxLeafCount(8);
+    for (TElement *e : layer->Children())
+        tree.Extend(e);
+    EXPECT_GT(expectHeldWhereSegmentsAre(tree, lines, "short lines").leaves, 200);
 }
 
 // Boxes kept over a turn of the message loop: a change made to the line
@@ -347,14 +433,7 @@ TEST_F(LongLinesQTree, ToolReadsLongLinesOnceAcrossTurnsUnlessTheyChange)
         };
         SetMessagePump(&turnPump);
         const std::uint64_t read = LineRunBoxes::VerticesRead();
-        auto tree = std::make_unique<TRectEntityQTree>();
-        {
-            TAddEntityToQTree add;
-            add.SetNoProgress(true);
-            add.SetInput(layer.get());
-            add.SetOutput(tree.get());
-            add.DoIt();
-        }
+        const std::unique_ptr<TRectEntityQTree> tree = builtByTool(layer.get());
         SetMessagePump(nullptr);
         g_onTurn = nullptr;
         const std::uint64_t reread = LineRunBoxes::VerticesRead() - read;
@@ -364,6 +443,299 @@ TEST_F(LongLinesQTree, ToolReadsLongLinesOnceAcrossTurnsUnlessTheyChange)
         else
             EXPECT_GE(reread, 150000u) << c.name;
         EXPECT_LE(reread, 200000u) << c.name;
+    }
+}
+
+
+// One build's use of a line's boxes: the vertices it read to make them, and
+// whether its boxes answer as the line itself does near (9500, 9500) and
+// anywhere else.
+std::uint64_t buildOver(const TPolyLineElement &line, const char *what)
+{
+    const QTreeBuildScope scope;
+    const std::uint64_t read = LineRunBoxes::VerticesRead();
+    const LineRunBoxes *boxes = QTreeBuildScope::RunBoxesOf(line);
+    EXPECT_NE(boxes, nullptr) << what;
+    if (!boxes)
+        return 0;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> where(-100, 10100);
+    for (int i = 0; i < 300; ++i) {
+        const double x = i == 0 ? 9490 : where(random), y = i == 0 ? 9490 : where(random);
+        const double w = i == 0 ? 20 : 150;
+        EXPECT_EQ(boxes->IsOverRegion(x, y, x + w, y + w), line.IsOverRegionEx(x, y, x + w, y + w))
+            << what << " at " << x << " " << y;
+    }
+    return LineRunBoxes::VerticesRead() - read;
+}
+
+// The coordinates of a winding line of 3000 vertices whose vertex 1500 lies
+// far off, at (9500, 9500).
+std::vector<double> windingCoords(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::unique_ptr<TPolyLineElement> drawn(windingLine(random, 3000));
+    drawn->GetCoord(1500)->setXY(9500, 9500);
+    std::vector<double> xy;
+    drawn->WalkVertices([&xy](double x, double y) {
+        xy.push_back(x);
+        xy.push_back(y);
+        return true;
+    });
+    return xy;
+}
+
+// Boxes are kept from one build to the next: a line left as it was is not
+// read again, and every change between the builds that could make its boxes
+// wrong, by whatever road, has them made anew.
+TEST_F(LongLinesQTree, BoxesKeptFromOneBuildToTheNextSeeEveryChangeBetween)
+{
+    struct Lines {
+        std::unique_ptr<TPolyLineElement> line;
+        // Holds the same vertex objects as an element line (none for a
+        // line keeping its coordinates in a block).
+        std::unique_ptr<TPolyLineElement> sharing;
+        // Vertices made between those of a scattered line.
+        std::unique_ptr<TPolyLineElement> strays;
+    };
+    enum Kind {
+        Drawn,     // vertex elements made one after another
+        Scattered, // vertex elements made among others, apart in memory
+        Block      // coordinates kept in a block
+    };
+    struct Case {
+        const char *name;
+        Kind kind;
+        std::function<void(Lines &)> change; // nil: none
+    };
+    const auto remade = [](Lines &l, Kind kind) {
+        // The line freed and a line of another shape made, most likely at
+        // its address (the slot just freed).
+        l.line.reset();
+        auto *line = new TPolyLineElement;
+        if (kind == Block) {
+            const std::vector<double> xy = windingCoords(99);
+            line->AddXYs(xy.data(), int(xy.size() / 2));
+        } else {
+            line->AddPolyLine(l.sharing.get(), false);
+        }
+        l.line.reset(line);
+    };
+    const auto exchanged = [](Lines &l) { l.line->ExchangeElementsIndex(500, 1500); };
+    // No vertex made, none moved: only the order of the list tells.
+    const auto reordered = [](Lines &l) {
+        TElement *far = l.line->GetCoord(1500);
+        l.line->RemoveElementIndex(1500);
+        l.line->AddElement(far);
+    };
+    const auto movedByIndex = [](Lines &l) {
+        l.line->SetX(500, 9500);
+        l.line->SetY(500, 9500);
+    };
+    const Case cases[] = {
+        {"nothing changed", Drawn, nullptr},
+        {"a vertex moved through the line", Drawn, movedByIndex},
+        {"a shared vertex moved through another line", Drawn,
+         [](Lines &l) { l.sharing->GetCoord(500)->setXY(9500, 9500); }},
+        {"a vertex moved through a script's element",
+         Drawn,
+         [](Lines &l) {
+             const qint32 ref = ElementHandles::refOf(l.line->GetCoord(500));
+             ElementHandles::elementOf(ref)->SetPropertyStringByName(QStringLiteral("X"), QStringLiteral("9500"));
+             ElementHandles::elementOf(ref)->SetPropertyStringByName(QStringLiteral("Y"), QStringLiteral("9500"));
+         }},
+        {"a vertex inserted", Drawn, [](Lines &l) { l.line->InsertXY(500, 9500, 9500); }},
+        {"the far vertex removed", Drawn, [](Lines &l) { l.line->RemoveElementIndex(1500); }},
+        {"a vertex freed", Drawn, [](Lines &l) { l.line->FreeElementIndex(1500); }},
+        {"two vertices exchanged", Drawn, exchanged},
+        {"the far vertex taken out and appended", Drawn, reordered},
+        {"the line freed and another made", Drawn, [&remade](Lines &l) { remade(l, Drawn); }},
+        {"scattered: nothing changed", Scattered, nullptr},
+        {"scattered: two vertices exchanged", Scattered, exchanged},
+        {"scattered: the far vertex taken out and appended", Scattered, reordered},
+        {"block: nothing changed", Block, nullptr},
+        {"block: a coordinate moved", Block, movedByIndex},
+        {"block: vertex elements made", Block, [](Lines &l) { l.line->GetCoord(0); }},
+        {"block: vertex elements made and a vertex moved through one", Block,
+         [](Lines &l) { l.line->GetCoord(500)->setXY(9500, 9500); }},
+        {"block: vertex elements made and put back into a block",
+         Block,
+         [](Lines &l) {
+             l.line->GetCoord(0);
+             l.line->KeepChildrenAsValues();
+             ASSERT_TRUE(l.line->HoldsCoords());
+         }},
+        {"block: the line freed and another made", Block, [&remade](Lines &l) { remade(l, Block); }},
+    };
+    for (const Case &c : cases) {
+        Lines l;
+        const std::vector<double> xy = windingCoords(5);
+        l.line = std::make_unique<TPolyLineElement>();
+        if (c.kind == Block) {
+            l.line->AddXYs(xy.data(), int(xy.size() / 2));
+            ASSERT_TRUE(l.line->HoldsCoords()) << c.name;
+        } else {
+            l.strays = std::make_unique<TPolyLineElement>();
+            for (size_t i = 0; i < xy.size(); i += 2) {
+                l.line->AddXY(xy[i], xy[i + 1]);
+                for (size_t k = 0; c.kind == Scattered && k < (i / 2) % 3; ++k)
+                    l.strays->AddXY(0, 0);
+            }
+            l.sharing = std::make_unique<TPolyLineElement>();
+            l.sharing->AddPolyLine(l.line.get(), true);
+        }
+        EXPECT_EQ(buildOver(*l.line, c.name), 3000u) << c.name << ": the first build";
+        EXPECT_EQ(buildOver(*l.line, c.name), 0u) << c.name << ": a build with nothing changed";
+        if (c.change)
+            c.change(l);
+        const std::uint64_t reread = buildOver(*l.line, c.name);
+        EXPECT_EQ(reread, c.change ? uint64_t(l.line->GetCoordsCount()) : 0u) << c.name;
+        // Made anew, they are kept again.
+        EXPECT_EQ(buildOver(*l.line, c.name), 0u) << c.name << ": the build after";
+    }
+}
+
+// The boxes of a line that is gone, and those made before some vertex
+// moved, are let go of when the next build begins.
+TEST_F(LongLinesQTree, BoxesKeptBetweenBuildsGoWhenTheyCanNoLongerHold)
+{
+    const std::vector<double> xy = windingCoords(5);
+    const auto line = [&xy] {
+        auto made = std::make_unique<TPolyLineElement>();
+        made->AddXYs(xy.data(), int(xy.size() / 2));
+        return made;
+    };
+    auto kept = line();
+    auto freed = line();
+    buildOver(*kept, "kept");
+    buildOver(*freed, "freed");
+    const size_t before = QTreeBuildScope::KeptLines();
+    freed.reset();
+    {
+        const QTreeBuildScope scope;
+        EXPECT_EQ(QTreeBuildScope::KeptLines(), before - 1) << "the freed line's boxes";
+    }
+    kept->SetX(10, kept->GetX(10) + 1);
+    {
+        const QTreeBuildScope scope;
+        EXPECT_EQ(QTreeBuildScope::KeptLines(), before - 2) << "boxes made before a vertex moved";
+    }
+}
+
+// A layer of two long lines among short ones, and an entity whose owners
+// a test may change.
+struct LongLineLayer {
+    std::unique_ptr<TPolyLineString> layer = std::make_unique<TPolyLineString>();
+    std::vector<TPolyLineElement *> longLines;
+    std::unique_ptr<TOwnerEntity> elsewhere = std::make_unique<TOwnerEntity>();
+    // A line held by nothing, sharing the second long line's vertices.
+    TPolyLineElement *sharing = nullptr;
+
+    LongLineLayer()
+    {
+        std::mt19937 random(23);
+        std::uniform_real_distribution<double> where(0, 10000);
+        for (int l = 0; l < 2; ++l) {
+            longLines.push_back(windingLine(random, 20000));
+            layer->AddElement(longLines.back());
+            for (int i = 0; i < 1500; ++i) {
+                const double x = where(random), y = where(random);
+                layer->AddElement(makeLine({{x, y}, {x + 5, y + 3}, {x + 9, y - 2}}));
+            }
+        }
+    }
+
+    // A tree of the layer built by the tool, each leaf holding each long
+    // line exactly where its segments are.
+    std::unique_ptr<TRectEntityQTree> build(const char *what) const
+    {
+        std::unique_ptr<TRectEntityQTree> tree = builtByTool(layer.get());
+        EXPECT_GT(expectHeldWhereSegmentsAre(*tree, longLines, what).held, 20) << what;
+        return tree;
+    }
+};
+
+// The tool run again over a layer it built a tree of reads none of the long
+// lines again.
+TEST_F(LongLinesQTree, ToolReadsLongLinesOnceForBuildAfterBuild)
+{
+    const LongLineLayer d;
+    for (const std::uint64_t expected : {40000u, 0u, 0u}) {
+        const std::uint64_t read = LineRunBoxes::VerticesRead();
+        d.build("build after build");
+        EXPECT_EQ(LineRunBoxes::VerticesRead() - read, expected);
+    }
+}
+
+// Freeing the last build's tree moves ownership but changes no line: the
+// next build uses the kept boxes without comparing the lines' lists. Any
+// other change of ownership meanwhile, while the tree lives or after its
+// free, has the lists compared again, and a changed list is seen.
+TEST_F(LongLinesQTree, TreesFreedBetweenBuildsLeaveTheKeptListsUnread)
+{
+    using Step = std::function<void(LongLineLayer &, TRectEntityQTree *)>; // nil: none
+    struct Case {
+        const char *name;
+        Step beforeBuild, whileTreeLives, afterFree;
+        std::uint64_t listsChecked, verticesRead; // by the next build
+    };
+    const Step elsewhere = [](LongLineLayer &d, TRectEntityQTree *) { d.elsewhere->AddElement(new TOwnerEntity); };
+    // No vertex made, none moved: only the order of the list tells.
+    const Step reordered = [](LongLineLayer &d, TRectEntityQTree *) {
+        TPolyLineElement &line = *d.longLines[0];
+        TElement *vertex = line.GetCoord(100);
+        line.RemoveElementIndex(100);
+        line.AddElement(vertex);
+    };
+    const Case cases[] = {
+        {"nothing but the tree's free", nullptr, nullptr, nullptr, 0, 0},
+        {"another element's owners changed while the tree lived", nullptr, elsewhere, nullptr, 2, 0},
+        {"another element's owners changed after the tree's free", nullptr, nullptr, elsewhere, 2, 0},
+        {"a long line's list changed while the tree lived", nullptr, reordered, nullptr, 2, 20000},
+        {"a long line's list changed after the tree's free", nullptr, nullptr, reordered, 2, 20000},
+        // That build checks its own line, not the layer's.
+        {"a long line's list changed, then a build over another line",
+         [](LongLineLayer &d, TRectEntityQTree *) {
+             d.sharing = new TPolyLineElement;
+             d.sharing->AddPolyLine(d.longLines[1], true);
+             d.elsewhere->AddElement(d.sharing);
+         },
+         nullptr,
+         [&reordered](LongLineLayer &d, TRectEntityQTree *) {
+             reordered(d, nullptr);
+             EXPECT_EQ(buildOver(*d.sharing, "another line"), 20000u);
+         },
+         2, 20000},
+        // Added to the tree after the build, the line is held by its leaves
+        // alone: the tree's free frees it, and no vertex of the long line.
+        {"a line held by the tree alone, sharing a long line's vertices",
+         [](LongLineLayer &d, TRectEntityQTree *) {
+             d.sharing = new TPolyLineElement;
+             d.sharing->AddPolyLine(d.longLines[1], true);
+             d.sharing->RecalculateRect();
+         },
+         [](LongLineLayer &d, TRectEntityQTree *tree) {
+             const QTreeBuildScope scope;
+             tree->Extend(d.sharing);
+             ASSERT_GT(d.sharing->GetOwnersCount(), 0);
+         },
+         nullptr, 0, 0},
+    };
+    for (const Case &c : cases) {
+        LongLineLayer d;
+        if (c.beforeBuild)
+            c.beforeBuild(d, nullptr);
+        std::unique_ptr<TRectEntityQTree> tree = d.build(c.name);
+        if (c.whileTreeLives)
+            c.whileTreeLives(d, tree.get());
+        tree.reset();
+        if (c.afterFree)
+            c.afterFree(d, nullptr);
+        const std::uint64_t checked = QTreeBuildScope::ListsChecked();
+        const std::uint64_t read = LineRunBoxes::VerticesRead();
+        d.build(c.name);
+        EXPECT_EQ(QTreeBuildScope::ListsChecked() - checked, c.listsChecked) << c.name;
+        EXPECT_EQ(LineRunBoxes::VerticesRead() - read, c.verticesRead) << c.name;
     }
 }
 
