@@ -30,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -98,17 +100,28 @@ void ponechejSesity(const char *nazev, const QStringList &soubory)
 
 // Runs the report once per iteration on a unit opened anew; aborts when it
 // wrote nothing. The report answers the workbooks it wrote.
+// The processor time of the process so far (every thread), in seconds: on
+// a busy machine it tells more than the time on the clock.
+double casProcesoru()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 template <typename Sestava>
 void merPrimouSestavu(benchmark::State &state, const char *nazev, Sestava &&sestava)
 {
-    double nejdele = 0;
+    double nejdele = 0, procesor = 0;
     int souboru = 0;
     for (auto _ : state) {
         auto unit = celekPrimych();
         const auto start = Clock::now();
+        const double startProcesoru = casProcesoru();
         const QStringList soubory = sestava(*unit);
         souboru = int(soubory.size());
         const double s = bench::secondsSince(start);
+        procesor = std::max(procesor, casProcesoru() - startProcesoru);
         nejdele = std::max(nejdele, s);
         state.SetIterationTime(s);
         ponechejSesity(nazev, soubory);
@@ -119,8 +132,8 @@ void merPrimouSestavu(benchmark::State &state, const char *nazev, Sestava &&sest
         std::abort();
     }
     state.counters["workbooks"] = souboru;
-    std::printf("%s: %d workbooks in %.3f s at most (goal <= %.0f s)\n", nazev, souboru, nejdele,
-                kCilPrimeSestavy);
+    std::printf("%s: %d workbooks in %.3f s at most (goal <= %.0f s), processor time %.3f s\n", nazev, souboru,
+                nejdele, kCilPrimeSestavy, procesor);
 }
 
 void BM_GovernmentRegulationLists(benchmark::State &state)

@@ -121,6 +121,8 @@ std::vector<TUznanePorosty *> TUznanePorostyMN::Radky() const
 
 QString TUznanePorostyMN::ZkrUznanychDrevin() const
 {
+    if (m_drzeneZkratky)
+        return *m_drzeneZkratky;
     // The codes in the order of their first rows; a set answers which were
     // seen, as a run has tens of thousands of rows and a few codes.
     QStringList kody;
@@ -131,6 +133,13 @@ QString TUznanePorostyMN::ZkrUznanychDrevin() const
             kody << r->Drevina;
         }
     return kody.join(QLatin1Char(','));
+}
+
+void TUznanePorostyMN::DrzZkratky(bool drzet)
+{
+    m_drzeneZkratky.reset();
+    if (drzet)
+        m_drzeneZkratky = ZkrUznanychDrevin();
 }
 
 void TUznanePorostyMN::VyberKraj(int kraj)
@@ -157,9 +166,31 @@ void TUznanePorostyMN::VyberDrevinu(const QString &drevina)
 void TUznanePorostyMN::pripocti(TOddeleni &odd)
 {
     const CteniUznanych &c = cteniUznanych();
+    // What the rows of one stand group share, made at its first row: the
+    // region is a code-list look-up, the names are texts made anew.
+    struct Skupina {
+        QString oblast, pasmo, noveOznaceni, dilec, porost, skupina, stareOznaceni, kraj;
+        int krajCislo = 0;
+    };
     for (TDilec *dil : ChildrenOf<TDilec>(odd.ExistujiciDilecMN()))
         for (TPorost *por : ChildrenOf<TPorost>(dil->ExistujiciPorostMN()))
-            for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->ExistujiciPorostniSkupinaMN()))
+            for (TPorostniSkupina *psk : ChildrenOf<TPorostniSkupina>(por->ExistujiciPorostniSkupinaMN())) {
+                std::optional<Skupina> skupina;
+                const auto udajeSkupiny = [&]() -> const Skupina & {
+                    if (!skupina) {
+                        skupina.emplace();
+                        skupina->oblast = por->LES_OBL();
+                        skupina->pasmo = vyskovePasmoSkupiny(*psk);
+                        skupina->noveOznaceni = psk->CeleOznaceniKratce();
+                        skupina->dilec = dil->DIL().trimmed();
+                        skupina->porost = por->POR().trimmed();
+                        skupina->skupina = psk->PSK().trimmed();
+                        skupina->stareOznaceni = c.stareOzn.text(*psk);
+                        skupina->kraj = psk->KRAJ();
+                        skupina->krajCislo = forest::DigitsToInt(skupina->kraj);
+                    }
+                    return *skupina;
+                };
                 for (TEtaz *etaz : ChildrenOf<TEtaz>(psk->ExistujiciEtazMN())) {
                     TDrevinaMN *dreviny = etaz->ExistujiciDrevinaMN();
                     if (!dreviny || dreviny->GetCount() == 0)
@@ -173,29 +204,29 @@ void TUznanePorostyMN::pripocti(TOddeleni &odd)
                         const int vybStr = dr->VYB_STRInt();
                         if (!drevinaVybrana(m_tiskAB, fenotyp, vybStr))
                             continue;
+                        const Skupina &s = udajeSkupiny();
                         auto *r = static_cast<TUznanePorosty *>(createElement());
                         AddElement(r);
                         // The code as the forms print it, without the store's padding.
                         r->Drevina = dr->DR_ZKR().trimmed();
-                        r->oblastProvenience = por->LES_OBL();
-                        r->vyskovePasmo = vyskovePasmoSkupiny(*psk);
+                        r->oblastProvenience = s.oblast;
+                        r->vyskovePasmo = s.pasmo;
                         r->vek = etaz->FVEK;
                         r->bonita = dr->BON_A();
                         r->Zakm = etaz->FZAKM;
                         r->Zast = dr->FZAST;
                         r->poradoveCisloPorostu = GetCount();
-                        r->NoveOznaceniPorSkupiny = psk->CeleOznaceniKratce();
+                        r->NoveOznaceniPorSkupiny = s.noveOznaceni;
                         r->Oddeleni = odd.ODD();
-                        r->Dilec = dil->DIL().trimmed();
-                        r->Porost = por->POR().trimmed();
-                        r->PorostniSkupina = psk->PSK().trimmed();
-                        r->StareOznaceniPorSkupiny = c.stareOzn.text(*psk);
+                        r->Dilec = s.dilec;
+                        r->Porost = s.porost;
+                        r->PorostniSkupina = s.skupina;
+                        r->StareOznaceniPorSkupiny = s.stareOznaceni;
                         r->PlochaSkupiny = psk->Plocha();
                         r->PlochaDreviny = dr->PLOCHA_DREVINY();
                         r->FenotypTrida = fenotyp;
-                        const QString kraj = psk->KRAJ();
                         r->EvidCisloUznaneJednotky = EvidencniCisloUznaneJednotky(
-                            vybStr >= 1, fenotyp, r->Drevina, r->vyskovePasmo, kraj);
+                            vybStr >= 1, fenotyp, r->Drevina, r->vyskovePasmo, s.kraj);
                         // Halves to even, as every whole volume of the plan.
                         const double podilMyceni =
                             std::nearbyint(double(etaz->PROC_HS()) * dr->DR_ZAS_CEL() / 100.0);
@@ -211,9 +242,10 @@ void TUznanePorostyMN::pripocti(TOddeleni &odd)
                                                  QLatin1Char(' ') + QString::number(etaz->FZAKM) +
                                                  QLatin1Char(' ') + *popisZast;
                         r->PopisZast = *popisZast;
-                        r->Kraj = forest::DigitsToInt(kraj);
+                        r->Kraj = s.krajCislo;
                     }
                 }
+            }
 }
 
 TUznanePorostyMN *UznanePorostyCelku(TLesniCelek &celek)

@@ -10,6 +10,8 @@
 
 #include "forest/reports/statistics/e_StatistickaMnozina.h"
 
+#include <optional>
+
 namespace pluvo {
 
 class TLesniCelek;
@@ -62,6 +64,10 @@ public:
     // The species codes of the rows in order of first appearance, joined
     // with ",".
     QString ZkrUznanychDrevin() const;
+    // While the forms of a run are written its rows stay as they are, and
+    // every form asks for the codes: DrzZkratky(true) makes them once and
+    // answers them until DrzZkratky(false).
+    void DrzZkratky(bool drzet);
 
     // The rows in set order.
     std::vector<TUznanePorosty *> Radky() const;
@@ -79,6 +85,7 @@ protected:
 private:
     bool m_tiskAB = false;
     int m_kraj = 0;
+    std::optional<QString> m_drzeneZkratky;
 };
 
 // The registration number of a recognised unit: "CZ-2-1" for a selected

@@ -360,9 +360,17 @@ QStringList zapisFormulareUP(TLesniCelek &celek, const std::vector<FormularUP> &
     if (!sada || !NavazZdrojCelku(celek))
         return {};
     const QString program = slozkaProgramu.isEmpty() ? celek.ProgramovyAdresar() : slozkaProgramu;
-    // The rows and their areas are the same for every form.
+    // The rows, their areas and the set's species codes are the same for
+    // every form.
     const std::vector<TUznanePorosty *> radky = sada->Radky();
     const PlochyUP plochy(radky);
+    struct DrzeneZkratky {
+        TUznanePorostyMN &sada;
+        explicit DrzeneZkratky(TUznanePorostyMN &s) : sada(s) { sada.DrzZkratky(true); }
+        ~DrzeneZkratky() { sada.DrzZkratky(false); }
+        DrzeneZkratky(const DrzeneZkratky &) = delete;
+        DrzeneZkratky &operator=(const DrzeneZkratky &) = delete;
+    } drzene(*sada);
     QStringList zapsane;
     for (const FormularUP &f : formulare)
         if (zapisFormularUP(celek, *sada, radky, plochy, f, program))

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 namespace bde {
 
@@ -161,6 +162,10 @@ void SharedTable::decodeAll()
     for (RowId id : natural_order_.ids_)
         at(id);
     onRequest_ = false;
+    // The orders are kept in step with every change from now on, their
+    // plain keys would not be.
+    for (auto &[key, order] : orders_)
+        order->numbers_ = {};
     decoded_.clear();
     decoded_.shrink_to_fit();
 }
@@ -322,6 +327,7 @@ void takeSorted(std::vector<Entry> &entries, const Less &less, std::vector<RowId
 
 void SharedTable::sortOrder(RowOrder &order) const
 {
+    order.numbers_ = {};
     if (onRequest_) {
         sortOrderOnRequest(order);
         return;
@@ -340,15 +346,7 @@ void SharedTable::sortOrder(RowOrder &order) const
 
 namespace {
 
-// One value of a numeric key, held plain: compared as compareValues
-// compares them (a blank before any number, two whole numbers as whole
-// numbers, any other pair as reals).
-struct NumberKey {
-    bool blank = true;
-    bool whole = false;
-    qint64 integer = 0;
-    double real = 0.0;
-};
+using NumberKey = RowOrder::NumberKey;
 
 bool numberKeyOf(const QVariant &v, NumberKey &out)
 {
@@ -386,9 +384,9 @@ int compareNumberKeys(const NumberKey &a, const NumberKey &b)
 
 // The ids `rows` in the order of their numeric keys (`keys`: the key's
 // values of each row one after another, in the order of `rows`), ties
-// broken by id.
+// broken by id; `sortedKeys` the keys in that order.
 void sortByNumbers(const std::vector<NumberKey> &keys, const std::vector<RowId> &rows, const KeySpec &keySpec,
-                   std::vector<RowId> &ids)
+                   std::vector<RowId> &ids, std::vector<NumberKey> &sortedKeys)
 {
     const std::size_t width = std::size_t(keySpec.size());
     auto compare = [&](std::size_t a, std::size_t b) {
@@ -408,8 +406,13 @@ void sortByNumbers(const std::vector<NumberKey> &keys, const std::vector<RowId> 
         std::sort(places.begin(), places.end(), less);
     ids.clear();
     ids.reserve(places.size());
-    for (std::size_t e : places)
+    sortedKeys.clear();
+    sortedKeys.reserve(keys.size());
+    for (std::size_t e : places) {
         ids.push_back(rows[e]);
+        sortedKeys.insert(sortedKeys.end(), keys.begin() + std::ptrdiff_t(e * width),
+                          keys.begin() + std::ptrdiff_t((e + 1) * width));
+    }
 }
 
 } // namespace
@@ -437,7 +440,7 @@ void SharedTable::sortOrderOnRequest(RowOrder &order) const
             numbers.push_back(k);
         }
     if (numeric) {
-        sortByNumbers(numbers, rows, keySpec, order.ids_);
+        sortByNumbers(numbers, rows, keySpec, order.ids_, order.numbers_);
         return;
     }
     numbers = {};
@@ -599,16 +602,17 @@ namespace {
 // leading run). A valid `hint` starts the search there, stepping outwards
 // in doubling steps: an answer that moved by a few places costs a few
 // comparisons, not a search of the whole order.
-template <typename Before> size_t partitionFrom(const std::vector<RowId> &ids, int hint, const Before &before)
+// `before` is asked about places 0 to `count` - 1.
+template <typename Before> size_t partitionAt(size_t count, int hint, const Before &before)
 {
-    size_t first = 0, last = ids.size(); // the answer lies in [first, last]
-    if (hint >= 0 && size_t(hint) <= ids.size()) {
+    size_t first = 0, last = count; // the answer lies in [first, last]
+    if (hint >= 0 && size_t(hint) <= count) {
         const size_t h = size_t(hint);
         size_t step = 1;
-        if (h < ids.size() && before(ids[h])) {
+        if (h < count && before(h)) {
             first = h + 1;
-            for (size_t probe = first; probe < ids.size(); probe = first + step - 1) {
-                if (!before(ids[probe])) {
+            for (size_t probe = first; probe < count; probe = first + step - 1) {
+                if (!before(probe)) {
                     last = probe;
                     break;
                 }
@@ -619,7 +623,7 @@ template <typename Before> size_t partitionFrom(const std::vector<RowId> &ids, i
             last = h;
             while (last > 0) {
                 const size_t probe = last >= step ? last - step : 0;
-                if (before(ids[probe])) {
+                if (before(probe)) {
                     first = probe + 1;
                     break;
                 }
@@ -628,9 +632,19 @@ template <typename Before> size_t partitionFrom(const std::vector<RowId> &ids, i
             }
         }
     }
-    return size_t(std::partition_point(ids.begin() + std::ptrdiff_t(first),
-                                       ids.begin() + std::ptrdiff_t(last), before) -
-                  ids.begin());
+    while (first < last) {
+        const size_t middle = first + (last - first) / 2;
+        if (before(middle))
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    return first;
+}
+
+template <typename Before> size_t partitionFrom(const std::vector<RowId> &ids, int hint, const Before &before)
+{
+    return partitionAt(ids.size(), hint, [&](size_t place) { return before(ids[place]); });
 }
 
 } // namespace
@@ -654,6 +668,28 @@ int SharedTable::indexOf(const RowOrder &order, RowId id, int hint) const
 
 int SharedTable::lowerBound(const RowOrder &order, const Row &key, int count, bool strict, int hint) const
 {
+    // An order with plain keys is searched on them when the key sought is
+    // of numbers too (a link's value): no row is read.
+    const std::size_t width = std::size_t(order.spec_.size());
+    if (onRequest_ && width > 0 && order.numbers_.size() == order.ids_.size() * width) {
+        const int n = std::min<int>(count < 0 ? int(width) : std::min<int>(count, int(width)), int(key.size()));
+        QVarLengthArray<NumberKey, 4> sought(std::max(n, 0));
+        bool numeric = true;
+        for (int i = 0; numeric && i < n; ++i)
+            numeric = numberKeyOf(key.at(i), sought[i]);
+        if (numeric) {
+            const NumberKey *keys = order.numbers_.data();
+            return int(partitionAt(order.ids_.size(), hint, [&](std::size_t place) {
+                int c = 0;
+                for (int i = 0; i < n && c == 0; ++i) {
+                    c = compareNumberKeys(keys[place * width + std::size_t(i)], sought[i]);
+                    if (order.spec_[i].descending)
+                        c = -c;
+                }
+                return strict ? c <= 0 : c < 0;
+            }));
+        }
+    }
     return int(partitionFrom(order.ids_, hint, [&](RowId id) {
         const int c = compareToKey(id, order.spec_, key, count);
         return strict ? c <= 0 : c < 0;

@@ -36,11 +36,25 @@ public:
     bool unique() const { return unique_; }
     const std::vector<RowId> &ids() const { return ids_; }
 
+    // One value of a numeric key, held plain: compared as compareValues
+    // compares them (a blank before any number, two whole numbers as whole
+    // numbers, any other pair as reals).
+    struct NumberKey {
+        bool blank = true;
+        bool whole = false;
+        qint64 integer = 0;
+        double real = 0.0;
+    };
+
 private:
     friend class SharedTable;
     KeySpec spec_;
     bool unique_ = false;
     std::vector<RowId> ids_;
+    // For an order of numbers alone over rows read on request: the key's
+    // values of each place of ids_, one after another, so that a search
+    // compares them without reading the rows. Empty otherwise.
+    std::vector<NumberKey> numbers_;
 };
 
 class SharedTable {

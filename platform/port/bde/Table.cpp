@@ -1241,6 +1241,7 @@ int Table::findIndexForKey(const Row &key, int count, bool exact) const
 Row Table::coercedKey(const Row &values) const
 {
     Row out;
+    out.reserve(values.size());
     const TableSchema &s = schema();
     for (qsizetype i = 0; i < values.size(); ++i)
         out.append(i < order_spec_.size()

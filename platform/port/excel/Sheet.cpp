@@ -110,10 +110,15 @@ void CheckCell(const Sheet &sheet, int row, int column)
 
 Cell *Sheet::findCell(int row, int column)
 {
-    auto it = rows_.find(row);
-    if (it == rows_.end())
-        return nullptr;
-    auto &cells = it->second.cells;
+    // A writer that clears a cell of the row it fills finds the row at hand.
+    Row *found = cachedRow_ && cachedRowNumber_ == row ? cachedRow_ : nullptr;
+    if (!found) {
+        auto it = rows_.find(row);
+        if (it == rows_.end())
+            return nullptr;
+        found = &it->second;
+    }
+    auto &cells = found->cells;
     auto at = std::lower_bound(cells.begin(), cells.end(), column,
                                [](const Cell &c, int col) { return c.column < col; });
     return at != cells.end() && at->column == column ? &*at : nullptr;

@@ -304,17 +304,24 @@ Row ParadoxBackend::readRow(int position) const
     // A field whose bytes are those of the record read last has that
     // record's value: a row read back after a post decodes only what changed.
     const bool reuse = lastRecord_.size() == recordSize && lastRow_.size() == fields.size();
-    Row row;
-    row.reserve(fields.size());
+    // The values are put in place in a row made at its size at once.
+    Row row(fields.size());
+    QVariant *out = row.data();
+    const QVariant *last = lastRow_.constData();
+    const char *lastRec = lastRecord_.constData();
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const PdxField &f = fields[i];
-        if (!isBlobType(f.type) && reuse &&
-            std::memcmp(rec + f.offset, lastRecord_.constData() + f.offset, size_t(f.size)) == 0)
-            row.append(lastRow_.at(i));
+        if (!isBlobType(f.type) && reuse && std::memcmp(rec + f.offset, lastRec + f.offset, size_t(f.size)) == 0)
+            out[i] = last[i];
         else
-            row.append(fieldValue(f, rec));
+            out[i] = fieldValue(f, rec);
     }
-    lastRecord_ = QByteArray(rec, recordSize);
+    // The record's bytes go into the buffer of the one before when it is
+    // the same size: a walk over a table makes no copy per row.
+    if (lastRecord_.size() != recordSize)
+        lastRecord_ = QByteArray(rec, recordSize);
+    else
+        std::memcpy(lastRecord_.data(), rec, size_t(recordSize));
     lastRow_ = row;
     return row;
 }

@@ -1570,6 +1570,70 @@ TEST(TableReadOnRequest, OrdersAndSearchesOfAReaderAreThoseOfAWriter)
     EXPECT_EQ(read.first(), QStringLiteral("VAZBA: 4 2 6 1 3 7 5 8"));
 }
 
+TEST(TableReadOnRequest, RangesOfANumericOrderAreThoseOfAWriter)
+{
+    if (!paradoxBuiltIn())
+        GTEST_SKIP() << "Paradox codec not built in";
+    QTemporaryDir dir;
+    Database db(dir.path());
+    TableSchema s;
+    s.fields = {test::field("ID", FieldType::Integer), test::field("VAZBA", FieldType::Integer),
+                test::field("OBJEM", FieldType::Float)};
+    s.primaryKeyFields = 1;
+    db.createTable("ZASOBY.DB", s);
+    {
+        Table writer(&db);
+        writer.setTableName("ZASOBY");
+        writer.open();
+        test::appendRows(writer, {{1, 2, 1.5},
+                                  {2, 1, {}},
+                                  {3, 2, -2.0},
+                                  {4, {}, 1.5},
+                                  {5, 3, 0.0},
+                                  {6, 1, 7.25},
+                                  {7, 2, -2.0},
+                                  {8, 3, {}}});
+    }
+    // Ranges of one, two and three fields, the values sought of another
+    // kind of number than the field's, blanks, bounds between the rows.
+    const struct {
+        Row start, end;
+        const char *ids;
+    } cases[] = {
+        {{2.0}, {2.0}, "3 7 1"},
+        {{2, -2.0}, {2, 0}, "3 7"},
+        {{1, QVariant()}, {1, 7.25}, "2 6"},
+        {{QVariant()}, {QVariant()}, "4"},
+        {{2, 1.5, 1}, {3, 0.0, 5}, "1 8 5"},
+        {{2, 1.5, 2.0}, {3, QVariant(), 1e9}, "8"},
+        {{2.4}, {2.6}, "3 7 1 8 5"},
+        {{0}, {0}, ""},
+        {{3, 0.0}, {1e9}, "5"},
+    };
+    const auto walk = [&](bool readOnly) {
+        QStringList out;
+        Table t(&db);
+        t.setTableName("ZASOBY");
+        t.setReadOnly(readOnly);
+        t.open();
+        t.setIndexFieldNames("VAZBA;OBJEM;ID");
+        for (const auto &c : cases) {
+            t.setRange(c.start, c.end);
+            QStringList ids;
+            for (t.first(); !t.eof(); t.next())
+                ids.append(t.fieldByName("ID").asString());
+            t.cancelRange();
+            out.append(ids.join(' '));
+        }
+        return out;
+    };
+    const QStringList read = walk(true);
+    ASSERT_FALSE(SharedTable::isOpen(db.tablePath("ZASOBY.DB")));
+    EXPECT_EQ(read, walk(false));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(read.value(qsizetype(i)), QString::fromLatin1(cases[i].ids)) << "case " << i;
+}
+
 TEST(TablePasswords, EncryptedParadoxTableOpensWithTheSessionsPassword)
 {
     if (!paradoxBuiltIn())
