@@ -83,10 +83,14 @@ namespace {
 // reference, script or text can reach it, and its free tells nobody
 // anything. The class is told by the dynamic type alone, and the owners
 // are read without a virtual call: the test runs once for every vertex of
-// a layer that goes.
+// a layer that goes, and once for every other child of it.
 bool rectEntityHoldsVertexOnce(const TElement *e)
 {
-    if (!e || typeid(*e) != typeid(T2DCoordinate))
+    // The type's record compared by address: a compare of the names would
+    // cost a string compare for every child that is no vertex (the records
+    // of a layer). A type told apart by its name only (one record per
+    // shared library) then takes the usual free, which is as right.
+    if (!e || &typeid(*e) != &typeid(T2DCoordinate))
         return false;
     // A vertex whose own free has begun (a handler of it freeing this
     // holder) is left to that free.
