@@ -33,24 +33,31 @@
 namespace pluvo {
 
 // The coordinates of a line kept as values: x and y of each vertex in
-// order, in one block of the heap (none while empty) that starts with the
-// count and the room. Room promised before the first vertex (a line made
-// ready for its vertices) is only noted, in the word of the block's
-// address, until the block is made.
+// order, in one block (none while empty) of exactly the room asked for.
+// The count and the room are kept here, not in the block: a ring of a few
+// vertices then fits a slot of the element store (ElementSlots.h) with no
+// byte to spare, and the free of a layer gives its blocks back there, beside
+// the elements, instead of to the heap one by one. Room promised before the
+// first vertex (a line made ready for its vertices) is only noted until the
+// block is made.
 class HeldCoords {
 public:
     HeldCoords() = default;
-    HeldCoords(HeldCoords &&other) noexcept : m_word(std::exchange(other.m_word, 0)) {}
+    HeldCoords(HeldCoords &&other) noexcept
+        : m_xy(std::exchange(other.m_xy, nullptr)), m_count(std::exchange(other.m_count, 0)),
+          m_capacity(std::exchange(other.m_capacity, 0))
+    {
+    }
     HeldCoords &operator=(HeldCoords &&other) noexcept;
     HeldCoords(const HeldCoords &) = delete;
     HeldCoords &operator=(const HeldCoords &) = delete;
     ~HeldCoords() { release(); }
 
-    int count() const { return block() ? block()->count : 0; }
+    int count() const { return m_count; }
     // Room for that many vertices in all (promised or made).
-    int capacity() const { return (m_word & kPromised) ? int(m_word >> 1) : block() ? block()->capacity : 0; }
-    const double *xy() const { return block() ? block()->xy() : nullptr; }
-    double *xy() { return block() ? block()->xy() : nullptr; }
+    int capacity() const { return m_capacity; }
+    const double *xy() const { return m_xy; }
+    double *xy() { return m_xy; }
     // Room for count vertices in all, made when the first come.
     void promise(int count);
     // Room for count vertices in all, made now.
@@ -59,15 +66,9 @@ public:
     void release();
 
 private:
-    struct Block {
-        qint32 count;
-        qint32 capacity;
-        double *xy() { return reinterpret_cast<double *>(this + 1); }
-    };
-    static_assert(sizeof(Block) % alignof(double) == 0);
-    static constexpr quintptr kPromised = 1; // never set in a block's address
-    Block *block() const { return (m_word & kPromised) ? nullptr : reinterpret_cast<Block *>(m_word); }
-    quintptr m_word = 0;
+    double *m_xy = nullptr;
+    qint32 m_count = 0;
+    qint32 m_capacity = 0; // made, or only promised while m_xy is none
 };
 
 class TPolyElement : public TGeometry {

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace pluvo;
@@ -173,6 +174,48 @@ TEST_F(CoordinateBlocks, AHeldLineAnswersAsTheSameLineOfElementsWithoutMakingThe
             EXPECT_EQ(v->GetOwnersCount(), 1);
         }
         expectSameReadings(*held, *elements);
+    }
+}
+
+// However the block grows (the room promised, then more than promised;
+// point by point; runs across the size a small block has), the line reads
+// every value it was given, in order, and keeps them as values.
+TEST_F(CoordinateBlocks, ABlockGrownAnyWayKeepsEveryValue)
+{
+    const struct {
+        const char *what;
+        int promised;
+        std::vector<int> runs;
+    } cases[] = {
+        {"the room promised, filled in pieces", 70, {30, 30, 10}},
+        {"more than promised", 3, {2, 2, 1, 60}},
+        {"point by point", 0, std::vector<int>(130, 1)},
+        {"runs across a small block's size", 0, {60, 5, 1, 200}},
+        {"one run of 100,000", 0, {100000}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int total = 0;
+        for (int n : c.runs)
+            total += n;
+        const std::vector<double> xy = zigzag(total);
+        auto line = std::make_unique<TPolyLineElement>();
+        if (c.promised > 0)
+            line->ReserveVertices(c.promised);
+        int at = 0;
+        for (int n : c.runs) {
+            if (n == 1)
+                line->AppendXY(xy[size_t(2 * at)], xy[size_t(2 * at + 1)]);
+            else
+                line->AddXYs(xy.data() + 2 * at, n);
+            at += n;
+            ASSERT_EQ(line->GetCoordsCount(), at);
+        }
+        ASSERT_TRUE(line->HoldsCoords());
+        ASSERT_NE(line->HeldXY(), nullptr);
+        EXPECT_TRUE(std::equal(xy.begin(), xy.end(), line->HeldXY()));
+        std::unique_ptr<TPolyLineElement> elements(elementLine<TPolyLineElement>(xy));
+        expectSameReadings(*line, *elements);
     }
 }
 
