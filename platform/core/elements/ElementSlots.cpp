@@ -210,6 +210,25 @@ void *esAllocate(EsState &p, int sizeClass)
     return slot;
 }
 
+// The slots a thread has given back within a ReleaseBatch, waiting to go
+// back under one lock.
+constexpr int esBatchSize = 512;
+struct EsPending {
+    int depth = 0; // batches alive on the thread
+    int count = 0;
+    void *waiting[esBatchSize];
+};
+thread_local EsPending t_esPending;
+
+void esGiveBack(EsPending &pending)
+{
+    EsState &p = esState();
+    std::lock_guard<EsLock> guard(p.lock);
+    for (int i = 0; i < pending.count; ++i)
+        esRelease(p, pending.waiting[i]);
+    pending.count = 0;
+}
+
 int esClassOf(std::size_t size)
 {
     return int((std::max<std::size_t>(size, 1) + esAlign - 1) / esAlign) - 1;
@@ -296,9 +315,29 @@ void ElementSlots::Release(void *memory)
         ::operator delete(memory);
         return;
     }
+    EsPending &pending = t_esPending;
+    if (pending.depth > 0) {
+        pending.waiting[pending.count++] = memory;
+        if (pending.count == esBatchSize)
+            esGiveBack(pending);
+        return;
+    }
     EsState &p = esState();
     std::lock_guard<EsLock> guard(p.lock);
     esRelease(p, memory);
+}
+
+ElementSlots::ReleaseBatch::ReleaseBatch()
+{
+    ++t_esPending.depth;
+}
+
+ElementSlots::ReleaseBatch::~ReleaseBatch()
+{
+    EsPending &pending = t_esPending;
+    if (--pending.depth > 0 || pending.count == 0)
+        return;
+    esGiveBack(pending);
 }
 
 ElementSlots::Stats ElementSlots::GetStats()
