@@ -355,7 +355,7 @@ int TPolyElement::GetCount() const
 
 bool TPolyElement::mayHoldCoords() const
 {
-    if (!m_elements.empty() || m_elements.fields || !VerticesAreChildren() || PartOrigins())
+    if (!m_elements.empty() || m_elements.fields() || !VerticesAreChildren() || PartOrigins())
         return false;
     const ClassInfo *only = ChildClass();
     return !only || T2DCoordinate::staticClass().inheritsFrom(only);
@@ -459,7 +459,7 @@ void TPolyElement::FillHeldChild(int slot, TElement *standIn) const
 
 void TPolyElement::KeepChildrenAsValues()
 {
-    if (holdsCoords() || m_elements.empty() || m_elements.fields || !VerticesAreChildren() || PartOrigins() ||
+    if (holdsCoords() || m_elements.empty() || m_elements.fields() || !VerticesAreChildren() || PartOrigins() ||
         (m_elements.held() && !m_elements.held()->pending.empty()))
         return;
     const ClassInfo *only = ChildClass();
