@@ -278,12 +278,13 @@ double *newCoordBlock(int count)
 
 void HeldCoords::reserve(int count)
 {
-    if (count <= (m_xy ? m_capacity : 0))
+    if (count <= (m_xy ? capacity() : 0))
         return;
     double *grown = newCoordBlock(count);
     if (m_xy) {
         std::memcpy(grown, m_xy, 2 * sizeof(double) * size_t(m_count));
-        ElementSlots::Release(m_xy);
+        if (m_capacity > 0)
+            ElementSlots::Release(m_xy);
     } else {
         m_count = 0;
     }
@@ -298,7 +299,7 @@ void HeldCoords::append(const double *xy, int count)
     const int have = m_count;
     if (have > std::numeric_limits<qint32>::max() - count)
         throw std::length_error("HeldCoords::append: too many vertices");
-    if (m_capacity - have < count || !m_xy) {
+    if (capacity() - have < count || !m_xy) {
         // The room promised, at least; else grown by half again at least
         // (room for four at first), so that a line filled point by point or
         // in many runs is copied a few times only.
@@ -315,7 +316,8 @@ void HeldCoords::append(const double *xy, int count)
 
 void HeldCoords::release()
 {
-    ElementSlots::Release(m_xy);
+    if (m_capacity > 0)
+        ElementSlots::Release(m_xy);
     m_xy = nullptr;
     m_count = 0;
     m_capacity = 0;
@@ -359,6 +361,21 @@ bool TPolyElement::mayHoldCoords() const
         return false;
     const ClassInfo *only = ChildClass();
     return !only || T2DCoordinate::staticClass().inheritsFrom(only);
+}
+
+void HeldCoords::useRoom(double *xy, int count)
+{
+    release();
+    m_xy = xy;
+    m_capacity = -count;
+}
+
+void TPolyElement::useRoom(double *xy, int count)
+{
+    if (!mayHoldCoords())
+        return;
+    m_held.useRoom(xy, count);
+    setFlag(FlagHeldChildren, true);
 }
 
 void TPolyElement::ReserveVertices(int count)

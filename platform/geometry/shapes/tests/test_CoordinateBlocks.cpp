@@ -219,6 +219,45 @@ TEST_F(CoordinateBlocks, ABlockGrownAnyWayKeepsEveryValue)
     }
 }
 
+// A line made with room for its vertices behind it reads what it was given,
+// outgrows the room into a block of its own, has its elements made and
+// keeps them as values again, and goes in one piece, whatever the count.
+TEST_F(CoordinateBlocks, ALineMadeWithRoomBehindItGrowsAndGoesAsAnyOther)
+{
+    for (const int room : {1, 2, 11, 40, 53, 54, 200, 5000}) {
+        SCOPED_TRACE(room);
+        const std::vector<double> xy = zigzag(room + 7);
+        std::unique_ptr<TAreaElement> area(TPolyElement::MakeWithRoom<TAreaElement>(room));
+        EXPECT_EQ(area->GetCoordsCount(), 0);
+        area->AddXYs(xy.data(), room);
+        ASSERT_TRUE(area->HoldsCoords());
+        EXPECT_TRUE(std::equal(xy.begin(), xy.begin() + 2 * room, area->HeldXY()));
+        // Past the room, point by point and in a run.
+        area->AppendXY(xy[size_t(2 * room)], xy[size_t(2 * room + 1)]);
+        area->AddXYs(xy.data() + 2 * (room + 1), 6);
+        ASSERT_EQ(area->GetCoordsCount(), room + 7);
+        EXPECT_TRUE(std::equal(xy.begin(), xy.end(), area->HeldXY()));
+        std::unique_ptr<TAreaElement> elements(elementLine<TAreaElement>(xy));
+        EXPECT_EQ(area->RealWholeArea(), elements->RealWholeArea());
+
+        // A line that never outgrows its room, made into elements and back.
+        std::unique_ptr<TPolyLineElement> line(TPolyElement::MakeWithRoom<TPolyLineElement>(room));
+        line->AddXYs(xy.data(), room);
+        {
+            const KeptChildrenScope scope;
+            ASSERT_EQ(int(line->Children().size()), room);
+            EXPECT_FALSE(line->HoldsCoords());
+            EXPECT_EQ(line->GetX(room - 1), xy[size_t(2 * room - 2)]);
+        }
+        ASSERT_TRUE(line->HoldsCoords());
+        EXPECT_TRUE(std::equal(xy.begin(), xy.begin() + 2 * room, line->HeldXY()));
+    }
+    // No room asked for: an empty line as any other.
+    std::unique_ptr<TPolyLineElement> empty(TPolyElement::MakeWithRoom<TPolyLineElement>(0));
+    EXPECT_EQ(empty->GetCoordsCount(), 0);
+    EXPECT_EQ(empty->Get(0), nullptr);
+}
+
 TEST_F(CoordinateBlocks, EveryRoadToAVertexElementMakesThemAllAndWritesGoToThem)
 {
     enum class Road { GetCoord, Children, Get, AddXY, InsertXY, AddPolyLineIntoIt };
