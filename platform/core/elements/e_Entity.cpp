@@ -825,6 +825,11 @@ void TEntity::FreeAll()
         forgetAllFields();
         try {
             while (!m_elements.empty()) {
+                // The children of a long list lie apart in memory: the one
+                // freed a few steps on is asked for while this one goes.
+                constexpr size_t kAhead = 4;
+                if (m_elements.size() > kAhead)
+                    __builtin_prefetch(m_elements[m_elements.size() - 1 - kAhead]);
                 TElement *child = m_elements.back();
                 m_elements.pop_back();
                 // The fields were let go above: only one a handler linked
