@@ -1,6 +1,7 @@
 #include "platform/core/elements/ElementSlots.h"
 
 #include "platform/core/elements/SlabLists.h"
+#include "platform/core/elements/SlotBatches.h"
 
 #include <sys/mman.h>
 
@@ -210,23 +211,15 @@ void *esAllocate(EsState &p, int sizeClass)
     return slot;
 }
 
-// The slots a thread has given back within a ReleaseBatch, waiting to go
-// back under one lock.
-constexpr int esBatchSize = 512;
-struct EsPending {
-    int depth = 0; // batches alive on the thread
-    int count = 0;
-    void *waiting[esBatchSize];
-};
-thread_local EsPending t_esPending;
+// The slots a thread has given back within a ReleaseBatch.
+thread_local PendingSlots<512> t_esPending;
 
-void esGiveBack(EsPending &pending)
+void esGiveBack(void *const *run, int count)
 {
     EsState &p = esState();
     std::lock_guard<EsLock> guard(p.lock);
-    for (int i = 0; i < pending.count; ++i)
-        esRelease(p, pending.waiting[i]);
-    pending.count = 0;
+    for (int i = 0; i < count; ++i)
+        esRelease(p, run[i]);
 }
 
 int esClassOf(std::size_t size)
@@ -315,13 +308,8 @@ void ElementSlots::Release(void *memory)
         ::operator delete(memory);
         return;
     }
-    EsPending &pending = t_esPending;
-    if (pending.depth > 0) {
-        pending.waiting[pending.count++] = memory;
-        if (pending.count == esBatchSize)
-            esGiveBack(pending);
+    if (t_esPending.hold(memory, esGiveBack))
         return;
-    }
     EsState &p = esState();
     std::lock_guard<EsLock> guard(p.lock);
     esRelease(p, memory);
@@ -329,15 +317,12 @@ void ElementSlots::Release(void *memory)
 
 ElementSlots::ReleaseBatch::ReleaseBatch()
 {
-    ++t_esPending.depth;
+    t_esPending.open();
 }
 
 ElementSlots::ReleaseBatch::~ReleaseBatch()
 {
-    EsPending &pending = t_esPending;
-    if (--pending.depth > 0 || pending.count == 0)
-        return;
-    esGiveBack(pending);
+    t_esPending.close(esGiveBack);
 }
 
 ElementSlots::Stats ElementSlots::GetStats()
