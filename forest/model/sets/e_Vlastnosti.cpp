@@ -404,7 +404,7 @@ void TVlastnostiMN::MakeHeldChildren()
 
 void TVlastnostiMN::KeepChildrenAsValues()
 {
-    if (DrziHodnoty() || m_elements.empty() || m_elements.fields || NechavatJenJedenPrvek())
+    if (DrziHodnoty() || m_elements.empty() || m_elements.fields() || NechavatJenJedenPrvek())
         return;
     TElement *current = AktualniPrvek();
     int currentSlot = -1;

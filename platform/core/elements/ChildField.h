@@ -31,6 +31,8 @@
 
 #include "platform/core/elements/e_Entity.h"
 
+#include <memory>
+
 namespace pluvo {
 
 template <typename T> class ChildField : public ChildFieldBase {
@@ -127,6 +129,39 @@ private:
             owner.AddElement(child);
         point(&owner, child);
     }
+};
+
+// A child field made when it first holds a child, for a field that nearly
+// every element of its class leaves empty: one word in the element instead
+// of the field's three. It answers as a ChildField would.
+template <typename T> class LazyChildField {
+public:
+    T *get() const { return m_field ? m_field->get() : nullptr; }
+
+    // As ChildField::getOrFind; the field is made only when a child is found.
+    T *getOrFind(const TEntity &owner)
+    {
+        if (!m_field && !owner.FindElementClass(T::staticClass()))
+            return nullptr;
+        return field().getOrFind(owner);
+    }
+
+    // As ChildField::exchange.
+    void exchange(TEntity &owner, T *child)
+    {
+        if (!m_field && !child)
+            return;
+        field().exchange(owner, child);
+    }
+
+private:
+    ChildField<T> &field()
+    {
+        if (!m_field)
+            m_field = std::make_unique<ChildField<T>>();
+        return *m_field;
+    }
+    std::unique_ptr<ChildField<T>> m_field;
 };
 
 // How the reflection publishes a ChildField member: as the element it holds;

@@ -1,6 +1,7 @@
 #include "platform/core/elements/ElementSlots.h"
 
 #include "platform/core/elements/SlabLists.h"
+#include "platform/core/elements/SlotBatches.h"
 
 #include <sys/mman.h>
 
@@ -210,6 +211,17 @@ void *esAllocate(EsState &p, int sizeClass)
     return slot;
 }
 
+// The slots a thread has given back within a ReleaseBatch.
+thread_local PendingSlots<512> t_esPending;
+
+void esGiveBack(void *const *run, int count)
+{
+    EsState &p = esState();
+    std::lock_guard<EsLock> guard(p.lock);
+    for (int i = 0; i < count; ++i)
+        esRelease(p, run[i]);
+}
+
 int esClassOf(std::size_t size)
 {
     return int((std::max<std::size_t>(size, 1) + esAlign - 1) / esAlign) - 1;
@@ -296,9 +308,21 @@ void ElementSlots::Release(void *memory)
         ::operator delete(memory);
         return;
     }
+    if (t_esPending.hold(memory, esGiveBack))
+        return;
     EsState &p = esState();
     std::lock_guard<EsLock> guard(p.lock);
     esRelease(p, memory);
+}
+
+ElementSlots::ReleaseBatch::ReleaseBatch()
+{
+    t_esPending.open();
+}
+
+ElementSlots::ReleaseBatch::~ReleaseBatch()
+{
+    t_esPending.close(esGiveBack);
 }
 
 ElementSlots::Stats ElementSlots::GetStats()

@@ -53,6 +53,20 @@ public:
     // Gives back a slot, or the general allocator's block Allocate answered.
     static void Release(void *memory);
 
+    // Gathers the slots this thread gives back until it ends: they wait in
+    // a list of the thread and go back together, under one lock, when the
+    // list is full and when the outermost batch ends (the free of an
+    // element opens one, so that a layer's free gives its elements' slots
+    // back in groups). A waiting slot is nobody's: it is neither handed out
+    // again nor counted free until then. Batches nest.
+    class ReleaseBatch {
+    public:
+        ReleaseBatch();
+        ~ReleaseBatch();
+        ReleaseBatch(const ReleaseBatch &) = delete;
+        ReleaseBatch &operator=(const ReleaseBatch &) = delete;
+    };
+
     struct Stats {
         long long liveSlots = 0;
         long long slabs = 0;      // slabs holding slots, and those in use

@@ -156,7 +156,7 @@ QStringList CheckElementTrees()
             if (const OwnerList *owners = child->KeptOwners(); owners && !owners->contains(entity))
                 problems << describe(child) + QStringLiteral(" does not list its owner ") + describe(entity);
         }
-        for (const ChildFieldBase *f = entity->m_elements.fields; f; f = f->m_next)
+        for (const ChildFieldBase *f = entity->m_elements.fields(); f; f = f->m_next)
             if (f->m_child && !children.contains(f->m_child))
                 problems << describe(entity) + QStringLiteral(" has a child field holding ") +
                                 (alive.contains(f->m_child) ? describe(f->m_child) : address(f->m_child)) +

@@ -152,6 +152,9 @@ void TElement::operator delete(TElement *element, std::destroying_delete_t)
     const quint32 before = element->raiseFlags(FlagFreeing | FlagDying);
     if (before & FlagFreeing)
         return;
+    // The slots of the children this free frees, and the element's own,
+    // go back in groups.
+    const ElementSlots::ReleaseBatch batch;
     if ((before & FlagHasHandle) && !(before & FlagDying))
         ElementHandles::release(element);
     element->beforeFree();

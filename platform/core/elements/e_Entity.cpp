@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 
 namespace pluvo {
@@ -272,32 +274,85 @@ DeferredRemovals::~DeferredRemovals()
         entity->settleRemovals();
 }
 
+// ------------------------------------------------------------- TSuperList
+
+namespace {
+
+// The held-back removals of the lists that have them, by list. A list
+// looks here only while its mark says it has them; any thread may defer
+// on its own entities.
+struct HeldRemovalsTable {
+    std::mutex lock;
+    std::unordered_map<const TSuperList *, std::unique_ptr<TSuperList::HeldRemovals>> lists;
+};
+
+HeldRemovalsTable &heldRemovalsTable()
+{
+    // Never destroyed: entities may still go while static objects do.
+    static auto *table = new HeldRemovalsTable;
+    return *table;
+}
+
+} // namespace
+
+TSuperList::HeldRemovals &TSuperList::makeHeld()
+{
+    if (HeldRemovals *h = held())
+        return *h;
+    HeldRemovalsTable &t = heldRemovalsTable();
+    const std::lock_guard<std::mutex> guard(t.lock);
+    auto &slot = t.lists[this];
+    slot = std::make_unique<HeldRemovals>();
+    m_word |= kHeldBit;
+    return *slot;
+}
+
+TSuperList::HeldRemovals *TSuperList::findHeld() const
+{
+    HeldRemovalsTable &t = heldRemovalsTable();
+    const std::lock_guard<std::mutex> guard(t.lock);
+    const auto it = t.lists.find(this);
+    return it == t.lists.end() ? nullptr : it->second.get();
+}
+
+void TSuperList::dropHeld()
+{
+    HeldRemovalsTable &t = heldRemovalsTable();
+    const std::lock_guard<std::mutex> guard(t.lock);
+    t.lists.erase(this);
+    m_word &= ~kHeldBit;
+}
+
 void TEntity::linkField(ChildFieldBase *field)
 {
     TSuperList &l = list();
     field->m_owner = this;
-    field->m_next = l.fields;
-    l.fields = field;
+    field->m_next = l.fields();
+    l.setFields(field);
 }
 
 void TEntity::unlinkField(ChildFieldBase *field)
 {
-    for (ChildFieldBase **link = &m_elements.fields; *link; link = &(*link)->m_next)
-        if (*link == field) {
-            *link = field->m_next;
-            break;
-        }
+    if (m_elements.fields() == field) {
+        m_elements.setFields(field->m_next);
+    } else {
+        for (ChildFieldBase *f = m_elements.fields(); f; f = f->m_next)
+            if (f->m_next == field) {
+                f->m_next = field->m_next;
+                break;
+            }
+    }
     field->m_owner = nullptr;
     field->m_next = nullptr;
 }
 
 void TEntity::childLeft(TElement *child)
 {
-    if (!m_elements.fields || !child)
+    if (!m_elements.fields() || !child)
         return;
     // A child listed twice stays held until its last place goes.
     int stillListed = -1;
-    for (ChildFieldBase *f = m_elements.fields; f;) {
+    for (ChildFieldBase *f = m_elements.fields(); f;) {
         ChildFieldBase *next = f->m_next;
         if (f->m_child == child) {
             if (stillListed < 0)
@@ -311,8 +366,8 @@ void TEntity::childLeft(TElement *child)
 
 void TEntity::forgetAllFields()
 {
-    while (m_elements.fields)
-        m_elements.fields->forget();
+    while (ChildFieldBase *f = m_elements.fields())
+        f->forget();
 }
 
 TSuperList &TEntity::list()
@@ -642,7 +697,7 @@ bool TEntity::defersRemovalOf(const TElement *element) const
     // takes out exactly the places the removals one by one would have; a
     // list with child fields is kept exact at once (they let go of a child
     // when its place goes).
-    return m_elements.held() && m_elements.held()->deferring > 0 && !m_elements.fields && !(flags() & FlagHeldChildren) &&
+    return m_elements.held() && m_elements.held()->deferring > 0 && !m_elements.fields() && !(flags() & FlagHeldChildren) &&
            element->KeepsOwnersList() && element->IsMyOwner(this);
 }
 
@@ -770,11 +825,16 @@ void TEntity::FreeAll()
         forgetAllFields();
         try {
             while (!m_elements.empty()) {
+                // The children of a long list lie apart in memory: the one
+                // freed a few steps on is asked for while this one goes.
+                constexpr size_t kAhead = 4;
+                if (m_elements.size() > kAhead)
+                    __builtin_prefetch(m_elements[m_elements.size() - 1 - kAhead]);
                 TElement *child = m_elements.back();
                 m_elements.pop_back();
                 // The fields were let go above: only one a handler linked
                 // meanwhile is looked at.
-                if (m_elements.fields)
+                if (m_elements.fields())
                     childLeft(child);
                 if (child)
                     freeChild(child);

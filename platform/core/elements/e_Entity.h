@@ -48,10 +48,16 @@ public:
     TSuperList() = default;
     TSuperList(const TSuperList &) = delete;
     TSuperList &operator=(const TSuperList &) = delete;
-    ~TSuperList() { delete held(); }
+    ~TSuperList()
+    {
+        if (m_word & kHeldBit)
+            dropHeld();
+    }
 
     int count() const { return int(size()); }
-    ChildFieldBase *fields = nullptr;
+    // The first child field linked to the list (each links the next).
+    ChildFieldBase *fields() const { return reinterpret_cast<ChildFieldBase *>(m_word & ~kBits); }
+    void setFields(ChildFieldBase *first) { m_word = (m_word & kBits) | reinterpret_cast<quintptr>(first); }
     // Removals held back while the entity defers them (DeferredRemovals):
     // the children that left, in the order they left, still in the list
     // until its next sweep. Only addresses are kept; a freed child is never
@@ -61,15 +67,11 @@ public:
         int deferring = 0; // open DeferredRemovals scopes
         int sweeps = 0;    // sweeps of held-back removals made so far
     };
-    // Made by the first DeferredRemovals on the entity (makeHeld): most
+    // Made by the first DeferredRemovals on the entity (makeHeld) and kept
+    // apart from the list, in a table of the lists that have them: most
     // lists never defer; none until then.
-    HeldRemovals *held() const { return reinterpret_cast<HeldRemovals *>(m_word & ~kMadeBit); }
-    HeldRemovals &makeHeld()
-    {
-        if (!held())
-            m_word |= reinterpret_cast<quintptr>(new HeldRemovals);
-        return *held();
-    }
+    HeldRemovals *held() const { return (m_word & kHeldBit) ? findHeld() : nullptr; }
+    HeldRemovals &makeHeld();
     // The entity's list has been asked for by a change (TEntity::list):
     // until then a few reads and changes by index answer as for no list
     // at all.
@@ -77,10 +79,15 @@ public:
     void setMade() { m_word |= kMadeBit; }
 
 private:
-    // The held-back removals and the made mark share one word: the mark is
-    // the lowest bit, which the address of a block never has. Every entity
-    // has a list, so the word it saves is one of every entity.
+    HeldRemovals *findHeld() const;
+    void dropHeld();
+    // The first field, the made mark and whether the list has held-back
+    // removals share one word: the marks are the lowest bits, which the
+    // address of a field never has. Every entity has a list, so the words
+    // this saves are words of every entity.
     static constexpr quintptr kMadeBit = 1;
+    static constexpr quintptr kHeldBit = 2;
+    static constexpr quintptr kBits = kMadeBit | kHeldBit;
     quintptr m_word = 0;
 };
 

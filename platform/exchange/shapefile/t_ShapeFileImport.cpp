@@ -285,9 +285,9 @@ namespace {
 template <typename Poly> Poly *polyOfPart(const auto &rings, qint32 from, qint32 to)
 {
     // A reader makes lines by the hundred thousand: each in a slot, beside
-    // the record's other elements rather than between the heap's blocks.
-    auto *poly = MakeInSlot<Poly>();
-    poly->ReserveVertices(to - from);
+    // the record's other elements rather than between the heap's blocks,
+    // a short one with its coordinates in the same slot.
+    auto *poly = TPolyElement::MakeWithRoom<Poly>(to - from);
     // The points go to the line in runs, made side by side.
     constexpr qint32 kRun = 256;
     double xy[2 * kRun];

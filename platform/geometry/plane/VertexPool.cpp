@@ -1,5 +1,7 @@
 #include "platform/geometry/plane/VertexPool.h"
 
+#include "platform/core/elements/SlotBatches.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -221,12 +223,7 @@ void *vpAllocate(VpState &p)
 // The slots a thread has freed within a ReleaseBatch, waiting to go back
 // under one lock.
 constexpr int vpBatchSize = 512;
-struct VpPending {
-    int depth = 0; // batches alive on the thread
-    int count = 0;
-    void *waiting[vpBatchSize];
-};
-thread_local VpPending t_vpPending;
+thread_local PendingSlots<vpBatchSize> t_vpPending;
 
 // The slots of a run that lie in one slab one after another (those of a
 // line made in one go, nearly always) are linked into the slab's free list
@@ -299,15 +296,8 @@ void VertexPool::Release(void *slot)
 {
     if (!slot)
         return;
-    VpPending &pending = t_vpPending;
-    if (pending.depth > 0) {
-        if (pending.count == vpBatchSize) {
-            vpGiveBack(pending.waiting, pending.count);
-            pending.count = 0;
-        }
-        pending.waiting[pending.count++] = slot;
+    if (t_vpPending.hold(slot, vpGiveBack))
         return;
-    }
     VpState &p = vpState();
     std::lock_guard<std::mutex> guard(p.lock);
     vpRelease(p, slot);
@@ -319,7 +309,7 @@ void VertexPool::ReleaseRun(void *const *run, int count)
         return;
     // Within a batch the run waits with the thread's other freed slots, so
     // that the lines of a layer go back under one lock for many of them.
-    VpPending &pending = t_vpPending;
+    auto &pending = t_vpPending;
     if (pending.depth > 0 && count <= vpBatchSize) {
         if (pending.count + count > vpBatchSize) {
             vpGiveBack(pending.waiting, pending.count);
@@ -334,16 +324,12 @@ void VertexPool::ReleaseRun(void *const *run, int count)
 
 VertexPool::ReleaseBatch::ReleaseBatch()
 {
-    ++t_vpPending.depth;
+    t_vpPending.open();
 }
 
 VertexPool::ReleaseBatch::~ReleaseBatch()
 {
-    VpPending &pending = t_vpPending;
-    if (--pending.depth > 0 || pending.count == 0)
-        return;
-    vpGiveBack(pending.waiting, pending.count);
-    pending.count = 0;
+    t_vpPending.close(vpGiveBack);
 }
 
 VertexPool::Stats VertexPool::GetStats()

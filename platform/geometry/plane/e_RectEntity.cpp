@@ -77,16 +77,24 @@ TRectEntity::~TRectEntity()
 
 namespace {
 
-// The vertex is a plain one (of the class itself, not a descendant, so its
-// memory is one slot of the pool), it has one owner, and it holds no
-// reference number: when that owner is the holder, no other line, weak
-// reference, script or text can reach it, and its free tells nobody
-// anything. The class is told by the dynamic type alone, and the owners
-// are read without a virtual call: the test runs once for every vertex of
-// a layer that goes.
+// The element is a plain vertex (of the class itself, not a descendant, so
+// its memory is one slot of the pool). The type's record is compared by
+// address: a compare of the names would cost a string compare for every
+// child that is no vertex. A type told apart by its name only (one record
+// per shared library) then takes the usual free, which is as right.
+bool isPlainVertex(const TElement *e)
+{
+    return e && &typeid(*e) == &typeid(T2DCoordinate);
+}
+
+// The vertex is a plain one, it has one owner, and it holds no reference
+// number: when that owner is the holder, no other line, weak reference,
+// script or text can reach it, and its free tells nobody anything. The
+// class is told by the dynamic type alone, and the owners are read without
+// a virtual call: the test runs once for every vertex of a layer that goes.
 bool rectEntityHoldsVertexOnce(const TElement *e)
 {
-    if (!e || typeid(*e) != typeid(T2DCoordinate))
+    if (!isPlainVertex(e))
         return false;
     // A vertex whose own free has begun (a handler of it freeing this
     // holder) is left to that free.
@@ -133,7 +141,11 @@ void TRectEntity::FreeAll()
 void TRectEntity::freeSoleVertices()
 {
     settleRemovals();
-    if (!m_elements.fields && !(flags() & FlagHeldChildren)) {
+    // A list that does not begin with a vertex (a layer's records, the parts
+    // of a multi-line) is no vertex list: its children are not looked at
+    // twice, and a vertex among them takes the usual free.
+    if (!m_elements.fields() && !(flags() & FlagHeldChildren) && !m_elements.empty() &&
+        isPlainVertex(m_elements.front())) {
         TSuperList &l = m_elements;
         constexpr int kRun = 256;
         void *gone[kRun];

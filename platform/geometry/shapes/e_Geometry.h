@@ -9,6 +9,9 @@
 #include "platform/geometry/shapes/ObjectIdentity.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
+#include <cmath>
+#include <memory>
+
 namespace pluvo {
 
 class TPluvoMessage;
@@ -25,10 +28,19 @@ public:
     virtual TGeometry *GetSimpleGeometryByXY(double x, double y, double tolerance);
 
     // Published values.
-    double Angle() const { return m_angle; }
-    void SetAngle(double v) { m_angle = v; }
-    int GIndex() const { return m_gIndex; }
-    void SetGIndex(int v) { m_gIndex = v; }
+    double Angle() const { return m_placement ? m_placement->angle : 0.0; }
+    void SetAngle(double v)
+    {
+        // A plain 0 on a geometry without values is what it reads already.
+        if (m_placement || v != 0.0 || std::signbit(v))
+            placement().angle = v;
+    }
+    int GIndex() const { return m_placement ? m_placement->gIndex : 0; }
+    void SetGIndex(int v)
+    {
+        if (m_placement || v != 0)
+            placement().gIndex = v;
+    }
     // The done mark of walks shares the element's ID: done when the ID is
     // not -1; marking sets it to 0, clearing to -1.
     bool IsDone() const { return GetID() != -1; }
@@ -39,8 +51,7 @@ public:
     {
         CopyStoredRectTo(to);
         CopyIdentityTo(to);
-        to.m_angle = m_angle;
-        to.m_gIndex = m_gIndex;
+        to.m_placement = m_placement ? std::make_unique<Placement>(*m_placement) : nullptr;
     }
 
     // Points: the reference point lies strictly nearer than |tolerance|.
@@ -53,8 +64,19 @@ public:
     void HandleMessage(TPluvoMessage *&message, bool &handled) override;
 
 private:
-    double m_angle = 0.0;
-    int m_gIndex = 0;
+    // The direction and the index, held apart and only when given: the
+    // lines and areas a reader makes, millions of them, have neither.
+    struct Placement {
+        double angle = 0.0;
+        int gIndex = 0;
+    };
+    Placement &placement()
+    {
+        if (!m_placement)
+            m_placement = std::make_unique<Placement>();
+        return *m_placement;
+    }
+    std::unique_ptr<Placement> m_placement;
 };
 
 // A point: its box is the point itself.

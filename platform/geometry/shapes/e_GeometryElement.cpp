@@ -220,7 +220,7 @@ void TPropertyGeometryElement::declareProperties(PropertyTable<TPropertyGeometry
 
 TProperties *TPropertyGeometryElement::Properties() const
 {
-    return const_cast<ChildField<TProperties> &>(m_properties).getOrFind(*this);
+    return const_cast<LazyChildField<TProperties> &>(m_properties).getOrFind(*this);
 }
 
 void TPropertyGeometryElement::SetProperties(TProperties *properties)

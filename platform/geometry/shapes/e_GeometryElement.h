@@ -119,8 +119,9 @@ public:
     void AfterCopy(TGeometryElement *copy) override;
 
 private:
-    // One of the children; read only while it still is one, or the first of its class.
-    ChildField<TProperties> m_properties;
+    // One of the children; read only while it still is one, or the first of
+    // its class. Most map objects have no list: the field is made with one.
+    LazyChildField<TProperties> m_properties;
 };
 
 } // namespace pluvo

@@ -1,5 +1,7 @@
 #include "platform/geometry/shapes/e_PolyElement.h"
 
+#include "platform/core/elements/ElementSlots.h"
+
 #include "platform/geometry/plane/PlaneGeometry.h"
 #include "platform/geometry/plane/VertexPool.h"
 #include "platform/geometry/shapes/RingRoutines.h"
@@ -243,61 +245,82 @@ HeldCoords &HeldCoords::operator=(HeldCoords &&other) noexcept
 {
     if (this != &other) {
         release();
-        m_word = std::exchange(other.m_word, 0);
+        m_xy = std::exchange(other.m_xy, nullptr);
+        m_count = std::exchange(other.m_count, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
     }
     return *this;
 }
 
 void HeldCoords::promise(int count)
 {
-    if (block())
+    if (m_xy)
         reserve(count);
     else if (count > 0)
-        m_word = (quintptr(count) << 1) | kPromised;
+        m_capacity = count;
 }
+
+namespace {
+
+// A block of coordinates: in a slot of the element store while it fits one
+// (where elements are kept in slots), else on the heap; ElementSlots::Release
+// gives either back.
+double *newCoordBlock(int count)
+{
+    const size_t bytes = 2 * sizeof(double) * size_t(count);
+    if constexpr (kElementsInSlots)
+        return static_cast<double *>(ElementSlots::Allocate(bytes));
+    else
+        return static_cast<double *>(::operator new(bytes));
+}
+
+} // namespace
 
 void HeldCoords::reserve(int count)
 {
-    Block *b = block();
-    if (count <= (b ? b->capacity : 0))
+    if (count <= (m_xy ? capacity() : 0))
         return;
-    const size_t bytes = sizeof(Block) + 2 * sizeof(double) * size_t(count);
-    auto *grown = static_cast<Block *>(std::realloc(b, bytes));
-    if (!grown)
-        throw std::bad_alloc();
-    if (!b)
-        grown->count = 0;
-    grown->capacity = count;
-    m_word = reinterpret_cast<quintptr>(grown);
+    double *grown = newCoordBlock(count);
+    if (m_xy) {
+        std::memcpy(grown, m_xy, 2 * sizeof(double) * size_t(m_count));
+        if (m_capacity > 0)
+            ElementSlots::Release(m_xy);
+    } else {
+        m_count = 0;
+    }
+    m_xy = grown;
+    m_capacity = count;
 }
 
 void HeldCoords::append(const double *xy, int count)
 {
     if (count <= 0)
         return;
-    const int have = this->count();
+    const int have = m_count;
     if (have > std::numeric_limits<qint32>::max() - count)
         throw std::length_error("HeldCoords::append: too many vertices");
-    if (capacity() - have < count || !block()) {
+    if (capacity() - have < count || !m_xy) {
         // The room promised, at least; else grown by half again at least
         // (room for four at first), so that a line filled point by point or
         // in many runs is copied a few times only.
-        const qint64 promised = (m_word & kPromised) ? qint64(m_word >> 1) : 0;
+        const qint64 promised = m_xy ? 0 : qint64(m_capacity);
         const qint64 wanted = promised ? std::max<qint64>(qint64(have) + count, promised)
                                        : std::max<qint64>({qint64(have) + count, qint64(have) + have / 2, 4});
-        if (!block())
-            m_word = 0;
+        if (!m_xy)
+            m_capacity = 0;
         reserve(int(std::min<qint64>(wanted, std::numeric_limits<qint32>::max())));
     }
-    Block *b = block();
-    std::memcpy(b->xy() + 2 * size_t(have), xy, 2 * sizeof(double) * size_t(count));
-    b->count = have + count;
+    std::memcpy(m_xy + 2 * size_t(have), xy, 2 * sizeof(double) * size_t(count));
+    m_count = have + count;
 }
 
 void HeldCoords::release()
 {
-    std::free(block());
-    m_word = 0;
+    if (m_capacity > 0)
+        ElementSlots::Release(m_xy);
+    m_xy = nullptr;
+    m_count = 0;
+    m_capacity = 0;
 }
 
 // ------------------------------------------------------------- TPolyElement
@@ -334,10 +357,25 @@ int TPolyElement::GetCount() const
 
 bool TPolyElement::mayHoldCoords() const
 {
-    if (!m_elements.empty() || m_elements.fields || !VerticesAreChildren() || PartOrigins())
+    if (!m_elements.empty() || m_elements.fields() || !VerticesAreChildren() || PartOrigins())
         return false;
     const ClassInfo *only = ChildClass();
     return !only || T2DCoordinate::staticClass().inheritsFrom(only);
+}
+
+void HeldCoords::useRoom(double *xy, int count)
+{
+    release();
+    m_xy = xy;
+    m_capacity = -count;
+}
+
+void TPolyElement::useRoom(double *xy, int count)
+{
+    if (!mayHoldCoords())
+        return;
+    m_held.useRoom(xy, count);
+    setFlag(FlagHeldChildren, true);
 }
 
 void TPolyElement::ReserveVertices(int count)
@@ -438,7 +476,7 @@ void TPolyElement::FillHeldChild(int slot, TElement *standIn) const
 
 void TPolyElement::KeepChildrenAsValues()
 {
-    if (holdsCoords() || m_elements.empty() || m_elements.fields || !VerticesAreChildren() || PartOrigins() ||
+    if (holdsCoords() || m_elements.empty() || m_elements.fields() || !VerticesAreChildren() || PartOrigins() ||
         (m_elements.held() && !m_elements.held()->pending.empty()))
         return;
     const ClassInfo *only = ChildClass();

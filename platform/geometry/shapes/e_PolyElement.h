@@ -23,51 +23,61 @@
 // DirectVertices, nil then) has the elements made from the block; the line is an
 // ordinary vertex list from then on.
 
+#include "platform/core/elements/ElementSlots.h"
 #include "platform/geometry/shapes/OriginBits.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <new>
 #include <utility>
 #include <vector>
 
 namespace pluvo {
 
 // The coordinates of a line kept as values: x and y of each vertex in
-// order, in one block of the heap (none while empty) that starts with the
-// count and the room. Room promised before the first vertex (a line made
-// ready for its vertices) is only noted, in the word of the block's
-// address, until the block is made.
+// order, in one block (none while empty) of exactly the room asked for.
+// The count and the room are kept here, not in the block: a ring of a few
+// vertices then fits a slot of the element store (ElementSlots.h) with no
+// byte to spare, and the free of a layer gives its blocks back there, beside
+// the elements, instead of to the heap one by one. Room promised before the
+// first vertex (a line made ready for its vertices) is only noted until the
+// block is made.
 class HeldCoords {
 public:
     HeldCoords() = default;
-    HeldCoords(HeldCoords &&other) noexcept : m_word(std::exchange(other.m_word, 0)) {}
+    HeldCoords(HeldCoords &&other) noexcept
+        : m_xy(std::exchange(other.m_xy, nullptr)), m_count(std::exchange(other.m_count, 0)),
+          m_capacity(std::exchange(other.m_capacity, 0))
+    {
+    }
     HeldCoords &operator=(HeldCoords &&other) noexcept;
     HeldCoords(const HeldCoords &) = delete;
     HeldCoords &operator=(const HeldCoords &) = delete;
     ~HeldCoords() { release(); }
 
-    int count() const { return block() ? block()->count : 0; }
+    int count() const { return m_count; }
     // Room for that many vertices in all (promised or made).
-    int capacity() const { return (m_word & kPromised) ? int(m_word >> 1) : block() ? block()->capacity : 0; }
-    const double *xy() const { return block() ? block()->xy() : nullptr; }
-    double *xy() { return block() ? block()->xy() : nullptr; }
+    int capacity() const { return m_capacity < 0 ? -m_capacity : m_capacity; }
+    const double *xy() const { return m_xy; }
+    double *xy() { return m_xy; }
     // Room for count vertices in all, made when the first come.
     void promise(int count);
     // Room for count vertices in all, made now.
     void reserve(int count);
     void append(const double *xy, int count);
     void release();
+    // Room for count vertices at xy that the holder owns (the memory right
+    // behind its line, made together with it): used as the block until it
+    // is outgrown, never given back here.
+    void useRoom(double *xy, int count);
 
 private:
-    struct Block {
-        qint32 count;
-        qint32 capacity;
-        double *xy() { return reinterpret_cast<double *>(this + 1); }
-    };
-    static_assert(sizeof(Block) % alignof(double) == 0);
-    static constexpr quintptr kPromised = 1; // never set in a block's address
-    Block *block() const { return (m_word & kPromised) ? nullptr : reinterpret_cast<Block *>(m_word); }
-    quintptr m_word = 0;
+    double *m_xy = nullptr;
+    qint32 m_count = 0;
+    // Made (negative: the holder's own room), or only promised while m_xy
+    // is none.
+    qint32 m_capacity = 0;
 };
 
 class TPolyElement : public TGeometry {
@@ -124,6 +134,13 @@ public:
         const double xy[2] = {x, y};
         AddXYs(xy, 1);
     }
+    // An empty line of the class made ready for count vertices: a short
+    // line with the room right behind it, in one block (a slot of the
+    // element store when it fits one), a longer one as ReserveVertices
+    // leaves it. The readers of whole layers make their lines so, and a
+    // short line and its coordinates then come and go in one piece. Beyond
+    // that room the line grows a block of its own, as any other.
+    template <typename Poly> static Poly *MakeWithRoom(int count);
     // Appends count vertices made just now (T2DCoordinate::MakeRun) and
     // held by nothing. On a failure none is taken: they stay the caller's.
     void AdoptVertices(T2DCoordinate *const *made, int count);
@@ -210,6 +227,8 @@ protected:
 
 private:
     void noteChild(const TElement *element);
+    // Takes room right behind the line (MakeWithRoom) for its coordinates.
+    void useRoom(double *xy, int count);
 
     HeldCoords m_held;
 
@@ -236,6 +255,29 @@ public:
 };
 
 // -------------------------------------------------------------- templates
+
+template <typename Poly> Poly *TPolyElement::MakeWithRoom(int count)
+{
+    static_assert(sizeof(Poly) % alignof(double) == 0);
+    const std::size_t bytes = sizeof(Poly) + 2 * sizeof(double) * std::size_t(std::max(count, 0));
+    if (count <= 0)
+        return MakeInSlot<Poly>();
+    if (bytes > ElementSlots::kLargestSlot) {
+        Poly *poly = MakeInSlot<Poly>();
+        poly->ReserveVertices(count);
+        return poly;
+    }
+    void *memory = kElementsInSlots ? ElementSlots::Allocate(bytes) : ::operator new(bytes);
+    Poly *poly;
+    try {
+        poly = ::new (memory) Poly;
+    } catch (...) {
+        ElementSlots::Release(memory);
+        throw;
+    }
+    poly->useRoom(reinterpret_cast<double *>(static_cast<char *>(memory) + sizeof(Poly)), count);
+    return poly;
+}
 
 template <typename Visit> void TPolyElement::WalkVertices(Visit &&visit) const
 {

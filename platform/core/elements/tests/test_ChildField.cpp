@@ -3,10 +3,12 @@
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/TreeCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -190,4 +192,53 @@ TEST_F(ChildFields, PublishedFieldReadsAndReplacesThroughTheReflection)
     holder.SetPropertyIntByName("ElementToFree", ElementHandles::refOf(part));
     EXPECT_EQ(holder.GetPropertyIntByName("Part"), 0);
     EXPECT_EQ(holder.part.get(), nullptr);
+}
+
+// A list keeps its first field, its made mark and whether it holds removals
+// back in one word, and the held-back removals apart: lists deferring at
+// the same time, with and without fields, keep each its own fields and
+// removals, and one freed while it defers takes its removals along.
+TEST_F(ChildFields, FieldsAndHeldBackRemovalsOfSeveralListsStayApart)
+{
+    TOwnerEntity withFields, plain;
+    ChildField<TOwnerEntity> first, second;
+    TOwnerEntity *firstChild = first.getOrCreate(withFields);
+    TOwnerEntity *secondChild = second.getOrCreate(withFields);
+    std::vector<TOwnerEntity *> plainChildren;
+    for (int i = 0; i < 5; ++i) {
+        plainChildren.push_back(new TOwnerEntity);
+        plain.AddElement(plainChildren.back());
+        withFields.AddElement(new TOwnerEntity);
+    }
+    auto *goneWhileDeferring = new TOwnerEntity;
+    goneWhileDeferring->AddElement(new TOwnerEntity);
+    const WeakRef<TOwnerEntity> goneRef(goneWhileDeferring);
+    {
+        const DeferredRemovals deferFields(&withFields);
+        const DeferredRemovals deferPlain(&plain);
+        const DeferredRemovals deferGone(goneWhileDeferring);
+        goneWhileDeferring->FreeElementIndex(0);
+        delete goneWhileDeferring;
+        EXPECT_FALSE(goneRef);
+        plain.FreeElement(plainChildren[1]);
+        plain.FreeElement(plainChildren[3]);
+        // A list with fields is kept exact at once: its field lets go.
+        withFields.FreeElement(firstChild);
+        EXPECT_EQ(first.get(), nullptr);
+        EXPECT_EQ(second.get(), secondChild);
+        EXPECT_EQ(withFields.GetCount(), 6);
+        EXPECT_EQ(plain.RemovalSweeps(), 0);
+    }
+    EXPECT_EQ(plain.RemovalSweeps(), 1);
+    EXPECT_EQ(withFields.RemovalSweeps(), 0);
+    EXPECT_EQ(plain.Children(),
+              (std::vector<TElement *>{plainChildren[0], plainChildren[2], plainChildren[4]}));
+    // The fields are linked as before: a new one joins, the old one still
+    // follows its child.
+    ChildField<TOwnerEntity> third;
+    TOwnerEntity *thirdChild = third.getOrCreate(withFields);
+    withFields.FreeElement(secondChild);
+    EXPECT_EQ(second.get(), nullptr);
+    EXPECT_EQ(third.get(), thirdChild);
+    EXPECT_TRUE(CheckElementTrees().isEmpty());
 }

@@ -2,7 +2,7 @@
 // allocator's blocks, reused by any size once a slab is empty, given back
 // from another thread, never to two threads at once; an element made in a
 // slot is freed as any other (owners and children first) and only its
-// memory comes back.
+// memory comes back, in groups when a batch gathers the slots given back.
 
 #include "platform/core/testing/ObjectModelTest.h"
 
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -225,5 +226,63 @@ TEST_F(ElementSlotsTest, ASlotRunGivesBackWhatItDidNotMake)
     const long long inSlots = kElementsInSlots ? 8 : 0;
     EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots + inSlots);
     made.clear();
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
+}
+
+TEST_F(ElementSlotsTest, SlotsGivenBackInABatchWaitForItsOutermostEnd)
+{
+    // Given back within a batch, a slot is handed out to nobody and counted
+    // in use until the outermost batch ends; far more than one list's worth
+    // comes back whole.
+    const ElementSlots::Stats before = ElementSlots::GetStats();
+    std::vector<void *> taken(3000);
+    ElementSlots::AllocateRun(48, taken.data(), int(taken.size()));
+    {
+        const ElementSlots::ReleaseBatch outer;
+        {
+            const ElementSlots::ReleaseBatch inner;
+            for (int i = 0; i < 10; ++i)
+                ElementSlots::Release(taken[size_t(i)]);
+            void *again = ElementSlots::Allocate(48);
+            EXPECT_EQ(std::count(taken.begin(), taken.begin() + 10, again), 0);
+            ElementSlots::Release(again);
+        }
+        EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots + 3001);
+        for (size_t i = 10; i < taken.size(); ++i)
+            ElementSlots::Release(taken[i]);
+    }
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
+}
+
+TEST_F(ElementSlotsTest, ALayerFreedInOneGoLeavesWhatOthersHold)
+{
+    // A layer of elements in slots, freed: what only it held reads none at
+    // once through a weak reference (its slot may still wait), what an
+    // outside holder also holds stays whole with that holder, and every
+    // other slot comes back.
+    const ElementSlots::Stats before = ElementSlots::GetStats();
+    TOwnerEntity outside;
+    auto *layer = makeInSlotAlways<TOwnerEntity>();
+    std::vector<WeakRef<TOwnerEntity>> refs;
+    for (int i = 0; i < 1500; ++i) {
+        auto *child = makeInSlotAlways<TOwnerEntity>();
+        child->AddElement(makeInSlotAlways<TOwnerEntity>());
+        layer->AddElement(child);
+        refs.emplace_back(child);
+    }
+    TOwnerEntity *kept = refs[700];
+    outside.AddElement(kept);
+    {
+        const ElementSlots::ReleaseBatch batch;
+        delete layer;
+        for (size_t i = 0; i < refs.size(); ++i)
+            EXPECT_EQ(bool(refs[i]), i == 700) << i;
+    }
+    ASSERT_EQ(outside.GetCount(), 1);
+    EXPECT_EQ(outside.Get(0), kept);
+    EXPECT_EQ(kept->GetOwnersCount(), 1);
+    EXPECT_EQ(kept->GetCount(), 1);
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots + 2);
+    outside.FreeAll();
     EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
 }

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace pluvo;
@@ -174,6 +175,87 @@ TEST_F(CoordinateBlocks, AHeldLineAnswersAsTheSameLineOfElementsWithoutMakingThe
         }
         expectSameReadings(*held, *elements);
     }
+}
+
+// However the block grows (the room promised, then more than promised;
+// point by point; runs across the size a small block has), the line reads
+// every value it was given, in order, and keeps them as values.
+TEST_F(CoordinateBlocks, ABlockGrownAnyWayKeepsEveryValue)
+{
+    const struct {
+        const char *what;
+        int promised;
+        std::vector<int> runs;
+    } cases[] = {
+        {"the room promised, filled in pieces", 70, {30, 30, 10}},
+        {"more than promised", 3, {2, 2, 1, 60}},
+        {"point by point", 0, std::vector<int>(130, 1)},
+        {"runs across a small block's size", 0, {60, 5, 1, 200}},
+        {"one run of 100,000", 0, {100000}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int total = 0;
+        for (int n : c.runs)
+            total += n;
+        const std::vector<double> xy = zigzag(total);
+        auto line = std::make_unique<TPolyLineElement>();
+        if (c.promised > 0)
+            line->ReserveVertices(c.promised);
+        int at = 0;
+        for (int n : c.runs) {
+            if (n == 1)
+                line->AppendXY(xy[size_t(2 * at)], xy[size_t(2 * at + 1)]);
+            else
+                line->AddXYs(xy.data() + 2 * at, n);
+            at += n;
+            ASSERT_EQ(line->GetCoordsCount(), at);
+        }
+        ASSERT_TRUE(line->HoldsCoords());
+        ASSERT_NE(line->HeldXY(), nullptr);
+        EXPECT_TRUE(std::equal(xy.begin(), xy.end(), line->HeldXY()));
+        std::unique_ptr<TPolyLineElement> elements(elementLine<TPolyLineElement>(xy));
+        expectSameReadings(*line, *elements);
+    }
+}
+
+// A line made with room for its vertices behind it reads what it was given,
+// outgrows the room into a block of its own, has its elements made and
+// keeps them as values again, and goes in one piece, whatever the count.
+TEST_F(CoordinateBlocks, ALineMadeWithRoomBehindItGrowsAndGoesAsAnyOther)
+{
+    for (const int room : {1, 2, 11, 40, 53, 54, 200, 5000}) {
+        SCOPED_TRACE(room);
+        const std::vector<double> xy = zigzag(room + 7);
+        std::unique_ptr<TAreaElement> area(TPolyElement::MakeWithRoom<TAreaElement>(room));
+        EXPECT_EQ(area->GetCoordsCount(), 0);
+        area->AddXYs(xy.data(), room);
+        ASSERT_TRUE(area->HoldsCoords());
+        EXPECT_TRUE(std::equal(xy.begin(), xy.begin() + 2 * room, area->HeldXY()));
+        // Past the room, point by point and in a run.
+        area->AppendXY(xy[size_t(2 * room)], xy[size_t(2 * room + 1)]);
+        area->AddXYs(xy.data() + 2 * (room + 1), 6);
+        ASSERT_EQ(area->GetCoordsCount(), room + 7);
+        EXPECT_TRUE(std::equal(xy.begin(), xy.end(), area->HeldXY()));
+        std::unique_ptr<TAreaElement> elements(elementLine<TAreaElement>(xy));
+        EXPECT_EQ(area->RealWholeArea(), elements->RealWholeArea());
+
+        // A line that never outgrows its room, made into elements and back.
+        std::unique_ptr<TPolyLineElement> line(TPolyElement::MakeWithRoom<TPolyLineElement>(room));
+        line->AddXYs(xy.data(), room);
+        {
+            const KeptChildrenScope scope;
+            ASSERT_EQ(int(line->Children().size()), room);
+            EXPECT_FALSE(line->HoldsCoords());
+            EXPECT_EQ(line->GetX(room - 1), xy[size_t(2 * room - 2)]);
+        }
+        ASSERT_TRUE(line->HoldsCoords());
+        EXPECT_TRUE(std::equal(xy.begin(), xy.begin() + 2 * room, line->HeldXY()));
+    }
+    // No room asked for: an empty line as any other.
+    std::unique_ptr<TPolyLineElement> empty(TPolyElement::MakeWithRoom<TPolyLineElement>(0));
+    EXPECT_EQ(empty->GetCoordsCount(), 0);
+    EXPECT_EQ(empty->Get(0), nullptr);
 }
 
 TEST_F(CoordinateBlocks, EveryRoadToAVertexElementMakesThemAllAndWritesGoToThem)

@@ -6,6 +6,7 @@
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
@@ -282,6 +283,108 @@ TEST_F(GeometryElements, PropertiesByNameFallThroughToTheAttachedList)
     EXPECT_EQ(object->Properties(), other);
     EXPECT_EQ(object->GetClassCount(TProperties::staticClass()), 1);
     EXPECT_EQ(object->GetPropertyStringByName(QStringLiteral("X1")), QString());
+}
+
+// The attached list is whichever TProperties child the object has, however
+// it came there, and none once that child is gone by any road.
+TEST_F(GeometryElements, TheAttachedListIsFollowedWhereverItComesFromAndGoes)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TPropertyGeometryElement &, TProperties *)> put;
+        std::function<void(TPropertyGeometryElement &, TProperties *)> drop;
+    };
+    const Case cases[] = {
+        {"set and set to none",
+         [](TPropertyGeometryElement &o, TProperties *l) { o.SetProperties(l); },
+         [](TPropertyGeometryElement &o, TProperties *) { o.SetProperties(nullptr); }},
+        {"added as a child and freed by the object",
+         [](TPropertyGeometryElement &o, TProperties *l) { o.AddElement(l); },
+         [](TPropertyGeometryElement &o, TProperties *l) { o.FreeElement(l); }},
+        {"set and freed from outside",
+         [](TPropertyGeometryElement &o, TProperties *l) { o.SetProperties(l); },
+         [](TPropertyGeometryElement &, TProperties *l) { delete l; }},
+        {"added as a child and taken out",
+         [](TPropertyGeometryElement &o, TProperties *l) { o.AddElement(l); },
+         [](TPropertyGeometryElement &o, TProperties *l) {
+             o.RemoveElement(l);
+             delete l;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TPropertyGeometryElement> object(objectWithLine(QStringLiteral("porost")));
+        // Setting none where there is none changes nothing.
+        object->SetProperties(nullptr);
+        EXPECT_EQ(object->GetCount(), 1);
+        EXPECT_EQ(object->Properties(), nullptr);
+        auto *list = new TDynamicProperties;
+        list->SetPropertyStringByName(QStringLiteral("Kod"), QStringLiteral("2B"));
+        const WeakRef<TProperties> ref(list);
+        c.put(*object, list);
+        EXPECT_EQ(object->Properties(), list);
+        EXPECT_EQ(object->GetPropertyStringByName(QStringLiteral("Kod")), QStringLiteral("2B"));
+        c.drop(*object, list);
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(object->Properties(), nullptr);
+        EXPECT_TRUE(object->NoProperties());
+        EXPECT_EQ(object->GetCount(), 1);
+        EXPECT_EQ(object->GetPropertyStringByName(QStringLiteral("Kod")), QString());
+        // A later list is taken as the first was.
+        auto *later = new TDynamicProperties;
+        c.put(*object, later);
+        EXPECT_EQ(object->Properties(), later);
+    }
+}
+
+// A geometry's direction and index read 0 until written and read back as
+// written (a negative zero direction included); a copy of the stored values
+// takes both whole, clearing what the source never had.
+TEST_F(GeometryElements, DirectionAndIndexReadAsWrittenAndCopyWhole)
+{
+    struct Case {
+        const char *what;
+        double angle;
+        int index;
+    };
+    const Case cases[] = {
+        {"never written", 0.0, 0},
+        {"a negative zero direction", -0.0, 0},
+        {"an index only", 0.0, -3},
+        {"a direction only", 1.25, 0},
+        {"both", -2.5, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TPolyLineElement> line(makeLine({{0, 0}, {1, 1}}));
+        EXPECT_EQ(line->Angle(), 0.0);
+        EXPECT_FALSE(std::signbit(line->Angle()));
+        EXPECT_EQ(line->GIndex(), 0);
+        line->SetAngle(c.angle);
+        line->SetGIndex(c.index);
+        EXPECT_EQ(line->Angle(), c.angle);
+        EXPECT_EQ(std::signbit(line->Angle()), std::signbit(c.angle));
+        EXPECT_EQ(line->GIndex(), c.index);
+        EXPECT_EQ(line->GetPropertyStringByName(QStringLiteral("GIndex")), QString::number(c.index));
+
+        std::unique_ptr<TPolyLineElement> copy(makeLine({{5, 5}, {6, 6}}));
+        copy->SetAngle(0.5);
+        copy->SetGIndex(9);
+        line->CopyStoredGeometryTo(*copy);
+        EXPECT_EQ(copy->Angle(), c.angle);
+        EXPECT_EQ(std::signbit(copy->Angle()), std::signbit(c.angle));
+        EXPECT_EQ(copy->GIndex(), c.index);
+        // The copy owns its values.
+        line->SetAngle(3.0);
+        line->SetGIndex(1);
+        EXPECT_EQ(copy->Angle(), c.angle);
+        EXPECT_EQ(copy->GIndex(), c.index);
+        // Written back to 0, the values read 0 again.
+        line->SetAngle(0.0);
+        line->SetGIndex(0);
+        EXPECT_EQ(line->Angle(), 0.0);
+        EXPECT_EQ(line->GIndex(), 0);
+    }
 }
 
 TEST_F(GeometryElements, LayersOfEachKindTakeInPieces)
