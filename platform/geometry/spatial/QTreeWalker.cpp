@@ -161,33 +161,42 @@ TElement *TQTreeWalker::stepOn()
         if (step.node >= 0) {
             const QTreeNode &node = (*m_nodes)[size_t(step.node)];
             if (node.firstQuarter >= 0) {
-                // The quarters' squares as the cells have them, and as
-                // they follow from their cell's, both from the table.
+                // The quarters whose squares touch the rectangle, one bit
+                // each: their squares follow from the cell's; the quarters
+                // are read for it only where the table found them placed
+                // otherwise.
                 const QTreeNode *quarters = m_nodes->data() + node.firstQuarter;
-                const double h = node.half;
+                const double h = node.half, mx = node.x + h, my = node.y + h;
+                const unsigned left = (r.MaxX >= node.x) & (r.MinX <= mx);
+                const unsigned right = (r.MaxX >= mx) & (r.MinX <= mx + h);
+                const unsigned lower = (r.MaxY >= node.y) & (r.MinY <= my);
+                const unsigned upper = (r.MaxY >= my) & (r.MinY <= my + h);
+                unsigned over = (left & lower) | (right & lower) << 1 | (left & upper) << 2 | (right & upper) << 3;
+                if (!node.regularQuarters)
+                    for (int k = 0; k < 4; ++k) {
+                        const QTreeNode &q = quarters[k];
+                        if (!((r.MaxX >= q.x) & (r.MinX <= q.x + q.side) & (r.MaxY >= q.y) &
+                              (r.MinY <= q.y + q.side)))
+                            over &= ~(1u << k);
+                    }
+                over &= ~0u << step.index;
                 int k = step.index;
-                for (; k < 4; ++k) {
-                    const QTreeNode &q = quarters[k];
-                    const double qx = node.x + (k & 1 ? h : 0), qy = node.y + (k & 2 ? h : 0);
-                    const bool over = (r.MaxX >= qx) & (r.MinX <= qx + h) & (r.MaxY >= qy) &
-                                      (r.MinY <= qy + h) & (r.MaxX >= q.x) & (r.MinX <= q.x + q.side) &
-                                      (r.MaxY >= q.y) & (r.MinY <= q.y + q.side);
-                    if (over && (m_plainCellTest || CellIsOverRectangle(q.cell)))
+                for (; over; over &= over - 1) {
+                    k = std::countr_zero(over);
+                    if (m_plainCellTest || CellIsOverRectangle(quarters[k].cell))
                         break;
                 }
+                if (!over)
+                    k = 4;
                 // The leaves among the quarters left to go into are asked
                 // of the memory at once, with their kept boxes: the walk
                 // reads them, not the inner cells.
-                if (step.index == 0) {
-                    for (int j = k; j < 4; ++j) {
-                        const QTreeNode &q = quarters[j];
-                        if (q.firstQuarter < 0 && (r.MaxX >= q.x) & (r.MinX <= q.x + q.side) &
-                                                      (r.MaxY >= q.y) & (r.MinY <= q.y + q.side)) {
-                            q.cell->PrefetchForQuery();
-                            __builtin_prefetch(q.heldBoxes);
-                        }
+                if (step.index == 0)
+                    for (unsigned leaves = over & node.leafQuarters; leaves; leaves &= leaves - 1) {
+                        const QTreeNode &q = quarters[std::countr_zero(leaves)];
+                        q.cell->PrefetchForQuery();
+                        __builtin_prefetch(q.heldBoxes);
                     }
-                }
                 step.index = k;
                 if (k > 3)
                     climb();

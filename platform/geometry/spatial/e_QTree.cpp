@@ -895,18 +895,30 @@ const std::vector<QTreeNode> *TQTree::NodesForWalk() const
     if (++n.walksWithout < (n.made ? 16 + n.table.size() / 8 : kFirstWait))
         return nullptr;
     n.table.clear();
-    n.table.push_back({m_originX, m_originY, m_side, double(m_width / 2), const_cast<TQTree *>(this), -1,
-                       m_held.entries.data()});
+    const auto nodeOf = [](const TQTree *cell) {
+        return QTreeNode{cell->m_originX, cell->m_originY,     cell->m_side, double(cell->m_width / 2),
+                         const_cast<TQTree *>(cell), -1, 0, false, cell->m_held.entries.data()};
+    };
+    n.table.push_back(nodeOf(this));
     for (size_t i = 0; i < n.table.size(); ++i) {
         const TQTree *cell = n.table[i].cell;
         if (!cell->HasQuarters() || !cell->Quarter(1) || !cell->Quarter(2) || !cell->Quarter(3))
             continue;
-        n.table[i].firstQuarter = int(n.table.size());
+        const int first = int(n.table.size());
+        unsigned char leaves = 0;
+        bool regular = true;
         for (int k = 0; k < 4; ++k) {
             TQTree *q = cell->Quarter(k);
-            n.table.push_back({q->m_originX, q->m_originY, q->m_side, double(q->m_width / 2), q, -1,
-                               q->m_held.entries.data()});
+            n.table.push_back(nodeOf(q));
+            if (!q->HasQuarters() || !q->Quarter(1) || !q->Quarter(2) || !q->Quarter(3))
+                leaves |= (unsigned char)(1u << k);
+            const double h = n.table[i].half;
+            regular = regular && q->m_originX == n.table[i].x + (k & 1 ? h : 0) &&
+                      q->m_originY == n.table[i].y + (k & 2 ? h : 0) && q->m_side == h;
         }
+        n.table[i].firstQuarter = first;
+        n.table[i].leafQuarters = leaves;
+        n.table[i].regularQuarters = regular;
     }
     n.made = true;
     n.cellChanges = s_cellChanges;

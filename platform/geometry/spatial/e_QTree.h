@@ -42,12 +42,18 @@ class TQTreeWalker;
 // in one block, where the cells themselves lie apart in memory, several
 // hundred bytes each: a walk down the table reads the cells only at the
 // leaves.
-struct QTreeNode {
+// Each node fills one line of the memory: a step down reads one line.
+struct alignas(64) QTreeNode {
     double x, y, side;
     // Half the side, as the quarters' squares follow from it.
     double half;
     TQTree *cell;
     int firstQuarter;
+    // Of an inner cell: the quarters that are leaves (bit k for quarter k),
+    // and whether every quarter's square is the one that follows from this
+    // cell's, so that a walk tests the quarters without reading them.
+    unsigned char leafQuarters;
+    bool regularQuarters;
     // Where a leaf's kept boxes were when the table was made: only a hint
     // for asking the memory ahead of the walk, never read through.
     const void *heldBoxes;
