@@ -80,11 +80,17 @@ bool TQTreeWalker::stillOnTheWay() const
 void TQTreeWalker::markHits(const TQTree *leaf, int from)
 {
     const LeafContents &held = leaf->HeldElementsSoFar();
+    markHits(leaf, held.entries.data(), int(held.size()), leaf->HeldVersion(), leaf->AsksElementsOverRectangle(),
+             from);
+}
+
+void TQTreeWalker::markHits(const TQTree *leaf, const HeldElement *entries, int n, quint32 version, bool ask,
+                            int from)
+{
     const TDoubleRect r = m_widened;
-    const int n = int(held.size());
-    m_hits.resize(size_t(std::max(n, 0)));
+    if (m_hits.size() < size_t(std::max(n, 0)))
+        m_hits.resize(size_t(n));
     int *hits = m_hits.data();
-    const HeldElement *entries = held.entries.data();
     int count = 0;
     for (int i = from; i < n; ++i) {
         const TDoubleRect &b = entries[i].box;
@@ -95,8 +101,10 @@ void TQTreeWalker::markHits(const TQTree *leaf, int from)
     m_hitCount = count;
     m_hitPos = 0;
     m_hitsLeaf = leaf;
-    m_hitsVersion = leaf->HeldVersion();
-    m_hitsAsk = leaf->AsksElementsOverRectangle();
+    m_hitsEntries = entries;
+    m_hitsSize = n;
+    m_hitsVersion = version;
+    m_hitsAsk = ask;
 }
 
 void TQTreeWalker::climb()
@@ -115,17 +123,16 @@ TElement *TQTreeWalker::nextMarked()
     if (m_hitPos >= m_hitCount || m_hitsLeaf->HeldVersion() != m_hitsVersion)
         return nullptr;
     Step &step = m_way.back();
-    const LeafContents &held = m_hitsLeaf->HeldAsChecked();
     while (m_hitPos < m_hitCount) {
         const int i = m_hits[size_t(m_hitPos++)];
-        TElement *element = held.element(size_t(i));
+        TElement *element = m_hitsEntries[i].element;
         if (!m_hitsAsk || m_hitsLeaf->ElementIsOverRectangle(element, m_widened.MinX, m_widened.MinY,
                                                              m_widened.MaxX, m_widened.MaxY)) {
             step.index = i + 1;
             return element;
         }
     }
-    step.index = int(held.size());
+    step.index = m_hitsSize;
     return nullptr;
 }
 
@@ -192,11 +199,8 @@ TElement *TQTreeWalker::stepOn()
                 // of the memory at once, with their kept boxes: the walk
                 // reads them, not the inner cells.
                 if (step.index == 0)
-                    for (unsigned leaves = over & node.leafQuarters; leaves; leaves &= leaves - 1) {
-                        const QTreeNode &q = quarters[std::countr_zero(leaves)];
-                        q.cell->PrefetchForQuery();
-                        __builtin_prefetch(q.heldBoxes);
-                    }
+                    for (unsigned leaves = over & node.leafQuarters; leaves; leaves &= leaves - 1)
+                        __builtin_prefetch(quarters[std::countr_zero(leaves)].held);
                 step.index = k;
                 if (k > 3)
                     climb();
@@ -230,7 +234,12 @@ TElement *TQTreeWalker::stepOn()
         }
         // A leaf: its elements over the rectangle are marked in one pass
         // (from where the walk stands in it), then handed out one by one.
-        markHits(cell, step.index);
+        if (step.node >= 0) {
+            const QTreeNode &leaf = (*m_nodes)[size_t(step.node)];
+            markHits(cell, leaf.held, leaf.heldCount, leaf.heldVersion, leaf.asks, step.index);
+        } else {
+            markHits(cell, step.index);
+        }
         if (TElement *element = nextMarked())
             return element;
         climb();

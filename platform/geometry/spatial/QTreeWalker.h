@@ -38,7 +38,7 @@ public:
             m_hitsLeaf->HeldVersion() == m_hitsVersion) {
             const int i = m_hits[size_t(m_hitPos++)];
             m_way.back().index = i + 1;
-            return m_hitsLeaf->HeldAsChecked().element(size_t(i));
+            return m_hitsEntries[i].element;
         }
         return stepOn();
     }
@@ -68,6 +68,8 @@ private:
     // Marks the elements of the leaf, from the index on, whose kept boxes
     // touch the widened rectangle, all in one pass.
     void markHits(const TQTree *leaf, int from);
+    // The same over the leaf's kept boxes as the table of cells has them.
+    void markHits(const TQTree *leaf, const HeldElement *entries, int n, quint32 version, bool ask, int from);
     // GetNextElement beyond its common step.
     TElement *stepOn();
     // The next marked element that lies over the rectangle; none when the
@@ -99,6 +101,8 @@ private:
     int m_hitCount = 0;
     int m_hitPos = 0;
     const TQTree *m_hitsLeaf = nullptr;
+    const HeldElement *m_hitsEntries = nullptr;
+    int m_hitsSize = 0;
     quint32 m_hitsVersion = 0;
     bool m_hitsAsk = false;
 };

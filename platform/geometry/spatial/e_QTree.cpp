@@ -896,8 +896,14 @@ const std::vector<QTreeNode> *TQTree::NodesForWalk() const
         return nullptr;
     n.table.clear();
     const auto nodeOf = [](const TQTree *cell) {
-        return QTreeNode{cell->m_originX, cell->m_originY,     cell->m_side, double(cell->m_width / 2),
-                         const_cast<TQTree *>(cell), -1, 0, false, cell->m_held.entries.data()};
+        QTreeNode node{};
+        node.x = cell->m_originX;
+        node.y = cell->m_originY;
+        node.side = cell->m_side;
+        node.half = double(cell->m_width / 2);
+        node.cell = const_cast<TQTree *>(cell);
+        node.firstQuarter = -1;
+        return node;
     };
     n.table.push_back(nodeOf(this));
     for (size_t i = 0; i < n.table.size(); ++i) {
@@ -920,6 +926,15 @@ const std::vector<QTreeNode> *TQTree::NodesForWalk() const
         n.table[i].leafQuarters = leaves;
         n.table[i].regularQuarters = regular;
     }
+    // The leaves' kept boxes, read anew first where they are out of date.
+    for (QTreeNode &node : n.table)
+        if (node.firstQuarter < 0) {
+            const LeafContents &held = node.cell->HeldElementsSoFar();
+            node.held = held.entries.data();
+            node.heldCount = int(held.size());
+            node.heldVersion = node.cell->m_heldVersion;
+            node.asks = node.cell->AsksElementsOverRectangle();
+        }
     n.made = true;
     n.cellChanges = s_cellChanges;
     n.ownershipEpoch = OwnershipEpoch();
