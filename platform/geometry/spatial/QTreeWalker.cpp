@@ -46,6 +46,11 @@ TElement *TQTreeWalker::GetFirstElementForRectangle(TQTree *tree, double minX, d
     follow(tree);
     m_way.clear();
     m_nodes = tree->NodesForWalk();
+    // The table holds for this walk while neither count moves: a table
+    // made anew meanwhile (by other walks, after either moved) has other
+    // cells at the places this walk's way has noted.
+    m_nodesCells = TQTree::CellChanges();
+    m_nodesEpoch = OwnershipEpoch();
     m_plainCellTest = typeid(*this) == typeid(TQTreeWalker);
     m_way.push_back({tree, 0, m_nodes ? 0 : -1});
     m_hitCount = 0;
@@ -82,6 +87,7 @@ void TQTreeWalker::markHits(const TQTree *leaf, int from)
     const LeafContents &held = leaf->HeldElementsSoFar();
     markHits(leaf, held.entries.data(), int(held.size()), leaf->HeldVersion(), leaf->AsksElementsOverRectangle(),
              from);
+    m_hitsFromTable = false;
 }
 
 void TQTreeWalker::markHits(const TQTree *leaf, const HeldElement *entries, int n, quint32 version, bool ask,
@@ -120,7 +126,7 @@ TElement *TQTreeWalker::nextMarked()
 {
     // The marks belong to the leaf at the end of the way, as it was when
     // they were made (any change of it changes its version).
-    if (m_hitPos >= m_hitCount || m_hitsLeaf->HeldVersion() != m_hitsVersion)
+    if (m_hitPos >= m_hitCount || !marksHold())
         return nullptr;
     Step &step = m_way.back();
     while (m_hitPos < m_hitCount) {
@@ -148,7 +154,7 @@ TElement *TQTreeWalker::stepOn()
         }
         m_checkedAt = TQTree::CellChanges();
     }
-    if (m_nodes && !m_tree->NodesStillValid()) {
+    if (m_nodes && (m_nodesCells != TQTree::CellChanges() || m_nodesEpoch != OwnershipEpoch())) {
         // The table no longer holds: the rest of the walk goes down the
         // cells, which the check above has found where the walk left them.
         m_nodes = nullptr;
@@ -237,6 +243,7 @@ TElement *TQTreeWalker::stepOn()
         if (step.node >= 0) {
             const QTreeNode &leaf = (*m_nodes)[size_t(step.node)];
             markHits(cell, leaf.held, leaf.heldCount, leaf.heldVersion, leaf.asks, step.index);
+            m_hitsFromTable = true;
         } else {
             markHits(cell, step.index);
         }

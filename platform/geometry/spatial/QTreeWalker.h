@@ -11,6 +11,7 @@
 // keeps its way down the tree: the tree tells it when it goes, and a step
 // that finds a cell no longer where the walker left it ends the walk.
 
+#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/geometry/spatial/e_QTree.h"
 
 #include <vector>
@@ -34,8 +35,7 @@ public:
     {
         // The common step, kept short: the next marked element of a leaf
         // that is as it was when it was marked.
-        if (m_hitPos < m_hitCount && !m_hitsAsk && m_checkedAt == TQTree::CellChanges() &&
-            m_hitsLeaf->HeldVersion() == m_hitsVersion) {
+        if (m_hitPos < m_hitCount && !m_hitsAsk && m_checkedAt == TQTree::CellChanges() && marksHold()) {
             const int i = m_hits[size_t(m_hitPos++)];
             m_way.back().index = i + 1;
             return m_hitsEntries[i].element;
@@ -64,6 +64,14 @@ private:
         int node;
     };
     bool stillOnTheWay() const;
+    // The leaf the marks were made for is as it was then: by its version,
+    // or, for marks made from the table of cells, by the owners of all
+    // elements, whose count moves with every change of any leaf's elements
+    // (so that the leaf itself is not read).
+    bool marksHold() const
+    {
+        return m_hitsFromTable ? OwnershipEpoch() == m_nodesEpoch : m_hitsLeaf->HeldVersion() == m_hitsVersion;
+    }
     void climb();
     // Marks the elements of the leaf, from the index on, whose kept boxes
     // touch the widened rectangle, all in one pass.
@@ -86,6 +94,9 @@ private:
     // The walker is of this class itself, whose CellIsOverRectangle is the
     // square's own test: the table answers it without reading the cell.
     bool m_plainCellTest = false;
+    // The counts of cell changes and of owners when the walk took the table.
+    quint64 m_nodesCells = 0;
+    quint64 m_nodesEpoch = 0;
     TDoubleRect m_rect;
     double m_tolerance = 0.0;
     TDoubleRect m_widened;
@@ -104,6 +115,7 @@ private:
     const HeldElement *m_hitsEntries = nullptr;
     int m_hitsSize = 0;
     quint32 m_hitsVersion = 0;
+    bool m_hitsFromTable = false;
     bool m_hitsAsk = false;
 };
 

@@ -1091,6 +1091,49 @@ TEST_F(QTree, ManyWalksGiveWhatTheCellsHoldAfterEveryChangeOfTheCells)
         delete cell;
 }
 
+// A walk under way over cells that stay as they were goes on to give what a
+// fresh walk gives, when cells elsewhere divide and other walks meanwhile
+// make the tree's table of cells anew (its places then stand for other
+// cells than in the table the walk began with).
+TEST_F(QTree, AWalkUnderWayGoesOnRightWhenOtherWalksRemakeTheTable)
+{
+    Layer layer = makeLayer();
+    TRectEntityQTree tree;
+    tree.SetMaxLeafCount(4);
+    std::mt19937 rng(11);
+    const auto addBoxes = [&](double fromX, double toX, double toY, int count) {
+        std::uniform_real_distribution<double> x(fromX, toX), y(0, toY);
+        for (int i = 0; i < count; ++i) {
+            const double ex = x(rng), ey = y(rng);
+            auto *e = makeBox(ex, ey, ex + 1, ey + 1);
+            layer->AddElement(e);
+            tree.Extend(e);
+        }
+    };
+    // Deep cells in the lower-left corner, where the walk begins; the
+    // right half one leaf of the root's.
+    addBoxes(0, 16, 16, 200);
+    addBoxes(0, 100, 256, 60);
+    addBoxes(250, 254, 254, 1);
+    const TDoubleRect window{0, 0, 100, 256};
+    for (int i = 0; i < 100; ++i)
+        ASSERT_FALSE(walkAll(&tree, window, 0).empty());
+    TQTreeWalker underWay;
+    std::vector<TElement *> walked{underWay.GetFirstElementForRectangle(&tree, window.MinX, window.MinY,
+                                                                        window.MaxX, window.MaxY, 0)};
+    ASSERT_NE(walked.front(), nullptr);
+    // The leaves right of the window divide into many levels of cells; the
+    // walk's way stays.
+    addBoxes(140, 254, 254, 300);
+    for (int i = 0; i < 1000; ++i)
+        walkAll(&tree, {200, 0, 256, 256}, 0);
+    while (TElement *e = underWay.GetNextElement())
+        walked.push_back(e);
+    std::vector<TElement *> expected;
+    expectedWalk(&tree, window, expected);
+    EXPECT_EQ(walked, expected);
+}
+
 // A walker of a class of its own that passes by some cells is asked about
 // each cell on every walk, also once the tree answers its walks from its
 // table of cells.
