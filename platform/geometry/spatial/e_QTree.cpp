@@ -93,6 +93,10 @@ void TQTree::declareProperties(PropertyTable<TQTree> &t)
 
 struct TQTree::Nodes {
     std::vector<QTreeNode> table;
+    // The leaves' kept boxes, leaf after leaf in the order of a walk; the
+    // table's leaves point into it.
+    std::vector<HeldElement> held;
+    size_t heldCount = 0;
     bool made = false;
     quint64 cellChanges = 0;
     quint64 ownershipEpoch = 0;
@@ -887,12 +891,13 @@ const std::vector<QTreeNode> *TQTree::NodesForWalk() const
     Nodes &n = *m_nodes;
     if (NodesStillValid())
         return &n.table;
-    // A walk reads a few cells; making the table reads them all. It is made
-    // once the walks that went without it since the last change have read
-    // about as many cells as it has (as many as the last one had; the
-    // first one waits for 64 walks).
+    // A walk reads a few cells; making the table reads them all and copies
+    // their kept boxes. It is made once the walks that went without it
+    // since the last change have read about as much as that (as much as
+    // the last one took, a box counted as a sixteenth of a cell; the first
+    // one waits for 64 walks).
     constexpr size_t kFirstWait = 64;
-    if (++n.walksWithout < (n.made ? 16 + n.table.size() / 8 : kFirstWait))
+    if (++n.walksWithout < (n.made ? 16 + (n.table.size() + n.heldCount / 16) / 8 : kFirstWait))
         return nullptr;
     n.table.clear();
     const auto nodeOf = [](const TQTree *cell) {
@@ -926,15 +931,33 @@ const std::vector<QTreeNode> *TQTree::NodesForWalk() const
         n.table[i].leafQuarters = leaves;
         n.table[i].regularQuarters = regular;
     }
-    // The leaves' kept boxes, read anew first where they are out of date.
+    // The leaves' kept boxes, read anew first where they are out of date,
+    // copied into one block in the order of a walk: a walk reads the boxes
+    // of neighbouring leaves side by side, where each leaf's own list lies
+    // wherever it was made.
+    size_t total = 0;
     for (QTreeNode &node : n.table)
-        if (node.firstQuarter < 0) {
-            const LeafContents &held = node.cell->HeldElementsSoFar();
-            node.held = held.entries.data();
-            node.heldCount = int(held.size());
-            node.heldVersion = node.cell->m_heldVersion;
-            node.asks = node.cell->AsksElementsOverRectangle();
+        if (node.firstQuarter < 0)
+            total += node.cell->HeldElementsSoFar().size();
+    n.held.clear();
+    n.held.reserve(total);
+    std::vector<int> toGo{0};
+    while (!toGo.empty()) {
+        QTreeNode &node = n.table[size_t(toGo.back())];
+        toGo.pop_back();
+        if (node.firstQuarter >= 0) {
+            for (int k = 3; k >= 0; --k)
+                toGo.push_back(node.firstQuarter + k);
+            continue;
         }
+        const LeafContents &held = node.cell->HeldAsChecked();
+        node.held = n.held.data() + n.held.size();
+        node.heldCount = int(held.size());
+        node.heldVersion = node.cell->m_heldVersion;
+        node.asks = node.cell->AsksElementsOverRectangle();
+        n.held.insert(n.held.end(), held.entries.begin(), held.entries.end());
+    }
+    n.heldCount = total;
     n.made = true;
     n.cellChanges = s_cellChanges;
     n.ownershipEpoch = OwnershipEpoch();

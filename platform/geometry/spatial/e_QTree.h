@@ -68,16 +68,17 @@ struct LeafContents {
 // four side by side; -1 for a leaf). The table is a few dozen bytes a cell
 // in one block, where the cells themselves lie apart in memory, several
 // hundred bytes each: a walk down the table reads no cell, and of a leaf
-// only its kept boxes. Each node fills one line of the memory.
+// only the copy of its kept boxes beside the table. Each node fills one
+// line of the memory.
 struct alignas(64) QTreeNode {
     double x, y, side;
     // Half the side, as the quarters' squares follow from it.
     double half;
     TQTree *cell;
-    // A leaf's kept boxes, their count and the leaf's HeldVersion as they
-    // were when the table was made; they stay so while the table holds
-    // (every change of a leaf's elements changes the cells or the owners
-    // of an element).
+    // A copy of a leaf's kept boxes made with the table, their count and
+    // the leaf's HeldVersion then; the leaf's own stay the same while the
+    // table holds (every change of a leaf's elements changes the cells or
+    // the owners of an element).
     const HeldElement *held;
     int firstQuarter;
     int heldCount;
