@@ -85,13 +85,12 @@ bool TQTreeWalker::stillOnTheWay() const
 void TQTreeWalker::markHits(const TQTree *leaf, int from)
 {
     const LeafContents &held = leaf->HeldElementsSoFar();
-    markHits(leaf, held.entries.data(), int(held.size()), leaf->HeldVersion(), leaf->AsksElementsOverRectangle(),
-             from);
+    markHits(leaf, held.entries.data(), int(held.size()), leaf->AsksElementsOverRectangle(), from);
+    m_hitsVersion = leaf->HeldVersion();
     m_hitsFromTable = false;
 }
 
-void TQTreeWalker::markHits(const TQTree *leaf, const HeldElement *entries, int n, quint32 version, bool ask,
-                            int from)
+void TQTreeWalker::markHits(const TQTree *leaf, const HeldElement *entries, int n, bool ask, int from)
 {
     const TDoubleRect r = m_widened;
     if (m_hits.size() < size_t(std::max(n, 0)))
@@ -109,7 +108,6 @@ void TQTreeWalker::markHits(const TQTree *leaf, const HeldElement *entries, int 
     m_hitsLeaf = leaf;
     m_hitsEntries = entries;
     m_hitsSize = n;
-    m_hitsVersion = version;
     m_hitsAsk = ask;
 }
 
@@ -242,7 +240,7 @@ TElement *TQTreeWalker::stepOn()
         // (from where the walk stands in it), then handed out one by one.
         if (step.node >= 0) {
             const QTreeNode &leaf = (*m_nodes)[size_t(step.node)];
-            markHits(cell, leaf.held, leaf.heldCount, leaf.heldVersion, leaf.asks, step.index);
+            markHits(cell, leaf.held, leaf.heldCount, leaf.asks, step.index);
             m_hitsFromTable = true;
         } else {
             markHits(cell, step.index);

@@ -77,7 +77,7 @@ private:
     // touch the widened rectangle, all in one pass.
     void markHits(const TQTree *leaf, int from);
     // The same over the leaf's kept boxes as the table of cells has them.
-    void markHits(const TQTree *leaf, const HeldElement *entries, int n, quint32 version, bool ask, int from);
+    void markHits(const TQTree *leaf, const HeldElement *entries, int n, bool ask, int from);
     // GetNextElement beyond its common step.
     TElement *stepOn();
     // The next marked element that lies over the rectangle; none when the

@@ -953,7 +953,6 @@ const std::vector<QTreeNode> *TQTree::NodesForWalk() const
         const LeafContents &held = node.cell->HeldAsChecked();
         node.held = n.held.data() + n.held.size();
         node.heldCount = int(held.size());
-        node.heldVersion = node.cell->m_heldVersion;
         node.asks = node.cell->AsksElementsOverRectangle();
         n.held.insert(n.held.end(), held.entries.begin(), held.entries.end());
     }

@@ -75,14 +75,12 @@ struct alignas(64) QTreeNode {
     // Half the side, as the quarters' squares follow from it.
     double half;
     TQTree *cell;
-    // A copy of a leaf's kept boxes made with the table, their count and
-    // the leaf's HeldVersion then; the leaf's own stay the same while the
-    // table holds (every change of a leaf's elements changes the cells or
-    // the owners of an element).
+    // A copy of a leaf's kept boxes made with the table, and their count;
+    // the leaf's own stay the same while the table holds (every change of
+    // a leaf's elements changes the cells or the owners of an element).
     const HeldElement *held;
     int firstQuarter;
     int heldCount;
-    quint32 heldVersion;
     // Of an inner cell: the quarters that are leaves (bit k for quarter k),
     // and whether every quarter's square is the one that follows from this
     // cell's, so that a walk tests the quarters without reading them.
