@@ -46,6 +46,11 @@ TElement *TQTreeWalker::GetFirstElementForRectangle(TQTree *tree, double minX, d
     follow(tree);
     m_way.clear();
     m_nodes = tree->NodesForWalk();
+    // The table holds for this walk while neither count moves: a table
+    // made anew meanwhile (by other walks, after either moved) has other
+    // cells at the places this walk's way has noted.
+    m_nodesCells = TQTree::CellChanges();
+    m_nodesEpoch = OwnershipEpoch();
     m_plainCellTest = typeid(*this) == typeid(TQTreeWalker);
     m_way.push_back({tree, 0, m_nodes ? 0 : -1});
     m_hitCount = 0;
@@ -80,11 +85,17 @@ bool TQTreeWalker::stillOnTheWay() const
 void TQTreeWalker::markHits(const TQTree *leaf, int from)
 {
     const LeafContents &held = leaf->HeldElementsSoFar();
+    markHits(leaf, held.entries.data(), int(held.size()), leaf->AsksElementsOverRectangle(), from);
+    m_hitsVersion = leaf->HeldVersion();
+    m_hitsFromTable = false;
+}
+
+void TQTreeWalker::markHits(const TQTree *leaf, const HeldElement *entries, int n, bool ask, int from)
+{
     const TDoubleRect r = m_widened;
-    const int n = int(held.size());
-    m_hits.resize(size_t(std::max(n, 0)));
+    if (m_hits.size() < size_t(std::max(n, 0)))
+        m_hits.resize(size_t(n));
     int *hits = m_hits.data();
-    const HeldElement *entries = held.entries.data();
     int count = 0;
     for (int i = from; i < n; ++i) {
         const TDoubleRect &b = entries[i].box;
@@ -95,8 +106,9 @@ void TQTreeWalker::markHits(const TQTree *leaf, int from)
     m_hitCount = count;
     m_hitPos = 0;
     m_hitsLeaf = leaf;
-    m_hitsVersion = leaf->HeldVersion();
-    m_hitsAsk = leaf->AsksElementsOverRectangle();
+    m_hitsEntries = entries;
+    m_hitsSize = n;
+    m_hitsAsk = ask;
 }
 
 void TQTreeWalker::climb()
@@ -112,20 +124,19 @@ TElement *TQTreeWalker::nextMarked()
 {
     // The marks belong to the leaf at the end of the way, as it was when
     // they were made (any change of it changes its version).
-    if (m_hitPos >= m_hitCount || m_hitsLeaf->HeldVersion() != m_hitsVersion)
+    if (m_hitPos >= m_hitCount || !marksHold())
         return nullptr;
     Step &step = m_way.back();
-    const LeafContents &held = m_hitsLeaf->HeldAsChecked();
     while (m_hitPos < m_hitCount) {
         const int i = m_hits[size_t(m_hitPos++)];
-        TElement *element = held.element(size_t(i));
+        TElement *element = m_hitsEntries[i].element;
         if (!m_hitsAsk || m_hitsLeaf->ElementIsOverRectangle(element, m_widened.MinX, m_widened.MinY,
                                                              m_widened.MaxX, m_widened.MaxY)) {
             step.index = i + 1;
             return element;
         }
     }
-    step.index = int(held.size());
+    step.index = m_hitsSize;
     return nullptr;
 }
 
@@ -141,7 +152,7 @@ TElement *TQTreeWalker::stepOn()
         }
         m_checkedAt = TQTree::CellChanges();
     }
-    if (m_nodes && !m_tree->NodesStillValid()) {
+    if (m_nodes && (m_nodesCells != TQTree::CellChanges() || m_nodesEpoch != OwnershipEpoch())) {
         // The table no longer holds: the rest of the walk goes down the
         // cells, which the check above has found where the walk left them.
         m_nodes = nullptr;
@@ -161,33 +172,39 @@ TElement *TQTreeWalker::stepOn()
         if (step.node >= 0) {
             const QTreeNode &node = (*m_nodes)[size_t(step.node)];
             if (node.firstQuarter >= 0) {
-                // The quarters' squares as the cells have them, and as
-                // they follow from their cell's, both from the table.
+                // The quarters whose squares touch the rectangle, one bit
+                // each: their squares follow from the cell's; the quarters
+                // are read for it only where the table found them placed
+                // otherwise.
                 const QTreeNode *quarters = m_nodes->data() + node.firstQuarter;
-                const double h = node.half;
+                const double h = node.half, mx = node.x + h, my = node.y + h;
+                const unsigned left = (r.MaxX >= node.x) & (r.MinX <= mx);
+                const unsigned right = (r.MaxX >= mx) & (r.MinX <= mx + h);
+                const unsigned lower = (r.MaxY >= node.y) & (r.MinY <= my);
+                const unsigned upper = (r.MaxY >= my) & (r.MinY <= my + h);
+                unsigned over = (left & lower) | (right & lower) << 1 | (left & upper) << 2 | (right & upper) << 3;
+                if (!node.regularQuarters)
+                    for (int k = 0; k < 4; ++k) {
+                        const QTreeNode &q = quarters[k];
+                        if (!((r.MaxX >= q.x) & (r.MinX <= q.x + q.side) & (r.MaxY >= q.y) &
+                              (r.MinY <= q.y + q.side)))
+                            over &= ~(1u << k);
+                    }
+                over &= ~0u << step.index;
                 int k = step.index;
-                for (; k < 4; ++k) {
-                    const QTreeNode &q = quarters[k];
-                    const double qx = node.x + (k & 1 ? h : 0), qy = node.y + (k & 2 ? h : 0);
-                    const bool over = (r.MaxX >= qx) & (r.MinX <= qx + h) & (r.MaxY >= qy) &
-                                      (r.MinY <= qy + h) & (r.MaxX >= q.x) & (r.MinX <= q.x + q.side) &
-                                      (r.MaxY >= q.y) & (r.MinY <= q.y + q.side);
-                    if (over && (m_plainCellTest || CellIsOverRectangle(q.cell)))
+                for (; over; over &= over - 1) {
+                    k = std::countr_zero(over);
+                    if (m_plainCellTest || CellIsOverRectangle(quarters[k].cell))
                         break;
                 }
+                if (!over)
+                    k = 4;
                 // The leaves among the quarters left to go into are asked
                 // of the memory at once, with their kept boxes: the walk
                 // reads them, not the inner cells.
-                if (step.index == 0) {
-                    for (int j = k; j < 4; ++j) {
-                        const QTreeNode &q = quarters[j];
-                        if (q.firstQuarter < 0 && (r.MaxX >= q.x) & (r.MinX <= q.x + q.side) &
-                                                      (r.MaxY >= q.y) & (r.MinY <= q.y + q.side)) {
-                            q.cell->PrefetchForQuery();
-                            __builtin_prefetch(q.heldBoxes);
-                        }
-                    }
-                }
+                if (step.index == 0)
+                    for (unsigned leaves = over & node.leafQuarters; leaves; leaves &= leaves - 1)
+                        __builtin_prefetch(quarters[std::countr_zero(leaves)].held);
                 step.index = k;
                 if (k > 3)
                     climb();
@@ -221,7 +238,13 @@ TElement *TQTreeWalker::stepOn()
         }
         // A leaf: its elements over the rectangle are marked in one pass
         // (from where the walk stands in it), then handed out one by one.
-        markHits(cell, step.index);
+        if (step.node >= 0) {
+            const QTreeNode &leaf = (*m_nodes)[size_t(step.node)];
+            markHits(cell, leaf.held, leaf.heldCount, leaf.asks, step.index);
+            m_hitsFromTable = true;
+        } else {
+            markHits(cell, step.index);
+        }
         if (TElement *element = nextMarked())
             return element;
         climb();

@@ -11,6 +11,7 @@
 // keeps its way down the tree: the tree tells it when it goes, and a step
 // that finds a cell no longer where the walker left it ends the walk.
 
+#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/geometry/spatial/e_QTree.h"
 
 #include <vector>
@@ -34,11 +35,10 @@ public:
     {
         // The common step, kept short: the next marked element of a leaf
         // that is as it was when it was marked.
-        if (m_hitPos < m_hitCount && !m_hitsAsk && m_checkedAt == TQTree::CellChanges() &&
-            m_hitsLeaf->HeldVersion() == m_hitsVersion) {
+        if (m_hitPos < m_hitCount && !m_hitsAsk && m_checkedAt == TQTree::CellChanges() && marksHold()) {
             const int i = m_hits[size_t(m_hitPos++)];
             m_way.back().index = i + 1;
-            return m_hitsLeaf->HeldAsChecked().element(size_t(i));
+            return m_hitsEntries[i].element;
         }
         return stepOn();
     }
@@ -64,10 +64,20 @@ private:
         int node;
     };
     bool stillOnTheWay() const;
+    // The leaf the marks were made for is as it was then: by its version,
+    // or, for marks made from the table of cells, by the owners of all
+    // elements, whose count moves with every change of any leaf's elements
+    // (so that the leaf itself is not read).
+    bool marksHold() const
+    {
+        return m_hitsFromTable ? OwnershipEpoch() == m_nodesEpoch : m_hitsLeaf->HeldVersion() == m_hitsVersion;
+    }
     void climb();
     // Marks the elements of the leaf, from the index on, whose kept boxes
     // touch the widened rectangle, all in one pass.
     void markHits(const TQTree *leaf, int from);
+    // The same over the leaf's kept boxes as the table of cells has them.
+    void markHits(const TQTree *leaf, const HeldElement *entries, int n, bool ask, int from);
     // GetNextElement beyond its common step.
     TElement *stepOn();
     // The next marked element that lies over the rectangle; none when the
@@ -84,6 +94,9 @@ private:
     // The walker is of this class itself, whose CellIsOverRectangle is the
     // square's own test: the table answers it without reading the cell.
     bool m_plainCellTest = false;
+    // The counts of cell changes and of owners when the walk took the table.
+    quint64 m_nodesCells = 0;
+    quint64 m_nodesEpoch = 0;
     TDoubleRect m_rect;
     double m_tolerance = 0.0;
     TDoubleRect m_widened;
@@ -99,7 +112,10 @@ private:
     int m_hitCount = 0;
     int m_hitPos = 0;
     const TQTree *m_hitsLeaf = nullptr;
+    const HeldElement *m_hitsEntries = nullptr;
+    int m_hitsSize = 0;
     quint32 m_hitsVersion = 0;
+    bool m_hitsFromTable = false;
     bool m_hitsAsk = false;
 };
 

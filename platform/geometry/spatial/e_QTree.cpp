@@ -93,6 +93,10 @@ void TQTree::declareProperties(PropertyTable<TQTree> &t)
 
 struct TQTree::Nodes {
     std::vector<QTreeNode> table;
+    // The leaves' kept boxes, leaf after leaf in the order of a walk; the
+    // table's leaves point into it.
+    std::vector<HeldElement> held;
+    size_t heldCount = 0;
     bool made = false;
     quint64 cellChanges = 0;
     quint64 ownershipEpoch = 0;
@@ -890,27 +894,72 @@ const std::vector<QTreeNode> *TQTree::NodesForWalk() const
     Nodes &n = *m_nodes;
     if (NodesStillValid())
         return &n.table;
-    // A walk reads a few cells; making the table reads them all. It is made
-    // once the walks that went without it since the last change have read
-    // about as many cells as it has (as many as the last one had; the
-    // first one waits for 64 walks).
+    // A walk reads a few cells; making the table reads them all and copies
+    // their kept boxes. It is made once the walks that went without it
+    // since the last change have read about as much as that (as much as
+    // the last one took, a box counted as a sixteenth of a cell; the first
+    // one waits for 64 walks).
     constexpr size_t kFirstWait = 64;
-    if (++n.walksWithout < (n.made ? 16 + n.table.size() / 8 : kFirstWait))
+    if (++n.walksWithout < (n.made ? 16 + (n.table.size() + n.heldCount / 16) / 8 : kFirstWait))
         return nullptr;
     n.table.clear();
-    n.table.push_back({m_originX, m_originY, m_side, double(m_width / 2), const_cast<TQTree *>(this), -1,
-                       m_held.entries.data()});
+    const auto nodeOf = [](const TQTree *cell) {
+        QTreeNode node{};
+        node.x = cell->m_originX;
+        node.y = cell->m_originY;
+        node.side = cell->m_side;
+        node.half = double(cell->m_width / 2);
+        node.cell = const_cast<TQTree *>(cell);
+        node.firstQuarter = -1;
+        return node;
+    };
+    n.table.push_back(nodeOf(this));
     for (size_t i = 0; i < n.table.size(); ++i) {
         const TQTree *cell = n.table[i].cell;
         if (!cell->HasQuarters() || !cell->Quarter(1) || !cell->Quarter(2) || !cell->Quarter(3))
             continue;
-        n.table[i].firstQuarter = int(n.table.size());
+        const int first = int(n.table.size());
+        unsigned char leaves = 0;
+        bool regular = true;
         for (int k = 0; k < 4; ++k) {
             TQTree *q = cell->Quarter(k);
-            n.table.push_back({q->m_originX, q->m_originY, q->m_side, double(q->m_width / 2), q, -1,
-                               q->m_held.entries.data()});
+            n.table.push_back(nodeOf(q));
+            if (!q->HasQuarters() || !q->Quarter(1) || !q->Quarter(2) || !q->Quarter(3))
+                leaves |= (unsigned char)(1u << k);
+            const double h = n.table[i].half;
+            regular = regular && q->m_originX == n.table[i].x + (k & 1 ? h : 0) &&
+                      q->m_originY == n.table[i].y + (k & 2 ? h : 0) && q->m_side == h;
         }
+        n.table[i].firstQuarter = first;
+        n.table[i].leafQuarters = leaves;
+        n.table[i].regularQuarters = regular;
     }
+    // The leaves' kept boxes, read anew first where they are out of date,
+    // copied into one block in the order of a walk: a walk reads the boxes
+    // of neighbouring leaves side by side, where each leaf's own list lies
+    // wherever it was made.
+    size_t total = 0;
+    for (QTreeNode &node : n.table)
+        if (node.firstQuarter < 0)
+            total += node.cell->HeldElementsSoFar().size();
+    n.held.clear();
+    n.held.reserve(total);
+    std::vector<int> toGo{0};
+    while (!toGo.empty()) {
+        QTreeNode &node = n.table[size_t(toGo.back())];
+        toGo.pop_back();
+        if (node.firstQuarter >= 0) {
+            for (int k = 3; k >= 0; --k)
+                toGo.push_back(node.firstQuarter + k);
+            continue;
+        }
+        const LeafContents &held = node.cell->HeldAsChecked();
+        node.held = n.held.data() + n.held.size();
+        node.heldCount = int(held.size());
+        node.asks = node.cell->AsksElementsOverRectangle();
+        n.held.insert(n.held.end(), held.entries.begin(), held.entries.end());
+    }
+    n.heldCount = total;
     n.made = true;
     n.cellChanges = s_cellChanges;
     n.ownershipEpoch = OwnershipEpoch();

@@ -36,23 +36,6 @@ class TPluvoMessage;
 class TQTree;
 class TQTreeWalker;
 
-// A cell as walks meet it, in a table of a whole tree made beside its top
-// cell: the cell's square, and where its quarters stand in the table (the
-// four side by side; -1 for a leaf). The table is a few dozen bytes a cell
-// in one block, where the cells themselves lie apart in memory, several
-// hundred bytes each: a walk down the table reads the cells only at the
-// leaves.
-struct QTreeNode {
-    double x, y, side;
-    // Half the side, as the quarters' squares follow from it.
-    double half;
-    TQTree *cell;
-    int firstQuarter;
-    // Where a leaf's kept boxes were when the table was made: only a hint
-    // for asking the memory ahead of the walk, never read through.
-    const void *heldBoxes;
-};
-
 // One element of a leaf and the box it had when it entered.
 struct HeldElement {
     TDoubleRect box;
@@ -78,6 +61,33 @@ struct LeafContents {
                 return false;
         return true;
     }
+};
+
+// A cell as walks meet it, in a table of a whole tree made beside its top
+// cell: the cell's square, and where its quarters stand in the table (the
+// four side by side; -1 for a leaf). The table is a few dozen bytes a cell
+// in one block, where the cells themselves lie apart in memory, several
+// hundred bytes each: a walk down the table reads no cell, and of a leaf
+// only the copy of its kept boxes beside the table. Each node fills one
+// line of the memory.
+struct alignas(64) QTreeNode {
+    double x, y, side;
+    // Half the side, as the quarters' squares follow from it.
+    double half;
+    TQTree *cell;
+    // A copy of a leaf's kept boxes made with the table, and their count;
+    // the leaf's own stay the same while the table holds (every change of
+    // a leaf's elements changes the cells or the owners of an element).
+    const HeldElement *held;
+    int firstQuarter;
+    int heldCount;
+    // Of an inner cell: the quarters that are leaves (bit k for quarter k),
+    // and whether every quarter's square is the one that follows from this
+    // cell's, so that a walk tests the quarters without reading them.
+    unsigned char leafQuarters;
+    bool regularQuarters;
+    // Of a leaf: its AsksElementsOverRectangle.
+    bool asks;
 };
 
 class TQTree : public TRectEntity {
@@ -241,7 +251,6 @@ public:
     // leaf whose version says it is as it was when the walk came in.
     const LeafContents &HeldAsChecked() const { return m_held; }
     // Asks the memory for what a query reads of the cell, ahead of time.
-    // (A table node's heldBoxes asks for the leaf's boxes as well.)
     void PrefetchForQuery() const
     {
         __builtin_prefetch(&m_originX);

@@ -9,6 +9,7 @@
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <set>
@@ -1089,6 +1090,105 @@ TEST_F(QTree, ManyWalksGiveWhatTheCellsHoldAfterEveryChangeOfTheCells)
     }
     for (TQTree *cell : letGo)
         delete cell;
+}
+
+// Walks down the tree's table of cells (with its copy of the leaves' boxes)
+// give what walks down the cells gave before the table was made: the same
+// elements in the same order, an element once for each leaf that holds it.
+TEST_F(QTree, WalksDownTheTableGiveWhatWalksDownTheCellsGive)
+{
+    Layer layer = makeLayer();
+    TRectEntityQTree tree;
+    tree.SetMaxLeafCount(8);
+    placeSquare(tree, 0, 0, 16);
+    // Leaves of side 4 over 0..16, four boxes each, and one box across the
+    // corner that four leaves share.
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            auto *e = makeBox(i * 2 + 0.25, j * 2 + 0.25, i * 2 + 0.75, j * 2 + 0.75);
+            layer->AddElement(e);
+            tree.Extend(e);
+        }
+    TRectEntity *across = makeBox(3.5, 3.5, 4.5, 4.5);
+    layer->AddElement(across);
+    tree.Extend(across);
+    ASSERT_EQ(tree.LeavesCount(), 16);
+    struct Case {
+        const char *what;
+        TDoubleRect window;
+        double tolerance;
+        size_t found;
+        int acrossFound;
+    } cases[] = {
+        {"window wholly inside a leaf", {0.1, 0.1, 3.9, 3.9}, 0, 5, 1},
+        {"window on the leaves' common edge", {4, 0, 4, 16}, 0, 4, 4},
+        {"window over the whole tree", {0, 0, 16, 16}, 0, 68, 4},
+        {"window between the boxes", {1, 1, 1.1, 1.1}, 0, 0, 0},
+        {"point on a box", {0.5, 0.5, 0.5, 0.5}, 0, 1, 0},
+        {"point widened by the tolerance onto a box", {1, 1, 1, 1}, 0.3, 1, 0},
+        {"window outside the tree", {20, 20, 21, 21}, 0, 0, 0},
+    };
+    const auto walkEach = [&] {
+        std::vector<std::vector<TElement *>> walked;
+        for (const Case &c : cases)
+            walked.push_back(walkAll(&tree, c.window, c.tolerance));
+        return walked;
+    };
+    ASSERT_FALSE(tree.NodesStillValid());
+    const std::vector<std::vector<TElement *>> downTheCells = walkEach();
+    for (int i = 0; i < 100; ++i)
+        walkAll(&tree, {0, 0, 16, 16}, 0);
+    ASSERT_TRUE(tree.NodesStillValid());
+    const std::vector<std::vector<TElement *>> downTheTable = walkEach();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(downTheTable[i], downTheCells[i]);
+        EXPECT_EQ(downTheTable[i].size(), cases[i].found);
+        EXPECT_EQ(std::count(downTheTable[i].begin(), downTheTable[i].end(), across), cases[i].acrossFound);
+    }
+}
+
+// A walk under way over cells that stay as they were goes on to give what a
+// fresh walk gives, when cells elsewhere divide and other walks meanwhile
+// make the tree's table of cells anew (its places then stand for other
+// cells than in the table the walk began with).
+TEST_F(QTree, AWalkUnderWayGoesOnRightWhenOtherWalksRemakeTheTable)
+{
+    Layer layer = makeLayer();
+    TRectEntityQTree tree;
+    tree.SetMaxLeafCount(4);
+    std::mt19937 rng(11);
+    const auto addBoxes = [&](double fromX, double toX, double toY, int count) {
+        std::uniform_real_distribution<double> x(fromX, toX), y(0, toY);
+        for (int i = 0; i < count; ++i) {
+            const double ex = x(rng), ey = y(rng);
+            auto *e = makeBox(ex, ey, ex + 1, ey + 1);
+            layer->AddElement(e);
+            tree.Extend(e);
+        }
+    };
+    // Deep cells in the lower-left corner, where the walk begins; the
+    // right half one leaf of the root's.
+    addBoxes(0, 16, 16, 200);
+    addBoxes(0, 100, 256, 60);
+    addBoxes(250, 254, 254, 1);
+    const TDoubleRect window{0, 0, 100, 256};
+    for (int i = 0; i < 100; ++i)
+        ASSERT_FALSE(walkAll(&tree, window, 0).empty());
+    TQTreeWalker underWay;
+    std::vector<TElement *> walked{underWay.GetFirstElementForRectangle(&tree, window.MinX, window.MinY,
+                                                                        window.MaxX, window.MaxY, 0)};
+    ASSERT_NE(walked.front(), nullptr);
+    // The leaves right of the window divide into many levels of cells; the
+    // walk's way stays.
+    addBoxes(140, 254, 254, 300);
+    for (int i = 0; i < 1000; ++i)
+        walkAll(&tree, {200, 0, 256, 256}, 0);
+    while (TElement *e = underWay.GetNextElement())
+        walked.push_back(e);
+    std::vector<TElement *> expected;
+    expectedWalk(&tree, window, expected);
+    EXPECT_EQ(walked, expected);
 }
 
 // A walker of a class of its own that passes by some cells is asked about
