@@ -60,6 +60,36 @@ bool isCell(const TElement *element)
     return cell;
 }
 
+// A division under way (see TQTree::divide): the element now offered to the
+// quarters and the quarter that took it over from the leaf, if one did.
+struct Handover {
+    const TQTree *from;
+    TQTree *const *quarters;
+    TElement *element = nullptr;
+    TQTree *to = nullptr;
+};
+thread_local Handover *t_handover = nullptr;
+
+// Opens a division's hand-over on this thread for its lifetime.
+class HandoverScope {
+public:
+    explicit HandoverScope(Handover *h) : m_outer(t_handover) { t_handover = h; }
+    ~HandoverScope() { t_handover = m_outer; }
+    HandoverScope(const HandoverScope &) = delete;
+    HandoverScope &operator=(const HandoverScope &) = delete;
+
+private:
+    Handover *m_outer;
+};
+
+// The element's own list of owners, to change in place; none for an
+// element that keeps no list.
+OwnerList *ownersToEdit(TElement *element)
+{
+    // The element is ours to change: only the list's reader is const.
+    return const_cast<OwnerList *>(element->KeptOwners());
+}
+
 // The origins of cells are whole numbers; a value set by hand is taken at
 // its nearest whole number for the growth arithmetic.
 qint64 wholeOf(double v)
@@ -362,8 +392,41 @@ void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
     }
     // The list and the boxes grow together; when they had gone apart the
     // boxes are read anew on the next query anyway.
-    TEntity::AddElement(element);
+    if (!takeOver(element))
+        TEntity::AddElement(element);
     m_held.add(element, isCell(element) ? kNoBox : box);
+}
+
+bool TQTree::takeOver(TElement *element)
+{
+    // In a division, the first quarter that takes an element of the leaf
+    // takes the leaf's place in the element's owners. The quarter is new
+    // and owned by nothing, so the element (which the leaf owns) can be
+    // neither the quarter nor above it, and only a typed container would
+    // have a class to check.
+    Handover *h = t_handover;
+    if (!h || h->element != element || h->to || ChildClass())
+        return false;
+    if (this != h->quarters[0] && this != h->quarters[1] && this != h->quarters[2] && this != h->quarters[3])
+        return false;
+    OwnerList *owners = ownersToEdit(element);
+    if (!owners || !owners->moveFirst(const_cast<TQTree *>(h->from), this))
+        return false;
+    list().push_back(element);
+    h->to = this;
+    return true;
+}
+
+void TQTree::giveBack(TElement *element, TQTree *to)
+{
+    const std::vector<TElement *> &children = Children();
+    for (size_t i = children.size(); i-- > 0;)
+        if (children[i] == element) {
+            eraseAt(int(i));
+            break;
+        }
+    ownersToEdit(element)->moveFirst(this, to);
+    childrenChanged();
 }
 
 TDoubleRect TQTree::ElementBox(const TElement *element) const
@@ -392,14 +455,15 @@ void TQTree::readHeldAnew() const
     ++m_heldVersion;
 }
 
-void TQTree::releaseElements()
+void TQTree::releaseElements(const std::vector<TQTree *> *handedOver)
 {
     // Each element leaves the list before it is freed, so that nothing a
     // free runs meets a freed element listed here.
     while (!m_elements.empty()) {
         TElement *child = m_elements.back();
         m_elements.pop_back();
-        if (!child)
+        // One a quarter took over lists the quarter in the leaf's place.
+        if (!child || (handedOver && (*handedOver)[m_elements.size()]))
             continue;
         child->RemoveOwner(this);
         // Freed only when this leaf was its one holder.
@@ -509,6 +573,11 @@ void TQTree::holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched)
 void TQTree::divide()
 {
     TQTree *quarters[4] = {};
+    // The quarter that took over each element of the leaf (its owner entry
+    // moved from the leaf to the quarter), by the element's place.
+    std::vector<TQTree *> handedOver;
+    Handover handover{this, quarters};
+    size_t offering = 0;
     try {
         makeQuarters(quarters);
         // Every element is offered to the quarters its box touches; the
@@ -517,28 +586,42 @@ void TQTree::divide()
         // elements whose boxes touch it, not for a whole leaf: most quarters
         // of a division stay far below their capacity.
         const LeafContents &held = HeldElements();
+        handedOver.assign(held.size(), nullptr);
         size_t touching[4] = {};
         for (size_t i = 0; i < held.size(); ++i)
             for (int k = 0; k < 4; ++k)
                 touching[k] += quarters[k]->IsOverRectangle(held.box(i));
         for (int k = 0; k < 4; ++k)
             quarters[k]->makeRoom(std::max<size_t>(touching[k], 1));
-        for (size_t i = 0; i < held.size(); ++i) {
-            TElement *element = held.element(i);
+        // The first quarter to take an element takes the leaf's place among
+        // its owners (see takeOver): no owner entry is added and removed
+        // again, and no owner block is made or given up.
+        const HandoverScope scope(&handover);
+        for (; offering < held.size(); ++offering) {
+            TElement *element = held.element(offering);
+            handover.element = element;
+            handover.to = nullptr;
             if (!element || isCell(element))
                 continue;
             for (TQTree *q : quarters)
-                if (q->IsOverRectangle(held.box(i)))
-                    q->OfferToLeaf(element, held.box(i));
+                if (q->IsOverRectangle(held.box(offering)))
+                    q->OfferToLeaf(element, held.box(offering));
+            handedOver[offering] = handover.to;
         }
     } catch (...) {
-        // The leaf stays as it was; the quarters only let go of the
-        // elements, which the leaf still holds.
+        // The leaf stays as it was: the elements taken over come back to
+        // it, and the quarters only let go of the others, which the leaf
+        // still holds.
+        if (offering < handedOver.size())
+            handedOver[offering] = handover.to;
+        for (size_t i = 0; i < handedOver.size(); ++i)
+            if (TQTree *q = handedOver[i])
+                q->giveBack(m_held.element(i), this);
         for (TQTree *q : quarters)
             delete q;
         throw;
     }
-    releaseElements();
+    releaseElements(&handedOver);
     hangQuarters(quarters);
     // An inner cell keeps no boxes.
     m_held.entries.shrink_to_fit();

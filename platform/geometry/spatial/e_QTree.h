@@ -304,8 +304,16 @@ private:
     // Room in the leaf's lists for that many elements.
     void makeRoom(size_t room);
     // Lets go of every element of the leaf: detached where another holder
-    // keeps it, else freed.
-    void releaseElements();
+    // keeps it, else freed. An element whose place in handedOver names a
+    // quarter lists that quarter instead of the leaf already and only
+    // leaves the list.
+    void releaseElements(const std::vector<TQTree *> *handedOver = nullptr);
+    // Within a division: takes the element over from the dividing leaf
+    // (see divide); false when it is to be added the usual way.
+    bool takeOver(TElement *element);
+    // Undoes takeOver: the element leaves this quarter's list and lists
+    // `to` again in its place.
+    void giveBack(TElement *element, TQTree *to);
     void hangQuarters(TQTree *const quarters[4]);
     // Builds the cells of a grown square below its four new quarters;
     // answers the cell of the old width where the old quarters go, or none.

@@ -33,6 +33,21 @@ public:
 };
 PLUVO_DEFINE_CLASS_NOPROPS(TFailingQTree, TRectEntityQTree, "test_QTree")
 
+// A quadtree whose cells refuse an element, by raising, after a number of
+// offers: a division that fails half-way must leave the leaf as it was.
+class TRefusingQTree : public TRectEntityQTree {
+    PLUVO_CLASS(TRefusingQTree, TRectEntityQTree)
+public:
+    static inline int offersLeft = 1 << 30;
+    bool OfferToLeaf(TElement *element, const TDoubleRect &box) override
+    {
+        if (offersLeft-- <= 0)
+            throw std::runtime_error("no more offers");
+        return TRectEntityQTree::OfferToLeaf(element, box);
+    }
+};
+PLUVO_DEFINE_CLASS_NOPROPS(TRefusingQTree, TRectEntityQTree, "test_QTree")
+
 using QTree = SpatialTest;
 
 // Places an empty root over the square.
@@ -424,6 +439,54 @@ TEST_F(QTree, DivisionThatFailsKeepsTheElementInTheFullLeaf)
         ASSERT_EQ(added->GetOwnersCount(), 2) << c.name << ": the layer and one leaf";
         EXPECT_NE(ElementAs<TQTree>(added->GetOwnerEntity(1)), nullptr) << c.name;
         EXPECT_EQ(tree->ElementsCount(), int(c.before.size()) + 1) << c.name;
+    }
+}
+
+// A division that fails after its quarters took some elements over: every
+// element is the leaf's again, in its place among its owners, the leaf
+// holds them in their order, and freeing the tree frees exactly the one
+// element only the tree held. The failure comes at each offer in turn:
+// before any element went, after an element went to one quarter, after
+// one went to two quarters, and at the last element.
+TEST_F(QTree, DivisionThatFailsHalfWayGivesEveryElementBackToTheLeaf)
+{
+    for (int failingOffer = 0; failingOffer < 5; ++failingOffer) {
+        SCOPED_TRACE(failingOffer);
+        Layer layer = makeLayer();
+        auto tree = std::make_unique<TRefusingQTree>();
+        tree->SetMaxLeafCount(3);
+        placeSquare(*tree, 0, 0, 64);
+        // In the lower-left quarter; over the middle line of the lower
+        // quarters, held by the tree alone; in the upper right one.
+        std::vector<TElement *> held = {makeBox(1, 1, 2, 2), makeBox(31, 1, 33, 2), makeBox(40, 40, 41, 41)};
+        layer->AddElement(held[0]);
+        layer->AddElement(held[2]);
+        WeakRef<TElement> treeOnly = held[1];
+        for (TElement *e : held)
+            tree->Extend(e);
+        auto *added = makeBox(3, 3, 4, 4);
+        layer->AddElement(added);
+        held.push_back(added);
+        // The leaf's own offer comes first; the division's follow, one for
+        // each quarter an element goes to.
+        TRefusingQTree::offersLeft = 1 + failingOffer;
+        EXPECT_THROW(tree->Extend(added), std::runtime_error);
+        TRefusingQTree::offersLeft = 1 << 30;
+
+        EXPECT_FALSE(tree->HasQuarters());
+        EXPECT_EQ(cellsOf(tree.get()).size(), 1u);
+        EXPECT_EQ(tree->Children(), held);
+        const std::vector<TElement *> ofTheTree{tree.get()}, ofBoth{layer.get(), tree.get()};
+        for (TElement *e : held)
+            EXPECT_EQ(e->KeptOwners()->toVector(), e == held[1] ? ofTheTree : ofBoth);
+        EXPECT_EQ(walkAll(tree.get(), {0, 0, 64, 64}, 0), held);
+
+        tree.reset();
+        EXPECT_TRUE(treeOnly.lost());
+        EXPECT_EQ(layer->GetCount(), 3);
+        const std::vector<TElement *> ofTheLayer{layer.get()};
+        for (TElement *e : layer->Children())
+            EXPECT_EQ(e->KeptOwners()->toVector(), ofTheLayer);
     }
 }
 
