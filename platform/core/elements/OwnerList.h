@@ -41,6 +41,12 @@ public:
     // Detaches the element from every owner, last to first, through the
     // owners' RemoveElement; an owner that cannot detach it is dropped.
     void detachAll(TElement *self);
+    // Asks the memory for the block of several owners ahead of a change.
+    void prefetch() const
+    {
+        if (isBlock())
+            __builtin_prefetch(block(), 1);
+    }
     // A copy of the list, for walks during which it may change.
     std::vector<TElement *> toVector() const;
 

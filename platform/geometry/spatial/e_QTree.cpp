@@ -90,6 +90,16 @@ OwnerList *ownersToEdit(TElement *element)
     return const_cast<OwnerList *>(element->KeptOwners());
 }
 
+// Asks the memory for the first two lines of an element: its class and, in
+// the usual element, its owners.
+void prefetchElement(const TElement *element)
+{
+    if (element) {
+        __builtin_prefetch(element);
+        __builtin_prefetch(reinterpret_cast<const char *>(element) + 64);
+    }
+}
+
 // The origins of cells are whole numbers; a value set by hand is taken at
 // its nearest whole number for the growth arithmetic.
 qint64 wholeOf(double v)
@@ -496,6 +506,9 @@ void TQTree::insert(TElement *element, const TDoubleRect &box)
     // A long line is tested in many cells, here and in the divisions this
     // insertion brings: its run boxes are made once for all of them.
     const QTreeBuildScope scope;
+    // The leaf the element ends in adds itself to the element's owners: the
+    // owners are asked for now and come while the insertion goes down.
+    prefetchElement(element);
     // The element is checked once here against this cell's owners; below,
     // a cell with this one owner chain cannot have the element among its
     // owners either, so the leaves leave out their walk up to the root.
@@ -597,7 +610,21 @@ void TQTree::divide()
         // its owners (see takeOver): no owner entry is added and removed
         // again, and no owner block is made or given up.
         const HandoverScope scope(&handover);
-        for (; offering < held.size(); ++offering) {
+        // The elements of a leaf came at any time and lie anywhere in
+        // memory: each is asked for ahead of its turn (its class and, in
+        // the usual element, its owners), and its owner block a little
+        // later, once the owners are there to say where the block is.
+        constexpr size_t kAhead = 6;
+        const size_t n = held.size();
+        for (size_t i = 0; i < std::min(n, 2 * kAhead); ++i)
+            prefetchElement(held.element(i));
+        for (; offering < n; ++offering) {
+            if (offering + 2 * kAhead < n)
+                prefetchElement(held.element(offering + 2 * kAhead));
+            if (offering + kAhead < n)
+                if (TElement *ahead = held.element(offering + kAhead))
+                    if (const OwnerList *owners = ahead->KeptOwners())
+                        owners->prefetch();
             TElement *element = held.element(offering);
             handover.element = element;
             handover.to = nullptr;
