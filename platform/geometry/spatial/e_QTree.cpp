@@ -140,6 +140,39 @@ struct TQTree::Nodes {
     size_t walksWithout = 0;
 };
 
+// The cells below the top of an insertion as a table, for the way down:
+// each node the cell, where its quarters stand in the table (the four side
+// by side; -1 for a leaf) and whether the cell has exactly one owner. The
+// squares are not kept: a quarter's follows from its cell's by the same
+// sums that placed it, so the way down reads a few bytes a level from one
+// block instead of each cell, and only the leaf itself. The table holds
+// while no cell and no cell's owners of any tree changed since it was made
+// or since the insertion that made the last change brought it up to date.
+struct TQTree::Descent {
+    struct Node {
+        TQTree *cell;
+        int firstQuarter;
+        bool soleOwner;
+    };
+    std::vector<Node> nodes;
+    bool made = false;
+    quint64 cellChanges = 0;
+    quint64 cellOwnerChanges = 0;
+    // Insertions that went down the cells themselves since the table was
+    // made or found out of date.
+    size_t walksWithout = 0;
+
+    bool holds() const
+    {
+        return made && cellChanges == TQTree::s_cellChanges && cellOwnerChanges == TQTree::s_cellOwnerChanges;
+    }
+    void stamp()
+    {
+        cellChanges = TQTree::s_cellChanges;
+        cellOwnerChanges = TQTree::s_cellOwnerChanges;
+    }
+};
+
 TQTree::TQTree() = default;
 
 TQTree::~TQTree()
@@ -350,18 +383,21 @@ void TQTree::FreeAll()
 
 void TQTree::AddOwner(TElement *owner)
 {
+    ++s_cellOwnerChanges;
     TRectEntity::AddOwner(owner);
     m_soleOwner = GetOwnersCount() == 1;
 }
 
 void TQTree::PutOwner(int index, TElement *item)
 {
+    ++s_cellOwnerChanges;
     TRectEntity::PutOwner(index, item);
     m_soleOwner = GetOwnersCount() == 1;
 }
 
 void TQTree::RemoveOwner(TElement *owner)
 {
+    ++s_cellOwnerChanges;
     TRectEntity::RemoveOwner(owner);
     m_soleOwner = GetOwnersCount() == 1;
 }
@@ -501,7 +537,7 @@ TQTree *TQTree::newCell(double originX, double originY, qint64 width, int level)
     return cell;
 }
 
-void TQTree::insert(TElement *element, const TDoubleRect &box)
+void TQTree::insert(TElement *element, const TDoubleRect &box, bool byTable)
 {
     // A long line is tested in many cells, here and in the divisions this
     // insertion brings: its run boxes are made once for all of them.
@@ -513,7 +549,124 @@ void TQTree::insert(TElement *element, const TDoubleRect &box)
     // a cell with this one owner chain cannot have the element among its
     // owners either, so the leaves leave out their walk up to the root.
     // Elsewhere each leaf checks for itself.
-    insertBelow(element, box, !IsSelfOrOwnerOf(element, this));
+    const bool vouched = !IsSelfOrOwnerOf(element, this);
+    if (byTable && descentReady())
+        insertByTable(0, m_originX, m_originY, m_width, element, box, vouched, false);
+    else
+        insertBelow(element, box, vouched);
+}
+
+bool TQTree::descentReady()
+{
+    if (!m_descent)
+        m_descent = std::make_unique<Descent>();
+    Descent &d = *m_descent;
+    if (d.holds())
+        return true;
+    // Making the table reads every cell once; an insertion down the cells
+    // reads a few. It is made again once the insertions without it have
+    // read about as many cells as it had.
+    d.made = false;
+    if (++d.walksWithout * 8 < d.nodes.size())
+        return false;
+    d.walksWithout = 0;
+    d.nodes.clear();
+    d.nodes.push_back({this, -1, m_soleOwner});
+    if (m_side != double(m_width))
+        return false;
+    for (size_t i = 0; i < d.nodes.size(); ++i) {
+        const TQTree *cell = d.nodes[i].cell;
+        if (!cell->HasQuarters())
+            continue;
+        // Only quarters placed as the division places them: a square set
+        // by hand has the insertion go down the cells themselves.
+        const qint64 h = cell->m_width / 2;
+        for (int k = 0; k < 4; ++k) {
+            const TQTree *q = cell->m_quarterOf[k];
+            const double qx = k & 1 ? cell->m_originX + double(h) : cell->m_originX;
+            const double qy = k & 2 ? cell->m_originY + double(h) : cell->m_originY;
+            if (!q || q->m_originX != qx || q->m_originY != qy || q->m_width != h || q->m_side != double(h))
+                return false;
+        }
+        d.nodes[i].firstQuarter = int(d.nodes.size());
+        for (int k = 0; k < 4; ++k)
+            d.nodes.push_back({cell->m_quarterOf[k], -1, cell->m_quarterOf[k]->m_soleOwner});
+    }
+    d.made = true;
+    d.stamp();
+    return true;
+}
+
+void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TElement *element, const TDoubleRect &box,
+                           bool vouched, bool hasParent)
+{
+    // As insertBelow, with the squares reckoned on the way (the same sums
+    // as the cells' own: the same numbers) and the cells read from the
+    // table.
+    Descent &d = *m_descent;
+    for (;;) {
+        const double side = double(width);
+        if (box.MaxX < x || box.MinX > x + side || box.MaxY < y || box.MinY > y + side)
+            return;
+        const Descent::Node n = d.nodes[node];
+        if (vouched && hasParent)
+            vouched = n.cell != element && n.soleOwner;
+        if (n.firstQuarter < 0)
+            break;
+        const qint64 h = width / 2;
+        const double midX = x + double(h), midY = y + double(h);
+        const unsigned left = box.MinX <= midX, right = box.MaxX >= midX;
+        const unsigned low = box.MinY <= midY, high = box.MaxY >= midY;
+        const unsigned over = (left & low) | (right & low) << 1 | (left & high) << 2 | (right & high) << 3;
+        if ((over & (over - 1)) == 0) {
+            if (over == 0)
+                return;
+            // Which way the usual element goes is a toss: the sums, not a
+            // branch, pick the quarter's corner (a half times 1 or 0, the
+            // numbers the cells were placed with).
+            const int k = std::countr_zero(over);
+            node = size_t(n.firstQuarter + k);
+            x += double(h) * double(k & 1);
+            y += double(h) * double(k >> 1);
+            width = h;
+            hasParent = true;
+            // The leaf is the one cell the insertion reads: asked for as
+            // soon as it is known.
+            if (d.nodes[node].firstQuarter < 0)
+                d.nodes[node].cell->PrefetchForQuery();
+            continue;
+        }
+        // A failure in one quarter leaves the others their chance.
+        for (unsigned m = over; m; m &= m - 1) {
+            const int k = std::countr_zero(m);
+            try {
+                insertByTable(size_t(n.firstQuarter + k), k & 1 ? midX : x, k & 2 ? midY : y, h, element, box,
+                              vouched, true);
+            } catch (...) {
+            }
+        }
+        return;
+    }
+    TQTree *cell = d.nodes[node].cell;
+    const bool held = d.holds();
+    // A failure in a leaf below the cell the insertion came to leaves the
+    // rest of the tree as it is.
+    try {
+        cell->holdInLeaf(element, box, vouched);
+    } catch (...) {
+        if (cell == this)
+            throw;
+        return;
+    }
+    // A division is the one change of the cells the leaf makes: its
+    // quarters join the table, which then holds again. Any other change
+    // leaves the table to be made anew.
+    if (!held || !cell->HasQuarters())
+        return;
+    d.nodes[node].firstQuarter = int(d.nodes.size());
+    for (int k = 0; k < 4; ++k)
+        d.nodes.push_back({cell->m_quarterOf[k], -1, cell->m_quarterOf[k]->m_soleOwner});
+    d.stamp();
 }
 
 void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched, const TQTree *parent)
@@ -688,7 +841,7 @@ void TQTree::Add(TElement *element)
         return;
     const TDoubleRect box = ElementBox(element);
     if (boxIsUsable(box))
-        insert(element, box);
+        insert(element, box, true);
 }
 
 bool TQTree::growFor(const TElement *element, TDoubleRect &box)
@@ -709,7 +862,7 @@ void TQTree::Extend(TElement *element)
 {
     TDoubleRect box;
     if (growFor(element, box))
-        insert(element, box);
+        insert(element, box, true);
 }
 
 void TQTree::ExtendByAll(const std::vector<TElement *> &elements)

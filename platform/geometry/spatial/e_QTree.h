@@ -290,11 +290,20 @@ private:
     // Reads the element's box and places or grows the root over it;
     // false (nothing done) for an element without a usable box.
     bool growFor(const TElement *element, TDoubleRect &box);
-    void insert(TElement *element, const TDoubleRect &box);
+    // byTable: the insertion may go down the table of this cell's cells
+    // (Extend and Add; see Descent).
+    void insert(TElement *element, const TDoubleRect &box, bool byTable = false);
     // The insertion below this cell, within the scope insert opened.
     // vouched: the element is known to be no owner of `parent` (see
     // insert), or of this cell when there is no parent.
     void insertBelow(TElement *element, const TDoubleRect &box, bool vouched, const TQTree *parent = nullptr);
+    // The same down the table of the cells below this one, from its node
+    // at the square (x, y, width).
+    void insertByTable(size_t node, double x, double y, qint64 width, TElement *element, const TDoubleRect &box,
+                       bool vouched, bool hasParent);
+    // The table of the cells below this one, made anew when it no longer
+    // holds and making it pays; false when there is none to use.
+    bool descentReady();
     // The leaf's part of it: offers the element and divides when full.
     void holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched);
     void divide();
@@ -352,6 +361,10 @@ private:
     mutable std::vector<TQTreeWalker *> m_walkers;
     struct Nodes;
     mutable std::unique_ptr<Nodes> m_nodes;
+    struct Descent;
+    std::unique_ptr<Descent> m_descent;
+    // Changes whenever the owners of some cell of any tree change.
+    static inline quint64 s_cellOwnerChanges = 0;
 };
 
 // The quadtree of rect entities: snapping, picking, topology, line joining,
