@@ -632,8 +632,11 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
             hasParent = true;
             // The leaf is the one cell the insertion reads: asked for as
             // soon as it is known.
-            if (d.nodes[node].firstQuarter < 0)
-                d.nodes[node].cell->PrefetchForQuery();
+            if (const Descent::Node &next = d.nodes[node]; next.firstQuarter < 0) {
+                // Its square and boxes, and its class and list of elements.
+                next.cell->PrefetchForQuery();
+                __builtin_prefetch(next.cell);
+            }
             continue;
         }
         // A failure in one quarter leaves the others their chance.
