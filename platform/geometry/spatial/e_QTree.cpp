@@ -438,9 +438,29 @@ void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
     }
     // The list and the boxes grow together; when they had gone apart the
     // boxes are read anew on the next query anyway.
-    if (!takeOver(element))
+    // The owner operations of element classes speak only to containers of
+    // their own kinds (a set, an owners list), which a cell is not: an
+    // element's list of owners is changed here directly. A cell among the
+    // elements keeps its own bookkeeping and goes the usual way.
+    const bool cell = isCell(element);
+    if (cell || !(takeOver(element) || adoptVouched(element)))
         TEntity::AddElement(element);
-    m_held.add(element, isCell(element) ? kNoBox : box);
+    m_held.add(element, cell ? kNoBox : box);
+}
+
+bool TQTree::adoptVouched(TElement *element)
+{
+    // What AddElement does for an element the insertion vouched for (see
+    // insert): the walk up the owners is left out there as well, and this
+    // cell has no class of children to check.
+    if (element == this || ChildClass() || !KnownNotOwnerScope::Vouches(element, this))
+        return false;
+    OwnerList *owners = ownersToEdit(element);
+    if (!owners)
+        return false;
+    owners->add(this);
+    list().push_back(element);
+    return true;
 }
 
 bool TQTree::takeOver(TElement *element)
@@ -550,9 +570,10 @@ void TQTree::insert(TElement *element, const TDoubleRect &box, bool byTable)
     // owners either, so the leaves leave out their walk up to the root.
     // Elsewhere each leaf checks for itself.
     const bool vouched = !IsSelfOrOwnerOf(element, this);
-    if (byTable && descentReady())
-        insertByTable(0, m_originX, m_originY, m_width, element, box, vouched, false);
-    else
+    if (byTable && descentReady()) {
+        if (IsOverRectangle(box))
+            insertByTable(0, m_originX, m_originY, m_width, element, box, vouched);
+    } else
         insertBelow(element, box, vouched);
 }
 
@@ -572,7 +593,12 @@ bool TQTree::descentReady()
     d.walksWithout = 0;
     d.nodes.clear();
     d.nodes.push_back({this, -1, m_soleOwner});
-    if (m_side != double(m_width))
+    // The sums of the way down are exact for a square of whole numbers
+    // (as the growth makes it); one set by hand otherwise has the
+    // insertion go down the cells themselves.
+    constexpr double kExact = 4503599627370496.0; // 2^52
+    auto whole = [](double v) { return std::abs(v) < kExact && v == std::trunc(v); };
+    if (m_side != double(m_width) || !whole(m_originX) || !whole(m_originY) || !whole(m_side))
         return false;
     for (size_t i = 0; i < d.nodes.size(); ++i) {
         const TQTree *cell = d.nodes[i].cell;
@@ -598,19 +624,16 @@ bool TQTree::descentReady()
 }
 
 void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TElement *element, const TDoubleRect &box,
-                           bool vouched, bool hasParent)
+                           bool vouched)
 {
     // As insertBelow, with the squares reckoned on the way (the same sums
     // as the cells' own: the same numbers) and the cells read from the
-    // table.
+    // table. The box touches the square of the node it comes to: in whole
+    // numbers the quarters the middle lines give it are exactly the ones it
+    // touches, and no square needs asking again.
     Descent &d = *m_descent;
     for (;;) {
-        const double side = double(width);
-        if (box.MaxX < x || box.MinX > x + side || box.MaxY < y || box.MinY > y + side)
-            return;
         const Descent::Node n = d.nodes[node];
-        if (vouched && hasParent)
-            vouched = n.cell != element && n.soleOwner;
         if (n.firstQuarter < 0)
             break;
         const qint64 h = width / 2;
@@ -619,8 +642,6 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
         const unsigned low = box.MinY <= midY, high = box.MaxY >= midY;
         const unsigned over = (left & low) | (right & low) << 1 | (left & high) << 2 | (right & high) << 3;
         if ((over & (over - 1)) == 0) {
-            if (over == 0)
-                return;
             // Which way the usual element goes is a toss: the sums, not a
             // branch, pick the quarter's corner (a half times 1 or 0, the
             // numbers the cells were placed with).
@@ -629,11 +650,13 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
             x += double(h) * double(k & 1);
             y += double(h) * double(k >> 1);
             width = h;
-            hasParent = true;
+            // The parent holds the quarter: one owner is the parent alone.
+            const Descent::Node &next = d.nodes[node];
+            vouched = vouched & (next.cell != element) & next.soleOwner;
             // The leaf is the one cell the insertion reads: asked for as
-            // soon as it is known.
-            if (const Descent::Node &next = d.nodes[node]; next.firstQuarter < 0) {
-                // Its square and boxes, and its class and list of elements.
+            // soon as it is known (its square and boxes, its class and its
+            // list of elements).
+            if (next.firstQuarter < 0) {
                 next.cell->PrefetchForQuery();
                 __builtin_prefetch(next.cell);
             }
@@ -642,9 +665,10 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
         // A failure in one quarter leaves the others their chance.
         for (unsigned m = over; m; m &= m - 1) {
             const int k = std::countr_zero(m);
+            const size_t q = size_t(n.firstQuarter + k);
+            const bool sure = vouched && d.nodes[q].cell != element && d.nodes[q].soleOwner;
             try {
-                insertByTable(size_t(n.firstQuarter + k), k & 1 ? midX : x, k & 2 ? midY : y, h, element, box,
-                              vouched, true);
+                insertByTable(q, k & 1 ? midX : x, k & 2 ? midY : y, h, element, box, sure);
             } catch (...) {
             }
         }

@@ -298,9 +298,10 @@ private:
     // insert), or of this cell when there is no parent.
     void insertBelow(TElement *element, const TDoubleRect &box, bool vouched, const TQTree *parent = nullptr);
     // The same down the table of the cells below this one, from its node
-    // at the square (x, y, width).
+    // at the square (x, y, width), which the box touches; vouched as
+    // checked for that node's cell.
     void insertByTable(size_t node, double x, double y, qint64 width, TElement *element, const TDoubleRect &box,
-                       bool vouched, bool hasParent);
+                       bool vouched);
     // The table of the cells below this one, made anew when it no longer
     // holds and making it pays; false when there is none to use.
     bool descentReady();
@@ -320,6 +321,10 @@ private:
     // Within a division: takes the element over from the dividing leaf
     // (see divide); false when it is to be added the usual way.
     bool takeOver(TElement *element);
+    // Adds an element the insertion vouched for to this leaf without the
+    // general checks (see HoldElement); false when it is to be added the
+    // usual way.
+    bool adoptVouched(TElement *element);
     // Undoes takeOver: the element leaves this quarter's list and lists
     // `to` again in its place.
     void giveBack(TElement *element, TQTree *to);
