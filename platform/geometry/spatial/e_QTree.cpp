@@ -443,7 +443,7 @@ void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
     // element's list of owners is changed here directly. A cell among the
     // elements keeps its own bookkeeping and goes the usual way.
     const bool cell = isCell(element);
-    if (cell || !(takeOver(element) || adoptVouched(element)))
+    if (cell || !((t_handover && takeOver(element)) || adoptVouched(element)))
         TEntity::AddElement(element);
     m_held.add(element, cell ? kNoBox : box);
 }
@@ -638,9 +638,10 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
             break;
         const qint64 h = width / 2;
         const double midX = x + double(h), midY = y + double(h);
-        const unsigned left = box.MinX <= midX, right = box.MaxX >= midX;
+        // The columns the box touches, in the rows it touches.
+        const unsigned columns = unsigned(box.MinX <= midX) | unsigned(box.MaxX >= midX) << 1;
         const unsigned low = box.MinY <= midY, high = box.MaxY >= midY;
-        const unsigned over = (left & low) | (right & low) << 1 | (left & high) << 2 | (right & high) << 3;
+        const unsigned over = columns * low | (columns * high) << 2;
         if ((over & (over - 1)) == 0) {
             // Which way the usual element goes is a toss: the sums, not a
             // branch, pick the quarter's corner (a half times 1 or 0, the
