@@ -55,6 +55,11 @@ void OwnershipMoved()
 
 OwnerList::Block *OwnerList::newBlock(int capacity)
 {
+    // Memory comes in steps of 16 bytes: the block takes all of its step
+    // (room for three owners where two are asked for), so that an element
+    // held by its layer and two cells of an index needs no second block.
+    static_assert(sizeof(Block) % 16 == 8, "a block of an odd number of owners fills its step");
+    capacity |= 1;
     void *memory = ownerBlockMemory(sizeof(Block) + size_t(capacity) * sizeof(TElement *));
     auto *b = new (memory) Block;
     b->count = 0;
@@ -164,6 +169,29 @@ bool OwnerList::removeFirst(TElement *owner)
             }
         return false;
     }();
+}
+
+bool OwnerList::moveFirst(TElement *from, TElement *to)
+{
+    if (!to)
+        return false;
+    if (!isBlock()) {
+        if (!from || m_word != reinterpret_cast<quintptr>(from))
+            return false;
+        ownershipMoved();
+        m_word = reinterpret_cast<quintptr>(to);
+        return true;
+    }
+    Block *b = block();
+    TElement **items = b->items();
+    for (int i = 0, n = b->count; i < n; ++i)
+        if (items[i] == from) {
+            ownershipMoved();
+            std::memmove(items + i, items + i + 1, size_t(n - i - 1) * sizeof(TElement *));
+            items[n - 1] = to;
+            return true;
+        }
+    return false;
 }
 
 bool OwnerList::contains(const TElement *owner) const

@@ -6,8 +6,8 @@
 // them, so the list costs one machine word inside the element: empty, the
 // single owner itself, or (marked by the lowest bit, which an element's
 // address never has) a heap block holding several. The block is made at the
-// second owner and given up again when one owner is left. An element held
-// twice by one container lists that owner twice.
+// second owner, with room for the third, and given up again when one owner
+// is left. An element held twice by one container lists that owner twice.
 
 #include <QtGlobal>
 
@@ -31,10 +31,22 @@ public:
     // Inserts at the index; an index outside the list appends.
     void insert(int index, TElement *owner);
     bool removeFirst(TElement *owner);
+    // The first occurrence of `from` leaves and `to` comes last, as
+    // removeFirst(from) and add(to) would leave the list, but without making
+    // or giving up a block: an element handed from one container to another
+    // (a quadtree leaf to its quarter). Nothing is done, and false answered,
+    // when `from` is not listed or `to` is none.
+    bool moveFirst(TElement *from, TElement *to);
     bool contains(const TElement *owner) const;
     // Detaches the element from every owner, last to first, through the
     // owners' RemoveElement; an owner that cannot detach it is dropped.
     void detachAll(TElement *self);
+    // Asks the memory for the block of several owners ahead of a change.
+    void prefetch() const
+    {
+        if (isBlock())
+            __builtin_prefetch(block(), 1);
+    }
     // A copy of the list, for walks during which it may change.
     std::vector<TElement *> toVector() const;
 

@@ -60,6 +60,46 @@ bool isCell(const TElement *element)
     return cell;
 }
 
+// A division under way (see TQTree::divide): the element now offered to the
+// quarters and the quarter that took it over from the leaf, if one did.
+struct Handover {
+    const TQTree *from;
+    TQTree *const *quarters;
+    TElement *element = nullptr;
+    TQTree *to = nullptr;
+};
+thread_local Handover *t_handover = nullptr;
+
+// Opens a division's hand-over on this thread for its lifetime.
+class HandoverScope {
+public:
+    explicit HandoverScope(Handover *h) : m_outer(t_handover) { t_handover = h; }
+    ~HandoverScope() { t_handover = m_outer; }
+    HandoverScope(const HandoverScope &) = delete;
+    HandoverScope &operator=(const HandoverScope &) = delete;
+
+private:
+    Handover *m_outer;
+};
+
+// The element's own list of owners, to change in place; none for an
+// element that keeps no list.
+OwnerList *ownersToEdit(TElement *element)
+{
+    // The element is ours to change: only the list's reader is const.
+    return const_cast<OwnerList *>(element->KeptOwners());
+}
+
+// Asks the memory for the first two lines of an element: its class and, in
+// the usual element, its owners.
+void prefetchElement(const TElement *element)
+{
+    if (element) {
+        __builtin_prefetch(element);
+        __builtin_prefetch(reinterpret_cast<const char *>(element) + 64);
+    }
+}
+
 // The origins of cells are whole numbers; a value set by hand is taken at
 // its nearest whole number for the growth arithmetic.
 qint64 wholeOf(double v)
@@ -102,6 +142,39 @@ struct TQTree::Nodes {
     quint64 ownershipEpoch = 0;
     // Walks that found the table out of date since it was last made.
     size_t walksWithout = 0;
+};
+
+// The cells below the top of an insertion as a table, for the way down:
+// each node the cell, where its quarters stand in the table (the four side
+// by side; -1 for a leaf) and whether the cell has exactly one owner. The
+// squares are not kept: a quarter's follows from its cell's by the same
+// sums that placed it, so the way down reads a few bytes a level from one
+// block instead of each cell, and only the leaf itself. The table holds
+// while no cell and no cell's owners of any tree changed since it was made
+// or since the insertion that made the last change brought it up to date.
+struct TQTree::Descent {
+    struct Node {
+        TQTree *cell;
+        int firstQuarter;
+        bool soleOwner;
+    };
+    std::vector<Node> nodes;
+    bool made = false;
+    quint64 cellChanges = 0;
+    quint64 cellOwnerChanges = 0;
+    // Insertions that went down the cells themselves since the table was
+    // made or found out of date.
+    size_t walksWithout = 0;
+
+    bool holds() const
+    {
+        return made && cellChanges == TQTree::s_cellChanges && cellOwnerChanges == TQTree::s_cellOwnerChanges;
+    }
+    void stamp()
+    {
+        cellChanges = TQTree::s_cellChanges;
+        cellOwnerChanges = TQTree::s_cellOwnerChanges;
+    }
 };
 
 TQTree::TQTree() = default;
@@ -317,18 +390,21 @@ void TQTree::FreeAll()
 
 void TQTree::AddOwner(TElement *owner)
 {
+    ++s_cellOwnerChanges;
     TRectEntity::AddOwner(owner);
     m_soleOwner = GetOwnersCount() == 1;
 }
 
 void TQTree::PutOwner(int index, TElement *item)
 {
+    ++s_cellOwnerChanges;
     TRectEntity::PutOwner(index, item);
     m_soleOwner = GetOwnersCount() == 1;
 }
 
 void TQTree::RemoveOwner(TElement *owner)
 {
+    ++s_cellOwnerChanges;
     TRectEntity::RemoveOwner(owner);
     m_soleOwner = GetOwnersCount() == 1;
 }
@@ -369,8 +445,61 @@ void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
     }
     // The list and the boxes grow together; when they had gone apart the
     // boxes are read anew on the next query anyway.
-    TEntity::AddElement(element);
-    m_held.add(element, isCell(element) ? kNoBox : box);
+    // The owner operations of element classes speak only to containers of
+    // their own kinds (a set, an owners list), which a cell is not: an
+    // element's list of owners is changed here directly. A cell among the
+    // elements keeps its own bookkeeping and goes the usual way.
+    const bool cell = isCell(element);
+    if (cell || !((t_handover && takeOver(element)) || adoptVouched(element)))
+        TEntity::AddElement(element);
+    m_held.add(element, cell ? kNoBox : box);
+}
+
+bool TQTree::adoptVouched(TElement *element)
+{
+    // What AddElement does for an element the insertion vouched for (see
+    // insert): the walk up the owners is left out there as well, and this
+    // cell has no class of children to check.
+    if (element == this || ChildClass() || !KnownNotOwnerScope::Vouches(element, this))
+        return false;
+    OwnerList *owners = ownersToEdit(element);
+    if (!owners)
+        return false;
+    owners->add(this);
+    list().push_back(element);
+    return true;
+}
+
+bool TQTree::takeOver(TElement *element)
+{
+    // In a division, the first quarter that takes an element of the leaf
+    // takes the leaf's place in the element's owners. The quarter is new
+    // and owned by nothing, so the element (which the leaf owns) can be
+    // neither the quarter nor above it, and only a typed container would
+    // have a class to check.
+    Handover *h = t_handover;
+    if (!h || h->element != element || h->to || ChildClass())
+        return false;
+    if (this != h->quarters[0] && this != h->quarters[1] && this != h->quarters[2] && this != h->quarters[3])
+        return false;
+    OwnerList *owners = ownersToEdit(element);
+    if (!owners || !owners->moveFirst(const_cast<TQTree *>(h->from), this))
+        return false;
+    list().push_back(element);
+    h->to = this;
+    return true;
+}
+
+void TQTree::giveBack(TElement *element, TQTree *to)
+{
+    const std::vector<TElement *> &children = Children();
+    for (size_t i = children.size(); i-- > 0;)
+        if (children[i] == element) {
+            eraseAt(int(i));
+            break;
+        }
+    ownersToEdit(element)->moveFirst(this, to);
+    childrenChanged();
 }
 
 TDoubleRect TQTree::ElementBox(const TElement *element) const
@@ -399,14 +528,15 @@ void TQTree::readHeldAnew() const
     ++m_heldVersion;
 }
 
-void TQTree::releaseElements()
+void TQTree::releaseElements(const std::vector<TQTree *> *handedOver)
 {
     // Each element leaves the list before it is freed, so that nothing a
     // free runs meets a freed element listed here.
     while (!m_elements.empty()) {
         TElement *child = m_elements.back();
         m_elements.pop_back();
-        if (!child)
+        // One a quarter took over lists the quarter in the leaf's place.
+        if (!child || (handedOver && (*handedOver)[m_elements.size()]))
             continue;
         child->RemoveOwner(this);
         // Freed only when this leaf was its one holder.
@@ -434,16 +564,144 @@ TQTree *TQTree::newCell(double originX, double originY, qint64 width, int level)
     return cell;
 }
 
-void TQTree::insert(TElement *element, const TDoubleRect &box)
+void TQTree::insert(TElement *element, const TDoubleRect &box, bool byTable)
 {
     // A long line is tested in many cells, here and in the divisions this
     // insertion brings: its run boxes are made once for all of them.
     const QTreeBuildScope scope;
+    // The leaf the element ends in adds itself to the element's owners: the
+    // owners are asked for now and come while the insertion goes down.
+    prefetchElement(element);
     // The element is checked once here against this cell's owners; below,
     // a cell with this one owner chain cannot have the element among its
     // owners either, so the leaves leave out their walk up to the root.
     // Elsewhere each leaf checks for itself.
-    insertBelow(element, box, !IsSelfOrOwnerOf(element, this));
+    const bool vouched = !IsSelfOrOwnerOf(element, this);
+    if (byTable && descentReady()) {
+        if (IsOverRectangle(box))
+            insertByTable(0, m_originX, m_originY, m_width, element, box, vouched);
+    } else
+        insertBelow(element, box, vouched);
+}
+
+bool TQTree::descentReady()
+{
+    if (!m_descent)
+        m_descent = std::make_unique<Descent>();
+    Descent &d = *m_descent;
+    if (d.holds())
+        return true;
+    // Making the table reads every cell once; an insertion down the cells
+    // reads a few. It is made again once the insertions without it have
+    // read about as many cells as it had.
+    d.made = false;
+    if (++d.walksWithout * 8 < d.nodes.size())
+        return false;
+    d.walksWithout = 0;
+    d.nodes.clear();
+    d.nodes.push_back({this, -1, m_soleOwner});
+    // The sums of the way down are exact for a square of whole numbers
+    // (as the growth makes it); one set by hand otherwise has the
+    // insertion go down the cells themselves.
+    constexpr double kExact = 4503599627370496.0; // 2^52
+    auto whole = [](double v) { return std::abs(v) < kExact && v == std::trunc(v); };
+    if (m_side != double(m_width) || !whole(m_originX) || !whole(m_originY) || !whole(m_side))
+        return false;
+    for (size_t i = 0; i < d.nodes.size(); ++i) {
+        const TQTree *cell = d.nodes[i].cell;
+        if (!cell->HasQuarters())
+            continue;
+        // Only quarters placed as the division places them: a square set
+        // by hand has the insertion go down the cells themselves.
+        const qint64 h = cell->m_width / 2;
+        for (int k = 0; k < 4; ++k) {
+            const TQTree *q = cell->m_quarterOf[k];
+            const double qx = k & 1 ? cell->m_originX + double(h) : cell->m_originX;
+            const double qy = k & 2 ? cell->m_originY + double(h) : cell->m_originY;
+            if (!q || q->m_originX != qx || q->m_originY != qy || q->m_width != h || q->m_side != double(h))
+                return false;
+        }
+        d.nodes[i].firstQuarter = int(d.nodes.size());
+        for (int k = 0; k < 4; ++k)
+            d.nodes.push_back({cell->m_quarterOf[k], -1, cell->m_quarterOf[k]->m_soleOwner});
+    }
+    d.made = true;
+    d.stamp();
+    return true;
+}
+
+void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TElement *element, const TDoubleRect &box,
+                           bool vouched)
+{
+    // As insertBelow, with the squares reckoned on the way (the same sums
+    // as the cells' own: the same numbers) and the cells read from the
+    // table. The box touches the square of the node it comes to: in whole
+    // numbers the quarters the middle lines give it are exactly the ones it
+    // touches, and no square needs asking again.
+    Descent &d = *m_descent;
+    for (;;) {
+        const Descent::Node n = d.nodes[node];
+        if (n.firstQuarter < 0)
+            break;
+        const qint64 h = width / 2;
+        const double midX = x + double(h), midY = y + double(h);
+        // The columns the box touches, in the rows it touches.
+        const unsigned columns = unsigned(box.MinX <= midX) | unsigned(box.MaxX >= midX) << 1;
+        const unsigned low = box.MinY <= midY, high = box.MaxY >= midY;
+        const unsigned over = columns * low | (columns * high) << 2;
+        if ((over & (over - 1)) == 0) {
+            // Which way the usual element goes is a toss: the sums, not a
+            // branch, pick the quarter's corner (a half times 1 or 0, the
+            // numbers the cells were placed with).
+            const int k = std::countr_zero(over);
+            node = size_t(n.firstQuarter + k);
+            x += double(h) * double(k & 1);
+            y += double(h) * double(k >> 1);
+            width = h;
+            // The parent holds the quarter: one owner is the parent alone.
+            const Descent::Node &next = d.nodes[node];
+            vouched = vouched & (next.cell != element) & next.soleOwner;
+            // The leaf is the one cell the insertion reads: asked for as
+            // soon as it is known (its square and boxes, its class and its
+            // list of elements).
+            if (next.firstQuarter < 0) {
+                next.cell->PrefetchForQuery();
+                __builtin_prefetch(next.cell);
+            }
+            continue;
+        }
+        // A failure in one quarter leaves the others their chance.
+        for (unsigned m = over; m; m &= m - 1) {
+            const int k = std::countr_zero(m);
+            const size_t q = size_t(n.firstQuarter + k);
+            const bool sure = vouched && d.nodes[q].cell != element && d.nodes[q].soleOwner;
+            try {
+                insertByTable(q, k & 1 ? midX : x, k & 2 ? midY : y, h, element, box, sure);
+            } catch (...) {
+            }
+        }
+        return;
+    }
+    TQTree *cell = d.nodes[node].cell;
+    const bool held = d.holds();
+    // A failure in a leaf below the cell the insertion came to leaves the
+    // rest of the tree as it is.
+    try {
+        cell->holdInLeaf(element, box, vouched);
+    } catch (...) {
+        if (cell == this)
+            throw;
+        return;
+    }
+    // A division is the one change of the cells the leaf makes: its
+    // quarters join the table, which then holds again. Any other change
+    // leaves the table to be made anew.
+    if (!held || !cell->HasQuarters())
+        return;
+    d.nodes[node].firstQuarter = int(d.nodes.size());
+    for (int k = 0; k < 4; ++k)
+        d.nodes.push_back({cell->m_quarterOf[k], -1, cell->m_quarterOf[k]->m_soleOwner});
+    d.stamp();
 }
 
 void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched, const TQTree *parent)
@@ -516,6 +774,11 @@ void TQTree::holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched)
 void TQTree::divide()
 {
     TQTree *quarters[4] = {};
+    // The quarter that took over each element of the leaf (its owner entry
+    // moved from the leaf to the quarter), by the element's place.
+    std::vector<TQTree *> handedOver;
+    Handover handover{this, quarters};
+    size_t offering = 0;
     try {
         makeQuarters(quarters);
         // Every element is offered to the quarters its box touches; the
@@ -524,28 +787,56 @@ void TQTree::divide()
         // elements whose boxes touch it, not for a whole leaf: most quarters
         // of a division stay far below their capacity.
         const LeafContents &held = HeldElements();
+        handedOver.assign(held.size(), nullptr);
         size_t touching[4] = {};
         for (size_t i = 0; i < held.size(); ++i)
             for (int k = 0; k < 4; ++k)
                 touching[k] += quarters[k]->IsOverRectangle(held.box(i));
         for (int k = 0; k < 4; ++k)
             quarters[k]->makeRoom(std::max<size_t>(touching[k], 1));
-        for (size_t i = 0; i < held.size(); ++i) {
-            TElement *element = held.element(i);
+        // The first quarter to take an element takes the leaf's place among
+        // its owners (see takeOver): no owner entry is added and removed
+        // again, and no owner block is made or given up.
+        const HandoverScope scope(&handover);
+        // The elements of a leaf came at any time and lie anywhere in
+        // memory: each is asked for ahead of its turn (its class and, in
+        // the usual element, its owners), and its owner block a little
+        // later, once the owners are there to say where the block is.
+        constexpr size_t kAhead = 6;
+        const size_t n = held.size();
+        for (size_t i = 0; i < std::min(n, 2 * kAhead); ++i)
+            prefetchElement(held.element(i));
+        for (; offering < n; ++offering) {
+            if (offering + 2 * kAhead < n)
+                prefetchElement(held.element(offering + 2 * kAhead));
+            if (offering + kAhead < n)
+                if (TElement *ahead = held.element(offering + kAhead))
+                    if (const OwnerList *owners = ahead->KeptOwners())
+                        owners->prefetch();
+            TElement *element = held.element(offering);
+            handover.element = element;
+            handover.to = nullptr;
             if (!element || isCell(element))
                 continue;
             for (TQTree *q : quarters)
-                if (q->IsOverRectangle(held.box(i)))
-                    q->OfferToLeaf(element, held.box(i));
+                if (q->IsOverRectangle(held.box(offering)))
+                    q->OfferToLeaf(element, held.box(offering));
+            handedOver[offering] = handover.to;
         }
     } catch (...) {
-        // The leaf stays as it was; the quarters only let go of the
-        // elements, which the leaf still holds.
+        // The leaf stays as it was: the elements taken over come back to
+        // it, and the quarters only let go of the others, which the leaf
+        // still holds.
+        if (offering < handedOver.size())
+            handedOver[offering] = handover.to;
+        for (size_t i = 0; i < handedOver.size(); ++i)
+            if (TQTree *q = handedOver[i])
+                q->giveBack(m_held.element(i), this);
         for (TQTree *q : quarters)
             delete q;
         throw;
     }
-    releaseElements();
+    releaseElements(&handedOver);
     hangQuarters(quarters);
     // An inner cell keeps no boxes.
     m_held.entries.shrink_to_fit();
@@ -585,7 +876,7 @@ void TQTree::Add(TElement *element)
         return;
     const TDoubleRect box = ElementBox(element);
     if (boxIsUsable(box))
-        insert(element, box);
+        insert(element, box, true);
 }
 
 bool TQTree::growFor(const TElement *element, TDoubleRect &box)
@@ -606,7 +897,7 @@ void TQTree::Extend(TElement *element)
 {
     TDoubleRect box;
     if (growFor(element, box))
-        insert(element, box);
+        insert(element, box, true);
 }
 
 void TQTree::ExtendByAll(const std::vector<TElement *> &elements)

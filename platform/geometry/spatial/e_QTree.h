@@ -299,11 +299,21 @@ private:
     // Reads the element's box and places or grows the root over it;
     // false (nothing done) for an element without a usable box.
     bool growFor(const TElement *element, TDoubleRect &box);
-    void insert(TElement *element, const TDoubleRect &box);
+    // byTable: the insertion may go down the table of this cell's cells
+    // (Extend and Add; see Descent).
+    void insert(TElement *element, const TDoubleRect &box, bool byTable = false);
     // The insertion below this cell, within the scope insert opened.
     // vouched: the element is known to be no owner of `parent` (see
     // insert), or of this cell when there is no parent.
     void insertBelow(TElement *element, const TDoubleRect &box, bool vouched, const TQTree *parent = nullptr);
+    // The same down the table of the cells below this one, from its node
+    // at the square (x, y, width), which the box touches; vouched as
+    // checked for that node's cell.
+    void insertByTable(size_t node, double x, double y, qint64 width, TElement *element, const TDoubleRect &box,
+                       bool vouched);
+    // The table of the cells below this one, made anew when it no longer
+    // holds and making it pays; false when there is none to use.
+    bool descentReady();
     // The leaf's part of it: offers the element and divides when full.
     void holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched);
     void divide();
@@ -313,8 +323,20 @@ private:
     // Room in the leaf's lists for that many elements.
     void makeRoom(size_t room);
     // Lets go of every element of the leaf: detached where another holder
-    // keeps it, else freed.
-    void releaseElements();
+    // keeps it, else freed. An element whose place in handedOver names a
+    // quarter lists that quarter instead of the leaf already and only
+    // leaves the list.
+    void releaseElements(const std::vector<TQTree *> *handedOver = nullptr);
+    // Within a division: takes the element over from the dividing leaf
+    // (see divide); false when it is to be added the usual way.
+    bool takeOver(TElement *element);
+    // Adds an element the insertion vouched for to this leaf without the
+    // general checks (see HoldElement); false when it is to be added the
+    // usual way.
+    bool adoptVouched(TElement *element);
+    // Undoes takeOver: the element leaves this quarter's list and lists
+    // `to` again in its place.
+    void giveBack(TElement *element, TQTree *to);
     void hangQuarters(TQTree *const quarters[4]);
     // Builds the cells of a grown square below its four new quarters;
     // answers the cell of the old width where the old quarters go, or none.
@@ -353,6 +375,10 @@ private:
     mutable std::vector<TQTreeWalker *> m_walkers;
     struct Nodes;
     mutable std::unique_ptr<Nodes> m_nodes;
+    struct Descent;
+    std::unique_ptr<Descent> m_descent;
+    // Changes whenever the owners of some cell of any tree change.
+    static inline quint64 s_cellOwnerChanges = 0;
 };
 
 // The quadtree of rect entities: snapping, picking, topology, line joining,

@@ -490,6 +490,47 @@ TEST_F(Elements, OwnerListKeepsOrderThroughGrowthAndShrinking)
     e.RemoveOwner(&b);
 }
 
+// Handing an element from one container to another moves the entry of the
+// first: the list ends as removing the first and adding the second would
+// leave it, and nothing changes when the first is not listed.
+TEST_F(Elements, OwnerListMovesAnEntryAsRemovingAndAddingWould)
+{
+    TEntity a, b, c, d;
+    using L = std::vector<TElement *>;
+    struct Case {
+        L before;
+        TElement *from, *to;
+        bool moved;
+        L after;
+    };
+    const Case cases[] = {
+        {{}, &a, &b, false, {}},
+        {{&a}, &a, &b, true, {&b}},
+        {{&a}, &c, &b, false, {&a}},
+        {{&a}, &a, nullptr, false, {&a}},
+        {{&a, &b}, &a, &c, true, {&b, &c}},
+        {{&a, &b}, &b, &c, true, {&a, &c}},
+        {{&a, &b, &a}, &a, &c, true, {&b, &a, &c}},
+        {{&a, &b, &c}, &b, &d, true, {&a, &c, &d}},
+        {{&a, &b, &c, &a}, &d, &b, false, {&a, &b, &c, &a}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.before.size()) + " owners, moved " + (c.moved ? "yes" : "no"));
+        OwnerList moved, byHand;
+        for (TElement *o : c.before) {
+            moved.add(o);
+            byHand.add(o);
+        }
+        EXPECT_EQ(moved.moveFirst(c.from, c.to), c.moved);
+        EXPECT_EQ(moved.toVector(), c.after);
+        if (c.moved) {
+            byHand.removeFirst(c.from);
+            byHand.add(c.to);
+            EXPECT_EQ(moved.toVector(), byHand.toVector());
+        }
+    }
+}
+
 TEST_F(Elements, EnvelopeIsSameClassNamedObalka)
 {
     TStringEntity e;

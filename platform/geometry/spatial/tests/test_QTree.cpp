@@ -34,6 +34,21 @@ public:
 };
 PLUVO_DEFINE_CLASS_NOPROPS(TFailingQTree, TRectEntityQTree, "test_QTree")
 
+// A quadtree whose cells refuse an element, by raising, after a number of
+// offers: a division that fails half-way must leave the leaf as it was.
+class TRefusingQTree : public TRectEntityQTree {
+    PLUVO_CLASS(TRefusingQTree, TRectEntityQTree)
+public:
+    static inline int offersLeft = 1 << 30;
+    bool OfferToLeaf(TElement *element, const TDoubleRect &box) override
+    {
+        if (offersLeft-- <= 0)
+            throw std::runtime_error("no more offers");
+        return TRectEntityQTree::OfferToLeaf(element, box);
+    }
+};
+PLUVO_DEFINE_CLASS_NOPROPS(TRefusingQTree, TRectEntityQTree, "test_QTree")
+
 using QTree = SpatialTest;
 
 // Places an empty root over the square.
@@ -236,6 +251,97 @@ TEST_F(QTree, EveryLeafHoldsExactlyTheElementsOverItsSquareWithTheirBoxes)
     }
 }
 
+// Insertions go down a table of the cells that each division brings up to
+// date; every other change of any tree's cells or of their owners makes it
+// out of date. Two trees take turns, and between insertions one is
+// emptied, its root grows, elements are freed, and a cell gets a second
+// holder owned by an element: every leaf still holds exactly the elements
+// over its square, and the element never enters a leaf below the cell.
+TEST_F(QTree, InsertionsAmongChangesOfAnyTreeFindTheCellsAsTheyAre)
+{
+    Layer layer = makeLayer();
+    TRectEntityQTree trees[2];
+    std::vector<TRectEntity *> inTree[2];
+    trees[0].SetMaxLeafCount(2);
+    trees[1].SetMaxLeafCount(3);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> where(0, 200), size(0, 6);
+    auto newBox = [&](double dx) {
+        const double x = where(rng) + dx, y = where(rng);
+        TRectEntity *e = makeBox(x, y, x + size(rng), y + size(rng));
+        layer->AddElement(e);
+        return e;
+    };
+    auto expectLeavesExact = [&](int t) {
+        for (TQTree *cell : cellsOf(&trees[t])) {
+            if (cell->HasQuarters())
+                continue;
+            const double x = cell->QXMin(), y = cell->QYMin(), w = cell->Side();
+            std::multiset<TElement *> held(cell->Children().begin(), cell->Children().end()), over;
+            for (TRectEntity *e : inTree[t])
+                if (e->IsOverRegionEx(x, y, x + w, y + w))
+                    over.insert(e);
+            EXPECT_EQ(held, over) << "tree " << t << ", leaf " << x << " " << y << " " << w;
+        }
+        expectWellFormed(&trees[t]);
+    };
+    for (int step = 0; step < 1500; ++step) {
+        SCOPED_TRACE(step);
+        const int t = step % 2;
+        const int what = std::uniform_int_distribution<int>(0, 99)(rng);
+        if (what < 2) {
+            trees[t].Empty();
+            inTree[t].clear();
+        } else if (what < 6 && !inTree[0].empty()) {
+            // Freed by its layer, it leaves every leaf of both trees.
+            TRectEntity *gone = inTree[0][std::uniform_int_distribution<size_t>(0, inTree[0].size() - 1)(rng)];
+            for (auto &list : inTree)
+                std::erase(list, gone);
+            delete gone;
+        } else {
+            // Now and then far to the right: the root grows over it.
+            TRectEntity *e = newBox(what < 8 ? 300.0 * (step / 100 + 1) : 0.0);
+            trees[t].Extend(e);
+            inTree[t].push_back(e);
+        }
+        if (step % 100 == 99) {
+            expectLeavesExact(0);
+            expectLeavesExact(1);
+        }
+    }
+    // A cell deep in a tree held by a second holder that an element owns.
+    TQTree *held = &trees[0];
+    while (held->HasQuarters() && held->Quarter(0)->HasQuarters())
+        held = held->Quarter(0);
+    ASSERT_NE(held, &trees[0]);
+    TRectEntity *element = makeBox(held->QXMin(), held->QYMin(), held->QXMin() + 1, held->QYMin() + 1);
+    layer->AddElement(element);
+    auto *side = new TRectEntity;
+    element->AddElement(side);
+    side->AddElement(held);
+    // The element comes after the second holder, and again after enough
+    // other insertions that the table was made anew with the holder.
+    for (int round = 0; round < 2; ++round) {
+        trees[0].Extend(element);
+        for (TQTree *below : cellsOf(held))
+            EXPECT_EQ(below->IndexOf(element), -1) << round;
+        RemoveFromQTree(element, &trees[0]);
+        for (int i = 0; i < 400; ++i) {
+            TRectEntity *e = newBox(0.0);
+            trees[0].Extend(e);
+            inTree[0].push_back(e);
+        }
+    }
+    side->RemoveElement(held);
+    // Once let go of, the cell takes the next element like any other.
+    TRectEntity *next = makeBox(held->QXMin(), held->QYMin(), held->QXMin() + 1, held->QYMin() + 1);
+    layer->AddElement(next);
+    trees[0].Extend(next);
+    inTree[0].push_back(next);
+    RemoveFromQTree(element, &trees[0]);
+    expectLeavesExact(0);
+}
+
 TEST_F(QTree, PointsOnCellEdgesBelongToTheLowerLeftCellAndTheRootKeepsItsOwnEdges)
 {
     Layer layer = makeLayer();
@@ -425,6 +531,54 @@ TEST_F(QTree, DivisionThatFailsKeepsTheElementInTheFullLeaf)
         ASSERT_EQ(added->GetOwnersCount(), 2) << c.name << ": the layer and one leaf";
         EXPECT_NE(ElementAs<TQTree>(added->GetOwnerEntity(1)), nullptr) << c.name;
         EXPECT_EQ(tree->ElementsCount(), int(c.before.size()) + 1) << c.name;
+    }
+}
+
+// A division that fails after its quarters took some elements over: every
+// element is the leaf's again, in its place among its owners, the leaf
+// holds them in their order, and freeing the tree frees exactly the one
+// element only the tree held. The failure comes at each offer in turn:
+// before any element went, after an element went to one quarter, after
+// one went to two quarters, and at the last element.
+TEST_F(QTree, DivisionThatFailsHalfWayGivesEveryElementBackToTheLeaf)
+{
+    for (int failingOffer = 0; failingOffer < 5; ++failingOffer) {
+        SCOPED_TRACE(failingOffer);
+        Layer layer = makeLayer();
+        auto tree = std::make_unique<TRefusingQTree>();
+        tree->SetMaxLeafCount(3);
+        placeSquare(*tree, 0, 0, 64);
+        // In the lower-left quarter; over the middle line of the lower
+        // quarters, held by the tree alone; in the upper right one.
+        std::vector<TElement *> held = {makeBox(1, 1, 2, 2), makeBox(31, 1, 33, 2), makeBox(40, 40, 41, 41)};
+        layer->AddElement(held[0]);
+        layer->AddElement(held[2]);
+        WeakRef<TElement> treeOnly = held[1];
+        for (TElement *e : held)
+            tree->Extend(e);
+        auto *added = makeBox(3, 3, 4, 4);
+        layer->AddElement(added);
+        held.push_back(added);
+        // The leaf's own offer comes first; the division's follow, one for
+        // each quarter an element goes to.
+        TRefusingQTree::offersLeft = 1 + failingOffer;
+        EXPECT_THROW(tree->Extend(added), std::runtime_error);
+        TRefusingQTree::offersLeft = 1 << 30;
+
+        EXPECT_FALSE(tree->HasQuarters());
+        EXPECT_EQ(cellsOf(tree.get()).size(), 1u);
+        EXPECT_EQ(tree->Children(), held);
+        const std::vector<TElement *> ofTheTree{tree.get()}, ofBoth{layer.get(), tree.get()};
+        for (TElement *e : held)
+            EXPECT_EQ(e->KeptOwners()->toVector(), e == held[1] ? ofTheTree : ofBoth);
+        EXPECT_EQ(walkAll(tree.get(), {0, 0, 64, 64}, 0), held);
+
+        tree.reset();
+        EXPECT_TRUE(treeOnly.lost());
+        EXPECT_EQ(layer->GetCount(), 3);
+        const std::vector<TElement *> ofTheLayer{layer.get()};
+        for (TElement *e : layer->Children())
+            EXPECT_EQ(e->KeptOwners()->toVector(), ofTheLayer);
     }
 }
 
