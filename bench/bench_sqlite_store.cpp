@@ -16,6 +16,7 @@
 //   and no slower than the generation-98 re-save of the same edit, measured
 //   in the same run).
 
+#include "BenchClock.h"
 #include "Gen98BenchStore.h"
 
 #include "forest/model/levels/e_Drevina.h"
@@ -145,19 +146,23 @@ void BM_OpenUnitAndWalkSqliteBesideGen98AndPlainSelects(benchmark::State &state)
     const QString liteFolder = QFileInfo(lite.folder.source()).path();
     const QString liteProgram = QFileInfo(lite.folder.codeLists()).path() + QStringLiteral("/..");
     int compartments = 0, species = 0, gen98Species = 0;
-    double ours = 0, gen98Seconds = 0, plainSeconds = 0;
+    double ours = 0, gen98Seconds = 0, plainSeconds = 0, oursCpu = 0, plainCpu = 0;
     std::size_t values = 0;
     for (auto _ : state) {
         auto start = Clock::now();
+        double cpu = bench::ThreadCpuSeconds();
         compartments = walk(liteProgram, liteFolder, &species);
         const double pass = secondsSince(start);
+        oursCpu += bench::ThreadCpuSeconds() - cpu;
         ours += pass;
         start = Clock::now();
         walk(gen98.folder.program(), gen98.folder.source(), &gen98Species);
         gen98Seconds += secondsSince(start);
         start = Clock::now();
+        cpu = bench::ThreadCpuSeconds();
         values = plainSelects(lite.folder.source());
         plainSeconds += secondsSince(start);
+        plainCpu += bench::ThreadCpuSeconds() - cpu;
         state.SetIterationTime(pass);
     }
     if (compartments != bench::kCompartments || species != bench::kSpeciesRows || gen98Species != species)
@@ -171,6 +176,9 @@ void BM_OpenUnitAndWalkSqliteBesideGen98AndPlainSelects(benchmark::State &state)
     state.counters["plain_values"] = double(values);
     state.counters["plain_select_ms"] = plainSeconds / passes * 1000.0;
     state.counters["ours_per_plain"] = ours / plainSeconds;
+    // The same ratio in processor seconds of this thread: steadier on a
+    // loaded machine, where the wall clock counts others' turns too.
+    state.counters["ours_per_plain_cpu"] = oursCpu / plainCpu;
 }
 BENCHMARK(BM_OpenUnitAndWalkSqliteBesideGen98AndPlainSelects)
     ->UseManualTime()
@@ -178,11 +186,15 @@ BENCHMARK(BM_OpenUnitAndWalkSqliteBesideGen98AndPlainSelects)
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
 
+struct Seconds {
+    double wall = 0, cpu = 0;
+};
+
 // Copies every row of the hierarchy tables from one file into another
 // through prepared INSERTs, in one transaction or in autocommit; answers
-// the seconds the inserts took (the reading of the source measured alone
-// and taken off).
-double copyRows(const QString &from, const QString &to, bool oneTransaction)
+// the seconds the inserts took, on the wall clock and in processor time of
+// this thread (the reading of the source measured alone and taken off).
+Seconds copyRows(const QString &from, const QString &to, bool oneTransaction)
 {
     sqlite3 *src = nullptr, *dst = nullptr;
     sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
@@ -190,6 +202,7 @@ double copyRows(const QString &from, const QString &to, bool oneTransaction)
     sqlite3_exec(dst, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     auto pass = [&](bool insert) {
         const auto start = Clock::now();
+        const double cpu = bench::ThreadCpuSeconds();
         if (insert && oneTransaction)
             sqlite3_exec(dst, "BEGIN", nullptr, nullptr, nullptr);
         for (const lite::LevelMap *map : lite::hierarchyMaps()) {
@@ -215,20 +228,20 @@ double copyRows(const QString &from, const QString &to, bool oneTransaction)
         }
         if (insert && oneTransaction)
             sqlite3_exec(dst, "COMMIT", nullptr, nullptr, nullptr);
-        return secondsSince(start);
+        return Seconds{secondsSince(start), bench::ThreadCpuSeconds() - cpu};
     };
-    const double reading = pass(false);
-    const double both = pass(true);
+    const Seconds reading = pass(false);
+    const Seconds both = pass(true);
     sqlite3_close(src);
     sqlite3_close(dst);
-    return std::max(0.0, both - reading);
+    return {std::max(0.0, both.wall - reading.wall), std::max(0.0, both.cpu - reading.cpu)};
 }
 
 void BM_FullSaveOfEveryCompartmentBesideOneInsertTransaction(benchmark::State &state)
 {
     LiteBenchStore &lite = liteStore();
     bench::Gen98BenchStore &gen98 = bench::benchStore();
-    double ours = 0, reference = 0, autocommit = 0;
+    double ours = 0, reference = 0, autocommit = 0, oursCpu = 0, referenceCpu = 0;
     int readBack = 0;
     for (auto _ : state) {
         lite::testing::LiteFolder target;
@@ -239,8 +252,10 @@ void BM_FullSaveOfEveryCompartmentBesideOneInsertTransaction(benchmark::State &s
         double pass = 0;
         while (auto odd = reader.next()) {
             const auto start = Clock::now();
+            const double cpu = bench::ThreadCpuSeconds();
             const bool saved = UlozOddeleni_DBVCL(*odd, *module, BezBarvy1);
             pass += secondsSince(start);
+            oursCpu += bench::ThreadCpuSeconds() - cpu;
             readBack += PosledniUlozeni_DBVCL().readBack;
             if (!saved)
                 state.SkipWithError("a compartment was not saved");
@@ -248,14 +263,17 @@ void BM_FullSaveOfEveryCompartmentBesideOneInsertTransaction(benchmark::State &s
         ours += pass;
         state.SetIterationTime(pass);
         lite::testing::LiteFolder copy, copyAutocommit;
-        reference += copyRows(lite.folder.source(), copy.source(), true);
-        autocommit += copyRows(lite.folder.source(), copyAutocommit.source(), false);
+        const Seconds one = copyRows(lite.folder.source(), copy.source(), true);
+        reference += one.wall;
+        referenceCpu += one.cpu;
+        autocommit += copyRows(lite.folder.source(), copyAutocommit.source(), false).wall;
     }
     const double passes = double(state.iterations());
     state.counters["ours_s"] = ours / passes;
     state.counters["one_insert_transaction_s"] = reference / passes;
     state.counters["autocommit_s"] = autocommit / passes;
     state.counters["ours_per_reference"] = ours / reference;
+    state.counters["ours_per_reference_cpu"] = oursCpu / referenceCpu;
     // Rows read back after their save for their digests: none while every
     // digest is worked out from the values written.
     state.counters["rows_read_back"] = double(readBack) / passes;

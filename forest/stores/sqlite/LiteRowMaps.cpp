@@ -189,28 +189,21 @@ struct ReadValue {
     }
 };
 
-// The cell's text; the one `last` holds when it is the same text, which
-// the elements then share rather than each holding a copy. `last` then
-// holds this one.
-QString sharedText(const Cell &v, const char *column, QString &last)
+// Whether the text holds exactly the bytes: every byte ASCII and the same
+// character (a text with other characters is never taken as equal, only
+// made again).
+bool sameAscii(const QString &text, QByteArrayView bytes)
 {
-    const QByteArrayView bytes = v.bytes;
-    if (v.kind != Cell::Kind::Text || bytes.isEmpty())
-        return textValue(v, column);
-    if (bytes.size() == last.size()) {
-        // Equal only where every byte is ASCII and the same character.
-        const QChar *chars = last.constData();
-        qsizetype i = 0;
-        while (i < bytes.size() && uchar(bytes[i]) < 0x80 && chars[i].unicode() == uchar(bytes[i]))
-            ++i;
-        if (i == bytes.size())
-            return last;
-    }
-    last = QString::fromUtf8(bytes);
-    return last;
+    if (text.size() != bytes.size())
+        return false;
+    const QChar *chars = text.constData();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (uchar(bytes[i]) >= 0x80 || chars[i].unicode() != uchar(bytes[i]))
+            return false;
+    return true;
 }
 
-ReadValue readValue(const ColumnMap &m, const Cell &v, QString &lastText)
+ReadValue readValue(const ColumnMap &m, const Cell &v, RecentTexts &recent)
 {
     using R = ReadValue;
     switch (m.conv) {
@@ -250,14 +243,16 @@ ReadValue readValue(const ColumnMap &m, const Cell &v, QString &lastText)
     case V::Text:
         break;
     }
-    return R::of(sharedText(v, m.column, lastText));
+    return R::of(recent.of(v, m.column));
 }
 
-template <typename Value> QString designationText(const ColumnMap &m, const Value &v)
+// The designation a column gives the element, a text shared with the
+// column's recent ones.
+QString designationText(const ColumnMap &m, const Cell &v, RecentTexts &recent)
 {
     if (m.val == V::Int)
         return QString::number(intValue(v, m.column));
-    return textValue(v, m.column);
+    return recent.of(v, m.column);
 }
 
 // The designations of the owners, from the compartment down.
@@ -487,6 +482,26 @@ QString textValue(const Cell &v, const char *column)
         break;
     }
     return textValue(variantOf(v), column);
+}
+
+QString RecentTexts::of(const Cell &v, const char *column)
+{
+    const QByteArrayView bytes = v.bytes;
+    if (v.kind != Cell::Kind::Text || bytes.isEmpty())
+        return textValue(v, column);
+    if (m_hit < m_filled && sameAscii(m_texts[std::size_t(m_hit)], bytes))
+        return m_texts[std::size_t(m_hit)];
+    for (int i = 0; i < m_filled; ++i)
+        if (i != m_hit && sameAscii(m_texts[std::size_t(i)], bytes)) {
+            m_hit = i;
+            return m_texts[std::size_t(i)];
+        }
+    m_hit = m_next;
+    m_next = (m_next + 1) % kKept;
+    m_filled = std::max(m_filled, m_hit + 1);
+    QString &made = m_texts[std::size_t(m_hit)];
+    made = QString::fromUtf8(bytes);
+    return made;
 }
 
 QVariant variantOf(const Cell &v)
@@ -740,11 +755,11 @@ void readRow(ReadPlan &plan, TObecnyLesniPrvek &e, const Cell *row, int width)
             const ColumnMap &m = *entry.value;
             if ((m.flags & PilGroup) && !gen98::hasProp(entry.property))
                 continue;
-            const ReadValue value = readValue(m, v, entry.lastText);
+            const ReadValue value = readValue(m, v, entry.recent);
             if (!setTyped(e, entry.property, value))
                 gen98::setProp(e, entry.property, m.property, value.variant());
             if (m.flags & Designation)
-                e.SetPuvodni_oznaceni(designationText(m, v));
+                e.SetPuvodni_oznaceni(designationText(m, v, entry.recent));
         } else {
             const qint64 code = intValue(v, column);
             e.VlastnostiMNCreateKdyzNejsou();
@@ -868,10 +883,17 @@ WriteCell OwnerDesignations::of(const TObecnyLesniPrvek &e, int level)
     const TElement *owner = e.GetOwnersCount() == 1 ? e.GetOwnerEntity(0) : nullptr;
     if (!owner)
         return parentValue(e, level);
+    const bool kept = level >= 0 && level < kLevels;
+    if (kept && m_lastOwner[std::size_t(level)] == owner)
+        return m_last[std::size_t(level)];
     const QPair<const void *, int> key{owner, level};
     auto it = m_found.constFind(key);
     if (it == m_found.cend())
         it = m_found.insert(key, parentValue(e, level));
+    if (kept) {
+        m_lastOwner[std::size_t(level)] = owner;
+        m_last[std::size_t(level)] = *it;
+    }
     return *it;
 }
 

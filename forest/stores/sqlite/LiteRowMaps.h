@@ -20,6 +20,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -167,6 +168,23 @@ QString textValue(const Cell &v, const char *column);
 void readRow(const LevelMap &map, TObecnyLesniPrvek &e, const ColumnIndex &cols, const sql::Row &row,
              const MapContext &ctx);
 
+// The last few texts one column gave, each made once, so that rows
+// repeating a text share it (one allocation, one free) rather than each
+// holding a copy of its own.
+class RecentTexts {
+public:
+    // The cell's text as textValue gives it: one of the kept texts where
+    // it is the same, else made and kept in place of the oldest.
+    QString of(const Cell &v, const char *column);
+
+private:
+    static constexpr int kKept = 32;
+    std::array<QString, kKept> m_texts;
+    int m_filled = 0; // the first m_filled are made
+    int m_next = 0;   // where the next new text goes
+    int m_hit = 0;    // the text the last row gave, compared first
+};
+
 // Where each entry of a level's map is found in a result's columns, worked
 // out once for a column list and used for all its rows, and which property
 // of the element's class each entry sets, looked up once per class.
@@ -176,9 +194,10 @@ struct ReadPlan {
         const ColourMap *colour = nullptr;
         int at = -1;          // -1: a missing mandatory column (an error of every row)
         gen98::ResolvedProperty property;
-        // The text the entry's column gave last: a row with the same text
-        // shares it (the rows of a level repeat their codes).
-        QString lastText;
+        // The texts the entry's column gave lately: a row with one of them
+        // shares it (the rows of a level repeat a few codes, a storey's
+        // species cycling through theirs).
+        RecentTexts recent;
     };
     QStringList columns;      // the column list the plan was made for
     std::vector<Entry> entries;
@@ -236,6 +255,11 @@ public:
 
 private:
     QHash<QPair<const void *, int>, WriteCell> m_found;
+    // Per level the owner asked about last and its designation: the rows
+    // of one set follow each other, so most rows ask about that owner again.
+    static constexpr int kLevels = 6;
+    std::array<const void *, kLevels> m_lastOwner{};
+    std::array<WriteCell, kLevels> m_last;
 };
 
 // The value of one write column for the element; an invalid QVariant

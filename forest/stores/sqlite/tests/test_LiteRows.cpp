@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace pluvo {
@@ -254,6 +255,46 @@ TEST_F(LiteRowsTest, MovingAParentLeavesItsChildrenOnNoRow)
     EXPECT_THROW(m->PridejRadekPSVCL(), LiteStoreError);
     EXPECT_EQ(m->PridejRadekPorVCL(), 2);
     EXPECT_EQ(rows(QStringLiteral("SELECT ID, VAZBA FROM porost ORDER BY ID")), QStringLiteral("1|2;2|1"));
+}
+
+// A column's texts are made once while its rows repeat them, and a text
+// is only ever given for the same bytes: texts of one length that differ,
+// texts beyond ASCII, a number in a text column and more distinct texts
+// than are kept (the oldest made again) each come out as their own bytes.
+TEST(LiteRecentTexts, EachCellGivesItsOwnTextAndRepeatsShareOne)
+{
+    auto text = [](const char *utf8) {
+        lite::Cell c;
+        c.kind = lite::Cell::Kind::Text;
+        c.bytes = QByteArrayView(utf8, qsizetype(std::strlen(utf8)));
+        return c;
+    };
+    std::vector<QByteArray> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back("K" + QByteArray::number(i));
+    std::vector<lite::Cell> cells = {text("SM"), text("BK"), text("SM"), text("SN"), text("BK"),
+                                     text("\xc3\x81" "B"), text("AB"), text("\xc3\x81" "B"), text(""), text("SM")};
+    lite::Cell number;
+    number.kind = lite::Cell::Kind::Integer;
+    number.integer = 7;
+    cells.push_back(number);
+    for (const QByteArray &k : many)
+        cells.push_back(text(k.constData()));
+    cells.push_back(text("SM"));
+    cells.push_back(text("K0"));
+    cells.push_back(text("K39"));
+
+    lite::RecentTexts recent;
+    std::vector<QString> got;
+    for (const lite::Cell &c : cells) {
+        got.push_back(recent.of(c, "DR_ZKR"));
+        EXPECT_EQ(got.back(), lite::textValue(c, "DR_ZKR")) << got.size() - 1;
+    }
+    // Repeats within the kept texts share the first one's characters.
+    EXPECT_EQ(got[2].constData(), got[0].constData());
+    EXPECT_EQ(got[4].constData(), got[1].constData());
+    EXPECT_EQ(got[9].constData(), got[0].constData());
+    EXPECT_EQ(got[got.size() - 1].constData(), got[got.size() - 4].constData()); // K39 just after it was made
 }
 
 } // namespace
