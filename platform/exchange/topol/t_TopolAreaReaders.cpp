@@ -391,8 +391,15 @@ TTopolAreaElement *TTopolAreaReader::ReadAreaFromLines(const TPlocha &plo)
     }
     double x, y;
     SourToICS(plo.Sour, x, y);
-    border->SetAbsRefX(x);
-    border->SetAbsRefY(y);
+    if (border->IsValid()) {
+        // The box the lines gave, with the reference point in the same
+        // step, on a reference vertex of the run the line reader makes.
+        border->SetBoxAndAbsRef({border->MinX(), border->MinY(), border->MaxX(), border->MaxY()}, x, y,
+                                lines.takeRefCoordinate());
+    } else {
+        border->SetAbsRefX(x);
+        border->SetAbsRefY(y);
+    }
     std::unique_ptr<TTopolAreaElement> area(MakeInSlot<TTopolAreaElement>());
     area->SetGeometry(border.release());
     setAreaFields(*area, plo);

@@ -77,6 +77,10 @@ public:
     bool OKVratDalsiLiniiVlevo(const topol::TLin &linie, bool levaStrana, topol::TLin &dalsiLinie,
                                bool &dalsiLevaStrana);
 
+    // A reference vertex for a new line, or for a new area border made of
+    // the lines, held by nothing (see TRectEntity::SetBoxAndAbsRef).
+    T2DCoordinate *takeRefCoordinate();
+
 protected:
     void SetRecordSize() override { m_recordSize = topol::TLin::kSize; }
     const char *GetFileName() const override { return topol::kFileLin; }
@@ -92,8 +96,6 @@ private:
     TObjectRegister *blockLineRegister();
     // Whether the record just read is the header record.
     bool atHeader() const { return m_position == 1; }
-    // A reference vertex for a new line, held by nothing.
-    T2DCoordinate *takeRefCoordinate();
 
     // The vertices of the line being read, kept for the next line.
     std::vector<double> m_vertices;
