@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <array>
 #include <cmath>
 
 using namespace pluvo;
@@ -114,6 +115,10 @@ TEST_F(TopolAreaAssembly, SquareInBothDirectionsAndBothModes)
         ASSERT_TRUE(border);
         EXPECT_EQ(originsOf(*border), std::vector<bool>(4, c.origin));
         EXPECT_EQ(border->AbsRefX(), -5);
+        EXPECT_EQ(border->AbsRefY(), -5);
+        // The box of the lines together, the reference point kept in it.
+        EXPECT_EQ((std::array{border->MinX(), border->MinY(), border->MaxX(), border->MaxY()}),
+                  (std::array{-10.0, -10.0, 0.0, 0.0}));
         EXPECT_DOUBLE_EQ(border->GetArea(), 100);
         world->ObjectModel()->FreeAll(); // the block register
         normal.reset();
