@@ -653,6 +653,40 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
     // numbers the quarters the middle lines give it are exactly the ones it
     // touches, and no square needs asking again.
     Descent &d = *m_descent;
+    // Where the box lies inside the square, off its edges, the levels down
+    // to the first middle line it touches follow from whole numbers alone:
+    // in a square of a power-of-two side, the middle lines of the cells of
+    // half side 2^s are the multiples of 2^s (relative to the square), and
+    // the box, from l to h once rounded inwards to whole numbers, touches
+    // one exactly when l - 1 and h differ in bit s or a higher one. Down to
+    // there bit s of h names the quarter, with no sums and no branch on the
+    // box; the level where the box touches a middle line, and the leaf,
+    // go on the usual way below.
+    if (width >= 2 && std::has_single_bit(quint64(width)) && x < box.MinX && box.MaxX < x + double(width) &&
+        y < box.MinY && box.MaxY < y + double(width)) {
+        const qint64 lx = qint64(std::ceil(box.MinX) - x), hx = qint64(std::floor(box.MaxX) - x);
+        const qint64 ly = qint64(std::ceil(box.MinY) - y), hy = qint64(std::floor(box.MaxY) - y);
+        const int lowest =
+            std::max(std::bit_width(quint64((lx - 1) ^ hx)), std::bit_width(quint64((ly - 1) ^ hy)));
+        int level = std::countr_zero(quint64(width)) - 1;
+        while (level >= lowest) {
+            const int first = d.at(node).firstQuarter;
+            if (first < 0)
+                break;
+            node = size_t(first + int((hx >> level) & 1) + int(((hy >> level) & 1) << 1));
+            const Descent::Node &next = d.at(node);
+            vouched = vouched & (next.cell != element) & next.soleOwner;
+            if (next.firstQuarter < 0) {
+                next.cell->PrefetchForQuery();
+                __builtin_prefetch(next.cell);
+            }
+            --level;
+        }
+        const int side = level + 1;
+        x += double(hx >> side << side);
+        y += double(hy >> side << side);
+        width = qint64(1) << side;
+    }
     for (;;) {
         const Descent::Node n = d.at(node);
         if (n.firstQuarter < 0)
