@@ -158,7 +158,13 @@ struct TQTree::Descent {
         int firstQuarter;
         bool soleOwner;
     };
-    std::vector<Node> nodes;
+    // The four quarters of a cell on one line of the memory, so that a
+    // step down reads one line; the top cell fills the first place of the
+    // first four (the other three hold no cell).
+    struct alignas(64) Quarters {
+        Node node[4];
+    };
+    std::vector<Quarters> quarters;
     bool made = false;
     quint64 cellChanges = 0;
     quint64 cellOwnerChanges = 0;
@@ -166,6 +172,15 @@ struct TQTree::Descent {
     // made or found out of date.
     size_t walksWithout = 0;
 
+    Node &at(size_t i) { return quarters[i >> 2].node[i & 3]; }
+    size_t size() const { return quarters.size() * 4; }
+    void addQuartersOf(const TQTree *cell)
+    {
+        Quarters q;
+        for (int k = 0; k < 4; ++k)
+            q.node[k] = {cell->m_quarterOf[k], -1, cell->m_quarterOf[k]->m_soleOwner};
+        quarters.push_back(q);
+    }
     bool holds() const
     {
         return made && cellChanges == TQTree::s_cellChanges && cellOwnerChanges == TQTree::s_cellOwnerChanges;
@@ -595,11 +610,11 @@ bool TQTree::descentReady()
     // reads a few. It is made again once the insertions without it have
     // read about as many cells as it had.
     d.made = false;
-    if (++d.walksWithout * 8 < d.nodes.size())
+    if (++d.walksWithout * 8 < d.size())
         return false;
     d.walksWithout = 0;
-    d.nodes.clear();
-    d.nodes.push_back({this, -1, m_soleOwner});
+    d.quarters.assign(
+        1, {{{this, -1, m_soleOwner}, {nullptr, -1, false}, {nullptr, -1, false}, {nullptr, -1, false}}});
     // The sums of the way down are exact for a square of whole numbers
     // (as the growth makes it); one set by hand otherwise has the
     // insertion go down the cells themselves.
@@ -607,9 +622,9 @@ bool TQTree::descentReady()
     auto whole = [](double v) { return std::abs(v) < kExact && v == std::trunc(v); };
     if (m_side != double(m_width) || !whole(m_originX) || !whole(m_originY) || !whole(m_side))
         return false;
-    for (size_t i = 0; i < d.nodes.size(); ++i) {
-        const TQTree *cell = d.nodes[i].cell;
-        if (!cell->HasQuarters())
+    for (size_t i = 0; i < d.size(); ++i) {
+        const TQTree *cell = d.at(i).cell;
+        if (!cell || !cell->HasQuarters())
             continue;
         // Only quarters placed as the division places them: a square set
         // by hand has the insertion go down the cells themselves.
@@ -621,9 +636,8 @@ bool TQTree::descentReady()
             if (!q || q->m_originX != qx || q->m_originY != qy || q->m_width != h || q->m_side != double(h))
                 return false;
         }
-        d.nodes[i].firstQuarter = int(d.nodes.size());
-        for (int k = 0; k < 4; ++k)
-            d.nodes.push_back({cell->m_quarterOf[k], -1, cell->m_quarterOf[k]->m_soleOwner});
+        d.at(i).firstQuarter = int(d.size());
+        d.addQuartersOf(cell);
     }
     d.made = true;
     d.stamp();
@@ -639,8 +653,42 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
     // numbers the quarters the middle lines give it are exactly the ones it
     // touches, and no square needs asking again.
     Descent &d = *m_descent;
+    // Where the box lies inside the square, off its edges, the levels down
+    // to the first middle line it touches follow from whole numbers alone:
+    // in a square of a power-of-two side, the middle lines of the cells of
+    // half side 2^s are the multiples of 2^s (relative to the square), and
+    // the box, from l to h once rounded inwards to whole numbers, touches
+    // one exactly when l - 1 and h differ in bit s or a higher one. Down to
+    // there bit s of h names the quarter, with no sums and no branch on the
+    // box; the level where the box touches a middle line, and the leaf,
+    // go on the usual way below.
+    if (width >= 2 && std::has_single_bit(quint64(width)) && x < box.MinX && box.MaxX < x + double(width) &&
+        y < box.MinY && box.MaxY < y + double(width)) {
+        const qint64 lx = qint64(std::ceil(box.MinX) - x), hx = qint64(std::floor(box.MaxX) - x);
+        const qint64 ly = qint64(std::ceil(box.MinY) - y), hy = qint64(std::floor(box.MaxY) - y);
+        const int lowest =
+            std::max(std::bit_width(quint64((lx - 1) ^ hx)), std::bit_width(quint64((ly - 1) ^ hy)));
+        int level = std::countr_zero(quint64(width)) - 1;
+        while (level >= lowest) {
+            const int first = d.at(node).firstQuarter;
+            if (first < 0)
+                break;
+            node = size_t(first + int((hx >> level) & 1) + int(((hy >> level) & 1) << 1));
+            const Descent::Node &next = d.at(node);
+            vouched = vouched & (next.cell != element) & next.soleOwner;
+            if (next.firstQuarter < 0) {
+                next.cell->PrefetchForQuery();
+                __builtin_prefetch(next.cell);
+            }
+            --level;
+        }
+        const int side = level + 1;
+        x += double(hx >> side << side);
+        y += double(hy >> side << side);
+        width = qint64(1) << side;
+    }
     for (;;) {
-        const Descent::Node n = d.nodes[node];
+        const Descent::Node n = d.at(node);
         if (n.firstQuarter < 0)
             break;
         const qint64 h = width / 2;
@@ -659,7 +707,7 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
             y += double(h) * double(k >> 1);
             width = h;
             // The parent holds the quarter: one owner is the parent alone.
-            const Descent::Node &next = d.nodes[node];
+            const Descent::Node &next = d.at(node);
             vouched = vouched & (next.cell != element) & next.soleOwner;
             // The leaf is the one cell the insertion reads: asked for as
             // soon as it is known (its square and boxes, its class and its
@@ -674,7 +722,7 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
         for (unsigned m = over; m; m &= m - 1) {
             const int k = std::countr_zero(m);
             const size_t q = size_t(n.firstQuarter + k);
-            const bool sure = vouched && d.nodes[q].cell != element && d.nodes[q].soleOwner;
+            const bool sure = vouched && d.at(q).cell != element && d.at(q).soleOwner;
             try {
                 insertByTable(q, k & 1 ? midX : x, k & 2 ? midY : y, h, element, box, sure);
             } catch (...) {
@@ -682,7 +730,7 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
         }
         return;
     }
-    TQTree *cell = d.nodes[node].cell;
+    TQTree *cell = d.at(node).cell;
     const bool held = d.holds();
     // A failure in a leaf below the cell the insertion came to leaves the
     // rest of the tree as it is.
@@ -698,9 +746,8 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
     // leaves the table to be made anew.
     if (!held || !cell->HasQuarters())
         return;
-    d.nodes[node].firstQuarter = int(d.nodes.size());
-    for (int k = 0; k < 4; ++k)
-        d.nodes.push_back({cell->m_quarterOf[k], -1, cell->m_quarterOf[k]->m_soleOwner});
+    d.at(node).firstQuarter = int(d.size());
+    d.addQuartersOf(cell);
     d.stamp();
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -248,6 +249,80 @@ TEST_F(QTree, EveryLeafHoldsExactlyTheElementsOverItsSquareWithTheirBoxes)
                 EXPECT_EQ(box.MaxY, e->MaxY());
             }
         }
+    }
+}
+
+// Deep trees filled one by one, so that most insertions go down the table
+// of cells: boxes with whole-number edges on the middle lines of every
+// level, just off them, between two whole numbers, of no size, and just
+// inside or on the root's edges, in a square with a negative origin and
+// one far from zero. Every leaf holds exactly the elements over its
+// square.
+TEST_F(QTree, DeepInsertionsOnAndBesideTheMiddleLinesOfEveryLevel)
+{
+    struct Case {
+        const char *what;
+        double dx0, dy0, dx1, dy1; // relative to the corner (x, y) of the square
+    } cases[] = {
+        {"whole-number box ending on a middle line", 3, 5, 8, 7},
+        {"whole-number box starting on a middle line", 16, 17, 19, 18},
+        {"box of no size on a corner of many levels", 32, 64, 32, 64},
+        {"box of no size on a whole number inside a leaf", 5, 9, 5, 9},
+        {"box between two whole numbers", 9.25, 9.25, 9.75, 9.75},
+        {"box just off a middle line", 63.999, 1.5, 64.001, 2.5},
+        {"box from just off one middle line to just off the next", 64.5, 96.5, 95.5, 127.5},
+        {"box just inside the root", 0.001, 0.001, 1, 1},
+        {"box on the root's lower and left edges", 0, 0, 3, 3},
+        {"box on the root's upper and right edges", 250, 250, 256, 256},
+        {"box over the middle of the root", 127, 127, 129, 129},
+    };
+    for (const double origin : {-128.0, 1048576.0}) {
+        SCOPED_TRACE(origin);
+        Layer layer = makeLayer();
+        TRectEntityQTree tree;
+        tree.SetMaxLeafCount(2);
+        placeSquare(tree, origin, origin, 256);
+        std::vector<std::pair<const char *, TRectEntity *>> elements;
+        const auto add = [&](const char *what, double x0, double y0, double x1, double y1) {
+            TRectEntity *e = makeBox(origin + x0, origin + y0, origin + x1, origin + y1);
+            layer->AddElement(e);
+            tree.Extend(e);
+            elements.push_back({what, e});
+        };
+        // A field of small boxes first, so that the table is made and the
+        // leaves lie many levels deep; the cases then come several times
+        // (each repeat lands where its twins already divided the leaves),
+        // shifted by multiples of 8 as well.
+        for (int i = 0; i < 32; ++i)
+            for (int j = 0; j < 32; ++j)
+                add("field", i * 8 + 1.5, j * 8 + 2.5, i * 8 + 2.5, j * 8 + 3.5);
+        for (int round = 0; round < 3; ++round)
+            for (const Case &c : cases) {
+                add(c.what, c.dx0, c.dy0, c.dx1, c.dy1);
+                const double shift = 8.0 * (round + 1);
+                if (c.dx1 + shift <= 256 && c.dy1 + shift <= 256)
+                    add(c.what, c.dx0 + shift, c.dy0 + shift, c.dx1 + shift, c.dy1 + shift);
+            }
+        ASSERT_GT(tree.LeavesCount(), 1000);
+        expectWellFormed(&tree);
+        std::map<const TElement *, int> leavesOf;
+        for (TQTree *cell : cellsOf(&tree)) {
+            if (cell->HasQuarters())
+                continue;
+            const double x = cell->QXMin(), y = cell->QYMin(), w = cell->Side();
+            const LeafContents &held = cell->HeldElements();
+            std::set<const TElement *> inLeaf;
+            for (size_t i = 0; i < held.size(); ++i)
+                inLeaf.insert(held.element(i));
+            for (const auto &[what, e] : elements) {
+                const bool over = e->IsOverRegionEx(x, y, x + w, y + w);
+                EXPECT_EQ(inLeaf.count(e) == 1, over)
+                    << what << " in the leaf " << x - origin << " " << y - origin << " " << w;
+                leavesOf[e] += over;
+            }
+        }
+        for (const auto &[what, e] : elements)
+            EXPECT_GT(leavesOf[e], 0) << what;
     }
 }
 
@@ -840,8 +915,8 @@ TEST_F(QTree, AnOwnerOfTheTreeOrOfACellNeverEntersALeafBelowIt)
 
         std::vector<std::pair<TQTree *, bool>> leaves;
         for (int k = 0; k < 4; ++k)
-            leavesOf(tree->Quarter(k), c.holder == ownsTheRoot || (k == 0 && c.holder == ownsAHolderOfTheFirstQuarter),
-                     leaves);
+            leavesOf(tree->Quarter(k),
+                     c.holder == ownsTheRoot || (k == 0 && c.holder == ownsAHolderOfTheFirstQuarter), leaves);
         int held = 0;
         for (const auto &[leaf, refused] : leaves) {
             EXPECT_EQ(leaf->IndexOf(element) >= 0, !refused);
@@ -894,7 +969,8 @@ void expectFilledAtOnceLikeOneByOne(const std::vector<TElement *> &elements, int
         EXPECT_EQ(cell->Children(), over);
     }
     for (const TDoubleRect &r : rects) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(r.MinX).arg(r.MinY).arg(r.MaxX).arg(r.MaxY).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 %2 %3 %4").arg(r.MinX).arg(r.MinY).arg(r.MaxX).arg(r.MaxY).toStdString());
         std::set<TElement *> a, b;
         for (TElement *e : walkAll(&oneByOne, r, tolerance))
             a.insert(e);
@@ -920,9 +996,12 @@ TEST_F(QTree, AnElementGoingDownOneWayIsRefusedBelowACellItHolds)
     struct Case {
         const char *what;
         int depth; // of the held cell on the element's way; 0: none held
+        bool afterOthers;
     };
-    for (const Case c :
-         {Case{"holds no cell", 0}, Case{"holds a quarter", 1}, Case{"holds a quarter's quarter", 2}}) {
+    for (const Case c : {Case{"holds no cell", 0, false}, Case{"holds a quarter", 1, false},
+                         Case{"holds a quarter's quarter", 2, false}, Case{"holds no cell, after others", 0, true},
+                         Case{"holds a quarter, after others", 1, true},
+                         Case{"holds a quarter's quarter, after others", 2, true}}) {
         SCOPED_TRACE(c.what);
         Layer layer = makeLayer();
         auto tree = std::make_unique<TRectEntityQTree>();
@@ -946,6 +1025,14 @@ TEST_F(QTree, AnElementGoingDownOneWayIsRefusedBelowACellItHolds)
         element->AddElement(side);
         if (c.depth > 0)
             side->AddElement(held);
+        // A few insertions elsewhere first: the insertions' table of cells,
+        // out of date with the cell's new holder, is then made anew and
+        // the element goes down it.
+        for (int i = 0; i < (c.afterOthers ? 8 : 0); ++i) {
+            auto *other = makeBox(40 + i, 56, 40.5 + i, 56.5);
+            layer->AddElement(other);
+            tree->Extend(other);
+        }
 
         tree->Extend(element);
 
