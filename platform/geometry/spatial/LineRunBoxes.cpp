@@ -4,6 +4,8 @@
 #include "platform/core/elements/OwnershipEpoch.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace pluvo {
@@ -26,25 +28,37 @@ TDoubleRect joined(const TDoubleRect &a, const TDoubleRect &b)
 }
 
 // The box of each run of kRun segments of the vertices 0..count-1, each
-// vertex read once through at(i).
-template <class At> std::vector<TDoubleRect> runsOf(size_t count, const At &at)
+// vertex read once through at(i); afterRun(first, last) is told each run's
+// vertices once they are read. A coordinate of no value (NaN) widens no
+// box: the box of a segment with one, in that coordinate, is its other
+// end's value or none (see segmentTouches), within the run's box either
+// way. valued tells whether every coordinate had a value.
+struct NothingAfter {
+    void operator()(size_t, size_t) const {}
+};
+template <class At, class AfterRun = NothingAfter>
+std::vector<TDoubleRect> runsOf(size_t count, const At &at, bool &valued, AfterRun &&afterRun = {})
 {
+    constexpr double inf = std::numeric_limits<double>::infinity();
     const size_t segments = count < 2 ? 0 : count - 1;
     std::vector<TDoubleRect> runs;
     runs.reserve(segments / kRun + 1);
+    bool all = true;
     for (size_t first = 0; first < segments; first += kRun) {
         const size_t last = std::min(first + kRun, segments); // vertices first..last
-        const TDoubleCoord start = at(first);
-        TDoubleRect box{start.X, start.Y, start.X, start.Y};
-        for (size_t i = first + 1; i <= last; ++i) {
+        TDoubleRect box{inf, inf, -inf, -inf};
+        for (size_t i = first; i <= last; ++i) {
             const TDoubleCoord v = at(i);
-            box.MinX = std::min(box.MinX, v.X);
-            box.MinY = std::min(box.MinY, v.Y);
-            box.MaxX = std::max(box.MaxX, v.X);
-            box.MaxY = std::max(box.MaxY, v.Y);
+            box.MinX = v.X < box.MinX ? v.X : box.MinX;
+            box.MinY = v.Y < box.MinY ? v.Y : box.MinY;
+            box.MaxX = box.MaxX < v.X ? v.X : box.MaxX;
+            box.MaxY = box.MaxY < v.Y ? v.Y : box.MaxY;
+            all &= !std::isnan(v.X) & !std::isnan(v.Y);
         }
         runs.push_back(box);
+        afterRun(first, last);
     }
+    valued = all;
     return runs;
 }
 
@@ -73,8 +87,6 @@ struct ScopeState {
     std::uint64_t verticesRead = 0;
     // The boxes kept from one build to the next.
     std::unordered_map<const TPolyLineElement *, QTreeBuildScope::KeptBoxes> lines;
-    // Boxes made since their lists were last copied for the full check.
-    bool listsToKeep = false;
     // What the last sweep of the kept boxes saw.
     std::uint64_t sweptGeneration = 0;
     quint64 sweptReleases = 0;
@@ -114,18 +126,12 @@ LineRunBoxes::LineRunBoxes(const TPolyLineElement &line)
         m_count = m_direct ? m_direct->size() : m_x.size();
     scopeState().verticesRead += m_count;
     if (m_heldXY)
-        m_levels.push_back(runsOf(m_count, [xy = m_heldXY](size_t i) {
-            return TDoubleCoord{xy[2 * i], xy[2 * i + 1]};
-        }));
+        m_levels.push_back(runsOf(
+            m_count, [xy = m_heldXY](size_t i) { return TDoubleCoord{xy[2 * i], xy[2 * i + 1]}; }, m_valued));
+    else if (m_direct)
+        m_levels.push_back(runsOfNotingList());
     else
-        m_levels.push_back(m_direct ? runsOf(m_count,
-                                             [list = m_direct->data()](size_t i) {
-                                                 const auto *v = static_cast<const T2DCoordinate *>(list[i]);
-                                                 return TDoubleCoord{v->x(), v->y()};
-                                             })
-                                    : runsOf(m_count, [this](size_t i) {
-                                          return TDoubleCoord{m_x[i], m_y[i]};
-                                      }));
+        m_levels.push_back(runsOf(m_count, [this](size_t i) { return TDoubleCoord{m_x[i], m_y[i]}; }, m_valued));
     while (m_levels.back().size() > 1) {
         const std::vector<TDoubleRect> &below = m_levels.back();
         std::vector<TDoubleRect> up;
@@ -136,10 +142,70 @@ LineRunBoxes::LineRunBoxes(const TPolyLineElement &line)
     }
 }
 
+std::vector<TDoubleRect> LineRunBoxes::runsOfNotingList()
+{
+    // The vertex objects are noted in the same pass that reads them, for
+    // the full check of StillHolds: as runs of objects at equal steps in
+    // memory (a run's second object gives its step), or, when runs would
+    // take more than one in eight vertices (three words each: the plain
+    // copy is as small then), as a copy of the list. The objects of a run
+    // of segments are compared while their addresses are at hand.
+    const std::vector<TElement *> &list = *m_direct;
+    TElement *const *data = list.data();
+    const size_t most = list.size() / 8;
+    bool copy = most == 0;
+    size_t noted = 0;
+    std::uintptr_t expected = 0, step = 0;
+    const auto at = [data](size_t i) { return reinterpret_cast<std::uintptr_t>(data[i]); };
+    std::vector<TDoubleRect> runs = runsOf(
+        m_count,
+        [data](size_t i) {
+            const auto *v = static_cast<const T2DCoordinate *>(data[i]);
+            return TDoubleCoord{v->x(), v->y()};
+        },
+        m_valued,
+        [&](size_t, size_t last) {
+            // The last vertex of a run of segments is the first of the next.
+            for (size_t i = noted; !copy && i <= last; ++i) {
+                if (!m_runs.empty() && i > m_runs.back().first + 1) {
+                    while (i <= last && at(i) == expected) {
+                        expected += step;
+                        ++i;
+                    }
+                    if (i > last)
+                        break;
+                }
+                if (!m_runs.empty() && i == m_runs.back().first + 1) {
+                    step = m_runs.back().step = at(i) - m_runs.back().start;
+                    expected = at(i) + step;
+                } else if (m_runs.size() >= most) {
+                    copy = true;
+                } else {
+                    m_runs.push_back({i, at(i), 0});
+                }
+            }
+            noted = last + 1;
+        });
+    if (copy) {
+        m_runs.clear();
+        m_runs.shrink_to_fit();
+        m_vertices = list;
+    }
+    m_listKept = true;
+    return runs;
+}
+
 bool LineRunBoxes::nodeOver(size_t level, size_t node, const TDoubleRect &r) const
 {
-    if (!touches(m_levels[level][node], r))
+    const TDoubleRect &box = m_levels[level][node];
+    if (!touches(box, r))
         return false;
+    // A box wholly in the region holds the box of every segment below it:
+    // when every coordinate has a value, one of them touches the region.
+    // Most runs of a long line lie inside the cells they reach; only those
+    // across a cell's edge need their vertices read.
+    if (m_valued && r.MinX <= box.MinX && box.MaxX <= r.MaxX && r.MinY <= box.MinY && box.MaxY <= r.MaxY)
+        return true;
     if (level > 0) {
         const size_t below = m_levels[level - 1].size();
         return nodeOver(level - 1, 2 * node, r) ||
@@ -195,33 +261,6 @@ bool LineRunBoxes::sameList(const std::vector<TElement *> &list) const
     return true;
 }
 
-void LineRunBoxes::KeepList()
-{
-    if (!m_direct || m_listKept)
-        return;
-    m_listKept = true;
-    const std::vector<TElement *> &list = *m_direct;
-    const auto at = [&list](size_t i) { return reinterpret_cast<std::uintptr_t>(list[i]); };
-    // Runs cost three words each: more than one run in eight vertices and
-    // the plain copy is as small.
-    const size_t most = list.size() / 8;
-    for (size_t first = 0; first < list.size();) {
-        if (m_runs.size() >= most) {
-            m_runs.clear();
-            m_runs.shrink_to_fit();
-            m_vertices = list;
-            return;
-        }
-        const std::uintptr_t step = first + 1 < list.size() ? at(first + 1) - at(first) : 0;
-        size_t end = first + 1;
-        for (std::uintptr_t expected = at(first) + step; end < list.size() && at(end) == expected;
-             ++end, expected += step) {
-        }
-        m_runs.push_back({first, at(first), step});
-        first = end;
-    }
-}
-
 std::uint64_t LineRunBoxes::VerticesRead()
 {
     return scopeState().verticesRead;
@@ -255,17 +294,6 @@ void sweepKeptBoxes(ScopeState &state)
     state.sweptReleases = releases;
 }
 
-// Copies the lists of the boxes made since the last copy (see KeepList).
-void keepLists(ScopeState &state)
-{
-    if (!state.listsToKeep)
-        return;
-    for (auto &[line, kept] : state.lines)
-        if (kept.boxes)
-            kept.boxes->KeepList();
-    state.listsToKeep = false;
-}
-
 } // namespace
 
 QTreeBuildScope::QTreeBuildScope()
@@ -289,9 +317,7 @@ QTreeBuildScope::~QTreeBuildScope()
     ScopeState &state = scopeState();
     if (--state.depth != 0)
         return;
-    // The boxes stay for the next build; their lists are copied now, when
-    // the line may change before they are used again.
-    keepLists(state);
+    // The boxes stay for the next build.
     // The lines seen since the last turn are as they were seen (a scope
     // lets no line change).
     state.cleanOwnership = OwnershipEpoch();
@@ -331,7 +357,6 @@ const LineRunBoxes *QTreeBuildScope::RunBoxesOf(const TPolyLineElement &line)
         !kept.boxes->StillHolds(line, fullCheck)) {
         kept.boxes = std::make_unique<LineRunBoxes>(line);
         kept.line = ElementHandles::refOf(&line);
-        state.listsToKeep = true;
     }
     kept.checkedTurn = state.turn;
     return kept.boxes.get();
@@ -351,8 +376,6 @@ QTreeBuildScope::Suspended::Suspended() : m_depth(scopeState().depth), m_ownersh
 {
     ScopeState &state = scopeState();
     state.depth = 0;
-    // The lists are copied only now, when a handler may change them.
-    keepLists(state);
 }
 
 QTreeBuildScope::Suspended::~Suspended()

@@ -33,11 +33,6 @@ public:
     // of the coordinates (lines whose vertices are not their children)
     // never pass a full check.
     bool StillHolds(const TPolyLineElement &line, bool fullCheck) const;
-    // Copies the line's list of vertex objects for the full check of
-    // StillHolds (once; the list is the one the boxes were made from as
-    // long as neither their outermost scope has ended nor a turn begun).
-    // Boxes never given a copy fail a full check.
-    void KeepList();
     // VertexGeneration when the boxes were made.
     std::uint64_t Generation() const { return m_generation; }
 
@@ -53,16 +48,20 @@ private:
     // place), else a copy of the coordinates.
     const double *m_heldXY = nullptr;
     const std::vector<TElement *> *m_direct = nullptr;
-    // The vertex objects when read in place, for StillHolds (see KeepList):
-    // as runs of objects at equal steps in memory (vertices made one after
-    // another lie side by side in the vertex pool: a line drawn point by
-    // point is a few runs), or, for a list of many short runs, as a copy.
+    // The vertex objects when read in place, noted as the boxes are made,
+    // for StillHolds: as runs of objects at equal steps in memory
+    // (vertices made one after another lie side by side in the vertex
+    // pool: a line drawn point by point is a few runs), or, for a list of
+    // many short runs, as a copy.
     struct AddressRun {
         size_t first; // the run's first index; it ends where the next begins
         std::uintptr_t start;
         std::uintptr_t step;
     };
     bool sameList(const std::vector<TElement *> &list) const;
+    // The boxes of the runs of segments of the vertex list read in place,
+    // the list noted on the way.
+    std::vector<TDoubleRect> runsOfNotingList();
     std::vector<AddressRun> m_runs;
     std::vector<TElement *> m_vertices;
     bool m_listKept = false;
@@ -70,6 +69,8 @@ private:
     std::vector<double> m_x;
     std::vector<double> m_y;
     size_t m_count = 0;
+    // Every vertex has both coordinates (none is NaN).
+    bool m_valued = true;
     // m_levels[0]: the box of each run of segments; each further level
     // the box of two boxes of the level below; the last level one box.
     std::vector<std::vector<TDoubleRect>> m_levels;

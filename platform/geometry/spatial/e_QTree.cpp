@@ -1334,6 +1334,21 @@ bool TRectEntityQTree::OfferToLeaf(TElement *element, const TDoubleRect &box)
 
 bool TRectEntityQTree::LiesOver(const TElement *element, const TDoubleRect &box) const
 {
+    // A plain line whose box lies wholly in the square, as most lines of a
+    // leaf do, has every segment there: it lies over the square when it has
+    // a segment at all, without a walk. Told by its class at once, before
+    // the class chain is asked anything.
+    static const ClassInfo *const plainLine = &TPolyLineElement::staticClass();
+    if (element && &element->classInfo() == plainLine) {
+        const double w = double(Width64());
+        const double minX = QXMin(), minY = QYMin();
+        const auto *line = static_cast<const TPolyLineElement *>(element);
+        if (minX <= box.MinX && box.MaxX <= minX + w && minY <= box.MinY && box.MaxY <= minY + w)
+            return line->GetCoordsCount() >= 2;
+        const LineRunBoxes *runs = QTreeBuildScope::RunBoxesOf(*line);
+        return runs ? runs->IsOverRegion(minX, minY, minX + w, minY + w)
+                    : line->IsOverRegionEx(minX, minY, minX + w, minY + w);
+    }
     const bool plain = isPlainRect(element);
     const TRectEntity *entity = asRectEntity(element, plain);
     if (!entity)
@@ -1353,13 +1368,6 @@ bool TRectEntityQTree::LiesOver(const TElement *element, const TDoubleRect &box)
             if (const TGeometry *geometry = object->Geometry())
                 shape = geometry;
         const auto *line = ElementAs<const TPolyLineElement>(shape);
-        // A plain line whose box lies wholly in the square, as most lines
-        // of a leaf do, has every segment there: it lies over the square
-        // when it has a segment at all, without a walk.
-        static const ClassInfo *const plainLine = &TPolyLineElement::staticClass();
-        if (line == entity && &line->classInfo() == plainLine && minX <= box.MinX && box.MaxX <= maxX &&
-            minY <= box.MinY && box.MaxY <= maxY)
-            return line->GetCoordsCount() >= 2;
         const LineRunBoxes *runs = line ? QTreeBuildScope::RunBoxesOf(*line) : nullptr;
         over = runs ? runs->IsOverRegion(minX, minY, maxX, maxY)
                     : entity->IsOverRegionEx(minX, minY, maxX, maxY);

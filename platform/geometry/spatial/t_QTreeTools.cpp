@@ -11,6 +11,26 @@ namespace pluvo {
 
 // --------------------------------------------------------- TAddEntityToQTree
 
+namespace {
+
+// How many elements ahead of the one inserted TAddEntityToQTree asks the
+// memory for.
+constexpr size_t kAhead = 6;
+
+// Asks the memory for the lines of an element an insertion reads first:
+// its class and owners, and the box of a rect entity.
+void prefetchEntity(const TElement *element)
+{
+    if (!element)
+        return;
+    const char *at = reinterpret_cast<const char *>(element);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+    __builtin_prefetch(at + 127);
+}
+
+} // namespace
+
 PLUVO_DEFINE_CLASS_NOPROPS(TAddEntityToQTree, TTool, "t_QTreeTools")
 
 QString TAddEntityToQTree::NumberToPropertyName(int)
@@ -53,7 +73,13 @@ void TAddEntityToQTree::DoIt()
             }
             if (!input || !tree || i >= input->GetCount())
                 break;
-            auto *entity = ElementAs<TRectEntity>(input->Children()[size_t(i)]);
+            const std::vector<TElement *> &children = input->Children();
+            // The elements lie anywhere in memory: the ones a few steps on
+            // are asked for now (their class and owners, and a rect
+            // entity's box), to be at hand when their turn comes.
+            if (size_t ahead = size_t(i) + kAhead; ahead < children.size())
+                prefetchEntity(children[ahead]);
+            auto *entity = ElementAs<TRectEntity>(children[size_t(i)]);
             if (!entity || !entity->IsValid())
                 continue;
             tree->SetNextRectEntity(entity);

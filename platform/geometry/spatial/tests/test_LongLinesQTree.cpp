@@ -10,7 +10,10 @@
 #include "platform/geometry/spatial/LineRunBoxes.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
 
+#include <algorithm>
 #include <functional>
+#include <limits>
+#include <numeric>
 #include <random>
 #include <string>
 
@@ -119,6 +122,117 @@ TEST_F(LongLinesQTree, RunBoxesAnswerAsTheLineItself)
     // Lines too short to have a segment answer no.
     std::unique_ptr<TPolyLineElement> single(makeLine({{1, 1}}));
     EXPECT_FALSE(LineRunBoxes(*single).IsOverRegion(0, 0, 2, 2));
+}
+
+// A line with vertices of no value (NaN in x, in y or both) at the start,
+// inside or at the end of a run of segments: the boxes still answer as the
+// line itself, also for regions that hold a run's whole box.
+TEST_F(LongLinesQTree, RunBoxesAnswerAsTheLineWithVerticesOfNoValue)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char *name;
+        std::vector<int> at; // the vertices made NaN
+        int coordinate;      // 0: x, 1: y, 2: both
+    };
+    // 40 vertices on a diagonal: runs of 16 segments are vertices 0..16,
+    // 16..32, 32..39.
+    const Case cases[] = {
+        {"none", {}, 2},
+        {"the first vertex", {0}, 2},
+        {"the first vertex, x only", {0}, 0},
+        {"the second vertex", {1}, 2},
+        {"a run's last vertex, the next one's first", {16}, 2},
+        {"a run's second vertex, y only", {17}, 1},
+        {"two vertices in a row", {20, 21}, 2},
+        {"all of a run but its first", {17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32}, 2},
+        {"all of a run but its last", {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}, 2},
+        {"all of the last run but its last vertex", {32, 33, 34, 35, 36, 37, 38}, 2},
+        {"the last vertex", {39}, 2},
+    };
+    for (const Case &c : cases) {
+        auto line = std::make_unique<TPolyLineElement>();
+        for (int k = 0; k < 40; ++k) {
+            const bool none = std::find(c.at.begin(), c.at.end(), k) != c.at.end();
+            line->AddXY(none && c.coordinate != 1 ? nan : 10.0 * k, none && c.coordinate != 0 ? nan : 10.0 * k);
+        }
+        const LineRunBoxes runs(*line);
+        // Squares around each vertex, around each run and around the whole
+        // line, and squares off it.
+        std::vector<TDoubleRect> regions;
+        for (int k = 0; k < 40; ++k)
+            regions.push_back({10.0 * k - 1, 10.0 * k - 1, 10.0 * k + 1, 10.0 * k + 1});
+        for (const int first : {0, 16, 32})
+            regions.push_back({10.0 * first - 1, 10.0 * first - 1, 10.0 * (first + 16) + 1, 10.0 * (first + 16) + 1});
+        regions.push_back({-5, -5, 500, 500});
+        regions.push_back({5, 5, 6, 6});
+        regions.push_back({200, 0, 300, 50});
+        for (const TDoubleRect &r : regions)
+            EXPECT_EQ(runs.IsOverRegion(r.MinX, r.MinY, r.MaxX, r.MaxY),
+                      line->IsOverRegionEx(r.MinX, r.MinY, r.MaxX, r.MaxY))
+                << c.name << ": " << r.MinX << " " << r.MinY << " " << r.MaxX << " " << r.MaxY;
+    }
+}
+
+// The boxes note the line's list of vertex objects as they are made, in
+// whatever order the objects lie in memory: the full check finds the list
+// as it was, and finds it changed when two neighbouring objects are
+// exchanged anywhere (at a run's edge or inside one) or one is moved to the
+// end, with no vertex moved or made.
+TEST_F(LongLinesQTree, RunBoxesNoteTheirListInAnyOrderOfVertexObjects)
+{
+    constexpr int kCount = 600;
+    std::mt19937 random(12);
+    std::unique_ptr<TPolyLineElement> source(windingLine(random, kCount));
+    std::unique_ptr<TPolyLineElement> other(windingLine(random, kCount));
+    struct Case {
+        const char *name;
+        std::function<TElement *(int)> vertex; // the k-th vertex of the line
+    };
+    const Case cases[] = {
+        {"as made", [&](int k) { return source->GetCoord(k); }},
+        {"in reverse", [&](int k) { return source->GetCoord(kCount - 1 - k); }},
+        {"from two lines in turn", [&](int k) { return (k % 2 ? other : source)->GetCoord(k); }},
+        {"blocks of 15, 16 and 17 in turn from two lines",
+         [&, fromOther = [] {
+              std::vector<bool> f;
+              for (int block = 0; int(f.size()) < kCount; ++block)
+                  f.insert(f.end(), size_t(15 + block % 3), block % 2 == 1);
+              return f;
+          }()](int k) { return (fromOther[size_t(k)] ? other : source)->GetCoord(k); }},
+        {"every third from another line", [&](int k) { return (k % 3 == 2 ? other : source)->GetCoord(k); }},
+        {"shuffled",
+         [&, order = [] {
+              std::vector<int> o(kCount);
+              std::iota(o.begin(), o.end(), 0);
+              std::shuffle(o.begin(), o.end(), std::mt19937(3));
+              return o;
+          }()](int k) { return source->GetCoord(order[size_t(k)]); }},
+    };
+    for (const Case &c : cases) {
+        auto line = std::make_unique<TPolyLineElement>();
+        for (int k = 0; k < kCount; ++k)
+            line->AddElement(c.vertex(k));
+        ASSERT_NE(line->DirectVertices(), nullptr) << c.name;
+        const LineRunBoxes boxes(*line);
+        EXPECT_TRUE(boxes.StillHolds(*line, true)) << c.name;
+        for (const int at : {0, 1, 14, 15, 16, 17, 31, 32, 33, 300, kCount - 2}) {
+            line->ExchangeElementsIndex(at, at + 1);
+            EXPECT_FALSE(boxes.StillHolds(*line, true)) << c.name << ": exchanged at " << at;
+            EXPECT_TRUE(boxes.StillHolds(*line, false)) << c.name << ": no vertex moved";
+            line->ExchangeElementsIndex(at, at + 1);
+            EXPECT_TRUE(boxes.StillHolds(*line, true)) << c.name << ": exchanged back at " << at;
+        }
+        for (const int at : {0, 16, 17, 300}) {
+            TElement *moved = line->GetCoord(at);
+            line->RemoveElementIndex(at);
+            line->AddElement(moved);
+            EXPECT_FALSE(boxes.StillHolds(*line, true)) << c.name << ": vertex " << at << " moved to the end";
+            line->RemoveElementIndex(kCount - 1);
+            line->InsertElement(at, moved);
+            EXPECT_TRUE(boxes.StillHolds(*line, true)) << c.name << ": put back at " << at;
+        }
+    }
 }
 
 // Every leaf holds a long line exactly when one of the line's segment
