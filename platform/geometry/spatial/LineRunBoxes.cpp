@@ -195,23 +195,9 @@ std::vector<TDoubleRect> LineRunBoxes::runsOfNotingList()
     return runs;
 }
 
-bool LineRunBoxes::nodeOver(size_t level, size_t node, const TDoubleRect &r) const
+bool LineRunBoxes::runOver(size_t run, const TDoubleRect &r) const
 {
-    const TDoubleRect &box = m_levels[level][node];
-    if (!touches(box, r))
-        return false;
-    // A box wholly in the region holds the box of every segment below it:
-    // when every coordinate has a value, one of them touches the region.
-    // Most runs of a long line lie inside the cells they reach; only those
-    // across a cell's edge need their vertices read.
-    if (m_valued && r.MinX <= box.MinX && box.MaxX <= r.MaxX && r.MinY <= box.MinY && box.MaxY <= r.MaxY)
-        return true;
-    if (level > 0) {
-        const size_t below = m_levels[level - 1].size();
-        return nodeOver(level - 1, 2 * node, r) ||
-               (2 * node + 1 < below && nodeOver(level - 1, 2 * node + 1, r));
-    }
-    const size_t first = node * kRun;
+    const size_t first = run * kRun;
     const size_t last = std::min(first + kRun, m_count - 1);
     // The way to the vertices is chosen once for the run, not per vertex.
     if (m_heldXY)
@@ -270,7 +256,42 @@ bool LineRunBoxes::IsOverRegion(double minX, double minY, double maxX, double ma
 {
     if (m_levels.empty() || m_levels.back().empty())
         return false;
-    return nodeOver(m_levels.size() - 1, 0, {minX, minY, maxX, maxY});
+    const TDoubleRect r{minX, minY, maxX, maxY};
+    // A box wholly in the region holds the box of every segment below it:
+    // when every coordinate has a value, one of them touches the region.
+    // The boxes are gone through level by level, the nodes whose box
+    // touches the region, so that a box inside is found on the highest
+    // level it is; only when none is are the segments of the runs that
+    // touch the region read, most of them across its edge.
+    const auto inside = [this, &r](const TDoubleRect &box) {
+        return m_valued && r.MinX <= box.MinX && box.MaxX <= r.MaxX && r.MinY <= box.MinY && box.MaxY <= r.MaxY;
+    };
+    const TDoubleRect &top = m_levels.back().front();
+    if (!touches(top, r))
+        return false;
+    if (inside(top))
+        return true;
+    thread_local std::vector<size_t> nodes, below;
+    nodes.assign(1, 0);
+    for (size_t level = m_levels.size() - 1; level > 0; --level) {
+        const std::vector<TDoubleRect> &boxes = m_levels[level - 1];
+        below.clear();
+        for (const size_t node : nodes)
+            for (size_t c = 2 * node; c < std::min(2 * node + 2, boxes.size()); ++c) {
+                if (!touches(boxes[c], r))
+                    continue;
+                if (inside(boxes[c]))
+                    return true;
+                below.push_back(c);
+            }
+        if (below.empty())
+            return false;
+        nodes.swap(below);
+    }
+    for (const size_t run : nodes)
+        if (runOver(run, r))
+            return true;
+    return false;
 }
 
 namespace {

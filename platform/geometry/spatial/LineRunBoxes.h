@@ -41,7 +41,8 @@ public:
     static std::uint64_t VerticesRead();
 
 private:
-    bool nodeOver(size_t level, size_t node, const TDoubleRect &r) const;
+    // Whether the closed box of some segment of the run touches the region.
+    bool runOver(size_t run, const TDoubleRect &r) const;
 
     // The line's block of coordinates when it keeps them as values, or its
     // own vertex list when its children are its vertices (both read in
