@@ -1339,7 +1339,9 @@ bool TRectEntityQTree::LiesOver(const TElement *element, const TDoubleRect &box)
     // a segment at all, without a walk. Told by its class at once, before
     // the class chain is asked anything.
     static const ClassInfo *const plainLine = &TPolyLineElement::staticClass();
-    if (element && &element->classInfo() == plainLine) {
+    static const ClassInfo *const plainRect = &TRectEntity::staticClass();
+    const ClassInfo *const kind = element ? &element->classInfo() : nullptr;
+    if (kind == plainLine) {
         const double w = double(Width64());
         const double minX = QXMin(), minY = QYMin();
         const auto *line = static_cast<const TPolyLineElement *>(element);
@@ -1349,7 +1351,7 @@ bool TRectEntityQTree::LiesOver(const TElement *element, const TDoubleRect &box)
         return runs ? runs->IsOverRegion(minX, minY, minX + w, minY + w)
                     : line->IsOverRegionEx(minX, minY, minX + w, minY + w);
     }
-    const bool plain = isPlainRect(element);
+    const bool plain = kind == plainRect;
     const TRectEntity *entity = asRectEntity(element, plain);
     if (!entity)
         return false;
