@@ -6,6 +6,7 @@
 
 #include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/text/ProgramSwitches.h"
 #include "platform/exchange/shapefile/e_ShapeElements.h"
 #include "platform/exchange/shapefile/t_ShapeFileImport.h"
@@ -778,4 +779,37 @@ TEST_F(ShapeImport, AreaMadeForAWalkGoesBackIntoItsRecordUnlessKept)
         EXPECT_DOUBLE_EQ(area->AbsRefX(), refX);
         EXPECT_DOUBLE_EQ(area->AbsRefY(), refY);
     }
+}
+
+// A model file of a layer whose records keep their rings is the file of the
+// same layer with every area made (the save makes them for its walk), and
+// the records keep their rings again after the save.
+TEST_F(ShapeImport, LayerOfKeptRingsSavesAsTheLayerOfMadeAreas)
+{
+    auto out = import(ShpBytes(shp::kPolygon)
+                          .poly(shp::kPolygon, {kTriangle})
+                          .poly(shp::kPolygon, {squareCW(20, 0, 5), squareCCW(21, 1, 2)})
+                          .poly(shp::kPolygon, {squareCW(40, 0, 3)})
+                          .bytes());
+    ASSERT_EQ(out->GetCount(), 3);
+    const auto holding = [&] {
+        int n = 0;
+        for (TElement *e : out->Children())
+            n += static_cast<TSHPAreaElement *>(e)->HoldsRing() ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(holding(), 2) << "the record with a hole has its area made by the import";
+    const QString kept = dir.filePath(QStringLiteral("kept.pmf"));
+    const QString made = dir.filePath(QStringLiteral("made.pmf"));
+    SaveModelFile(out.get(), kept);
+    EXPECT_EQ(holding(), 2);
+    for (TElement *e : out->Children())
+        ASSERT_TRUE(static_cast<TSHPAreaElement *>(e)->Geometry());
+    EXPECT_EQ(holding(), 0);
+    SaveModelFile(out.get(), made);
+    QFile a(kept), b(made);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray keptBytes = a.readAll();
+    EXPECT_GT(keptBytes.size(), 0);
+    EXPECT_EQ(keptBytes, b.readAll());
 }
