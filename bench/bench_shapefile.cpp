@@ -13,6 +13,7 @@
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/dbase/DbaseRegistration.h"
 #include "platform/exchange/shapefile/ShapefileRegistration.h"
+#include "platform/exchange/shapefile/e_ShapeElements.h"
 #include "platform/exchange/shapefile/t_ExportSHPFile.h"
 #include "platform/exchange/shapefile/t_ShapeFileImport.h"
 #include "platform/exchange/topol/TopolRegistration.h"
@@ -131,9 +132,13 @@ long shapeBenchImport(const QString &path, TGeometryElementCollection &out)
     tool.SetFileName(path);
     tool.SetOutput(&out);
     tool.DoIt();
+    // A ring its record keeps is counted there: asking for the geometry
+    // would make the area.
     long vertices = 0;
     for (TElement *e : out.Children())
-        if (auto *g = ElementAs<TGeometryElement>(e))
+        if (auto *shape = ElementAs<TSHPAreaElement>(e); shape && shape->HoldsRing())
+            vertices += shape->HeldRingCount();
+        else if (auto *g = ElementAs<TGeometryElement>(e))
             if (auto *area = ElementAs<TAreaElement>(g->Geometry()))
                 vertices += area->CoordsCount();
     return vertices;

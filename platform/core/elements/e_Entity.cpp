@@ -229,9 +229,13 @@ KeptChildrenScope::~KeptChildrenScope()
 {
     if (--keptChildrenScopes > 0)
         return;
-    QSet<TEntity *> woken;
-    woken.swap(wokenEntities());
-    for (TEntity *entity : std::as_const(woken)) {
+    // Each leaves the table as it is taken; one that a keeping before it
+    // freed (an area going back into its record) left it as it went.
+    QSet<TEntity *> &woken = wokenEntities();
+    const QList<TEntity *> order = woken.values();
+    for (TEntity *entity : order) {
+        if (!woken.remove(entity))
+            continue;
         entity->setFlag(TElement::FlagWoken, false);
         if (!entity->IsBeingFreed())
             entity->KeepChildrenAsValues();

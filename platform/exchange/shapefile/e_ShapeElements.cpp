@@ -3,10 +3,13 @@
 #include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/RingRoutines.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace pluvo {
@@ -286,6 +289,162 @@ QString TSHPExportElement::GetPropertyStringByName(const QString &name) const
     const QString own = TSHPFileElement::GetPropertyStringByName(name);
     TElement *source = m_exportProperties.get();
     return own.isEmpty() && source ? source->GetPropertyStringByName(name) : own;
+}
+
+// ---------------------------------------------------------- area records
+
+TSHPAreaElement::~TSHPAreaElement()
+{
+    setFlag(FlagHeldChildren, false);
+}
+
+void TSHPAreaElement::HoldRing(HeldCoords &&ring, const TDoubleRect &box)
+{
+    if (HoldsRing() || !m_elements.empty())
+        return;
+    m_ring = std::move(ring);
+    TRectangle *own = TRectEntity::GetRect();
+    own->SetMinX(box.MinX);
+    own->SetMinY(box.MinY);
+    own->SetMaxX(box.MaxX);
+    own->SetMaxY(box.MaxY);
+    setFlag(FlagHeldChildren, true);
+}
+
+const ClassInfo *TSHPAreaElement::HeldGeometryClass() const
+{
+    return HoldsRing() ? &TAreaElement::staticClass() : nullptr;
+}
+
+TRectangle *TSHPAreaElement::GetRect() const
+{
+    return HoldsRing() ? TRectEntity::GetRect() : TSHPFileElement::GetRect();
+}
+
+T2DCoordinate *TSHPAreaElement::GetRefCoordinate() const
+{
+    return HoldsRing() ? TRectEntity::GetRefCoordinate() : TSHPFileElement::GetRefCoordinate();
+}
+
+bool TSHPAreaElement::IsOverRegionEx(double minX, double minY, double maxX, double maxY) const
+{
+    // An area answers by its box.
+    return HoldsRing() ? TRectEntity::IsOverRegionEx(minX, minY, maxX, maxY)
+                       : TSHPFileElement::IsOverRegionEx(minX, minY, maxX, maxY);
+}
+
+bool TSHPAreaElement::IsHitByXY(double x, double y, double tolerance) const
+{
+    if (!HoldsRing())
+        return TSHPFileElement::IsHitByXY(x, y, tolerance);
+    // As an area without holes: inside its ring, or within the tolerance of
+    // it, nothing beyond the box grown by the tolerance.
+    const double t = std::abs(tolerance);
+    const TRectangle *r = TRectEntity::GetRect();
+    if (x < r->MinX() - t || x > r->MaxX() + t || y < r->MinY() - t || y > r->MaxY() + t)
+        return false;
+    const double *xy = m_ring.xy();
+    const int n = m_ring.count();
+    const auto walk = [xy, n](auto &&visit) {
+        for (int i = 0; i < n; ++i)
+            if (!visit(xy[2 * i], xy[2 * i + 1]))
+                return;
+    };
+    return IsPointInRingWalk(walk, x, y) || IsPathNearWalk(walk, x, y, t, true);
+}
+
+bool TSHPAreaElement::StoresOwnBox() const
+{
+    return !HoldsRing() && TSHPFileElement::StoresOwnBox();
+}
+
+void TSHPAreaElement::Update()
+{
+    if (!HoldsRing())
+        TSHPFileElement::Update();
+}
+
+TElement *TSHPAreaElement::FindElementClass(const ClassInfo &c) const
+{
+    if (HoldsRing() && !TAreaElement::staticClass().inheritsFrom(&c))
+        return nullptr;
+    return TSHPFileElement::FindElementClass(c);
+}
+
+void TSHPAreaElement::MakeHeldChildren()
+{
+    setFlag(FlagHeldChildren, false);
+    HeldCoords ring = std::move(m_ring);
+    auto *area = MakeInSlot<TAreaElement>();
+    area->AdoptHeldCoords(std::move(ring));
+    const TRectangle *own = TRectEntity::GetRect();
+    TRectangle *box = area->GetRect();
+    box->SetMinX(own->MinX());
+    box->SetMinY(own->MinY());
+    box->SetMaxX(own->MaxX());
+    box->SetMaxY(own->MaxY());
+    if (HasOwnRefCoordinate()) {
+        const T2DCoordinate *ref = TRectEntity::GetRefCoordinate();
+        area->GetRefCoordinate()->setXY(ref->x(), ref->y());
+    }
+    // Made within a walk that marked the record, it carries the mark as if
+    // it had been marked with it.
+    if (GetID() <= -2)
+        area->SetID(GetID());
+    try {
+        TElement *made[1] = {area};
+        AdoptNewElements(made, 1);
+    } catch (...) {
+        delete area;
+        throw;
+    }
+    // From now on the area keeps the box and the reference point, as for a
+    // geometry given by SetGeometry.
+    TRectEntity::SetRect(nullptr);
+    TRectEntity::SetRefCoordinate(nullptr);
+    RememberWoken(this);
+}
+
+void TSHPAreaElement::DropHeldChildren()
+{
+    setFlag(FlagHeldChildren, false);
+    m_ring.release();
+}
+
+void TSHPAreaElement::KeepChildrenAsValues()
+{
+    if (HoldsRing() || m_elements.size() != 1 || (m_elements.held() && !m_elements.held()->pending.empty()))
+        return;
+    TElement *child = m_elements.front();
+    if (!child || &child->classInfo() != &TAreaElement::staticClass() || child->GetOwnersCount() != 1 ||
+        (child->flags() & FlagHasHandle))
+        return;
+    auto *area = static_cast<TAreaElement *>(child);
+    // Made within the scope that ends, so were vertices made from it: they
+    // go back into its block first, where nothing else holds them.
+    if (!area->HoldsCoords())
+        area->KeepChildrenAsValues();
+    // Only an area that is what the record would make again: its vertices
+    // kept as values, no holes, no name, identity, direction, index or
+    // fixed area of its own.
+    if (!area->HoldsCoords() || area->Holes() || area->IsHole() || area->StoreName() || area->Index() != 0 ||
+        area->FixedArea() != 0.0 || area->FixedAreaIndex() != 0 || area->Angle() != 0.0 ||
+        std::signbit(area->Angle()) || area->GIndex() != 0 || area->TimeStamp() != 0.0 || !area->UUID().isNull() ||
+        !area->UID().isNull())
+        return;
+    HeldCoords ring;
+    area->HandOverHeldCoords(ring);
+    const TDoubleRect box = area->GetRect()->DoubleRect();
+    const bool hasRef = area->HasOwnRefCoordinate();
+    const double refX = hasRef ? area->GetRefCoordinate()->x() : 0.0;
+    const double refY = hasRef ? area->GetRefCoordinate()->y() : 0.0;
+    eraseAt(0);
+    std::vector<TElement *>().swap(m_elements);
+    area->TAreaElement::RemoveOwner(this);
+    delete area;
+    if (hasRef)
+        TRectEntity::GetRefCoordinate()->setXY(refX, refY);
+    HoldRing(std::move(ring), box);
 }
 
 // ---------------------------------------------------------------- registers

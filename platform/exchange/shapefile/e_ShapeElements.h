@@ -12,6 +12,7 @@
 #include "platform/exchange/topol/e_Registers.h"
 #include "platform/geometry/joining/e_RegisteredGeometryElement.h"
 #include "platform/geometry/shapes/OwnedElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 
 namespace pluvo {
 
@@ -99,8 +100,52 @@ private:
 };
 
 // The class tells the kind of record the element was read from.
+//
+// A polygon record of one ring may keep that ring's coordinates itself
+// (HoldRing, the import's way) and its box in its own, with no geometry
+// element: the area (a TAreaElement keeping the same coordinates as values)
+// is made from them, and the block handed over to it, when anything asks
+// for the record's children by any road (Geometry, the list, a script, a
+// copy, a save). Until then the box, the reference point, the region and
+// hit tests are answered from the coordinates in place, as the area would
+// answer them. An area made within a KeptChildrenScope (a save) goes back
+// into the record at its end when nothing but the record holds, names or
+// changed it beyond its coordinates.
 class TSHPAreaElement : public TSHPFileElement {
     PLUVO_CLASS(TSHPAreaElement, TSHPFileElement)
+public:
+    TSHPAreaElement() = default;
+    // The ring's block goes with the record; the flag is let go first, so
+    // that the entity's own destructor finds no children kept as values.
+    ~TSHPAreaElement() override;
+
+    // Takes the coordinates (x, y pairs) of the record's one ring, with its
+    // box; only a record without children, and it then has none until asked.
+    void HoldRing(HeldCoords &&ring, const TDoubleRect &box);
+    bool HoldsRing() const { return flags() & FlagHeldChildren; }
+    // The ring's coordinates kept by the record (x, y pairs, HeldRingCount
+    // of them); none once its area is made.
+    const double *HeldRingXY() const { return HoldsRing() ? m_ring.xy() : nullptr; }
+    int HeldRingCount() const { return HoldsRing() ? m_ring.count() : 0; }
+
+    const ClassInfo *HeldGeometryClass() const override;
+    TRectangle *GetRect() const override;
+    T2DCoordinate *GetRefCoordinate() const override;
+    bool IsOverRegionEx(double minX, double minY, double maxX, double maxY) const override;
+    bool IsHitByXY(double x, double y, double tolerance) const override;
+    bool StoresOwnBox() const override;
+    void Update() override;
+    // A class the area is not of is not looked for among children not made.
+    TElement *FindElementClass(const ClassInfo &c) const override;
+    void KeepChildrenAsValues() override;
+
+protected:
+    void MakeHeldChildren() override;
+    void DropHeldChildren() override;
+    int HeldChildCount() const override { return 1; }
+
+private:
+    HeldCoords m_ring;
 };
 class TSHPLineElement : public TSHPFileElement {
     PLUVO_CLASS(TSHPLineElement, TSHPFileElement)

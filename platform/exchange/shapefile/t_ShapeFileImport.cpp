@@ -282,13 +282,10 @@ bool TShapeFileImport::readRings(Rings &rings)
 }
 
 namespace {
-template <typename Poly> Poly *polyOfPart(const auto &rings, qint32 from, qint32 to)
+// Hands the points from..to of the record to take(xy, n) in runs of pairs
+// of doubles.
+template <typename Take> void pointRuns(const auto &rings, qint32 from, qint32 to, Take &&take)
 {
-    // A reader makes lines by the hundred thousand: each in a slot, beside
-    // the record's other elements rather than between the heap's blocks,
-    // a short one with its coordinates in the same slot.
-    auto *poly = TPolyElement::MakeWithRoom<Poly>(to - from);
-    // The points go to the line in runs, made side by side.
     constexpr qint32 kRun = 256;
     double xy[2 * kRun];
     for (qint32 i = from; i < to;) {
@@ -303,10 +300,38 @@ template <typename Poly> Poly *polyOfPart(const auto &rings, qint32 from, qint32
                 xy[2 * k + 1] = rings.y(i + k);
             }
         }
-        poly->AddXYs(xy, int(n));
+        take(static_cast<const double *>(xy), int(n));
         i += n;
     }
+}
+
+template <typename Poly> Poly *polyOfPart(const auto &rings, qint32 from, qint32 to)
+{
+    // A reader makes lines by the hundred thousand: each in a slot, beside
+    // the record's other elements rather than between the heap's blocks,
+    // a short one with its coordinates in the same slot.
+    auto *poly = TPolyElement::MakeWithRoom<Poly>(to - from);
+    // The points go to the line in runs, made side by side.
+    pointRuns(rings, from, to, [poly](const double *xy, int n) { poly->AddXYs(xy, n); });
     return poly;
+}
+
+// The coordinates of the part in one block of exactly their room; their
+// box into `box` when one is given.
+HeldCoords ringOfPart(const auto &rings, qint32 from, qint32 to, TDoubleRect *box)
+{
+    HeldCoords ring;
+    ring.reserve(to - from);
+    TBoxRun points;
+    pointRuns(rings, from, to, [&](const double *xy, int n) {
+        ring.append(xy, n);
+        if (box)
+            for (int k = 0; k < n; ++k)
+                points.TakeXY(xy[2 * k], xy[2 * k + 1]);
+    });
+    if (box)
+        *box = {points.MinX(), points.MinY(), points.MaxX(), points.MaxY()};
+    return ring;
 }
 
 // The geometry made just now, held by nothing, to the element made just
@@ -316,6 +341,14 @@ void setFreshGeometry(TSHPFileElement &element, TGeometry *geometry)
 {
     const KnownNotOwnerScope fresh(geometry, &element);
     element.SetGeometry(geometry);
+}
+
+void setAreaRecord(TSHPAreaElement &element, int recNo, int shpType)
+{
+    element.SetShapeType(shpType);
+    element.SetRecNo(recNo);
+    element.SetBarva(10);
+    element.SetZnacka(1);
 }
 
 void setRecordBox(TRectEntity &entity, const TShpArcRec &head)
@@ -370,6 +403,19 @@ TSHPAreaElement *TShapeFileImport::ReadArea(int recNo, int shpType)
     const size_t firstPart = firstPartWithPoints(recNo, rings);
     if (firstPart == rings.parts.size())
         return nullptr;
+    if (firstPart + 1 == rings.parts.size()) {
+        // One ring: the record keeps its coordinates and box itself, and
+        // its area is made from them when asked for.
+        // The box is the record's own for its first part, else that of
+        // the points.
+        TDoubleRect box{rings.head.Xmin(), rings.head.Ymin(), rings.head.Xmax(), rings.head.Ymax()};
+        HeldCoords ring = ringOfPart(rings, rings.parts[firstPart].first, rings.parts[firstPart].second,
+                                     firstPart == 0 ? nullptr : &box);
+        auto *element = MakeInSlot<TSHPAreaElement>();
+        setAreaRecord(*element, recNo, shpType);
+        element->HoldRing(std::move(ring), box);
+        return static_cast<TSHPAreaElement *>(finish(element));
+    }
     TAreaElement *first =
         polyOfPart<TAreaElement>(rings, rings.parts[firstPart].first, rings.parts[firstPart].second);
     if (firstPart == 0)
@@ -401,10 +447,7 @@ TSHPAreaElement *TShapeFileImport::ReadArea(int recNo, int shpType)
         current = ring;
     }
     auto *element = MakeInSlot<TSHPAreaElement>();
-    element->SetShapeType(shpType);
-    element->SetRecNo(recNo);
-    element->SetBarva(10);
-    element->SetZnacka(1);
+    setAreaRecord(*element, recNo, shpType);
     setFreshGeometry(*element, result);
     return static_cast<TSHPAreaElement *>(finish(element));
 }

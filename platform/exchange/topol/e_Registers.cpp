@@ -50,6 +50,10 @@ void TRegisterObjectSelector::declareProperties(PropertyTable<TRegisterObjectSel
 
 char RegisterTypeLetterOf(const TGeometryElement *element)
 {
+    // A geometry kept as values is told by its class, not made for it.
+    if (const ClassInfo *held = element ? element->HeldGeometryClass() : nullptr)
+        if (held->inheritsFrom(&TAreaElement::staticClass()))
+            return topol::kTypeArea;
     const TGeometry *geometry = element ? element->Geometry() : nullptr;
     if (!geometry)
         return topol::kTypeOther;

@@ -40,6 +40,9 @@ public:
     virtual T2DCoordinate *GetRefCoordinate() const;
     // Frees the old coordinate and takes the given one.
     virtual void SetRefCoordinate(T2DCoordinate *coordinate);
+    // This level's own reference coordinate was made (read or set); it is
+    // not made by asking.
+    bool HasOwnRefCoordinate() const { return m_refCoord != nullptr; }
     virtual bool IsOverRegionEx(double minX, double minY, double maxX, double maxY) const;
     // Both ignore the tolerance at this level: a point inside the box hits.
     virtual bool IsHit(const TCoordinate *c, double tolerance) const;

@@ -48,6 +48,10 @@ public:
 
     // The geometry: a child, found by class on first use and remembered.
     TGeometry *Geometry() const;
+    // The class of the geometry the object keeps as values and makes only
+    // when asked for (a record keeping its ring); none for an object whose
+    // geometry, if any, is an element. Asking makes nothing.
+    virtual const ClassInfo *HeldGeometryClass() const { return nullptr; }
     // Frees the present geometry (only detached while another holder keeps
     // it); a new one drops the object's own box and reference point and
     // becomes a child.

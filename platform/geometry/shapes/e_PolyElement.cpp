@@ -378,6 +378,31 @@ void TPolyElement::useRoom(double *xy, int count)
     setFlag(FlagHeldChildren, true);
 }
 
+bool TPolyElement::AdoptHeldCoords(HeldCoords &&coords)
+{
+    if (holdsCoords() || !mayHoldCoords())
+        return false;
+    m_held = std::move(coords);
+    setFlag(FlagHeldChildren, true);
+    return true;
+}
+
+bool TPolyElement::HandOverHeldCoords(HeldCoords &out)
+{
+    if (!holdsCoords())
+        return false;
+    if (m_held.ownsBlock()) {
+        out = std::move(m_held);
+    } else {
+        HeldCoords copy;
+        copy.append(m_held.xy(), m_held.count());
+        out = std::move(copy);
+        m_held.release();
+    }
+    setFlag(FlagHeldChildren, false);
+    return true;
+}
+
 void TPolyElement::ReserveVertices(int count)
 {
     if (holdsCoords() || (count > 0 && mayHoldCoords())) {

@@ -57,6 +57,9 @@ public:
     ~HeldCoords() { release(); }
 
     int count() const { return m_count; }
+    // The block is the holder's own to give back (not room behind an
+    // element, nor none): it may go to another holder.
+    bool ownsBlock() const { return m_xy && m_capacity > 0; }
     // Room for that many vertices in all (promised or made).
     int capacity() const { return m_capacity < 0 ? -m_capacity : m_capacity; }
     const double *xy() const { return m_xy; }
@@ -179,6 +182,15 @@ public:
     // Read in place, they make no element.
     const double *HeldXY() const { return holdsCoords() ? m_held.xy() : nullptr; }
     bool HoldsCoords() const { return holdsCoords(); }
+    // An empty line that may keep its coordinates as values takes the
+    // block as its own (a record that kept its ring's coordinates hands
+    // them over when its area is made); false, and nothing taken, when the
+    // line has vertices or may not keep them so.
+    bool AdoptHeldCoords(HeldCoords &&coords);
+    // The coordinates of a line keeping them as values go to `out` (the
+    // block itself when the line owns it, else a copy) and the line is left
+    // empty; false, and nothing done, when it keeps none.
+    bool HandOverHeldCoords(HeldCoords &out);
 
     int GetCount() const override;
     void AddElement(TElement *element) override;

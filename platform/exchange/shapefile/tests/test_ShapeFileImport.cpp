@@ -6,6 +6,7 @@
 
 #include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/text/ProgramSwitches.h"
 #include "platform/exchange/shapefile/e_ShapeElements.h"
 #include "platform/exchange/shapefile/t_ShapeFileImport.h"
@@ -13,12 +14,15 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_MultiPolyLine.h"
+#include "platform/geometry/shapes/e_Properties.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace pluvo;
 using namespace pluvo::shp::test;
@@ -570,4 +574,242 @@ TEST_F(ShapeImport, RingsAndLinesAreReadIntoCoordinateBlocksWithoutVertexElement
             }
         }
     }
+}
+
+namespace {
+
+// A triangle, clockwise and closed: its box holds points outside the ring.
+const Ring kTriangle = {{0, 0}, {0, 10}, {10, 0}, {0, 0}};
+
+// What a record or its area answers about its place: box, region and hit
+// tests (inside, on the border within the tolerance, in the box outside the
+// ring, beyond the box).
+struct PlaceAnswers {
+    TDoubleRect box;
+    bool over[3];
+    bool hit[5];
+    bool operator==(const PlaceAnswers &) const = default;
+};
+
+PlaceAnswers placeOf(const TGeometryElement &e)
+{
+    PlaceAnswers a{};
+    a.box = e.GetRect()->DoubleRect();
+    a.over[0] = e.IsOverRegionEx(-5, -5, 1, 1);
+    a.over[1] = e.IsOverRegionEx(8, 8, 20, 20);
+    a.over[2] = e.IsOverRegionEx(11, 11, 20, 20);
+    a.hit[0] = e.IsHitByXY(2, 2, 0.1);
+    a.hit[1] = e.IsHitByXY(5.05, 5.0, 0.1);
+    a.hit[2] = e.IsHitByXY(8, 8, 0.1);
+    a.hit[3] = e.IsHitByXY(8, 8, 4);
+    a.hit[4] = e.IsHitByXY(-3, 5, 0.5);
+    return a;
+}
+
+} // namespace
+
+// A polygon of one ring is kept by its record as coordinates and a box: no
+// geometry element until something asks for the children. Its answers
+// about its place are the area's, its area is made with the file's points
+// and its box (the record's own for a first part, the points' when a part
+// without points came first), and the record's properties other than the
+// geometry are read without making it.
+TEST_F(ShapeImport, OneRingRecordMakesItsAreaWhenAskedAndAnswersAsTheAreaDoes)
+{
+    const struct {
+        const char *name;
+        std::vector<Ring> parts;
+        TDoubleRect box;
+    } cases[] = {
+        {"one ring", {kTriangle}, {0, 0, 10, 10}},
+        {"a part without points before the ring", {{{50, 50}}, kTriangle}, {0, 0, 10, 10}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto out = import(ShpBytes(shp::kPolygon).poly(shp::kPolygon, c.parts).bytes());
+        ASSERT_EQ(out->GetCount(), 1);
+        auto *record = ElementAs<TSHPAreaElement>(out->Get(0));
+        ASSERT_TRUE(record);
+        ASSERT_TRUE(record->HoldsRing());
+        ASSERT_EQ(record->HeldRingCount(), int(kTriangle.size()));
+        const PlaceAnswers held = placeOf(*record);
+        EXPECT_EQ(held.box, c.box);
+        EXPECT_FALSE(record->StoresOwnBox());
+        EXPECT_EQ(record->FindElementClass(TProperties::staticClass()), nullptr);
+        EXPECT_EQ(record->GetPropertyStringByName(QStringLiteral("RecNo")), QStringLiteral("1"));
+        EXPECT_TRUE(record->HoldsRing()) << "nothing above asked for the area";
+
+        auto *area = ElementAs<TAreaElement>(record->Geometry());
+        ASSERT_TRUE(area);
+        EXPECT_FALSE(record->HoldsRing());
+        EXPECT_EQ(record->GetCount(), 1);
+        EXPECT_EQ(record->Get(0), area);
+        EXPECT_TRUE(area->HoldsCoords()) << "the block is handed over, no vertex element made";
+        ASSERT_EQ(area->GetCoordsCount(), int(kTriangle.size()));
+        for (size_t k = 0; k < kTriangle.size(); ++k) {
+            EXPECT_EQ(area->GetX(int(k)), kTriangle[k].X) << k;
+            EXPECT_EQ(area->GetY(int(k)), kTriangle[k].Y) << k;
+        }
+        EXPECT_EQ(placeOf(*record), held) << "the area answers as the record did";
+        EXPECT_EQ(area->GetOwnersCount(), 1);
+    }
+}
+
+// The area made from a record is an element as any other: edited, held by
+// an outside owner, referred to weakly, its vertices made; the layer's free
+// frees what only the layer held (once: ASan), leaves what another owner
+// holds with its coordinates whole, and weak references to what went read
+// as none.
+TEST_F(ShapeImport, AreaMadeFromARecordLivesAndGoesAsAnyGeometry)
+{
+    enum class Use { Edited, HeldOutside, VertexMade };
+    const struct {
+        const char *name;
+        Use use;
+        bool survives;
+    } cases[] = {
+        {"edited, then the layer freed", Use::Edited, false},
+        {"held by an outside owner", Use::HeldOutside, true},
+        {"a vertex element made and referred to", Use::VertexMade, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto out = import(ShpBytes(shp::kPolygon).poly(shp::kPolygon, {kTriangle}).bytes());
+        auto *record = ElementAs<TSHPAreaElement>(out->Get(0));
+        ASSERT_TRUE(record && record->HoldsRing());
+        auto *area = ElementAs<TAreaElement>(record->Geometry());
+        ASSERT_TRUE(area);
+        WeakRef<TAreaElement> areaRef(area);
+        WeakRef<T2DCoordinate> vertexRef;
+        auto holder = std::make_unique<TRectEntity>();
+        switch (c.use) {
+        case Use::Edited:
+            area->SetY(1, 12);
+            area->RecalculateRect();
+            EXPECT_EQ(record->GetRect()->MaxY(), 12) << "the record answers from its area";
+            break;
+        case Use::HeldOutside:
+            holder->AddElement(area);
+            break;
+        case Use::VertexMade:
+            vertexRef = area->GetCoord(1);
+            ASSERT_TRUE(vertexRef.get());
+            EXPECT_FALSE(area->HoldsCoords());
+            break;
+        }
+        out.reset();
+        tool.reset();
+        delete ObjectModelRegister(false);
+        EXPECT_EQ(vertexRef.get(), nullptr);
+        if (!c.survives) {
+            EXPECT_EQ(areaRef.get(), nullptr);
+            continue;
+        }
+        ASSERT_EQ(areaRef.get(), area);
+        EXPECT_EQ(area->GetOwnersCount(), 1);
+        ASSERT_EQ(area->GetCoordsCount(), int(kTriangle.size()));
+        for (size_t k = 0; k < kTriangle.size(); ++k)
+            EXPECT_EQ(area->GetY(int(k)), kTriangle[k].Y) << k;
+        holder.reset();
+        EXPECT_EQ(areaRef.get(), nullptr);
+    }
+}
+
+// An area made within a KeptChildrenScope (a save's walk) goes back into
+// its record when the scope ends, edited coordinates and reference point
+// included, and so do the vertices made from it meanwhile, unless
+// something else holds, refers to or changed it beyond its coordinates; an
+// area made outside a scope stays made.
+TEST_F(ShapeImport, AreaMadeForAWalkGoesBackIntoItsRecordUnlessKept)
+{
+    const struct {
+        const char *name;
+        std::function<void(TAreaElement &, std::vector<WeakRef<TElement>> &)> use;
+        bool scoped;
+        bool back;
+    } cases[] = {
+        {"only read", [](TAreaElement &, auto &) {}, true, true},
+        {"a coordinate and the reference point changed",
+         [](TAreaElement &a, auto &) {
+             a.SetY(1, 12);
+             a.RecalculateRect();
+             a.SetRelRefCoords(0.25, 0.5);
+         },
+         true, true},
+        {"made outside a scope", [](TAreaElement &, auto &) {}, false, false},
+        {"referred to", [](TAreaElement &a, auto &refs) { refs.emplace_back(&a); }, true, false},
+        {"named", [](TAreaElement &a, auto &) { a.SetName(QStringLiteral("plocha")); }, true, false},
+        {"given an identity", [](TAreaElement &a, auto &) { a.SetUID(QStringLiteral("u1")); }, true, false},
+        {"its vertices made", [](TAreaElement &a, auto &) { (void)a.GetCoord(0); }, true, true},
+        {"a vertex referred to", [](TAreaElement &a, auto &refs) { refs.emplace_back(a.GetCoord(0)); }, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto out = import(ShpBytes(shp::kPolygon).poly(shp::kPolygon, {kTriangle}).bytes());
+        auto *record = ElementAs<TSHPAreaElement>(out->Get(0));
+        ASSERT_TRUE(record && record->HoldsRing());
+        std::vector<WeakRef<TElement>> refs;
+        double refX = 0, refY = 0, y1 = 0;
+        TDoubleRect box;
+        {
+            std::optional<KeptChildrenScope> scope;
+            if (c.scoped)
+                scope.emplace();
+            auto *area = ElementAs<TAreaElement>(record->Geometry());
+            ASSERT_TRUE(area);
+            c.use(*area, refs);
+            refX = area->AbsRefX();
+            refY = area->AbsRefY();
+            y1 = area->GetY(1);
+            box = area->GetRect()->DoubleRect();
+        }
+        EXPECT_EQ(record->HoldsRing(), c.back);
+        if (c.back) {
+            ASSERT_EQ(record->HeldRingCount(), int(kTriangle.size()));
+            EXPECT_EQ(record->HeldRingXY()[3], y1);
+            EXPECT_EQ(record->GetRect()->DoubleRect(), box);
+            EXPECT_DOUBLE_EQ(record->AbsRefX(), refX);
+            EXPECT_DOUBLE_EQ(record->AbsRefY(), refY);
+        }
+        // Asked again, the same answers, from a new area or the kept one.
+        auto *area = ElementAs<TAreaElement>(record->Geometry());
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->GetY(1), y1);
+        EXPECT_EQ(area->GetRect()->DoubleRect(), box);
+        EXPECT_DOUBLE_EQ(area->AbsRefX(), refX);
+        EXPECT_DOUBLE_EQ(area->AbsRefY(), refY);
+    }
+}
+
+// A model file of a layer whose records keep their rings is the file of the
+// same layer with every area made (the save makes them for its walk), and
+// the records keep their rings again after the save.
+TEST_F(ShapeImport, LayerOfKeptRingsSavesAsTheLayerOfMadeAreas)
+{
+    auto out = import(ShpBytes(shp::kPolygon)
+                          .poly(shp::kPolygon, {kTriangle})
+                          .poly(shp::kPolygon, {squareCW(20, 0, 5), squareCCW(21, 1, 2)})
+                          .poly(shp::kPolygon, {squareCW(40, 0, 3)})
+                          .bytes());
+    ASSERT_EQ(out->GetCount(), 3);
+    const auto holding = [&] {
+        int n = 0;
+        for (TElement *e : out->Children())
+            n += static_cast<TSHPAreaElement *>(e)->HoldsRing() ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(holding(), 2) << "the record with a hole has its area made by the import";
+    const QString kept = dir.filePath(QStringLiteral("kept.pmf"));
+    const QString made = dir.filePath(QStringLiteral("made.pmf"));
+    SaveModelFile(out.get(), kept);
+    EXPECT_EQ(holding(), 2);
+    for (TElement *e : out->Children())
+        ASSERT_TRUE(static_cast<TSHPAreaElement *>(e)->Geometry());
+    EXPECT_EQ(holding(), 0);
+    SaveModelFile(out.get(), made);
+    QFile a(kept), b(made);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray keptBytes = a.readAll();
+    EXPECT_GT(keptBytes.size(), 0);
+    EXPECT_EQ(keptBytes, b.readAll());
 }
