@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <memory>
 #include <mutex>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace pluvo {
@@ -809,6 +810,67 @@ void TEntity::FreeElementIndex(int index)
     }
 }
 
+// The children of a long list lie apart in memory, and so do their own
+// children (a layer's records and their geometries): while one child goes,
+// the one freed a few steps on is asked for whole; of one nearer, whose
+// memory has come by then, the list of its children; of one nearer still,
+// the first of those children.
+struct TEntity::FreeAhead {
+    static void lines(const void *p)
+    {
+        const char *c = static_cast<const char *>(p);
+        __builtin_prefetch(c);
+        __builtin_prefetch(c + 64);
+        __builtin_prefetch(c + 128);
+    }
+    void step(const TSuperList &l)
+    {
+        const size_t n = l.size();
+        TElement *const *e = l.data();
+        if (n > kFar && e[n - 1 - kFar])
+            lines(e[n - 1 - kFar]);
+        if (n > kMid) {
+            // Whether the child is an entity is kept for the nearer step,
+            // with the child it is about (a handler may change the list).
+            const TElement *c = e[n - 1 - kMid];
+            const TEntity *sub = c ? entity(c) : nullptr;
+            m_seen[(n - 1 - kMid) % kSeen] = {c, sub};
+            if (sub && !sub->m_elements.empty())
+                __builtin_prefetch(sub->m_elements.data());
+        }
+        if (n > kNear) {
+            const Seen &seen = m_seen[(n - 1 - kNear) % kSeen];
+            if (seen.entity && seen.element == e[n - 1 - kNear] && !seen.entity->m_elements.empty())
+                if (const TElement *first = seen.entity->m_elements.front())
+                    lines(first);
+        }
+    }
+
+private:
+    // The child as an entity; the answer for its class is kept, as the
+    // children of a long list are mostly of one class.
+    const TEntity *entity(const TElement *c)
+    {
+        const std::type_info *t = &typeid(*c);
+        if (t != m_type) {
+            m_type = t;
+            m_isEntity = dynamic_cast<const TEntity *>(c) != nullptr;
+        }
+        return m_isEntity ? static_cast<const TEntity *>(c) : nullptr;
+    }
+    static constexpr size_t kFar = 12;
+    static constexpr size_t kMid = 7;
+    static constexpr size_t kNear = 3;
+    static constexpr size_t kSeen = 8;
+    struct Seen {
+        const TElement *element = nullptr;
+        const TEntity *entity = nullptr;
+    };
+    Seen m_seen[kSeen];
+    const std::type_info *m_type = nullptr;
+    bool m_isEntity = false;
+};
+
 void TEntity::FreeAll()
 {
     settleRemovals();
@@ -823,13 +885,10 @@ void TEntity::FreeAll()
         // leaves the list before it is freed, so that after an exception no
         // freed child stays listed.
         forgetAllFields();
+        FreeAhead ahead;
         try {
             while (!m_elements.empty()) {
-                // The children of a long list lie apart in memory: the one
-                // freed a few steps on is asked for while this one goes.
-                constexpr size_t kAhead = 4;
-                if (m_elements.size() > kAhead)
-                    __builtin_prefetch(m_elements[m_elements.size() - 1 - kAhead]);
+                ahead.step(m_elements);
                 TElement *child = m_elements.back();
                 m_elements.pop_back();
                 // The fields were let go above: only one a handler linked
