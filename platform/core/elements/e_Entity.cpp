@@ -829,46 +829,36 @@ struct TEntity::FreeAhead {
         TElement *const *e = l.data();
         if (n > kFar && e[n - 1 - kFar])
             lines(e[n - 1 - kFar]);
-        if (n > kMid) {
-            // Whether the child is an entity is kept for the nearer step,
-            // with the child it is about (a handler may change the list).
-            const TElement *c = e[n - 1 - kMid];
-            const TEntity *sub = c ? entity(c) : nullptr;
-            m_seen[(n - 1 - kMid) % kSeen] = {c, sub};
-            if (sub && !sub->m_elements.empty())
+        if (n > kMid && e[n - 1 - kMid])
+            if (const TEntity *sub = m_mid.entity(e[n - 1 - kMid]); sub && !sub->m_elements.empty())
                 __builtin_prefetch(sub->m_elements.data());
-        }
-        if (n > kNear) {
-            const Seen &seen = m_seen[(n - 1 - kNear) % kSeen];
-            if (seen.entity && seen.element == e[n - 1 - kNear] && !seen.entity->m_elements.empty())
-                if (const TElement *first = seen.entity->m_elements.front())
+        if (n > kNear && e[n - 1 - kNear])
+            if (const TEntity *sub = m_near.entity(e[n - 1 - kNear]); sub && !sub->m_elements.empty())
+                if (const TElement *first = sub->m_elements.front())
                     lines(first);
-        }
     }
 
 private:
-    // The child as an entity; the answer for its class is kept, as the
-    // children of a long list are mostly of one class.
-    const TEntity *entity(const TElement *c)
-    {
-        const std::type_info *t = &typeid(*c);
-        if (t != m_type) {
-            m_type = t;
-            m_isEntity = dynamic_cast<const TEntity *>(c) != nullptr;
+    // The child as an entity. The answer for a class is kept, as the
+    // children of a long list are mostly of one class; each step keeps its
+    // own, so that a list of two classes in turn is answered at once too.
+    struct EntityOf {
+        const TEntity *entity(const TElement *c)
+        {
+            const std::type_info *t = &typeid(*c);
+            if (t != type) {
+                type = t;
+                isEntity = dynamic_cast<const TEntity *>(c) != nullptr;
+            }
+            return isEntity ? static_cast<const TEntity *>(c) : nullptr;
         }
-        return m_isEntity ? static_cast<const TEntity *>(c) : nullptr;
-    }
+        const std::type_info *type = nullptr;
+        bool isEntity = false;
+    };
     static constexpr size_t kFar = 12;
     static constexpr size_t kMid = 7;
     static constexpr size_t kNear = 3;
-    static constexpr size_t kSeen = 8;
-    struct Seen {
-        const TElement *element = nullptr;
-        const TEntity *entity = nullptr;
-    };
-    Seen m_seen[kSeen];
-    const std::type_info *m_type = nullptr;
-    bool m_isEntity = false;
+    EntityOf m_mid, m_near;
 };
 
 void TEntity::FreeAll()
