@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <memory>
 #include <mutex>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace pluvo {
@@ -813,6 +814,57 @@ void TEntity::FreeElementIndex(int index)
     }
 }
 
+// The children of a long list lie apart in memory, and so do their own
+// children (a layer's records and their geometries): while one child goes,
+// the one freed a few steps on is asked for whole; of one nearer, whose
+// memory has come by then, the list of its children; of one nearer still,
+// the first of those children.
+struct TEntity::FreeAhead {
+    static void lines(const void *p)
+    {
+        const char *c = static_cast<const char *>(p);
+        __builtin_prefetch(c);
+        __builtin_prefetch(c + 64);
+        __builtin_prefetch(c + 128);
+    }
+    void step(const TSuperList &l)
+    {
+        const size_t n = l.size();
+        TElement *const *e = l.data();
+        if (n > kFar && e[n - 1 - kFar])
+            lines(e[n - 1 - kFar]);
+        if (n > kMid && e[n - 1 - kMid])
+            if (const TEntity *sub = m_mid.entity(e[n - 1 - kMid]); sub && !sub->m_elements.empty())
+                __builtin_prefetch(sub->m_elements.data());
+        if (n > kNear && e[n - 1 - kNear])
+            if (const TEntity *sub = m_near.entity(e[n - 1 - kNear]); sub && !sub->m_elements.empty())
+                if (const TElement *first = sub->m_elements.front())
+                    lines(first);
+    }
+
+private:
+    // The child as an entity. The answer for a class is kept, as the
+    // children of a long list are mostly of one class; each step keeps its
+    // own, so that a list of two classes in turn is answered at once too.
+    struct EntityOf {
+        const TEntity *entity(const TElement *c)
+        {
+            const std::type_info *t = &typeid(*c);
+            if (t != type) {
+                type = t;
+                isEntity = dynamic_cast<const TEntity *>(c) != nullptr;
+            }
+            return isEntity ? static_cast<const TEntity *>(c) : nullptr;
+        }
+        const std::type_info *type = nullptr;
+        bool isEntity = false;
+    };
+    static constexpr size_t kFar = 12;
+    static constexpr size_t kMid = 7;
+    static constexpr size_t kNear = 3;
+    EntityOf m_mid, m_near;
+};
+
 void TEntity::FreeAll()
 {
     settleRemovals();
@@ -827,13 +879,10 @@ void TEntity::FreeAll()
         // leaves the list before it is freed, so that after an exception no
         // freed child stays listed.
         forgetAllFields();
+        FreeAhead ahead;
         try {
             while (!m_elements.empty()) {
-                // The children of a long list lie apart in memory: the one
-                // freed a few steps on is asked for while this one goes.
-                constexpr size_t kAhead = 4;
-                if (m_elements.size() > kAhead)
-                    __builtin_prefetch(m_elements[m_elements.size() - 1 - kAhead]);
+                ahead.step(m_elements);
                 TElement *child = m_elements.back();
                 m_elements.pop_back();
                 // The fields were let go above: only one a handler linked

@@ -292,6 +292,7 @@ private:
     bool defersRemovalOf(const TElement *element) const;
     void sweepRemovals();
     void freeChild(TElement *child);
+    struct FreeAhead;
     // Child fields: linked while they hold a child; emptied when it leaves.
     void linkField(ChildFieldBase *field);
     void unlinkField(ChildFieldBase *field);

@@ -5,6 +5,7 @@
 #include "platform/geometry/spatial/tests/SpatialTestSupport.h"
 
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/testing/TestClasses.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -693,6 +694,86 @@ TEST_F(QTree, LeavesAreOwnersSoElementsOutliveTheTreeOrLeaveItWhenFreed)
         tree->Extend(e);
     tree.reset();
     EXPECT_EQ(layer->GetCount(), 9) << "freeing the tree leaves the layer's elements";
+}
+
+// A layer freed whole: what only it holds goes, with its own children, and
+// every weak reference and reference number of those reads as none; what an
+// outside owner or a quadtree also holds stays with that holder, whole. A
+// long layer of records holding geometries mixed with plain elements is
+// freed with its records' memory asked for ahead.
+TEST_F(QTree, ALayerFreedWholeFreesWhatOnlyItHoldsAndLeavesWhatOthersHold)
+{
+    struct Case {
+        const char *name;
+        int records;
+    };
+    const Case cases[] = {{"short", 3}, {"long, records asked for ahead", 60}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int plainDeaths = 0;
+        Layer layer = makeLayer();
+        TOwnerEntity keeper;
+        auto tree = std::make_unique<TRectEntityQTree>();
+        tree->SetMaxLeafCount(2);
+        std::vector<WeakRef<TRectEntity>> records, geometries;
+        std::vector<qint32> numbers;
+        std::vector<bool> heldElsewhere;
+        for (int i = 0; i < c.records; ++i) {
+            auto *record = makeBox(i + 0.1, i + 0.1, i + 0.9, i + 0.9);
+            auto *geometry = makeBox(i + 0.2, i + 0.2, i + 0.5, i + 0.5);
+            record->AddElement(geometry);
+            layer->AddElement(record);
+            // Every third element of the layer is of another class, with no
+            // children.
+            if (i % 3 == 2)
+                layer->AddElement(new TCounting<TOwnerElement>(&plainDeaths));
+            records.emplace_back(record);
+            geometries.emplace_back(geometry);
+            numbers.push_back(i % 2 ? ElementHandles::refOf(geometry) : ElementHandles::refOf(record));
+            // One record in five is held by an outside owner too, one in
+            // five by the quadtree.
+            heldElsewhere.push_back(i % 5 == 1 || i % 5 == 3);
+            if (i % 5 == 1)
+                keeper.AddElement(record);
+            if (i % 5 == 3)
+                tree->Extend(record);
+        }
+        const int plain = c.records / 3;
+        layer.reset();
+        EXPECT_EQ(plainDeaths, plain);
+        int kept = 0;
+        for (int i = 0; i < c.records; ++i) {
+            SCOPED_TRACE(i);
+            if (!heldElsewhere[i]) {
+                EXPECT_TRUE(records[size_t(i)].lost());
+                EXPECT_TRUE(geometries[size_t(i)].lost());
+                EXPECT_EQ(ElementHandles::elementOf(numbers[size_t(i)]), nullptr);
+                continue;
+            }
+            ++kept;
+            ASSERT_FALSE(records[size_t(i)].lost());
+            TRectEntity *record = records[size_t(i)].get();
+            if (i % 5 == 1) {
+                EXPECT_EQ(record->GetOwnersCount(), 1);
+                EXPECT_EQ(record->GetOwnerEntity(0), &keeper);
+            } else {
+                EXPECT_GE(record->GetOwnersCount(), 1) << "the quadtree's leaves";
+                EXPECT_FALSE(record->IsMyOwner(&keeper));
+            }
+            EXPECT_FALSE(geometries[size_t(i)].lost()) << "a kept record keeps its children";
+            EXPECT_EQ(record->GetCount(), 1);
+            EXPECT_NE(ElementHandles::elementOf(numbers[size_t(i)]), nullptr);
+        }
+        EXPECT_EQ(keeper.GetCount() + tree->ElementsCount(), kept);
+        for (const auto &[element, times] : countsOf(walkAll(tree.get(), {0, 0, 100, 100}, 0)))
+            EXPECT_FALSE(element->IsBeingFreed());
+        // The tree, their last holder, frees the records it kept.
+        tree.reset();
+        for (int i = 3; i < c.records; i += 5) {
+            EXPECT_TRUE(records[size_t(i)].lost());
+            EXPECT_TRUE(geometries[size_t(i)].lost());
+        }
+    }
 }
 
 TEST_F(QTree, WalkerEndsWhenTheTreeGoesAndStaysPutOutsideTheSquare)
