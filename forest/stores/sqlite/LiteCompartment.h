@@ -52,6 +52,9 @@ bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy);
 // into the database once, at the run's end, instead of after every few
 // megabytes: one wait for the disk instead of one every few compartments.
 // The log may grow to kLogPages pages meanwhile before it is copied anyway.
+// The module's compartment rows (its cursor, compartmentRows()) are read
+// again once, at the run's end, not after every save. One run at a time
+// on a module.
 class LiteSaveRun {
 public:
     static constexpr int kLogPages = 65536;
@@ -62,9 +65,10 @@ public:
     ~LiteSaveRun();
     LiteSaveRun(const LiteSaveRun &) = delete;
     LiteSaveRun &operator=(const LiteSaveRun &) = delete;
-    // Copies the log into the database and gives the source its own
-    // checkpoints back. Throws LiteStoreError when the copy fails (the
-    // committed saves stay in the log, whole).
+    // Copies the log into the database, gives the source its own
+    // checkpoints back and reads the compartment rows again. Throws
+    // LiteStoreError when the copy or the read fails (the committed saves
+    // stay in the log, whole).
     void finish();
 
 private:

@@ -986,7 +986,10 @@ bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
     // another program's change in between is seen.
     w.rememberWrittenDigests();
     g_liteCounts.readBack = w.readBackCount();
-    module.obnovRadkyOddeleni();
+    if (module.cache().inSaveRun)
+        module.cache().rowsToRead = true;
+    else
+        module.obnovRadkyOddeleni();
     return true;
 }
 
@@ -1002,6 +1005,7 @@ LiteSaveRun::LiteSaveRun(TFOVR98VCL &module)
             return;
         db.select(QStringLiteral("PRAGMA wal_autocheckpoint = ") + QString::number(std::max(m_pages, kLogPages)));
         m_module = &module;
+        module.cache().inSaveRun = true;
     } catch (const sql::SqlError &) {
         // The saves then copy the log as often as the source does.
     }
@@ -1022,6 +1026,7 @@ void LiteSaveRun::finish()
     if (!module)
         return;
     sql::SqliteConnection &db = module->FDConLHP();
+    module->cache().inSaveRun = false;
     try {
         db.select(QStringLiteral("PRAGMA wal_autocheckpoint = ") + QString::number(m_pages));
         db.select(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
@@ -1029,6 +1034,8 @@ void LiteSaveRun::finish()
         throw LiteStoreError(QStringLiteral("Soubor %1: protokol zápisu nelze přenést do databáze: %2")
                                  .arg(module->sourcePath(), e.message()));
     }
+    if (std::exchange(module->cache().rowsToRead, false))
+        module->obnovRadkyOddeleni();
 }
 
 namespace {

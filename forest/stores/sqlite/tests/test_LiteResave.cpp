@@ -634,7 +634,8 @@ TEST_F(LiteResaveTest, SaveRunKilledBeforeItsEndKeepsEveryCommittedCompartment)
 }
 
 // The run's saves reach the database file itself only at the run's end;
-// then the source checkpoints as often as before the run.
+// then the source checkpoints as often as before the run, and the module
+// walks every compartment the run saved.
 TEST_F(LiteResaveTest, SaveRunCopiesItsLogIntoTheFileAtItsEnd)
 {
     if (!haveSqlite3())
@@ -659,6 +660,13 @@ TEST_F(LiteResaveTest, SaveRunCopiesItsLogIntoTheFileAtItsEnd)
     run.finish();
     EXPECT_EQ(compartmentsInFile(), QStringLiteral("3"));
     EXPECT_EQ(checkpointPages(), pages);
+    // The module's walk knows every compartment of the run.
+    ASSERT_EQ(m->compartmentRows().size(), 3u);
+    for (int n : {1, 2, 3}) {
+        auto odd = read(n);
+        ASSERT_TRUE(odd) << n;
+        EXPECT_EQ(odd->ODD(), n);
+    }
     run.finish(); // once only
     EXPECT_EQ(checkpointPages(), pages);
 }
