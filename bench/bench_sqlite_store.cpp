@@ -8,7 +8,8 @@
 // - the reference: plain SELECTs of the same rows and columns through
 //   libsqlite3 (goal: our walk at most 1.5 times that);
 // - the full save of all 300 compartments into a new store (one
-//   transaction per compartment; goal: at most 2 s), beside the reference:
+//   transaction per compartment, in one save run; goal: at most 2 s),
+//   beside the reference:
 //   the same rows copied into a new store through libsqlite3 with prepared
 //   INSERTs in one transaction (goal: ours at most 1.5 times that; the
 //   same copy in autocommit is printed too);
@@ -34,6 +35,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace {
@@ -58,6 +61,7 @@ struct LiteBenchStore {
             const auto start = Clock::now();
             source->TB_ODD.first();
             Gen98CompartmentReader reader(*source, BezBarvy1);
+            LiteSaveRun run(*target);
             while (auto odd = reader.next())
                 if (!UlozOddeleni_DBVCL(*odd, *target, BezBarvy1)) {
                     std::fprintf(stderr, "%s\n", qPrintable(gen98.host.messages().join(QLatin1Char('\n'))));
@@ -250,16 +254,25 @@ void BM_FullSaveOfEveryCompartmentBesideOneInsertTransaction(benchmark::State &s
         source->TB_ODD.first();
         Gen98CompartmentReader reader(*source, BezBarvy1);
         double pass = 0;
-        while (auto odd = reader.next()) {
+        // The run's end, which copies the log into the file, is part of the
+        // save, as the reference's commit is of the copy.
+        auto timed = [&](auto &&work) {
             const auto start = Clock::now();
             const double cpu = bench::ThreadCpuSeconds();
-            const bool saved = UlozOddeleni_DBVCL(*odd, *module, BezBarvy1);
+            work();
             pass += secondsSince(start);
             oursCpu += bench::ThreadCpuSeconds() - cpu;
+        };
+        std::optional<LiteSaveRun> run;
+        timed([&] { run.emplace(*module); });
+        while (auto odd = reader.next()) {
+            bool saved = false;
+            timed([&] { saved = UlozOddeleni_DBVCL(*odd, *module, BezBarvy1); });
             readBack += PosledniUlozeni_DBVCL().readBack;
             if (!saved)
                 state.SkipWithError("a compartment was not saved");
         }
+        timed([&] { run->finish(); });
         ours += pass;
         state.SetIterationTime(pass);
         lite::testing::LiteFolder copy, copyAutocommit;

@@ -221,6 +221,7 @@ bool KyrTarget::prepare(TTypDatLHP kind, const QString &named, const QString &so
                 // transaction, which commit() ends and abandon() undoes.
                 m_vcl->FDConPHS().begin();
                 m_planHeld = true;
+                m_run = std::make_unique<LiteSaveRun>(*m_vcl);
             } else {
                 m_ovr = std::make_unique<TOvr98>(programFolder);
                 m_ovr->openSource(m_workData);
@@ -233,6 +234,7 @@ bool KyrTarget::prepare(TTypDatLHP kind, const QString &named, const QString &so
             if (lite()) {
                 CestaZdrojeLite() = m_workData + QLatin1Char('/') + m_liteFile;
                 m_vcl = std::make_unique<TFOVR98VCL>(CestaZdrojeLite(), liteCodeLists(programFolder));
+                m_run = std::make_unique<LiteSaveRun>(*m_vcl);
             } else {
                 m_ovr = std::make_unique<TOvr98>(programFolder);
                 m_ovr->openSource(m_workData);
@@ -351,6 +353,15 @@ bool KyrTarget::write(TOddeleni &odd, QString &failure)
 
 bool KyrTarget::commit(QString &failure)
 {
+    if (m_run) {
+        try {
+            m_run->finish();
+        } catch (const std::exception &e) {
+            failure = KyrErrorText(e);
+            return false;
+        }
+        m_run.reset();
+    }
     if (m_planHeld) {
         try {
             m_vcl->FDConPHS().commit();
@@ -458,6 +469,7 @@ void KyrTarget::abandon()
         }
         m_planHeld = false;
     }
+    m_run.reset();
     m_ovr.reset();
     m_vcl.reset();
     if (!m_committed)

@@ -22,6 +22,7 @@ namespace pluvo {
 
 class Gen98CompartmentReader;
 class TFOVR98VCL;
+class LiteSaveRun;
 class TLesniCelek;
 class TOddeleni;
 class TOvr98;
@@ -145,6 +146,8 @@ private:
     bool m_planHeld = false;
     std::unique_ptr<TOvr98> m_ovr;
     std::unique_ptr<TFOVR98VCL> m_vcl;
+    // The compartments' saves into m_vcl as one run (ended before it closes).
+    std::unique_ptr<LiteSaveRun> m_run;
 };
 
 // The text of an error of a store.

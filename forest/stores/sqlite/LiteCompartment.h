@@ -45,6 +45,37 @@ void UlozLHC_DBVCL(TLHC &lhc, TFOVR98VCL &module);
 // and the elements are then as they were.
 bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy);
 
+// A run of many compartment saves into one module, such as a whole plan
+// written compartment by compartment. Each save stays its own transaction,
+// committed as before (a run killed half way leaves every compartment
+// either as it was or whole), but the source's write-ahead log is copied
+// into the database once, at the run's end, instead of after every few
+// megabytes: one wait for the disk instead of one every few compartments.
+// The log may grow to kLogPages pages meanwhile before it is copied anyway.
+// The module's compartment rows (its cursor, compartmentRows()) are read
+// again once, at the run's end, not after every save. One run at a time
+// on a module.
+class LiteSaveRun {
+public:
+    static constexpr int kLogPages = 65536;
+    // Starts the run on the module's source (nothing happens for a
+    // read-only one).
+    explicit LiteSaveRun(TFOVR98VCL &module);
+    // Ends the run as finish() does, quietly.
+    ~LiteSaveRun();
+    LiteSaveRun(const LiteSaveRun &) = delete;
+    LiteSaveRun &operator=(const LiteSaveRun &) = delete;
+    // Copies the log into the database, gives the source its own
+    // checkpoints back and reads the compartment rows again. Throws
+    // LiteStoreError when the copy or the read fails (the committed saves
+    // stay in the log, whole).
+    void finish();
+
+private:
+    TFOVR98VCL *m_module = nullptr;
+    int m_pages = -1; // the source's own checkpoint size, restored at the end
+};
+
 // Stores what changed in a compartment read from the store, as one
 // transaction (a compartment without a row is written whole): new elements
 // become rows under their parents at once, each taking its row's ID and

@@ -7,6 +7,8 @@
 #include "forest/stores/sqlite/LiteCompartmentShared.h"
 #include "forest/stores/sqlite/LiteRowBatch.h"
 
+#include <utility>
+
 namespace pluvo {
 
 using namespace lite;
@@ -117,6 +119,9 @@ public:
             return;
         m.cache().nextIds = m_next;
         m.cache().idsVersion = m_version;
+        // The two now share their values: a later change of m_next copies
+        // them away from where the slots point.
+        m_nextSlot.fill(nullptr);
     }
 
     qint64 dataVersion() { return pragmaNumber(m.cache().dataVersion, QStringLiteral("PRAGMA data_version")); }
@@ -489,7 +494,24 @@ private:
         return names[std::size_t(l)];
     }
 
+    // The level's next ID, its counter looked up by name once per save.
     qint64 nextId(Level l)
+    {
+        qint64 *&slot = m_nextSlot[std::size_t(l)];
+        if (!slot) {
+            const QHash<QString, qint64> &next = m_shared ? m_shared->next : m_next;
+            const qsizetype before = next.size();
+            qint64 &at = nextIdSlot(l);
+            // A counter added may have moved the others' values.
+            if (next.size() != before)
+                m_nextSlot.fill(nullptr);
+            slot = &at;
+        }
+        return (*slot)++;
+    }
+
+    // Where the next ID of the level's counter is kept for this save.
+    qint64 &nextIdSlot(Level l)
     {
         const QString &counter = counterOf(l);
         if (m_shared) {
@@ -498,7 +520,7 @@ private:
             auto it = m_shared->next.find(counter);
             if (it == m_shared->next.end())
                 it = m_shared->next.insert(counter, m_shared->last[std::size_t(l)] + 1);
-            return (*it)++;
+            return *it;
         }
         if (m_version < 0) {
             // Inside the save's transaction: nobody else writes until it ends.
@@ -509,7 +531,7 @@ private:
         auto it = m_next.find(counter);
         if (it == m_next.end())
             it = m_next.insert(counter, lastId(l, counter) + 1);
-        return (*it)++;
+        return *it;
     }
 
     // The highest ID the counter or the level's table holds.
@@ -811,6 +833,9 @@ private:
     // (referred to; the module's cache owns them).
     std::array<TFOVR98VCL::Cache::Insert *, LevelCount> m_inserts{};
     QHash<QString, qint64> m_next;
+    // By level, where its counter's next ID lies in m_next (or the shared
+    // IDs), once looked up.
+    std::array<qint64 *, LevelCount> m_nextSlot{};
     qint64 m_version = -1; // the file's data version when the numbers were taken
     std::vector<Identity> m_identities;
     std::vector<Written> m_written;
@@ -961,8 +986,56 @@ bool UlozOddeleni_DBVCL(TOddeleni &odd, TFOVR98VCL &module, TVcetneBarev barvy)
     // another program's change in between is seen.
     w.rememberWrittenDigests();
     g_liteCounts.readBack = w.readBackCount();
-    module.obnovRadkyOddeleni();
+    if (module.cache().inSaveRun)
+        module.cache().rowsToRead = true;
+    else
+        module.obnovRadkyOddeleni();
     return true;
+}
+
+LiteSaveRun::LiteSaveRun(TFOVR98VCL &module)
+{
+    sql::SqliteConnection &db = module.FDConLHP();
+    if (db.readOnly())
+        return;
+    try {
+        const sql::ResultSet r = db.select(QStringLiteral("PRAGMA wal_autocheckpoint"));
+        m_pages = r.rows.isEmpty() ? -1 : r.rows.first().value(0).toInt();
+        if (m_pages < 0)
+            return;
+        db.select(QStringLiteral("PRAGMA wal_autocheckpoint = ") + QString::number(std::max(m_pages, kLogPages)));
+        m_module = &module;
+        module.cache().inSaveRun = true;
+    } catch (const sql::SqlError &) {
+        // The saves then copy the log as often as the source does.
+    }
+}
+
+LiteSaveRun::~LiteSaveRun()
+{
+    try {
+        finish();
+    } catch (const LiteStoreError &) {
+        // The committed saves stay in the log; SQLite copies it later.
+    }
+}
+
+void LiteSaveRun::finish()
+{
+    TFOVR98VCL *module = std::exchange(m_module, nullptr);
+    if (!module)
+        return;
+    sql::SqliteConnection &db = module->FDConLHP();
+    module->cache().inSaveRun = false;
+    try {
+        db.select(QStringLiteral("PRAGMA wal_autocheckpoint = ") + QString::number(m_pages));
+        db.select(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    } catch (const sql::SqlError &e) {
+        throw LiteStoreError(QStringLiteral("Soubor %1: protokol zápisu nelze přenést do databáze: %2")
+                                 .arg(module->sourcePath(), e.message()));
+    }
+    if (std::exchange(module->cache().rowsToRead, false))
+        module->obnovRadkyOddeleni();
 }
 
 namespace {

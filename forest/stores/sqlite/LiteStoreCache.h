@@ -117,6 +117,10 @@ struct TFOVR98VCL::Cache {
     // table again. Any other numbering of the module forgets them.
     QHash<QString, qint64> nextIds;
     qint64 idsVersion = -1;
+    // A save run is open on the module (LiteSaveRun), and a save of it
+    // left the compartment cursor's rows to be read again at its end.
+    bool inSaveRun = false;
+    bool rowsToRead = false;
     void clear()
     {
         nextIds.clear();

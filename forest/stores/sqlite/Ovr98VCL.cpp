@@ -527,16 +527,26 @@ void TFOVR98VCL::readCompartmentRows()
         m_lhcId.reset();
         if (!lhc.rows.isEmpty())
             m_lhcId = lite::intValue(lhc.rows.first().value(0), "ID");
-        const sql::ResultSet odd = m_cache->compartmentRows->select({});
+        // Read in place, row by row: after each save of a run of them.
+        sql::PreparedStatement &odd = *m_cache->compartmentRows;
         m_odd.clear();
-        m_odd.reserve(std::size_t(odd.rows.size()));
-        for (const sql::Row &row : odd.rows) {
-            LiteCompartmentRow r;
-            r.id = lite::intValue(row.value(0), "ID");
-            r.vazba = lite::intValue(row.value(1), "VAZBA");
-            r.odd = row.value(2);
-            r.rowid = row.value(3).toLongLong();
-            m_odd.push_back(r);
+        odd.start({});
+        try {
+            static constexpr int kColumns[] = {0, 1, 2, 3};
+            lite::Cell cells[4];
+            while (odd.next()) {
+                odd.values(kColumns, 4, cells);
+                LiteCompartmentRow r;
+                r.id = lite::intValue(cells[0], "ID");
+                r.vazba = lite::intValue(cells[1], "VAZBA");
+                r.odd = lite::variantOf(cells[2]);
+                r.rowid = cells[3].integer;
+                m_odd.push_back(r);
+            }
+        } catch (...) {
+            // Ended, so that it keeps no snapshot of the file open.
+            odd.reset();
+            throw;
         }
     } catch (const sql::SqlError &e) {
         throw LiteStoreError(QStringLiteral("Soubor %1 nelze číst: %2").arg(m_sourcePath, e.message()));

@@ -22,6 +22,7 @@
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QSet>
 
@@ -575,6 +576,101 @@ TEST_F(LiteResaveTest, SaveKilledAtSeveralPointsLeavesTheOldStateWhole)
     ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(7, 6, 3), *m, BezBarvy1));
     EXPECT_EQ(m->compartmentRows().size(), 2u);
 }
+
+// A save run keeps each compartment's save its own transaction: killed
+// between two saves or inside one, the store holds exactly the compartments
+// saved before, as saves outside a run leave them, though the run never
+// copied its log into the database; the store then opens and saves again.
+TEST_F(LiteResaveTest, SaveRunKilledBeforeItsEndKeepsEveryCommittedCompartment)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    m.reset();
+    auto compartment = [](int n) { return gen98::testing::makeCompartment(n, 3, 2); };
+    // The store after the first `n` compartments saved one by one, no run.
+    auto savedAlone = [&](int n) {
+        LiteFolder plain;
+        auto module = plain.open();
+        for (int k = 1; k <= n; ++k)
+            EXPECT_TRUE(UlozOddeleni_DBVCL(*compartment(k), *module, BezBarvy1));
+        module.reset();
+        return rowsBySqlite3(plain.source());
+    };
+    // Killed after `whole` saves of the run: between two saves (`inside`
+    // 0) or at that progress line of the next save.
+    for (const auto &[whole, inside] : {std::pair{3, 0}, std::pair{2, 5}, std::pair{0, 1}}) {
+        LiteFolder target;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                auto module = target.open();
+                LiteSaveRun run(*module);
+                for (int k = 1; k <= whole; ++k)
+                    if (!UlozOddeleni_DBVCL(*compartment(k), *module, BezBarvy1))
+                        _exit(2);
+                if (inside == 0)
+                    ::kill(::getpid(), SIGKILL);
+                KillingHost killer(inside);
+                port::setHost(&killer);
+                UlozOddeleni_DBVCL(*compartment(whole + 1), *module, BezBarvy1);
+            } catch (...) {
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << whole << "/" << inside;
+        if (whole > 0) {
+            EXPECT_GT(QFileInfo(target.source() + QStringLiteral("-wal")).size(), 0) << "the log was copied";
+        }
+        EXPECT_EQ(sqlite3(target.source(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        EXPECT_EQ(rowsBySqlite3(target.source()), savedAlone(whole)) << whole << "/" << inside;
+        auto module = target.open();
+        ASSERT_TRUE(module);
+        EXPECT_TRUE(UlozOddeleni_DBVCL(*compartment(whole + 1), *module, BezBarvy1)) << txt(messages());
+        EXPECT_EQ(module->compartmentRows().size(), std::size_t(whole + 1));
+    }
+}
+
+// The run's saves reach the database file itself only at the run's end;
+// then the source checkpoints as often as before the run, and the module
+// walks every compartment the run saved.
+TEST_F(LiteResaveTest, SaveRunCopiesItsLogIntoTheFileAtItsEnd)
+{
+    if (!haveSqlite3())
+        GTEST_SKIP() << "sqlite3 missing";
+    const auto checkpointPages = [&] {
+        return m->FDConLHP().select(QStringLiteral("PRAGMA wal_autocheckpoint")).rows.first().value(0).toInt();
+    };
+    const int pages = checkpointPages();
+    // The compartments the database file holds without its log.
+    const QString fileAlone = folder.root() + QStringLiteral("/alone.s3db");
+    auto compartmentsInFile = [&] {
+        QFile::remove(fileAlone);
+        EXPECT_TRUE(QFile::copy(folder.source(), fileAlone));
+        return sqlite3(fileAlone, QStringLiteral("SELECT count(*) FROM Oddeleni"));
+    };
+    const QString before = compartmentsInFile();
+    LiteSaveRun run(*m);
+    EXPECT_EQ(checkpointPages(), LiteSaveRun::kLogPages);
+    for (int n : {1, 2, 3})
+        ASSERT_TRUE(UlozOddeleni_DBVCL(*gen98::testing::makeCompartment(n, 3, 2), *m, BezBarvy1));
+    EXPECT_EQ(compartmentsInFile(), before);
+    run.finish();
+    EXPECT_EQ(compartmentsInFile(), QStringLiteral("3"));
+    EXPECT_EQ(checkpointPages(), pages);
+    // The module's walk knows every compartment of the run.
+    ASSERT_EQ(m->compartmentRows().size(), 3u);
+    for (int n : {1, 2, 3}) {
+        auto odd = read(n);
+        ASSERT_TRUE(odd) << n;
+        EXPECT_EQ(odd->ODD(), n);
+    }
+    run.finish(); // once only
+    EXPECT_EQ(checkpointPages(), pages);
+}
+
 
 // A re-save of a large edit (every storey's age, a stand group removed, a
 // new storey) killed before its first, second and later row writes and
