@@ -446,9 +446,8 @@ void TQTree::makeRoom(size_t room)
     list().reserve(room);
 }
 
-void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
+void TQTree::roomForOne()
 {
-    ++m_heldVersion;
     if (const size_t room = m_held.entries.capacity(); m_held.entries.size() == room) {
         // A leaf takes elements until it holds one more than its capacity
         // and divides: room for them all at once instead of a copy at every
@@ -458,6 +457,12 @@ void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
         const size_t full = size_t(std::clamp(LeafCapacity(), 0, kRoomAtOnce - 1)) + 1;
         makeRoom(room < full ? full : 2 * room);
     }
+}
+
+void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
+{
+    ++m_heldVersion;
+    roomForOne();
     // The list and the boxes grow together; when they had gone apart the
     // boxes are read anew on the next query anyway.
     // The owner operations of element classes speak only to containers of
@@ -483,6 +488,29 @@ bool TQTree::adoptVouched(TElement *element)
     owners->add(this);
     list().push_back(element);
     return true;
+}
+
+bool TQTree::takesPlainByBox() const
+{
+    static const ClassInfo *const byBox = &TRectEntityQTree::staticClass();
+    return &classInfo() == byBox;
+}
+
+bool TQTree::holdPlain(TElement *element, const TDoubleRect &box, TQTree *from)
+{
+    // What HoldElement and takeOver or adoptVouched do for such an element,
+    // without asking its class again: the lists have room before the owner
+    // entry changes, so that nothing fails after it.
+    ++m_heldVersion;
+    roomForOne();
+    // A plain rect entity keeps its owners in the list of owner entities.
+    auto *owners = const_cast<OwnerList *>(static_cast<TRectEntity *>(element)->TOwnerEntity::KeptOwners());
+    const bool tookOver = from && owners->moveFirst(from, this);
+    if (!tookOver)
+        owners->add(this);
+    list().push_back(element);
+    m_held.add(element, box);
+    return tookOver;
 }
 
 bool TQTree::takeOver(TElement *element)
@@ -579,11 +607,8 @@ TQTree *TQTree::newCell(double originX, double originY, qint64 width, int level)
     return cell;
 }
 
-void TQTree::insert(TElement *element, const TDoubleRect &box, bool byTable)
+void TQTree::insertDown(TElement *element, const TDoubleRect &box, bool byTable)
 {
-    // A long line is tested in many cells, here and in the divisions this
-    // insertion brings: its run boxes are made once for all of them.
-    const QTreeBuildScope scope;
     // The leaf the element ends in adds itself to the element's owners: the
     // owners are asked for now and come while the insertion goes down.
     prefetchElement(element);
@@ -597,6 +622,20 @@ void TQTree::insert(TElement *element, const TDoubleRect &box, bool byTable)
             insertByTable(0, m_originX, m_originY, m_width, element, box, vouched);
     } else
         insertBelow(element, box, vouched);
+}
+
+void TQTree::insert(TElement *element, const TDoubleRect &box, bool byTable)
+{
+    // A long line is tested in many cells, here and in the divisions this
+    // insertion brings: its run boxes are made once for all of them. A
+    // plain rect entity that a cell takes by its box alone is no line, and
+    // a division opens a scope of its own.
+    if (isPlainRect(element) && takesPlainByBox()) {
+        insertDown(element, box, byTable);
+        return;
+    }
+    const QTreeBuildScope scope;
+    insertDown(element, box, byTable);
 }
 
 bool TQTree::descentReady()
@@ -810,7 +849,11 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched
 
 void TQTree::holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched)
 {
-    {
+    if (vouched && takesPlainByBox() && isPlainRect(element)) {
+        // A plain rect entity lies over the leaf by its box alone.
+        if (IsOverRectangle(box))
+            holdPlain(element, box);
+    } else {
         const KnownNotOwnerScope vouch(vouched ? element : nullptr, this);
         OfferToLeaf(element, box);
     }
@@ -820,6 +863,13 @@ void TQTree::holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched)
 
 void TQTree::divide()
 {
+    // Long lines among the elements are tested in several quarters: their
+    // run boxes are made once for all of them.
+    const QTreeBuildScope buildScope;
+    // Plain rect entities go to the quarters their boxes touch without
+    // being asked (see takesPlainByBox); the quarters are new and owned by
+    // nothing, so none of them can be an owner of what they take.
+    const bool plainByBox = takesPlainByBox();
     TQTree *quarters[4] = {};
     // The quarter that took over each element of the leaf (its owner entry
     // moved from the leaf to the quarter), by the element's place.
@@ -863,7 +913,17 @@ void TQTree::divide()
             TElement *element = held.element(offering);
             handover.element = element;
             handover.to = nullptr;
-            if (!element || isCell(element))
+            if (!element)
+                continue;
+            if (const TDoubleRect &box = held.box(offering);
+                plainByBox && box.MinX <= box.MaxX && isPlainRect(element)) {
+                for (TQTree *q : quarters)
+                    if (q->IsOverRectangle(box) && q->holdPlain(element, box, handover.to ? nullptr : this))
+                        handover.to = q;
+                handedOver[offering] = handover.to;
+                continue;
+            }
+            if (isCell(element))
                 continue;
             for (TQTree *q : quarters)
                 if (q->IsOverRectangle(held.box(offering)))

@@ -302,6 +302,8 @@ private:
     // byTable: the insertion may go down the table of this cell's cells
     // (Extend and Add; see Descent).
     void insert(TElement *element, const TDoubleRect &box, bool byTable = false);
+    // The insertion within the scope insert opened, where it opened one.
+    void insertDown(TElement *element, const TDoubleRect &box, bool byTable);
     // The insertion below this cell, within the scope insert opened.
     // vouched: the element is known to be no owner of `parent` (see
     // insert), or of this cell when there is no parent.
@@ -334,6 +336,17 @@ private:
     // general checks (see HoldElement); false when it is to be added the
     // usual way.
     bool adoptVouched(TElement *element);
+    // Whether a cell of this class takes a plain rect entity exactly when
+    // its box touches the square, with nothing else to ask (the index of
+    // rect entities itself, no class derived from it).
+    bool takesPlainByBox() const;
+    // Puts a plain rect entity that cannot be an owner of this leaf into
+    // it, as HoldElement would: listed by the leaf and the leaf by it, or,
+    // with `from`, the leaf taking the place of `from` among its owners
+    // (a division handing it down); answers whether it took that place.
+    bool holdPlain(TElement *element, const TDoubleRect &box, TQTree *from = nullptr);
+    // Room in the leaf's lists for one more element.
+    void roomForOne();
     // Undoes takeOver: the element leaves this quarter's list and lists
     // `to` again in its place.
     void giveBack(TElement *element, TQTree *to);
