@@ -148,23 +148,19 @@ struct TQTree::Nodes {
 // each node the cell, where its quarters stand in the table (the four side
 // by side; -1 for a leaf) and whether the cell has exactly one owner. The
 // squares are not kept: a quarter's follows from its cell's by the same
-// sums that placed it, so the way down reads a few bytes a level from one
-// block instead of each cell, and only the leaf itself. The table holds
-// while no cell and no cell's owners of any tree changed since it was made
-// or since the insertion that made the last change brought it up to date.
+// sums that placed it, so the way down reads four bytes a level from one
+// small block instead of each cell, and only the leaf itself. The table
+// holds while no cell and no cell's owners of any tree changed since it
+// was made or since the insertion that made the last change brought it up
+// to date.
 struct TQTree::Descent {
-    struct Node {
-        TQTree *cell;
-        int firstQuarter;
-        bool soleOwner;
-    };
-    // The four quarters of a cell on one line of the memory, so that a
-    // step down reads one line; the top cell fills the first place of the
-    // first four (the other three hold no cell).
-    struct alignas(64) Quarters {
-        Node node[4];
-    };
-    std::vector<Quarters> quarters;
+    // Of each node, where its quarters stand times two, plus one when the
+    // cell has exactly one owner: a leaf's is -2 or -1. The way down reads
+    // only these, a whole tree's in a few pages; the top cell is the first
+    // node, followed by three that hold no cell, so that the quarters of
+    // every cell begin at a multiple of four.
+    std::vector<int> code;
+    std::vector<TQTree *> cell;
     bool made = false;
     quint64 cellChanges = 0;
     quint64 cellOwnerChanges = 0;
@@ -172,14 +168,21 @@ struct TQTree::Descent {
     // made or found out of date.
     size_t walksWithout = 0;
 
-    Node &at(size_t i) { return quarters[i >> 2].node[i & 3]; }
-    size_t size() const { return quarters.size() * 4; }
-    void addQuartersOf(const TQTree *cell)
+    static int firstQuarter(int code) { return code >> 1; }
+    static bool soleOwner(int code) { return code & 1; }
+    size_t size() const { return code.size(); }
+    void add(TQTree *c, bool sole)
     {
-        Quarters q;
-        for (int k = 0; k < 4; ++k)
-            q.node[k] = {cell->m_quarterOf[k], -1, cell->m_quarterOf[k]->m_soleOwner};
-        quarters.push_back(q);
+        code.push_back(-2 | int(sole));
+        cell.push_back(c);
+    }
+    // The cell at the node divided: its quarters join the table.
+    void addQuartersOf(size_t node)
+    {
+        const TQTree *c = cell[node];
+        code[node] = int(size()) * 2 | (code[node] & 1);
+        for (TQTree *q : c->m_quarterOf)
+            add(q, q->m_soleOwner);
     }
     bool holds() const
     {
@@ -615,8 +618,9 @@ void TQTree::insertDown(TElement *element, const TDoubleRect &box, bool byTable)
     // The element is checked once here against this cell's owners; below,
     // a cell with this one owner chain cannot have the element among its
     // owners either, so the leaves leave out their walk up to the root.
-    // Elsewhere each leaf checks for itself.
-    const bool vouched = !IsSelfOrOwnerOf(element, this);
+    // Elsewhere, and for an element that is a cell itself, each leaf
+    // checks for itself.
+    const bool vouched = !IsSelfOrOwnerOf(element, this) && !isCell(element);
     if (byTable && descentReady()) {
         if (IsOverRectangle(box))
             insertByTable(0, m_originX, m_originY, m_width, element, box, vouched);
@@ -652,8 +656,11 @@ bool TQTree::descentReady()
     if (++d.walksWithout * 8 < d.size())
         return false;
     d.walksWithout = 0;
-    d.quarters.assign(
-        1, {{{this, -1, m_soleOwner}, {nullptr, -1, false}, {nullptr, -1, false}, {nullptr, -1, false}}});
+    d.code.clear();
+    d.cell.clear();
+    d.add(this, m_soleOwner);
+    for (int k = 1; k < 4; ++k)
+        d.add(nullptr, false);
     // The sums of the way down are exact for a square of whole numbers
     // (as the growth makes it); one set by hand otherwise has the
     // insertion go down the cells themselves.
@@ -662,7 +669,7 @@ bool TQTree::descentReady()
     if (m_side != double(m_width) || !whole(m_originX) || !whole(m_originY) || !whole(m_side))
         return false;
     for (size_t i = 0; i < d.size(); ++i) {
-        const TQTree *cell = d.at(i).cell;
+        const TQTree *cell = d.cell[i];
         if (!cell || !cell->HasQuarters())
             continue;
         // Only quarters placed as the division places them: a square set
@@ -675,8 +682,7 @@ bool TQTree::descentReady()
             if (!q || q->m_originX != qx || q->m_originY != qy || q->m_width != h || q->m_side != double(h))
                 return false;
         }
-        d.at(i).firstQuarter = int(d.size());
-        d.addQuartersOf(cell);
+        d.addQuartersOf(i);
     }
     d.made = true;
     d.stamp();
@@ -690,8 +696,10 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
     // as the cells' own: the same numbers) and the cells read from the
     // table. The box touches the square of the node it comes to: in whole
     // numbers the quarters the middle lines give it are exactly the ones it
-    // touches, and no square needs asking again.
+    // touches, and no square needs asking again. (An element that is a cell
+    // itself is never vouched for: the way down need not look for it.)
     Descent &d = *m_descent;
+    const int *const code = d.code.data();
     // Where the box lies inside the square, off its edges, the levels down
     // to the first middle line it touches follow from whole numbers alone:
     // in a square of a power-of-two side, the middle lines of the cells of
@@ -701,25 +709,17 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
     // there bit s of h names the quarter, with no sums and no branch on the
     // box; the level where the box touches a middle line, and the leaf,
     // go on the usual way below.
-    if (width >= 2 && std::has_single_bit(quint64(width)) && x < box.MinX && box.MaxX < x + double(width) &&
+    if (width >= 2 && (width & (width - 1)) == 0 && x < box.MinX && box.MaxX < x + double(width) &&
         y < box.MinY && box.MaxY < y + double(width)) {
         const qint64 lx = qint64(std::ceil(box.MinX) - x), hx = qint64(std::floor(box.MaxX) - x);
         const qint64 ly = qint64(std::ceil(box.MinY) - y), hy = qint64(std::floor(box.MaxY) - y);
         const int lowest =
             std::max(std::bit_width(quint64((lx - 1) ^ hx)), std::bit_width(quint64((ly - 1) ^ hy)));
         int level = std::countr_zero(quint64(width)) - 1;
-        while (level >= lowest) {
-            const int first = d.at(node).firstQuarter;
-            if (first < 0)
-                break;
-            node = size_t(first + int((hx >> level) & 1) + int(((hy >> level) & 1) << 1));
-            const Descent::Node &next = d.at(node);
-            vouched = vouched & (next.cell != element) & next.soleOwner;
-            if (next.firstQuarter < 0) {
-                next.cell->PrefetchForQuery();
-                __builtin_prefetch(next.cell);
-            }
-            --level;
+        for (int c = code[node]; level >= lowest && c >= 0; --level) {
+            node = size_t(Descent::firstQuarter(c) + int((hx >> level) & 1) + int(((hy >> level) & 1) << 1));
+            c = code[node];
+            vouched = vouched & Descent::soleOwner(c);
         }
         const int side = level + 1;
         x += double(hx >> side << side);
@@ -727,8 +727,8 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
         width = qint64(1) << side;
     }
     for (;;) {
-        const Descent::Node n = d.at(node);
-        if (n.firstQuarter < 0)
+        const int first = Descent::firstQuarter(code[node]);
+        if (first < 0)
             break;
         const qint64 h = width / 2;
         const double midX = x + double(h), midY = y + double(h);
@@ -741,35 +741,29 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
             // branch, pick the quarter's corner (a half times 1 or 0, the
             // numbers the cells were placed with).
             const int k = std::countr_zero(over);
-            node = size_t(n.firstQuarter + k);
+            node = size_t(first + k);
             x += double(h) * double(k & 1);
             y += double(h) * double(k >> 1);
             width = h;
             // The parent holds the quarter: one owner is the parent alone.
-            const Descent::Node &next = d.at(node);
-            vouched = vouched & (next.cell != element) & next.soleOwner;
-            // The leaf is the one cell the insertion reads: asked for as
-            // soon as it is known (its square and boxes, its class and its
-            // list of elements).
-            if (next.firstQuarter < 0) {
-                next.cell->PrefetchForQuery();
-                __builtin_prefetch(next.cell);
-            }
+            vouched = vouched & Descent::soleOwner(code[node]);
             continue;
         }
         // A failure in one quarter leaves the others their chance.
         for (unsigned m = over; m; m &= m - 1) {
             const int k = std::countr_zero(m);
-            const size_t q = size_t(n.firstQuarter + k);
-            const bool sure = vouched && d.at(q).cell != element && d.at(q).soleOwner;
+            const size_t q = size_t(first + k);
             try {
-                insertByTable(q, k & 1 ? midX : x, k & 2 ? midY : y, h, element, box, sure);
+                // (Read from the table itself: the insertion into the
+                // quarter before may have grown it.)
+                insertByTable(q, k & 1 ? midX : x, k & 2 ? midY : y, h, element, box,
+                              vouched && Descent::soleOwner(d.code[q]));
             } catch (...) {
             }
         }
         return;
     }
-    TQTree *cell = d.at(node).cell;
+    TQTree *cell = d.cell[node];
     const bool held = d.holds();
     // A failure in a leaf below the cell the insertion came to leaves the
     // rest of the tree as it is.
@@ -785,8 +779,7 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
     // leaves the table to be made anew.
     if (!held || !cell->HasQuarters())
         return;
-    d.at(node).firstQuarter = int(d.size());
-    d.addQuartersOf(cell);
+    d.addQuartersOf(node);
     d.stamp();
 }
 
