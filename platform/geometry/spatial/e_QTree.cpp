@@ -610,7 +610,7 @@ TQTree *TQTree::newCell(double originX, double originY, qint64 width, int level)
     return cell;
 }
 
-void TQTree::insertDown(TElement *element, const TDoubleRect &box, bool byTable)
+void TQTree::insertDown(TElement *element, const TDoubleRect &box, bool byTable, bool plain)
 {
     // The leaf the element ends in adds itself to the element's owners: the
     // owners are asked for now and come while the insertion goes down.
@@ -623,9 +623,9 @@ void TQTree::insertDown(TElement *element, const TDoubleRect &box, bool byTable)
     const bool vouched = !IsSelfOrOwnerOf(element, this) && !isCell(element);
     if (byTable && descentReady()) {
         if (IsOverRectangle(box))
-            insertByTable(0, m_originX, m_originY, m_width, element, box, vouched);
+            insertByTable(0, m_originX, m_originY, m_width, element, box, vouched, plain);
     } else
-        insertBelow(element, box, vouched);
+        insertBelow(element, box, vouched, plain);
 }
 
 void TQTree::insert(TElement *element, const TDoubleRect &box, bool byTable)
@@ -635,11 +635,11 @@ void TQTree::insert(TElement *element, const TDoubleRect &box, bool byTable)
     // plain rect entity that a cell takes by its box alone is no line, and
     // a division opens a scope of its own.
     if (isPlainRect(element) && takesPlainByBox()) {
-        insertDown(element, box, byTable);
+        insertDown(element, box, byTable, true);
         return;
     }
     const QTreeBuildScope scope;
-    insertDown(element, box, byTable);
+    insertDown(element, box, byTable, false);
 }
 
 bool TQTree::descentReady()
@@ -690,7 +690,7 @@ bool TQTree::descentReady()
 }
 
 void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TElement *element, const TDoubleRect &box,
-                           bool vouched)
+                           bool vouched, bool plain)
 {
     // As insertBelow, with the squares reckoned on the way (the same sums
     // as the cells' own: the same numbers) and the cells read from the
@@ -757,18 +757,23 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
                 // (Read from the table itself: the insertion into the
                 // quarter before may have grown it.)
                 insertByTable(q, k & 1 ? midX : x, k & 2 ? midY : y, h, element, box,
-                              vouched && Descent::soleOwner(d.code[q]));
+                              vouched && Descent::soleOwner(d.code[q]), plain);
             } catch (...) {
             }
         }
         return;
     }
     TQTree *cell = d.cell[node];
+    // The leaf is the one cell the insertion reads: the lines it reads of
+    // it (its class and list of elements, its square and its boxes) are
+    // asked for together.
+    __builtin_prefetch(cell);
+    cell->PrefetchForQuery();
     const bool held = d.holds();
     // A failure in a leaf below the cell the insertion came to leaves the
     // rest of the tree as it is.
     try {
-        cell->holdInLeaf(element, box, vouched);
+        cell->holdInLeaf(element, box, vouched, plain);
     } catch (...) {
         if (cell == this)
             throw;
@@ -783,7 +788,7 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
     d.stamp();
 }
 
-void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched, const TQTree *parent)
+void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched, bool plain, const TQTree *parent)
 {
     // The usual element is far smaller than the cells above its leaf: the
     // insertion goes down one way as long as the box touches one quarter
@@ -822,7 +827,7 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched
         // A failure in one quarter leaves the others their chance.
         for (unsigned m = over; m; m &= m - 1) {
             try {
-                cell->m_quarterOf[std::countr_zero(m)]->insertBelow(element, box, vouched, cell);
+                cell->m_quarterOf[std::countr_zero(m)]->insertBelow(element, box, vouched, plain, cell);
             } catch (...) {
             }
         }
@@ -831,18 +836,18 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched
     // A failure in a leaf below the cell the insertion came to leaves the
     // rest of the tree as it is.
     if (cell == this) {
-        holdInLeaf(element, box, vouched);
+        holdInLeaf(element, box, vouched, plain);
         return;
     }
     try {
-        cell->holdInLeaf(element, box, vouched);
+        cell->holdInLeaf(element, box, vouched, plain);
     } catch (...) {
     }
 }
 
-void TQTree::holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched)
+void TQTree::holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched, bool plain)
 {
-    if (vouched && takesPlainByBox() && isPlainRect(element)) {
+    if (vouched && plain) {
         // A plain rect entity lies over the leaf by its box alone.
         if (IsOverRectangle(box))
             holdPlain(element, box);
