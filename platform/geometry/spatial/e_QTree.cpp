@@ -32,6 +32,13 @@ bool boxIsUsable(const TDoubleRect &r)
            std::abs(r.MaxY) < kEmptyBoxMin;
 }
 
+// Whether a box ElementBox answered is a usable one: it answers either
+// that or the empty box, whose edges lie the wrong way round.
+bool isUsableElementBox(const TDoubleRect &r)
+{
+    return r.MinX <= r.MaxX;
+}
+
 // Whether the element is a cell of a quadtree. The elements a tree takes
 // come mostly of one class in a row: the class chain is walked once for a
 // class that is no cell, not again for each of its elements.
@@ -620,7 +627,7 @@ void TQTree::insertDown(TElement *element, const TDoubleRect &box, bool byTable,
     // owners either, so the leaves leave out their walk up to the root.
     // Elsewhere, and for an element that is a cell itself, each leaf
     // checks for itself.
-    const bool vouched = !IsSelfOrOwnerOf(element, this) && !isCell(element);
+    const bool vouched = !IsSelfOrOwnerOf(element, this) && (plain || !isCell(element));
     if (byTable && descentReady()) {
         if (IsOverRectangle(box))
             insertByTable(0, m_originX, m_originY, m_width, element, box, vouched, plain);
@@ -980,7 +987,7 @@ void TQTree::Add(TElement *element)
     if (!element)
         return;
     const TDoubleRect box = ElementBox(element);
-    if (boxIsUsable(box))
+    if (isUsableElementBox(box))
         insert(element, box, true);
 }
 
@@ -989,7 +996,7 @@ bool TQTree::growFor(const TElement *element, TDoubleRect &box)
     if (!element)
         return false;
     box = ElementBox(element);
-    if (!boxIsUsable(box))
+    if (!isUsableElementBox(box))
         return false;
     if (m_width == 0)
         SetForRectangle(box.MinX, box.MinY, box.MaxX, box.MaxY);
