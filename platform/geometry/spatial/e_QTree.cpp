@@ -627,7 +627,10 @@ void TQTree::insertDown(TElement *element, const TDoubleRect &box, bool byTable,
     // owners either, so the leaves leave out their walk up to the root.
     // Elsewhere, and for an element that is a cell itself, each leaf
     // checks for itself.
-    const bool vouched = !IsSelfOrOwnerOf(element, this) && (plain || !isCell(element));
+    // (A top cell that no owner holds, as an index usually is, has only
+    // itself to compare.)
+    const bool aboveThis = GetOwnersCount() == 0 ? element == this : IsSelfOrOwnerOf(element, this);
+    const bool vouched = !aboveThis && (plain || !isCell(element));
     if (byTable && descentReady()) {
         if (IsOverRectangle(box))
             insertByTable(0, m_originX, m_originY, m_width, element, box, vouched, plain);
