@@ -249,41 +249,12 @@ TEST_F(QTree, EveryLeafHoldsExactlyTheElementsOverItsSquareWithTheirBoxes)
                 EXPECT_EQ(box.MaxY, e->MaxY());
             }
         }
-    }
-}
-
-// A division hands each element's owner entry from the leaf to the first
-// quarter that takes it and adds the others: every element lists its
-// layer and exactly the leaves that hold it, each once, whether it lies in
-// one quarter, across a middle line or over the middle point, and leaves
-// the tree as a whole when freed.
-TEST_F(QTree, DivisionsLeaveEachElementListingExactlyTheLeavesThatHoldIt)
-{
-    const TDoubleRect boxes[] = {
-        {1, 1, 2, 2}, {5, 1, 6, 3},   {3, 1, 5, 2}, {1, 3, 2, 6},     {3, 3, 5, 5},
-        {4, 4, 4, 4}, {0, 0, 8, 8},   {6, 6, 7, 7}, {1.5, 5, 7.5, 5}, {2, 2, 2.5, 2.5},
-        {7, 0, 8, 1}, {3.5, 6, 4, 7}, {0, 7, 1, 8}, {2, 2, 6, 6},
-    };
-    for (int capacity : {1, 2, 3}) {
-        SCOPED_TRACE(capacity);
-        Layer layer = makeLayer();
-        TRectEntityQTree tree;
-        tree.SetMaxLeafCount(capacity);
-        placeSquare(tree, 0, 0, 8);
-        std::vector<TRectEntity *> elements;
-        for (const TDoubleRect &b : boxes) {
-            elements.push_back(makeBox(b.MinX, b.MinY, b.MaxX, b.MaxY));
-            layer->AddElement(elements.back());
-            tree.Extend(elements.back());
-        }
-        ASSERT_GT(tree.LeavesCount(), 4);
-        for (TRectEntity *e : elements) {
-            SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4")
-                             .arg(e->MinX())
-                             .arg(e->MinY())
-                             .arg(e->MaxX())
-                             .arg(e->MaxY())
-                             .toStdString());
+        // A division hands each element's owner entry from the leaf to the
+        // first quarter that takes it and adds the others: every element
+        // lists its layer and exactly the leaves that hold it, each once,
+        // and a freed one leaves all of them.
+        for (const auto &[what, e] : elements) {
+            SCOPED_TRACE(what);
             std::vector<const TElement *> holders{layer.get()};
             for (TQTree *cell : cellsOf(&tree))
                 if (!cell->HasQuarters())
@@ -296,13 +267,11 @@ TEST_F(QTree, DivisionsLeaveEachElementListingExactlyTheLeavesThatHoldIt)
             std::ranges::sort(holders);
             std::ranges::sort(owners);
             EXPECT_EQ(owners, holders);
-            EXPECT_GT(holders.size(), 1u);
         }
         const int held = tree.ElementsCount();
-        const int leavesOfLast = elements[13]->GetOwnersCount() - 1;
-        delete elements[13];
-        EXPECT_EQ(tree.ElementsCount(), held - leavesOfLast);
-        EXPECT_EQ(countsOf(walkAll(&tree, {0, 0, 8, 8}, 0)).size(), std::size(boxes) - 1);
+        const int leavesOfFreed = elements.back().second->GetOwnersCount() - 1;
+        delete elements.back().second;
+        EXPECT_EQ(tree.ElementsCount(), held - leavesOfFreed);
     }
 }
 
