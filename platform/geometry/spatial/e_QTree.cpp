@@ -32,6 +32,13 @@ bool boxIsUsable(const TDoubleRect &r)
            std::abs(r.MaxY) < kEmptyBoxMin;
 }
 
+// Whether a box ElementBox answered is a usable one: it answers either
+// that or the empty box, whose edges lie the wrong way round.
+bool isUsableElementBox(const TDoubleRect &r)
+{
+    return r.MinX <= r.MaxX;
+}
+
 // Whether the element is a cell of a quadtree. The elements a tree takes
 // come mostly of one class in a row: the class chain is walked once for a
 // class that is no cell, not again for each of its elements.
@@ -148,23 +155,19 @@ struct TQTree::Nodes {
 // each node the cell, where its quarters stand in the table (the four side
 // by side; -1 for a leaf) and whether the cell has exactly one owner. The
 // squares are not kept: a quarter's follows from its cell's by the same
-// sums that placed it, so the way down reads a few bytes a level from one
-// block instead of each cell, and only the leaf itself. The table holds
-// while no cell and no cell's owners of any tree changed since it was made
-// or since the insertion that made the last change brought it up to date.
+// sums that placed it, so the way down reads four bytes a level from one
+// small block instead of each cell, and only the leaf itself. The table
+// holds while no cell and no cell's owners of any tree changed since it
+// was made or since the insertion that made the last change brought it up
+// to date.
 struct TQTree::Descent {
-    struct Node {
-        TQTree *cell;
-        int firstQuarter;
-        bool soleOwner;
-    };
-    // The four quarters of a cell on one line of the memory, so that a
-    // step down reads one line; the top cell fills the first place of the
-    // first four (the other three hold no cell).
-    struct alignas(64) Quarters {
-        Node node[4];
-    };
-    std::vector<Quarters> quarters;
+    // Of each node, where its quarters stand times two, plus one when the
+    // cell has exactly one owner: a leaf's is -2 or -1. The way down reads
+    // only these, a whole tree's in a few pages; the top cell is the first
+    // node, followed by three that hold no cell, so that the quarters of
+    // every cell begin at a multiple of four.
+    std::vector<int> code;
+    std::vector<TQTree *> cell;
     bool made = false;
     quint64 cellChanges = 0;
     quint64 cellOwnerChanges = 0;
@@ -172,14 +175,21 @@ struct TQTree::Descent {
     // made or found out of date.
     size_t walksWithout = 0;
 
-    Node &at(size_t i) { return quarters[i >> 2].node[i & 3]; }
-    size_t size() const { return quarters.size() * 4; }
-    void addQuartersOf(const TQTree *cell)
+    static int firstQuarter(int code) { return code >> 1; }
+    static bool soleOwner(int code) { return code & 1; }
+    size_t size() const { return code.size(); }
+    void add(TQTree *c, bool sole)
     {
-        Quarters q;
-        for (int k = 0; k < 4; ++k)
-            q.node[k] = {cell->m_quarterOf[k], -1, cell->m_quarterOf[k]->m_soleOwner};
-        quarters.push_back(q);
+        code.push_back(-2 | int(sole));
+        cell.push_back(c);
+    }
+    // The cell at the node divided: its quarters join the table.
+    void addQuartersOf(size_t node)
+    {
+        const TQTree *c = cell[node];
+        code[node] = int(size()) * 2 | (code[node] & 1);
+        for (TQTree *q : c->m_quarterOf)
+            add(q, q->m_soleOwner);
     }
     bool holds() const
     {
@@ -446,9 +456,8 @@ void TQTree::makeRoom(size_t room)
     list().reserve(room);
 }
 
-void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
+void TQTree::roomForOne()
 {
-    ++m_heldVersion;
     if (const size_t room = m_held.entries.capacity(); m_held.entries.size() == room) {
         // A leaf takes elements until it holds one more than its capacity
         // and divides: room for them all at once instead of a copy at every
@@ -458,6 +467,12 @@ void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
         const size_t full = size_t(std::clamp(LeafCapacity(), 0, kRoomAtOnce - 1)) + 1;
         makeRoom(room < full ? full : 2 * room);
     }
+}
+
+void TQTree::HoldElement(TElement *element, const TDoubleRect &box)
+{
+    ++m_heldVersion;
+    roomForOne();
     // The list and the boxes grow together; when they had gone apart the
     // boxes are read anew on the next query anyway.
     // The owner operations of element classes speak only to containers of
@@ -483,6 +498,29 @@ bool TQTree::adoptVouched(TElement *element)
     owners->add(this);
     list().push_back(element);
     return true;
+}
+
+bool TQTree::takesPlainByBox() const
+{
+    static const ClassInfo *const byBox = &TRectEntityQTree::staticClass();
+    return &classInfo() == byBox;
+}
+
+bool TQTree::holdPlain(TElement *element, const TDoubleRect &box, TQTree *from)
+{
+    // What HoldElement and takeOver or adoptVouched do for such an element,
+    // without asking its class again: the lists have room before the owner
+    // entry changes, so that nothing fails after it.
+    ++m_heldVersion;
+    roomForOne();
+    // A plain rect entity keeps its owners in the list of owner entities.
+    auto *owners = const_cast<OwnerList *>(static_cast<TRectEntity *>(element)->TOwnerEntity::KeptOwners());
+    const bool tookOver = from && owners->moveFirst(from, this);
+    if (!tookOver)
+        owners->add(this);
+    list().push_back(element);
+    m_held.add(element, box);
+    return tookOver;
 }
 
 bool TQTree::takeOver(TElement *element)
@@ -579,24 +617,39 @@ TQTree *TQTree::newCell(double originX, double originY, qint64 width, int level)
     return cell;
 }
 
-void TQTree::insert(TElement *element, const TDoubleRect &box, bool byTable)
+void TQTree::insertDown(TElement *element, const TDoubleRect &box, bool byTable, bool plain)
 {
-    // A long line is tested in many cells, here and in the divisions this
-    // insertion brings: its run boxes are made once for all of them.
-    const QTreeBuildScope scope;
     // The leaf the element ends in adds itself to the element's owners: the
     // owners are asked for now and come while the insertion goes down.
     prefetchElement(element);
     // The element is checked once here against this cell's owners; below,
     // a cell with this one owner chain cannot have the element among its
     // owners either, so the leaves leave out their walk up to the root.
-    // Elsewhere each leaf checks for itself.
-    const bool vouched = !IsSelfOrOwnerOf(element, this);
+    // Elsewhere, and for an element that is a cell itself, each leaf
+    // checks for itself.
+    // (A top cell that no owner holds, as an index usually is, has only
+    // itself to compare.)
+    const bool aboveThis = GetOwnersCount() == 0 ? element == this : IsSelfOrOwnerOf(element, this);
+    const bool vouched = !aboveThis && (plain || !isCell(element));
     if (byTable && descentReady()) {
         if (IsOverRectangle(box))
-            insertByTable(0, m_originX, m_originY, m_width, element, box, vouched);
+            insertByTable(0, m_originX, m_originY, m_width, element, box, vouched, plain);
     } else
-        insertBelow(element, box, vouched);
+        insertBelow(element, box, vouched, plain);
+}
+
+void TQTree::insert(TElement *element, const TDoubleRect &box, bool byTable)
+{
+    // A long line is tested in many cells, here and in the divisions this
+    // insertion brings: its run boxes are made once for all of them. A
+    // plain rect entity that a cell takes by its box alone is no line, and
+    // a division opens a scope of its own.
+    if (isPlainRect(element) && takesPlainByBox()) {
+        insertDown(element, box, byTable, true);
+        return;
+    }
+    const QTreeBuildScope scope;
+    insertDown(element, box, byTable, false);
 }
 
 bool TQTree::descentReady()
@@ -613,8 +666,11 @@ bool TQTree::descentReady()
     if (++d.walksWithout * 8 < d.size())
         return false;
     d.walksWithout = 0;
-    d.quarters.assign(
-        1, {{{this, -1, m_soleOwner}, {nullptr, -1, false}, {nullptr, -1, false}, {nullptr, -1, false}}});
+    d.code.clear();
+    d.cell.clear();
+    d.add(this, m_soleOwner);
+    for (int k = 1; k < 4; ++k)
+        d.add(nullptr, false);
     // The sums of the way down are exact for a square of whole numbers
     // (as the growth makes it); one set by hand otherwise has the
     // insertion go down the cells themselves.
@@ -623,7 +679,7 @@ bool TQTree::descentReady()
     if (m_side != double(m_width) || !whole(m_originX) || !whole(m_originY) || !whole(m_side))
         return false;
     for (size_t i = 0; i < d.size(); ++i) {
-        const TQTree *cell = d.at(i).cell;
+        const TQTree *cell = d.cell[i];
         if (!cell || !cell->HasQuarters())
             continue;
         // Only quarters placed as the division places them: a square set
@@ -636,8 +692,7 @@ bool TQTree::descentReady()
             if (!q || q->m_originX != qx || q->m_originY != qy || q->m_width != h || q->m_side != double(h))
                 return false;
         }
-        d.at(i).firstQuarter = int(d.size());
-        d.addQuartersOf(cell);
+        d.addQuartersOf(i);
     }
     d.made = true;
     d.stamp();
@@ -645,14 +700,16 @@ bool TQTree::descentReady()
 }
 
 void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TElement *element, const TDoubleRect &box,
-                           bool vouched)
+                           bool vouched, bool plain)
 {
     // As insertBelow, with the squares reckoned on the way (the same sums
     // as the cells' own: the same numbers) and the cells read from the
     // table. The box touches the square of the node it comes to: in whole
     // numbers the quarters the middle lines give it are exactly the ones it
-    // touches, and no square needs asking again.
+    // touches, and no square needs asking again. (An element that is a cell
+    // itself is never vouched for: the way down need not look for it.)
     Descent &d = *m_descent;
+    const int *const code = d.code.data();
     // Where the box lies inside the square, off its edges, the levels down
     // to the first middle line it touches follow from whole numbers alone:
     // in a square of a power-of-two side, the middle lines of the cells of
@@ -662,25 +719,17 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
     // there bit s of h names the quarter, with no sums and no branch on the
     // box; the level where the box touches a middle line, and the leaf,
     // go on the usual way below.
-    if (width >= 2 && std::has_single_bit(quint64(width)) && x < box.MinX && box.MaxX < x + double(width) &&
+    if (width >= 2 && (width & (width - 1)) == 0 && x < box.MinX && box.MaxX < x + double(width) &&
         y < box.MinY && box.MaxY < y + double(width)) {
         const qint64 lx = qint64(std::ceil(box.MinX) - x), hx = qint64(std::floor(box.MaxX) - x);
         const qint64 ly = qint64(std::ceil(box.MinY) - y), hy = qint64(std::floor(box.MaxY) - y);
         const int lowest =
             std::max(std::bit_width(quint64((lx - 1) ^ hx)), std::bit_width(quint64((ly - 1) ^ hy)));
         int level = std::countr_zero(quint64(width)) - 1;
-        while (level >= lowest) {
-            const int first = d.at(node).firstQuarter;
-            if (first < 0)
-                break;
-            node = size_t(first + int((hx >> level) & 1) + int(((hy >> level) & 1) << 1));
-            const Descent::Node &next = d.at(node);
-            vouched = vouched & (next.cell != element) & next.soleOwner;
-            if (next.firstQuarter < 0) {
-                next.cell->PrefetchForQuery();
-                __builtin_prefetch(next.cell);
-            }
-            --level;
+        for (int c = code[node]; level >= lowest && c >= 0; --level) {
+            node = size_t(Descent::firstQuarter(c) + int((hx >> level) & 1) + int(((hy >> level) & 1) << 1));
+            c = code[node];
+            vouched = vouched & Descent::soleOwner(c);
         }
         const int side = level + 1;
         x += double(hx >> side << side);
@@ -688,8 +737,8 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
         width = qint64(1) << side;
     }
     for (;;) {
-        const Descent::Node n = d.at(node);
-        if (n.firstQuarter < 0)
+        const int first = Descent::firstQuarter(code[node]);
+        if (first < 0)
             break;
         const qint64 h = width / 2;
         const double midX = x + double(h), midY = y + double(h);
@@ -702,40 +751,39 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
             // branch, pick the quarter's corner (a half times 1 or 0, the
             // numbers the cells were placed with).
             const int k = std::countr_zero(over);
-            node = size_t(n.firstQuarter + k);
+            node = size_t(first + k);
             x += double(h) * double(k & 1);
             y += double(h) * double(k >> 1);
             width = h;
             // The parent holds the quarter: one owner is the parent alone.
-            const Descent::Node &next = d.at(node);
-            vouched = vouched & (next.cell != element) & next.soleOwner;
-            // The leaf is the one cell the insertion reads: asked for as
-            // soon as it is known (its square and boxes, its class and its
-            // list of elements).
-            if (next.firstQuarter < 0) {
-                next.cell->PrefetchForQuery();
-                __builtin_prefetch(next.cell);
-            }
+            vouched = vouched & Descent::soleOwner(code[node]);
             continue;
         }
         // A failure in one quarter leaves the others their chance.
         for (unsigned m = over; m; m &= m - 1) {
             const int k = std::countr_zero(m);
-            const size_t q = size_t(n.firstQuarter + k);
-            const bool sure = vouched && d.at(q).cell != element && d.at(q).soleOwner;
+            const size_t q = size_t(first + k);
             try {
-                insertByTable(q, k & 1 ? midX : x, k & 2 ? midY : y, h, element, box, sure);
+                // (Read from the table itself: the insertion into the
+                // quarter before may have grown it.)
+                insertByTable(q, k & 1 ? midX : x, k & 2 ? midY : y, h, element, box,
+                              vouched && Descent::soleOwner(d.code[q]), plain);
             } catch (...) {
             }
         }
         return;
     }
-    TQTree *cell = d.at(node).cell;
+    TQTree *cell = d.cell[node];
+    // The leaf is the one cell the insertion reads: the lines it reads of
+    // it (its class and list of elements, its square and its boxes) are
+    // asked for together.
+    __builtin_prefetch(cell);
+    cell->PrefetchForQuery();
     const bool held = d.holds();
     // A failure in a leaf below the cell the insertion came to leaves the
     // rest of the tree as it is.
     try {
-        cell->holdInLeaf(element, box, vouched);
+        cell->holdInLeaf(element, box, vouched, plain);
     } catch (...) {
         if (cell == this)
             throw;
@@ -746,12 +794,11 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
     // leaves the table to be made anew.
     if (!held || !cell->HasQuarters())
         return;
-    d.at(node).firstQuarter = int(d.size());
-    d.addQuartersOf(cell);
+    d.addQuartersOf(node);
     d.stamp();
 }
 
-void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched, const TQTree *parent)
+void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched, bool plain, const TQTree *parent)
 {
     // The usual element is far smaller than the cells above its leaf: the
     // insertion goes down one way as long as the box touches one quarter
@@ -790,7 +837,7 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched
         // A failure in one quarter leaves the others their chance.
         for (unsigned m = over; m; m &= m - 1) {
             try {
-                cell->m_quarterOf[std::countr_zero(m)]->insertBelow(element, box, vouched, cell);
+                cell->m_quarterOf[std::countr_zero(m)]->insertBelow(element, box, vouched, plain, cell);
             } catch (...) {
             }
         }
@@ -799,18 +846,22 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched
     // A failure in a leaf below the cell the insertion came to leaves the
     // rest of the tree as it is.
     if (cell == this) {
-        holdInLeaf(element, box, vouched);
+        holdInLeaf(element, box, vouched, plain);
         return;
     }
     try {
-        cell->holdInLeaf(element, box, vouched);
+        cell->holdInLeaf(element, box, vouched, plain);
     } catch (...) {
     }
 }
 
-void TQTree::holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched)
+void TQTree::holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched, bool plain)
 {
-    {
+    if (vouched && plain) {
+        // A plain rect entity lies over the leaf by its box alone.
+        if (IsOverRectangle(box))
+            holdPlain(element, box);
+    } else {
         const KnownNotOwnerScope vouch(vouched ? element : nullptr, this);
         OfferToLeaf(element, box);
     }
@@ -820,6 +871,13 @@ void TQTree::holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched)
 
 void TQTree::divide()
 {
+    // Long lines among the elements are tested in several quarters: their
+    // run boxes are made once for all of them.
+    const QTreeBuildScope buildScope;
+    // Plain rect entities go to the quarters their boxes touch without
+    // being asked (see takesPlainByBox); the quarters are new and owned by
+    // nothing, so none of them can be an owner of what they take.
+    const bool plainByBox = takesPlainByBox();
     TQTree *quarters[4] = {};
     // The quarter that took over each element of the leaf (its owner entry
     // moved from the leaf to the quarter), by the element's place.
@@ -863,7 +921,17 @@ void TQTree::divide()
             TElement *element = held.element(offering);
             handover.element = element;
             handover.to = nullptr;
-            if (!element || isCell(element))
+            if (!element)
+                continue;
+            if (const TDoubleRect &box = held.box(offering);
+                plainByBox && box.MinX <= box.MaxX && isPlainRect(element)) {
+                for (TQTree *q : quarters)
+                    if (q->IsOverRectangle(box) && q->holdPlain(element, box, handover.to ? nullptr : this))
+                        handover.to = q;
+                handedOver[offering] = handover.to;
+                continue;
+            }
+            if (isCell(element))
                 continue;
             for (TQTree *q : quarters)
                 if (q->IsOverRectangle(held.box(offering)))
@@ -922,7 +990,7 @@ void TQTree::Add(TElement *element)
     if (!element)
         return;
     const TDoubleRect box = ElementBox(element);
-    if (boxIsUsable(box))
+    if (isUsableElementBox(box))
         insert(element, box, true);
 }
 
@@ -931,7 +999,7 @@ bool TQTree::growFor(const TElement *element, TDoubleRect &box)
     if (!element)
         return false;
     box = ElementBox(element);
-    if (!boxIsUsable(box))
+    if (!isUsableElementBox(box))
         return false;
     if (m_width == 0)
         SetForRectangle(box.MinX, box.MinY, box.MaxX, box.MaxY);

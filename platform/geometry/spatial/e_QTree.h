@@ -302,20 +302,26 @@ private:
     // byTable: the insertion may go down the table of this cell's cells
     // (Extend and Add; see Descent).
     void insert(TElement *element, const TDoubleRect &box, bool byTable = false);
+    // The insertion within the scope insert opened, where it opened one.
+    // plain: the element is a plain rect entity and the cells take such by
+    // their boxes (takesPlainByBox; every cell of a tree is of its class).
+    void insertDown(TElement *element, const TDoubleRect &box, bool byTable, bool plain);
     // The insertion below this cell, within the scope insert opened.
     // vouched: the element is known to be no owner of `parent` (see
     // insert), or of this cell when there is no parent.
-    void insertBelow(TElement *element, const TDoubleRect &box, bool vouched, const TQTree *parent = nullptr);
+    void insertBelow(TElement *element, const TDoubleRect &box, bool vouched, bool plain,
+                     const TQTree *parent = nullptr);
     // The same down the table of the cells below this one, from its node
     // at the square (x, y, width), which the box touches; vouched as
     // checked for that node's cell.
     void insertByTable(size_t node, double x, double y, qint64 width, TElement *element, const TDoubleRect &box,
-                       bool vouched);
+                       bool vouched, bool plain);
     // The table of the cells below this one, made anew when it no longer
     // holds and making it pays; false when there is none to use.
     bool descentReady();
-    // The leaf's part of it: offers the element and divides when full.
-    void holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched);
+    // The leaf's part of it: offers the element (a plain one, see insertDown,
+    // taken by its box) and divides when full.
+    void holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched, bool plain);
     void divide();
     // The cells below this one for the elements offered to it (each over
     // its square by its box; only the leaves ask whether it lies over).
@@ -334,6 +340,17 @@ private:
     // general checks (see HoldElement); false when it is to be added the
     // usual way.
     bool adoptVouched(TElement *element);
+    // Whether a cell of this class takes a plain rect entity exactly when
+    // its box touches the square, with nothing else to ask (the index of
+    // rect entities itself, no class derived from it).
+    bool takesPlainByBox() const;
+    // Puts a plain rect entity that cannot be an owner of this leaf into
+    // it, as HoldElement would: listed by the leaf and the leaf by it, or,
+    // with `from`, the leaf taking the place of `from` among its owners
+    // (a division handing it down); answers whether it took that place.
+    bool holdPlain(TElement *element, const TDoubleRect &box, TQTree *from = nullptr);
+    // Room in the leaf's lists for one more element.
+    void roomForOne();
     // Undoes takeOver: the element leaves this quarter's list and lists
     // `to` again in its place.
     void giveBack(TElement *element, TQTree *to);

@@ -250,6 +250,29 @@ TEST_F(QTree, EveryLeafHoldsExactlyTheElementsOverItsSquareWithTheirBoxes)
                 EXPECT_EQ(box.MaxY, e->MaxY());
             }
         }
+        // A division hands each element's owner entry from the leaf to the
+        // first quarter that takes it and adds the others: every element
+        // lists its layer and exactly the leaves that hold it, each once,
+        // and a freed one leaves all of them.
+        for (const auto &[what, e] : elements) {
+            SCOPED_TRACE(what);
+            std::vector<const TElement *> holders{layer.get()};
+            for (TQTree *cell : cellsOf(&tree))
+                if (!cell->HasQuarters())
+                    for (TElement *child : cell->Children())
+                        if (child == e)
+                            holders.push_back(cell);
+            std::vector<const TElement *> owners;
+            for (TElement *owner : *e->KeptOwners())
+                owners.push_back(owner);
+            std::ranges::sort(holders);
+            std::ranges::sort(owners);
+            EXPECT_EQ(owners, holders);
+        }
+        const int held = tree.ElementsCount();
+        const int leavesOfFreed = elements.back().second->GetOwnersCount() - 1;
+        delete elements.back().second;
+        EXPECT_EQ(tree.ElementsCount(), held - leavesOfFreed);
     }
 }
 
