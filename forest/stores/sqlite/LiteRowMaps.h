@@ -198,11 +198,20 @@ struct ReadPlan {
         // shares it (the rows of a level repeat a few codes, a storey's
         // species cycling through theirs).
         RecentTexts recent;
+        // How a value reaches the property, worked out with it once per
+        // class: through the store's own setter, as a whole number, a real
+        // or a text, or (the rest) through a QVariant.
+        enum class Sink : unsigned char { Variant, Store, Whole, Real, Text };
+        Sink sink = Sink::Variant;
+        bool published = false; // the class has the property (gen98::hasProp)
     };
     QStringList columns;      // the column list the plan was made for
     std::vector<Entry> entries;
     const void *resolvedFor = nullptr; // the class the properties were looked up in
     quint64 resolvedForms = 0;         // the stored forms' generation they were looked up under
+    // The value handed to the setters, reused from value to value so that
+    // no value of a row makes and frees one of its own.
+    PropValue scratch;
 };
 ReadPlan readPlan(const LevelMap &map, const ColumnIndex &cols, const MapContext &ctx);
 // The row's cells, `width` of them, into the element.
