@@ -311,11 +311,12 @@ ColumnIndex::ColumnIndex(const QStringList &columns) : m_names(columns)
         m_index.insert(columns.at(i).toLower(), i);
 }
 
-int ColumnIndex::of(const char *column) const
+int ColumnIndex::ofLiteral(const char *column) const
 {
     auto it = m_literals.constFind(column);
     if (it == m_literals.cend())
         it = m_literals.insert(column, of(QLatin1String(column)));
+    m_recent[(reinterpret_cast<quintptr>(column) >> 3) % kRecent] = {column, *it};
     return *it;
 }
 

@@ -78,14 +78,27 @@ public:
     int of(const QString &column) const { return m_index.value(column.toLower(), -1); }
     // A column named by a literal: looked up by the literal's address after
     // the first time, not lower-cased again for every row.
-    int of(const char *column) const;
+    int of(const char *column) const
+    {
+        // The literals a reader asks for row after row answer from a small
+        // table by their address, one comparison each.
+        const Literal &l = m_recent[(reinterpret_cast<quintptr>(column) >> 3) % kRecent];
+        return l.column == column ? l.at : ofLiteral(column);
+    }
     bool has(const char *column) const { return of(column) >= 0; }
     const QStringList &names() const { return m_names; }
 
 private:
+    int ofLiteral(const char *column) const;
+    struct Literal {
+        const char *column = nullptr;
+        int at = -1;
+    };
+    static constexpr std::size_t kRecent = 32;
     QStringList m_names;
     QHash<QString, int> m_index;
     mutable QHash<const char *, int> m_literals;
+    mutable std::array<Literal, kRecent> m_recent{};
 };
 
 const LevelMap &headerMap();
