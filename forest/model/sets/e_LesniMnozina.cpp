@@ -377,7 +377,16 @@ void TLesniMnozina::nastavAktualni(TElement *element)
 void TLesniMnozina::SetAktualniPrvek(TElement *element)
 {
     makeHeldChildren();
-    m_jmenoStarehoPrvku = GetJmenoAktualnihoPrvku();
+    // What GetJmenoAktualnihoPrvku answers, its designation cut when asked.
+    TElement *current = m_aktualni.get();
+    if (!current || !current->IsMyOwner(this)) {
+        m_jmenoStarehoPrvku = kPrvekNeni;
+        m_stareCeleJmeno = QString();
+        m_stareJmenoOd = -1;
+    } else {
+        m_stareCeleJmeno = current->GetName();
+        m_stareJmenoOd = m_predpona.size() + 1;
+    }
     nastavAktualni(element);
 }
 

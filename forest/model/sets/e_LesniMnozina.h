@@ -71,12 +71,12 @@ public:
         if (QString written; (flags() & FlagHeldChildren) && writtenOldName(written))
             return written;
         makeHeldChildren();
-        return m_jmenoStarehoPrvku;
+        return jmenoStarehoPrvku();
     }
     void SetJmenoStarehoPrvku(const QString &name)
     {
         makeHeldChildren();
-        m_jmenoStarehoPrvku = name;
+        jmenoStarehoPrvku() = name;
     }
     bool NechavatJenJedenPrvek() const { return m_jenJeden; }
     void SetNechavatJenJedenPrvek(bool on) { m_jenJeden = on; }
@@ -203,8 +203,16 @@ protected:
     static const QString &NoCurrentName();
     // The fields themselves, for a set that keeps its elements as values.
     const QString &predpona() const { return m_predpona; }
-    QString &jmenoStarehoPrvku() { return m_jmenoStarehoPrvku; }
-    const QString &jmenoStarehoPrvku() const { return m_jmenoStarehoPrvku; }
+    QString &jmenoStarehoPrvku()
+    {
+        cutOldName();
+        return m_jmenoStarehoPrvku;
+    }
+    const QString &jmenoStarehoPrvku() const
+    {
+        cutOldName();
+        return m_jmenoStarehoPrvku;
+    }
     // A new element of the element class, through its virtual constructor;
     // none for a set without a class that can be created.
     TElement *createElement() const;
@@ -248,7 +256,21 @@ private:
     bool m_kontrolovatSdileni = false;
     bool m_pouzeCteni = false;
     QString m_predpona;
-    QString m_jmenoStarehoPrvku;
+    mutable QString m_jmenoStarehoPrvku;
+    // The old name as the current element's whole name and where its
+    // designation begins (-1: none waiting): the designation is cut from
+    // it when first asked for, not on every change of the current element
+    // (a reader changes it for every element it makes).
+    mutable QString m_stareCeleJmeno;
+    mutable qsizetype m_stareJmenoOd = -1;
+    void cutOldName() const
+    {
+        if (m_stareJmenoOd < 0)
+            return;
+        m_jmenoStarehoPrvku = m_stareCeleJmeno.mid(m_stareJmenoOd);
+        m_stareCeleJmeno = QString();
+        m_stareJmenoOd = -1;
+    }
     bool m_jenJeden = false;
     QString m_historie = QStringLiteral("h");
     bool m_makingPlaceholder = false;

@@ -758,7 +758,11 @@ void Reader::nameDeadWood(TEtaz &etaz)
 void Reader::species(TEtaz &etaz, const RowRef &row)
 {
     const ColumnIndex &cols = m_levels[LDr].cols;
-    const QString code = textOr(row, cols, "DR_ZKR");
+    // A storey's rows cycle through a few codes: a code's text is made
+    // once and shared, as textOr would make it.
+    const Cell *codeCell = cellOf(row, cols, "DR_ZKR");
+    const QString code = codeCell && codeCell->kind == Cell::Kind::Text ? m_speciesCodes.of(*codeCell, "DR_ZKR")
+                                                                        : textOr(row, cols, "DR_ZKR");
     TDrevina *dr = speciesElement(etaz, code, numberOr(row, cols, "PROC_SOUS") == 100);
     if (!dr) {
         duplicate(&etaz, LDr, row, code, " vyskytuje se duplicitní drevina.", " vazba=");

@@ -289,6 +289,8 @@ private:
     // The codes of the living species of the storey being read, as their
     // rows gave them (copies that share the elements' texts).
     std::vector<QString> m_storeyLivingCodes;
+    // The species codes the rows gave lately, each text made once.
+    RecentTexts m_speciesCodes;
 };
 
 // SQLite's affinity of a declared type and the cell a read answers for a

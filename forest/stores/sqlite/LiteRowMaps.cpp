@@ -311,11 +311,12 @@ ColumnIndex::ColumnIndex(const QStringList &columns) : m_names(columns)
         m_index.insert(columns.at(i).toLower(), i);
 }
 
-int ColumnIndex::of(const char *column) const
+int ColumnIndex::ofLiteral(const char *column) const
 {
     auto it = m_literals.constFind(column);
     if (it == m_literals.cend())
         it = m_literals.insert(column, of(QLatin1String(column)));
+    m_recent[(reinterpret_cast<quintptr>(column) >> 3) % kRecent] = {column, *it};
     return *it;
 }
 
@@ -672,61 +673,76 @@ bool wholeKind(TypeKind k)
     return k == tkInteger || k == tkInt64 || k == tkChar || k == tkEnumeration || k == tkSet || k == tkWChar;
 }
 
+using Sink = ReadPlan::Entry::Sink;
+
+// How a value reaches the property: through the store's own setter, or
+// into a published property of a whole number, a real or a text (one
+// that can be read and written); the rest through a QVariant.
+Sink sinkOf(const gen98::ResolvedProperty &r)
+{
+    if (gen98::storeSets(r))
+        return Sink::Store;
+    const PropInfo *p = r.info;
+    if (!p || !p->hasGetter() || !p->hasSetter())
+        return Sink::Variant;
+    if (wholeKind(p->kind))
+        return Sink::Whole;
+    return p->kind == tkFloat ? Sink::Real : Sink::Text;
+}
+
 // Puts the value into the property as gen98::setProp puts it, with no
 // QVariant between: into a value the store sets itself, or a whole
 // number, a real or a text into a property of a whole number, a real or a
 // text, by the same conversions. False, with nothing done, for the rest (a
 // real into a whole number or into a value the store sets, a text into a
 // real, a property that cannot be written): they go through the QVariant.
-bool setTyped(TObecnyLesniPrvek &e, const gen98::ResolvedProperty &r, const ReadValue &v)
+// `out` is the plan's reused value, given the members a new one would
+// hold (the other members are never written).
+bool setTyped(TObecnyLesniPrvek &e, const ReadPlan::Entry &entry, const ReadValue &v, PropValue &out)
 {
     using K = ReadValue::Kind;
-    if (gen98::storeSets(r)) {
+    out.ordinal = 0;
+    out.real = 0.0;
+    if (!out.text.isNull())
+        out.text = QString();
+    switch (entry.sink) {
+    case Sink::Variant:
+        return false;
+    case Sink::Store:
         if (v.kind == K::Real)
             return false;
         if (v.kind == K::Whole)
-            gen98::setThroughStore(r, e, v.whole);
+            gen98::setThroughStore(entry.property, e, v.whole);
         else
-            gen98::setThroughStore(r, e, v.text);
+            gen98::setThroughStore(entry.property, e, v.text);
         return true;
-    }
-    const PropInfo *p = r.info;
-    if (!p || !p->hasGetter() || !p->hasSetter())
-        return false;
-    const bool whole = wholeKind(p->kind);
-    const bool real = p->kind == tkFloat;
-    PropValue out;
-    switch (v.kind) {
-    case K::Whole:
-        if (whole)
+    case Sink::Whole:
+        if (v.kind == K::Real)
+            return false;
+        if (v.kind == K::Whole) {
             out.ordinal = v.whole;
-        else if (real)
-            out.real = double(v.whole);
-        else
-            out.text = QString::number(v.whole);
-        break;
-    case K::Real:
-        if (whole)
-            return false;
-        if (real)
-            out.real = v.real;
-        else
-            out.text = QString::number(v.real, 'g', 15);
-        break;
-    case K::Text:
-        if (real)
-            return false;
-        if (whole) {
+        } else {
             bool ok = false;
             out.ordinal = v.text.trimmed().toLongLong(&ok);
             if (!ok)
                 out.ordinal = forest::DigitsToInt(v.text);
-        } else {
-            out.text = v.text;
         }
         break;
+    case Sink::Real:
+        if (v.kind == K::Text)
+            return false;
+        out.real = v.kind == K::Whole ? double(v.whole) : v.real;
+        break;
+    case Sink::Text:
+        if (v.kind == K::Whole)
+            out.text = QString::number(v.whole);
+        else if (v.kind == K::Real)
+            out.text = QString::number(v.real, 'g', 15);
+        else
+            out.text = v.text;
+        break;
     }
-    gen98::writeStored(r, e, out);
+    gen98::writeStored(entry.property, e, out);
     return true;
 }
 
@@ -740,8 +756,11 @@ void readRow(ReadPlan &plan, TObecnyLesniPrvek &e, const Cell *row, int width)
     const quint64 forms = StoredFormsGeneration();
     if (plan.resolvedFor != cls || plan.resolvedForms != forms) {
         for (ReadPlan::Entry &entry : plan.entries)
-            if (entry.value)
+            if (entry.value) {
                 entry.property = gen98::resolveProperty(e, entry.value->property);
+                entry.sink = sinkOf(entry.property);
+                entry.published = gen98::hasProp(entry.property);
+            }
         plan.resolvedFor = cls;
         plan.resolvedForms = forms;
     }
@@ -753,10 +772,10 @@ void readRow(ReadPlan &plan, TObecnyLesniPrvek &e, const Cell *row, int width)
         const Cell &v = entry.at < width ? row[entry.at] : none;
         if (entry.value) {
             const ColumnMap &m = *entry.value;
-            if ((m.flags & PilGroup) && !gen98::hasProp(entry.property))
+            if ((m.flags & PilGroup) && !entry.published)
                 continue;
             const ReadValue value = readValue(m, v, entry.recent);
-            if (!setTyped(e, entry.property, value))
+            if (!setTyped(e, entry, value, plan.scratch))
                 gen98::setProp(e, entry.property, m.property, value.variant());
             if (m.flags & Designation)
                 e.SetPuvodni_oznaceni(designationText(m, v, entry.recent));

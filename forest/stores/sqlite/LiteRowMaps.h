@@ -78,14 +78,27 @@ public:
     int of(const QString &column) const { return m_index.value(column.toLower(), -1); }
     // A column named by a literal: looked up by the literal's address after
     // the first time, not lower-cased again for every row.
-    int of(const char *column) const;
+    int of(const char *column) const
+    {
+        // The literals a reader asks for row after row answer from a small
+        // table by their address, one comparison each.
+        const Literal &l = m_recent[(reinterpret_cast<quintptr>(column) >> 3) % kRecent];
+        return l.column == column ? l.at : ofLiteral(column);
+    }
     bool has(const char *column) const { return of(column) >= 0; }
     const QStringList &names() const { return m_names; }
 
 private:
+    int ofLiteral(const char *column) const;
+    struct Literal {
+        const char *column = nullptr;
+        int at = -1;
+    };
+    static constexpr std::size_t kRecent = 32;
     QStringList m_names;
     QHash<QString, int> m_index;
     mutable QHash<const char *, int> m_literals;
+    mutable std::array<Literal, kRecent> m_recent{};
 };
 
 const LevelMap &headerMap();
@@ -198,11 +211,20 @@ struct ReadPlan {
         // shares it (the rows of a level repeat a few codes, a storey's
         // species cycling through theirs).
         RecentTexts recent;
+        // How a value reaches the property, worked out with it once per
+        // class: through the store's own setter, as a whole number, a real
+        // or a text, or (the rest) through a QVariant.
+        enum class Sink : unsigned char { Variant, Store, Whole, Real, Text };
+        Sink sink = Sink::Variant;
+        bool published = false; // the class has the property (gen98::hasProp)
     };
     QStringList columns;      // the column list the plan was made for
     std::vector<Entry> entries;
     const void *resolvedFor = nullptr; // the class the properties were looked up in
     quint64 resolvedForms = 0;         // the stored forms' generation they were looked up under
+    // The value handed to the setters, reused from value to value so that
+    // no value of a row makes and frees one of its own.
+    PropValue scratch;
 };
 ReadPlan readPlan(const LevelMap &map, const ColumnIndex &cols, const MapContext &ctx);
 // The row's cells, `width` of them, into the element.

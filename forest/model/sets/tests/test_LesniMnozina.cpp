@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <memory>
 #include <random>
@@ -103,6 +104,46 @@ TEST_F(LesniMnozina, JmenoStarehoPrvkuHoldsThePreviousDesignation)
     set.SetJmenoAktualnihoPrvku(QStringLiteral("A")); // names compared without regard to case
     EXPECT_EQ(set.JmenoStarehoPrvku(), QStringLiteral("b"));
     EXPECT_EQ(set.GetJmenoAktualnihoPrvku(), QStringLiteral("a"));
+}
+
+// The old name is the designation the element had when it stopped being
+// current, whatever happens to the element or the set before it is asked.
+TEST_F(LesniMnozina, JmenoStarehoPrvkuIsTheDesignationAtTheChange)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TPorostMN &, TElement *old)> after;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](TPorostMN &, TElement *) {}, QStringLiteral("a")},
+        {"old element renamed", [](TPorostMN &, TElement *old) { old->SetName(QStringLiteral("POR z")); },
+         QStringLiteral("a")},
+        {"old element freed", [](TPorostMN &set, TElement *) { set.FreeElementIndex(0); }, QStringLiteral("a")},
+        {"every element freed", [](TPorostMN &set, TElement *) { set.FreeAll(); }, QStringLiteral("a")},
+        {"prefix changed", [](TPorostMN &set, TElement *) { set.SetPredponaName(QStringLiteral("X")); },
+         QStringLiteral("a")},
+        {"old name written", [](TPorostMN &set, TElement *) { set.SetJmenoStarehoPrvku(QStringLiteral("w")); },
+         QStringLiteral("w")},
+        {"no current element before the next change",
+         [](TPorostMN &set, TElement *) {
+             set.SetAktualniPrvek(nullptr);
+             set.SetAktualniPrvek(set.Get(0));
+         },
+         QStringLiteral("PrvekNeni")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TPorostMN set;
+        set.SetNovyPrvek(QStringLiteral("a"));
+        TElement *old = set.AktualniPrvek();
+        set.SetNovyPrvek(QStringLiteral("b"));
+        set.SetAktualniPrvek(old);
+        set.SetAktualniPrvek(set.Get(1)); // "a" stops being current
+        c.after(set, old);
+        EXPECT_EQ(set.JmenoStarehoPrvku(), c.expected);
+        EXPECT_EQ(GetPropertyTextByName(&set, QStringLiteral("JmenoStarehoPrvku")), c.expected);
+    }
 }
 
 TEST_F(LesniMnozina, FlavoursOfTheCurrentElement)
