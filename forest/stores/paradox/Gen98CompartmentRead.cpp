@@ -378,30 +378,36 @@ private:
             port::showMessage(QStringLiteral("Data nejsou kompatibilní s qob2011. Je třeba provést konverzi."));
             ctx.oldData = true;
         }
+        // Whether the proposal views stand on this storey's rows already.
+        bool proposalsFollowed = false;
         guarded("Nemohu načíst etáž ", etaz, [&] {
             readRow(storeyMap(), *etaz, t, ctx);
             for (Table *view : {&c.TB_Pror, &c.TB_NAVRH, &c.TB_TEZOB})
                 if (view->active())
                     c.follow(*view);
+            proposalsFollowed = true;
             readProposals(c.TB_Pror, c.TB_NAVRH, c.TB_TEZOB, *etaz, ctx);
         });
         rows(c.TB_ZAL, [&] { afforestation(*etaz); });
-        listProposalRows();
+        listProposalRows(proposalsFollowed);
         rows(c.TB_DR, [&] { species(*etaz); });
         if (etaz->DrevinaMN()->GetCount() > 0)
             etaz->DrevinaMN()->SetAktualniPrvek(etaz->DrevinaMN()->Get(0));
     }
 
     // The places of the storey's tending and renewal-felling rows by
-    // species code, in row order, and no species counted yet.
-    void listProposalRows()
+    // species code, in row order, and no species counted yet. The views
+    // are restricted to the storey's rows here unless `followed` says they
+    // are already.
+    void listProposalRows(bool followed)
     {
         m_codeCount.clear();
         for (auto [t, list] : {std::pair{&c.TB_NAVRH, &m_tendingRows}, std::pair{&c.TB_TEZOB, &m_renewalRows}}) {
             list->clear();
             if (!t->active())
                 continue;
-            c.follow(*t);
+            if (!followed)
+                c.follow(*t);
             const int column = t->fieldIndex(QStringLiteral("N_Zkratka_dreviny"));
             for (t->first(); !t->eof(); t->next())
                 (*list)[t->field(column).asString().trimmed()].push_back(t->recNo());

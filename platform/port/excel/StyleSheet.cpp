@@ -431,10 +431,16 @@ qint64 StyleSheet::fontColorOf(int xf) const
 
 int StyleSheet::textRotationOf(int xf) const
 {
-    if (auto it = rotations_.constFind(xf); it != rotations_.constEnd())
-        return *it;
+    // Asked for every cell a sheet writes: a plain look-up by number.
+    const std::size_t slot = std::size_t(qint64(xf) + 1);
+    if (xf >= -1 && slot < rotations_.size() && rotations_[slot] != kRotationUnread)
+        return rotations_[slot];
     const int rotation = alignmentOf(xf, QStringLiteral("textRotation")).toInt();
-    rotations_.insert(xf, rotation);
+    if (xf >= -1) {
+        if (slot >= rotations_.size())
+            rotations_.resize(slot + 1, kRotationUnread);
+        rotations_[slot] = rotation;
+    }
     return rotation;
 }
 

@@ -77,7 +77,10 @@ private:
 
     std::vector<List> lists_; // numFmts, fonts, borders, cellXfs
     QHash<QString, int> derived_;
-    mutable QHash<int, int> rotations_;
+    // The text rotation of each cell format read so far, by format number
+    // plus one (the default format -1 first); kRotationUnread where none.
+    static constexpr int kRotationUnread = -1000;
+    mutable std::vector<int> rotations_;
 };
 
 // "Tučné", "Kurzíva", "Tučné kurzíva" (and the English names) as bold and

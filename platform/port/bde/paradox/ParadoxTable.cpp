@@ -304,17 +304,18 @@ Row ParadoxBackend::readRow(int position) const
     // A field whose bytes are those of the record read last has that
     // record's value: a row read back after a post decodes only what changed.
     const bool reuse = lastRecord_.size() == recordSize && lastRow_.size() == fields.size();
-    // The values are put in place in a row made at its size at once.
-    Row row(fields.size());
-    QVariant *out = row.data();
+    // The values are made in place in a row given its full room at once:
+    // no value is made empty first and then assigned.
+    Row row;
+    row.reserve(fields.size());
     const QVariant *last = lastRow_.constData();
     const char *lastRec = lastRecord_.constData();
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const PdxField &f = fields[i];
         if (!isBlobType(f.type) && reuse && std::memcmp(rec + f.offset, lastRec + f.offset, size_t(f.size)) == 0)
-            out[i] = last[i];
+            row.emplaceBack(last[i]);
         else
-            out[i] = fieldValue(f, rec);
+            row.emplaceBack(fieldValue(f, rec));
     }
     // The record's bytes go into the buffer of the one before when it is
     // the same size: a walk over a table makes no copy per row.
