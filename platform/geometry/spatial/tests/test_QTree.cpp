@@ -1377,16 +1377,63 @@ TEST_F(QTree, WalksDownTheTableGiveWhatWalksDownTheCellsGive)
     };
     ASSERT_FALSE(tree.NodesStillValid());
     const std::vector<std::vector<TElement *>> downTheCells = walkEach();
+    // Small walks make the table but do not read enough leaves for the copy
+    // of their boxes: the walks read the leaves themselves.
+    for (int i = 0; i < 64 && !tree.NodesStillValid(); ++i)
+        walkAll(&tree, {1, 1, 1, 1}, 0);
+    ASSERT_TRUE(tree.NodesStillValid());
+    ASSERT_FALSE(tree.NodesHoldBoxes());
+    const std::vector<std::vector<TElement *>> downTheTableToTheLeaves = walkEach();
+    ASSERT_FALSE(tree.NodesHoldBoxes());
     for (int i = 0; i < 100; ++i)
         walkAll(&tree, {0, 0, 16, 16}, 0);
-    ASSERT_TRUE(tree.NodesStillValid());
+    ASSERT_TRUE(tree.NodesHoldBoxes());
     const std::vector<std::vector<TElement *>> downTheTable = walkEach();
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(downTheTableToTheLeaves[i], downTheCells[i]);
         EXPECT_EQ(downTheTable[i], downTheCells[i]);
         EXPECT_EQ(downTheTable[i].size(), cases[i].found);
         EXPECT_EQ(std::count(downTheTable[i].begin(), downTheTable[i].end(), across), cases[i].acrossFound);
     }
+}
+
+// A walk under way down the table, reading the leaves themselves, goes on
+// to give what a fresh walk gives when other walks meanwhile copy the
+// leaves' boxes beside the table: it reads the copy from then on.
+TEST_F(QTree, AWalkUnderWayGoesOnRightWhenOtherWalksCopyTheLeavesBoxes)
+{
+    Layer layer = makeLayer();
+    TRectEntityQTree tree;
+    tree.SetMaxLeafCount(8);
+    placeSquare(tree, 0, 0, 16);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            auto *e = makeBox(i * 2 + 0.25, j * 2 + 0.25, i * 2 + 0.75, j * 2 + 0.75);
+            layer->AddElement(e);
+            tree.Extend(e);
+        }
+    ASSERT_EQ(tree.LeavesCount(), 16);
+    for (int i = 0; i < 64 && !tree.NodesStillValid(); ++i)
+        walkAll(&tree, {1, 1, 1, 1}, 0);
+    ASSERT_TRUE(tree.NodesStillValid());
+    ASSERT_FALSE(tree.NodesHoldBoxes());
+    const TDoubleRect window{0, 0, 16, 16};
+    TQTreeWalker underWay;
+    std::vector<TElement *> walked{underWay.GetFirstElementForRectangle(&tree, window.MinX, window.MinY,
+                                                                        window.MaxX, window.MaxY, 0)};
+    ASSERT_NE(walked.front(), nullptr);
+    for (int i = 0; i < 3 && walked.back(); ++i)
+        walked.push_back(underWay.GetNextElement());
+    for (int i = 0; i < 100 && !tree.NodesHoldBoxes(); ++i)
+        walkAll(&tree, {8, 8, 16, 16}, 0);
+    ASSERT_TRUE(tree.NodesHoldBoxes());
+    while (TElement *e = underWay.GetNextElement())
+        walked.push_back(e);
+    std::vector<TElement *> expected;
+    expectedWalk(&tree, window, expected);
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(walked.size(), 64u);
 }
 
 // A walk under way over cells that stay as they were goes on to give what a
