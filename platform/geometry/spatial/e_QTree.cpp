@@ -4,8 +4,11 @@
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/shapes/GeometryKinds.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/spatial/LineRunBoxes.h"
 #include "platform/geometry/spatial/QTreeWalker.h"
 
@@ -13,6 +16,8 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <typeinfo>
 
 namespace pluvo {
 
@@ -81,6 +86,55 @@ public:
 private:
     Handover *m_outer;
 };
+
+// The class that declares the member a pointer to member points to.
+template <typename M> struct DeclaredIn;
+template <typename C, typename R, typename... A> struct DeclaredIn<R (C::*)(A...)> {
+    using type = C;
+};
+template <typename C> constexpr bool kIsOwnersListBase = false;
+template <typename B> constexpr bool kIsOwnersListBase<WithOwnerList<B>> = true;
+
+// The owner hooks of T are the owners list's own, none of its classes
+// declaring its own (so that changing the list in place does what the
+// hooks would).
+template <typename T>
+constexpr bool kPlainOwnerHooks = kIsOwnersListBase<typename DeclaredIn<decltype(&T::AddOwner)>::type> &&
+                                  kIsOwnersListBase<typename DeclaredIn<decltype(&T::RemoveOwner)>::type> &&
+                                  kIsOwnersListBase<typename DeclaredIn<decltype(&T::PutOwner)>::type>;
+
+// The element classes whose owners the insertion and the division change
+// in the element's list directly (adoptVouched, takeOver), past AddElement
+// and the owner hooks: checked here, so that one given hooks of its own
+// stops the build until it is taken off the list. An element of any other
+// class, a class derived from one of these included, goes the usual way,
+// where its hooks run.
+template <typename... T> struct PlainOwnerHookClasses {
+    static_assert((kPlainOwnerHooks<T> && ...), "a class listed here declares owner hooks of its own");
+    static bool holds(const std::type_info &type) { return ((type == typeid(T)) || ...); }
+};
+using ListedPlainOwnerHookClasses =
+    PlainOwnerHookClasses<TRectEntity, TPolyLineElement, TAreaElement, T2DCoordinate, TOwnerElement, TOwnerEntity>;
+
+// The element's exact class is one of those listed: the last class found
+// and the last refused are kept, as the elements of one tree are mostly of
+// one or two classes.
+bool hasPlainOwnerHooks(const TElement *element)
+{
+    thread_local const std::type_info *plain = nullptr;
+    thread_local const std::type_info *refused = nullptr;
+    const std::type_info &type = typeid(*element);
+    if (&type == plain)
+        return true;
+    if (&type == refused)
+        return false;
+    if (ListedPlainOwnerHookClasses::holds(type)) {
+        plain = &type;
+        return true;
+    }
+    refused = &type;
+    return false;
+}
 
 // The element's own list of owners, to change in place; none for an
 // element that keeps no list.
@@ -510,7 +564,8 @@ bool TQTree::adoptVouched(TElement *element)
     // What AddElement does for an element the insertion vouched for (see
     // insert): the walk up the owners is left out there as well, and this
     // cell has no class of children to check.
-    if (element == this || ChildClass() || !KnownNotOwnerScope::Vouches(element, this))
+    if (element == this || ChildClass() || !KnownNotOwnerScope::Vouches(element, this) ||
+        !hasPlainOwnerHooks(element))
         return false;
     OwnerList *owners = ownersToEdit(element);
     if (!owners)
@@ -531,6 +586,8 @@ bool TQTree::takeOver(TElement *element)
     if (!h || h->element != element || h->to || ChildClass())
         return false;
     if (this != h->quarters[0] && this != h->quarters[1] && this != h->quarters[2] && this != h->quarters[3])
+        return false;
+    if (!hasPlainOwnerHooks(element))
         return false;
     OwnerList *owners = ownersToEdit(element);
     if (!owners || !owners->moveFirst(const_cast<TQTree *>(h->from), this))

@@ -50,6 +50,31 @@ public:
 };
 PLUVO_DEFINE_CLASS_NOPROPS(TRefusingQTree, TRectEntityQTree, "test_QTree")
 
+// A box that notes every owner its hooks are told of: the quadtree must
+// let the hooks of such a class run, never change its owners past them.
+class TOwnerNotingBox : public TRectEntity {
+    PLUVO_CLASS(TOwnerNotingBox, TRectEntity)
+public:
+    std::map<const TElement *, int> toldOwners;
+    void AddOwner(TElement *owner) override
+    {
+        ++toldOwners[owner];
+        TRectEntity::AddOwner(owner);
+    }
+    void PutOwner(int index, TElement *owner) override
+    {
+        ++toldOwners[owner];
+        TRectEntity::PutOwner(index, owner);
+    }
+    void RemoveOwner(TElement *owner) override
+    {
+        if (--toldOwners[owner] == 0)
+            toldOwners.erase(owner);
+        TRectEntity::RemoveOwner(owner);
+    }
+};
+PLUVO_DEFINE_CLASS_NOPROPS(TOwnerNotingBox, TRectEntity, "test_QTree")
+
 using QTree = SpatialTest;
 
 // Places an empty root over the square.
@@ -1395,6 +1420,63 @@ TEST_F(QTree, WalksDownTheTableGiveWhatWalksDownTheCellsGive)
         EXPECT_EQ(downTheTable[i], downTheCells[i]);
         EXPECT_EQ(downTheTable[i].size(), cases[i].found);
         EXPECT_EQ(std::count(downTheTable[i].begin(), downTheTable[i].end(), across), cases[i].acrossFound);
+    }
+}
+
+// Elements of a class with owner hooks of its own, added one by one and at
+// once, with leaves dividing under them (into quarters that take them over
+// from the leaf) and a division failing half-way: the hooks were told of
+// every owner the elements end with, and of no other.
+TEST_F(QTree, OwnerHooksOfAnElementClassRunForEveryCellThatTakesOrLeavesIt)
+{
+    struct Case {
+        const char *what;
+        bool atOnce;
+        int offersBeforeFailure;
+    } cases[] = {
+        {"one by one", false, 1 << 30},
+        {"at once", true, 1 << 30},
+        {"one by one, a division failing", false, 40},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Layer layer = makeLayer();
+        TRefusingQTree tree;
+        tree.SetMaxLeafCount(2);
+        placeSquare(tree, 0, 0, 16);
+        std::vector<TOwnerNotingBox *> boxes;
+        for (int i = 0; i < 24; ++i) {
+            auto *e = new TOwnerNotingBox;
+            // Some across the middle lines, held by several leaves.
+            const double x = (i * 5) % 15, y = (i * 7) % 15;
+            e->SetByDoubleRect({x, y, x + (i % 3 == 0 ? 2.5 : 0.5), y + 0.5});
+            layer->AddElement(e);
+            boxes.push_back(e);
+        }
+        TRefusingQTree::offersLeft = c.offersBeforeFailure;
+        if (c.atOnce) {
+            tree.ExtendByAll(std::vector<TElement *>(boxes.begin(), boxes.end()));
+        } else {
+            for (TOwnerNotingBox *e : boxes) {
+                try {
+                    tree.Extend(e);
+                } catch (const std::runtime_error &) {
+                }
+            }
+        }
+        TRefusingQTree::offersLeft = 1 << 30;
+        ASSERT_GT(tree.LeavesCount(), 4);
+        for (TOwnerNotingBox *e : boxes) {
+            std::map<const TElement *, int> owners;
+            for (int k = 0; k < e->GetOwnersCount(); ++k)
+                ++owners[e->GetOwnerEntity(k)];
+            EXPECT_EQ(e->toldOwners, owners);
+            // Each in the layer and, unless a failure turned it away, in a
+            // leaf at least.
+            if (c.offersBeforeFailure == 1 << 30) {
+                EXPECT_GE(owners.size(), 2u);
+            }
+        }
     }
 }
 
