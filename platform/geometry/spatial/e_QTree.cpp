@@ -13,6 +13,7 @@
 #include "platform/geometry/spatial/QTreeWalker.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -117,23 +118,24 @@ using ListedPlainOwnerHookClasses =
     PlainOwnerHookClasses<TRectEntity, TPolyLineElement, TAreaElement, T2DCoordinate, TOwnerElement, TOwnerEntity>;
 
 // The element's exact class is one of those listed: the last class found
-// and the last refused are kept, as the elements of one tree are mostly of
-// one or two classes.
+// and the last refused are kept (shared by the threads: each only ever
+// notes a right answer), as the elements of one tree are mostly of one or
+// two classes.
+std::atomic<const std::type_info *> s_lastPlainOwnerHooks{nullptr};
+std::atomic<const std::type_info *> s_lastOwnOwnerHooks{nullptr};
+
 bool hasPlainOwnerHooks(const TElement *element)
 {
-    thread_local const std::type_info *plain = nullptr;
-    thread_local const std::type_info *refused = nullptr;
-    const std::type_info &type = typeid(*element);
-    if (&type == plain)
-        return true;
-    if (&type == refused)
+    if (!element)
         return false;
-    if (ListedPlainOwnerHookClasses::holds(type)) {
-        plain = &type;
+    const std::type_info &type = typeid(*element);
+    if (&type == s_lastPlainOwnerHooks.load(std::memory_order_relaxed))
         return true;
-    }
-    refused = &type;
-    return false;
+    if (&type == s_lastOwnOwnerHooks.load(std::memory_order_relaxed))
+        return false;
+    const bool plain = ListedPlainOwnerHookClasses::holds(type);
+    (plain ? s_lastPlainOwnerHooks : s_lastOwnOwnerHooks).store(&type, std::memory_order_relaxed);
+    return plain;
 }
 
 // The element's own list of owners, to change in place; none for an

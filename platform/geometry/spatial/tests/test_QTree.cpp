@@ -1358,6 +1358,20 @@ TEST_F(QTree, ManyWalksGiveWhatTheCellsHoldAfterEveryChangeOfTheCells)
         delete cell;
 }
 
+// Fills the tree over 0..16 with leaves of side 4 holding four boxes each
+// (the boxes' owner being the layer).
+void fillSixteenLeaves(TOwnerEntity &layer, TQTree &tree)
+{
+    tree.SetMaxLeafCount(8);
+    placeSquare(tree, 0, 0, 16);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            auto *e = makeBox(i * 2 + 0.25, j * 2 + 0.25, i * 2 + 0.75, j * 2 + 0.75);
+            layer.AddElement(e);
+            tree.Extend(e);
+        }
+}
+
 // Walks down the tree's table of cells (with its copy of the leaves' boxes)
 // give what walks down the cells gave before the table was made: the same
 // elements in the same order, an element once for each leaf that holds it.
@@ -1365,16 +1379,9 @@ TEST_F(QTree, WalksDownTheTableGiveWhatWalksDownTheCellsGive)
 {
     Layer layer = makeLayer();
     TRectEntityQTree tree;
-    tree.SetMaxLeafCount(8);
-    placeSquare(tree, 0, 0, 16);
     // Leaves of side 4 over 0..16, four boxes each, and one box across the
     // corner that four leaves share.
-    for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 8; ++j) {
-            auto *e = makeBox(i * 2 + 0.25, j * 2 + 0.25, i * 2 + 0.75, j * 2 + 0.75);
-            layer->AddElement(e);
-            tree.Extend(e);
-        }
+    fillSixteenLeaves(*layer, tree);
     TRectEntity *across = makeBox(3.5, 3.5, 4.5, 4.5);
     layer->AddElement(across);
     tree.Extend(across);
@@ -1487,14 +1494,7 @@ TEST_F(QTree, AWalkUnderWayGoesOnRightWhenOtherWalksCopyTheLeavesBoxes)
 {
     Layer layer = makeLayer();
     TRectEntityQTree tree;
-    tree.SetMaxLeafCount(8);
-    placeSquare(tree, 0, 0, 16);
-    for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 8; ++j) {
-            auto *e = makeBox(i * 2 + 0.25, j * 2 + 0.25, i * 2 + 0.75, j * 2 + 0.75);
-            layer->AddElement(e);
-            tree.Extend(e);
-        }
+    fillSixteenLeaves(*layer, tree);
     ASSERT_EQ(tree.LeavesCount(), 16);
     for (int i = 0; i < 64 && !tree.NodesStillValid(); ++i)
         walkAll(&tree, {1, 1, 1, 1}, 0);
