@@ -201,10 +201,15 @@ TElement *TQTreeWalker::stepOn()
                     k = 4;
                 // The leaves among the quarters left to go into are asked
                 // of the memory at once, with their kept boxes: the walk
-                // reads them, not the inner cells.
+                // reads them, not the inner cells (nor the leaves, once
+                // their boxes are copied).
                 if (step.index == 0)
-                    for (unsigned leaves = over & node.leafQuarters; leaves; leaves &= leaves - 1)
-                        __builtin_prefetch(quarters[std::countr_zero(leaves)].held);
+                    for (unsigned leaves = over & node.leafQuarters; leaves; leaves &= leaves - 1) {
+                        const QTreeNode &q = quarters[std::countr_zero(leaves)];
+                        if (q.heldCount < 0)
+                            q.cell->PrefetchForQuery();
+                        __builtin_prefetch(q.held);
+                    }
                 step.index = k;
                 if (k > 3)
                     climb();
@@ -238,11 +243,13 @@ TElement *TQTreeWalker::stepOn()
         }
         // A leaf: its elements over the rectangle are marked in one pass
         // (from where the walk stands in it), then handed out one by one.
-        if (step.node >= 0) {
-            const QTreeNode &leaf = (*m_nodes)[size_t(step.node)];
-            markHits(cell, leaf.held, leaf.heldCount, leaf.asks, step.index);
+        const QTreeNode *leaf = step.node >= 0 ? &(*m_nodes)[size_t(step.node)] : nullptr;
+        if (leaf && leaf->heldCount >= 0) {
+            markHits(cell, leaf->held, leaf->heldCount, leaf->asks, step.index);
             m_hitsFromTable = true;
         } else {
+            if (leaf)
+                m_tree->NoteLeafReadOffCopy();
             markHits(cell, step.index);
         }
         if (TElement *element = nextMarked())

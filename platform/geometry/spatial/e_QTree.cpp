@@ -4,15 +4,21 @@
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/shapes/GeometryKinds.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/spatial/LineRunBoxes.h"
 #include "platform/geometry/spatial/QTreeWalker.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <typeinfo>
 
 namespace pluvo {
 
@@ -89,6 +95,56 @@ private:
     Handover *m_outer;
 };
 
+// The class that declares the member a pointer to member points to.
+template <typename M> struct DeclaredIn;
+template <typename C, typename R, typename... A> struct DeclaredIn<R (C::*)(A...)> {
+    using type = C;
+};
+template <typename C> constexpr bool kIsOwnersListBase = false;
+template <typename B> constexpr bool kIsOwnersListBase<WithOwnerList<B>> = true;
+
+// The owner hooks of T are the owners list's own, none of its classes
+// declaring its own (so that changing the list in place does what the
+// hooks would).
+template <typename T>
+constexpr bool kPlainOwnerHooks = kIsOwnersListBase<typename DeclaredIn<decltype(&T::AddOwner)>::type> &&
+                                  kIsOwnersListBase<typename DeclaredIn<decltype(&T::RemoveOwner)>::type> &&
+                                  kIsOwnersListBase<typename DeclaredIn<decltype(&T::PutOwner)>::type>;
+
+// The element classes whose owners the insertion and the division change
+// in the element's list directly (adoptVouched, takeOver), past AddElement
+// and the owner hooks: checked here, so that one given hooks of its own
+// stops the build until it is taken off the list. An element of any other
+// class, a class derived from one of these included, goes the usual way,
+// where its hooks run.
+template <typename... T> struct PlainOwnerHookClasses {
+    static_assert((kPlainOwnerHooks<T> && ...), "a class listed here declares owner hooks of its own");
+    static bool holds(const std::type_info &type) { return ((type == typeid(T)) || ...); }
+};
+using ListedPlainOwnerHookClasses =
+    PlainOwnerHookClasses<TRectEntity, TPolyLineElement, TAreaElement, T2DCoordinate, TOwnerElement, TOwnerEntity>;
+
+// The element's exact class is one of those listed: the last class found
+// and the last refused are kept (shared by the threads: each only ever
+// notes a right answer), as the elements of one tree are mostly of one or
+// two classes.
+std::atomic<const std::type_info *> s_lastPlainOwnerHooks{nullptr};
+std::atomic<const std::type_info *> s_lastOwnOwnerHooks{nullptr};
+
+bool hasPlainOwnerHooks(const TElement *element)
+{
+    if (!element)
+        return false;
+    const std::type_info &type = typeid(*element);
+    if (&type == s_lastPlainOwnerHooks.load(std::memory_order_relaxed))
+        return true;
+    if (&type == s_lastOwnOwnerHooks.load(std::memory_order_relaxed))
+        return false;
+    const bool plain = ListedPlainOwnerHookClasses::holds(type);
+    (plain ? s_lastPlainOwnerHooks : s_lastOwnOwnerHooks).store(&type, std::memory_order_relaxed);
+    return plain;
+}
+
 // The element's own list of owners, to change in place; none for an
 // element that keeps no list.
 OwnerList *ownersToEdit(TElement *element)
@@ -141,14 +197,49 @@ void TQTree::declareProperties(PropertyTable<TQTree> &t)
 struct TQTree::Nodes {
     std::vector<QTreeNode> table;
     // The leaves' kept boxes, leaf after leaf in the order of a walk; the
-    // table's leaves point into it.
+    // table's leaves point into it once copied.
     std::vector<HeldElement> held;
-    size_t heldCount = 0;
     bool made = false;
+    bool boxesCopied = false;
     quint64 cellChanges = 0;
     quint64 ownershipEpoch = 0;
     // Walks that found the table out of date since it was last made.
     size_t walksWithout = 0;
+    // Leaves walks down the table have read themselves since it was made,
+    // and how many make the copy of their boxes pay.
+    size_t leafReads = 0;
+    size_t leafReadsForCopy = 0;
+
+    // Copies the leaves' kept boxes, read anew first where they are out of
+    // date, into one block in the order of a walk: a walk reads the boxes
+    // of neighbouring leaves side by side, where each leaf's own list lies
+    // wherever it was made. The table itself stays where it is, so that a
+    // walk under way goes on down it, reading the copy from then on.
+    void copyBoxes()
+    {
+        size_t total = 0;
+        for (const QTreeNode &node : table)
+            if (node.firstQuarter < 0)
+                total += node.cell->HeldElementsSoFar().size();
+        held.clear();
+        held.reserve(total);
+        std::vector<int> toGo{0};
+        while (!toGo.empty()) {
+            QTreeNode &node = table[size_t(toGo.back())];
+            toGo.pop_back();
+            if (node.firstQuarter >= 0) {
+                for (int k = 3; k >= 0; --k)
+                    toGo.push_back(node.firstQuarter + k);
+                continue;
+            }
+            const LeafContents &leaf = node.cell->HeldAsChecked();
+            node.held = held.data() + held.size();
+            node.heldCount = int(leaf.size());
+            node.asks = node.cell->AsksElementsOverRectangle();
+            held.insert(held.end(), leaf.entries.begin(), leaf.entries.end());
+        }
+        boxesCopied = true;
+    }
 };
 
 // The cells below the top of an insertion as a table, for the way down:
@@ -490,7 +581,8 @@ bool TQTree::adoptVouched(TElement *element)
     // What AddElement does for an element the insertion vouched for (see
     // insert): the walk up the owners is left out there as well, and this
     // cell has no class of children to check.
-    if (element == this || ChildClass() || !KnownNotOwnerScope::Vouches(element, this))
+    if (element == this || ChildClass() || !KnownNotOwnerScope::Vouches(element, this) ||
+        !hasPlainOwnerHooks(element))
         return false;
     OwnerList *owners = ownersToEdit(element);
     if (!owners)
@@ -534,6 +626,8 @@ bool TQTree::takeOver(TElement *element)
     if (!h || h->element != element || h->to || ChildClass())
         return false;
     if (this != h->quarters[0] && this != h->quarters[1] && this != h->quarters[2] && this != h->quarters[3])
+        return false;
+    if (!hasPlainOwnerHooks(element))
         return false;
     OwnerList *owners = ownersToEdit(element);
     if (!owners || !owners->moveFirst(const_cast<TQTree *>(h->from), this))
@@ -1293,22 +1387,36 @@ bool TQTree::NodesStillValid() const
            m_nodes->ownershipEpoch == OwnershipEpoch();
 }
 
+bool TQTree::NodesHoldBoxes() const
+{
+    return NodesStillValid() && m_nodes->boxesCopied;
+}
+
+void TQTree::NoteLeafReadOffCopy() const
+{
+    if (m_nodes)
+        ++m_nodes->leafReads;
+}
+
 const std::vector<QTreeNode> *TQTree::NodesForWalk() const
 {
     if (!m_nodes)
         m_nodes = std::make_unique<Nodes>();
     Nodes &n = *m_nodes;
-    if (NodesStillValid())
+    if (NodesStillValid()) {
+        if (!n.boxesCopied && n.leafReads >= n.leafReadsForCopy)
+            n.copyBoxes();
         return &n.table;
-    // A walk reads a few cells; making the table reads them all and copies
-    // their kept boxes. It is made once the walks that went without it
-    // since the last change have read about as much as that (as much as
-    // the last one took, a box counted as a sixteenth of a cell; the first
-    // one waits for 64 walks).
+    }
+    // A walk reads a few cells; making the table reads them all. It is made
+    // once the walks that went without it since the last change have read
+    // about as many cells as it has (as many as the last one had; the
+    // first one waits for 64 walks).
     constexpr size_t kFirstWait = 64;
-    if (++n.walksWithout < (n.made ? 16 + (n.table.size() + n.heldCount / 16) / 8 : kFirstWait))
+    if (++n.walksWithout < (n.made ? 16 + n.table.size() / 8 : kFirstWait))
         return nullptr;
     n.table.clear();
+    n.held.clear();
     const auto nodeOf = [](const TQTree *cell) {
         QTreeNode node{};
         node.x = cell->m_originX;
@@ -1316,56 +1424,43 @@ const std::vector<QTreeNode> *TQTree::NodesForWalk() const
         node.side = cell->m_side;
         node.half = double(cell->m_width / 2);
         node.cell = const_cast<TQTree *>(cell);
+        node.held = cell->m_held.entries.data();
         node.firstQuarter = -1;
+        node.heldCount = -1;
         return node;
     };
     n.table.push_back(nodeOf(this));
+    size_t leaves = 0, boxes = 0;
     for (size_t i = 0; i < n.table.size(); ++i) {
         const TQTree *cell = n.table[i].cell;
-        if (!cell->HasQuarters() || !cell->Quarter(1) || !cell->Quarter(2) || !cell->Quarter(3))
+        if (!cell->HasQuarters() || !cell->Quarter(1) || !cell->Quarter(2) || !cell->Quarter(3)) {
+            ++leaves;
+            boxes += cell->m_held.size();
             continue;
+        }
         const int first = int(n.table.size());
-        unsigned char leaves = 0;
+        unsigned char leafMarks = 0;
         bool regular = true;
         for (int k = 0; k < 4; ++k) {
             TQTree *q = cell->Quarter(k);
             n.table.push_back(nodeOf(q));
             if (!q->HasQuarters() || !q->Quarter(1) || !q->Quarter(2) || !q->Quarter(3))
-                leaves |= (unsigned char)(1u << k);
+                leafMarks |= (unsigned char)(1u << k);
             const double h = n.table[i].half;
             regular = regular && q->m_originX == n.table[i].x + (k & 1 ? h : 0) &&
                       q->m_originY == n.table[i].y + (k & 2 ? h : 0) && q->m_side == h;
         }
         n.table[i].firstQuarter = first;
-        n.table[i].leafQuarters = leaves;
+        n.table[i].leafQuarters = leafMarks;
         n.table[i].regularQuarters = regular;
     }
-    // The leaves' kept boxes, read anew first where they are out of date,
-    // copied into one block in the order of a walk: a walk reads the boxes
-    // of neighbouring leaves side by side, where each leaf's own list lies
-    // wherever it was made.
-    size_t total = 0;
-    for (QTreeNode &node : n.table)
-        if (node.firstQuarter < 0)
-            total += node.cell->HeldElementsSoFar().size();
-    n.held.clear();
-    n.held.reserve(total);
-    std::vector<int> toGo{0};
-    while (!toGo.empty()) {
-        QTreeNode &node = n.table[size_t(toGo.back())];
-        toGo.pop_back();
-        if (node.firstQuarter >= 0) {
-            for (int k = 3; k >= 0; --k)
-                toGo.push_back(node.firstQuarter + k);
-            continue;
-        }
-        const LeafContents &held = node.cell->HeldAsChecked();
-        node.held = n.held.data() + n.held.size();
-        node.heldCount = int(held.size());
-        node.asks = node.cell->AsksElementsOverRectangle();
-        n.held.insert(n.held.end(), held.entries.begin(), held.entries.end());
-    }
-    n.heldCount = total;
+    // A leaf read from the copy rather than itself saves a miss or two; the
+    // copy reads every leaf once and copies each box. It pays once the
+    // walks have read about as many leaves as the tree has, and a quarter
+    // as many as it has boxes (as the boxes were when the table was made).
+    n.boxesCopied = false;
+    n.leafReads = 0;
+    n.leafReadsForCopy = leaves + boxes / 4;
     n.made = true;
     n.cellChanges = s_cellChanges;
     n.ownershipEpoch = OwnershipEpoch();

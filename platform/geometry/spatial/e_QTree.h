@@ -67,17 +67,20 @@ struct LeafContents {
 // cell: the cell's square, and where its quarters stand in the table (the
 // four side by side; -1 for a leaf). The table is a few dozen bytes a cell
 // in one block, where the cells themselves lie apart in memory, several
-// hundred bytes each: a walk down the table reads no cell, and of a leaf
-// only the copy of its kept boxes beside the table. Each node fills one
-// line of the memory.
+// hundred bytes each: a walk down the table reads no cell but the leaves,
+// and once the table has a copy of the leaves' kept boxes beside it, only
+// that copy of a leaf. Each node fills one line of the memory.
 struct alignas(64) QTreeNode {
     double x, y, side;
     // Half the side, as the quarters' squares follow from it.
     double half;
     TQTree *cell;
-    // A copy of a leaf's kept boxes made with the table, and their count;
-    // the leaf's own stay the same while the table holds (every change of
-    // a leaf's elements changes the cells or the owners of an element).
+    // Of a leaf, once the table has copied the leaves' kept boxes: the copy
+    // of its boxes and their count; the leaf's own stay the same while the
+    // table holds (every change of a leaf's elements changes the cells or
+    // the owners of an element). Before the copy the count is -1 and the
+    // pointer where the leaf's own boxes were when the table was made: only
+    // a hint for asking the memory ahead of the walk, never read through.
     const HeldElement *held;
     int firstQuarter;
     int heldCount;
@@ -270,8 +273,18 @@ public:
     // changed (CellChanges) and no element has changed its owners (a cell
     // freed or let go of by its cell). Queries of one tree come from one
     // thread, as everything of the object model does.
+    // The leaves' kept boxes are copied beside the table later, at the
+    // start of a walk once the walks down the table have read about as
+    // many leaves themselves as the copy would cost (NoteLeafReadOffCopy):
+    // a few small queries between changes, as a drag's snapping makes, do
+    // not pay for copying every box of the tree.
     const std::vector<QTreeNode> *NodesForWalk() const;
     bool NodesStillValid() const;
+    // The table holds and its leaves' boxes are copied beside it.
+    bool NodesHoldBoxes() const;
+    // A walk down this tree's table has read a leaf itself, its boxes not
+    // copied yet.
+    void NoteLeafReadOffCopy() const;
 
     // Walkers that started a walk at this cell; each is told when the cell
     // goes, so that it never steps into a freed tree.

@@ -51,6 +51,31 @@ public:
 };
 PLUVO_DEFINE_CLASS_NOPROPS(TRefusingQTree, TRectEntityQTree, "test_QTree")
 
+// A box that notes every owner its hooks are told of: the quadtree must
+// let the hooks of such a class run, never change its owners past them.
+class TOwnerNotingBox : public TRectEntity {
+    PLUVO_CLASS(TOwnerNotingBox, TRectEntity)
+public:
+    std::map<const TElement *, int> toldOwners;
+    void AddOwner(TElement *owner) override
+    {
+        ++toldOwners[owner];
+        TRectEntity::AddOwner(owner);
+    }
+    void PutOwner(int index, TElement *owner) override
+    {
+        ++toldOwners[owner];
+        TRectEntity::PutOwner(index, owner);
+    }
+    void RemoveOwner(TElement *owner) override
+    {
+        if (--toldOwners[owner] == 0)
+            toldOwners.erase(owner);
+        TRectEntity::RemoveOwner(owner);
+    }
+};
+PLUVO_DEFINE_CLASS_NOPROPS(TOwnerNotingBox, TRectEntity, "test_QTree")
+
 using QTree = SpatialTest;
 
 // Places an empty root over the square.
@@ -1437,6 +1462,20 @@ TEST_F(QTree, ManyWalksGiveWhatTheCellsHoldAfterEveryChangeOfTheCells)
         delete cell;
 }
 
+// Fills the tree over 0..16 with leaves of side 4 holding four boxes each
+// (the boxes' owner being the layer).
+void fillSixteenLeaves(TOwnerEntity &layer, TQTree &tree)
+{
+    tree.SetMaxLeafCount(8);
+    placeSquare(tree, 0, 0, 16);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            auto *e = makeBox(i * 2 + 0.25, j * 2 + 0.25, i * 2 + 0.75, j * 2 + 0.75);
+            layer.AddElement(e);
+            tree.Extend(e);
+        }
+}
+
 // Walks down the tree's table of cells (with its copy of the leaves' boxes)
 // give what walks down the cells gave before the table was made: the same
 // elements in the same order, an element once for each leaf that holds it.
@@ -1444,16 +1483,9 @@ TEST_F(QTree, WalksDownTheTableGiveWhatWalksDownTheCellsGive)
 {
     Layer layer = makeLayer();
     TRectEntityQTree tree;
-    tree.SetMaxLeafCount(8);
-    placeSquare(tree, 0, 0, 16);
     // Leaves of side 4 over 0..16, four boxes each, and one box across the
     // corner that four leaves share.
-    for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 8; ++j) {
-            auto *e = makeBox(i * 2 + 0.25, j * 2 + 0.25, i * 2 + 0.75, j * 2 + 0.75);
-            layer->AddElement(e);
-            tree.Extend(e);
-        }
+    fillSixteenLeaves(*layer, tree);
     TRectEntity *across = makeBox(3.5, 3.5, 4.5, 4.5);
     layer->AddElement(across);
     tree.Extend(across);
@@ -1481,16 +1513,113 @@ TEST_F(QTree, WalksDownTheTableGiveWhatWalksDownTheCellsGive)
     };
     ASSERT_FALSE(tree.NodesStillValid());
     const std::vector<std::vector<TElement *>> downTheCells = walkEach();
+    // Small walks make the table but do not read enough leaves for the copy
+    // of their boxes: the walks read the leaves themselves.
+    for (int i = 0; i < 64 && !tree.NodesStillValid(); ++i)
+        walkAll(&tree, {1, 1, 1, 1}, 0);
+    ASSERT_TRUE(tree.NodesStillValid());
+    ASSERT_FALSE(tree.NodesHoldBoxes());
+    const std::vector<std::vector<TElement *>> downTheTableToTheLeaves = walkEach();
+    ASSERT_FALSE(tree.NodesHoldBoxes());
     for (int i = 0; i < 100; ++i)
         walkAll(&tree, {0, 0, 16, 16}, 0);
-    ASSERT_TRUE(tree.NodesStillValid());
+    ASSERT_TRUE(tree.NodesHoldBoxes());
     const std::vector<std::vector<TElement *>> downTheTable = walkEach();
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(downTheTableToTheLeaves[i], downTheCells[i]);
         EXPECT_EQ(downTheTable[i], downTheCells[i]);
         EXPECT_EQ(downTheTable[i].size(), cases[i].found);
         EXPECT_EQ(std::count(downTheTable[i].begin(), downTheTable[i].end(), across), cases[i].acrossFound);
     }
+}
+
+// Elements of a class with owner hooks of its own, added one by one and at
+// once, with leaves dividing under them (into quarters that take them over
+// from the leaf) and a division failing half-way: the hooks were told of
+// every owner the elements end with, and of no other.
+TEST_F(QTree, OwnerHooksOfAnElementClassRunForEveryCellThatTakesOrLeavesIt)
+{
+    struct Case {
+        const char *what;
+        bool atOnce;
+        int offersBeforeFailure;
+    } cases[] = {
+        {"one by one", false, 1 << 30},
+        {"at once", true, 1 << 30},
+        {"one by one, a division failing", false, 40},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Layer layer = makeLayer();
+        TRefusingQTree tree;
+        tree.SetMaxLeafCount(2);
+        placeSquare(tree, 0, 0, 16);
+        std::vector<TOwnerNotingBox *> boxes;
+        for (int i = 0; i < 24; ++i) {
+            auto *e = new TOwnerNotingBox;
+            // Some across the middle lines, held by several leaves.
+            const double x = (i * 5) % 15, y = (i * 7) % 15;
+            e->SetByDoubleRect({x, y, x + (i % 3 == 0 ? 2.5 : 0.5), y + 0.5});
+            layer->AddElement(e);
+            boxes.push_back(e);
+        }
+        TRefusingQTree::offersLeft = c.offersBeforeFailure;
+        if (c.atOnce) {
+            tree.ExtendByAll(std::vector<TElement *>(boxes.begin(), boxes.end()));
+        } else {
+            for (TOwnerNotingBox *e : boxes) {
+                try {
+                    tree.Extend(e);
+                } catch (const std::runtime_error &) {
+                }
+            }
+        }
+        TRefusingQTree::offersLeft = 1 << 30;
+        ASSERT_GT(tree.LeavesCount(), 4);
+        for (TOwnerNotingBox *e : boxes) {
+            std::map<const TElement *, int> owners;
+            for (int k = 0; k < e->GetOwnersCount(); ++k)
+                ++owners[e->GetOwnerEntity(k)];
+            EXPECT_EQ(e->toldOwners, owners);
+            // Each in the layer and, unless a failure turned it away, in a
+            // leaf at least.
+            if (c.offersBeforeFailure == 1 << 30) {
+                EXPECT_GE(owners.size(), 2u);
+            }
+        }
+    }
+}
+
+// A walk under way down the table, reading the leaves themselves, goes on
+// to give what a fresh walk gives when other walks meanwhile copy the
+// leaves' boxes beside the table: it reads the copy from then on.
+TEST_F(QTree, AWalkUnderWayGoesOnRightWhenOtherWalksCopyTheLeavesBoxes)
+{
+    Layer layer = makeLayer();
+    TRectEntityQTree tree;
+    fillSixteenLeaves(*layer, tree);
+    ASSERT_EQ(tree.LeavesCount(), 16);
+    for (int i = 0; i < 64 && !tree.NodesStillValid(); ++i)
+        walkAll(&tree, {1, 1, 1, 1}, 0);
+    ASSERT_TRUE(tree.NodesStillValid());
+    ASSERT_FALSE(tree.NodesHoldBoxes());
+    const TDoubleRect window{0, 0, 16, 16};
+    TQTreeWalker underWay;
+    std::vector<TElement *> walked{underWay.GetFirstElementForRectangle(&tree, window.MinX, window.MinY,
+                                                                        window.MaxX, window.MaxY, 0)};
+    ASSERT_NE(walked.front(), nullptr);
+    for (int i = 0; i < 3 && walked.back(); ++i)
+        walked.push_back(underWay.GetNextElement());
+    for (int i = 0; i < 100 && !tree.NodesHoldBoxes(); ++i)
+        walkAll(&tree, {8, 8, 16, 16}, 0);
+    ASSERT_TRUE(tree.NodesHoldBoxes());
+    while (TElement *e = underWay.GetNextElement())
+        walked.push_back(e);
+    std::vector<TElement *> expected;
+    expectedWalk(&tree, window, expected);
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(walked.size(), 64u);
 }
 
 // A walk under way over cells that stay as they were goes on to give what a
