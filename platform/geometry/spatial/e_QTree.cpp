@@ -45,15 +45,15 @@ bool isUsableElementBox(const TDoubleRect &r)
     return r.MinX <= r.MaxX;
 }
 
-// Whether the element is a cell of a quadtree. The elements a tree takes
-// come mostly of one class in a row: the class chain is walked once for a
-// class that is no cell, not again for each of its elements.
 // Whether the element is a plain rect entity, most of what trees index:
-// told by its class at once, without a walk up the class chain.
+// told by its class at once, without a walk up the class chain. Its exact
+// type is asked too, so that a class derived without a class record of its
+// own (and so answering with this one) keeps its owner hooks: only the
+// plain rect entity is held past them.
 bool isPlainRect(const TElement *element)
 {
     static const ClassInfo *const plain = &TRectEntity::staticClass();
-    return element && &element->classInfo() == plain;
+    return element && &element->classInfo() == plain && typeid(*element) == typeid(TRectEntity);
 }
 
 const TRectEntity *asRectEntity(const TElement *element, bool plain)
@@ -61,6 +61,9 @@ const TRectEntity *asRectEntity(const TElement *element, bool plain)
     return plain ? static_cast<const TRectEntity *>(element) : ElementAs<const TRectEntity>(element);
 }
 
+// Whether the element is a cell of a quadtree. The elements a tree takes
+// come mostly of one class in a row: the class chain is walked once for a
+// class that is no cell, not again for each of its elements.
 bool isCell(const TElement *element)
 {
     thread_local const ClassInfo *lastOther = nullptr;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -53,28 +54,37 @@ PLUVO_DEFINE_CLASS_NOPROPS(TRefusingQTree, TRectEntityQTree, "test_QTree")
 
 // A box that notes every owner its hooks are told of: the quadtree must
 // let the hooks of such a class run, never change its owners past them.
-class TOwnerNotingBox : public TRectEntity {
-    PLUVO_CLASS(TOwnerNotingBox, TRectEntity)
+template <typename Base> class OwnerNoting : public Base {
 public:
     std::map<const TElement *, int> toldOwners;
     void AddOwner(TElement *owner) override
     {
         ++toldOwners[owner];
-        TRectEntity::AddOwner(owner);
+        Base::AddOwner(owner);
     }
     void PutOwner(int index, TElement *owner) override
     {
         ++toldOwners[owner];
-        TRectEntity::PutOwner(index, owner);
+        Base::PutOwner(index, owner);
     }
     void RemoveOwner(TElement *owner) override
     {
         if (--toldOwners[owner] == 0)
             toldOwners.erase(owner);
-        TRectEntity::RemoveOwner(owner);
+        Base::RemoveOwner(owner);
     }
 };
+using NotingBox = OwnerNoting<TRectEntity>;
+
+class TOwnerNotingBox : public NotingBox {
+    PLUVO_CLASS(TOwnerNotingBox, TRectEntity)
+};
 PLUVO_DEFINE_CLASS_NOPROPS(TOwnerNotingBox, TRectEntity, "test_QTree")
+
+// The same hooks in a class derived without a class record of its own: it
+// answers with the plain rect entity's, and must still not be taken for one.
+class TUnrecordedNotingBox : public NotingBox {
+};
 
 using QTree = SpatialTest;
 
@@ -1544,20 +1554,32 @@ TEST_F(QTree, OwnerHooksOfAnElementClassRunForEveryCellThatTakesOrLeavesIt)
         const char *what;
         bool atOnce;
         int offersBeforeFailure;
+        // The index of rect entities itself (which holds plain rect entities
+        // by their boxes alone), and elements of a class without a record.
+        bool plainTree = false;
+        bool unrecorded = false;
     } cases[] = {
         {"one by one", false, 1 << 30},
         {"at once", true, 1 << 30},
         {"one by one, a division failing", false, 40},
+        {"one by one, plain tree", false, 1 << 30, true},
+        {"one by one, plain tree, class without a record", false, 1 << 30, true, true},
+        {"at once, plain tree, class without a record", true, 1 << 30, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Layer layer = makeLayer();
-        TRefusingQTree tree;
+        std::unique_ptr<TRectEntityQTree> own =
+            c.plainTree ? std::make_unique<TRectEntityQTree>() : std::make_unique<TRefusingQTree>();
+        TRectEntityQTree &tree = *own;
         tree.SetMaxLeafCount(2);
         placeSquare(tree, 0, 0, 16);
-        std::vector<TOwnerNotingBox *> boxes;
+        std::vector<NotingBox *> boxes;
         for (int i = 0; i < 24; ++i) {
-            auto *e = new TOwnerNotingBox;
+            NotingBox *e = c.unrecorded ? static_cast<NotingBox *>(new TUnrecordedNotingBox) : new TOwnerNotingBox;
+            if (c.unrecorded) {
+                ASSERT_EQ(&e->classInfo(), &TRectEntity::staticClass());
+            }
             // Some across the middle lines, held by several leaves.
             const double x = (i * 5) % 15, y = (i * 7) % 15;
             e->SetByDoubleRect({x, y, x + (i % 3 == 0 ? 2.5 : 0.5), y + 0.5});
@@ -1568,7 +1590,7 @@ TEST_F(QTree, OwnerHooksOfAnElementClassRunForEveryCellThatTakesOrLeavesIt)
         if (c.atOnce) {
             tree.ExtendByAll(std::vector<TElement *>(boxes.begin(), boxes.end()));
         } else {
-            for (TOwnerNotingBox *e : boxes) {
+            for (NotingBox *e : boxes) {
                 try {
                     tree.Extend(e);
                 } catch (const std::runtime_error &) {
@@ -1577,7 +1599,7 @@ TEST_F(QTree, OwnerHooksOfAnElementClassRunForEveryCellThatTakesOrLeavesIt)
         }
         TRefusingQTree::offersLeft = 1 << 30;
         ASSERT_GT(tree.LeavesCount(), 4);
-        for (TOwnerNotingBox *e : boxes) {
+        for (NotingBox *e : boxes) {
             std::map<const TElement *, int> owners;
             for (int k = 0; k < e->GetOwnersCount(); ++k)
                 ++owners[e->GetOwnerEntity(k)];
