@@ -1015,8 +1015,9 @@ LiteSaveRun::~LiteSaveRun()
 {
     try {
         finish();
-    } catch (const LiteStoreError &) {
-        // The committed saves stay in the log; SQLite copies it later.
+    } catch (...) {
+        // The committed saves stay in the log; SQLite copies it later. A
+        // run left by an exception must not end the program here.
     }
 }
 
