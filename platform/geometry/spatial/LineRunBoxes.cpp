@@ -157,9 +157,15 @@ std::vector<TDoubleRect> LineRunBoxes::runsOfNotingList()
     size_t noted = 0;
     std::uintptr_t expected = 0, step = 0;
     const auto at = [data](size_t i) { return reinterpret_cast<std::uintptr_t>(data[i]); };
+    // The vertex objects lie where they were made, each read through its
+    // pointer: the one some steps on is asked for now.
+    constexpr size_t kAheadVertex = 24;
+    const size_t lastAhead = m_count > kAheadVertex ? m_count - kAheadVertex : 0;
     std::vector<TDoubleRect> runs = runsOf(
         m_count,
-        [data](size_t i) {
+        [data, lastAhead](size_t i) {
+            if (i < lastAhead)
+                __builtin_prefetch(data[i + kAheadVertex]);
             const auto *v = static_cast<const T2DCoordinate *>(data[i]);
             return TDoubleCoord{v->x(), v->y()};
         },

@@ -56,6 +56,30 @@ bool isPlainRect(const TElement *element)
     return element && &element->classInfo() == plain && typeid(*element) == typeid(TRectEntity);
 }
 
+// Whether the element is a plain line, held past its owner hooks as a
+// plain rect entity is (its exact type asked too, for the same reason).
+bool isPlainLine(const TElement *element)
+{
+    static const ClassInfo *const line = &TPolyLineElement::staticClass();
+    return element && &element->classInfo() == line && typeid(*element) == typeid(TPolyLineElement);
+}
+
+// Whether a line of the line class lies over the cell's square: a box
+// wholly in the square, as most lines of a leaf have, has every segment
+// there, so the line lies over it when it has a segment at all, with no
+// walk; else a segment's box touches the square (through the run boxes of
+// the build for a long line).
+bool lineLiesOver(const TQTree &cell, const TPolyLineElement &line, const TDoubleRect &box)
+{
+    const double w = double(cell.Width64());
+    const double minX = cell.QXMin(), minY = cell.QYMin();
+    if (minX <= box.MinX && box.MaxX <= minX + w && minY <= box.MinY && box.MaxY <= minY + w)
+        return line.GetCoordsCount() >= 2;
+    const LineRunBoxes *runs = QTreeBuildScope::RunBoxesOf(line);
+    return runs ? runs->IsOverRegion(minX, minY, minX + w, minY + w)
+                : line.IsOverRegionEx(minX, minY, minX + w, minY + w);
+}
+
 const TRectEntity *asRectEntity(const TElement *element, bool plain)
 {
     return plain ? static_cast<const TRectEntity *>(element) : ElementAs<const TRectEntity>(element);
@@ -608,7 +632,8 @@ bool TQTree::holdPlain(TElement *element, const TDoubleRect &box, TQTree *from)
     // entry changes, so that nothing fails after it.
     ++m_heldVersion;
     roomForOne();
-    // A plain rect entity keeps its owners in the list of owner entities.
+    // A plain rect entity or line keeps its owners in the list of owner
+    // entities.
     auto *owners = const_cast<OwnerList *>(static_cast<TRectEntity *>(element)->TOwnerEntity::KeptOwners());
     const bool tookOver = from && owners->moveFirst(from, this);
     if (!tookOver)
@@ -958,6 +983,11 @@ void TQTree::holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched,
         // A plain rect entity lies over the leaf by its box alone.
         if (IsOverRectangle(box))
             holdPlain(element, box);
+    } else if (vouched && takesPlainByBox() && isPlainLine(element)) {
+        // A plain line is taken as a plain rect entity is once it lies
+        // over the leaf (the test LiesOver makes for it).
+        if (lineLiesOver(*this, *static_cast<const TPolyLineElement *>(element), box))
+            holdPlain(element, box);
     } else {
         const KnownNotOwnerScope vouch(vouched ? element : nullptr, this);
         OfferToLeaf(element, box);
@@ -1020,13 +1050,19 @@ void TQTree::divide()
             handover.to = nullptr;
             if (!element)
                 continue;
-            if (const TDoubleRect &box = held.box(offering);
-                plainByBox && box.MinX <= box.MaxX && isPlainRect(element)) {
-                for (TQTree *q : quarters)
-                    if (q->IsOverRectangle(box) && q->holdPlain(element, box, handover.to ? nullptr : this))
-                        handover.to = q;
-                handedOver[offering] = handover.to;
-                continue;
+            if (const TDoubleRect &box = held.box(offering); plainByBox && box.MinX <= box.MaxX) {
+                // A plain line goes to the quarters it lies over as a plain
+                // rect entity goes to those its box touches.
+                const bool rect = isPlainRect(element);
+                if (rect || isPlainLine(element)) {
+                    for (TQTree *q : quarters)
+                        if (q->IsOverRectangle(box) &&
+                            (rect || lineLiesOver(*q, *static_cast<const TPolyLineElement *>(element), box)) &&
+                            q->holdPlain(element, box, handover.to ? nullptr : this))
+                            handover.to = q;
+                    handedOver[offering] = handover.to;
+                    continue;
+                }
             }
             if (isCell(element))
                 continue;
@@ -1507,16 +1543,8 @@ bool TRectEntityQTree::LiesOver(const TElement *element, const TDoubleRect &box)
     static const ClassInfo *const plainLine = &TPolyLineElement::staticClass();
     static const ClassInfo *const plainRect = &TRectEntity::staticClass();
     const ClassInfo *const kind = element ? &element->classInfo() : nullptr;
-    if (kind == plainLine) {
-        const double w = double(Width64());
-        const double minX = QXMin(), minY = QYMin();
-        const auto *line = static_cast<const TPolyLineElement *>(element);
-        if (minX <= box.MinX && box.MaxX <= minX + w && minY <= box.MinY && box.MaxY <= minY + w)
-            return line->GetCoordsCount() >= 2;
-        const LineRunBoxes *runs = QTreeBuildScope::RunBoxesOf(*line);
-        return runs ? runs->IsOverRegion(minX, minY, minX + w, minY + w)
-                    : line->IsOverRegionEx(minX, minY, minX + w, minY + w);
-    }
+    if (kind == plainLine)
+        return lineLiesOver(*this, *static_cast<const TPolyLineElement *>(element), box);
     const bool plain = kind == plainRect;
     const TRectEntity *entity = asRectEntity(element, plain);
     if (!entity)
@@ -1546,7 +1574,12 @@ bool TRectEntityQTree::LiesOver(const TElement *element, const TDoubleRect &box)
 void TRectEntityQTree::GetElementRect(const TElement *element, double &minX, double &minY, double &maxX,
                                       double &maxY) const
 {
-    const TRectEntity *entity = asRectEntity(element, isPlainRect(element));
+    // A plain rect entity or line is one without a walk up the class chain
+    // (a class answering with either record derives from it).
+    static const ClassInfo *const plainLine = &TPolyLineElement::staticClass();
+    static const ClassInfo *const plainRect = &TRectEntity::staticClass();
+    const ClassInfo *const kind = element ? &element->classInfo() : nullptr;
+    const TRectEntity *entity = asRectEntity(element, kind == plainRect || kind == plainLine);
     if (!entity)
         return;
     const TRectangle *r = entity->GetRect();

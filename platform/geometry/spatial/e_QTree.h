@@ -357,10 +357,11 @@ private:
     // its box touches the square, with nothing else to ask (the index of
     // rect entities itself, no class derived from it).
     bool takesPlainByBox() const;
-    // Puts a plain rect entity that cannot be an owner of this leaf into
-    // it, as HoldElement would: listed by the leaf and the leaf by it, or,
-    // with `from`, the leaf taking the place of `from` among its owners
-    // (a division handing it down); answers whether it took that place.
+    // Puts a plain rect entity or plain line that cannot be an owner of
+    // this leaf into it, as HoldElement would: listed by the leaf and the
+    // leaf by it, or, with `from`, the leaf taking the place of `from`
+    // among its owners (a division handing it down); answers whether it
+    // took that place.
     bool holdPlain(TElement *element, const TDoubleRect &box, TQTree *from = nullptr);
     // Room in the leaf's lists for one more element.
     void roomForOne();

@@ -334,6 +334,121 @@ TEST_F(LongLinesQTree, LeavesHoldShortLinesWhereTheirSegmentsAre)
     EXPECT_GT(expectHeldWhereSegmentsAre(tree, lines, "short lines").leaves, 200);
 }
 
+// A short line enters the tree by its stored box, which whoever moves a
+// vertex brings up to date (RecalculateRect of every line holding the
+// vertex). A tree built after the move finds the lines where the vertex
+// went and no longer where it was, whichever road moved it; a tree built
+// after the move is undone finds them where they were again. Built element
+// by element (the tool) and all at once (as a layer's tree is).
+TEST_F(LongLinesQTree, ShortLinesAreFoundWhereAMovedVertexWent)
+{
+    using Move = std::function<void(TPolyLineElement &line, TPolyLineElement &sharing, double x, double y)>;
+    struct Case {
+        const char *name;
+        Move move; // vertex 1 of the line, vertex 0 of the sharing one
+    };
+    const Case cases[] = {
+        {"through the line",
+         [](TPolyLineElement &line, TPolyLineElement &, double x, double y) {
+             line.SetX(1, x);
+             line.SetY(1, y);
+         }},
+        {"through the vertex element", [](TPolyLineElement &line, TPolyLineElement &, double x,
+                                          double y) { line.GetCoord(1)->setXY(x, y); }},
+        {"through a shared vertex of another line", [](TPolyLineElement &, TPolyLineElement &sharing, double x,
+                                                       double y) { sharing.GetCoord(0)->setXY(x, y); }},
+        {"through a script's element",
+         [](TPolyLineElement &line, TPolyLineElement &, double x, double y) {
+             const qint32 ref = ElementHandles::refOf(line.GetCoord(1));
+             ElementHandles::elementOf(ref)->SetPropertyStringByName(QStringLiteral("X"), QString::number(x));
+             ElementHandles::elementOf(ref)->SetPropertyStringByName(QStringLiteral("Y"), QString::number(y));
+         }},
+    };
+    // The lines holding the vertex get their boxes anew, as a mover does.
+    const auto boxesUpToDate = [](TElement *vertex) {
+        for (int i = 0; i < vertex->GetOwnersCount(); ++i)
+            if (auto *line = ElementAs<TPolyElement>(vertex->GetOwnerEntity(i)))
+                line->RecalculateRect();
+    };
+    // The element the tree finds at the point (a hit within 0.5), and
+    // whether a window query over the point brings `line`.
+    struct Found {
+        TElement *hit;
+        bool windowed;
+    };
+    const auto findAt = [](TRectEntityQTree *tree, double x, double y, TElement *line) {
+        TFindRectEntityInQTreeByXY find;
+        find.SetInput(tree);
+        find.SetX(x);
+        find.SetY(y);
+        find.SetTolerance(0.5);
+        find.DoIt();
+        const std::vector<TElement *> walked = walkAll(tree, {x - 0.5, y - 0.5, x + 0.5, y + 0.5}, 0);
+        return Found{find.Output(), std::find(walked.begin(), walked.end(), line) != walked.end()};
+    };
+    for (const Case &c : cases)
+        for (const bool byTool : {true, false}) {
+            const std::string name = std::string(c.name) + (byTool ? ", by the tool" : ", all at once");
+            // Short lines enough for many leaves, none near the corners
+            // where the two lines are and where the vertex goes.
+            std::mt19937 random(23);
+            std::uniform_real_distribution<double> where(200, 800);
+            auto layer = std::make_unique<TPolyLineString>();
+            for (int i = 0; i < 600; ++i) {
+                const double x = where(random), y = where(random);
+                layer->AddElement(makeLine({{x, y}, {x + 4, y + 2}, {x + 7, y - 1}}));
+            }
+            auto *line = new TPolyLineElement;
+            line->AddXY(100, 100);
+            line->AddXY(104, 100);
+            auto *sharing = new TPolyLineElement;
+            sharing->AddElement(line->GetCoord(1));
+            sharing->AddXY(104, 110);
+            line->RecalculateRect();
+            sharing->RecalculateRect();
+            layer->AddElement(line);
+            layer->AddElement(sharing);
+            const auto built = [&]() {
+                auto tree = std::make_unique<TRectEntityQTree>();
+                tree->SetMaxLeafCount(8);
+                if (byTool) {
+                    TAddEntityToQTree add;
+                    add.SetNoProgress(true);
+                    add.SetInput(layer.get());
+                    add.SetOutput(tree.get());
+                    add.DoIt();
+                } else {
+                    tree->ExtendByAll(layer->Children());
+                }
+                return tree;
+            };
+            TElement *vertex = line->GetCoord(1);
+            ASSERT_EQ(vertex, sharing->GetCoord(0)) << name;
+            // Where the vertex is, where it goes, and back again.
+            for (const TDoubleCoord to : {TDoubleCoord{950, 950}, TDoubleCoord{104, 100}}) {
+                c.move(*line, *sharing, to.X, to.Y);
+                boxesUpToDate(vertex);
+                const bool away = to.X == 950;
+                const std::string step = name + (away ? ": moved" : ": moved back");
+                std::unique_ptr<TRectEntityQTree> tree = built();
+                ASSERT_GT(tree->LeavesCount(), 64) << step;
+                const Found there = findAt(tree.get(), to.X, to.Y, line);
+                EXPECT_TRUE(there.hit == line || there.hit == sharing) << step << ": at the vertex";
+                EXPECT_TRUE(there.windowed) << step << ": at the vertex";
+                // Where the vertex was before this move: no segment of
+                // either line passes within 0.5 any more.
+                const TDoubleCoord from = away ? TDoubleCoord{104, 100} : TDoubleCoord{950, 950};
+                const Found left = findAt(tree.get(), from.X, from.Y, line);
+                EXPECT_EQ(left.hit, nullptr) << step << ": where the vertex was";
+                if (!away) {
+                    EXPECT_FALSE(left.windowed) << step << ": where the vertex was";
+                }
+                // The line's other end never moved.
+                EXPECT_EQ(findAt(tree.get(), 100, 100, line).hit, line) << step << ": the line's first vertex";
+            }
+        }
+}
+
 // Boxes kept over a turn of the message loop: a change made to the line
 // during the turn, to a vertex's coordinates or to the list of vertices, is
 // seen (the boxes are made anew and answer as the line now does); without
