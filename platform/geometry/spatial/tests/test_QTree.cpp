@@ -85,6 +85,9 @@ PLUVO_DEFINE_CLASS_NOPROPS(TOwnerNotingBox, TRectEntity, "test_QTree")
 // answers with the plain rect entity's, and must still not be taken for one.
 class TUnrecordedNotingBox : public NotingBox {
 };
+// The same for a line: it answers with the plain line's record.
+class TUnrecordedNotingLine : public OwnerNoting<TPolyLineElement> {
+};
 
 using QTree = SpatialTest;
 
@@ -1555,9 +1558,11 @@ TEST_F(QTree, OwnerHooksOfAnElementClassRunForEveryCellThatTakesOrLeavesIt)
         bool atOnce;
         int offersBeforeFailure;
         // The index of rect entities itself (which holds plain rect entities
-        // by their boxes alone), and elements of a class without a record.
+        // and plain lines past their hooks), and elements of a class without
+        // a record; lines of one.
         bool plainTree = false;
         bool unrecorded = false;
+        bool lines = false;
     } cases[] = {
         {"one by one", false, 1 << 30},
         {"at once", true, 1 << 30},
@@ -1565,6 +1570,8 @@ TEST_F(QTree, OwnerHooksOfAnElementClassRunForEveryCellThatTakesOrLeavesIt)
         {"one by one, plain tree", false, 1 << 30, true},
         {"one by one, plain tree, class without a record", false, 1 << 30, true, true},
         {"at once, plain tree, class without a record", true, 1 << 30, true, true},
+        {"one by one, plain tree, lines of a class without a record", false, 1 << 30, true, true, true},
+        {"at once, plain tree, lines of a class without a record", true, 1 << 30, true, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1574,23 +1581,37 @@ TEST_F(QTree, OwnerHooksOfAnElementClassRunForEveryCellThatTakesOrLeavesIt)
         TRectEntityQTree &tree = *own;
         tree.SetMaxLeafCount(2);
         placeSquare(tree, 0, 0, 16);
-        std::vector<NotingBox *> boxes;
+        // Each element with the owners its hooks were told of.
+        std::vector<std::pair<TRectEntity *, const std::map<const TElement *, int> *>> boxes;
         for (int i = 0; i < 24; ++i) {
+            // Some across the middle lines, held by several leaves.
+            const double x = (i * 5) % 15, y = (i * 7) % 15, w = i % 3 == 0 ? 2.5 : 0.5;
+            if (c.lines) {
+                auto *line = new TUnrecordedNotingLine;
+                ASSERT_EQ(&line->classInfo(), &TPolyLineElement::staticClass());
+                line->AddXY(x, y);
+                line->AddXY(x + w, y + 0.5);
+                line->RecalculateRect();
+                layer->AddElement(line);
+                boxes.emplace_back(line, &line->toldOwners);
+                continue;
+            }
             NotingBox *e = c.unrecorded ? static_cast<NotingBox *>(new TUnrecordedNotingBox) : new TOwnerNotingBox;
             if (c.unrecorded) {
                 ASSERT_EQ(&e->classInfo(), &TRectEntity::staticClass());
             }
-            // Some across the middle lines, held by several leaves.
-            const double x = (i * 5) % 15, y = (i * 7) % 15;
-            e->SetByDoubleRect({x, y, x + (i % 3 == 0 ? 2.5 : 0.5), y + 0.5});
+            e->SetByDoubleRect({x, y, x + w, y + 0.5});
             layer->AddElement(e);
-            boxes.push_back(e);
+            boxes.emplace_back(e, &e->toldOwners);
         }
         TRefusingQTree::offersLeft = c.offersBeforeFailure;
         if (c.atOnce) {
-            tree.ExtendByAll(std::vector<TElement *>(boxes.begin(), boxes.end()));
+            std::vector<TElement *> all;
+            for (const auto &[e, told] : boxes)
+                all.push_back(e);
+            tree.ExtendByAll(all);
         } else {
-            for (NotingBox *e : boxes) {
+            for (const auto &[e, told] : boxes) {
                 try {
                     tree.Extend(e);
                 } catch (const std::runtime_error &) {
@@ -1599,11 +1620,11 @@ TEST_F(QTree, OwnerHooksOfAnElementClassRunForEveryCellThatTakesOrLeavesIt)
         }
         TRefusingQTree::offersLeft = 1 << 30;
         ASSERT_GT(tree.LeavesCount(), 4);
-        for (NotingBox *e : boxes) {
+        for (const auto &[e, told] : boxes) {
             std::map<const TElement *, int> owners;
             for (int k = 0; k < e->GetOwnersCount(); ++k)
                 ++owners[e->GetOwnerEntity(k)];
-            EXPECT_EQ(e->toldOwners, owners);
+            EXPECT_EQ(*told, owners);
             // Each in the layer and, unless a failure turned it away, in a
             // leaf at least.
             if (c.offersBeforeFailure == 1 << 30) {
