@@ -45,25 +45,6 @@ bool isUsableElementBox(const TDoubleRect &r)
     return r.MinX <= r.MaxX;
 }
 
-// Whether the element is a plain rect entity, most of what trees index:
-// told by its class at once, without a walk up the class chain. Its exact
-// type is asked too, so that a class derived without a class record of its
-// own (and so answering with this one) keeps its owner hooks: only the
-// plain rect entity is held past them.
-bool isPlainRect(const TElement *element)
-{
-    static const ClassInfo *const plain = &TRectEntity::staticClass();
-    return element && &element->classInfo() == plain && typeid(*element) == typeid(TRectEntity);
-}
-
-// Whether the element is a plain line, held past its owner hooks as a
-// plain rect entity is (its exact type asked too, for the same reason).
-bool isPlainLine(const TElement *element)
-{
-    static const ClassInfo *const line = &TPolyLineElement::staticClass();
-    return element && &element->classInfo() == line && typeid(*element) == typeid(TPolyLineElement);
-}
-
 // Whether a line of the line class lies over the cell's square: a box
 // wholly in the square, as most lines of a leaf have, has every segment
 // there, so the line lies over it when it has a segment at all, with no
@@ -619,6 +600,25 @@ bool TQTree::adoptVouched(TElement *element)
     return true;
 }
 
+TQTree::Plain TQTree::plainKindOf(const TElement *element)
+{
+    // Told by the class at once, without a walk up the class chain; the
+    // exact type is asked too, so that a class derived without a class
+    // record of its own (and so answering with one of these) keeps its
+    // owner hooks: only the plain rect entity and the plain line are held
+    // past them.
+    static const ClassInfo *const rect = &TRectEntity::staticClass();
+    static const ClassInfo *const line = &TPolyLineElement::staticClass();
+    if (!element)
+        return Plain::No;
+    const ClassInfo *const kind = &element->classInfo();
+    if (kind == rect)
+        return typeid(*element) == typeid(TRectEntity) ? Plain::Rect : Plain::No;
+    if (kind == line)
+        return typeid(*element) == typeid(TPolyLineElement) ? Plain::Line : Plain::No;
+    return Plain::No;
+}
+
 bool TQTree::takesPlainByBox() const
 {
     static const ClassInfo *const byBox = &TRectEntityQTree::staticClass();
@@ -739,7 +739,7 @@ TQTree *TQTree::newCell(double originX, double originY, qint64 width, int level)
     return cell;
 }
 
-void TQTree::insertDown(TElement *element, const TDoubleRect &box, bool byTable, bool plain)
+void TQTree::insertDown(TElement *element, const TDoubleRect &box, bool byTable, Plain plain)
 {
     // The leaf the element ends in adds itself to the element's owners: the
     // owners are asked for now and come while the insertion goes down.
@@ -752,7 +752,7 @@ void TQTree::insertDown(TElement *element, const TDoubleRect &box, bool byTable,
     // (A top cell that no owner holds, as an index usually is, has only
     // itself to compare.)
     const bool aboveThis = GetOwnersCount() == 0 ? element == this : IsSelfOrOwnerOf(element, this);
-    const bool vouched = !aboveThis && (plain || !isCell(element));
+    const bool vouched = !aboveThis && (plain != Plain::No || !isCell(element));
     if (byTable && descentReady()) {
         if (IsOverRectangle(box))
             insertByTable(0, m_originX, m_originY, m_width, element, box, vouched, plain);
@@ -766,12 +766,13 @@ void TQTree::insert(TElement *element, const TDoubleRect &box, bool byTable)
     // insertion brings: its run boxes are made once for all of them. A
     // plain rect entity that a cell takes by its box alone is no line, and
     // a division opens a scope of its own.
-    if (isPlainRect(element) && takesPlainByBox()) {
-        insertDown(element, box, byTable, true);
+    const Plain plain = takesPlainByBox() ? plainKindOf(element) : Plain::No;
+    if (plain == Plain::Rect) {
+        insertDown(element, box, byTable, plain);
         return;
     }
     const QTreeBuildScope scope;
-    insertDown(element, box, byTable, false);
+    insertDown(element, box, byTable, plain);
 }
 
 bool TQTree::descentReady()
@@ -822,7 +823,7 @@ bool TQTree::descentReady()
 }
 
 void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TElement *element, const TDoubleRect &box,
-                           bool vouched, bool plain)
+                           bool vouched, Plain plain)
 {
     // As insertBelow, with the squares reckoned on the way (the same sums
     // as the cells' own: the same numbers) and the cells read from the
@@ -920,7 +921,7 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
     d.stamp();
 }
 
-void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched, bool plain, const TQTree *parent)
+void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched, Plain plain, const TQTree *parent)
 {
     // The usual element is far smaller than the cells above its leaf: the
     // insertion goes down one way as long as the box touches one quarter
@@ -977,13 +978,13 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched
     }
 }
 
-void TQTree::holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched, bool plain)
+void TQTree::holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched, Plain plain)
 {
-    if (vouched && plain) {
+    if (vouched && plain == Plain::Rect) {
         // A plain rect entity lies over the leaf by its box alone.
         if (IsOverRectangle(box))
             holdPlain(element, box);
-    } else if (vouched && takesPlainByBox() && isPlainLine(element)) {
+    } else if (vouched && plain == Plain::Line) {
         // A plain line is taken as a plain rect entity is once it lies
         // over the leaf (the test LiesOver makes for it).
         if (lineLiesOver(*this, *static_cast<const TPolyLineElement *>(element), box))
@@ -1050,14 +1051,14 @@ void TQTree::divide()
             handover.to = nullptr;
             if (!element)
                 continue;
+            // A plain line goes to the quarters it lies over as a plain rect
+            // entity goes to those its box touches.
             if (const TDoubleRect &box = held.box(offering); plainByBox && box.MinX <= box.MaxX) {
-                // A plain line goes to the quarters it lies over as a plain
-                // rect entity goes to those its box touches.
-                const bool rect = isPlainRect(element);
-                if (rect || isPlainLine(element)) {
+                if (const Plain plain = plainKindOf(element); plain != Plain::No) {
                     for (TQTree *q : quarters)
                         if (q->IsOverRectangle(box) &&
-                            (rect || lineLiesOver(*q, *static_cast<const TPolyLineElement *>(element), box)) &&
+                            (plain == Plain::Rect ||
+                             lineLiesOver(*q, *static_cast<const TPolyLineElement *>(element), box)) &&
                             q->holdPlain(element, box, handover.to ? nullptr : this))
                             handover.to = q;
                     handedOver[offering] = handover.to;

@@ -315,26 +315,33 @@ private:
     // byTable: the insertion may go down the table of this cell's cells
     // (Extend and Add; see Descent).
     void insert(TElement *element, const TDoubleRect &box, bool byTable = false);
+    // What an element is to cells that take plain elements past the
+    // general checks (takesPlainByBox; every cell of a tree is of its
+    // class): a plain rect entity, taken by its box, or a plain line, taken
+    // once it lies over the square; No for any other element or cell.
+    enum class Plain : unsigned char { No, Rect, Line };
+    // The element's kind for such cells: its class and exact type asked
+    // once (a class derived without a record of its own answers with its
+    // base's record, and keeps its own owner hooks: No).
+    static Plain plainKindOf(const TElement *element);
     // The insertion within the scope insert opened, where it opened one.
-    // plain: the element is a plain rect entity and the cells take such by
-    // their boxes (takesPlainByBox; every cell of a tree is of its class).
-    void insertDown(TElement *element, const TDoubleRect &box, bool byTable, bool plain);
+    void insertDown(TElement *element, const TDoubleRect &box, bool byTable, Plain plain);
     // The insertion below this cell, within the scope insert opened.
     // vouched: the element is known to be no owner of `parent` (see
     // insert), or of this cell when there is no parent.
-    void insertBelow(TElement *element, const TDoubleRect &box, bool vouched, bool plain,
+    void insertBelow(TElement *element, const TDoubleRect &box, bool vouched, Plain plain,
                      const TQTree *parent = nullptr);
     // The same down the table of the cells below this one, from its node
     // at the square (x, y, width), which the box touches; vouched as
     // checked for that node's cell.
     void insertByTable(size_t node, double x, double y, qint64 width, TElement *element, const TDoubleRect &box,
-                       bool vouched, bool plain);
+                       bool vouched, Plain plain);
     // The table of the cells below this one, made anew when it no longer
     // holds and making it pays; false when there is none to use.
     bool descentReady();
-    // The leaf's part of it: offers the element (a plain one, see insertDown,
-    // taken by its box) and divides when full.
-    void holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched, bool plain);
+    // The leaf's part of it: offers the element (a plain one, see Plain,
+    // taken past the general checks) and divides when full.
+    void holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched, Plain plain);
     void divide();
     // The cells below this one for the elements offered to it (each over
     // its square by its box; only the leaves ask whether it lies over).
@@ -354,8 +361,9 @@ private:
     // usual way.
     bool adoptVouched(TElement *element);
     // Whether a cell of this class takes a plain rect entity exactly when
-    // its box touches the square, with nothing else to ask (the index of
-    // rect entities itself, no class derived from it).
+    // its box touches the square, and a plain line exactly when it lies
+    // over the square as LiesOver tells, with nothing else to ask (the
+    // index of rect entities itself, no class derived from it).
     bool takesPlainByBox() const;
     // Puts a plain rect entity or plain line that cannot be an owner of
     // this leaf into it, as HoldElement would: listed by the leaf and the
