@@ -4,6 +4,7 @@
 #include "platform/core/elements/OwnershipEpoch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -263,6 +264,36 @@ bool LineRunBoxes::IsOverRegion(double minX, double minY, double maxX, double ma
     if (m_levels.empty() || m_levels.back().empty())
         return false;
     const TDoubleRect r{minX, minY, maxX, maxY};
+    // The boxes are a copy that never changes: an answer once worked out
+    // holds as long as they live. A region is known by its four numbers
+    // exactly (one with a NaN is not kept, and answers anew).
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    const std::uint64_t hash = (bits(minX) * 0x9E3779B97F4A7C15ull) ^ (bits(minY) * 0xC2B2AE3D27D4EB4Full) ^
+                               (bits(maxX) * 0x165667B19E3779F9ull) ^ (bits(maxY) * 0xD6E8FEB86659FD93ull);
+    const auto same = [&r](const TDoubleRect &k) {
+        return k.MinX == r.MinX && k.MinY == r.MinY && k.MaxX == r.MaxX && k.MaxY == r.MaxY;
+    };
+    if (m_answers.empty()) {
+        const size_t room = std::clamp<size_t>(std::bit_ceil(m_levels.front().size()), 16, kMostAnswers) * 2;
+        m_answers.assign(room, Answer{{}, 0});
+    }
+    // The high bits of the products are the mixed ones (the numbers of
+    // cells are whole, their low bits all zero).
+    const size_t mask = m_answers.size() - 1;
+    size_t at = size_t(hash >> (64 - std::countr_zero(m_answers.size())));
+    for (; m_answers[at].state != 0; at = (at + 1) & mask)
+        if (same(m_answers[at].region))
+            return m_answers[at].state == 2;
+    const bool over = workOut(r);
+    if (same(r) && 2 * (m_answered + 1) <= m_answers.size()) {
+        m_answers[at] = Answer{r, static_cast<unsigned char>(over ? 2 : 1)};
+        ++m_answered;
+    }
+    return over;
+}
+
+bool LineRunBoxes::workOut(const TDoubleRect &r) const
+{
     // A box wholly in the region holds the box of every segment below it:
     // when every coordinate has a value, one of them touches the region.
     // The boxes are gone through level by level, the nodes whose box

@@ -21,8 +21,12 @@ class LineRunBoxes {
 public:
     explicit LineRunBoxes(const TPolyLineElement &line);
     // The same answer as the line's IsOverRegionEx: the closed box of some
-    // segment touches or overlaps the region.
+    // segment touches or overlaps the region. Answers are kept with the
+    // boxes by their region (the cells of a layer's tree are the same
+    // squares from one build to the next), as many as the boxes have runs,
+    // at most kMostAnswers.
     bool IsOverRegion(double minX, double minY, double maxX, double maxY) const;
+    static constexpr size_t kMostAnswers = 1024;
 
     // The boxes still answer for the line: no vertex anywhere got new
     // coordinates and no vertex came to be since they were made (one
@@ -43,6 +47,17 @@ public:
 private:
     // Whether the closed box of some segment of the run touches the region.
     bool runOver(size_t run, const TDoubleRect &r) const;
+    // IsOverRegion worked out from the boxes.
+    bool workOut(const TDoubleRect &r) const;
+
+    // The answers kept: an open table by the region's four numbers, half
+    // full at most (0 an empty place, 1 no, 2 yes).
+    struct Answer {
+        TDoubleRect region;
+        unsigned char state;
+    };
+    mutable std::vector<Answer> m_answers;
+    mutable size_t m_answered = 0;
 
     // The line's block of coordinates when it keeps them as values, or its
     // own vertex list when its children are its vertices (both read in

@@ -97,6 +97,9 @@ std::unique_ptr<TRectEntityQTree> builtByTool(TEntity *layer)
     return tree;
 }
 
+// Each region is asked twice over, the second time answered from what the
+// boxes kept (as many as they keep; more regions than that are worked out
+// again), and regions with a number of no value answer as the line too.
 TEST_F(LongLinesQTree, RunBoxesAnswerAsTheLineItself)
 {
     std::mt19937 random(8);
@@ -104,7 +107,7 @@ TEST_F(LongLinesQTree, RunBoxesAnswerAsTheLineItself)
     const LineRunBoxes runs(*line);
     std::uniform_real_distribution<double> where(-100, 10100);
     std::uniform_real_distribution<double> side(0, 300);
-    int over = 0;
+    std::vector<TDoubleRect> regions;
     for (int i = 0; i < 3000; ++i) {
         // Whole-metre regions meet the axis-parallel stretches edge on.
         double x = where(random), y = where(random), w = side(random), h = side(random);
@@ -113,12 +116,22 @@ TEST_F(LongLinesQTree, RunBoxesAnswerAsTheLineItself)
             y = std::round(y);
             w = h = 0;
         }
-        const bool expected = line->IsOverRegionEx(x, y, x + w, y + h);
-        over += expected ? 1 : 0;
-        ASSERT_EQ(runs.IsOverRegion(x, y, x + w, y + h), expected) << x << " " << y << " " << w << " " << h;
+        regions.push_back({x, y, x + w, y + h});
     }
-    EXPECT_GT(over, 100);
-    EXPECT_LT(over, 2900);
+    ASSERT_GT(regions.size(), 2 * LineRunBoxes::kMostAnswers);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    regions.push_back({nan, 0, 10000, 10000});
+    regions.push_back({0, 0, 10000, nan});
+    int over = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const TDoubleRect &r : regions) {
+            const bool expected = line->IsOverRegionEx(r.MinX, r.MinY, r.MaxX, r.MaxY);
+            over += expected ? 1 : 0;
+            ASSERT_EQ(runs.IsOverRegion(r.MinX, r.MinY, r.MaxX, r.MaxY), expected)
+                << "pass " << pass << ": " << r.MinX << " " << r.MinY << " " << r.MaxX << " " << r.MaxY;
+        }
+    EXPECT_GT(over, 200);
+    EXPECT_LT(over, 5800);
     // Lines too short to have a segment answer no.
     std::unique_ptr<TPolyLineElement> single(makeLine({{1, 1}}));
     EXPECT_FALSE(LineRunBoxes(*single).IsOverRegion(0, 0, 2, 2));
