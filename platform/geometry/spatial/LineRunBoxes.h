@@ -24,7 +24,8 @@ public:
     // segment touches or overlaps the region. Answers are kept with the
     // boxes by their region (the cells of a layer's tree are the same
     // squares from one build to the next), as many as the boxes have runs,
-    // at most kMostAnswers.
+    // at most kMostAnswers; so the boxes are asked from one thread at a
+    // time, as those of a build are (they are the thread's own).
     bool IsOverRegion(double minX, double minY, double maxX, double maxY) const;
     static constexpr size_t kMostAnswers = 1024;
 
