@@ -268,27 +268,48 @@ bool LineRunBoxes::IsOverRegion(double minX, double minY, double maxX, double ma
     // holds as long as they live. A region is known by its four numbers
     // exactly (one with a NaN is not kept, and answers anew).
     const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-    const std::uint64_t hash = (bits(minX) * 0x9E3779B97F4A7C15ull) ^ (bits(minY) * 0xC2B2AE3D27D4EB4Full) ^
-                               (bits(maxX) * 0x165667B19E3779F9ull) ^ (bits(maxY) * 0xD6E8FEB86659FD93ull);
     const auto same = [&r](const TDoubleRect &k) {
         return k.MinX == r.MinX && k.MinY == r.MinY && k.MaxX == r.MaxX && k.MaxY == r.MaxY;
     };
-    if (m_answers.empty()) {
-        const size_t room = std::clamp<size_t>(std::bit_ceil(m_levels.front().size()), 16, kMostAnswers) * 2;
-        m_answers.assign(room, Answer{{}, 0});
-    }
     // The high bits of the products are the mixed ones (the numbers of
     // cells are whole, their low bits all zero).
-    const size_t mask = m_answers.size() - 1;
-    size_t at = size_t(hash >> (64 - std::countr_zero(m_answers.size())));
-    for (; m_answers[at].state != 0; at = (at + 1) & mask)
-        if (same(m_answers[at].region))
-            return m_answers[at].state == 2;
-    const bool over = workOut(r);
-    if (same(r) && 2 * (m_answered + 1) <= m_answers.size()) {
-        m_answers[at] = Answer{r, static_cast<unsigned char>(over ? 2 : 1)};
-        ++m_answered;
+    const auto placeOf = [this](std::uint64_t h) {
+        return size_t(h >> (64 - std::countr_zero(m_answers.size())));
+    };
+    const auto hashOf = [&bits](const TDoubleRect &k) {
+        return (bits(k.MinX) * 0x9E3779B97F4A7C15ull) ^ (bits(k.MinY) * 0xC2B2AE3D27D4EB4Full) ^
+               (bits(k.MaxX) * 0x165667B19E3779F9ull) ^ (bits(k.MaxY) * 0xD6E8FEB86659FD93ull);
+    };
+    const std::uint64_t hash = hashOf(r);
+    size_t at = 0;
+    if (!m_answers.empty()) {
+        const size_t mask = m_answers.size() - 1;
+        for (at = placeOf(hash); m_answers[at].state != 0; at = (at + 1) & mask)
+            if (same(m_answers[at].region))
+                return m_answers[at].state == 2;
     }
+    const bool over = workOut(r);
+    // The table starts small and doubles when half full, up to twice as
+    // many places as the answers it may keep.
+    const size_t most = std::clamp<size_t>(std::bit_ceil(m_levels.front().size()), 8, kMostAnswers);
+    if (!same(r) || m_answered >= most)
+        return over;
+    if (2 * (m_answered + 1) > m_answers.size()) {
+        std::vector<Answer> old(std::max<size_t>(16, 2 * m_answers.size()), Answer{{}, 0});
+        old.swap(m_answers);
+        const size_t mask = m_answers.size() - 1;
+        for (const Answer &a : old)
+            if (a.state != 0) {
+                size_t to = placeOf(hashOf(a.region));
+                while (m_answers[to].state != 0)
+                    to = (to + 1) & mask;
+                m_answers[to] = a;
+            }
+        for (at = placeOf(hash); m_answers[at].state != 0; at = (at + 1) & mask) {
+        }
+    }
+    m_answers[at] = Answer{r, static_cast<unsigned char>(over ? 2 : 1)};
+    ++m_answered;
     return over;
 }
 
