@@ -8,6 +8,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 namespace pluvo {
@@ -22,6 +23,29 @@ const QString kVzdy = QStringLiteral("Vzdy");
 bool reportsItself(const TElement *e)
 {
     return dynamic_cast<const SetMemberMark *>(e) != nullptr;
+}
+
+// An element's name in a set: the set's prefix, a blank, the designation.
+// A reader makes elements of a few designations over and over (a storey's
+// species, each storey's set anew): the names made lately are kept, and an
+// element of one of them shares its text instead of having it made again.
+QString prefixedName(const QString &prefix, const QString &designation)
+{
+    struct Made {
+        QString prefix, designation, name;
+    };
+    constexpr int kKept = 16;
+    thread_local std::array<Made, kKept> made;
+    thread_local int next = 0;
+    for (const Made &m : made)
+        if (!m.name.isNull() && m.designation == designation && m.prefix == prefix)
+            return m.name;
+    Made &m = made[std::size_t(next)];
+    next = (next + 1) % kKept;
+    m.prefix = prefix;
+    m.designation = designation;
+    m.name = prefix % QLatin1Char(' ') % designation;
+    return m.name;
 }
 
 } // namespace
@@ -411,7 +435,7 @@ void TLesniMnozina::SetJmenoAktualnihoPrvku(const QString &designation)
 
 void TLesniMnozina::SetNovyPrvek(const QString &designation)
 {
-    const QString name = m_predpona % QLatin1Char(' ') % designation;
+    const QString name = prefixedName(m_predpona, designation);
     if (FindElementName(name)) {
         SetAktualniPrvek(nullptr);
         return;
@@ -431,7 +455,9 @@ void TLesniMnozina::SetNovyPrvekVzdy(const QString &designation)
     if (!element)
         return;
     SetAktualniPrvek(element);
-    element->SetName(designation);
+    // Named at once as adding it would rename it: the set's prefix before
+    // the designation.
+    element->SetName(designation.startsWith(m_predpona) ? designation : prefixedName(m_predpona, designation));
     AddElement(element);
     if (!element->IsMyOwner(this)) {
         nastavAktualni(nullptr);
