@@ -444,7 +444,11 @@ void TLesniMnozina::SetNovyPrvek(const QString &designation)
     if (!element)
         return;
     element->SetName(name);
-    AddElement(element);
+    {
+        // Made just now and held by nothing: it owns nothing the set is in.
+        const KnownNotOwnerScope made(element, this);
+        AddElement(element);
+    }
     if (!element->IsMyOwner(this))
         delete element; // refused by the set
 }
@@ -458,7 +462,10 @@ void TLesniMnozina::SetNovyPrvekVzdy(const QString &designation)
     // Named at once as adding it would rename it: the set's prefix before
     // the designation.
     element->SetName(designation.startsWith(m_predpona) ? designation : prefixedName(m_predpona, designation));
-    AddElement(element);
+    {
+        const KnownNotOwnerScope made(element, this);
+        AddElement(element);
+    }
     if (!element->IsMyOwner(this)) {
         nastavAktualni(nullptr);
         delete element;
