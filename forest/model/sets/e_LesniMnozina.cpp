@@ -8,7 +8,6 @@
 #include <QStringBuilder>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 
 namespace pluvo {
@@ -23,29 +22,6 @@ const QString kVzdy = QStringLiteral("Vzdy");
 bool reportsItself(const TElement *e)
 {
     return dynamic_cast<const SetMemberMark *>(e) != nullptr;
-}
-
-// An element's name in a set: the set's prefix, a blank, the designation.
-// A reader makes elements of a few designations over and over (a storey's
-// species, each storey's set anew): the names made lately are kept, and an
-// element of one of them shares its text instead of having it made again.
-QString prefixedName(const QString &prefix, const QString &designation)
-{
-    struct Made {
-        QString prefix, designation, name;
-    };
-    constexpr int kKept = 16;
-    thread_local std::array<Made, kKept> made;
-    thread_local int next = 0;
-    for (const Made &m : made)
-        if (!m.name.isNull() && m.designation == designation && m.prefix == prefix)
-            return m.name;
-    Made &m = made[std::size_t(next)];
-    next = (next + 1) % kKept;
-    m.prefix = prefix;
-    m.designation = designation;
-    m.name = prefix % QLatin1Char(' ') % designation;
-    return m.name;
 }
 
 } // namespace
@@ -435,7 +411,7 @@ void TLesniMnozina::SetJmenoAktualnihoPrvku(const QString &designation)
 
 void TLesniMnozina::SetNovyPrvek(const QString &designation)
 {
-    const QString name = prefixedName(m_predpona, designation);
+    const QString name = m_predpona % QLatin1Char(' ') % designation;
     if (FindElementName(name)) {
         SetAktualniPrvek(nullptr);
         return;
@@ -461,7 +437,10 @@ void TLesniMnozina::SetNovyPrvekVzdy(const QString &designation)
     SetAktualniPrvek(element);
     // Named at once as adding it would rename it: the set's prefix before
     // the designation.
-    element->SetName(designation.startsWith(m_predpona) ? designation : prefixedName(m_predpona, designation));
+    if (designation.startsWith(m_predpona))
+        element->SetName(designation);
+    else
+        element->SetName(m_predpona % QLatin1Char(' ') % designation);
     {
         const KnownNotOwnerScope made(element, this);
         AddElement(element);
