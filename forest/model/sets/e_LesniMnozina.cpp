@@ -420,7 +420,11 @@ void TLesniMnozina::SetNovyPrvek(const QString &designation)
     if (!element)
         return;
     element->SetName(name);
-    AddElement(element);
+    {
+        // Made just now and held by nothing: it owns nothing the set is in.
+        const KnownNotOwnerScope made(element, this);
+        AddElement(element);
+    }
     if (!element->IsMyOwner(this))
         delete element; // refused by the set
 }
@@ -431,8 +435,16 @@ void TLesniMnozina::SetNovyPrvekVzdy(const QString &designation)
     if (!element)
         return;
     SetAktualniPrvek(element);
-    element->SetName(designation);
-    AddElement(element);
+    // Named at once as adding it would rename it: the set's prefix before
+    // the designation.
+    if (designation.startsWith(m_predpona))
+        element->SetName(designation);
+    else
+        element->SetName(m_predpona % QLatin1Char(' ') % designation);
+    {
+        const KnownNotOwnerScope made(element, this);
+        AddElement(element);
+    }
     if (!element->IsMyOwner(this)) {
         nastavAktualni(nullptr);
         delete element;

@@ -11,6 +11,7 @@
 #include "forest/model/sets/PropertyNumbers.h"
 #include "forest/model/sets/e_LesniMnozina.h"
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
@@ -165,6 +166,31 @@ void TObecnyLesniPrvek::declareProperties(PropertyTable<TObecnyLesniPrvek> &t)
 }
 
 TObecnyLesniPrvek::TObecnyLesniPrvek() = default;
+
+void *TObecnyLesniPrvek::operator new(std::size_t size)
+{
+    return kElementsInSlots ? ElementSlots::Allocate(size) : ::operator new(size);
+}
+
+void TObecnyLesniPrvek::operator delete(TObecnyLesniPrvek *element, std::destroying_delete_t tag)
+{
+    TElement::operator delete(element, tag);
+}
+
+void TObecnyLesniPrvek::operator delete(void *memory)
+{
+    ElementSlots::Release(memory);
+}
+
+void *TJakNacteno::operator new(std::size_t size)
+{
+    return kElementsInSlots ? ElementSlots::Allocate(size) : ::operator new(size);
+}
+
+void TJakNacteno::operator delete(void *memory)
+{
+    ElementSlots::Release(memory);
+}
 
 TObecnyLesniPrvek::~TObecnyLesniPrvek() = default;
 

@@ -50,8 +50,12 @@ inline const QString kNovyPrvek = QStringLiteral("+-=+-=");
 // What a store read into an element, kept by the store so that a later
 // save can tell which values changed since: the store derives its own
 // record from this and hangs it on the element.
+// A record is made for every row a store reads: records live in element
+// slots (ElementSlots.h), as the elements do.
 struct TJakNacteno {
     virtual ~TJakNacteno() = default;
+    static void *operator new(std::size_t size);
+    static void operator delete(void *memory);
 };
 
 // What an element asks of its colour list. The list (TVlastnostiMN,
@@ -84,6 +88,16 @@ class TObecnyLesniPrvek : public SetMember<TOwnerEntity> {
 public:
     TObecnyLesniPrvek();
     ~TObecnyLesniPrvek() override;
+
+    // Forest elements are made by the hundred thousand and freed a
+    // compartment at a time: they live in element slots (ElementSlots.h),
+    // side by side with the elements read with them, not behind the
+    // general allocator's headers. A delete is the element's usual
+    // two-phase free, which gives the slot back; the plain delete only
+    // gives the memory back when a constructor throws.
+    static void *operator new(std::size_t size);
+    void operator delete(TObecnyLesniPrvek *element, std::destroying_delete_t);
+    static void operator delete(void *memory);
 
     // ---- stored marks
     QString Puvodni_oznaceni() const { return m_puvodniOznaceni; }

@@ -203,6 +203,21 @@ bool sameAscii(const QString &text, QByteArrayView bytes)
     return true;
 }
 
+// Whether the text without its blanks is `what` (as forest::StripBlanks
+// of it compares), with no text made for the comparison.
+bool equalsWithoutBlanks(QStringView text, QLatin1StringView what)
+{
+    qsizetype at = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' '))
+            continue;
+        if (at == what.size() || c != QLatin1Char(what[at]))
+            return false;
+        ++at;
+    }
+    return at == what.size();
+}
+
 ReadValue readValue(const ColumnMap &m, const Cell &v, RecentTexts &recent)
 {
     using R = ReadValue;
@@ -210,8 +225,10 @@ ReadValue readValue(const ColumnMap &m, const Cell &v, RecentTexts &recent)
     case C::DigitsToInt:
         return R::of(qint64(forest::DigitsToInt(textValue(v, m.column))));
     case C::TerTyp: {
-        QString s = textValue(v, m.column);
-        return R::of(forest::StripBlanks(s) == QLatin1String("0") ? QString() : std::move(s));
+        // The column's texts repeat from row to row: shared, as the
+        // column's value texts are.
+        QString s = recent.of(v, m.column);
+        return R::of(equalsWithoutBlanks(s, QLatin1StringView("0")) ? QString() : std::move(s));
     }
     case C::Year: {
         // Unknown stays unknown; two-digit years of older files are
@@ -224,8 +241,8 @@ ReadValue readValue(const ColumnMap &m, const Cell &v, RecentTexts &recent)
         return R::of(y);
     }
     case C::Imise: {
-        QString s = textValue(v, m.column);
-        return R::of(forest::StripBlanks(s) == QLatin1String("0/1") ? QStringLiteral("01") : std::move(s));
+        QString s = recent.of(v, m.column);
+        return R::of(equalsWithoutBlanks(s, QLatin1StringView("0/1")) ? QStringLiteral("01") : std::move(s));
     }
     case C::Lho:
         return R::of(forest::StripBlanks(textValue(v, m.column)).toUpper() == QLatin1String("A") ? QStringLiteral("A")

@@ -38,8 +38,10 @@ namespace pluvo {
 class ElementSlots {
 public:
     static constexpr std::size_t kSlabSize = 64 * 1024;
-    // The size of the slots of the largest class kept here.
-    static constexpr std::size_t kLargestSlot = 1024;
+    // The size of the slots of the largest class kept here (a forest
+    // stand group, the largest element read by the hundred, takes 1,128
+    // bytes).
+    static constexpr std::size_t kLargestSlot = 1152;
     static constexpr std::size_t kKeptEmptyBytes = std::size_t(1) << 30;
 
     // A slot of at least size bytes (size at most kLargestSlot, else the

@@ -5,7 +5,9 @@
 
 #include "forest/codelists/Ciselnik.h"
 #include "forest/model/sets/PropertyNumbers.h"
+#include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/values/e_ListElements.h"
 #include "platform/port/ui/ScriptedHost.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 using namespace pluvo;
@@ -359,6 +362,80 @@ TEST_F(ObecnyLesniPrvek, FreeingByClassAndEverything)
     TDilec *sub = header.DilecVzdy();
     sub->SmazEntityTridy(TPorostMN::staticClass());
     EXPECT_EQ(sub->ExistujiciPorostMN(), nullptr);
+}
+
+// A compartment freed whichever way the program lets go of it: a weak
+// reference to one of its species reads none, a species an outside owner
+// holds as well survives with that owner alone, and the slots of the
+// elements and of the store's record on them come back.
+TEST_F(ObecnyLesniPrvek, FreedCompartmentLeavesNoneAndOutsideOwnersTheirElements)
+{
+    const struct {
+        const char *how;
+        std::function<void(std::unique_ptr<TLHC> &, TOddeleni *)> free;
+    } cases[] = {
+        {"by its set", [](std::unique_ptr<TLHC> &header, TOddeleni *) { header->OddeleniMN()->FreeAll(); }},
+        {"as an element", [](std::unique_ptr<TLHC> &, TOddeleni *odd) { delete static_cast<TElement *>(odd); }},
+        {"as a compartment", [](std::unique_ptr<TLHC> &, TOddeleni *odd) { delete odd; }},
+        {"with the unit", [](std::unique_ptr<TLHC> &header, TOddeleni *) { header.reset(); }},
+    };
+    for (const auto &c : cases) {
+        auto header = std::make_unique<TLHC>();
+        TDrevina *species = header->DrevinaVzdy();
+        species->SetJakNacteno(std::make_unique<TJakNacteno>());
+        TDrevinaMN *set = header->EtazVzdy()->DrevinaMN();
+        set->SetNovyPrvekVzdy(QStringLiteral("BK"));
+        auto *shared = dynamic_cast<TDrevina *>(set->AktualniPrvek());
+        ASSERT_NE(shared, nullptr) << c.how;
+        ASSERT_NE(shared, species) << c.how;
+        TOwnerEntity outside;
+        outside.AddElement(shared);
+        auto *odd = species->OwnerTypu<TOddeleni>();
+        ASSERT_NE(odd, nullptr) << c.how;
+        const WeakRef<TElement> gone(species), kept(shared);
+        const long long before = ElementSlots::GetStats().liveSlots;
+        c.free(header, odd);
+        EXPECT_EQ(gone.get(), nullptr) << c.how;
+        EXPECT_EQ(kept.get(), shared) << c.how;
+        EXPECT_EQ(shared->GetOwnersCount(), 1) << c.how;
+        EXPECT_TRUE(shared->IsMyOwner(&outside)) << c.how;
+        if (kElementsInSlots) {
+            EXPECT_LT(ElementSlots::GetStats().liveSlots, before) << c.how;
+        }
+        outside.FreeAll();
+        EXPECT_EQ(kept.get(), nullptr) << c.how;
+    }
+}
+
+namespace {
+
+// An element whose making fails half-way.
+class ThrowingElement : public TObecnyLesniPrvek {
+public:
+    ThrowingElement() { throw std::runtime_error("refused"); }
+};
+
+} // namespace
+
+// Forest elements of every size the levels have, and the stores' records,
+// live in element slots where the build keeps elements there; an element
+// whose constructor throws gives its memory back.
+TEST_F(ObecnyLesniPrvek, ElementsAndRecordsLiveInSlots)
+{
+    const long long before = ElementSlots::GetStats().liveSlots;
+    std::vector<std::unique_ptr<TElement>> made;
+    made.emplace_back(new TDrevina);
+    made.emplace_back(new TPorostniSkupina);
+    made.emplace_back(new TOddeleni);
+    for (const auto &e : made)
+        EXPECT_EQ(ElementSlots::Owns(e.get()), kElementsInSlots) << qPrintable(e->ClassName());
+    const auto record = std::make_unique<TJakNacteno>();
+    EXPECT_EQ(ElementSlots::Owns(record.get()), kElementsInSlots);
+    made.clear();
+    const long long withRecord = ElementSlots::GetStats().liveSlots;
+    EXPECT_EQ(withRecord, before + (kElementsInSlots ? 1 : 0));
+    EXPECT_THROW(delete new ThrowingElement, std::runtime_error);
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, withRecord);
 }
 
 TEST_F(ObecnyLesniPrvek, EditedOrNewAskedOverTheSubtree)
