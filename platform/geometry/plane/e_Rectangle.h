@@ -93,21 +93,23 @@ private:
     // The values of the corners that have no object.
     TDoubleRect m_box;
     // Owned corners (not children); made on first read. Both are held in
-    // one block, made with the first of them: most boxes (one in every
-    // line and area) never make a corner, and pay one pointer.
+    // one block, made with the first of them and kept apart, in a table of
+    // the boxes that have one: most boxes (one in every line and area)
+    // never make a corner, and pay nothing for it. The box is marked while
+    // it has its block with the bit an entity marks its children kept as
+    // values with (a box is no entity).
     struct Corners {
         std::unique_ptr<T2DCoordinate> min;
         std::unique_ptr<T2DCoordinate> max;
     };
-    T2DCoordinate *minCorner() const { return m_corners ? m_corners->min.get() : nullptr; }
-    T2DCoordinate *maxCorner() const { return m_corners ? m_corners->max.get() : nullptr; }
-    Corners &corners() const
-    {
-        if (!m_corners)
-            m_corners = std::make_unique<Corners>();
-        return *m_corners;
-    }
-    mutable std::unique_ptr<Corners> m_corners;
+    static constexpr quint32 FlagHasCorners = FlagHeldChildren;
+    bool hasCorners() const { return flags() & FlagHasCorners; }
+    T2DCoordinate *minCorner() const { return hasCorners() ? keptCorners()->min.get() : nullptr; }
+    T2DCoordinate *maxCorner() const { return hasCorners() ? keptCorners()->max.get() : nullptr; }
+    // The box's block of corners; only while it has one.
+    Corners *keptCorners() const;
+    // The block, made when the box has none.
+    Corners &corners() const;
 };
 
 } // namespace pluvo

@@ -259,12 +259,18 @@ void TPropertyGeometryElement::declareProperties(PropertyTable<TPropertyGeometry
 
 TProperties *TPropertyGeometryElement::Properties() const
 {
-    return const_cast<LazyChildField<TProperties> &>(m_properties).getOrFind(*this);
+    // Without a field nor a list among the children, nothing is made.
+    if (!PropertiesField() && !FindElementClass(TProperties::staticClass()))
+        return nullptr;
+    auto *self = const_cast<TPropertyGeometryElement *>(this);
+    return self->MakePropertiesField().getOrFind(*this);
 }
 
 void TPropertyGeometryElement::SetProperties(TProperties *properties)
 {
-    m_properties.exchange(*this, properties);
+    if (!PropertiesField() && !properties)
+        return;
+    MakePropertiesField().exchange(*this, properties);
 }
 
 bool TPropertyGeometryElement::HasPropertyByName(const QString &name) const

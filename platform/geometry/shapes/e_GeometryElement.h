@@ -143,10 +143,9 @@ public:
     // The copy gets a copy of the attached list.
     void AfterCopy(TGeometryElement *copy) override;
 
-private:
-    // One of the children; read only while it still is one, or the first of
-    // its class. Most map objects have no list: the field is made with one.
-    LazyChildField<TProperties> m_properties;
+    // The list's field is a child field kept with the object's identity
+    // (ObjectIdentity::PropertiesField): one of the children, read only
+    // while it still is one, or the first of its class.
 };
 
 } // namespace pluvo

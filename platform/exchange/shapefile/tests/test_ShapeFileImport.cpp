@@ -844,8 +844,9 @@ TEST_F(ShapeImport, GeometryFieldOfARecordKeepingItsRingWorksByEveryRoad)
             break;
         }
         EXPECT_EQ(record->GetCount(), g ? 1 : 0);
-        if (g)
+        if (g) {
             EXPECT_EQ(record->Get(0), g);
+        }
         EXPECT_EQ(record->FindElementName(QStringLiteral("GEOMETRY")), g);
     }
 }
