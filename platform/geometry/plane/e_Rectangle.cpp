@@ -58,6 +58,28 @@ TRectangle::Corners *TRectangle::keptCorners() const
     return found == t.blocks.end() ? nullptr : static_cast<Corners *>(found->second);
 }
 
+double TRectangle::cornerValue(Value which) const
+{
+    const bool min = which == kMinX || which == kMinY;
+    const bool x = which == kMinX || which == kMaxX;
+    if (const T2DCoordinate *corner = min ? minCorner() : maxCorner())
+        return x ? corner->x() : corner->y();
+    const TDoubleCoord own = min ? m_box.Min() : m_box.Max();
+    return x ? own.X : own.Y;
+}
+
+void TRectangle::setCornerValue(Value which, double v)
+{
+    const bool min = which == kMinX || which == kMinY;
+    const bool x = which == kMinX || which == kMaxX;
+    if (T2DCoordinate *corner = min ? minCorner() : maxCorner())
+        x ? corner->cornerX(v) : corner->cornerY(v);
+    else if (min)
+        x ? void(m_box.MinX = v) : void(m_box.MinY = v);
+    else
+        x ? void(m_box.MaxX = v) : void(m_box.MaxY = v);
+}
+
 TRectangle::Corners &TRectangle::corners() const
 {
     if (Corners *kept = hasCorners() ? keptCorners() : nullptr)
