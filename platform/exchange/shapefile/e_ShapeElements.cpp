@@ -293,22 +293,16 @@ QString TSHPExportElement::GetPropertyStringByName(const QString &name) const
 
 // ---------------------------------------------------------- area records
 
-TSHPAreaElement::~TSHPAreaElement()
-{
-    setFlag(FlagHeldChildren, false);
-}
-
 void TSHPAreaElement::HoldRing(HeldCoords &&ring, const TDoubleRect &box)
 {
     if (HoldsRing() || !m_elements.empty())
         return;
-    m_ring = std::move(ring);
     TRectangle *own = TRectEntity::GetRect();
     own->SetMinX(box.MinX);
     own->SetMinY(box.MinY);
     own->SetMaxX(box.MaxX);
     own->SetMaxY(box.MaxY);
-    setFlag(FlagHeldChildren, true);
+    KeepCoords(std::move(ring));
 }
 
 const ClassInfo *TSHPAreaElement::HeldGeometryClass() const
@@ -343,8 +337,8 @@ bool TSHPAreaElement::IsHitByXY(double x, double y, double tolerance) const
     const TRectangle *r = TRectEntity::GetRect();
     if (x < r->MinX() - t || x > r->MaxX() + t || y < r->MinY() - t || y > r->MaxY() + t)
         return false;
-    const double *xy = m_ring.xy();
-    const int n = m_ring.count();
+    const double *xy = KeptCoords().xy();
+    const int n = KeptCoords().count();
     const auto walk = [xy, n](auto &&visit) {
         for (int i = 0; i < n; ++i)
             if (!visit(xy[2 * i], xy[2 * i + 1]))
@@ -373,8 +367,7 @@ TElement *TSHPAreaElement::FindElementClass(const ClassInfo &c) const
 
 void TSHPAreaElement::MakeHeldChildren()
 {
-    setFlag(FlagHeldChildren, false);
-    HeldCoords ring = std::move(m_ring);
+    HeldCoords ring = TakeKeptCoords();
     auto *area = MakeInSlot<TAreaElement>();
     area->AdoptHeldCoords(std::move(ring));
     const TRectangle *own = TRectEntity::GetRect();
@@ -407,8 +400,7 @@ void TSHPAreaElement::MakeHeldChildren()
 
 void TSHPAreaElement::DropHeldChildren()
 {
-    setFlag(FlagHeldChildren, false);
-    m_ring.release();
+    (void)TakeKeptCoords();
 }
 
 void TSHPAreaElement::KeepChildrenAsValues()

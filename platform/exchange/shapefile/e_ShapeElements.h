@@ -115,9 +115,6 @@ class TSHPAreaElement : public TSHPFileElement {
     PLUVO_CLASS(TSHPAreaElement, TSHPFileElement)
 public:
     TSHPAreaElement() = default;
-    // The ring's block goes with the record; the flag is let go first, so
-    // that the entity's own destructor finds no children kept as values.
-    ~TSHPAreaElement() override;
 
     // Takes the coordinates (x, y pairs) of the record's one ring, with its
     // box; only a record without children, and it then has none until asked.
@@ -125,8 +122,8 @@ public:
     bool HoldsRing() const { return flags() & FlagHeldChildren; }
     // The ring's coordinates kept by the record (x, y pairs, HeldRingCount
     // of them); none once its area is made.
-    const double *HeldRingXY() const { return HoldsRing() ? m_ring.xy() : nullptr; }
-    int HeldRingCount() const { return HoldsRing() ? m_ring.count() : 0; }
+    const double *HeldRingXY() const { return HoldsRing() ? KeptCoords().xy() : nullptr; }
+    int HeldRingCount() const { return HoldsRing() ? KeptCoords().count() : 0; }
 
     const ClassInfo *HeldGeometryClass() const override;
     TRectangle *GetRect() const override;
@@ -143,9 +140,6 @@ protected:
     void MakeHeldChildren() override;
     void DropHeldChildren() override;
     int HeldChildCount() const override { return 1; }
-
-private:
-    HeldCoords m_ring;
 };
 class TSHPLineElement : public TSHPFileElement {
     PLUVO_CLASS(TSHPLineElement, TSHPFileElement)

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 namespace pluvo {
 
@@ -32,7 +34,83 @@ TRectangle::TRectangle(const TDoubleRect &r)
     setAll(r.MinX, r.MinY, r.MaxX, r.MaxY);
 }
 
-TRectangle::~TRectangle() = default;
+namespace {
+
+// The corner blocks of the boxes that have one (TRectangle::Corners).
+struct CornerTable {
+    std::mutex lock;
+    std::unordered_map<const TRectangle *, void *> blocks;
+};
+
+CornerTable &cornerTable()
+{
+    static CornerTable *table = new CornerTable; // boxes may go after static objects
+    return *table;
+}
+
+} // namespace
+
+TRectangle::Corners *TRectangle::keptCorners() const
+{
+    CornerTable &t = cornerTable();
+    const std::lock_guard<std::mutex> hold(t.lock);
+    const auto found = t.blocks.find(this);
+    return found == t.blocks.end() ? nullptr : static_cast<Corners *>(found->second);
+}
+
+double TRectangle::cornerValue(Value which) const
+{
+    const bool min = which == kMinX || which == kMinY;
+    const bool x = which == kMinX || which == kMaxX;
+    if (const T2DCoordinate *corner = min ? minCorner() : maxCorner())
+        return x ? corner->x() : corner->y();
+    const TDoubleCoord own = min ? m_box.Min() : m_box.Max();
+    return x ? own.X : own.Y;
+}
+
+void TRectangle::setCornerValue(Value which, double v)
+{
+    const bool min = which == kMinX || which == kMinY;
+    const bool x = which == kMinX || which == kMaxX;
+    if (T2DCoordinate *corner = min ? minCorner() : maxCorner())
+        x ? corner->cornerX(v) : corner->cornerY(v);
+    else if (min)
+        x ? void(m_box.MinX = v) : void(m_box.MinY = v);
+    else
+        x ? void(m_box.MaxX = v) : void(m_box.MaxY = v);
+}
+
+TRectangle::Corners &TRectangle::corners() const
+{
+    if (Corners *kept = hasCorners() ? keptCorners() : nullptr)
+        return *kept;
+    auto made = std::make_unique<Corners>();
+    {
+        CornerTable &t = cornerTable();
+        const std::lock_guard<std::mutex> hold(t.lock);
+        t.blocks.emplace(this, made.get());
+    }
+    const_cast<TRectangle *>(this)->setFlag(FlagHasCorners, true);
+    return *made.release();
+}
+
+TRectangle::~TRectangle()
+{
+    if (!hasCorners())
+        return;
+    Corners *kept = nullptr;
+    {
+        CornerTable &t = cornerTable();
+        const std::lock_guard<std::mutex> hold(t.lock);
+        const auto found = t.blocks.find(this);
+        if (found != t.blocks.end()) {
+            kept = static_cast<Corners *>(found->second);
+            t.blocks.erase(found);
+        }
+    }
+    setFlag(FlagHasCorners, false);
+    delete kept;
+}
 
 QVariant TRectangle::DoubleRectValue() const
 {
@@ -60,7 +138,7 @@ void TRectangle::SetMin(T2DCoordinate *corner)
     // Without a corner object nil still puts the corner at (0, 0).
     if (corner && corner == minCorner())
         return;
-    if (corner || m_corners)
+    if (corner || hasCorners())
         corners().min.reset(corner);
     if (!corner)
         m_box.SetMin({0.0, 0.0});
@@ -71,7 +149,7 @@ void TRectangle::SetMax(T2DCoordinate *corner)
 {
     if (corner && corner == maxCorner())
         return;
-    if (corner || m_corners)
+    if (corner || hasCorners())
         corners().max.reset(corner);
     if (!corner)
         m_box.SetMax({0.0, 0.0});

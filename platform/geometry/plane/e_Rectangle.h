@@ -37,20 +37,25 @@ public:
     void SetMin(T2DCoordinate *corner);
     void SetMax(T2DCoordinate *corner);
 
-    double MinX() const { return minCorner() ? minCorner()->x() : m_box.MinX; }
-    double MinY() const { return minCorner() ? minCorner()->y() : m_box.MinY; }
-    double MaxX() const { return maxCorner() ? maxCorner()->x() : m_box.MaxX; }
-    double MaxY() const { return maxCorner() ? maxCorner()->y() : m_box.MaxY; }
-    void SetMinX(double v) { minCorner() ? minCorner()->cornerX(v) : void(m_box.MinX = v); }
-    void SetMinY(double v) { minCorner() ? minCorner()->cornerY(v) : void(m_box.MinY = v); }
-    void SetMaxX(double v) { maxCorner() ? maxCorner()->cornerX(v) : void(m_box.MaxX = v); }
-    void SetMaxY(double v) { maxCorner() ? maxCorner()->cornerY(v) : void(m_box.MaxY = v); }
+    // Without corner objects (nearly always) the box's own values, with
+    // one look at the mark.
+    double MinX() const { return hasCorners() ? cornerValue(kMinX) : m_box.MinX; }
+    double MinY() const { return hasCorners() ? cornerValue(kMinY) : m_box.MinY; }
+    double MaxX() const { return hasCorners() ? cornerValue(kMaxX) : m_box.MaxX; }
+    double MaxY() const { return hasCorners() ? cornerValue(kMaxY) : m_box.MaxY; }
+    void SetMinX(double v) { hasCorners() ? setCornerValue(kMinX, v) : void(m_box.MinX = v); }
+    void SetMinY(double v) { hasCorners() ? setCornerValue(kMinY, v) : void(m_box.MinY = v); }
+    void SetMaxX(double v) { hasCorners() ? setCornerValue(kMaxX, v) : void(m_box.MaxX = v); }
+    void SetMaxY(double v) { hasCorners() ? setCornerValue(kMaxY, v) : void(m_box.MaxY = v); }
     double Width() const { return MaxX() - MinX(); }
     double Height() const { return MaxY() - MinY(); }
     // Max moves; Min stays.
     void SetWidth(double w) { SetMaxX(MinX() + w); }
     void SetHeight(double h) { SetMaxY(MinY() + h); }
-    TDoubleRect DoubleRect() const { return {MinX(), MinY(), MaxX(), MaxY()}; }
+    TDoubleRect DoubleRect() const
+    {
+        return hasCorners() ? TDoubleRect{MinX(), MinY(), MaxX(), MaxY()} : m_box;
+    }
     // The box as its published record: the list MinX, MinY, MaxX, MaxY.
     QVariant DoubleRectValue() const;
     TDoubleCoord CenterCoord() const;
@@ -93,21 +98,28 @@ private:
     // The values of the corners that have no object.
     TDoubleRect m_box;
     // Owned corners (not children); made on first read. Both are held in
-    // one block, made with the first of them: most boxes (one in every
-    // line and area) never make a corner, and pay one pointer.
+    // one block, made with the first of them and kept apart, in a table of
+    // the boxes that have one: most boxes (one in every line and area)
+    // never make a corner, and pay nothing for it. The box is marked while
+    // it has its block with the bit an entity marks its children kept as
+    // values with (a box is no entity).
     struct Corners {
         std::unique_ptr<T2DCoordinate> min;
         std::unique_ptr<T2DCoordinate> max;
     };
-    T2DCoordinate *minCorner() const { return m_corners ? m_corners->min.get() : nullptr; }
-    T2DCoordinate *maxCorner() const { return m_corners ? m_corners->max.get() : nullptr; }
-    Corners &corners() const
-    {
-        if (!m_corners)
-            m_corners = std::make_unique<Corners>();
-        return *m_corners;
-    }
-    mutable std::unique_ptr<Corners> m_corners;
+    static constexpr quint32 FlagHasCorners = FlagHeldChildren;
+    bool hasCorners() const { return flags() & FlagHasCorners; }
+    T2DCoordinate *minCorner() const { return hasCorners() ? keptCorners()->min.get() : nullptr; }
+    T2DCoordinate *maxCorner() const { return hasCorners() ? keptCorners()->max.get() : nullptr; }
+    // The box's block of corners; only while it has one.
+    Corners *keptCorners() const;
+    // One value of a box that has a block of corners: its corner's when
+    // that corner is made, else the box's own.
+    enum Value { kMinX, kMinY, kMaxX, kMaxY };
+    double cornerValue(Value which) const;
+    void setCornerValue(Value which, double v);
+    // The block, made when the box has none.
+    Corners &corners() const;
 };
 
 } // namespace pluvo

@@ -3,6 +3,7 @@
 // The identity a geometry and a map object each carry on their own: a time
 // stamp, a UUID and a second identity text (UID) kept for their users.
 
+#include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/Reflection.h"
 
 #include <QString>
@@ -11,14 +12,21 @@
 
 namespace pluvo {
 
+class TProperties;
+
 class ObjectIdentity {
 public:
     ObjectIdentity() = default;
     ObjectIdentity(const ObjectIdentity &other) { *this = other; }
+    // Copies the identity alone (the attached list's field stays).
     ObjectIdentity &operator=(const ObjectIdentity &other)
     {
-        if (this != &other)
-            m_values = other.m_values ? std::make_unique<Values>(*other.m_values) : nullptr;
+        if (this == &other || (!other.m_values && !m_values))
+            return *this;
+        Values &to = values();
+        to.timeStamp = other.TimeStamp();
+        to.uuid = other.UUID();
+        to.uid = other.UID();
         return *this;
     }
 
@@ -53,6 +61,11 @@ protected:
         t.add("UID", &C::UID, &C::SetUID);
         t.writeOnly("NewUUID", &C::SetNewUUID);
     }
+    // The field of a map object's attached property list
+    // (TPropertyGeometryElement), kept in the identity's block: none until
+    // the block is made, by the identity or by the field.
+    ChildField<TProperties> *PropertiesField() const { return m_values ? &m_values->properties : nullptr; }
+    ChildField<TProperties> &MakePropertiesField() { return values().properties; }
 
 private:
     // Held apart and made by the first write: most geometries (the lines
@@ -60,10 +73,13 @@ private:
     // pointer instead of a number and two texts keeps each of them and
     // each map object 48 bytes smaller. A value read before any write is
     // the one a new identity has (0, null texts).
+    // A map object's attached property list shares the block (see
+    // PropertiesField): most have neither, and pay one pointer for both.
     struct Values {
         double timeStamp = 0.0;
         QString uuid;
         QString uid;
+        ChildField<TProperties> properties;
     };
     Values &values()
     {

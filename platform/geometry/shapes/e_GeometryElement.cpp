@@ -10,6 +10,8 @@
 #include "platform/geometry/shapes/GeometryKinds.h"
 #include "platform/geometry/shapes/e_Properties.h"
 
+#include <stdexcept>
+
 namespace pluvo {
 
 namespace {
@@ -32,8 +34,45 @@ void TGeometryElement::declareProperties(PropertyTable<TGeometryElement> &t)
     t.add("GIndex", &TGeometryElement::GIndex, &TGeometryElement::SetGIndex).stored(false);
 }
 
+TGeometryElement::TGeometryElement()
+{
+    ::new (&m_geometry) ChildField<TGeometry>;
+}
+
+TGeometryElement::~TGeometryElement()
+{
+    if (flags() & FlagHeldChildren)
+        (void)TakeKeptCoords();
+    m_geometry.~ChildField<TGeometry>();
+}
+
+void TGeometryElement::KeepCoords(HeldCoords &&coords)
+{
+    if ((flags() & FlagHeldChildren) || m_geometry.element() || !m_elements.empty())
+        throw std::logic_error("TGeometryElement::KeepCoords: the object has a geometry");
+    m_geometry.~ChildField<TGeometry>();
+    ::new (&m_kept) HeldCoords(std::move(coords));
+    setFlag(FlagHeldChildren, true);
+}
+
+HeldCoords TGeometryElement::TakeKeptCoords()
+{
+    HeldCoords coords(std::move(m_kept));
+    m_kept.~HeldCoords();
+    ::new (&m_geometry) ChildField<TGeometry>;
+    setFlag(FlagHeldChildren, false);
+    return coords;
+}
+
 TGeometry *TGeometryElement::Geometry() const
 {
+    // Kept as values, the geometry is made now (the field's room is the
+    // coordinates' until then).
+    if (flags() & FlagHeldChildren) {
+        makeHeldChildren();
+        if (flags() & FlagHeldChildren)
+            return nullptr;
+    }
     return const_cast<ChildField<TGeometry> &>(m_geometry).getOrFind(*this);
 }
 
@@ -220,12 +259,18 @@ void TPropertyGeometryElement::declareProperties(PropertyTable<TPropertyGeometry
 
 TProperties *TPropertyGeometryElement::Properties() const
 {
-    return const_cast<LazyChildField<TProperties> &>(m_properties).getOrFind(*this);
+    // Without a field nor a list among the children, nothing is made.
+    if (!PropertiesField() && !FindElementClass(TProperties::staticClass()))
+        return nullptr;
+    auto *self = const_cast<TPropertyGeometryElement *>(this);
+    return self->MakePropertiesField().getOrFind(*this);
 }
 
 void TPropertyGeometryElement::SetProperties(TProperties *properties)
 {
-    m_properties.exchange(*this, properties);
+    if (!PropertiesField() && !properties)
+        return;
+    MakePropertiesField().exchange(*this, properties);
 }
 
 bool TPropertyGeometryElement::HasPropertyByName(const QString &name) const

@@ -16,6 +16,7 @@
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 
 namespace pluvo {
 
@@ -24,7 +25,8 @@ class TProperties;
 class TGeometryElement : public TRectEntity, public ObjectIdentity {
     PLUVO_CLASS(TGeometryElement, TRectEntity)
 public:
-    TGeometryElement() = default;
+    TGeometryElement();
+    ~TGeometryElement() override;
 
     // Virtual operations, in this order after those of rect entities.
     // The space an object belongs to; -1 here.
@@ -97,9 +99,28 @@ public:
     TElement *FindElementName(const QString &name) const override;
     void HandleMessage(TPluvoMessage *&message, bool &handled) override;
 
+protected:
+    // An object may keep its geometry's coordinates as values instead of a
+    // geometry element (a record keeping its ring, see HeldGeometryClass):
+    // it then has FlagHeldChildren and no children, and the coordinates
+    // take the room of the geometry field, which is empty all that time.
+    // A map object keeps no other children as values.
+    //
+    // Starts keeping them; only an object without children.
+    void KeepCoords(HeldCoords &&coords);
+    // The coordinates kept; only while FlagHeldChildren.
+    const HeldCoords &KeptCoords() const { return m_kept; }
+    // Ends keeping them (the flag is cleared) and answers them.
+    HeldCoords TakeKeptCoords();
+
 private:
-    // One of the children; read only while it still is one, or the first of its class.
-    ChildField<TGeometry> m_geometry;
+    union {
+        // One of the children; read only while it still is one, or the
+        // first of its class.
+        ChildField<TGeometry> m_geometry;
+        // While the object keeps its geometry as values.
+        HeldCoords m_kept;
+    };
 };
 
 class TPropertyGeometryElement : public TGeometryElement {
@@ -122,10 +143,9 @@ public:
     // The copy gets a copy of the attached list.
     void AfterCopy(TGeometryElement *copy) override;
 
-private:
-    // One of the children; read only while it still is one, or the first of
-    // its class. Most map objects have no list: the field is made with one.
-    LazyChildField<TProperties> m_properties;
+    // The list's field is a child field kept with the object's identity
+    // (ObjectIdentity::PropertiesField): one of the children, read only
+    // while it still is one, or the first of its class.
 };
 
 } // namespace pluvo

@@ -781,6 +781,76 @@ TEST_F(ShapeImport, AreaMadeForAWalkGoesBackIntoItsRecordUnlessKept)
     }
 }
 
+// While a record keeps its ring, the room of its geometry field holds the
+// coordinates: every road that reaches the geometry (by name, replaced,
+// removed, the children freed, after the ring went back into the record)
+// finds the field whole again, holding the one geometry the record lists,
+// and the layer's free frees each block once (ASan).
+TEST_F(ShapeImport, GeometryFieldOfARecordKeepingItsRingWorksByEveryRoad)
+{
+    enum class Then { Made, Square, None };
+    const struct {
+        const char *name;
+        std::function<void(TSHPAreaElement &, TAreaElement *square)> use;
+        Then then;
+    } cases[] = {
+        {"asked for by name",
+         [](TSHPAreaElement &r, TAreaElement *) { (void)r.FindElementName(QStringLiteral("geometry")); }, Then::Made},
+        {"replaced", [](TSHPAreaElement &r, TAreaElement *sq) { r.SetGeometry(sq); }, Then::Square},
+        {"set to none", [](TSHPAreaElement &r, TAreaElement *) { r.SetGeometry(nullptr); }, Then::None},
+        {"children freed, then a geometry given",
+         [](TSHPAreaElement &r, TAreaElement *sq) {
+             r.FreeAll();
+             EXPECT_FALSE(r.HoldsRing());
+             EXPECT_EQ(r.Geometry(), nullptr);
+             r.SetGeometry(sq);
+         },
+         Then::Square},
+        {"gone back after a walk, then replaced",
+         [](TSHPAreaElement &r, TAreaElement *sq) {
+             {
+                 KeptChildrenScope scope;
+                 ASSERT_TRUE(r.Geometry());
+             }
+             ASSERT_TRUE(r.HoldsRing());
+             r.SetGeometry(sq);
+         },
+         Then::Square},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto out = import(ShpBytes(shp::kPolygon).poly(shp::kPolygon, {kTriangle}).bytes());
+        auto *record = ElementAs<TSHPAreaElement>(out->Get(0));
+        ASSERT_TRUE(record && record->HoldsRing());
+        auto *square = new TAreaElement;
+        for (const auto &p : squareCW(20, 0, 5))
+            square->AddXY(p.X, p.Y);
+        square->RecalculateRect();
+        std::unique_ptr<TAreaElement> unused(c.then == Then::Square ? nullptr : square);
+        c.use(*record, square);
+        EXPECT_FALSE(record->HoldsRing());
+        TGeometry *g = record->Geometry();
+        switch (c.then) {
+        case Then::Made:
+            ASSERT_TRUE(ElementAs<TAreaElement>(g));
+            EXPECT_EQ(static_cast<TAreaElement *>(g)->GetCoordsCount(), int(kTriangle.size()));
+            break;
+        case Then::Square:
+            EXPECT_EQ(g, square);
+            EXPECT_EQ(record->GetRect()->DoubleRect(), square->GetRect()->DoubleRect());
+            break;
+        case Then::None:
+            EXPECT_EQ(g, nullptr);
+            break;
+        }
+        EXPECT_EQ(record->GetCount(), g ? 1 : 0);
+        if (g) {
+            EXPECT_EQ(record->Get(0), g);
+        }
+        EXPECT_EQ(record->FindElementName(QStringLiteral("GEOMETRY")), g);
+    }
+}
+
 // A model file of a layer whose records keep their rings is the file of the
 // same layer with every area made (the save makes them for its walk), and
 // the records keep their rings again after the save.

@@ -6,6 +6,7 @@
 #include "platform/geometry/plane/e_RectEntity.h"
 
 #include <memory>
+#include <vector>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -178,6 +179,56 @@ TEST_F(Coordinates, CornersMadeOneByOneLeaveTheOtherWhereItWas)
     EXPECT_EQ(given.DoubleRect(), (TDoubleRect{0, 0, 5, 9}));
     EXPECT_NE(given.GetMin(), nullptr);
     EXPECT_EQ(given.GetMin()->GetX(), 0);
+}
+
+// Corners are kept apart from their box, each box's its own: boxes side by
+// side (of entities, in a list, alone) read their own corners whatever was
+// made or freed around them, and a corner goes with its box (a reference to
+// it then reads none; ASan: each once).
+TEST_F(Coordinates, CornersAreEachBoxsOwnAndGoWithIt)
+{
+    std::vector<std::unique_ptr<TRectEntity>> entities;
+    std::vector<std::unique_ptr<TRectangle>> boxes;
+    std::vector<WeakRef<T2DCoordinate>> mins, maxes;
+    for (int i = 0; i < 6; ++i) {
+        const double d = 10.0 * i;
+        TRectangle *r = nullptr;
+        if (i % 2 == 0) {
+            entities.push_back(std::make_unique<TRectEntity>());
+            r = entities.back()->GetRect();
+            r->UpdateByDoubleRect({d, d, d + 1, d + 1});
+        } else {
+            boxes.push_back(std::make_unique<TRectangle>(TDoubleRect{d, d, d + 1, d + 1}));
+            r = boxes.back().get();
+        }
+        mins.emplace_back(r->GetMin());
+        maxes.emplace_back(i % 3 == 0 ? r->GetMax() : nullptr);
+    }
+    const auto boxOf = [&](int i) -> TRectangle * {
+        if (i % 2 != 0)
+            return boxes[size_t(i / 2)].get();
+        const auto &entity = entities[size_t(i / 2)];
+        return entity ? entity->GetRect() : nullptr;
+    };
+    entities[1].reset();
+    boxes[1].reset();
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const double d = 10.0 * i;
+        TRectangle *r = boxOf(i);
+        if (!r) {
+            EXPECT_EQ(mins[size_t(i)].get(), nullptr);
+            EXPECT_EQ(maxes[size_t(i)].get(), nullptr);
+            continue;
+        }
+        ASSERT_EQ(r->GetMin(), mins[size_t(i)].get());
+        EXPECT_EQ(r->DoubleRect(), (TDoubleRect{d, d, d + 1, d + 1}));
+        r->GetMin()->SetX(d - 5);
+        EXPECT_EQ(r->MinX(), d - 5);
+        if (maxes[size_t(i)].get()) {
+            EXPECT_EQ(r->GetMax(), maxes[size_t(i)].get());
+        }
+    }
 }
 
 TEST_F(Coordinates, GrowingMovingAndMeasuring)
