@@ -1,5 +1,9 @@
 #include "platform/core/elements/e_Entity.h"
 
+#include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/ElementSlots.h"
+#include "platform/core/elements/TreeCheck.h"
+
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/PluvoErrors.h"
@@ -814,6 +818,26 @@ void TEntity::FreeElementIndex(int index)
     }
 }
 
+namespace {
+
+// The element as an entity. The answer for a class is kept, as the children
+// of a long list are mostly of one class.
+struct EntityOf {
+    const TEntity *entity(const TElement *c)
+    {
+        const std::type_info *t = &typeid(*c);
+        if (t != type) {
+            type = t;
+            isEntity = dynamic_cast<const TEntity *>(c) != nullptr;
+        }
+        return isEntity ? static_cast<const TEntity *>(c) : nullptr;
+    }
+    const std::type_info *type = nullptr;
+    bool isEntity = false;
+};
+
+} // namespace
+
 // The children of a long list lie apart in memory, and so do their own
 // children (a layer's records and their geometries): while one child goes,
 // the one freed a few steps on is asked for whole; of one nearer, whose
@@ -843,22 +867,8 @@ struct TEntity::FreeAhead {
     }
 
 private:
-    // The child as an entity. The answer for a class is kept, as the
-    // children of a long list are mostly of one class; each step keeps its
-    // own, so that a list of two classes in turn is answered at once too.
-    struct EntityOf {
-        const TEntity *entity(const TElement *c)
-        {
-            const std::type_info *t = &typeid(*c);
-            if (t != type) {
-                type = t;
-                isEntity = dynamic_cast<const TEntity *>(c) != nullptr;
-            }
-            return isEntity ? static_cast<const TEntity *>(c) : nullptr;
-        }
-        const std::type_info *type = nullptr;
-        bool isEntity = false;
-    };
+    // Each step keeps its own answer for a class, so that a list of two
+    // classes in turn is answered at once too.
     static constexpr size_t kFar = 12;
     static constexpr size_t kMid = 7;
     static constexpr size_t kNear = 3;
@@ -880,6 +890,16 @@ void TEntity::FreeAll()
         // freed child stays listed.
         forgetAllFields();
         FreeAhead ahead;
+        // The slots of the children go back in groups, also when the
+        // entity lives on.
+        const ElementSlots::ReleaseBatch batch;
+        EntityOf kind;
+        // A child freed at once leaves its owner without the owners list,
+        // which moves the ownership count for every other child: it is moved
+        // after the first such child, and again after the first that follows
+        // a child freed the usual way (whose handlers may have asked the
+        // owners meanwhile); no memory given back is handed out before.
+        bool moved = false;
         try {
             while (!m_elements.empty()) {
                 ahead.step(m_elements);
@@ -889,13 +909,27 @@ void TEntity::FreeAll()
                 // meanwhile is looked at.
                 if (m_elements.fields())
                     childLeft(child);
-                if (child)
-                    freeChild(child);
+                if (!child)
+                    continue;
+                if (const TEntity *sub = kind.entity(child); sub && const_cast<TEntity *>(sub)->FreeAsPlainChild(this)) {
+                    if (!moved) {
+                        OwnershipMoved();
+                        moved = true;
+                    }
+                    continue;
+                }
+                moved = false;
+                freeChild(child);
             }
         } catch (const std::exception &e) {
             port::showError(GetName() + QStringLiteral(" TEntity.FreeAll\r\n") + ExceptionText(e));
         }
     }();
+}
+
+bool TEntity::FreeAsPlainChild(TEntity *)
+{
+    return false;
 }
 
 void TEntity::HardFreeAll()
@@ -1084,6 +1118,35 @@ void TOwnerEntity::beforeFree()
 {
     dropForeignOwners();
     WithOwnerList<TNameEntity>::beforeFree();
+}
+
+bool TOwnerEntity::PlainUpToOwnerEntity(const TEntity *owner) const
+{
+    // The flags in one read: a number, a free begun, kept children made
+    // within a scope or being written by a save.
+    if (flags() & (FlagHasHandle | FlagDying | FlagFreeing | FlagWoken | FlagHeldWrite))
+        return false;
+    if (!m_elements.empty() || m_elements.capacity() != 0 || m_elements.fields() || m_elements.held())
+        return false;
+    if (hasNameBlock())
+        return false;
+    return m_owners.count() == 1 && m_owners.at(0) == owner;
+}
+
+void TOwnerEntity::EndPlainFree(std::initializer_list<const TElement *> parts)
+{
+    // As the usual free does first: from here on no number is given out, and
+    // one given by another thread since the check is taken back.
+    const quint32 before = raiseFlags(FlagFreeing | FlagDying);
+    if ((before & FlagHasHandle) && !(before & FlagDying))
+        ElementHandles::release(this);
+    for (const TElement *part : parts) {
+        if (part->flags() & FlagHasHandle)
+            ElementHandles::release(part);
+        detail::NoteElementDestroyed(part);
+    }
+    detail::NoteElementDestroyed(this);
+    ElementSlots::Release(dynamic_cast<void *>(const_cast<TOwnerEntity *>(this)));
 }
 
 void TOwnerEntity::dropForeignOwners()

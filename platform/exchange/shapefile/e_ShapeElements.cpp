@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace pluvo {
 
@@ -296,6 +297,26 @@ QString TSHPExportElement::GetPropertyStringByName(const QString &name) const
 TSHPAreaElement::~TSHPAreaElement()
 {
     setFlag(FlagHeldChildren, false);
+}
+
+bool TSHPAreaElement::FreeAsPlainChild(TEntity *owner)
+{
+    // Every level's members: the entity's (children, fields, name, owners,
+    // number), the box's corners and number and the reference point, the
+    // identity, the attached list's field; the geometry's field is empty
+    // with no field linked, the record's numbers hold nothing. A class
+    // derived from this one may hold more.
+    const TRectangle *box = TRectEntity::GetRect();
+    if (!HoldsRing() || typeid(*this) != typeid(TSHPAreaElement) || !PlainUpToOwnerEntity(owner) ||
+        HasOwnRefCoordinate() || box->HasCornerObjects() || !PlainPart(box) || HoldsIdentity() ||
+        PropertiesFieldMade())
+        return false;
+    // The block goes back without a write into the record: the record's
+    // memory is given back right after.
+    if (m_ring.ownsBlock())
+        ElementSlots::Release(m_ring.xy());
+    EndPlainFree({box});
+    return true;
 }
 
 void TSHPAreaElement::HoldRing(HeldCoords &&ring, const TDoubleRect &box)

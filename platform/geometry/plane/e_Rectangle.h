@@ -36,6 +36,8 @@ public:
     // corner reads (0, 0).
     void SetMin(T2DCoordinate *corner);
     void SetMax(T2DCoordinate *corner);
+    // A corner object has been made (by a read or a set).
+    bool HasCornerObjects() const { return m_corners != nullptr; }
 
     double MinX() const { return minCorner() ? minCorner()->x() : m_box.MinX; }
     double MinY() const { return minCorner() ? minCorner()->y() : m_box.MinY; }

@@ -122,6 +122,10 @@ public:
     // The copy gets a copy of the attached list.
     void AfterCopy(TGeometryElement *copy) override;
 
+protected:
+    // The field of the attached list has been made (it may be empty now).
+    bool PropertiesFieldMade() const { return m_properties.made(); }
+
 private:
     // One of the children; read only while it still is one, or the first of
     // its class. Most map objects have no list: the field is made with one.
