@@ -2,11 +2,10 @@
 
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/ElementSlots.h"
-#include "platform/core/elements/TreeCheck.h"
-
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/TreeCheck.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/Host.h"
 
@@ -911,7 +910,8 @@ void TEntity::FreeAll()
                     childLeft(child);
                 if (!child)
                     continue;
-                if (const TEntity *sub = kind.entity(child); sub && const_cast<TEntity *>(sub)->FreeAsPlainChild(this)) {
+                auto *sub = const_cast<TEntity *>(kind.entity(child));
+                if (sub && sub->FreeAsPlainChild(this)) {
                     if (!moved) {
                         OwnershipMoved();
                         moved = true;

@@ -306,9 +306,10 @@ bool TSHPAreaElement::FreeAsPlainChild(TEntity *owner)
     // identity, the attached list's field; the geometry's field is empty
     // with no field linked, the record's numbers hold nothing. A class
     // derived from this one may hold more.
+    if (!HoldsRing() || typeid(*this) != typeid(TSHPAreaElement) || !PlainUpToOwnerEntity(owner))
+        return false;
     const TRectangle *box = TRectEntity::GetRect();
-    if (!HoldsRing() || typeid(*this) != typeid(TSHPAreaElement) || !PlainUpToOwnerEntity(owner) ||
-        HasOwnRefCoordinate() || box->HasCornerObjects() || !PlainPart(box) || HoldsIdentity() ||
+    if (HasOwnRefCoordinate() || box->HasCornerObjects() || !PlainPart(box) || HoldsIdentity() ||
         PropertiesFieldMade())
         return false;
     // The block goes back without a write into the record: the record's

@@ -336,7 +336,9 @@ TEST_F(ElementSlotsTest, SlotsGivenBackInAGroupAreHandedOutAgainOnceEach)
             if (c.given(i))
                 continue;
             const auto *bytes = static_cast<const unsigned char *>(taken[i]);
-            EXPECT_TRUE(std::all_of(bytes, bytes + kSize, [i](unsigned char b) { return b == static_cast<unsigned char>(i % 251); })) << i;
+            const auto written = static_cast<unsigned char>(i % 251);
+            EXPECT_TRUE(std::all_of(bytes, bytes + kSize, [written](unsigned char b) { return b == written; }))
+                << i;
         }
         for (void *s : again)
             ElementSlots::Release(s);

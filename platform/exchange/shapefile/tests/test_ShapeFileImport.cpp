@@ -775,8 +775,10 @@ TEST_F(ShapeImport, LayerOfRecordsGoesWhateverWasDoneWithThem)
     const auto live = [] {
         return ElementTrackingEnabled() ? qint64(LiveElementCount()) : ElementSlots::GetStats().liveSlots;
     };
-    const QByteArray bytes =
-        ShpBytes(shp::kPolygon).poly(shp::kPolygon, {kTriangle}).poly(shp::kPolygon, {squareCW(20, 0, 5)}).bytes();
+    const QByteArray bytes = ShpBytes(shp::kPolygon)
+                                 .poly(shp::kPolygon, {kTriangle})
+                                 .poly(shp::kPolygon, {squareCW(20, 0, 5)})
+                                 .bytes();
     const auto importAlone = [&] {
         auto out = import(bytes);
         // Without the file's register the layer is each record's only owner.
