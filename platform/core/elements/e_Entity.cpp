@@ -817,26 +817,6 @@ void TEntity::FreeElementIndex(int index)
     }
 }
 
-namespace {
-
-// The element as an entity. The answer for a class is kept, as the children
-// of a long list are mostly of one class.
-struct EntityOf {
-    const TEntity *entity(const TElement *c)
-    {
-        const std::type_info *t = &typeid(*c);
-        if (t != type) {
-            type = t;
-            isEntity = dynamic_cast<const TEntity *>(c) != nullptr;
-        }
-        return isEntity ? static_cast<const TEntity *>(c) : nullptr;
-    }
-    const std::type_info *type = nullptr;
-    bool isEntity = false;
-};
-
-} // namespace
-
 // The children of a long list lie apart in memory, and so do their own
 // children (a layer's records and their geometries): while one child goes,
 // the one freed a few steps on is asked for whole; of one nearer, whose
@@ -866,8 +846,22 @@ struct TEntity::FreeAhead {
     }
 
 private:
-    // Each step keeps its own answer for a class, so that a list of two
-    // classes in turn is answered at once too.
+    // The child as an entity. The answer for a class is kept, as the
+    // children of a long list are mostly of one class; each step keeps its
+    // own, so that a list of two classes in turn is answered at once too.
+    struct EntityOf {
+        const TEntity *entity(const TElement *c)
+        {
+            const std::type_info *t = &typeid(*c);
+            if (t != type) {
+                type = t;
+                isEntity = dynamic_cast<const TEntity *>(c) != nullptr;
+            }
+            return isEntity ? static_cast<const TEntity *>(c) : nullptr;
+        }
+        const std::type_info *type = nullptr;
+        bool isEntity = false;
+    };
     static constexpr size_t kFar = 12;
     static constexpr size_t kMid = 7;
     static constexpr size_t kNear = 3;
@@ -889,10 +883,6 @@ void TEntity::FreeAll()
         // freed child stays listed.
         forgetAllFields();
         FreeAhead ahead;
-        // The slots of the children go back in groups, also when the
-        // entity lives on.
-        const ElementSlots::ReleaseBatch batch;
-        EntityOf kind;
         // A child freed at once leaves its owner without the owners list,
         // which moves the ownership count for every other child: it is moved
         // after the first such child, and again after the first that follows
@@ -910,7 +900,9 @@ void TEntity::FreeAll()
                     childLeft(child);
                 if (!child)
                     continue;
-                auto *sub = const_cast<TEntity *>(kind.entity(child));
+                // Asked of every child: a class found from its record, without
+                // a dynamic cast (an entity's list is often of one child).
+                auto *sub = ElementAs<TEntity>(child);
                 if (sub && sub->FreeAsPlainChild(this)) {
                     if (!moved) {
                         OwnershipMoved();
