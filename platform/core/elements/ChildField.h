@@ -137,6 +137,8 @@ private:
 template <typename T> class LazyChildField {
 public:
     T *get() const { return m_field ? m_field->get() : nullptr; }
+    // The field has been made (it may have been emptied since).
+    bool made() const { return m_field != nullptr; }
 
     // As ChildField::getOrFind; the field is made only when a child is found.
     T *getOrFind(const TEntity &owner)

@@ -40,6 +40,7 @@ struct EsSlab {
     int slotCount = 0; // how many slots of its class fit
     int live = 0;   // slots in use
     int bumped = 0; // slots handed out from the untouched end
+    int giving = 0; // slots of a group being given back (esGiveBack)
     bool listed = false; // in the list of slabs with freed slots
     bool empty = false;  // in the list of empty slabs
 };
@@ -172,20 +173,25 @@ EsSlab *esTakeSlab(EsState &p, int sizeClass)
     return s;
 }
 
-void esRelease(EsState &p, void *slot)
+void esSettle(EsState &p, EsSlab *s)
 {
-    EsSlab *s = esSlabOf(slot);
     EsClass &c = p.classes[s->sizeClass];
-    *static_cast<void **>(slot) = s->freeList;
-    s->freeList = slot;
-    --s->live;
-    --p.live;
     SlabSettleAfterRelease(p, c.current, c.withRoom, s, [&] {
 #ifdef MADV_FREE
         if (std::size_t(p.emptyCount) * ElementSlots::kSlabSize > ElementSlots::kKeptEmptyBytes)
             madvise(reinterpret_cast<char *>(s) + esKeptPage, ElementSlots::kSlabSize - esKeptPage, MADV_FREE);
 #endif
     });
+}
+
+void esRelease(EsState &p, void *slot)
+{
+    EsSlab *s = esSlabOf(slot);
+    *static_cast<void **>(slot) = s->freeList;
+    s->freeList = slot;
+    --s->live;
+    --p.live;
+    esSettle(p, s);
 }
 
 // A slot of the class; none when no slab can be had.
@@ -211,15 +217,37 @@ void *esAllocate(EsState &p, int sizeClass)
     return slot;
 }
 
-// The slots a thread has given back within a ReleaseBatch.
-thread_local PendingSlots<512> t_esPending;
+// The slots a thread has given back within a ReleaseBatch. A group this
+// long holds the slots of several whole slabs when a layer goes (its
+// records and their blocks lie side by side in slabs of their own).
+thread_local PendingSlots<4096> t_esPending;
 
+// Gives back a group of slots. A slab all of whose slots in use are in the
+// group is emptied without a link written into any of them: the link would
+// be the only touch of the memory of a block its owner no longer reads (a
+// line's coordinates), and an emptied slab forgets its list of freed slots
+// anyway. The slabs of the others link their slots as one by one.
 void esGiveBack(void *const *run, int count)
 {
     EsState &p = esState();
     std::lock_guard<EsLock> guard(p.lock);
     for (int i = 0; i < count; ++i)
-        esRelease(p, run[i]);
+        ++esSlabOf(run[i])->giving;
+    for (int i = 0; i < count; ++i) {
+        EsSlab *s = esSlabOf(run[i]);
+        // live - giving stays the same while the group goes: each slab is
+        // told whole or not once for all its slots.
+        const bool whole = s->giving == s->live;
+        --s->giving;
+        if (!whole) {
+            esRelease(p, run[i]);
+            continue;
+        }
+        --s->live;
+        --p.live;
+        if (s->live == 0)
+            esSettle(p, s);
+    }
 }
 
 int esClassOf(std::size_t size)

@@ -1,8 +1,11 @@
 #include "platform/core/elements/e_Entity.h"
 
+#include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/TreeCheck.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/port/ui/Host.h"
 
@@ -880,6 +883,12 @@ void TEntity::FreeAll()
         // freed child stays listed.
         forgetAllFields();
         FreeAhead ahead;
+        // A child freed at once leaves its owner without the owners list,
+        // which moves the ownership count for every other child: it is moved
+        // after the first such child, and again after the first that follows
+        // a child freed the usual way (whose handlers may have asked the
+        // owners meanwhile); no memory given back is handed out before.
+        bool moved = false;
         try {
             while (!m_elements.empty()) {
                 ahead.step(m_elements);
@@ -889,13 +898,30 @@ void TEntity::FreeAll()
                 // meanwhile is looked at.
                 if (m_elements.fields())
                     childLeft(child);
-                if (child)
-                    freeChild(child);
+                if (!child)
+                    continue;
+                // Asked of every child: a class found from its record, without
+                // a dynamic cast (an entity's list is often of one child).
+                auto *sub = ElementAs<TEntity>(child);
+                if (sub && sub->FreeAsPlainChild(this)) {
+                    if (!moved) {
+                        OwnershipMoved();
+                        moved = true;
+                    }
+                    continue;
+                }
+                moved = false;
+                freeChild(child);
             }
         } catch (const std::exception &e) {
             port::showError(GetName() + QStringLiteral(" TEntity.FreeAll\r\n") + ExceptionText(e));
         }
     }();
+}
+
+bool TEntity::FreeAsPlainChild(TEntity *)
+{
+    return false;
 }
 
 void TEntity::HardFreeAll()
@@ -1084,6 +1110,35 @@ void TOwnerEntity::beforeFree()
 {
     dropForeignOwners();
     WithOwnerList<TNameEntity>::beforeFree();
+}
+
+bool TOwnerEntity::PlainUpToOwnerEntity(const TEntity *owner) const
+{
+    // The flags in one read: a number, a free begun, kept children made
+    // within a scope or being written by a save.
+    if (flags() & (FlagHasHandle | FlagDying | FlagFreeing | FlagWoken | FlagHeldWrite))
+        return false;
+    if (!m_elements.empty() || m_elements.capacity() != 0 || m_elements.fields() || m_elements.held())
+        return false;
+    if (hasNameBlock())
+        return false;
+    return m_owners.count() == 1 && m_owners.at(0) == owner;
+}
+
+void TOwnerEntity::EndPlainFree(std::initializer_list<const TElement *> parts)
+{
+    // As the usual free does first: from here on no number is given out, and
+    // one given by another thread since the check is taken back.
+    const quint32 before = raiseFlags(FlagFreeing | FlagDying);
+    if ((before & FlagHasHandle) && !(before & FlagDying))
+        ElementHandles::release(this);
+    for (const TElement *part : parts) {
+        if (part->flags() & FlagHasHandle)
+            ElementHandles::release(part);
+        detail::NoteElementDestroyed(part);
+    }
+    detail::NoteElementDestroyed(this);
+    ElementSlots::Release(dynamic_cast<void *>(const_cast<TOwnerEntity *>(this)));
 }
 
 void TOwnerEntity::dropForeignOwners()

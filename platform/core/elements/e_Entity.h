@@ -4,6 +4,7 @@
 
 #include "platform/core/elements/e_Element.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -279,6 +280,15 @@ protected:
     void AdoptNewElements(TElement *const *elements, int count);
     // Takes the child out of the list without owner bookkeeping.
     void eraseAt(int index);
+    // Frees the entity at once for its only owner `owner`, which is freeing
+    // its children and has taken it out of its list: for an element whose
+    // usual free would let go of nothing and tell nobody anything beyond
+    // the blocks its class gives back here (a record of a layer that keeps
+    // nothing but its coordinates). No handler runs and no destructor: the
+    // class answers for every member of every level, and ends with
+    // TOwnerEntity::EndPlainFree. False, with nothing done, when the usual
+    // free must run; the base always.
+    virtual bool FreeAsPlainChild(TEntity *owner);
     // Frees the children while the entity is whole.
     void beforeFree() override;
     TSuperList m_elements;
@@ -341,6 +351,10 @@ public:
     void Load(TValueReader &reader, TEntity *index) override;
     void Save(TValueWriter &writer) override;
 
+protected:
+    // A name (or the shared empty one) is held.
+    bool hasNameBlock() const { return m_name != nullptr; }
+
 private:
     void storeName(const QString &name);
     // Held apart and only when given: the lines and areas of a map, many
@@ -374,6 +388,21 @@ public:
 
 protected:
     void beforeFree() override;
+    // For FreeAsPlainChild: the levels up to this one hold nothing a free
+    // would have to let go of or tell anybody. No reference number, no
+    // free begun, no children (nor room for them), child fields or held
+    // removals, no kept children made within a KeptChildrenScope, no name,
+    // and `owner` is the only owner. The class checks its own members.
+    bool PlainUpToOwnerEntity(const TEntity *owner) const;
+    // An element inside the object (a member box): nothing numbers it.
+    static bool PlainPart(const TElement *part) { return !(part->flags() & FlagHasHandle); }
+    // Ends a free by FreeAsPlainChild once the class has let go of its own
+    // blocks: no number is given out for the element from here on (one
+    // given meanwhile by another thread is taken back), the parts (elements
+    // inside the object) and the element leave the register of live
+    // elements as their destructors would have them, and the memory goes
+    // back where it came from.
+    void EndPlainFree(std::initializer_list<const TElement *> parts);
 
 private:
     void dropForeignOwners();

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace pluvo {
 
@@ -292,6 +293,26 @@ QString TSHPExportElement::GetPropertyStringByName(const QString &name) const
 }
 
 // ---------------------------------------------------------- area records
+
+bool TSHPAreaElement::FreeAsPlainChild(TEntity *owner)
+{
+    // Every level's members: the entity's (children, fields, name, owners,
+    // number), the box's corners and number and the reference point, the
+    // identity with the attached list's field; the geometry's field holds
+    // the ring's coordinates, the record's numbers hold nothing. A class
+    // derived from this one may hold more.
+    if (!HoldsRing() || typeid(*this) != typeid(TSHPAreaElement) || !PlainUpToOwnerEntity(owner))
+        return false;
+    const TRectangle *box = TRectEntity::GetRect();
+    if (HasOwnRefCoordinate() || box->HasCornerObjects() || !PlainPart(box) || HoldsIdentity())
+        return false;
+    // The block goes back without a write into the record: the record's
+    // memory is given back right after.
+    if (KeptCoords().ownsBlock())
+        ElementSlots::Release(KeptCoords().xy());
+    EndPlainFree({box});
+    return true;
+}
 
 void TSHPAreaElement::HoldRing(HeldCoords &&ring, const TDoubleRect &box)
 {

@@ -140,6 +140,9 @@ protected:
     void MakeHeldChildren() override;
     void DropHeldChildren() override;
     int HeldChildCount() const override { return 1; }
+    // A record of this class keeping its ring, and nothing else that its
+    // free would let go of or tell, gives back its block and its memory.
+    bool FreeAsPlainChild(TEntity *owner) override;
 };
 class TSHPLineElement : public TSHPFileElement {
     PLUVO_CLASS(TSHPLineElement, TSHPFileElement)

@@ -36,6 +36,8 @@ public:
     // corner reads (0, 0).
     void SetMin(T2DCoordinate *corner);
     void SetMax(T2DCoordinate *corner);
+    // A corner object has been made (by a read or a set).
+    bool HasCornerObjects() const { return hasCorners(); }
 
     // Without corner objects (nearly always) the box's own values, with
     // one look at the mark.

@@ -49,6 +49,8 @@ public:
     void CreateUUID();
     // The stored identity (UUID, time stamp, UID) into a copy.
     void CopyIdentityTo(ObjectIdentity &to) const { to = *this; }
+    // Any of the values has been set (they are held apart until then).
+    bool HoldsIdentity() const { return m_values != nullptr; }
 
 protected:
     // Publishes UUID, TimeStamp, TimeStampString, UID and NewUUID, in this

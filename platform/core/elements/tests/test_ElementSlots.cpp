@@ -286,3 +286,64 @@ TEST_F(ElementSlotsTest, ALayerFreedInOneGoLeavesWhatOthersHold)
     outside.FreeAll();
     EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
 }
+
+TEST_F(ElementSlotsTest, SlotsGivenBackInAGroupAreHandedOutAgainOnceEach)
+{
+    // A group of slots given back together: whole slabs of them are
+    // emptied without a link written into a slot, slabs with slots still
+    // in use link theirs. Either way the slots given back are handed out
+    // again once each, never a slot still in use, whose bytes stay as
+    // written.
+    const struct {
+        const char *name;
+        bool (*given)(size_t index);
+    } cases[] = {
+        {"every slot", [](size_t) { return true; }},
+        {"every other slot", [](size_t i) { return i % 2 == 0; }},
+        {"all but one slot of each slab", [](size_t i) { return i % 300 != 7; }},
+        {"the first slabs' worth", [](size_t i) { return i < 1200; }},
+    };
+    constexpr std::size_t kSize = 80;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ElementSlots::Stats before = ElementSlots::GetStats();
+        std::vector<void *> taken(3000);
+        ElementSlots::AllocateRun(kSize, taken.data(), int(taken.size()));
+        for (size_t i = 0; i < taken.size(); ++i)
+            std::memset(taken[i], int(i % 251), kSize);
+        std::vector<void *> kept;
+        {
+            const ElementSlots::ReleaseBatch group;
+            for (size_t i = 0; i < taken.size(); ++i)
+                if (c.given(i))
+                    ElementSlots::Release(taken[i]);
+                else
+                    kept.push_back(taken[i]);
+        }
+        const std::size_t given = taken.size() - kept.size();
+        EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots + qint64(kept.size()));
+        std::vector<void *> again(given);
+        for (void *&s : again) {
+            s = ElementSlots::Allocate(kSize);
+            std::memset(s, 0xEE, kSize);
+        }
+        const std::set<void *> keptSet(kept.begin(), kept.end());
+        const std::set<void *> againSet(again.begin(), again.end());
+        EXPECT_EQ(againSet.size(), again.size());
+        for (void *s : again)
+            EXPECT_EQ(keptSet.count(s), 0u);
+        for (size_t i = 0; i < taken.size(); ++i) {
+            if (c.given(i))
+                continue;
+            const auto *bytes = static_cast<const unsigned char *>(taken[i]);
+            const auto written = static_cast<unsigned char>(i % 251);
+            EXPECT_TRUE(std::all_of(bytes, bytes + kSize, [written](unsigned char b) { return b == written; }))
+                << i;
+        }
+        for (void *s : again)
+            ElementSlots::Release(s);
+        for (void *s : kept)
+            ElementSlots::Release(s);
+        EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
+    }
+}

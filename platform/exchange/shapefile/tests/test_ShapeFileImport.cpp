@@ -6,6 +6,8 @@
 
 #include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/TreeCheck.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/text/ProgramSwitches.h"
 #include "platform/exchange/shapefile/e_ShapeElements.h"
@@ -15,6 +17,7 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_MultiPolyLine.h"
 #include "platform/geometry/shapes/e_Properties.h"
+#include "platform/geometry/spatial/e_QTree.h"
 
 #include <QFile>
 
@@ -712,6 +715,116 @@ TEST_F(ShapeImport, AreaMadeFromARecordLivesAndGoesAsAnyGeometry)
             EXPECT_EQ(area->GetY(int(k)), kTriangle[k].Y) << k;
         holder.reset();
         EXPECT_EQ(areaRef.get(), nullptr);
+    }
+}
+
+// A layer's free frees its records whatever was done with them, and gives
+// back at once those that keep nothing but their ring: every element made
+// goes (once: ASan), weak references to what went read as none, and what an
+// outside owner or a quadtree over the layer holds stays whole with it. The
+// second record is left as read in every case.
+TEST_F(ShapeImport, LayerOfRecordsGoesWhateverWasDoneWithThem)
+{
+    struct Held {
+        std::unique_ptr<TRectEntity> holder = std::make_unique<TRectEntity>();
+        std::unique_ptr<TRectEntityQTree> tree;
+        std::vector<WeakRef<TElement>> refs;
+    };
+    const struct {
+        const char *name;
+        std::function<void(TSHPAreaElement &, Held &)> use;
+        bool survives;
+    } cases[] = {
+        {"left as read", [](TSHPAreaElement &, Held &) {}, false},
+        {"referred to", [](TSHPAreaElement &r, Held &h) { h.refs.emplace_back(&r); }, false},
+        {"its box referred to", [](TSHPAreaElement &r, Held &h) { h.refs.emplace_back(r.GetRect()); }, false},
+        {"held by an outside owner", [](TSHPAreaElement &r, Held &h) { h.holder->AddElement(&r); }, true},
+        {"held by an outside owner and referred to",
+         [](TSHPAreaElement &r, Held &h) {
+             h.holder->AddElement(&r);
+             h.refs.emplace_back(&r);
+         },
+         true},
+        {"named", [](TSHPAreaElement &r, Held &) { r.SetName(QStringLiteral("porost")); }, false},
+        {"given an identity", [](TSHPAreaElement &r, Held &) { r.SetUID(QStringLiteral("u1")); }, false},
+        {"its reference point read", [](TSHPAreaElement &r, Held &) { (void)r.GetRefCoordinate(); }, false},
+        {"a corner of its box read", [](TSHPAreaElement &r, Held &) { (void)r.GetRect()->GetMax(); }, false},
+        {"a property list given and freed again",
+         [](TSHPAreaElement &r, Held &) {
+             r.SetProperties(new TProperties);
+             r.SetProperties(nullptr);
+         },
+         false},
+        {"its area made and edited",
+         [](TSHPAreaElement &r, Held &h) {
+             auto *area = ElementAs<TAreaElement>(r.Geometry());
+             ASSERT_TRUE(area);
+             area->SetY(1, 12);
+             area->RecalculateRect();
+             h.refs.emplace_back(area);
+         },
+         false},
+        {"indexed by a quadtree",
+         [](TSHPAreaElement &r, Held &h) {
+             h.tree = std::make_unique<TRectEntityQTree>();
+             h.tree->Extend(&r);
+             ASSERT_EQ(h.tree->ElementsCount(), 1);
+         },
+         true},
+    };
+    const auto live = [] {
+        return ElementTrackingEnabled() ? qint64(LiveElementCount()) : ElementSlots::GetStats().liveSlots;
+    };
+    const QByteArray bytes = ShpBytes(shp::kPolygon)
+                                 .poly(shp::kPolygon, {kTriangle})
+                                 .poly(shp::kPolygon, {squareCW(20, 0, 5)})
+                                 .bytes();
+    const auto importAlone = [&] {
+        auto out = import(bytes);
+        // Without the file's register the layer is each record's only owner.
+        tool.reset();
+        delete ObjectModelRegister(false);
+        return out;
+    };
+    // What the first import makes for good is made before counting.
+    importAlone().reset();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 before = live();
+        Held held;
+        auto out = importAlone();
+        ASSERT_EQ(out->GetCount(), 2);
+        auto *record = ElementAs<TSHPAreaElement>(out->Get(0));
+        auto *other = ElementAs<TSHPAreaElement>(out->Get(1));
+        ASSERT_TRUE(record && record->HoldsRing() && other && other->HoldsRing());
+        ASSERT_EQ(record->GetOwnersCount(), 1);
+        c.use(*record, held);
+        const TDoubleRect box = record->GetRect()->DoubleRect();
+
+        out.reset();
+        for (const WeakRef<TElement> &ref : held.refs)
+            EXPECT_EQ(ref.get() != nullptr, c.survives);
+        if (held.tree) {
+            EXPECT_EQ(held.tree->ElementsCount(), 1);
+        } else if (c.survives) {
+            ASSERT_EQ(held.holder->GetCount(), 1);
+            ASSERT_EQ(held.holder->Get(0), record);
+        }
+        if (c.survives) {
+            EXPECT_EQ(record->GetOwnersCount(), 1);
+            // The tree made the area to index it.
+            auto *area = record->HoldsRing() ? nullptr : ElementAs<TAreaElement>(record->Geometry());
+            ASSERT_EQ(area ? area->GetCoordsCount() : record->HeldRingCount(), int(kTriangle.size()));
+            EXPECT_EQ(area ? area->GetY(1) : record->HeldRingXY()[3], kTriangle[1].Y);
+            EXPECT_EQ(record->GetRect()->DoubleRect(), box);
+        } else {
+            EXPECT_EQ(held.holder->GetCount(), 0);
+        }
+        held.holder.reset();
+        held.tree.reset();
+        for (const WeakRef<TElement> &ref : held.refs)
+            EXPECT_EQ(ref.get(), nullptr);
+        EXPECT_EQ(live(), before);
     }
 }
 
