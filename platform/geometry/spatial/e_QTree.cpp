@@ -30,10 +30,11 @@ constexpr TDoubleRect kNoBox{kInf, kInf, -kInf, -kInf};
 // The most elements a leaf makes room for before it takes its first one.
 constexpr int kRoomAtOnce = 1024;
 
+// Edges the right way round and each of them a finite number below the
+// empty box's (a NaN or an infinity fails the comparisons).
 bool boxIsUsable(const TDoubleRect &r)
 {
-    return std::isfinite(r.MinX) && std::isfinite(r.MinY) && std::isfinite(r.MaxX) && std::isfinite(r.MaxY) &&
-           r.MinX <= r.MaxX && r.MinY <= r.MaxY && std::abs(r.MinX) < kEmptyBoxMin &&
+    return r.MinX <= r.MaxX && r.MinY <= r.MaxY && std::abs(r.MinX) < kEmptyBoxMin &&
            std::abs(r.MinY) < kEmptyBoxMin && std::abs(r.MaxX) < kEmptyBoxMin &&
            std::abs(r.MaxY) < kEmptyBoxMin;
 }
@@ -61,9 +62,29 @@ bool lineLiesOver(const TQTree &cell, const TPolyLineElement &line, const TDoubl
                 : line.IsOverRegionEx(minX, minY, minX + w, minY + w);
 }
 
+// Whether the element is a plain rect entity, most of what trees index:
+// told by its exact type at once (the one record of the type the program
+// has), without a walk up the class chain, so that a class derived without
+// a class record of its own (and so answering with this one) keeps its
+// owner hooks: only the plain rect entity is held past them.
+bool isPlainRect(const TElement *element)
+{
+    return element && &typeid(*element) == &typeid(TRectEntity);
+}
+
 const TRectEntity *asRectEntity(const TElement *element, bool plain)
 {
     return plain ? static_cast<const TRectEntity *>(element) : ElementAs<const TRectEntity>(element);
+}
+
+// The box of a plain rect entity (see isPlainRect) as the index of rect
+// entities reads it, usable or the empty box (as ElementBox answers), with
+// no virtual call on the way.
+TDoubleRect plainBox(const TElement *element)
+{
+    const TRectangle *r = static_cast<const TRectEntity *>(element)->TRectEntity::GetRect();
+    const TDoubleRect box{r->MinX(), r->MinY(), r->MaxX(), r->MaxY()};
+    return boxIsUsable(box) ? box : kNoBox;
 }
 
 // Whether the element is a cell of a quadtree. The elements a tree takes
@@ -169,6 +190,26 @@ void prefetchElement(const TElement *element)
         __builtin_prefetch(element);
         __builtin_prefetch(reinterpret_cast<const char *>(element) + 64);
     }
+}
+
+// The widest square whose inner values the way down rounds by floorOf and
+// ceilOf: with the origin below 2^52 (as the table requires), every value
+// inside it lies below 2^62.
+constexpr qint64 kMostForWholeSums = qint64(1) << 61;
+
+// floor and ceil of a value below 2^62 in magnitude, without a call (the
+// processors the program is built for have no rounding instruction). From
+// 2^52 up every value is whole, and the conversion exact.
+double floorOf(double v)
+{
+    const double t = double(qint64(v));
+    return t > v ? t - 1.0 : t;
+}
+
+double ceilOf(double v)
+{
+    const double t = double(qint64(v));
+    return t < v ? t + 1.0 : t;
 }
 
 // The origins of cells are whole numbers; a value set by hand is taken at
@@ -602,27 +643,25 @@ bool TQTree::adoptVouched(TElement *element)
 
 TQTree::Plain TQTree::plainKindOf(const TElement *element)
 {
-    // Told by the class at once, without a walk up the class chain; the
-    // exact type is asked too, so that a class derived without a class
-    // record of its own (and so answering with one of these) keeps its
-    // owner hooks: only the plain rect entity and the plain line are held
-    // past them.
-    static const ClassInfo *const rect = &TRectEntity::staticClass();
-    static const ClassInfo *const line = &TPolyLineElement::staticClass();
+    // Told by the exact type at once (the one record of the type the
+    // program has), without a walk up the class chain, so that a class
+    // derived without a class record of its own (and so answering with one
+    // of these) keeps its owner hooks: only the plain rect entity and the
+    // plain line are held past them.
     if (!element)
         return Plain::No;
-    const ClassInfo *const kind = &element->classInfo();
-    if (kind == rect)
-        return typeid(*element) == typeid(TRectEntity) ? Plain::Rect : Plain::No;
-    if (kind == line)
-        return typeid(*element) == typeid(TPolyLineElement) ? Plain::Line : Plain::No;
+    const std::type_info *const type = &typeid(*element);
+    if (type == &typeid(TRectEntity))
+        return Plain::Rect;
+    if (type == &typeid(TPolyLineElement))
+        return Plain::Line;
     return Plain::No;
 }
 
 bool TQTree::takesPlainByBox() const
 {
-    static const ClassInfo *const byBox = &TRectEntityQTree::staticClass();
-    return &classInfo() == byBox;
+    // Its exact type: a class derived from it may take elements otherwise.
+    return &typeid(*this) == &typeid(TRectEntityQTree);
 }
 
 bool TQTree::holdPlain(TElement *element, const TDoubleRect &box, TQTree *from)
@@ -753,7 +792,7 @@ void TQTree::insertDown(TElement *element, const TDoubleRect &box, bool byTable,
     // itself to compare.)
     const bool aboveThis = GetOwnersCount() == 0 ? element == this : IsSelfOrOwnerOf(element, this);
     const bool vouched = !aboveThis && (plain != Plain::No || !isCell(element));
-    if (byTable && descentReady()) {
+    if (byTable && ((m_descent && m_descent->holds()) || descentReady())) {
         if (IsOverRectangle(box))
             insertByTable(0, m_originX, m_originY, m_width, element, box, vouched, plain);
     } else
@@ -842,10 +881,10 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
     // there bit s of h names the quarter, with no sums and no branch on the
     // box; the level where the box touches a middle line, and the leaf,
     // go on the usual way below.
-    if (width >= 2 && (width & (width - 1)) == 0 && x < box.MinX && box.MaxX < x + double(width) &&
-        y < box.MinY && box.MaxY < y + double(width)) {
-        const qint64 lx = qint64(std::ceil(box.MinX) - x), hx = qint64(std::floor(box.MaxX) - x);
-        const qint64 ly = qint64(std::ceil(box.MinY) - y), hy = qint64(std::floor(box.MaxY) - y);
+    if (width >= 2 && width <= kMostForWholeSums && (width & (width - 1)) == 0 && x < box.MinX &&
+        box.MaxX < x + double(width) && y < box.MinY && box.MaxY < y + double(width)) {
+        const qint64 lx = qint64(ceilOf(box.MinX) - x), hx = qint64(floorOf(box.MaxX) - x);
+        const qint64 ly = qint64(ceilOf(box.MinY) - y), hy = qint64(floorOf(box.MaxY) - y);
         const int lowest =
             std::max(std::bit_width(quint64((lx - 1) ^ hx)), std::bit_width(quint64((ly - 1) ^ hy)));
         int level = std::countr_zero(quint64(width)) - 1;
@@ -1128,13 +1167,18 @@ void TQTree::Add(TElement *element)
         insert(element, box, true);
 }
 
-bool TQTree::growFor(const TElement *element, TDoubleRect &box)
+bool TQTree::growFor(const TElement *element, TDoubleRect &box, bool plain)
 {
     if (!element)
         return false;
-    box = ElementBox(element);
+    box = plain ? plainBox(element) : ElementBox(element);
     if (!isUsableElementBox(box))
         return false;
+    // Most boxes lie in the square already: asked here, before a call.
+    const double w = double(m_width);
+    if (m_width != 0 && box.MinX >= m_originX && box.MaxX <= m_originX + w && box.MinY >= m_originY &&
+        box.MaxY <= m_originY + w)
+        return true;
     if (m_width == 0)
         SetForRectangle(box.MinX, box.MinY, box.MaxX, box.MaxY);
     else
@@ -1144,8 +1188,15 @@ bool TQTree::growFor(const TElement *element, TDoubleRect &box)
 
 void TQTree::Extend(TElement *element)
 {
+    // A plain rect entity in the index of rect entities is told once here
+    // and its box read straight from it (see plainBox).
+    const bool plain = isPlainRect(element) && takesPlainByBox();
     TDoubleRect box;
-    if (growFor(element, box))
+    if (!growFor(element, box, plain))
+        return;
+    if (plain)
+        insertDown(element, box, true, Plain::Rect);
+    else
         insert(element, box, true);
 }
 

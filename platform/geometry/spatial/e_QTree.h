@@ -310,8 +310,10 @@ private:
     // one cannot be.
     void makeQuarters(TQTree *(&quarters)[4]) const;
     // Reads the element's box and places or grows the root over it;
-    // false (nothing done) for an element without a usable box.
-    bool growFor(const TElement *element, TDoubleRect &box);
+    // false (nothing done) for an element without a usable box. plain: the
+    // element is a plain rect entity and this the index of rect entities
+    // (see takesPlainByBox), whose box is read straight from it.
+    bool growFor(const TElement *element, TDoubleRect &box, bool plain = false);
     // byTable: the insertion may go down the table of this cell's cells
     // (Extend and Add; see Descent).
     void insert(TElement *element, const TDoubleRect &box, bool byTable = false);
