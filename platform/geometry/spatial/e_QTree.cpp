@@ -1060,10 +1060,34 @@ void TQTree::divide()
         // of a division stay far below their capacity.
         const LeafContents &held = HeldElements();
         handedOver.assign(held.size(), nullptr);
+        // The quarters each box touches, noted once for both passes. In a
+        // square of whole numbers and an even side (as the growth and the
+        // divisions make them) the quarters' closed squares meet on the two
+        // middle lines and end on the leaf's edges, all sums exact: a box
+        // that touches the leaf touches the quarters the middle lines give
+        // it, one that does not touches none. Any other square asks each
+        // quarter.
+        std::vector<unsigned char> over(held.size());
         size_t touching[4] = {};
-        for (size_t i = 0; i < held.size(); ++i)
-            for (int k = 0; k < 4; ++k)
-                touching[k] += quarters[k]->IsOverRectangle(held.box(i));
+        constexpr double kExact = 4503599627370496.0; // 2^52
+        const bool byMiddle = m_width % 2 == 0 && m_width < qint64(kExact) && std::abs(m_originX) < kExact &&
+                              std::abs(m_originY) < kExact && m_originX == std::trunc(m_originX) &&
+                              m_originY == std::trunc(m_originY);
+        const double midX = m_originX + double(m_width / 2), midY = m_originY + double(m_width / 2);
+        for (size_t i = 0; i < held.size(); ++i) {
+            const TDoubleRect &b = held.box(i);
+            unsigned mask = 0;
+            if (!byMiddle) {
+                for (int k = 0; k < 4; ++k)
+                    mask |= unsigned(quarters[k]->IsOverRectangle(b)) << k;
+            } else if (IsOverRectangle(b)) {
+                const unsigned columns = unsigned(b.MinX <= midX) | unsigned(b.MaxX >= midX) << 1;
+                mask = columns * unsigned(b.MinY <= midY) | (columns * unsigned(b.MaxY >= midY)) << 2;
+            }
+            over[i] = static_cast<unsigned char>(mask);
+            for (unsigned m = mask; m; m &= m - 1)
+                ++touching[std::countr_zero(m)];
+        }
         for (int k = 0; k < 4; ++k)
             quarters[k]->makeRoom(std::max<size_t>(touching[k], 1));
         // The first quarter to take an element takes the leaf's place among
@@ -1092,10 +1116,11 @@ void TQTree::divide()
                 continue;
             // A plain line goes to the quarters it lies over as a plain rect
             // entity goes to those its box touches.
+            const unsigned mask = over[offering];
             if (const TDoubleRect &box = held.box(offering); plainByBox && box.MinX <= box.MaxX) {
                 if (const Plain plain = plainKindOf(element); plain != Plain::No) {
-                    for (TQTree *q : quarters)
-                        if (q->IsOverRectangle(box) &&
+                    for (unsigned m = mask; m; m &= m - 1)
+                        if (TQTree *q = quarters[std::countr_zero(m)];
                             (plain == Plain::Rect ||
                              lineLiesOver(*q, *static_cast<const TPolyLineElement *>(element), box)) &&
                             q->holdPlain(element, box, handover.to ? nullptr : this))
@@ -1106,9 +1131,8 @@ void TQTree::divide()
             }
             if (isCell(element))
                 continue;
-            for (TQTree *q : quarters)
-                if (q->IsOverRectangle(held.box(offering)))
-                    q->OfferToLeaf(element, held.box(offering));
+            for (unsigned m = mask; m; m &= m - 1)
+                quarters[std::countr_zero(m)]->OfferToLeaf(element, held.box(offering));
             handedOver[offering] = handover.to;
         }
     } catch (...) {

@@ -314,6 +314,55 @@ TEST_F(QTree, EveryLeafHoldsExactlyTheElementsOverItsSquareWithTheirBoxes)
     }
 }
 
+// Squares placed by hand, with an origin between whole numbers, an odd
+// side or a side whose halves are odd: each division hands its elements to
+// exactly the quarters whose squares they touch, as in a square the growth
+// places. Boxes lie on the middle lines, on the edges and corners, and
+// (with an odd side) in the strip no quarter covers.
+TEST_F(QTree, DivisionsOfSquaresPlacedByHandGiveEachQuarterWhatTouchesIt)
+{
+    struct Square {
+        double x, y;
+        int width;
+    } squares[] = {{0, 0, 8}, {0.5, -0.25, 8}, {0, 0, 6}, {0, 0, 7}, {-3.25, 2.5, 10}};
+    for (const Square &sq : squares) {
+        SCOPED_TRACE(QStringLiteral("square %1 %2 %3").arg(sq.x).arg(sq.y).arg(sq.width).toStdString());
+        Layer layer = makeLayer();
+        TRectEntityQTree tree;
+        tree.SetMaxLeafCount(1);
+        placeSquare(tree, sq.x, sq.y, sq.width);
+        const double w = sq.width, h = double(sq.width / 2);
+        // The edges first, so that the first divisions hand them on.
+        const double at[] = {w, w - 0.25, h + 0.5, h, h / 2, 0};
+        std::vector<TRectEntity *> elements;
+        for (double u : at)
+            for (double v : at) {
+                const double x = sq.x + u, y = sq.y + v;
+                for (TRectEntity *e : {static_cast<TRectEntity *>(makePoint(x, y)), makeBox(x - 0.5, y, x, y + 0.25)}) {
+                    layer->AddElement(e);
+                    tree.Add(e);
+                    elements.push_back(e);
+                }
+            }
+        ASSERT_GT(tree.LeavesCount(), 4);
+        for (TQTree *cell : cellsOf(&tree)) {
+            if (cell->HasQuarters())
+                continue;
+            const double x = cell->QXMin(), y = cell->QYMin(), s = cell->Side();
+            const std::vector<TElement *> &children = cell->Children();
+            for (TRectEntity *e : elements) {
+                const bool held = std::ranges::find(children, e) != children.end();
+                // Whatever the root lay over and the divisions kept.
+                if (held)
+                    EXPECT_TRUE(e->IsOverRegionEx(x, y, x + s, y + s));
+                else if (e->IsOverRegionEx(x, y, x + s, y + s) && e->IsOverRegionEx(sq.x, sq.y, sq.x + w, sq.y + w))
+                    ADD_FAILURE() << "leaf " << x << " " << y << " " << s << " misses " << e->MinX() << " "
+                                  << e->MinY();
+            }
+        }
+    }
+}
+
 // Deep trees filled one by one, so that most insertions go down the table
 // of cells: boxes with whole-number edges on the middle lines of every
 // level, just off them, between two whole numbers, of no size, and just
