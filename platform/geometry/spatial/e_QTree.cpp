@@ -1241,26 +1241,82 @@ void TQTree::ExtendByAll(const std::vector<TElement *> &elements)
                 owner && std::find(above.begin(), above.end(), owner) == above.end())
                 above.push_back(owner);
     std::sort(above.begin(), above.end());
-    std::vector<HeldElement> held;
-    held.reserve(elements.size());
+    FillBatch batch;
+    batch.held.reserve(elements.size());
+    batch.plain.reserve(elements.size());
+    const bool byBox = takesPlainByBox();
     for (TElement *element : elements) {
         TDoubleRect box;
-        if (element && !std::binary_search(above.begin(), above.end(), element) && growFor(element, box))
-            held.push_back({box, element});
+        const bool plain = byBox && isPlainRect(element);
+        if (element && !std::binary_search(above.begin(), above.end(), element) && growFor(element, box, plain)) {
+            batch.held.push_back({box, element});
+            batch.plain.push_back(plain);
+        }
+    }
+    // The quarters of a plain rect entity down to the level where a middle
+    // line first meets its box follow from the bits of its edges (as the
+    // way down the table reads them), for one inside the square off its
+    // edges, in a square of whole numbers, a power-of-two side and at most
+    // 2^32 wide; the levels below are told by the middle lines. Each entry
+    // carries those bits, so that the passes over a cell's entries read
+    // them one after another and the element's box only where they do not
+    // tell.
+    std::vector<FillEntry> all(batch.held.size());
+    constexpr double kExact = 4503599627370496.0; // 2^52
+    const auto whole = [](double v) { return std::abs(v) < kExact && v == std::trunc(v); };
+    const bool byBits = byBox && m_width >= 2 && m_width <= (qint64(1) << 32) && (m_width & (m_width - 1)) == 0 &&
+                        whole(m_originX) && whole(m_originY);
+    const double x = m_originX, y = m_originY, w = double(m_width);
+    for (size_t i = 0; i < all.size(); ++i) {
+        FillEntry &entry = all[i];
+        entry.index = quint32(i);
+        entry.lowest = std::numeric_limits<int>::max();
+        const TDoubleRect &box = batch.held[i].box;
+        if (!byBits || !batch.plain[i] || !(x < box.MinX && box.MaxX < x + w && y < box.MinY && box.MaxY < y + w))
+            continue;
+        const qint64 lx = qint64(ceilOf(box.MinX) - x), ly = qint64(ceilOf(box.MinY) - y);
+        const qint64 hx = qint64(floorOf(box.MaxX) - x), hy = qint64(floorOf(box.MaxY) - y);
+        entry.hx = quint32(hx);
+        entry.hy = quint32(hy);
+        entry.lowest = std::max(std::bit_width(quint64((lx - 1) ^ hx)), std::bit_width(quint64((ly - 1) ^ hy)));
     }
     const QTreeBuildScope scope;
-    fillAtOnce(std::move(held));
+    fillAtOnce(batch, std::move(all));
 }
 
-void TQTree::fillAtOnce(std::vector<HeldElement> held)
+void TQTree::fillAtOnce(const FillBatch &batch, std::vector<FillEntry> taken)
 {
-    if (held.size() <= size_t(std::max(LeafCapacity(), 0)) || m_width < 2) {
-        makeRoom(held.size());
+    const HeldElement *const held = batch.held.data();
+    const unsigned char *const plain = batch.plain.data();
+    const size_t n = taken.size();
+    if (n <= size_t(std::max(LeafCapacity(), 0)) || m_width < 2) {
+        makeRoom(n);
         // An element whose whole box is in the leaf lies over it without
-        // asking (as a quarter takes it above).
+        // asking (as a quarter takes it above), and a plain rect entity of
+        // the index of rect entities by its box alone.
         const double lx = m_originX, ly = m_originY, ls = m_side;
-        for (const HeldElement &h : held) {
+        // The elements and their places in the batch lie anywhere in
+        // memory: each place is asked for well ahead of its turn, the
+        // element (its class and owners) a little later, once the place
+        // says where it is.
+        constexpr size_t kAhead = 6;
+        for (size_t p = 0; p < std::min(n, 2 * kAhead); ++p)
+            __builtin_prefetch(held + taken[p].index);
+        for (size_t p = 0; p < std::min(n, kAhead); ++p)
+            prefetchElement(held[taken[p].index].element);
+        for (size_t p = 0; p < n; ++p) {
+            if (p + 2 * kAhead < n)
+                __builtin_prefetch(held + taken[p + 2 * kAhead].index);
+            if (p + kAhead < n)
+                prefetchElement(held[taken[p + kAhead].index].element);
+            const quint32 i = taken[p].index;
+            const HeldElement &h = held[i];
             const TDoubleRect &b = h.box;
+            if (plain[i]) {
+                if (IsOverRectangle(b))
+                    holdPlain(h.element, b);
+                continue;
+            }
             const bool inside = lx <= b.MinX && b.MaxX <= lx + ls && ly <= b.MinY && b.MaxY <= ly + ls;
             if (!inside && !LiesOver(h.element, b))
                 continue;
@@ -1272,42 +1328,74 @@ void TQTree::fillAtOnce(std::vector<HeldElement> held)
     TQTree *quarters[4] = {};
     makeQuarters(quarters);
     // A quarter is given what lies over it; an element whose whole box is
-    // in the quarter goes down without asking it (its leaves ask). One pass
-    // notes the quarters of each element, so that each quarter's list is
-    // made once at its final size.
-    const double h = double(m_width / 2);
+    // in the quarter goes down without asking it (its leaves ask), and a
+    // plain rect entity of the index of rect entities goes to the quarters
+    // its box touches: by the bits of its entry down to its lowest level,
+    // then by the middle lines in a whole-number square of an even side
+    // (see divide). One pass notes the quarters of each element, so that
+    // each quarter's list is made once at its final size.
+    const qint64 half = m_width / 2;
+    const double h = double(half);
     const double xs[3] = {m_originX, m_originX + h, m_originX + h + h};
     const double ys[3] = {m_originY, m_originY + h, m_originY + h + h};
-    std::vector<unsigned char> over(held.size());
+    constexpr double kExact = 4503599627370496.0; // 2^52
+    const bool byMiddle = m_width % 2 == 0 && m_width < qint64(kExact) && std::abs(m_originX) < kExact &&
+                          std::abs(m_originY) < kExact && m_originX == std::trunc(m_originX) &&
+                          m_originY == std::trunc(m_originY);
+    std::unique_ptr<unsigned char[]> over(new unsigned char[n]);
     size_t counts[4] = {};
-    for (size_t i = 0; i < held.size(); ++i) {
-        const HeldElement &e = held[i];
-        const TDoubleRect &b = e.box;
+    const double minX = m_originX, minY = m_originY, maxX = m_originX + m_side, maxY = m_originY + m_side;
+    const double midX = xs[1], midY = ys[1];
+    // (Entries carry bits only below a square of a power-of-two side, as
+    // every cell below it is.)
+    const int level = std::countr_zero(quint64(m_width)) - 1;
+    for (size_t p = 0; p < n; ++p) {
+        const FillEntry &entry = taken[p];
+        if (level >= entry.lowest) {
+            const unsigned mask = 1u << (((entry.hx >> level) & 1u) | ((entry.hy >> level) & 1u) << 1);
+            over[p] = static_cast<unsigned char>(mask);
+            ++counts[std::countr_zero(mask)];
+            continue;
+        }
+        const quint32 i = entry.index;
+        const TDoubleRect &b = held[i].box;
         unsigned mask = 0;
-        for (int k = 0; k < 4; ++k) {
-            const double qx = xs[k & 1], qy = ys[k >> 1], qx2 = xs[(k & 1) + 1], qy2 = ys[(k >> 1) + 1];
-            if (b.MaxX < qx || b.MinX > qx2 || b.MaxY < qy || b.MinY > qy2)
-                continue;
-            const bool inside = qx <= b.MinX && b.MaxX <= qx2 && qy <= b.MinY && b.MaxY <= qy2;
-            if (inside || quarters[k]->LiesOver(e.element, b)) {
-                mask |= 1u << k;
-                ++counts[k];
+        if (byMiddle && plain[i]) {
+            // (Sums, not branches: which way an element goes is a toss.)
+            const unsigned touches = unsigned(b.MaxX >= minX) & unsigned(b.MinX <= maxX) &
+                                     unsigned(b.MaxY >= minY) & unsigned(b.MinY <= maxY);
+            const unsigned columns = (unsigned(b.MinX <= midX) | unsigned(b.MaxX >= midX) << 1) * touches;
+            mask = columns * unsigned(b.MinY <= midY) | (columns * unsigned(b.MaxY >= midY)) << 2;
+        } else {
+            for (int k = 0; k < 4; ++k) {
+                const double qx = xs[k & 1], qy = ys[k >> 1], qx2 = xs[(k & 1) + 1], qy2 = ys[(k >> 1) + 1];
+                if (b.MaxX < qx || b.MinX > qx2 || b.MaxY < qy || b.MinY > qy2)
+                    continue;
+                const bool inside = qx <= b.MinX && b.MaxX <= qx2 && qy <= b.MinY && b.MaxY <= qy2;
+                if (inside || plain[i] || quarters[k]->LiesOver(held[i].element, b))
+                    mask |= 1u << k;
             }
         }
-        over[i] = static_cast<unsigned char>(mask);
+        over[p] = static_cast<unsigned char>(mask);
+        for (unsigned m = mask; m; m &= m - 1)
+            ++counts[std::countr_zero(m)];
     }
-    std::vector<HeldElement> parts[4];
-    for (int k = 0; k < 4; ++k)
-        parts[k].reserve(counts[k]);
-    for (size_t i = 0; i < held.size(); ++i)
-        for (unsigned mask = over[i]; mask; mask &= mask - 1)
-            parts[std::countr_zero(mask)].push_back(held[i]);
-    held = {};
+    std::vector<FillEntry> parts[4];
+    FillEntry *to[4];
+    for (int k = 0; k < 4; ++k) {
+        parts[k].resize(counts[k]);
+        to[k] = parts[k].data();
+    }
+    for (size_t p = 0; p < n; ++p)
+        for (unsigned mask = over[p]; mask; mask &= mask - 1)
+            *to[std::countr_zero(mask)]++ = taken[p];
+    taken = {};
+    over.reset();
     hangQuarters(quarters);
     // A failure in one quarter leaves the others their chance.
     for (int k = 0; k < 4; ++k) {
         try {
-            quarters[k]->fillAtOnce(std::move(parts[k]));
+            quarters[k]->fillAtOnce(batch, std::move(parts[k]));
         } catch (...) {
         }
     }

@@ -387,17 +387,24 @@ TEST_F(QTree, DeepInsertionsOnAndBesideTheMiddleLinesOfEveryLevel)
         {"box on the root's upper and right edges", 250, 250, 256, 256},
         {"box over the middle of the root", 127, 127, 129, 129},
     };
+    // Both roads: one by one, and the whole list at once (where the levels
+    // above a box's first middle line follow from the bits of its edges).
+    for (const bool atOnce : {false, true})
     for (const double origin : {-128.0, 1048576.0}) {
         SCOPED_TRACE(origin);
+        SCOPED_TRACE(atOnce ? "at once" : "one by one");
         Layer layer = makeLayer();
         TRectEntityQTree tree;
         tree.SetMaxLeafCount(2);
         placeSquare(tree, origin, origin, 256);
         std::vector<std::pair<const char *, TRectEntity *>> elements;
+        std::vector<TElement *> list;
         const auto add = [&](const char *what, double x0, double y0, double x1, double y1) {
             TRectEntity *e = makeBox(origin + x0, origin + y0, origin + x1, origin + y1);
             layer->AddElement(e);
-            tree.Extend(e);
+            if (!atOnce)
+                tree.Extend(e);
+            list.push_back(e);
             elements.push_back({what, e});
         };
         // A field of small boxes first, so that the table is made and the
@@ -414,6 +421,8 @@ TEST_F(QTree, DeepInsertionsOnAndBesideTheMiddleLinesOfEveryLevel)
                 if (c.dx1 + shift <= 256 && c.dy1 + shift <= 256)
                     add(c.what, c.dx0 + shift, c.dy0 + shift, c.dx1 + shift, c.dy1 + shift);
             }
+        if (atOnce)
+            tree.ExtendByAll(list);
         ASSERT_GT(tree.LeavesCount(), 1000);
         expectWellFormed(&tree);
         std::map<const TElement *, int> leavesOf;
