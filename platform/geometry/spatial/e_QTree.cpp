@@ -1241,53 +1241,44 @@ void TQTree::ExtendByAll(const std::vector<TElement *> &elements)
                 owner && std::find(above.begin(), above.end(), owner) == above.end())
                 above.push_back(owner);
     std::sort(above.begin(), above.end());
-    FillBatch batch;
-    batch.held.reserve(elements.size());
-    batch.plain.reserve(elements.size());
-    const bool byBox = takesPlainByBox();
-    for (TElement *element : elements) {
-        TDoubleRect box;
-        const bool plain = byBox && isPlainRect(element);
-        if (element && !std::binary_search(above.begin(), above.end(), element) && growFor(element, box, plain)) {
-            batch.held.push_back({box, element});
-            batch.plain.push_back(plain);
-        }
-    }
     // The quarters of a plain rect entity down to the level where a middle
     // line first meets its box follow from the bits of its edges (as the
     // way down the table reads them), for one inside the square off its
     // edges, in a square of whole numbers, a power-of-two side and at most
     // 2^32 wide; the levels below are told by the middle lines. Each entry
-    // carries those bits, so that the passes over a cell's entries read
-    // them one after another and the element's box only where they do not
-    // tell.
-    std::vector<FillEntry> all(batch.held.size());
+    // carries the element, its box and those bits, so that the passes over
+    // a cell's entries read them one after another.
+    const bool byBox = takesPlainByBox();
+    std::vector<FillEntry> all;
+    all.reserve(elements.size());
+    for (TElement *element : elements) {
+        TDoubleRect box;
+        const bool plain = byBox && isPlainRect(element);
+        if (element && !std::binary_search(above.begin(), above.end(), element) && growFor(element, box, plain))
+            all.push_back({box, element, 0, 0, std::numeric_limits<int>::max(), plain});
+    }
     constexpr double kExact = 4503599627370496.0; // 2^52
     const auto whole = [](double v) { return std::abs(v) < kExact && v == std::trunc(v); };
-    const bool byBits = byBox && m_width >= 2 && m_width <= (qint64(1) << 32) && (m_width & (m_width - 1)) == 0 &&
-                        whole(m_originX) && whole(m_originY);
-    const double x = m_originX, y = m_originY, w = double(m_width);
-    for (size_t i = 0; i < all.size(); ++i) {
-        FillEntry &entry = all[i];
-        entry.index = quint32(i);
-        entry.lowest = std::numeric_limits<int>::max();
-        const TDoubleRect &box = batch.held[i].box;
-        if (!byBits || !batch.plain[i] || !(x < box.MinX && box.MaxX < x + w && y < box.MinY && box.MaxY < y + w))
-            continue;
-        const qint64 lx = qint64(ceilOf(box.MinX) - x), ly = qint64(ceilOf(box.MinY) - y);
-        const qint64 hx = qint64(floorOf(box.MaxX) - x), hy = qint64(floorOf(box.MaxY) - y);
-        entry.hx = quint32(hx);
-        entry.hy = quint32(hy);
-        entry.lowest = std::max(std::bit_width(quint64((lx - 1) ^ hx)), std::bit_width(quint64((ly - 1) ^ hy)));
+    if (byBox && m_width >= 2 && m_width <= (qint64(1) << 32) && (m_width & (m_width - 1)) == 0 &&
+        whole(m_originX) && whole(m_originY)) {
+        const double x = m_originX, y = m_originY, w = double(m_width);
+        for (FillEntry &entry : all) {
+            const TDoubleRect &box = entry.box;
+            if (!entry.plain || !(x < box.MinX && box.MaxX < x + w && y < box.MinY && box.MaxY < y + w))
+                continue;
+            const qint64 lx = qint64(ceilOf(box.MinX) - x), ly = qint64(ceilOf(box.MinY) - y);
+            const qint64 hx = qint64(floorOf(box.MaxX) - x), hy = qint64(floorOf(box.MaxY) - y);
+            entry.hx = quint32(hx);
+            entry.hy = quint32(hy);
+            entry.lowest = std::max(std::bit_width(quint64((lx - 1) ^ hx)), std::bit_width(quint64((ly - 1) ^ hy)));
+        }
     }
     const QTreeBuildScope scope;
-    fillAtOnce(batch, std::move(all));
+    fillAtOnce(std::move(all));
 }
 
-void TQTree::fillAtOnce(const FillBatch &batch, std::vector<FillEntry> taken)
+void TQTree::fillAtOnce(std::vector<FillEntry> taken)
 {
-    const HeldElement *const held = batch.held.data();
-    const unsigned char *const plain = batch.plain.data();
     const size_t n = taken.size();
     if (n <= size_t(std::max(LeafCapacity(), 0)) || m_width < 2) {
         makeRoom(n);
@@ -1295,24 +1286,17 @@ void TQTree::fillAtOnce(const FillBatch &batch, std::vector<FillEntry> taken)
         // asking (as a quarter takes it above), and a plain rect entity of
         // the index of rect entities by its box alone.
         const double lx = m_originX, ly = m_originY, ls = m_side;
-        // The elements and their places in the batch lie anywhere in
-        // memory: each place is asked for well ahead of its turn, the
-        // element (its class and owners) a little later, once the place
-        // says where it is.
+        // The elements lie anywhere in memory: each is asked for a few
+        // turns ahead (its class and owners), as a division does.
         constexpr size_t kAhead = 6;
-        for (size_t p = 0; p < std::min(n, 2 * kAhead); ++p)
-            __builtin_prefetch(held + taken[p].index);
         for (size_t p = 0; p < std::min(n, kAhead); ++p)
-            prefetchElement(held[taken[p].index].element);
+            prefetchElement(taken[p].element);
         for (size_t p = 0; p < n; ++p) {
-            if (p + 2 * kAhead < n)
-                __builtin_prefetch(held + taken[p + 2 * kAhead].index);
             if (p + kAhead < n)
-                prefetchElement(held[taken[p + kAhead].index].element);
-            const quint32 i = taken[p].index;
-            const HeldElement &h = held[i];
+                prefetchElement(taken[p + kAhead].element);
+            const FillEntry &h = taken[p];
             const TDoubleRect &b = h.box;
-            if (plain[i]) {
+            if (h.plain) {
                 if (IsOverRectangle(b))
                     holdPlain(h.element, b);
                 continue;
@@ -1357,10 +1341,9 @@ void TQTree::fillAtOnce(const FillBatch &batch, std::vector<FillEntry> taken)
             ++counts[std::countr_zero(mask)];
             continue;
         }
-        const quint32 i = entry.index;
-        const TDoubleRect &b = held[i].box;
+        const TDoubleRect &b = entry.box;
         unsigned mask = 0;
-        if (byMiddle && plain[i]) {
+        if (byMiddle && entry.plain) {
             // (Sums, not branches: which way an element goes is a toss.)
             const unsigned touches = unsigned(b.MaxX >= minX) & unsigned(b.MinX <= maxX) &
                                      unsigned(b.MaxY >= minY) & unsigned(b.MinY <= maxY);
@@ -1372,7 +1355,7 @@ void TQTree::fillAtOnce(const FillBatch &batch, std::vector<FillEntry> taken)
                 if (b.MaxX < qx || b.MinX > qx2 || b.MaxY < qy || b.MinY > qy2)
                     continue;
                 const bool inside = qx <= b.MinX && b.MaxX <= qx2 && qy <= b.MinY && b.MaxY <= qy2;
-                if (inside || plain[i] || quarters[k]->LiesOver(held[i].element, b))
+                if (inside || entry.plain || quarters[k]->LiesOver(entry.element, b))
                     mask |= 1u << k;
             }
         }
@@ -1395,7 +1378,7 @@ void TQTree::fillAtOnce(const FillBatch &batch, std::vector<FillEntry> taken)
     // A failure in one quarter leaves the others their chance.
     for (int k = 0; k < 4; ++k) {
         try {
-            quarters[k]->fillAtOnce(batch, std::move(parts[k]));
+            quarters[k]->fillAtOnce(std::move(parts[k]));
         } catch (...) {
         }
     }

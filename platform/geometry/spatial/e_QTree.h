@@ -345,27 +345,23 @@ private:
     // taken past the general checks) and divides when full.
     void holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched, Plain plain);
     void divide();
-    // The elements of one ExtendByAll with their boxes, and of each whether
-    // it is a plain rect entity that the cells take by its box alone (see
-    // takesPlainByBox).
-    struct FillBatch {
-        std::vector<HeldElement> held;
-        std::vector<unsigned char> plain;
-    };
-    // One element of the batch as a cell is given it: its place in the
-    // batch and, in a square of whole numbers and a power-of-two side, its
-    // box's upper edges rounded down relative to the square's origin and
-    // the lowest level whose middle lines leave the box in one quarter
-    // (see insertByTable; above every level where the bits tell nothing).
+    // One element of ExtendByAll as a cell is given it: with its box,
+    // whether it is a plain rect entity that the cells take by its box
+    // alone (see takesPlainByBox), and, in a square of whole numbers and a
+    // power-of-two side, its box's upper edges rounded down relative to the
+    // square's origin and the lowest level whose middle lines leave the box
+    // in one quarter (see insertByTable; above every level where the bits
+    // tell nothing).
     struct FillEntry {
-        quint32 index;
+        TDoubleRect box;
+        TElement *element;
         quint32 hx, hy;
         int lowest;
+        bool plain;
     };
-    // The cells below this one for the elements of the batch taken (each
-    // over its square by its box; only the leaves ask whether it lies
-    // over).
-    void fillAtOnce(const FillBatch &batch, std::vector<FillEntry> taken);
+    // The cells below this one for the elements taken (each over its
+    // square by its box; only the leaves ask whether it lies over).
+    void fillAtOnce(std::vector<FillEntry> taken);
     // Room in the leaf's lists for that many elements.
     void makeRoom(size_t room);
     // Lets go of every element of the leaf: detached where another holder
