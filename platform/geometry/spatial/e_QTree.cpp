@@ -212,6 +212,22 @@ double ceilOf(double v)
     return t < v ? t + 1.0 : t;
 }
 
+// A whole number whose sums with others like it are exact.
+bool wholeForSums(double v)
+{
+    constexpr double kExact = 4503599627370496.0; // 2^52
+    return std::abs(v) < kExact && v == std::trunc(v);
+}
+
+// A square of whole numbers and an even side, whose quarters' closed
+// squares meet on its two middle lines and end on its edges, every sum
+// exact: a box that touches the square touches the quarters the middle
+// lines give it.
+bool halvesByMiddleLines(double originX, double originY, qint64 width)
+{
+    return width % 2 == 0 && wholeForSums(double(width)) && wholeForSums(originX) && wholeForSums(originY);
+}
+
 // The origins of cells are whole numbers; a value set by hand is taken at
 // its nearest whole number for the growth arithmetic.
 qint64 wholeOf(double v)
@@ -836,9 +852,8 @@ bool TQTree::descentReady()
     // The sums of the way down are exact for a square of whole numbers
     // (as the growth makes it); one set by hand otherwise has the
     // insertion go down the cells themselves.
-    constexpr double kExact = 4503599627370496.0; // 2^52
-    auto whole = [](double v) { return std::abs(v) < kExact && v == std::trunc(v); };
-    if (m_side != double(m_width) || !whole(m_originX) || !whole(m_originY) || !whole(m_side))
+    if (m_side != double(m_width) || !wholeForSums(m_originX) || !wholeForSums(m_originY) ||
+        !wholeForSums(m_side))
         return false;
     for (size_t i = 0; i < d.size(); ++i) {
         const TQTree *cell = d.cell[i];
@@ -1069,10 +1084,7 @@ void TQTree::divide()
         // quarter.
         std::vector<unsigned char> over(held.size());
         size_t touching[4] = {};
-        constexpr double kExact = 4503599627370496.0; // 2^52
-        const bool byMiddle = m_width % 2 == 0 && m_width < qint64(kExact) && std::abs(m_originX) < kExact &&
-                              std::abs(m_originY) < kExact && m_originX == std::trunc(m_originX) &&
-                              m_originY == std::trunc(m_originY);
+        const bool byMiddle = halvesByMiddleLines(m_originX, m_originY, m_width);
         const double midX = m_originX + double(m_width / 2), midY = m_originY + double(m_width / 2);
         for (size_t i = 0; i < held.size(); ++i) {
             const TDoubleRect &b = held.box(i);
@@ -1254,13 +1266,12 @@ void TQTree::ExtendByAll(const std::vector<TElement *> &elements)
     for (TElement *element : elements) {
         TDoubleRect box;
         const bool plain = byBox && isPlainRect(element);
-        if (element && !std::binary_search(above.begin(), above.end(), element) && growFor(element, box, plain))
+        if (element && !std::binary_search(above.begin(), above.end(), element) &&
+            growFor(element, box, plain))
             all.push_back({box, element, 0, 0, std::numeric_limits<int>::max(), plain});
     }
-    constexpr double kExact = 4503599627370496.0; // 2^52
-    const auto whole = [](double v) { return std::abs(v) < kExact && v == std::trunc(v); };
     if (byBox && m_width >= 2 && m_width <= (qint64(1) << 32) && (m_width & (m_width - 1)) == 0 &&
-        whole(m_originX) && whole(m_originY)) {
+        wholeForSums(m_originX) && wholeForSums(m_originY)) {
         const double x = m_originX, y = m_originY, w = double(m_width);
         for (FillEntry &entry : all) {
             const TDoubleRect &box = entry.box;
@@ -1270,7 +1281,8 @@ void TQTree::ExtendByAll(const std::vector<TElement *> &elements)
             const qint64 hx = qint64(floorOf(box.MaxX) - x), hy = qint64(floorOf(box.MaxY) - y);
             entry.hx = quint32(hx);
             entry.hy = quint32(hy);
-            entry.lowest = std::max(std::bit_width(quint64((lx - 1) ^ hx)), std::bit_width(quint64((ly - 1) ^ hy)));
+            entry.lowest =
+                std::max(std::bit_width(quint64((lx - 1) ^ hx)), std::bit_width(quint64((ly - 1) ^ hy)));
         }
     }
     const QTreeBuildScope scope;
@@ -1322,10 +1334,7 @@ void TQTree::fillAtOnce(std::vector<FillEntry> taken)
     const double h = double(half);
     const double xs[3] = {m_originX, m_originX + h, m_originX + h + h};
     const double ys[3] = {m_originY, m_originY + h, m_originY + h + h};
-    constexpr double kExact = 4503599627370496.0; // 2^52
-    const bool byMiddle = m_width % 2 == 0 && m_width < qint64(kExact) && std::abs(m_originX) < kExact &&
-                          std::abs(m_originY) < kExact && m_originX == std::trunc(m_originX) &&
-                          m_originY == std::trunc(m_originY);
+    const bool byMiddle = halvesByMiddleLines(m_originX, m_originY, m_width);
     std::unique_ptr<unsigned char[]> over(new unsigned char[n]);
     size_t counts[4] = {};
     const double minX = m_originX, minY = m_originY, maxX = m_originX + m_side, maxY = m_originY + m_side;
