@@ -90,6 +90,24 @@ void OwnerList::add(TElement *owner)
         m_word = reinterpret_cast<quintptr>(owner);
         return;
     }
+    // A second owner (an element its layer holds entering an index) or one
+    // more in a block with room: added in place.
+    if (owner && m_word != 0) {
+        if (!isBlock()) {
+            ownershipMoved();
+            Block *b = newBlock(2);
+            b->items()[0] = single();
+            b->items()[1] = owner;
+            b->count = 2;
+            m_word = reinterpret_cast<quintptr>(b) | kBlockTag;
+            return;
+        }
+        if (Block *b = block(); b->count < b->capacity) {
+            ownershipMoved();
+            b->items()[b->count++] = owner;
+            return;
+        }
+    }
     insertAt(count(), owner);
 }
 

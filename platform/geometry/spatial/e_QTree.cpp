@@ -30,10 +30,11 @@ constexpr TDoubleRect kNoBox{kInf, kInf, -kInf, -kInf};
 // The most elements a leaf makes room for before it takes its first one.
 constexpr int kRoomAtOnce = 1024;
 
+// Edges the right way round and each of them a finite number below the
+// empty box's (a NaN or an infinity fails the comparisons).
 bool boxIsUsable(const TDoubleRect &r)
 {
-    return std::isfinite(r.MinX) && std::isfinite(r.MinY) && std::isfinite(r.MaxX) && std::isfinite(r.MaxY) &&
-           r.MinX <= r.MaxX && r.MinY <= r.MaxY && std::abs(r.MinX) < kEmptyBoxMin &&
+    return r.MinX <= r.MaxX && r.MinY <= r.MaxY && std::abs(r.MinX) < kEmptyBoxMin &&
            std::abs(r.MinY) < kEmptyBoxMin && std::abs(r.MaxX) < kEmptyBoxMin &&
            std::abs(r.MaxY) < kEmptyBoxMin;
 }
@@ -61,9 +62,29 @@ bool lineLiesOver(const TQTree &cell, const TPolyLineElement &line, const TDoubl
                 : line.IsOverRegionEx(minX, minY, minX + w, minY + w);
 }
 
+// Whether the element is a plain rect entity, most of what trees index:
+// told by its exact type at once (the one record of the type the program
+// has), without a walk up the class chain, so that a class derived without
+// a class record of its own (and so answering with this one) keeps its
+// owner hooks: only the plain rect entity is held past them.
+bool isPlainRect(const TElement *element)
+{
+    return element && &typeid(*element) == &typeid(TRectEntity);
+}
+
 const TRectEntity *asRectEntity(const TElement *element, bool plain)
 {
     return plain ? static_cast<const TRectEntity *>(element) : ElementAs<const TRectEntity>(element);
+}
+
+// The box of a plain rect entity (see isPlainRect) as the index of rect
+// entities reads it, usable or the empty box (as ElementBox answers), with
+// no virtual call on the way.
+TDoubleRect plainBox(const TElement *element)
+{
+    const TRectangle *r = static_cast<const TRectEntity *>(element)->TRectEntity::GetRect();
+    const TDoubleRect box{r->MinX(), r->MinY(), r->MaxX(), r->MaxY()};
+    return boxIsUsable(box) ? box : kNoBox;
 }
 
 // Whether the element is a cell of a quadtree. The elements a tree takes
@@ -169,6 +190,42 @@ void prefetchElement(const TElement *element)
         __builtin_prefetch(element);
         __builtin_prefetch(reinterpret_cast<const char *>(element) + 64);
     }
+}
+
+// The widest square whose inner values the way down rounds by floorOf and
+// ceilOf: with the origin below 2^52 (as the table requires), every value
+// inside it lies below 2^62.
+constexpr qint64 kMostForWholeSums = qint64(1) << 61;
+
+// floor and ceil of a value below 2^62 in magnitude, without a call (the
+// processors the program is built for have no rounding instruction). From
+// 2^52 up every value is whole, and the conversion exact.
+double floorOf(double v)
+{
+    const double t = double(qint64(v));
+    return t > v ? t - 1.0 : t;
+}
+
+double ceilOf(double v)
+{
+    const double t = double(qint64(v));
+    return t < v ? t + 1.0 : t;
+}
+
+// A whole number whose sums with others like it are exact.
+bool wholeForSums(double v)
+{
+    constexpr double kExact = 4503599627370496.0; // 2^52
+    return std::abs(v) < kExact && v == std::trunc(v);
+}
+
+// A square of whole numbers and an even side, whose quarters' closed
+// squares meet on its two middle lines and end on its edges, every sum
+// exact: a box that touches the square touches the quarters the middle
+// lines give it.
+bool halvesByMiddleLines(double originX, double originY, qint64 width)
+{
+    return width % 2 == 0 && wholeForSums(double(width)) && wholeForSums(originX) && wholeForSums(originY);
 }
 
 // The origins of cells are whole numbers; a value set by hand is taken at
@@ -602,27 +659,25 @@ bool TQTree::adoptVouched(TElement *element)
 
 TQTree::Plain TQTree::plainKindOf(const TElement *element)
 {
-    // Told by the class at once, without a walk up the class chain; the
-    // exact type is asked too, so that a class derived without a class
-    // record of its own (and so answering with one of these) keeps its
-    // owner hooks: only the plain rect entity and the plain line are held
-    // past them.
-    static const ClassInfo *const rect = &TRectEntity::staticClass();
-    static const ClassInfo *const line = &TPolyLineElement::staticClass();
+    // Told by the exact type at once (the one record of the type the
+    // program has), without a walk up the class chain, so that a class
+    // derived without a class record of its own (and so answering with one
+    // of these) keeps its owner hooks: only the plain rect entity and the
+    // plain line are held past them.
     if (!element)
         return Plain::No;
-    const ClassInfo *const kind = &element->classInfo();
-    if (kind == rect)
-        return typeid(*element) == typeid(TRectEntity) ? Plain::Rect : Plain::No;
-    if (kind == line)
-        return typeid(*element) == typeid(TPolyLineElement) ? Plain::Line : Plain::No;
+    const std::type_info *const type = &typeid(*element);
+    if (type == &typeid(TRectEntity))
+        return Plain::Rect;
+    if (type == &typeid(TPolyLineElement))
+        return Plain::Line;
     return Plain::No;
 }
 
 bool TQTree::takesPlainByBox() const
 {
-    static const ClassInfo *const byBox = &TRectEntityQTree::staticClass();
-    return &classInfo() == byBox;
+    // Its exact type: a class derived from it may take elements otherwise.
+    return &typeid(*this) == &typeid(TRectEntityQTree);
 }
 
 bool TQTree::holdPlain(TElement *element, const TDoubleRect &box, TQTree *from)
@@ -753,7 +808,7 @@ void TQTree::insertDown(TElement *element, const TDoubleRect &box, bool byTable,
     // itself to compare.)
     const bool aboveThis = GetOwnersCount() == 0 ? element == this : IsSelfOrOwnerOf(element, this);
     const bool vouched = !aboveThis && (plain != Plain::No || !isCell(element));
-    if (byTable && descentReady()) {
+    if (byTable && ((m_descent && m_descent->holds()) || descentReady())) {
         if (IsOverRectangle(box))
             insertByTable(0, m_originX, m_originY, m_width, element, box, vouched, plain);
     } else
@@ -797,9 +852,8 @@ bool TQTree::descentReady()
     // The sums of the way down are exact for a square of whole numbers
     // (as the growth makes it); one set by hand otherwise has the
     // insertion go down the cells themselves.
-    constexpr double kExact = 4503599627370496.0; // 2^52
-    auto whole = [](double v) { return std::abs(v) < kExact && v == std::trunc(v); };
-    if (m_side != double(m_width) || !whole(m_originX) || !whole(m_originY) || !whole(m_side))
+    if (m_side != double(m_width) || !wholeForSums(m_originX) || !wholeForSums(m_originY) ||
+        !wholeForSums(m_side))
         return false;
     for (size_t i = 0; i < d.size(); ++i) {
         const TQTree *cell = d.cell[i];
@@ -842,10 +896,10 @@ void TQTree::insertByTable(size_t node, double x, double y, qint64 width, TEleme
     // there bit s of h names the quarter, with no sums and no branch on the
     // box; the level where the box touches a middle line, and the leaf,
     // go on the usual way below.
-    if (width >= 2 && (width & (width - 1)) == 0 && x < box.MinX && box.MaxX < x + double(width) &&
-        y < box.MinY && box.MaxY < y + double(width)) {
-        const qint64 lx = qint64(std::ceil(box.MinX) - x), hx = qint64(std::floor(box.MaxX) - x);
-        const qint64 ly = qint64(std::ceil(box.MinY) - y), hy = qint64(std::floor(box.MaxY) - y);
+    if (width >= 2 && width <= kMostForWholeSums && (width & (width - 1)) == 0 && x < box.MinX &&
+        box.MaxX < x + double(width) && y < box.MinY && box.MaxY < y + double(width)) {
+        const qint64 lx = qint64(ceilOf(box.MinX) - x), hx = qint64(floorOf(box.MaxX) - x);
+        const qint64 ly = qint64(ceilOf(box.MinY) - y), hy = qint64(floorOf(box.MaxY) - y);
         const int lowest =
             std::max(std::bit_width(quint64((lx - 1) ^ hx)), std::bit_width(quint64((ly - 1) ^ hy)));
         int level = std::countr_zero(quint64(width)) - 1;
@@ -1021,10 +1075,31 @@ void TQTree::divide()
         // of a division stay far below their capacity.
         const LeafContents &held = HeldElements();
         handedOver.assign(held.size(), nullptr);
+        // The quarters each box touches, noted once for both passes. In a
+        // square of whole numbers and an even side (as the growth and the
+        // divisions make them) the quarters' closed squares meet on the two
+        // middle lines and end on the leaf's edges, all sums exact: a box
+        // that touches the leaf touches the quarters the middle lines give
+        // it, one that does not touches none. Any other square asks each
+        // quarter.
+        std::vector<unsigned char> over(held.size());
         size_t touching[4] = {};
-        for (size_t i = 0; i < held.size(); ++i)
-            for (int k = 0; k < 4; ++k)
-                touching[k] += quarters[k]->IsOverRectangle(held.box(i));
+        const bool byMiddle = halvesByMiddleLines(m_originX, m_originY, m_width);
+        const double midX = m_originX + double(m_width / 2), midY = m_originY + double(m_width / 2);
+        for (size_t i = 0; i < held.size(); ++i) {
+            const TDoubleRect &b = held.box(i);
+            unsigned mask = 0;
+            if (!byMiddle) {
+                for (int k = 0; k < 4; ++k)
+                    mask |= unsigned(quarters[k]->IsOverRectangle(b)) << k;
+            } else if (IsOverRectangle(b)) {
+                const unsigned columns = unsigned(b.MinX <= midX) | unsigned(b.MaxX >= midX) << 1;
+                mask = columns * unsigned(b.MinY <= midY) | (columns * unsigned(b.MaxY >= midY)) << 2;
+            }
+            over[i] = static_cast<unsigned char>(mask);
+            for (unsigned m = mask; m; m &= m - 1)
+                ++touching[std::countr_zero(m)];
+        }
         for (int k = 0; k < 4; ++k)
             quarters[k]->makeRoom(std::max<size_t>(touching[k], 1));
         // The first quarter to take an element takes the leaf's place among
@@ -1053,10 +1128,11 @@ void TQTree::divide()
                 continue;
             // A plain line goes to the quarters it lies over as a plain rect
             // entity goes to those its box touches.
+            const unsigned mask = over[offering];
             if (const TDoubleRect &box = held.box(offering); plainByBox && box.MinX <= box.MaxX) {
                 if (const Plain plain = plainKindOf(element); plain != Plain::No) {
-                    for (TQTree *q : quarters)
-                        if (q->IsOverRectangle(box) &&
+                    for (unsigned m = mask; m; m &= m - 1)
+                        if (TQTree *q = quarters[std::countr_zero(m)];
                             (plain == Plain::Rect ||
                              lineLiesOver(*q, *static_cast<const TPolyLineElement *>(element), box)) &&
                             q->holdPlain(element, box, handover.to ? nullptr : this))
@@ -1067,9 +1143,8 @@ void TQTree::divide()
             }
             if (isCell(element))
                 continue;
-            for (TQTree *q : quarters)
-                if (q->IsOverRectangle(held.box(offering)))
-                    q->OfferToLeaf(element, held.box(offering));
+            for (unsigned m = mask; m; m &= m - 1)
+                quarters[std::countr_zero(m)]->OfferToLeaf(element, held.box(offering));
             handedOver[offering] = handover.to;
         }
     } catch (...) {
@@ -1128,13 +1203,18 @@ void TQTree::Add(TElement *element)
         insert(element, box, true);
 }
 
-bool TQTree::growFor(const TElement *element, TDoubleRect &box)
+bool TQTree::growFor(const TElement *element, TDoubleRect &box, bool plain)
 {
     if (!element)
         return false;
-    box = ElementBox(element);
+    box = plain ? plainBox(element) : ElementBox(element);
     if (!isUsableElementBox(box))
         return false;
+    // Most boxes lie in the square already: asked here, before a call.
+    const double w = double(m_width);
+    if (m_width != 0 && box.MinX >= m_originX && box.MaxX <= m_originX + w && box.MinY >= m_originY &&
+        box.MaxY <= m_originY + w)
+        return true;
     if (m_width == 0)
         SetForRectangle(box.MinX, box.MinY, box.MaxX, box.MaxY);
     else
@@ -1144,8 +1224,15 @@ bool TQTree::growFor(const TElement *element, TDoubleRect &box)
 
 void TQTree::Extend(TElement *element)
 {
+    // A plain rect entity in the index of rect entities is told once here
+    // and its box read straight from it (see plainBox).
+    const bool plain = isPlainRect(element) && takesPlainByBox();
     TDoubleRect box;
-    if (growFor(element, box))
+    if (!growFor(element, box, plain))
+        return;
+    if (plain)
+        insertDown(element, box, true, Plain::Rect);
+    else
         insert(element, box, true);
 }
 
@@ -1166,26 +1253,66 @@ void TQTree::ExtendByAll(const std::vector<TElement *> &elements)
                 owner && std::find(above.begin(), above.end(), owner) == above.end())
                 above.push_back(owner);
     std::sort(above.begin(), above.end());
-    std::vector<HeldElement> held;
-    held.reserve(elements.size());
+    // The quarters of a plain rect entity down to the level where a middle
+    // line first meets its box follow from the bits of its edges (as the
+    // way down the table reads them), for one inside the square off its
+    // edges, in a square of whole numbers, a power-of-two side and at most
+    // 2^32 wide; the levels below are told by the middle lines. Each entry
+    // carries the element, its box and those bits, so that the passes over
+    // a cell's entries read them one after another.
+    const bool byBox = takesPlainByBox();
+    std::vector<FillEntry> all;
+    all.reserve(elements.size());
     for (TElement *element : elements) {
         TDoubleRect box;
-        if (element && !std::binary_search(above.begin(), above.end(), element) && growFor(element, box))
-            held.push_back({box, element});
+        const bool plain = byBox && isPlainRect(element);
+        if (element && !std::binary_search(above.begin(), above.end(), element) &&
+            growFor(element, box, plain))
+            all.push_back({box, element, 0, 0, std::numeric_limits<int>::max(), plain});
+    }
+    if (byBox && m_width >= 2 && m_width <= (qint64(1) << 32) && (m_width & (m_width - 1)) == 0 &&
+        wholeForSums(m_originX) && wholeForSums(m_originY)) {
+        const double x = m_originX, y = m_originY, w = double(m_width);
+        for (FillEntry &entry : all) {
+            const TDoubleRect &box = entry.box;
+            if (!entry.plain || !(x < box.MinX && box.MaxX < x + w && y < box.MinY && box.MaxY < y + w))
+                continue;
+            const qint64 lx = qint64(ceilOf(box.MinX) - x), ly = qint64(ceilOf(box.MinY) - y);
+            const qint64 hx = qint64(floorOf(box.MaxX) - x), hy = qint64(floorOf(box.MaxY) - y);
+            entry.hx = quint32(hx);
+            entry.hy = quint32(hy);
+            entry.lowest =
+                std::max(std::bit_width(quint64((lx - 1) ^ hx)), std::bit_width(quint64((ly - 1) ^ hy)));
+        }
     }
     const QTreeBuildScope scope;
-    fillAtOnce(std::move(held));
+    fillAtOnce(std::move(all));
 }
 
-void TQTree::fillAtOnce(std::vector<HeldElement> held)
+void TQTree::fillAtOnce(std::vector<FillEntry> taken)
 {
-    if (held.size() <= size_t(std::max(LeafCapacity(), 0)) || m_width < 2) {
-        makeRoom(held.size());
+    const size_t n = taken.size();
+    if (n <= size_t(std::max(LeafCapacity(), 0)) || m_width < 2) {
+        makeRoom(n);
         // An element whose whole box is in the leaf lies over it without
-        // asking (as a quarter takes it above).
+        // asking (as a quarter takes it above), and a plain rect entity of
+        // the index of rect entities by its box alone.
         const double lx = m_originX, ly = m_originY, ls = m_side;
-        for (const HeldElement &h : held) {
+        // The elements lie anywhere in memory: each is asked for a few
+        // turns ahead (its class and owners), as a division does.
+        constexpr size_t kAhead = 6;
+        for (size_t p = 0; p < std::min(n, kAhead); ++p)
+            prefetchElement(taken[p].element);
+        for (size_t p = 0; p < n; ++p) {
+            if (p + kAhead < n)
+                prefetchElement(taken[p + kAhead].element);
+            const FillEntry &h = taken[p];
             const TDoubleRect &b = h.box;
+            if (h.plain) {
+                if (IsOverRectangle(b))
+                    holdPlain(h.element, b);
+                continue;
+            }
             const bool inside = lx <= b.MinX && b.MaxX <= lx + ls && ly <= b.MinY && b.MaxY <= ly + ls;
             if (!inside && !LiesOver(h.element, b))
                 continue;
@@ -1197,37 +1324,65 @@ void TQTree::fillAtOnce(std::vector<HeldElement> held)
     TQTree *quarters[4] = {};
     makeQuarters(quarters);
     // A quarter is given what lies over it; an element whose whole box is
-    // in the quarter goes down without asking it (its leaves ask). One pass
-    // notes the quarters of each element, so that each quarter's list is
-    // made once at its final size.
-    const double h = double(m_width / 2);
+    // in the quarter goes down without asking it (its leaves ask), and a
+    // plain rect entity of the index of rect entities goes to the quarters
+    // its box touches: by the bits of its entry down to its lowest level,
+    // then by the middle lines in a whole-number square of an even side
+    // (see divide). One pass notes the quarters of each element, so that
+    // each quarter's list is made once at its final size.
+    const qint64 half = m_width / 2;
+    const double h = double(half);
     const double xs[3] = {m_originX, m_originX + h, m_originX + h + h};
     const double ys[3] = {m_originY, m_originY + h, m_originY + h + h};
-    std::vector<unsigned char> over(held.size());
+    const bool byMiddle = halvesByMiddleLines(m_originX, m_originY, m_width);
+    std::unique_ptr<unsigned char[]> over(new unsigned char[n]);
     size_t counts[4] = {};
-    for (size_t i = 0; i < held.size(); ++i) {
-        const HeldElement &e = held[i];
-        const TDoubleRect &b = e.box;
+    const double minX = m_originX, minY = m_originY, maxX = m_originX + m_side, maxY = m_originY + m_side;
+    const double midX = xs[1], midY = ys[1];
+    // (Entries carry bits only below a square of a power-of-two side, as
+    // every cell below it is.)
+    const int level = std::countr_zero(quint64(m_width)) - 1;
+    for (size_t p = 0; p < n; ++p) {
+        const FillEntry &entry = taken[p];
+        if (level >= entry.lowest) {
+            const unsigned mask = 1u << (((entry.hx >> level) & 1u) | ((entry.hy >> level) & 1u) << 1);
+            over[p] = static_cast<unsigned char>(mask);
+            ++counts[std::countr_zero(mask)];
+            continue;
+        }
+        const TDoubleRect &b = entry.box;
         unsigned mask = 0;
-        for (int k = 0; k < 4; ++k) {
-            const double qx = xs[k & 1], qy = ys[k >> 1], qx2 = xs[(k & 1) + 1], qy2 = ys[(k >> 1) + 1];
-            if (b.MaxX < qx || b.MinX > qx2 || b.MaxY < qy || b.MinY > qy2)
-                continue;
-            const bool inside = qx <= b.MinX && b.MaxX <= qx2 && qy <= b.MinY && b.MaxY <= qy2;
-            if (inside || quarters[k]->LiesOver(e.element, b)) {
-                mask |= 1u << k;
-                ++counts[k];
+        if (byMiddle && entry.plain) {
+            // (Sums, not branches: which way an element goes is a toss.)
+            const unsigned touches = unsigned(b.MaxX >= minX) & unsigned(b.MinX <= maxX) &
+                                     unsigned(b.MaxY >= minY) & unsigned(b.MinY <= maxY);
+            const unsigned columns = (unsigned(b.MinX <= midX) | unsigned(b.MaxX >= midX) << 1) * touches;
+            mask = columns * unsigned(b.MinY <= midY) | (columns * unsigned(b.MaxY >= midY)) << 2;
+        } else {
+            for (int k = 0; k < 4; ++k) {
+                const double qx = xs[k & 1], qy = ys[k >> 1], qx2 = xs[(k & 1) + 1], qy2 = ys[(k >> 1) + 1];
+                if (b.MaxX < qx || b.MinX > qx2 || b.MaxY < qy || b.MinY > qy2)
+                    continue;
+                const bool inside = qx <= b.MinX && b.MaxX <= qx2 && qy <= b.MinY && b.MaxY <= qy2;
+                if (inside || entry.plain || quarters[k]->LiesOver(entry.element, b))
+                    mask |= 1u << k;
             }
         }
-        over[i] = static_cast<unsigned char>(mask);
+        over[p] = static_cast<unsigned char>(mask);
+        for (unsigned m = mask; m; m &= m - 1)
+            ++counts[std::countr_zero(m)];
     }
-    std::vector<HeldElement> parts[4];
-    for (int k = 0; k < 4; ++k)
-        parts[k].reserve(counts[k]);
-    for (size_t i = 0; i < held.size(); ++i)
-        for (unsigned mask = over[i]; mask; mask &= mask - 1)
-            parts[std::countr_zero(mask)].push_back(held[i]);
-    held = {};
+    std::vector<FillEntry> parts[4];
+    FillEntry *to[4];
+    for (int k = 0; k < 4; ++k) {
+        parts[k].resize(counts[k]);
+        to[k] = parts[k].data();
+    }
+    for (size_t p = 0; p < n; ++p)
+        for (unsigned mask = over[p]; mask; mask &= mask - 1)
+            *to[std::countr_zero(mask)]++ = taken[p];
+    taken = {};
+    over.reset();
     hangQuarters(quarters);
     // A failure in one quarter leaves the others their chance.
     for (int k = 0; k < 4; ++k) {

@@ -310,8 +310,10 @@ private:
     // one cannot be.
     void makeQuarters(TQTree *(&quarters)[4]) const;
     // Reads the element's box and places or grows the root over it;
-    // false (nothing done) for an element without a usable box.
-    bool growFor(const TElement *element, TDoubleRect &box);
+    // false (nothing done) for an element without a usable box. plain: the
+    // element is a plain rect entity and this the index of rect entities
+    // (see takesPlainByBox), whose box is read straight from it.
+    bool growFor(const TElement *element, TDoubleRect &box, bool plain = false);
     // byTable: the insertion may go down the table of this cell's cells
     // (Extend and Add; see Descent).
     void insert(TElement *element, const TDoubleRect &box, bool byTable = false);
@@ -343,9 +345,23 @@ private:
     // taken past the general checks) and divides when full.
     void holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched, Plain plain);
     void divide();
-    // The cells below this one for the elements offered to it (each over
-    // its square by its box; only the leaves ask whether it lies over).
-    void fillAtOnce(std::vector<HeldElement> held);
+    // One element of ExtendByAll as a cell is given it: with its box,
+    // whether it is a plain rect entity that the cells take by its box
+    // alone (see takesPlainByBox), and, in a square of whole numbers and a
+    // power-of-two side, its box's upper edges rounded down relative to the
+    // square's origin and the lowest level whose middle lines leave the box
+    // in one quarter (see insertByTable; above every level where the bits
+    // tell nothing).
+    struct FillEntry {
+        TDoubleRect box;
+        TElement *element;
+        quint32 hx, hy;
+        int lowest;
+        bool plain;
+    };
+    // The cells below this one for the elements taken (each over its
+    // square by its box; only the leaves ask whether it lies over).
+    void fillAtOnce(std::vector<FillEntry> taken);
     // Room in the leaf's lists for that many elements.
     void makeRoom(size_t room);
     // Lets go of every element of the leaf: detached where another holder

@@ -531,6 +531,47 @@ TEST_F(Elements, OwnerListMovesAnEntryAsRemovingAndAddingWould)
     }
 }
 
+// Adding appends in every form of the list: into the word, the second
+// owner making the block, into a block with room, into a full one, after
+// removals, and an empty owner (which the word cannot hold) among them.
+TEST_F(Elements, OwnerListAddAppendsInEveryForm)
+{
+    TEntity a, b, c, d, e;
+    using L = std::vector<TElement *>;
+    struct Case {
+        const char *what;
+        L added;
+        TElement *removed; // taken out after the adds, then one more added
+        L after;
+    };
+    const Case cases[] = {
+        {"one", {&a}, nullptr, {&a}},
+        {"two", {&a, &b}, nullptr, {&a, &b}},
+        {"the block full", {&a, &b, &c}, nullptr, {&a, &b, &c}},
+        {"past the block", {&a, &b, &c, &d, &e}, nullptr, {&a, &b, &c, &d, &e}},
+        {"twice one owner", {&a, &a, &a, &a}, nullptr, {&a, &a, &a, &a}},
+        {"an empty owner first", {nullptr}, nullptr, {nullptr}},
+        {"an empty owner second", {&a, nullptr, &b}, nullptr, {&a, nullptr, &b}},
+        {"back to the word, then one more", {&a, &b}, &a, {&b, &c}},
+        {"a block with room after a removal", {&a, &b, &c}, &b, {&a, &c, &d}},
+        {"empty again, then one", {&a}, &a, {&e}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        OwnerList list;
+        for (TElement *o : k.added)
+            list.add(o);
+        if (k.removed) {
+            ASSERT_TRUE(list.removeFirst(k.removed));
+            list.add(k.after.back());
+        }
+        EXPECT_EQ(list.toVector(), k.after);
+        EXPECT_EQ(list.count(), int(k.after.size()));
+        for (TElement *o : k.after)
+            EXPECT_TRUE(list.contains(o));
+    }
+}
+
 TEST_F(Elements, EnvelopeIsSameClassNamedObalka)
 {
     TStringEntity e;

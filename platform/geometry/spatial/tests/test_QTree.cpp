@@ -314,6 +314,57 @@ TEST_F(QTree, EveryLeafHoldsExactlyTheElementsOverItsSquareWithTheirBoxes)
     }
 }
 
+// Squares placed by hand, with an origin between whole numbers, an odd
+// side or a side whose halves are odd: each division hands its elements to
+// exactly the quarters whose squares they touch, as in a square the growth
+// places. Boxes lie on the middle lines, on the edges and corners, and
+// (with an odd side) in the strip no quarter covers.
+TEST_F(QTree, DivisionsOfSquaresPlacedByHandGiveEachQuarterWhatTouchesIt)
+{
+    struct Square {
+        double x, y;
+        int width;
+    } squares[] = {{0, 0, 8}, {0.5, -0.25, 8}, {0, 0, 6}, {0, 0, 7}, {-3.25, 2.5, 10}};
+    for (const Square &sq : squares) {
+        SCOPED_TRACE(QStringLiteral("square %1 %2 %3").arg(sq.x).arg(sq.y).arg(sq.width).toStdString());
+        Layer layer = makeLayer();
+        TRectEntityQTree tree;
+        tree.SetMaxLeafCount(1);
+        placeSquare(tree, sq.x, sq.y, sq.width);
+        const double w = sq.width, h = double(sq.width / 2);
+        // The edges first, so that the first divisions hand them on.
+        const double at[] = {w, w - 0.25, h + 0.5, h, h / 2, 0};
+        std::vector<TRectEntity *> elements;
+        for (double u : at)
+            for (double v : at) {
+                const double x = sq.x + u, y = sq.y + v;
+                for (TRectEntity *e :
+                     {static_cast<TRectEntity *>(makePoint(x, y)), makeBox(x - 0.5, y, x, y + 0.25)}) {
+                    layer->AddElement(e);
+                    tree.Add(e);
+                    elements.push_back(e);
+                }
+            }
+        ASSERT_GT(tree.LeavesCount(), 4);
+        for (TQTree *cell : cellsOf(&tree)) {
+            if (cell->HasQuarters())
+                continue;
+            const double x = cell->QXMin(), y = cell->QYMin(), s = cell->Side();
+            const std::vector<TElement *> &children = cell->Children();
+            for (TRectEntity *e : elements) {
+                const bool held = std::ranges::find(children, e) != children.end();
+                // Whatever the root lay over and the divisions kept.
+                if (held)
+                    EXPECT_TRUE(e->IsOverRegionEx(x, y, x + s, y + s));
+                else if (e->IsOverRegionEx(x, y, x + s, y + s) &&
+                         e->IsOverRegionEx(sq.x, sq.y, sq.x + w, sq.y + w))
+                    ADD_FAILURE() << "leaf " << x << " " << y << " " << s << " misses " << e->MinX() << " "
+                                  << e->MinY();
+            }
+        }
+    }
+}
+
 // Deep trees filled one by one, so that most insertions go down the table
 // of cells: boxes with whole-number edges on the middle lines of every
 // level, just off them, between two whole numbers, of no size, and just
@@ -338,54 +389,63 @@ TEST_F(QTree, DeepInsertionsOnAndBesideTheMiddleLinesOfEveryLevel)
         {"box on the root's upper and right edges", 250, 250, 256, 256},
         {"box over the middle of the root", 127, 127, 129, 129},
     };
-    for (const double origin : {-128.0, 1048576.0}) {
-        SCOPED_TRACE(origin);
-        Layer layer = makeLayer();
-        TRectEntityQTree tree;
-        tree.SetMaxLeafCount(2);
-        placeSquare(tree, origin, origin, 256);
-        std::vector<std::pair<const char *, TRectEntity *>> elements;
-        const auto add = [&](const char *what, double x0, double y0, double x1, double y1) {
-            TRectEntity *e = makeBox(origin + x0, origin + y0, origin + x1, origin + y1);
-            layer->AddElement(e);
-            tree.Extend(e);
-            elements.push_back({what, e});
-        };
-        // A field of small boxes first, so that the table is made and the
-        // leaves lie many levels deep; the cases then come several times
-        // (each repeat lands where its twins already divided the leaves),
-        // shifted by multiples of 8 as well.
-        for (int i = 0; i < 32; ++i)
-            for (int j = 0; j < 32; ++j)
-                add("field", i * 8 + 1.5, j * 8 + 2.5, i * 8 + 2.5, j * 8 + 3.5);
-        for (int round = 0; round < 3; ++round)
-            for (const Case &c : cases) {
-                add(c.what, c.dx0, c.dy0, c.dx1, c.dy1);
-                const double shift = 8.0 * (round + 1);
-                if (c.dx1 + shift <= 256 && c.dy1 + shift <= 256)
-                    add(c.what, c.dx0 + shift, c.dy0 + shift, c.dx1 + shift, c.dy1 + shift);
+    // Both roads: one by one, and the whole list at once (where the levels
+    // above a box's first middle line follow from the bits of its edges).
+    for (const bool atOnce : {false, true})
+        for (const double origin : {-128.0, 1048576.0}) {
+            SCOPED_TRACE(origin);
+            SCOPED_TRACE(atOnce ? "at once" : "one by one");
+            Layer layer = makeLayer();
+            TRectEntityQTree tree;
+            tree.SetMaxLeafCount(2);
+            placeSquare(tree, origin, origin, 256);
+            std::vector<std::pair<const char *, TRectEntity *>> elements;
+            std::vector<TElement *> list;
+            const auto add = [&](const char *what, double x0, double y0, double x1, double y1) {
+                TRectEntity *e = makeBox(origin + x0, origin + y0, origin + x1, origin + y1);
+                layer->AddElement(e);
+                if (!atOnce)
+                    tree.Extend(e);
+                list.push_back(e);
+                elements.push_back({what, e});
+            };
+            // A field of small boxes first, so that the table is made and the
+            // leaves lie many levels deep; the cases then come several times
+            // (each repeat lands where its twins already divided the leaves),
+            // shifted by multiples of 8 as well.
+            for (int i = 0; i < 32; ++i)
+                for (int j = 0; j < 32; ++j)
+                    add("field", i * 8 + 1.5, j * 8 + 2.5, i * 8 + 2.5, j * 8 + 3.5);
+            for (int round = 0; round < 3; ++round)
+                for (const Case &c : cases) {
+                    add(c.what, c.dx0, c.dy0, c.dx1, c.dy1);
+                    const double shift = 8.0 * (round + 1);
+                    if (c.dx1 + shift <= 256 && c.dy1 + shift <= 256)
+                        add(c.what, c.dx0 + shift, c.dy0 + shift, c.dx1 + shift, c.dy1 + shift);
+                }
+            if (atOnce)
+                tree.ExtendByAll(list);
+            ASSERT_GT(tree.LeavesCount(), 1000);
+            expectWellFormed(&tree);
+            std::map<const TElement *, int> leavesOf;
+            for (TQTree *cell : cellsOf(&tree)) {
+                if (cell->HasQuarters())
+                    continue;
+                const double x = cell->QXMin(), y = cell->QYMin(), w = cell->Side();
+                const LeafContents &held = cell->HeldElements();
+                std::set<const TElement *> inLeaf;
+                for (size_t i = 0; i < held.size(); ++i)
+                    inLeaf.insert(held.element(i));
+                for (const auto &[what, e] : elements) {
+                    const bool over = e->IsOverRegionEx(x, y, x + w, y + w);
+                    EXPECT_EQ(inLeaf.count(e) == 1, over)
+                        << what << " in the leaf " << x - origin << " " << y - origin << " " << w;
+                    leavesOf[e] += over;
+                }
             }
-        ASSERT_GT(tree.LeavesCount(), 1000);
-        expectWellFormed(&tree);
-        std::map<const TElement *, int> leavesOf;
-        for (TQTree *cell : cellsOf(&tree)) {
-            if (cell->HasQuarters())
-                continue;
-            const double x = cell->QXMin(), y = cell->QYMin(), w = cell->Side();
-            const LeafContents &held = cell->HeldElements();
-            std::set<const TElement *> inLeaf;
-            for (size_t i = 0; i < held.size(); ++i)
-                inLeaf.insert(held.element(i));
-            for (const auto &[what, e] : elements) {
-                const bool over = e->IsOverRegionEx(x, y, x + w, y + w);
-                EXPECT_EQ(inLeaf.count(e) == 1, over)
-                    << what << " in the leaf " << x - origin << " " << y - origin << " " << w;
-                leavesOf[e] += over;
-            }
+            for (const auto &[what, e] : elements)
+                EXPECT_GT(leavesOf[e], 0) << what;
         }
-        for (const auto &[what, e] : elements)
-            EXPECT_GT(leavesOf[e], 0) << what;
-    }
 }
 
 // Insertions go down a table of the cells that each division brings up to
