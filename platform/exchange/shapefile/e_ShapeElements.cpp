@@ -309,7 +309,7 @@ bool TSHPAreaElement::FreeAsPlainChild(TEntity *owner)
     // The block goes back without a write into the record: the record's
     // memory is given back right after.
     if (KeptCoords().ownsBlock())
-        ElementSlots::Release(KeptCoords().xy());
+        ElementSlots::Release(const_cast<double *>(KeptCoords().xy()));
     EndPlainFree({box});
     return true;
 }
