@@ -231,22 +231,48 @@ void esGiveBack(void *const *run, int count)
 {
     EsState &p = esState();
     std::lock_guard<EsLock> guard(p.lock);
-    for (int i = 0; i < count; ++i)
-        ++esSlabOf(run[i])->giving;
+    // The slots of a slab come in runs, often of two slabs in turn (a record
+    // and its block): the counts of the two last slabs are kept aside and
+    // written when another slab comes.
+    EsSlab *a = nullptr, *b = nullptr;
+    int inA = 0, inB = 0;
     for (int i = 0; i < count; ++i) {
         EsSlab *s = esSlabOf(run[i]);
+        if (s == a) {
+            ++inA;
+        } else if (s == b) {
+            ++inB;
+        } else {
+            if (b)
+                b->giving += inB;
+            b = a;
+            inB = inA;
+            a = s;
+            inA = 1;
+        }
+    }
+    if (a)
+        a->giving += inA;
+    if (b)
+        b->giving += inB;
+    for (int i = 0; i < count; ++i) {
+        EsSlab *s = esSlabOf(run[i]);
+        // A slab emptied whole by an earlier slot of the group: a slab with
+        // a slot in the group has one in use otherwise.
+        if (s->live == 0)
+            continue;
         // live - giving stays the same while the group goes: each slab is
-        // told whole or not once for all its slots.
-        const bool whole = s->giving == s->live;
-        --s->giving;
-        if (!whole) {
-            esRelease(p, run[i]);
+        // told whole or not once for all its slots, and a whole one is
+        // emptied at its first.
+        if (s->giving == s->live) {
+            p.live -= s->live;
+            s->live = 0;
+            s->giving = 0;
+            esSettle(p, s);
             continue;
         }
-        --s->live;
-        --p.live;
-        if (s->live == 0)
-            esSettle(p, s);
+        --s->giving;
+        esRelease(p, run[i]);
     }
 }
 
@@ -341,6 +367,14 @@ void ElementSlots::Release(void *memory)
     EsState &p = esState();
     std::lock_guard<EsLock> guard(p.lock);
     esRelease(p, memory);
+}
+
+void ElementSlots::Release(void *first, void *second)
+{
+    if (first && second && Owns(first) && Owns(second) && t_esPending.hold(first, second, esGiveBack))
+        return;
+    Release(first);
+    Release(second);
 }
 
 ElementSlots::ReleaseBatch::ReleaseBatch()

@@ -54,6 +54,9 @@ public:
     static bool Owns(const void *memory);
     // Gives back a slot, or the general allocator's block Allocate answered.
     static void Release(void *memory);
+    // Gives back two at once (an element and a block of its own), as
+    // Release of each, the first first.
+    static void Release(void *first, void *second);
 
     // Gathers the slots this thread gives back until it ends: they wait in
     // a list of the thread and go back together, under one lock, when the

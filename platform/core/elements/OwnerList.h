@@ -27,6 +27,11 @@ public:
     int count() const { return isBlock() ? block()->count : (m_word ? 1 : 0); }
     // The owner at the index; none outside the list.
     TElement *at(int i) const;
+    // The owner is the only one listed.
+    bool isOnly(const TElement *owner) const
+    {
+        return isBlock() ? block()->count == 1 && at(0) == owner : owner && single() == owner;
+    }
     void add(TElement *owner);
     // Inserts at the index; an index outside the list appends.
     void insert(int index, TElement *owner);

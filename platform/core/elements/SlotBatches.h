@@ -35,6 +35,20 @@ template <int kSize> struct PendingSlots {
         waiting[count++] = slot;
         return true;
     }
+    // Both slots, as hold of each.
+    template <typename GiveBack> bool hold(void *first, void *second, GiveBack &&giveBack)
+    {
+        if (depth == 0)
+            return false;
+        if (count > kSize - 2) {
+            giveBack(waiting, count);
+            count = 0;
+        }
+        waiting[count] = first;
+        waiting[count + 1] = second;
+        count += 2;
+        return true;
+    }
 };
 
 } // namespace pluvo

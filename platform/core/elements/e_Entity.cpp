@@ -1122,10 +1122,10 @@ bool TOwnerEntity::PlainUpToOwnerEntity(const TEntity *owner) const
         return false;
     if (hasNameBlock())
         return false;
-    return m_owners.count() == 1 && m_owners.at(0) == owner;
+    return m_owners.isOnly(owner);
 }
 
-void TOwnerEntity::EndPlainFree(std::initializer_list<const TElement *> parts)
+void TOwnerEntity::EndPlainFree(std::initializer_list<const TElement *> parts, void *block)
 {
     // As the usual free does first: from here on no number is given out, and
     // one given by another thread since the check is taken back.
@@ -1138,7 +1138,7 @@ void TOwnerEntity::EndPlainFree(std::initializer_list<const TElement *> parts)
         detail::NoteElementDestroyed(part);
     }
     detail::NoteElementDestroyed(this);
-    ElementSlots::Release(dynamic_cast<void *>(const_cast<TOwnerEntity *>(this)));
+    ElementSlots::Release(block, dynamic_cast<void *>(const_cast<TOwnerEntity *>(this)));
 }
 
 void TOwnerEntity::dropForeignOwners()

@@ -401,8 +401,9 @@ protected:
     // given meanwhile by another thread is taken back), the parts (elements
     // inside the object) and the element leave the register of live
     // elements as their destructors would have them, and the memory goes
-    // back where it came from.
-    void EndPlainFree(std::initializer_list<const TElement *> parts);
+    // back where it came from, with `block` (a slot of the element store or
+    // the general allocator's block the class kept) when given.
+    void EndPlainFree(std::initializer_list<const TElement *> parts, void *block = nullptr);
 
 private:
     void dropForeignOwners();

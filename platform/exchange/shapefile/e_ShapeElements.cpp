@@ -1,6 +1,5 @@
 #include "platform/exchange/shapefile/e_ShapeElements.h"
 
-#include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/RingRoutines.h"
@@ -306,11 +305,8 @@ bool TSHPAreaElement::FreeAsPlainChild(TEntity *owner)
     const TRectangle *box = TRectEntity::GetRect();
     if (HasOwnRefCoordinate() || box->HasCornerObjects() || !PlainPart(box) || HoldsIdentity())
         return false;
-    // The block goes back without a write into the record: the record's
-    // memory is given back right after.
-    if (KeptCoords().ownsBlock())
-        ElementSlots::Release(const_cast<double *>(KeptCoords().xy()));
-    EndPlainFree({box});
+    // The block goes back with the record, without a write into it.
+    EndPlainFree({box}, KeptCoords().ownsBlock() ? const_cast<double *>(KeptCoords().xy()) : nullptr);
     return true;
 }
 

@@ -347,3 +347,76 @@ TEST_F(ElementSlotsTest, SlotsGivenBackInAGroupAreHandedOutAgainOnceEach)
         EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
     }
 }
+
+TEST_F(ElementSlotsTest, SlotsOfSeveralSizesGivenBackInTurnComeBackOnceEach)
+{
+    // Slots of three sizes given back in turn (an element and its blocks),
+    // singly or two at once, some slabs with a slot kept: each size's
+    // slots given back are handed out again once each, never a kept one,
+    // whose bytes stay as written. Two at once with none or a general
+    // allocator's block among them is as each given back alone.
+    const struct {
+        const char *name;
+        bool inPairs;
+        bool (*kept)(int size, size_t index);
+    } cases[] = {
+        {"every slot, singly", false, [](int, size_t) { return false; }},
+        {"every slot, in pairs", true, [](int, size_t) { return false; }},
+        {"one slot of each slab of the middle size kept", true, [](int s, size_t i) { return s == 1 && i % 300 == 5; }},
+        {"every other slot of the first size kept", false, [](int s, size_t i) { return s == 0 && i % 2 == 1; }},
+    };
+    constexpr std::size_t kSizes[] = {48, 96, 160};
+    constexpr size_t kEach = 2500;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ElementSlots::Stats before = ElementSlots::GetStats();
+        std::vector<void *> taken[3];
+        for (int s = 0; s < 3; ++s) {
+            taken[s].resize(kEach);
+            ElementSlots::AllocateRun(kSizes[s], taken[s].data(), int(kEach));
+            for (size_t i = 0; i < kEach; ++i)
+                std::memset(taken[s][i], int((i + size_t(s)) % 251), kSizes[s]);
+        }
+        std::vector<void *> given;
+        {
+            const ElementSlots::ReleaseBatch group;
+            for (size_t i = 0; i < kEach; ++i)
+                for (int s = 0; s < 3; ++s)
+                    if (!c.kept(s, i))
+                        given.push_back(taken[s][i]);
+            size_t i = 0;
+            for (; c.inPairs && i + 1 < given.size(); i += 2)
+                ElementSlots::Release(given[i], given[i + 1]);
+            for (; i < given.size(); ++i)
+                ElementSlots::Release(given[i]);
+            ElementSlots::Release(nullptr, ::operator new(64));
+            ElementSlots::Release(::operator new(64), nullptr);
+        }
+        EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots + qint64(3 * kEach - given.size()));
+        std::set<void *> again;
+        for (int s = 0; s < 3; ++s)
+            for (size_t i = 0; i < kEach; ++i)
+                if (!c.kept(s, i)) {
+                    void *slot = ElementSlots::Allocate(kSizes[s]);
+                    std::memset(slot, 0xEE, kSizes[s]);
+                    EXPECT_TRUE(again.insert(slot).second);
+                }
+        for (int s = 0; s < 3; ++s)
+            for (size_t i = 0; i < kEach; ++i) {
+                if (!c.kept(s, i))
+                    continue;
+                EXPECT_EQ(again.count(taken[s][i]), 0u);
+                const auto *bytes = static_cast<const unsigned char *>(taken[s][i]);
+                const auto written = static_cast<unsigned char>((i + size_t(s)) % 251);
+                EXPECT_TRUE(std::all_of(bytes, bytes + kSizes[s], [written](unsigned char b) { return b == written; }))
+                    << s << " " << i;
+            }
+        for (void *slot : again)
+            ElementSlots::Release(slot);
+        for (int s = 0; s < 3; ++s)
+            for (size_t i = 0; i < kEach; ++i)
+                if (c.kept(s, i))
+                    ElementSlots::Release(taken[s][i]);
+        EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
+    }
+}
