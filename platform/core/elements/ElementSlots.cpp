@@ -219,8 +219,11 @@ void *esAllocate(EsState &p, int sizeClass)
 
 // The slots a thread has given back within a ReleaseBatch. A group this
 // long holds the slots of several whole slabs when a layer goes (its
-// records and their blocks lie side by side in slabs of their own).
-thread_local PendingSlots<4096> t_esPending;
+// records and their blocks lie side by side in slabs of their own); the
+// slabs a group's ends fall into link their slots one by one, which the
+// longer group makes rarer (128 KB a thread, its pages touched only by a
+// thread that frees that much).
+thread_local PendingSlots<16384> t_esPending;
 
 // Gives back a group of slots. A slab all of whose slots in use are in the
 // group is emptied without a link written into any of them: the link would
