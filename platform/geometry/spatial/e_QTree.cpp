@@ -658,7 +658,7 @@ bool TQTree::adoptVouched(TElement *element)
     return true;
 }
 
-TQTree::Plain TQTree::plainKindOf(const TElement *element)
+inline TQTree::Plain TQTree::plainKindOf(const TElement *element)
 {
     // Told by the exact type at once (the one record of the type the
     // program has), without a walk up the class chain, so that a class
@@ -675,7 +675,7 @@ TQTree::Plain TQTree::plainKindOf(const TElement *element)
     return Plain::No;
 }
 
-bool TQTree::takesPlainByBox() const
+inline bool TQTree::takesPlainByBox() const
 {
     // Its exact type: a class derived from it may take elements otherwise.
     return &typeid(*this) == &typeid(TRectEntityQTree);
@@ -1233,7 +1233,11 @@ void TQTree::Extend(TElement *element)
     // once here and its box read straight from it (see plainBox).
     const Plain plain = takesPlainByBox() ? plainKindOf(element) : Plain::No;
     TDoubleRect box;
-    if (growFor(element, box, plain != Plain::No))
+    if (!growFor(element, box, plain != Plain::No))
+        return;
+    if (plain == Plain::Rect)
+        insertDown(element, box, true, plain);
+    else
         insertOfKind(element, box, true, plain);
 }
 
