@@ -79,7 +79,6 @@ template <class At> bool segmentTouches(size_t first, size_t last, const TDouble
 }
 
 struct ScopeState {
-    int depth = 0;
     // Moves at the start of an outermost scope (unless the kept boxes are
     // known as checked, see cleanOwnership) and after every turn that moved
     // ownership: a line's boxes are checked in full at their first use
@@ -375,27 +374,22 @@ void sweepKeptBoxes(ScopeState &state)
 
 } // namespace
 
-QTreeBuildScope::QTreeBuildScope()
+void QTreeBuildScope::openOutermost()
 {
+    // Lines may have changed in any way since the last build: each line's
+    // boxes are checked in full at their first use. Unless nothing but
+    // quadtrees being freed moved ownership since the last build: no list
+    // of children changed then (every change of one moves the count), and
+    // the lines that build saw are as it saw them; the turn goes on.
     ScopeState &state = scopeState();
-    if (state.depth++ == 0) {
-        // Lines may have changed in any way since the last build: each
-        // line's boxes are checked in full at their first use. Unless
-        // nothing but quadtrees being freed moved ownership since the last
-        // build: no list of children changed then (every change of one
-        // moves the count), and the lines that build saw are as it saw
-        // them; the turn goes on.
-        sweepKeptBoxes(state);
-        if (state.cleanOwnership == 0 || OwnershipEpoch() != state.cleanOwnership)
-            ++state.turn;
-    }
+    sweepKeptBoxes(state);
+    if (state.cleanOwnership == 0 || OwnershipEpoch() != state.cleanOwnership)
+        ++state.turn;
 }
 
-QTreeBuildScope::~QTreeBuildScope()
+void QTreeBuildScope::closeOutermost()
 {
     ScopeState &state = scopeState();
-    if (--state.depth != 0)
-        return;
     // The boxes stay for the next build.
     // The lines seen since the last turn are as they were seen (a scope
     // lets no line change).
@@ -423,9 +417,9 @@ QTreeBuildScope::FreeingTree::~FreeingTree()
 
 const LineRunBoxes *QTreeBuildScope::RunBoxesOf(const TPolyLineElement &line)
 {
-    ScopeState &state = scopeState();
-    if (state.depth == 0 || line.GetCoordsCount() < kLongLine)
+    if (t_depth == 0 || line.GetCoordsCount() < kLongLine)
         return nullptr;
+    ScopeState &state = scopeState();
     KeptBoxes &kept = state.lines[&line];
     // At the first use after a turn or since the last build the line is
     // checked in full, the line itself first: a line freed and another made
@@ -451,16 +445,15 @@ std::uint64_t QTreeBuildScope::ListsChecked()
     return scopeState().listsCompared;
 }
 
-QTreeBuildScope::Suspended::Suspended() : m_depth(scopeState().depth), m_ownership(OwnershipEpoch())
+QTreeBuildScope::Suspended::Suspended() : m_depth(t_depth), m_ownership(OwnershipEpoch())
 {
-    ScopeState &state = scopeState();
-    state.depth = 0;
+    t_depth = 0;
 }
 
 QTreeBuildScope::Suspended::~Suspended()
 {
     ScopeState &state = scopeState();
-    state.depth = m_depth;
+    t_depth = m_depth;
     // Every change of a line's list of vertices moves the ownership count
     // (a vertex gained or lost, two exchanged, a slot written, a line freed
     // and another made in its place): a turn that left it where it was

@@ -120,8 +120,18 @@ private:
 // compared once with the one its boxes were made from.
 class QTreeBuildScope {
 public:
-    QTreeBuildScope();
-    ~QTreeBuildScope();
+    // A scope opened inside another only counts: every insertion opens one,
+    // most of them inside the scope of a whole build.
+    QTreeBuildScope()
+    {
+        if (t_depth++ == 0)
+            openOutermost();
+    }
+    ~QTreeBuildScope()
+    {
+        if (--t_depth == 0)
+            closeOutermost();
+    }
     QTreeBuildScope(const QTreeBuildScope &) = delete;
     QTreeBuildScope &operator=(const QTreeBuildScope &) = delete;
 
@@ -169,6 +179,12 @@ public:
         int m_depth;
         std::uint64_t m_ownership;
     };
+
+private:
+    static void openOutermost();
+    static void closeOutermost();
+    // The scopes open on this thread (none while a Suspended lives).
+    static inline constinit thread_local int t_depth = 0;
 };
 
 } // namespace pluvo

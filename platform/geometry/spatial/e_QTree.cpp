@@ -77,9 +77,10 @@ const TRectEntity *asRectEntity(const TElement *element, bool plain)
     return plain ? static_cast<const TRectEntity *>(element) : ElementAs<const TRectEntity>(element);
 }
 
-// The box of a plain rect entity (see isPlainRect) as the index of rect
-// entities reads it, usable or the empty box (as ElementBox answers), with
-// no virtual call on the way.
+// The box of a plain rect entity (see isPlainRect) or plain line (whose
+// class keeps the rect entity's box) as the index of rect entities reads
+// it, usable or the empty box (as ElementBox answers), with no virtual
+// call on the way.
 TDoubleRect plainBox(const TElement *element)
 {
     const TRectangle *r = static_cast<const TRectEntity *>(element)->TRectEntity::GetRect();
@@ -657,7 +658,7 @@ bool TQTree::adoptVouched(TElement *element)
     return true;
 }
 
-TQTree::Plain TQTree::plainKindOf(const TElement *element)
+inline TQTree::Plain TQTree::plainKindOf(const TElement *element)
 {
     // Told by the exact type at once (the one record of the type the
     // program has), without a walk up the class chain, so that a class
@@ -674,7 +675,7 @@ TQTree::Plain TQTree::plainKindOf(const TElement *element)
     return Plain::No;
 }
 
-bool TQTree::takesPlainByBox() const
+inline bool TQTree::takesPlainByBox() const
 {
     // Its exact type: a class derived from it may take elements otherwise.
     return &typeid(*this) == &typeid(TRectEntityQTree);
@@ -817,11 +818,15 @@ void TQTree::insertDown(TElement *element, const TDoubleRect &box, bool byTable,
 
 void TQTree::insert(TElement *element, const TDoubleRect &box, bool byTable)
 {
+    insertOfKind(element, box, byTable, takesPlainByBox() ? plainKindOf(element) : Plain::No);
+}
+
+void TQTree::insertOfKind(TElement *element, const TDoubleRect &box, bool byTable, Plain plain)
+{
     // A long line is tested in many cells, here and in the divisions this
     // insertion brings: its run boxes are made once for all of them. A
     // plain rect entity that a cell takes by its box alone is no line, and
     // a division opens a scope of its own.
-    const Plain plain = takesPlainByBox() ? plainKindOf(element) : Plain::No;
     if (plain == Plain::Rect) {
         insertDown(element, box, byTable, plain);
         return;
@@ -1224,16 +1229,16 @@ bool TQTree::growFor(const TElement *element, TDoubleRect &box, bool plain)
 
 void TQTree::Extend(TElement *element)
 {
-    // A plain rect entity in the index of rect entities is told once here
-    // and its box read straight from it (see plainBox).
-    const bool plain = isPlainRect(element) && takesPlainByBox();
+    // A plain rect entity or line in the index of rect entities is told
+    // once here and its box read straight from it (see plainBox).
+    const Plain plain = takesPlainByBox() ? plainKindOf(element) : Plain::No;
     TDoubleRect box;
-    if (!growFor(element, box, plain))
+    if (!growFor(element, box, plain != Plain::No))
         return;
-    if (plain)
-        insertDown(element, box, true, Plain::Rect);
+    if (plain == Plain::Rect)
+        insertDown(element, box, true, plain);
     else
-        insert(element, box, true);
+        insertOfKind(element, box, true, plain);
 }
 
 void TQTree::ExtendByAll(const std::vector<TElement *> &elements)

@@ -311,8 +311,9 @@ private:
     void makeQuarters(TQTree *(&quarters)[4]) const;
     // Reads the element's box and places or grows the root over it;
     // false (nothing done) for an element without a usable box. plain: the
-    // element is a plain rect entity and this the index of rect entities
-    // (see takesPlainByBox), whose box is read straight from it.
+    // element is a plain rect entity or plain line and this the index of
+    // rect entities (see takesPlainByBox), whose box is read straight from
+    // it.
     bool growFor(const TElement *element, TDoubleRect &box, bool plain = false);
     // byTable: the insertion may go down the table of this cell's cells
     // (Extend and Add; see Descent).
@@ -326,6 +327,8 @@ private:
     // once (a class derived without a record of its own answers with its
     // base's record, and keeps its own owner hooks: No).
     static Plain plainKindOf(const TElement *element);
+    // insert for an element whose kind is told already.
+    void insertOfKind(TElement *element, const TDoubleRect &box, bool byTable, Plain plain);
     // The insertion within the scope insert opened, where it opened one.
     void insertDown(TElement *element, const TDoubleRect &box, bool byTable, Plain plain);
     // The insertion below this cell, within the scope insert opened.

@@ -347,6 +347,46 @@ TEST_F(LongLinesQTree, LeavesHoldShortLinesWhereTheirSegmentsAre)
     EXPECT_GT(expectHeldWhereSegmentsAre(tree, lines, "short lines").leaves, 200);
 }
 
+// A line whose stored box is no usable box (no vertex, vertices beyond
+// the coordinates the tree takes, vertices of no value) is not indexed and
+// does not place or grow the tree, whether the tree is empty or not.
+TEST_F(LongLinesQTree, LinesWithoutAUsableBoxAreNotIndexed)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char *name;
+        std::vector<TDoubleCoord> points;
+    } cases[] = {
+        {"no vertex", {}},
+        {"beyond the coordinates taken", {{1e31, 0}, {1e31, 1}}},
+        {"a vertex of no value", {{nan, nan}}},
+    };
+    for (const Case &c : cases) {
+        for (const bool placed : {false, true}) {
+            auto layer = std::make_unique<TPolyLineString>();
+            TRectEntityQTree tree;
+            if (placed) {
+                auto *first = new TPolyLineElement;
+                first->AddXY(1, 1);
+                first->AddXY(3, 2);
+                first->RecalculateRect();
+                layer->AddElement(first);
+                tree.Extend(first);
+            }
+            const int width = tree.QWidth();
+            auto *line = new TPolyLineElement;
+            for (const TDoubleCoord &p : c.points)
+                line->AddXY(p.X, p.Y);
+            line->RecalculateRect();
+            layer->AddElement(line);
+            tree.Extend(line);
+            EXPECT_EQ(tree.ElementsCount(), placed ? 1 : 0) << c.name << (placed ? ", placed" : ", empty");
+            EXPECT_EQ(tree.QWidth(), width) << c.name << (placed ? ", placed" : ", empty");
+            EXPECT_EQ(line->GetOwnersCount(), 1) << c.name << ": held by its layer alone";
+        }
+    }
+}
+
 // A short line enters the tree by its stored box, which whoever moves a
 // vertex brings up to date (RecalculateRect of every line holding the
 // vertex). A tree built after the move finds the lines where the vertex
