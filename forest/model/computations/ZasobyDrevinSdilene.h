@@ -83,7 +83,7 @@ inline std::vector<TDrevina *> rowsOf(const TEtaz &storey)
     const TLesniMnozina *set = storey.ExistujiciDrevinaMN();
     if (!set)
         return rows;
-    const std::vector<TElement *> &children = set->Children();
+    const auto &children = set->Children();
     rows.reserve(children.size());
     const ClassInfo &rowClass = TDrevina::staticClass();
     for (TElement *child : children) {

@@ -31,7 +31,7 @@ template <typename T> std::vector<T *> ChildrenOf(TLesniMnozina *set)
     if constexpr (DescribedElementClass<T>) {
         // A forest set answers GetCount and Get from its list of children
         // (held children made first), which is walked here directly.
-        const std::vector<TElement *> &children = set->Children();
+        const auto &children = set->Children();
         out.reserve(children.size());
         const ClassInfo &wanted = T::staticClass();
         for (TElement *child : children) {

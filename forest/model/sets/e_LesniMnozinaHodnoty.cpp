@@ -517,7 +517,7 @@ namespace {
 // inserting each element, from the last to the first, after the equal ones
 // of a growing sorted list would leave them.
 template <typename Key>
-std::vector<TElement *> sortedOrder(const std::vector<TElement *> &children, Key key, bool ascending)
+std::vector<TElement *> sortedOrder(const TSuperList &children, Key key, bool ascending)
 {
     using K = decltype(key(children.front()));
     std::vector<std::pair<K, TElement *>> items;

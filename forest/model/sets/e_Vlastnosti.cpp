@@ -408,7 +408,7 @@ void TVlastnostiMN::KeepChildrenAsValues()
         return;
     TElement *current = AktualniPrvek();
     int currentSlot = -1;
-    const std::vector<TElement *> &entries = m_elements;
+    const TSuperList &entries = m_elements;
     for (size_t i = 0; i < entries.size(); ++i) {
         TElement *e = entries[i];
         // Only entries nothing else holds or refers to (the list's own

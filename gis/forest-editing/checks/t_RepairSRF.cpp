@@ -129,7 +129,7 @@ double repairSrfLoopArea(const std::vector<RepairSrfPart> &loop)
 void repairSrfSplitTouchingRing(TPolyLineAreaElement &area)
 {
     std::vector<RepairSrfPart> walk;
-    const std::vector<TElement *> &children = area.Children();
+    const auto &children = area.Children();
     for (size_t i = 0; i < children.size(); ++i)
         if (auto *line = ElementAs<TPolyLineElement>(children[i]))
             walk.push_back({line, area.GetOrigin(int(i))});

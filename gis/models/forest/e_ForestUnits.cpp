@@ -455,7 +455,7 @@ void Tgis_ItemsForestUnit::SetUpdateAll(bool on)
     const Tgis_ForestModelCollection *items = Items();
     if (!items)
         return;
-    const std::vector<TElement *> &children = items->Children();
+    const auto &children = items->Children();
     for (size_t i = 0; i < children.size(); ++i) {
         auto *u = ElementAs<Tgis_ForestUnit>(children[i]);
         if (!u)

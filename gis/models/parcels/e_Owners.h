@@ -83,7 +83,7 @@ private:
     void indexAll(const TEntity &list)
     {
         m_byNumber.clear();
-        const std::vector<TElement *> &children = list.Children();
+        const auto &children = list.Children();
         m_children = int(children.size());
         for (TElement *e : children)
             if (auto *record = ElementAs<Record>(e))

@@ -89,7 +89,7 @@ void Tgis_KParcely::ParcelChanged(Tgis_Parcela *parcel, ParcelChange change)
 void Tgis_KParcely::indexAll() const
 {
     auto index = std::make_unique<NumberIndex>();
-    const std::vector<TElement *> &children = Children();
+    const auto &children = Children();
     index->children = int(children.size());
     index->byNumber.reserve(children.size());
     for (TElement *e : children)

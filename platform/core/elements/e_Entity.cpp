@@ -10,6 +10,7 @@
 #include "platform/port/ui/Host.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <memory>
@@ -331,6 +332,111 @@ void TSuperList::dropHeld()
     m_word &= ~kHeldBit;
 }
 
+// The blocks come from the general allocator (malloc), which memory checkers
+// watch block by block: a list that grows one child at a time (a layer being
+// read) is mostly grown in place by realloc, and a long list's block is
+// given back whole.
+void TSuperList::freeBlock(Block *block)
+{
+    std::free(block);
+}
+
+void TSuperList::reallocate(size_type room)
+{
+    const size_type n = size();
+    if (room < n)
+        room = n;
+    if (room > kMostRoom)
+        throw std::length_error("TSuperList: too many children");
+    if (room == 0) {
+        freeBlock(m_block);
+        m_block = nullptr;
+        return;
+    }
+    void *memory = std::realloc(m_block, sizeof(Block) + room * sizeof(TElement *));
+    if (!memory)
+        throw std::bad_alloc();
+    m_block = static_cast<Block *>(memory);
+    m_block->size = quint32(n);
+    m_block->room = quint32(room);
+}
+
+void TSuperList::grow(size_type needed)
+{
+    const size_type room = capacity();
+    reallocate(std::max(needed, std::min(2 * room, kMostRoom)));
+}
+
+void TSuperList::checkIndex(size_type i) const
+{
+    if (i >= size())
+        throw std::out_of_range("TSuperList: index out of range");
+}
+
+TElement **TSuperList::openGap(const_iterator at, size_type n)
+{
+    const size_type offset = size_type(at - begin());
+    const size_type was = size();
+    if (n == 0)
+        return begin() + offset;
+    if (n > kMostRoom - was)
+        throw std::length_error("TSuperList: too many children");
+    if (was + n > capacity())
+        grow(was + n);
+    TElement **items = m_block->items();
+    std::memmove(items + offset + n, items + offset, (was - offset) * sizeof(TElement *));
+    m_block->size = quint32(was + n);
+    return items + offset;
+}
+
+TSuperList::iterator TSuperList::insert(const_iterator at, TElement *element)
+{
+    TElement **place = openGap(at, 1);
+    *place = element;
+    return place;
+}
+
+TSuperList::iterator TSuperList::insert(const_iterator at, size_type n, TElement *element)
+{
+    TElement **place = openGap(at, n);
+    std::fill_n(place, n, element);
+    return place;
+}
+
+TSuperList::iterator TSuperList::erase(const_iterator first, const_iterator last)
+{
+    TElement **items = begin();
+    const size_type from = size_type(first - items);
+    const size_type to = size_type(last - items);
+    if (from == to)
+        return items + from;
+    std::memmove(items + from, items + to, (size() - to) * sizeof(TElement *));
+    m_block->size -= quint32(to - from);
+    return items + from;
+}
+
+void TSuperList::resize(size_type n, TElement *element)
+{
+    const size_type was = size();
+    if (n <= was) {
+        if (m_block)
+            m_block->size = quint32(n);
+        return;
+    }
+    insert(end(), n - was, element);
+}
+
+void TSuperList::swap(std::vector<TElement *> &other)
+{
+    std::vector<TElement *> mine(begin(), end());
+    clear();
+    if (other.empty())
+        shrink_to_fit();
+    else
+        insertRun(begin(), other.begin(), other.end());
+    other.swap(mine);
+}
+
 void TEntity::linkField(ChildFieldBase *field)
 {
     TSuperList &l = list();
@@ -385,7 +491,7 @@ TSuperList &TEntity::list()
     return m_elements;
 }
 
-const std::vector<TElement *> &TEntity::Children() const
+const TSuperList &TEntity::Children() const
 {
     makeHeldChildren();
     return m_elements;
@@ -873,9 +979,12 @@ void TEntity::FreeAll()
     settleRemovals();
     dropHeldChildren();
     // An entity that let go of its children already (a line whose vertices
-    // went at once) returns here, before the free below sets up its frame.
-    if (m_elements.empty())
+    // went at once) returns here, before the free below sets up its frame;
+    // the list's block goes back either way.
+    if (m_elements.empty()) {
+        m_elements.shrink_to_fit();
         return;
+    }
     [this]() __attribute__((noinline)) {
         pumpBeforeLongFree(m_elements.count());
         // Every child leaves: the fields let go of theirs first. Each child
@@ -916,6 +1025,7 @@ void TEntity::FreeAll()
         } catch (const std::exception &e) {
             port::showError(GetName() + QStringLiteral(" TEntity.FreeAll\r\n") + ExceptionText(e));
         }
+        m_elements.shrink_to_fit();
     }();
 }
 

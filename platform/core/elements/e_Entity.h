@@ -4,8 +4,12 @@
 
 #include "platform/core/elements/e_Element.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace pluvo {
@@ -43,19 +47,146 @@ private:
 };
 
 // The list of an entity's children, and the child fields linked to it.
-// Kept inside the entity: only the list's buffer is a block of its own.
-class TSuperList : public std::vector<TElement *> {
+//
+// Every entity has one, and a map holds hundreds of thousands of entities,
+// most of them with no child or one: the list is two words inside the
+// entity. One points to a block of the list's own, made by the first add
+// (its size and room, then the children), none while the list never had a
+// child or since its block was given back (shrink_to_fit of an empty
+// list); the other holds the first child field and two marks. It reads and
+// changes as a std::vector of element pointers does (iterators are plain
+// pointers into the block, invalidated where a vector's would be), and
+// converts to one where a caller wants a copy.
+class TSuperList {
 public:
+    using value_type = TElement *;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = TElement *&;
+    using const_reference = TElement *const &;
+    using pointer = TElement **;
+    using const_pointer = TElement *const *;
+    using iterator = TElement **;
+    using const_iterator = TElement *const *;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
     TSuperList() = default;
     TSuperList(const TSuperList &) = delete;
     TSuperList &operator=(const TSuperList &) = delete;
     ~TSuperList()
     {
+        if (m_block)
+            freeBlock(m_block);
         if (m_word & kHeldBit)
             dropHeld();
     }
 
+    // A copy of the children as a plain vector.
+    operator std::vector<TElement *>() const { return std::vector<TElement *>(begin(), end()); }
+    // The same children in the same order as the vector.
+    friend bool operator==(const TSuperList &list, const std::vector<TElement *> &v)
+    {
+        return std::equal(list.begin(), list.end(), v.begin(), v.end());
+    }
+
+    // Reading. An empty list without a block reads nothing but its word.
+    size_type size() const { return m_block ? m_block->size : 0; }
+    bool empty() const { return size() == 0; }
     int count() const { return int(size()); }
+    size_type capacity() const { return m_block ? m_block->room : 0; }
+    static constexpr size_type max_size() { return kMostRoom; }
+    TElement **data() { return m_block ? m_block->items() : nullptr; }
+    TElement *const *data() const { return m_block ? m_block->items() : nullptr; }
+    iterator begin() { return data(); }
+    iterator end() { return m_block ? m_block->items() + m_block->size : nullptr; }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return m_block ? m_block->items() + m_block->size : nullptr; }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    const_reverse_iterator crbegin() const { return rbegin(); }
+    const_reverse_iterator crend() const { return rend(); }
+    reference operator[](size_type i) { return m_block->items()[i]; }
+    const_reference operator[](size_type i) const { return m_block->items()[i]; }
+    // As operator[], but an index out of range throws std::out_of_range.
+    reference at(size_type i)
+    {
+        checkIndex(i);
+        return m_block->items()[i];
+    }
+    const_reference at(size_type i) const
+    {
+        checkIndex(i);
+        return m_block->items()[i];
+    }
+    reference front() { return m_block->items()[0]; }
+    const_reference front() const { return m_block->items()[0]; }
+    reference back() { return m_block->items()[m_block->size - 1]; }
+    const_reference back() const { return m_block->items()[m_block->size - 1]; }
+
+    // Changing. The room doubles when it runs out, as a vector's does.
+    void push_back(TElement *element)
+    {
+        if (!m_block || m_block->size == m_block->room)
+            grow(size() + 1);
+        m_block->items()[m_block->size++] = element;
+    }
+    void pop_back() { --m_block->size; }
+    iterator insert(const_iterator at, TElement *element);
+    iterator insert(const_iterator at, size_type n, TElement *element);
+    template <typename It> iterator insert(const_iterator at, It first, It last)
+    {
+        // A run from the list itself, or one that can be walked only once,
+        // is copied first: making room would move it or use it up.
+        if constexpr (std::is_convertible_v<It, const_iterator> && std::forward_iterator<It>) {
+            if (!overlaps(first, last))
+                return insertRun(at, first, last);
+        } else if constexpr (std::forward_iterator<It>) {
+            return insertRun(at, first, last);
+        }
+        const std::vector<TElement *> run(first, last);
+        return insertRun(at, run.begin(), run.end());
+    }
+    iterator insert(const_iterator at, std::initializer_list<TElement *> run)
+    {
+        return insertRun(at, run.begin(), run.end());
+    }
+    iterator erase(const_iterator at) { return erase(at, at + 1); }
+    iterator erase(const_iterator first, const_iterator last);
+    // Empties the list; its room stays for the next children.
+    void clear()
+    {
+        if (m_block)
+            m_block->size = 0;
+    }
+    void reserve(size_type room)
+    {
+        if (room > capacity())
+            reallocate(room);
+    }
+    // Room for exactly the children listed; an empty list gives its block
+    // back and has none.
+    void shrink_to_fit()
+    {
+        if (capacity() != size())
+            reallocate(size());
+    }
+    void resize(size_type n, TElement *element = nullptr);
+    template <typename It> void assign(It first, It last)
+    {
+        clear();
+        insert(begin(), first, last);
+    }
+    // Exchanges the children (and their room) with the other list; the
+    // fields and marks stay with each list, as they belong to its entity.
+    void swap(TSuperList &other) noexcept { std::swap(m_block, other.m_block); }
+    // Exchanges the children with a vector's.
+    void swap(std::vector<TElement *> &other);
+
     // The first child field linked to the list (each links the next).
     ChildFieldBase *fields() const { return reinterpret_cast<ChildFieldBase *>(m_word & ~kBits); }
     void setFields(ChildFieldBase *first) { m_word = (m_word & kBits) | reinterpret_cast<quintptr>(first); }
@@ -80,6 +211,37 @@ public:
     void setMade() { m_word |= kMadeBit; }
 
 private:
+    // The block: the size and room, then room places for children.
+    struct Block {
+        quint32 size;
+        quint32 room;
+        TElement **items() { return reinterpret_cast<TElement **>(this + 1); }
+    };
+    static_assert(sizeof(Block) == sizeof(TElement *), "the children follow the header aligned");
+    static constexpr size_type kMostRoom = 0xffffffffu;
+
+    template <typename It> bool overlaps(It first, It last) const
+    {
+        const_iterator f = first, l = last;
+        return f != l && m_block && f < end() && l > begin();
+    }
+    template <typename It> iterator insertRun(const_iterator at, It first, It last)
+    {
+        const size_type n = size_type(std::distance(first, last));
+        TElement **place = openGap(at, n);
+        std::copy(first, last, place);
+        return place;
+    }
+    // Moves the children from `at` on by n places (making room first) and
+    // answers the first place of the gap; the size counts the gap.
+    TElement **openGap(const_iterator at, size_type n);
+    // More room, for `needed` children at least: doubled, as a vector's.
+    void grow(size_type needed);
+    // Room for exactly `room` children (at least the size).
+    void reallocate(size_type room);
+    static void freeBlock(Block *block);
+    void checkIndex(size_type i) const;
+
     HeldRemovals *findHeld() const;
     void dropHeld();
     // The first field, the made mark and whether the list has held-back
@@ -89,8 +251,10 @@ private:
     static constexpr quintptr kMadeBit = 1;
     static constexpr quintptr kHeldBit = 2;
     static constexpr quintptr kBits = kMadeBit | kHeldBit;
+    Block *m_block = nullptr;
     quintptr m_word = 0;
 };
+static_assert(sizeof(TSuperList) == 2 * sizeof(void *), "a list is two words inside every entity");
 
 // One value of a record of a model file (see TEntity::TakeChildRecord):
 // the property it is for and the value in the form of the property's kind.
@@ -202,8 +366,10 @@ public:
     TElement *CreateEnvelope() override;
     void OnTimer() override;
 
-    // Children as a plain list (empty when none).
-    const std::vector<TElement *> &Children() const;
+    // Children as a plain list (empty when none). It reads as a vector;
+    // `std::vector<TElement *> copy = Children();` copies it, for a walk
+    // that adds or frees children meanwhile.
+    const TSuperList &Children() const;
 
     // Children kept as values. An entity that holds many small children of
     // one kind may keep them as plain values (FlagHeldChildren) and make the
@@ -309,6 +475,7 @@ private:
     void childLeft(TElement *child);
     void forgetAllFields();
 };
+static_assert(sizeof(TEntity) == sizeof(TElement) + sizeof(TSuperList), "an entity is its element and its list");
 
 // Holds back the removals from an entity's list while it lives (see
 // TEntity's Removing): for a pass that frees many children of a long list
@@ -408,6 +575,8 @@ protected:
 private:
     void dropForeignOwners();
 };
+// Every map object is one: its element, list, name and owners, six words.
+static_assert(sizeof(TOwnerEntity) == 6 * sizeof(void *), "an owner entity is six words");
 
 // Whether the element is `of` itself or one of its owners at any level.
 bool IsSelfOrOwnerOf(const TElement *element, const TElement *of);

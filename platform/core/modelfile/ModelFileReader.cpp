@@ -287,7 +287,7 @@ void TPluvoLoader::Finish()
 void TPluvoLoader::freeUnheld()
 {
     const TElement *output = Output();
-    const std::vector<TElement *> &read = m_container->Children();
+    const auto &read = m_container->Children();
     std::vector<int> unheld;
     std::vector<int> untracked;
     for (int i = 0; i < int(read.size()); ++i) {

@@ -243,7 +243,7 @@ void TNodeNetwork::groupEnds(const std::vector<TPolyLineElement *> &lines)
     NodeNetworkPlaces places(nodeOfEnd.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         // A line of vertex children gives its ends straight.
-        if (const std::vector<TElement *> *vertices = lines[i]->DirectVertices()) {
+        if (const TSuperList *vertices = lines[i]->DirectVertices()) {
             if (vertices->empty())
                 continue;
             const auto *first = static_cast<const T2DCoordinate *>(vertices->front());

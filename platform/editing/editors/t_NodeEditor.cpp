@@ -140,7 +140,7 @@ bool nePolylinesBelow(TEntity *top, std::vector<TPolyLineElement *> &lines)
     while (!stack.empty()) {
         TEntity *at = stack.back();
         stack.pop_back();
-        const std::vector<TElement *> &children = at->Children();
+        const auto &children = at->Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             if (auto *line = ElementAs<TPolyLineElement>(*it))
                 lines.push_back(line);

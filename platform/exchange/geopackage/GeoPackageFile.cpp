@@ -138,7 +138,7 @@ OGRGeometryH ToOgr(const TGeometry *geometry, GeometryKind kind)
         break;
     case GeometryKind::Line:
         if (auto *multi = ElementAs<const TMultiPolyLineElement>(geometry)) {
-            const std::vector<TElement *> &parts = multi->Children();
+            const auto &parts = multi->Children();
             for (size_t i = 0; i < parts.size(); ++i)
                 if (auto *part = ElementAs<const TPolyElement>(parts[i]))
                     addTo(wkbMultiLineString, gpkgLineString(*part, multi->GetOrigin(int(i)), run));

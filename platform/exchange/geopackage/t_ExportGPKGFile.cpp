@@ -223,7 +223,7 @@ std::vector<TExportGPKGFile::Table> TExportGPKGFile::plan(std::set<QString> &nam
             base = QStringLiteral("vrstva");
         // The kinds in the order the layer first shows them.
         std::vector<Table> kinds;
-        const std::vector<TElement *> &children = layer->Children();
+        const auto &children = layer->Children();
         for (size_t i = 0; i < children.size(); ++i) {
             auto *object = ElementAs<TGeometryElement>(children[i]);
             const gpkg::GeometryKind kind = object ? gpkg::KindOf(object->Geometry()) : gpkg::GeometryKind::None;

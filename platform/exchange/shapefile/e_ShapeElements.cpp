@@ -448,7 +448,7 @@ void TSHPAreaElement::KeepChildrenAsValues()
     const double refX = hasRef ? area->GetRefCoordinate()->x() : 0.0;
     const double refY = hasRef ? area->GetRefCoordinate()->y() : 0.0;
     eraseAt(0);
-    std::vector<TElement *>().swap(m_elements);
+    m_elements.shrink_to_fit();
     area->TAreaElement::RemoveOwner(this);
     delete area;
     if (hasRef)

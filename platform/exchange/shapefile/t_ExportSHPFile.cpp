@@ -454,7 +454,7 @@ void TExportSHPFile::ExportLine(TSHPExportElement *element)
     // last vertex of each and add a segment between them.
     std::vector<Ring> parts;
     if (auto *multi = ElementAs<TMultiPolyLineElement>(line)) {
-        const std::vector<TElement *> &children = multi->Children();
+        const auto &children = multi->Children();
         for (size_t i = 0; i < children.size(); ++i) {
             auto *part = ElementAs<TPolyElement>(children[i]);
             if (part && part->CoordsCount() > 0)

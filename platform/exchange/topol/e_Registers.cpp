@@ -191,7 +191,7 @@ int numberOf(TElement *child)
 
 int TObjectRegister::slotIndex(int number) const
 {
-    const std::vector<TElement *> &owners = Children();
+    const auto &owners = Children();
     // Where the number's slot was last seen: right unless slots were put
     // in front of it or taken away since.
     if (number >= 0 && size_t(number) < m_slotPlaces.size()) {

@@ -43,7 +43,7 @@ TNodeBranch *areasNextBranchRight(const TNodeBranch *branch)
         return nullptr;
     const qint32 ref = branch->LineRef();
     if (const TNode *node = branch->Node(); node && ref) {
-        const std::vector<TElement *> &children = node->Children();
+        const auto &children = node->Children();
         const bool farBegin = !branch->LineBegin();
         int found = -1, n = 0;
         for (const size_t size = children.size(); size_t(n) < size; ++n) {

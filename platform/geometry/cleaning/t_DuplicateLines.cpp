@@ -85,7 +85,7 @@ void TFreeDuplicateGeometryLines::freeSharingObjects(TEntity *layer)
 void TFreeDuplicateGeometryLines::dropRepeats(TEntity *input)
 {
     QHash<const TElement *, int> first;
-    const std::vector<TElement *> &children = input->Children();
+    const auto &children = input->Children();
     for (int i = 0; i < int(children.size()); ++i) {
         if (first.contains(children[size_t(i)]))
             ++m_repeats;

@@ -67,7 +67,7 @@ void TLinesAbscEntity::noteLeft(int position)
 
 void TLinesAbscEntity::countPositions() const
 {
-    const std::vector<TElement *> &c = Children();
+    const auto &c = Children();
     m_changesBefore += m_changes.size() + 1;
     m_changes.clear();
     m_positionsLost = false;
@@ -210,7 +210,7 @@ int TLinesAbscEntity::PositionOf(const TTopLinAbscissa *absc) const
 {
     if (!absc)
         return -1;
-    const std::vector<TElement *> &c = Children();
+    const auto &c = Children();
     const int count = int(c.size());
     const quint64 now = m_changesBefore + m_changes.size();
     const auto known = [&](int p) { return p >= 0 && p < count && c[size_t(p)] == absc; };
@@ -501,7 +501,7 @@ void TPointsLine::declareProperties(PropertyTable<TPointsLine> &t)
 
 TAbscPoint *TPointsLine::GetPoint(int index) const
 {
-    const std::vector<TElement *> &c = Children();
+    const auto &c = Children();
     return index >= 0 && index < int(c.size()) ? dynamic_cast<TAbscPoint *>(c[size_t(index)]) : nullptr;
 }
 

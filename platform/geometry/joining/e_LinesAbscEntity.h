@@ -27,7 +27,7 @@ public:
     // segments only (anything else offered to it is refused).
     TTopLinAbscissa *GetAbsc(int position) const
     {
-        const std::vector<TElement *> &c = Children();
+        const auto &c = Children();
         return position >= 0 && position < int(c.size()) ? static_cast<TTopLinAbscissa *>(c[size_t(position)])
                                                          : nullptr;
     }

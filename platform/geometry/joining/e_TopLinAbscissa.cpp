@@ -80,7 +80,7 @@ T2DCoordinate *TTopLinAbscissa::Vertex(bool begin) const
         return nullptr;
     const int index = Index();
     const int i = begin ? index : index + 1;
-    if (const std::vector<TElement *> *vertices = line->DirectVertices()) {
+    if (const TSuperList *vertices = line->DirectVertices()) {
         if (i < 0 || i >= int(vertices->size()))
             return nullptr;
         return static_cast<T2DCoordinate *>((*vertices)[size_t(i)]);
@@ -108,7 +108,7 @@ void TTopLinAbscissa::Ends(double &x1, double &y1, double &x2, double &y2) const
         }
         return;
     }
-    if (const std::vector<TElement *> *vertices = line->DirectVertices()) {
+    if (const TSuperList *vertices = line->DirectVertices()) {
         const int n = int(vertices->size());
         if (i >= 0 && i < n) {
             const auto *a = static_cast<const T2DCoordinate *>((*vertices)[size_t(i)]);

@@ -59,7 +59,7 @@ int TGeneralizeLines::GeneralizeLine(TPolyElement *line, double tolerance)
     // made: the dropped ones are freed from the list below.
     if (line && line->HoldsCoords())
         (void)line->Children();
-    const std::vector<TElement *> *vertices = line ? line->DirectVertices() : nullptr;
+    const TSuperList *vertices = line ? line->DirectVertices() : nullptr;
     if (!vertices || vertices->size() < 3)
         return 0;
     std::vector<double> xs, ys;

@@ -56,7 +56,7 @@ bool TSelectGeometryElementsByAreas::Selects(const TAreaElement *area, const TGe
         if (!m_strictlyInside)
             return relations.Relate_Area_Area(area, other);
         if (other->Is<TMultiAreaElement>()) {
-            const std::vector<TElement *> &parts = other->Children();
+            const auto &parts = other->Children();
             return std::any_of(parts.begin(), parts.end(), [area](const TElement *e) {
                 const auto *part = dynamic_cast<const TRectEntity *>(e);
                 return part && area->XYIsInside(part->GetX(), part->GetY());

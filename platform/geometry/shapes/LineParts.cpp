@@ -63,7 +63,7 @@ template <typename Base> T2DCoordinate *WithLineParts<Base>::GetCoord(int index)
 {
     if (index < 0)
         return nullptr;
-    const std::vector<TElement *> &children = this->Children();
+    const auto &children = this->Children();
     int s = 0;
     for (size_t i = 0; i < children.size(); ++i) {
         if (!isPart(children[i]))

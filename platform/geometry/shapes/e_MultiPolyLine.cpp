@@ -58,7 +58,7 @@ TPolyLineElement *CopyLineWithOwnVertices(const TPolyLineElement *line)
     if (!copy)
         return nullptr;
     if (auto *multi = dynamic_cast<const TMultiPolyLineElement *>(line)) {
-        const std::vector<TElement *> &parts = multi->Children();
+        const auto &parts = multi->Children();
         for (size_t i = 0; i < parts.size(); ++i)
             if (auto *part = dynamic_cast<const TPolyLineElement *>(parts[i]))
                 if (TPolyLineElement *partCopy = CopyLineWithOwnVertices(part)) {

@@ -520,7 +520,7 @@ void TPolyElement::KeepChildrenAsValues()
         held.append(xy, 1);
     }
     std::vector<TElement *> vertices;
-    vertices.swap(m_elements);
+    m_elements.swap(vertices);
     for (TElement *e : vertices) {
         auto *v = static_cast<T2DCoordinate *>(e);
         v->T2DCoordinate::RemoveOwner(this);
@@ -558,7 +558,7 @@ void TPolyElement::Update()
 
 T2DCoordinate *TPolyElement::GetCoord(int index) const
 {
-    const std::vector<TElement *> &children = Children();
+    const auto &children = Children();
     if (index < 0 || index >= int(children.size()))
         return nullptr;
     return ElementAs<T2DCoordinate>(children[size_t(index)]);
@@ -568,7 +568,7 @@ double TPolyElement::GetLength() const
 {
     if (holdsCoords())
         return sumOverSegments<SegmentLengths>(HeldPoints{m_held.xy(), size_t(m_held.count())});
-    if (const std::vector<TElement *> *vertices = DirectVertices())
+    if (const TSuperList *vertices = DirectVertices())
         return sumOverSegments<SegmentLengths>(ElementPoints{*vertices});
     double length = 0.0;
     double xp = 0, yp = 0;
@@ -591,7 +591,7 @@ double TPolyElement::GetArea() const
         const double total = s.open + s.closing;
         if (std::isfinite(total))
             return total;
-    } else if (const std::vector<TElement *> *vertices = DirectVertices()) {
+    } else if (const TSuperList *vertices = DirectVertices()) {
         const TrapezoidSum s = trapezoidSumOfPoints(ElementPoints{*vertices});
         const double total = s.open + s.closing;
         if (std::isfinite(total))
@@ -828,14 +828,14 @@ void TPolyElement::RecalculateRect()
     });
 }
 
-const std::vector<TElement *> *TPolyElement::DirectVertices() const
+const TSuperList *TPolyElement::DirectVertices() const
 {
     // A line keeping its coordinates as values has no vertex elements to
     // answer: its readers read the block (HeldXY, the walks) or ask for the
     // elements (GetCoord), which makes them.
     if (!VerticesAreChildren() || holdsCoords())
         return nullptr;
-    const std::vector<TElement *> &children = Children();
+    const auto &children = Children();
     if (m_maybeForeign) {
         for (const TElement *e : children)
             if (!e || !e->Is<T2DCoordinate>())

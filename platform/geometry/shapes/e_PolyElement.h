@@ -176,7 +176,7 @@ public:
     // The children when they are exactly the vertices, all of them vertex
     // elements; otherwise nil (a line keeping its coordinates as values
     // too: HeldXY), and vertices are read through GetCoord.
-    const std::vector<TElement *> *DirectVertices() const;
+    const TSuperList *DirectVertices() const;
     // The coordinates kept as values (x, y pairs, GetCoordsCount of them)
     // while the line keeps them so; nil while its vertices are elements.
     // Read in place, they make no element.
@@ -301,7 +301,7 @@ template <typename Visit> void TPolyElement::WalkVertices(Visit &&visit) const
                 return;
         return;
     }
-    if (const std::vector<TElement *> *list = DirectVertices()) {
+    if (const TSuperList *list = DirectVertices()) {
         for (const TElement *e : *list) {
             const auto *v = static_cast<const T2DCoordinate *>(e);
             if (!visit(v->x(), v->y()))
@@ -311,7 +311,7 @@ template <typename Visit> void TPolyElement::WalkVertices(Visit &&visit) const
     }
     if (const OriginBits *origins = PartOrigins()) {
         // The vertices GetCoord answers, in the same order, in one pass.
-        const std::vector<TElement *> &parts = Children();
+        const auto &parts = Children();
         for (size_t i = 0; i < parts.size(); ++i) {
             if (!parts[i] || !parts[i]->Is<TPolyLineElement>())
                 continue;
@@ -328,7 +328,7 @@ template <typename Visit> void TPolyElement::WalkVertices(Visit &&visit) const
                 }
                 continue;
             }
-            if (const std::vector<TElement *> *list = part->DirectVertices()) {
+            if (const TSuperList *list = part->DirectVertices()) {
                 const int m = int(list->size());
                 for (int k = 0; k + 1 < m; ++k) {
                     const auto *v =
@@ -366,7 +366,7 @@ template <typename Visit> void TPolyElement::WalkOrientedVertices(bool begin, Vi
                 return;
         return;
     }
-    if (const std::vector<TElement *> *list = DirectVertices()) {
+    if (const TSuperList *list = DirectVertices()) {
         for (auto it = list->rbegin(); it != list->rend(); ++it) {
             const auto *v = static_cast<const T2DCoordinate *>(*it);
             if (!visit(v->x(), v->y()))

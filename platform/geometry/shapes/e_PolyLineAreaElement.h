@@ -53,7 +53,7 @@ public:
 template <typename Visit> void TPolyLineAreaElement::WalkConvertedRingPlaces(Visit &&visit) const
 {
     bool first = true;
-    const std::vector<TElement *> &lines = Children();
+    const auto &lines = Children();
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!isPart(lines[i]))
             continue;

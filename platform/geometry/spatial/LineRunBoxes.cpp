@@ -150,7 +150,7 @@ std::vector<TDoubleRect> LineRunBoxes::runsOfNotingList()
     // take more than one in eight vertices (three words each: the plain
     // copy is as small then), as a copy of the list. The objects of a run
     // of segments are compared while their addresses are at hand.
-    const std::vector<TElement *> &list = *m_direct;
+    const TSuperList &list = *m_direct;
     TElement *const *data = list.data();
     const size_t most = list.size() / 8;
     bool copy = most == 0;
@@ -234,7 +234,7 @@ bool LineRunBoxes::StillHolds(const TPolyLineElement &line, bool fullCheck) cons
     return m_listKept && line.DirectVertices() == m_direct && sameList(*m_direct);
 }
 
-bool LineRunBoxes::sameList(const std::vector<TElement *> &list) const
+bool LineRunBoxes::sameList(const TSuperList &list) const
 {
     if (m_runs.empty())
         return list == m_vertices;

@@ -64,7 +64,7 @@ private:
     // own vertex list when its children are its vertices (both read in
     // place), else a copy of the coordinates.
     const double *m_heldXY = nullptr;
-    const std::vector<TElement *> *m_direct = nullptr;
+    const TSuperList *m_direct = nullptr;
     // The vertex objects when read in place, noted as the boxes are made,
     // for StillHolds: as runs of objects at equal steps in memory
     // (vertices made one after another lie side by side in the vertex
@@ -75,7 +75,7 @@ private:
         std::uintptr_t start;
         std::uintptr_t step;
     };
-    bool sameList(const std::vector<TElement *> &list) const;
+    bool sameList(const TSuperList &list) const;
     // The boxes of the runs of segments of the vertex list read in place,
     // the list noted on the way.
     std::vector<TDoubleRect> runsOfNotingList();

@@ -489,7 +489,7 @@ void TQTree::SetQWidth(int w)
 
 bool TQTree::IsLeaf() const
 {
-    const std::vector<TElement *> &children = Children();
+    const auto &children = Children();
     return children.empty() || !children.front() || !children.front()->Is<TQTree>();
 }
 
@@ -723,7 +723,7 @@ bool TQTree::takeOver(TElement *element)
 
 void TQTree::giveBack(TElement *element, TQTree *to)
 {
-    const std::vector<TElement *> &children = Children();
+    const auto &children = Children();
     for (size_t i = children.size(); i-- > 0;)
         if (children[i] == element) {
             eraseAt(int(i));
@@ -742,7 +742,7 @@ TDoubleRect TQTree::ElementBox(const TElement *element) const
 
 const LeafContents &TQTree::HeldElements() const
 {
-    const std::vector<TElement *> &children = Children();
+    const auto &children = Children();
     bool same = !m_heldStale && m_held.holdsTheSameAs(children);
     if (!same)
         readHeldAnew();
@@ -751,7 +751,7 @@ const LeafContents &TQTree::HeldElements() const
 
 void TQTree::readHeldAnew() const
 {
-    const std::vector<TElement *> &children = Children();
+    const auto &children = Children();
     m_held.clear();
     for (TElement *child : children)
         m_held.add(child, !child || isCell(child) ? kNoBox : ElementBox(child));

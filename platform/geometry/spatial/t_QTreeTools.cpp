@@ -73,7 +73,7 @@ void TAddEntityToQTree::DoIt()
             }
             if (!input || !tree || i >= input->GetCount())
                 break;
-            const std::vector<TElement *> &children = input->Children();
+            const auto &children = input->Children();
             // The elements lie anywhere in memory: the ones a few steps on
             // are asked for now (their class and owners, and a rect
             // entity's box), to be at hand when their turn comes.

@@ -33,7 +33,7 @@ TPoint3DElement *TEdge3DElement::End(int index) const
 
 bool TEdge3DElement::HasEnd(const TElement *vertex) const
 {
-    const std::vector<TElement *> &ends = Children();
+    const auto &ends = Children();
     return vertex && ((!ends.empty() && ends[0] == vertex) || (ends.size() > 1 && ends[1] == vertex));
 }
 

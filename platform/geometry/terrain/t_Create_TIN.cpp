@@ -263,7 +263,7 @@ void TCreate_TIN::ProcessNetwork()
         return;
     // The network is chosen over plain copies of the vertices and fixed
     // edges; elements are made only for the accepted edges.
-    const std::vector<TElement *> &list = vertexes->Children();
+    const auto &list = vertexes->Children();
     std::unordered_map<const TElement *, int> place;
     place.reserve(list.size());
     std::vector<TinVertex> points;
@@ -317,7 +317,7 @@ void TCreate_TIN::ProcessNetwork()
     for (size_t i = 0; i < accepted.size(); ++i) {
         if (MessageTurn(this, int(i), kPumpStep) && !unchanged())
             return;
-        const std::vector<TElement *> &ends = heldVertexes->Children();
+        const auto &ends = heldVertexes->Children();
         auto *edge = new TEdge3DElement(static_cast<TPoint3DElement *>(ends[size_t(accepted[i].from)]),
                                         static_cast<TPoint3DElement *>(ends[size_t(accepted[i].to)]));
         edge->SetSO(accepted[i].sameOrigin);
@@ -354,7 +354,7 @@ void TCreate_TIN::ProcessVertexes()
             (!heldVertexes || Vertexes() != heldVertexes.get() || !heldTree || VertexesQTree() != heldTree.get() ||
              !Edges() || !SameOriginEdges()))
             return;
-        const std::vector<TElement *> &list = heldVertexes->Children();
+        const auto &list = heldVertexes->Children();
         if (i >= list.size())
             return;
         auto *p1 = dynamic_cast<TPoint3DElement *>(list[i]);

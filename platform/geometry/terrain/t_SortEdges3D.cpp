@@ -31,7 +31,7 @@ void TSortEdges3D::DoIt()
     // lengths in their order, the whole reversed with Down), but the
     // lengths are plain fields: no property is read and nothing can run
     // in between, so the order is computed in one stable sort.
-    const std::vector<TElement *> &children = entity->Children();
+    const auto &children = entity->Children();
     const int count = int(children.size());
     std::vector<std::pair<double, int>> keyed;
     keyed.reserve(children.size());

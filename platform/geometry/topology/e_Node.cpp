@@ -254,7 +254,7 @@ int TNode::BranchCount() const
 
 TNodeBranch *TNode::Branch(int index) const
 {
-    const std::vector<TElement *> &children = Children();
+    const auto &children = Children();
     if (index < 0 || size_t(index) >= children.size())
         return nullptr;
     TElement *e = children[size_t(index)];
@@ -263,7 +263,7 @@ TNodeBranch *TNode::Branch(int index) const
 
 int TNode::BranchIndex(const TNodeBranch *branch) const
 {
-    const std::vector<TElement *> &children = Children();
+    const auto &children = Children();
     for (size_t i = 0; i < children.size(); ++i) {
         if (!enIsBranch(children[i]))
             break;
@@ -393,7 +393,7 @@ void TNode::insertBranch(TNodeBranch *branch)
     // Equal directions keep their order of arrival; branches stay ahead of
     // the lines.
     const double angle = branch->SortAngle();
-    const std::vector<TElement *> &children = Children();
+    const auto &children = Children();
     for (size_t i = 0; i < children.size(); ++i) {
         TElement *child = children[i];
         if (!enIsBranch(child) || static_cast<TNodeBranch *>(child)->SortAngle() > angle) {
@@ -408,7 +408,7 @@ TNodeBranch *TNode::branchBeside(const TNodeBranch *branch, int step) const
 {
     // One pass finds the branch and counts the branches: the face walk
     // asks this at every step.
-    const std::vector<TElement *> &children = Children();
+    const auto &children = Children();
     int found = -1, n = 0;
     for (const size_t size = children.size(); size_t(n) < size; ++n) {
         const TElement *child = children[size_t(n)];

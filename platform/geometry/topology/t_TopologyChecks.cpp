@@ -39,7 +39,7 @@ std::vector<TPolyLineElement *> tcLinesBelow(const std::vector<TRectEntity *> &t
         meet(element);
         while (!stack.empty()) {
             auto &[entity, next] = stack.back();
-            const std::vector<TElement *> &children = entity->Children();
+            const auto &children = entity->Children();
             if (next >= children.size())
                 stack.pop_back();
             else

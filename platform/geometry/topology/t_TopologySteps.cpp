@@ -245,7 +245,7 @@ void TPutLinesIntoNodes::buildNodes(TSpaceLineBegEndCell *leaf)
     // The places of the list's nodes in its order, then those of the new
     // nodes as they are made: the lowest place found is the first node of
     // the list.
-    const std::vector<TElement *> &list = nodes->Children();
+    const auto &list = nodes->Children();
     TNodePlaceIndex places(list.size() + ends.size());
     std::vector<TNode *> placeNode;
     for (TElement *e : list)

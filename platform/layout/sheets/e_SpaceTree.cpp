@@ -32,7 +32,7 @@ namespace {
 
 // The element at a place of a list the tree fills itself: columns hold
 // spaces, matrices hold columns.
-template <typename T> T *spaceTreeItem(const std::vector<TElement *> &items, int index)
+template <typename T> T *spaceTreeItem(const TSuperList &items, int index)
 {
     if (index < 0 || index >= int(items.size()))
         return nullptr;
@@ -42,7 +42,7 @@ template <typename T> T *spaceTreeItem(const std::vector<TElement *> &items, int
 // The first item whose range on one axis covers v: Min < v <= Max, else,
 // at an outer west or south edge, Min <= v <= Max.
 template <typename T, typename Lo, typename Hi>
-T *spaceTreeCovering(const std::vector<TElement *> &items, double v, Lo lo, Hi hi)
+T *spaceTreeCovering(const TSuperList &items, double v, Lo lo, Hi hi)
 {
     for (TElement *e : items) {
         const TRectangle *r = static_cast<TRectEntity *>(e)->GetRect();

@@ -134,7 +134,7 @@ TEST_F(ChecksGeos, OverlapsAgreeWithContainmentOfLabelPoints)
         labels.push_back(pointAt(g->GetX(), g->GetY()));
     }
     std::set<const TGeometry *> expected;
-    const std::vector<TElement *> &elements = grid.areas->Children();
+    const auto &elements = grid.areas->Children();
     std::set<size_t> partner;
     for (size_t i = 0; i < polygons.size(); ++i)
         for (size_t j = i + 1; j < polygons.size(); ++j)
@@ -172,7 +172,7 @@ TEST_F(ChecksGeos, ApproachesAgreeWithDistancesOfLinePairs)
     check.DoIt();
 
     std::vector<GEOSGeometry *> lines;
-    const std::vector<TElement *> &elements = grid.lines->Children();
+    const auto &elements = grid.lines->Children();
     for (TElement *e : elements)
         lines.push_back(lineOf(ElementAs<TPolyElement>(ElementAs<TGeometryElement>(e)->Geometry())));
     std::set<const TGeometry *> expected;

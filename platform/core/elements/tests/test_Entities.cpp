@@ -985,3 +985,232 @@ TEST_F(Entities, EveryChangeOfAListOfChildrenMovesTheOwnershipCount)
             delete orphan;
     }
 }
+
+namespace {
+
+// Distinct element addresses for a list that only stores them.
+TElement *fake(int i)
+{
+    return reinterpret_cast<TElement *>(quintptr(i + 1) * 16);
+}
+
+// The list reads exactly as the vector: size, order from either end, the
+// ends, bounds, the copy it converts to; it has a block exactly while it has
+// room.
+void expectSameAs(const TSuperList &l, const std::vector<TElement *> &v)
+{
+    ASSERT_EQ(l.size(), v.size());
+    EXPECT_EQ(l.empty(), v.empty());
+    EXPECT_TRUE(l == v);
+    EXPECT_EQ(std::vector<TElement *>(l), v);
+    EXPECT_TRUE(std::equal(l.rbegin(), l.rend(), v.rbegin(), v.rend()));
+    EXPECT_EQ(size_t(l.end() - l.begin()), l.size());
+    EXPECT_GE(l.capacity(), l.size());
+    EXPECT_EQ(l.data() == nullptr, l.capacity() == 0);
+    if (!v.empty()) {
+        EXPECT_EQ(l.front(), v.front());
+        EXPECT_EQ(l.back(), v.back());
+        EXPECT_EQ(l.at(v.size() - 1), v.back());
+    }
+    EXPECT_THROW(l.at(v.size()), std::out_of_range);
+}
+
+} // namespace
+
+// Every change a caller makes to a list of children, made to the list and
+// to a plain vector side by side, leaves both reading the same after each
+// step.
+TEST(ChildList, ChangesLeaveItAsTheSameChangesLeaveAVector)
+{
+    struct Step {
+        std::function<void(TSuperList &)> list;
+        std::function<void(std::vector<TElement *> &)> vector;
+    };
+    // One change, written once for both.
+    const auto both = [](auto change) { return Step{change, change}; };
+    const auto fill = [](int from, int count) {
+        return [from, count](auto &c) {
+            for (int i = from; i < from + count; ++i)
+                c.push_back(fake(i));
+        };
+    };
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"grows from none through many", {both(fill(0, 1)), both(fill(1, 2)), both(fill(3, 1000))}},
+        {"one inserted at the front, middle and end of none and of some",
+         {both([](auto &c) { c.insert(c.begin(), fake(90)); }), both(fill(0, 5)),
+          both([](auto &c) { c.insert(c.begin(), fake(91)); }),
+          both([](auto &c) { c.insert(c.begin() + 3, fake(92)); }),
+          both([](auto &c) { c.insert(c.end(), fake(93)); })}},
+        {"runs inserted at the front, middle and end",
+         {both(fill(0, 4)),
+          both([](auto &c) {
+              const std::vector<TElement *> run{fake(90), fake(91), fake(92)};
+              c.insert(c.begin(), run.begin(), run.end());
+          }),
+          both([](auto &c) { c.insert(c.begin() + 2, {fake(93), fake(94)}); }),
+          both([](auto &c) { c.insert(c.end(), 3, fake(95)); }),
+          both([](auto &c) { c.insert(c.begin() + 1, size_t(0), fake(96)); })}},
+        // (A vector is given a copy of the run: its own would not do.)
+        {"its own children inserted into it as a run, room made meanwhile",
+         {both(fill(0, 3)),
+          Step{[](TSuperList &c) { c.insert(c.begin() + 1, c.begin(), c.end()); },
+               [](std::vector<TElement *> &c) {
+                   const std::vector<TElement *> run = c;
+                   c.insert(c.begin() + 1, run.begin(), run.end());
+               }},
+          Step{[](TSuperList &c) { c.insert(c.end(), c.begin() + 2, c.begin() + 5); },
+               [](std::vector<TElement *> &c) {
+                   const std::vector<TElement *> run(c.begin() + 2, c.begin() + 5);
+                   c.insert(c.end(), run.begin(), run.end());
+               }}}},
+        {"one erased at the front, middle and end",
+         {both(fill(0, 7)), both([](auto &c) { c.erase(c.begin()); }),
+          both([](auto &c) { c.erase(c.begin() + 2); }), both([](auto &c) { c.erase(c.end() - 1); }),
+          both([](auto &c) { c.pop_back(); })}},
+        {"ranges erased: empty, inner, to the end, all",
+         {both(fill(0, 10)), both([](auto &c) { c.erase(c.begin() + 4, c.begin() + 4); }),
+          both([](auto &c) { c.erase(c.begin() + 1, c.begin() + 4); }),
+          both([](auto &c) { c.erase(c.begin() + 5, c.end()); }),
+          both([](auto &c) { c.erase(c.begin(), c.end()); })}},
+        {"cleared, then filled again in its room",
+         {both(fill(0, 9)), both([](auto &c) { c.clear(); }),
+          both([](auto &c) { EXPECT_GE(c.capacity(), 9u) << "clearing keeps the room"; }), both(fill(20, 3))}},
+        {"resized up with none or a child, down, to none",
+         {both(fill(0, 2)), both([](auto &c) { c.resize(5); }), both([](auto &c) { c.resize(8, fake(50)); }),
+          both([](auto &c) { c.resize(3); }), both([](auto &c) { c.resize(0); })}},
+        {"reserved exactly, shrunk to its size, given back when empty",
+         {both([](auto &c) { c.reserve(20); }), both([](auto &c) { EXPECT_EQ(c.capacity(), 20u); }),
+          both(fill(0, 6)), both([](auto &c) { c.shrink_to_fit(); }),
+          both([](auto &c) { EXPECT_EQ(c.capacity(), 6u); }), both([](auto &c) { c.clear(); }),
+          both([](auto &c) { c.shrink_to_fit(); }), both([](auto &c) { EXPECT_EQ(c.capacity(), 0u); }),
+          both(fill(7, 2))}},
+        {"swapped with a filled vector and with an empty one",
+         {both(fill(0, 4)),
+          both([](auto &c) {
+              std::vector<TElement *> other{fake(80), fake(81)};
+              const std::vector<TElement *> before(c.begin(), c.end());
+              c.swap(other);
+              EXPECT_EQ(other, before);
+          }),
+          both([](auto &c) {
+              std::vector<TElement *> none;
+              const std::vector<TElement *> before(c.begin(), c.end());
+              c.swap(none);
+              EXPECT_EQ(none, before);
+              EXPECT_EQ(c.capacity(), 0u) << "an empty vector's room";
+          }),
+          both(fill(10, 3))}},
+        {"assigned from a run", {both(fill(0, 5)), both([](auto &c) {
+                                     const std::vector<TElement *> run{fake(70), fake(71)};
+                                     c.assign(run.begin(), run.end());
+                                 })}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSuperList list;
+        std::vector<TElement *> model;
+        expectSameAs(list, model);
+        EXPECT_EQ(list.data(), nullptr) << "no block before the first child";
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            c.steps[i].list(list);
+            c.steps[i].vector(model);
+            expectSameAs(list, model);
+        }
+    }
+}
+
+// Growing one child at a time costs a bounded number of moves of the
+// block: its room doubles, and a list never has more than twice its
+// children's room.
+TEST(ChildList, RoomDoublesAsItGrows)
+{
+    TSuperList list;
+    int moves = 0;
+    size_t room = 0;
+    constexpr int kChildren = 100000;
+    for (int i = 0; i < kChildren; ++i) {
+        list.push_back(fake(i));
+        if (list.capacity() != room) {
+            ++moves;
+            room = list.capacity();
+        }
+        ASSERT_LE(list.capacity(), 2 * list.size());
+    }
+    EXPECT_LE(moves, 18);
+    EXPECT_EQ(list[kChildren - 1], fake(kChildren - 1));
+    TSuperList other;
+    other.push_back(fake(-1));
+    list.swap(other);
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(other.size(), size_t(kChildren));
+}
+
+// The fields linked to a list and the removals it holds back belong to the
+// entity, not to the block of children: they work while the block moves as
+// the list grows, and on a list whose block went back when its children
+// were freed and that is filled again.
+TEST_F(Entities, ChildListBlockMovesAndGoesBackUnderFieldsAndHeldRemovals)
+{
+    int deaths = 0;
+    TOwnerEntity layer;
+    EXPECT_EQ(layer.Children().data(), nullptr) << "no child yet: no block";
+
+    // A field's child stays held while a few hundred children come and go
+    // around it.
+    ChildField<TOwnerEntity> field;
+    TOwnerEntity *held = field.getOrCreate(layer);
+    for (int i = 0; i < 300; ++i)
+        layer.AddElement(new TCounted(&deaths));
+    layer.InsertElement(0, new TCounted(&deaths));
+    layer.FreeElementIndex(layer.GetCount() - 1);
+    layer.FreeElementIndex(150);
+    EXPECT_EQ(field.get(), held);
+    EXPECT_EQ(layer.IndexOf(held), 1);
+    layer.FreeElement(held);
+    EXPECT_EQ(field.get(), nullptr);
+
+    // Removals held back while more children are added at the end (no
+    // sweep), moving the block: one sweep leaves the rest in order.
+    std::vector<TElement *> expected = layer.Children();
+    {
+        const DeferredRemovals batch(&layer);
+        for (int i = 0; i < 600; ++i) {
+            auto *child = new TCounted(&deaths);
+            layer.AddElement(child);
+            expected.push_back(child);
+            if (i % 3 == 0) {
+                layer.FreeElement(expected[size_t(i)]);
+                expected.erase(expected.begin() + i);
+                expected.insert(expected.begin() + i, nullptr); // keeps the indexes of the rest
+            }
+        }
+        EXPECT_EQ(layer.RemovalSweeps(), 0);
+    }
+    EXPECT_EQ(layer.RemovalSweeps(), 1);
+    expected.erase(std::remove(expected.begin(), expected.end(), nullptr), expected.end());
+    EXPECT_EQ(layer.Children(), expected);
+
+    // Its last child freed, the list has no block; filled again, both work.
+    layer.FreeAll();
+    EXPECT_EQ(deaths, 301 + 600);
+    EXPECT_EQ(layer.GetCount(), 0);
+    EXPECT_EQ(layer.Children().capacity(), 0u);
+    EXPECT_EQ(layer.Children().data(), nullptr);
+    held = field.getOrCreate(layer);
+    auto *again = new TCounted(&deaths);
+    layer.AddElement(again);
+    EXPECT_EQ(layer.Children(), (std::vector<TElement *>{held, again}));
+    layer.FreeElement(held);
+    EXPECT_EQ(field.get(), nullptr);
+    {
+        const DeferredRemovals batch(&layer);
+        layer.FreeElement(again);
+        EXPECT_EQ(layer.GetCount(), 0) << "a read sweeps at once";
+    }
+    EXPECT_EQ(deaths, 302 + 600);
+}

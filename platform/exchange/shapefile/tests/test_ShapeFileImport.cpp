@@ -996,3 +996,8 @@ TEST_F(ShapeImport, LayerOfKeptRingsSavesAsTheLayerOfMadeAreas)
     EXPECT_GT(keptBytes.size(), 0);
     EXPECT_EQ(keptBytes, b.readAll());
 }
+
+// A polygon record keeping its ring and the area made from it, as a read
+// layer holds them: the memory of such a layer a vertex rests on these.
+static_assert(sizeof(TSHPAreaElement) <= 160, "a polygon record fits a slot of 160 bytes");
+static_assert(sizeof(TAreaElement) <= 168, "an area fits a slot of 176 bytes");

@@ -166,7 +166,7 @@ TEST_F(CoordinateBlocks, AHeldLineAnswersAsTheSameLineOfElementsWithoutMakingThe
 
         // Made into elements, the line reads the same again and its
         // vertices are the line's alone.
-        const std::vector<TElement *> &made = held->Children();
+        const auto &made = held->Children();
         EXPECT_FALSE(held->HoldsCoords());
         ASSERT_EQ(int(made.size()), c.vertices + (c.closed ? 1 : 0));
         for (const TElement *v : made) {

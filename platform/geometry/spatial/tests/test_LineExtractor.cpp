@@ -82,7 +82,7 @@ protected:
 TEST_F(LineExtractor, SharedLinesOnceOrAsOftenAsMet)
 {
     TEntity *once = extract(false, true);
-    const std::vector<TElement *> &lines = once->Children();
+    const auto &lines = once->Children();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), s), 1);
     // The order of the walk: the line, the first area's borders, the second
     // area's new border, the hole's lines, the multi-line whole, the layer.

@@ -350,7 +350,7 @@ TEST_F(QTree, DivisionsOfSquaresPlacedByHandGiveEachQuarterWhatTouchesIt)
             if (cell->HasQuarters())
                 continue;
             const double x = cell->QXMin(), y = cell->QYMin(), s = cell->Side();
-            const std::vector<TElement *> &children = cell->Children();
+            const auto &children = cell->Children();
             for (TRectEntity *e : elements) {
                 const bool held = std::ranges::find(children, e) != children.end();
                 // Whatever the root lay over and the divisions kept.

@@ -276,7 +276,7 @@ TEST_F(QTreeProperty, SmallLeavesAndOddOrderAnswerAsTheScan)
         layer->AddElement(elementOf(i % 2 ? uniform(rng) : onCellBorders(rng)));
     tree = std::make_unique<TRectEntityQTree>();
     tree->SetMaxLeafCount(3);
-    const std::vector<TElement *> &children = layer->Children();
+    const auto &children = layer->Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         tree->Extend(*it);
     for (TElement *e : children) {
