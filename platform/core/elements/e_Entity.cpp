@@ -341,6 +341,11 @@ void TSuperList::freeBlock(Block *block)
     std::free(block);
 }
 
+namespace {
+// The largest block the general allocator keeps per thread for reuse.
+constexpr std::size_t kSmallBlock = 1024;
+} // namespace
+
 void TSuperList::reallocate(size_type room)
 {
     const size_type n = size();
@@ -353,7 +358,19 @@ void TSuperList::reallocate(size_type room)
         m_block = nullptr;
         return;
     }
-    void *memory = std::realloc(m_block, sizeof(Block) + room * sizeof(TElement *));
+    const size_type bytes = sizeof(Block) + room * sizeof(TElement *);
+    void *memory = nullptr;
+    if (m_block && bytes <= kSmallBlock) {
+        // A small block (a quadtree cell's, a line's) moves through the
+        // allocator's per-thread cache, which realloc passes by.
+        memory = std::malloc(bytes);
+        if (memory) {
+            std::memcpy(memory, m_block, sizeof(Block) + n * sizeof(TElement *));
+            freeBlock(m_block);
+        }
+    } else {
+        memory = std::realloc(m_block, bytes);
+    }
     if (!memory)
         throw std::bad_alloc();
     m_block = static_cast<Block *>(memory);
