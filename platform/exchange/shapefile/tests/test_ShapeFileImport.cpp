@@ -815,7 +815,7 @@ TEST_F(ShapeImport, LayerOfRecordsGoesWhateverWasDoneWithThem)
             // The tree made the area to index it.
             auto *area = record->HoldsRing() ? nullptr : ElementAs<TAreaElement>(record->Geometry());
             ASSERT_EQ(area ? area->GetCoordsCount() : record->HeldRingCount(), int(kTriangle.size()));
-            EXPECT_EQ(area ? area->GetY(1) : record->HeldRingXY()[3], kTriangle[1].Y);
+            EXPECT_EQ(area ? area->GetY(1) : record->HeldRingY(1), kTriangle[1].Y);
             EXPECT_EQ(record->GetRect()->DoubleRect(), box);
         } else {
             EXPECT_EQ(held.holder->GetCount(), 0);
@@ -879,7 +879,7 @@ TEST_F(ShapeImport, AreaMadeForAWalkGoesBackIntoItsRecordUnlessKept)
         EXPECT_EQ(record->HoldsRing(), c.back);
         if (c.back) {
             ASSERT_EQ(record->HeldRingCount(), int(kTriangle.size()));
-            EXPECT_EQ(record->HeldRingXY()[3], y1);
+            EXPECT_EQ(record->HeldRingY(1), y1);
             EXPECT_EQ(record->GetRect()->DoubleRect(), box);
             EXPECT_DOUBLE_EQ(record->AbsRefX(), refX);
             EXPECT_DOUBLE_EQ(record->AbsRefY(), refY);
