@@ -153,6 +153,9 @@ public:
     {
         return HoldsRing() ? KeptCoords().count() + (RingClosingLeftOut() ? 1 : 0) : 0;
     }
+    // Whether the kept ring's block leaves out its closing vertex (the
+    // first one again), as LeavesOutClosing tells for the file's ring.
+    bool HeldRingClosingLeftOut() const { return HoldsRing() && RingClosingLeftOut(); }
     // The values of the kept ring's vertex at the index (0 to HeldRingCount
     // - 1); only while the record keeps its ring.
     double HeldRingX(int index) const { return heldRingVertex(index)[0]; }
