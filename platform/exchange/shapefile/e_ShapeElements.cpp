@@ -306,11 +306,17 @@ bool TSHPAreaElement::FreeAsPlainChild(TEntity *owner)
     if (HasOwnRefCoordinate() || box->HasCornerObjects() || !PlainPart(box) || HoldsIdentity())
         return false;
     // The block goes back with the record, without a write into it.
-    EndPlainFree({box}, KeptCoords().ownsBlock() ? const_cast<double *>(KeptCoords().xy()) : nullptr);
+    EndPlainFree({box}, KeptCoords().ownsBlock() ? KeptCoords().xy() : nullptr);
     return true;
 }
 
-void TSHPAreaElement::HoldRing(HeldCoords &&ring, const TDoubleRect &box)
+// The mark of a ring kept without its closing vertex lies in room the
+// record leaves free: the records of a layer are as many as its polygons.
+static_assert(sizeof(TSHPFileElement) == sizeof(TRegisteredGeometryElement) + 8,
+              "the record's numbers take the base's tail room and 8 bytes more");
+static_assert(sizeof(TSHPAreaElement) == sizeof(TSHPFileElement), "a polygon record keeps no member of its own");
+
+void TSHPAreaElement::HoldRing(HeldCoords &&ring, const TDoubleRect &box, bool closingLeftOut)
 {
     if (HoldsRing() || !m_elements.empty())
         return;
@@ -320,6 +326,7 @@ void TSHPAreaElement::HoldRing(HeldCoords &&ring, const TDoubleRect &box)
     own->SetMaxX(box.MaxX);
     own->SetMaxY(box.MaxY);
     KeepCoords(std::move(ring));
+    SetRingClosingLeftOut(closingLeftOut);
 }
 
 const ClassInfo *TSHPAreaElement::HeldGeometryClass() const
@@ -354,13 +361,7 @@ bool TSHPAreaElement::IsHitByXY(double x, double y, double tolerance) const
     const TRectangle *r = TRectEntity::GetRect();
     if (x < r->MinX() - t || x > r->MaxX() + t || y < r->MinY() - t || y > r->MaxY() + t)
         return false;
-    const double *xy = KeptCoords().xy();
-    const int n = KeptCoords().count();
-    const auto walk = [xy, n](auto &&visit) {
-        for (int i = 0; i < n; ++i)
-            if (!visit(xy[2 * i], xy[2 * i + 1]))
-                return;
-    };
+    const auto walk = [this](auto &&visit) { WalkHeldRing(visit); };
     return IsPointInRingWalk(walk, x, y) || IsPathNearWalk(walk, x, y, t, true);
 }
 
@@ -385,6 +386,15 @@ TElement *TSHPAreaElement::FindElementClass(const ClassInfo &c) const
 void TSHPAreaElement::MakeHeldChildren()
 {
     HeldCoords ring = TakeKeptCoords();
+    if (RingClosingLeftOut()) {
+        // The area's vertices close the ring: the first one again at the
+        // end, in the block's room when it has some, else in a block one
+        // vertex larger (the old one given back).
+        const double first[2] = {ring.xy()[0], ring.xy()[1]};
+        ring.reserve(ring.count() + 1);
+        ring.append(first, 1);
+        SetRingClosingLeftOut(false);
+    }
     auto *area = MakeInSlot<TAreaElement>();
     area->AdoptHeldCoords(std::move(ring));
     const TRectangle *own = TRectEntity::GetRect();
@@ -418,6 +428,7 @@ void TSHPAreaElement::MakeHeldChildren()
 void TSHPAreaElement::DropHeldChildren()
 {
     (void)TakeKeptCoords();
+    SetRingClosingLeftOut(false);
 }
 
 void TSHPAreaElement::KeepChildrenAsValues()
@@ -443,6 +454,13 @@ void TSHPAreaElement::KeepChildrenAsValues()
         return;
     HeldCoords ring;
     area->HandOverHeldCoords(ring);
+    // Kept as the import keeps it: without the closing vertex when that is
+    // the first one (the block keeps its room).
+    const int n = ring.count();
+    const double *xy = ring.xy();
+    const bool closingLeftOut = n > 0 && LeavesOutClosing(n, xy[0], xy[1], xy[2 * n - 2], xy[2 * n - 1]);
+    if (closingLeftOut)
+        ring.truncate(n - 1);
     const TDoubleRect box = area->GetRect()->DoubleRect();
     const bool hasRef = area->HasOwnRefCoordinate();
     const double refX = hasRef ? area->GetRefCoordinate()->x() : 0.0;
@@ -453,7 +471,7 @@ void TSHPAreaElement::KeepChildrenAsValues()
     delete area;
     if (hasRef)
         TRectEntity::GetRefCoordinate()->setXY(refX, refY);
-    HoldRing(std::move(ring), box);
+    HoldRing(std::move(ring), box, closingLeftOut);
 }
 
 // ---------------------------------------------------------------- registers

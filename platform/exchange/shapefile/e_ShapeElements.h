@@ -14,6 +14,8 @@
 #include "platform/geometry/shapes/OwnedElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
+#include <bit>
+
 namespace pluvo {
 
 class TShapeDBFTable : public TDatasetElement {
@@ -92,7 +94,16 @@ public:
     // table (the attribute table is read-only).
     void SetPropertyStringByName(const QString &name, const QString &value) override;
 
+protected:
+    // A polygon record keeping its ring (TSHPAreaElement) keeps it without
+    // its closing vertex, the first one over again.
+    bool RingClosingLeftOut() const { return m_ringClosingLeftOut; }
+    void SetRingClosingLeftOut(bool v) { m_ringClosingLeftOut = v; }
+
 private:
+    // First of the members: it takes the room the processing mark leaves
+    // before the numbers, so that the record is no larger for it.
+    bool m_ringClosingLeftOut = false;
     int m_shapeType = 0;
     int m_recNo = 0;
     qint16 m_barva = 0;
@@ -111,6 +122,11 @@ private:
 // answer them. An area made within a KeptChildrenScope (a save) goes back
 // into the record at its end when nothing but the record holds, names or
 // changed it beyond its coordinates.
+//
+// A ring closed in the file (its last point bitwise its first, four points
+// at least) is kept without its closing vertex, a vertex less of room for
+// every record; every reader of the kept ring (its count, vertices, walk,
+// hit tests, the area made from it) has the closing vertex all the same.
 class TSHPAreaElement : public TSHPFileElement {
     PLUVO_CLASS(TSHPAreaElement, TSHPFileElement)
 public:
@@ -118,12 +134,47 @@ public:
 
     // Takes the coordinates (x, y pairs) of the record's one ring, with its
     // box; only a record without children, and it then has none until asked.
-    void HoldRing(HeldCoords &&ring, const TDoubleRect &box);
+    // With closingLeftOut the block holds the ring without its closing
+    // vertex, which is the first one (see LeavesOutClosing).
+    void HoldRing(HeldCoords &&ring, const TDoubleRect &box, bool closingLeftOut = false);
     bool HoldsRing() const { return flags() & FlagHeldChildren; }
-    // The ring's coordinates kept by the record (x, y pairs, HeldRingCount
-    // of them); none once its area is made.
-    const double *HeldRingXY() const { return HoldsRing() ? KeptCoords().xy() : nullptr; }
-    int HeldRingCount() const { return HoldsRing() ? KeptCoords().count() : 0; }
+    // Whether a ring of count points from (x0, y0) to (xn, yn) is kept
+    // without its closing vertex: four points at least and the last one
+    // bitwise the first (-0.0 against 0.0, or a NaN of other bits, keeps the
+    // ring whole, so that it reads back exactly as the file has it).
+    static bool LeavesOutClosing(int count, double x0, double y0, double xn, double yn)
+    {
+        return count >= 4 && std::bit_cast<quint64>(x0) == std::bit_cast<quint64>(xn) &&
+               std::bit_cast<quint64>(y0) == std::bit_cast<quint64>(yn);
+    }
+    // The kept ring's vertex count as its area has it, the closing vertex
+    // included; 0 once the area is made.
+    int HeldRingCount() const
+    {
+        return HoldsRing() ? KeptCoords().count() + (RingClosingLeftOut() ? 1 : 0) : 0;
+    }
+    // Whether the kept ring's block leaves out its closing vertex (the
+    // first one again), as LeavesOutClosing tells for the file's ring.
+    bool HeldRingClosingLeftOut() const { return HoldsRing() && RingClosingLeftOut(); }
+    // The values of the kept ring's vertex at the index (0 to HeldRingCount
+    // - 1); only while the record keeps its ring.
+    double HeldRingX(int index) const { return heldRingVertex(index)[0]; }
+    double HeldRingY(int index) const { return heldRingVertex(index)[1]; }
+    // Calls visit(x, y) for every vertex of the kept ring in order, the
+    // closing one included, until it answers false; nothing once the area
+    // is made.
+    template <typename Visit> void WalkHeldRing(Visit &&visit) const
+    {
+        if (!HoldsRing())
+            return;
+        const double *xy = KeptCoords().xy();
+        const int n = KeptCoords().count();
+        for (int i = 0; i < n; ++i)
+            if (!visit(xy[2 * i], xy[2 * i + 1]))
+                return;
+        if (RingClosingLeftOut() && n > 0)
+            (void)visit(xy[0], xy[1]);
+    }
 
     const ClassInfo *HeldGeometryClass() const override;
     TRectangle *GetRect() const override;
@@ -143,6 +194,15 @@ protected:
     // A record of this class keeping its ring, and nothing else that its
     // free would let go of or tell, gives back its block and its memory.
     bool FreeAsPlainChild(TEntity *owner) override;
+
+private:
+    // The x, y pair of the vertex at the index; the one past the block is
+    // the first again when the closing vertex is left out.
+    const double *heldRingVertex(int index) const
+    {
+        const double *xy = KeptCoords().xy();
+        return index == KeptCoords().count() && RingClosingLeftOut() ? xy : xy + 2 * qsizetype(index);
+    }
 };
 class TSHPLineElement : public TSHPFileElement {
     PLUVO_CLASS(TSHPLineElement, TSHPFileElement)

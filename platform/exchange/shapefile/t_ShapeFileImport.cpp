@@ -316,10 +316,16 @@ template <typename Poly> Poly *polyOfPart(const auto &rings, qint32 from, qint32
     return poly;
 }
 
-// The coordinates of the part in one block of exactly their room; their
-// box into `box` when one is given.
-HeldCoords ringOfPart(const auto &rings, qint32 from, qint32 to, TDoubleRect *box)
+// The coordinates of the part in one block of exactly their room, without
+// the closing point when the record keeps the ring so (closingLeftOut; it
+// is the first one, so that the box is the same); their box into `box`
+// when one is given.
+HeldCoords ringOfPart(const auto &rings, qint32 from, qint32 to, TDoubleRect *box, bool &closingLeftOut)
 {
+    closingLeftOut =
+        TSHPAreaElement::LeavesOutClosing(to - from, rings.x(from), rings.y(from), rings.x(to - 1), rings.y(to - 1));
+    if (closingLeftOut)
+        --to;
     HeldCoords ring;
     ring.reserve(to - from);
     TBoxRun points;
@@ -409,11 +415,12 @@ TSHPAreaElement *TShapeFileImport::ReadArea(int recNo, int shpType)
         // The box is the record's own for its first part, else that of
         // the points.
         TDoubleRect box{rings.head.Xmin(), rings.head.Ymin(), rings.head.Xmax(), rings.head.Ymax()};
+        bool closingLeftOut = false;
         HeldCoords ring = ringOfPart(rings, rings.parts[firstPart].first, rings.parts[firstPart].second,
-                                     firstPart == 0 ? nullptr : &box);
+                                     firstPart == 0 ? nullptr : &box, closingLeftOut);
         auto *element = MakeInSlot<TSHPAreaElement>();
         setAreaRecord(*element, recNo, shpType);
-        element->HoldRing(std::move(ring), box);
+        element->HoldRing(std::move(ring), box, closingLeftOut);
         return static_cast<TSHPAreaElement *>(finish(element));
     }
     TAreaElement *first =

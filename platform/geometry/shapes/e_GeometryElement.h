@@ -110,6 +110,7 @@ protected:
     void KeepCoords(HeldCoords &&coords);
     // The coordinates kept; only while FlagHeldChildren.
     const HeldCoords &KeptCoords() const { return m_kept; }
+    HeldCoords &KeptCoords() { return m_kept; }
     // Ends keeping them (the flag is cleared) and answers them.
     HeldCoords TakeKeptCoords();
 

@@ -69,6 +69,13 @@ public:
     // Room for count vertices in all, made now.
     void reserve(int count);
     void append(const double *xy, int count);
+    // Keeps the first count vertices only (fewer than there are); the room
+    // stays as it is.
+    void truncate(int count)
+    {
+        if (count >= 0 && count < m_count)
+            m_count = count;
+    }
     void release();
     // Room for count vertices at xy that the holder owns (the memory right
     // behind its line, made together with it): used as the block until it

@@ -11,6 +11,7 @@
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/text/ProgramSwitches.h"
 #include "platform/exchange/shapefile/e_ShapeElements.h"
+#include "platform/exchange/shapefile/t_ExportSHPFile.h"
 #include "platform/exchange/shapefile/t_ShapeFileImport.h"
 #include "platform/exchange/topol/e_Registers.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
@@ -21,9 +22,13 @@
 
 #include <QFile>
 
+#include <shapefil.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -815,7 +820,7 @@ TEST_F(ShapeImport, LayerOfRecordsGoesWhateverWasDoneWithThem)
             // The tree made the area to index it.
             auto *area = record->HoldsRing() ? nullptr : ElementAs<TAreaElement>(record->Geometry());
             ASSERT_EQ(area ? area->GetCoordsCount() : record->HeldRingCount(), int(kTriangle.size()));
-            EXPECT_EQ(area ? area->GetY(1) : record->HeldRingXY()[3], kTriangle[1].Y);
+            EXPECT_EQ(area ? area->GetY(1) : record->HeldRingY(1), kTriangle[1].Y);
             EXPECT_EQ(record->GetRect()->DoubleRect(), box);
         } else {
             EXPECT_EQ(held.holder->GetCount(), 0);
@@ -879,7 +884,7 @@ TEST_F(ShapeImport, AreaMadeForAWalkGoesBackIntoItsRecordUnlessKept)
         EXPECT_EQ(record->HoldsRing(), c.back);
         if (c.back) {
             ASSERT_EQ(record->HeldRingCount(), int(kTriangle.size()));
-            EXPECT_EQ(record->HeldRingXY()[3], y1);
+            EXPECT_EQ(record->HeldRingY(1), y1);
             EXPECT_EQ(record->GetRect()->DoubleRect(), box);
             EXPECT_DOUBLE_EQ(record->AbsRefX(), refX);
             EXPECT_DOUBLE_EQ(record->AbsRefY(), refY);
@@ -891,6 +896,164 @@ TEST_F(ShapeImport, AreaMadeForAWalkGoesBackIntoItsRecordUnlessKept)
         EXPECT_EQ(area->GetRect()->DoubleRect(), box);
         EXPECT_DOUBLE_EQ(area->AbsRefX(), refX);
         EXPECT_DOUBLE_EQ(area->AbsRefY(), refY);
+    }
+}
+
+namespace {
+
+quint64 bitsOf(double v)
+{
+    return std::bit_cast<quint64>(v);
+}
+
+// The vertices equal the points bit for bit (-0.0 is not 0.0, a NaN is
+// itself): "" when they do, else what differs.
+std::string differsFrom(const Ring &points, int count, const std::function<TDoubleCoord(int)> &vertex)
+{
+    if (count != int(points.size()))
+        return "count " + std::to_string(count) + " against " + std::to_string(points.size());
+    for (int i = 0; i < count; ++i) {
+        const TDoubleCoord v = vertex(i);
+        if (bitsOf(v.X) != bitsOf(points[i].X) || bitsOf(v.Y) != bitsOf(points[i].Y))
+            return "vertex " + std::to_string(i);
+    }
+    return {};
+}
+
+std::string areaDiffersFrom(const Ring &points, const TAreaElement &area)
+{
+    return differsFrom(points, area.GetCoordsCount(),
+                       [&](int i) { return TDoubleCoord{area.GetX(i), area.GetY(i)}; });
+}
+
+std::string recordDiffersFrom(const Ring &points, const TSHPAreaElement &record)
+{
+    Ring walked;
+    record.WalkHeldRing([&](double x, double y) {
+        walked.push_back({x, y});
+        return true;
+    });
+    std::string walk = differsFrom(points, int(walked.size()), [&](int i) { return walked[size_t(i)]; });
+    if (!walk.empty())
+        return "walk: " + walk;
+    return differsFrom(points, record.HeldRingCount(),
+                       [&](int i) { return TDoubleCoord{record.HeldRingX(i), record.HeldRingY(i)}; });
+}
+
+// What a record or its area answers about its place at the case's probes.
+struct RingPlace {
+    TDoubleRect box;
+    double refX, refY;
+    bool inside, outside, nearClosing, region;
+    bool operator==(const RingPlace &o) const
+    {
+        return box == o.box && bitsOf(refX) == bitsOf(o.refX) && bitsOf(refY) == bitsOf(o.refY) &&
+               inside == o.inside && outside == o.outside && nearClosing == o.nearClosing && region == o.region;
+    }
+};
+
+} // namespace
+
+// A ring closed in the file (four points at least, the last one bitwise the
+// first) is kept by its record without the closing vertex; any other ring
+// whole. Either way the record reads as the file's ring: its count,
+// vertices and walk, its answers about its place, the area made from it,
+// the ring put back after a save's walk, and the shapefile written from the
+// layer, whose records are those read (an open ring written closed, as the
+// export writes every ring).
+TEST_F(ShapeImport, RingClosedInTheFileIsKeptWithoutItsClosingVertexAndReadsWhole)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char *name;
+        Ring ring;
+        bool leftOut;
+        // Just outside the ring by its last edge (the closing edge when the
+        // ring is open), and whether a tolerance of 0.1 reaches it (with a
+        // NaN, whatever the area answers).
+        TDoubleCoord nearClosing;
+        std::optional<bool> nearHit;
+    } cases[] = {
+        {"a closed square", squareCW(0, 0, 10), true, {-0.05, 5}, true},
+        {"a triangle of four points", kTriangle, true, {-0.05, 5}, true},
+        {"not closed", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, false, {5, -0.05}, true},
+        {"last equal to first in x only", {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 5}}, false, {-0.05, 2.5}, true},
+        {"an inner vertex equal to the first",
+         {{0, 0}, {0, 10}, {10, 10}, {0, 0}, {10, -10}, {0, -10}, {0, 0}},
+         true,
+         {-0.05, -5},
+         true},
+        {"three points, closed", {{0, 0}, {10, 10}, {0, 0}}, false, {5, 4.95}, true},
+        {"-0.0 closing 0.0", {{0, 0}, {0, 10}, {10, 0}, {-0.0, 0}}, false, {5, -0.05}, true},
+        {"-0.0 closing -0.0", {{-0.0, 0}, {0, 10}, {10, 0}, {-0.0, 0}}, true, {5, -0.05}, true},
+        {"a NaN closing a number", {{0, 0}, {0, 10}, {10, 0}, {nan, 0}}, false, {5, -0.05}, {}},
+        {"a NaN closing the same NaN", {{nan, 0}, {0, 10}, {10, 0}, {nan, 0}}, true, {5, -0.05}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ring &file = c.ring;
+        const auto placeAt = [&](const TGeometryElement &e) {
+            return RingPlace{e.GetRect()->DoubleRect(),
+                             e.AbsRefX(),
+                             e.AbsRefY(),
+                             e.IsHitByXY(1, 2, 0.1),
+                             e.IsHitByXY(30, 30, 0.1),
+                             e.IsHitByXY(c.nearClosing.X, c.nearClosing.Y, 0.1),
+                             e.IsOverRegionEx(-1, -1, 1, 1)};
+        };
+        auto out = import(ShpBytes(shp::kPolygon).poly(shp::kPolygon, {file}).bytes());
+        ASSERT_EQ(out->GetCount(), 1);
+        auto *record = ElementAs<TSHPAreaElement>(out->Get(0));
+        ASSERT_TRUE(record && record->HoldsRing());
+        EXPECT_EQ(record->HeldRingClosingLeftOut(), c.leftOut);
+        EXPECT_EQ(recordDiffersFrom(file, *record), "");
+        const RingPlace held = placeAt(*record);
+        EXPECT_FALSE(held.outside);
+        if (c.nearHit) {
+            EXPECT_EQ(held.nearClosing, *c.nearHit);
+        }
+
+        // Made and put back by a save's walk, twice: the block that took
+        // the closing vertex in its room keeps it again the same way.
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            {
+                KeptChildrenScope scope;
+                auto *area = ElementAs<TAreaElement>(record->Geometry());
+                ASSERT_TRUE(area);
+                EXPECT_EQ(areaDiffersFrom(file, *area), "");
+                EXPECT_EQ(placeAt(*record), held) << "the area answers as the record did";
+            }
+            ASSERT_TRUE(record->HoldsRing());
+            EXPECT_EQ(record->HeldRingClosingLeftOut(), c.leftOut);
+            EXPECT_EQ(recordDiffersFrom(file, *record), "");
+            EXPECT_EQ(placeAt(*record), held);
+        }
+
+        // Written from the layer: the record read, an open ring closed.
+        Ring written = file;
+        if (file.front().X != file.back().X || file.front().Y != file.back().Y)
+            written.push_back(file.front());
+        TExportSHPFile exporter;
+        exporter.SetLayer(out.get());
+        exporter.SetFileName(dir.filePath(QStringLiteral("out/vrstva.shp")));
+        exporter.DoIt();
+        SHPHandle h = SHPOpen(dir.filePath(QStringLiteral("out/vrstva.shp")).toLocal8Bit().constData(), "rb");
+        ASSERT_TRUE(h);
+        SHPObject *o = SHPReadObject(h, 0);
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->nParts, 1);
+        EXPECT_EQ(differsFrom(written, o->nVertices, [&](int i) { return TDoubleCoord{o->padfX[i], o->padfY[i]}; }),
+                  "");
+        SHPDestroyObject(o);
+        SHPClose(h);
+
+        // Made outside a scope, the area stays, with every vertex.
+        auto *area = ElementAs<TAreaElement>(record->Geometry());
+        ASSERT_TRUE(area);
+        EXPECT_FALSE(record->HoldsRing());
+        EXPECT_EQ(areaDiffersFrom(file, *area), "");
+        EXPECT_EQ(placeAt(*record), held);
     }
 }
 
