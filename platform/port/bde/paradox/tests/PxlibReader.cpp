@@ -291,7 +291,15 @@ PxTable readWithPxlib(const QString &dbPath, const QString &pxPath, const QStrin
     }
     out.declaredRecords = PX_get_num_records(doc);
     out.codePage = doc->px_head->px_doscodepage;
-    std::vector<char> data(size_t(PX_get_recordsize(doc)));
+    int fieldBytes = 0;
+    for (int i = 0; i < n; ++i)
+        fieldBytes += fields[i].px_flen;
+    EXPECT_EQ(fieldBytes, PX_get_recordsize(doc)) << "the record size is not that of its fields: " << dbPath.toStdString();
+    // pxlib's text reader looks past the end of the field it is given: the
+    // record lies in a buffer with zeroed room behind it, so that the last
+    // field's read stays in it (a look past a buffer of exactly the
+    // record's size crashed when the buffer ended at a page's end).
+    std::vector<char> data(size_t(PX_get_recordsize(doc)) + 256);
     for (int r = 0; r < out.declaredRecords; ++r) {
         if (!PX_get_record(doc, r, data.data())) {
             ADD_FAILURE() << "pxlib cannot read record " << r;
