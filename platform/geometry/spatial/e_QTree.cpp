@@ -1039,6 +1039,9 @@ void TQTree::insertBelow(TElement *element, const TDoubleRect &box, bool vouched
 
 void TQTree::holdInLeaf(TElement *element, const TDoubleRect &box, bool vouched, Plain plain)
 {
+    // The list's size and room lie in its block: asked for now, while the
+    // element is tested against the leaf, they are at hand when it is added.
+    __builtin_prefetch(m_elements.data());
     if (vouched && plain == Plain::Rect) {
         // A plain rect entity lies over the leaf by its box alone.
         if (IsOverRectangle(box))
