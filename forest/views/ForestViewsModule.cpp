@@ -11,8 +11,9 @@ namespace pluvo {
 
 void InitForestViewsModule()
 {
-    RegisterElementClasses<TKolonkaDotazu, TKolonkaDotazuMN, TVypisPlochehoPohledu>();
-    LeaveUnregistered<TLHCPrezCele>();
+    // A script makes a flat view of the open unit by name and calls its
+    // commands and published methods.
+    RegisterElementClasses<TKolonkaDotazu, TKolonkaDotazuMN, TVypisPlochehoPohledu, TLHCPrezCele>();
     // The cursor rules are made by name from the installation's files.
     RegisterElementClasses<TPohybKurzoru, TPodminkaSkoku, TOkynkoTlacitko, TAkcePoEntru, TAkcePoEntruIhned,
                            TAkcePoExitu, TStringGridMujElement, TCheckBoxNactKYR>();

@@ -24,6 +24,7 @@
 #include "forest/views/ZurnalPrikazu.h"
 #include "platform/core/condition/ConditionParser.h"
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/core/elements/PublishedMethods.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/text/TextHelpers.h"
 #include "platform/port/ui/Host.h"
@@ -943,6 +944,10 @@ void TLHCPrezCele::declareCommands(PropertyTable<TLHCPrezCele> &t)
     Q_ASSERT(flatview::VsechnyPrikazy().size() <= kMostCommands);
     declareCommandRange(t, std::make_index_sequence<kMostCommands>());
     t.writeOnly("ZpusobVyplneniPovinnehoMZD", &Self::SetZpusobVyplneniPovinnehoMZD);
+    // Scripts call these by name with their arguments:
+    // pohled.ZmenHodnotyPodlePodminek('VEK > 100', 'HS', '21').
+    PublishMethod<Self>("TLHCPrezCele", "ZmenHodnotyPodlePodminek", &Self::ZmenHodnotyPodlePodminek);
+    PublishMethod<Self>("TLHCPrezCele", "NavrhniTOJenDlePROC_HS", &Self::NavrhniTOJenDlePROC_HS);
 }
 
 void TLHCPrezCele::ZmenHodnotyPodlePodminek(const QString &PodminHS, const QString &JmenoProperty,

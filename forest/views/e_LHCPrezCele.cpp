@@ -1,4 +1,5 @@
 #include "forest/views/e_LHCPrezCele.h"
+#include "forest/views/e_PohybKurzoru.h"
 
 #include "forest/codelists/ForestCodes.h"
 #include "forest/model/levels/HierarchyHelpers.h"
@@ -470,7 +471,11 @@ void TLHCPrezCele::declareProperties(PropertyTable<TLHCPrezCele> &t)
 
 // ------------------------------------------------------------ the view
 
-TLHCPrezCele::TLHCPrezCele() : m_rokKurovce(QDate::currentDate().year()) {}
+// A view starts on the unit open in the program, none when no unit is
+// open: a script that makes one by name (CREATE(TLHCPrezCele, pohled))
+// reads and changes the open plan, as the cursor rules do. Program code
+// binds its own unit after construction.
+TLHCPrezCele::TLHCPrezCele() : LHCpc(OtevrenyLHC()), m_rokKurovce(QDate::currentDate().year()) {}
 TLHCPrezCele::~TLHCPrezCele() = default;
 
 void TLHCPrezCele::overRetez(const TLHC *unit) const

@@ -98,9 +98,10 @@ public:
     TLHCPrezCele();
     ~TLHCPrezCele() override;
 
-    // The bound unit (not owned; not published). Every read of the view
-    // starts from it, so its address is remembered until an element is
-    // freed.
+    // The bound unit (not owned; not published): the unit open in the
+    // program when the view is made, until its creator binds another. Every
+    // read of the view starts from it, so its address is remembered until
+    // an element is freed.
     RememberedRef<TLHC> LHCpc;
     // The unit's record book, where the record-book and bark-beetle columns
     // read (not owned; none: those columns read their blanks).

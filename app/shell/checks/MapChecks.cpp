@@ -35,6 +35,8 @@
 #include "platform/geometry/topology/e_Node.h"
 #include "platform/port/ui/Host.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -80,6 +82,21 @@ TGeometry *geometryOf(TElement *element)
     if (auto *object = dynamic_cast<TGeometryElement *>(element))
         return object->Geometry();
     return dynamic_cast<TGeometry *>(element);
+}
+
+// How a listed area is named in the error list: by its own name, else (a
+// hatched or felling area has none) by its symbol and its area in m².
+QString areaListName(TElement *element, TGeometry *geometry)
+{
+    const QString name = element->GetName().trimmed();
+    if (!name.isEmpty())
+        return name;
+    QStringList parts;
+    if (auto *unit = dynamic_cast<Tgis_ForestUnit *>(element))
+        parts << QStringLiteral("značka %1").arg(unit->Znacka());
+    if (auto *area = dynamic_cast<TAreaElement *>(geometry))
+        parts << QStringLiteral("%1 m²").arg(QLocale(QLocale::Czech).toString(std::abs(area->GetArea()), 'f', 0));
+    return parts.join(QStringLiteral(", "));
 }
 
 // Whether one of the layer's first objects has a geometry the test takes.
@@ -767,7 +784,7 @@ void TMapCheckSession::addAreaLists(const std::vector<std::pair<QString, TEntity
         };
         for (TElement *area : list->Children()) {
             if (TGeometry *geometry = geometryOf(area)) {
-                addError(geometry, area->GetName());
+                addError(geometry, areaListName(area, geometry));
                 continue;
             }
             // A finding that holds what it is about (a parcel with the

@@ -12,8 +12,8 @@ vorem_test(test_forest_views_codes
 # The sample plan VOREM ships: the command's output for one stand, and
 # reads that leave the store as it was after a save.
 vorem_test(test_forest_views_sample
-  SOURCES tests/test_VzorovyPlan.cpp
-  LIBS vorem_forest_views vorem_sample_plan)
+  SOURCES tests/test_VzorovyPlan.cpp tests/test_SkriptPohledu.cpp
+  LIBS vorem_forest_views vorem_sample_plan vorem_script_testing)
 
 # The conditions of plan rules evaluated on the flat view of a storey's unit.
 vorem_test(test_forest_views_conditions

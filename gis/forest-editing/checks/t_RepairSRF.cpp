@@ -50,10 +50,11 @@ public:
         m_finder.SetInput(m_tree.get());
         m_finder.SetTolerance(0);
     }
-    TGeometryElement *at(const TAreaElement &area)
+    TGeometryElement *at(const TAreaElement &area) { return at(area.GetX(), area.GetY()); }
+    TGeometryElement *at(double x, double y)
     {
-        m_finder.SetX(area.GetX());
-        m_finder.SetY(area.GetY());
+        m_finder.SetX(x);
+        m_finder.SetY(y);
         m_finder.SetTolerance(0);
         m_finder.DoIt();
         if (!m_finder.Output() && m_tolerance > 0) {
@@ -451,6 +452,7 @@ void TRepairSRF::MakeClearAreas()
     const std::vector<TAreaElement *> built = repairSrfBuilt(builder, *lines);
     TEntity *areas = layer();
     auto result = std::make_unique<TAreaCollection>();
+    std::unordered_set<const TElement *> carried;
     {
         RepairSrfOldAreas old(*areas, m_tolerance);
         SetProgress(0);
@@ -471,6 +473,7 @@ void TRepairSRF::MakeClearAreas()
             TGeometryElement *copy = repairSrfCopy(*source, area);
             if (!copy)
                 continue;
+            carried.insert(source);
             result->AddElement(copy);
             if (small && m_err1)
                 m_err1->AddElement(copy);
@@ -478,6 +481,7 @@ void TRepairSRF::MakeClearAreas()
     }
     if (!(areas = layer()))
         return;
+    listLostAreas(*areas, *result, carried);
     // The old felling areas leave their stand groups with the layer: the
     // groups hold the rebuilt ones instead.
     for (TElement *e : std::vector<TElement *>(areas->Children()))
@@ -489,6 +493,40 @@ void TRepairSRF::MakeClearAreas()
     if (auto *rect = ElementAs<TRectEntity>(areas))
         rect->ResetAndUpdate();
     SetProgress(0);
+}
+
+// "Ztracené plochy" after the final building: the old areas that did not
+// come back, neither giving a rebuilt area its values nor lying in a
+// rebuilt area of their own hatch (one they merged into). The first
+// building's list is only a guess: an area whose border is open wider
+// than the tolerance can be matched there and still vanish when the
+// borders between equal hatches go and the merged area's label point falls
+// into another hatch; and an area unmatched there can come back now.
+void TRepairSRF::listLostAreas(TEntity &areas, TAreaCollection &result,
+                               const std::unordered_set<const TElement *> &carried)
+{
+    TAreaCollection *lost = m_err2.get();
+    if (!lost)
+        return;
+    RepairSrfOldAreas rebuilt(result, m_tolerance);
+    const auto cameBack = [&](TElement *e) {
+        if (carried.count(e))
+            return true;
+        auto *unit = ElementAs<Tgis_ForestUnit>(e);
+        auto *ring = unit ? ElementAs<TAreaElement>(unit->Geometry()) : nullptr;
+        auto *into = ring ? ElementAs<Tgis_ForestUnit>(rebuilt.at(*ring)) : nullptr;
+        return into && SameHatchUnit(*unit, *into, m_tez);
+    };
+    std::unordered_set<const TElement *> listed;
+    for (int i = lost->GetCount() - 1; i >= 0; --i) {
+        if (cameBack(lost->Get(i)))
+            lost->RemoveElementIndex(i);
+        else
+            listed.insert(lost->Get(i));
+    }
+    for (TElement *e : areas.Children())
+        if (!listed.count(e) && !cameBack(e))
+            lost->AddElement(e);
 }
 
 } // namespace pluvo

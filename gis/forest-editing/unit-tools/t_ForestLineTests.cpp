@@ -225,15 +225,19 @@ void TForestBorderTestTool::DoIt()
         m_result = TestLine(*line);
 }
 
-namespace {
-
-// The two felling areas are one unit of felling: same method, urgency,
-// symbol and stand group.
-bool lineTestsSameFelling(TTEZPlocha &a, TTEZPlocha &b)
+bool SameHatchUnit(const Tgis_ForestUnit &a, const Tgis_ForestUnit &b, bool felling)
 {
-    return a.Zpusob() == b.Zpusob() && a.Nalehavost() == b.Nalehavost() && a.Znacka() == b.Znacka() &&
-           a._Skupina() == b._Skupina();
+    if (a.Znacka() != b.Znacka())
+        return false;
+    if (!felling)
+        return true;
+    const auto *fa = ElementAs<const TTEZPlocha>(&a);
+    const auto *fb = ElementAs<const TTEZPlocha>(&b);
+    return fa && fb && fa->Zpusob() == fb->Zpusob() && fa->Nalehavost() == fb->Nalehavost() &&
+           fa->_Skupina() == fb->_Skupina();
 }
+
+namespace {
 
 // Calls found(topolLine) for every TopoL line drawing the polyline; found
 // answers true to stop.
@@ -275,11 +279,8 @@ void TSRFBorderTestTool::DoIt()
         m_result = false;
         return;
     }
-    if (!m_tez) {
-        m_result = static_cast<Tgis_ForestUnit *>(first)->Znacka() == static_cast<Tgis_ForestUnit *>(second)->Znacka();
-        return;
-    }
-    m_result = lineTestsSameFelling(*static_cast<TTEZPlocha *>(first), *static_cast<TTEZPlocha *>(second));
+    m_result =
+        SameHatchUnit(*static_cast<Tgis_ForestUnit *>(first), *static_cast<Tgis_ForestUnit *>(second), m_tez);
 }
 
 void TPolyLineISFromZAKTool::DoIt()

@@ -17,6 +17,7 @@ namespace pluvo {
 
 class TAreaElement;
 class TPolyLineElement;
+class Tgis_ForestUnit;
 
 // Is the line a boundary of frame units? The unit on each side is the
 // frame unit above the side's reference unit (by default the stand above
@@ -137,6 +138,11 @@ private:
 // from the name when it is not empty (an unknown name shown as
 // "ForestBorderTestTool: UnknownClass - " + name), else the default.
 void ResolveBorderClass(const ClassInfo *&c, const QString &name, const ClassInfo &fallback);
+
+// Two hatched areas are one hatch when their symbols are equal; two
+// felling areas (felling) one unit of felling when their method, urgency,
+// symbol and stand group are.
+bool SameHatchUnit(const Tgis_ForestUnit &a, const Tgis_ForestUnit &b, bool felling);
 
 // Is the line a boundary of hatched areas (with TEZ, of felling areas)?
 class TSRFBorderTestTool : public TBooleanTool {

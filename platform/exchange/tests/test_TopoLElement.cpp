@@ -124,7 +124,7 @@ TEST_F(TopoLElements, LineObjectsOfTwoLayersSharingALineComeBackShared)
     SaveModelFile(block, file);
     std::unique_ptr<TElement> loaded(LoadModelFile(file));
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(compareTrees(block, loaded.get()), QString());
+    EXPECT_EQ(compareGeometryTrees(block, loaded.get()), QString());
     auto *back = dynamic_cast<TRectEntity *>(loaded.get());
     ASSERT_TRUE(back && back->GetCount() == 2);
     auto *road2 =

@@ -332,7 +332,7 @@ struct Comparer {
 
 } // namespace
 
-QString compareTrees(const TElement *expected, const TElement *actual)
+QString compareGeometryTrees(const TElement *expected, const TElement *actual)
 {
     Comparer c;
     c.compare(expected, actual, QString());

@@ -102,6 +102,6 @@ TRectEntity *buildAreaLayer();
 // lists, and sharing (an element met twice on one side must be met twice
 // on the other, as the same element). Empty when equal, else the first
 // difference.
-QString compareTrees(const TElement *expected, const TElement *actual);
+QString compareGeometryTrees(const TElement *expected, const TElement *actual);
 
 } // namespace pluvo::test

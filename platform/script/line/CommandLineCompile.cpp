@@ -256,10 +256,17 @@ QString TCommandLine::GetInfoValue(const TPropertyInfo &info) const
         // child: no child is looked up by the empty name, which would
         // search all the children of the element on every such line.
         auto *entity = dynamic_cast<TEntity *>(element);
-        if (entity && !name.isEmpty())
-            value = QString::number(ElementHandles::refOf(entity->FindElementName(name)));
-        else if (entity)
+        if (entity && !name.isEmpty()) {
+            // An empty text property stays the empty text ("k.Nazev" of a
+            // nameless compartment is "", not "0"); a child of that name
+            // still answers its reference, and a name that is neither
+            // reads 0, no element.
+            TElement *child = entity->FindElementName(name);
+            if (child || !element->HasPropertyByName(name))
+                value = QString::number(ElementHandles::refOf(child));
+        } else if (entity) {
             value = QStringLiteral("0");
+        }
     }
     return value;
 }

@@ -292,6 +292,17 @@ bool IsProgramText(const QStringList &lines)
     return !lines.isEmpty() && lines.first().toUpper().contains(QLatin1String("PROGRAM"));
 }
 
+bool BeginsWithProgramHeading(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return false;
+    const QStringView first = QStringView(lines.first()).trimmed();
+    static constexpr QLatin1StringView kHeading("PROGRAM");
+    if (!first.startsWith(kHeading, Qt::CaseInsensitive))
+        return false;
+    return first.size() == kHeading.size() || first.at(kHeading.size()).isSpace();
+}
+
 TQexProgram *CompileProgram(const QStringList &lines)
 {
     TProgramCompiler compiler;

@@ -287,8 +287,15 @@ private:
 qint32 IntegerLiteralValue(const QString &text);
 
 // A script text whose first line contains the word PROGRAM (any letter
-// case) is a program; any other text runs in line mode.
+// case) is a program; any other text runs in line mode. The script editor
+// decides so.
 bool IsProgramText(const QStringList &lines);
+// A text whose first line begins with the program heading, the word
+// PROGRAM (any letter case) and a blank or the line's end. The runner of
+// script files outside the editor runs only these as programs: a line
+// script may hold the word on its first line, in a path
+// ('C:\Program Files\...') or a comment, and still runs line by line.
+bool BeginsWithProgramHeading(const QStringList &lines);
 
 // Compiles the lines into a program (the caller owns it); raises
 // TCompilerError.

@@ -217,14 +217,15 @@ int RunScriptHeadless(const QString &scriptPath, QTextStream &out, QTextStream &
     ConsoleHost host(err, *previousHost);
     port::setHost(&host);
 
-    // A text whose first line names PROGRAM is a program; anything else,
-    // and a file that cannot be read (which line mode reports), runs line
-    // by line.
+    // A text that begins with the program heading is a program; anything
+    // else, and a file that cannot be read (which line mode reports), runs
+    // line by line, also a line script whose first line holds the word
+    // "program" in a path or a comment.
     DecodedText text;
     const bool readable = ReadTextFile(scriptPath, text);
     const QStringList lines = readable ? SplitTextLines(text.text) : QStringList();
     const bool failed =
-        readable && IsProgramText(lines) ? runProgram(scriptPath, lines, err) : runLines(scriptPath, err);
+        readable && BeginsWithProgramHeading(lines) ? runProgram(scriptPath, lines, err) : runLines(scriptPath, err);
 
     port::setHost(previousHost);
     if (TOldMainTool *tool = mainTool.get())

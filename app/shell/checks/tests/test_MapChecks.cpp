@@ -692,7 +692,11 @@ TEST_F(MapChecksOnSample, TheHatchedRepairListsTheLostAreas)
     QStringList texts;
     for (int i = 0; i < list->List()->count(); ++i)
         texts << list->List()->item(i)->text();
-    EXPECT_EQ(texts.filter(QStringLiteral("Ztracené plochy")).size(), 1) << texts.join(QLatin1Char('|')).toStdString();
+    // The lost island by its symbol and area, as it has no name.
+    const QStringList lost = texts.filter(QStringLiteral("Ztracené plochy"));
+    ASSERT_EQ(lost.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lost[0].startsWith(QStringLiteral("Ztracené plochy: značka 8, ")) && lost[0].endsWith(QStringLiteral(" m²")))
+        << lost[0].toStdString();
     EXPECT_EQ(session->ErrorCount(), int(texts.size()));
     EXPECT_GE(session->DrawnErrors()->GetCount(), 1) << "the lost area drawn over the map";
 }

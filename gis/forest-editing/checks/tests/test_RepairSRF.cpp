@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace pluvo::unittest {
 namespace {
@@ -289,6 +290,68 @@ TEST_F(RepairSRF, AnAreaTooSmallToRebuildIsLost)
     EXPECT_EQ(znackaOf(map.layer->Get(0)), 5);
     auto *area = ElementAs<TAreaElement>(static_cast<Tgis_ForestUnit *>(map.layer->Get(0))->Geometry());
     EXPECT_NEAR(std::abs(area->GetArea()), 10000.0, 1e-6);
+}
+
+TEST_F(RepairSRF, EveryAreaThatDoesNotComeBackIsListedAsLostAndNoOther)
+{
+    // Three cells of hatches 1, 2, 1 and a small island of hatch 4 (25 m²).
+    // The border of the first two cells is then pulled 2 m off its lower
+    // end (twice the tolerance: the first cell's ring stays open, so the
+    // first building sees the two cells as one area, labelled in the first
+    // cell), the border of the last two 0.5 m (half the tolerance: snapped
+    // shut). With the border between the equal hatches gone, the final
+    // area spans all three cells and its label point lies in the middle
+    // one: both cells of hatch 1 are gone, the middle one came back.
+    std::vector<std::vector<TDoubleCoord>> lines = gridLines(3, 1, 100);
+    lines.push_back({{400, 0}, {405, 0}, {405, 5}, {400, 5}, {400, 0}});
+    HatchedLayer map(lines, {{{50, 50}, 1}, {{150, 50}, 2}, {{250, 50}, 1}, {{402, 2}, 4}});
+    ASSERT_EQ(map.layer->GetCount(), 4);
+    std::map<int, double> areaOf;
+    for (TElement *e : map.layer->Children())
+        areaOf[int(areaOf.size())] = std::abs(ElementAs<TAreaElement>(static_cast<Tgis_ForestUnit *>(e)->Geometry())->GetArea());
+    const double tolerance = 1.0;
+    const auto openEdge = [&](double x, double gap) {
+        for (TElement *e : map.lines->Children()) {
+            auto *line = ElementAs<TPolyLineElement>(e);
+            if (line->GetCoordsCount() != 2 || line->GetX(0) != x || line->GetX(1) != x)
+                continue;
+            const int low = line->GetY(0) < line->GetY(1) ? 0 : 1;
+            line->SetY(low, line->GetY(low) + gap);
+            line->RecalculateRect();
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(openEdge(100, 2 * tolerance));
+    ASSERT_TRUE(openEdge(200, tolerance / 2));
+    std::vector<TElement *> old(map.layer->Children().begin(), map.layer->Children().end());
+
+    TRepairSRF repair;
+    repair.SetSRFAre(map.layer.get());
+    repair.SetTolerance(tolerance);
+    repair.DoIt();
+    std::multiset<int> kept;
+    for (TElement *e : map.layer->Children())
+        kept.insert(znackaOf(e));
+    EXPECT_EQ(kept, (std::multiset<int>{2, 4}));
+    // The two cells of hatch 1 are listed, each once with its own area;
+    // the middle cell, which came back, is not.
+    std::vector<TElement *> lost(repair.Err2()->Children().begin(), repair.Err2()->Children().end());
+    std::sort(lost.begin(), lost.end(), [&](TElement *a, TElement *b) {
+        return std::find(old.begin(), old.end(), a) < std::find(old.begin(), old.end(), b);
+    });
+    ASSERT_EQ(lost.size(), 2u);
+    EXPECT_EQ(lost[0], old[0]);
+    EXPECT_EQ(lost[1], old[2]);
+    for (TElement *e : lost) {
+        EXPECT_EQ(znackaOf(e), 1);
+        auto *ring = ElementAs<TAreaElement>(static_cast<Tgis_ForestUnit *>(e)->Geometry());
+        ASSERT_TRUE(ring);
+        EXPECT_NEAR(std::abs(ring->GetArea()), 10000.0, 300.0);
+    }
+    // The small island is kept and listed as small.
+    ASSERT_EQ(repair.Err1()->GetCount(), 1);
+    EXPECT_EQ(znackaOf(repair.Err1()->Get(0)), 4);
 }
 
 TEST_F(RepairSRF, LinesSnapToTheStandGroupBorders)

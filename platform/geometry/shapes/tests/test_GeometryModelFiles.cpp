@@ -54,7 +54,7 @@ TEST_F(GeometryModelFiles, EveryClassComesBackWithItsValuesAndSharing)
     SaveModelFile(layer.get(), path("vrstva.zuk"));
     std::unique_ptr<TElement> loaded(LoadModelFile(path("vrstva.zuk")));
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(compareTrees(layer.get(), loaded.get()), QString());
+    EXPECT_EQ(compareGeometryTrees(layer.get(), loaded.get()), QString());
 
     auto *back = dynamic_cast<TRectEntity *>(loaded.get());
     ASSERT_TRUE(back);
@@ -227,7 +227,7 @@ TEST_F(GeometryModelFiles, AreasAndMapObjectsComeBackWithHolesBordersAndAttribut
     SaveModelFile(map.get(), path("mapa.zuk"));
     std::unique_ptr<TElement> loaded(LoadModelFile(path("mapa.zuk")));
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(compareTrees(map.get(), loaded.get()), QString());
+    EXPECT_EQ(compareGeometryTrees(map.get(), loaded.get()), QString());
     EXPECT_EQ(m_host.messages(), QStringList());
 
     auto *back = dynamic_cast<TRectEntity *>(loaded.get());
@@ -254,7 +254,7 @@ TEST_F(GeometryModelFiles, AreasAndMapObjectsComeBackWithHolesBordersAndAttribut
     EXPECT_EQ(holes->GetOwnerEntity(0), square);
     const auto *original = geometryOf<TAreaElement>(*static_cast<TEntity *>(map->Get(1)), 0);
     ASSERT_TRUE(original);
-    EXPECT_EQ(compareTrees(original->Holes(), holes), QString());
+    EXPECT_EQ(compareGeometryTrees(original->Holes(), holes), QString());
     auto *hole = static_cast<TAreaElement *>(holes->Get(0));
     EXPECT_TRUE(hole->IsHole());
     EXPECT_EQ(hole->HoleOwnerArea(), square);

@@ -236,6 +236,54 @@ TEST_F(CommandLineTest, VariablesAreDeclaredTypedAndKept)
     EXPECT_EQ(vars->FindElementName(QStringLiteral("E"))->ClassName(), QStringLiteral("TElementVar"));
 }
 
+// Every kind of value read from a property into a variable of each type:
+// an empty text stays empty in a STRING (it is no child's name), and the
+// number variables read it as 0.
+TEST_F(CommandLineTest, ValuesOfEveryKindConvertIntoEachVariableType)
+{
+    run(QStringLiteral("DATA.CREATEELEMENT(TStringElement, Prazdny)\n"
+                       "DATA.CREATEELEMENT(TStringElement, Nula)\n"
+                       "DATA.Nula.Value = '0'\n"
+                       "DATA.CREATEELEMENT(TIntegerElement, Cele)\n"
+                       "DATA.CREATEELEMENT(TFloatElement, Realne)\n"
+                       "DATA.CREATEELEMENT(TBooleanElement, Logicke)\n"
+                       "DATA.Logicke.Value = 'TRUE'\n"
+                       "DATA.CREATEELEMENT(TElementVar, Ukazatel)"));
+    ASSERT_TRUE(errors.empty());
+    struct Case {
+        const char *source;
+        const char *asString, *asInteger, *asReal;
+    };
+    const Case cases[] = {
+        {"DATA.Prazdny.Value", "", "0", "0"},
+        {"DATA.Nula.Value", "0", "0", "0"},
+        {"DATA.Cele.Value", "0", "0", "0"},
+        {"DATA.Realne.Value", "0", "0", "0"},
+        {"DATA.Logicke.Value", "True", "0", "0"}, // a text that is no number reads 0
+        {"DATA.Ukazatel._Element", "0", "0", "0"}, // no element: reference 0
+        {"DATA.Name", "DATA", "0", "0"},
+        {"DATA.Zadny", "0", "0", "0"}, // neither property nor child: no element
+    };
+    for (const Case &c : cases) {
+        const QString source = QString::fromUtf8(c.source);
+        run(QStringLiteral("s:STRING = ") + source + QStringLiteral("\ni:INTEGER = ") + source +
+            QStringLiteral("\nr:FLOAT = ") + source);
+        EXPECT_TRUE(errors.empty()) << c.source;
+        EXPECT_EQ(value(QStringLiteral("s")), QString::fromUtf8(c.asString)) << c.source;
+        EXPECT_EQ(value(QStringLiteral("i")), QString::fromUtf8(c.asInteger))
+            << c.source << " " << value(QStringLiteral("i")).toStdString();
+        // A real variable writes its value in the exponent form.
+        bool real = false;
+        EXPECT_EQ(value(QStringLiteral("r")).trimmed().toDouble(&real), QString::fromUtf8(c.asReal).toDouble())
+            << c.source << " " << value(QStringLiteral("r")).toStdString();
+        EXPECT_TRUE(real) << c.source;
+        // The same value tested and concatenated reads alike.
+        EXPECT_EQ(line(QStringLiteral("{'' + s}")), QStringList{QString::fromUtf8(c.asString)}) << c.source;
+    }
+    // A child still answers its reference where the entity has it by name.
+    EXPECT_EQ(value(QStringLiteral("DATA.Prazdny")), ref(child(data, "Prazdny")));
+}
+
 TEST_F(CommandLineTest, DeclarationErrorsEndTheRun)
 {
     run(QStringLiteral("x:INTEGER\n"

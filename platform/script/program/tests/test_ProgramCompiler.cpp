@@ -179,6 +179,34 @@ INSTANTIATE_TEST_SUITE_P(Dividers, CompileErrors,
     pluvo::test::NamedBy<&CompileCase::source>{});
 
 // Errors of size: too many variables, parameters, too deep nesting.
+// The editor takes any first line holding the word for a program; the
+// runner of script files outside it only a first line that is the heading.
+TEST(ProgramHeading, OnlyTheHeadingMakesAProgramOutsideTheEditor)
+{
+    struct Case {
+        const char *firstLine;
+        bool editor, heading;
+    };
+    const Case cases[] = {
+        {"PROGRAM Faktorialy;", true, true},
+        {"  program x;", true, true},
+        {"Program", true, true},
+        {"PROGRAM\tTab;", true, true},
+        {"cesta:STRING = 'C:\\Program Files\\VOREM\\vzor'", true, false},
+        {"// program: výpis porostů", true, false},
+        {"programy:INTEGER = 1", true, false},
+        {"PROGRAM:STRING = 'x'", true, false},
+        {"x = 1", false, false},
+        {"", false, false},
+    };
+    for (const Case &c : cases) {
+        const QStringList lines{QString::fromUtf8(c.firstLine), QStringLiteral("BEGIN END.")};
+        EXPECT_EQ(IsProgramText(lines), c.editor) << c.firstLine;
+        EXPECT_EQ(BeginsWithProgramHeading(lines), c.heading) << c.firstLine;
+    }
+    EXPECT_FALSE(BeginsWithProgramHeading({}));
+}
+
 TEST(ProgramCompilerLimits, TooManyVariablesParametersAndNesting)
 {
     registerScriptTestClasses();
