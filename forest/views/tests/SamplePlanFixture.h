@@ -16,14 +16,17 @@
 
 namespace pluvo::test {
 
+// The classes the sample's unit and its views need, registered once.
+inline void registerSamplePlanClasses()
+{
+    vorem::sample::RegisterSampleClasses();
+    InitForestModelModule();
+    InitForestViewsModule();
+}
+
 class SamplePlanTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        vorem::sample::RegisterSampleClasses();
-        InitForestModelModule();
-        InitForestViewsModule();
-    }
+    static void SetUpTestSuite() { registerSamplePlanClasses(); }
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());

@@ -21,12 +21,7 @@ namespace {
 
 class FlatViewScript : public test::ScriptTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        vorem::sample::RegisterSampleClasses();
-        InitForestModelModule();
-        InitForestViewsModule();
-    }
+    static void SetUpTestSuite() { test::registerSamplePlanClasses(); }
     void SetUp() override
     {
         test::ScriptTest::SetUp();
