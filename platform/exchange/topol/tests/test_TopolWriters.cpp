@@ -299,4 +299,21 @@ TEST_F(TopolWriters, LinesAndTheirVerticesAreReplacedTogether)
         EXPECT_TRUE(read == before || read == after) << read.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(QDir(block).entryList({QStringLiteral("~new~*")}, QDir::Files | QDir::Hidden).isEmpty());
     }
+
+    // Another program reads the block (and so recovers it) at every step
+    // of the save: the save stands whole, nothing of it is taken away.
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        write(0);
+        ASSERT_EQ(bde::testing::RunPausedAtStep(
+                      step,
+                      [&] {
+                          write(1);
+                          return true;
+                      },
+                      [&] { readBack(); }),
+                  0);
+        EXPECT_EQ(readBack(), after);
+        EXPECT_TRUE(QDir(block).entryList({QStringLiteral("~*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
