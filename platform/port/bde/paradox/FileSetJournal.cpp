@@ -481,9 +481,10 @@ FileSetJournal::FileSetJournal(const QString &folder, const QString &set)
     m_fd = lockJournal(path, true, g_lockWait, &error);
     if (m_fd < 0) {
         releaseHere(path);
-        Fail(error == EWOULDBLOCK ? QStringLiteral("Soubory %1 právě ukládá jiný program; uložte znovu, až skončí")
-                                        .arg(shown)
-                                  : causeOfMaking(error));
+        if (error == EWOULDBLOCK)
+            Fail(QStringLiteral("Soubory %1 právě ukládá jiný program; uložte znovu, až skončí").arg(shown));
+        else
+            Fail(QStringLiteral("Do složky %1 nelze ukládat").arg(native(m_folder)), causeOfMaking(error));
         return;
     }
     // A save of the set left by a killed program is put through first.
@@ -496,11 +497,11 @@ FileSetJournal::FileSetJournal(const QString &folder, const QString &set)
     WriteJournal::callWriteHook();
     const QByteArray header = QByteArray(kHeader) + '\n';
     if (::ftruncate(m_fd, 0) != 0) {
-        Fail(causeOfMaking(errno));
+        Fail(QStringLiteral("Do složky %1 nelze ukládat").arg(native(m_folder)), causeOfMaking(errno));
         return;
     }
     if (const int e = writeAt(m_fd, header.constData(), header.size(), 0); e != 0) {
-        Fail(causeOfErrno(e));
+        Fail(QStringLiteral("Do složky %1 nelze ukládat").arg(native(m_folder)), causeOfErrno(e));
         return;
     }
     m_end = header.size();
