@@ -471,6 +471,17 @@ QString FileSetJournal::causeInFolder(const QString &folder)
 FileSetJournal::FileSetJournal(const QString &folder, const QString &set)
     : m_folder(QDir(folder).absolutePath()), m_set(set)
 {
+    // A folder the save is to make (a new map block) is locked when the
+    // save first names a file there.
+    if (QFileInfo(m_folder).isDir())
+        begin();
+}
+
+void FileSetJournal::begin()
+{
+    if (m_began)
+        return;
+    m_began = true;
     const QString path = journalPath(m_folder, m_set);
     const QString shown = m_set.isEmpty() ? native(m_folder) : native(QDir(m_folder).filePath(m_set + QLatin1String(".*")));
     if (!holdHere(path)) {
@@ -549,6 +560,7 @@ FileSetJournal::Entry &FileSetJournal::entryOf(const QString &name)
 
 QString FileSetJournal::Staged(const QString &target)
 {
+    begin();
     const QString name = QFileInfo(target).fileName();
     const bool known = std::any_of(m_entries.begin(), m_entries.end(),
                                    [&](const Entry &e) { return e.name == name && !e.remove; });
@@ -560,6 +572,11 @@ QString FileSetJournal::Staged(const QString &target)
             appendToJournal("N " + name.toUtf8() + '\n');
         entryOf(name).remove = false;
     }
+    return stagedPath(name);
+}
+
+QString FileSetJournal::stagedPath(const QString &name) const
+{
     // Without the set's lock the save only fails: its files must not meet
     // those of the save that holds it.
     const QString prefix = m_fd >= 0 ? stagedPrefix() : stagedPrefix() + QString::number(::getpid()) + QLatin1Char('~');
@@ -574,11 +591,12 @@ bool FileSetJournal::Stages(const QString &target) const
 
 void FileSetJournal::Remove(const QString &target)
 {
+    begin();
     const QString name = QFileInfo(target).fileName();
     // A target this save wrote stays; one it only asked for goes.
     for (Entry &e : m_entries)
         if (e.name == name) {
-            if (!e.remove && !QFileInfo::exists(Staged(name))) {
+            if (!e.remove && !QFileInfo::exists(stagedPath(name))) {
                 if (e.written)
                     Fail(QStringLiteral("Soubor %1 nelze uložit").arg(native(QDir(m_folder).filePath(name))),
                          QStringLiteral("jeho nová podoba zmizela ze složky (smazal ji jiný program)"));
@@ -677,6 +695,7 @@ bool FileSetJournal::Commit()
 {
     if (m_done)
         return !Failed();
+    begin();
     if (Failed()) {
         Abandon();
         return false;
@@ -781,7 +800,7 @@ void FileSetJournal::Abandon()
     QStringList named;
     for (const Entry &e : m_entries)
         if (!e.remove) {
-            QFile::remove(Staged(e.name));
+            QFile::remove(stagedPath(e.name));
             named << e.name;
         }
     if (m_fd >= 0)

@@ -40,7 +40,8 @@ public:
     // A save of the set `set` of files in `folder`; a save of the set left
     // by a killed program is finished or undone first. When another program
     // saves the same set and does not finish within the lock wait, the save
-    // is failed with a message (Commit refuses).
+    // is failed with a message (Commit refuses). A folder that does not
+    // exist yet (the save's writers make it) is locked at the first file.
     explicit FileSetJournal(const QString &folder, const QString &set = QString());
     // A save not committed leaves the old files: what it wrote goes.
     ~FileSetJournal();
@@ -124,6 +125,9 @@ private:
         bool remove = false;
         bool written = false; // written through Write or Open
     };
+    // Takes the set's lock and puts a killed save of the set through.
+    void begin();
+    QString stagedPath(const QString &name) const;
     Entry &entryOf(const QString &name);
     void appendToJournal(const QByteArray &line);
     void releaseJournal();
@@ -133,6 +137,7 @@ private:
     std::vector<Entry> m_entries;
     QString m_error, m_cause;
     bool m_done = false;
+    bool m_began = false;
     bool m_committed = false; // the journal stands: the recovery finishes
     int m_fd = -1;       // the locked journal
     qint64 m_end = 0;    // its length
