@@ -40,7 +40,8 @@ const char kEnd[] = "KONEC ";
 const char kJournalPrefix[] = "~sada~";
 const char kJournalSuffix[] = ".jrn";
 
-int g_lockWait = 5000;
+// How long a save waits for another program's save of the same set.
+constexpr int kLockWaitMs = 5000;
 
 std::function<void(const QString &)> &protocolSink()
 {
@@ -413,11 +414,6 @@ void FileSetJournal::setProtocolSink(std::function<void(const QString &line)> si
     protocolSink() = std::move(sink);
 }
 
-void FileSetJournal::setLockWait(int milliseconds)
-{
-    g_lockWait = milliseconds;
-}
-
 QString FileSetJournal::causeOfErrno(int error)
 {
     switch (error) {
@@ -489,7 +485,7 @@ void FileSetJournal::begin()
         return;
     }
     int error = 0;
-    m_fd = lockJournal(path, true, g_lockWait, &error);
+    m_fd = lockJournal(path, true, kLockWaitMs, &error);
     if (m_fd < 0) {
         releaseHere(path);
         if (error == EWOULDBLOCK)

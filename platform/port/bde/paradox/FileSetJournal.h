@@ -115,9 +115,6 @@ public:
     // Where a damaged journal is said (the program's protocol); none drops
     // the line.
     static void setProtocolSink(std::function<void(const QString &line)> sink);
-    // How long a save waits for another program's save of the same set
-    // (milliseconds); the tests shorten it.
-    static void setLockWait(int milliseconds);
 
 private:
     struct Entry {
