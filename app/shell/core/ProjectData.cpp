@@ -6,12 +6,12 @@
 #include "platform/port/bde/paradox/FileSetJournal.h"
 #include "platform/port/bde/paradox/WriteJournal.h"
 
+#include <QDir>
 #include <QFile>
+#include <QIODevice>
 #include <QFileInfo>
 
-#include <unistd.h>
-
-#include <vector>
+#include <memory>
 
 namespace vorem::project {
 
@@ -33,14 +33,44 @@ QString SwapFileName(const QString &dataFile)
     return pluvo::WithExtension(dataFile, QStringLiteral(".ZU1"));
 }
 
-RenameStep DefaultRename()
+const char *const kAskRestoreMissing = "Datový soubor projektu %1 chybí, jeho záloha %2 ale existuje. Obnovit ze zálohy?";
+
+namespace {
+
+QString native(const QString &path)
 {
-    return [](const QString &from, const QString &to) { return QFile::rename(from, to); };
+    return QDir::toNativeSeparators(path);
 }
 
-bool SwapDataFileWithBackup(const QString &dataFile, QString *reason, const RenameStep &rename)
+// The data file's files (it, its backup) are saved as one set, named by
+// the data file: projects of one folder save side by side.
+QString setOf(const QString &dataFile)
 {
-    const QString backup = BackupFileName(dataFile), swap = SwapFileName(dataFile);
+    return QFileInfo(dataFile).completeBaseName();
+}
+
+QString folderOf(const QString &dataFile)
+{
+    return QFileInfo(dataFile).absolutePath();
+}
+
+// The backup's content under the data file's name, the backup kept.
+bool restoreMissingDataFile(const QString &dataFile, QString *reason)
+{
+    bde::FileSetJournal files(folderOf(dataFile), setOf(dataFile));
+    files.Link(dataFile, BackupFileName(dataFile));
+    if (files.Commit())
+        return true;
+    if (reason)
+        *reason = QStringLiteral("Datový soubor %1 nelze obnovit ze zálohy: %2").arg(native(dataFile), files.Cause());
+    return false;
+}
+
+} // namespace
+
+bool SwapDataFileWithBackup(const QString &dataFile, QString *reason)
+{
+    const QString backup = BackupFileName(dataFile);
     auto fail = [reason](const QString &text) {
         if (reason)
             *reason = text;
@@ -49,37 +79,46 @@ bool SwapDataFileWithBackup(const QString &dataFile, QString *reason, const Rena
     if (!QFile::exists(backup))
         return fail(QString::fromUtf8(kNoBackup));
     if (!QFile::exists(dataFile))
-        return fail(QStringLiteral("Datový soubor %1 neexistuje").arg(dataFile));
-    if (QFile::exists(swap) && !QFile::remove(swap))
-        return fail(QStringLiteral("Pomocný soubor %1 nelze smazat").arg(swap));
-    const std::pair<QString, QString> steps[] = {{dataFile, swap}, {backup, dataFile}, {swap, backup}};
-    std::vector<std::pair<QString, QString>> done;
-    for (const auto &[from, to] : steps) {
-        if (rename(from, to)) {
-            done.emplace_back(from, to);
-            continue;
-        }
-        // Undo in reverse; the files were ours a moment ago, so renaming
-        // them back is the best there is.
-        for (auto it = done.rbegin(); it != done.rend(); ++it)
-            QFile::rename(it->second, it->first);
-        return fail(QStringLiteral("Soubor %1 nelze přejmenovat na %2; soubory zůstaly, jak byly").arg(from, to));
-    }
-    return true;
+        return fail(QStringLiteral("Datový soubor %1 neexistuje").arg(native(dataFile)));
+    // Each file takes the other's name in one step of the set's journal: a
+    // swap killed half way is finished or undone at the next opening.
+    bde::FileSetJournal files(folderOf(dataFile), setOf(dataFile));
+    if (files.Link(dataFile, backup) && files.Link(backup, dataFile) && files.Commit())
+        return true;
+    files.Abandon();
+    return fail(QStringLiteral("Soubory %1 a %2 nelze prohodit (%3); zůstaly, jak byly")
+                    .arg(native(dataFile), native(backup), files.Cause()));
 }
 
 pluvo::TElement *ReadProjectData(const QString &dataFile, const DataFileReading &reading)
 {
+    QString reason;
+    if (!QFile::exists(dataFile) && QFile::exists(BackupFileName(dataFile))) {
+        // Only the backup is left: offered, and the data file made from it
+        // (the backup stays), so that no save rotates it away.
+        if (!reading.ask(QString::fromUtf8(kAskRestoreMissing)
+                             .arg(native(dataFile), native(BackupFileName(dataFile)))))
+            return nullptr;
+        if (!restoreMissingDataFile(dataFile, &reason)) {
+            reading.tell(reason);
+            return nullptr;
+        }
+        if (pluvo::TElement *data = reading.load(dataFile))
+            return data;
+        // The backup is damaged too: the folder as it was.
+        QFile::remove(dataFile);
+        reading.tell(QString::fromUtf8(kBackupFailedToo));
+        return nullptr;
+    }
     if (pluvo::TElement *data = reading.load(dataFile))
         return data;
     if (!reading.ask(QString::fromUtf8(kAskRestore)))
         return nullptr;
-    QString reason;
     if (!QFile::exists(BackupFileName(dataFile))) {
         reading.tell(QString::fromUtf8(kNoBackup));
         return nullptr;
     }
-    if (!SwapDataFileWithBackup(dataFile, &reason, reading.rename)) {
+    if (!SwapDataFileWithBackup(dataFile, &reason)) {
         reading.tell(reason);
         return nullptr;
     }
@@ -87,7 +126,7 @@ pluvo::TElement *ReadProjectData(const QString &dataFile, const DataFileReading 
         return data;
     // The answer does not matter: the files go back in any case.
     reading.ask(QString::fromUtf8(kBackupFailedToo));
-    if (!SwapDataFileWithBackup(dataFile, &reason, reading.rename))
+    if (!SwapDataFileWithBackup(dataFile, &reason))
         reading.tell(reason);
     return nullptr;
 }
@@ -101,33 +140,49 @@ bool SaveProjectData(pluvo::TElement *data, const QString &dataFile, QString *re
     };
     if (!data)
         return fail(QStringLiteral("Projekt nemá data k uložení"));
-    const QString folder = QFileInfo(dataFile).absolutePath();
-    bde::FileSetJournal files(folder);
-    const QString staged = files.Staged(dataFile);
-    try {
-        bde::WriteJournal::callWriteHook();
-        pluvo::SaveModelFile(data, staged);
-    } catch (const std::exception &e) {
-        return fail(QString::fromUtf8(e.what()));
+    RecoverProjectData(dataFile);
+    bde::FileSetJournal files(folderOf(dataFile), setOf(dataFile));
+    // One message naming the person's file (never the file written beside
+    // it) with the cause.
+    auto failed = [&](const QString &cause) {
+        return fail(QStringLiteral("Data projektu nelze uložit do %1: %2").arg(native(dataFile), cause));
+    };
+    if (files.Failed())
+        return failed(files.Cause());
+    if (std::unique_ptr<QIODevice> out = files.Open(dataFile)) {
+        try {
+            bde::WriteJournal::callWriteHook();
+            pluvo::SaveModelFile(data, *out, dataFile);
+        } catch (const std::exception &e) {
+            out->close();
+            return failed(files.Failed() ? files.Cause() : QString::fromUtf8(e.what()));
+        }
+        out->close();
     }
-    if (QFileInfo(dataFile).isFile()) {
-        // The data file as it was becomes the backup: a second name of the
-        // same file, or a copy where the disk has no second names.
-        const QString backup = files.Staged(BackupFileName(dataFile));
-        QFile::remove(backup);
-        bde::WriteJournal::callWriteHook();
-        if (::link(QFile::encodeName(dataFile).constData(), QFile::encodeName(backup).constData()) != 0 &&
-            !QFile::copy(dataFile, backup))
-            return fail(QStringLiteral("Zálohu %1 nelze vytvořit").arg(BackupFileName(dataFile)));
-    }
+    if (files.Failed())
+        return failed(files.Cause());
+    // The data file as it was becomes the backup. Without a data file the
+    // backup stays: it may be the only good copy.
+    if (QFileInfo(dataFile).isFile() && !files.Link(BackupFileName(dataFile), dataFile))
+        return failed(files.Cause());
     if (!files.Commit())
-        return fail(QStringLiteral("Data projektu nelze uložit do %1: %2").arg(dataFile, files.Error()));
+        return failed(files.Cause());
     return true;
 }
 
 void RecoverProjectData(const QString &dataFile)
 {
-    bde::FileSetJournal::recover(QFileInfo(dataFile).absolutePath());
+    bde::FileSetJournal::recoverSet(folderOf(dataFile), setOf(dataFile));
+    // A swap through the temporary name that an older program left half
+    // done: killed after its first rename it is undone, after its second
+    // finished.
+    const QString swap = SwapFileName(dataFile), backup = BackupFileName(dataFile);
+    if (!QFile::exists(swap))
+        return;
+    if (!QFile::exists(dataFile))
+        QFile::rename(swap, dataFile);
+    else if (!QFile::exists(backup))
+        QFile::rename(swap, backup);
 }
 
 } // namespace vorem::project

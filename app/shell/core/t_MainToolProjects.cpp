@@ -161,8 +161,19 @@ bool TMainTool::loadProjectFromFile(const QString &file)
         return false;
     project->DataDirectory = QFileInfo(NativePath(file)).absolutePath() + QLatin1Char('/');
     LoadProjectionInfo();
-    if (project->DataFileExists()) {
+    // A save or a swap a killed program left is put right first: it may
+    // bring the data file back.
+    const QString dataFile = DiskPath(project->DataFileName());
+    vorem::project::RecoverProjectData(dataFile);
+    // A data file missing beside its backup is offered from the backup.
+    if (project->DataFileExists() || QFileInfo::exists(vorem::project::BackupFileName(dataFile))) {
         LoadProjectData();
+        // The reading gave the windows turns: the project is fetched again.
+        project = Project();
+        if (!project)
+            return false;
+    }
+    if (project->DataFileExists()) {
         // The maps were loaded before the data: bound again to it now.
         resetMaps();
     } else

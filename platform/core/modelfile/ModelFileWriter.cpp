@@ -405,6 +405,20 @@ TStreamSaver::~TStreamSaver() = default;
 void TStreamSaver::DoIt()
 {
     requireInput(Input(), m_fileName);
+    if (m_device) {
+        TValueWriter writer(m_device, 4096);
+        m_writer = &writer;
+        try {
+            TPluvoSaver::DoIt();
+            writer.WriteListEnd();
+            writer.FlushBuffer();
+        } catch (...) {
+            m_writer = nullptr;
+            throw;
+        }
+        m_writer = nullptr;
+        return;
+    }
     QSaveFile file;
     openForSaving(file, m_fileName);
     TValueWriter writer(&file, 4096);
@@ -615,6 +629,14 @@ void SaveModelFile(TElement *root, const QString &fileName, const QString &comme
     TSave saver(fileName);
     saver.SetInput(root);
     saver.SetComment(comment);
+    saver.DoIt();
+}
+
+void SaveModelFile(TElement *root, QIODevice &device, const QString &name)
+{
+    TSave saver(name);
+    saver.SetDevice(&device);
+    saver.SetInput(root);
     saver.DoIt();
 }
 

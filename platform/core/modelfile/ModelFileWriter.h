@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class QIODevice;
 class QSaveFile;
 
 namespace pluvo {
@@ -159,6 +160,9 @@ public:
     ~TStreamSaver() override;
 
     TValueWriter *Writer() const { return m_writer; }
+    // Writes into this open device instead of a file replaced on success
+    // (the caller owns it and puts it in place); none: the file name.
+    void SetDevice(QIODevice *device) { m_device = device; }
 
     void DoIt() override;
     void SaveInfo() override;
@@ -179,6 +183,7 @@ protected:
 
 private:
     TValueWriter *m_writer = nullptr;
+    QIODevice *m_device = nullptr; // the caller's, for one save
 };
 
 // The saver callers create by name.
@@ -211,5 +216,9 @@ private:
 // Saves the tree below root into the file; raises on failure (the previous
 // file stays as it was).
 void SaveModelFile(TElement *root, const QString &fileName, const QString &comment = QString());
+// Saves the tree into an open device (a file written beside its target
+// that the caller puts in place); raises on failure. `name` names it in
+// messages.
+void SaveModelFile(TElement *root, QIODevice &device, const QString &name);
 
 } // namespace pluvo

@@ -190,10 +190,19 @@ bool failsSave(const QString &block, const std::exception &e)
     auto *error = dynamic_cast<const bde::BdeError *>(&e);
     topol::BlockSave *save = error && error->kind() == bde::BdeError::Kind::IoFailure ? topol::BlockSave::Of(block)
                                                                                       : nullptr;
-    // The table is named as the block will have it, not as it is written
-    // beside the old one.
-    if (save)
+    if (!save)
+        return false;
+    // The table is named as the block will have it; a cause the folder
+    // tells (a full disk, a read-only folder) is said in Czech.
+    const QString known = bde::FileSetJournal::causeInFolder(save->Files().Folder());
+    if (known.isEmpty())
         save->Fail(QString::fromUtf8(e.what()).remove(bde::FileSetJournal::stagedPrefix()));
+    else
+        save->Files().Fail(QStringLiteral("Tabulku %1 nelze zapsat")
+                               .arg(QDir::toNativeSeparators(QDir(save->Files().Folder())
+                                                                 .filePath(QFileInfo(error->fileName()).fileName().remove(
+                                                                     bde::FileSetJournal::stagedPrefix())))),
+                           known);
     return save != nullptr;
 }
 

@@ -76,17 +76,13 @@ public:
         m_rows += m_row;
         ++m_count;
     }
-    bool Save(QString *error)
+    // The whole table as it goes on the disk.
+    QByteArray Bytes() const
     {
         QByteArray header = m_headerBytes;
         const QByteArray stamp = bde::dbf::updateStamp(QDate::currentDate(), m_count);
         std::memcpy(header.data() + 1, stamp.constData(), size_t(std::min<qsizetype>(stamp.size(), 7)));
-        QFile file(m_path);
-        if (file.open(QIODevice::WriteOnly) && file.write(header) == header.size() &&
-            file.write(m_rows) == m_rows.size() && file.putChar(bde::dbf::kEndOfFile) && file.flush())
-            return true;
-        *error = file.errorString();
-        return false;
+        return header + m_rows + char(bde::dbf::kEndOfFile);
     }
 
 private:
@@ -579,7 +575,11 @@ bool TExportSHPFile::ExportToFile()
     // The new files are written beside the old ones and put in their place
     // together; an export a killed program left half done is finished or
     // undone first.
-    bde::FileSetJournal save(folder.isEmpty() ? QStringLiteral(".") : folder);
+    bde::FileSetJournal save(folder.isEmpty() ? QStringLiteral(".") : folder, stem);
+    if (save.Failed()) {
+        port::showError(m_comment + QStringLiteral(": soubory %1 nelze zapsat: %2").arg(m_fileName, save.Cause()));
+        return false;
+    }
     const QString newDbf = save.Staged(dbfPath);
     CreateDBF(newDbf);
 
@@ -632,10 +632,9 @@ bool TExportSHPFile::ExportToFile()
     }
     const bool withTable = m_table != nullptr;
     if (withTable) {
-        QString error;
-        if (!m_table->Save(&error)) {
+        if (!save.Write(dbfPath, m_table->Bytes())) {
             CloseDBF();
-            port::showError(m_comment + QStringLiteral(": soubor %1 nelze zapsat: %2").arg(newDbf, error));
+            port::showError(m_comment + QStringLiteral(": soubor %1 nelze zapsat: %2").arg(dbfPath, save.Cause()));
             return false;
         }
     }
@@ -649,7 +648,7 @@ bool TExportSHPFile::ExportToFile()
     std::memcpy(m_shx.data(), header.data(), TShpFileHeader::Size);
 
     if (!save.Write(m_fileName, m_shp) || !save.Write(shxPath, m_shx)) {
-        port::showError(m_comment + QStringLiteral(": soubory %1 nelze zapsat: %2").arg(m_fileName, save.Error()));
+        port::showError(m_comment + QStringLiteral(": ") + save.Error());
         return false;
     }
     m_shp.clear();
@@ -669,7 +668,7 @@ bool TExportSHPFile::ExportToFile()
     for (const QString &old : ShapefileCompanions(m_fileName))
         save.Remove(old);
     if (!save.Commit()) {
-        port::showError(m_comment + QStringLiteral(": soubory %1 nelze nahradit: %2").arg(m_fileName, save.Error()));
+        port::showError(m_comment + QStringLiteral(": soubory %1 nelze nahradit: %2").arg(m_fileName, save.Cause()));
         return false;
     }
     return true;

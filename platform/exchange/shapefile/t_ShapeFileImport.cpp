@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -86,11 +87,13 @@ void TShapeFileImport::SetFileName(const QString &name)
 {
     // An export a killed program left half done is finished or undone
     // before the files are read.
-    bde::FileSetJournal::recover(QFileInfo(name).path());
+    bde::FileSetJournal::recoverSet(QFileInfo(name).path(), QFileInfo(name).completeBaseName());
     auto file = std::make_unique<QFile>(name);
+    errno = 0;
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        const QString cause = errno != 0 ? bde::FileSetJournal::causeOfErrno(errno) : file->errorString();
         LoadData(name, QByteArray());
-        throw EPropertyActionFailed(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(name, file->errorString()));
+        throw EPropertyActionFailed(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(name, cause));
     }
     LoadData(name, QByteArray());
     const qint64 size = file->size();

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <vector>
 
@@ -88,11 +87,13 @@ bool WriteBlockFile(const QString &path, const QByteArray &bytes, QString *error
             *error = save->Error();
         return false;
     }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    // A file of its own: replaced in one step through the block's journal,
+    // its failure said in Czech.
+    bde::FileSetJournal save(folderKey(info.absolutePath()));
+    if (save.Write(info.absoluteFilePath(), bytes) && save.Commit())
         return true;
     if (error)
-        *error = QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString());
+        *error = save.Error();
     return false;
 }
 

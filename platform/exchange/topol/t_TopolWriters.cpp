@@ -86,10 +86,10 @@ bool TopolFileBuffer::Flush(QString *error)
 {
     if (!m_dirty || !m_present)
         return true;
-    if (!WriteBlockFile(m_path, m_bytes, error))
-        return false;
+    // Tried once: a failure is said once (a later flush, at the writer's
+    // end, does not write it again outside the save that failed).
     m_dirty = false;
-    return true;
+    return WriteBlockFile(m_path, m_bytes, error);
 }
 
 namespace {

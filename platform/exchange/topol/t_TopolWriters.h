@@ -39,7 +39,8 @@ public:
     // Room for count records at the end, their bytes 0; answers the first
     // one's bytes, valid until the buffer changes again.
     char *AppendRoom(int count);
-    // Writes the file when it changed; false with the reason.
+    // Writes the file when it changed (once: a failure is not tried again);
+    // false with the reason.
     bool Flush(QString *error);
     const QByteArray &Bytes() const { return m_bytes; }
 

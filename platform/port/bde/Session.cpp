@@ -1,5 +1,9 @@
 #include "platform/port/bde/Session.h"
 
+#ifdef VOREM_BDE_WITH_PARADOX
+#include "platform/port/bde/paradox/FileSetJournal.h"
+#endif
+
 #include <atomic>
 
 namespace bde::session {
@@ -25,6 +29,10 @@ std::atomic<quint64> &lineCount()
 void setProtocolSink(ProtocolSink s)
 {
     sink() = std::move(s);
+#ifdef VOREM_BDE_WITH_PARADOX
+    // A damaged journal of files saved together is said there too.
+    bde::FileSetJournal::setProtocolSink(sink() ? ProtocolSink(protocol) : ProtocolSink());
+#endif
 }
 
 void protocol(const QString &line)

@@ -8,7 +8,8 @@
 // The session also carries the engine's protocol lines: what a table file
 // was read as, where it differs from what the file says of itself (a file
 // shorter than its header, a missing memo file, a number that is none).
-// The program connects them to its protocol.
+// The program connects them to its protocol; the lines about damaged
+// journals of files saved together (FileSetJournal) go there too.
 
 #include <QString>
 #include <QStringList>

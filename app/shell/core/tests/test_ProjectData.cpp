@@ -19,6 +19,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace vorem::project;
 
 namespace {
@@ -70,35 +72,102 @@ TEST_F(ProjectData, NamesOfTheBackupAndTheTemporaryFile)
     EXPECT_EQ(BackupFileName(QStringLiteral("/p.d/Les")), QStringLiteral("/p.d/Les.ZU_"));
 }
 
-TEST_F(ProjectData, SwapExchangesTheFilesAndClearsAnOldTemporaryFile)
+TEST_F(ProjectData, SwapExchangesTheFiles)
 {
     write(data(), "data");
     write(BackupFileName(data()), "backup");
-    write(SwapFileName(data()), "stale");
     ASSERT_TRUE(SwapDataFileWithBackup(data()));
     EXPECT_EQ(read(data()), "backup");
     EXPECT_EQ(read(BackupFileName(data())), "data");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// The swap killed at each of its steps: the next opening finds the files
+// swapped or as they were, never one of them missing or both alike.
+TEST_F(ProjectData, ASwapKilledAtEveryStepIsFinishedOrUndone)
+{
+    auto start = [&] {
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(dir.path()).filePath(name));
+        write(data(), "data");
+        write(BackupFileName(data()), "backup");
+    };
+    start();
+    const int steps = bde::testing::CountWriteSteps([&] { SwapDataFileWithBackup(data()); });
+    ASSERT_GE(steps, 5) << "the journal, two second names, the journal whole, the renames";
+    int undone = 0, finished = 0;
+    for (int kill = 1; kill <= steps; ++kill) {
+        start();
+        ASSERT_EQ(bde::testing::RunKilledAtStep(kill, [&] { SwapDataFileWithBackup(data()); }), 77);
+        RecoverProjectData(data());
+        const QByteArray now = read(data()), backup = read(BackupFileName(data()));
+        if (now == "data" && backup == "backup")
+            ++undone;
+        else if (now == "backup" && backup == "data")
+            ++finished;
+        else
+            ADD_FAILURE() << "killed at step " << kill << ": " << now.toStdString() << " / " << backup.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "step " << kill;
+    }
+    EXPECT_GT(undone, 0);
+    EXPECT_GT(finished, 0);
+}
+
+// An older program's swap through the temporary name, killed after its
+// first or its second rename, is put right when the data is next read:
+// the good backup is never lost to two saves of an empty model.
+TEST_F(ProjectData, AHalfSwapThroughTheTemporaryNameIsPutRight)
+{
+    // After the first rename: data → temporary.
+    write(SwapFileName(data()), "damaged");
+    write(BackupFileName(data()), "ok backup");
+    RecoverProjectData(data());
+    EXPECT_EQ(read(data()), "damaged");
+    EXPECT_EQ(read(BackupFileName(data())), "ok backup");
+    EXPECT_FALSE(QFile::exists(SwapFileName(data())));
+    std::unique_ptr<pluvo::TElement> e(ReadProjectData(data(), reading({true})));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->GetName(), QStringLiteral("ok backup"));
+
+    // After the second: backup → data.
+    QFile::remove(data());
+    QFile::remove(BackupFileName(data()));
+    write(SwapFileName(data()), "damaged");
+    write(data(), "ok backup");
+    RecoverProjectData(data());
+    EXPECT_EQ(read(data()), "ok backup");
+    EXPECT_EQ(read(BackupFileName(data())), "damaged");
     EXPECT_FALSE(QFile::exists(SwapFileName(data())));
 }
 
-TEST_F(ProjectData, AFailingRenameLeavesBothFilesAsTheyWere)
+// A data file missing beside its backup: the backup is offered; taken,
+// its content becomes the data file and the backup stays; declined, or
+// damaged too, the folder stays as it was.
+TEST_F(ProjectData, AMissingDataFileIsOfferedFromItsBackup)
 {
-    // Each of the three steps failing in turn.
-    for (int failing = 0; failing < 3; ++failing) {
-        SCOPED_TRACE(failing);
-        write(data(), "data");
-        write(BackupFileName(data()), "backup");
-        int step = 0;
-        RenameStep rename = [&](const QString &from, const QString &to) {
-            return step++ != failing && QFile::rename(from, to);
-        };
-        QString reason;
-        EXPECT_FALSE(SwapDataFileWithBackup(data(), &reason, rename));
-        EXPECT_TRUE(reason.contains(QStringLiteral("zůstaly"))) << reason.toStdString();
-        EXPECT_EQ(read(data()), "data");
-        EXPECT_EQ(read(BackupFileName(data())), "backup");
-        EXPECT_FALSE(QFile::exists(SwapFileName(data())));
-    }
+    write(BackupFileName(data()), "ok backup");
+    const QString question = QString::fromUtf8(kAskRestoreMissing)
+                                 .arg(QDir::toNativeSeparators(data()),
+                                      QDir::toNativeSeparators(BackupFileName(data())));
+    EXPECT_TRUE(question.endsWith(QStringLiteral("Obnovit ze zálohy?")));
+    EXPECT_EQ(ReadProjectData(data(), reading({false})), nullptr);
+    EXPECT_EQ(asked, QStringList{question});
+    EXPECT_FALSE(QFile::exists(data()));
+
+    asked.clear();
+    std::unique_ptr<pluvo::TElement> e(ReadProjectData(data(), reading({true})));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->GetName(), QStringLiteral("ok backup"));
+    EXPECT_EQ(read(data()), "ok backup");
+    EXPECT_EQ(read(BackupFileName(data())), "ok backup");
+
+    QFile::remove(data());
+    write(BackupFileName(data()), "damaged backup");
+    asked.clear();
+    EXPECT_EQ(ReadProjectData(data(), reading({true})), nullptr);
+    EXPECT_EQ(told, QStringList{QString::fromUtf8(kBackupFailedToo)});
+    EXPECT_FALSE(QFile::exists(data()));
+    EXPECT_EQ(read(BackupFileName(data())), "damaged backup");
 }
 
 TEST_F(ProjectData, AMissingBackupChangesNothing)
@@ -232,4 +301,141 @@ TEST_F(ProjectData, ASaveIntoAMissingFolderFailsWithItsReason)
     EXPECT_FALSE(SaveProjectData(&root, missing, &reason));
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+namespace {
+
+std::unique_ptr<pluvo::TElement> named(const QByteArray &name)
+{
+    auto e = std::make_unique<pluvo::TOwnerEntity>();
+    e->SetName(QString::fromLatin1(name));
+    return e;
+}
+
+// The name of the element a model file holds; empty when it does not read.
+QString nameIn(const QString &file)
+{
+    const std::unique_ptr<pluvo::TElement> e(QFile::exists(file) ? pluvo::LoadModelFile(file) : nullptr);
+    return e ? e->GetName() : QString();
+}
+
+} // namespace
+
+// Two programs save projects A and B of one folder 60 times each, at once:
+// every save that says it stood is read back at once, with the save before
+// it as the backup; none is refused.
+TEST_F(ProjectData, TwoProgramsSavingProjectsOfOneFolderLoseNothing)
+{
+    auto program = [&](const char *project) {
+        const pid_t child = fork();
+        if (child != 0)
+            return child;
+        const QString file = QDir(dir.path()).filePath(QString::fromLatin1(project) + QStringLiteral(".zuk"));
+        int wrong = 0;
+        for (int i = 0; i < 60; ++i) {
+            const QByteArray tag = project + QByteArray::number(i);
+            QString reason;
+            if (!SaveProjectData(named(tag).get(), file, &reason))
+                ++wrong;
+            else if (nameIn(file) != QString::fromLatin1(tag) ||
+                     (i > 0 && nameIn(BackupFileName(file)) != QString::fromLatin1(project) + QString::number(i - 1)))
+                ++wrong;
+        }
+        _exit(wrong);
+    };
+    const pid_t a = program("A"), b = program("B");
+    EXPECT_EQ(bde::testing::ExitCodeOf(a), 0) << "saves of A lost or refused";
+    EXPECT_EQ(bde::testing::ExitCodeOf(b), 0) << "saves of B lost or refused";
+    EXPECT_EQ(nameIn(file("A.zuk")), QStringLiteral("A59"));
+    EXPECT_EQ(nameIn(file("B.ZU_")), QStringLiteral("B58"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4) << "nothing staged left";
+}
+
+// Two programs saving the same project take turns: every save stands (or
+// is refused with a message), and the data file and its backup read back
+// as the last two saves.
+TEST_F(ProjectData, TwoProgramsSavingOneProjectTakeTurns)
+{
+    auto program = [&](char who) {
+        const pid_t child = fork();
+        if (child != 0)
+            return child;
+        int wrong = 0;
+        for (int i = 0; i < 20; ++i) {
+            QString reason;
+            if (!SaveProjectData(named(QByteArray(1, who) + QByteArray::number(i)).get(), data(), &reason) &&
+                !reason.contains(QStringLiteral("právě ukládá jiný program")))
+                ++wrong;
+        }
+        _exit(wrong);
+    };
+    const pid_t a = program('a'), b = program('b');
+    EXPECT_EQ(bde::testing::ExitCodeOf(a), 0);
+    EXPECT_EQ(bde::testing::ExitCodeOf(b), 0);
+    const QString last = nameIn(data());
+    EXPECT_TRUE(last == QStringLiteral("a19") || last == QStringLiteral("b19")) << last.toStdString();
+    EXPECT_FALSE(nameIn(BackupFileName(data())).isEmpty());
+}
+
+// At every step of a save of project A a second program opens A (its
+// recovery) and saves project B of the same folder: the save of A says it
+// stood and stands, with its backup; B's too.
+TEST_F(ProjectData, AnotherProgramAtEveryStepOfASaveDisturbsNothing)
+{
+    const QString other = file("B.zuk");
+    const auto newData = named("NOVA");
+    auto start = [&] {
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(dir.path()).filePath(name));
+        pluvo::SaveModelFile(named("STARA").get(), data());
+    };
+    start();
+    const int steps = bde::testing::CountWriteSteps([&] { SaveProjectData(newData.get(), data()); });
+    for (int step = 1; step <= steps; ++step) {
+        start();
+        bool otherSaved = false;
+        const int code = bde::testing::RunPausedAtStep(
+            step, [&] { return SaveProjectData(newData.get(), data()); },
+            [&] {
+                RecoverProjectData(data());
+                otherSaved = SaveProjectData(named("JINY").get(), other);
+            });
+        EXPECT_EQ(code, 0) << "step " << step;
+        EXPECT_TRUE(otherSaved) << "step " << step;
+        EXPECT_EQ(nameIn(data()), QStringLiteral("NOVA")) << "step " << step;
+        EXPECT_EQ(nameIn(BackupFileName(data())), QStringLiteral("STARA")) << "step " << step;
+        EXPECT_EQ(nameIn(other), QStringLiteral("JINY")) << "step " << step;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "step " << step;
+    }
+}
+
+// A full disk and a read-only folder: one Czech message naming the data
+// file (never the file written beside it) with the cause, and the files
+// as they were.
+TEST_F(ProjectData, AFullDiskOrAReadOnlyFolderIsSaidInCzech)
+{
+    bde::testing::SmallDisk disk(file("disk"), 64 * 1024);
+    if (!disk.ok())
+        GTEST_SKIP() << "no right to mount a small disk here";
+    const QString onDisk = QDir(disk.folder()).filePath(QStringLiteral("Les.zuk"));
+    pluvo::SaveModelFile(named("STARA").get(), onDisk);
+    const QByteArray before = read(onDisk);
+    // A model far larger than the disk.
+    const auto big = named(QByteArray(200 * 1024, 'x'));
+    struct Case {
+        const char *what;
+        const char *cause;
+    };
+    for (const Case &c : {Case{"full", "Na disku není místo"}, Case{"read-only", "Složka je jen pro čtení"}}) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "read-only") {
+            ASSERT_TRUE(disk.makeReadOnly());
+        }
+        QString reason;
+        EXPECT_FALSE(SaveProjectData(big.get(), onDisk, &reason));
+        EXPECT_EQ(reason, QStringLiteral("Data projektu nelze uložit do %1: %2")
+                              .arg(QDir::toNativeSeparators(onDisk), QString::fromUtf8(c.cause)));
+        EXPECT_EQ(read(onDisk), before);
+        EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Les.zuk")});
+    }
 }

@@ -153,6 +153,41 @@ TEST_F(Projects, AProjectWithoutDataSaysSo)
     EXPECT_FALSE(modelEntity("DATA"));
 }
 
+// A project whose data file is missing while its backup is there (a swap
+// or a copy cut short): the backup is offered through the host; taken, its
+// data opens (the backup stays); declined, the project opens without data.
+TEST_F(Projects, AMissingDataFileIsOfferedFromItsBackup)
+{
+    for (const port::MsgButton answer : {port::MsgButton::No, port::MsgButton::Yes}) {
+        const bool yes = answer == port::MsgButton::Yes;
+        const char *name = yes ? "ZalohaAno" : "ZalohaNe";
+        const QString file = projectFile(folder, name, {"Porosty"});
+        const QString data = folder.filePath(QString::fromLatin1(name) + QStringLiteral(".zuk"));
+        const QString backup = folder.filePath(QString::fromLatin1(name) + QStringLiteral(".ZU_"));
+        QFile::remove(backup);
+        ASSERT_TRUE(QFile::rename(data, backup));
+        host.calls.clear();
+        host.answers = {answer};
+        ASSERT_TRUE(mainTool->LoadProjectFromFile(file));
+        QStringList asked;
+        for (const auto &call : host.calls)
+            if (call.kind == QStringLiteral("ask"))
+                asked << call.text;
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].endsWith(QStringLiteral("Obnovit ze zálohy?"))) << asked[0].toStdString();
+        EXPECT_TRUE(asked[0].contains(QDir::toNativeSeparators(data))) << asked[0].toStdString();
+        if (yes) {
+            EXPECT_EQ(childNames(modelEntity("DATA")), QStringList{"Porosty"});
+            EXPECT_TRUE(QFile::exists(data));
+            EXPECT_TRUE(QFile::exists(backup));
+        } else {
+            EXPECT_FALSE(modelEntity("DATA"));
+            EXPECT_FALSE(QFile::exists(data));
+            EXPECT_EQ(host.messages().last(), QStringLiteral("Projekt: \"ZalohaNe\"neobsahuje dosud žádná data !"));
+        }
+    }
+}
+
 TEST_F(Projects, ANewProjectIsCurrentBeforeItsMapsLoad)
 {
     // The open project has maps of its own beside its file.

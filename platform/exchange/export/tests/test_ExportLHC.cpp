@@ -569,6 +569,24 @@ TEST_F(ExportLHCSave, ASaveKilledAtEveryStepReadsBackAsTheOldBlockOrTheNew)
     }
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
+
+    // Another program reads the block (its readers recover it first) at
+    // every step of the save: nothing of the running save is taken away,
+    // and the block reads back whole as saved.
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        putFolderFiles(block, old);
+        ASSERT_EQ(bde::testing::RunPausedAtStep(
+                      step,
+                      [&] {
+                          newSave();
+                          return true;
+                      },
+                      [&] { readBack(); }),
+                  0);
+        EXPECT_EQ(readBack(), freshRead);
+        EXPECT_TRUE(FolderFiles(block) == fresh);
+    }
 }
 
 // Files that cannot be written whole (a file size limit in a child, as a

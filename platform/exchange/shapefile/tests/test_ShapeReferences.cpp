@@ -614,6 +614,66 @@ TEST_F(ShapeReferences, AReExportKilledAtEveryStepLeavesTheOldFilesOrTheNew)
         EXPECT_TRUE(files == before || files == after) << QStringList(QDir(folder).entryList(QDir::Files | QDir::Hidden)).join(u' ').toStdString();
         EXPECT_EQ(read->GetCount(), files == before ? 4 : 2);
     }
+
+    // Another program imports the shapefile (and so recovers it) and
+    // exports one of its own into the folder at every step of the
+    // re-export: the re-export stands whole, and so does the other's.
+    const QString other = folder + QStringLiteral("/jine.shp");
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        for (const auto &[name, bytes] : before)
+            writeFile(QStringLiteral("killed/") + name, bytes);
+        ASSERT_EQ(bde::testing::RunPausedAtStep(
+                      step,
+                      [&] {
+                          host.calls.clear();
+                          exportLayer(false);
+                          return host.messages().isEmpty();
+                      },
+                      [&] {
+                          importFile(target);
+                          areas.exportTo(other, false);
+                      }),
+                  0);
+        auto files = bde::testing::FolderFiles(folder);
+        EXPECT_EQ(files.erase(QStringLiteral("jine.shp")) + files.erase(QStringLiteral("jine.shx")), 2u);
+        EXPECT_TRUE(files == after) << QStringList(QDir(folder).entryList(QDir::Files | QDir::Hidden)).join(u' ').toStdString();
+        EXPECT_EQ(importFile(target)->GetCount(), 2);
+        EXPECT_EQ(importFile(other)->GetCount(), 2);
+    }
+}
+
+// A full disk and a read-only folder: one Czech message naming the
+// shapefile (never a file written beside it) with the cause; the earlier
+// export stays.
+TEST_F(ShapeReferences, AnExportOntoAFullDiskOrIntoAReadOnlyFolderIsSaidInCzech)
+{
+    bde::testing::SmallDisk disk(dir.filePath(QStringLiteral("disk")), 96 * 1024);
+    if (!disk.ok())
+        GTEST_SKIP() << "no right to mount a small disk here";
+    SquareAreas areas;
+    areas.resize(3);
+    const QString target = disk.folder() + QStringLiteral("/plochy.shp");
+    areas.exportTo(target, true);
+    ASSERT_TRUE(host.messages().isEmpty()) << host.messages().join(u'\n').toStdString();
+    const auto before = bde::testing::FolderFiles(disk.folder());
+    areas.resize(3000); // far more than the disk holds
+    for (const char *cause : {"Na disku není místo", "Složka je jen pro čtení"}) {
+        SCOPED_TRACE(cause);
+        if (QString::fromUtf8(cause).contains(QStringLiteral("čtení"))) {
+            ASSERT_TRUE(disk.makeReadOnly());
+        }
+        host.calls.clear();
+        areas.exportTo(target, true);
+        ASSERT_EQ(host.messages().size(), 1) << host.messages().join(u'\n').toStdString();
+        const QString message = host.messages()[0];
+        EXPECT_TRUE(message.contains(QString::fromUtf8(cause))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("plochy."))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("~new~"))) << message.toStdString();
+        EXPECT_EQ(bde::testing::FolderFiles(disk.folder()), before);
+    }
 }
 
 // A value its field cannot hold stops the export with a message naming the

@@ -233,6 +233,50 @@ TEST_F(TopolWriters, ValueBeyondTheRealIsOneProtocolLineNamingTheLine)
     EXPECT_TRUE(host.messages().isEmpty());
 }
 
+// A block on a full disk or in a read-only folder: the lines written stay
+// as they were, and the protocol says it once, in Czech, naming the
+// block's file or folder (never the file written beside it).
+TEST_F(TopolWriters, AFullDiskOrAReadOnlyFolderIsOneCzechProtocolLine)
+{
+    bde::testing::SmallDisk disk(QDir(block).filePath(QStringLiteral("disk")), 64 * 1024);
+    if (!disk.ok())
+        GTEST_SKIP() << "no right to mount a small disk here";
+    const QString small = disk.folder();
+    {
+        TTopolLinWriter writer;
+        writer.CreateAll(small, wcsOf(1), true);
+        writer.WriteLin2(line(1, 1, {{0, 0}, {10, 10}}));
+    }
+    ASSERT_TRUE(protocol().isEmpty());
+    const auto before = bde::testing::FolderFiles(small);
+    for (const char *cause : {"Na disku není místo", "Složka je jen pro čtení"}) {
+        SCOPED_TRACE(cause);
+        if (QString::fromUtf8(cause).contains(QStringLiteral("čtení"))) {
+            ASSERT_TRUE(disk.makeReadOnly());
+        }
+        const qsizetype seen = protocol().size();
+        {
+            TTopolLinWriter writer;
+            writer.CreateAll(small, wcsOf(1), true);
+            // Far more vertices than the disk holds.
+            auto *e = line(1, 1, {{0, 0}, {1, 1}});
+            auto *long_ = makeLine({{0, 0}});
+            for (int i = 1; i < 8000; ++i)
+                long_->AddXY(double(i), double(i % 7));
+            long_->RecalculateRect();
+            e->SetGeometry(long_);
+            writer.WriteLin2(e);
+        }
+        const QStringList lines = protocol().mid(seen);
+        ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines[0].contains(QString::fromUtf8(cause))) << lines[0].toStdString();
+        // The file, or the block when its folder refuses any file.
+        EXPECT_TRUE(lines[0].contains(small)) << lines[0].toStdString();
+        EXPECT_FALSE(lines[0].contains(QStringLiteral("~new~"))) << lines[0].toStdString();
+        EXPECT_EQ(bde::testing::FolderFiles(small), before);
+    }
+}
+
 TEST_F(TopolWriters, WritingWithoutRewriteExtendsTheBlockAndLeavesAMissingFileMissing)
 {
     write(QStringLiteral("lin 1 100,200 100,210\n"));
@@ -298,5 +342,22 @@ TEST_F(TopolWriters, LinesAndTheirVerticesAreReplacedTogether)
         const QStringList read = readBack();
         EXPECT_TRUE(read == before || read == after) << read.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(QDir(block).entryList({QStringLiteral("~new~*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // Another program reads the block (and so recovers it) at every step
+    // of the save: the save stands whole, nothing of it is taken away.
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        write(0);
+        ASSERT_EQ(bde::testing::RunPausedAtStep(
+                      step,
+                      [&] {
+                          write(1);
+                          return true;
+                      },
+                      [&] { readBack(); }),
+                  0);
+        EXPECT_EQ(readBack(), after);
+        EXPECT_TRUE(QDir(block).entryList({QStringLiteral("~*")}, QDir::Files | QDir::Hidden).isEmpty());
     }
 }

@@ -3,7 +3,10 @@
 // either as it was or as the save made it, never as a mix and with no
 // staged file left; a save that cannot write (a full disk, a file size
 // limit) leaves the folder as it was and says why in Czech; damaged
-// journals are recovered without harm.
+// journals are recovered without harm and undone, said once. Another
+// program working in the same folder meanwhile (its recovery at every step
+// of the save, its own saves of another set or of the same one) disturbs
+// nothing: a save that says it stood stands.
 
 #include "fuzz_FileSetJournal.h"
 
@@ -17,7 +20,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -171,23 +175,138 @@ TEST_F(FileSetJournalTest, DamagedJournalsAreRecoveredWithoutHarm)
             run(flipped);
         }
     }
-    EXPECT_GE(seen, 3);
+    EXPECT_GE(seen, 6);
+}
 
-    // A whole journal finishes the save; a cut one undoes it.
+// The journal of a save killed just before its first rename, as the disk
+// holds it; each of its bits flipped in turn: the save is undone (the old
+// files, never a mix), and said in the protocol once. The journal as it
+// was finishes the save.
+TEST_F(FileSetJournalTest, AJournalThatDoesNotVerifyIsUndoneAndSaidOnce)
+{
     oldFolder();
-    putFile(file("~new~TN.LIN"), "new");
-    putFile(file("~new~.jrn"), "VOREM-SADA 1\nR TN.LIN\nD P0001.IND\nKONEC 2\n");
-    EXPECT_TRUE(FileSetJournal::recover(dir.path()));
-    EXPECT_EQ(fileBytes(file("TN.LIN")), QByteArray("new"));
-    EXPECT_FALSE(QFile::exists(file("P0001.IND")));
+    const auto before = FolderFiles(dir.path());
+    const int steps = bde::testing::CountWriteSteps([&] { save(); });
+    // The steps: the journal started, 3 writes, the journal whole, 4 renames
+    // and removals, the end. Killed at the first rename.
     oldFolder();
-    putFile(file("~new~TN.LIN"), "new");
-    putFile(file("~new~.jrn"), "VOREM-SADA 1\nR TN.LIN\nD P0001.IND\n");
+    ASSERT_EQ(bde::testing::RunKilledAtStep(steps - 4, [&] { save(); }), 77);
+    const auto killed = FolderFiles(dir.path());
+    const QString journal = FileSetJournal::journalName(QString());
+    ASSERT_TRUE(killed.count(journal));
+    const QByteArray whole = killed.at(journal);
+    ASSERT_TRUE(whole.contains("KONEC 4 ")) << whole.toStdString();
+
+    QStringList said;
+    FileSetJournal::setProtocolSink([&](const QString &line) { said << line; });
+    int flips = 0;
+    for (qsizetype bit = 0; bit < whole.size() * 8; ++bit) {
+        ASSERT_TRUE(bde::testing::putFolderFiles(dir.path(), killed));
+        QByteArray flipped = whole;
+        flipped[bit / 8] = char(flipped[bit / 8] ^ (1 << (bit % 8)));
+        putFile(file(journal.toLatin1().constData()), flipped);
+        said.clear();
+        EXPECT_TRUE(FileSetJournal::recover(dir.path()));
+        ASSERT_EQ(FolderFiles(dir.path()), before) << "bit " << bit;
+        // A flip that cuts the last line end leaves a journal cut by a
+        // kill, which is undone without a word; every other is said.
+        if (bit / 8 != whole.size() - 1) {
+            EXPECT_EQ(said.size(), 1) << "bit " << bit;
+        }
+        ++flips;
+    }
+    FileSetJournal::setProtocolSink({});
+    EXPECT_GT(flips, 300);
+    EXPECT_TRUE(said.isEmpty() || said.first().contains(QStringLiteral("je poškozený")));
+
+    ASSERT_TRUE(bde::testing::putFolderFiles(dir.path(), killed));
     EXPECT_TRUE(FileSetJournal::recover(dir.path()));
-    EXPECT_EQ(fileBytes(file("TN.LIN")), QByteArray(1030, 'l'));
-    EXPECT_TRUE(QFile::exists(file("P0001.IND")));
-    EXPECT_FALSE(QFile::exists(file("~new~TN.LIN")));
-    EXPECT_FALSE(QFile::exists(file("~new~.jrn")));
+    EXPECT_EQ(FolderFiles(dir.path()), newState());
+}
+
+// A staged file that vanished before the commit (another program removed
+// it) fails the save with its cause and never becomes a removal of the
+// target; a second save of the same set in this program is refused.
+TEST_F(FileSetJournalTest, AVanishedStagedFileFailsTheSave)
+{
+    oldFolder();
+    const auto before = FolderFiles(dir.path());
+    for (bool removedToo : {false, true}) {
+        FileSetJournal j(dir.path());
+        ASSERT_TRUE(j.Write(file("TN.LIN"), "new"));
+        ASSERT_TRUE(j.Write(file("TN.CRD"), "new"));
+        ASSERT_TRUE(QFile::remove(j.Staged(file("TN.LIN"))));
+        if (removedToo)
+            j.Remove(file("TN.LIN"));
+        EXPECT_FALSE(j.Commit());
+        EXPECT_TRUE(j.Error().contains(QStringLiteral("TN.LIN"))) << j.Error().toStdString();
+        EXPECT_TRUE(j.Error().contains(QStringLiteral("zmizela"))) << j.Error().toStdString();
+        EXPECT_EQ(FolderFiles(dir.path()), before);
+    }
+    FileSetJournal first(dir.path());
+    FileSetJournal second(dir.path());
+    EXPECT_TRUE(second.Failed());
+    EXPECT_FALSE(second.Write(file("TN.LIN"), "second"));
+    EXPECT_FALSE(second.Commit());
+    EXPECT_TRUE(first.Write(file("TN.LIN"), "first"));
+    EXPECT_TRUE(first.Commit());
+    EXPECT_EQ(fileBytes(file("TN.LIN")), QByteArray("first"));
+}
+
+// A second program looks at the folder at every step of a save: it
+// recovers the folder and saves a set of its own there. The save stands
+// whole and the other program's file too; nothing staged is left.
+TEST_F(FileSetJournalTest, AnotherProgramAtEveryStepOfASaveDisturbsNothing)
+{
+    oldFolder();
+    const int steps = bde::testing::CountWriteSteps([&] { save(); });
+    for (int step = 1; step <= steps; ++step) {
+        oldFolder();
+        int otherSaved = 0;
+        const int code = bde::testing::RunPausedAtStep(
+            step, [&] { return save(); },
+            [&] {
+                EXPECT_FALSE(FileSetJournal::recover(dir.path())) << "the running save is left alone";
+                FileSetJournal other(dir.path(), QStringLiteral("JINA"));
+                otherSaved = other.Write(file("JINA.DAT"), QByteArray::number(step)) && other.Commit();
+            });
+        EXPECT_EQ(code, 0) << "step " << step;
+        EXPECT_EQ(otherSaved, 1) << "step " << step;
+        auto expected = newState();
+        expected[QStringLiteral("JINA.DAT")] = QByteArray::number(step);
+        EXPECT_EQ(FolderFiles(dir.path()), expected) << "step " << step;
+    }
+}
+
+// Two programs saving the same set 25 times each at once: each save is
+// put after the other's (or refused with a message); every save that
+// stood is whole (its two files from one save), and the last one stands.
+TEST_F(FileSetJournalTest, TwoProgramsSavingTheSameSetTakeTurns)
+{
+    oldFolder();
+    auto program = [&](char who) {
+        const pid_t child = fork();
+        if (child != 0)
+            return child;
+        int bad = 0;
+        for (int i = 0; i < 25; ++i) {
+            const QByteArray tag = QByteArray(1, who) + QByteArray::number(i);
+            FileSetJournal j(dir.path());
+            const bool saved = j.Write(file("TN.LIN"), "L" + tag) && j.Write(file("TN.CRD"), "C" + tag) && j.Commit();
+            if (!saved && !j.Error().contains(QStringLiteral("právě ukládá jiný program")))
+                ++bad;
+        }
+        _exit(bad);
+    };
+    const pid_t a = program('a'), b = program('b');
+    EXPECT_EQ(bde::testing::ExitCodeOf(a), 0);
+    EXPECT_EQ(bde::testing::ExitCodeOf(b), 0);
+    const auto after = FolderFiles(dir.path());
+    ASSERT_TRUE(after.count(QStringLiteral("TN.LIN")));
+    const QByteArray tag = after.at(QStringLiteral("TN.LIN")).mid(1);
+    EXPECT_TRUE(tag == "a24" || tag == "b24") << tag.toStdString();
+    EXPECT_EQ(after.at(QStringLiteral("TN.CRD")), "C" + tag);
+    EXPECT_EQ(after.size(), 3u) << "no staged file nor journal left";
 }
 
 } // namespace
