@@ -406,11 +406,20 @@ protected:
                        .arg(i)
                        .toUtf8();
         }
-        return ogr2ogr(name, writeText(name + QStringLiteral(".csv"), csv),
-                       {QStringLiteral("-oo"), QStringLiteral("KEEP_GEOM_COLUMNS=NO"), QStringLiteral("-oo"),
-                        QStringLiteral("AUTODETECT_TYPE=YES"), QStringLiteral("-a_srs"), QStringLiteral("EPSG:5514"),
-                        QStringLiteral("-nln"), QStringLiteral("plochy")});
+        return fromCsv(name, csv, QStringLiteral("plochy"), autodetect + national);
     }
+    // The layer ogr2ogr makes of the CSV text (geometry from its WKT
+    // column, empty values NULL) with the further arguments; the file's path.
+    QString fromCsv(const QString &name, const QByteArray &csv, const QString &layer, const QStringList &more = {})
+    {
+        return ogr2ogr(name + QStringLiteral(".gpkg"), writeText(name + QStringLiteral(".csv"), csv),
+                       QStringList{QStringLiteral("-oo"), QStringLiteral("KEEP_GEOM_COLUMNS=NO"), QStringLiteral("-oo"),
+                                   QStringLiteral("EMPTY_STRING_AS_NULL=YES"), QStringLiteral("-nln"), layer} +
+                           more);
+    }
+    const QStringList autodetect{QStringLiteral("-oo"), QStringLiteral("AUTODETECT_TYPE=YES")};
+    const QStringList national{QStringLiteral("-a_srs"), QStringLiteral("EPSG:5514")};
+
     // What ogrinfo says of every feature of the file (standard error too).
     QString ogrinfo(const QString &file, const QStringList &more = {})
     {
@@ -469,7 +478,7 @@ TEST_F(GeoPackageFaults, DamagedFileIsRefusedWhole)
          // SQLite sees the file shorter than its header says.
          "soubor %1 není GeoPackage nebo je poškozený."},
     };
-    const QString original = squares(QStringLiteral("plochy.gpkg"), 300);
+    const QString original = squares(QStringLiteral("plochy"), 300);
     QFile f(original);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray whole = f.readAll();
@@ -512,7 +521,7 @@ TEST_F(GeoPackageFaults, DamagedFileIsRefusedWhole)
 // listed by their fids; the other rows are read.
 TEST_F(GeoPackageFaults, UnreadableGeometriesAndRowsWithoutGeometryAreSaid)
 {
-    const QString csv = writeText(QStringLiteral("body.csv"), "WKT,Cislo,Popis,Vymera\n"
+    const QString file = fromCsv(QStringLiteral("body"), "WKT,Cislo,Popis,Vymera\n"
                                                               "\"POINT (1 1)\",1,a,0.5\n"
                                                               "\"POINT (2 2)\",2,b,\n"
                                                               ",3,bez,\n"
@@ -520,12 +529,8 @@ TEST_F(GeoPackageFaults, UnreadableGeometriesAndRowsWithoutGeometryAreSaid)
                                                               "\"POINT (5 5)\",5,rozbitý,2.25\n"
                                                               "\"LINESTRING EMPTY\",6,prázdná,\n"
                                                               "\"POINT (7 7)\",7,cizí,\n"
-                                                              "\"POINT (8 8)\",8,d,\n");
-    const QString file = ogr2ogr(QStringLiteral("body.gpkg"), csv,
-                                 {QStringLiteral("-oo"), QStringLiteral("KEEP_GEOM_COLUMNS=NO"), QStringLiteral("-oo"),
-                                  QStringLiteral("AUTODETECT_TYPE=YES"), QStringLiteral("-oo"),
-                                  QStringLiteral("EMPTY_STRING_AS_NULL=YES"), QStringLiteral("-a_srs"),
-                                  QStringLiteral("EPSG:5514"), QStringLiteral("-nln"), QStringLiteral("body")});
+                                                              "\"POINT (8 8)\",8,d,\n",
+                                 QStringLiteral("body"), autodetect + national);
     // A blob with a GeoPackage header and no geometry behind it, and one
     // that is no GeoPackage blob at all.
     sql(file, QStringLiteral("UPDATE body SET geom = X'47500003E6140000DEADBEEF' WHERE fid = 5"));
@@ -553,15 +558,12 @@ TEST_F(GeoPackageFaults, UnreadableGeometriesAndRowsWithoutGeometryAreSaid)
 // numbers as national grid coordinates, with one protocol line.
 TEST_F(GeoPackageFaults, UndefinedCoordinateSystemKeepsTheNumbers)
 {
-    const QString csv = writeText(QStringLiteral("bez.csv"), "WKT,Kod\n"
-                                                             "\"POINT (-745000.25 -1043000.75)\",1\n"
-                                                             "\"LINESTRING (-745010 -1043010,-745020 -1043030)\",2\n");
+    const QByteArray csv("WKT,Kod\n"
+                         "\"POINT (-745000.25 -1043000.75)\",1\n"
+                         "\"LINESTRING (-745010 -1043010,-745020 -1043030)\",2\n");
     for (const int srsId : {0, -1}) {
         SCOPED_TRACE(srsId);
-        const QString name = QStringLiteral("bez%1.gpkg").arg(srsId);
-        const QString file = ogr2ogr(name, csv,
-                                     {QStringLiteral("-oo"), QStringLiteral("KEEP_GEOM_COLUMNS=NO"), QStringLiteral("-oo"),
-                                      QStringLiteral("AUTODETECT_TYPE=YES"), QStringLiteral("-nln"), QStringLiteral("vrstva")});
+        const QString file = fromCsv(QStringLiteral("bez%1").arg(srsId), csv, QStringLiteral("vrstva"), autodetect);
         if (srsId != 0)
             sqlite(file, QStringLiteral("UPDATE gpkg_geometry_columns SET srs_id = %1; UPDATE gpkg_contents SET "
                                         "srs_id = %1;")
@@ -585,15 +587,12 @@ TEST_F(GeoPackageFaults, UndefinedCoordinateSystemKeepsTheNumbers)
 TEST_F(GeoPackageFaults, FieldsKeepTheirKindsValuesAndOrderThroughImportAndExport)
 {
     writeText(QStringLiteral("typy.csvt"), "\"WKT\",\"Integer\",\"Integer64\",\"Date\",\"DateTime\",\"Real\",\"String\"\n");
-    const QString csv = writeText(QStringLiteral("typy.csv"), "WKT,Z,Velke,Datum,Cas,Prazdne,A\n"
+    const QString file = fromCsv(QStringLiteral("typy"), "WKT,Z,Velke,Datum,Cas,Prazdne,A\n"
                                                               "\"POINT (1 2)\",,5,2024-05-01,2024-05-01 08:00:00,,x\n"
                                                               "\"POINT (3 4)\",7,9007199254740993,,2024-05-01T08:00:00.250Z,,\n"
                                                               ",8,-9007199254740993,1999-12-31,,,bez\n"
-                                                              "\"POINT (5 6)\",9,,2000-02-29,,,y\n");
-    const QString file = ogr2ogr(QStringLiteral("typy.gpkg"), csv,
-                                 {QStringLiteral("-oo"), QStringLiteral("KEEP_GEOM_COLUMNS=NO"), QStringLiteral("-oo"),
-                                  QStringLiteral("EMPTY_STRING_AS_NULL=YES"), QStringLiteral("-a_srs"),
-                                  QStringLiteral("EPSG:5514"), QStringLiteral("-nln"), QStringLiteral("typy")});
+                                                              "\"POINT (5 6)\",9,,2000-02-29,,,y\n",
+                                 QStringLiteral("typy"), national);
     const std::unique_ptr<TGeometryElementCollection> layer = read(file);
     EXPECT_EQ(gpkgTestObjects(*layer),
               (QStringList{"point 1 2 | Velke=5 (integer) | Datum=2024-05-01 (string) | Cas=2024-05-01T08:00:00 (string) | "
@@ -649,13 +648,11 @@ TEST_F(GeoPackageFaults, FieldsKeepTheirKindsValuesAndOrderThroughImportAndExpor
 TEST_F(GeoPackageFaults, CodeThatDoesNotFitIsSaid)
 {
     writeText(QStringLiteral("kody.csvt"), "\"WKT\",\"Integer64\",\"Integer\",\"Real\"\n");
-    const QString csv = writeText(QStringLiteral("kody.csv"), "WKT,Cislo,Druh,Barva\n"
+    const QString file = fromCsv(QStringLiteral("kody"), "WKT,Cislo,Druh,Barva\n"
                                                               "\"POINT (1 1)\",1234567890,110,4\n"
                                                               "\"POINT (2 2)\",9999999999,70000,2.5\n"
-                                                              "\"POINT (3 3)\",-2147483649,120,1\n");
-    const QString file = ogr2ogr(QStringLiteral("kody.gpkg"), csv,
-                                 {QStringLiteral("-oo"), QStringLiteral("KEEP_GEOM_COLUMNS=NO"), QStringLiteral("-a_srs"),
-                                  QStringLiteral("EPSG:5514"), QStringLiteral("-nln"), QStringLiteral("kody")});
+                                                              "\"POINT (3 3)\",-2147483649,120,1\n",
+                                 QStringLiteral("kody"), national);
     TGPKGImport importer;
     importer.SetFileName(file);
     importer.SetAsTopol(true);
