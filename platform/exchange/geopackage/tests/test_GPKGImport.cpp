@@ -555,23 +555,47 @@ TEST_F(GeoPackageFaults, UnreadableGeometriesAndRowsWithoutGeometryAreSaid)
 
 // A layer whose coordinate system is undefined (srs_id 0 as ogr2ogr
 // writes it without one, -1 the undefined Cartesian one) keeps its
-// numbers as national grid coordinates, with one protocol line.
+// numbers as national grid coordinates, with one protocol line; a system
+// that cannot be transformed is one Czech refusal without GDAL's words.
 TEST_F(GeoPackageFaults, UndefinedCoordinateSystemKeepsTheNumbers)
 {
     const QByteArray csv("WKT,Kod\n"
                          "\"POINT (-745000.25 -1043000.75)\",1\n"
                          "\"LINESTRING (-745010 -1043010,-745020 -1043030)\",2\n");
-    for (const int srsId : {0, -1}) {
-        SCOPED_TRACE(srsId);
-        const QString file = fromCsv(QStringLiteral("bez%1").arg(srsId), csv, QStringLiteral("vrstva"), autodetect);
-        if (srsId != 0)
+    struct Case {
+        int srsId;
+        const char *definition; // a system added to the file, or none
+        const char *refusal;    // the message, or none when it reads
+    };
+    const Case cases[] = {
+        {0, nullptr, nullptr},
+        {-1, nullptr, nullptr},
+        {99999, "LOCAL_CS[\"Mistni\",UNIT[\"metre\",1]]",
+         "Import GeoPackage: souřadnice vrstvy vrstva (Mistni) nelze převést do EPSG:5514."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.srsId);
+        const QString file = fromCsv(QStringLiteral("srs%1").arg(c.srsId), csv, QStringLiteral("vrstva"), autodetect);
+        if (c.definition)
+            sqlite(file, QStringLiteral("INSERT INTO gpkg_spatial_ref_sys (srs_name, srs_id, organization, "
+                                        "organization_coordsys_id, definition) VALUES ('Mistni', %1, 'NONE', %1, '%2');")
+                             .arg(c.srsId)
+                             .arg(QString::fromUtf8(c.definition)));
+        if (c.srsId != 0)
             sqlite(file, QStringLiteral("UPDATE gpkg_geometry_columns SET srs_id = %1; UPDATE gpkg_contents SET "
                                         "srs_id = %1;")
-                             .arg(srsId));
-        EXPECT_EQ(readBack(file).value(0), QStringLiteral("layer vrstva srs=%1 type=GEOMETRY").arg(srsId));
+                             .arg(c.srsId));
+        EXPECT_EQ(readBack(file).value(0), QStringLiteral("layer vrstva srs=%1 type=GEOMETRY").arg(c.srsId));
         host.clear();
-        EXPECT_EQ(import(file), (QStringList{"point -745000.25 -1043000.75 | Kod=1 (integer)",
-                                             "line (-745010 -1043010, -745020 -1043030) | Kod=2 (integer)"}));
+        const QStringList objects = import(file);
+        if (c.refusal) {
+            EXPECT_EQ(objects, QStringList{});
+            EXPECT_EQ(host.messages(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_EQ(errorText, QString::fromUtf8(c.refusal));
+            continue;
+        }
+        EXPECT_EQ(objects, (QStringList{"point -745000.25 -1043000.75 | Kod=1 (integer)",
+                                        "line (-745010 -1043010, -745020 -1043030) | Kod=2 (integer)"}));
         EXPECT_EQ(errorText, QString());
         EXPECT_EQ(host.messages(), QStringList{});
         EXPECT_EQ(linesOf(file),
