@@ -757,18 +757,29 @@ bool TGPKGImport::readLayer(void *dataset, const QString &layerName, LayerRead &
     // values; the others are rows without geometry.
     const std::set<GIntBig> unreadable =
         withoutGeometry.empty() ? std::set<GIntBig>{} : gpkgUnreadableBlobs(dataset, layer, withoutGeometry);
-    std::vector<GIntBig> empty = emptyGeometry;
+    std::vector<GIntBig> empty = emptyGeometry, moreUnreadable;
+    int said = 0;
     for (size_t i = 0; i < withoutGeometry.size(); ++i) {
         if (!unreadable.count(withoutGeometry[i])) {
             empty.push_back(withoutGeometry[i]);
             continue;
         }
+        // A line each for the first hundred, the rest in one line.
+        if (said == 100) {
+            moreUnreadable.push_back(withoutGeometry[i]);
+            continue;
+        }
+        ++said;
         read.protocol << what + QStringLiteral("prvek fid %1: geometrii nelze přečíst, prvek vynechán%2.")
                                     .arg(withoutGeometry[i])
                                     .arg(withoutGeometryValues[i].isEmpty()
                                              ? QString()
                                              : QStringLiteral(" (%1)").arg(withoutGeometryValues[i]));
     }
+    if (!moreUnreadable.empty())
+        read.protocol << what + QStringLiteral("geometrii dalších %1 prvků nelze přečíst, prvky vynechány (fid %2).")
+                                    .arg(moreUnreadable.size())
+                                    .arg(gpkgFidList(moreUnreadable));
     std::sort(empty.begin(), empty.end());
     if (!empty.empty())
         read.protocol << what + QStringLiteral("%1 řádků bez geometrie vynecháno (fid %2).")
