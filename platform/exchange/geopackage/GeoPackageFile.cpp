@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -241,7 +242,7 @@ QString IsoDateTimeText(const DateTimeParts &parts, FieldKind kind)
     const int whole = int(parts.second);
     text += QStringLiteral("%1").arg(whole, 2, 10, QLatin1Char('0'));
     // Milliseconds, as the GeoPackage stores them.
-    const int millis = int(std::lround((double(parts.second) - whole) * 1000));
+    const int millis = std::min(999, int(std::lround((double(parts.second) - whole) * 1000)));
     if (millis > 0)
         text += QStringLiteral(".%1").arg(millis, 3, 10, QLatin1Char('0'));
     if (parts.zone == 100) {

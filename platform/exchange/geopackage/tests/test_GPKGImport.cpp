@@ -7,6 +7,7 @@
 #include "GeoPackageTestSupport.h"
 
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/exchange/geopackage/GeoPackageFile.h"
 #include "platform/exchange/geopackage/t_ExportGPKGFile.h"
 #include "platform/exchange/geopackage/t_GPKGImport.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
@@ -701,4 +702,41 @@ TEST_F(GeoPackageFaults, CodeThatDoesNotFitIsSaid)
                            "objekty očíslovány pořadím.",
                            "kody: 1 hodnot pole Druh se nevejde do kódu objektu (fid 2: 70000), použit druh 144.",
                            "kody: 1 hodnot pole Barva se nevejde do kódu objektu (fid 2: 2.5), použita barva 0."}));
+}
+
+// The ISO texts dates and times are kept as: what reads is written back
+// to the letter; a text that is no such date is refused.
+TEST(GeoPackageDates, IsoTextsReadAndWrittenAlike)
+{
+    struct Case {
+        const char *text;
+        gpkg::FieldKind kind;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"2024-05-01", gpkg::FieldKind::Date, true},
+        {"2000-02-29", gpkg::FieldKind::Date, true},
+        {"2024-05-01T08:00:00", gpkg::FieldKind::DateTime, true},
+        {"2024-05-01T08:00:00Z", gpkg::FieldKind::DateTime, true},
+        {"2024-05-01T08:00:00.250Z", gpkg::FieldKind::DateTime, true},
+        {"2024-05-01T23:59:59.999+02:00", gpkg::FieldKind::DateTime, true},
+        {"1999-12-31T00:00:00-05:30", gpkg::FieldKind::DateTime, true},
+        {"2024/05/01", gpkg::FieldKind::Date, false},
+        {"2024-13-01", gpkg::FieldKind::Date, false},
+        {"2024-05-01T08:00:00", gpkg::FieldKind::Date, false},
+        {"2024-05-01", gpkg::FieldKind::DateTime, false},
+        {"2024-05-01 08:00:00", gpkg::FieldKind::DateTime, false},
+        {"2024-05-01T24:00:00", gpkg::FieldKind::DateTime, false},
+        {"2024-05-01T08:00:00+02:07", gpkg::FieldKind::DateTime, false},
+        {"2024-05-01", gpkg::FieldKind::Text, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        gpkg::DateTimeParts parts;
+        const QString text = QString::fromLatin1(c.text);
+        ASSERT_EQ(gpkg::ParseIsoDateTime(text, c.kind, parts), c.reads);
+        if (c.reads) {
+            EXPECT_EQ(gpkg::IsoDateTimeText(parts, c.kind), text);
+        }
+    }
 }
