@@ -190,6 +190,32 @@ TEST_F(GeoPackageWork, FailuresAreOneCzechMessageAndCancelNone)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("není GeoPackage");
     }
+    // A GeoPackage of 300 areas whose page in the middle of the table is
+    // overwritten: GDAL reads the first 148, then "database disk image is
+    // malformed".
+    const QString damaged = dir.filePath(QStringLiteral("poskozeny.gpkg"));
+    {
+        QFile csv(dir.filePath(QStringLiteral("plochy.csv")));
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("WKT,Popis\n");
+        for (int i = 0; i < 300; ++i)
+            csv.write(QStringLiteral("\"POLYGON ((%1 0,%1 1,%2 1,%1 0))\",plocha %3\n").arg(i).arg(i + 1).arg(i).toUtf8());
+        csv.close();
+        ASSERT_EQ(gpkg::test::runProgram(QStringLiteral("ogr2ogr"),
+                                         {QStringLiteral("-f"), QStringLiteral("GPKG"), damaged, csv.fileName(),
+                                          QStringLiteral("-oo"), QStringLiteral("KEEP_GEOM_COLUMNS=NO"),
+                                          QStringLiteral("-nln"), QStringLiteral("plochy")})
+                      .code,
+                  0);
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const int page = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+        const qsizetype at = bytes.indexOf("plocha 150") / page * page;
+        ASSERT_GT(at, 0);
+        f.seek(at);
+        f.write(QByteArray(page, '\xAB'));
+    }
     const std::vector<Case> cases = {
         {"no layers to export", false, "a_ExportGPKG", QString(),
          QStringLiteral("Export vrstev do GeoPackage: projekt nemá žádné mapové vrstvy.")},
@@ -197,6 +223,10 @@ TEST_F(GeoPackageWork, FailuresAreOneCzechMessageAndCancelNone)
         {"import cancelled", true, "a_ImportGPKG", QString(), QString()},
         {"not a GeoPackage", true, "a_ImportGPKG", text,
          QStringLiteral("Import GeoPackage: soubor %1 není GeoPackage nebo je poškozený.").arg(text)},
+        {"a damaged GeoPackage", true, "a_ImportGPKG", damaged,
+         QStringLiteral("Import GeoPackage: soubor %1 je poškozený, vrstvu plochy nelze dočíst (přečteno prvků: 148); "
+                        "nic nenačteno.")
+             .arg(damaged)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,6 +240,12 @@ TEST_F(GeoPackageWork, FailuresAreOneCzechMessageAndCancelNone)
             host.chosenFiles = {c.chosen};
         trigger(c.action);
         EXPECT_EQ(host.messages(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+        // Nothing failed or cancelled joins the project.
+        if (c.withData) {
+            auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+            ASSERT_TRUE(data);
+            EXPECT_EQ(gpkgWorkNames(*data), (QStringList{"Plochy", "Body"}));
+        }
     }
 }
 

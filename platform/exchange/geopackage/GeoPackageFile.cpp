@@ -17,7 +17,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace pluvo::gpkg {
@@ -191,6 +193,69 @@ FieldKind KindOfText(const QString &text, bool decimals)
     return FieldKind::Text;
 }
 
+bool ParseIsoDateTime(const QString &text, FieldKind kind, DateTimeParts &parts)
+{
+    static const QRegularExpression date(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    static const QRegularExpression dateTime(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2}(?:\\.\\d+)?)(Z|[+-]\\d{2}:\\d{2})?$"));
+    if (kind != FieldKind::Date && kind != FieldKind::DateTime)
+        return false;
+    const QRegularExpressionMatch m = (kind == FieldKind::Date ? date : dateTime).match(text);
+    if (!m.hasMatch())
+        return false;
+    parts = DateTimeParts{};
+    parts.year = m.captured(1).toInt();
+    parts.month = m.captured(2).toInt();
+    parts.day = m.captured(3).toInt();
+    if (parts.month < 1 || parts.month > 12 || parts.day < 1 || parts.day > 31)
+        return false;
+    if (kind == FieldKind::Date)
+        return true;
+    parts.hour = m.captured(4).toInt();
+    parts.minute = m.captured(5).toInt();
+    parts.second = m.captured(6).toFloat();
+    if (parts.hour > 23 || parts.minute > 59 || parts.second >= 61)
+        return false;
+    const QString zone = m.captured(7);
+    if (zone == u'Z') {
+        parts.zone = 100;
+    } else if (!zone.isEmpty()) {
+        const int minutes = zone.mid(1, 2).toInt() * 60 + zone.mid(4, 2).toInt();
+        if (minutes % 15 != 0 || minutes > 14 * 60)
+            return false;
+        parts.zone = 100 + (zone[0] == u'-' ? -1 : 1) * minutes / 15;
+    }
+    return true;
+}
+
+QString IsoDateTimeText(const DateTimeParts &parts, FieldKind kind)
+{
+    const QString day = QStringLiteral("%1-%2-%3")
+                            .arg(parts.year, 4, 10, QLatin1Char('0'))
+                            .arg(parts.month, 2, 10, QLatin1Char('0'))
+                            .arg(parts.day, 2, 10, QLatin1Char('0'));
+    if (kind != FieldKind::DateTime)
+        return day;
+    QString text = day + QStringLiteral("T%1:%2:")
+                             .arg(parts.hour, 2, 10, QLatin1Char('0'))
+                             .arg(parts.minute, 2, 10, QLatin1Char('0'));
+    const int whole = int(parts.second);
+    text += QStringLiteral("%1").arg(whole, 2, 10, QLatin1Char('0'));
+    // Milliseconds, as the GeoPackage stores them.
+    const int millis = std::min(999, int(std::lround((double(parts.second) - whole) * 1000)));
+    if (millis > 0)
+        text += QStringLiteral(".%1").arg(millis, 3, 10, QLatin1Char('0'));
+    if (parts.zone == 100) {
+        text += u'Z';
+    } else if (parts.zone > 1) {
+        const int minutes = std::abs(parts.zone - 100) * 15;
+        text += QChar(parts.zone < 100 ? u'-' : u'+') + QStringLiteral("%1:%2")
+                                                      .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                                                      .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    }
+    return text;
+}
+
 QVariant TextValue(const QString &text, FieldKind kind)
 {
     if (text.isEmpty())
@@ -304,9 +369,11 @@ bool Writer::AddLayer(const QString &name, GeometryKind kind, const std::vector<
     if (!m_layer)
         return fail(QStringLiteral("vrstvu %1 nelze vytvořit").arg(name));
     for (const Field &field : fields) {
-        const OGRFieldType fieldType = field.kind == FieldKind::Real   ? OFTReal
-                                       : field.kind == FieldKind::Text ? OFTString
-                                                                       : OFTInteger64;
+        const OGRFieldType fieldType = field.kind == FieldKind::Real       ? OFTReal
+                                       : field.kind == FieldKind::Text     ? OFTString
+                                       : field.kind == FieldKind::Date     ? OFTDate
+                                       : field.kind == FieldKind::DateTime ? OFTDateTime
+                                                                           : OFTInteger64;
         OGRFieldDefnH definition = OGR_Fld_Create(field.name.toUtf8().constData(), fieldType);
         if (field.kind == FieldKind::Boolean) {
             OGR_Fld_SetType(definition, OFTInteger);
@@ -354,6 +421,16 @@ bool Writer::AddFeature(OGRGeometryH geometry, const std::vector<QVariant> &valu
         case FieldKind::Boolean:
             OGR_F_SetFieldInteger(feature, i, value.toBool() ? 1 : 0);
             break;
+        case FieldKind::Date:
+        case FieldKind::DateTime: {
+            DateTimeParts parts;
+            if (ParseIsoDateTime(value.toString(), m_fields[size_t(i)].kind, parts))
+                OGR_F_SetFieldDateTimeEx(feature, i, parts.year, parts.month, parts.day, parts.hour, parts.minute,
+                                         parts.second, parts.zone);
+            else
+                OGR_F_SetFieldNull(feature, i);
+            break;
+        }
         }
     }
     for (int i = count; i < int(m_fields.size()); ++i)

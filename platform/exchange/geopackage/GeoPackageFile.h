@@ -23,12 +23,30 @@ namespace gpkg {
 // GDAL with its drivers registered, once per process.
 void EnsureGdal();
 
-enum class FieldKind { Text, Integer, Real, Boolean };
+// A whole number is written as a 64-bit one; a date and a date with its
+// time are taken and given as ISO texts ("2024-05-01",
+// "2024-05-01T08:00:00", seconds with decimals, "Z" or "+02:00").
+enum class FieldKind { Text, Integer, Real, Boolean, Date, DateTime };
 
 struct Field {
     QString name;
     FieldKind kind = FieldKind::Text;
 };
+
+// A date or a date with its time as OGR gives and takes them.
+struct DateTimeParts {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    float second = 0;
+    // OGR's zone: 0 unknown, 1 local time, 100 UTC, 100 + quarter hours
+    // east of UTC.
+    int zone = 0;
+};
+// The parts of the ISO text of the kind (Date or DateTime); false when the
+// text is no such date.
+bool ParseIsoDateTime(const QString &text, FieldKind kind, DateTimeParts &parts);
+// The ISO text of the parts: a date, or a date with its time (seconds with
+// decimals only when they have some, the zone when known).
+QString IsoDateTimeText(const DateTimeParts &parts, FieldKind kind);
 
 // The kind two values of one field share: whole numbers and reals make
 // reals, any other two kinds texts.

@@ -1,6 +1,7 @@
 #include "platform/exchange/geopackage/GeoPackageRegistration.h"
 
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/exchange/geopackage/e_GPKGProperties.h"
 #include "platform/exchange/geopackage/t_ExportGPKGFile.h"
 #include "platform/exchange/geopackage/t_GPKGImport.h"
 
@@ -8,7 +9,7 @@ namespace pluvo {
 
 void InitGeoPackageModule()
 {
-    RegisterElementClasses<TExportGPKGFile, TGPKGImport>();
+    RegisterElementClasses<TExportGPKGFile, TGPKGImport, TGPKGProperties>();
 }
 
 } // namespace pluvo

@@ -6,6 +6,7 @@
 #include "platform/exchange/dbase/e_DatasetElement.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/geopackage/GeoPackageFile.h"
+#include "platform/exchange/geopackage/e_GPKGProperties.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/port/ui/Host.h"
@@ -89,8 +90,21 @@ QString gpkgKindSuffix(gpkg::GeometryKind kind)
     return QString();
 }
 
-gpkg::FieldKind gpkgKindOfValue(const TElement *value)
+// The kind of an attached value; in a list read from a GeoPackage a text
+// in a column of whole numbers or dates that is one (a whole number beyond
+// 32 bits is kept as its digits, a date as its ISO text) is of the
+// column's kind.
+gpkg::FieldKind gpkgKindOfValue(const TElement *value, const TGPKGProperties *read = nullptr,
+                                gpkg::FieldKind column = gpkg::FieldKind::Text)
 {
+    if (read && value->Is<TStringElement>()) {
+        const QString text = static_cast<const TStringElement *>(value)->ValueRef();
+        gpkg::DateTimeParts parts;
+        if (column == gpkg::FieldKind::Integer && gpkg::KindOfText(text) == gpkg::FieldKind::Integer)
+            return column;
+        if (gpkg::ParseIsoDateTime(text, column, parts))
+            return column;
+    }
     if (value->Is<TIntegerElement>() || value->Is<TByteElement>())
         return gpkg::FieldKind::Integer;
     if (value->Is<TFloatElement>())
@@ -179,6 +193,8 @@ QVariant gpkgRecordValue(bde::Table &table, const QString &name, gpkg::FieldKind
     case gpkg::FieldKind::Boolean:
         return QVariant(field->asBoolean());
     case gpkg::FieldKind::Text:
+    case gpkg::FieldKind::Date:
+    case gpkg::FieldKind::DateTime:
         break;
     }
     QString kept = field->asString();
@@ -194,12 +210,17 @@ QVariant gpkgPropertyValue(TDynamicProperties *list, const QString &name, gpkg::
         return QVariant();
     switch (kind) {
     case gpkg::FieldKind::Integer:
+        // A whole number kept as its digits, every one of them.
+        if (auto *text = ElementAs<TStringElement>(value))
+            return QVariant(text->ValueRef().toLongLong());
         return QVariant(qint64(value->GetAsNativeInt()));
     case gpkg::FieldKind::Real:
         return QVariant(value->GetAsFloat());
     case gpkg::FieldKind::Boolean:
         return QVariant(value->GetAsBoolean());
     case gpkg::FieldKind::Text:
+    case gpkg::FieldKind::Date:
+    case gpkg::FieldKind::DateTime:
         break;
     }
     const QString text = value->GetAsString();
@@ -326,21 +347,26 @@ std::vector<TExportGPKGFile::Table> TExportGPKGFile::plan(std::set<QString> &nam
                 std::fill_n(table.record.begin(), codes, false);
                 // The attached properties of the objects, in the order of
                 // first appearance; one name in any letter case is one field.
+                // A list read from a GeoPackage gives its table's columns
+                // first, in their order and kinds, NULL ones included.
+                QString columnsText;
+                std::vector<gpkg::Field> columns;
                 for (int index : table.objects) {
                     TDynamicProperties *list = gpkgPropertiesOf(children[size_t(index)]);
                     if (!list)
                         continue;
-                    for (TElement *value : list->Children()) {
-                        if (!value || !value->Is<TTypeElement>())
-                            continue;
-                        const QString name = value->GetName();
-                        const gpkg::FieldKind kind = gpkgKindOfValue(value);
+                    auto *read = ElementAs<TGPKGProperties>(list);
+                    if (read && read->Sloupce() != columnsText) {
+                        columnsText = read->Sloupce();
+                        columns = TGPKGProperties::ColumnsOf(columnsText);
+                    }
+                    auto addField = [&](const QString &name, auto kindIn) {
                         auto it = std::find_if(table.fields.begin(), table.fields.end(), [&](const gpkg::Field &f) {
                             return f.name.compare(name, Qt::CaseInsensitive) == 0;
                         });
                         const size_t at = size_t(it - table.fields.begin());
                         if (it == table.fields.end()) {
-                            table.fields.push_back({name, kind});
+                            table.fields.push_back({name, kindIn(gpkg::FieldKind::Text)});
                             table.sources.push_back(name);
                             table.published.push_back(false);
                             table.record.push_back(false);
@@ -349,8 +375,17 @@ std::vector<TExportGPKGFile::Table> TExportGPKGFile::plan(std::set<QString> &nam
                                     !children[size_t(index)]->classInfo().property(table.sources[at]))) {
                             // An object without the code of that name
                             // gives its own value of the name to the column.
-                            it->kind = gpkg::JoinKinds(it->kind, kind);
+                            it->kind = gpkg::JoinKinds(it->kind, kindIn(it->kind));
                         }
+                    };
+                    if (read)
+                        for (const gpkg::Field &column : columns)
+                            addField(column.name, [&](gpkg::FieldKind) { return column.kind; });
+                    for (TElement *value : list->Children()) {
+                        if (!value || !value->Is<TTypeElement>())
+                            continue;
+                        addField(value->GetName(),
+                                 [&](gpkg::FieldKind column) { return gpkgKindOfValue(value, read, column); });
                     }
                 }
             }

@@ -12,7 +12,10 @@
 // the objects' attached properties (whole numbers, reals with every digit,
 // Booleans, texts in UTF-8); with one, each item maps a
 // source ("RecNo", "G_" and a property of the geometry, or a property of
-// the object) to a field whose type its values decide. An empty value is
+// the object) to a field whose type its values decide. Objects read from a
+// GeoPackage give their table's columns (TGPKGProperties) in the table's
+// order and kinds, a column NULL in every row included: whole numbers of
+// 64 bits to the last digit, dates and times as dates. An empty value is
 // written as NULL.
 //
 // The file is written beside the target under a work name and put in its

@@ -5,11 +5,17 @@
 // multi-area), linestrings lines (several parts a multi-line), points
 // points (a multipoint one object per point); every object carries the
 // feature's fields as attached properties under their full names (whole
-// numbers, reals, Booleans, texts; a NULL field is left out). Z and M
+// numbers, a 64-bit one beyond 32 bits as the text of its digits, reals,
+// Booleans, dates and times as ISO texts, texts; a NULL field is left out)
+// in a list that also knows the table's columns (TGPKGProperties). Z and M
 // values are dropped, curves made into lines, and coordinates of another
 // system (a phone's EPSG:4326) transformed into the national grid
-// (EPSG:5514), each with one protocol line per layer. A file that is no
-// GeoPackage, or cannot be read, is one Czech message.
+// (EPSG:5514), each with one protocol line per layer; a layer whose system
+// is undefined keeps its coordinates as they are (S-JTSK numbers), with a
+// protocol line. A row without geometry is listed by its fid, a feature
+// whose geometry cannot be read is a protocol line of its own with its
+// fid and values. A file that is no GeoPackage, or cannot be read to its
+// end, is one Czech message, and nothing of it is imported.
 //
 // With AsTopol the objects are TopoL map objects instead (areas, lines,
 // points, fields attached the same way), so that the builders of map
@@ -18,7 +24,8 @@
 // objects), else the Druh set here; the number, colour and symbol codes
 // come from the fields "Cislo", "Barva" and "Znacka" when they hold whole
 // numbers that fit the codes, the number otherwise counting the objects
-// read, colour and symbol 0.
+// read, colour and symbol 0; a number in such a field that does not fit
+// its code is said in the protocol.
 
 #include "platform/core/tools/t_Tool.h"
 
@@ -70,10 +77,16 @@ public:
     void DoIt() override;
 
 private:
+    // What one layer gave: its objects and its protocol lines, handed over
+    // only when every layer read is whole.
+    struct LayerRead;
+
     // The open dataset; none (with the message given) when it fails.
     void *open();
     void refuse(const QString &why);
-    bool readInto(void *dataset, const QString &layer, TEntity *output);
+    // The layer's objects; false with the message given when the layer
+    // cannot be read to its end.
+    bool readLayer(void *dataset, const QString &layer, LayerRead &read);
 
     QString m_fileName;
     QString m_layerName;

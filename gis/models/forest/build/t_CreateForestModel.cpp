@@ -183,7 +183,9 @@ TCreateForestModel::readAttributes(const TElement *source, bool withSkupina)
     }
     const TProperties *list =
         listed > 0 ? static_cast<const TPropertyGeometryElement *>(source)->Properties() : nullptr;
-    if (list && &list->classInfo() == &TDynamicProperties::staticClass()) {
+    // A list of values (a GeoPackage feature's one too: it only adds its
+    // table's columns) is walked; another list is asked by name.
+    if (list && list->Is<TDynamicProperties>()) {
         std::array<bool, DesignationNames> found{};
         for (const TElement *child : list->Children()) {
             if (!child)

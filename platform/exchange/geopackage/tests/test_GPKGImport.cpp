@@ -7,6 +7,7 @@
 #include "GeoPackageTestSupport.h"
 
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/exchange/geopackage/GeoPackageFile.h"
 #include "platform/exchange/geopackage/t_ExportGPKGFile.h"
 #include "platform/exchange/geopackage/t_GPKGImport.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
@@ -16,9 +17,11 @@
 #include "platform/geometry/shapes/e_Properties.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <array>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace pluvo;
@@ -380,5 +383,360 @@ TEST_F(GeoPackageImport, AsTopolObjectsTheCodesComeFromTheFieldsOrTheKindGiven)
         auto *field = ElementAs<TTypeElement>(list->FindElementName(QLatin1String(c.field)));
         ASSERT_TRUE(field);
         EXPECT_EQ(field->GetAsString(), QString::fromUtf8(c.value));
+    }
+}
+
+namespace {
+
+// The fixtures of the faults: files ogr2ogr makes, damaged afterwards by
+// overwriting their pages or their geometry blobs.
+class GeoPackageFaults : public GeoPackageImport {
+protected:
+    // A layer "plochy" of `count` squares numbered by "Cislo" and named
+    // "plocha N" by "Popis", in EPSG:5514.
+    QString squares(const QString &name, int count)
+    {
+        QByteArray csv = "WKT,Cislo,Popis\n";
+        for (int i = 0; i < count; ++i) {
+            const int x = (i % 20) * 10, y = (i / 20) * 10;
+            csv += QStringLiteral("\"POLYGON ((%1 %2,%1 %3,%4 %3,%4 %2,%1 %2))\",%5,plocha %5\n")
+                       .arg(x)
+                       .arg(y)
+                       .arg(y + 10)
+                       .arg(x + 10)
+                       .arg(i)
+                       .toUtf8();
+        }
+        return fromCsv(name, csv, QStringLiteral("plochy"), autodetect + national);
+    }
+    // The layer ogr2ogr makes of the CSV text (geometry from its WKT
+    // column, empty values NULL) with the further arguments; the file's path.
+    QString fromCsv(const QString &name, const QByteArray &csv, const QString &layer, const QStringList &more = {})
+    {
+        return ogr2ogr(name + QStringLiteral(".gpkg"), writeText(name + QStringLiteral(".csv"), csv),
+                       QStringList{QStringLiteral("-oo"), QStringLiteral("KEEP_GEOM_COLUMNS=NO"), QStringLiteral("-oo"),
+                                   QStringLiteral("EMPTY_STRING_AS_NULL=YES"), QStringLiteral("-nln"), layer} +
+                           more);
+    }
+    const QStringList autodetect{QStringLiteral("-oo"), QStringLiteral("AUTODETECT_TYPE=YES")};
+    const QStringList national{QStringLiteral("-a_srs"), QStringLiteral("EPSG:5514")};
+
+    // What ogrinfo says of every feature of the file (standard error too).
+    QString ogrinfo(const QString &file, const QStringList &more = {})
+    {
+        return runProgram(QStringLiteral("ogrinfo"), QStringList{QStringLiteral("-al"), file} + more).out;
+    }
+    void sql(const QString &file, const QString &statement)
+    {
+        // Through ogrinfo: the file's triggers need GDAL's functions.
+        const RunResult r = runProgram(QStringLiteral("ogrinfo"), {file, QStringLiteral("-sql"), statement});
+        ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    }
+    void sqlite(const QString &file, const QString &statement)
+    {
+        const RunResult r = runProgram(QStringLiteral("sqlite3"), {file, statement});
+        ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    }
+    QStringList linesOf(const QString &file)
+    {
+        QStringList out;
+        const QString prefix = QStringLiteral("Import GeoPackage %1, vrstva ").arg(QFileInfo(file).fileName());
+        // The lines of the file's layers, each after the layer's name.
+        for (const QString &line : protocol())
+            if (line.startsWith(prefix))
+                out << line.mid(prefix.size());
+        return out;
+    }
+};
+
+} // namespace
+
+// A file that cannot be read to its end imports nothing: one Czech
+// message, the output as it was, no layer from ReadLayer.
+TEST_F(GeoPackageFaults, DamagedFileIsRefusedWhole)
+{
+    struct Case {
+        const char *name;
+        // Damages the file's bytes.
+        std::function<void(QByteArray &)> damage;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"a page in the middle of the table overwritten",
+         [](QByteArray &bytes) {
+             // SQLite's page size: big-endian at offset 16.
+             const int page = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+             const qsizetype at = bytes.indexOf("plocha 150") / page * page;
+             ASSERT_GT(at, 0);
+             bytes.replace(at, page, QByteArray(page, '\xAB'));
+         },
+         "soubor %1 je poškozený, vrstvu plochy nelze dočíst (přečteno prvků: 130); nic nenačteno."},
+        {"the pages after the middle cut off",
+         [](QByteArray &bytes) {
+             const int page = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+             bytes.truncate(bytes.indexOf("plocha 150") / page * page);
+         },
+         // SQLite sees the file shorter than its header says.
+         "soubor %1 není GeoPackage nebo je poškozený."},
+    };
+    const QString original = squares(QStringLiteral("plochy"), 300);
+    QFile f(original);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = whole;
+        c.damage(bytes);
+        const QString file = writeText(QStringLiteral("poskozeny.gpkg"), bytes);
+        // GDAL's own tool stops there too.
+        EXPECT_TRUE(ogrinfo(file).contains(QStringLiteral("malformed")));
+        host.clear();
+        protocol();
+        TGeometryElementCollection layer;
+        auto *before = new TPropertyGeometryElement;
+        before->SetGeometry(makeLine({{0, 0}, {1, 1}}));
+        layer.AddAndUpdateRect(before);
+        TGPKGImport tool;
+        tool.SetFileName(file);
+        tool.SetOutput(&layer);
+        tool.DoIt();
+        tool.SetOutput(nullptr);
+        const QString message = QStringLiteral("Import GeoPackage: ") + QString::fromUtf8(c.message).arg(file);
+        EXPECT_EQ(tool.ErrorText(), message);
+        EXPECT_EQ(tool.Error(), 1);
+        EXPECT_EQ(tool.FeatureCount(), 0);
+        ASSERT_EQ(layer.GetCount(), 1);
+        EXPECT_EQ(layer.Get(0), before);
+        EXPECT_EQ(linesOf(file), QStringList{});
+        std::unique_ptr<TGeometryElementCollection> read(tool.ReadLayer(QStringLiteral("plochy")));
+        EXPECT_EQ(read, nullptr);
+        EXPECT_EQ(host.messages(), (QStringList{message, message}));
+    }
+    // The whole file reads whole.
+    EXPECT_EQ(read(original)->GetCount(), 300);
+    EXPECT_EQ(errorText, QString());
+}
+
+// A row whose geometry blob cannot be read is a protocol line of its own
+// with its fid and values; rows without geometry (NULL or empty) are
+// listed by their fids; the other rows are read.
+TEST_F(GeoPackageFaults, UnreadableGeometriesAndRowsWithoutGeometryAreSaid)
+{
+    const QString file = fromCsv(QStringLiteral("body"), "WKT,Cislo,Popis,Vymera\n"
+                                                              "\"POINT (1 1)\",1,a,0.5\n"
+                                                              "\"POINT (2 2)\",2,b,\n"
+                                                              ",3,bez,\n"
+                                                              "\"POINT (4 4)\",4,c,\n"
+                                                              "\"POINT (5 5)\",5,rozbitý,2.25\n"
+                                                              "\"LINESTRING EMPTY\",6,prázdná,\n"
+                                                              "\"POINT (7 7)\",7,cizí,\n"
+                                                              "\"POINT (8 8)\",8,d,\n",
+                                 QStringLiteral("body"), autodetect + national);
+    // A blob with a GeoPackage header and no geometry behind it, and one
+    // that is no GeoPackage blob at all.
+    sql(file, QStringLiteral("UPDATE body SET geom = X'47500003E6140000DEADBEEF' WHERE fid = 5"));
+    sql(file, QStringLiteral("UPDATE body SET geom = X'DEADBEEF' WHERE fid = 7"));
+    // GDAL reads them as features without geometry.
+    const QString info = ogrinfo(file, {QStringLiteral("-fid"), QStringLiteral("5")});
+    EXPECT_TRUE(info.contains(QStringLiteral("Popis (String) = rozbitý"))) << info.toStdString();
+    EXPECT_FALSE(info.contains(QStringLiteral("POINT"))) << info.toStdString();
+
+    const std::unique_ptr<TGeometryElementCollection> out = read(file);
+    EXPECT_EQ(errorText, QString());
+    EXPECT_EQ(gpkgTestObjects(*out),
+              (QStringList{"point 1 1 | Cislo=1 (integer) | Popis=a (string) | Vymera=0.5 (float)",
+                           "point 2 2 | Cislo=2 (integer) | Popis=b (string)",
+                           "point 4 4 | Cislo=4 (integer) | Popis=c (string)",
+                           "point 8 8 | Cislo=8 (integer) | Popis=d (string)"}));
+    EXPECT_EQ(linesOf(file),
+              (QStringList{"body: prvek fid 5: geometrii nelze přečíst, prvek vynechán (Cislo=5; Popis=rozbitý; Vymera=2.25).",
+                           "body: prvek fid 7: geometrii nelze přečíst, prvek vynechán (Cislo=7; Popis=cizí).",
+                           "body: 2 řádků bez geometrie vynecháno (fid 3, 6)."}));
+}
+
+// A layer whose coordinate system is undefined (srs_id 0 as ogr2ogr
+// writes it without one, -1 the undefined Cartesian one) keeps its
+// numbers as national grid coordinates, with one protocol line; a system
+// that cannot be transformed is one Czech refusal without GDAL's words.
+TEST_F(GeoPackageFaults, UndefinedCoordinateSystemKeepsTheNumbers)
+{
+    const QByteArray csv("WKT,Kod\n"
+                         "\"POINT (-745000.25 -1043000.75)\",1\n"
+                         "\"LINESTRING (-745010 -1043010,-745020 -1043030)\",2\n");
+    struct Case {
+        int srsId;
+        const char *definition; // a system added to the file, or none
+        const char *refusal;    // the message, or none when it reads
+    };
+    const Case cases[] = {
+        {0, nullptr, nullptr},
+        {-1, nullptr, nullptr},
+        {99999, "LOCAL_CS[\"Mistni\",UNIT[\"metre\",1]]",
+         "Import GeoPackage: souřadnice vrstvy vrstva (Mistni) nelze převést do EPSG:5514."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.srsId);
+        const QString file = fromCsv(QStringLiteral("srs%1").arg(c.srsId), csv, QStringLiteral("vrstva"), autodetect);
+        if (c.definition)
+            sqlite(file, QStringLiteral("INSERT INTO gpkg_spatial_ref_sys (srs_name, srs_id, organization, "
+                                        "organization_coordsys_id, definition) VALUES ('Mistni', %1, 'NONE', %1, '%2');")
+                             .arg(c.srsId)
+                             .arg(QString::fromUtf8(c.definition)));
+        if (c.srsId != 0)
+            sqlite(file, QStringLiteral("UPDATE gpkg_geometry_columns SET srs_id = %1; UPDATE gpkg_contents SET "
+                                        "srs_id = %1;")
+                             .arg(c.srsId));
+        EXPECT_EQ(readBack(file).value(0), QStringLiteral("layer vrstva srs=%1 type=GEOMETRY").arg(c.srsId));
+        host.clear();
+        const QStringList objects = import(file);
+        if (c.refusal) {
+            EXPECT_EQ(objects, QStringList{});
+            EXPECT_EQ(host.messages(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_EQ(errorText, QString::fromUtf8(c.refusal));
+            continue;
+        }
+        EXPECT_EQ(objects, (QStringList{"point -745000.25 -1043000.75 | Kod=1 (integer)",
+                                        "line (-745010 -1043010, -745020 -1043030) | Kod=2 (integer)"}));
+        EXPECT_EQ(errorText, QString());
+        EXPECT_EQ(host.messages(), QStringList{});
+        EXPECT_EQ(linesOf(file),
+                  QStringList{"vrstva: souřadnicový systém vrstvy není určen, souřadnice převzaty, jak jsou (S-JTSK, "
+                              "EPSG:5514)."});
+    }
+}
+
+// Whole numbers of 64 bits, dates and dates with times keep their values
+// and kinds through the import and the export; every column is written
+// again in the source's order, a column NULL in every row included; the
+// row without geometry is listed.
+TEST_F(GeoPackageFaults, FieldsKeepTheirKindsValuesAndOrderThroughImportAndExport)
+{
+    writeText(QStringLiteral("typy.csvt"), "\"WKT\",\"Integer\",\"Integer64\",\"Date\",\"DateTime\",\"Real\",\"String\"\n");
+    const QString file = fromCsv(QStringLiteral("typy"), "WKT,Z,Velke,Datum,Cas,Prazdne,A\n"
+                                                              "\"POINT (1 2)\",,5,2024-05-01,2024-05-01 08:00:00,,x\n"
+                                                              "\"POINT (3 4)\",7,9007199254740993,,2024-05-01T08:00:00.250Z,,\n"
+                                                              ",8,-9007199254740993,1999-12-31,,,bez\n"
+                                                              "\"POINT (5 6)\",9,,2000-02-29,,,y\n",
+                                 QStringLiteral("typy"), national);
+    const std::unique_ptr<TGeometryElementCollection> layer = read(file);
+    EXPECT_EQ(gpkgTestObjects(*layer),
+              (QStringList{"point 1 2 | Velke=5 (integer) | Datum=2024-05-01 (string) | Cas=2024-05-01T08:00:00 (string) | "
+                           "A=x (string)",
+                           "point 3 4 | Z=7 (integer) | Velke=9007199254740993 (string) | "
+                           "Cas=2024-05-01T08:00:00.250Z (string)",
+                           "point 5 6 | Z=9 (integer) | Datum=2000-02-29 (string) | A=y (string)"}));
+    EXPECT_EQ(linesOf(file), QStringList{"typy: 1 řádků bez geometrie vynecháno (fid 3)."});
+
+    TExportGPKGFile exporter;
+    layer->SetName(QStringLiteral("znovu"));
+    exporter.SetLayer(layer.get());
+    exporter.SetFileName(path(QStringLiteral("znovu.gpkg")));
+    exporter.DoIt();
+    ASSERT_EQ(exporter.ErrorText(), QString());
+    // Read back by GDAL's own tool: the columns in the source's order and
+    // kinds (whole numbers are written as 64-bit ones), the values as the
+    // source's rows with geometry held them.
+    QStringList fields, values;
+    for (const QString &line : ogrinfo(path(QStringLiteral("znovu.gpkg"))).split(u'\n')) {
+        if (line.contains(QStringLiteral(": ")) && line.endsWith(QStringLiteral("(0.0)")))
+            fields << line.trimmed();
+        else if (line.startsWith(QStringLiteral("  ")) && line.contains(QStringLiteral(") = ")))
+            values << line.trimmed();
+    }
+    EXPECT_EQ(fields, (QStringList{"Z: Integer64 (0.0)", "Velke: Integer64 (0.0)", "Datum: Date (0.0)",
+                                   "Cas: DateTime (0.0)", "Prazdne: Real (0.0)", "A: String (0.0)"}));
+    EXPECT_EQ(values, (QStringList{"Z (Integer64) = (null)",
+                                   "Velke (Integer64) = 5",
+                                   "Datum (Date) = 2024/05/01",
+                                   "Cas (DateTime) = 2024/05/01 08:00:00",
+                                   "Prazdne (Real) = (null)",
+                                   "A (String) = x",
+                                   "Z (Integer64) = 7",
+                                   "Velke (Integer64) = 9007199254740993",
+                                   "Datum (Date) = (null)",
+                                   "Cas (DateTime) = 2024/05/01 08:00:00.250+00",
+                                   "Prazdne (Real) = (null)",
+                                   "A (String) = (null)",
+                                   "Z (Integer64) = 9",
+                                   "Velke (Integer64) = (null)",
+                                   "Datum (Date) = 2000/02/29",
+                                   "Cas (DateTime) = (null)",
+                                   "Prazdne (Real) = (null)",
+                                   "A (String) = y"}));
+    // Read again, the objects are the same.
+    EXPECT_EQ(import(path(QStringLiteral("znovu.gpkg"))), gpkgTestObjects(*layer));
+}
+
+// As TopoL objects, a number in Cislo, Druh, Barva or Znacka that does not
+// fit its code (a whole real fits) is said in the protocol, and the value
+// stays attached.
+TEST_F(GeoPackageFaults, CodeThatDoesNotFitIsSaid)
+{
+    writeText(QStringLiteral("kody.csvt"), "\"WKT\",\"Integer64\",\"Integer\",\"Real\"\n");
+    const QString file = fromCsv(QStringLiteral("kody"), "WKT,Cislo,Druh,Barva\n"
+                                                              "\"POINT (1 1)\",1234567890,110,4\n"
+                                                              "\"POINT (2 2)\",9999999999,70000,2.5\n"
+                                                              "\"POINT (3 3)\",-2147483649,120,1\n",
+                                 QStringLiteral("kody"), national);
+    TGPKGImport importer;
+    importer.SetFileName(file);
+    importer.SetAsTopol(true);
+    importer.SetDruh(144);
+    TGeometryElementCollection back;
+    importer.SetOutput(&back);
+    importer.DoIt();
+    importer.SetOutput(nullptr);
+    ASSERT_EQ(back.GetCount(), 3);
+    const std::array<std::array<int, 3>, 3> codes = {{{1234567890, 110, 4}, {2, 144, 0}, {3, 120, 1}}};
+    for (int i = 0; i < 3; ++i) {
+        auto *object = ElementAs<TTopoLElement>(back.Get(i));
+        ASSERT_TRUE(object);
+        EXPECT_EQ((std::array{object->Cislo(), int(object->Druh()), int(object->Barva())}), codes[size_t(i)]) << i;
+    }
+    auto *second = ElementAs<TTopoLElement>(back.Get(1));
+    EXPECT_EQ(second->GetPropertyStringByName(QStringLiteral("Cislo")), QStringLiteral("2"));
+    EXPECT_EQ(ElementAs<TDynamicProperties>(second->Properties())->GetPropertyStringByName(QStringLiteral("Cislo")),
+              QStringLiteral("9999999999"));
+    EXPECT_EQ(linesOf(file),
+              (QStringList{"kody: 2 hodnot pole Cislo se nevejde do kódu objektu (fid 2: 9999999999, fid 3: -2147483649), "
+                           "objekty očíslovány pořadím.",
+                           "kody: 1 hodnot pole Druh se nevejde do kódu objektu (fid 2: 70000), použit druh 144.",
+                           "kody: 1 hodnot pole Barva se nevejde do kódu objektu (fid 2: 2.5), použita barva 0."}));
+}
+
+// The ISO texts dates and times are kept as: what reads is written back
+// to the letter; a text that is no such date is refused.
+TEST(GeoPackageDates, IsoTextsReadAndWrittenAlike)
+{
+    struct Case {
+        const char *text;
+        gpkg::FieldKind kind;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"2024-05-01", gpkg::FieldKind::Date, true},
+        {"2000-02-29", gpkg::FieldKind::Date, true},
+        {"2024-05-01T08:00:00", gpkg::FieldKind::DateTime, true},
+        {"2024-05-01T08:00:00Z", gpkg::FieldKind::DateTime, true},
+        {"2024-05-01T08:00:00.250Z", gpkg::FieldKind::DateTime, true},
+        {"2024-05-01T23:59:59.999+02:00", gpkg::FieldKind::DateTime, true},
+        {"1999-12-31T00:00:00-05:30", gpkg::FieldKind::DateTime, true},
+        {"2024/05/01", gpkg::FieldKind::Date, false},
+        {"2024-13-01", gpkg::FieldKind::Date, false},
+        {"2024-05-01T08:00:00", gpkg::FieldKind::Date, false},
+        {"2024-05-01", gpkg::FieldKind::DateTime, false},
+        {"2024-05-01 08:00:00", gpkg::FieldKind::DateTime, false},
+        {"2024-05-01T24:00:00", gpkg::FieldKind::DateTime, false},
+        {"2024-05-01T08:00:00+02:07", gpkg::FieldKind::DateTime, false},
+        {"2024-05-01", gpkg::FieldKind::Text, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        gpkg::DateTimeParts parts;
+        const QString text = QString::fromLatin1(c.text);
+        ASSERT_EQ(gpkg::ParseIsoDateTime(text, c.kind, parts), c.reads);
+        if (c.reads) {
+            EXPECT_EQ(gpkg::IsoDateTimeText(parts, c.kind), text);
+        }
     }
 }

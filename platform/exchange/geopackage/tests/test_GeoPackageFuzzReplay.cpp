@@ -40,6 +40,30 @@ protected:
             EXPECT_TRUE(f.open(QIODevice::ReadOnly));
             out << f.readAll();
         }
+        // Fields of every kind (64-bit whole numbers, dates, dates with
+        // times, a column NULL in every row), a row without geometry and a
+        // geometry blob that cannot be read, in a layer without a
+        // coordinate system (srs_id 0).
+        writeText(QStringLiteral("typy.csvt"),
+                  "\"WKT\",\"Integer64\",\"Date\",\"DateTime\",\"Real\",\"Integer(Boolean)\",\"String\"\n");
+        const QString kinds = writeText(QStringLiteral("typy.csv"),
+                                        "WKT,Cislo,Datum,Cas,Prazdne,Platny,Popis\n"
+                                        "\"POINT (1 2)\",9007199254740993,2024-05-01,2024-05-01 08:00:00,,1,a\n"
+                                        ",5,,2024-05-01T08:00:00.250Z,,0,bez\n"
+                                        "\"LINESTRING (0 0,1 1)\",-1,1999-12-31,,,,b\n"
+                                        "\"POLYGON ((0 0,0 1,1 1,0 0))\",7,,,,1,c\n");
+        const QString name = QStringLiteral("seed%1.gpkg").arg(out.size());
+        const QString file = ogr2ogr(name, kinds,
+                                     {QStringLiteral("-oo"), QStringLiteral("KEEP_GEOM_COLUMNS=NO"), QStringLiteral("-oo"),
+                                      QStringLiteral("EMPTY_STRING_AS_NULL=YES")});
+        EXPECT_EQ(runProgram(QStringLiteral("ogrinfo"),
+                             {file, QStringLiteral("-sql"),
+                              QStringLiteral("UPDATE typy SET WKT = X'47500003E6140000DEADBEEF' WHERE fid = 3")})
+                      .code,
+                  0);
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        out << f.readAll();
         return out;
     }
 };
