@@ -149,13 +149,66 @@ void BM_ResaveStoreyOfManySpecies(benchmark::State &state)
 }
 BENCHMARK(BM_ResaveStoreyOfManySpecies)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// Per-operation seconds of the two storey sizes a row compares, 1,000 and
+// 4,000 species; the larger one's row prints its ratio to the smaller
+// (4 for work linear in the storey's rows).
+struct SizeRatio {
+    const char *what;
+    double seconds[2] = {0, 0};
+
+    void record(benchmark::State &state, int speciesPerStorey, double perOperation)
+    {
+        seconds[speciesPerStorey == 1000 ? 0 : 1] = perOperation;
+        if (speciesPerStorey == 1000 || seconds[0] <= 0)
+            return;
+        const double ratio = perOperation / seconds[0];
+        state.counters["ratio_to_1000"] = ratio;
+        std::printf("%s of %d species beside 1,000: %.4f s / %.4f s, ratio %.2f (4 is linear)\n", what,
+                    speciesPerStorey, perOperation, seconds[0], ratio);
+    }
+};
+
+// The read of a compartment whose storeys hold thousands of species rows
+// each (every species of the first storeys with a tending row): the
+// species' proposal rows and the counts of their codes are found by code,
+// so the read grows with the storey's rows and not with their square.
+SizeRatio g_readStorey{"Read of storeys"};
+
+void BM_ReadStoreyOfManySpecies(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const int speciesPerStorey = int(state.range(0));
+    port::ScriptedHost host;
+    StoreFolder folder;
+    folder.create();
+    auto m = folder.open();
+    if (!UlozOddeleni_DB98(*makeCompartment(1, speciesPerStorey, 1), *m, BezBarvy1)) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    int species = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *m, BezBarvy1);
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        species = odd ? speciesOf(*odd) : 0;
+        seconds += took;
+        state.SetIterationTime(took);
+    }
+    if (species != speciesPerStorey * 4)
+        state.SkipWithError("species rows lost");
+    state.counters["species rows"] = species;
+    g_readStorey.record(state, speciesPerStorey, seconds / double(state.iterations()));
+}
+BENCHMARK(BM_ReadStoreyOfManySpecies)->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // The re-save of a compartment after one storey was aged, its age and the
 // height of every species changed: the storey row and every species row of
 // the storey are written again, and each species' tending and
 // renewal-felling rows are compared with the storey's new values. The time
-// grows with the storey's rows, not with their square: the ratio of the
-// larger storey's time to the smaller one's is printed (4 for linear work).
-double g_editedAgeSeconds[2] = {0, 0}; // per save, by the storey sizes 1,000 and 4,000
+// grows with the storey's rows, not with their square.
+SizeRatio g_editedAge{"Storey"};
 
 void BM_ResaveStoreyWithEditedAge(benchmark::State &state)
 {
@@ -186,16 +239,9 @@ void BM_ResaveStoreyWithEditedAge(benchmark::State &state)
         state.SetIterationTime(took);
         rewritten = PosledniUlozeni_DB98().rewritten;
     }
-    const double perSave = seconds / double(state.iterations());
-    g_editedAgeSeconds[speciesPerStorey == 1000 ? 0 : 1] = perSave;
     state.counters["species rows of the storey"] = speciesPerStorey;
     state.counters["rows rewritten"] = rewritten;
-    if (speciesPerStorey != 1000 && g_editedAgeSeconds[0] > 0) {
-        const double ratio = perSave / g_editedAgeSeconds[0];
-        state.counters["ratio_to_1000"] = ratio;
-        std::printf("Storey of %d species beside 1,000: %.3f s / %.3f s per save, ratio %.2f (4 is linear)\n",
-                    speciesPerStorey, perSave, g_editedAgeSeconds[0], ratio);
-    }
+    g_editedAge.record(state, speciesPerStorey, seconds / double(state.iterations()));
 }
 BENCHMARK(BM_ResaveStoreyWithEditedAge)
     ->Arg(1000)
