@@ -15,6 +15,7 @@
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 
+#include "BenchClock.h"
 #include "Gen98BenchStore.h"
 
 #include "platform/port/ui/ScriptedHost.h"
@@ -113,6 +114,33 @@ TEtaz *firstStorey(TOddeleni &odd)
     return ChildAt<TEtaz>(psk->EtazMN(), 0);
 }
 
+// A store of one compartment (number 1) whose storeys hold
+// speciesPerStorey species each, written whole.
+struct StoreOfOneCompartment {
+    port::ScriptedHost host;
+    StoreFolder folder;
+    std::unique_ptr<TOvr98> m;
+    bool written = false;
+
+    explicit StoreOfOneCompartment(int speciesPerStorey)
+    {
+        folder.create();
+        m = folder.open();
+        written = UlozOddeleni_DB98(*makeCompartment(1, speciesPerStorey, 1), *m, BezBarvy1);
+    }
+
+    // The store, or none when it could not be written (the benchmark then
+    // says so).
+    static std::unique_ptr<StoreOfOneCompartment> make(benchmark::State &state, int speciesPerStorey)
+    {
+        auto store = std::make_unique<StoreOfOneCompartment>(speciesPerStorey);
+        if (store->written)
+            return store;
+        state.SkipWithError("write failed");
+        return nullptr;
+    }
+};
+
 // The re-save of a compartment whose storeys hold thousands of species rows
 // each, after one species value changed: finding each species' stored row
 // goes through the storey's index, so the time grows with the rows and not
@@ -120,14 +148,10 @@ TEtaz *firstStorey(TOddeleni &odd)
 void BM_ResaveStoreyOfManySpecies(benchmark::State &state)
 {
     const int speciesPerStorey = int(state.range(0));
-    port::ScriptedHost host;
-    StoreFolder folder;
-    folder.create();
-    auto m = folder.open();
-    if (!UlozOddeleni_DB98(*makeCompartment(1, speciesPerStorey, 1), *m, BezBarvy1)) {
-        state.SkipWithError("write failed");
+    const auto store = StoreOfOneCompartment::make(state, speciesPerStorey);
+    if (!store)
         return;
-    }
+    auto &m = store->m;
     int value = 1;
     int rewritten = 0;
     for (auto _ : state) {
@@ -172,34 +196,32 @@ struct SizeRatio {
 // each (every species of the first storeys with a tending row): the
 // species' proposal rows and the counts of their codes are found by code,
 // so the read grows with the storey's rows and not with their square.
-SizeRatio g_readStorey{"Read of storeys"};
+SizeRatio g_readStorey{"Read (processor time) of storeys"};
 
 void BM_ReadStoreyOfManySpecies(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
     const int speciesPerStorey = int(state.range(0));
-    port::ScriptedHost host;
-    StoreFolder folder;
-    folder.create();
-    auto m = folder.open();
-    if (!UlozOddeleni_DB98(*makeCompartment(1, speciesPerStorey, 1), *m, BezBarvy1)) {
-        state.SkipWithError("write failed");
+    const auto store = StoreOfOneCompartment::make(state, speciesPerStorey);
+    if (!store)
         return;
-    }
+    auto &m = store->m;
     int species = 0;
-    double seconds = 0;
+    double processor = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double cpu = bench::ThreadCpuSeconds();
         auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *m, BezBarvy1);
-        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        processor += bench::ThreadCpuSeconds() - cpu;
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         species = odd ? speciesOf(*odd) : 0;
-        seconds += took;
-        state.SetIterationTime(took);
     }
     if (species != speciesPerStorey * 4)
         state.SkipWithError("species rows lost");
     state.counters["species rows"] = species;
-    g_readStorey.record(state, speciesPerStorey, seconds / double(state.iterations()));
+    // The ratio in processor time of this thread: on a loaded machine the
+    // wall clock also counts other processes' turns.
+    g_readStorey.record(state, speciesPerStorey, processor / double(state.iterations()));
 }
 BENCHMARK(BM_ReadStoreyOfManySpecies)->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -214,14 +236,10 @@ void BM_ResaveStoreyWithEditedAge(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
     const int speciesPerStorey = int(state.range(0));
-    port::ScriptedHost host;
-    StoreFolder folder;
-    folder.create();
-    auto m = folder.open();
-    if (!UlozOddeleni_DB98(*makeCompartment(1, speciesPerStorey, 1), *m, BezBarvy1)) {
-        state.SkipWithError("write failed");
+    const auto store = StoreOfOneCompartment::make(state, speciesPerStorey);
+    if (!store)
         return;
-    }
+    auto &m = store->m;
     int age = 40;
     int rewritten = 0;
     double seconds = 0;
