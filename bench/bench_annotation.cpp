@@ -145,8 +145,9 @@ void BM_TextsToLinesBesideDrawing(benchmark::State &state)
         texts.AddElement(text);
     }
     setup.device->Projection()->ChangeProjectionByRect(TDoubleRect{0, 0, 5000, 1000}, setup.device->Page());
-    double convert = 0, draw = 0;
+    double convert = 0, draw = 0, convertCpu = 0, drawCpu = 0;
     int lines = 0;
+    int pass = 0;
     for (auto _ : state) {
         // The reference: the same texts drawn with the stroke font.
         {
@@ -155,29 +156,42 @@ void BM_TextsToLinesBesideDrawing(benchmark::State &state)
             renderer.Reset(setup.device.get());
             renderer.SetInput(&texts);
             const auto start = BenchAnnClock::now();
+            const double cpu = bench::ThreadCpuSeconds();
             renderer.DoIt();
             draw = bench::SecondsSince(start);
+            drawCpu = bench::ThreadCpuSeconds() - cpu;
             renderer.SetDevice(nullptr);
         }
         TTopolTextToLines tool;
         tool.SetNoProgress(true);
         tool.SetInput(&texts);
         tool.SetDevice(setup.device.get());
+        const bench::Usage before = bench::UsageNow();
         const auto start = BenchAnnClock::now();
+        const double cpu = bench::ThreadCpuSeconds();
         tool.DoIt();
         convert = bench::SecondsSince(start);
+        convertCpu = bench::ThreadCpuSeconds() - cpu;
+        const bench::Usage used = bench::UsageNow() - before;
         lines = static_cast<TEntity *>(tool.Output())->GetCount();
         state.SetIterationTime(convert);
+        // Where the conversion's time went: the kernel's share is mostly
+        // the first touch of the memory its lines take (page faults).
+        std::printf("pass %d: conversion %.3f s (processor %.3f s, of it in the kernel %.3f s, %ld page faults), "
+                    "drawing %.3f s (processor %.3f s)\n",
+                    ++pass, convert, convertCpu, used.system, used.faults, draw,
+                    drawCpu);
     }
     state.counters["convert_s"] = convert;
     state.counters["draw_s"] = draw;
+    state.counters["ratio_cpu"] = convertCpu / drawCpu;
     // What each line made costs in its two elements (the line object and
     // its polyline); the slots round them up to 16 bytes.
     state.counters["sizeof_line"] = double(sizeof(TTopolLineElement));
     state.counters["sizeof_polyline"] = double(sizeof(TPolyLineElement));
     std::printf("%d texts: TTopolTextToLines %.3f s (%d lines), drawn with the stroke font %.3f s, ratio %.2fx "
-                "(goal <= 1.0x)\n",
-                kTexts, convert, lines, draw, convert / draw);
+                "(goal <= 1.0x; in processor time %.2fx)\n",
+                kTexts, convert, lines, draw, convert / draw, convertCpu / drawCpu);
 }
 BENCHMARK(BM_TextsToLinesBesideDrawing)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,7 @@
 #include "forest/stores/paradox/Ovr98.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 
+#include "BenchClock.h"
 #include "Gen98BenchStore.h"
 
 #include "platform/port/ui/ScriptedHost.h"
@@ -113,6 +114,33 @@ TEtaz *firstStorey(TOddeleni &odd)
     return ChildAt<TEtaz>(psk->EtazMN(), 0);
 }
 
+// A store of one compartment (number 1) whose storeys hold
+// speciesPerStorey species each, written whole.
+struct StoreOfOneCompartment {
+    port::ScriptedHost host;
+    StoreFolder folder;
+    std::unique_ptr<TOvr98> m;
+    bool written = false;
+
+    explicit StoreOfOneCompartment(int speciesPerStorey)
+    {
+        folder.create();
+        m = folder.open();
+        written = UlozOddeleni_DB98(*makeCompartment(1, speciesPerStorey, 1), *m, BezBarvy1);
+    }
+
+    // The store, or none when it could not be written (the benchmark then
+    // says so).
+    static std::unique_ptr<StoreOfOneCompartment> make(benchmark::State &state, int speciesPerStorey)
+    {
+        auto store = std::make_unique<StoreOfOneCompartment>(speciesPerStorey);
+        if (store->written)
+            return store;
+        state.SkipWithError("write failed");
+        return nullptr;
+    }
+};
+
 // The re-save of a compartment whose storeys hold thousands of species rows
 // each, after one species value changed: finding each species' stored row
 // goes through the storey's index, so the time grows with the rows and not
@@ -120,14 +148,10 @@ TEtaz *firstStorey(TOddeleni &odd)
 void BM_ResaveStoreyOfManySpecies(benchmark::State &state)
 {
     const int speciesPerStorey = int(state.range(0));
-    port::ScriptedHost host;
-    StoreFolder folder;
-    folder.create();
-    auto m = folder.open();
-    if (!UlozOddeleni_DB98(*makeCompartment(1, speciesPerStorey, 1), *m, BezBarvy1)) {
-        state.SkipWithError("write failed");
+    const auto store = StoreOfOneCompartment::make(state, speciesPerStorey);
+    if (!store)
         return;
-    }
+    auto &m = store->m;
     int value = 1;
     int rewritten = 0;
     for (auto _ : state) {
@@ -149,26 +173,73 @@ void BM_ResaveStoreyOfManySpecies(benchmark::State &state)
 }
 BENCHMARK(BM_ResaveStoreyOfManySpecies)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// Per-operation seconds of the two storey sizes a row compares, 1,000 and
+// 4,000 species; the larger one's row prints its ratio to the smaller
+// (4 for work linear in the storey's rows).
+struct SizeRatio {
+    const char *what;
+    double seconds[2] = {0, 0};
+
+    void record(benchmark::State &state, int speciesPerStorey, double perOperation)
+    {
+        seconds[speciesPerStorey == 1000 ? 0 : 1] = perOperation;
+        if (speciesPerStorey == 1000 || seconds[0] <= 0)
+            return;
+        const double ratio = perOperation / seconds[0];
+        state.counters["ratio_to_1000"] = ratio;
+        std::printf("%s of %d species beside 1,000: %.4f s / %.4f s, ratio %.2f (4 is linear)\n", what,
+                    speciesPerStorey, perOperation, seconds[0], ratio);
+    }
+};
+
+// The read of a compartment whose storeys hold thousands of species rows
+// each (every species of the first storeys with a tending row): the
+// species' proposal rows and the counts of their codes are found by code,
+// so the read grows with the storey's rows and not with their square.
+SizeRatio g_readStorey{"Read (processor time) of storeys"};
+
+void BM_ReadStoreyOfManySpecies(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const int speciesPerStorey = int(state.range(0));
+    const auto store = StoreOfOneCompartment::make(state, speciesPerStorey);
+    if (!store)
+        return;
+    auto &m = store->m;
+    int species = 0;
+    double processor = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const double cpu = bench::ThreadCpuSeconds();
+        auto odd = NactiOddeleniDleCisla_DB98(QStringLiteral("1"), *m, BezBarvy1);
+        processor += bench::ThreadCpuSeconds() - cpu;
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        species = odd ? speciesOf(*odd) : 0;
+    }
+    if (species != speciesPerStorey * 4)
+        state.SkipWithError("species rows lost");
+    state.counters["species rows"] = species;
+    // The ratio in processor time of this thread: on a loaded machine the
+    // wall clock also counts other processes' turns.
+    g_readStorey.record(state, speciesPerStorey, processor / double(state.iterations()));
+}
+BENCHMARK(BM_ReadStoreyOfManySpecies)->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // The re-save of a compartment after one storey was aged, its age and the
 // height of every species changed: the storey row and every species row of
 // the storey are written again, and each species' tending and
 // renewal-felling rows are compared with the storey's new values. The time
-// grows with the storey's rows, not with their square: the ratio of the
-// larger storey's time to the smaller one's is printed (4 for linear work).
-double g_editedAgeSeconds[2] = {0, 0}; // per save, by the storey sizes 1,000 and 4,000
+// grows with the storey's rows, not with their square.
+SizeRatio g_editedAge{"Storey"};
 
 void BM_ResaveStoreyWithEditedAge(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
     const int speciesPerStorey = int(state.range(0));
-    port::ScriptedHost host;
-    StoreFolder folder;
-    folder.create();
-    auto m = folder.open();
-    if (!UlozOddeleni_DB98(*makeCompartment(1, speciesPerStorey, 1), *m, BezBarvy1)) {
-        state.SkipWithError("write failed");
+    const auto store = StoreOfOneCompartment::make(state, speciesPerStorey);
+    if (!store)
         return;
-    }
+    auto &m = store->m;
     int age = 40;
     int rewritten = 0;
     double seconds = 0;
@@ -186,16 +257,9 @@ void BM_ResaveStoreyWithEditedAge(benchmark::State &state)
         state.SetIterationTime(took);
         rewritten = PosledniUlozeni_DB98().rewritten;
     }
-    const double perSave = seconds / double(state.iterations());
-    g_editedAgeSeconds[speciesPerStorey == 1000 ? 0 : 1] = perSave;
     state.counters["species rows of the storey"] = speciesPerStorey;
     state.counters["rows rewritten"] = rewritten;
-    if (speciesPerStorey != 1000 && g_editedAgeSeconds[0] > 0) {
-        const double ratio = perSave / g_editedAgeSeconds[0];
-        state.counters["ratio_to_1000"] = ratio;
-        std::printf("Storey of %d species beside 1,000: %.3f s / %.3f s per save, ratio %.2f (4 is linear)\n",
-                    speciesPerStorey, perSave, g_editedAgeSeconds[0], ratio);
-    }
+    g_editedAge.record(state, speciesPerStorey, seconds / double(state.iterations()));
 }
 BENCHMARK(BM_ResaveStoreyWithEditedAge)
     ->Arg(1000)

@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <optional>
 
 #include <sqlite3.h>
@@ -155,9 +156,12 @@ void BM_OpenUnitAndWalkSqliteBesideGen98AndPlainSelects(benchmark::State &state)
     for (auto _ : state) {
         auto start = Clock::now();
         double cpu = bench::ThreadCpuSeconds();
+        const bench::Usage before = bench::UsageNow();
         compartments = walk(liteProgram, liteFolder, &species);
         const double pass = secondsSince(start);
-        oursCpu += bench::ThreadCpuSeconds() - cpu;
+        const double passCpu = bench::ThreadCpuSeconds() - cpu;
+        const bench::Usage used = bench::UsageNow() - before;
+        oursCpu += passCpu;
         ours += pass;
         start = Clock::now();
         walk(gen98.folder.program(), gen98.folder.source(), &gen98Species);
@@ -165,9 +169,15 @@ void BM_OpenUnitAndWalkSqliteBesideGen98AndPlainSelects(benchmark::State &state)
         start = Clock::now();
         cpu = bench::ThreadCpuSeconds();
         values = plainSelects(lite.folder.source());
-        plainSeconds += secondsSince(start);
+        const double plain = secondsSince(start);
+        plainSeconds += plain;
         plainCpu += bench::ThreadCpuSeconds() - cpu;
         state.SetIterationTime(pass);
+        // The walk's kernel time is mostly the first touch of the memory
+        // its elements take (page faults), in the first walk of a process.
+        std::printf("walk: %.3f s (processor %.3f s, in the kernel %.3f s, %ld page faults), plain selects %.3f s, "
+                    "ratio %.2f\n",
+                    pass, passCpu, used.system, used.faults, plain, pass / plain);
     }
     if (compartments != bench::kCompartments || species != bench::kSpeciesRows || gen98Species != species)
         state.SkipWithError("the walk did not deliver every compartment and species row");
@@ -192,6 +202,7 @@ BENCHMARK(BM_OpenUnitAndWalkSqliteBesideGen98AndPlainSelects)
 
 struct Seconds {
     double wall = 0, cpu = 0;
+    bench::Usage used; // of the inserts and their commit
 };
 
 // Copies every row of the hierarchy tables from one file into another
@@ -207,6 +218,7 @@ Seconds copyRows(const QString &from, const QString &to, bool oneTransaction)
     auto pass = [&](bool insert) {
         const auto start = Clock::now();
         const double cpu = bench::ThreadCpuSeconds();
+        const bench::Usage before = bench::UsageNow();
         if (insert && oneTransaction)
             sqlite3_exec(dst, "BEGIN", nullptr, nullptr, nullptr);
         for (const lite::LevelMap *map : lite::hierarchyMaps()) {
@@ -232,13 +244,13 @@ Seconds copyRows(const QString &from, const QString &to, bool oneTransaction)
         }
         if (insert && oneTransaction)
             sqlite3_exec(dst, "COMMIT", nullptr, nullptr, nullptr);
-        return Seconds{secondsSince(start), bench::ThreadCpuSeconds() - cpu};
+        return Seconds{secondsSince(start), bench::ThreadCpuSeconds() - cpu, bench::UsageNow() - before};
     };
     const Seconds reading = pass(false);
     const Seconds both = pass(true);
     sqlite3_close(src);
     sqlite3_close(dst);
-    return {std::max(0.0, both.wall - reading.wall), std::max(0.0, both.cpu - reading.cpu)};
+    return {std::max(0.0, both.wall - reading.wall), std::max(0.0, both.cpu - reading.cpu), both.used - reading.used};
 }
 
 void BM_FullSaveOfEveryCompartmentBesideOneInsertTransaction(benchmark::State &state)
@@ -256,10 +268,14 @@ void BM_FullSaveOfEveryCompartmentBesideOneInsertTransaction(benchmark::State &s
         double pass = 0;
         // The run's end, which copies the log into the file, is part of the
         // save, as the reference's commit is of the copy.
+        bench::Usage usage;
         auto timed = [&](auto &&work) {
             const auto start = Clock::now();
             const double cpu = bench::ThreadCpuSeconds();
+            const bench::Usage before = bench::UsageNow();
             work();
+            const bench::Usage used = bench::UsageNow() - before;
+            usage = {usage.system + used.system, usage.faults + used.faults, usage.writtenMB + used.writtenMB};
             pass += secondsSince(start);
             oursCpu += bench::ThreadCpuSeconds() - cpu;
         };
@@ -274,11 +290,16 @@ void BM_FullSaveOfEveryCompartmentBesideOneInsertTransaction(benchmark::State &s
         }
         timed([&] { run->finish(); });
         ours += pass;
+        const bench::Usage oursUsed = usage;
         state.SetIterationTime(pass);
         lite::testing::LiteFolder copy, copyAutocommit;
         const Seconds one = copyRows(lite.folder.source(), copy.source(), true);
         reference += one.wall;
         referenceCpu += one.cpu;
+        std::printf("full save: ours %.3f s (in the kernel %.3f s, %.1f MB written), one insert transaction %.3f s "
+                    "(in the kernel %.3f s, %.1f MB written), ratio %.2f\n",
+                    pass, oursUsed.system, oursUsed.writtenMB, one.wall, one.used.system, one.used.writtenMB,
+                    pass / one.wall);
         autocommit += copyRows(lite.folder.source(), copyAutocommit.source(), false).wall;
     }
     const double passes = double(state.iterations());

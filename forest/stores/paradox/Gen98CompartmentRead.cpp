@@ -6,6 +6,8 @@
 
 #include "forest/stores/paradox/Gen98CompartmentShared.h"
 
+#include <QHash>
+
 namespace pluvo {
 
 using bde::Table;
@@ -127,21 +129,39 @@ struct ReadCursors {
     }
 };
 
-// Values by species code within one storey, found by a scan: a storey
-// holds a few codes, and hashing every code of every row costs more than
-// comparing it with them.
+// Values by species code within one storey. A storey holds a few codes,
+// and hashing every code of every row costs more than comparing it with
+// them, so they are found by a scan; a storey of many codes (a species
+// list kept as one storey) gets an index by code once it passes
+// kScanLimit, so that reading it stays linear in its rows.
 template <typename T>
 class CodeMap {
 public:
-    void clear() { m_items.clear(); }
+    void clear()
+    {
+        m_items.clear();
+        m_index.clear();
+    }
     T &operator[](const QString &code)
     {
         if (T *found = find(code))
             return *found;
-        return m_items.emplace_back(code, T{}).second;
+        m_items.emplace_back(code, T{});
+        if (m_items.size() > kScanLimit) {
+            if (m_index.isEmpty())
+                for (std::size_t i = 0; i < m_items.size(); ++i)
+                    m_index.insert(m_items[i].first, i);
+            else
+                m_index.insert(code, m_items.size() - 1);
+        }
+        return m_items.back().second;
     }
     T *find(const QString &code)
     {
+        if (m_items.size() > kScanLimit) {
+            const auto at = m_index.constFind(code);
+            return at == m_index.cend() ? nullptr : &m_items[*at].second;
+        }
         for (auto &[key, value] : m_items)
             if (key == code)
                 return &value;
@@ -155,7 +175,9 @@ public:
     }
 
 private:
+    static constexpr std::size_t kScanLimit = 16;
     std::vector<std::pair<QString, T>> m_items;
+    QHash<QString, std::size_t> m_index; // filled once the items pass kScanLimit
 };
 
 class Reader {

@@ -239,6 +239,44 @@ TEST_F(Gen98CompartmentTest, ThreeCompartmentsWrittenWholeReadBackEqual)
     EXPECT_EQ(readNumber(4), nullptr);
 }
 
+// Each species of a storey meets its own tending row by its code, in
+// storeys of a few codes and of many (the reader indexes the codes of a
+// storey beyond a handful): every species reads back its own volume and
+// percentage, and the compartment reads back as written.
+TEST_F(Gen98CompartmentTest, EverySpeciesOfSmallAndLargeStoreysMeetsItsOwnTendingRow)
+{
+    for (const int species : {3, 16, 17, 60}) {
+        SCOPED_TRACE(species);
+        auto odd = makeCompartment(species, species, 1);
+        // The first storey of each sub-compartment has a tending felling.
+        for (const int dil : {0, 1}) {
+            int s = 0;
+            for (TDrevina *dr : ChildrenOf<TDrevina>(storeyOf(*odd, dil, 0, 0)->DrevinaMN())) {
+                setProp(*dr, "DR_TV", 1000 * (dil + 1) + s);
+                setProp(*dr, "N_ProcentoTV", 1 + s++ % 90);
+            }
+        }
+        const QString want = dump(*odd);
+        ASSERT_TRUE(UlozOddeleni_DB98(*odd, *m, BezBarvy1)) << host.messages().join('\n').toStdString();
+        reopen();
+        auto got = readNumber(species);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(dump(*got).toStdString(), want.toStdString());
+        for (const int dil : {0, 1}) {
+            const auto read = ChildrenOf<TDrevina>(storeyOf(*got, dil, 0, 0)->DrevinaMN());
+            ASSERT_EQ(int(read.size()), species);
+            std::set<int> ids;
+            for (int s = 0; s < species; ++s) {
+                EXPECT_EQ(propInt(*read[std::size_t(s)], "DR_TV"), 1000 * (dil + 1) + s) << dil << " " << s;
+                ids.insert(read[std::size_t(s)]->FId_TV);
+            }
+            EXPECT_EQ(int(ids.size()), species) << "each species its own row";
+            EXPECT_FALSE(ids.count(0));
+        }
+        EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+    }
+}
+
 // Compartments read one at a time share one reader between them. Its
 // cursors must not keep a table file from being changed between two
 // compartments: an upgrade that replaces a table, a save with colours,
