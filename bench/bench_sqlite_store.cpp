@@ -11,8 +11,9 @@
 //   transaction per compartment, in one save run; goal: at most 2 s),
 //   beside the reference:
 //   the same rows copied into a new store through libsqlite3 with prepared
-//   INSERTs in one transaction (goal: ours at most 1.5 times that; the
-//   same copy in autocommit is printed too);
+//   INSERTs, one transaction a compartment as the save commits them (goal:
+//   ours at most 1.3 times that); the copy in one transaction and in
+//   autocommit are printed too;
 // - re-saving one compartment after one species edit (goal: at most 20 ms,
 //   and no slower than the generation-98 re-save of the same edit, measured
 //   in the same run).
@@ -253,11 +254,106 @@ Seconds copyRows(const QString &from, const QString &to, bool oneTransaction)
     return {std::max(0.0, both.wall - reading.wall), std::max(0.0, both.cpu - reading.cpu), both.used - reading.used};
 }
 
+// The same rows copied compartment by compartment, as the full save
+// commits them: a compartment's row and every row below it (found level by
+// level through VAZBA) in one transaction. Each commit writes again the
+// pages the next compartment touches (the tables' last leaves, their inner
+// pages), the disk work the save does; the reading is measured alone and
+// taken off, as in copyRows.
+Seconds copyRowsByCompartment(const QString &from, const QString &to)
+{
+    sqlite3 *src = nullptr, *dst = nullptr;
+    sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(dst, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    using lite::Parents;
+    // The level whose IDs a table's rows are the parents of.
+    const auto ownLevel = [](const QByteArray &table) {
+        static const std::pair<const char *, Parents> kOwn[] = {{"Oddeleni", Parents::Odd}, {"dilec", Parents::Dil},
+                                                                 {"porost", Parents::Por},   {"ps", Parents::Psk},
+                                                                 {"etaz", Parents::Etaz},    {"drevina", Parents::Dr}};
+        for (const auto &[name, level] : kOwn)
+            if (table == name)
+                return level;
+        return Parents::None;
+    };
+    struct Table {
+        const lite::LevelMap *map;
+        Parents own;
+        sqlite3_stmt *sel = nullptr, *ins = nullptr;
+        int columns = 0, idColumn = -1;
+    };
+    std::vector<Table> tables;
+    for (const lite::LevelMap *map : lite::hierarchyMaps()) {
+        if (map->parents == Parents::None && QByteArray(map->table) != "Oddeleni")
+            continue; // the unit's header row, the same in both stores
+        Table t{map, ownLevel(map->table)};
+        const QByteArray where = map->parents == Parents::None ? QByteArray() : QByteArray(" WHERE VAZBA = ?");
+        sqlite3_prepare_v2(src, (QByteArray("SELECT * FROM ") + map->table + where).constData(), -1, &t.sel, nullptr);
+        t.columns = sqlite3_column_count(t.sel);
+        QByteArray marks;
+        for (int i = 0; i < t.columns; ++i) {
+            marks += i ? ",?" : "?";
+            if (QByteArray(sqlite3_column_name(t.sel, i)).toUpper() == "ID")
+                t.idColumn = i;
+        }
+        sqlite3_prepare_v2(dst, (QByteArray("INSERT INTO ") + map->table + " VALUES (" + marks + ")").constData(), -1,
+                           &t.ins, nullptr);
+        tables.push_back(t);
+    }
+    auto pass = [&](bool insert) {
+        const auto start = Clock::now();
+        const double cpu = bench::ThreadCpuSeconds();
+        const bench::Usage before = bench::UsageNow();
+        const auto copyRow = [&](Table &t, std::vector<qint64> *ids) {
+            if (insert) {
+                for (int i = 0; i < t.columns; ++i)
+                    sqlite3_bind_value(t.ins, i + 1, sqlite3_column_value(t.sel, i));
+                sqlite3_step(t.ins);
+                sqlite3_reset(t.ins);
+            }
+            if (ids && t.idColumn >= 0)
+                ids->push_back(sqlite3_column_int64(t.sel, t.idColumn));
+        };
+        Table &compartments = tables.front();
+        while (sqlite3_step(compartments.sel) == SQLITE_ROW) {
+            std::vector<qint64> idsOf[7];
+            if (insert)
+                sqlite3_exec(dst, "BEGIN", nullptr, nullptr, nullptr);
+            copyRow(compartments, &idsOf[int(Parents::Odd)]);
+            for (size_t k = 1; k < tables.size(); ++k) {
+                Table &t = tables[k];
+                std::vector<qint64> *own = t.own == Parents::None ? nullptr : &idsOf[int(t.own)];
+                for (const qint64 parent : idsOf[int(t.map->parents)]) {
+                    sqlite3_bind_int64(t.sel, 1, parent);
+                    while (sqlite3_step(t.sel) == SQLITE_ROW)
+                        copyRow(t, own);
+                    sqlite3_reset(t.sel);
+                }
+            }
+            if (insert)
+                sqlite3_exec(dst, "COMMIT", nullptr, nullptr, nullptr);
+        }
+        sqlite3_reset(compartments.sel);
+        return Seconds{secondsSince(start), bench::ThreadCpuSeconds() - cpu, bench::UsageNow() - before};
+    };
+    const Seconds reading = pass(false);
+    const Seconds both = pass(true);
+    for (Table &t : tables) {
+        sqlite3_finalize(t.sel);
+        sqlite3_finalize(t.ins);
+    }
+    sqlite3_close(src);
+    sqlite3_close(dst);
+    return {std::max(0.0, both.wall - reading.wall), std::max(0.0, both.cpu - reading.cpu), both.used - reading.used};
+}
+
 void BM_FullSaveOfEveryCompartmentBesideOneInsertTransaction(benchmark::State &state)
 {
     LiteBenchStore &lite = liteStore();
     bench::Gen98BenchStore &gen98 = bench::benchStore();
     double ours = 0, reference = 0, autocommit = 0, oursCpu = 0, referenceCpu = 0;
+    double perCompartment = 0, perCompartmentCpu = 0;
     int readBack = 0;
     for (auto _ : state) {
         lite::testing::LiteFolder target;
@@ -301,6 +397,13 @@ void BM_FullSaveOfEveryCompartmentBesideOneInsertTransaction(benchmark::State &s
                     pass, oursUsed.system, oursUsed.writtenMB, one.wall, one.used.system, one.used.writtenMB,
                     pass / one.wall);
         autocommit += copyRows(lite.folder.source(), copyAutocommit.source(), false).wall;
+        lite::testing::LiteFolder copyByCompartment;
+        const Seconds byCompartment = copyRowsByCompartment(lite.folder.source(), copyByCompartment.source());
+        perCompartment += byCompartment.wall;
+        perCompartmentCpu += byCompartment.cpu;
+        std::printf("full save beside the same rows one transaction a compartment: %.3f s (in the kernel %.3f s, "
+                    "%.1f MB written), ratio %.2f (goal <= 1.3)\n",
+                    byCompartment.wall, byCompartment.used.system, byCompartment.used.writtenMB, pass / byCompartment.wall);
     }
     const double passes = double(state.iterations());
     state.counters["ours_s"] = ours / passes;
@@ -308,6 +411,10 @@ void BM_FullSaveOfEveryCompartmentBesideOneInsertTransaction(benchmark::State &s
     state.counters["autocommit_s"] = autocommit / passes;
     state.counters["ours_per_reference"] = ours / reference;
     state.counters["ours_per_reference_cpu"] = oursCpu / referenceCpu;
+    // The goal's reference: the same disk work, a transaction a compartment.
+    state.counters["transaction_a_compartment_s"] = perCompartment / passes;
+    state.counters["ours_per_transaction_a_compartment"] = ours / perCompartment;
+    state.counters["ours_per_transaction_a_compartment_cpu"] = oursCpu / perCompartmentCpu;
     // Rows read back after their save for their digests: none while every
     // digest is worked out from the values written.
     state.counters["rows_read_back"] = double(readBack) / passes;
