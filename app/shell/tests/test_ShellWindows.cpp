@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QFile>
 #include <QMenu>
@@ -314,6 +315,51 @@ TEST_F(ShellWindowsTest, MessageBoxButtonsAreCzech)
         QStringList expected = c.captions;
         expected.sort();
         EXPECT_EQ(shown, expected);
+    }
+}
+
+// Enter answers a question's default button: the first one offered, but
+// for a question that overwrites someone else's data (another planner's
+// map in the central database) the one that keeps it.
+TEST_F(ShellWindowsTest, EnterKeepsDataOnlyAnOverwriteQuestionProtects)
+{
+    vorem::shell::QtHost qtHost;
+    using B = port::MsgButton;
+    struct Case {
+        bool overwrite;
+        int buttons;
+        const char *byDefault;
+        B answer;
+    };
+    const Case cases[] = {
+        {false, int(B::Yes) | int(B::No), "Ano", B::Yes},
+        {true, int(B::Yes) | int(B::No), "Ne", B::No},
+        {true, int(B::Yes) | int(B::No) | int(B::Cancel), "Ne", B::No},
+        {true, int(B::Ok) | int(B::Cancel), "Storno", B::Cancel},
+        {true, int(B::Ok), "OK", B::Ok},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.overwrite ? "overwrite " : "") + c.byDefault);
+        QString shownDefault;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                poll.stop();
+                shownDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(box, &enter);
+                return;
+            }
+        });
+        poll.start(10);
+        const QString text = QStringLiteral("V centrální databázi je jiná mapa LHC, než jaká byla načtena. Přepsat ji?");
+        const B answer = c.overwrite ? qtHost.askOverwrite(text, QString(), c.buttons, port::MsgIcon::Question)
+                                     : qtHost.ask(text, QString(), c.buttons, port::MsgIcon::Question);
+        EXPECT_EQ(shownDefault, QString::fromUtf8(c.byDefault));
+        EXPECT_EQ(answer, c.answer);
     }
 }
 
