@@ -262,6 +262,22 @@ TEST_F(ShellWindowsTest, AnsweringYesToTheQuitQuestionEndsTheApplication)
     }
 }
 
+// Hands the message box to `answer` once it shows (polled every 10 ms).
+void onMessageBox(QTimer &poll, const std::function<void(QMessageBox &)> &answer)
+{
+    QObject::connect(&poll, &QTimer::timeout, [&poll, answer] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box || !box->isVisible())
+                continue;
+            poll.stop();
+            answer(*box);
+            return;
+        }
+    });
+    poll.start(10);
+}
+
 // The desktop's message boxes show our own Czech captions on their buttons
 // and answer the button clicked.
 TEST_F(ShellWindowsTest, MessageBoxButtonsAreCzech)
@@ -286,26 +302,18 @@ TEST_F(ShellWindowsTest, MessageBoxButtonsAreCzech)
         SCOPED_TRACE(c.captions.join(',').toStdString());
         QStringList shown;
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(w);
-                if (!box || !box->isVisible())
-                    continue;
-                poll.stop();
-                QAbstractButton *chosen = nullptr;
-                for (QAbstractButton *b : box->buttons()) {
-                    shown << b->text();
-                    if (b->text() == QString::fromUtf8(c.click))
-                        chosen = b;
-                }
-                if (chosen)
-                    chosen->click();
-                else
-                    box->reject();
-                return;
+        onMessageBox(poll, [&](QMessageBox &box) {
+            QAbstractButton *chosen = nullptr;
+            for (QAbstractButton *b : box.buttons()) {
+                shown << b->text();
+                if (b->text() == QString::fromUtf8(c.click))
+                    chosen = b;
             }
+            if (chosen)
+                chosen->click();
+            else
+                box.reject();
         });
-        poll.start(10);
         if (c.buttons == 0) {
             qtHost.showMessage(QStringLiteral("Hotovo"), QString(), port::MsgIcon::Information);
         } else {
@@ -342,19 +350,11 @@ TEST_F(ShellWindowsTest, EnterKeepsDataOnlyAnOverwriteQuestionProtects)
         SCOPED_TRACE(std::string(c.overwrite ? "overwrite " : "") + c.byDefault);
         QString shownDefault;
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(w);
-                if (!box || !box->isVisible())
-                    continue;
-                poll.stop();
-                shownDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
-                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                QApplication::sendEvent(box, &enter);
-                return;
-            }
+        onMessageBox(poll, [&](QMessageBox &box) {
+            shownDefault = box.defaultButton() ? box.defaultButton()->text() : QString();
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(&box, &enter);
         });
-        poll.start(10);
         const QString text = QStringLiteral("V centrální databázi je jiná mapa LHC, než jaká byla načtena. Přepsat ji?");
         const B answer = c.overwrite ? qtHost.askOverwrite(text, QString(), c.buttons, port::MsgIcon::Question)
                                      : qtHost.ask(text, QString(), c.buttons, port::MsgIcon::Question);
