@@ -373,8 +373,8 @@ TEST_F(GeoPackageExport, PlainGeometriesOfALayerAreWritten)
     ASSERT_EQ(tool->ErrorText(), QString());
     EXPECT_EQ(readBack(out()), (QStringList{
                                    "layer TypyLesaLinie srs=5514 type=MULTILINESTRING",
-                                   "MULTILINESTRING (LINESTRING (0.0 0.0, 0.0 10.0))",
-                                   "MULTILINESTRING (LINESTRING (5.0 0.0, 5.0 5.0, 5.0 10.0))",
+                                   "Cislo=NULL|MULTILINESTRING (LINESTRING (0.0 0.0, 0.0 10.0))",
+                                   "Cislo=NULL|MULTILINESTRING (LINESTRING (5.0 0.0, 5.0 5.0, 5.0 10.0))",
                                    "Cislo=7|MULTILINESTRING (LINESTRING (9.0 0.0, 9.0 10.0))",
                                    "layer Body srs=5514 type=POINT",
                                    "POINT (3.0 4.0)",
