@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QAbstractButton>
 #include <QTimer>
 #include <QToolButton>

@@ -526,8 +526,7 @@ TEST_F(LesniMapaExport, GeoPackageAndPostgisHoldValidGroupsAndTheSameLines)
     // The same line layers, line for line.
     QStringList gpkgLines;
     QString layer;
-    for (const QString &line : runProgram(QStringLiteral("ogrinfo"), {QStringLiteral("-q"), QStringLiteral("-so"),
-                                                                      QStringLiteral("-al"), file})
+    for (const QString &line : runProgram(QStringLiteral("ogrinfo"), {QStringLiteral("-so"), QStringLiteral("-al"), file})
                                    .out.split(u'\n')) {
         if (line.startsWith(QStringLiteral("Layer name: ")))
             layer = line.mid(12).trimmed();
