@@ -283,7 +283,27 @@ bool CentralMaps::uloz(sql::PgConnection &db, qint64 kod, qint64 kodId, const Ma
     port::host().progressText(QStringLiteral("Připravuji mapu LHC %1-%2").arg(kod).arg(kodId));
     QList<sql::Row> areas, lines;
     collectAreas(*unit, kod, kodId, areas);
-    for (TEntity *layer : vrstvyLHC(kod, kodId, map.lineLayers))
+    std::vector<TEntity *> stored = vrstvyLHC(kod, kodId, map.lineLayers);
+    if (m_readUnits.contains({kod, kodId})) {
+        // The project's layers that were read with no unit's map go with a
+        // unit read from the database only when the person says so.
+        std::vector<TEntity *> offered;
+        QStringList names;
+        for (TEntity *layer : map.lineLayers)
+            if (layer && layer->GetCount() > 0 && !m_layerUnits.contains(layer->GetName())) {
+                offered.push_back(layer);
+                names << layer->GetName();
+            }
+        if (!offered.empty() &&
+            port::askOverwrite(QStringLiteral("Vrstvy %1 nebyly načteny s mapou LHC %2-%3. Uložit je s ní?")
+                                   .arg(names.join(QStringLiteral(", ")))
+                                   .arg(kod)
+                                   .arg(kodId),
+                               QString(), int(port::MsgButton::Yes) | int(port::MsgButton::No)) ==
+                port::MsgButton::Yes)
+            stored.insert(stored.end(), offered.begin(), offered.end());
+    }
+    for (TEntity *layer : stored)
         collectLines(*layer, kod, kodId, lines);
     for (int i = 0; i < lines.size(); ++i)
         lines[i][2] = i + 1;

@@ -65,7 +65,9 @@ public:
     // with a unit's map ("Načti mapu LHC") belongs to that unit, the
     // others to the open project's own units (those not read here). So a
     // unit read from the database is stored with the lines it was read
-    // with, never with the open project's.
+    // with; the project's layers go with it only when the person chooses
+    // them ("Vrstvy … nebyly načteny s mapou LHC …. Uložit je s ní?",
+    // "Ne" the default, and the answer without a person).
     // Throws CentralDbError (no PostGIS, no tables, a map without a
     // management unit) or sql::SqlError; nothing is stored then.
     bool uloz(sql::PgConnection &db, qint64 kod, qint64 kodId, const MapaLHC &map);

@@ -418,18 +418,36 @@ TEST_F(CentralMapsTest, AUnitIsStoredWithItsOwnLinesOnly)
     const QStringList own{QStringLiteral("SkupinyLinie|2"), QStringLiteral("TypyLesaLinie|3")};
     EXPECT_EQ(storedLines(100), own);
 
-    // Unit 500 read into the open project and stored back: its own line.
+    // Unit 500 read into the open project and stored back: its own line;
+    // the project's layers only when the person chooses them.
     ASSERT_TRUE(planner.nacti(*db, 500, 0, open, layers));
-    host.answers = {port::MsgButton::No}; // no question is expected
+    const auto asked = [&] {
+        QStringList out;
+        for (const auto &call : host.calls)
+            if (call.kind == QLatin1String("ask"))
+                out << call.text;
+        return out;
+    };
+    const QStringList question{QStringLiteral(
+        "Vrstvy SkupinyLinie, TypyLesaLinie nebyly načteny s mapou LHC 500-0. Uložit je s ní?")};
+    host.calls.clear();
+    host.answers = {port::MsgButton::No};
     ASSERT_TRUE(planner.uloz(*db, 500, 0, {&open, ForestMapLineLayers(layers)}));
+    EXPECT_EQ(asked(), question);
     EXPECT_EQ(storedLines(500), QStringList{QStringLiteral("Linie|1")});
     EXPECT_EQ(planner.posledni().lines, 1);
     EXPECT_EQ(planner.vrstvyLHC(500, 0, ForestMapLineLayers(layers)).size(), 1u);
     // The project's unit again: without the layer read with unit 500.
+    host.calls.clear();
     ASSERT_TRUE(planner.uloz(*db, 100, 0, {&open, ForestMapLineLayers(layers)}));
     EXPECT_EQ(storedLines(100), own);
-    for (const auto &call : host.calls)
-        EXPECT_NE(call.kind, QStringLiteral("ask")) << call.text.toStdString();
+    EXPECT_EQ(asked(), QStringList());
+    // Chosen, the project's layers go with unit 500 too.
+    host.answers = {port::MsgButton::Yes};
+    ASSERT_TRUE(planner.uloz(*db, 500, 0, {&open, ForestMapLineLayers(layers)}));
+    EXPECT_EQ(asked(), question);
+    EXPECT_EQ(storedLines(500), (QStringList{QStringLiteral("Linie|1"), QStringLiteral("SkupinyLinie|2"),
+                                             QStringLiteral("TypyLesaLinie|3")}));
 }
 
 TEST_F(CentralMapsTest, ReadTakesOneSnapshotWhileAnotherPlannerStores)
