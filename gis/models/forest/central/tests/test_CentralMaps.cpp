@@ -112,6 +112,15 @@ protected:
             .rows[0][0]
             .toInt();
     }
+    // The questions asked so far.
+    QStringList asked() const
+    {
+        QStringList out;
+        for (const auto &call : host.calls)
+            if (call.kind == QLatin1String("ask"))
+                out << call.text;
+        return out;
+    }
     // The unit's version; 0 without a map.
     int version(qint64 kod, qint64 kodId = 0)
     {
@@ -421,13 +430,6 @@ TEST_F(CentralMapsTest, AUnitIsStoredWithItsOwnLinesOnly)
     // Unit 500 read into the open project and stored back: its own line;
     // the project's layers only when the person chooses them.
     ASSERT_TRUE(planner.nacti(*db, 500, 0, open, layers));
-    const auto asked = [&] {
-        QStringList out;
-        for (const auto &call : host.calls)
-            if (call.kind == QLatin1String("ask"))
-                out << call.text;
-        return out;
-    };
     const QStringList question{QStringLiteral(
         "Vrstvy SkupinyLinie, TypyLesaLinie nebyly načteny s mapou LHC 500-0. Uložit je s ní?")};
     host.calls.clear();
@@ -507,13 +509,6 @@ TEST_F(CentralMapsTest, UnitHeldElsewhereIsRefusedAndNothingStored)
 
 TEST_F(CentralMapsTest, StoreOverAMapThisProgramDidNotReadAsksFirst)
 {
-    const auto asked = [&] {
-        QStringList out;
-        for (const auto &call : host.calls)
-            if (call.kind == QLatin1String("ask"))
-                out << call.text;
-        return out;
-    };
     struct Case {
         port::MsgButton answer;
         bool stored;
