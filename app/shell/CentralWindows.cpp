@@ -205,7 +205,7 @@ void CentralUnitsWindow::mapClick(bool store)
         Tgis_ForestModel *model = forestModelOf(*data, !store);
         // A transaction of its own, apart from the list's.
         const std::unique_ptr<sql::PgConnection> own = pg->another();
-        done = store ? unitMaps().uloz(*own, kod, kodId, {model, lineLayersOf(*data)})
+        done = store ? unitMaps().uloz(*own, kod, kodId, {model, ForestMapLineLayers(*data)})
                      : unitMaps().nacti(*own, kod, kodId, *model, *data);
         // The project is changed, and its map windows draw the unit read.
         TTechnology *main = World() ? World()->MainToolIfAny() : nullptr;

@@ -4,6 +4,7 @@
 #include "app/shell/core/t_MainTool.h"
 #include "forest/unit/CelekZeSlozky.h"
 #include "forest/unit/e_LesniCelek.h"
+#include "gis/models/forest/ForestMapLayers.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/parcels/t_ParcelModelSelector.h"
 #include "gis/models/reports/ReportWorkbooks.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace vorem::shell {
@@ -93,14 +95,16 @@ TEntity *gpkgProjectData()
     return objects ? dynamic_cast<TEntity *>(objects->FindElementName(QStringLiteral("DATA"))) : nullptr;
 }
 
-// The kind of the layer's first map object with a geometry; None when it
-// has none.
+// The kind of the layer's first map object (or plain geometry) with a
+// geometry; None when it has none.
 gpkg::GeometryKind gpkgLayerKind(const TEntity &layer)
 {
-    for (TElement *child : layer.Children())
-        if (auto *object = ElementAs<TGeometryElement>(child))
-            if (const gpkg::GeometryKind kind = gpkg::KindOf(object->Geometry()); kind != gpkg::GeometryKind::None)
-                return kind;
+    for (TElement *child : layer.Children()) {
+        auto *object = ElementAs<TGeometryElement>(child);
+        const TGeometry *g = object ? object->Geometry() : ElementAs<TGeometry>(child);
+        if (const gpkg::GeometryKind kind = gpkg::KindOf(g); kind != gpkg::GeometryKind::None)
+            return kind;
+    }
     return gpkg::GeometryKind::None;
 }
 
@@ -291,11 +295,15 @@ void TLesniMapaDoGPKG::DoIt()
     TExportLesniMapaGPKG e;
     e.SetLesniCelek(&unit);
     e.SetForestModel(model);
-    // The map's lines and points beside the forest tables.
-    for (const auto &[name, layer] : gpkgProjectLayers()) {
-        const gpkg::GeometryKind kind = gpkgLayerKind(*layer);
-        if (kind == gpkg::GeometryKind::Line || kind == gpkg::GeometryKind::Point)
-            e.SetNextLayer(layer);
+    // Beside the forest tables the unit's line layers, the ones "Ulož mapu
+    // LHC" stores with it, and the map's points.
+    if (TEntity *data = gpkgProjectData()) {
+        const std::vector<TEntity *> lines = ForestMapLineLayers(*data);
+        for (TElement *child : data->Children())
+            if (auto *layer = ElementAs<TEntity>(child);
+                layer && (std::find(lines.begin(), lines.end(), layer) != lines.end() ||
+                          gpkgLayerKind(*layer) == gpkg::GeometryKind::Point))
+                e.SetNextLayer(layer);
     }
     if (!gpkgRun(e, caption, file))
         return;

@@ -16,6 +16,7 @@
 #include "platform/core/tools/PositionalParameters.h"
 #include "platform/core/world/e_World.h"
 #include "platform/port/ui/Host.h"
+#include "platform/port/ui/OverwriteQuestion.h"
 #include "xml/core/e_DTDModel.h"
 #include "xml/export/ExchangeSchema.h"
 #include "xml/export/TExportLHCtoXML.h"
@@ -60,7 +61,7 @@ bool refusedWhilePlanRuns()
 // answer input) with the messages waiting. The run's unit is its own, out
 // of the object model, so nothing a window does meanwhile reaches it; the
 // tool is held by its reference number only.
-class PlanRunTurns final : public port::Host {
+class PlanRunTurns final : public port::Host, public port::OverwriteAsking {
 public:
     PlanRunTurns(TTool &tool, const QString &title)
         : m_previous(&port::host()), m_tool(ElementHandles::refOf(&tool)), m_mark(planRunName())
@@ -101,6 +102,13 @@ public:
     port::MsgButton askDestructive(const QString &text, const QString &caption, int buttons,
                                    port::MsgIcon icon) override
     {
+        return m_previous->askDestructive(text, caption, buttons, icon);
+    }
+    port::MsgButton askOverwrite(const QString &text, const QString &caption, int buttons,
+                                 port::MsgIcon icon) override
+    {
+        if (auto *own = dynamic_cast<port::OverwriteAsking *>(m_previous))
+            return own->askOverwrite(text, caption, buttons, icon);
         return m_previous->askDestructive(text, caption, buttons, icon);
     }
     bool chooseFile(const QString &caption, const QString &folder, const QString &filter, bool forSaving,

@@ -83,7 +83,12 @@ void QtHost::showMessage(const QString &text, const QString &caption, port::MsgI
     box.exec();
 }
 
-port::MsgButton QtHost::ask(const QString &text, const QString &caption, int buttons, port::MsgIcon icon)
+namespace {
+
+// The question box with the buttons; the default button is the first one
+// offered, or for a question that overwrites the one that keeps the data.
+port::MsgButton askWithBox(const QString &text, const QString &caption, int buttons, port::MsgIcon icon,
+                           bool keepData)
 {
     QMessageBox box(qtIcon(icon), captionOr(caption), text, QMessageBox::NoButton, QApplication::activeWindow());
     QMessageBox::StandardButton first = QMessageBox::NoButton;
@@ -95,12 +100,29 @@ port::MsgButton QtHost::ask(const QString &text, const QString &caption, int but
             if (first == QMessageBox::NoButton)
                 first = pair.qt;
         }
+    if (keepData && (buttons & int(port::MsgButton::No)))
+        first = QMessageBox::No;
+    else if (keepData && (buttons & int(port::MsgButton::Cancel)))
+        first = QMessageBox::Cancel;
     box.setDefaultButton(first);
     const int chosen = box.exec();
     for (const ButtonPair &pair : kButtons)
         if (chosen == pair.qt)
             return pair.ours;
     return port::MsgButton::Cancel;
+}
+
+} // namespace
+
+port::MsgButton QtHost::ask(const QString &text, const QString &caption, int buttons, port::MsgIcon icon)
+{
+    return askWithBox(text, caption, buttons, icon, false);
+}
+
+port::MsgButton QtHost::askOverwrite(const QString &text, const QString &caption, int buttons,
+                                     port::MsgIcon icon)
+{
+    return askWithBox(text, caption, buttons, icon, true);
 }
 
 void QtHost::progressText(const QString &text)

@@ -4,16 +4,20 @@
 // questions, file and folder dialogs, the hourglass and the beep. The
 // progress text goes to the main window's status bar.
 
-#include "platform/port/ui/Host.h"
+#include "platform/port/ui/OverwriteQuestion.h"
 
 #include <functional>
 
 namespace vorem::shell {
 
-class QtHost : public port::Host {
+class QtHost : public port::Host, public port::OverwriteAsking {
 public:
     void showMessage(const QString &text, const QString &caption, port::MsgIcon icon) override;
     port::MsgButton ask(const QString &text, const QString &caption, int buttons, port::MsgIcon icon) override;
+    // The same box with the button that keeps the data ("Ne", else
+    // "Storno") as its default: Enter never overwrites.
+    port::MsgButton askOverwrite(const QString &text, const QString &caption, int buttons,
+                                 port::MsgIcon icon) override;
     void progressText(const QString &text) override;
     bool chooseFile(const QString &caption, const QString &folder, const QString &filter, bool forSaving,
                     QString &fileName) override;

@@ -7,6 +7,8 @@
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/exchange/geopackage/GeoPackageFile.h"
 #include "platform/exchange/geopackage/t_ExportGPKGFile.h"
+#include "platform/geometry/shapes/AreaUnion.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/port/ui/Host.h"
 #include "xml/core/e_DTDModel.h"
 #include "xml/export/ExchangeSchema.h"
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <memory>
 #include <set>
 
 namespace pluvo {
@@ -261,6 +264,14 @@ void lesniMapaGroups(TElement *element, std::vector<Tgis_PorostniSkupina *> &out
     }
 }
 
+// A group's map area for the file: parts that share a border merged, as
+// a valid multipolygon must have them.
+OGRGeometryH lesniMapaGroupArea(const TGeometry *area)
+{
+    const std::unique_ptr<TAreaElement> merged = MergedAreaParts(area);
+    return gpkg::ToOgr(merged ? merged.get() : area, gpkg::GeometryKind::Area);
+}
+
 QString lesniMapaDesignation(const QString &odd, const QString &dil, const QString &por, const QString &psk)
 {
     QString text = odd.trimmed() + dil.trimmed() + por.trimmed();
@@ -409,7 +420,7 @@ void TExportLesniMapaGPKG::DoIt()
                              .arg(what, designation));
             else if (!area)
                 protocol(QStringLiteral("%1 %2 je v plánu, ale nemá plochu v mapě.").arg(what, designation));
-            QHash<QString, QString> &values = skupiny.add(gpkg::ToOgr(area, gpkg::GeometryKind::Area));
+            QHash<QString, QString> &values = skupiny.add(lesniMapaGroupArea(area));
             keyValues(values, row);
             values.insert(QStringLiteral("DRUH"), e);
             // The first storey of the group and its species rows.
@@ -444,7 +455,7 @@ void TExportLesniMapaGPKG::DoIt()
         const QString odd = unitName(group->Get_Oddeleni()), dil = unitName(group->Get_Dilec()),
                       por = unitName(group->Get_Porost()), psk = lesniMapaKeyPart(group->GetName());
         protocol(QStringLiteral("plocha %1 mapy nemá v plánu skupinu.").arg(lesniMapaDesignation(odd, dil, por, psk)));
-        QHash<QString, QString> &values = skupiny.add(gpkg::ToOgr(group->Geometry(), gpkg::GeometryKind::Area));
+        QHash<QString, QString> &values = skupiny.add(lesniMapaGroupArea(group->Geometry()));
         values.insert(QStringLiteral("LHC_KOD"), xml.lhcKod);
         values.insert(QStringLiteral("ODD"), odd);
         values.insert(QStringLiteral("DIL"), dil);

@@ -4,7 +4,8 @@
 // plan's stand data as one GeoPackage (EPSG:5514), for GIS programs:
 //
 //   skupiny   every stand group, bare and other land of the plan with its
-//             map area: designation (LHC_KOD, ODD, DIL, POR, PSK, OZNACENI
+//             map area (parts that share a border merged into one
+//             polygon, so that each is a valid multipolygon): designation (LHC_KOD, ODD, DIL, POR, PSK, OZNACENI
 //             "1A1 1", DRUH PSK/BZL/JP/OP), the first storey's VEK, ZAKM,
 //             HS and species mix DREVINY ("SM 60, BK 30, MD 10"), then the
 //             attributes the exchange XML gives the row;

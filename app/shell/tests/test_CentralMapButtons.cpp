@@ -107,6 +107,32 @@ protected:
     std::unique_ptr<TOwnerEntity> data;
 };
 
+// The button stores the unit's line layers as the forest map's GeoPackage
+// writes them: a plain layer of lines (the stand-group borders are one)
+// beside the line collection, not the notes' empty layer. (Before any
+// read: the program's record of the units read lives as long as it does,
+// and a unit read is stored with the layers read with it.)
+TEST_F(CentralMapButtonsTest, StoreTakesEveryLineLayerOfTheMap)
+{
+    auto *borders = new TRectEntity;
+    borders->SetName(QStringLiteral("SkupinyLinie"));
+    for (int i = 0; i < 2; ++i) {
+        auto *line = new TPolyLineElement;
+        line->AddXY(10.0 + 20 * i, 0);
+        line->AddXY(10.0 + 20 * i, 10);
+        line->RecalculateRect();
+        borders->AddElement(line);
+    }
+    data->AddElement(borders);
+    auto *notes = new TRectEntity;
+    notes->SetName(QStringLiteral("Poznamky"));
+    data->AddElement(notes);
+    window->findChild<QTableWidget *>(QStringLiteral("GU_LHC"))->selectRow(0);
+    click(*window, "ButUlozMapu");
+    EXPECT_EQ(lineText(*window, "Edit1"), QStringLiteral("Mapa LHC 1-0 uložena (ploch: 2, linií: 3)."));
+    EXPECT_EQ(central->count(QStringLiteral("MAPA_LINIE"), 1, 0), 3);
+}
+
 TEST_F(CentralMapButtonsTest, StoreAndReadTheUnitsMapByClicks)
 {
     window->findChild<QTableWidget *>(QStringLiteral("GU_LHC"))->selectRow(0);

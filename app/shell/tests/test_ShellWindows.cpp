@@ -20,11 +20,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QAbstractButton>
 #include <QTimer>
 #include <QToolButton>
@@ -261,6 +263,22 @@ TEST_F(ShellWindowsTest, AnsweringYesToTheQuitQuestionEndsTheApplication)
     }
 }
 
+// Hands the message box to `answer` once it shows (polled every 10 ms).
+void onMessageBox(QTimer &poll, const std::function<void(QMessageBox &)> &answer)
+{
+    QObject::connect(&poll, &QTimer::timeout, [&poll, answer] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box || !box->isVisible())
+                continue;
+            poll.stop();
+            answer(*box);
+            return;
+        }
+    });
+    poll.start(10);
+}
+
 // The desktop's message boxes show our own Czech captions on their buttons
 // and answer the button clicked.
 TEST_F(ShellWindowsTest, MessageBoxButtonsAreCzech)
@@ -285,26 +303,18 @@ TEST_F(ShellWindowsTest, MessageBoxButtonsAreCzech)
         SCOPED_TRACE(c.captions.join(',').toStdString());
         QStringList shown;
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(w);
-                if (!box || !box->isVisible())
-                    continue;
-                poll.stop();
-                QAbstractButton *chosen = nullptr;
-                for (QAbstractButton *b : box->buttons()) {
-                    shown << b->text();
-                    if (b->text() == QString::fromUtf8(c.click))
-                        chosen = b;
-                }
-                if (chosen)
-                    chosen->click();
-                else
-                    box->reject();
-                return;
+        onMessageBox(poll, [&](QMessageBox &box) {
+            QAbstractButton *chosen = nullptr;
+            for (QAbstractButton *b : box.buttons()) {
+                shown << b->text();
+                if (b->text() == QString::fromUtf8(c.click))
+                    chosen = b;
             }
+            if (chosen)
+                chosen->click();
+            else
+                box.reject();
         });
-        poll.start(10);
         if (c.buttons == 0) {
             qtHost.showMessage(QStringLiteral("Hotovo"), QString(), port::MsgIcon::Information);
         } else {
@@ -314,6 +324,43 @@ TEST_F(ShellWindowsTest, MessageBoxButtonsAreCzech)
         QStringList expected = c.captions;
         expected.sort();
         EXPECT_EQ(shown, expected);
+    }
+}
+
+// Enter answers a question's default button: the first one offered, but
+// for a question that overwrites someone else's data (another planner's
+// map in the central database) the one that keeps it.
+TEST_F(ShellWindowsTest, EnterKeepsDataOnlyAnOverwriteQuestionProtects)
+{
+    vorem::shell::QtHost qtHost;
+    using B = port::MsgButton;
+    struct Case {
+        bool overwrite;
+        int buttons;
+        const char *byDefault;
+        B answer;
+    };
+    const Case cases[] = {
+        {false, int(B::Yes) | int(B::No), "Ano", B::Yes},
+        {true, int(B::Yes) | int(B::No), "Ne", B::No},
+        {true, int(B::Yes) | int(B::No) | int(B::Cancel), "Ne", B::No},
+        {true, int(B::Ok) | int(B::Cancel), "Storno", B::Cancel},
+        {true, int(B::Ok), "OK", B::Ok},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.overwrite ? "overwrite " : "") + c.byDefault);
+        QString shownDefault;
+        QTimer poll;
+        onMessageBox(poll, [&](QMessageBox &box) {
+            shownDefault = box.defaultButton() ? box.defaultButton()->text() : QString();
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(&box, &enter);
+        });
+        const QString text = QStringLiteral("V centrální databázi je jiná mapa LHC, než jaká byla načtena. Přepsat ji?");
+        const B answer = c.overwrite ? qtHost.askOverwrite(text, QString(), c.buttons, port::MsgIcon::Question)
+                                     : qtHost.ask(text, QString(), c.buttons, port::MsgIcon::Question);
+        EXPECT_EQ(shownDefault, QString::fromUtf8(c.byDefault));
+        EXPECT_EQ(answer, c.answer);
     }
 }
 

@@ -114,15 +114,24 @@ gpkg::FieldKind gpkgKindOfValue(const TElement *value, const TGPKGProperties *re
     return gpkg::FieldKind::Text;
 }
 
+// The geometry of a layer's child: a map object's, or the child itself
+// when it is a plain geometry (a line drawn without an object); none.
+TGeometry *gpkgGeometryOf(TElement *child)
+{
+    if (auto *object = ElementAs<TGeometryElement>(child))
+        return object->Geometry();
+    return ElementAs<TGeometry>(child);
+}
+
 // The text of a transfer model's source for the object, the recNo-th of
 // its table: its number ("RecNo"), a property of its geometry ("G_" and
 // the name) or a property of its own.
-QString gpkgSourceText(const TGeometryElement &object, const QString &source, int recNo)
+QString gpkgSourceText(TElement &object, const QString &source, int recNo)
 {
     if (source.compare(QStringLiteral("RecNo"), Qt::CaseInsensitive) == 0)
         return QString::number(recNo);
     if (source.startsWith(QStringLiteral("G_"), Qt::CaseInsensitive))
-        return object.Geometry()->GetPropertyStringByName(source.mid(2));
+        return gpkgGeometryOf(&object)->GetPropertyStringByName(source.mid(2));
     return object.GetPropertyStringByName(source);
 }
 
@@ -246,8 +255,7 @@ std::vector<TExportGPKGFile::Table> TExportGPKGFile::plan(std::set<QString> &nam
         std::vector<Table> kinds;
         const auto &children = layer->Children();
         for (size_t i = 0; i < children.size(); ++i) {
-            auto *object = ElementAs<TGeometryElement>(children[i]);
-            const gpkg::GeometryKind kind = object ? gpkg::KindOf(object->Geometry()) : gpkg::GeometryKind::None;
+            const gpkg::GeometryKind kind = gpkg::KindOf(gpkgGeometryOf(children[i]));
             if (kind == gpkg::GeometryKind::None)
                 continue;
             auto it = std::find_if(kinds.begin(), kinds.end(), [&](const Table &t) { return t.kind == kind; });
@@ -285,7 +293,7 @@ std::vector<TExportGPKGFile::Table> TExportGPKGFile::plan(std::set<QString> &nam
                 int recNo = 0;
                 for (int index : table.objects) {
                     ++recNo;
-                    auto *object = static_cast<TGeometryElement *>(children[size_t(index)]);
+                    TElement *object = children[size_t(index)];
                     for (size_t f = 0; f < table.fields.size(); ++f) {
                         const QString text = gpkgSourceText(*object, table.sources[f], recNo);
                         if (text.isEmpty())
@@ -476,7 +484,7 @@ bool TExportGPKGFile::writeTables(gpkg::Writer &writer, std::vector<Table> &tabl
             }
             ++done;
             ++recNo;
-            auto *object = static_cast<TGeometryElement *>(table.layer.get()->Children()[size_t(index)]);
+            TElement *object = table.layer.get()->Children()[size_t(index)];
             values.clear();
             TDynamicProperties *list = m_transferModel && m_transferModel->GetCount() > 0 ? nullptr
                                                                                            : gpkgPropertiesOf(object);
@@ -516,7 +524,7 @@ bool TExportGPKGFile::writeTables(gpkg::Writer &writer, std::vector<Table> &tabl
                 const bool transfer = m_transferModel && m_transferModel->GetCount() > 0;
                 values.push_back(transfer ? gpkg::TextValue(gpkgSourceText(*object, source, recNo), kind) : QVariant());
             }
-            if (!writer.AddFeature(gpkg::ToOgr(object->Geometry(), table.kind), values))
+            if (!writer.AddFeature(gpkg::ToOgr(gpkgGeometryOf(object), table.kind), values))
                 return false;
             ++m_featureCount;
         }

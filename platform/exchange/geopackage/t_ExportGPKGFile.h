@@ -2,7 +2,8 @@
 
 // TExportGPKGFile: writes map layers into one GeoPackage file in the
 // national grid (EPSG:5514), coordinates as they are. Each layer becomes a
-// table of its name: areas as multipolygons with their holes, lines as
+// table of its name, of its map objects and of the plain geometries it
+// holds (lines drawn without an object): areas as multipolygons with their holes, lines as
 // multilinestrings (a line of several parts one part per line part),
 // points; a layer holding several kinds gives a table per kind ("_plochy",
 // "_linie", "_body" after the name), an empty layer none (a protocol line

@@ -1,6 +1,7 @@
 #include "platform/port/ui/SaveTarget.h"
 
 #include "platform/port/ui/Host.h"
+#include "platform/port/ui/OverwriteQuestion.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ QString PathToSave(const QString &path)
     const QFileInfo target(path);
     if (!target.exists())
         return path;
-    const MsgButton answer = host().askDestructive(
+    const MsgButton answer = askOverwrite(
         QStringLiteral("Soubor ") + QDir::toNativeSeparators(path) + QStringLiteral(" již existuje. Přepsat?"),
         QString(), int(MsgButton::Yes) | int(MsgButton::No));
     if (answer == MsgButton::Yes)

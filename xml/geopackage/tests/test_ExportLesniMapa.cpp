@@ -16,8 +16,13 @@
 #include "gis/forest-editing/unit-tools/tests/SampleUnitMap.h"
 #include "gis/models/forest/build/t_CreateForestModel.h"
 #include "gis/models/forest/build/tests/SampleForestSupport.h"
+#include "gis/models/forest/central/CentralMapStore.h"
+#include "forest/stores/central/CentralMapRows.h"
+#include "forest/stores/central/CentralTables.h"
+#include "platform/port/sql/testing/PgTestServer.h"
 #include "gis/models/forest/e_ForestUnits.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/AreaUnion.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/exchange/geopackage/GeoPackageRegistration.h"
 #include "platform/exchange/geopackage/t_GPKGImport.h"
@@ -28,6 +33,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -274,6 +280,14 @@ QStringList lesniMapaRings(const TGeometry *geometry)
     return rings;
 }
 
+// The rings a group's area is written with: its parts, those that share a
+// border merged.
+QStringList lesniMapaWrittenRings(const TGeometry *geometry)
+{
+    const std::unique_ptr<TAreaElement> merged = MergedAreaParts(geometry);
+    return lesniMapaRings(merged ? merged.get() : geometry);
+}
+
 } // namespace
 
 TEST_F(LesniMapaExport, ReadBackEveryGroupKeepsEveryVertexAndItsDesignation)
@@ -296,7 +310,7 @@ TEST_F(LesniMapaExport, ReadBackEveryGroupKeepsEveryVertexAndItsDesignation)
             continue;
         const QString designation = object->GetPropertyStringByName(QStringLiteral("OZNACENI"));
         ASSERT_TRUE(map.count(designation)) << designation.toStdString();
-        EXPECT_EQ(lesniMapaRings(object->Geometry()), lesniMapaRings(map[designation])) << designation.toStdString();
+        EXPECT_EQ(lesniMapaRings(object->Geometry()), lesniMapaWrittenRings(map[designation])) << designation.toStdString();
         ++compared;
     }
     EXPECT_EQ(size_t(compared), map.size());
@@ -354,7 +368,7 @@ TEST_F(LesniMapaExport, ReadBackBuildsTheSameForestModel)
     ASSERT_EQ(build.Error(), 0);
 
     // Designation, area to the square centimetre and the rings of each group.
-    auto groups = [](Tgis_ForestModel &model) {
+    auto groups = [](Tgis_ForestModel &model, bool written) {
         std::map<QString, QString> out;
         for (Tgis_PorostniSkupina *g : buildtest::standGroupsOf(model)) {
             const QString designation = g->Get_Oddeleni()->GetName() + g->Get_Dilec()->GetName() +
@@ -362,14 +376,169 @@ TEST_F(LesniMapaExport, ReadBackBuildsTheSameForestModel)
             EXPECT_FALSE(out.count(designation)) << designation.toStdString();
             auto *area = ElementAs<const TAreaElement>(g->Geometry());
             out[designation] = area ? QString::number(area->GetArea(), 'f', 2) + u'|' +
-                                          lesniMapaRings(area).join(u';')
+                                          (written ? lesniMapaWrittenRings(area) : lesniMapaRings(area)).join(u';')
                                     : QStringLiteral("none");
         }
         return out;
     };
-    const std::map<QString, QString> original = groups(*sample.model), read = groups(rebuilt);
+    const std::map<QString, QString> original = groups(*sample.model, true), read = groups(rebuilt, false);
     EXPECT_GT(original.size(), 10u);
     EXPECT_EQ(read, original);
     ASSERT_TRUE(rebuilt.GetCount() > 0);
     EXPECT_EQ(rebuilt.Get(0)->GetName(), sample.model->Get(0)->GetName()) << "the management unit";
+}
+
+namespace {
+
+// psql's rows ("|" between values) of the statement on the database.
+QStringList lesniMapaPsql(const sql::PgAddress &a, const QString &statement)
+{
+    const RunResult r = runProgram(
+        QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-v"),
+                                 QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), a.host, QStringLiteral("-p"),
+                                 QString::number(a.port), QStringLiteral("-U"), a.user, QStringLiteral("-d"), a.database,
+                                 QStringLiteral("-c"), statement});
+    EXPECT_EQ(r.code, 0) << r.out.toStdString();
+    return r.out.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// ogrinfo's values of one column of an SQLite-dialect query, row by row.
+QStringList lesniMapaOgr(const QString &file, const QString &query, const QString &column)
+{
+    const RunResult r =
+        runProgram(QStringLiteral("ogrinfo"), {QStringLiteral("-q"), QStringLiteral("-dialect"), QStringLiteral("SQLite"),
+                                               QStringLiteral("-sql"), query, file});
+    EXPECT_EQ(r.code, 0) << r.out.toStdString();
+    QStringList values;
+    for (const QString &line : r.out.split(u'\n')) {
+        const QString t = line.trimmed();
+        if (t.startsWith(column + QStringLiteral(" (")))
+            values << t.section(u'=', 1).trimmed();
+    }
+    return values;
+}
+
+} // namespace
+
+// The sample's forest map both ways a GIS program gets it: the GeoPackage
+// of "Lesní mapa do GeoPackage…" and the unit's map in PostGIS of "Ulož
+// mapu LHC", each with the map's line layers (ForestMapLineLayers, as the
+// menu and the unit list take them). Every stand group is valid by GDAL
+// and by PostGIS with the area of its map area, the three groups made of
+// two neighbouring areas as one polygon; both hold the same line layers,
+// line for line, the stand-group borders among them.
+TEST_F(LesniMapaExport, GeoPackageAndPostgisHoldValidGroupsAndTheSameLines)
+{
+    sql::testing::PgTestServer &server = sql::testing::PgTestServer::shared();
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    if (server.connect()
+            ->select(QStringLiteral("SELECT count(*) FROM pg_available_extensions WHERE name = 'postgis'"))
+            .rows.value(0)
+            .value(0)
+            .toInt() == 0)
+        GTEST_SKIP() << "PostGIS is not installed for the tests' PostgreSQL server (scripts/setup-deps)";
+    static int databases = 0;
+    const QString name = QStringLiteral("lesni_mapa_%1").arg(++databases);
+    server.createDatabase(name);
+    const std::unique_ptr<sql::PgConnection> db = server.connect(name);
+    central::createSchema(*db);
+    central::createMapSchema(*db);
+
+    auto *data = dynamic_cast<TEntity *>(sample.data.get());
+    ASSERT_TRUE(data);
+    const std::vector<TEntity *> lineLayers = ForestMapLineLayers(*data);
+    // The map's lines by layer, as "name|count".
+    QStringList expectedLines;
+    for (TEntity *layer : lineLayers)
+        if (layer->GetCount() > 0)
+            expectedLines << layer->GetName() + u'|' + QString::number(layer->GetCount());
+    std::sort(expectedLines.begin(), expectedLines.end());
+    EXPECT_TRUE(expectedLines.contains(QStringLiteral("SkupinyLinie|%1").arg(sample.lines->GetCount())))
+        << expectedLines.join(u' ').toStdString();
+    EXPECT_TRUE(expectedLines.contains(QStringLiteral("TypyLesaLinie|10"))) << expectedLines.join(u' ').toStdString();
+
+    TExportLesniMapaGPKG tool;
+    tool.SetLesniCelek(unit.get());
+    tool.SetForestModel(sample.model);
+    for (TEntity *layer : lineLayers)
+        tool.SetNextLayer(layer);
+    tool.SetFileName(path(QStringLiteral("Vzor.gpkg")));
+    tool.DoIt();
+    ASSERT_EQ(tool.ErrorText(), QString());
+    const QString file = tool.FileName();
+
+    int kod = 0;
+    for (TElement *e : sample.model->Children())
+        if (auto *u = ElementAs<Tgis_LHC>(e))
+            kod = u->Cislo();
+    central::CentralMaps maps;
+    ASSERT_TRUE(maps.uloz(*db, kod, 0, {sample.model, lineLayers}));
+
+    // The map's own area of each group with one.
+    std::map<QString, double> areas;
+    for (Tgis_PorostniSkupina *g : buildtest::standGroupsOf(*sample.model))
+        if (auto *a = ElementAs<TAreaElement>(g->Geometry()))
+            areas[QString::number(g->Get_Oddeleni()->Cislo()) + g->Get_Dilec()->GetName() + g->Get_Porost()->GetName() +
+                  u' ' + g->GetName()] = a->GetArea();
+    ASSERT_GT(areas.size(), 50u);
+    struct Read {
+        const char *road;
+        QStringList designations, valid, parts, area;
+    };
+    const sql::PgAddress address = server.address(name);
+    const QString gpkgGroups = QStringLiteral("SELECT OZNACENI, ST_IsValid(geom) AS valid, ST_NumGeometries(geom) AS "
+                                              "parts, ST_Area(geom) AS area FROM skupiny WHERE geom IS NOT NULL");
+    Read roads[2] = {{"GeoPackage",
+                      lesniMapaOgr(file, gpkgGroups, QStringLiteral("OZNACENI")),
+                      lesniMapaOgr(file, gpkgGroups, QStringLiteral("valid")),
+                      lesniMapaOgr(file, gpkgGroups, QStringLiteral("parts")),
+                      lesniMapaOgr(file, gpkgGroups, QStringLiteral("area"))},
+                     {"PostGIS", {}, {}, {}, {}}};
+    for (const QString &row :
+         lesniMapaPsql(address, QStringLiteral("SELECT OZNACENI, CASE WHEN ST_IsValid(geom) THEN 1 ELSE 0 END, "
+                                               "ST_NumGeometries(geom), ST_Area(geom) FROM MAPA_PLOCHY WHERE "
+                                               "UROVEN = 'PSK'"))) {
+        const QStringList v = row.split(u'|');
+        ASSERT_EQ(v.size(), 4) << row.toStdString();
+        roads[1].designations << v[0];
+        roads[1].valid << v[1];
+        roads[1].parts << v[2];
+        roads[1].area << v[3];
+    }
+    for (const Read &road : roads) {
+        SCOPED_TRACE(road.road);
+        ASSERT_EQ(road.designations.size(), qsizetype(areas.size()));
+        ASSERT_EQ(road.valid.size(), road.designations.size());
+        ASSERT_EQ(road.area.size(), road.designations.size());
+        QStringList merged;
+        for (qsizetype i = 0; i < road.designations.size(); ++i) {
+            const QString &designation = road.designations[i];
+            ASSERT_TRUE(areas.count(designation)) << designation.toStdString();
+            EXPECT_EQ(road.valid[i], QStringLiteral("1")) << designation.toStdString();
+            EXPECT_NEAR(road.area[i].toDouble(), areas[designation], 1e-4) << designation.toStdString();
+            if (road.parts[i] != QStringLiteral("1"))
+                merged << designation + u'|' + road.parts[i];
+        }
+        // Groups of two neighbouring areas are one polygon each.
+        EXPECT_EQ(merged, QStringList()) << "groups of several polygons";
+    }
+
+    // The same line layers, line for line.
+    QStringList gpkgLines;
+    QString layer;
+    for (const QString &line : runProgram(QStringLiteral("ogrinfo"), {QStringLiteral("-so"), QStringLiteral("-al"), file})
+                                   .out.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("Layer name: ")))
+            layer = line.mid(12).trimmed();
+        else if (line.startsWith(QStringLiteral("Geometry: ")) && line.contains(QStringLiteral("Line String")))
+            gpkgLines << layer;
+        else if (line.startsWith(QStringLiteral("Feature Count: ")) && !gpkgLines.isEmpty() &&
+                 gpkgLines.back() == layer)
+            gpkgLines.back() += u'|' + line.mid(15).trimmed();
+    }
+    std::sort(gpkgLines.begin(), gpkgLines.end());
+    EXPECT_EQ(gpkgLines, expectedLines);
+    EXPECT_EQ(lesniMapaPsql(address, QStringLiteral("SELECT VRSTVA || '|' || count(*) FROM MAPA_LINIE "
+                                                    "GROUP BY VRSTVA ORDER BY VRSTVA COLLATE \"C\"")),
+              expectedLines);
 }

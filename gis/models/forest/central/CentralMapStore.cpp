@@ -6,10 +6,13 @@
 #include "forest/stores/central/CentralTables.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/AreaUnion.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/port/ui/Host.h"
+#include "platform/port/ui/OverwriteQuestion.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -82,7 +85,10 @@ void collectAreas(Tgis_ForestUnit &unit, qint64 kod, qint64 kodId, QList<sql::Ro
     if (level < 0)
         return;
     if (TGeometry *g = unit.Geometry()) {
-        const QByteArray hex = mapwkb::areaHex(g);
+        // Parts sharing a border go as one polygon, as a valid
+        // multipolygon must have them.
+        const std::unique_ptr<TAreaElement> merged = MergedAreaParts(g);
+        const QByteArray hex = mapwkb::areaHex(merged ? merged.get() : g);
         if (!hex.isEmpty()) {
             const auto nameAt = [&](int l, const Tgis_ForestUnit *above) {
                 return level == l ? unit.GetName() : above ? above->GetName() : QString();
@@ -245,19 +251,25 @@ std::unique_ptr<TGeometry> geometryOf(const QString &hex, bool area, const QStri
 
 } // namespace
 
-std::vector<TEntity *> lineLayersOf(TEntity &data)
-{
-    std::vector<TEntity *> out;
-    for (TElement *child : data.Children())
-        if (auto *layer = ElementAs<TPolyLineCollection>(child))
-            out.push_back(layer);
-    return out;
-}
-
 std::optional<int> CentralMaps::nactenaVerze(qint64 kod, qint64 kodId) const
 {
     const auto it = m_read.constFind({kod, kodId});
     return it == m_read.constEnd() ? std::nullopt : std::optional<int>(*it);
+}
+
+std::vector<TEntity *> CentralMaps::vrstvyLHC(qint64 kod, qint64 kodId, const std::vector<TEntity *> &layers) const
+{
+    const QPair<qint64, qint64> unit{kod, kodId};
+    const bool read = m_readUnits.contains(unit);
+    std::vector<TEntity *> out;
+    for (TEntity *layer : layers) {
+        if (!layer)
+            continue;
+        const auto owner = m_layerUnits.constFind(layer->GetName());
+        if (owner != m_layerUnits.cend() ? *owner == unit : !read)
+            out.push_back(layer);
+    }
+    return out;
 }
 
 bool CentralMaps::uloz(sql::PgConnection &db, qint64 kod, qint64 kodId, const MapaLHC &map)
@@ -271,9 +283,28 @@ bool CentralMaps::uloz(sql::PgConnection &db, qint64 kod, qint64 kodId, const Ma
     port::host().progressText(QStringLiteral("Připravuji mapu LHC %1-%2").arg(kod).arg(kodId));
     QList<sql::Row> areas, lines;
     collectAreas(*unit, kod, kodId, areas);
-    for (TEntity *layer : map.lineLayers)
-        if (layer)
-            collectLines(*layer, kod, kodId, lines);
+    std::vector<TEntity *> stored = vrstvyLHC(kod, kodId, map.lineLayers);
+    if (m_readUnits.contains({kod, kodId})) {
+        // The project's layers that were read with no unit's map go with a
+        // unit read from the database only when the person says so.
+        std::vector<TEntity *> offered;
+        QStringList names;
+        for (TEntity *layer : map.lineLayers)
+            if (layer && layer->GetCount() > 0 && !m_layerUnits.contains(layer->GetName())) {
+                offered.push_back(layer);
+                names << layer->GetName();
+            }
+        if (!offered.empty() &&
+            port::askOverwrite(QStringLiteral("Vrstvy %1 nebyly načteny s mapou LHC %2-%3. Uložit je s ní?")
+                                   .arg(names.join(QStringLiteral(", ")))
+                                   .arg(kod)
+                                   .arg(kodId),
+                               QString(), int(port::MsgButton::Yes) | int(port::MsgButton::No)) ==
+                port::MsgButton::Yes)
+            stored.insert(stored.end(), offered.begin(), offered.end());
+    }
+    for (TEntity *layer : stored)
+        collectLines(*layer, kod, kodId, lines);
     for (int i = 0; i < lines.size(); ++i)
         lines[i][2] = i + 1;
 
@@ -297,8 +328,7 @@ bool CentralMaps::uloz(sql::PgConnection &db, qint64 kod, qint64 kodId, const Ma
             const int stored = version.rows.first().value(0).toInt();
             const std::optional<int> read = nactenaVerze(kod, kodId);
             if ((!read || *read != stored) &&
-                port::host().askDestructive(kOther, QString(),
-                                            int(port::MsgButton::Yes) | int(port::MsgButton::No)) !=
+                port::askOverwrite(kOther, QString(), int(port::MsgButton::Yes) | int(port::MsgButton::No)) !=
                     port::MsgButton::Yes) {
                 rollbackQuietly(db);
                 return false;
@@ -425,6 +455,11 @@ bool CentralMaps::nacti(sql::PgConnection &db, qint64 kod, qint64 kodId, Tgis_Fo
                                     QJsonDocument::fromJson(r.value(2).toString().toUtf8()).object(), g));
     }
     m_read.insert({kod, kodId}, version.rows.first().value(0).toInt());
+    m_readUnits.insert({kod, kodId});
+    for (auto it = m_layerUnits.begin(); it != m_layerUnits.end();)
+        it = *it == QPair<qint64, qint64>{kod, kodId} ? m_layerUnits.erase(it) : std::next(it);
+    for (const QString &name : replaced.keys())
+        m_layerUnits.insert(name, {kod, kodId});
     m_last = {int(areas.rows.size()), int(lines.rows.size())};
     port::host().progressText(QStringLiteral("Mapa LHC %1-%2 načtena (ploch: %3, linií: %4).")
                                   .arg(kod)

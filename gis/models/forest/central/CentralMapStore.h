@@ -2,8 +2,9 @@
 
 // The unit's map in the central database ("Ulož mapu LHC", "Načti mapu
 // LHC" of the unit list): the forest units of the open forest map that
-// have a geometry of their own go into MAPA_PLOCHY, the lines of the map's
-// line layers into MAPA_LINIE, and MAPA_LHC counts the unit's versions.
+// have a geometry of their own go into MAPA_PLOCHY (the parts of one that
+// share a border merged), the lines of the unit's line layers into
+// MAPA_LINIE, and MAPA_LHC counts the unit's versions.
 //
 // A store is one transaction: the unit's pair is locked for it as a
 // selection form locks it (a unit held elsewhere is refused), the unit's
@@ -23,10 +24,12 @@
 // DRUH. A line read back with a kind is a TopoL line with those values;
 // one without is a plain line.
 
+#include "gis/models/forest/ForestMapLayers.h"
 #include "platform/port/sql/PgConnection.h"
 
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -42,15 +45,11 @@ namespace pluvo::central {
 
 // What of the open map belongs to the unit: its forest model (the
 // management unit of the pair's number, else the model's only one) and the
-// line layers whose lines are stored.
+// map's line layers (ForestMapLineLayers), of which the unit's are stored.
 struct MapaLHC {
     Tgis_ForestModel *model = nullptr;
     std::vector<TEntity *> lineLayers;
 };
-
-// The line layers of a map's data: its children that are line
-// collections, in order.
-std::vector<TEntity *> lineLayersOf(TEntity &data);
 
 // How many rows a store or a read moved.
 struct MapRows {
@@ -62,6 +61,13 @@ class CentralMaps {
 public:
     // "Ulož mapu LHC": true when the map was stored; false when the unit
     // was held elsewhere or the person kept the database's map ("Ne").
+    // The lines stored are those of the unit's line layers: a layer read
+    // with a unit's map ("Načti mapu LHC") belongs to that unit, the
+    // others to the open project's own units (those not read here). So a
+    // unit read from the database is stored with the lines it was read
+    // with; the project's layers go with it only when the person chooses
+    // them ("Vrstvy … nebyly načteny s mapou LHC …. Uložit je s ní?",
+    // "Ne" the default, and the answer without a person).
     // Throws CentralDbError (no PostGIS, no tables, a map without a
     // management unit) or sql::SqlError; nothing is stored then.
     bool uloz(sql::PgConnection &db, qint64 kod, qint64 kodId, const MapaLHC &map);
@@ -74,6 +80,8 @@ public:
 
     // The version this program last read or stored of the unit; none.
     std::optional<int> nactenaVerze(qint64 kod, qint64 kodId) const;
+    // Of the layers, those whose lines are stored with the unit (see uloz).
+    std::vector<TEntity *> vrstvyLHC(qint64 kod, qint64 kodId, const std::vector<TEntity *> &layers) const;
     // What the last store or read moved.
     MapRows posledni() const { return m_last; }
 
@@ -91,6 +99,10 @@ private:
             krok(name);
     }
     QHash<QPair<qint64, qint64>, int> m_read;
+    // The units read here, and the unit each layer was last read with, by
+    // the layer's name.
+    QSet<QPair<qint64, qint64>> m_readUnits;
+    QHash<QString, QPair<qint64, qint64>> m_layerUnits;
     MapRows m_last;
 };
 

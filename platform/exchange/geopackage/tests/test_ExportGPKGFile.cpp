@@ -354,6 +354,34 @@ TEST_F(GeoPackageExport, MixedLayersGiveATablePerKindAndEmptyLayersNone)
     EXPECT_TRUE(protocol().join(u'\n').contains(QStringLiteral("vrstva prazdna nemá žádné plochy, linie ani body")));
 }
 
+// A layer of plain lines (drawn without a map object, as the borders of
+// forest types are) and one of plain points are written as such, beside
+// map objects of the same layer.
+TEST_F(GeoPackageExport, PlainGeometriesOfALayerAreWritten)
+{
+    TPolyLineCollection lines;
+    lines.SetName(QStringLiteral("TypyLesaLinie"));
+    lines.AddAndUpdateRect(makeLine({{0, 0}, {0, 10}}));
+    lines.AddAndUpdateRect(makeLine({{5, 0}, {5, 5}, {5, 10}}));
+    add(makeLine({{9, 0}, {9, 10}}), {{"Cislo", 7}}, &lines);
+    TGeometryElementCollection points;
+    points.SetName(QStringLiteral("Body"));
+    points.AddAndUpdateRect(gpkgPoint(3, 4));
+    tool->SetLayer(&lines);
+    tool->SetNextLayer(&points);
+    tool->DoIt();
+    ASSERT_EQ(tool->ErrorText(), QString());
+    EXPECT_EQ(readBack(out()), (QStringList{
+                                   "layer TypyLesaLinie srs=5514 type=MULTILINESTRING",
+                                   "Cislo=NULL|MULTILINESTRING (LINESTRING (0.0 0.0, 0.0 10.0))",
+                                   "Cislo=NULL|MULTILINESTRING (LINESTRING (5.0 0.0, 5.0 5.0, 5.0 10.0))",
+                                   "Cislo=7|MULTILINESTRING (LINESTRING (9.0 0.0, 9.0 10.0))",
+                                   "layer Body srs=5514 type=POINT",
+                                   "POINT (3.0 4.0)",
+                               }));
+    EXPECT_EQ(tool->FeatureCount(), 4);
+}
+
 TEST_F(GeoPackageExport, TransferModelMapsSourcesToFieldsTypedByTheirValues)
 {
     // "001" and "2.50" would not read back as written: texts.

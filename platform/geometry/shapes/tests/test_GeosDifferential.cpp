@@ -7,10 +7,13 @@
 
 #include "platform/geometry/testing/GeometryTestSupport.h"
 
+#include "platform/geometry/shapes/AreaUnion.h"
 #include "platform/geometry/shapes/RingRoutines.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 
 #include <geos_c.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <random>
@@ -418,4 +421,155 @@ TEST_F(GeosDifferential, SegmentIntersections)
     EXPECT_EQ(compared, 24000);
     EXPECT_GT(parallelByOurRule, 20); // the grid makes collinear touches
     EXPECT_GT(pointsCompared, 4000);
+}
+
+
+namespace {
+
+// An area of the ring's vertices as they are.
+TAreaElement *unionTestArea(const Ring &ring)
+{
+    auto *area = new TAreaElement;
+    for (const TDoubleCoord &p : ring)
+        area->AddXY(p.X, p.Y);
+    area->RecalculateRect();
+    return area;
+}
+
+Ring unionTestRing(const TPolyElement &poly)
+{
+    Ring ring;
+    for (int i = 0; i < poly.CoordsCount(); ++i)
+        ring.push_back({poly.GetX(i), poly.GetY(i)});
+    return ring;
+}
+
+// The area's parts as one GEOS collection of polygons (holes as holes).
+GEOSGeometry *unionTestGeos(const Geos &geos, TGeometry *geometry, int type)
+{
+    std::vector<GEOSGeometry *> polygons;
+    for (TAreaElement *part : AreaPartsOf(geometry)) {
+        std::vector<Ring> holes;
+        part->ForEachHole([&](TAreaElement *h) { holes.push_back(unionTestRing(*h)); });
+        polygons.push_back(geos.polygon(unionTestRing(*part), holes));
+    }
+    return GEOSGeom_createCollection_r(geos.h(), type, polygons.data(), unsigned(polygons.size()));
+}
+
+// A rectangle of cells (x0, y0 its lower left one), clockwise or not.
+Ring unionTestBox(double x0, double y0, double w, double h, bool clockwise)
+{
+    Ring r{{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}};
+    if (clockwise)
+        std::reverse(r.begin(), r.end());
+    return r;
+}
+
+} // namespace
+
+// A multi-area's parts merged where they share a border, beside GEOS's
+// union of them: the same point set, valid by GEOS, the same area and the
+// same number of pieces; parts that share no border are left alone.
+TEST_F(GeosDifferential, MergedAreaPartsAreTheUnionOfTheParts)
+{
+    constexpr double x0 = -600000.25, y0 = -1100000.5, cell = 10;
+    struct Case {
+        const char *name;
+        std::vector<std::array<int, 4>> boxes; // x, y, width, height in cells
+        bool merged;                           // a border is shared
+        int pieces;
+        int holes;
+    };
+    const Case cases[] = {
+        {"two neighbours", {{0, 0, 1, 1}, {1, 0, 1, 1}}, true, 1, 0},
+        {"a vertex of one on the other's edge", {{0, 0, 2, 2}, {2, 0, 1, 1}}, true, 1, 0},
+        {"a ring around a hole", {{0, 0, 3, 1}, {0, 2, 3, 1}, {0, 1, 1, 1}, {2, 1, 1, 1}}, true, 1, 1},
+        {"a hole touching the outline in a point", {{0, 0, 3, 1}, {0, 1, 1, 1}, {2, 1, 1, 1}, {0, 2, 2, 1}}, true, 1,
+         1},
+        {"a piece touching another in a corner", {{0, 0, 1, 1}, {0, 1, 1, 1}, {1, 2, 1, 1}}, true, 2, 0},
+        {"apart", {{0, 0, 1, 1}, {3, 0, 1, 1}}, false, 2, 0},
+        {"corners only", {{0, 0, 1, 1}, {1, 1, 1, 1}}, false, 2, 0},
+        {"overlapping", {{0, 0, 2, 1}, {1, 0, 2, 1}}, false, 1, 0},
+        {"one inside another", {{0, 0, 3, 3}, {1, 1, 1, 1}}, false, 1, 0},
+    };
+    for (bool clockwise : {false, true})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (clockwise ? ", clockwise" : ""));
+            auto parts = std::make_unique<TMultiAreaElement>();
+            for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+                const auto [x, y, w, h] = c.boxes[i];
+                // The second part runs the other way: the merge turns it.
+                parts->AddAndUpdateRect(unionTestArea(unionTestBox(x0 + x * cell, y0 + y * cell, w * cell, h * cell,
+                                                                   clockwise != (i == 1))));
+            }
+            const std::unique_ptr<TAreaElement> merged = MergedAreaParts(parts.get());
+            ASSERT_EQ(merged != nullptr, c.merged);
+            if (!merged)
+                continue;
+            GeosGeometry ours{geos, unionTestGeos(geos, merged.get(), GEOS_MULTIPOLYGON)};
+            GeosGeometry input{geos, unionTestGeos(geos, parts.get(), GEOS_GEOMETRYCOLLECTION)};
+            GeosGeometry reference{geos, GEOSUnaryUnion_r(geos.h(), input.g)};
+            EXPECT_EQ(GEOSisValid_r(geos.h(), ours.g), 1);
+            EXPECT_EQ(GEOSEquals_r(geos.h(), ours.g, reference.g), 1);
+            EXPECT_EQ(GEOSGetNumGeometries_r(geos.h(), ours.g), c.pieces);
+            double area = 0, expected = 0;
+            GEOSArea_r(geos.h(), ours.g, &area);
+            GEOSArea_r(geos.h(), reference.g, &expected);
+            EXPECT_NEAR(area, expected, 1e-6);
+            EXPECT_NEAR(merged->GetArea(), parts->GetArea(), 1e-6);
+            int holes = 0;
+            for (TAreaElement *piece : AreaPartsOf(merged.get())) {
+                piece->ForEachHole([&](TAreaElement *) { ++holes; });
+                // The outline keeps the first part's direction (ours:
+                // positive when clockwise).
+                EXPECT_EQ(piece->RealWholeArea() > 0, clockwise);
+            }
+            EXPECT_EQ(holes, c.holes);
+        }
+}
+
+// Random sets of cells and double cells of a grid (double cells put a
+// vertex of their neighbours on their long edges): wherever the merge
+// answers, it is GEOS's union, valid; where it does not, nothing was to be
+// merged.
+TEST_F(GeosDifferential, MergedRandomCellsAreGeosUnion)
+{
+    std::mt19937_64 rng(135);
+    std::uniform_int_distribution<int> coin(0, 2);
+    int merged = 0, pinched = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int n = 3 + round % 5;
+        std::vector<std::vector<bool>> taken(std::size_t(n), std::vector<bool>(std::size_t(n), false));
+        auto parts = std::make_unique<TMultiAreaElement>();
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                if (taken[std::size_t(y)][std::size_t(x)] || coin(rng) == 0)
+                    continue;
+                const bool wide = x + 1 < n && !taken[std::size_t(y)][std::size_t(x) + 1] && coin(rng) == 0;
+                taken[std::size_t(y)][std::size_t(x)] = true;
+                if (wide)
+                    taken[std::size_t(y)][std::size_t(x) + 1] = true;
+                parts->AddAndUpdateRect(
+                    unionTestArea(unionTestBox(-700000 + x * 7.5, -1050000 + y * 7.5, wide ? 15 : 7.5, 7.5, true)));
+            }
+        if (parts->GetCount() < 2)
+            continue;
+        GeosGeometry input{geos, unionTestGeos(geos, parts.get(), GEOS_GEOMETRYCOLLECTION)};
+        GeosGeometry reference{geos, GEOSUnaryUnion_r(geos.h(), input.g)};
+        const std::unique_ptr<TAreaElement> ours = MergedAreaParts(parts.get());
+        if (!ours) {
+            EXPECT_EQ(GEOSGetNumGeometries_r(geos.h(), reference.g), parts->GetCount()) << round;
+            continue;
+        }
+        ++merged;
+        GeosGeometry mine{geos, unionTestGeos(geos, ours.get(), GEOS_MULTIPOLYGON)};
+        ASSERT_EQ(GEOSisValid_r(geos.h(), mine.g), 1) << round;
+        ASSERT_EQ(GEOSEquals_r(geos.h(), mine.g, reference.g), 1) << round;
+        ASSERT_EQ(GEOSGetNumGeometries_r(geos.h(), mine.g), GEOSGetNumGeometries_r(geos.h(), reference.g)) << round;
+        EXPECT_NEAR(ours->GetArea(), parts->GetArea(), 1e-6) << round;
+        if (GEOSGetNumGeometries_r(geos.h(), mine.g) > 1)
+            ++pinched;
+    }
+    EXPECT_GT(merged, 300);
+    EXPECT_GT(pinched, 50);
 }

@@ -15,6 +15,7 @@
 #include "gis/models/forest/build/tests/BuildTestSupport.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/shapes/AreaUnion.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_Properties.h"
@@ -110,6 +111,15 @@ protected:
                      unitParams(kod, kodId))
             .rows[0][0]
             .toInt();
+    }
+    // The questions asked so far.
+    QStringList asked() const
+    {
+        QStringList out;
+        for (const auto &call : host.calls)
+            if (call.kind == QLatin1String("ask"))
+                out << call.text;
+        return out;
     }
     // The unit's version; 0 without a map.
     int version(qint64 kod, qint64 kodId = 0)
@@ -250,19 +260,17 @@ TEST_F(CentralMapsTest, SampleUnitInPostgisHasTheAreasValidityAndIndexOfTheMap)
     EXPECT_EQ(psql(QStringLiteral("SELECT DISTINCT ST_SRID(geom) FROM MAPA_PLOCHY UNION ALL "
                                   "SELECT DISTINCT ST_SRID(geom) FROM MAPA_LINIE")),
               QStringList({QStringLiteral("5514"), QStringLiteral("5514")}));
-    // Every ring the map draws is a valid polygon. A stand group the map
+    // Every unit's area is a valid multipolygon. A stand group the map
     // holds as parts that share a border (the sample has three, made of two
-    // neighbouring areas) is kept part by part, as the map has it: such a
-    // multipolygon is not valid as one, its parts and their union are.
-    EXPECT_EQ(
-        psql(QStringLiteral("SELECT count(*) FROM (SELECT (ST_Dump(geom)).geom AS part FROM MAPA_PLOCHY) p "
-                            "WHERE NOT ST_IsValid(part)")),
-        QStringList{QStringLiteral("0")});
+    // neighbouring areas) is stored as their union, one polygon of the
+    // parts' area (compared above), as PostGIS's own union has it.
+    EXPECT_EQ(psql(QStringLiteral("SELECT count(*) FROM MAPA_PLOCHY WHERE NOT ST_IsValid(geom)")),
+              QStringList{QStringLiteral("0")});
     EXPECT_EQ(
         psql(QStringLiteral(
-            "SELECT OZNACENI, ST_NumGeometries(geom), ST_IsValid(ST_UnaryUnion(geom)) FROM MAPA_PLOCHY "
-            "WHERE NOT ST_IsValid(geom) ORDER BY OZNACENI")),
-        QStringList({QStringLiteral("2A3 1|2|t"), QStringLiteral("2B3 1|2|t"), QStringLiteral("2C3 1|2|t")}));
+            "SELECT OZNACENI, ST_NumGeometries(geom), ST_Equals(geom, ST_UnaryUnion(geom)) FROM MAPA_PLOCHY "
+            "WHERE OZNACENI IN ('2A3 1', '2B3 1', '2C3 1') ORDER BY OZNACENI")),
+        QStringList({QStringLiteral("2A3 1|1|t"), QStringLiteral("2B3 1|1|t"), QStringLiteral("2C3 1|1|t")}));
     EXPECT_EQ(psql(QStringLiteral("SELECT count(*) FROM MAPA_LINIE")).value(0).toInt(),
               int(sampleBorders.Children().size()));
     for (const char *table : {"mapa_plochy", "mapa_linie"}) {
@@ -291,7 +299,7 @@ TEST_F(CentralMapsTest, StoredMapReadsBackIntoTheOpenMapVertexForVertex)
     smallMap(small, smallLayers, 500, 3);
     CentralMaps maps;
     ASSERT_TRUE(maps.uloz(*db, kod, 0, sampleMap()));
-    ASSERT_TRUE(maps.uloz(*db, 500, 0, {&small, lineLayersOf(smallLayers)}));
+    ASSERT_TRUE(maps.uloz(*db, 500, 0, {&small, ForestMapLineLayers(smallLayers)}));
 
     // The open map holds another unit and an older state of this one:
     // the read replaces this unit and the layer it names, nothing else.
@@ -304,8 +312,11 @@ TEST_F(CentralMapsTest, StoredMapReadsBackIntoTheOpenMapVertexForVertex)
     EXPECT_EQ(reader.nactenaVerze(kod, 0), std::optional<int>(1));
 
     std::map<QString, QStringList> before, after;
-    for (Tgis_PorostniSkupina *g : buildtest::standGroupsOf(sample))
-        before[buildtest::pathOf(g)] = verticesOf(g->Geometry());
+    // As written: the parts of a group that share a border merged.
+    for (Tgis_PorostniSkupina *g : buildtest::standGroupsOf(sample)) {
+        const std::unique_ptr<TAreaElement> merged = MergedAreaParts(g->Geometry());
+        before[buildtest::pathOf(g)] = verticesOf(merged ? merged.get() : g->Geometry());
+    }
     for (Tgis_PorostniSkupina *g : buildtest::standGroupsOf(open))
         if (g->LHCNumber() == kod)
             after[buildtest::pathOf(g)] = verticesOf(g->Geometry());
@@ -355,6 +366,92 @@ TEST_F(CentralMapsTest, StoredMapReadsBackIntoTheOpenMapVertexForVertex)
               QStringList{QStringLiteral("Žluťoučký kůň|12|123456789012.5|true|42|7")});
 }
 
+// A unit read into the open project is stored with the lines it was read
+// with, not with the project's; the project's own unit keeps its line
+// layers (the stand-group borders of TopoL lines among them) and leaves
+// out the layer read with the other unit.
+TEST_F(CentralMapsTest, AUnitIsStoredWithItsOwnLinesOnly)
+{
+    // Unit 500 of another planner, its one line in layer "Linie".
+    Tgis_ForestModel theirs;
+    TOwnerEntity theirLayers;
+    smallMap(theirs, theirLayers, 500, 2);
+    CentralMaps anotherPlanner;
+    ASSERT_TRUE(anotherPlanner.uloz(*db, 500, 0, {&theirs, ForestMapLineLayers(theirLayers)}));
+
+    // The open project: unit 100, its stand-group borders (TopoL lines in
+    // a plain layer) and three plain lines of forest types.
+    Tgis_ForestModel open;
+    TOwnerEntity layers;
+    smallMap(open, layers, 100, 1);
+    layers.FreeElement(layers.FindElementName(QStringLiteral("Linie")));
+    auto *borders = new TRectEntity;
+    borders->SetName(QStringLiteral("SkupinyLinie"));
+    auto *types = new TPolyLineCollection;
+    types->SetName(QStringLiteral("TypyLesaLinie"));
+    for (int i = 0; i < 3; ++i) {
+        auto *plain = new TPolyLineElement;
+        plain->AddXY(10.0 * i, 0);
+        plain->AddXY(10.0 * i, 100);
+        plain->RecalculateRect();
+        types->AddElement(plain);
+        if (i == 2)
+            continue;
+        auto *border = new TTopolLineElement;
+        auto *poly = new TPolyLineElement;
+        poly->AddXY(0, 100.0 * i);
+        poly->AddXY(100, 100.0 * i);
+        poly->RecalculateRect();
+        border->SetGeometry(poly);
+        border->SetDruh(110);
+        borders->AddElement(border);
+    }
+    layers.AddElement(borders);
+    layers.AddElement(types);
+    // Neither areas, texts nor the forest model are line layers.
+    auto *notes = new TRectEntity;
+    notes->SetName(QStringLiteral("Poznamky"));
+    layers.AddElement(notes);
+    std::vector<QString> names;
+    for (TEntity *layer : ForestMapLineLayers(layers))
+        names.push_back(layer->GetName());
+    EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("SkupinyLinie"), QStringLiteral("TypyLesaLinie")}));
+
+    const auto storedLines = [&](qint64 unit) {
+        return psql(QStringLiteral("SELECT VRSTVA, count(*) FROM MAPA_LINIE WHERE LHC_KOD = %1 "
+                                   "GROUP BY VRSTVA ORDER BY VRSTVA")
+                        .arg(unit));
+    };
+    CentralMaps planner;
+    ASSERT_TRUE(planner.uloz(*db, 100, 0, {&open, ForestMapLineLayers(layers)}));
+    const QStringList own{QStringLiteral("SkupinyLinie|2"), QStringLiteral("TypyLesaLinie|3")};
+    EXPECT_EQ(storedLines(100), own);
+
+    // Unit 500 read into the open project and stored back: its own line;
+    // the project's layers only when the person chooses them.
+    ASSERT_TRUE(planner.nacti(*db, 500, 0, open, layers));
+    const QStringList question{QStringLiteral(
+        "Vrstvy SkupinyLinie, TypyLesaLinie nebyly načteny s mapou LHC 500-0. Uložit je s ní?")};
+    host.calls.clear();
+    host.answers = {port::MsgButton::No};
+    ASSERT_TRUE(planner.uloz(*db, 500, 0, {&open, ForestMapLineLayers(layers)}));
+    EXPECT_EQ(asked(), question);
+    EXPECT_EQ(storedLines(500), QStringList{QStringLiteral("Linie|1")});
+    EXPECT_EQ(planner.posledni().lines, 1);
+    EXPECT_EQ(planner.vrstvyLHC(500, 0, ForestMapLineLayers(layers)).size(), 1u);
+    // The project's unit again: without the layer read with unit 500.
+    host.calls.clear();
+    ASSERT_TRUE(planner.uloz(*db, 100, 0, {&open, ForestMapLineLayers(layers)}));
+    EXPECT_EQ(storedLines(100), own);
+    EXPECT_EQ(asked(), QStringList());
+    // Chosen, the project's layers go with unit 500 too.
+    host.answers = {port::MsgButton::Yes};
+    ASSERT_TRUE(planner.uloz(*db, 500, 0, {&open, ForestMapLineLayers(layers)}));
+    EXPECT_EQ(asked(), question);
+    EXPECT_EQ(storedLines(500), (QStringList{QStringLiteral("Linie|1"), QStringLiteral("SkupinyLinie|2"),
+                                             QStringLiteral("TypyLesaLinie|3")}));
+}
+
 TEST_F(CentralMapsTest, ReadTakesOneSnapshotWhileAnotherPlannerStores)
 {
     Tgis_ForestModel first, second;
@@ -362,7 +459,7 @@ TEST_F(CentralMapsTest, ReadTakesOneSnapshotWhileAnotherPlannerStores)
     smallMap(first, firstLayers, 100, 3);
     smallMap(second, secondLayers, 100, 6);
     CentralMaps planner1;
-    ASSERT_TRUE(planner1.uloz(*db, 100, 0, {&first, lineLayersOf(firstLayers)}));
+    ASSERT_TRUE(planner1.uloz(*db, 100, 0, {&first, ForestMapLineLayers(firstLayers)}));
     // Between the read's version and its rows another planner stores the
     // unit and commits: the read still gives version 1 with its rows.
     auto other = server().connect(name);
@@ -371,7 +468,7 @@ TEST_F(CentralMapsTest, ReadTakesOneSnapshotWhileAnotherPlannerStores)
     reader.krok = [&](const char *step) {
         if (std::strcmp(step, "cteni") == 0 && !storedMeanwhile) {
             host.answers = {port::MsgButton::Yes};
-            storedMeanwhile = planner2.uloz(*other, 100, 0, {&second, lineLayersOf(secondLayers)});
+            storedMeanwhile = planner2.uloz(*other, 100, 0, {&second, ForestMapLineLayers(secondLayers)});
         }
     };
     Tgis_ForestModel open;
@@ -395,7 +492,7 @@ TEST_F(CentralMapsTest, UnitHeldElsewhereIsRefusedAndNothingStored)
     auto selectionForm = server().connect(name);
     ASSERT_TRUE(selectionForm->tryLock(100, 0));
     CentralMaps maps;
-    EXPECT_FALSE(maps.uloz(*db, 100, 0, {&model, lineLayersOf(layers)}));
+    EXPECT_FALSE(maps.uloz(*db, 100, 0, {&model, ForestMapLineLayers(layers)}));
     ASSERT_FALSE(host.calls.empty());
     EXPECT_EQ(host.calls.back().text, kHeld);
     EXPECT_EQ(version(100), 0);
@@ -406,19 +503,12 @@ TEST_F(CentralMapsTest, UnitHeldElsewhereIsRefusedAndNothingStored)
     smallMap(other, layers, 101, 1);
     EXPECT_TRUE(maps.uloz(*db, 101, 0, {&other, {}}));
     selectionForm->unlock(100, 0);
-    EXPECT_TRUE(maps.uloz(*db, 100, 0, {&model, lineLayersOf(layers)}));
+    EXPECT_TRUE(maps.uloz(*db, 100, 0, {&model, ForestMapLineLayers(layers)}));
     EXPECT_EQ(count(QStringLiteral("MAPA_PLOCHY"), 100), 2);
 }
 
 TEST_F(CentralMapsTest, StoreOverAMapThisProgramDidNotReadAsksFirst)
 {
-    const auto asked = [&] {
-        QStringList out;
-        for (const auto &call : host.calls)
-            if (call.kind == QLatin1String("ask"))
-                out << call.text;
-        return out;
-    };
     struct Case {
         port::MsgButton answer;
         bool stored;
@@ -515,7 +605,7 @@ pid_t storeInChild(const QString &database, Tgis_ForestModel &model, TEntity &la
             if (::read(go, &answer, 1) != 1)
                 _exit(4);
         };
-        code = maps.uloz(*db, unit, 0, {&model, lineLayersOf(layers)}) ? 0 : 1;
+        code = maps.uloz(*db, unit, 0, {&model, ForestMapLineLayers(layers)}) ? 0 : 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "store of unit %d: %s\n", unit, e.what());
         code = 2;
@@ -588,7 +678,7 @@ TEST_F(CentralMapsTest, StoreKilledAtAnyStepLeavesEachUnitWholeOrUntouched)
     smallMap(old, otherLayers, 200, 1);
     smallMap(newer, newLayers, 100, 5);
     CentralMaps maps;
-    ASSERT_TRUE(maps.uloz(*db, 100, 0, {&old, lineLayersOf(oldLayers)}));
+    ASSERT_TRUE(maps.uloz(*db, 100, 0, {&old, ForestMapLineLayers(oldLayers)}));
     ASSERT_TRUE(maps.uloz(*db, 200, 0, {&old, {}}));
     const QString before =
         psql(QStringLiteral(
@@ -622,7 +712,7 @@ TEST_F(CentralMapsTest, StoreKilledAtAnyStepLeavesEachUnitWholeOrUntouched)
     bool stored = false;
     for (int attempt = 0; attempt < 50 && !stored; ++attempt) {
         host.calls.clear();
-        stored = maps.uloz(*db, 100, 0, {&newer, lineLayersOf(newLayers)});
+        stored = maps.uloz(*db, 100, 0, {&newer, ForestMapLineLayers(newLayers)});
         if (!stored)
             usleep(100000);
     }
@@ -638,7 +728,7 @@ TEST_F(CentralMapsTest, StoreKilledWhileTheServerTakesTheBulkLoadLeavesTheOldMap
     smallMap(old, oldLayers, 100, 3);
     smallMap(large, largeLayers, 100, 20000);
     CentralMaps maps;
-    ASSERT_TRUE(maps.uloz(*db, 100, 0, {&old, lineLayersOf(oldLayers)}));
+    ASSERT_TRUE(maps.uloz(*db, 100, 0, {&old, ForestMapLineLayers(oldLayers)}));
     int told[2];
     ASSERT_EQ(pipe(told), 0);
     // The child runs on; it is killed once the server shows its bulk load
@@ -674,7 +764,7 @@ TEST_F(CentralMapsTest, UnitListDeleteRenumberAndCopyTakeTheMapRows)
         db->execute(
             QStringLiteral("INSERT INTO LHC (LHC_KOD, LHC_KOD_ID, LHC_NAZ) VALUES (%1, 0, 'Les')").arg(unit));
     CentralMaps maps;
-    ASSERT_TRUE(maps.uloz(*db, 100, 0, {&model, lineLayersOf(layers)}));
+    ASSERT_TRUE(maps.uloz(*db, 100, 0, {&model, ForestMapLineLayers(layers)}));
     const auto mapRows = [&](qint64 k, qint64 id) {
         return std::tuple(count(QStringLiteral("MAPA_LHC"), k, id),
                           count(QStringLiteral("MAPA_PLOCHY"), k, id),
