@@ -703,12 +703,12 @@ TEST_F(ExchangeImport, ARepeatedParcelRowIsLeftOutAndListed)
         QStringList lines;
     } cases[] = {
         {"repeated byte for byte", first + first, 1, 0.25,
-         {QStringLiteral("Parcela ID 11: řádek 6 opakuje řádek 5, vynechán")}},
+         {QStringLiteral("Parcela ID 11: řádek 5 opakuje řádek 4, vynechán")}},
         {"three times", first + first + first, 1, 0.25,
-         {QStringLiteral("Parcela ID 11: řádek 6 opakuje řádek 5, vynechán"),
-          QStringLiteral("Parcela ID 11: řádek 7 opakuje řádek 5, vynechán")}},
+         {QStringLiteral("Parcela ID 11: řádek 5 opakuje řádek 4, vynechán"),
+          QStringLiteral("Parcela ID 11: řádek 6 opakuje řádek 4, vynechán")}},
         {"one ID with another area", first + "&DPAR;11;600001;5;;2;;3000;;13\n", 1, 0.25,
-         {QStringLiteral("Parcela ID 11: řádek 6 má jiné hodnoty než řádek 5 se stejným ID, vynechán")}},
+         {QStringLiteral("Parcela ID 11: řádek 5 má jiné hodnoty než řádek 4 se stejným ID, vynechán")}},
         {"two parts with their own IDs", first + "&DPAR;12;600001;5;;2;;2500;;13\n", 2, 0.25, {}},
     };
     for (const auto &c : cases) {
