@@ -94,6 +94,31 @@ protected:
         tool.DoIt();
         EXPECT_TRUE(shown);
     }
+    // Runs the kind's dialog by "Spustit" and reads back the sheet of the
+    // workbook it saved: its cells, none when the workbook is missing (a
+    // failure) or openpyxl is (the test is skipped).
+    QJsonObject runAndReadSheet(const char *druh, const char *book, const char *sheet)
+    {
+        runDialog(QString::fromLatin1(druh), [](QDialog &dialog) {
+            dialog.findChild<QPushButton *>(QStringLiteral("b_Spustit"))->click();
+        });
+        pump();
+        EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
+        const QString path = QDir(m_dir.path()).filePath(QString::fromUtf8(book));
+        EXPECT_TRUE(QFileInfo::exists(path)) << book;
+        QString missing;
+        const QJsonObject json = ::excel::test::ReadBackWithOpenpyxl(path, &missing);
+        if (!missing.isEmpty()) {
+            [&] { GTEST_SKIP() << "python3-openpyxl is not installed: " << missing.toStdString(); }();
+            return {};
+        }
+        return json.value(QStringLiteral("sheets"))
+            .toObject()
+            .value(QString::fromUtf8(sheet))
+            .toObject()
+            .value(QStringLiteral("cells"))
+            .toObject();
+    }
     static QString chosen(QDialog &dialog, const char *name)
     {
         auto *combo = dialog.findChild<QComboBox *>(QString::fromLatin1(name));
@@ -148,20 +173,9 @@ TEST_F(SoupisDialogTest, EachKindOpensItsDialogWithTheSamplesLayersChosen)
 // layers chosen: its own workbook, the sample's cadastral area listed.
 TEST_F(SoupisDialogTest, SettingsListTheProjectsLayersAndRunTheInventory)
 {
-    runDialog(QStringLiteral("Parcely"), [](QDialog &dialog) {
-        dialog.findChild<QPushButton *>(QStringLiteral("b_Spustit"))->click();
-    });
-    pump();
-    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
-    const QString book = QDir(m_dir.path()).filePath(QStringLiteral("Soupis parcel podle parcel.xlsx"));
-    ASSERT_TRUE(QFileInfo::exists(book));
-    VOREM_READ_BACK(json, book);
-    const QJsonObject cells = json.value(QStringLiteral("sheets"))
-                                  .toObject()
-                                  .value(QStringLiteral("Soupis parcel"))
-                                  .toObject()
-                                  .value(QStringLiteral("cells"))
-                                  .toObject();
+    const QJsonObject cells = runAndReadSheet("Parcely", "Soupis parcel podle parcel.xlsx", "Soupis parcel");
+    if (IsSkipped())
+        return;
     bool area = false;
     for (auto it = cells.begin(); it != cells.end(); ++it)
         area |= it.value().toVariant().toString().contains(QStringLiteral("600001"));
@@ -211,18 +225,9 @@ TEST_F(SoupisDialogTest, ImportedParcelsAreListedByParcelAndByCompartment)
                  {"Oddeleni", "Soupis parcel podle oddělení.xlsx", 'G', 'H'}};
     for (const auto &k : kinds) {
         SCOPED_TRACE(k.druh);
-        runDialog(QString::fromLatin1(k.druh), [](QDialog &dialog) {
-            dialog.findChild<QPushButton *>(QStringLiteral("b_Spustit"))->click();
-        });
-        pump();
-        EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
-        VOREM_READ_BACK(json, QDir(m_dir.path()).filePath(QString::fromUtf8(k.book)));
-        const QJsonObject cells = json.value(QStringLiteral("sheets"))
-                                      .toObject()
-                                      .value(QStringLiteral("Soupis parcel"))
-                                      .toObject()
-                                      .value(QStringLiteral("cells"))
-                                      .toObject();
+        const QJsonObject cells = runAndReadSheet(k.druh, k.book, "Soupis parcel");
+        if (IsSkipped())
+            return;
         ASSERT_FALSE(cells.isEmpty());
         QStringList listed;
         for (auto it = cells.begin(); it != cells.end(); ++it) {
@@ -253,20 +258,9 @@ TEST_F(SoupisDialogTest, ImportedParcelsAreListedByParcelAndByCompartment)
 // inventory's name, not the placeholder of an untitled one.
 TEST_F(SoupisDialogTest, TheTypologySheetIsTitledByItsInventory)
 {
-    runDialog(QStringLiteral("Typologie"), [](QDialog &dialog) {
-        dialog.findChild<QPushButton *>(QStringLiteral("b_Spustit"))->click();
-    });
-    pump();
-    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
-    const QString book = QDir(m_dir.path()).filePath(QStringLiteral("Typologie.xlsx"));
-    ASSERT_TRUE(QFileInfo::exists(book));
-    VOREM_READ_BACK(json, book);
-    const QJsonObject cells = json.value(QStringLiteral("sheets"))
-                                  .toObject()
-                                  .value(QStringLiteral("Typologie"))
-                                  .toObject()
-                                  .value(QStringLiteral("cells"))
-                                  .toObject();
+    const QJsonObject cells = runAndReadSheet("Typologie", "Typologie.xlsx", "Typologie");
+    if (IsSkipped())
+        return;
     EXPECT_EQ(cells.value(QStringLiteral("A1")).toString(), QStringLiteral("Soupis typologie"));
 }
 
