@@ -545,7 +545,9 @@ void TSoupisParcel::processPorost(Tgis_Porost *stand)
     // cadastral file over the parcels drawn before): a piece counts for
     // every parcel it lies on, not only the first one found.
     std::vector<Tgis_ParcelaCast *> near;
-    if (Tgis_ParcelModel *model = ParcelModel())
+    // The model the parcel selector was connected to: the project's, else
+    // the one given.
+    if (Tgis_ParcelModel *model = PMSelector()->ParcelModel())
         for (TElement *a : model->Children())
             if (auto *area = dynamic_cast<Tgis_Katastr *>(a); area && area->Parcely())
                 for (TElement *p : area->Parcely()->Children())
