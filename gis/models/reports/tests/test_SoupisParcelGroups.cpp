@@ -396,14 +396,10 @@ TEST_F(SoupisParcelGroupsTest, ByCompartmentListsParcelsImportedOverOthers)
     VOREM_READ_BACK(json, saved(kByCompartment));
     const QJsonObject sheet = soupisGroupsSheet(json);
     EXPECT_EQ(soupisGroupsRows(sheet, 2, 6),
-              QStringLiteral("A2=3 B2=A C2=1 E2=600002 F2=Ves G2=st. 7 H2=0 I2=0.04 J2=0.04 K2=1
-"
-                             "A3=3 B3=A C3=1 E3=600002 F3=Ves G3=7 H3=2 I3=0.04 J3=0.04 K3=1
-"
-                             "A4=3 B4=A C4=1 E4=600001 F4=Lesná G4=10 H4=0 I4=3 J4=0.5 K4=0
-"
-                             "A5=3 B5=A C5=1 E5=600001 F5=Lesná G5=13 H5=0 I5=0.5 J5=0.5 K5=1
-"
+              QStringLiteral("A2=3 B2=A C2=1 E2=600002 F2=Ves G2=st. 7 H2=0 I2=0.04 J2=0.04 K2=1\n"
+                             "A3=3 B3=A C3=1 E3=600002 F3=Ves G3=7 H3=2 I3=0.04 J3=0.04 K3=1\n"
+                             "A4=3 B4=A C4=1 E4=600001 F4=Lesná G4=10 H4=0 I4=3 J4=0.5 K4=0\n"
+                             "A5=3 B5=A C5=1 E5=600001 F5=Lesná G5=13 H5=0 I5=0.5 J5=0.5 K5=1\n"
                              ""));
 }
 

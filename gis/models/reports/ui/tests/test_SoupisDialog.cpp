@@ -96,14 +96,16 @@ protected:
     }
     // Runs the kind's dialog by "Spustit" and reads back the sheet of the
     // workbook it saved: its cells, none when the workbook is missing (a
-    // failure) or openpyxl is (the test is skipped).
-    QJsonObject runAndReadSheet(const char *druh, const char *book, const char *sheet)
+    // failure) or openpyxl is (the test is skipped). `said` are the
+    // messages the run shows.
+    QJsonObject runAndReadSheet(const char *druh, const char *book, const char *sheet,
+                                const QStringList &said = {})
     {
         runDialog(QString::fromLatin1(druh), [](QDialog &dialog) {
             dialog.findChild<QPushButton *>(QStringLiteral("b_Spustit"))->click();
         });
         pump();
-        EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
+        EXPECT_EQ(host.messages(), said);
         const QString path = QDir(m_dir.path()).filePath(QString::fromUtf8(book));
         EXPECT_TRUE(QFileInfo::exists(path)) << book;
         QString missing;
@@ -258,7 +260,8 @@ TEST_F(SoupisDialogTest, ImportedParcelsAreListedByParcelAndByCompartment)
 // inventory's name, not the placeholder of an untitled one.
 TEST_F(SoupisDialogTest, TheTypologySheetIsTitledByItsInventory)
 {
-    const QJsonObject cells = runAndReadSheet("Typologie", "Typologie.xlsx", "Typologie");
+    const QJsonObject cells =
+        runAndReadSheet("Typologie", "Typologie.xlsx", "Typologie", {QStringLiteral("Hotovo")});
     if (IsSkipped())
         return;
     EXPECT_EQ(cells.value(QStringLiteral("A1")).toString(), QStringLiteral("Soupis typologie"));
