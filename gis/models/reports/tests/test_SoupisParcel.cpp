@@ -347,8 +347,11 @@ TEST_F(SoupisParcelTest, ParcelRowsNameBuildingParcelsRoundAreasAndNameEachUnitO
         {"C5", 0.2},                      {"D5", 0.2},     {"I5", QStringLiteral("1 A")},    {"A6", 10},
         {"I6", QStringLiteral("1 A,2 B")}, {"D9", 1.2346}, {"A10", 15},
     };
+    const auto text = [](const QJsonValue &v) {
+        return (v.isDouble() ? QString::number(v.toDouble(), 'g', 17) : v.toString()).toStdString();
+    };
     for (const auto &e : expected)
-        EXPECT_EQ(cells.value(QLatin1String(e.cell)), e.value) << e.cell;
+        EXPECT_EQ(text(cells.value(QLatin1String(e.cell))), text(e.value)) << e.cell;
     for (const char *cell : {"C5", "D5", "D9"})
         EXPECT_EQ(formats.value(QLatin1String(cell)).toObject().value(QStringLiteral("numFmt")).toString(),
                   QStringLiteral("0.0000"))
