@@ -14,6 +14,8 @@
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/port/codepage/CodePage.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -255,6 +257,7 @@ void TCreateParcelModelFromISKN::PrepareData()
     m_currentOB = nullptr;
     m_currentDPM = nullptr;
     m_parcelIndex.clear();
+    m_modelRows.clear();
     m_txNopar = 0;
     m_endMark = false;
     m_linesRead = 0;
@@ -399,12 +402,17 @@ void TCreateParcelModelFromISKN::ProcessEndOfFile(const QString &path)
 
 void TCreateParcelModelFromISKN::readKatuze()
 {
+    m_modelRows.emplace_back(
+        IsknAreaRow{integer(bKATUZE, "KOD"), decoded(IsoLettersTo1250(text(bKATUZE, "NAZEV")))});
+}
+
+void TCreateParcelModelFromISKN::applyKatuze(const IsknAreaRow &row)
+{
     Tgis_ParcelModel *parcels = model();
-    const int code = integer(bKATUZE, "KOD");
-    Tgis_Katastr *area = parcels->CreateKatastrCislo(code);
+    Tgis_Katastr *area = parcels->CreateKatastrCislo(row.code);
     parcels->SetActualKatastr(area);
-    area->SetNazev(decoded(IsoLettersTo1250(text(bKATUZE, "NAZEV"))));
-    m_kuKod = code;
+    area->SetNazev(row.name);
+    m_kuKod = row.code;
 }
 
 Tgis_Parcela *TCreateParcelModelFromISKN::parcelOf(Tgis_Katastr *area, int parcis, int parpod, int former)
@@ -436,24 +444,71 @@ Tgis_Parcela *TCreateParcelModelFromISKN::parcelOf(Tgis_Katastr *area, int parci
 
 void TCreateParcelModelFromISKN::readPar()
 {
-    Tgis_ParcelModel *parcels = model();
-    int parcis = integer(bPAR, "KMENOVE_CISLO_PAR");
+    IsknParcelRow row;
+    row.line = m_linesRead;
+    row.area = integer(bPAR, "KATUZE_KOD");
+    row.parcis = integer(bPAR, "KMENOVE_CISLO_PAR");
     if (integer(bPAR, "DRUH_CISLOVANI_PAR") == 1)
-        parcis = -parcis;
-    const int parpod = integer(bPAR, "PODDELENI_CISLA_PAR");
-    Tgis_Katastr *area = parcels->CreateKatastrCislo(integer(bPAR, "KATUZE_KOD"));
+        row.parcis = -row.parcis;
+    row.parpod = integer(bPAR, "PODDELENI_CISLA_PAR");
+    row.former = integer(bPAR, "KATUZE_KOD_PUV");
+    row.kultura = integer(bPAR, "DRUPOZ_KOD");
+    row.zdpaze = integer(bPAR, "ZDPAZE_KOD");
+    row.vymera = number(bPAR, "VYMERA_PARCELY") / 10000.0;
+    row.dil = integer(bPAR, "DIL_PARCELY");
+    row.telId = isknName(field(bPAR, "TEL_ID"));
+    row.id = isknName(field(bPAR, "ID"));
+    m_modelRows.emplace_back(std::move(row));
+}
+
+void TCreateParcelModelFromISKN::applyModelRows()
+{
+    // A parcel row's ID names one part: a second row of the ID would give
+    // the parcel a second part of one ID (its area twice, one part never
+    // drawn). The first row stands; the others are left out and listed.
+    QHash<QString, const IsknParcelRow *> byId;
+    for (const auto &held : m_modelRows) {
+        if (const auto *area = std::get_if<IsknAreaRow>(&held)) {
+            applyKatuze(*area);
+            continue;
+        }
+        const auto &row = std::get<IsknParcelRow>(held);
+        if (!row.id.isEmpty()) {
+            if (const auto at = byId.constFind(row.id); at != byId.constEnd()) {
+                const IsknParcelRow &first = **at;
+                PostTextMsg(tm_AddToProtocol,
+                            (first.sameValues(row) ? QStringLiteral("Parcela ID %1: řádek %2 opakuje řádek %3, "
+                                                                    "vynechán")
+                                                   : QStringLiteral("Parcela ID %1: řádek %2 má jiné hodnoty než "
+                                                                    "řádek %3 se stejným ID, vynechán"))
+                                .arg(row.id)
+                                .arg(row.line)
+                                .arg(first.line));
+                continue;
+            }
+            byId.insert(row.id, &row);
+        }
+        applyPar(row);
+    }
+    m_modelRows.clear();
+    m_modelRows.shrink_to_fit();
+}
+
+void TCreateParcelModelFromISKN::applyPar(const IsknParcelRow &row)
+{
+    Tgis_ParcelModel *parcels = model();
+    Tgis_Katastr *area = parcels->CreateKatastrCislo(row.area);
     parcels->SetActualKatastr(area);
     parcels->CreateSkupinaParcelCislo(1);
-    Tgis_Parcela *parcel = parcelOf(area, parcis, parpod, integer(bPAR, "KATUZE_KOD_PUV"));
-    const int kultura = integer(bPAR, "DRUPOZ_KOD");
-    if (kultura > 0)
-        parcel->SetKultura(kultura);
+    Tgis_Parcela *parcel = parcelOf(area, row.parcis, row.parpod, row.former);
+    if (row.kultura > 0)
+        parcel->SetKultura(row.kultura);
     Tgis_ParcelaCast *part = parcels->CreateParCast();
-    switch (integer(bPAR, "ZDPAZE_KOD")) {
+    switch (row.zdpaze) {
     case 4:
         parcel->SetPK(true);
-        part->SetPKCIS(std::abs(parcis));
-        part->SetPKPOD(parpod);
+        part->SetPKCIS(std::abs(row.parcis));
+        part->SetPKPOD(row.parpod);
         break;
     case 6:
         part->SetGP(true);
@@ -461,15 +516,13 @@ void TCreateParcelModelFromISKN::readPar()
     default:
         break;
     }
-    const double vymera = number(bPAR, "VYMERA_PARCELY") / 10000.0;
-    parcel->SetVymera(vymera);
-    part->SetVymera(vymera);
-    part->SetPK_Dil(integer(bPAR, "DIL_PARCELY"));
-    part->SetTEL_ID(isknName(field(bPAR, "TEL_ID")));
-    const QString id = isknName(field(bPAR, "ID"));
-    part->SetaID(id);
+    parcel->SetVymera(row.vymera);
+    part->SetVymera(row.vymera);
+    part->SetPK_Dil(row.dil);
+    part->SetTEL_ID(row.telId);
+    part->SetaID(row.id);
     auto *entry = new TOwnerEntity;
-    entry->SetName(id);
+    entry->SetName(row.id);
     entry->AddElement(part);
     m_pars->AddElement(entry);
 }
@@ -758,6 +811,8 @@ void TCreateParcelModelFromISKN::makeLines(TSortedEntity *collection, const QStr
 
 void TCreateParcelModelFromISKN::ProcessAfterRead()
 {
+    // Every file was read whole: the areas and parcels enter the model.
+    applyModelRows();
     makeLines(m_hps.get(), QStringLiteral("HP"), m_linPar.get(), m_linParcela);
     makeLines(m_dpms.get(), QStringLiteral("DPM"), m_linParSlu.get(), m_linDPM);
     makeLines(m_obs.get(), QStringLiteral("OB"), m_linParSlu.get(), m_linBudova);

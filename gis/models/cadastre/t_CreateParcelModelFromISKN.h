@@ -17,12 +17,34 @@
 
 #include <array>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 namespace pluvo {
 
 class Tgis_Katastr;
 class Tgis_Parcela;
+
+// A cadastral-area row of the exchange file as read.
+struct IsknAreaRow {
+    int code = 0;
+    QString name;
+};
+
+// A parcel row of the exchange file as read; `line` is its line in the
+// file, for the protocol.
+struct IsknParcelRow {
+    int line = 0;
+    int area = 0, parcis = 0, parpod = 0, former = 0, kultura = 0, zdpaze = 0, dil = 0;
+    double vymera = 0;
+    QString telId, id;
+    bool sameValues(const IsknParcelRow &o) const
+    {
+        return area == o.area && parcis == o.parcis && parpod == o.parpod && former == o.former &&
+               kultura == o.kultura && zdpaze == o.zdpaze && dil == o.dil && vymera == o.vymera &&
+               telId == o.telId && id == o.id;
+    }
+};
 
 // A line collector: one child per point connection, named by the point's
 // sequence number and holding the point.
@@ -120,6 +142,12 @@ private:
 
     void readKatuze();
     void readPar();
+    // The cadastral-area and parcel rows read, put into the model in file
+    // order once every file was read whole: an import refused half-way
+    // leaves the model as it was.
+    void applyModelRows();
+    void applyKatuze(const IsknAreaRow &row);
+    void applyPar(const IsknParcelRow &row);
     void readSobr();
     void readSbp();
     void readVla();
@@ -171,6 +199,7 @@ private:
     };
     std::unordered_map<const Tgis_Katastr *, std::unordered_map<ParcelKey, Tgis_Parcela *, ParcelKeyHash>>
         m_parcelIndex;
+    std::vector<std::variant<IsknAreaRow, IsknParcelRow>> m_modelRows;
 };
 
 } // namespace pluvo

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <vector>
 
 namespace pluvo {
 
@@ -40,26 +41,32 @@ const KatastrFormat kKatastrFormats[] = {
     {"DGN", "Import parcel z výkresu DGN", "Výkres DGN (*.dgn)|*.dgn"},
 };
 
+// What the import made under the data; a refused import takes it away
+// again, so that the project is as it was.
+using KatastrMade = std::vector<WeakRef<TElement>>;
+
 // The layer of the data named so, made (of the class) when there is none.
-template <typename Layer> TEntity *katastrLayer(TEntity &data, const QString &name)
+template <typename Layer> TEntity *katastrLayer(TEntity &data, const QString &name, KatastrMade &made)
 {
     if (auto *found = ElementAs<TEntity>(data.FindElementName(name)))
         return found;
-    auto *made = new Layer;
-    made->SetName(name);
-    data.AddElement(made);
-    return made;
+    auto *layer = new Layer;
+    layer->SetName(name);
+    data.AddElement(layer);
+    made.emplace_back(layer);
+    return layer;
 }
 
 // The model element of the class under the data, made when there is none.
-template <typename Model> Model *katastrModel(TEntity &data, const QString &name)
+template <typename Model> Model *katastrModel(TEntity &data, const QString &name, KatastrMade &made)
 {
     if (auto *found = ElementAs<Model>(data.FindElementClass(Model::staticClass())))
         return found;
-    auto *made = new Model;
-    made->SetName(name);
-    data.AddElement(made);
-    return made;
+    auto *model = new Model;
+    model->SetName(name);
+    data.AddElement(model);
+    made.emplace_back(model);
+    return model;
 }
 
 } // namespace
@@ -127,7 +134,8 @@ void TKatastrImport::DoIt()
         return;
     }
 
-    auto *model = katastrModel<Tgis_ParcelModel>(*data, QStringLiteral("ModelParcel"));
+    KatastrMade made;
+    auto *model = katastrModel<Tgis_ParcelModel>(*data, QStringLiteral("ModelParcel"), made);
     // The parts go where the model's parts are, else into the layer the
     // project chose for the parcel parts; the lines into the layer chosen
     // for their borders, else the one named after the parts' layer.
@@ -135,21 +143,22 @@ void TKatastrImport::DoIt()
     if (!parts)
         parts = ProjectLayerOfRole(QStringLiteral("CastiParcel"));
     if (!parts)
-        parts = katastrLayer<TAreaCollection>(*data, QStringLiteral("ARE_PAR"));
+        parts = katastrLayer<TAreaCollection>(*data, QStringLiteral("ARE_PAR"), made);
     TEntity *lines = ProjectLayerOfRole(QStringLiteral("CastiParcelLinie"));
     if (!lines)
         lines = katastrLayer<TPolyLineCollection>(*data, parts->GetName() == QLatin1String("ARE_PAR")
                                                              ? QStringLiteral("LIN_PAR")
-                                                             : parts->GetName() + QStringLiteral("Linie"));
+                                                             : parts->GetName() + QStringLiteral("Linie"),
+                                                    made);
 
     std::unique_ptr<TCreateParcelModelFromDGN> importer;
     if (format == QLatin1String("VFK")) {
         auto *exchange = new TCreateParcelModelFromISKN;
         importer.reset(exchange);
-        exchange->SetMajitele(katastrModel<Tgis_Majitele>(*data, QStringLiteral("Majitele")));
-        exchange->SetLide(katastrModel<Tgis_People>(*data, QStringLiteral("Lide")));
-        exchange->SetPNT(katastrLayer<TPointCollection>(*data, QStringLiteral("PNT")));
-        exchange->SetLIN_PARSLU(katastrLayer<TPolyLineCollection>(*data, QStringLiteral("LIN_PARSLU")));
+        exchange->SetMajitele(katastrModel<Tgis_Majitele>(*data, QStringLiteral("Majitele"), made));
+        exchange->SetLide(katastrModel<Tgis_People>(*data, QStringLiteral("Lide"), made));
+        exchange->SetPNT(katastrLayer<TPointCollection>(*data, QStringLiteral("PNT"), made));
+        exchange->SetLIN_PARSLU(katastrLayer<TPolyLineCollection>(*data, QStringLiteral("LIN_PARSLU"), made));
     } else if (format == QLatin1String("DGN")) {
         importer = std::make_unique<TCreateParcelModelFromDGN>();
     } else {
@@ -165,7 +174,15 @@ void TKatastrImport::DoIt()
     importer->SetLIN_PAR(lines);
     importer->DoIt();
     SetError(importer->Error());
-    SetOutput(model);
+    if (Error() >= 1) {
+        // A refused import: the model and layers made for it go again.
+        importer.reset();
+        for (auto at = made.rbegin(); at != made.rend(); ++at)
+            if (TElement *e = at->get(); e && data->IndexOf(e) >= 0)
+                data->FreeElement(e);
+    } else {
+        SetOutput(model);
+    }
 
     // The map windows among the main tool's tools are told the data
     // changed, to show them and draw them again.

@@ -110,8 +110,16 @@ tgis_Tel *Tgis_Majitel::Tel() const
 
 bool Tgis_Majitel::Multimajitel() const
 {
+    // Only shares count: the deed has other holders too (the import's
+    // collection of deeds while the import tool lives).
     const tgis_Tel *deed = Tel();
-    return deed && deed->GetOwnersCount() > 1;
+    if (!deed)
+        return false;
+    int shares = 0;
+    for (int i = 0; i < deed->GetOwnersCount(); ++i)
+        if (ElementAs<Tgis_Vlastnictvi>(deed->GetOwnerEntity(i)) && ++shares > 1)
+            return true;
+    return false;
 }
 
 void Tgis_Majitel::SetSetBy(TElement *source)
@@ -149,6 +157,13 @@ Tgis_Majitel *Tgis_Majitele::GetMajitelCislo(const QString &cislo)
 {
     Tgis_Majitel *found = m_index.Find(*this, cislo);
     m_actual = found;
+    return found;
+}
+
+std::vector<Tgis_Majitel *> Tgis_Majitele::GetMajiteleCislo(const QString &cislo)
+{
+    std::vector<Tgis_Majitel *> found = m_index.FindAll(*this, cislo);
+    m_actual = found.empty() ? nullptr : found.front();
     return found;
 }
 

@@ -14,7 +14,9 @@
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_Entity.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pluvo {
@@ -52,6 +54,25 @@ public:
             }
         }
         return first;
+    }
+    // Every listed record of the number, in list order: the cadastral
+    // import makes one owner record per title deed, so one person on two
+    // deeds has two records of one number.
+    std::vector<Record *> FindAll(const TEntity &list, const QString &number)
+    {
+        if (!m_kept || m_children != list.GetCount())
+            indexAll(list);
+        std::vector<std::pair<int, Record *>> found;
+        const auto [from, to] = m_byNumber.equal_range(number);
+        for (auto at = from; at != to; ++at)
+            found.emplace_back(list.IndexOf(at->second), at->second);
+        std::sort(found.begin(), found.end());
+        std::vector<Record *> records;
+        for (const auto &f : found)
+            // A record held twice is listed twice; it is one record.
+            if (records.empty() || records.back() != f.second)
+                records.push_back(f.second);
+        return records;
     }
     void Joined(Record *record)
     {
@@ -165,6 +186,9 @@ public:
     // none included, becomes the actual record.
     Tgis_Majitel *GetMajitelCislo(const QString &cislo);
     Tgis_Majitel *CreateMajitelCislo(const QString &cislo);
+    // Every record whose number equals the text exactly, in list order;
+    // the first, none included, becomes the actual record.
+    std::vector<Tgis_Majitel *> GetMajiteleCislo(const QString &cislo);
     // The record itself when it is one of this list's; the list's record
     // of the same number; else a copy of it added to the list.
     Tgis_Majitel *CreateMajitelByMajitel(Tgis_Majitel *source);

@@ -381,6 +381,11 @@ public:
     int PARCIS() const { return Cislo(); }
     void SetPARCIS(int v) { SetCislo(v); }
     int PARCISAbs() const { return Cislo() < 0 ? -Cislo() : Cislo(); }
+    // The number as the cadastre writes it: a building parcel (stored
+    // negative) as "st. 45", a land parcel as "45".
+    QString NumberText() const;
+    // ... with the subdivision after "/" when there is one ("st. 13/1").
+    QString Designation() const;
     int PARPOD() const { return m_parpod; }
     void SetPARPOD(int v);
     quint8 PAR_SKU_KN() const;

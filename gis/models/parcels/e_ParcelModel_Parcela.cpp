@@ -68,6 +68,16 @@ QString Tgis_Parcela::GetName() const
     return name;
 }
 
+QString Tgis_Parcela::NumberText() const
+{
+    return PARCIS() < 0 ? QStringLiteral("st. ") + QString::number(PARCISAbs()) : QString::number(PARCIS());
+}
+
+QString Tgis_Parcela::Designation() const
+{
+    return m_parpod > 0 ? NumberText() + QLatin1Char('/') + QString::number(m_parpod) : NumberText();
+}
+
 void Tgis_Parcela::SetName(const QString &name)
 {
     const qsizetype slash = name.indexOf(QLatin1Char('/'));

@@ -485,7 +485,7 @@ bool TSoupisParcel::overlayPieces(Tgis_Parcela *parcel, const std::vector<Tgis_P
         soupisParcelProtocol(
             QStringLiteral("Soupis parcel: z linií parcely %1 %2 nevznikla žádná plocha")
                 .arg(area ? area->GetName() + QStringLiteral(" ") + area->Nazev() : QString(),
-                     parcel->GetName())
+                     parcel->Designation())
                 .simplified());
     }
     return built;
@@ -552,7 +552,7 @@ void TSoupisParcel::processKatastr(Tgis_Katastr *area)
     const int first = m_lastRow;
     for (TElement *e : parcels->Children())
         if (auto *parcel = dynamic_cast<Tgis_Parcela *>(e)) {
-            SetProgressText(prefix + QStringLiteral("Parcela:") + parcel->GetName());
+            SetProgressText(prefix + QStringLiteral("Parcela:") + parcel->Designation());
             if (m_htmlOut)
                 writeParcelRowHtml(parcel);
             else
@@ -621,10 +621,16 @@ void TSoupisParcel::writeParcelRow(Tgis_Parcela *parcel)
         return;
     excel::Sheet &sheet = *m_sheet;
     const int r = m_lastRow;
-    sheet.setNumber(r, 1, parcel->Cislo());
+    // A building parcel is "st. 45", as the cadastre writes it.
+    if (parcel->PARCIS() < 0)
+        sheet.setString(r, 1, parcel->NumberText());
+    else
+        sheet.setNumber(r, 1, parcel->PARCIS());
     sheet.setNumber(r, 2, parcel->PARPOD());
-    sheet.setNumber(r, 3, parcel->Vymera());
-    sheet.setNumber(r, 4, parcel->Plocha_ha());
+    // Hectares to four places, the square metre the cadastre counts in.
+    sheet.setNumber(r, 3, SoupisHectares(parcel->Vymera()));
+    sheet.setNumber(r, 4, SoupisHectares(parcel->Plocha_ha()));
+    sheet.setNumberFormat({r, 3, r, 4}, QStringLiteral("0.0000"));
     Tgis_SkupinaParcel *group = parcel->SkupinaParcel();
     if (m_lho) {
         if (!m_vlastnikProperty.isEmpty())
@@ -644,13 +650,15 @@ void TSoupisParcel::writeParcelRow(Tgis_Parcela *parcel)
     std::stable_sort(overlay.units.begin(), overlay.units.end(), [](const TElement *a, const TElement *b) {
         return soupisParcelCompartment(a) < soupisParcelCompartment(b);
     });
+    // Each designation once: stands of one sub-compartment name it alike.
     QStringList pieces;
     for (const Tgis_ForestUnit *unit : overlay.units) {
         QString piece = unit->GetPropertyStringByName(QStringLiteral("Oddeleni")) + QStringLiteral(" ") +
                         unit->GetPropertyStringByName(QStringLiteral("Dilec"));
         if (m_lho)
             piece += QStringLiteral(" ") + unit->GetPropertyStringByName(QStringLiteral("Porost"));
-        pieces << piece;
+        if (!pieces.contains(piece))
+            pieces << piece;
     }
     sheet.setString(r, 9, pieces.join(u','));
 
@@ -695,11 +703,11 @@ void TSoupisParcel::writeParcelRowHtml(Tgis_Parcela *parcel)
         return;
     // Four decimals, halves away from zero, in the program's number form.
     auto hectares = [](double value) {
-        return QLocale().toString(std::round(value * 10000.0) / 10000.0, 'g', QLocale::FloatingPointShortest);
+        return QLocale().toString(SoupisHectares(value), 'g', QLocale::FloatingPointShortest);
     };
     SoupisParcelHtml &html = *m_htmlOut;
     html.openRow();
-    html.cell(QString::number(parcel->Cislo()));
+    html.cell(parcel->NumberText());
     html.cell(QString::number(parcel->PARPOD()));
     html.cell(hectares(parcel->Vymera()));
     html.cell(hectares(parcel->Plocha_ha()));

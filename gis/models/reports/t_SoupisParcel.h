@@ -23,6 +23,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,6 +38,13 @@ namespace pluvo {
 struct SessionWorkbook;
 class SoupisParcelHtml;
 class TAreaElement;
+
+// Hectares as the inventories write them: to four places (a square
+// metre), halves away from zero.
+inline double SoupisHectares(double value)
+{
+    return std::round(value * 10000.0) / 10000.0;
+}
 
 // What the forest overlay of one parcel found.
 struct ParcelOverlay {

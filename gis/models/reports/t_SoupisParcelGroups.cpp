@@ -541,8 +541,23 @@ void TSoupisParcel::processPorost(Tgis_Porost *stand)
         }
     if (!m_levelQt || minX > maxX)
         return;
+    // The parcel parts near the stand. Parcels may overlap (an imported
+    // cadastral file over the parcels drawn before): a piece counts for
+    // every parcel it lies on, not only the first one found.
+    std::vector<Tgis_ParcelaCast *> near;
+    // The model the parcel selector was connected to: the project's, else
+    // the one given.
+    if (Tgis_ParcelModel *model = PMSelector()->ParcelModel())
+        for (TElement *a : model->Children())
+            if (auto *area = dynamic_cast<Tgis_Katastr *>(a); area && area->Parcely())
+                for (TElement *p : area->Parcely()->Children())
+                    if (auto *parcel = dynamic_cast<Tgis_Parcela *>(p))
+                        for (TElement *c : parcel->Children())
+                            if (auto *part = dynamic_cast<Tgis_ParcelaCast *>(c);
+                                part && part->Geometry() && part->MinX() <= maxX && minX <= part->MaxX() &&
+                                part->MinY() <= maxY && minY <= part->MaxY())
+                                near.push_back(part);
     TForestModelSelector *forest = FMSelector();
-    TParcelModelSelector *parcels = PMSelector();
     piecesNear(minX, minY, maxX, maxY, [&](TAreaElement &piece, double x, double y) {
         forest->SetX(x);
         forest->SetY(y);
@@ -550,21 +565,23 @@ void TSoupisParcel::processPorost(Tgis_Porost *stand)
         auto *frame = dynamic_cast<Tgis_PorostniSkupina *>(forest->ActualFrame());
         if (!frame || frame->Get_Porost() != stand)
             return;
-        parcels->SetX(x);
-        parcels->SetY(y);
-        parcels->DoIt();
-        Tgis_Parcela *parcel = parcels->ActualParcela();
-        if (!parcel)
-            return;
         Tgis_PorostniSkupina *key = m_byPsk ? frame : nullptr;
-        auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry &e) {
-            return e.parcel == parcel && (!m_byPsk || e.standGroup == key);
-        });
-        if (it == entries.end()) {
-            entries.push_back({frame, parcel, parcels->ActualParCast(), 0});
-            it = entries.end() - 1;
+        std::vector<const Tgis_Parcela *> counted;
+        for (Tgis_ParcelaCast *part : near) {
+            Tgis_Parcela *parcel = part->Parcela();
+            if (!parcel || x < part->MinX() || part->MaxX() < x || y < part->MinY() || part->MaxY() < y ||
+                std::find(counted.begin(), counted.end(), parcel) != counted.end() || !part->IsHitByXY(x, y, 0.0))
+                continue;
+            counted.push_back(parcel);
+            auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry &e) {
+                return e.parcel == parcel && (!m_byPsk || e.standGroup == key);
+            });
+            if (it == entries.end()) {
+                entries.push_back({frame, parcel, part, 0});
+                it = entries.end() - 1;
+            }
+            it->area += piece.GetArea();
         }
-        it->area += piece.GetArea();
     });
 
     // One block per stand, or per stand group.
@@ -606,10 +623,14 @@ void TSoupisParcel::processPorost(Tgis_Porost *stand)
             sheet.setNumber(r, 5, e->parcel->KU_KOD());
             if (Tgis_Katastr *area = e->parcel->Katastr())
                 sheet.setString(r, 6, soupisGroups1250(area->Nazev()));
-            sheet.setNumber(r, 7, e->parcel->PARCISAbs());
+            // A building parcel is "st. 45", told apart from land parcel 45.
+            if (e->parcel->PARCIS() < 0)
+                sheet.setString(r, 7, e->parcel->NumberText());
+            else
+                sheet.setNumber(r, 7, e->parcel->PARCIS());
             sheet.setNumber(r, 8, e->parcel->PARPOD());
-            sheet.setNumber(r, 9, e->parcel->Vymera());
-            sheet.setNumber(r, 10, hectares);
+            sheet.setNumber(r, 9, SoupisHectares(e->parcel->Vymera()));
+            sheet.setNumber(r, 10, SoupisHectares(hectares));
             sheet.setNumber(r, 11, std::abs(e->parcel->Plocha_ha() - hectares) <= m_tolerance ? 1 : 0);
             int c = 12;
             for (const QString &name : dynamicNames) {

@@ -55,14 +55,17 @@ OwnersSyncResult OwnersTableSync::Run(bde::Table &table, Tgis_Majitele &owners, 
             line(sync::BlankAddressLine(sync::RowName(row), s.cislo));
             continue;
         }
-        Tgis_Majitel *owner = owners.GetMajitelCislo(number.text);
+        // Every record of the number takes the row: one person on two
+        // title deeds has a record on each.
+        std::vector<Tgis_Majitel *> records = owners.GetMajiteleCislo(number.text);
         const bool duplicate = duplicates.Contains(row);
         for (const QString &text : duplicates.TakeLines(row))
             line(text);
-        if (!owner) {
+        if (records.empty()) {
             if (s.createMissing && !duplicate) {
-                owner = owners.CreateMajitelCislo(number.text);
+                Tgis_Majitel *owner = owners.CreateMajitelCislo(number.text);
                 created.push_back(owner);
+                records.push_back(owner);
                 ++result.created;
             } else if (!missingSet.contains(number.text)) {
                 // A number missing twice is listed and counted once.
@@ -73,39 +76,44 @@ OwnersSyncResult OwnersTableSync::Run(bde::Table &table, Tgis_Majitele &owners, 
             result.errorLabel = QStringLiteral("Nenalezeno ") + QString::number(result.missing) +
                                 QStringLiteral(" Majitelů, ") + QString::number(result.created) +
                                 QStringLiteral(" vytvořeno");
-            if (!owner) {
+            if (records.empty()) {
                 result.rowsLeftAlone += duplicate;
                 continue;
             }
         }
-        named.insert(owner);
+        for (Tgis_Majitel *owner : records)
+            named.insert(owner);
         if (duplicate) {
             ++result.rowsLeftAlone;
             continue;
         }
-        owner->SetFixMaj(s.fixMaj);
         // Blank cells keep what the owner holds; a kind that is no whole
         // number is listed.
         const QString where = sync::RowName(row);
         const sync::Cell druh = sync::IntegerCell(table, s.majDruh);
-        if (druh.value())
-            owner->SetMAJ_DRUH(druh.integer());
-        else if (druh.unreadable())
+        if (druh.unreadable())
             line(sync::UnreadableCellLine(where, s.majDruh, druh.text));
-        if (const sync::Cell v = sync::TextCell(table, s.majKod); v.value())
-            owner->SetMAJ_KOD(v.text);
+        const sync::Cell kod = sync::TextCell(table, s.majKod);
         table.setTransliterate(s.transliterate);
         struct TextColumn {
-            const QString &column;
+            sync::Cell cell;
             void (Tgis_Majitel::*set)(const QString &);
         };
-        for (const TextColumn &t : {TextColumn{s.jmeno, &Tgis_Majitel::SetJmeno},
-                                    TextColumn{s.prijmeni, &Tgis_Majitel::SetPrijmeni},
-                                    TextColumn{s.adresa, &Tgis_Majitel::SetAdresa},
-                                    TextColumn{s.comment, &Tgis_Majitel::SetComment}})
-            if (const sync::Cell v = sync::TextCell(table, t.column); v.value())
-                (owner->*t.set)(v.text);
+        const TextColumn texts[] = {{sync::TextCell(table, s.jmeno), &Tgis_Majitel::SetJmeno},
+                                    {sync::TextCell(table, s.prijmeni), &Tgis_Majitel::SetPrijmeni},
+                                    {sync::TextCell(table, s.adresa), &Tgis_Majitel::SetAdresa},
+                                    {sync::TextCell(table, s.comment), &Tgis_Majitel::SetComment}};
         table.setTransliterate(transliterate);
+        for (Tgis_Majitel *owner : records) {
+            owner->SetFixMaj(s.fixMaj);
+            if (druh.value())
+                owner->SetMAJ_DRUH(druh.integer());
+            if (kod.value())
+                owner->SetMAJ_KOD(kod.text);
+            for (const TextColumn &t : texts)
+                if (t.cell.value())
+                    (owner->*t.set)(t.cell.text);
+        }
     }
     if (s.protocol) {
         for (TElement *e : owners.Children())

@@ -66,17 +66,33 @@ QString BlankAddressLine(const QString &where, const QString &columns)
 
 QString DuplicateRowsLine(int firstRow, int secondRow, const QString &what)
 {
-    return QStringLiteral(" Dvakrát v DB: ") + what + QStringLiteral(" (") + RowName(firstRow) +
-           QStringLiteral(" a ") + RowName(secondRow) + QStringLiteral(") - nezapsáno");
+    return DuplicateRowsLine(QList<int>{firstRow, secondRow}, what);
+}
+
+QString DuplicateRowsLine(const QList<int> &rows, const QString &what)
+{
+    if (rows.size() <= 2)
+        return QStringLiteral(" Dvakrát v DB: ") + what + QStringLiteral(" (") + RowName(rows.value(0)) +
+               QStringLiteral(" a ") + RowName(rows.value(1)) + QStringLiteral(") - nezapsáno");
+    QStringList numbers;
+    for (int row : rows)
+        numbers << QString::number(row);
+    const QString last = numbers.takeLast();
+    return QStringLiteral(" Vícekrát v DB: ") + what + QStringLiteral(" (řádky ") +
+           numbers.join(QStringLiteral(", ")) + QStringLiteral(" a ") + last + QStringLiteral(") - nezapsáno");
 }
 
 void DuplicateRows::Find(bde::Table &table, const std::function<QString()> &key)
 {
-    struct First {
-        int row;
-        QStringList cells;
+    // Every row of an address, and whether any of them differs from the
+    // first: one disagreement refuses them all, copies of the first too.
+    struct Address {
+        QStringList cells; // the first row's
+        QList<int> rows;
+        bool disagree = false;
     };
-    QHash<QString, First> first;
+    QHash<QString, Address> addresses;
+    QStringList order;
     int row = 0;
     for (table.first(); !table.eof(); table.next()) {
         ++row;
@@ -86,15 +102,22 @@ void DuplicateRows::Find(bde::Table &table, const std::function<QString()> &key)
         QStringList cells;
         for (int i = 0; i < table.fieldCount(); ++i)
             cells << table.field(i).asString();
-        const auto it = first.constFind(address);
-        if (it == first.constEnd()) {
-            first.insert(address, First{row, cells});
+        auto it = addresses.find(address);
+        if (it == addresses.end()) {
+            addresses.insert(address, Address{cells, {row}, false});
+            order << address;
             continue;
         }
-        if (it->cells == cells)
+        it->rows << row;
+        it->disagree = it->disagree || it->cells != cells;
+    }
+    for (const QString &address : std::as_const(order)) {
+        const Address &a = addresses[address];
+        if (!a.disagree)
             continue;
-        m_rows << it->row << row;
-        m_lines[it->row] << DuplicateRowsLine(it->row, row, address);
+        for (int r : a.rows)
+            m_rows.insert(r);
+        m_lines[a.rows.front()] << DuplicateRowsLine(a.rows, address);
     }
 }
 

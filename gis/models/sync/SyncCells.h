@@ -7,6 +7,7 @@
 // either; the run lists it. Numbers are read with either decimal separator.
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -52,19 +53,22 @@ QString UnreadableCellLine(const QString &where, const QString &column, const QS
 QString BlankAddressLine(const QString &where, const QString &columns);
 // The protocol line of two rows that address one element; neither writes.
 QString DuplicateRowsLine(int firstRow, int secondRow, const QString &what);
+// ... of two or more rows (in table order) that address one element.
+QString DuplicateRowsLine(const QList<int> &rows, const QString &what);
 // "řádek N" of the table's current row, the way the lines above name rows.
 QString RowName(int row);
 
 // The rows of a table that give one address with different values: a
-// run writes neither of them (the last would silently win) and lists the
-// pair. A row that repeats another cell for cell is no conflict.
+// run writes none of them (the last would silently win) and lists them.
+// Rows that repeat one another cell for cell are no conflict; once any
+// row of the address differs, its copies are refused with the rest.
 class DuplicateRows {
 public:
     // Walks the table from its first row; `key` reads the current row's
     // address, an empty text when it has none. Rows count from 1.
     void Find(bde::Table &table, const std::function<QString()> &key);
     bool Contains(int row) const { return m_rows.contains(row); }
-    // The lines on the pairs whose first row is `row`, each given once.
+    // The line on the address whose first row is `row`, given once.
     QStringList TakeLines(int row) { return m_lines.take(row); }
 
 private:

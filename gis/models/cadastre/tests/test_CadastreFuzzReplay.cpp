@@ -2,9 +2,10 @@
 // in every run. Exchange-file seeds: a hand-made file with a "BSM" person
 // naming itself as a partner, quoted semicolons, short rows, an arc and a
 // line of building outlines; the same file cut inside a connection row,
-// and with a point whose coordinate is blank; and a generated grid of six
-// parcels with deeds, shares, persons and an arc, written afresh by the
-// generator. Map text seeds: the plain form
+// and with a point whose coordinate is blank; parcel rows repeated (byte
+// for byte, with other values, without an ID) on a deed of two shares;
+// and a generated grid of six parcels with deeds, shares, persons and an
+// arc, written afresh by the generator. Map text seeds: the plain form
 // with levels and texts, the VGI form with a hole and relative points.
 
 #include "gis/models/cadastre/tests/CadastreTestSupport.h"
@@ -24,8 +25,8 @@ TEST_F(CadastreFuzzReplay, ExchangeFileSeedsAndTheirMutations)
     int runs = 0;
     EXPECT_GE(
         pluvo::test::ReplayFuzzCorpus(QStringLiteral(VOREM_TEST_DATA "/fuzz/vfk"), &FuzzExchangeFile, &runs),
-        3);
-    EXPECT_GT(runs, 3 * 100);
+        4);
+    EXPECT_GT(runs, 4 * 100);
     ExchangeFileOptions small;
     small.columns = 3;
     small.rows = 2;

@@ -597,3 +597,163 @@ TEST(ExchangeArc, DegenerateArcsAreStraightAndLongOnesBounded)
     for (size_t i = 2; i < half.size(); i += 2)
         EXPECT_GE(half[i + 1], -1e-9) << "the sweep passes through the middle point";
 }
+
+namespace {
+
+// The parcel model as text: areas with their names and group counts,
+// parcels with their values and parts.
+QString exchangeModelText(const Tgis_ParcelModel &model)
+{
+    QStringList text;
+    for (TElement *a : model.Children()) {
+        auto *area = ElementAs<Tgis_Katastr>(a);
+        if (!area)
+            continue;
+        text << QStringLiteral("KU %1 %2 skupin %3")
+                    .arg(area->Cislo())
+                    .arg(area->Nazev())
+                    .arg(area->SkupinyParcel() ? area->SkupinyParcel()->GetCount() : -1);
+        if (!area->Parcely())
+            continue;
+        for (TElement *p : area->Parcely()->Children()) {
+            auto *parcel = ElementAs<Tgis_Parcela>(p);
+            if (!parcel)
+                continue;
+            text << QStringLiteral(" parcela %1/%2 %3 ha kultura %4 PK %5")
+                        .arg(parcel->PARCIS())
+                        .arg(parcel->PARPOD())
+                        .arg(parcel->Vymera())
+                        .arg(parcel->Kultura())
+                        .arg(parcel->PK());
+            for (TElement *e : parcel->Children())
+                if (auto *part = ElementAs<Tgis_ParcelaCast>(e))
+                    text << QStringLiteral("  část %1 %2 ha").arg(part->aID()).arg(part->Vymera());
+        }
+    }
+    return text.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// An import refused because a file is cut short leaves the parcel model as
+// it was: no area, parcel or part of the cut file enters it, and what the
+// model held keeps its values. Whole files change it.
+TEST_F(ExchangeImport, AnImportCutShortLeavesTheModelAsItWas)
+{
+    const QByteArray areaHead = "&HKATUZE;KOD N6;NAZEV T48\n&DKATUZE;600001;\"Lhota\"\n";
+    const QByteArray rows = QByteArray(kParcelBlocks).mid(areaHead.size()) +
+                            "&DPAR;11;600001;120;;2;4;2500;;13\n"
+                            "&DPAR;12;600002;7;2;2;6;100;;0\n";
+    const QByteArray whole = areaHead + rows + "&K\n";
+    const struct {
+        const char *what;
+        QByteArray first, second; // the second file, when one is read
+        bool refused;
+    } cases[] = {
+        {"cut after the area row", areaHead, {}, true},
+        {"cut after the parcel rows", areaHead + rows, {}, true},
+        {"cut inside a parcel row", (areaHead + rows).chopped(9), {}, true},
+        {"a whole first file and a cut second one", whole, "&DKATUZE;600003;\"Ves\"\n", true},
+        {"a whole file", whole, {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        model.FreeAll();
+        arePar.FreeAll();
+        // The model holds area 600001 with another name and parcel 120
+        // with other values.
+        Tgis_Katastr *held = model.CreateKatastrCislo(600001);
+        held->SetNazev(QStringLiteral("Stará Lhota"));
+        model.SetActualKatastr(held);
+        model.CreateSkupinaParcelCislo(1);
+        Tgis_Parcela *parcel = held->AddNewParcela(120, 0, 0, model.ActualSkupinaParcel());
+        parcel->SetVymera(1.5);
+        parcel->SetKultura(2);
+        const QString before = exchangeModelText(model);
+        tool.SetFileName(writeFile(QStringLiteral("first.vfk"), c.first));
+        tool.SetFileName1(c.second.isEmpty() ? QString() : writeFile(QStringLiteral("second.vfk"), c.second));
+        pluvo::testing::CapturedProtocol protocol;
+        tool.DoIt();
+        EXPECT_EQ(tool.Error(), c.refused ? 1 : 0);
+        EXPECT_EQ(protocol.lines.size(), c.refused ? 1 : 0) << protocol.lines.join(u'|').toStdString();
+        if (c.refused) {
+            EXPECT_EQ(exchangeModelText(model), before);
+            EXPECT_EQ(arePar.GetCount(), 0);
+        } else {
+            EXPECT_NE(exchangeModelText(model), before);
+            EXPECT_EQ(model.GetKatastrCislo(600001)->Nazev(), QStringLiteral("Lhota"));
+            ASSERT_NE(model.GetKatastrCislo(600002), nullptr);
+            EXPECT_DOUBLE_EQ(parcel->Vymera(), 0.25);
+        }
+    }
+    tool.SetFileName1(QString());
+}
+
+// A parcel row whose ID an earlier row gave is left out with a protocol
+// line: repeated byte for byte, or with other values (the first stands).
+// Two rows of one parcel with their own IDs are two parts.
+TEST_F(ExchangeImport, ARepeatedParcelRowIsLeftOutAndListed)
+{
+    const QByteArray first = "&DPAR;11;600001;5;;2;;2500;;13\n";
+    const struct {
+        const char *what;
+        QByteArray rows;
+        int parts;
+        double parcelArea;
+        QStringList lines;
+    } cases[] = {
+        {"repeated byte for byte", first + first, 1, 0.25,
+         {QStringLiteral("Parcela ID 11: řádek 5 opakuje řádek 4, vynechán")}},
+        {"three times", first + first + first, 1, 0.25,
+         {QStringLiteral("Parcela ID 11: řádek 5 opakuje řádek 4, vynechán"),
+          QStringLiteral("Parcela ID 11: řádek 6 opakuje řádek 4, vynechán")}},
+        {"one ID with another area", first + "&DPAR;11;600001;5;;2;;3000;;13\n", 1, 0.25,
+         {QStringLiteral("Parcela ID 11: řádek 5 má jiné hodnoty než řádek 4 se stejným ID, vynechán")}},
+        {"two parts with their own IDs", first + "&DPAR;12;600001;5;;2;;2500;;13\n", 2, 0.25, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        model.FreeAll();
+        pluvo::testing::CapturedProtocol protocol;
+        importText(QByteArray(kParcelBlocks) + c.rows);
+        ASSERT_EQ(tool.Error(), 0);
+        EXPECT_EQ(protocol.lines, c.lines);
+        Tgis_ParcelaCast *part = partOf("11");
+        ASSERT_NE(part, nullptr);
+        Tgis_Parcela *parcel = part->Parcela();
+        int parts = 0;
+        for (TElement *e : parcel->Children())
+            parts += ElementAs<Tgis_ParcelaCast>(e) != nullptr;
+        EXPECT_EQ(parts, c.parts);
+        EXPECT_EQ(tool.PARs()->GetCount(), c.parts);
+        EXPECT_DOUBLE_EQ(part->Vymera(), 0.25);
+        EXPECT_DOUBLE_EQ(parcel->Vymera(), c.parcelArea);
+    }
+}
+
+// Multimajitel counts the deed's shares: the import's collection of deeds
+// holds every deed too while the tool lives, and is no share.
+TEST_F(ExchangeImport, MultimajitelCountsSharesOnly)
+{
+    const struct {
+        const char *shares;
+        bool several;
+    } cases[] = {{"1", false}, {"1|2", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shares);
+        model.FreeAll();
+        owners.FreeAll();
+        QByteArray text = QByteArray(kParcelBlocks) + "&DPAR;11;600001;1;;2;;100;50;\n"
+                                                      "&BTEL;ID;KATUZE_KOD;CISLO_TEL\n&DTEL;50;600001;77\n"
+                                                      "&BVLA;ID;OPSUB_ID;TEL_ID;TYPRAV_KOD;PODIL_JMENOVATEL\n";
+        for (const QByteArray &share : QByteArray(c.shares).split('|'))
+            text += "&DVLA;" + share + ";9;50;\"10\";2\n";
+        importText(text);
+        ASSERT_EQ(owners.GetCount(), 1);
+        auto *owner = ElementAs<Tgis_Majitel>(owners.Children().front());
+        ASSERT_NE(owner, nullptr);
+        ASSERT_NE(owner->Tel(), nullptr);
+        EXPECT_GT(owner->Tel()->GetOwnersCount(), c.several ? 2 : 1) << "the deeds' collection holds it too";
+        EXPECT_EQ(owner->Multimajitel(), c.several);
+    }
+}

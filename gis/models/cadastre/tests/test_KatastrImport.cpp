@@ -18,6 +18,7 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -205,6 +206,66 @@ TEST_F(KatastrImportTest, WithoutAParcelModelThePartsGoToTheLayersChosenForTheir
         EXPECT_GT(lines->GetCount(), 0);
         EXPECT_EQ(TKatastrImport::PartsLayerOf(model, data), parts);
         World()->ObjectModel()->FreeElement(data);
+    }
+}
+
+// A file cut short is refused (one protocol line, Error 1) and the
+// project is as it was: no layer, list or model made for the import is
+// left under "DATA", and the sample's parcel model holds what it held.
+TEST_F(KatastrImportTest, AFileCutShortLeavesTheProjectAsItWas)
+{
+    const QString whole = dir.filePath(QStringLiteral("obec.vfk"));
+    ASSERT_FALSE(WriteExchangeFile(whole, InsideSampleNorthPart()).parcels.empty());
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    // Cut after the parcel rows, before the points.
+    text.truncate(text.indexOf("\n&BSOBR") + 1);
+    ASSERT_TRUE(text.contains("&DPAR;"));
+    const QString cut = dir.filePath(QStringLiteral("cut.vfk"));
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    out.close();
+
+    // What the project holds: its layers by name and count, the parcel
+    // model's areas with their parcels and parts.
+    const auto held = [&] {
+        QStringList lines;
+        for (TElement *e : m_data->Children()) {
+            auto *entity = ElementAs<TEntity>(e);
+            lines << e->GetName() + QStringLiteral(": ") + QString::number(entity ? entity->GetCount() : -1);
+            if (auto *model = ElementAs<Tgis_ParcelModel>(e))
+                for (TElement *a : model->Children())
+                    if (auto *area = ElementAs<Tgis_Katastr>(a))
+                        lines << QStringLiteral(" KU %1 %2 parcel %3")
+                                     .arg(area->Cislo())
+                                     .arg(area->Nazev())
+                                     .arg(area->Parcely() ? area->Parcely()->GetCount() : 0);
+        }
+        return lines.join(u'\n');
+    };
+    for (const bool sample : {true, false}) {
+        SCOPED_TRACE(sample ? "the sample" : "a project without parcels");
+        if (sample) {
+            ASSERT_TRUE(openSampleData());
+        } else {
+            auto *data = new TOwnerEntity;
+            data->SetName(QStringLiteral("DATA"));
+            World()->ObjectModel()->AddElement(data);
+            m_data = data;
+        }
+        const QString before = held();
+        TKatastrImport tool;
+        tool.SetNoProgress(true);
+        tool.SetFileName(cut);
+        tool.DoIt();
+        pump();
+        EXPECT_EQ(tool.Error(), 1);
+        EXPECT_EQ(tool.Output(), nullptr);
+        EXPECT_EQ(held(), before);
+        World()->ObjectModel()->FreeElement(m_data.get());
     }
 }
 

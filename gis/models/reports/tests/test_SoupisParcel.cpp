@@ -284,7 +284,7 @@ TEST_F(SoupisParcelTest, WorksheetByCadastralAreaAndParcel)
     EXPECT_EQ(cell("E4").toDouble(), 1) << "KVAL_P of group 1";
     EXPECT_EQ(cell("F4").toDouble(), 2) << "KATPAR_KOD";
     EXPECT_EQ(cell("G6").toDouble(), 2) << "SKUPAR_CIS";
-    EXPECT_DOUBLE_EQ(cell("D7").toDouble(), 1.23456);
+    EXPECT_DOUBLE_EQ(cell("D7").toDouble(), 1.2346) << "hectares to four places";
     EXPECT_EQ(cell("K4").toString(), QStringLiteral("1"));
     EXPECT_FALSE(cells.contains(QStringLiteral("K7"))) << "no stand group, no stand-group values";
     EXPECT_EQ(cell("M7").toString(), QStringLiteral("2"));
@@ -304,6 +304,61 @@ TEST_F(SoupisParcelTest, WorksheetByCadastralAreaAndParcel)
     EXPECT_EQ(protocol.filter(QStringLiteral("Sešit uložen")).size(), 1) << protocol.join(u'|').toStdString();
     EXPECT_EQ(protocol.filter(QStringLiteral("nevznikla")).size(), 1) << "parcel 15";
     KeepRenderingWhenAsked(saved);
+}
+
+// A parcel row as a reader wants it: a building parcel is "st. 45", the
+// areas are hectares to four places (the computed area is no whole square
+// metre), and the stands of one sub-compartment name it once. The
+// protocol names a building parcel "st. 46/2".
+TEST_F(SoupisParcelTest, ParcelRowsNameBuildingParcelsRoundAreasAndNameEachUnitOnce)
+{
+    ParcelLayers l;
+    // Stands 1A2 over y 100..200 and 1A3 over y 200..300, x 0..100.
+    for (int stand : {2, 3}) {
+        Tgis_PorostniSkupina *sg = l.forest.CreateSkupina(1, 1, 1, QStringLiteral("A"), QString::number(stand),
+                                                          QStringLiteral("1"));
+        sg->SetGeometry(parcelReportRing(0, 100.0 * (stand - 1), 100, 100.0 * stand));
+        sg->SetSkupinaParcel(l.g1);
+        l.detAreas->AddElement(sg);
+        parcelReportBox(*l.detLines, 0, 100.0 * (stand - 1), 100, 100.0 * stand);
+    }
+    l.forest.SetUpdateAll(true);
+    // Building parcel 45/1 across both stands: 20 x 100.00314 m.
+    l.parcel(l.g1, -45, 1, 20, 150, 40, 250.00314);
+    // Building parcel 46/2 whose lines close no area.
+    l.parcel(l.g1, -46, 2, 600, 0, 610, 10, false);
+    l.parcels.SetUpdateAll(true);
+
+    TSoupisParcel tool;
+    setUpTool(tool, l);
+    tool.DoIt();
+    const QStringList protocol = protocolLines();
+    VOREM_READ_BACK(json, path(QStringLiteral("Soupis parcel podle parcel.xlsx")));
+    const QJsonObject sheet =
+        json.value(QStringLiteral("sheets")).toObject().value(QStringLiteral("Soupis parcel")).toObject();
+    const QJsonObject cells = sheet.value(QStringLiteral("cells")).toObject();
+    const QJsonObject formats = sheet.value(QStringLiteral("formats")).toObject();
+    // Sorted by number: -46, -45, then 10 on.
+    const struct {
+        const char *cell;
+        QJsonValue value;
+    } expected[] = {
+        {"A4", QStringLiteral("st. 46")}, {"B4", 2},       {"A5", QStringLiteral("st. 45")}, {"B5", 1},
+        {"C5", 0.2},                      {"D5", 0.2},     {"I5", QStringLiteral("1 A")},    {"A6", 10},
+        {"I6", QStringLiteral("1 A,2 B")}, {"D9", 1.2346}, {"A10", 15},
+    };
+    const auto text = [](const QJsonValue &v) {
+        return (v.isDouble() ? QString::number(v.toDouble(), 'g', 17) : v.toString()).toStdString();
+    };
+    for (const auto &e : expected)
+        EXPECT_EQ(text(cells.value(QLatin1String(e.cell))), text(e.value)) << e.cell;
+    for (const char *cell : {"C5", "D5", "D9"})
+        EXPECT_EQ(formats.value(QLatin1String(cell)).toObject().value(QStringLiteral("numFmt")).toString(),
+                  QStringLiteral("0.0000"))
+            << cell;
+    EXPECT_EQ(protocol.filter(QStringLiteral("nevznikla")),
+              QStringList({QStringLiteral("Soupis parcel: z linií parcely 600001 Lesná st. 46/2 nevznikla žádná plocha"),
+                           QStringLiteral("Soupis parcel: z linií parcely 600001 Lesná 15 nevznikla žádná plocha")}));
 }
 
 // A second inventory keeps the first one's workbook after "Ne" and takes

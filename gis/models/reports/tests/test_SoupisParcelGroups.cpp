@@ -361,6 +361,48 @@ TEST_F(SoupisParcelGroupsTest, ByCompartmentListsTheParcelsUnderEachStand)
     EXPECT_EQ(soupisGroupsRows(few, 2, 3), QStringLiteral("\n")) << "6A1 has 0.5 ha on 10 and 0.25 on 14";
 }
 
+// Parcels of a cadastral file imported over the parcels drawn before lie
+// on them: by compartment, a piece of forest counts for every parcel it
+// lies on, so the imported parcels are listed beside the others. A
+// building parcel is named "st. 7".
+TEST_F(SoupisParcelGroupsTest, ByCompartmentListsParcelsImportedOverOthers)
+{
+    GroupLayers l;
+    Tgis_Katastr *imported = l.parcels.CreateKatastrCislo(600002);
+    imported->SetNazev(QStringLiteral("Ves"));
+    Tgis_SkupinaParcel *group = imported->CreateSkupinaParcelCislo(1);
+    // Inside parcel 13 (x 200..300, y 50..100), under stand 3A1.
+    Tgis_Parcela *building = imported->CreateParcelaCislo(-7, 0, 0, group);
+    building->CreateParCast()->SetGeometry(parcelReportRing(220, 60, 240, 80));
+    building->SetVymera(0.04);
+    // A land parcel 7 of the same area, also inside 13, with an area that
+    // is no whole square metre.
+    Tgis_Parcela *land = imported->CreateParcelaCislo(7, 2, 0, group);
+    land->CreateParCast()->SetGeometry(parcelReportRing(250, 60, 270.0000314, 80));
+    land->SetVymera(0.04);
+    l.parcels.SetUpdateAll(true);
+    l.parBoxes.push_back({220, 60, 240, 80});
+    l.parBoxes.push_back({250, 60, 270.0000314, 80});
+    l.parLines->FreeAll();
+    soupisGroupsNetwork(*l.parLines, l.parBoxes);
+
+    TSoupisParcel tool;
+    giveLayers(tool, l);
+    tool.SetByPAR(false);
+    tool.SetMinODD(3);
+    tool.SetMaxOdd(3);
+    tool.SetTolerance(0.0001);
+    run(tool);
+    VOREM_READ_BACK(json, saved(kByCompartment));
+    const QJsonObject sheet = soupisGroupsSheet(json);
+    EXPECT_EQ(soupisGroupsRows(sheet, 2, 6),
+              QStringLiteral("A2=3 B2=A C2=1 E2=600002 F2=Ves G2=st. 7 H2=0 I2=0.04 J2=0.04 K2=1\n"
+                             "A3=3 B3=A C3=1 E3=600002 F3=Ves G3=7 H3=2 I3=0.04 J3=0.04 K3=1\n"
+                             "A4=3 B4=A C4=1 E4=600001 F4=Lesná G4=10 H4=0 I4=3 J4=0.5 K4=0\n"
+                             "A5=3 B5=A C5=1 E5=600001 F5=Lesná G5=13 H5=0 I5=0.5 J5=0.5 K5=1\n"
+                             ""));
+}
+
 // The three inventories each save their own workbook. Inventory × the file
 // found under its name (none, an earlier run's, another inventory's under
 // this name) × the answer to "Soubor … již existuje. Přepsat?": the file

@@ -272,6 +272,8 @@ void TSoupisDialog::DoIt()
     };
     if (typology) {
         TSoupisTyp tool;
+        // The sheet's title names the inventory.
+        tool.SetCaption(caption);
         tool.SetARE_(chosen(standAreasChoice));
         tool.SetLIN_(chosen(standLines));
         tool.SetAreTYP(chosen(typeAreas));

@@ -7,6 +7,7 @@
 #include "gis/models/sync/OwnersTableSync.h"
 #include "platform/port/bde/Table.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -169,6 +170,87 @@ TEST_F(OwnersSync, BlankNumbersMakeNoOwnerAndBlankCellsKeepValues)
                                   QStringLiteral(" Nečitelná hodnota: řádek 4 MAJ_DRUH \"x\" - nezapsáno"),
                                   QStringLiteral(" Dvakrát v DB: 9 (řádek 5 a řádek 6) - nezapsáno")};
     EXPECT_EQ(lines.mid(2, 4), expected) << lines.join('\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// One disagreeing row refuses every row of its number, copies of the
+// first row too, wherever it stands; rows that only repeat one another
+// write.
+TEST_F(OwnersSync, RowsOfOneNumberWriteNothingWhenAnyOfThemDisagrees)
+{
+    const struct {
+        const char *what;
+        std::vector<std::array<const char *, 4>> rows;
+        const char *surname; // owner 1's surname after the run
+        QStringList lines;   // the lines between START and the closing report
+        int leftAlone;
+    } cases[] = {
+        {"A, A, B",
+         {{"1", "1", "Novák", ""}, {"1", "1", "Novák", ""}, {"1", "1", "Svoboda", ""}},
+         "Starý1",
+         {QStringLiteral(" Vícekrát v DB: 1 (řádky 1, 2 a 3) - nezapsáno")},
+         3},
+        {"A, B, A",
+         {{"1", "1", "Novák", ""}, {"1", "1", "Svoboda", ""}, {"1", "1", "Novák", ""}},
+         "Starý1",
+         {QStringLiteral(" Vícekrát v DB: 1 (řádky 1, 2 a 3) - nezapsáno")},
+         3},
+        {"A, B, B, with another number between",
+         {{"1", "1", "Novák", ""}, {"2", "2", "Dvořák", ""}, {"1", "1", "Svoboda", ""}, {"1", "1", "Svoboda", ""}},
+         "Starý1",
+         {QStringLiteral(" Vícekrát v DB: 1 (řádky 1, 3 a 4) - nezapsáno")},
+         3},
+        {"A, B", {{"1", "1", "Novák", ""}, {"1", "1", "Svoboda", ""}}, "Starý1",
+         {QStringLiteral(" Dvakrát v DB: 1 (řádek 1 a řádek 2) - nezapsáno")}, 2},
+        {"A, A", {{"1", "1", "Novák", ""}, {"1", "1", "Novák", ""}}, "Novák", {}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        owners.GetMajitelCislo(QStringLiteral("1"))->SetPrijmeni(QStringLiteral("Starý1"));
+        bde::Table t;
+        writeOwners(t, QStringLiteral("opakovane.dbf"), bde::FieldType::Float, c.rows);
+        lines.clear();
+        const OwnersSyncResult r = OwnersTableSync::Run(t, owners, settings, [this](const QString &l) { lines << l; });
+        EXPECT_EQ(owners.GetMajitelCislo(QStringLiteral("1"))->Prijmeni(), QString::fromUtf8(c.surname));
+        EXPECT_EQ(r.rowsLeftAlone, c.leftAlone);
+        // The lines on rows come before the owners no row named.
+        QStringList rowLines;
+        for (const QString &l : lines.mid(2))
+            if (!l.startsWith(QStringLiteral(" chybí v DB")) && !l.startsWith(QStringLiteral("    ****")) &&
+                !l.startsWith(QStringLiteral("END")) && !l.startsWith(QStringLiteral("konec")))
+                rowLines << l;
+        EXPECT_EQ(rowLines, c.lines) << lines.join('\n').toStdString();
+        t.close();
+        QFile::remove(dir.filePath(QStringLiteral("opakovane.dbf")));
+    }
+}
+
+// The cadastral import makes one owner record per title deed: a person on
+// two deeds has two records of one number. A row reaches both, and
+// neither is listed as missing in the table.
+TEST_F(OwnersSync, EveryRecordOfANumberTakesTheRow)
+{
+    Tgis_Majitel *onFirstDeed = owners.CreateMajitelCislo(QStringLiteral("7"));
+    auto *onSecondDeed = new Tgis_Majitel;
+    onSecondDeed->SetCislo(QStringLiteral("7"));
+    onSecondDeed->SetAdresa(QStringLiteral("Stará 2"));
+    owners.AddElement(onSecondDeed);
+    ASSERT_EQ(owners.GetMajiteleCislo(QStringLiteral("7")).size(), 2u);
+    bde::Table t;
+    writeOwners(t, QStringLiteral("dva_listy.dbf"), bde::FieldType::Float,
+                {{"7", "2", "Dvořák", "Nová 9"}, {"1", "", "", ""}, {"2", "", "", ""}});
+    const OwnersSyncResult r = OwnersTableSync::Run(t, owners, settings, [this](const QString &l) { lines << l; });
+    for (Tgis_Majitel *record : {onFirstDeed, onSecondDeed}) {
+        EXPECT_EQ(record->Prijmeni(), QStringLiteral("Dvořák"));
+        EXPECT_EQ(record->Adresa(), QStringLiteral("Nová 9"));
+        EXPECT_EQ(record->MAJ_DRUH(), 2);
+    }
+    EXPECT_EQ(r.missing, 0);
+    EXPECT_EQ(r.created, 0);
+    EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("chybí v DB"))) << lines.join('\n').toStdString();
 }
 
 } // namespace

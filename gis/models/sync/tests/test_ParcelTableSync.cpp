@@ -804,6 +804,40 @@ TEST_F(ParcelSync, TwoRowsOfOneParcelWithDifferentValuesWriteNeither)
     EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("chybí v DB: 600001 Lhota,10")));
 }
 
+// Three rows for one parcel: one disagreeing row refuses every row of the
+// parcel, the copies of the first row too, and one line names them all.
+TEST_F(ParcelSync, OneDisagreeingRowRefusesEveryRowOfTheParcel)
+{
+    settings.columns.lv = QStringLiteral("LV");
+    const struct {
+        const char *what;
+        std::array<const char *, 3> lvs;
+        int lv; // parcel 10's LV after the run
+        const char *line;
+    } cases[] = {
+        {"A, A, B", {"7", "7", "9"}, 5, " Vícekrát v DB: 600001,10,0 (řádky 1, 2 a 3) - nezapsáno"},
+        {"A, B, A", {"7", "9", "7"}, 5, " Vícekrát v DB: 600001,10,0 (řádky 1, 2 a 3) - nezapsáno"},
+        {"A, A, A", {"7", "7", "7"}, 7, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        parcel(10)->SetLV(5);
+        auto table = writeTable(dir.filePath(QStringLiteral("trikrat_%1.dbf").arg(int(&c - cases))), kParcelCols,
+                                {{"600001", "10", "0", "", c.lvs[0], "", ""},
+                                 {"600001", "10", "0", "", c.lvs[1], "", ""},
+                                 {"600001", "10", "0", "", c.lvs[2], "", ""}});
+        const ParcelSyncResult r = run(*table);
+        EXPECT_EQ(parcel(10)->LV(), c.lv);
+        EXPECT_EQ(r.rowsLeftAlone, c.line ? 3 : 0);
+        QStringList refused;
+        for (const QString &l : lines)
+            if (l.contains(QStringLiteral(" v DB: 600001,10")))
+                refused << l;
+        EXPECT_EQ(refused, c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList())
+            << lines.join('\n').toStdString();
+    }
+}
+
 // Free properties go to parts made without a property list: the run gives
 // them one, and a compare afterwards finds nothing.
 TEST_F(ParcelSyncParts, AFreePropertyReachesAPartWithoutAPropertyListAndThenComparesEqual)
