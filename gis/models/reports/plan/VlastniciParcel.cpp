@@ -342,9 +342,7 @@ bool WriteOwnersParcelWorkbook(const TmajetkyMN &majetky, const QString &slozka,
         ++i;
     }
     const QString cil = port::PathToSave(QDir(slozka).filePath(QStringLiteral("Majitele.xlsx")));
-    const bool ulozeno = UlozSesitDoSouboru(AktualniSesit(), cil);
-    if (!ulozeno)
-        port::showMessage(QStringLiteral("Nepodařilo se uložení do souboru ** ") + cil);
+    const bool ulozeno = UlozSestavuParcel(cil);
     ZavriVsechnySesity();
     return ulozeno;
 }
