@@ -526,7 +526,7 @@ QStringList WriteParcelSeparatesReport(TLesniCelek &celek, const PrubehSestavy &
         int radek = 0;
         SmazRadkyListu1(19, 34, radek);
         const QString cil =
-            port::PathToSave(QDir(slozka).filePath(port::SafeFileName(m.MAJ_KOD_C()) + QStringLiteral(".xlsx")));
+            port::PathToSave(QDir(slozka).filePath(port::SafeFileName(m.MAJ_KOD_C(), QStringLiteral(".xlsx")) + QStringLiteral(".xlsx")));
         if (UlozSesitDoSouboru(AktualniSesit(), cil))
             zapsane << cil;
         ZavriVsechnySesity();
