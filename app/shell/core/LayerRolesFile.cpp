@@ -32,8 +32,11 @@ QMap<QString, QString> ReadLayerRoles(const QString &projectFile)
         return paths;
     const pluvo::IniFile ini(file);
     for (const QString &role : ini.ReadSection(kSection)) {
-        const QString path = ini.ReadString(kSection, role, QString()).trimmed();
-        if (!role.trimmed().isEmpty() && !path.isEmpty())
+        // A path is written in quotes, which keep its blanks; the reader
+        // takes the quotes off. A file written before without them gives
+        // its path without the blanks around it, as it always did.
+        const QString path = ini.ReadString(kSection, role, QString());
+        if (!role.trimmed().isEmpty() && !path.trimmed().isEmpty())
             paths.insert(role.trimmed(), path);
     }
     return paths;
@@ -52,7 +55,7 @@ bool WriteLayerRoles(const QString &projectFile, const QMap<QString, QString> &p
     ini.EraseSection(kSection);
     for (auto it = paths.cbegin(); it != paths.cend(); ++it)
         if (!it.key().isEmpty() && !it.value().isEmpty())
-            ini.WriteString(kSection, it.key(), it.value());
+            ini.WriteString(kSection, it.key(), QLatin1Char('"') + it.value() + QLatin1Char('"'));
     if (ini.save())
         return true;
     if (reason)

@@ -5,7 +5,9 @@
 // a small settings file beside the project file, the project file's name
 // with the extension ".ZRV", section "Vrstvy", one line "role=path" (the
 // role without its "@", the layer's path from the world, for example
-// "ObjectModel.DATA.SkupinyLinie"). The file is replaced whole, through a
+// "ObjectModel.DATA.SkupinyLinie", in double quotes, so that a blank at
+// either end of a layer's name is kept; a file without the quotes reads as
+// before). The file is replaced whole, through a
 // file written beside it and renamed, so it is never half written.
 
 #include <QMap>

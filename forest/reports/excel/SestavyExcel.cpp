@@ -3,11 +3,13 @@
 #include "forest/model/levels/e_LHC.h"
 #include "forest/model/sets/ForestText.h"
 #include "forest/views/e_LHCPrezCele.h"
+#include "platform/port/bde/paradox/FileSetJournal.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -200,17 +202,41 @@ QString CestaSestavy(const QString &slozka, const QString &nazev)
     return QDir(slozka).filePath(QStringLiteral("vypocty/") + nazev + QStringLiteral(".xlsx"));
 }
 
-bool UlozSesitDoSouboru(excel::Workbook *sesit, const QString &cesta)
+QString PricinaNeulozeni(const excel::ExcelError &chyba, bool *celaSlozka)
 {
+    const int cislo = chyba.systemError();
+    // A folder that takes no file: every save into it fails the same way.
+    const bool slozka = cislo == EROFS || cislo == EACCES || cislo == EPERM;
+    if (celaSlozka)
+        *celaSlozka = slozka || cislo == ENOSPC || cislo == EDQUOT;
+    if (slozka)
+        return QStringLiteral("Složka je jen pro čtení");
+    if (cislo != 0)
+        return bde::FileSetJournal::causeOfErrno(cislo);
+    return chyba.message();
+}
+
+QString UlozSesitSPricinou(excel::Workbook *sesit, const QString &cesta, bool *celaSlozka)
+{
+    if (celaSlozka)
+        *celaSlozka = false;
     // The workbook goes through a temporary file renamed over the old
     // output, so a failed save leaves the old output as it was.
     try {
         UlozSesitJako(sesit, cesta);
-        return true;
-    } catch (const excel::ExcelError &) {
-        port::showError(QStringLiteral("Nepodařilo se uložení do souboru ") + cesta);
-        return false;
+        return QString();
+    } catch (const excel::ExcelError &e) {
+        return PricinaNeulozeni(e, celaSlozka);
     }
+}
+
+bool UlozSesitDoSouboru(excel::Workbook *sesit, const QString &cesta)
+{
+    const QString pricina = UlozSesitSPricinou(sesit, cesta);
+    if (pricina.isEmpty())
+        return true;
+    port::showError(QStringLiteral("Nepodařilo se uložení do souboru ") + cesta + QStringLiteral(": ") + pricina);
+    return false;
 }
 
 bool UlozSestavuDoVypoctu(const QString &slozka, const QString &nazev)

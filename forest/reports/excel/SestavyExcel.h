@@ -74,9 +74,20 @@ QStringList VezmiUlozeneSoubory();
 // The output path of a report: <slozka>/vypocty/<nazev>.xlsx.
 QString CestaSestavy(const QString &slozka, const QString &nazev);
 // Saves the current workbook as a report of the source folder; a failure is
-// shown ("Nepodařilo se uložení do souboru " and the path) and answers false.
+// shown ("Nepodařilo se uložení do souboru ", the path and the cause) and
+// answers false.
 bool UlozSestavuDoVypoctu(const QString &slozka, const QString &nazev);
 bool UlozSesitDoSouboru(excel::Workbook *sesit, const QString &cesta);
+// Saves the workbook and shows nothing: the cause of a failure in Czech,
+// empty when it was saved. `celaSlozka` (when given) tells whether the
+// folder takes no file at all (read-only, or its disk full), so that a
+// further save into it would fail the same way.
+QString UlozSesitSPricinou(excel::Workbook *sesit, const QString &cesta, bool *celaSlozka = nullptr);
+// The cause of a failed save in Czech: "Složka je jen pro čtení" when the
+// folder refused the file, the system's reason in Czech ("Na disku není
+// místo") for another refusal of the system, else the workbook layer's
+// message.
+QString PricinaNeulozeni(const excel::ExcelError &chyba, bool *celaSlozka = nullptr);
 
 // --- named cells of the current workbook ----------------------------------
 

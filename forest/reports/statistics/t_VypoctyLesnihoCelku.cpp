@@ -11,19 +11,52 @@
 #include "platform/port/bde/TableBackend.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace pluvo {
 
 namespace {
 
+// Whether the plan's folder takes no file (a plan on a read-only share or
+// medium): its results cannot be written beside it, nor can a store that
+// keeps a log beside its file be opened for writing.
+bool planJenProCteni(const QString &slozka)
+{
+    if (slozka.isEmpty() || !QFileInfo(slozka).isDir())
+        return false;
+    if (::access(QFile::encodeName(slozka).constData(), W_OK) == 0)
+        return false;
+    return errno == EROFS || errno == EACCES || errno == EPERM;
+}
+
+QString hlaseniJenProCteni(const QString &slozka)
+{
+    return QStringLiteral("Plán ve složce \"") + slozka +
+           QStringLiteral("\" je jen pro čtení: výpočty statistik do něj nelze uložit.");
+}
+
 bool vypoctyZeSlozky(const QString &slozka, const QStringList &sady, bool tabulky, QStringList &soubory,
                      QString &chyba, const QString &programovyAdresar, const PoVypoctech &potom)
 {
+    // The tables go into the plan's own folder "vypocty": a plan that is
+    // read-only is said to be so before anything is computed.
+    if (tabulky && planJenProCteni(slozka)) {
+        chyba = hlaseniJenProCteni(slozka);
+        return false;
+    }
     TLesniCelek unit;
     if (!programovyAdresar.isEmpty())
         unit.SetProgramovyAdresar(programovyAdresar);
-    if (!NajdiZdrojVeSlozce(unit, slozka, chyba))
+    if (!NajdiZdrojVeSlozce(unit, slozka, chyba)) {
+        if (planJenProCteni(slozka))
+            chyba = hlaseniJenProCteni(slozka);
         return false;
+    }
     const QStringList chtene = sady.isEmpty() ? SlotyVypoctu() : sady;
     for (const QString &slot : chtene) {
         if (TStatistickaMnozina *set = StatistickaSadaCelku(unit, slot)) {
@@ -35,6 +68,8 @@ bool vypoctyZeSlozky(const QString &slozka, const QStringList &sady, bool tabulk
     }
     if (!ProvedVypocty(unit)) {
         chyba = QStringLiteral("Výpočet statistik zdroje \"") + slozka + QStringLiteral("\" neproběhl.");
+        if (planJenProCteni(slozka))
+            chyba += QStringLiteral(" Plán ve složce je jen pro čtení.");
         return false;
     }
     if (tabulky) {

@@ -72,7 +72,7 @@ bool HandOverWorkbook(const std::shared_ptr<SessionWorkbook> &book)
         const QString name = !book->fileName.isEmpty()           ? book->fileName
                              : book->workbook->sheetCount() > 0 ? book->workbook->sheetAt(0)->name()
                                                                 : QStringLiteral("Sešit");
-        const QString file = port::SafeFileName(name) + QStringLiteral(".xlsx");
+        const QString file = port::SafeFileName(name, QStringLiteral(".xlsx")) + QStringLiteral(".xlsx");
         if (ProjectDataFolder().isEmpty() && port::host().hasPerson()) {
             // No project names a folder: the person says where the file goes
             // (the file dialog asks before replacing one).

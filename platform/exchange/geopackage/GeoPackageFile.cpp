@@ -22,6 +22,9 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace pluvo::gpkg {
 
 void EnsureGdal()
@@ -463,6 +466,66 @@ bool Writer::Close()
     return ok;
 }
 
+namespace {
+
+// The byte range SQLite locks in a database file (its pending, reserved
+// and shared lock bytes): a program that reads or writes the file holds a
+// lock there, and one that keeps it open in WAL mode holds its shared lock
+// as long as it has the file open.
+constexpr off_t kSqliteLockStart = 0x40000000;
+constexpr off_t kSqliteLockLength = 512;
+
+// Whether another process holds a lock on the database file's lock bytes.
+bool sqliteLockHeldElsewhere(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = kSqliteLockStart;
+    probe.l_len = kSqliteLockLength;
+    const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
+QString OpenElsewhere(const QString &path)
+{
+    // A program that keeps the file open in WAL mode has its changes in the
+    // "-wal" file beside it, not yet in the file: a new file put in its
+    // place would be read with that log applied to it, and be damaged.
+    const bool walBeside = QFileInfo::exists(path + QStringLiteral("-wal")) ||
+                           QFileInfo::exists(path + QStringLiteral("-shm"));
+    if (walBeside || (QFileInfo::exists(path) && sqliteLockHeldElsewhere(path)))
+        return QStringLiteral("Soubor %1 je otevřen v jiném programu.").arg(QDir::toNativeSeparators(path));
+    return QString();
+}
+
+namespace {
+
+// Puts the written work file in the target's place, unless another program
+// has the target open: then the old file stays and `error` says why.
+bool replaceTarget(bde::FileSetJournal &save, const QString &path, QString &error)
+{
+    const QString held = OpenElsewhere(path);
+    if (!held.isEmpty()) {
+        error = held;
+        save.Abandon();
+        return false;
+    }
+    if (!save.Commit()) {
+        error = QStringLiteral("soubor %1 nelze nahradit: %2").arg(path, save.Error());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString WriteWhole(const QString &target, const std::function<bool(Writer &, QString &error)> &fill, QString &error)
 {
     QString path = target;
@@ -476,6 +539,12 @@ QString WriteWhole(const QString &target, const std::function<bool(Writer &, QSt
     }
     if (info.isDir()) {
         error = QStringLiteral("soubor %1 nelze nahradit, je to složka.").arg(path);
+        return QString();
+    }
+    // A file another program has open is not written over: said before
+    // the export starts, and again before the new file takes its place.
+    if (const QString held = OpenElsewhere(path); !held.isEmpty()) {
+        error = held;
         return QString();
     }
     // Written under a work name beside the target and put in its place
@@ -494,10 +563,8 @@ QString WriteWhole(const QString &target, const std::function<bool(Writer &, QSt
         QFile::remove(work);
         return QString();
     }
-    if (!save.Commit()) {
-        error = QStringLiteral("soubor %1 nelze nahradit: %2").arg(path, save.Error());
+    if (!replaceTarget(save, path, error))
         return QString();
-    }
     return path;
 }
 

@@ -123,6 +123,11 @@ private:
 // one).
 QString WriteWhole(const QString &target, const std::function<bool(Writer &, QString &error)> &fill, QString &error);
 
+// Why the GeoPackage at the path cannot be replaced now: another program
+// has it open ("-wal" or "-shm" beside it, or its lock held by another
+// process); empty when nothing holds it.
+QString OpenElsewhere(const QString &path);
+
 // GDAL's last error message, for the Czech texts that name the cause.
 QString LastGdalError();
 

@@ -69,7 +69,7 @@ bool Database::tableExists(const QString &name) const
     // A table a killed replacement left aside exists: it is put back first.
     const QString path = tablePath(name);
     recoverReplacedTable(path);
-    return QFileInfo::exists(path);
+    return QFileInfo::exists(path) || QFileInfo::exists(tablePath(name));
 }
 
 QStringList Database::tableFiles(const QString &name) const

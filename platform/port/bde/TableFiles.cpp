@@ -69,11 +69,13 @@ void setFormatDriver(TableFormat format, FormatDriver driver)
     driverSlot(format) = driver.open ? std::move(driver) : builtInDriver(format);
 }
 
-std::unique_ptr<TableBackend> openTableFile(const QString &path, const OpenOptions &options,
+std::unique_ptr<TableBackend> openTableFile(const QString &givenPath, const OpenOptions &options,
                                             QString *usedPassword)
 {
-    const FormatDriver &driver = formatDriver(formatOfPath(path));
-    recoverReplacedTable(path);
+    const FormatDriver &driver = formatDriver(formatOfPath(givenPath));
+    recoverReplacedTable(givenPath);
+    // Put back, the table's files may be spelt in another letter case.
+    const QString path = QFileInfo::exists(givenPath) ? givenPath : resolveCaseInsensitive(givenPath);
     if (!QFileInfo::exists(path))
         throw BdeError(BdeError::Kind::FileNotFound,
                        QStringLiteral("Tabulka %1 neexistuje.").arg(QDir::toNativeSeparators(path)), path);
@@ -165,6 +167,13 @@ QString tablePath(const QString &folder, const QString &name)
     const bool absolute = n.startsWith(QLatin1Char('/')) || (n.size() > 1 && n[1] == u':');
     const QString full =
         absolute || folder.isEmpty() ? n : normalizeSeparators(folder) + QLatin1Char('/') + n;
+    const QString path = resolveCaseInsensitive(full);
+    if (QFileInfo::exists(path))
+        return path;
+    // A table whose files a killed replacement left aside is put back (or
+    // its replacement finished) before anyone looks for it: under the name
+    // the replacement found, which may be spelt in another letter case.
+    recoverReplacedTable(path);
     return resolveCaseInsensitive(full);
 }
 

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <QThread>
 
@@ -13,14 +12,19 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace excel {
 
@@ -385,18 +389,29 @@ std::vector<PackagePart> ReadZipPackage(const QByteArray &archive, const QString
 void WriteZipPackage(const std::vector<PackagePart> &parts, const QString &path)
 {
     const QFileInfo target(path);
-    auto fail = [&](const QString &why) {
-        throw ExcelError(QStringLiteral("Sešit \"%1\" nelze uložit: %2").arg(path, why));
+    auto fail = [&](const QString &why, int systemError = 0) {
+        throw ExcelError(QStringLiteral("Sešit \"%1\" nelze uložit: %2").arg(path, why), systemError);
     };
+    errno = 0;
     if (!QDir().mkpath(target.absolutePath()))
-        fail(QStringLiteral("nelze vytvořit složku %1").arg(target.absolutePath()));
+        fail(QStringLiteral("nelze vytvořit složku %1").arg(target.absolutePath()), errno);
     QString tempPath;
     {
-        QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-        temp.setAutoRemove(false);
-        if (!temp.open())
-            fail(temp.errorString());
-        tempPath = temp.fileName();
+        // Made here rather than by QTemporaryFile, whose failure does not
+        // keep the system's reason. Named after the target, cut so that a
+        // target whose name is as long as a name may be still gets one.
+        QString stem = target.fileName();
+        while (QFile::encodeName(stem).size() > 200)
+            stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
+        QByteArray name =
+            QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + stem + QStringLiteral(".XXXXXX"));
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            fail(QString::fromLocal8Bit(std::strerror(error)), error);
+        }
+        ::close(fd);
+        tempPath = QFile::decodeName(name);
     }
     auto removeTemp = [&] { QFile::remove(tempPath); };
 
@@ -448,15 +463,18 @@ void WriteZipPackage(const std::vector<PackagePart> &parts, const QString &path)
     }
     if (zip_close(zip) != 0) {
         const QString why = QString::fromLocal8Bit(zip_strerror(zip));
+        zip_error_t *error = zip_get_error(zip);
+        const int systemError = zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
         zip_discard(zip);
         removeTemp();
-        fail(why);
+        fail(why, systemError);
     }
     QFile::setPermissions(tempPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                         QFileDevice::ReadOther);
     if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        const int error = errno;
         removeTemp();
-        fail(QStringLiteral("nelze přejmenovat dočasný soubor na cílový"));
+        fail(QStringLiteral("nelze přejmenovat dočasný soubor na cílový"), error);
     }
 }
 

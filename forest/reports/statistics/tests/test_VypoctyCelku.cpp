@@ -640,6 +640,19 @@ TEST_F(StatisticsRunTest, RunKilledAtEachRenameLeavesEveryTableWholeAndTheNextRu
         }
         ASSERT_EQ(status, 77) << "killed at step " << kill;
         ++zabito;
+        // An ordinary reader that names a table of the earlier run as the
+        // engine spells a bare name (".DB" in capitals) finds it, and its
+        // opening leaves nothing of the replacement beside it.
+        for (const auto &[tabulka, files] : pred) {
+            bde::Table t;
+            t.setTableName(vypocty() + QLatin1Char('/') + tabulka.toUpper());
+            t.setReadOnly(true);
+            EXPECT_TRUE(t.exists()) << "killed at step " << kill << ": " << tabulka.toStdString();
+            EXPECT_NO_THROW(t.open()) << "killed at step " << kill << ": " << tabulka.toStdString();
+            EXPECT_EQ(QDir(vypocty()).entryList({tabulka + QStringLiteral(".*~")}, QDir::Files | QDir::Hidden),
+                      QStringList())
+                << "killed at step " << kill;
+        }
         // Each table opens through the engine, which rolls its replacement
         // back or forward; it is then the old table or the new one, whole.
         const bde::Database db(vypocty());

@@ -14,6 +14,7 @@
 #include "forest/unit/e_LesniCelek.h"
 
 #include "platform/core/testing/CapturedProtocol.h"
+#include "platform/core/testing/MountedFolder.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +244,34 @@ TEST_F(StatisticsLiteTest, RelativeSourceFolderFindsItsPlanLevelTables)
     ASSERT_TRUE(probehl) << chyba.toStdString() << host.messages().join('\n').toStdString();
     EXPECT_EQ(zapsane, QStringList{zdroj.absoluteFilePath() + QStringLiteral("/vypocty/plVek.dbf")});
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+}
+
+// A plan whose folder is read-only (a plan on a read-only share): the run
+// ends saying that the plan is read-only, not that the folder holds no
+// plan, whether it was to write its tables or only to compute; nothing is
+// made in the folder.
+TEST_F(StatisticsLiteTest, ReadOnlyPlanIsSaidToBeReadOnly)
+{
+    const QString zdroj = QFileInfo(folder.source()).path();
+    const QString programovy = QFileInfo(folder.codeLists()).path() + QStringLiteral("/..");
+    for (const bool tabulky : {true, false}) {
+        SCOPED_TRACE(tabulky ? "tables" : "computed only");
+        const auto said = test::inMountedFolder(zdroj, test::FolderMount::ReadOnly, [&] {
+            QStringList zapsane;
+            QString chyba;
+            const bool probehl =
+                VypoctyZeSlozky(zdroj, {QStringLiteral("PlochyVEK_STMN")}, tabulky, zapsane, chyba, programovy);
+            return QString::number(probehl) + QLatin1Char('\n') + chyba + QLatin1Char('\n') +
+                   host.messages().join(QLatin1Char('\n'));
+        });
+        if (!said)
+            GTEST_SKIP() << "no mount namespace for a read-only folder here";
+        const QStringList lines = said->split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.value(0), QStringLiteral("0"));
+        EXPECT_FALSE(said->contains(QStringLiteral("nejsou data LHP"))) << said->toStdString();
+        EXPECT_TRUE(lines.value(1).contains(QStringLiteral("je jen pro čtení"))) << said->toStdString();
+        EXPECT_FALSE(QFileInfo::exists(zdroj + QStringLiteral("/vypocty")));
+    }
 }
 
 } // namespace

@@ -120,10 +120,24 @@ bool OtevriSablonuSestavyParcel(const QString &sablona, const QString &slozkaVys
         port::showMessage(QStringLiteral("Sestavy nebudou uloženy v XLS. Nepodařilo se navázat spojení sExcelem"));
         return false;
     }
+    // The scratch copy is no file of the person's: a folder it cannot be
+    // saved into is said once, by the save of the report's own workbook.
     const QString zzz = CestaSestavy(slozkaVysledku, QStringLiteral("zzz"));
     QFile::remove(zzz);
-    UlozSesitDoSouboru(AktualniSesit(), zzz);
+    UlozSesitSPricinou(AktualniSesit(), zzz);
     return true;
+}
+
+bool UlozSestavuParcel(const QString &cil, bool *dalsiMarne)
+{
+    bool celaSlozka = false;
+    const QString pricina = UlozSesitSPricinou(AktualniSesit(), cil, &celaSlozka);
+    if (dalsiMarne)
+        *dalsiMarne = celaSlozka;
+    if (pricina.isEmpty())
+        return true;
+    port::showMessage(QStringLiteral("Nepodařilo se uložení do souboru ** ") + cil + QStringLiteral(": ") + pricina);
+    return false;
 }
 
 } // namespace pluvo

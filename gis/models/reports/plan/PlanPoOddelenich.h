@@ -56,5 +56,10 @@ int CisloZCislicTextu(const QString &text);
 // saves its scratch copy "zzz" into the results folder of `slozkaVysledku`.
 // False, after the message, when the template cannot be opened.
 bool OtevriSablonuSestavyParcel(const QString &sablona, const QString &slozkaVysledku);
+// Saves the current workbook of a parcel report at `cil`; a failure is one
+// message, "Nepodařilo se uložení do souboru ** ", the path and the cause
+// in Czech. `dalsiMarne` (when given) tells whether a further workbook
+// could not be saved into that folder either (read-only, its disk full).
+bool UlozSestavuParcel(const QString &cil, bool *dalsiMarne = nullptr);
 
 } // namespace pluvo

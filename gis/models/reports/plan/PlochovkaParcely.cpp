@@ -257,11 +257,21 @@ QStringList TPlochovkaParcelyVOREMmn::SestavaXLS(const QString &slozkaZdroje, co
         const QString nazev = NazevOrgUrovne(orgUr2);
         return nazev.isEmpty() ? QString::number(orgUr2) : nazev;
     };
-    // One workbook per unit, named by the unit: a name two units share
-    // takes the unit's code, so that neither workbook replaces the other.
+    // One workbook per unit, named by the unit (a name too long for a file
+    // shortened): a file name two units share takes the unit's code, so
+    // that neither workbook replaces the other.
+    const QString xlsx = QStringLiteral(".xlsx");
     QHash<QString, QSet<int>> jednotkyJmena;
     for (const TPlochovkaParcelyVOREM *radek : radky)
-        jednotkyJmena[nazevJednotky(radek->NOrgUr2)].insert(radek->NOrgUr2);
+        jednotkyJmena[port::SafeFileName(nazevJednotky(radek->NOrgUr2), xlsx)].insert(radek->NOrgUr2);
+    const auto souborJednotky = [&](int orgUr2) {
+        const QString nazev = nazevJednotky(orgUr2);
+        const QString soubor = port::SafeFileName(nazev, xlsx);
+        if (jednotkyJmena.value(soubor).size() <= 1)
+            return soubor;
+        const QString kod = QStringLiteral(" (kód ") + QString::number(orgUr2) + QLatin1Char(')');
+        return port::SafeFileName(nazev, kod + xlsx) + kod;
+    };
     PlochParcPlochy suma;
     int r = 0;
     const int n = int(radky.size());
@@ -287,14 +297,15 @@ QStringList TPlochovkaParcelyVOREMmn::SestavaXLS(const QString &slozkaZdroje, co
         }
         if (zmenaUrovne) {
             SmazRadkyListu1(6, 8, r);
-            QString nazev = nazevJednotky(radek.NOrgUr2);
-            if (jednotkyJmena.value(nazev).size() > 1)
-                nazev += QStringLiteral(" (kód ") + QString::number(radek.NOrgUr2) + QLatin1Char(')');
-            const QString cil = port::PathToSave(CestaSestavy(slozkaZdroje, port::SafeFileName(nazev)));
-            if (UlozSesitDoSouboru(AktualniSesit(), cil))
+            const QString cil = port::PathToSave(CestaSestavy(slozkaZdroje, souborJednotky(radek.NOrgUr2)));
+            bool dalsiMarne = false;
+            if (UlozSestavuParcel(cil, &dalsiMarne)) {
                 zapsane << cil;
-            else
-                port::showMessage(QStringLiteral("Nepodařilo se uložení do souboru ** ") + cil);
+            } else if (dalsiMarne) {
+                // The folder takes no workbook: the next units' would fail
+                // the same way, said once is enough.
+                break;
+            }
             if (!posledni) {
                 if (!OtevriSablonuSestavyParcel(sablona, slozkaZdroje))
                     return zapsane;

@@ -342,9 +342,7 @@ bool WriteOwnersParcelWorkbook(const TmajetkyMN &majetky, const QString &slozka,
         ++i;
     }
     const QString cil = port::PathToSave(QDir(slozka).filePath(QStringLiteral("Majitele.xlsx")));
-    const bool ulozeno = UlozSesitDoSouboru(AktualniSesit(), cil);
-    if (!ulozeno)
-        port::showMessage(QStringLiteral("Nepodařilo se uložení do souboru ** ") + cil);
+    const bool ulozeno = UlozSestavuParcel(cil);
     ZavriVsechnySesity();
     return ulozeno;
 }
@@ -528,7 +526,7 @@ QStringList WriteParcelSeparatesReport(TLesniCelek &celek, const PrubehSestavy &
         int radek = 0;
         SmazRadkyListu1(19, 34, radek);
         const QString cil =
-            port::PathToSave(QDir(slozka).filePath(port::SafeFileName(m.MAJ_KOD_C()) + QStringLiteral(".xlsx")));
+            port::PathToSave(QDir(slozka).filePath(port::SafeFileName(m.MAJ_KOD_C(), QStringLiteral(".xlsx")) + QStringLiteral(".xlsx")));
         if (UlozSesitDoSouboru(AktualniSesit(), cil))
             zapsane << cil;
         ZavriVsechnySesity();

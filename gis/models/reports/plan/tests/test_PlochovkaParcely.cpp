@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include "platform/core/testing/MountedFolder.h"
+
 #include <gtest/gtest.h>
 
 namespace pluvo {
@@ -243,6 +245,95 @@ TEST_F(PlochovkaWorkbooks, AMissingTemplateWritesNothingAndSaysSo)
     EXPECT_TRUE(host.messages().contains(
         QStringLiteral("Sestavy nebudou uloženy v XLS. Nepodařilo se navázat spojení sExcelem")))
         << host.messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// A results folder that takes no workbook (read-only, or its disk full)
+// is said once, naming the unit's workbook (never the scratch copy) and
+// the cause in Czech; the next units are not tried.
+TEST_F(PlochovkaWorkbooks, AFolderThatTakesNoWorkbookIsSaidOnceWithItsCause)
+{
+    row(1, 600001, 1, "1", "100", 1.0, 1.0);
+    row(2, 600002, 2, "2", "200", 1.0, 1.0);
+    const QString vypocty = QDir(source).filePath(QStringLiteral("vypocty"));
+    const struct {
+        const char *what;
+        test::FolderMount mount;
+        const char *cause;
+    } cases[] = {
+        {"read-only folder", test::FolderMount::ReadOnly, "Složka je jen pro čtení"},
+        {"full disk", test::FolderMount::Small, "Na disku není místo"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(vypocty).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(vypocty));
+        const auto said = test::inMountedFolder(
+            vypocty, c.mount,
+            [&] {
+                host.clear();
+                const QStringList written = set->SestavaXLS(source, program);
+                return QString::number(written.size()) + QLatin1Char('\n') + host.messages().join(QLatin1Char('\n'));
+            },
+            4096);
+        if (!said)
+            GTEST_SKIP() << "no mount namespace here";
+        EXPECT_EQ(*said, QStringLiteral("0\nNepodařilo se uložení do souboru ** ") + vypocty +
+                             QStringLiteral("/Revír Sever.xlsx: ") + QString::fromUtf8(c.cause));
+    }
+}
+
+// A district of a name longer than a file name may be gets its workbook,
+// under the name shortened to fit with its extension; two such districts
+// whose names differ only past the cut get one each, by their codes.
+TEST_F(PlochovkaWorkbooks, ALongDistrictNameIsShortenedToFitAFileName)
+{
+    const QString dlouhy = QStringLiteral("Revír ") + QString(300, QChar(u'ř'));
+    set->SetNazevOrgUrovne(1, dlouhy + QStringLiteral(" A"));
+    set->SetNazevOrgUrovne(2, dlouhy + QStringLiteral(" B"));
+    set->SetNazevOrgUrovne(3, QString(300, QChar(u'x')));
+    for (int org : {1, 2, 3})
+        row(org, 600001, org, "1", "100", 1.0, 1.0);
+    const QStringList written = set->SestavaXLS(source, program);
+    ASSERT_EQ(written.size(), 3) << host.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < 3; ++i) {
+        const QFileInfo file(written[i]);
+        SCOPED_TRACE(file.fileName().toStdString());
+        EXPECT_TRUE(file.isFile());
+        EXPECT_LE(file.fileName().toUtf8().size(), 255);
+        EXPECT_TRUE(file.fileName().endsWith(i < 2 ? QStringLiteral(" (kód %1).xlsx").arg(i + 1) : QStringLiteral(".xlsx")));
+        EXPECT_TRUE((i < 2 ? dlouhy : QString(300, QChar(u'x'))).startsWith(file.fileName().left(20)));
+        VOREM_READ_BACK(json, written[i]);
+        const QJsonObject c = json[QStringLiteral("sheets")][QStringLiteral("List1")][QStringLiteral("cells")].toObject();
+        EXPECT_EQ(c[QStringLiteral("C6")].toVariant().toString(), QStringLiteral("100"));
+    }
+}
+
+// A workbook LibreOffice has open (its lock file beside it) is asked about
+// as open in another program; "Ne" keeps it and writes beside it.
+TEST_F(PlochovkaWorkbooks, AWorkbookOpenInLibreOfficeIsAskedAboutAsOpenElsewhere)
+{
+    row(1, 600001, 1, "1", "100", 1.0, 1.0);
+    const QString sever = QDir(source).filePath(QStringLiteral("vypocty/Revír Sever.xlsx"));
+    ASSERT_EQ(set->SestavaXLS(source, program), QStringList{sever});
+    QFile lock(QDir(source).filePath(QStringLiteral("vypocty/.~lock.Revír Sever.xlsx#")));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("Jan Novák,jan,stanice,17.12.2026 10:00,file:///home/jan/.config/libreoffice/4;");
+    lock.close();
+    QFile old(sever);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
+    host.clear();
+    host.answers.assign(1, port::MsgButton::No);
+    EXPECT_EQ(set->SestavaXLS(source, program),
+              QStringList{QDir(source).filePath(QStringLiteral("vypocty/Revír Sever (2).xlsx"))});
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0].text, QStringLiteral("Soubor ") + QDir::toNativeSeparators(sever) +
+                                      QStringLiteral(" je otevřen v jiném programu (LibreOffice, uživatel Jan Novák). "
+                                                     "Přepsat?"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), before);
 }
 
 } // namespace
