@@ -155,11 +155,12 @@ bool TMainTool::loadProjectFromFile(const QString &file)
     // name, whatever name the project it came from stored in it (its data
     // file is found by this name).
     project->SetName(QFileInfo(NativePath(file)).completeBaseName());
-    // The project open now goes with its changes asked about and its map
-    // windows closed: they show data that goes with it.
+    // The project open now goes with its changes asked about, and the map
+    // windows (its own, or a layer script's) close: they show data that
+    // goes with it.
     if (Project() && !AskToSaveChanges())
         return false;
-    if (MainToolDesktop *desktop = Desktop(); desktop && Project() && !desktop->CloseProjectWindows())
+    if (MainToolDesktop *desktop = Desktop(); desktop && !desktop->CloseProjectWindows())
         return false;
     loaded.release();
     // The project is current before the model is rebuilt, so its maps and

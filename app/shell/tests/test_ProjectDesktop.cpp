@@ -23,6 +23,7 @@
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/testing/InstalledTools.h"
 #include "app/shell/map/testing/MapInputDriver.h"
+#include "app/shell/map/testing/ScreenPicture.h"
 #include "app/shell/tests/entries/EntryCases.h"
 #include "gis/models/cadastre/tests/ExchangeFileGenerator.h"
 #include "platform/core/elements/MessageCodes.h"
@@ -47,12 +48,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -275,23 +273,8 @@ protected:
     // and where the vertex went.
     TPolyLineElement *moveAVertex(TGraphicForm *map, double &x, double &y)
     {
-        TEntity *lines = ElementAs<TEntity>(modelData()->FindElementName(QStringLiteral("SkupinyLinie")));
-        if (!lines)
-            return nullptr;
-        double x0, y0, x1, y1;
-        vorem::sample::SampleUnitBox(x0, y0, x1, y1);
-        TPolyLineElement *line = nullptr;
-        double best = 1e300;
-        for (TElement *e : lines->Children()) {
-            auto *o = dynamic_cast<TGeometryElement *>(e);
-            auto *l = o ? dynamic_cast<TPolyLineElement *>(o->Geometry()) : nullptr;
-            if (!l || l->GetCoordsCount() != 3)
-                continue;
-            if (const double d = std::hypot(l->GetX(1) - (x0 + x1) / 2, l->GetY(1) - (y0 + y1) / 2); d < best) {
-                best = d;
-                line = l;
-            }
-        }
+        TPolyLineElement *line = vorem::shell::entries::MiddleBorderLine(
+            ElementAs<TEntity>(modelData()->FindElementName(QStringLiteral("SkupinyLinie"))));
         if (!line)
             return nullptr;
         const double half = 60;
@@ -642,25 +625,6 @@ TEST_F(ProjectDesktop, ALayerScriptsMapTakesOneLayerChoice)
     EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("EditorLinii"));
 }
 
-// The picture of the whole screen: by the grabber program when one is
-// named (VOREM_SCREEN_GRAB: the X server's picture, frames included), the
-// windows answering meanwhile; else from within.
-bool grabScreen(const QString &file)
-{
-    const QString grab = qEnvironmentVariable("VOREM_SCREEN_GRAB");
-    if (grab.isEmpty())
-        return QGuiApplication::primaryScreen()->grabWindow(0).save(file);
-    QProcess grabber;
-    QEventLoop loop;
-    QObject::connect(&grabber, &QProcess::finished, &loop, &QEventLoop::quit);
-    grabber.start(grab, {file, QStringLiteral("20")});
-    if (!grabber.waitForStarted())
-        return false;
-    if (grabber.state() != QProcess::NotRunning)
-        loop.exec();
-    return grabber.exitStatus() == QProcess::NormalExit && grabber.exitCode() == 0;
-}
-
 // The story by the desktop under a virtual X screen with a window manager:
 // the copy opened by the menu (…-open.png), the real "Volba vrstev" shown
 // and answered once (…-volba.png), an edit saved by Ctrl+S, a repair and a
@@ -687,7 +651,7 @@ TEST_F(ProjectDesktop, ScreenPicture)
     ASSERT_TRUE(map);
     EXPECT_EQ(windowTitleOf(map), QStringLiteral("Mapa – Les"));
     wait(1500);
-    EXPECT_TRUE(grabScreen(file));
+    EXPECT_TRUE(GrabScreenPicture(file));
 
     // The real dialog, answered with the copy's layers after its picture.
     vorem::shell::SetLayerRoleQuestion({});
@@ -712,7 +676,7 @@ TEST_F(ProjectDesktop, ScreenPicture)
             box->setCurrentIndex(box->findData(chosen.value(box->objectName().mid(7))));
         QCoreApplication::processEvents();
         QThread::msleep(300);
-        dialogPicture = grabScreen(base + QStringLiteral("-volba.png"));
+        dialogPicture = GrabScreenPicture(base + QStringLiteral("-volba.png"));
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
     answer.start();
@@ -741,7 +705,7 @@ TEST_F(ProjectDesktop, ScreenPicture)
     map->Projection()->SetModelView(TDoubleRect{-744700, -1045600, -743900, -1045000});
     map->DoIt();
     wait(2000);
-    EXPECT_TRUE(grabScreen(base + QStringLiteral("-parcels.png")));
+    EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-parcels.png")));
 }
 
 } // namespace projectdesktop
