@@ -48,13 +48,16 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace pluvo::test {
@@ -320,7 +323,9 @@ protected:
         TMapCheckSession *session = TMapCheckSession::Of(map, true);
         if (!planted || !session)
             return false;
-        MapCheckChoice choice = session->StartChoice(QStringLiteral("SkupinyLinie"), renamedLayers().value(QStringLiteral("SkupinyPlochy")));
+        const QString areas = modelData()->FindElementName(QStringLiteral("SkupinyLes")) ? QStringLiteral("SkupinyLes")
+                                                                                          : QStringLiteral("SkupinyPlochy");
+        MapCheckChoice choice = session->StartChoice(QStringLiteral("SkupinyLinie"), areas);
         for (size_t i = 0; i < MapCheckKinds().size(); ++i)
             choice.on[i] = MapCheckKinds()[i].name == QLatin1String("KratkeUseky");
         const int vertices = planted->CoordsCount();
