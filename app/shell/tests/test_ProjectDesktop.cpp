@@ -55,6 +55,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cmath>
 #include <functional>
@@ -423,6 +424,24 @@ TEST_F(ProjectDesktop, ACopiedAndRenamedProjectOpensByTheMenuInAMapWindowOfItsOw
     settle();
     EXPECT_TRUE(vorem::shell::ProjectMapWindows().isEmpty());
     actionNamed(desktop->Window(), QStringLiteral("a_ProjectMap"))->trigger();
+    settle();
+    ASSERT_TRUE(mapWindow());
+    EXPECT_EQ(windowTitleOf(mapWindow()), QStringLiteral("Mapa – Les"));
+    // Closed again, a double click on the map in the thematic maps
+    // window's list "Mapy" opens it.
+    mapWindow()->GraphicForm()->ExtendedWindow()->window()->close();
+    settle();
+    ASSERT_TRUE(vorem::shell::ProjectMapWindows().isEmpty());
+    QAction *thematic = scriptItem(desktop->Window(), QStringLiteral("Tematické mapy"));
+    ASSERT_TRUE(thematic);
+    thematic->trigger();
+    settle();
+    QTreeWidget *mapList = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *list = w->isVisible() ? w->findChild<QTreeWidget *>(QStringLiteral("MapList")) : nullptr)
+            mapList = list;
+    ASSERT_TRUE(mapList && mapList->topLevelItemCount() > 0);
+    Q_EMIT mapList->itemDoubleClicked(mapList->topLevelItem(0), 0);
     settle();
     ASSERT_TRUE(mapWindow());
     EXPECT_EQ(windowTitleOf(mapWindow()), QStringLiteral("Mapa – Les"));
