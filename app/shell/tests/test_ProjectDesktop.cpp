@@ -250,12 +250,21 @@ protected:
     }
     QString sampleFolder() const { return programFolder() + QStringLiteral("vzor"); }
     QString copyFile() const { return programFolder() + QStringLiteral("les/Les.ZPR"); }
+    // Lets the messages and the windows run until the map windows are
+    // drawn; the windows are looked up each turn, as a turn may close one.
     void settle()
     {
-        vorem::shell::entries::EntryRun run;
-        QList<TGraphicForm *> windows = vorem::shell::ProjectMapWindows();
-        run.map = windows.isEmpty() ? nullptr : windows.first();
-        run.pump();
+        for (int i = 0; i < 200; ++i) {
+            QCoreApplication::processEvents();
+            const bool pending = World() && World()->Queue().PendingCount() > 0;
+            if (pending)
+                World()->ProcessMessages();
+            bool drawing = false;
+            for (TGraphicForm *window : vorem::shell::ProjectMapWindows())
+                drawing = drawing || window->Drawing();
+            if (!pending && !drawing && i > 3)
+                break;
+        }
     }
     TGraphicForm *mapWindow() const
     {
@@ -578,13 +587,16 @@ TEST_F(ProjectDesktop, AnImportedLayerIsListedDrawnAndFitted)
     settle();
     double x0, y0, x1, y1;
     vorem::sample::SampleUnitBox(x0, y0, x1, y1);
-    // A road 500 m east of the unit, in a layer of its own.
+    // A road 500 m east of the unit, in a layer of its own: north along
+    // the middle half of the unit's height, then 200 m east.
+    const double south = y0 + (y1 - y0) / 4, north = y1 - (y1 - y0) / 4;
     auto *imported = new TOwnerEntity;
     auto *roads = new TPolyLineCollection;
     roads->SetName(QStringLiteral("NovaCesta"));
     auto *road = new TPolyLineElement;
-    road->AddXY(x1 + 500, y0);
-    road->AddXY(x1 + 500, y1);
+    road->AddXY(x1 + 500, south);
+    road->AddXY(x1 + 500, north);
+    road->AddXY(x1 + 700, north);
     road->RecalculateRect();
     roads->AddElement(road);
     roads->ResetAndUpdate();
@@ -598,19 +610,24 @@ TEST_F(ProjectDesktop, AnImportedLayerIsListedDrawnAndFitted)
     TPluvoKeyEvent::Create(tm_Keydown, map, map, kHomeKey, 0)->Post();
     settle();
     MapInputDriver input(map);
-    const QPoint top = input.pixelOf(x1 + 500, y1), bottom = input.pixelOf(x1 + 500, y0);
+    const QPoint top = input.pixelOf(x1 + 500, north), bottom = input.pixelOf(x1 + 500, south);
     const QImage drawn = pictureOf(map);
     ASSERT_TRUE(drawn.rect().contains(top) && drawn.rect().contains(bottom));
     EXPECT_GT(drawnPixels(drawn, QRect(top.x() - 2, top.y(), 5, bottom.y() - top.y())), (bottom.y() - top.y()) / 2);
 
     // Four parcels imported into the parcel parts: more is drawn there.
     const QImage beforeImport = pictureOf(map);
+    auto *parts = ElementAs<TEntity>(modelData()->FindElementName(QStringLiteral("ParcelyCasti")));
+    ASSERT_TRUE(parts);
+    const int partsBefore = parts->GetCount();
     ASSERT_FALSE(importParcels().isEmpty());
+    EXPECT_EQ(parts->GetCount(), partsBefore + 4) << host.messages().join('\n').toStdString();
     TPluvoKeyEvent::Create(tm_Keydown, map, map, kHomeKey, 0)->Post();
     settle();
     const QImage afterImport = pictureOf(map);
-    // The parcels' box: national Y 744400..744200, X 1045200..1045400.
-    const QPoint a = input.pixelOf(-744400, -1045200), b = input.pixelOf(-744200, -1045400);
+    // Around the parcels' box: national Y from 744400, X from 1045200, two
+    // cells of 100 m each way (model x = -Y, y = -X).
+    const QPoint a = input.pixelOf(-744700, -1045100), b = input.pixelOf(-744100, -1045500);
     const QRect parcels = QRect(a, b).normalized();
     int changed = 0;
     for (int y = parcels.top(); y <= parcels.bottom(); ++y)
