@@ -358,23 +358,14 @@ int main(int argc, char **argv)
             out << "VOREM: ended\n";
             return 0;
         }
-        // Without a project opened at the start, the sample project beside
-        // the program is opened and its map shown.
-        // A project opened at the start shows its map (the sample drawn as
-        // the sample is drawn).
-        const auto sampleOpen = [mainTool] {
-            const QFileInfo file(mainTool->ProjectFileName());
-            return file.completeBaseName().compare(QString::fromLatin1(vorem::sample::kProjectName),
-                                                   Qt::CaseInsensitive) == 0;
-        };
-        if (mainTool && !mapScript.isEmpty())
-            vorem::shell::OpenLayerScriptProject(*mainTool, mapScript, vorem::sample::kSampleVirtualScale);
-        else if (mainTool && !mainTool->Project())
-            vorem::shell::OpenSampleProject(*mainTool, vorem::sample::SampleFolderBesideProgram());
-        else if (mainTool && sampleOpen())
-            vorem::shell::OpenSampleProject(*mainTool, QFileInfo(mainTool->ProjectFileName()).absolutePath());
-        else if (mainTool)
-            vorem::shell::OpenProjectMap(*mainTool, vorem::sample::kSampleVirtualScale);
+        // The first map window: the layer script's, the last project's or
+        // the project's opened at the start, else the sample project beside
+        // the program. A project opened later from the desktop shows its
+        // own map in place of the old project's.
+        if (mainTool) {
+            vorem::shell::InstallProjectMapWindows(*desktop, *mainTool);
+            vorem::shell::OpenStartMap(*mainTool, mapScript, vorem::sample::SampleFolderBesideProgram());
+        }
         const int code = app->exec();
         // The main window goes when the loop has ended (it writes its place).
         desktop.reset();

@@ -3,6 +3,7 @@
 #include "forest/stores/central/CentralMapRows.h"
 #include "gis/models/forest/central/CentralMapStore.h"
 #include "gis/models/forest/e_ForestModel.h"
+#include "platform/core/world/ModelChanged.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/tools/t_Technology.h"
 #include "platform/core/world/e_World.h"
@@ -208,12 +209,8 @@ void CentralUnitsWindow::mapClick(bool store)
         done = store ? unitMaps().uloz(*own, kod, kodId, {model, ForestMapLineLayers(*data)})
                      : unitMaps().nacti(*own, kod, kodId, *model, *data);
         // The project is changed, and its map windows draw the unit read.
-        TTechnology *main = World() ? World()->MainToolIfAny() : nullptr;
-        if (done && !store && main) {
-            main->PostMsg(tm_ModelChanged, main, data, false);
-            for (int i = 0; i < main->ToolCount(); ++i)
-                main->PostMsg(tm_ModelChanged, main->GetTool(i), data, false);
-        }
+        if (done && !store)
+            PostModelChanged(data);
     });
     port::host().setBusy(false);
     const MapRows rows = unitMaps().posledni();

@@ -100,6 +100,23 @@ void Desktop::OpenScriptEditor(pluvo::TElement *element)
     editor->show();
 }
 
+bool Desktop::CloseProjectWindows()
+{
+    return !m_closeProjectWindows || m_closeProjectWindows();
+}
+
+void Desktop::ShowProjectMap()
+{
+    if (m_showProjectMap)
+        m_showProjectMap();
+}
+
+void Desktop::SetProjectMapWindows(std::function<bool()> close, std::function<void()> show)
+{
+    m_closeProjectWindows = std::move(close);
+    m_showProjectMap = std::move(show);
+}
+
 QList<QWidget *> Desktop::ScriptEditors() const
 {
     QList<QWidget *> open;

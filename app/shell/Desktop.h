@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 namespace vorem::shell {
@@ -40,6 +41,12 @@ public:
     // closed with their questions; none when one stays open.
     void QuitApplication() override;
     void OpenScriptEditor(pluvo::TElement *element) override;
+    bool CloseProjectWindows() override;
+    void ShowProjectMap() override;
+    // The open project's map windows, which a room above this one opens and
+    // closes: `close` closes them all (false when one stays open), `show`
+    // raises one or opens one. Without them the desktop has no map windows.
+    void SetProjectMapWindows(std::function<bool()> close, std::function<void()> show);
 
     MainWindow *Window() const { return m_window.get(); }
     // The host that answers through Qt dialogs.
@@ -69,6 +76,8 @@ private:
     QMap<int, QCursor> m_cursors;
     QList<QPointer<QWidget>> m_editors;
     QString m_status; // before the window exists
+    std::function<bool()> m_closeProjectWindows;
+    std::function<void()> m_showProjectMap;
 };
 
 } // namespace vorem::shell

@@ -8,6 +8,7 @@
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/parcels/t_ParcelModelSelector.h"
 #include "gis/models/reports/ReportWorkbooks.h"
+#include "platform/core/world/ModelChanged.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/world/e_World.h"
 #include "platform/exchange/geopackage/GeoPackageFile.h"
@@ -242,9 +243,7 @@ void TImportVrstevGPKG::DoIt()
         main->ImportDataElement(fresh.release());
     } else if (main) {
         // The project changed; the map windows show the new layers.
-        PostMsg(tm_ModelChanged, main, data, false);
-        for (int i = 0; i < main->ToolCount(); ++i)
-            PostMsg(tm_ModelChanged, main->GetTool(i), data, false);
+        PostModelChanged(data);
     }
     port::host().showMessage(QStringLiteral("%1: načteno vrstev %2 (prvků %3) ze souboru %4.")
                                  .arg(caption)

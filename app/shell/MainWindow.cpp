@@ -118,6 +118,11 @@ MainWindow::MainWindow(pluvo::TMainTool *tool, const QString &iniFile)
                   pluvo::TWorld *w = pluvo::World();
                   post(pluvo::tm_Explore, w ? w->ObjectModel() : nullptr);
               });
+    addAction(view, "a_ProjectMap", QStringLiteral("&Mapa projektu"),
+              QStringLiteral("Okno mapy otevřeného projektu"), QChar(), [] {
+                  if (pluvo::MainToolDesktop *desktop = pluvo::TMainTool::Desktop())
+                      desktop->ShowProjectMap();
+              });
     view->addSeparator();
     addAction(view, "a_SilentQex", QStringLiteral("QEX v tichém módu"),
               QStringLiteral("Umožní vybrat skript a pustí jej bez okna editoru"), QLatin1Char('X'),

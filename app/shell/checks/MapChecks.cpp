@@ -23,6 +23,7 @@
 #include "gis/forest-editing/checks/t_SpatialChecks.h"
 #include "gis/models/forest/e_ForestModel.h"
 #include "gis/models/parcels/e_ParcelModel.h"
+#include "platform/core/world/ModelChanged.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/world/e_World.h"
 #include "platform/editing/dialogs/e_TopolDruhy.h"
@@ -711,6 +712,8 @@ QString TMapCheckSession::Repair(int index)
     if (TErrorGeometryElement *left = error.get())
         delete left;
     m_items.erase(m_items.begin() + index);
+    // The repaired line's layer changed: so did the project.
+    MarkModelChanged(m_choice.lines.get());
     m_current = m_items.empty() ? -1 : std::min(index, int(m_items.size()) - 1);
     showErrors();
     changed();
@@ -921,6 +924,9 @@ void TMapHatchRepair::DoIt()
     repair->SetDETLines(areas.get());
     repair->SetInput(layer);
     repair->DoIt();
+    // The hatched layer was rebuilt: the project is changed.
+    if (hatched)
+        MarkModelChanged(hatched.get());
     if (!held || !session)
         return;
     repair->EndProgress();

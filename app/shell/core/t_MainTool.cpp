@@ -420,6 +420,15 @@ void TMainTool::HandleMessage(TPluvoMessage *&message, bool &handled)
             editor->DoIt();
         handled = true;
         break;
+    case tm_SetOptions:
+        // "Vlastnosti aplikace": the options in the property editor; the
+        // settings file gets them when the program ends.
+        if (TTool *editor = openWindowTool(QStringLiteral("TObjectPropertyEditor"), Options())) {
+            editor->DoIt();
+            editor->SetPropertyStringByName(QStringLiteral("Caption"), QStringLiteral("Vlastnosti aplikace"));
+        }
+        handled = true;
+        break;
     case tm_SetPalette:
         if (TTool *palette = openWindowTool(QStringLiteral("TFormColor"), nullptr))
             palette->DoIt();
@@ -436,7 +445,6 @@ void TMainTool::HandleMessage(TPluvoMessage *&message, bool &handled)
     case tm_SaveProjectAs:
     case tm_ArchiveProjectAs:
     case tm_SelectDataDirectory:
-    case tm_SetOptions:
     case tm_SetUpProject:
     case tm_Editor:
     case tm_DropFile:

@@ -46,6 +46,13 @@ public:
     // Opens a new script editor window on the element and shows it without
     // waiting; a desktop without the editor does nothing.
     virtual void OpenScriptEditor(TElement *element) { (void)element; }
+    // Closes the map windows of the open project, before another project
+    // takes its place (its changes were asked about already); false when
+    // one stays open.
+    virtual bool CloseProjectWindows() { return true; }
+    // Shows a map window of the open project: the one open, raised, else a
+    // new one; a desktop without map windows does nothing.
+    virtual void ShowProjectMap() {}
 };
 
 class TMainTool : public TOldMainTool {
@@ -144,11 +151,20 @@ public:
     TVOZIRUVEProject *Project() const { return m_project.get(); }
     void SetProject(TVOZIRUVEProject *project);
     // Opens the project file: the project, a fresh object model, its maps
-    // and its data. False when the file is missing or holds no project
-    // (the open project stays). The data file is read giving the windows
-    // their turns, so they paint and answer input while it loads; the
-    // steps show in the progress window.
+    // and its data. The project takes its file's name (a copied or renamed
+    // project is itself, not the project it was copied from). Another
+    // project open before is asked about ("Uložit změny?") and its map
+    // windows close first. False when the file is missing or holds no
+    // project, or the person keeps the open project (it then stays). The
+    // data file is read giving the windows their turns, so they paint and
+    // answer input while it loads; the steps show in the progress window.
     bool LoadProjectFromFile(const QString &file);
+    // tm_OpenProject: the file is chosen in the folder of the last project
+    // (else the option ProjectDirectory, else the user's home folder),
+    // opened, and its map shown.
+    void OpenProjectByDialog();
+    // The folder the project-open dialog starts in.
+    QString ProjectOpenFolder();
     // Whether a project is being opened. Meanwhile another project is not
     // opened, made or imported into (a protocol line says so), and a quit
     // waits for the end of the load.
@@ -190,7 +206,9 @@ public:
     bool AskToSaveChanges();
     void LoadMaps();
     void SaveMaps();
-    // The maps bound to the model's data again (after data came in).
+    // The maps bound to the model's data again (after data came in); a
+    // layer of the data that no map lists yet joins every map, drawn with
+    // its class's renderer of the window.
     void resetMaps();
     void LoadProjectionInfo();
     void SaveProjectionInfo();
@@ -232,6 +250,13 @@ private:
     bool refusedWhileLoading(const QString &what);
     // Whether the model's "DATA" is the data of SetDataNotFromProject.
     bool holdsDataNotFromProject() const;
+    // tm_ModelChanged: the open project is marked changed when the element
+    // is none, the model's "DATA" or inside it, or an entity holding the
+    // project; layers new in the data join the maps.
+    void modelChanged(TElement *changed);
+    // The layers of the model's "DATA" that no map of "MAPS" lists join
+    // the maps; true when one did.
+    bool listNewLayersInMaps();
     bool loadProjectFromFile(const QString &file);
     // A project is opened or made while the mark lives: the guard of
     // ProjectLoading, and the quit asked for meanwhile posted at its end.

@@ -17,6 +17,7 @@
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/world/e_World.h"
+#include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace pluvo {
@@ -149,6 +151,17 @@ bool TMainTool::loadProjectFromFile(const QString &file)
         port::showError(QStringLiteral("Soubor ") + file + QStringLiteral(" neobsahuje projekt"));
         return false;
     }
+    // The project is its file: a copy or a renamed project under its own
+    // name, whatever name the project it came from stored in it (its data
+    // file is found by this name).
+    project->SetName(QFileInfo(NativePath(file)).completeBaseName());
+    // The project open now goes with its changes asked about, and the map
+    // windows (its own, or a layer script's) close: they show data that
+    // goes with it.
+    if (Project() && !AskToSaveChanges())
+        return false;
+    if (MainToolDesktop *desktop = Desktop(); desktop && !desktop->CloseProjectWindows())
+        return false;
     loaded.release();
     // The project is current before the model is rebuilt, so its maps and
     // views are the ones loaded.
@@ -178,8 +191,34 @@ bool TMainTool::loadProjectFromFile(const QString &file)
         resetMaps();
     } else
         port::showMessage(QStringLiteral("Projekt: \"") + project->GetName() +
-                          QStringLiteral("\"neobsahuje dosud žádná data !"));
+                          QStringLiteral("\" neobsahuje dosud žádná data !"));
     return true;
+}
+
+QString TMainTool::ProjectOpenFolder()
+{
+    const QString last = ProjectFileName();
+    if (!last.isEmpty())
+        if (const QFileInfo file(DiskPath(NativePath(last))); file.absoluteDir().exists())
+            return file.absolutePath();
+    // The option names a folder of the person's choice; empty, it stands
+    // for the program's folder, where no project lives.
+    const QString chosen = Options()->ProjectDirectory();
+    if (!chosen.isEmpty() && QDir(DiskPath(chosen)) != QDir(ProgramFolder()) && QFileInfo(DiskPath(chosen)).isDir())
+        return DiskPath(chosen);
+    return QDir::homePath();
+}
+
+void TMainTool::OpenProjectByDialog()
+{
+    QString file;
+    if (!port::host().chooseFile(QStringLiteral("Otevřít projekt"), ProjectOpenFolder(),
+                                 QStringLiteral("Projekty (*.ZPR *.zpr)"), false, file) ||
+        file.isEmpty())
+        return;
+    if (LoadProjectFromFile(file))
+        if (MainToolDesktop *desktop = Desktop())
+            desktop->ShowProjectMap();
 }
 
 void TMainTool::OpenLastProject()
@@ -317,8 +356,46 @@ void TMainTool::LoadMaps()
 void TMainTool::resetMaps()
 {
     TObjectModel *model = objectModel();
+    listNewLayersInMaps();
     if (TElement *maps = model ? model->FindElementName(QStringLiteral("MAPS")) : nullptr)
         if (maps->HasPropertyByName(QStringLiteral("Reset")))
+            maps->SetPropertyBooleanByName(QStringLiteral("Reset"), true);
+}
+
+bool TMainTool::listNewLayersInMaps()
+{
+    TObjectModel *model = objectModel();
+    auto *maps = model ? dynamic_cast<TThematicMaps *>(model->FindElementName(QStringLiteral("MAPS"))) : nullptr;
+    auto *data = model ? dynamic_cast<TEntity *>(model->FindElementName(QStringLiteral("DATA"))) : nullptr;
+    return maps && data && maps->ListNewLayers(data) > 0;
+}
+
+void TMainTool::modelChanged(TElement *changed)
+{
+    TVOZIRUVEProject *open = Project();
+    TObjectModel *model = objectModel();
+    TElement *data = model ? model->FindElementName(QStringLiteral("DATA")) : nullptr;
+    // The model's data, a layer of it or an element in a layer (held by a
+    // layer among its other owners).
+    const std::function<bool(TElement *, int)> inData = [&](TElement *e, int depth) {
+        if (e == data)
+            return true;
+        for (int i = 0; depth > 0 && i < e->GetOwnersCount(); ++i)
+            if (TElement *owner = e->GetOwnerEntity(i); owner && inData(owner, depth - 1))
+                return true;
+        return false;
+    };
+    const bool ofProject = !changed || (data && inData(changed, 3));
+    if (ofProject) {
+        if (open)
+            open->SetModified(true);
+    } else if (auto *entity = dynamic_cast<TEntity *>(changed)) {
+        if (auto *project = entity->FindChild<TVOZIRUVEProject>())
+            project->SetModified(true);
+    }
+    // A layer that came into the data is listed in the maps and bound.
+    if (ofProject && listNewLayersInMaps())
+        if (TElement *maps = model->FindElementName(QStringLiteral("MAPS")))
             maps->SetPropertyBooleanByName(QStringLiteral("Reset"), true);
 }
 
@@ -711,27 +788,17 @@ void TMainTool::handleProjectMessage(int code, TPluvoMessage *message, bool &han
     }
     switch (code) {
     case tm_ModelChanged:
-        if (auto *entity = dynamic_cast<TEntity *>(message->Data())) {
-            if (auto *project = entity->FindChild<TVOZIRUVEProject>())
-                project->SetModified(true);
-        } else if (!message->Data() && Project()) {
-            Project()->SetModified(true);
-        }
+        modelChanged(message->Data());
         handled = true;
         break;
     case tm_NewProject:
         NewProjectByDialog();
         handled = true;
         break;
-    case tm_OpenProject: {
-        QString file;
-        if (port::host().chooseFile(QStringLiteral("Otevřít projekt"),
-                                    OptionPropString(QStringLiteral("ProjectDirectory")),
-                                    QStringLiteral("Projekty (*.ZPR *.zpr)"), false, file))
-            LoadProjectFromFile(file);
+    case tm_OpenProject:
+        OpenProjectByDialog();
         handled = true;
         break;
-    }
     case tm_Intro:
         OpenProjectAtStart();
         handled = true;

@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace vorem::shell {
@@ -47,15 +48,52 @@ TEntity *projectData()
     return model ? dynamic_cast<TEntity *>(model->FindElementName(QStringLiteral("DATA"))) : nullptr;
 }
 
+const QString kFindByName = QStringLiteral("FINDELEMENTBYNAME(");
+
+// The steps of a path: its parts between dots, a dot inside the brackets
+// of a step ("FINDELEMENTBYNAME(C:/MAPA/POROSTY.BLK ARE)") kept.
+QStringList pathSteps(const QString &path)
+{
+    QStringList steps;
+    QString step;
+    int depth = 0;
+    for (const QChar c : path) {
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char('.') && depth == 0) {
+            steps << step;
+            step.clear();
+            continue;
+        }
+        step += c;
+    }
+    steps << step;
+    return steps;
+}
+
+// A layer's path from the world. A name that is no plain word (a layer of
+// a layer script is named after its block's path: dots, slashes, blanks)
+// is searched by name, a step the tools' command lines read as well.
+QString layerPath(const QString &name)
+{
+    static const QRegularExpression word(QStringLiteral("^\\w+$"), QRegularExpression::UseUnicodePropertiesOption);
+    return kDataPath + (word.match(name).hasMatch() ? name : kFindByName + name + QLatin1Char(')'));
+}
+
 // The element a path from the world names ("ObjectModel.DATA.Linie",
-// "WORLD." in front allowed); none when a step is missing.
+// "WORLD." in front allowed, a step "FINDELEMENTBYNAME(name)" searches by
+// name); none when a step is missing.
 TElement *elementAtPath(const QString &path)
 {
     TWorld *world = World();
     if (!world || path.isEmpty())
         return nullptr;
     TElement *at = nullptr;
-    for (const QString &step : path.split(QLatin1Char('.'))) {
+    for (QString step : pathSteps(path)) {
+        if (step.startsWith(kFindByName, Qt::CaseInsensitive) && step.endsWith(QLatin1Char(')')))
+            step = step.mid(kFindByName.size(), step.size() - kFindByName.size() - 1).trimmed();
         if (!at && step.compare(QLatin1String("WORLD"), Qt::CaseInsensitive) == 0)
             continue;
         if (!at && step.compare(QLatin1String("ObjectModel"), Qt::CaseInsensitive) == 0) {
@@ -119,7 +157,7 @@ QList<QPair<QString, QString>> ProjectLayers()
     if (TEntity *data = projectData())
         for (TElement *layer : data->Children())
             if (dynamic_cast<TEntity *>(layer) && !layer->GetName().isEmpty())
-                layers.append({layer->GetName(), kDataPath + layer->GetName()});
+                layers.append({layer->GetName(), layerPath(layer->GetName())});
     return layers;
 }
 

@@ -14,6 +14,8 @@
 #include "app/shell/tools/t_ViewFrames.h"
 #include "platform/core/elements/ElementHandles.h"
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/tools/e_Models.h"
@@ -24,6 +26,7 @@
 #include "platform/display/e_Page.h"
 #include "platform/display/scripts/LayerScriptProject.h"
 #include "platform/display/scripts/t_ModelByScript.h"
+#include "platform/port/ui/Host.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -33,7 +36,9 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace pluvo {
 
@@ -175,6 +180,115 @@ void RunInterpretAdditions(TGraphicForm *window)
     }
 }
 
+namespace {
+
+// The project map windows opened, as weak references: a window the person
+// closed is gone from them by itself.
+std::vector<WeakRef<TGraphicForm>> &projectWindows()
+{
+    static std::vector<WeakRef<TGraphicForm>> windows;
+    return windows;
+}
+
+} // namespace
+
+QList<TGraphicForm *> ProjectMapWindows()
+{
+    QList<TGraphicForm *> open;
+    auto &windows = projectWindows();
+    windows.erase(std::remove_if(windows.begin(), windows.end(), [](const WeakRef<TGraphicForm> &w) { return !w.get(); }),
+                  windows.end());
+    for (const WeakRef<TGraphicForm> &w : windows)
+        if (w->GraphicForm())
+            open << w.get();
+    return open;
+}
+
+bool CloseProjectMapWindows()
+{
+    // The main tool asked about the project's changes: the windows close
+    // without asking again.
+    std::vector<WeakRef<TGraphicForm>> closing;
+    for (TGraphicForm *window : ProjectMapWindows()) {
+        window->SetCloseQuestion({});
+        window->PostMsg(tm_QuitTask, window, nullptr, false);
+        closing.emplace_back(window);
+    }
+    // A drawing that runs stops first; the window then ends.
+    const auto anyOpen = [&closing] {
+        return std::any_of(closing.begin(), closing.end(),
+                           [](const WeakRef<TGraphicForm> &w) { return w.get() && w->GraphicForm(); });
+    };
+    for (int turn = 0; turn < 500 && anyOpen(); ++turn) {
+        ProcessPendingMessages();
+        QCoreApplication::processEvents();
+    }
+    return !anyOpen();
+}
+
+TGraphicForm *OpenOpenProjectMap(TMainTool &mainTool)
+{
+    if (!mainTool.Project())
+        return nullptr;
+    // The sample is drawn as the sample is drawn.
+    const QFileInfo file(mainTool.ProjectFileName());
+    if (file.completeBaseName().compare(QString::fromLatin1(sample::kProjectName), Qt::CaseInsensitive) == 0)
+        return OpenSampleProject(mainTool, file.absolutePath());
+    return OpenProjectMap(mainTool, sample::kSampleVirtualScale);
+}
+
+void ShowOpenProjectMap(TMainTool &mainTool)
+{
+    const QList<TGraphicForm *> open = ProjectMapWindows();
+    if (open.isEmpty()) {
+        if (!mainTool.Project())
+            port::showMessage(QStringLiteral("Není otevřen žádný projekt: otevřete jej (Soubor › Otevřít Projekt KYRu)."));
+        else if (!OpenOpenProjectMap(mainTool))
+            port::showMessage(QStringLiteral("Projekt ") + mainTool.Project()->GetName() +
+                              QStringLiteral(" nemá data mapy, okno mapy nelze otevřít."));
+        return;
+    }
+    TGraphicForm *window = open.first();
+    // The map chosen in the maps (the thematic list's double click) is the
+    // one the window shows: its manager reads the maps again.
+    TObjectModel *model = World() ? World()->ObjectModel() : nullptr;
+    TElement *maps = model ? model->FindElementName(QStringLiteral("MAPS")) : nullptr;
+    TTechnology *monitors = window->Monitors();
+    for (int i = 0; maps && monitors && i < monitors->ToolCount(); ++i)
+        if (TTool *frame = monitors->GetTool(i); frame && frame->ClassName() == QLatin1String("TMapManagerFrame"))
+            SetObjectPropertyByName(frame, QStringLiteral("Maps"), maps);
+    if (TGraphic_Form *form = window->GraphicForm()) {
+        QWidget *top = form->ExtendedWindow()->window();
+        top->show();
+        top->raise();
+        top->activateWindow();
+    }
+}
+
+void InstallProjectMapWindows(Desktop &desktop, TMainTool &mainTool)
+{
+    const WeakRef<TMainTool> owner(&mainTool);
+    desktop.SetProjectMapWindows([] { return CloseProjectMapWindows(); },
+                                 [owner] {
+                                     if (TMainTool *tool = owner.get())
+                                         ShowOpenProjectMap(*tool);
+                                 });
+}
+
+TGraphicForm *OpenStartMap(TMainTool &mainTool, const QString &layerScript, const QString &sampleFolder)
+{
+    if (!layerScript.isEmpty())
+        return OpenLayerScriptProject(mainTool, layerScript, sample::kSampleVirtualScale);
+    if (!mainTool.Project() && mainTool.OptionBooleanProp(QStringLiteral("AutoOpenLastProject"))) {
+        const QString last = mainTool.ProjectFileName();
+        if (!last.isEmpty() && QFileInfo(DiskPath(NativePath(last))).isFile())
+            mainTool.LoadProjectFromFile(last);
+    }
+    if (!mainTool.Project())
+        return OpenSampleProject(mainTool, sampleFolder);
+    return OpenOpenProjectMap(mainTool);
+}
+
 TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script, double virtualScale)
 {
     std::unique_ptr<TInterpretScript> owned(script);
@@ -185,6 +299,7 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     auto *window = new TGraphicForm;
     window->SetName(QStringLiteral("Mapa"));
     mainTool.AddTool(window);
+    projectWindows().emplace_back(window);
     if (owned)
         window->SetInterpretScript(owned.release());
     RunInterpretAdditions(window);

@@ -8,6 +8,7 @@
 #include "app/shell/WindowPlacement.h"
 #include "platform/core/tools/t_Technology.h"
 
+#include <QList>
 #include <QString>
 
 namespace pluvo {
@@ -30,6 +31,7 @@ public:
 
 namespace vorem::shell {
 
+class Desktop;
 class TPluvoFrame;
 
 // The tool group "MONITORS" of the window with the projections frame (on
@@ -91,5 +93,34 @@ pluvo::TGraphicForm *OpenProjectMap(pluvo::TMainTool &mainTool, double virtualSc
 // the file cannot be read.
 pluvo::TGraphicForm *OpenLayerScriptProject(pluvo::TMainTool &mainTool, const QString &scriptFile,
                                             double virtualScale);
+
+// The map window of the project open in the main tool, drawn as the
+// program draws it: the sample project (its file "Vzor.ZPR") with the
+// sample's symbology, any other project with the default interpret
+// script. None without a project or its data.
+pluvo::TGraphicForm *OpenOpenProjectMap(pluvo::TMainTool &mainTool);
+
+// The project map windows open now (those OpenProjectMapWindow opened and
+// that still have their form), the oldest first.
+QList<pluvo::TGraphicForm *> ProjectMapWindows();
+
+// Closes the project map windows without their question (the main tool has
+// asked about the project's changes before); false when one stays open.
+bool CloseProjectMapWindows();
+
+// Shows the map of the open project: the first project map window open,
+// raised and switched to the maps' current map, else a new one.
+void ShowOpenProjectMap(pluvo::TMainTool &mainTool);
+
+// Makes the desktop's project map windows these: a project opened from the
+// desktop closes the old project's windows and shows its own map.
+void InstallProjectMapWindows(Desktop &desktop, pluvo::TMainTool &mainTool);
+
+// The program's first map window: the layer script's map when one is
+// given, else the last project when the option AutoOpenLastProject asks for
+// it and its file is there, else the project opened at the start, else the
+// sample project of the folder.
+pluvo::TGraphicForm *OpenStartMap(pluvo::TMainTool &mainTool, const QString &layerScript,
+                                  const QString &sampleFolder);
 
 } // namespace vorem::shell

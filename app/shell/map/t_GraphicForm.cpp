@@ -15,6 +15,7 @@
 #include "platform/forms/ui/UniversalScript.h"
 #include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/plane/e_RectEntity.h"
+#include "platform/geometry/shapes/e_GECollections.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -812,9 +813,31 @@ void TGraphicForm::On_tm_ModelChanged(TPluvoMessage *&message, bool &handled)
     }
     if (showsData) {
         ShowData(data);
-        bindUndrawnClasses(data);
+    } else {
+        // A map of the data (a thematic map) shows what came in where it
+        // lists it: the extents are taken again from the data up, so that
+        // the whole map (Home, Ctrl+F5) reaches the new layers too.
+        if (auto *layers = dynamic_cast<TEntity *>(data))
+            for (TElement *layer : layers->Children())
+                if (auto *rect = dynamic_cast<TRectEntity *>(layer))
+                    rect->ResetAndUpdate();
+        refreshExtents(envelope, 2);
     }
+    // Each class of what came in is drawn, with its class's renderer where
+    // the window's script has none.
+    bindUndrawnClasses(data);
     m_view.PostViewChange(true);
+}
+
+void TGraphicForm::refreshExtents(TRectEntity *entity, int depth)
+{
+    // The shown map's own entities (maps, thematic layers) below the
+    // envelope, the deepest first; the data layers were done before.
+    if (depth > 0)
+        for (TElement *child : entity->Children())
+            if (auto *rect = dynamic_cast<TRectEntity *>(child); rect && !dynamic_cast<TGeometryElementCollection *>(child))
+                refreshExtents(rect, depth - 1);
+    entity->ResetAndUpdate();
 }
 
 void TGraphicForm::bindUndrawnClasses(TElement *data)

@@ -187,6 +187,9 @@ private:
     // Gives the window's script a renderer for each class of the data's
     // layers it does not draw.
     void bindUndrawnClasses(TElement *data);
+    // The extents of the entity and of the entities below it, to the depth
+    // given, taken again from their children.
+    void refreshExtents(TRectEntity *entity, int depth);
     void review(TPluvoMessage *&message, bool &handled, bool byElement);
     void freeTheForm();
     void wheel(TPluvoMouseEvent *event, bool &handled, double factor);

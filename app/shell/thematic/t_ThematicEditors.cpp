@@ -1,6 +1,7 @@
 #include "app/shell/thematic/t_ThematicEditors.h"
 
 #include "app/shell/thematic/t_ThematicMapsEditor.h"
+#include "app/shell/core/t_MainTool.h"
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -215,6 +216,18 @@ void TThematicMaps_Editor::CreateForm()
     QObject::connect(maps, &QTreeWidget::currentItemChanged, maps, [this](QTreeWidgetItem *item) {
         if (auto *map = dynamic_cast<TThematicMap *>(ItemElement(item)))
             FillLayers(map);
+    });
+    // A double click shows the map in the project's map window, opening
+    // one when none is open.
+    QObject::connect(maps, &QTreeWidget::itemDoubleClicked, maps, [this](QTreeWidgetItem *item) {
+        auto *map = dynamic_cast<TThematicMap *>(ItemElement(item));
+        auto *container = dynamic_cast<TThematicMaps *>(Input());
+        if (!map || !container)
+            return;
+        container->SetMapName(map->GetName());
+        fillMaps();
+        if (MainToolDesktop *desktop = TMainTool::Desktop())
+            desktop->ShowProjectMap();
     });
     ThematicLayerList *layers = form->ListLayers();
     QObject::connect(layers, &QTreeWidget::itemChanged, layers, [this](QTreeWidgetItem *item, int column) {

@@ -5,6 +5,7 @@
 #include "gis/models/parcels/e_ParcelModel.h"
 #include "gis/models/parcels/e_Persons.h"
 #include "gis/models/parcels/t_ParcelModelSelector.h"
+#include "platform/core/world/ModelChanged.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/tools/t_Technology.h"
 #include "platform/core/world/e_World.h"
@@ -184,11 +185,10 @@ void TKatastrImport::DoIt()
         SetOutput(model);
     }
 
-    // The map windows among the main tool's tools are told the data
-    // changed, to show them and draw them again.
-    if (auto *main = ElementAs<TTechnology>(world->MainToolIfAny()))
-        for (int i = 0; i < main->ToolCount(); ++i)
-            PostMsg(tm_ModelChanged, main->GetTool(i), data, false);
+    // The project is marked changed, and the map windows among the main
+    // tool's tools are told the data changed, to show them and draw them
+    // again.
+    PostModelChanged(data);
 }
 
 } // namespace pluvo

@@ -1,6 +1,8 @@
 #include "platform/core/world/e_World.h"
+#include "platform/core/world/ModelChanged.h"
 
 #include "platform/core/elements/ElementHandles.h"
+#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
@@ -34,6 +36,26 @@ WeakRef<TOwnerElement> g_testElement;
 TWorld *World()
 {
     return g_world.load();
+}
+
+void MarkModelChanged(TElement *changed)
+{
+    TWorld *world = World();
+    if (TTechnology *main = world ? world->MainToolIfAny() : nullptr)
+        main->PostMsg(tm_ModelChanged, main, changed, false);
+}
+
+void PostModelChanged(TElement *data)
+{
+    TWorld *world = World();
+    TTechnology *main = world ? world->MainToolIfAny() : nullptr;
+    if (!main)
+        return;
+    // The main tool first: the project is marked and its maps list what
+    // came in before the windows draw it.
+    main->PostMsg(tm_ModelChanged, main, data, false);
+    for (int i = 0; i < main->ToolCount(); ++i)
+        main->PostMsg(tm_ModelChanged, main->GetTool(i), data, false);
 }
 
 namespace {

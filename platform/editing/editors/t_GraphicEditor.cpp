@@ -211,6 +211,16 @@ void TGraphicEditor::On_tm_ElementSelected(TPluvoMessage *&message, bool &handle
 
 TEntity *LevelOfCommandLine(const QString &line, TEntity *input)
 {
+    // A layer whose name is no plain word (a layer script's layer is named
+    // after its block's path, dots and all) is named by its owner's path
+    // and "FINDELEMENTBYNAME(name)": found by name in the owner, as a path
+    // that ends in a command reads as no element.
+    static const QRegularExpression byName(QStringLiteral("^(.+)\\.FINDELEMENTBYNAME\\((.*)\\)\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = byName.match(line); m.hasMatch()) {
+        TEntity *owner = LevelOfCommandLine(m.captured(1), input);
+        return owner ? dynamic_cast<TEntity *>(owner->FindElementName(m.captured(2).trimmed())) : nullptr;
+    }
     TCommandLine command;
     if (input)
         command.SetInput(input);

@@ -4,6 +4,8 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/script/line/t_CommandLine.h"
 
+#include <QSet>
+
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TThematicMapEntity, TRectEntity, "e_ThematicMaps")
@@ -299,6 +301,44 @@ std::vector<TThematicMap *> TThematicMaps::Maps() const
         if (auto *map = dynamic_cast<TThematicMap *>(child))
             maps.push_back(map);
     return maps;
+}
+
+int TThematicMaps::ListNewLayers(TEntity *data)
+{
+    if (!data)
+        return 0;
+    std::vector<TThematicMap *> fromData;
+    QSet<QString> listed;
+    for (TThematicMap *map : Maps()) {
+        if (map->UserMap() || FindEntity(map->LayersPath()) != data)
+            continue;
+        fromData.push_back(map);
+        for (TElement *child : map->Children())
+            if (auto *layer = dynamic_cast<TThematicLayer *>(child))
+                listed.insert(layer->LayerName().toUpper());
+    }
+    if (fromData.empty())
+        return 0;
+    int added = 0;
+    for (TElement *child : data->Children()) {
+        const QString name = child->GetName();
+        if (name.isEmpty() || !dynamic_cast<TEntity *>(child) || listed.contains(name.toUpper()))
+            continue;
+        listed.insert(name.toUpper());
+        // Areas go under what the map draws already, anything else over it.
+        const bool areas = child->ClassName() == QLatin1String("TAreaCollection");
+        for (TThematicMap *map : fromData) {
+            auto *layer = new TThematicLayer;
+            layer->SetName(name);
+            layer->SetLayerName(name);
+            if (areas)
+                map->InsertElement(0, layer);
+            else
+                map->AddElement(layer);
+        }
+        ++added;
+    }
+    return added;
 }
 
 void TThematicMaps::SetReset(bool on)

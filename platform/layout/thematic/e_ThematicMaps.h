@@ -153,6 +153,12 @@ public:
     TThematicMap *ActualMap() const;
     // The maps in child order.
     std::vector<TThematicMap *> Maps() const;
+    // A layer of the data that no map lists (a layer imported into the
+    // project's data) gets a thematic layer of its name, switched on, in
+    // every map drawn from the data: a layer of areas first (drawn under
+    // the others), any other last. The maps are bound again by the next
+    // reset. Answers how many layers were new.
+    int ListNewLayers(TEntity *data);
 
     void SetConnectMaps(TElement *other);
     void SetDisConnectMaps(TElement *other);

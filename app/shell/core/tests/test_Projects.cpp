@@ -149,7 +149,7 @@ TEST_F(Projects, AProjectWithoutDataSaysSo)
 {
     const QString file = projectFile(folder, "Prazdny");
     ASSERT_TRUE(mainTool->LoadProjectFromFile(file));
-    EXPECT_EQ(host.messages().last(), QStringLiteral("Projekt: \"Prazdny\"neobsahuje dosud žádná data !"));
+    EXPECT_EQ(host.messages().last(), QStringLiteral("Projekt: \"Prazdny\" neobsahuje dosud žádná data !"));
     EXPECT_FALSE(modelEntity("DATA"));
 }
 

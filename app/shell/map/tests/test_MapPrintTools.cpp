@@ -20,6 +20,7 @@
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/t_MapPrintTools.h"
 #include "app/shell/map/t_MapSheetTool.h"
+#include "app/shell/map/testing/ScreenPicture.h"
 #include "app/shell/map/testing/SecondProjectFixture.h"
 #include "app/shell/map/t_Viewer.h"
 #include "app/shell/map/tests/PrintDialogTestSupport.h"
@@ -239,21 +240,7 @@ protected:
     // it with the window manager's frames, when a grabber is named
     // (VOREM_SCREEN_GRAB), the windows answering meanwhile; else from
     // within.
-    static bool grabScreen(const QString &file)
-    {
-        const QString grab = qEnvironmentVariable("VOREM_SCREEN_GRAB");
-        if (grab.isEmpty())
-            return QGuiApplication::primaryScreen()->grabWindow(0).save(file);
-        QProcess grabber;
-        QEventLoop loop;
-        QObject::connect(&grabber, &QProcess::finished, &loop, &QEventLoop::quit);
-        grabber.start(grab, {file, QStringLiteral("20")});
-        if (!grabber.waitForStarted())
-            return false;
-        if (grabber.state() != QProcess::NotRunning)
-            loop.exec();
-        return grabber.exitStatus() == QProcess::NormalExit && grabber.exitCode() == 0;
-    }
+    static bool grabScreen(const QString &file) { return GrabScreenPicture(file); }
     void waitForPrint()
     {
         QElapsedTimer waited;

@@ -2,13 +2,19 @@
 
 #include "app/ProgramModules.h"
 
+#include "app/sample/SampleProject.h"
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/testing/SecondProjectFixture.h"
 #include "platform/core/startup/Startup.h"
 #include "platform/core/tools/t_Tool.h"
 #include "platform/core/world/e_World.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 
 #include <QCoreApplication>
+
+#include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +29,27 @@ std::vector<std::pair<const char *, EntryCaseList>> &lists()
 }
 
 } // namespace
+
+pluvo::TPolyLineElement *MiddleBorderLine(pluvo::TEntity *lines, pluvo::TGeometryElement **object)
+{
+    double x0, y0, x1, y1;
+    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
+    pluvo::TPolyLineElement *line = nullptr;
+    double best = 1e300;
+    for (pluvo::TElement *e : lines ? lines->Children() : std::vector<pluvo::TElement *>()) {
+        auto *o = dynamic_cast<pluvo::TGeometryElement *>(e);
+        auto *l = o ? dynamic_cast<pluvo::TPolyLineElement *>(o->Geometry()) : nullptr;
+        if (!l || l->GetCoordsCount() != 3)
+            continue;
+        if (const double d = std::hypot(l->GetX(1) - (x0 + x1) / 2, l->GetY(1) - (y0 + y1) / 2); d < best) {
+            best = d;
+            line = l;
+            if (object)
+                *object = o;
+        }
+    }
+    return line;
+}
 
 void StartProgramApplication(const char *name)
 {

@@ -36,7 +36,10 @@
 class QAction;
 
 namespace pluvo {
+class TEntity;
+class TGeometryElement;
 class TGraphicForm;
+class TPolyLineElement;
 class TMainTool;
 class TTool;
 namespace test {
@@ -104,6 +107,11 @@ struct EntryCase {
 // layer name ("LevelName" → "SkupinyLinie").
 std::function<bool(EntryRun &)> ActiveOn(const QString &toolName,
                                          std::vector<std::pair<QString, QString>> layers = {});
+
+// The line of three vertices of the layer whose middle vertex lies nearest
+// the middle of the sample's unit (a stand-group border to move), with its
+// object; none without one.
+pluvo::TPolyLineElement *MiddleBorderLine(pluvo::TEntity *lines, pluvo::TGeometryElement **object = nullptr);
 
 // The application of a test of the installed entries (offscreen), with
 // every module of the program registered, as the program has them; once

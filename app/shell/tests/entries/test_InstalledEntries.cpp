@@ -352,22 +352,8 @@ TEST_P(InstalledEntries, AVertexMovedAndAStandGroupFormedThroughTheInstalledButt
     };
 
     // A border line of three vertices near the unit's middle.
-    double x0, y0, x1, y1;
-    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
     TGeometryElement *object = nullptr;
-    TPolyLineElement *line = nullptr;
-    double best = 1e300;
-    for (TElement *e : lines->Children()) {
-        auto *o = dynamic_cast<TGeometryElement *>(e);
-        auto *l = o ? dynamic_cast<TPolyLineElement *>(o->Geometry()) : nullptr;
-        if (!l || l->GetCoordsCount() != 3)
-            continue;
-        if (const double d = std::hypot(l->GetX(1) - (x0 + x1) / 2, l->GetY(1) - (y0 + y1) / 2); d < best) {
-            best = d;
-            object = o;
-            line = l;
-        }
-    }
+    TPolyLineElement *line = vorem::shell::entries::MiddleBorderLine(lines, &object);
     ASSERT_TRUE(line);
     zoomTo(line->GetX(1), line->GetY(1), 120);
     auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(press("Editory", "EditorLinii"));

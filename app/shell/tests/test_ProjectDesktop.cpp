@@ -1,0 +1,753 @@
+// Projects opened from the desktop, as a new user meets them: a copy of
+// the sample in a folder of its own, renamed ("Les.ZPR", its stand layers
+// renamed, the name "Vzor" still stored inside), opened by "Soubor ›
+// Otevřít Projekt KYRu" gets a map window of its own in place of the old
+// project's; a layer script's map takes one layer choice; every tool that
+// changes the data marks the project, so Ctrl+S saves it and a quit asks;
+// imported layers are listed in the maps, drawn and fitted. The same story
+// runs under a virtual X screen with a window manager for its pictures
+// (ScreenPicture, with VOREM_PROJECT_PICTURE naming the first picture).
+
+#include "app/sample/SampleMapModels.h"
+#include "app/sample/SampleProject.h"
+#include "app/sample/tests/SamplePlanOnce.h"
+#include "app/shell/Desktop.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/checks/MapChecks.h"
+#include "app/shell/controls/ExtendedForm.h"
+#include "app/shell/core/LayerRolesFile.h"
+#include "app/shell/core/e_Project.h"
+#include "app/shell/core/tests/ShellTestSupport.h"
+#include "app/shell/map/LayerRoles.h"
+#include "app/shell/map/ProjectMapWindow.h"
+#include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/testing/InstalledTools.h"
+#include "app/shell/map/testing/MapInputDriver.h"
+#include "app/shell/map/testing/ScreenPicture.h"
+#include "app/shell/tests/entries/EntryCases.h"
+#include "gis/models/cadastre/tests/ExchangeFileGenerator.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/testing/RunCache.h"
+#include "platform/core/world/ModelChanged.h"
+#include "platform/core/world/e_World.h"
+#include "platform/display/e_Device.h"
+#include "platform/display/e_Page.h"
+#include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
+#include "platform/forms/e_InputEvents.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/layout/thematic/e_ThematicMaps.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace pluvo::test {
+namespace projectdesktop {
+
+// Home, the whole map (the virtual key of the map window).
+constexpr int kHomeKey = 36;
+
+// The sample's stand layers and their names in the renamed copy.
+const QMap<QString, QString> &renamedLayers()
+{
+    static const QMap<QString, QString> names{{QStringLiteral("Porosty"), QStringLiteral("PorostyLes")},
+                                              {QStringLiteral("SkupinyPlochy"), QStringLiteral("SkupinyLes")}};
+    return names;
+}
+
+// The sample ("vzor": its project, data, blocks, maps file and roles) and
+// its copy "les/Les.ZPR" with the two stand layers renamed and no roles
+// file, written once per run.
+QString writtenProjects()
+{
+    static const QString folder = FolderMadeOncePerRunOrProcess(QStringLiteral("project-desktop"), [](const QString &f) {
+        QString reason;
+        const QString sample = QDir(f).filePath(QStringLiteral("vzor"));
+        vorem::sample::RegisterSampleMapModelClasses();
+        RegisterLayoutThematicClasses();
+        if (!QDir().mkpath(sample) || !vorem::sample::WriteSampleProject(sample, &reason) ||
+            !vorem::sample::WriteSampleBlocks(sample, f, &reason) || !vorem::sample::WriteSampleMapModels(sample, &reason))
+            qFatal("the sample was not written: %s", qPrintable(reason));
+        TVOZIRUVEProject project;
+        project.SetName(QString::fromLatin1(vorem::sample::kProjectName));
+        const QString projectFile = QDir(sample).filePath(QStringLiteral("Vzor.ZPR"));
+        SaveModelFile(&project, projectFile);
+        vorem::shell::WriteLayerRoles(projectFile, vorem::sample::SampleLayerRoles());
+        // One thematic map of every layer of the data, as the sample has.
+        std::unique_ptr<TEntity> data(ElementAs<TEntity>(LoadModelFile(vorem::sample::DataFileName(sample))));
+        if (!data)
+            qFatal("the sample's data were not read");
+        TThematicMaps maps;
+        maps.SetName(QStringLiteral("MAPS"));
+        maps.SetLayersPath(QStringLiteral("WORLD.ObjectModel.DATA"));
+        maps.SetNewMap(QStringLiteral("Porostní mapa"));
+        maps.SetMapName(QStringLiteral("Porostní mapa"));
+        for (TElement *layer : data->Children())
+            maps.LastMap()->SetNewLayer(layer->GetName());
+        SaveModelFile(&maps, QDir(sample).filePath(QStringLiteral("Vzor.ZMP")));
+        // The copy: the same project file and maps file under the new
+        // name, the data with two layers renamed.
+        const QString copy = QDir(f).filePath(QStringLiteral("les"));
+        QDir().mkpath(copy);
+        QFile::copy(projectFile, QDir(copy).filePath(QStringLiteral("Les.ZPR")));
+        QFile::copy(QDir(sample).filePath(QStringLiteral("Vzor.ZMP")), QDir(copy).filePath(QStringLiteral("Les.ZMP")));
+        for (TElement *layer : data->Children())
+            layer->SetName(renamedLayers().value(layer->GetName(), layer->GetName()));
+        SaveModelFile(data.get(), QDir(copy).filePath(QStringLiteral("Les.zuk")));
+    });
+    return folder;
+}
+
+// The main window's item or the map window's action of that name.
+QAction *actionNamed(QWidget *window, const QString &name)
+{
+    return window ? window->findChild<QAction *>(name) : nullptr;
+}
+
+// The menu "LHP" item of that caption (its "&" left out).
+QAction *scriptItem(vorem::shell::MainWindow *main, const QString &caption)
+{
+    main->RefreshScriptMenu();
+    for (QAction *a : main->ScriptMenu()->findChildren<QAction *>())
+        if (a->text().remove(QLatin1Char('&')) == caption)
+            return a;
+    for (QAction *a : main->findChildren<QAction *>())
+        if (a->text().remove(QLatin1Char('&')) == caption)
+            return a;
+    return nullptr;
+}
+
+TEntity *modelData()
+{
+    return ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+}
+
+TThematicMaps *modelMaps()
+{
+    return ElementAs<TThematicMaps>(World()->ObjectModel()->FindElementName(QStringLiteral("MAPS")));
+}
+
+// The names the project's current map lists.
+QStringList listedLayers()
+{
+    QStringList names;
+    TThematicMaps *maps = modelMaps();
+    if (TThematicMap *map = maps ? maps->ActualMap() : nullptr)
+        for (TElement *child : map->Children())
+            if (auto *layer = dynamic_cast<TThematicLayer *>(child))
+                names << layer->LayerName();
+    return names;
+}
+
+QString windowTitleOf(TGraphicForm *window)
+{
+    TGraphic_Form *form = window ? window->GraphicForm() : nullptr;
+    return form ? form->ExtendedWindow()->window()->windowTitle() : QString();
+}
+
+int asked(const port::ScriptedHost &host, const QString &question)
+{
+    int n = 0;
+    for (const auto &call : host.calls)
+        if (call.kind == QLatin1String("ask") && call.text == question)
+            ++n;
+    return n;
+}
+
+QImage pictureOf(TGraphicForm *window)
+{
+    auto *device = dynamic_cast<TBitmapDevice *>(window->Device());
+    return device ? device->Bitmap()->copy() : QImage();
+}
+
+// Pixels of the picture inside the rectangle that are not the page's white.
+int drawnPixels(const QImage &image, QRect area)
+{
+    int drawn = 0;
+    area = area.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                ++drawn;
+    return drawn;
+}
+
+class ProjectDesktop : public ShellTest {
+protected:
+    static void SetUpTestSuite() { vorem::shell::entries::StartProgramApplication("test_installed_entries"); }
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(vorem::sample::test::CopySampleTree(writtenProjects(), programFolder()));
+        ASSERT_TRUE(CopyInstalledFiles(programFolder()));
+        desktop = std::make_unique<vorem::shell::Desktop>(false);
+        DeliverMessagesFromEventLoop(*World());
+        vorem::shell::SetLayerRoleQuestion([this](const QList<vorem::shell::LayerRole> &roles,
+                                                  const QList<QPair<QString, QString>> &layers,
+                                                  QMap<QString, QString> &chosen) {
+            ++roleQuestions;
+            return answerRoles(roles, layers, chosen);
+        });
+        mainTool->DoIt();
+        ASSERT_TRUE(desktop->Window());
+        vorem::shell::InstallProjectMapWindows(*desktop, *mainTool);
+    }
+    void TearDown() override
+    {
+        vorem::shell::SetLayerRoleQuestion({});
+        vorem::shell::ForgetSessionLayerRoles();
+        vorem::shell::CloseProjectMapWindows();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != desktop->Window())
+                w->close();
+        QApplication::processEvents();
+        desktop.reset();
+        ShellTest::TearDown();
+    }
+    // "Volba vrstev": each role gets the layer the sample gives it, under
+    // its name in this project; a layer script's map (its layers named
+    // after their blocks) the first layer of the kind the role names.
+    bool answerRoles(const QList<vorem::shell::LayerRole> &roles, const QList<QPair<QString, QString>> &layers,
+                     QMap<QString, QString> &chosen)
+    {
+        const QString data = QStringLiteral("ObjectModel.DATA.");
+        for (const vorem::shell::LayerRole &role : roles) {
+            QString sampleLayer = vorem::sample::SampleLayerRoles().value(role.role).mid(data.size());
+            const QString name = renamedLayers().value(sampleLayer, sampleLayer);
+            QString path;
+            for (const auto &[caption, layerPath] : layers)
+                if (caption == name)
+                    path = layerPath;
+            // A block's layer: lines for a role of lines, else areas.
+            const QString kind = role.role.contains(QStringLiteral("Lini"), Qt::CaseInsensitive) ? QStringLiteral(" LIN")
+                                                                                                 : QStringLiteral(" ARE");
+            for (const auto &[caption, layerPath] : layers)
+                if (path.isEmpty() && caption.endsWith(kind))
+                    path = layerPath;
+            chosen.insert(role.role, path);
+        }
+        return true;
+    }
+    QString sampleFolder() const { return programFolder() + QStringLiteral("vzor"); }
+    QString copyFile() const { return programFolder() + QStringLiteral("les/Les.ZPR"); }
+    // Lets the messages and the windows run until the map windows are
+    // drawn; the windows are looked up each turn, as a turn may close one.
+    void settle()
+    {
+        for (int i = 0; i < 200; ++i) {
+            QCoreApplication::processEvents();
+            const bool pending = World() && World()->Queue().PendingCount() > 0;
+            if (pending)
+                World()->ProcessMessages();
+            bool drawing = false;
+            for (TGraphicForm *window : vorem::shell::ProjectMapWindows())
+                drawing = drawing || window->Drawing();
+            if (!pending && !drawing && i > 3)
+                break;
+        }
+    }
+    TGraphicForm *mapWindow() const
+    {
+        const QList<TGraphicForm *> windows = vorem::shell::ProjectMapWindows();
+        return windows.size() == 1 ? windows.first() : nullptr;
+    }
+    // Opens the renamed copy by the menu, the open project's changes
+    // answered with `answer`.
+    void openCopyByMenu(port::MsgButton answer)
+    {
+        host.answers = {answer};
+        host.chosenFiles = {copyFile()};
+        actionNamed(desktop->Window(), QStringLiteral("a_OpenProject"))->trigger();
+        settle();
+        host.answers.clear();
+    }
+    // A vertex of a stand-group border near the middle of the map moved
+    // with the line editor and stored with Ctrl+Enter; answers the line
+    // and where the vertex went.
+    TPolyLineElement *moveAVertex(TGraphicForm *map, double &x, double &y)
+    {
+        TPolyLineElement *line = vorem::shell::entries::MiddleBorderLine(
+            ElementAs<TEntity>(modelData()->FindElementName(QStringLiteral("SkupinyLinie"))));
+        if (!line)
+            return nullptr;
+        const double half = 60;
+        map->Projection()->SetModelView(
+            TDoubleRect{line->GetX(1) - half, line->GetY(1) - half, line->GetX(1) + half, line->GetY(1) + half});
+        map->DoIt();
+        settle();
+        map->SetActiveToolName(QStringLiteral("EditorLinii"));
+        settle();
+        auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
+        if (!editor)
+            return nullptr;
+        MapInputDriver input(map);
+        input.click(input.pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
+        if (editor->PolyElement() != line)
+            return nullptr;
+        const QPoint from = input.pixelOf(line->GetX(1), line->GetY(1)), to = from + QPoint(12, 9);
+        input.drag(from, to, 6);
+        input.key(vkReturn, ssCtrl);
+        settle();
+        x = line->GetX(1);
+        y = line->GetY(1);
+        return line;
+    }
+    // The repair of a short segment planted in the stand-group borders.
+    bool repairAShortSegment(TGraphicForm *map)
+    {
+        TEntity *lines = ElementAs<TEntity>(modelData()->FindElementName(QStringLiteral("SkupinyLinie")));
+        TPolyLineElement *planted = nullptr;
+        for (TElement *e : lines ? lines->Children() : std::vector<TElement *>()) {
+            auto *o = dynamic_cast<TGeometryElement *>(e);
+            auto *l = o ? dynamic_cast<TPolyLineElement *>(o->Geometry()) : nullptr;
+            if (!l || l->CoordsCount() < 2)
+                continue;
+            const double dx = l->GetX(1) - l->GetX(0), dy = l->GetY(1) - l->GetY(0), length = std::hypot(dx, dy);
+            if (length < 5)
+                continue;
+            l->InsertXY(1, l->GetX(0) + dx / length * 0.2, l->GetY(0) + dy / length * 0.2);
+            l->RecalculateRect();
+            planted = l;
+            break;
+        }
+        TMapCheckSession *session = TMapCheckSession::Of(map, true);
+        if (!planted || !session)
+            return false;
+        const QString areas = modelData()->FindElementName(QStringLiteral("SkupinyLes")) ? QStringLiteral("SkupinyLes")
+                                                                                          : QStringLiteral("SkupinyPlochy");
+        MapCheckChoice choice = session->StartChoice(QStringLiteral("SkupinyLinie"), areas);
+        for (size_t i = 0; i < MapCheckKinds().size(); ++i)
+            choice.on[i] = MapCheckKinds()[i].name == QLatin1String("KratkeUseky");
+        const int vertices = planted->CoordsCount();
+        if (session->Run(choice) < 1)
+            return false;
+        const bool repaired = session->Repair(0).isEmpty() && planted->CoordsCount() == vertices - 1;
+        settle();
+        return repaired;
+    }
+    // The cadastral exchange file of four parcels imported by the menu.
+    QString importParcels()
+    {
+        const QString file = QDir(programFolder()).filePath(QStringLiteral("obec.vfk"));
+        cadastretest::WriteExchangeFile(file, cadastretest::InsideSampleNorthPart());
+        host.chosenFiles = {file};
+        QAction *item = scriptItem(desktop->Window(), QStringLiteral("Import výměnného formátu (VFK)…"));
+        if (!item)
+            return QString();
+        item->trigger();
+        settle();
+        return file;
+    }
+
+    std::unique_ptr<vorem::shell::Desktop> desktop;
+    int roleQuestions = 0;
+};
+
+// The copy opened by the menu: the old project's changes asked about and
+// its map window closed, the copy under its file's name with its own map
+// window showing its data (the renamed layers listed in its map), the
+// dialog starting in the last project's folder; one layer choice makes the
+// line editor active and is kept; an edit saved by Ctrl+S is read back;
+// the closed map window opens again from "Zobrazení".
+TEST_F(ProjectDesktop, ACopiedAndRenamedProjectOpensByTheMenuInAMapWindowOfItsOwn)
+{
+    const WeakRef<TGraphicForm> sampleMap(vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder()));
+    ASSERT_TRUE(sampleMap.get());
+    settle();
+    EXPECT_EQ(windowTitleOf(sampleMap.get()), QStringLiteral("Mapa – Vzor"));
+    EXPECT_EQ(QDir(mainTool->ProjectOpenFolder()), QDir(sampleFolder()));
+
+    MarkModelChanged(nullptr);
+    settle();
+    ASSERT_TRUE(mainTool->Project()->Modified());
+    host.clear();
+    openCopyByMenu(port::MsgButton::No);
+    EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1) << host.messages().join('\n').toStdString();
+    EXPECT_FALSE(sampleMap.get() && sampleMap->GraphicForm()) << "the sample's map window stays";
+    ASSERT_TRUE(mainTool->Project());
+    EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Les"));
+    EXPECT_TRUE(desktop->Window()->windowTitle().endsWith(QStringLiteral("Les")));
+    EXPECT_EQ(QDir(mainTool->ProjectOpenFolder()), QDir(programFolder() + QStringLiteral("les")));
+    TGraphicForm *map = mapWindow();
+    ASSERT_TRUE(map);
+    EXPECT_EQ(windowTitleOf(map), QStringLiteral("Mapa – Les"));
+    ASSERT_TRUE(modelData() && modelData()->FindElementName(QStringLiteral("PorostyLes")));
+    EXPECT_TRUE(listedLayers().contains(QStringLiteral("PorostyLes"))) << listedLayers().join(',').toStdString();
+    EXPECT_TRUE(listedLayers().contains(QStringLiteral("SkupinyLes")));
+    // The window draws the copy's stands.
+    const QImage drawn = pictureOf(map);
+    EXPECT_GT(drawnPixels(drawn, drawn.rect()), drawn.width() * drawn.height() / 20);
+
+    // One "Volba vrstev", kept in the copy's roles file.
+    const QString rolesFile = vorem::shell::LayerRolesFileName(copyFile());
+    EXPECT_FALSE(QFile::exists(rolesFile));
+    double x = 0, y = 0;
+    TPolyLineElement *line = moveAVertex(map, x, y);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(roleQuestions, 1);
+    EXPECT_TRUE(QFile::exists(rolesFile));
+    ASSERT_TRUE(mainTool->Project()->Modified());
+    map->SetActiveToolName(QStringLiteral("Plochovani"));
+    settle();
+    map->SetActiveToolName(QStringLiteral("EditorLinii"));
+    settle();
+    EXPECT_LE(roleQuestions, 2);
+    EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("EditorLinii"));
+
+    // Ctrl+S in the map window writes the copy's data file.
+    actionNamed(map->GraphicForm()->ExtendedWindow(), QStringLiteral("a_SaveProject"))->trigger();
+    settle();
+    EXPECT_FALSE(mainTool->Project()->Modified());
+    std::unique_ptr<TEntity> saved(ElementAs<TEntity>(LoadModelFile(programFolder() + QStringLiteral("les/Les.zuk"))));
+    ASSERT_TRUE(saved);
+    bool found = false;
+    if (auto *lines = ElementAs<TEntity>(saved->FindElementName(QStringLiteral("SkupinyLinie"))))
+        for (TElement *e : lines->Children())
+            if (auto *o = dynamic_cast<TGeometryElement *>(e))
+                if (auto *l = dynamic_cast<TPolyLineElement *>(o->Geometry()); l && l->GetCoordsCount() == 3)
+                    found = found || (std::abs(l->GetX(1) - x) < 1e-6 && std::abs(l->GetY(1) - y) < 1e-6);
+    EXPECT_TRUE(found) << "the moved vertex is not in the saved file";
+
+    // Closed, the map window opens again from the menu.
+    map->GraphicForm()->ExtendedWindow()->window()->close();
+    settle();
+    EXPECT_TRUE(vorem::shell::ProjectMapWindows().isEmpty());
+    actionNamed(desktop->Window(), QStringLiteral("a_ProjectMap"))->trigger();
+    settle();
+    ASSERT_TRUE(mapWindow());
+    EXPECT_EQ(windowTitleOf(mapWindow()), QStringLiteral("Mapa – Les"));
+    // Closed again, a double click on the map in the thematic maps
+    // window's list "Mapy" opens it.
+    mapWindow()->GraphicForm()->ExtendedWindow()->window()->close();
+    settle();
+    ASSERT_TRUE(vorem::shell::ProjectMapWindows().isEmpty());
+    QAction *thematic = scriptItem(desktop->Window(), QStringLiteral("Tematické mapy"));
+    ASSERT_TRUE(thematic);
+    thematic->trigger();
+    settle();
+    QTreeWidget *mapList = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *list = w->isVisible() ? w->findChild<QTreeWidget *>(QStringLiteral("MapList")) : nullptr)
+            mapList = list;
+    ASSERT_TRUE(mapList && mapList->topLevelItemCount() > 0);
+    Q_EMIT mapList->itemDoubleClicked(mapList->topLevelItem(0), 0);
+    settle();
+    ASSERT_TRUE(mapWindow());
+    EXPECT_EQ(windowTitleOf(mapWindow()), QStringLiteral("Mapa – Les"));
+    // Opening the open project again shows its one window.
+    openCopyByMenu(port::MsgButton::Cancel);
+    EXPECT_EQ(vorem::shell::ProjectMapWindows().size(), 1);
+
+    // "Storno" to the question keeps the project open with its window.
+    MarkModelChanged(nullptr);
+    settle();
+    host.answers = {port::MsgButton::Cancel};
+    EXPECT_FALSE(mainTool->LoadProjectFromFile(QDir(sampleFolder()).filePath(QStringLiteral("Vzor.ZPR"))));
+    EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Les"));
+    EXPECT_TRUE(mapWindow());
+
+    // "Nastavení › Vlastnosti aplikace" shows the options.
+    actionNamed(desktop->Window(), QStringLiteral("a_Options"))->trigger();
+    settle();
+    bool shown = false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        shown = shown || (w->isVisible() && w->windowTitle() == QStringLiteral("Vlastnosti aplikace"));
+    EXPECT_TRUE(shown);
+}
+
+// The first map of a start: the last project when the option says so and
+// its file is there, else the sample; the name is the file's, and a project
+// without data says so with the blank in its place.
+TEST_F(ProjectDesktop, TheLastProjectOpensAtTheNextStartWhenTheOptionSaysSo)
+{
+    const struct {
+        const char *what;
+        bool autoOpen;
+        QString file;
+        QString project;
+    } cases[] = {
+        {"on", true, copyFile(), QStringLiteral("Les")},
+        {"off", false, copyFile(), QStringLiteral("Vzor")},
+        {"file gone", true, programFolder() + QStringLiteral("nikde/Les.ZPR"), QStringLiteral("Vzor")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        vorem::shell::CloseProjectMapWindows();
+        mainTool->SetProject(nullptr);
+        mainTool->Options()->SetPropertyBooleanByName(QStringLiteral("AutoOpenLastProject"), c.autoOpen);
+        mainTool->Options()->SetPropertyStringByName(QStringLiteral("ProjectFile"), c.file);
+        TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
+        ASSERT_TRUE(map);
+        settle();
+        ASSERT_TRUE(mainTool->Project());
+        EXPECT_EQ(mainTool->Project()->GetName(), c.project);
+        EXPECT_EQ(windowTitleOf(map), QStringLiteral("Mapa – ") + c.project);
+    }
+
+    // A project file without its data file: the message names the file's
+    // project.
+    const QString empty = programFolder() + QStringLiteral("les/Prazdny.ZPR");
+    ASSERT_TRUE(QFile::copy(copyFile(), empty));
+    host.clear();
+    ASSERT_TRUE(mainTool->LoadProjectFromFile(empty));
+    EXPECT_TRUE(host.messages().contains(QStringLiteral("Projekt: \"Prazdny\" neobsahuje dosud žádná data !")))
+        << host.messages().join('\n').toStdString();
+}
+
+// The one place that marks the project: tm_ModelChanged to the main tool
+// marks it for the model's data, a layer of it or an element in one (or
+// no element), not for anything else; the tools that change the data go
+// through it: a repaired check error, a cadastral import. Each is then
+// asked about at the quit, and Ctrl+S writes it.
+TEST_F(ProjectDesktop, EveryToolThatChangesTheDataMarksTheProject)
+{
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
+    ASSERT_TRUE(map);
+    settle();
+    TEntity *data = modelData();
+    auto *layer = ElementAs<TEntity>(data->FindElementName(QStringLiteral("SkupinyLinie")));
+    ASSERT_TRUE(layer && layer->GetCount() > 0);
+    const struct {
+        const char *what;
+        TElement *changed;
+        bool marks;
+    } cases[] = {
+        {"no element", nullptr, true},
+        {"the data", data, true},
+        {"a layer", layer, true},
+        {"an element of a layer", layer->Get(0), true},
+        {"the maps", modelMaps(), false},
+        {"the world's register", World()->SystemRegister(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mainTool->Project()->SetModified(false);
+        MarkModelChanged(c.changed);
+        settle();
+        EXPECT_EQ(mainTool->Project()->Modified(), c.marks);
+    }
+
+    const struct {
+        const char *what;
+        std::function<bool()> run;
+    } tools[] = {
+        {"Opravit", [&] { return repairAShortSegment(map); }},
+        {"VFK", [&] { return !importParcels().isEmpty(); }},
+    };
+    for (const auto &t : tools) {
+        SCOPED_TRACE(t.what);
+        mainTool->Project()->SetModified(false);
+        ASSERT_TRUE(t.run()) << host.messages().join('\n').toStdString();
+        EXPECT_TRUE(mainTool->Project()->Modified());
+        // Konec aplikace: "Uložit změny?", Storno stays.
+        host.clear();
+        host.answers = {port::MsgButton::Cancel};
+        EXPECT_FALSE(mainTool->Shutdown(true));
+        EXPECT_GE(asked(host, QStringLiteral("Uložit změny?")), 1);
+        EXPECT_EQ(asked(host, QStringLiteral("Opravdu ukončit aplikaci ?")), 0);
+        host.answers.clear();
+        // Ctrl+S writes it.
+        const QString dataFile = vorem::sample::DataFileName(sampleFolder());
+        const QDateTime before = QFileInfo(dataFile).lastModified();
+        QThread::msleep(20);
+        actionNamed(map->GraphicForm()->ExtendedWindow(), QStringLiteral("a_SaveProject"))->trigger();
+        settle();
+        EXPECT_FALSE(mainTool->Project()->Modified());
+        EXPECT_NE(QFileInfo(dataFile).lastModified(), before);
+    }
+}
+
+// A layer that comes into the data is listed at the end of the open map,
+// drawn with its class's renderer and reached by the whole map (Home);
+// the parcels of a cadastral import are drawn in the layer they join.
+TEST_F(ProjectDesktop, AnImportedLayerIsListedDrawnAndFitted)
+{
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
+    ASSERT_TRUE(map);
+    settle();
+    double x0, y0, x1, y1;
+    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
+    // A road 500 m east of the unit, in a layer of its own: north along
+    // the middle half of the unit's height, then 200 m east.
+    const double south = y0 + (y1 - y0) / 4, north = y1 - (y1 - y0) / 4;
+    auto *imported = new TOwnerEntity;
+    auto *roads = new TPolyLineCollection;
+    roads->SetName(QStringLiteral("NovaCesta"));
+    auto *road = new TPolyLineElement;
+    road->AddXY(x1 + 500, south);
+    road->AddXY(x1 + 500, north);
+    road->AddXY(x1 + 700, north);
+    road->RecalculateRect();
+    roads->AddElement(road);
+    roads->ResetAndUpdate();
+    imported->AddElement(roads);
+    host.answers = {port::MsgButton::No}; // merged into the project's data
+    mainTool->ImportDataElement(imported);
+    settle();
+    EXPECT_TRUE(listedLayers().endsWith(QStringLiteral("NovaCesta"))) << listedLayers().join(',').toStdString();
+    EXPECT_TRUE(mainTool->Project()->Modified());
+    // Home: the whole map, the road with it.
+    TPluvoKeyEvent::Create(tm_Keydown, map, map, kHomeKey, 0)->Post();
+    settle();
+    MapInputDriver input(map);
+    const QPoint top = input.pixelOf(x1 + 500, north), bottom = input.pixelOf(x1 + 500, south);
+    const QImage drawn = pictureOf(map);
+    ASSERT_TRUE(drawn.rect().contains(top) && drawn.rect().contains(bottom));
+    EXPECT_GT(drawnPixels(drawn, QRect(top.x() - 2, top.y(), 5, bottom.y() - top.y())), (bottom.y() - top.y()) / 2);
+
+    // Four parcels imported into the parcel parts: more is drawn there.
+    const QImage beforeImport = pictureOf(map);
+    auto *parts = ElementAs<TEntity>(modelData()->FindElementName(QStringLiteral("ParcelyCasti")));
+    ASSERT_TRUE(parts);
+    const int partsBefore = parts->GetCount();
+    ASSERT_FALSE(importParcels().isEmpty());
+    EXPECT_EQ(parts->GetCount(), partsBefore + 4) << host.messages().join('\n').toStdString();
+    TPluvoKeyEvent::Create(tm_Keydown, map, map, kHomeKey, 0)->Post();
+    settle();
+    const QImage afterImport = pictureOf(map);
+    // Around the parcels' box: national Y from 744400, X from 1045200, two
+    // cells of 100 m each way (model x = -Y, y = -X).
+    const QPoint a = input.pixelOf(-744700, -1045100), b = input.pixelOf(-744100, -1045500);
+    const QRect parcels = QRect(a, b).normalized();
+    int changed = 0;
+    for (int y = parcels.top(); y <= parcels.bottom(); ++y)
+        for (int x = parcels.left(); x <= parcels.right(); ++x)
+            if (afterImport.rect().contains(x, y) && afterImport.pixel(x, y) != beforeImport.pixel(x, y))
+                ++changed;
+    EXPECT_GT(changed, 20) << "the imported parcels are not drawn";
+}
+
+// A layer script's map (the sample's blocks under the script's names):
+// the line editor asks "Volba vrstev" once, the layers offered by name,
+// the choice is kept for the session and the tool is active on the
+// chosen layer; the next tool asks only for what it still lacks.
+TEST_F(ProjectDesktop, ALayerScriptsMapTakesOneLayerChoice)
+{
+    const QString script = QDir(sampleFolder()).filePath(QString::fromLatin1(vorem::sample::kLayerScriptName));
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, script, sampleFolder());
+    ASSERT_TRUE(map);
+    settle();
+    map->SetActiveToolName(QStringLiteral("EditorLinii"));
+    settle();
+    EXPECT_EQ(roleQuestions, 1);
+    ASSERT_TRUE(map->GetActiveTool());
+    EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("EditorLinii"));
+    auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
+    ASSERT_TRUE(editor && editor->Level());
+    EXPECT_TRUE(editor->Level()->GetName().endsWith(QStringLiteral(" LIN"))) << editor->Level()->GetName().toStdString();
+    // Another tool, then the editor again: it is not asked for again.
+    map->SetActiveToolName(QStringLiteral("Plochovani"));
+    settle();
+    const int afterSecond = roleQuestions;
+    EXPECT_LE(afterSecond, 2);
+    map->SetActiveToolName(QStringLiteral("EditorLinii"));
+    settle();
+    EXPECT_EQ(roleQuestions, afterSecond);
+    EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("EditorLinii"));
+}
+
+// The story by the desktop under a virtual X screen with a window manager:
+// the copy opened by the menu (…-open.png), the real "Volba vrstev" shown
+// and answered once (…-volba.png), an edit saved by Ctrl+S, a repair and a
+// cadastral import asked about at the quit, the parcels drawn
+// (…-parcels.png).
+TEST_F(ProjectDesktop, ScreenPicture)
+{
+    const QString file = qEnvironmentVariable("VOREM_PROJECT_PICTURE");
+    if (file.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "VOREM_PROJECT_PICTURE names no picture, or no screen";
+    const QString base = file.left(file.size() - 4);
+    const auto wait = [this](int ms) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms) {
+            settle();
+            QThread::msleep(20);
+        }
+    };
+    ASSERT_TRUE(vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder()));
+    wait(500);
+    openCopyByMenu(port::MsgButton::No);
+    TGraphicForm *map = mapWindow();
+    ASSERT_TRUE(map);
+    EXPECT_EQ(windowTitleOf(map), QStringLiteral("Mapa – Les"));
+    wait(1500);
+    EXPECT_TRUE(GrabScreenPicture(file));
+
+    // The real dialog, answered with the copy's layers after its picture.
+    vorem::shell::SetLayerRoleQuestion({});
+    bool dialogSeen = false, dialogPicture = false;
+    QTimer answer;
+    answer.setInterval(300);
+    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->windowTitle() != QStringLiteral("Volba vrstev") || dialogSeen)
+            return;
+        dialogSeen = true;
+        QList<vorem::shell::LayerRole> roles;
+        QList<QPair<QString, QString>> layers;
+        const QList<QComboBox *> boxes = dialog->findChildren<QComboBox *>();
+        for (QComboBox *box : boxes)
+            roles << vorem::shell::LayerRole{box->objectName().mid(7), QString(), QString()};
+        for (int i = 0; !boxes.isEmpty() && i < boxes.first()->count(); ++i)
+            layers.append({boxes.first()->itemText(i), boxes.first()->itemData(i).toString()});
+        QMap<QString, QString> chosen;
+        answerRoles(roles, layers, chosen);
+        for (QComboBox *box : boxes)
+            box->setCurrentIndex(box->findData(chosen.value(box->objectName().mid(7))));
+        QCoreApplication::processEvents();
+        QThread::msleep(300);
+        dialogPicture = GrabScreenPicture(base + QStringLiteral("-volba.png"));
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    answer.start();
+    double x = 0, y = 0;
+    TPolyLineElement *line = moveAVertex(map, x, y);
+    answer.stop();
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(dialogSeen && dialogPicture);
+    EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("EditorLinii"));
+    EXPECT_TRUE(mainTool->Project()->Modified());
+    actionNamed(map->GraphicForm()->ExtendedWindow(), QStringLiteral("a_SaveProject"))->trigger();
+    settle();
+    EXPECT_FALSE(mainTool->Project()->Modified());
+
+    // A repair and an import: the quit asks.
+    EXPECT_TRUE(repairAShortSegment(map));
+    EXPECT_FALSE(importParcels().isEmpty());
+    host.clear();
+    host.answers = {port::MsgButton::Cancel};
+    EXPECT_FALSE(mainTool->Shutdown(true));
+    EXPECT_GE(asked(host, QStringLiteral("Uložit změny?")), 1);
+    host.answers.clear();
+
+    // The parcels drawn: the map around them.
+    map->PostMsg(tm_ToolSelected, map, nullptr, false);
+    map->Projection()->SetModelView(TDoubleRect{-744700, -1045600, -743900, -1045000});
+    map->DoIt();
+    wait(2000);
+    EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-parcels.png")));
+}
+
+} // namespace projectdesktop
+} // namespace pluvo::test
