@@ -174,6 +174,9 @@ void Desktop::AddProtocolLine(const QString &line)
         }
         m_protocol->PlaceClearOf(frames);
         m_protocol->show();
+        // Over the map window a person works in: a window manager puts a
+        // window that opens without being clicked below the active one.
+        m_protocol->raise();
         for (QWidget *dialog : std::as_const(dialogs))
             if (dialog->frameGeometry().intersects(m_protocol->frameGeometry()))
                 dialog->raise();

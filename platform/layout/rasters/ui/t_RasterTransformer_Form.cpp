@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
@@ -228,7 +229,39 @@ void TRasterTransformer_Form::writeTool(const char *property, const QString &val
         tool->SetPropertyStringByName(QString::fromLatin1(property), value);
 }
 
-void PlaceRightBelowToolBars(QWidget *window, const QWidget *opener)
+namespace {
+
+// Gives the opener its width back when the tool window that narrowed it
+// goes, unless the person has resized it since.
+class GiveBackWidth : public QObject {
+public:
+    GiveBackWidth(QWidget *window, QWidget *opener, QSize before)
+        : QObject(window), m_opener(opener), m_before(before), m_narrowed(opener->size())
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            if (m_opener && m_opener->size() == m_narrowed)
+                m_opener->resize(m_before);
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_opener;
+    QSize m_before;
+    QSize m_narrowed;
+};
+
+} // namespace
+
+void PlaceRightBelowToolBars(QWidget *window, QWidget *opener)
 {
     QScreen *screen = window ? window->screen() : nullptr;
     if (!screen)
@@ -254,11 +287,25 @@ void PlaceRightBelowToolBars(QWidget *window, const QWidget *opener)
         QSize(free.width() - 2 * kGap, free.bottom() - kGap - top + 1) - frame);
     window->resize(size.expandedTo(window->minimumSizeHint()));
     const QSize whole = window->size() + frame;
+    // The window must not cover the map it works on: where the opener
+    // reaches into the strip the window takes at the right, the opener
+    // gives that strip up while the window is open (it keeps at least half
+    // the screen; a maximised one stays as it is).
+    if (opener && opener->isVisible() && !opener->isMaximized() && !opener->isFullScreen()) {
+        const QRect openerFrame = opener->frameGeometry();
+        const int stripLeft = free.right() - kGap - whole.width() + 1;
+        const int over = openerFrame.right() + kGap - stripLeft + 1;
+        if (over > 0 && openerFrame.left() < stripLeft && opener->width() - over >= free.width() / 2) {
+            const QSize before = opener->size();
+            opener->resize(opener->width() - over, opener->height());
+            new GiveBackWidth(window, opener, before);
+        }
+    }
     window->move(std::max(free.left(), free.right() - kGap - whole.width() + 1),
                  std::max(free.top(), std::min(top, free.bottom() - whole.height() + 1)));
 }
 
-void TRasterTransformer_Form::PlaceBelowToolBarsOf(const QWidget *opener) { PlaceRightBelowToolBars(m_window, opener); }
+void TRasterTransformer_Form::PlaceBelowToolBarsOf(QWidget *opener) { PlaceRightBelowToolBars(m_window, opener); }
 
 bool TRasterTransformer_Form::Visible() const { return m_window && m_window->isVisible(); }
 void TRasterTransformer_Form::SetVisible(bool on)
