@@ -278,9 +278,9 @@ TEST_F(RasterTransformerTest, PointsArePairedAndTransformuNeedsAComputedKey)
     clickPicture(150, 20 + 15);
     addPoint(170, 130);
     ASSERT_EQ(form()->List()->count(), 3);
-    // Three points: no key offered, residuals all zero.
+    // Three points: no key offered, no residuals shown before the fit.
     EXPECT_FALSE(form()->TransformVisible());
-    EXPECT_EQ(form()->List()->item(0)->text(), QStringLiteral("        1.  dx:+0.000  dy:+0.000"));
+    EXPECT_EQ(form()->List()->item(0)->text(), QStringLiteral("        1."));
     addPoint(30, 140);
     ASSERT_EQ(form()->List()->count(), 4);
     EXPECT_TRUE(form()->TransformVisible());
