@@ -249,7 +249,7 @@ TEST_F(PrintTest, ALayoutLaidOutForAPaperPrintsOnItTheTopRowFirst)
     layout->SetPrintOverlap(overlap);
     // A mark only the top left sheet carries, 60 mm from its left edge.
     auto *mark = new TDrawRectangle;
-    mark->SetRect(box(0.05 - 0.0002, 0.30, 0.05 + 0.0002, 0.37));
+    mark->SetRect(box(0.05 - 0.0002, 0.25, 0.05 + 0.0002, 0.37));
     mark->SetBrushColor(0x0000FF);
     mark->SetPenColor(0x0000FF);
     layout->AddElement(mark);
