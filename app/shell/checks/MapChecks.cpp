@@ -316,7 +316,9 @@ QString ShownErrorText(const QString &text, const QString &unit, double factor)
         const QRegularExpressionMatch m = it.next();
         shown += text.mid(from, m.capturedStart() - from);
         const QString digits = m.captured();
-        const bool value = first && measured.match(text.left(m.capturedStart())).hasMatch();
+        // A check that measures nothing has no value (a bare number there
+        // is a designation, "9A1").
+        const bool value = !unit.isEmpty() && first && measured.match(text.left(m.capturedStart())).hasMatch();
         first = false;
         if (value) {
             shown += QString::number(digits.toDouble() * factor, 'f', 2);

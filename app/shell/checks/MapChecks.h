@@ -86,9 +86,10 @@ struct MapErrorItem {
 };
 
 // An error's own text as the list shows it: each decimal number to two
-// decimals; the measured value (the text's first number when nothing but
-// "Hodnota:" or a code of two close places, "BB", "BL", "LB", stands
-// before it) times the factor, with the unit.
+// decimals; for a check that measures in a unit, the measured value (the
+// text's first number when nothing but "Hodnota:" or a code of two close
+// places, "BB", "BL", "LB", stands before it) times the factor, with the
+// unit.
 QString ShownErrorText(const QString &text, const QString &unit, double factor = 1);
 
 // Whether two errors of one check are the same fault: two close places

@@ -12,6 +12,8 @@
 #include "app/shell/checks/MapChecks.h"
 #include "app/shell/checks/MapChecksDialog.h"
 #include "app/shell/checks/ToolFindings.h"
+#include "app/shell/MenuBar.h"
+#include "app/shell/controls/ExtendedForm.h"
 #include "app/shell/controls/t_ExtendedTools.h"
 #include "app/shell/controls/tests/ControlsTestSupport.h"
 #include "app/shell/core/KnownErrorsFile.h"
@@ -877,6 +879,7 @@ TEST(MapErrorTexts, NumbersRoundedAndTheMeasuredValueWithItsUnit)
         {"LL", "m", 1, "LL"},
         {"Parcela 123/4 ve skupině 7", "", 1, "Parcela 123/4 ve skupině 7"},
         {"X: 12.345678 Y: 2", "", 1, "X: 12.35 Y: 2"},
+        {"9A1", "", 1, "9A1"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ShownErrorText(QString::fromUtf8(c.text), QString::fromUtf8(c.unit), c.factor), QString::fromUtf8(c.shown))

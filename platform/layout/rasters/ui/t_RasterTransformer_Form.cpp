@@ -231,12 +231,12 @@ void TRasterTransformer_Form::writeTool(const char *property, const QString &val
 
 namespace {
 
-// Gives the opener its width back when the tool window that narrowed it
-// goes, unless the person has resized it since.
-class GiveBackWidth : public QObject {
+// Gives the opener its place back when the tool window that moved or
+// narrowed it goes, unless the person has moved or resized it since.
+class GiveBackPlace : public QObject {
 public:
-    GiveBackWidth(QWidget *window, QWidget *opener, QSize before)
-        : QObject(window), m_opener(opener), m_before(before), m_narrowed(opener->size())
+    GiveBackPlace(QWidget *window, QWidget *opener, QRect before)
+        : QObject(window), m_opener(opener), m_before(before), m_given(opener->geometry())
     {
         window->installEventFilter(this);
     }
@@ -245,8 +245,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Hide) {
-            if (m_opener && m_opener->size() == m_narrowed)
-                m_opener->resize(m_before);
+            if (m_opener && m_opener->geometry() == m_given)
+                m_opener->setGeometry(m_before);
             watched->removeEventFilter(this);
             deleteLater();
         }
@@ -255,8 +255,8 @@ protected:
 
 private:
     QPointer<QWidget> m_opener;
-    QSize m_before;
-    QSize m_narrowed;
+    QRect m_before;
+    QRect m_given;
 };
 
 } // namespace
@@ -289,16 +289,20 @@ void PlaceRightBelowToolBars(QWidget *window, QWidget *opener)
     const QSize whole = window->size() + frame;
     // The window must not cover the map it works on: where the opener
     // reaches into the strip the window takes at the right, the opener
-    // gives that strip up while the window is open (it keeps at least half
+    // gives that strip up while the window is open, moved to the left as
+    // far as the screen lets it and then narrowed (it keeps at least half
     // the screen; a maximised one stays as it is).
     if (opener && opener->isVisible() && !opener->isMaximized() && !opener->isFullScreen()) {
         const QRect openerFrame = opener->frameGeometry();
         const int stripLeft = free.right() - kGap - whole.width() + 1;
-        const int over = openerFrame.right() + kGap - stripLeft + 1;
-        if (over > 0 && openerFrame.left() < stripLeft && opener->width() - over >= free.width() / 2) {
-            const QSize before = opener->size();
-            opener->resize(opener->width() - over, opener->height());
-            new GiveBackWidth(window, opener, before);
+        int over = openerFrame.right() + kGap - stripLeft + 1;
+        const int shift = std::clamp(openerFrame.left() - free.left(), 0, std::max(over, 0));
+        if (over > 0 && opener->width() - (over - shift) >= free.width() / 2) {
+            const QRect before = opener->geometry();
+            over -= shift;
+            opener->setGeometry(before.left() - shift, before.top(), before.width() - std::max(over, 0),
+                                before.height());
+            new GiveBackPlace(window, opener, before);
         }
     }
     window->move(std::max(free.left(), free.right() - kGap - whole.width() + 1),
