@@ -10,7 +10,9 @@
 
 namespace bench {
 
-// Makes an application of class App named `name` unless one exists.
+// Makes an application of class App named `name` unless one exists. With
+// VOREM_BENCH_ON_DISPLAY set, on the display the environment names (a
+// benchmark of windows timed as a window manager shows them).
 template <typename App> void StartOffscreenApplication(const char *name)
 {
     if (QCoreApplication::instance())
@@ -18,7 +20,8 @@ template <typename App> void StartOffscreenApplication(const char *name)
     static int argc = 1;
     static QByteArray program(name);
     static char *argv[] = {program.data(), nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("VOREM_BENCH_ON_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     new App(argc, argv);
 }
 

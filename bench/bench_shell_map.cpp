@@ -23,6 +23,13 @@
 // it (the window's image painted), and the longest gap between two
 // answered timer events (goal: at most 200 ms), also in the main thread's
 // processor time (what the gap costs on a loaded machine's own share).
+//
+// BM_OpenLargeLayerScript: the same map as `vorem --map Velka.lay` opens
+// it: a layer script whose layers are read from a model file, the map
+// window on what was read; timed and reported the same way (goal: longest
+// gap at most 200 ms). With VOREM_BENCH_ON_DISPLAY set the windows are
+// shown on the display (run under xvfb-run with a window manager, as
+// scripts/bench-map-on-display does), else on the offscreen platform.
 
 #include "app/shell/controls/ControlsRegistration.h"
 #include "app/shell/core/ShellRegistration.h"
@@ -68,6 +75,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 namespace pluvo {
 
@@ -250,11 +258,14 @@ public:
     }
 };
 
-void BM_OpenLargeMapProject(benchmark::State &state)
+// Opens a map of 150,000 objects the way `open` does (answering its map
+// window, with `loaded` set to the time its data was in the object model)
+// while a timer of 1 ms in the event loop stands for the person's input;
+// reports the times and the longest gap between two answered timer events.
+void timeLargeMapOpening(benchmark::State &state,
+                         const std::function<TGraphicForm *(const QElapsedTimer &clock, qint64 &loaded)> &open,
+                         const std::function<void()> &close)
 {
-    TMainTool *mainTool = benchMainTool();
-    QTemporaryDir folder;
-    const QString file = vorem::shell::test::WriteLargeMapProject(folder.path(), 250, 200);
     double wholeMs = 0, loadedMs = 0, firstPictureMs = 0, longestGapMs = 0, longestGapCpuMs = 0;
     int turns = 0;
     for (auto _ : state) {
@@ -279,15 +290,8 @@ void BM_OpenLargeMapProject(benchmark::State &state)
         });
         clock.start();
         input.start();
-        if (!mainTool->LoadProjectFromFile(file)) {
-            state.SkipWithError("the project did not open");
-            return;
-        }
-        const qint64 loaded = clock.elapsed();
-        TUniversalTopolScriptCreator scripts;
-        scripts.DoIt();
-        TGraphicForm *window =
-            vorem::shell::OpenProjectMapWindow(*mainTool, ElementAs<TInterpretScript>(scripts.Output()), 0);
+        qint64 loaded = 0;
+        TGraphicForm *window = open(clock, loaded);
         if (!window) {
             state.SkipWithError("the map window did not open");
             return;
@@ -318,7 +322,7 @@ void BM_OpenLargeMapProject(benchmark::State &state)
         window->GraphicForm()->Image()->removeEventFilter(&watch);
         delete window;
         drainMessages();
-        mainTool->SetProject(nullptr);
+        close();
         state.ResumeTiming();
     }
     const double n = double(state.iterations());
@@ -330,7 +334,48 @@ void BM_OpenLargeMapProject(benchmark::State &state)
     state.counters["answered_events"] = turns / n;
     state.counters["objects"] = 150000;
 }
+
+void BM_OpenLargeMapProject(benchmark::State &state)
+{
+    TMainTool *mainTool = benchMainTool();
+    QTemporaryDir folder;
+    const QString file = vorem::shell::test::WriteLargeMapProject(folder.path(), 250, 200);
+    timeLargeMapOpening(
+        state,
+        [&](const QElapsedTimer &clock, qint64 &loaded) -> TGraphicForm * {
+            if (!mainTool->LoadProjectFromFile(file))
+                return nullptr;
+            loaded = clock.elapsed();
+            TUniversalTopolScriptCreator scripts;
+            scripts.DoIt();
+            return vorem::shell::OpenProjectMapWindow(*mainTool, ElementAs<TInterpretScript>(scripts.Output()), 0);
+        },
+        [&] { mainTool->SetProject(nullptr); });
+}
 BENCHMARK(BM_OpenLargeMapProject)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// What `vorem --map Velka.lay` does: the same map as a layer script (its
+// layers read from a model file), read into the object model and shown in
+// a map window, timed the same way.
+void BM_OpenLargeLayerScript(benchmark::State &state)
+{
+    TMainTool *mainTool = benchMainTool();
+    QTemporaryDir folder;
+    const QString script = vorem::shell::test::WriteLargeMapLayerScript(folder.path(), 250, 200);
+    timeLargeMapOpening(
+        state,
+        [&](const QElapsedTimer &clock, qint64 &loaded) -> TGraphicForm * {
+            TGraphicForm *window = vorem::shell::OpenLayerScriptProject(*mainTool, script, 0);
+            loaded = clock.elapsed();
+            return window;
+        },
+        [] {
+            // The next reading reads the model file again.
+            if (TElement *projects = World()->ObjectModel()->FindElementName(QStringLiteral("PROJECTS")))
+                World()->ObjectModel()->FreeElement(projects);
+        });
+}
+BENCHMARK(BM_OpenLargeLayerScript)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

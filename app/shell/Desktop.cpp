@@ -14,6 +14,8 @@
 #include "platform/script/ui/ScriptEditor.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QWindow>
 #include <QVariant>
 #include <QEventLoop>
 #include <QLibraryInfo>
@@ -190,7 +192,16 @@ void Desktop::AddProtocolLine(const QString &line)
             }
         }
         m_protocol->PlaceClearOf(frames);
+        // Over the main or map window a person works in: a window manager
+        // puts a window that opens without being clicked below the active
+        // one, but keeps a window over the one it belongs to.
+        if (auto *active = qobject_cast<QMainWindow *>(QApplication::activeWindow()); active && active->windowHandle()) {
+            m_protocol->winId();
+            if (QWindow *own = m_protocol->windowHandle())
+                own->setTransientParent(active->windowHandle());
+        }
         m_protocol->show();
+        m_protocol->raise();
         for (QWidget *dialog : std::as_const(dialogs))
             if (dialog->frameGeometry().intersects(m_protocol->frameGeometry()))
                 dialog->raise();

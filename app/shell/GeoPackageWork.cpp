@@ -128,6 +128,14 @@ QString gpkgProposedFile(const QString &name)
 
 const QString kGpkgFilter = QStringLiteral("GeoPackage (*.gpkg)|*.gpkg");
 
+// The file to write, asked for in the file dialog with the name proposed
+// in the project's data folder; false when none was chosen.
+bool gpkgChooseNew(const QString &caption, const QString &proposedName, QString &file)
+{
+    file = gpkgProposedFile(proposedName);
+    return port::host().chooseFile(caption, ProjectDataFolder(), kGpkgFilter, true, file) && !file.isEmpty();
+}
+
 // Runs the export; false when it failed (it said why). The file written
 // is a protocol line.
 template <typename Export> bool gpkgRun(Export &e, const QString &caption, const QString &file)
@@ -164,9 +172,7 @@ void TExportVrstevGPKG::DoIt()
     if (!vorem::shell::ChooseLayers(caption, names, chosen))
         return;
     QString file = m_fileName;
-    if (file.isEmpty() &&
-        (!port::host().chooseFile(caption, gpkgProposedFile(QStringLiteral("vrstvy.gpkg")), kGpkgFilter, true, file) ||
-         file.isEmpty()))
+    if (file.isEmpty() && !gpkgChooseNew(caption, QStringLiteral("vrstvy.gpkg"), file))
         return;
     // The layers are looked up again: the choosers let the messages run.
     TExportGPKGFile e;
@@ -198,7 +204,7 @@ void TImportVrstevGPKG::DoIt()
     m_vrstvy.clear();
     QString file = m_fileName;
     if (file.isEmpty() &&
-        (!port::host().chooseFile(caption, gpkgProposedFile(QString()), kGpkgFilter, false, file) || file.isEmpty()))
+        (!port::host().chooseFile(caption, ProjectDataFolder(), kGpkgFilter, false, file) || file.isEmpty()))
         return;
     TGPKGImport reader;
     reader.SetFileName(file);
@@ -283,10 +289,7 @@ void TLesniMapaDoGPKG::DoIt()
         return;
     }
     QString file = m_fileName;
-    if (file.isEmpty() &&
-        (!port::host().chooseFile(caption, gpkgProposedFile(QStringLiteral("LesniMapa.gpkg")), kGpkgFilter, true,
-                                  file) ||
-         file.isEmpty()))
+    if (file.isEmpty() && !gpkgChooseNew(caption, QStringLiteral("LesniMapa.gpkg"), file))
         return;
     model = ElementAs<Tgis_ForestModel>(FindModelInProjectData(Tgis_ForestModel::staticClass()));
     if (!model)

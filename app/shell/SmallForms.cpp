@@ -79,6 +79,15 @@ Tf_SelectDir::Tf_SelectDir(QWidget *parent)
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { showSelected(); });
     // Focus going to the tree leaves the right-hand panel.
     m_tree->installEventFilter(this);
+    // The model reads the folders in the background: the start folder is
+    // shown again as each folder on the way to it is read, until the
+    // person picks another.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this] { revealStart(); });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (!m_start.isEmpty() && m_model->filePath(current) != m_start)
+                    m_start.clear();
+            });
 }
 
 void Tf_SelectDir::SetDirectory(const QString &folder)
@@ -86,10 +95,27 @@ void Tf_SelectDir::SetDirectory(const QString &folder)
     const QFileInfo info(folder);
     if (folder.isEmpty() || !info.isDir())
         return;
-    const QModelIndex index = m_model->index(info.absoluteFilePath());
-    m_tree->setCurrentIndex(index);
-    m_tree->scrollTo(index);
+    m_start = info.absoluteFilePath();
+    revealStart();
+}
+
+void Tf_SelectDir::revealStart()
+{
+    if (m_start.isEmpty())
+        return;
+    const QModelIndex index = m_model->index(m_start);
+    if (!index.isValid())
+        return;
+    if (m_tree->currentIndex() != index)
+        m_tree->setCurrentIndex(index);
+    m_tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
     showSelected();
+}
+
+void Tf_SelectDir::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    revealStart();
 }
 
 QString Tf_SelectDir::Directory() const

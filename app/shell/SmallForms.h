@@ -27,7 +27,9 @@ namespace vorem::shell {
 class Tf_SelectDir : public QDialog {
 public:
     explicit Tf_SelectDir(QWidget *parent = nullptr);
-    // Starts at the folder; one that is not there leaves the tree's start.
+    // Starts at the folder, shown in the tree's middle once the tree has
+    // read the folders down to it; one that is not there leaves the
+    // tree's start.
     void SetDirectory(const QString &folder);
     // The selected folder (absolute, '/' separated).
     QString Directory() const;
@@ -43,9 +45,16 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void showSelected();
+    // The start folder selected and scrolled into sight, as far as the
+    // tree has read it.
+    void revealStart();
 
+    QString m_start;
     QFileSystemModel *m_model;
     QTreeView *m_tree;
     QStatusBar *m_status;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -41,6 +42,33 @@ QPushButton *button(const QString &caption, const QKeySequence &key, QWidget *pa
 
 } // namespace
 
+QPoint ErrorListPlace(const QRect &map, const QRect &free, const QSize &frame)
+{
+    constexpr int kGap = 8;
+    // The error fitted into the map lies in its middle, with room around.
+    constexpr int kAround = 60;
+    const QRect middle(map.center() - QPoint(kAround, kAround), QSize(2 * kAround + 1, 2 * kAround + 1));
+    const auto onScreen = [&](int x, int y) {
+        return QPoint(std::clamp(x, free.left(), std::max(free.left(), free.right() - frame.width() + 1)),
+                      std::clamp(y, free.top(), std::max(free.top(), free.bottom() - frame.height() + 1)));
+    };
+    const int right = map.right() - kGap - frame.width() + 1, left = map.left() + kGap;
+    const int bottom = map.bottom() - kGap - frame.height() + 1, top = map.top() + kGap;
+    // Beside the map, then in its corners, the lower right one first.
+    const QPoint places[] = {{map.right() + kGap, bottom},
+                             {map.left() - kGap - frame.width(), bottom},
+                             {right, bottom},
+                             {right, top},
+                             {left, bottom},
+                             {left, top}};
+    for (const QPoint &place : places) {
+        const QRect at(place, frame);
+        if (free.contains(at) && !at.intersects(middle))
+            return place;
+    }
+    return onScreen(right, bottom);
+}
+
 ErrorListWindow *ErrorListWindow::Show(TMapCheckSession &session)
 {
     auto *window = dynamic_cast<ErrorListWindow *>(session.ListWindow());
@@ -52,16 +80,19 @@ ErrorListWindow *ErrorListWindow::Show(TMapCheckSession &session)
             if (guarded)
                 guarded->Refill();
         });
-        // Over the map, at its right edge below its bars, once the map
-        // window stands where the window manager put it.
+        // Clear of the error it shows, once the map window stands where the
+        // window manager put it.
         const QPointer<ErrorListWindow> placed(window);
-        QTimer::singleShot(150, window, [placed] {
+        const auto place = [placed] {
             QWidget *map = placed ? placed->parentWidget() : nullptr;
-            if (!map)
+            QScreen *screen = map ? map->screen() : nullptr;
+            if (!screen)
                 return;
-            const QRect frame = map->frameGeometry();
-            placed->move(std::max(frame.left(), frame.right() - placed->width() - 40), frame.top() + 120);
-        });
+            const QSize border = placed->frameGeometry().size() - placed->size();
+            placed->move(ErrorListPlace(map->frameGeometry(), screen->availableGeometry(), placed->size() + border));
+        };
+        place();
+        QTimer::singleShot(150, window, place);
     }
     window->Refill();
     window->show();

@@ -21,6 +21,12 @@ class TMapCheckSession;
 
 namespace vorem::shell {
 
+// Where the list's frame (of the size given) goes for a map window's
+// frame on the screen's free area: beside the map where the screen has room
+// for it, else in a corner of the map (the lower right one first) clear of
+// the map's middle, where each error is shown.
+QPoint ErrorListPlace(const QRect &map, const QRect &free, const QSize &frame);
+
 class ErrorListWindow : public QWidget {
 public:
     // The session's list window, made on first use, filled and shown over

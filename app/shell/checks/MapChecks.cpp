@@ -37,6 +37,7 @@
 #include "platform/port/ui/Host.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -254,6 +255,33 @@ int kindOfCode(int code)
     return code >= 1 && code <= kKindCount ? code - 1 : -1;
 }
 
+// The unit of what a check measures and the factor from its value to it.
+std::pair<QString, double> measuredUnit(int kind)
+{
+    switch (kind) {
+    case kShortSegments:
+    case kApproaching:
+        return {QStringLiteral("m"), 1};
+    case kSharpAngles:
+        return {QStringLiteral("°"), 180 / std::numbers::pi};
+    default:
+        return {QString(), 1};
+    }
+}
+
+// The code and the measured distance of an error of two close places
+// ("BB 4.32…"); the code of a point near a line is the same seen from
+// either side ("BL" and "LB").
+std::pair<QString, double> closePlaces(const QString &name)
+{
+    static const QRegularExpression code(QStringLiteral("^(BB|BL|LB)\\s+(\\S+)"));
+    const QRegularExpressionMatch m = code.match(name.trimmed());
+    if (!m.hasMatch())
+        return {QString(), 0};
+    return {m.captured(1) == QStringLiteral("BB") ? QStringLiteral("BB") : QStringLiteral("BL"),
+            m.captured(2).toDouble()};
+}
+
 } // namespace
 
 const std::vector<MapCheckKind> &MapCheckKinds()
@@ -294,11 +322,53 @@ QString knownErrorsProject()
     return tool && tool->Project() ? tool->ProjectFileName() : QString();
 }
 
+QString ShownErrorText(const QString &text, const QString &unit, double factor)
+{
+    static const QRegularExpression number(QStringLiteral("-?\\d+(?:\\.\\d+)?(?:[eE][-+]?\\d+)?"));
+    static const QRegularExpression measured(QStringLiteral("^(?:|Hodnota:\\s*|(?:BB|BL|LB)\\s+)$"));
+    QString shown;
+    qsizetype from = 0;
+    bool first = true;
+    for (auto it = number.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        shown += text.mid(from, m.capturedStart() - from);
+        const QString digits = m.captured();
+        // A check that measures nothing has no value (a bare number there
+        // is a designation, "9A1").
+        const bool value = !unit.isEmpty() && first && measured.match(text.left(m.capturedStart())).hasMatch();
+        first = false;
+        if (value) {
+            shown += QString::number(digits.toDouble() * factor, 'f', 2);
+            if (!unit.isEmpty())
+                shown += (unit == QStringLiteral("°") ? QString() : QStringLiteral(" ")) + unit;
+        } else if (digits.contains(QLatin1Char('.')) || digits.contains(QLatin1Char('e')) ||
+                   digits.contains(QLatin1Char('E'))) {
+            shown += QString::number(digits.toDouble(), 'f', 2);
+        } else {
+            shown += digits;
+        }
+        from = m.capturedEnd();
+    }
+    return shown + text.mid(from);
+}
+
 QString MapErrorItem::Text() const
 {
     TErrorGeometryElement *error = element.get();
-    const QString name = error ? error->GetName().trimmed() : QStringLiteral("(opravena)");
+    const QString name =
+        error ? ShownErrorText(error->GetName().trimmed(), unit, factor) : QStringLiteral("(opravena)");
     return (skipped ? QStringLiteral("SKIP-") : QString()) + check + (name.isEmpty() ? QString() : QStringLiteral(": ") + name);
+}
+
+bool SameFault(const TErrorGeometryElement &a, const TErrorGeometryElement &b)
+{
+    const double apart = std::hypot(a.ErrX() - b.ErrX(), a.ErrY() - b.ErrY());
+    const auto [codeA, distanceA] = closePlaces(a.GetName());
+    const auto [codeB, distanceB] = closePlaces(b.GetName());
+    // Two close places: the same code and distance, found at either place.
+    if (!codeA.isEmpty() || !codeB.isEmpty())
+        return codeA == codeB && std::abs(distanceA - distanceB) <= 1e-6 && apart <= distanceA + 1e-6;
+    return a.GetName().trimmed() == b.GetName().trimmed() && apart <= 1e-3;
 }
 
 TEntity *LayerNamed(const std::vector<TEntity *> &layers, const QString &pathOrName)
@@ -531,11 +601,26 @@ void TMapCheckSession::collectItems()
     for (TCheckTool *check : checks) {
         const int kind = kindOfCode(check->ErrorCode());
         const QString caption = kind >= 0 ? kinds[size_t(kind)].caption : check->GetName();
+        const auto [unit, factor] = measuredUnit(kind);
+        // One line per fault: a check that meets a fault from both of its
+        // places (two ends close to each other, each seen from the other's
+        // line) lists it once.
+        const size_t firstOfCheck = m_items.size();
         for (bool skipped : {false, true})
             if (TErrorElementCollection *errors = skipped ? check->SkippedErrorsIfAny() : check->ErrorsIfAny())
                 for (TElement *e : errors->Children())
-                    if (auto *error = dynamic_cast<TErrorGeometryElement *>(e))
-                        m_items.push_back({caption, WeakRef<TErrorGeometryElement>(error), skipped});
+                    if (auto *error = dynamic_cast<TErrorGeometryElement *>(e)) {
+                        const auto same = std::find_if(
+                            m_items.begin() + std::ptrdiff_t(firstOfCheck), m_items.end(),
+                            [error](const MapErrorItem &item) {
+                                const TErrorGeometryElement *listed = item.element.get();
+                                return listed && SameFault(*listed, *error);
+                            });
+                        if (same != m_items.end())
+                            same->twins.emplace_back(error);
+                        else
+                            m_items.push_back({caption, WeakRef<TErrorGeometryElement>(error), skipped, unit, factor});
+                    }
     }
     // The lists of a hatched-area repair.
     for (TElement *child : run->Children())
@@ -615,19 +700,33 @@ bool TMapCheckSession::Skip(int index)
     TErrorGeometryElement *error = m_items[size_t(index)].element.get();
     if (!error)
         return false;
-    KnownErrors()->AddElement(error);
-    m_items[size_t(index)].skipped = true;
+    MapErrorItem &item = m_items[size_t(index)];
+    item.skipped = true;
+    // The fault's twins go with it.
+    std::vector<TErrorGeometryElement *> known{error};
+    for (const WeakRef<TErrorGeometryElement> &twin : item.twins)
+        if (TErrorGeometryElement *other = twin.get())
+            known.push_back(other);
+    for (TErrorGeometryElement *e : known)
+        KnownErrors()->AddElement(e);
     // Kept with the project for the next session's runs.
     if (const QString project = knownErrorsProject(); !project.isEmpty()) {
         QStringList kept = vorem::shell::ReadKnownErrors(project);
-        const QString key = KnownErrorKey(m_items[size_t(index)]);
+        const int before = int(kept.size());
+        for (TErrorGeometryElement *e : known) {
+            MapErrorItem one = item;
+            one.element = e;
+            if (const QString key = KnownErrorKey(one); !key.isEmpty() && !kept.contains(key))
+                kept << key;
+        }
         QString reason;
-        if (!key.isEmpty() && !kept.contains(key) && !vorem::shell::WriteKnownErrors(project, kept << key, &reason))
+        if (kept.size() != before && !vorem::shell::WriteKnownErrors(project, kept, &reason))
             port::showMessage(QStringLiteral("Známá chyba nebyla uložena k projektu: ") + reason);
     }
     // No longer drawn; the list keeps its place.
-    if (TRectEntity *drawn = m_drawn.get(); drawn && drawn->IndexOf(error) >= 0)
-        drawn->RemoveElement(error);
+    for (TErrorGeometryElement *e : known)
+        if (TRectEntity *drawn = m_drawn.get(); drawn && drawn->IndexOf(e) >= 0)
+            drawn->RemoveElement(e);
     redraw();
     changed();
     return true;

@@ -72,8 +72,30 @@ struct MapErrorItem {
     QString check;
     WeakRef<TErrorGeometryElement> element;
     bool skipped = false;
+    // The unit of the value the check measures ("m", "°"), empty for
+    // none, and the factor from the check's value to it (radians to
+    // degrees).
+    QString unit = {};
+    double factor = 1;
+    // The same fault found again from its other place: listed once, skipped
+    // with it.
+    std::vector<WeakRef<TErrorGeometryElement>> twins = {};
+    // The check's caption and the error: numbers to the centimetre, the
+    // measured value with its unit.
     QString Text() const;
 };
+
+// An error's own text as the list shows it: each decimal number to two
+// decimals; for a check that measures in a unit, the measured value (the
+// text's first number when nothing but "Hodnota:" or a code of two close
+// places, "BB", "BL", "LB", stands before it) times the factor, with the
+// unit.
+QString ShownErrorText(const QString &text, const QString &unit, double factor = 1);
+
+// Whether two errors of one check are the same fault: two close places
+// found from either of them (the same code and distance, no farther apart
+// than that distance), or the same text at the same place.
+bool SameFault(const TErrorGeometryElement &a, const TErrorGeometryElement &b);
 
 // The checks of one map window: the last run's checks with their error
 // collections, the known errors, the list of errors and the current one.

@@ -312,6 +312,8 @@ TToolAction *TExtendedToolGroup::newModelAction(TTool *tool, const TToolModel &m
     action->SetCaption(model.Alias());
     action->SetHint(model.Comment());
     action->SetImageIndex(model.ImageIndex());
+    // The model's key, shown beside the item in the menus.
+    action->SetShortCutText(model.ShortCut());
     return action;
 }
 
@@ -321,7 +323,7 @@ void TExtendedToolGroup::AddToolByModel(TTool *tool)
         return;
     AddTool(tool);
     if (TToolModel *model = tool->SelfModel())
-        newModelAction(tool, *model)->SetShortCutText(model->ShortCut());
+        newModelAction(tool, *model);
 }
 
 void TExtendedToolGroup::EmptyGroup()

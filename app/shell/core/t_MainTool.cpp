@@ -516,7 +516,7 @@ bool TMainTool::Shutdown(bool askPerson)
     if (unsaved && askPerson) {
         if (!AskToSaveChanges())
             return false;
-    } else if (askPerson && port::host().ask(QStringLiteral("Opravdu ukončit aplikaci ?"), QString(),
+    } else if (askPerson && port::host().ask(QStringLiteral("Opravdu ukončit aplikaci?"), QString(),
                                              int(port::MsgButton::Yes) | int(port::MsgButton::No) |
                                                  int(port::MsgButton::Cancel)) != port::MsgButton::Yes)
         return false;

@@ -233,6 +233,11 @@ QList<TExtendedToolGroup *> InstallEditorTools(TGraphicForm *window)
                     sub->addAction(frameItem(sub, frameTool, widget));
             } else if (TToolAction *action = group->FindActionByTool(tool); sub && action && action->Action()) {
                 sub->addAction(action->Action());
+                // Its key works wherever the window is active, also when
+                // its button is under the bar's "»" (the menus show as
+                // buttons, not as a menu bar the keys would go through).
+                if (frame && !action->Action()->shortcut().isEmpty())
+                    frame->addAction(action->Action());
             }
         }
     }

@@ -111,7 +111,7 @@ const FileFilter kLayerFileFilters[] = {
     {"Topol objekty", "tn.are;tn.pnt;tn.lin;tn.ttx"},
     {"Rastry", "*.ras;*.rak;*.tif;*.bmp;*.cit"},
     {"Pluvo objekty", "*.ZUK"},
-    {"ArcView Shape Files", "*.SHP"},
+    {"Soubory shapefile (ArcView)", "*.SHP"},
     {"Microstation DGN", "*.DGN"},
     {"Tabulka *.DBF", "*.DBF"},
     {"Tabulka *.DB", "*.DB"},

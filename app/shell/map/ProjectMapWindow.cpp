@@ -17,6 +17,7 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/PropertyText.h"
+#include "platform/core/elements/WindowEvents.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/tools/e_Models.h"
 #include "platform/core/text/ProgramPaths.h"
@@ -402,7 +403,15 @@ TGraphicForm *OpenLayerScriptProject(TMainTool &mainTool, const QString &scriptF
     TObjectModel *objectModel = World() ? World()->ObjectModel() : nullptr;
     if (!objectModel)
         return nullptr;
-    TRectEntity *model = BuildLayerScriptProject(scriptFile);
+    TRectEntity *model = nullptr;
+    {
+        // The windows paint and answer while the layers' files are read
+        // (at the readers' progress steps); what is read is the reading's
+        // own until it ends, and a quit or another project waits for it.
+        const LongRunMark reading(QStringLiteral("čtení mapy ") + QFileInfo(scriptFile).fileName());
+        const WindowTurnsAtMessageTurns turns;
+        model = BuildLayerScriptProject(scriptFile);
+    }
     if (!model)
         return nullptr;
     UseLayerScriptSymbology(scriptFile);

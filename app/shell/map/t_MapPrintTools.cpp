@@ -35,6 +35,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -97,6 +98,10 @@ TDesktop *BuildMapPageLayout(TElement *data, double cx, double cy, const TMapLay
     auto layout = std::make_unique<TDesktop>();
     layout->SetRect(layoutBox(0, 0, width, height));
     layout->SetPenColor(0);
+    // Printed on this paper with this overlap, the sheets are the ones the
+    // layout was laid out of.
+    layout->SetPrintPaper(s.PaperWidth, s.PaperHeight);
+    layout->SetPrintOverlap(ov);
     // The frame 5 mm inside the layout, the title above the map.
     const double margin = 0.005, titleHeight = 0.012;
     auto *frame = new TDrawRectangle;
@@ -137,6 +142,26 @@ TGraphicForm *OwningMapWindow(const TElement *tool)
             return const_cast<TGraphicForm *>(window);
     }
     return nullptr;
+}
+
+void DrawViewsAsWindow(TDesktop *layout, TGraphicForm *window)
+{
+    TElement *data = MapWindowData(window);
+    TInterpretScript *script = window ? window->InterpretScript() : nullptr;
+    if (!layout || !data || !script)
+        return;
+    // Views may sit in groups of the layout; a view's model is not looked
+    // into.
+    const std::function<void(TEntity *)> walk = [&](TEntity *entity) {
+        for (TElement *e : entity->Children())
+            if (auto *view = dynamic_cast<TView *>(e)) {
+                if (view->Model() == data)
+                    view->SetDrawScript(script);
+            } else if (auto *inner = dynamic_cast<TEntity *>(e)) {
+                walk(inner);
+            }
+    };
+    walk(layout);
 }
 
 TElement *MapWindowData(TGraphicForm *window)
@@ -356,6 +381,7 @@ void TMapPageLayoutTool::DoIt()
     const TDoubleRect shown = window->Device()->Projection()->GetModelView();
     TDesktop *layout =
         BuildMapPageLayout(data, (shown.MinX + shown.MaxX) / 2, (shown.MinY + shown.MaxY) / 2, settings);
+    DrawViewsAsWindow(layout, window);
     m_viewer = ShowLayoutInViewer(layout, QStringLiteral("Rozvržení mapy – ") + settings.Title, settings.PdfFile);
 }
 

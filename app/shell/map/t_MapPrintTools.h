@@ -51,6 +51,10 @@ TGraphicForm *OwningMapWindow(const TElement *tool);
 // The data a map window shows (what its envelope holds); none.
 TElement *MapWindowData(TGraphicForm *window);
 
+// The layout's views of the window's data draw it as the window does,
+// with the window's interpret script (its symbology, labels and marks).
+void DrawViewsAsWindow(TDesktop *layout, TGraphicForm *window);
+
 // Shows the layout (taken into the object model) in a new viewer among the
 // main tool's tools; its print goes to the PDF file when one is given. The
 // viewer opens large, the layout fitted into it, clear of the window that

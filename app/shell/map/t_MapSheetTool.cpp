@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QWindow>
 
 #include <cmath>
 #include <memory>
@@ -452,6 +453,7 @@ bool TMapSheetTool::OpenSheet(TMapSpace *sheet)
         port::host().showMessage(message);
         return false;
     }
+    DrawViewsAsWindow(layout, OwningMapWindow(this));
     const QString name = held ? held->GetName() : QString();
     const QString pdf = m_form && m_form->cb_Pdf->isChecked() ? PdfFileOf(name) : QString();
     m_viewer = ShowLayoutInViewer(layout, QStringLiteral("Mapový list ") + name, pdf, m_form.data());
@@ -507,10 +509,18 @@ void TMapSheetTool::On_Activate()
         // shown, so the window manager frames it where it was put.
         m_form->adjustSize();
         TGraphicForm *window = OwningMapWindow(this);
-        const QWidget *opener = window ? window->Window() : nullptr;
-        PlaceRightBelowToolBars(m_form, opener ? opener->window() : nullptr);
+        QWidget *opener = window && window->Window() ? window->Window()->window() : nullptr;
+        PlaceRightBelowToolBars(m_form, opener);
+        // Kept over the map window it was chosen from: the window manager
+        // shows a new window below the active one.
+        if (opener && opener->windowHandle()) {
+            m_form->winId();
+            if (QWindow *own = m_form->windowHandle())
+                own->setTransientParent(opener->windowHandle());
+        }
     }
     m_form->show();
+    m_form->raise();
 }
 
 void TMapSheetTool::On_DeActivate()

@@ -95,6 +95,24 @@ struct LentToEnvelope {
     TRectEntity *const envelope;
 };
 
+// The scale of a layout's map: its view "MAIN", else its first view; 0
+// when it has none with a scale.
+double prnMapScale(TDesktop *layout)
+{
+    TView *first = nullptr;
+    for (TElement *e : layout->Children())
+        if (auto *view = ElementAs<TView>(e)) {
+            if (view->GetName().compare(QStringLiteral("MAIN"), Qt::CaseInsensitive) == 0) {
+                first = view;
+                break;
+            }
+            if (!first)
+                first = view;
+        }
+    const double scale = first ? first->Scale() : 0;
+    return scale > 0 ? scale : 0;
+}
+
 QToolButton *prnToggle(QWidget *parent, const QString &text, const QString &hint)
 {
     auto *b = new QToolButton(parent);
@@ -401,9 +419,17 @@ void TPrintDialogTool::SetInput(TElement *input)
     try {
         auto *preview = new TDesktop;
         m_previewInput.replace(*this, preview);
+        m_mapScale = prnMapScale(layout);
         if (TPrintPages *pages = PrintPages()) {
+            // The overlap the layout was laid out with, in its field.
+            if (layout->PrintOverlap() > 0) {
+                pages->SetOverlap(layout->PrintOverlap());
+                if (m_form)
+                    m_form->ed_Overlap->setText(QString::number(std::lround(layout->PrintOverlap() * 1000)));
+            }
             pages->SetDesktop(layout);
             preview->AddAndUpdateRect(pages);
+            showScale(pages->Scale(), 0);
         }
         auto *frame = new TDrawRectangle;
         frame->GetRect()->Assign(layout->GetRect());
@@ -415,6 +441,17 @@ void TPrintDialogTool::SetInput(TElement *input)
             renderer->SetInput(preview);
     } catch (const std::exception &) {
     }
+}
+
+void TPrintDialogTool::showScale(double printScale, int decimals)
+{
+    if (m_form)
+        m_form->ed_Scale->setText(QString::number(m_mapScale > 0 ? printScale * m_mapScale : printScale, 'f', decimals));
+}
+
+double TPrintDialogTool::printScaleOf(double shown) const
+{
+    return m_mapScale > 0 ? shown / m_mapScale : shown;
 }
 
 void TPrintDialogTool::refreshPreviewRect()
@@ -627,7 +664,7 @@ void TPrintDialogTool::on_tm_FitToPage()
     const double scale = std::max(layout->Width() / (paper->RealWidth() - 2 * overlap),
                                   layout->Height() / (paper->RealHeight() - 2 * overlap));
     SetScale(scale);
-    m_form->ed_Scale->setText(QString::number(scale, 'f', 2));
+    showScale(scale, 2);
     refreshPreviewRect();
     prnReview(this);
 }
@@ -637,7 +674,7 @@ void TPrintDialogTool::on_tm_PrintScaleChanged()
     if (!m_form)
         return;
     try {
-        SetScale(ParseFloatAnySeparator(m_form->ed_Scale->text()));
+        SetScale(printScaleOf(ParseFloatAnySeparator(m_form->ed_Scale->text())));
     } catch (...) {
         return;
     }

@@ -139,6 +139,11 @@ public:
 
 private:
     void refreshPreviewRect();
+    // "Měřítko 1 :" shows the scale of the layout's map when it has one
+    // (its view "MAIN", else its first view): the print scale times that
+    // view's scale; else the print scale itself.
+    void showScale(double printScale, int decimals);
+    double printScaleOf(double shown) const;
     // The sheets drawn as outlines only, or filled white again.
     void setSheetsHollow(bool hollow);
     void freeLater();
@@ -149,6 +154,8 @@ private:
     ChildField<TPrintPages> m_pages;
     ChildField<TDesktop> m_previewInput;
     WeakRef<TDesktop> m_desktop;
+    // The scale of the layout's map at print scale 1; 0 without a map.
+    double m_mapScale = 0;
     bool m_multiPage = false;
     bool m_silent = false;
     bool m_cancelled = false;

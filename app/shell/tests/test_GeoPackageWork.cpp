@@ -135,6 +135,11 @@ TEST_F(GeoPackageWork, SouborItemsWriteTheLayersAndReadThemBack)
     EXPECT_EQ(host.messages(),
               QStringList{QStringLiteral("Export vrstev do GeoPackage: zapsáno vrstev 2 (prvků 3) do souboru %1.").arg(file)});
     EXPECT_EQ(tables(file), (QStringList{"Body", "Plochy"}));
+    // The file dialog proposed a name.
+    const auto asked = std::find_if(host.calls.begin(), host.calls.end(),
+                                    [](const auto &call) { return call.kind == QStringLiteral("file"); });
+    ASSERT_NE(asked, host.calls.end());
+    EXPECT_TRUE(asked->text.endsWith(QStringLiteral("vrstvy.gpkg"))) << asked->text.toStdString();
     EXPECT_EQ(gpkg::test::readGeoPackage(file, QStringLiteral("select Popis from Plochy order by fid")),
               (QStringList{"Žluťoučký kůň", "druhá"}));
 

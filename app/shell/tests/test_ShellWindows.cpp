@@ -226,7 +226,7 @@ TEST_F(ShellWindowsTest, ClosingAsksTheMainToolWhichWritesTheOptions)
     EXPECT_TRUE(waitFor([&] { return QFile::exists(iniPath()); })) << "the quit request wrote the options";
     EXPECT_TRUE(window()->isVisible()) << "No keeps the application running";
     ASSERT_EQ(host.calls.size(), 1u);
-    EXPECT_EQ(host.calls[0].text, "Opravdu ukončit aplikaci ?");
+    EXPECT_EQ(host.calls[0].text, "Opravdu ukončit aplikaci?");
 
     host.answers = {port::MsgButton::Yes};
     window()->Action("a_Exit")->trigger();
@@ -258,7 +258,7 @@ TEST_F(ShellWindowsTest, AnsweringYesToTheQuitQuestionEndsTheApplication)
         guard.start(5000);
         EXPECT_EQ(QApplication::exec(), 0);
         const auto asked = std::count_if(host.calls.begin(), host.calls.end(),
-                                         [](const auto &call) { return call.text == "Opravdu ukončit aplikaci ?"; });
+                                         [](const auto &call) { return call.text == "Opravdu ukončit aplikaci?"; });
         EXPECT_EQ(asked, 1);
     }
 }

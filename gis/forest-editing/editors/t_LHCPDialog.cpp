@@ -87,8 +87,9 @@ TLHCPDIalog_Form::TLHCPDIalog_Form()
     SetText(QStringLiteral("l_Svym"), lhcpUnknown);
     for (const char *label : {"l_ku", "l_SKP", "l_katparkod", "l_vlastnik"})
         SetText(QString::fromLatin1(label), lhcpUnknown);
-    SetText(QStringLiteral("combo_PK"), QStringLiteral("Default"));
-    SetItems(QStringLiteral("combo_PK"), {QStringLiteral("Default")});
+    // Without a file of schemes its only item: the dialog's own order.
+    SetText(QStringLiteral("combo_PK"), QStringLiteral("Výchozí"));
+    SetItems(QStringLiteral("combo_PK"), {QStringLiteral("Výchozí")});
     SetControlVisible(QStringLiteral("combo_PKD"), false);
     SetControlVisible(QStringLiteral("p_Achtung"), false);
     SetText(QStringLiteral("p_Achtung"), QStringLiteral("! ! ! SKP nenalezena ! ! !"));

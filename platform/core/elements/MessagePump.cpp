@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 
 namespace pluvo {
 
@@ -16,6 +17,12 @@ std::atomic<MessagePumpFn> g_windowPump{nullptr};
 
 // The turns given on this thread (MessageTurns).
 thread_local quint64 t_messageTurns = 0;
+
+// The windows' turns at the messages' turns (WindowTurnsAtMessageTurns):
+// how often, none when 0; when the last was; whether one is being given.
+thread_local int t_windowTurnMs = 0;
+thread_local std::chrono::steady_clock::time_point t_lastWindowTurn;
+thread_local bool t_inWindowTurn = false;
 
 // The names of the long runs working, innermost last (main thread only).
 QStringList &longRuns()
@@ -30,6 +37,26 @@ void ProcessPendingMessages()
     ++t_messageTurns;
     if (MessagePumpFn pump = g_pump.load())
         pump();
+    if (t_windowTurnMs > 0 && !t_inWindowTurn) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - t_lastWindowTurn >= std::chrono::milliseconds(t_windowTurnMs)) {
+            t_inWindowTurn = true;
+            ProcessWindowEvents();
+            t_inWindowTurn = false;
+            t_lastWindowTurn = std::chrono::steady_clock::now();
+        }
+    }
+}
+
+WindowTurnsAtMessageTurns::WindowTurnsAtMessageTurns(int everyMs) : m_before(t_windowTurnMs)
+{
+    t_windowTurnMs = everyMs;
+    t_lastWindowTurn = std::chrono::steady_clock::now();
+}
+
+WindowTurnsAtMessageTurns::~WindowTurnsAtMessageTurns()
+{
+    t_windowTurnMs = m_before;
 }
 
 void SetMessagePump(MessagePumpFn fn)

@@ -34,4 +34,21 @@ public:
 // The name of the long run working now (the innermost), empty when none.
 QString WorkingLongRun();
 
+// While one lives on a thread, every turn of the pending messages there
+// (ProcessPendingMessages, which the file readers take at their progress
+// steps) also gives the windows theirs once `everyMs` have passed since the
+// last: a long read that knows nothing of windows lets them paint and
+// answer meanwhile. What the read builds must be its own until it ends
+// (nothing a window does reaches it).
+class WindowTurnsAtMessageTurns {
+public:
+    explicit WindowTurnsAtMessageTurns(int everyMs = 25);
+    ~WindowTurnsAtMessageTurns();
+    WindowTurnsAtMessageTurns(const WindowTurnsAtMessageTurns &) = delete;
+    WindowTurnsAtMessageTurns &operator=(const WindowTurnsAtMessageTurns &) = delete;
+
+private:
+    int m_before;
+};
+
 } // namespace pluvo

@@ -40,6 +40,7 @@ public:
     int Resolution() const { return m_dpi; }
     // Without margins the page's whole paper is drawn on.
     void SetFullPage(bool on) { m_fullPage = on; }
+    bool FullPage() const { return m_fullPage; }
 
     // Where the last job went: the printer's name, or the PDF file's path
     // for a job into a file; empty before the first job.

@@ -96,6 +96,21 @@ TRectEntity *TPrintPages::GetPrintPage(int index)
     return ElementAs<TRectEntity>(m_pages->Get(index));
 }
 
+QList<int> TPrintPages::PrintOrder() const
+{
+    QList<int> order;
+    const int count = PagesCount();
+    if (m_rowNo * m_colNo != count) {
+        for (int i = 0; i < count; ++i)
+            order << i;
+        return order;
+    }
+    for (int row = m_rowNo - 1; row >= 0; --row)
+        for (int column = 0; column < m_colNo; ++column)
+            order << row * m_colNo + column;
+    return order;
+}
+
 void TPrintPages::AddPage(TRectEntity *page)
 {
     TRectEntity *pages = Pages();

@@ -12,6 +12,8 @@
 #include "platform/display/e_Device.h"
 #include "platform/layout/views/e_View.h"
 
+#include <QList>
+
 namespace pluvo {
 
 class TPrintPages : public TRectEntity {
@@ -48,6 +50,10 @@ public:
     virtual void CenterPages();
     // The sheet rectangle at a 0-based position; none out of range.
     TRectEntity *GetPrintPage(int index);
+    // The positions of the sheets in the order they are printed: as the
+    // layout is read, the top row first, each row from the left (the
+    // container lists them from the bottom row up).
+    QList<int> PrintOrder() const;
     void AddPage(TRectEntity *page);
     // Lays the sheets over the layout again.
     void Recompute();

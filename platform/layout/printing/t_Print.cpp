@@ -66,6 +66,40 @@ void printCentreOn(TDevice *paper, double x, double y, double scale)
     paper->Projection()->ChangeProjection({x, y}, paper->Page(), scale);
 }
 
+// A layout laid out for a paper is printed on that paper, the whole sheet
+// drawn on (the layout keeps its own margins), so that its sheets are the
+// sheets it was made of; the printer's paper is as before once the job is
+// over.
+class LayoutPaperScope {
+public:
+    LayoutPaperScope(TPrinterService &printer, const TDesktop *layout)
+        : m_printer(printer), m_size(printer.PageSize()), m_orientation(printer.Orientation()),
+          m_fullPage(printer.FullPage())
+    {
+        if (!layout || !layout->HasPrintPaper())
+            return;
+        const double w = layout->PrintPaperWidth() * 1000, h = layout->PrintPaperHeight() * 1000;
+        printer.SetPageSize(QPageSize(QSizeF(std::min(w, h), std::max(w, h)), QPageSize::Millimeter, QString(),
+                                      QPageSize::FuzzyMatch));
+        printer.SetOrientation(w > h ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printer.SetFullPage(true);
+    }
+    ~LayoutPaperScope()
+    {
+        m_printer.SetPageSize(m_size);
+        m_printer.SetOrientation(m_orientation);
+        m_printer.SetFullPage(m_fullPage);
+    }
+    LayoutPaperScope(const LayoutPaperScope &) = delete;
+    LayoutPaperScope &operator=(const LayoutPaperScope &) = delete;
+
+private:
+    TPrinterService &m_printer;
+    QPageSize m_size;
+    QPageLayout::Orientation m_orientation;
+    bool m_fullPage;
+};
+
 } // namespace
 
 // -------------------------------------------------------------------- TPrint
@@ -133,6 +167,7 @@ TPrintPages *TPrint::chooseSheets(TDesktop *layout, bool multiPage)
     m_ownSheets->SetPrintDevice(renderer->Device());
     m_ownSheets->SetMultiPage(multiPage);
     m_ownSheets->SetCentering(true);
+    m_ownSheets->SetOverlap(layout ? layout->PrintOverlap() : 0);
     m_ownSheets->SetDesktop(layout);
     return m_ownSheets.get();
 }
@@ -153,6 +188,7 @@ void TPrint::DoIt()
         return;
     }
     const QString fileBefore = printer.FileName();
+    const LayoutPaperScope layoutPaper(printer, printChildOf<TDesktop>(renderer));
     std::unique_ptr<TPrintDevice> paper;
     auto restore = [&] {
         if (TDevice *backup = m_backup)
@@ -208,19 +244,20 @@ void TPrint::PrintDesktop()
     }
     if (IPrintSheetsDialog *d = dialog())
         d->PutStartTime(QDateTime::currentDateTime());
-    const int count = sheets->PagesCount();
+    const QList<int> order = sheets->PrintOrder();
+    const int count = int(order.size());
     const double scale = sheets->Scale();
     // Sheet after sheet the same model is drawn: the walks may keep what
     // they learnt of it.
     const SteadyWalksScope steady;
-    for (int i = 0; i < count; ++i) {
+    for (int n = 0; n < count; ++n) {
         if (cancelled() || !sheets) {
             printer.Abort();
             break;
         }
-        if (i > 0)
+        if (n > 0)
             printer.NewPage();
-        const TRectEntity *sheet = sheets->GetPrintPage(i);
+        const TRectEntity *sheet = sheets->GetPrintPage(order[n]);
         if (count > 1)
             if (IPrintSheetsDialog *d = dialog())
                 d->PutPageNo(QStringLiteral("Tisk strany č. %1 (%2)").arg(printer.PageNumber()).arg(count));

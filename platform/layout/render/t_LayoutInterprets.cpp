@@ -189,6 +189,22 @@ void TViewInterpret::SetInterpretScript(TElement *script)
         Interpret()->SetScript(s);
 }
 
+void TViewInterpret::takeScriptOf(TView *view)
+{
+    TUniversalInterpret *inner = Interpret();
+    if (auto *own = dynamic_cast<TInterpretScript *>(view->DrawScript())) {
+        inner->SetScript(own);
+        m_viewScript = true;
+        return;
+    }
+    // The default script again after a view's own: the view's script only
+    // leaves the inner renderer, its window keeps it.
+    if (m_viewScript)
+        inner->SetScript(nullptr);
+    m_viewScript = false;
+    InterpretScript();
+}
+
 bool TViewInterpret::IsItsClass(TElement *element)
 {
     return dynamic_cast<TView *>(element) != nullptr;
@@ -234,7 +250,7 @@ void TViewInterpret::Process(TElement *element)
     page->SetClipping(true);
     page->SetCenterToClipRegion(true);
 
-    InterpretScript();
+    takeScriptOf(view);
     TUniversalInterpret *inner = Interpret();
     inner->SetPrinting(Printing());
     inner->SetInput(view->Model());

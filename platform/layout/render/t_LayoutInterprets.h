@@ -14,6 +14,7 @@ namespace pluvo {
 
 class TInterpretScript;
 class TUniversalInterpret;
+class TView;
 
 class TDesktopInterpret : public TInterpret {
     PLUVO_CLASS(TDesktopInterpret, TInterpret)
@@ -52,7 +53,13 @@ public:
     void Process(TElement *element) override;
 
 private:
+    // The script the view draws its model with: the view's own (a map
+    // window's), else the default one.
+    void takeScriptOf(TView *view);
+
     WeakRef<TUniversalInterpret> m_interpret;
+    // The inner renderer holds a view's own script, not the default one.
+    bool m_viewScript = false;
 };
 
 class TTextInterpret : public TInterpret {

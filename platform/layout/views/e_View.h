@@ -113,6 +113,13 @@ public:
     void ReadGraphics();
     virtual void SetReadModel(bool read);
 
+    // The interpret script the view's model is drawn with, when the view
+    // shows a map window's data as that window draws it (its symbology,
+    // labels and marks); none draws the model with the default script.
+    // Only referred to, not stored: the window keeps the script.
+    TElement *DrawScript() const { return m_drawScript.get(); }
+    void SetDrawScript(TElement *script) { m_drawScript = script; }
+
 private:
     QString m_controlViewName;
     double m_deltaX = 0;
@@ -123,6 +130,7 @@ private:
     ChildField<TElement> m_model;
     ChildField<TViewProjection> m_projection;
     ChildField<TModelScript> m_modelScript;
+    WeakRef<TElement> m_drawScript;
 };
 
 class TTopolView : public TView {
@@ -142,8 +150,27 @@ public:
     TMapSpace *MapSpace() const;
     void SetMapSpace(TMapSpace *space);
 
+    // The paper a tool laid the layout out for (metres, width and height as
+    // the sheet lies) and the overlap of its neighbouring sheets (metres of
+    // paper): its print takes that paper, whole, and that overlap. An empty
+    // paper (a layout read from a file) prints on the printer's own paper
+    // without an overlap. Not stored.
+    double PrintPaperWidth() const { return m_paperWidth; }
+    double PrintPaperHeight() const { return m_paperHeight; }
+    void SetPrintPaper(double width, double height)
+    {
+        m_paperWidth = width;
+        m_paperHeight = height;
+    }
+    bool HasPrintPaper() const { return m_paperWidth > 0 && m_paperHeight > 0; }
+    double PrintOverlap() const { return m_printOverlap; }
+    void SetPrintOverlap(double overlap) { m_printOverlap = overlap; }
+
 private:
     ChildField<TMapSpace> m_mapSpace;
+    double m_paperWidth = 0;
+    double m_paperHeight = 0;
+    double m_printOverlap = 0;
 };
 
 class TTileTemplate : public TTool {

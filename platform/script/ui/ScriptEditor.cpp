@@ -554,7 +554,7 @@ void TCommandLineDlg::FileNew()
     m_fileName = QStringLiteral("Nový dokument.qex");
     m_hasFile = false;
     m_text->document()->setModified(false);
-    setCaption(QStringLiteral("Nový QEX - Editor"));
+    setCaption(QStringLiteral("Nový skript QEX – editor"));
     m_panels[1]->clear();
     m_panels[3]->clear();
     m_errors.clear();
@@ -649,7 +649,7 @@ bool TCommandLineDlg::LoadFile(const QString &path, bool readOnly)
     m_text->document()->setModified(false);
     m_text->setReadOnly(readOnly);
     m_panels[1]->clear();
-    setCaption(path + QStringLiteral(" - Editor"));
+    setCaption(path + QStringLiteral(" – editor"));
     return true;
 }
 

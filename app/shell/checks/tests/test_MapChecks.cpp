@@ -12,6 +12,8 @@
 #include "app/shell/checks/MapChecks.h"
 #include "app/shell/checks/MapChecksDialog.h"
 #include "app/shell/checks/ToolFindings.h"
+#include "app/shell/MenuBar.h"
+#include "app/shell/controls/ExtendedForm.h"
 #include "app/shell/controls/t_ExtendedTools.h"
 #include "app/shell/controls/tests/ControlsTestSupport.h"
 #include "app/shell/core/KnownErrorsFile.h"
@@ -47,6 +49,8 @@
 #include "platform/geometry/shapes/e_PolyElement.h"
 
 #include <QCheckBox>
+#include <QMenu>
+#include <QTest>
 #include <QDoubleSpinBox>
 #include <QComboBox>
 #include <QDir>
@@ -64,6 +68,8 @@
 
 #include <cmath>
 #include <tuple>
+#include <memory>
+#include <numbers>
 
 namespace pluvo::test {
 namespace {
@@ -327,7 +333,7 @@ void MapChecksOnSample::checkRepairAndSkip(TGraphicForm *window, const QString &
     ASSERT_TRUE(list) << "the error list is shown";
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->List()->count(), 2);
-    EXPECT_TRUE(list->List()->item(0)->text().startsWith(QStringLiteral("Krátké úseky linií: 0.1999")))
+    EXPECT_TRUE(list->List()->item(0)->text().startsWith(QStringLiteral("Krátké úseky linií: 0.20 m")))
         << list->List()->item(0)->text().toStdString();
     EXPECT_EQ(list->Summary()->text(), QStringLiteral("Chyb: 2, známých (SKIP-): 0"));
 
@@ -400,6 +406,32 @@ TEST_F(MapChecksOnSample, ErrorsAreDrawnListedSteppedRepairedAndSkippedRunByRun)
     ASSERT_TRUE(window);
     checkRepairAndSkip(window, QStringLiteral("SkupinyLinie"), QStringLiteral("SkupinyPlochy"),
                        QStringLiteral("short_segment_error"));
+}
+
+// The group's keys: the menu "Nástroje" › "Kontroly" shows them beside its
+// items, and Ctrl+Shift+K pressed in the map window runs the checks.
+TEST_F(MapChecksOnSample, TheChecksKeysAreShownAndCtrlShiftKRunsTheChecks)
+{
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    QWidget *map = window->GraphicForm()->ExtendedWindow()->window();
+    auto *menu = map->findChild<QMenu *>(QStringLiteral("m_Nastroje_Kontroly"));
+    ASSERT_TRUE(menu);
+    QStringList items;
+    for (QAction *a : menu->actions())
+        items << a->text() + QLatin1Char('|') + a->shortcut().toString(QKeySequence::PortableText);
+    for (const char *item : {"Kontrola mapy…|Ctrl+Shift+K", "Seznam chyb|Ctrl+Shift+E", "Opravit chybu|Ctrl+Shift+R"})
+        EXPECT_TRUE(items.contains(QString::fromUtf8(item))) << item << " in " << items.join(u',').toStdString();
+    answerShortSegmentsOnly();
+    map->show();
+    map->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(map));
+    QWidget *image = window->GraphicForm()->ExtendedWindow()->centralWidget();
+    image->setFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : image, Qt::Key_K,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    settle(window);
+    EXPECT_EQ(dialogs, 1) << "the check dialog asked";
 }
 
 TEST_F(MapChecksOnSample, OnTheSecondProjectTheChecksWorkOnItsOwnLayers)
@@ -781,6 +813,14 @@ TEST_F(MapChecksOnSample, ScreenPicture)
         QThread::msleep(20);
     }
     settle(window);
+    // The list lies clear of the map's middle, where each error is shown.
+    if (auto *list = dynamic_cast<ErrorListWindow *>(session->ListWindow())) {
+        QWidget *image = window->GraphicForm()->ExtendedWindow()->centralWidget();
+        const QPoint middle = image->mapToGlobal(image->rect().center());
+        EXPECT_FALSE(list->frameGeometry().intersects(QRect(middle - QPoint(60, 60), QSize(121, 121))))
+            << "the list at " << list->frameGeometry().x() << "," << list->frameGeometry().y();
+        EXPECT_TRUE(list->screen()->availableGeometry().contains(list->frameGeometry()));
+    }
     // The screen grabbed from outside, as the X server shows it, while the
     // windows keep answering.
     const QString grab = qEnvironmentVariable("VOREM_SCREEN_GRAB");
@@ -824,6 +864,85 @@ TEST_F(MapChecksOnSample, TheStartScriptLoadsTheTopolKindsFromBesideTheProgram)
     EXPECT_EQ(kinds->ActualDruhName(), QStringLiteral("Cesta"));
     EXPECT_EQ(kinds->B()->GetCount(), 2);
     EXPECT_EQ(kinds->P()->GetCount(), 3);
+}
+
+// An error's text as the list shows it: rounded, the measured value with
+// its unit; other numbers rounded without one.
+TEST(MapErrorTexts, NumbersRoundedAndTheMeasuredValueWithItsUnit)
+{
+    const struct {
+        const char *text, *unit;
+        double factor;
+        const char *shown;
+    } cases[] = {
+        {"BB 4.32319276356484", "m", 1, "BB 4.32 m"},
+        {"LB 0.1", "m", 1, "LB 0.10 m"},
+        {"0.199999999999818", "m", 1, "0.20 m"},
+        {"Hodnota:0.0523598775598299 sour:[-745123.456789,-1046000.1]", "°", 180 / std::numbers::pi,
+         "Hodnota:3.00° sour:[-745123.46,-1046000.10]"},
+        {"LL", "m", 1, "LL"},
+        {"Parcela 123/4 ve skupině 7", "", 1, "Parcela 123/4 ve skupině 7"},
+        {"X: 12.345678 Y: 2", "", 1, "X: 12.35 Y: 2"},
+        {"9A1", "", 1, "9A1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ShownErrorText(QString::fromUtf8(c.text), QString::fromUtf8(c.unit), c.factor), QString::fromUtf8(c.shown))
+            << c.text;
+}
+
+// Two close places are one fault whichever of them the check met it from;
+// other errors are one when their text and place are the same.
+TEST(MapErrorTexts, AFaultMetFromBothPlacesIsOne)
+{
+    const auto error = [](const char *name, double x, double y) {
+        auto e = std::make_unique<TErrorGeometryElement>();
+        e->SetName(QString::fromLatin1(name));
+        e->SetErrX(x);
+        e->SetErrY(y);
+        return e;
+    };
+    const auto a = error("BB 4.32319276356484", 100, 200);
+    const struct {
+        std::unique_ptr<TErrorGeometryElement> other;
+        bool same;
+        const char *what;
+    } cases[] = {
+        {error("BB 4.32319276356484", 100, 200), true, "the same place"},
+        {error("BB 4.32319276356484", 104.32319276356484, 200), true, "the other end"},
+        {error("BB 4.32319276356484", 110, 200), false, "another pair of ends as far apart"},
+        {error("BB 1.5", 101, 200), false, "another distance"},
+        {error("LB 4.32319276356484", 100, 195.67680723643516), false, "a line near the end, another code"},
+        {error("Hodnota:2", 100, 200), false, "another check's text"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SameFault(*a, *c.other), c.same) << c.what;
+    EXPECT_TRUE(SameFault(*error("BL 0.3", 0, 0), *error("LB 0.3", 0, 0.3))) << "a vertex near a line from either side";
+    EXPECT_TRUE(SameFault(*error("LL", 5, 5), *error("LL", 5, 5)));
+    EXPECT_FALSE(SameFault(*error("LL", 5, 5), *error("LL", 6, 5)));
+}
+
+// The error list beside its map where the screen has room, else in the
+// map's lower right corner, never over the map's middle.
+TEST(MapErrorTexts, TheListLiesBesideTheMapOrInItsCorner)
+{
+    const QRect free(0, 0, 1600, 1000);
+    const QSize list(450, 410);
+    const struct {
+        QRect map;
+        QPoint at;
+        const char *what;
+    } cases[] = {
+        {QRect(0, 60, 1000, 900), QPoint(1007, 542), "room at the right"},
+        {QRect(600, 60, 1000, 900), QPoint(142, 542), "room at the left"},
+        {QRect(0, 60, 1600, 940), QPoint(1142, 582), "the whole screen: the lower right corner"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint at = ErrorListPlace(c.map, free, list);
+        EXPECT_EQ(at, c.at);
+        EXPECT_TRUE(free.contains(QRect(at, list)));
+        EXPECT_FALSE(QRect(at, list).contains(c.map.center()));
+    }
 }
 
 } // namespace

@@ -219,7 +219,7 @@ TEST_F(MainToolTest, QuitAsksEveryToolThenWritesTheOptions)
     pump();
     EXPECT_EQ(desktop.quits, 1);
     ASSERT_EQ(host.calls.size(), 2u);
-    EXPECT_EQ(host.calls.back().text, "Opravdu ukončit aplikaci ?");
+    EXPECT_EQ(host.calls.back().text, "Opravdu ukončit aplikaci?");
 }
 
 TEST_F(MainToolTest, DailyLogHasItsStartAndEndLines)

@@ -6,6 +6,7 @@
 #include "app/shell/controls/tests/ControlsTestSupport.h"
 #include "app/shell/explore/ExploreRegistration.h"
 #include "app/shell/explore/t_Explorer.h"
+#include "app/shell/WindowPlacement.h"
 #include "app/shell/explore/t_PropertyEditor.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/tools/e_SystemRegister.h"
@@ -15,6 +16,10 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QThread>
 
 namespace pluvo::test {
 
@@ -266,6 +271,35 @@ TEST_F(ExplorerTest, TheTreePaneIsWideEnoughToReadPaths)
     QApplication::processEvents();
     EXPECT_GE(form->Tree()->width(), std::min(220, total / 2)) << "of " << total;
     EXPECT_GE(form->Report()->parentWidget()->width(), total / 2 - 10);
+}
+
+// Under a window manager (a virtual X screen with openbox), a second and a
+// third explorer opened one after the other stay whole on the screen, as
+// the desktop's screen keeper fits every window it shows.
+TEST_F(ExplorerTest, ExplorersStayWholeOnTheScreenUnderAWindowManager)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "only on an X screen";
+    vorem::shell::ScreenKeeper keeper;
+    qApp->installEventFilter(&keeper);
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    std::vector<QPointer<QWidget>> forms;
+    for (int i = 0; i < 3; ++i) {
+        TExplorer *explorer = explore(data);
+        ASSERT_TRUE(explorer);
+        forms.emplace_back(explorer->Form());
+        for (int k = 0; k < 50; ++k) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+    }
+    for (const QPointer<QWidget> &form : forms) {
+        ASSERT_TRUE(form);
+        const QRect frame = form->frameGeometry();
+        EXPECT_TRUE(free.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                          << frame.height();
+    }
+    qApp->removeEventFilter(&keeper);
 }
 
 } // namespace

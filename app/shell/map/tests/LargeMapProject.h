@@ -18,6 +18,7 @@
 #include "platform/geometry/shapes/e_PolyElement.h"
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <memory>
@@ -26,12 +27,10 @@ namespace vorem::shell::test {
 
 inline constexpr double kLargeMapCell = 50.0;
 
-inline QString WriteLargeMapProject(const QString &folder, int columns, int rows)
+// The map's two layers, "Plochy" and "Linie", added to the entity.
+inline void AddLargeMapLayers(pluvo::TEntity &into, int columns, int rows)
 {
     using namespace pluvo;
-    const QString name = QStringLiteral("Velka");
-    auto data = std::make_unique<TOwnerEntity>();
-    data->SetName(QStringLiteral("DATA"));
     auto *areas = new TAreaCollection;
     areas->SetName(QStringLiteral("Plochy"));
     auto *lines = new TPolyLineCollection;
@@ -68,8 +67,17 @@ inline QString WriteLargeMapProject(const QString &folder, int columns, int rows
             lines->AddAndUpdateRect(line);
         }
     }
-    data->AddElement(areas);
-    data->AddElement(lines);
+    into.AddElement(areas);
+    into.AddElement(lines);
+}
+
+inline QString WriteLargeMapProject(const QString &folder, int columns, int rows)
+{
+    using namespace pluvo;
+    const QString name = QStringLiteral("Velka");
+    auto data = std::make_unique<TOwnerEntity>();
+    data->SetName(QStringLiteral("DATA"));
+    AddLargeMapLayers(*data, columns, rows);
     const QDir dir(folder);
     SaveModelFile(data.get(), dir.filePath(name + QStringLiteral(".zuk")));
     TVOZIRUVEProject project;
@@ -77,6 +85,31 @@ inline QString WriteLargeMapProject(const QString &folder, int columns, int rows
     const QString file = dir.filePath(name + QStringLiteral(".ZPR"));
     SaveModelFile(&project, file);
     return file;
+}
+
+// The same map as the layer script "Velka.lay" of the program's `--map`:
+// the layers of a model file ("VelkaMapa.zuk", its "DATA" holding them in
+// "Layers") each read as a layer of the script. Answers the script's path.
+inline QString WriteLargeMapLayerScript(const QString &folder, int columns, int rows)
+{
+    using namespace pluvo;
+    auto data = std::make_unique<TOwnerEntity>();
+    data->SetName(QStringLiteral("DATA"));
+    auto *layers = new TOwnerEntity;
+    layers->SetName(QStringLiteral("Layers"));
+    data->AddElement(layers);
+    AddLargeMapLayers(*layers, columns, rows);
+    const QDir dir(folder);
+    const QString model = dir.filePath(QStringLiteral("VelkaMapa"));
+    SaveModelFile(data.get(), model + QStringLiteral(".zuk"));
+    const QString script = dir.filePath(QStringLiteral("Velka.lay"));
+    QFile out(script);
+    if (!out.open(QIODevice::WriteOnly))
+        return QString();
+    out.write(QStringLiteral("[VRSTVY]\r\nKYR=%1\r\n@VRSTVA=Plochy\r\nKYR=%1\r\n@VRSTVA=Linie\r\n")
+                  .arg(QDir::toNativeSeparators(model))
+                  .toUtf8());
+    return script;
 }
 
 } // namespace vorem::shell::test

@@ -1,8 +1,9 @@
 // The map window's printing tools on the sample project and on the second
 // project (the sample's files under other layer names), chosen from the
 // tool group "Tisk" as a person chooses them: a page layout of the map over
-// two A4 sheets printed through the print dialog with "Přesah v mm:" 10
-// into a PDF (both pages drawn, the overlap strip the same on both), the
+// two A4 sheets with 10 mm overlap printed through the print dialog, which
+// shows that overlap and the map's scale, into a PDF on two pages (both
+// drawn, the overlap strip the same on both), the
 // dialog's preview showing the layout under the sheets; the view exported
 // to a GeoTIFF whose corners are the view's; the layout saved from the
 // viewer and opened again; a scan georeferenced by four points; a sheet
@@ -311,23 +312,31 @@ TEST_P(MapPrintToolsOnProject, TheMapPrintsOverTwoA4SheetsWithTheOverlapStripOnB
     ASSERT_TRUE(tiskni) << "the layout's viewer opened";
 
     int sheets = 0;
+    QString overlapShown, scaleShown;
     QTimer::singleShot(50, [&] {
         auto *form = dynamic_cast<TPrnDlg *>(QApplication::activeModalWidget());
         if (!form)
             return;
-        leave(form->ed_Overlap, QStringLiteral("10"));
-        pump();
+        // The layout's overlap and its map's scale, nothing typed.
+        overlapShown = form->ed_Overlap->text();
+        scaleShown = form->ed_Scale->text();
         sheets = form->Tool()->PrintPages()->PagesCount();
         if (const QByteArray keep = qgetenv("VOREM_KEEP_PRINT"); !keep.isEmpty())
             form->grab().save(QString::fromLocal8Bit(keep) + QStringLiteral("-dialog.png"));
         form->OKBtn->click();
     });
+    // The printer as the program has it: a page with margins.
+    CurrentPrinter().SetFullPage(false);
     tiskni->trigger();
     pump();
     waitForPrint();
+    EXPECT_EQ(overlapShown, QStringLiteral("10"));
+    EXPECT_EQ(scaleShown, QStringLiteral("2500"));
     EXPECT_EQ(sheets, 2);
     const QList<QImage> printed = PdfPages(pdf, program.path(), QStringLiteral("mapa"));
     ASSERT_EQ(printed.size(), 2) << host.messages().join(QLatin1Char('|')).toStdString();
+    for (const QImage &page : printed)
+        EXPECT_NEAR(page.width(), 210 / 25.4 * kPdfPagesDpi, 2) << "A4";
     if (const QByteArray keep = qgetenv("VOREM_KEEP_PRINT"); !keep.isEmpty())
         for (int i = 0; i < printed.size(); ++i)
             printed[i].save(QString::fromLocal8Bit(keep) + QStringLiteral("-mapa%1.png").arg(i + 1));
@@ -405,8 +414,8 @@ TEST_F(MapPrintToolsTest, ThePreviewShowsTheMapUnderTheSheets)
     };
     const Step steps[] = {
         {"as opened", [](TPrnDlg *) {}},
-        {"overlap 10 mm", [](TPrnDlg *form) { leave(form->ed_Overlap, QStringLiteral("10")); }},
-        {"scale 1 : 0.7", [](TPrnDlg *form) { leave(form->ed_Scale, QStringLiteral("0,7")); }},
+        {"overlap 5 mm", [](TPrnDlg *form) { leave(form->ed_Overlap, QStringLiteral("5")); }},
+        {"the map at 1 : 1750", [](TPrnDlg *form) { leave(form->ed_Scale, QStringLiteral("1750")); }},
         {"fitted to one sheet", [](TPrnDlg *form) { form->b_FitToPage->click(); }},
     };
     bool seen = false;
@@ -916,6 +925,13 @@ TEST_F(MapPrintToolsTest, ScreenPicture)
         }
     };
     clearOfMapBars(georef, "the georeferencing window");
+    // Clear of the map it is clicked on: the map window gave up the strip.
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    EXPECT_FALSE(georef.intersects(map->frameGeometry()))
+        << "the map window at " << map->frameGeometry().x() << "+" << map->frameGeometry().width();
     QString second = file;
     second.replace(QStringLiteral(".png"), QStringLiteral("-georef.png"));
     EXPECT_TRUE(grabScreen(second));
@@ -935,6 +951,24 @@ TEST_F(MapPrintToolsTest, ScreenPicture)
     const QRect sheetFrame = framed(sheetTool->Form());
     EXPECT_TRUE(free.contains(sheetFrame)) << "the sheet window whole";
     clearOfMapBars(sheetFrame, "the sheet window");
+    // On top of the map window: the screen shows the window itself there.
+    for (int i = 0; i < 25; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    QWidget *sheetForm = sheetTool->Form();
+    const QImage own = sheetForm->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = sheetForm->mapToGlobal(QPoint(0, 0));
+    const QImage seen = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, origin.x(), origin.y(), sheetForm->width(), sheetForm->height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(seen.size(), own.size());
+    qint64 differ = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            differ += qGray(own.pixel(x, y)) != qGray(seen.pixel(x, y)) ? 1 : 0;
+    EXPECT_LT(differ, qint64(own.width()) * own.height() / 10) << "the sheet window covered on the screen";
     const QPoint at = window->Projection()->GetPagePoint(-744400, -1045550);
     window->PostMouseEvent(TPluvoMouseEvent::Create(tm_MouseMove, window, window, 0, 0, at.x(), at.y(), true), window);
     pump();

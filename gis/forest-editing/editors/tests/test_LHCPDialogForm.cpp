@@ -401,9 +401,9 @@ TEST_F(LHCPDialogSchemeTest, AHiddenControlPassesTheFocusOnAndAnUnknownSchemeKee
 
 TEST_F(LHCPDialogFormTest, WithoutTheSchemesFileThereIsOnlyDefault)
 {
-    EXPECT_EQ(form().Items(QStringLiteral("combo_PK")), QStringList{"Default"});
+    EXPECT_EQ(form().Items(QStringLiteral("combo_PK")), QStringList{"Výchozí"});
     EXPECT_EQ(form().Hint(QStringLiteral("combo_PK")), "Pohyb kurzoru v dialogu");
-    dialog->SetCursorMovingName(QStringLiteral("Default"));
+    dialog->SetCursorMovingName(QStringLiteral("Výchozí"));
     EXPECT_FALSE(form().MoveKurzor());
 }
 

@@ -2,11 +2,16 @@
 // calls, so it must be renewed exactly where the zone changes it.
 
 #include "platform/core/elements/LocalClock.h"
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/WindowEvents.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace pluvo;
 
@@ -63,3 +68,40 @@ TEST(LocalClock, SystemClockAgreesWithTheLocalTimeOfQt)
 }
 
 } // namespace
+
+// A long read that takes the messages' turns gives the windows theirs only
+// inside the scope, at most once in its interval, and the scope restores
+// what was before it (an inner one ends, the outer holds on).
+TEST(WindowTurns, AtMessageTurnsOnlyInTheScopeAndAtMostOnceInItsInterval)
+{
+    static int windowTurns = 0;
+    windowTurns = 0;
+    SetWindowEventPump([] { ++windowTurns; });
+    const auto turnsNow = [](int times) {
+        for (int i = 0; i < times; ++i)
+            ProcessPendingMessages();
+    };
+    turnsNow(5);
+    EXPECT_EQ(windowTurns, 0) << "outside a scope";
+    {
+        const WindowTurnsAtMessageTurns outer(20);
+        turnsNow(5);
+        EXPECT_EQ(windowTurns, 0) << "the interval has not passed";
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        turnsNow(5);
+        EXPECT_EQ(windowTurns, 1) << "once for the interval passed";
+        {
+            const WindowTurnsAtMessageTurns inner(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            turnsNow(1);
+            EXPECT_EQ(windowTurns, 2);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        turnsNow(2);
+        EXPECT_EQ(windowTurns, 3) << "the outer scope holds on";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    turnsNow(5);
+    EXPECT_EQ(windowTurns, 3) << "after the scope";
+    SetWindowEventPump(nullptr);
+}

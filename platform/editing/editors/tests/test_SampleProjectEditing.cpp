@@ -1618,7 +1618,7 @@ TEST_F(SampleProjectEditing, UnsavedEditsAreAskedAboutWhenTheMapWindowClosesOrTh
     EXPECT_TRUE(mainTool->Project()->Modified()) << "the edits stay, unsaved";
     EXPECT_EQ(fileBytes(dataFile()), before);
 
-    // The program's end asks instead of "Opravdu ukončit aplikaci ?".
+    // The program's end asks instead of "Opravdu ukončit aplikaci?".
     host.clear();
     host.answers = {port::MsgButton::Cancel};
     EXPECT_FALSE(mainTool->Shutdown(true));

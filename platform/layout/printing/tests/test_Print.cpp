@@ -229,6 +229,46 @@ TEST_F(PrintTest, ALayoutWiderThanASheetPrintsOnTwoSheetsOverlappingByTenMillime
     EXPECT_FALSE(CurrentPrinter().Printing());
 }
 
+// A layout laid out for a paper (here 2 x 2 A4 sheets on their long side
+// with 10 mm between them) prints on that paper, whole, whatever the
+// printer's paper and margins were, with the layout's overlap, the top row
+// first as the layout is read; the printer's paper is as before afterwards.
+TEST_F(PrintTest, ALayoutLaidOutForAPaperPrintsOnItTheTopRowFirst)
+{
+    // The sheets laid as without windows: from the layout alone.
+    struct Restore {
+        ~Restore() { TPrint::SetDialogAvailable(nullptr); }
+    } restore;
+    TPrint::SetDialogAvailable(+[] { return false; });
+    TPrinterService &printer = CurrentPrinter();
+    printer.SetFullPage(false);
+    const double overlap = 0.01, paperW = 0.297, paperH = 0.21;
+    auto *layout = new TDesktop;
+    layout->SetRect(box(0, 0, 2 * (paperW - overlap) - overlap, 2 * (paperH - overlap) - overlap));
+    layout->SetPrintPaper(paperW, paperH);
+    layout->SetPrintOverlap(overlap);
+    // A mark only the top left sheet carries, 60 mm from its left edge.
+    auto *mark = new TDrawRectangle;
+    mark->SetRect(box(0.05 - 0.0002, 0.25, 0.05 + 0.0002, 0.37));
+    mark->SetBrushColor(0x0000FF);
+    mark->SetPenColor(0x0000FF);
+    layout->AddElement(mark);
+    drawing->AddElement(layout);
+    const QList<QImage> printed = pages(print());
+    ASSERT_EQ(printed.size(), 4) << host.messages().join(QLatin1Char('\n')).toStdString();
+    for (const QImage &page : printed) {
+        EXPECT_NEAR(page.width(), 297 / 25.4 * kPdfPagesDpi, 2) << "on the paper's long side";
+        EXPECT_NEAR(page.height(), 210 / 25.4 * kPdfPagesDpi, 2);
+    }
+    const QList<double> first = darkColumnsMm(printed[0]);
+    ASSERT_FALSE(first.isEmpty()) << "the top left sheet first";
+    EXPECT_NEAR((first.first() + first.last()) / 2, 60, 0.6) << "the whole paper drawn on, the overlap kept";
+    for (int i = 1; i < printed.size(); ++i)
+        EXPECT_TRUE(darkColumnsMm(printed[i]).isEmpty()) << "sheet " << i + 1;
+    EXPECT_FALSE(printer.FullPage()) << "the printer's own paper again";
+    EXPECT_EQ(printer.Orientation(), QPageLayout::Portrait);
+}
+
 TEST_F(PrintTest, WithoutADialogTheSheetsAreLaidCentredAtScaleOne)
 {
     drawing->AddElement(wideLayout(0.1, 0.1, 0.05));

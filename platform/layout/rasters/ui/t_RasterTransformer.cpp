@@ -230,10 +230,14 @@ QStringList TRasterTransformer::PointLines() const
         m_transformation.get() ? m_transformation->TransformationTable() : nullptr;
     if (!table)
         return lines;
+    // The residuals once the key is computed from enough points (as
+    // "Transformuj" is offered); before that only the points' numbers.
+    const bool fitted = table->ActivePointsCount() > 3 && m_transformation->KlicVypocten();
     for (int i = 0; i < table->GetCount(); ++i)
         if (const TIDBod *p = table->GetIDBod(i))
-            lines << QStringLiteral("        ") + QString::number(p->Cislo()) + QStringLiteral(".  dx:") +
-                         rtSigned(p->OdchX) + QStringLiteral("  dy:") + rtSigned(p->OdchY);
+            lines << QStringLiteral("        ") + QString::number(p->Cislo()) + QLatin1Char('.') +
+                         (fitted ? QStringLiteral("  dx:") + rtSigned(p->OdchX) + QStringLiteral("  dy:") + rtSigned(p->OdchY)
+                                 : QString());
     return lines;
 }
 

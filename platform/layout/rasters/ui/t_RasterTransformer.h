@@ -54,8 +54,10 @@ struct TDragRecord {
 
 // Puts a tool window at the right of its screen's free area, below the tool
 // bars of the window it was opened from (none: at the top), wholly on the
-// screen with its frame and shorter where the screen ends before it.
-void PlaceRightBelowToolBars(QWidget *window, const QWidget *opener);
+// screen with its frame and shorter where the screen ends before it. The
+// opener, when it reaches into that place, is narrowed to leave it free
+// until the tool window is hidden.
+void PlaceRightBelowToolBars(QWidget *window, QWidget *opener);
 
 class TRasterTransformer_Form : public TPLUVOForm {
     PLUVO_CLASS(TRasterTransformer_Form, TPLUVOForm)
@@ -67,7 +69,7 @@ public:
     // Puts the window, frame included, at the right of the screen's free
     // area, below the tool bars of the window it was opened from (none:
     // at the top), shorter where the screen ends before it.
-    void PlaceBelowToolBarsOf(const QWidget *opener);
+    void PlaceBelowToolBarsOf(QWidget *opener);
     bool Visible() const override;
     void SetVisible(bool on) override;
     QString Caption() const override;

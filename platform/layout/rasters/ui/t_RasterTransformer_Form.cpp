@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
@@ -228,7 +229,39 @@ void TRasterTransformer_Form::writeTool(const char *property, const QString &val
         tool->SetPropertyStringByName(QString::fromLatin1(property), value);
 }
 
-void PlaceRightBelowToolBars(QWidget *window, const QWidget *opener)
+namespace {
+
+// Gives the opener its place back when the tool window that moved or
+// narrowed it goes, unless the person has moved or resized it since.
+class GiveBackPlace : public QObject {
+public:
+    GiveBackPlace(QWidget *window, QWidget *opener, QRect before)
+        : QObject(window), m_opener(opener), m_before(before), m_given(opener->geometry())
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            if (m_opener && m_opener->geometry() == m_given)
+                m_opener->setGeometry(m_before);
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_opener;
+    QRect m_before;
+    QRect m_given;
+};
+
+} // namespace
+
+void PlaceRightBelowToolBars(QWidget *window, QWidget *opener)
 {
     QScreen *screen = window ? window->screen() : nullptr;
     if (!screen)
@@ -254,11 +287,29 @@ void PlaceRightBelowToolBars(QWidget *window, const QWidget *opener)
         QSize(free.width() - 2 * kGap, free.bottom() - kGap - top + 1) - frame);
     window->resize(size.expandedTo(window->minimumSizeHint()));
     const QSize whole = window->size() + frame;
+    // The window must not cover the map it works on: where the opener
+    // reaches into the strip the window takes at the right, the opener
+    // gives that strip up while the window is open, moved to the left as
+    // far as the screen lets it and then narrowed (it keeps at least half
+    // the screen; a maximised one stays as it is).
+    if (opener && opener->isVisible() && !opener->isMaximized() && !opener->isFullScreen()) {
+        const QRect openerFrame = opener->frameGeometry();
+        const int stripLeft = free.right() - kGap - whole.width() + 1;
+        int over = openerFrame.right() + kGap - stripLeft + 1;
+        const int shift = std::clamp(openerFrame.left() - free.left(), 0, std::max(over, 0));
+        if (over > 0 && opener->width() - (over - shift) >= free.width() / 2) {
+            const QRect before = opener->geometry();
+            over -= shift;
+            opener->setGeometry(before.left() - shift, before.top(), before.width() - std::max(over, 0),
+                                before.height());
+            new GiveBackPlace(window, opener, before);
+        }
+    }
     window->move(std::max(free.left(), free.right() - kGap - whole.width() + 1),
                  std::max(free.top(), std::min(top, free.bottom() - whole.height() + 1)));
 }
 
-void TRasterTransformer_Form::PlaceBelowToolBarsOf(const QWidget *opener) { PlaceRightBelowToolBars(m_window, opener); }
+void TRasterTransformer_Form::PlaceBelowToolBarsOf(QWidget *opener) { PlaceRightBelowToolBars(m_window, opener); }
 
 bool TRasterTransformer_Form::Visible() const { return m_window && m_window->isVisible(); }
 void TRasterTransformer_Form::SetVisible(bool on)

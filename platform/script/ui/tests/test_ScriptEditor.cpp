@@ -86,7 +86,7 @@ protected:
 
 TEST_F(ScriptEditorTest, F9RunsLineModeAndMarksTheErrorLine)
 {
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Nový QEX - Editor"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Nový skript QEX – editor"));
     EXPECT_EQ(editor->b_Run()->text(), QStringLiteral("Spustit QEX [F9]"));
     setText(QStringLiteral("DATA.A.Value\n; poznámka\nDATA.X.Value = 'q'\nDATA.B.Value"));
     pressF9();
@@ -267,7 +267,7 @@ TEST_F(ScriptEditorTest, OpenAndDroppedFiles)
     writeBytes(ini, QByteArray("[A]\nB=1"));
     editor->DropFiles({ini, script});
     EXPECT_EQ(text(), QStringLiteral("[A]\nB=1"));
-    EXPECT_EQ(editor->windowTitle(), ini + QStringLiteral(" - Editor"));
+    EXPECT_EQ(editor->windowTitle(), ini + QStringLiteral(" – editor"));
     EXPECT_FALSE(editor->Modified());
 }
 

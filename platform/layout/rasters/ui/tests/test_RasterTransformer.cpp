@@ -210,8 +210,21 @@ TEST_F(RasterTransformerTest, TheWindowOpensWholeBelowTheToolBarsOfItsOpener)
                 barsBottom = std::max(barsBottom, bar->mapToGlobal(QPoint(0, bar->height())).y());
         }
         window->resize(640, 560);
+        const QRect openerBefore = opener.geometry();
         form()->PlaceBelowToolBarsOf(c.bars >= 0 ? &opener : nullptr);
         const QRect frame = window->frameGeometry();
+        if (c.bars >= 0) {
+            // The map it works on, where it gave up room (a screen wide
+            // enough for half of it beside the window), stays clear of it
+            // while it is open, and has its place back when it goes.
+            if (opener.geometry() != openerBefore) {
+                EXPECT_FALSE(frame.intersects(opener.frameGeometry()));
+                EXPECT_GE(opener.width(), free.width() / 2);
+            }
+            window->show();
+            window->hide();
+            EXPECT_EQ(opener.geometry(), openerBefore);
+        }
         EXPECT_TRUE(free.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         EXPECT_GE(frame.top(), barsBottom);
         EXPECT_GE(frame.right(), free.right() - 16) << "at the right";
@@ -278,9 +291,9 @@ TEST_F(RasterTransformerTest, PointsArePairedAndTransformuNeedsAComputedKey)
     clickPicture(150, 20 + 15);
     addPoint(170, 130);
     ASSERT_EQ(form()->List()->count(), 3);
-    // Three points: no key offered, residuals all zero.
+    // Three points: no key offered, no residuals shown before the fit.
     EXPECT_FALSE(form()->TransformVisible());
-    EXPECT_EQ(form()->List()->item(0)->text(), QStringLiteral("        1.  dx:+0.000  dy:+0.000"));
+    EXPECT_EQ(form()->List()->item(0)->text(), QStringLiteral("        1."));
     addPoint(30, 140);
     ASSERT_EQ(form()->List()->count(), 4);
     EXPECT_TRUE(form()->TransformVisible());
