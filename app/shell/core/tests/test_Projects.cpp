@@ -183,7 +183,7 @@ TEST_F(Projects, AMissingDataFileIsOfferedFromItsBackup)
         } else {
             EXPECT_FALSE(modelEntity("DATA"));
             EXPECT_FALSE(QFile::exists(data));
-            EXPECT_EQ(host.messages().last(), QStringLiteral("Projekt: \"ZalohaNe\"neobsahuje dosud žádná data !"));
+            EXPECT_EQ(host.messages().last(), QStringLiteral("Projekt: \"ZalohaNe\" neobsahuje dosud žádná data !"));
         }
     }
 }

@@ -811,14 +811,23 @@ bool FileSetJournal::recoverSet(const QString &folder, const QString &set)
     if (!holdHere(path))
         return false; // this program saves the set now
     int error = 0;
-    const int fd = lockJournal(path, false, 0, &error);
+    int fd = lockJournal(path, false, 0, &error);
+    if (fd < 0 && error == ENOENT) {
+        // No journal: files an earlier program left without one go, under
+        // the set's lock made for it. Without the lock a save of the set
+        // starting meanwhile would name its staged file in a journal this
+        // recovery does not read (its own set's) and lose it.
+        fd = lockJournal(path, true, 0, &error);
+        if (fd < 0 && error != EWOULDBLOCK) {
+            // A folder that takes no file: nothing can be removed there.
+            releaseHere(path);
+            removeStagedOfSet(dirPath, set, {});
+            return true;
+        }
+    }
     if (fd < 0) {
         releaseHere(path);
-        if (error != ENOENT)
-            return false; // another program saves the set now
-        // No journal: files an earlier program left without one go.
-        removeStagedOfSet(dirPath, set, {});
-        return true;
+        return false; // another program saves the set now
     }
     const bool ok = settle(dirPath, set, fd);
     if (ok) {
