@@ -11,6 +11,7 @@
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/script/run/ScriptRegistration.h"
+#include "platform/layout/thematic/e_ThematicMaps.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ TEST(ShellControlsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitFormsModule();
     InitShellModule();
     InitShellToolsModule();
+    // The map window lists a layer new to the data in the thematic maps.
+    RegisterLayoutThematicClasses();
     test::ExpectRegistrationStepComplete(&InitShellControlsModule);
     for (const char *name :
          {"TExtendedFormTool", "TExtendedToolGroup", "TMenuGroup", "TToolAction", "TScriptAction",

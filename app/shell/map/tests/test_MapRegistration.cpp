@@ -33,6 +33,7 @@
 #include "platform/layout/views/e_PictureFiles.h"
 #include "platform/layout/views/e_View.h"
 #include "platform/script/run/ScriptRegistration.h"
+#include "platform/layout/thematic/e_ThematicMaps.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,8 @@ TEST(ShellMapRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     // editors draw theirs.
     RegisterLayoutProductionClasses();
     InitEditorsModule();
+    // The map window lists a layer new to the data in the thematic maps.
+    RegisterLayoutThematicClasses();
     test::ExpectRegistrationStepComplete(&InitShellMapModule);
     for (const char *name : {"TGraphicForm", "TFormToolManager", "TViewer", "TInteractiveTool", "TPluvoGraphicFrame",
                              "TImageCanvasDevice", "TPrint", "TPrintDialogTool", "TDynamicPrint"})

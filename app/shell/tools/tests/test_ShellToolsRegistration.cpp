@@ -10,6 +10,7 @@
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/script/run/ScriptRegistration.h"
+#include "platform/layout/thematic/e_ThematicMaps.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ TEST(ShellToolsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     InitFormsModule();
     // The project dialogs make the shell's projects.
     InitShellModule();
+    // The map window lists a layer new to the data in the thematic maps.
+    RegisterLayoutThematicClasses();
     test::ExpectRegistrationStepComplete(&InitShellToolsModule);
     for (const char *name :
          {"TControlTool", "TPluvoFrame", "TControlGroup", "TPluvoDialog", "TPluvoConfirmDialog", "TFormTool",

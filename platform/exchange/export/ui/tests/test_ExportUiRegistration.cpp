@@ -11,6 +11,7 @@
 #include "platform/geometry/GeometryRegistration.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
 #include "platform/script/run/ScriptRegistration.h"
+#include "platform/layout/thematic/e_ThematicMaps.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@ TEST(ExportUiRegistration, EveryClassIsRegistered)
     InitFormsModule();
     InitShellModule();
     InitShellToolsModule();
+    // The map window lists a layer new to the data in the thematic maps.
+    RegisterLayoutThematicClasses();
     test::ExpectRegistrationStepComplete(&vorem::shell::RegisterExportUiClasses);
     for (const char *name : {"TExportLHCDialog", "TExportLHCDialog_Form"})
         EXPECT_NE(GetRegisteredClass(QString::fromLatin1(name)), nullptr) << name;
