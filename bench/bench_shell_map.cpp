@@ -30,6 +30,9 @@
 // gap at most 200 ms). With VOREM_BENCH_ON_DISPLAY set the windows are
 // shown on the display (run under xvfb-run with a window manager, as
 // scripts/bench-map-on-display does), else on the offscreen platform.
+// Both large openings also report where their longest gap began
+// (ms_longest_gap_from); with VOREM_BENCH_GAPS set every gap above 50 ms
+// and the openings' times are written to the error output.
 
 #include "app/shell/controls/ControlsRegistration.h"
 #include "app/shell/core/ShellRegistration.h"
@@ -75,6 +78,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 
 namespace pluvo {
@@ -266,12 +270,13 @@ void timeLargeMapOpening(benchmark::State &state,
                          const std::function<TGraphicForm *(const QElapsedTimer &clock, qint64 &loaded)> &open,
                          const std::function<void()> &close)
 {
-    double wholeMs = 0, loadedMs = 0, firstPictureMs = 0, longestGapMs = 0, longestGapCpuMs = 0;
+    double wholeMs = 0, loadedMs = 0, firstPictureMs = 0, longestGapMs = 0, longestGapFromMs = 0, longestGapCpuMs = 0;
     int turns = 0;
     for (auto _ : state) {
         // The event loop's answers: the longest time between two of them.
         QElapsedTimer clock;
-        qint64 last = 0, longest = 0;
+        qint64 last = 0, longest = 0, longestFrom = 0;
+        const bool gapsShown = qEnvironmentVariableIsSet("VOREM_BENCH_GAPS");
         // The same in the main thread's processor time: on a loaded
         // machine the wall clock also counts the time others had it.
         double lastCpu = bench::ThreadCpuSeconds(), longestCpu = 0;
@@ -282,7 +287,11 @@ void timeLargeMapOpening(benchmark::State &state,
         QObject::connect(&input, &QTimer::timeout, [&] {
             const qint64 now = clock.elapsed();
             const double cpu = bench::ThreadCpuSeconds();
+            if (now - last > longest)
+                longestFrom = last;
             longest = std::max(longest, now - last);
+            if (gapsShown && now - last > 50)
+                std::fprintf(stderr, "gap %lld ms from %lld ms\n", qlonglong(now - last), qlonglong(last));
             longestCpu = std::max(longestCpu, cpu - lastCpu);
             last = now;
             lastCpu = cpu;
@@ -306,7 +315,12 @@ void timeLargeMapOpening(benchmark::State &state,
         }
         const qint64 whole = clock.elapsed();
         // The end of the opening is the last gap.
+        if (whole - last > longest)
+            longestFrom = last;
         longest = std::max(longest, whole - last);
+        if (gapsShown)
+            std::fprintf(stderr, "loaded at %lld ms, first picture at %lld ms, whole %lld ms\n", qlonglong(loaded),
+                         qlonglong(watch.at), qlonglong(whole));
         longestCpu = std::max(longestCpu, bench::ThreadCpuSeconds() - lastCpu);
         input.stop();
         // The finished picture painted, when no turn of the drawing did.
@@ -316,6 +330,8 @@ void timeLargeMapOpening(benchmark::State &state,
         wholeMs += double(whole);
         loadedMs += double(loaded);
         firstPictureMs += double(watch.at < 0 ? whole : watch.at);
+        if (double(longest) > longestGapMs)
+            longestGapFromMs = double(longestFrom);
         longestGapMs = std::max(longestGapMs, double(longest));
         longestGapCpuMs = std::max(longestGapCpuMs, longestCpu * 1000);
         turns += answered;
@@ -330,6 +346,7 @@ void timeLargeMapOpening(benchmark::State &state,
     state.counters["ms_data_loaded"] = loadedMs / n;
     state.counters["ms_first_picture"] = firstPictureMs / n;
     state.counters["ms_longest_gap"] = longestGapMs;
+    state.counters["ms_longest_gap_from"] = longestGapFromMs;
     state.counters["ms_longest_gap_cpu"] = longestGapCpuMs;
     state.counters["answered_events"] = turns / n;
     state.counters["objects"] = 150000;

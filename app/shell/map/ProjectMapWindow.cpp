@@ -364,6 +364,13 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     TProjectionInfo *current = history && history->History() ? history->History()->ActualProjectionInfo() : nullptr;
     if (current && (current->X == 0 || current->Y == 0))
         window->PostMsg(tm_ProjectionChanged, window, window->Projection(), false);
+    // The windows answer once before the first drawing starts: the opening
+    // (and a read before it) followed by the drawing's first turn would keep
+    // them waiting too long. The new window shows its frame meanwhile.
+    const WeakRef<TGraphicForm> opened(window);
+    ProcessWindowEvents();
+    if (!opened)
+        return nullptr;
     window->DoIt();
     return window;
 }

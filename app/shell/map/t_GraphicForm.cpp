@@ -19,7 +19,9 @@
 
 #include <QCursor>
 #include <QLabel>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,6 +36,49 @@ PLUVO_DEFINE_CLASS(TGraphicForm, TExtendedFormTool, "t_GraphicForm")
 namespace {
 constexpr int kF7 = 118;
 constexpr int kHome = 36;
+
+// A field of the map window's status bar. It asks for its whole text (at
+// least kWidth) and the fields share the bar's width; where the window is
+// too narrow for all of them, a field shows the start of its text with
+// "…" (the whole text in its tool tip) rather than running over the next
+// field or out of the window.
+class StatusField : public QLabel {
+public:
+    static constexpr int kWidth = 300;
+    static constexpr int kNarrowest = 40;
+    explicit StatusField(QWidget *parent) : QLabel(parent) {}
+    QSize sizeHint() const override
+    {
+        QSize size = QLabel::sizeHint();
+        size.setWidth(std::max(size.width(), kWidth));
+        return size;
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize size = QLabel::minimumSizeHint();
+        size.setWidth(kNarrowest);
+        return size;
+    }
+    void SetWholeText(const QString &text)
+    {
+        setText(text);
+        setToolTip(text);
+    }
+    // The text as it is shown in the field's width.
+    QString ShownText() const
+    {
+        return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width() - 2 * margin());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), ShownText(),
+                              foregroundRole());
+    }
+};
 } // namespace
 
 void TGraphicForm::declareProperties(PropertyTable<TGraphicForm> &t)
@@ -72,9 +117,9 @@ TGraphic_Form::TGraphic_Form()
     m_image->setObjectName(QStringLiteral("Image"));
     layout->addWidget(m_image, 1);
     for (int i = 0; i < 3; ++i) {
-        m_panels[i] = new QLabel(window);
-        m_panels[i]->setMinimumWidth(300);
-        window->statusBar()->addWidget(m_panels[i]);
+        m_panels[i] = new StatusField(window);
+        m_panels[i]->setObjectName(QStringLiteral("StatusField%1").arg(i));
+        window->statusBar()->addWidget(m_panels[i], 1);
     }
     m_image->Picture = [this]() -> const QImage * {
         if (!m_heldPicture.isNull())
@@ -171,7 +216,7 @@ QString TGraphic_Form::PanelText(int index) const
 void TGraphic_Form::SetPanelText(int index, const QString &text)
 {
     if (index >= 0 && index < 3 && m_panels[index])
-        m_panels[index]->setText(text);
+        static_cast<StatusField *>(m_panels[index].data())->SetWholeText(text);
 }
 
 void TGraphic_Form::Panel1Resize()

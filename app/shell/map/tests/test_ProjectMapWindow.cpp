@@ -58,6 +58,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QStatusBar>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QAction>
 #include <QTemporaryDir>
@@ -66,7 +68,9 @@
 #include <QToolButton>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace pluvo::test {
@@ -464,6 +468,63 @@ TEST_F(SampleMapWindow, TheWindowIsNamedFitsTheScreenAndPansByDragging)
     settle(window);
     EXPECT_EQ(p->Center_X(), cx);
     EXPECT_EQ(p->Center_Y(), cy);
+}
+
+// The status bar spans the whole window, and the three fields the tools
+// write their hints and values into show their texts whole, side by side,
+// on a wide window; on a narrow one they stay side by side inside the bar,
+// a text too long for its share shortened, whole in its tool tip.
+TEST_F(SampleMapWindow, TheStatusBarSpansTheWindowWithItsTextsWhole)
+{
+    TGraphicForm *window = open();
+    ASSERT_TRUE(window);
+    vorem::shell::ExtendedWindow *form = window->GraphicForm()->ExtendedWindow();
+    QWidget *top = form->window();
+    const QStringList texts = {QStringLiteral("Editor linií: klikněte na první bod nové linie, pravým tlačítkem ukončíte"),
+                               QStringLiteral("X: -744123.45 m  Y: -1045678.90 m"),
+                               QStringLiteral("Vrstva: Porostní mapa – linie")};
+    window->SetText(texts[0]);
+    window->SetText1(texts[1]);
+    window->SetText2(texts[2]);
+    QStatusBar *status = form->statusBar();
+    ASSERT_TRUE(status);
+    QList<QLabel *> fields;
+    for (QLabel *field : status->findChildren<QLabel *>())
+        if (texts.contains(field->text()))
+            fields.append(field);
+    ASSERT_EQ(fields.size(), 3);
+    std::sort(fields.begin(), fields.end(), [&](QLabel *a, QLabel *b) { return a->x() < b->x(); });
+    const auto expectFields = [&](int width, bool whole) {
+        top->resize(width, 700);
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            pump();
+        }
+        ASSERT_EQ(form->width(), width);
+        EXPECT_TRUE(status->isVisible());
+        EXPECT_EQ(status->width(), form->width()) << "the status bar spans the window " << width;
+        int right = -1;
+        for (int i = 0; i < 3; ++i) {
+            QLabel *field = fields[i];
+            EXPECT_EQ(field->text(), texts[i]);
+            EXPECT_EQ(field->toolTip(), texts[i]);
+            EXPECT_TRUE(field->isVisible()) << i;
+            const QRect at(field->mapTo(status, QPoint()), field->size());
+            EXPECT_TRUE(status->rect().contains(at)) << "field " << i << " inside the bar at " << width;
+            EXPECT_GT(at.left(), right) << "field " << i << " beside the one before at " << width;
+            right = at.right();
+            if (whole) {
+                EXPECT_GE(field->width(), field->sizeHint().width()) << "field " << i << " whole at " << width;
+            }
+        }
+    };
+    const char *keep = std::getenv("VOREM_STATUS_PICTURE");
+    expectFields(1500, true);
+    if (keep)
+        top->grab().save(QString::fromLocal8Bit(keep));
+    expectFields(600, false);
+    if (keep)
+        top->grab().save(QString::fromLocal8Bit(keep).replace(QStringLiteral(".png"), QStringLiteral("-uzke.png")));
 }
 
 TEST_F(SampleMapWindow, WithoutTheSampleNothingOpens)
