@@ -8,6 +8,7 @@
 #include "platform/core/elements/StoredValues.h"
 
 #include <QSaveFile>
+#include <QScopeGuard>
 
 namespace pluvo {
 
@@ -405,34 +406,28 @@ TStreamSaver::~TStreamSaver() = default;
 void TStreamSaver::DoIt()
 {
     requireInput(Input(), m_fileName);
-    if (m_device) {
-        TValueWriter writer(m_device, 4096);
+    // The stream written into a device; the writer is forgotten whatever
+    // happens.
+    const auto writeInto = [this](QIODevice *device) {
+        TValueWriter writer(device, 4096);
         m_writer = &writer;
-        try {
-            TPluvoSaver::DoIt();
-            writer.WriteListEnd();
-            writer.FlushBuffer();
-        } catch (...) {
-            m_writer = nullptr;
-            throw;
-        }
-        m_writer = nullptr;
+        const auto forget = qScopeGuard([this] { m_writer = nullptr; });
+        TPluvoSaver::DoIt();
+        writer.WriteListEnd();
+        writer.FlushBuffer();
+    };
+    if (m_device) {
+        writeInto(m_device);
         return;
     }
     QSaveFile file;
     openForSaving(file, m_fileName);
-    TValueWriter writer(&file, 4096);
-    m_writer = &writer;
     try {
-        TPluvoSaver::DoIt();
-        writer.WriteListEnd();
-        writer.FlushBuffer();
+        writeInto(&file);
     } catch (...) {
-        m_writer = nullptr;
         file.cancelWriting();
         throw;
     }
-    m_writer = nullptr;
     commitSaving(file, m_fileName);
 }
 
