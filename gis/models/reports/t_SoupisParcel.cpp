@@ -587,6 +587,8 @@ void TSoupisParcel::processKatastr(Tgis_Katastr *area)
     m_sheet->setFormula(m_lastRow, 3, QStringLiteral("=SUM(C%1:C%2)").arg(first).arg(last));
     m_sheet->setFormula(m_lastRow, 4, QStringLiteral("=SUM(D%1:D%2)").arg(first).arg(last));
     m_sheet->setFontBold({m_lastRow, 3, m_lastRow, 4}, true);
+    // The sums read as the hectares they add up.
+    m_sheet->setNumberFormat({m_lastRow, 3, m_lastRow, 4}, QStringLiteral("0.0000"));
     m_lastRow += 2;
 }
 
@@ -625,6 +627,10 @@ void TSoupisParcel::writeKatastrHeader(Tgis_Katastr *area)
         sheet.setColumnWidth(8, 8, 1);
     }
     sheet.setColumnWidth(9, 9, 15);
+    // The headings wider than a column of the default width are shown
+    // whole: "Podlomení", "Skupina parcel", "List vlast.".
+    sheet.setColumnWidth(2, 2, 10);
+    sheet.setColumnWidth(7, 7, m_lho ? 11 : 14);
     sheet.setFontBold({r + 1, 1, r + 1, 10}, true);
     sheet.setHorizontalAlignment({r + 1, 1, r + 1, 10}, QStringLiteral("center"));
     int c = 11;

@@ -293,6 +293,12 @@ TEST_F(SoupisParcelTest, WorksheetByCadastralAreaAndParcel)
     EXPECT_EQ(cell("C9").toString(), QStringLiteral("=SUM(C4:C8)"));
     EXPECT_EQ(cell("D9").toString(), QStringLiteral("=SUM(D4:D8)"));
     EXPECT_TRUE(format("D9").value(QStringLiteral("bold")).toBool());
+    for (const char *sum : {"C9", "D9"})
+        EXPECT_EQ(format(sum).value(QStringLiteral("numFmt")).toString(), QStringLiteral("0.0000")) << sum;
+    // The headings wider than a default column have room.
+    const QJsonObject widths = sheet.value(QStringLiteral("widths")).toObject();
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("B")).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("G")).toDouble(), 14);
     // Area 600002 has no group: no block. Area 600003 wrote no parcel row:
     // its headings, no sum row.
     EXPECT_EQ(cell("A11").toString(), QStringLiteral("Katastr: 600003 "));
@@ -500,7 +506,9 @@ TEST_F(SoupisParcelTest, OutlineLayoutShowsOwnersAndStands)
     EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("E")).toDouble(), 16);
     EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("F")).toDouble(), 10);
     EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("I")).toDouble(), 15);
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("G")).toDouble(), 11);
     EXPECT_FALSE(widths.contains(QStringLiteral("H")));
+    KeepRenderingWhenAsked(path(QStringLiteral("Soupis parcel podle parcel.xlsx")));
 }
 
 TEST_F(SoupisParcelTest, HtmlTableInWindows1250WithCrLf)
