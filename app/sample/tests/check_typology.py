@@ -2,8 +2,8 @@
 """Checks what tests/data/SoupisTyp.qex made in the work folder given: the
 SUMA rows of Typologie.xlsx (the total under "PLOCHA", in hectares)
 against the stand groups' areas the script listed in vzor/Typologie.txt,
-and Nastroje.xlsx with B3 written and read
-back. Prints what it found; exits 1 on a difference."""
+and Nastroje.xlsx with B3 written and read back. Prints what it found;
+exits 1 on a difference."""
 import sys
 
 try:
