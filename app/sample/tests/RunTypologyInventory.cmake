@@ -1,6 +1,7 @@
 # The typology inventory and the workbook script tools run by vorem on a
 # fresh sample (tests/data/SoupisTyp.qex): Typologie.xlsx and Nastroje.xlsx
-# appear beside the run, their paths in the protocol; openpyxl reads the
+# appear beside the run, their paths in the protocol, and the inventory's
+# last message names its workbook; openpyxl reads the
 # inventory, whose SUMA rows equal the stand groups' map area within
 # 0.001 ha, and the tools' workbook with B3 written and read back.
 #
@@ -17,6 +18,10 @@ foreach(book Typologie Nastroje)
     message(FATAL_ERROR "no protocol line of ${book}.xlsx:\n${out}${err}")
   endif()
 endforeach()
+# The inventory's end names the workbook it wrote.
+if(NOT err MATCHES "Soupis typologie je zapsán do sešitu[\r\n]+[^\r\n]*Typologie.xlsx")
+  message(FATAL_ERROR "the typology inventory did not name its workbook:\n${out}${err}")
+endif()
 
 execute_process(COMMAND /usr/bin/python3 "${CHECK}" "${WORK_DIR}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE checked ERROR_VARIABLE err)

@@ -3,7 +3,8 @@
 work folder given against the stand groups the script listed in
 vzor/SoupisParcel.txt: by compartment, every stand group appears and each
 stand's pieces sum to its map area within 0.0001 ha; by parcel, the units
-on the parcels are the compartments and sub-compartments of the forest; by
+on the parcels are the compartments and sub-compartments of the forest,
+each parcel's once and in the plan's order; by
 parcel group, the stand-group area is the forest's; the land-use inventory
 lists exactly the stand group renumbered 510. Prints what it found; exits
 1 on a difference."""
@@ -52,16 +53,24 @@ for stand, area in stands.items():
     if abs(pieces.get(stand, 0.0) - area) > 0.0001:
         failures.append("stand %s: pieces %.6f ha, map %.6f ha" % ("".join(stand), pieces.get(stand, 0.0), area))
 
-# By parcel: the units named on the parcels.
+# By parcel: the units named on the parcels, each parcel's in the plan's
+# order (compartment by number, then sub-compartment by name).
+def plan_order(unit):
+    odd, _, dil = unit.partition(" ")
+    return (int(odd), dil.casefold())
+
+
 ws = openpyxl.load_workbook(folder + "/SoupisParcely.xlsx")["Soupis parcel"]
 named = set()
 rows = 0
 for r in range(1, ws.max_row + 1):
     if isinstance(ws.cell(r, 1).value, (int, float)):
         rows += 1
-        for unit in text(ws.cell(r, 9).value).split(","):
-            if unit:
-                named.add(unit)
+        units = [unit for unit in text(ws.cell(r, 9).value).split(",") if unit]
+        named.update(units)
+        if units != sorted(set(units), key=plan_order):
+            failures.append("by parcel: parcel %s lists %s out of the plan's order"
+                            % (text(ws.cell(r, 1).value), ",".join(units)))
 wanted = {"%s %s" % (odd, dil) for odd, dil, _, _, _ in groups}
 if named != wanted:
     failures.append("by parcel: units %r, forest %r" % (sorted(named - wanted), sorted(wanted - named)))

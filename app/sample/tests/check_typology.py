@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks what tests/data/SoupisTyp.qex made in the work folder given: the
-SUMA rows of Typologie.xlsx against the stand groups' areas the script
-listed in vzor/Typologie.txt, and Nastroje.xlsx with B3 written and read
-back. Prints what it found; exits 1 on a difference."""
+SUMA rows of Typologie.xlsx (the total under "PLOCHA", in hectares)
+against the stand groups' areas the script listed in vzor/Typologie.txt,
+and Nastroje.xlsx with B3 written and read back. Prints what it found;
+exits 1 on a difference."""
 import sys
 
 try:
@@ -24,10 +25,19 @@ with open(folder + "/vzor/Typologie.txt", encoding="utf-8") as listing:
 stands_ha = sum(areas) / 10000.0
 
 ws = openpyxl.load_workbook(folder + "/Typologie.xlsx")["Typologie"]
-sums = [ws.cell(r, 2).value for r in range(1, ws.max_row + 1) if ws.cell(r, 1).value == "SUMA"]
+# The SUMA rows: the total under "PLOCHA" (column D), nothing under the
+# other headings.
+suma = [r for r in range(1, ws.max_row + 1) if ws.cell(r, 1).value == "SUMA"]
+sums = [ws.cell(r, 4).value for r in suma]
 failures = []
 if len(sums) != 2:
     failures.append("SUMA rows: %r" % sums)
+for r in suma:
+    others = [ws.cell(r, c).value for c in (2, 3, 5)]
+    if any(v is not None for v in others):
+        failures.append("SUMA row %d: %r under CHS, PCHS and %%" % (r, others))
+    if not isinstance(ws.cell(r, 4).value, (int, float)) or "ha" not in ws.cell(r, 4).number_format:
+        failures.append("SUMA row %d: total %r, format %r" % (r, ws.cell(r, 4).value, ws.cell(r, 4).number_format))
 for total in sums:
     if abs(total - stands_ha) > 0.001:
         failures.append("SUMA %.4f ha, the stand groups %.4f ha" % (total, stands_ha))

@@ -5,6 +5,7 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoMessage.h"
+#include "platform/core/tools/e_SortedEntity.h"
 #include "platform/geometry/overlay/AreaInsidePoint.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/t_SortElements.h"
@@ -121,10 +122,21 @@ namespace {
 
 const QString kSoupisParcelKvalP = QStringLiteral("KVAL_P");
 
-// A stand's compartment number, for the order of the units on a parcel.
-int soupisParcelCompartment(const TElement *unit)
+// The units on a parcel in the order the forest model sorts its tree:
+// compartments by number, sub-compartments and then stands by name as
+// text (any letter case, Czech order).
+bool soupisParcelUnitBefore(const TElement *a, const TElement *b)
 {
-    return unit->GetPropertyStringByName(QStringLiteral("Oddeleni")).toInt();
+    const auto text = [](const TElement *unit, const char *name) {
+        return unit->GetPropertyStringByName(QString::fromLatin1(name));
+    };
+    const int compartmentA = text(a, "Oddeleni").toInt(), compartmentB = text(b, "Oddeleni").toInt();
+    if (compartmentA != compartmentB)
+        return compartmentA < compartmentB;
+    for (const char *level : {"Dilec", "Porost"})
+        if (const int compared = CompareTextCI(text(a, level), text(b, level)); compared != 0)
+            return compared < 0;
+    return false;
 }
 
 // The value of an extra column: KVAL_P of the parcel's group, when it has
@@ -468,6 +480,17 @@ bool TSoupisParcel::overlayPieces(Tgis_Parcela *parcel, const std::vector<Tgis_P
             maxX = std::max(maxX, part->MaxX());
             maxY = std::max(maxY, part->MaxY());
         }
+    const Tgis_Katastr *area = parcel->Katastr();
+    const QString named = QStringLiteral("%1 %2").arg(
+        area ? area->GetName() + QStringLiteral(" ") + area->Nazev() : QString(), parcel->Designation());
+    if (minX > maxX) {
+        // No part is drawn (a parcel kept only in the land register): it
+        // is listed with its official area, and the protocol says why no
+        // forest is named on it.
+        soupisParcelProtocol(QStringLiteral("Soupis parcel: parcela %1 nemá v mapě kresbu, les na ní nelze určit")
+                                 .arg(named.simplified()));
+        return false;
+    }
     TForestModelSelector *selector = FMSelector();
     const bool built = piecesNear(minX, minY, maxX, maxY, [&](TAreaElement &piece, double x, double y) {
         if (std::none_of(parts.begin(), parts.end(),
@@ -481,12 +504,8 @@ bool TSoupisParcel::overlayPieces(Tgis_Parcela *parcel, const std::vector<Tgis_P
     if (!built) {
         // The lines near the parcel close no area: the parcel is named for
         // the user to look at its drawing; the lines are let go.
-        const Tgis_Katastr *area = parcel->Katastr();
         soupisParcelProtocol(
-            QStringLiteral("Soupis parcel: z linií parcely %1 %2 nevznikla žádná plocha")
-                .arg(area ? area->GetName() + QStringLiteral(" ") + area->Nazev() : QString(),
-                     parcel->Designation())
-                .simplified());
+            QStringLiteral("Soupis parcel: z linií parcely %1 nevznikla žádná plocha").arg(named.simplified()));
     }
     return built;
 }
@@ -568,6 +587,8 @@ void TSoupisParcel::processKatastr(Tgis_Katastr *area)
     m_sheet->setFormula(m_lastRow, 3, QStringLiteral("=SUM(C%1:C%2)").arg(first).arg(last));
     m_sheet->setFormula(m_lastRow, 4, QStringLiteral("=SUM(D%1:D%2)").arg(first).arg(last));
     m_sheet->setFontBold({m_lastRow, 3, m_lastRow, 4}, true);
+    // The sums read as the hectares they add up.
+    m_sheet->setNumberFormat({m_lastRow, 3, m_lastRow, 4}, QStringLiteral("0.0000"));
     m_lastRow += 2;
 }
 
@@ -606,6 +627,10 @@ void TSoupisParcel::writeKatastrHeader(Tgis_Katastr *area)
         sheet.setColumnWidth(8, 8, 1);
     }
     sheet.setColumnWidth(9, 9, 15);
+    // The headings wider than a column of the default width are shown
+    // whole: "Podlomení", "Skupina parcel", "List vlast.".
+    sheet.setColumnWidth(2, 2, 10);
+    sheet.setColumnWidth(7, 7, m_lho ? 11 : 14);
     sheet.setFontBold({r + 1, 1, r + 1, 10}, true);
     sheet.setHorizontalAlignment({r + 1, 1, r + 1, 10}, QStringLiteral("center"));
     int c = 11;
@@ -647,9 +672,7 @@ void TSoupisParcel::writeParcelRow(Tgis_Parcela *parcel)
     sheet.setString(r, 8, QStringLiteral(" "));
 
     ParcelOverlay overlay = OverlayParcel(parcel);
-    std::stable_sort(overlay.units.begin(), overlay.units.end(), [](const TElement *a, const TElement *b) {
-        return soupisParcelCompartment(a) < soupisParcelCompartment(b);
-    });
+    std::stable_sort(overlay.units.begin(), overlay.units.end(), soupisParcelUnitBefore);
     // Each designation once: stands of one sub-compartment name it alike.
     QStringList pieces;
     for (const Tgis_ForestUnit *unit : overlay.units) {

@@ -186,8 +186,9 @@ public:
 private:
     // Builds the areas of the network near the parcel and gives each one
     // whose inside point lies on one of `parts` to `found` with the stand
-    // group under that point (none when no stand group is there); false
-    // when the lines near the parcel close no area.
+    // group under that point (none when no stand group is there); false,
+    // told in the protocol, when no part of the parcel is drawn or the
+    // lines near it close no area.
     bool overlayPieces(Tgis_Parcela *parcel, const std::vector<Tgis_ParcelaCast *> &parts,
                        const std::function<void(TAreaElement &, Tgis_PorostniSkupina *)> &found);
     // Builds the areas of the network in the box grown by one metre and

@@ -12,6 +12,8 @@
 #include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/port/ui/Host.h"
 
+#include <QDir>
+
 #include <cmath>
 
 namespace pluvo {
@@ -93,9 +95,15 @@ void TSoupisTyp::DoIt()
     SetProgressText(QStringLiteral("příprava ..."));
     BuildLineIndex();
     ComputeOverlay();
-    WriteWorkbook();
+    const bool written = WriteWorkbook();
     EndProgress();
-    port::showMessage(QStringLiteral("Hotovo"));
+    // The end names the file written; a workbook that was not saved was
+    // told already (or the person cancelled its file), and is not called
+    // done.
+    if (written)
+        port::host().showMessage(QStringLiteral("Soupis typologie je zapsán do sešitu\n%1")
+                                     .arg(QDir::toNativeSeparators(m_workbookPath)),
+                                 QStringLiteral("Soupis typologie"), port::MsgIcon::Information);
 }
 
 void TSoupisTyp::BuildLineIndex()
@@ -238,6 +246,7 @@ bool TSoupisTyp::WriteWorkbook()
         m_caption = QStringLiteral("Bez názvu...");
     const QString areaFormat = WorkbookFormatCode(LocalZeroFormat(QStringLiteral("0.00")));
     const QString shareFormat = WorkbookFormatCode(LocalZeroFormat(QStringLiteral("0.0"))) + u'%';
+    const QString totalFormat = areaFormat + QStringLiteral(" \"ha\"");
     sheet.setString(1, 1, m_caption);
     sheet.setFontSize({1, 1, 1, 1}, 12);
     sheet.setFontBold({1, 1, 1, 1}, true);
@@ -265,17 +274,23 @@ bool TSoupisTyp::WriteWorkbook()
             }
             ++r;
         }
+        // The total stands under "PLOCHA" with the rows it sums; its unit
+        // is part of its display format, so no text sits under a heading
+        // it does not belong to.
         sheet.setString(r, 1, QStringLiteral("SUMA"));
-        sheet.setNumber(r, 2, total);
-        sheet.setNumberFormat({r, 2, r, 2}, areaFormat);
-        sheet.setString(r, 3, QStringLiteral("ha"));
-        sheet.setFontBold({r, 1, r, 3}, true);
+        sheet.setNumber(r, 4, total);
+        sheet.setNumberFormat({r, 4, r, 4}, totalFormat);
+        sheet.setFontBold({r, 1, r, 4}, true);
         ++r;
     };
     writeBlock(QStringLiteral("SLT"), SLTs(), totalSlt);
     ++r; // one empty row
     writeBlock(QStringLiteral("LT"), LTs(), totalLt);
-    return HandOverWorkbook(book);
+    m_workbookPath.clear();
+    if (!HandOverWorkbook(book))
+        return false;
+    m_workbookPath = book->path;
+    return true;
 }
 
 } // namespace pluvo

@@ -47,7 +47,8 @@ public:
     // The stages DoIt runs, for tests and scripts.
     void BuildLineIndex();
     void ComputeOverlay();
-    // False when the workbook could not be saved (told already).
+    // False when the workbook could not be saved (told already) or the
+    // person cancelled its file.
     bool WriteWorkbook();
 
 private:
@@ -61,6 +62,8 @@ private:
     WeakRef<TEntity> m_are;
     WeakRef<TEntity> m_lin;
     QString m_caption;
+    // The file the last WriteWorkbook saved; empty when it saved none.
+    QString m_workbookPath;
 
     ChildField<TPolyLineString> m_lines;
     ChildField<TRectEntityQTree> m_levelQt;

@@ -23,6 +23,7 @@
 #include "platform/display/e_Page.h"
 #include "platform/core/world/e_World.h"
 #include "platform/forms/t_FormTool.h"
+#include "platform/port/excel/Workbook.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +34,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -64,10 +69,14 @@ EntryCase katastrCancelledImport(const char *caption, const char *dialog)
             [title](EntryRun &run) { return katastrFileOffered(run, title) && run.host->messages().isEmpty(); }};
 }
 
+// What a run inventory's workbook (its path) and the run's messages hold.
+using KatastrWorkbookCheck = std::function<void(EntryRun &, const QString &)>;
+
 // An inventory's settings dialog: shown with its title, then "Storno" (or
 // "Spustit" when a workbook is named, which is then found under the
-// project's folder).
-EntryCase katastrInventory(const char *caption, const char *title, const char *workbook)
+// project's folder and checked).
+EntryCase katastrInventory(const char *caption, const char *title, const char *workbook,
+                           KatastrWorkbookCheck check = {})
 {
     auto seen = std::make_shared<QString>();
     const QString book = workbook ? QString::fromUtf8(workbook) : QString();
@@ -91,7 +100,7 @@ EntryCase katastrInventory(const char *caption, const char *title, const char *w
                 });
                 timer->start();
             },
-            [seen, book, title = QString::fromUtf8(title)](EntryRun &run) {
+            [seen, book, check, title = QString::fromUtf8(title)](EntryRun &run) {
                 EXPECT_EQ(*seen, title);
                 if (!book.isEmpty()) {
                     // Saved in the project's data folder, under the project.
@@ -99,6 +108,8 @@ EntryCase katastrInventory(const char *caption, const char *title, const char *w
                     for (QDirIterator it(run.folder, {book}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
                         found << it.next();
                     EXPECT_EQ(found.size(), 1) << book.toStdString();
+                    if (check && found.size() == 1)
+                        check(run, found[0]);
                     for (const QString &path : found)
                         QFile::remove(path);
                 }
@@ -400,6 +411,54 @@ EntryCase katastrAreaEditor()
             }};
 }
 
+// The inventory by parcel: every parcel's units of forest (column I) once
+// each and in the plan's order, compartment by number, then sub-compartment.
+void katastrUnitsInOrder(EntryRun &, const QString &path)
+{
+    const std::unique_ptr<excel::Workbook> book = excel::Workbook::open(path);
+    excel::Sheet *sheet = book->sheetAt(0);
+    int listed = 0;
+    for (int r = 1; r <= sheet->lastRow(); ++r) {
+        const QStringList units = sheet->text(r, 9).split(u',', Qt::SkipEmptyParts);
+        if (sheet->kind(r, 1) == excel::CellKind::Empty || units.isEmpty())
+            continue;
+        QStringList ordered = units;
+        std::stable_sort(ordered.begin(), ordered.end(), [](const QString &a, const QString &b) {
+            const int ca = a.section(u' ', 0, 0).toInt(), cb = b.section(u' ', 0, 0).toInt();
+            return ca != cb ? ca < cb : a.section(u' ', 1).compare(b.section(u' ', 1), Qt::CaseInsensitive) < 0;
+        });
+        ordered.removeDuplicates();
+        EXPECT_EQ(units, ordered) << "row " << r;
+        listed += units.size() > 1;
+    }
+    EXPECT_GT(listed, 0) << "no parcel carries two units";
+}
+
+// The typology inventory: each "SUMA" row holds its total under "PLOCHA"
+// and nothing under "CHS", "PCHS" or "%"; the end names the workbook.
+void katastrTypologyTotals(EntryRun &run, const QString &path)
+{
+    const std::unique_ptr<excel::Workbook> book = excel::Workbook::open(path);
+    excel::Sheet *sheet = book->sheetAt(0);
+    EXPECT_EQ(sheet->text(2, 4), QStringLiteral("PLOCHA"));
+    int totals = 0;
+    for (int r = 1; r <= sheet->lastRow(); ++r) {
+        if (sheet->text(r, 1) != u"SUMA")
+            continue;
+        ++totals;
+        for (int c : {2, 3, 5})
+            EXPECT_EQ(sheet->kind(r, c), excel::CellKind::Empty) << "row " << r << " column " << c;
+        EXPECT_EQ(sheet->kind(r, 4), excel::CellKind::Number) << "row " << r;
+        EXPECT_GT(sheet->number(r, 4), 0) << "row " << r;
+    }
+    EXPECT_EQ(totals, 2);
+    const QString said = QStringLiteral("Soupis typologie je zapsán do sešitu\n");
+    const QStringList boxes = run.host->messages().filter(said);
+    ASSERT_EQ(boxes.size(), 1) << run.host->messages().join(u'|').toStdString();
+    EXPECT_EQ(QFileInfo(QDir::fromNativeSeparators(boxes[0].mid(said.size()))).canonicalFilePath(),
+              QFileInfo(path).canonicalFilePath());
+}
+
 } // namespace
 
 VOREM_ENTRY_CASES(Katastr)
@@ -428,12 +487,13 @@ VOREM_ENTRY_CASES(Katastr)
         katastrCancelledImport("Import katastrální mapy V&GI…", "Import katastrální mapy VGI"),
         katastrCancelledImport("Import parcel z výkresu D&GN…", "Import parcel z výkresu DGN"),
         katastrInventory("Soupis parcel podle &parcel…", "Soupis parcel podle parcel – nastavení",
-                         "Soupis parcel podle parcel.xlsx"),
+                         "Soupis parcel podle parcel.xlsx", katastrUnitsInOrder),
         katastrInventory("Soupis parcel podle &skupin parcel…", "Soupis parcel podle skupin parcel – nastavení",
                          nullptr),
         katastrInventory("Soupis parcel podle &oddělení…", "Soupis parcel podle oddělení – nastavení", nullptr),
         katastrInventory("Soupis převodů &kultur…", "Soupis převodů kultur – nastavení", nullptr),
-        katastrInventory("Soupis &typologie…", "Soupis typologie – nastavení", nullptr),
+        katastrInventory("Soupis &typologie…", "Soupis typologie – nastavení", "Typologie.xlsx",
+                         katastrTypologyTotals),
         katastrSync("Model &parcel s tabulkou…"),
         katastrSync("Mapa &lesa s tabulkou…"),
         katastrSync("&Vlastníci s tabulkou…"),

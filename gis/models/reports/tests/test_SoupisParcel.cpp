@@ -293,6 +293,12 @@ TEST_F(SoupisParcelTest, WorksheetByCadastralAreaAndParcel)
     EXPECT_EQ(cell("C9").toString(), QStringLiteral("=SUM(C4:C8)"));
     EXPECT_EQ(cell("D9").toString(), QStringLiteral("=SUM(D4:D8)"));
     EXPECT_TRUE(format("D9").value(QStringLiteral("bold")).toBool());
+    for (const char *sum : {"C9", "D9"})
+        EXPECT_EQ(format(sum).value(QStringLiteral("numFmt")).toString(), QStringLiteral("0.0000")) << sum;
+    // The headings wider than a default column have room.
+    const QJsonObject widths = sheet.value(QStringLiteral("widths")).toObject();
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("B")).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("G")).toDouble(), 14);
     // Area 600002 has no group: no block. Area 600003 wrote no parcel row:
     // its headings, no sum row.
     EXPECT_EQ(cell("A11").toString(), QStringLiteral("Katastr: 600003 "));
@@ -361,6 +367,83 @@ TEST_F(SoupisParcelTest, ParcelRowsNameBuildingParcelsRoundAreasAndNameEachUnitO
                            QStringLiteral("Soupis parcel: z linií parcely 600001 Lesná 15 nevznikla žádná plocha")}));
 }
 
+// The units on a parcel read in the order the forest model sorts them
+// (compartment by number, then sub-compartment and stand by name, any
+// letter case), however the map holds them: parcel 20 lies over stands
+// drawn west to east as 10B1, 1C1, 3B1, 1a2, 1B2, 1B1. Parcel 16 has a part
+// but no drawing (a parcel kept only in the land register): it is listed
+// with its official area, no map area and no forest, and the protocol says
+// why.
+TEST_F(SoupisParcelTest, UnitsReadInThePlansOrderAndAnUndrawnParcelIsListedWithItsReason)
+{
+    ParcelLayers l;
+    const struct {
+        int compartment;
+        const char *dilec;
+        const char *stand;
+    } stands[] = {{10, "B", "1"}, {1, "C", "1"}, {3, "B", "1"}, {1, "a", "2"}, {1, "B", "2"}, {1, "B", "1"}};
+    double x = 0;
+    for (const auto &st : stands) {
+        Tgis_PorostniSkupina *sg = l.forest.CreateSkupina(1, 1, st.compartment, QString::fromLatin1(st.dilec),
+                                                          QString::fromLatin1(st.stand), QStringLiteral("1"));
+        sg->SetGeometry(parcelReportRing(x, 200, x + 20, 300));
+        sg->SetSkupinaParcel(l.g1);
+        l.detAreas->AddElement(sg);
+        parcelReportBox(*l.detLines, x, 200, x + 20, 300);
+        x += 20;
+    }
+    l.forest.SetUpdateAll(true);
+    l.parcel(l.g1, 20, 0, 0, 200, x, 300);
+    Tgis_Parcela *undrawn = l.area->CreateParcelaCislo(16, 0, 0, l.g2);
+    undrawn->SetVymera(0.5);
+    undrawn->CreateParCast()->SetKATPAR_KOD(2);
+    l.parcels.SetUpdateAll(true);
+
+    const struct {
+        bool lho;
+        const char *units;
+    } layouts[] = {{false, "1 A,1 B,1 C,3 B,10 B"}, {true, "1 A 2,1 B 1,1 B 2,1 C 1,3 B 1,10 B 1"}};
+    for (const auto &layout : layouts) {
+        SCOPED_TRACE(layout.lho ? "LHO" : "plain");
+        ForgetSessionWorkbooks();
+        QFile::remove(path(QStringLiteral("Soupis parcel podle parcel.xlsx")));
+        const int before = int(protocolLines().size());
+        TSoupisParcel tool;
+        setUpTool(tool, l);
+        tool.SetLHO(layout.lho);
+        tool.DoIt();
+        const QStringList protocol = protocolLines().mid(before);
+        VOREM_READ_BACK(json, path(QStringLiteral("Soupis parcel podle parcel.xlsx")));
+        const QJsonObject cells = json.value(QStringLiteral("sheets"))
+                                      .toObject()
+                                      .value(QStringLiteral("Soupis parcel"))
+                                      .toObject()
+                                      .value(QStringLiteral("cells"))
+                                      .toObject();
+        // Parcels 10 to 13, 15, 16, 20 from row 4.
+        const auto rowOf = [&](int parcel) {
+            for (int r = 4; r < 12; ++r)
+                if (cells.value(QStringLiteral("A%1").arg(r)).toDouble() == parcel)
+                    return r;
+            return 0;
+        };
+        const int r20 = rowOf(20), r16 = rowOf(16);
+        ASSERT_GT(r20, 0);
+        ASSERT_EQ(r16, rowOf(15) + 1);
+        EXPECT_EQ(cells.value(QStringLiteral("I%1").arg(r20)).toString(), QString::fromLatin1(layout.units));
+        EXPECT_DOUBLE_EQ(cells.value(QStringLiteral("C%1").arg(r16)).toDouble(), 0.5);
+        EXPECT_DOUBLE_EQ(cells.value(QStringLiteral("D%1").arg(r16)).toDouble(), 0);
+        EXPECT_EQ(cells.value(QStringLiteral("I%1").arg(r16)).toString(), QString());
+        EXPECT_EQ(protocol.filter(QStringLiteral(" 16 ")),
+                  QStringList{QStringLiteral("Soupis parcel: parcela 600001 Lesná 16 nemá v mapě kresbu, les na ní "
+                                             "nelze určit")});
+        // The sums cover it: its official area counts, its map area is 0.
+        const int sums = r20 + 1;
+        EXPECT_EQ(cells.value(QStringLiteral("B%1").arg(sums)).toString(), QStringLiteral("SUMA: "));
+        EXPECT_EQ(cells.value(QStringLiteral("C%1").arg(sums)).toString(), QStringLiteral("=SUM(C4:C%1)").arg(r20));
+    }
+}
+
 // A second inventory keeps the first one's workbook after "Ne" and takes
 // "Soupis parcel podle parcel (2).xlsx"; a third, answered "Ano", replaces
 // the first.
@@ -423,7 +506,9 @@ TEST_F(SoupisParcelTest, OutlineLayoutShowsOwnersAndStands)
     EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("E")).toDouble(), 16);
     EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("F")).toDouble(), 10);
     EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("I")).toDouble(), 15);
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("G")).toDouble(), 11);
     EXPECT_FALSE(widths.contains(QStringLiteral("H")));
+    KeepRenderingWhenAsked(path(QStringLiteral("Soupis parcel podle parcel.xlsx")));
 }
 
 TEST_F(SoupisParcelTest, HtmlTableInWindows1250WithCrLf)

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -193,10 +194,15 @@ TEST_F(SoupisTypTest, SumsByTypeAndGroupAndWritesTheWorkbook)
     const int unknown = rowOf.at(QStringLiteral("?|"));
     EXPECT_EQ(cell(QStringLiteral("B%1").arg(unknown)).toString(), QStringLiteral("0"));
     EXPECT_DOUBLE_EQ(cell(QStringLiteral("D%1").arg(unknown)).toDouble(), 0.2);
+    // The total under "PLOCHA" with its unit in its format; nothing under
+    // "CHS", "PCHS" or "%".
     EXPECT_EQ(cell(QStringLiteral("A7")).toString(), QStringLiteral("SUMA"));
-    EXPECT_DOUBLE_EQ(cell(QStringLiteral("B7")).toDouble(), 2.6346);
-    EXPECT_EQ(cell(QStringLiteral("C7")).toString(), QStringLiteral("ha"));
-    for (const char *c : {"A7", "B7", "C7"})
+    EXPECT_DOUBLE_EQ(cell(QStringLiteral("D7")).toDouble(), 2.6346);
+    EXPECT_EQ(formats.value(QStringLiteral("D7")).toObject().value(QStringLiteral("numFmt")).toString(),
+              QStringLiteral("0.00 \"ha\""));
+    for (const char *c : {"B7", "C7", "E7"})
+        EXPECT_FALSE(cells.contains(QString::fromLatin1(c))) << c;
+    for (const char *c : {"A7", "D7"})
         EXPECT_TRUE(formats.value(QString::fromLatin1(c)).toObject().value(QStringLiteral("bold")).toBool()) << c;
     // An empty row, then the LT block: one 3K row for two SLT.
     EXPECT_FALSE(cells.contains(QStringLiteral("A8")));
@@ -208,7 +214,8 @@ TEST_F(SoupisTypTest, SumsByTypeAndGroupAndWritesTheWorkbook)
     ASSERT_GT(lt3k, 0);
     EXPECT_DOUBLE_EQ(cell(QStringLiteral("D%1").arg(lt3k)).toDouble(), 1.2);
     EXPECT_EQ(cell(QStringLiteral("A13")).toString(), QStringLiteral("SUMA"));
-    EXPECT_DOUBLE_EQ(cell(QStringLiteral("B13")).toDouble(), 2.6346);
+    EXPECT_DOUBLE_EQ(cell(QStringLiteral("D13")).toDouble(), 2.6346);
+    EXPECT_FALSE(cells.contains(QStringLiteral("B13")));
 
     KeepRenderingWhenAsked(saved);
 }
@@ -238,13 +245,34 @@ TEST_F(SoupisTypTest, ShareOfANothingTotalIsEmptyAndMissingLayersAreTold)
     tool.SetCaption(QStringLiteral("Malý"));
     host.clear();
     tool.DoIt();
-    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("Hotovo")});
+    // The end says what was written and where, under the inventory's name.
+    std::vector<port::ScriptedHost::Call> boxes;
+    for (const port::ScriptedHost::Call &c : host.calls)
+        if (c.kind == u"message")
+            boxes.push_back(c);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Soupis typologie"));
+    const QString said = QStringLiteral("Soupis typologie je zapsán do sešitu\n");
+    ASSERT_TRUE(boxes[0].text.startsWith(said)) << boxes[0].text.toStdString();
+    EXPECT_EQ(QFileInfo(QDir::fromNativeSeparators(boxes[0].text.mid(said.size()))).canonicalFilePath(),
+              QFileInfo(path(QStringLiteral("Typologie.xlsx"))).canonicalFilePath());
     auto wb = excel::Workbook::open(path(QStringLiteral("Typologie.xlsx")));
     excel::Sheet *s = wb->sheetAt(0);
     EXPECT_EQ(s->text(3, 1), QStringLiteral("2B"));
     EXPECT_EQ(s->number(3, 4), 0.0);
     EXPECT_EQ(s->kind(3, 5), excel::CellKind::Empty);
     EXPECT_EQ(s->text(4, 1), QStringLiteral("SUMA"));
+
+    // A person at the desktop without a project cancels the file of the
+    // workbook: nothing is saved and nothing is called done.
+    QFile::remove(path(QStringLiteral("Typologie.xlsx")));
+    ForgetSessionWorkbooks();
+    host.clear();
+    host.person = true;
+    tool.DoIt();
+    host.person = false;
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Typologie.xlsx"))));
 }
 
 } // namespace

@@ -257,11 +257,14 @@ TEST_F(SoupisDialogTest, ImportedParcelsAreListedByParcelAndByCompartment)
 }
 
 // The typology inventory run from its dialog titles its sheet with the
-// inventory's name, not the placeholder of an untitled one.
+// inventory's name, not the placeholder of an untitled one, and ends
+// naming the workbook it wrote.
 TEST_F(SoupisDialogTest, TheTypologySheetIsTitledByItsInventory)
 {
-    const QJsonObject cells =
-        runAndReadSheet("Typologie", "Typologie.xlsx", "Typologie", {QStringLiteral("Hotovo")});
+    const QJsonObject cells = runAndReadSheet(
+        "Typologie", "Typologie.xlsx", "Typologie",
+        {QStringLiteral("Soupis typologie je zapsán do sešitu\n") +
+         QDir::toNativeSeparators(QDir::current().filePath(QStringLiteral("Typologie.xlsx")))});
     if (IsSkipped())
         return;
     EXPECT_EQ(cells.value(QStringLiteral("A1")).toString(), QStringLiteral("Soupis typologie"));
