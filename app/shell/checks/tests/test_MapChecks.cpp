@@ -625,17 +625,12 @@ TEST_F(MapChecksOnSample, TheSamplePlanAgreesWithItsMap)
     ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample.path(), programFolder(), &reason)) << reason.toStdString();
     TGraphicForm *window = openWithChecks();
     ASSERT_TRUE(window);
-    const auto kinds = MapCheckKinds();
-    const auto kind = std::find_if(kinds.begin(), kinds.end(),
-                                   [](const MapCheckKind &k) { return k.name == QLatin1String("PopisProtiMape"); });
-    ASSERT_NE(kind, kinds.end());
-    const int index = int(kind - kinds.begin());
     SetMapChecksAnswerer([&](QDialog &dialog) {
         auto *checks = dynamic_cast<MapChecksDialog *>(&dialog);
         if (!checks)
             return false;
-        for (size_t i = 0; i < kinds.size(); ++i)
-            checks->CheckBox(int(i))->setChecked(int(i) == index);
+        for (size_t i = 0; i < MapCheckKinds().size(); ++i)
+            checks->CheckBox(int(i))->setChecked(MapCheckKinds()[i].name == QLatin1String("PopisProtiMape"));
         host.chosenFiles = {plan};
         checks->FolderButton()->click();
         return true;
@@ -649,8 +644,9 @@ TEST_F(MapChecksOnSample, TheSamplePlanAgreesWithItsMap)
         QStringList out;
         for (qsizetype i = title + 1; title >= 0 && i < lines.size(); ++i) {
             const QString line = lines[i].trimmed();
-            if (!line.isEmpty() && !line.startsWith(QLatin1Char('*')) && line != QLatin1String("Chybí v Grafice") &&
-                line != QLatin1String("Nesoulad vlastností") && line != QLatin1String("Chybí v QOBu"))
+            static const QStringList groups{QStringLiteral("Chybí v Grafice"), QStringLiteral("Nesoulad vlastností"),
+                                            QStringLiteral("Chybí v QOBu")};
+            if (!line.isEmpty() && !line.startsWith(QLatin1Char('*')) && !groups.contains(line))
                 out << line;
         }
         return title >= 0 ? out : QStringList{QStringLiteral("(the check wrote no protocol)")};
