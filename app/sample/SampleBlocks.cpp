@@ -7,6 +7,7 @@
 #include "platform/display/symbology/StrokeFontWriter.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/export/t_ExportLHC.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_Geometry.h"
 #include "platform/geometry/shapes/e_Properties.h"
@@ -104,7 +105,8 @@ const char kStandTableDefinition[] = "(definice)\r\n"
                                      "POR N 2 0\r\n"
                                      "PSK C 2 0\r\n"
                                      "VEKTR N 2 0\r\n"
-                                     "POKRYV C 10 0\r\n";
+                                     "POKRYV C 10 0\r\n"
+                                     "VYMERA N 10 4\r\n";
 const char kStandTransferScript[] = "*LHC LHC\r\n"
                                     "*OZNACENI OZNACENI\r\n"
                                     "*ODD ODD\r\n"
@@ -112,7 +114,8 @@ const char kStandTransferScript[] = "*LHC LHC\r\n"
                                     "*POR POR\r\n"
                                     "*PSK PSK\r\n"
                                     "*VEKTR VEKTR\r\n"
-                                    "*POKRYV POKRYV\r\n";
+                                    "*POKRYV POKRYV\r\n"
+                                    "*VYMERA VYMERA\r\n";
 
 // The parcel groups' table (kind 2, "P0002.DBF").
 const char kParcelGroupTableDefinition[] = "(definice)\r\n"
@@ -161,7 +164,9 @@ QString coverName(SampleStandArea::Cover cover)
 
 // Each stand area gets the values of its attribute record in its property
 // list (which already names its stand group), which the export copies into
-// the table.
+// the table. Its measured area VYMERA is the area it draws, in hectares: the
+// forest map model takes it as the groups' measured area, which the plan's
+// stand groups keep too.
 void giveStandsTheirAttributes(TEntity *stands)
 {
     QHash<QString, SampleStandArea> byDesignation;
@@ -184,6 +189,9 @@ void giveStandsTheirAttributes(TEntity *stands)
         values->SetPropertyIntByName(QStringLiteral("POR"), a.stand);
         values->SetPropertyIntByName(QStringLiteral("VEKTR"), a.ageClass);
         values->SetPropertyStringByName(QStringLiteral("POKRYV"), coverName(a.cover));
+        if (auto *shape = dynamic_cast<TAreaElement *>(stand->Geometry()))
+            values->SetPropertyStringByName(QStringLiteral("VYMERA"),
+                                            QString::number(shape->GetArea() / 10000.0, 'f', 4));
     }
 }
 

@@ -317,7 +317,8 @@ bool forestModel(TEntity &data, const QString &sampleFolder, QString *reason)
     build.SetDilecPropertyName(QStringLiteral("DIL"));
     build.SetPorostPropertyName(QStringLiteral("POR"));
     build.SetSkupinaPropertyName(QStringLiteral("PSK"));
-    build.TransferModel()->AddNameIsValue(QStringLiteral("PLOCHA=FIXEDAREA"));
+    // The groups' measured area, in hectares as the plan keeps it.
+    build.TransferModel()->AddNameIsValue(QStringLiteral("VYMERA=FIXEDAREA"));
     build.DoIt();
     // The plan keeps non-forest land as a row numbered 1 of its stand, and
     // the transfer finds such a row in the map as the stand's group of that

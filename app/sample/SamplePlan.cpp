@@ -2,6 +2,7 @@
 
 #include "app/sample/SampleProject.h"
 
+#include "forest/codelists/ForestNumbers.h"
 #include "forest/mensuration/ModelDreviny.h"
 #include "forest/model/computations/ZasobyDrevin.h"
 #include "forest/model/levels/HierarchyHelpers.h"
@@ -134,24 +135,27 @@ void addStand(TDilec *subCompartment, const SampleStandArea &cell)
     const QString por = QString::number(cell.stand);
     auto *stand = add<TPorost>(subCompartment->PorostMN(), por,
                                {{"POR", por}, {"MAJ_KOD", "1"}, {"MAJ_DRUH", 1}, {"LES_OBL", "16"}, {"SDR_POR", "1"}});
-    const double area = round2(0.85 + 0.3 * cell.variation);
     const auto [site, forestType] = siteOf(cell.compartment);
+    // The areas are those the map draws, rounded as the plan rounds the
+    // areas it keeps: what the plan says of a stand group is what its map
+    // area measures.
+    auto drawn = [&cell](int group) { return forest::RoundToPowerOf10(-2, cell.drawnArea(group)); };
 
     if (cell.cover == SampleStandArea::Cover::NonForest) {
+        const double area = drawn(1);
         add<TBezlesi>(stand->BezlesiMN(), QStringLiteral("1"),
-                      {{"BZL", 1}, {"Plocha", area}, {"BZL_DRUH", "L"}, {"KU_KOD", 600001}});
+                      {{"BZL", 1},
+                       {"Plocha", area},
+                       {"BZL_P0", area},
+                       {"BZL_V", area},
+                       {"BZL_DRUH", "L"},
+                       {"KU_KOD", 600001}});
         return;
     }
-    // A forest road across the middle row of every second compartment.
-    const bool road = cell.compartment % 2 == 0 && cell.subCompartment == QLatin1Char('B');
-    const double roadArea = road ? 0.04 : 0.0;
-    if (road)
-        add<TBezlesi>(stand->BezlesiMN(), QStringLiteral("1"),
-                      {{"BZL", 1}, {"Plocha", roadArea}, {"BZL_DRUH", "C"}, {"KU_KOD", 600001}});
 
     // Old stands with a regenerated gap get a second stand group.
     const bool gap = cell.hasSecondGroup();
-    const double groupArea = round2(area - roadArea - (gap ? 0.2 : 0.0));
+    const double groupArea = drawn(1);
     auto group = [&](const QString &psk, double pskArea) {
         return add<TPorostniSkupina>(stand->PorostniSkupinaMN(), psk,
                                      {{"PSK", psk},
@@ -206,9 +210,11 @@ void addStand(TDilec *subCompartment, const SampleStandArea &cell)
         if (underStorey)
             addSpecies(storey(first, QStringLiteral("2"), 12, 20, groupArea), {{drevina::bk, 80}, {drevina::jd, 20}},
                        12, false);
-        if (gap)
-            addSpecies(storey(group(QStringLiteral("2"), 0.2), QStringLiteral("1"), 8, 100, 0.2),
+        if (gap) {
+            const double gapArea = drawn(2);
+            addSpecies(storey(group(QStringLiteral("2"), gapArea), QStringLiteral("1"), 8, 100, gapArea),
                        {{drevina::bk, 70}, {drevina::sm, 30}}, 8, false);
+        }
         break;
     }
     }

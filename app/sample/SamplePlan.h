@@ -8,7 +8,11 @@
 // of compartment 7, with one stand group "1" (a second, "2", in a few old
 // stands); its storeys, species, damage, afforestation and non-stocked rows
 // follow what covers it on the map: forest of its age class, a clearing to
-// be afforested, a young plantation or non-forest land.
+// be afforested, a young plantation or non-forest land. The area of each
+// stand group (and of the non-stocked row of non-forest land) is the area
+// the map draws of it, rounded to 0.01 ha as the plan rounds the areas it
+// keeps; the stands', sub-compartments' and compartments' areas are their
+// sums.
 //
 // Beside the store, the script "Vzor.qex" opens it as a unit, walks its
 // compartments and writes a line of each (its number, how many

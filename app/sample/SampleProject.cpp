@@ -434,9 +434,30 @@ bool SampleStandArea::hasSecondGroup() const
     return cover == Cover::Forest && ageClass >= 4 && variation > 0.6;
 }
 
+double SampleStandArea::drawnArea(int group) const
+{
+    // The pieces' rings as addStandAreas draws them, by the shoelace.
+    const std::array<TDoubleCoord, 8> cell = cellRing(column, row);
+    double squareMetres = 0;
+    for (const CellPiece &piece : cellPieces(column, row)) {
+        if (piece.group != group)
+            continue;
+        double twice = 0;
+        for (std::size_t k = 0; k < piece.points.size(); ++k) {
+            const TDoubleCoord &p = cell[std::size_t(piece.points[k])];
+            const TDoubleCoord &q = cell[std::size_t(piece.points[(k + 1) % piece.points.size()])];
+            twice += p.X * q.Y - q.X * p.Y;
+        }
+        squareMetres += std::abs(twice) / 2;
+    }
+    return squareMetres / 10000.0;
+}
+
 SampleStandArea SampleStandAt(int i, int j)
 {
     SampleStandArea cell;
+    cell.column = i;
+    cell.row = j;
     cell.compartment = (j / 3) * 4 + i / 3 + 1;
     cell.subCompartment = QChar(u'A' + (2 - j % 3));
     cell.stand = i % 3 + 1;

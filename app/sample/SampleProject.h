@@ -47,12 +47,19 @@ struct SampleStandArea {
     int ageClass = 0;
     // A steady number in [0, 1) of the area, for values that vary.
     double variation = 0;
+    // The cell (i, j) of the grid the map draws the stand in.
+    int column = 0;
+    int row = 0;
     // "7B2": compartment, sub-compartment and stand.
     QString designation() const;
     // Old forest stands with a regenerated gap: the plan gives them a
     // second stand group "2", and the map draws the gap as an area of its
     // own (a corner of the stand's cell, hatched as a young plantation).
     bool hasSecondGroup() const;
+    // The area in hectares the map draws of the stand group (1, or 2 for
+    // the gap; for non-forest land 1 is the whole cell): the sum of the
+    // areas of its pieces, unrounded; 0 for a group the stand has not.
+    double drawnArea(int group) const;
 };
 // The area of the cell (i, j) of the 12 × 9 grid, (0, 0) the south-west one.
 SampleStandArea SampleStandAt(int i, int j);
@@ -123,7 +130,8 @@ pluvo::TPolyLineCollection *BuildSampleStandBorders();
 // the texts' digits ("Simp.LVF") in the program folder given. The stand
 // areas are objects of kind 1 with their attribute table "P0001.DBF"
 // (unit LHC, designation OZNACENI, compartment ODD, sub-compartment DIL,
-// stand POR, stand group PSK, age class VEKTR, cover POKRYV, area PLOCHA),
+// stand POR, stand group PSK, age class VEKTR, cover POKRYV, area PLOCHA in
+// square metres, measured area VYMERA in hectares),
 // the parcel groups objects of kind 2 with "P0002.DBF" (cadastral area
 // KU_KOD, parcel group SKP), made from the definitions the generator
 // writes into the folder "Atributy" of the sample.

@@ -56,10 +56,10 @@ foreach(case "lite|LHP" ".|lite/LHP")
     message(FATAL_ERROR "${folder}: ${negative_count} protocol lines of negative values, not 3:\n${out}")
   endif()
   # The rows changed are the first storey and the other land of stand 1A1
-  # and the road of stand 2B1.
+  # and the non-forest land of stand 5C1.
   foreach(line
       "Porost: ODD 1A1 Skup:  1  Etáž:  1 : záporná hodnota VEK = -7"
-      "2B1 Bezlesí: 1: záporná hodnota BZL_P = -1.5"
+      "5C1 Bezlesí: 1: záporná hodnota BZL_P = -1.5"
       "1A1 JinPoz: 1: záporná hodnota JP_P = -0.25")
     string(FIND "${out}" "protokol: ${line} se do statistik počítá tak, jak je zapsána.\n" at)
     if(at LESS 0)

@@ -192,11 +192,15 @@ TEST_F(SampleBlocks, StandAreasCarryTheirAttributesFromTheBlocksTable)
             EXPECT_TRUE(group == QLatin1String("1") || (group == QLatin1String("2") && a.hasSecondGroup()))
             << designation.toStdString() << " group " << group.toStdString();
         groups.insert(designation + QLatin1Char('/') + group);
-        // The recorded area is the area's own, in square metres.
+        // The recorded area is the area's own, in square metres, and its
+        // measured area the same in hectares.
         auto *shape = dynamic_cast<TAreaElement *>(area->Geometry());
         ASSERT_TRUE(shape);
         const double recorded = area->GetPropertyStringByName(QStringLiteral("PLOCHA")).trimmed().toDouble();
         EXPECT_NEAR(recorded, shape->GetArea(), 0.01) << designation.toStdString();
+        EXPECT_NEAR(area->GetPropertyStringByName(QStringLiteral("VYMERA")).trimmed().toDouble(),
+                    shape->GetArea() / 10000.0, 0.00005 + 1e-9)
+            << designation.toStdString();
         total += recorded;
         seen.insert(designation);
         ++checked;

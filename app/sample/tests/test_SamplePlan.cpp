@@ -7,6 +7,7 @@
 #include "app/sample/SampleProject.h"
 #include "app/sample/tests/SamplePlanOnce.h"
 
+#include "forest/codelists/ForestNumbers.h"
 #include "forest/mensuration/ModelDreviny.h"
 #include "forest/model/levels/HierarchyHelpers.h"
 #include "forest/model/levels/e_Drevina.h"
@@ -17,6 +18,8 @@
 #include "forest/stores/paradox/Gen98Schema.h"
 
 #include "platform/core/elements/e_Entity.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/port/bde/TableFiles.h"
 #include "platform/port/bde/paradox/tests/PxlibReader.h"
 
@@ -127,7 +130,12 @@ TEST_F(SamplePlan, PxlibReadsEveryTableWithTheRowsOfTheUnit)
     EXPECT_GT(built.groups, 100);
     EXPECT_GT(built.species, 2 * built.storeys);
     EXPECT_GT(built.damage, 3);
-    EXPECT_GT(built.nonStocked, 3);
+    // Non-stocked rows are the non-forest land of the map, one a stand.
+    int nonForest = 0;
+    for (const SampleStandArea &cell : SampleStandAreas())
+        nonForest += cell.cover == SampleStandArea::Cover::NonForest;
+    EXPECT_GT(nonForest, 0);
+    EXPECT_EQ(built.nonStocked, nonForest);
     EXPECT_GT(built.afforestation, 1);
     EXPECT_GE(read("NAVRH.DB").size(), std::size_t(built.afforestation));
     // Every other table of the store is read too, without a complaint.
@@ -229,6 +237,69 @@ TEST_F(SamplePlan, StandDesignationsAreTheMapsLabelsAndTheirRowsFollowTheMap)
     EXPECT_GT(clearings, 0);
     EXPECT_GT(nonForest, 0);
     EXPECT_GT(plantations, 0);
+}
+
+// The areas the store keeps are those the map draws: every stand group's
+// PSK_P, PSK_P0 and PSK_V (and the non-stocked row's of non-forest land)
+// is the area of its pieces on the map rounded to 0.01 ha as the plan
+// rounds areas (halves up), every row has its map area and every map area
+// its row, and a stand's area in the plan is its drawn area to the
+// rounding of its rows.
+TEST_F(SamplePlan, EveryAreaOfTheStoreIsTheAreaTheMapDraws)
+{
+    // The map's areas by stand and group, non-forest land as its group 1.
+    std::unique_ptr<TOwnerEntity> map(BuildSampleData());
+    auto *areas = dynamic_cast<TEntity *>(map->FindElementName(QStringLiteral("Porosty")));
+    ASSERT_TRUE(areas);
+    std::map<QString, double> drawn, drawnStands;
+    for (TElement *e : areas->Children()) {
+        auto *area = dynamic_cast<TGeometryElement *>(e);
+        auto *shape = area ? dynamic_cast<TAreaElement *>(area->Geometry()) : nullptr;
+        ASSERT_TRUE(shape);
+        QString group = area->GetPropertyStringByName(QStringLiteral("PSK")).trimmed();
+        if (group.isEmpty())
+            group = QStringLiteral("1");
+        drawn[area->GetName() + QLatin1Char('/') + group] += shape->GetArea() / 10000.0;
+        drawnStands[area->GetName()] += shape->GetArea() / 10000.0;
+    }
+
+    const Rows odd = read("ODDELENI.DB"), dil = read("DILEC.DB"), por = read("POROST.DB");
+    std::map<int, QString> compartment, subCompartment, stand;
+    for (std::size_t r = 0; r < odd.size(); ++r)
+        compartment[odd.value(r, "ID").toInt()] = odd.value(r, "ODD").toString();
+    for (std::size_t r = 0; r < dil.size(); ++r)
+        subCompartment[dil.value(r, "ID").toInt()] =
+            compartment[dil.value(r, "VAZBA").toInt()] + dil.value(r, "DIL").toString().trimmed();
+    for (std::size_t r = 0; r < por.size(); ++r)
+        stand[por.value(r, "ID").toInt()] =
+            subCompartment[por.value(r, "VAZBA").toInt()] + por.value(r, "POR").toString().trimmed();
+
+    std::map<QString, double> planned, plannedStands;
+    std::map<QString, int> rowsOfStand;
+    const struct {
+        const char *table, *number, *area, *area0, *measured;
+    } kinds[] = {{"PS.DB", "PSK", "PSK_P", "PSK_P0", "PSK_V"}, {"BEZLESI.DB", "BZL", "BZL_P", "BZL_P0", "BZL_V"}};
+    for (const auto &kind : kinds) {
+        const Rows rows = read(kind.table);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const QString s = stand.at(rows.value(r, "VAZBA").toInt());
+            const QString name = s + QLatin1Char('/') + rows.value(r, kind.number).toString().trimmed();
+            SCOPED_TRACE(std::string(kind.table) + " " + name.toStdString());
+            EXPECT_FALSE(planned.count(name)) << "two rows of the plan on one map area";
+            ASSERT_TRUE(drawn.count(name)) << "a row of the plan the map does not draw";
+            const double area = rows.value(r, kind.area0).toDouble();
+            EXPECT_NEAR(area, forest::RoundToPowerOf10(-2, drawn.at(name)), 1e-9) << "drawn " << drawn.at(name);
+            EXPECT_NEAR(rows.value(r, kind.area).toDouble(), area, 1e-9);
+            EXPECT_NEAR(rows.value(r, kind.measured).toDouble(), area, 1e-9);
+            planned[name] = area;
+            plannedStands[s] += area;
+            ++rowsOfStand[s];
+        }
+    }
+    EXPECT_EQ(planned.size(), drawn.size()) << "every map area has its row";
+    EXPECT_EQ(plannedStands.size(), 108u);
+    for (const auto &[s, area] : drawnStands)
+        EXPECT_NEAR(plannedStands[s], area, 0.005 * rowsOfStand[s] + 1e-9) << s.toStdString();
 }
 
 TEST_F(SamplePlan, WritingAgainReplacesTheStoreAndKeepsTheScript)

@@ -841,9 +841,7 @@ TEST_F(ForestryOnTheSample, StandsFromGroupLinesAgreeWithTheTransferredPlan)
     const Level planStands = level(pxTable(store, QStringLiteral("POROST.DB")), "POR");
     // The areas of the stand groups (in a stand of non-forest land alone, of
     // its non-forest row) summed per stand, as transferred (P0) and as the
-    // plan gives them. The sample's road rows take the number of the stand
-    // group they cross and have no area of their own on the map, so the
-    // transfer finds that group for them: they are not part of the sums.
+    // plan gives them.
     QHash<QString, double> transferred, planned, nonForestDrawn, nonForestPlanned;
     for (const auto &[file, drawn, given] : {std::tuple{"PS.DB", "PSK_P0", "PSK_P"},
                                              std::tuple{"BEZLESI.DB", "BZL_P0", "BZL_P"}}) {

@@ -145,13 +145,13 @@ TEST_F(LesniMapaExport, EveryStandGroupCarriesThePlansValues)
     EXPECT_EQ(readBack(file, QStringLiteral("select OZNACENI, PSK_P0, VEK, ZAKM, HS, DREVINY from skupiny "
                                             "where DRUH = 'PSK' order by fid")),
               expected);
-    // Each stand group has its map area; bare land numbered like a stand
-    // group of its stand has none of its own, a protocol line each.
+    // Every stand group and non-stocked row of the sample has its map area:
+    // the map and the plan agree.
     EXPECT_EQ(readBack(file, QStringLiteral("select DRUH, count(*) from skupiny where geom is null group by DRUH")),
-              QStringList{"BZL|18"});
-    EXPECT_EQ(disagreements, 18) << protocol().join(u'\n').toStdString();
-    EXPECT_TRUE(protocol().join(u'\n').contains(QStringLiteral(
-        "Lesní mapa do GeoPackage: BZL 2B1 1 nemá v mapě plochu vlastní, plocha 2B1 1 patří řádku plánu před ním.")));
+              QStringList());
+    EXPECT_EQ(readBack(file, QStringLiteral("select DRUH, count(*) from skupiny group by DRUH order by DRUH")),
+              (QStringList{"BZL|2", QStringLiteral("PSK|%1").arg(expected.size())}));
+    EXPECT_EQ(disagreements, 0) << protocol().join(u'\n').toStdString();
 }
 
 TEST_F(LesniMapaExport, StandsAndCompartmentsAreTheOutlinesOfTheirGroups)
@@ -236,17 +236,48 @@ TEST_F(LesniMapaExport, MapAndPlanDisagreeingIsOneProtocolLineEach)
     // without an area; a group whose area is gone.
     renamed->SetName(QStringLiteral("7"));
     bare->SetGeometry(nullptr);
+    // And in the plan a road of stand 2B1 as bare land numbered 1, like the
+    // stand's group: it has no map area of its own.
+    unit.reset();
+    {
+        TLesniCelek writable;
+        QString error;
+        ASSERT_TRUE(NajdiZdrojVeSlozce(writable, sample.planFolder(), error) && writable.nactiSE())
+            << error.toStdString();
+        writable.nactiPrvniOddeleni();
+        writable.nactiOddeleni();
+        TOddeleni *odd = writable.AktualniOddeleni();
+        ASSERT_TRUE(odd && odd->ODD() == 2);
+        TPorost *porost = nullptr;
+        for (TElement *d : odd->DilecMN()->Children())
+            if (auto *dilec = ElementAs<TDilec>(d); dilec && dilec->DIL().trimmed() == QLatin1String("B"))
+                for (TElement *p : dilec->PorostMN()->Children())
+                    if (auto *s = ElementAs<TPorost>(p); s && s->POR().trimmed() == QLatin1String("1"))
+                        porost = s;
+        ASSERT_TRUE(porost);
+        porost->BezlesiMN()->SetNovyPrvek(QStringLiteral("1"));
+        TElement *road = porost->BezlesiMN()->AktualniPrvek();
+        ASSERT_TRUE(road);
+        for (const auto &[name, value] : {std::pair{"BZL", "1"}, std::pair{"BZL_P", "0.04"}, std::pair{"BZL_DRUH", "C"}})
+            road->SetPropertyStringByName(QLatin1String(name), QLatin1String(value));
+        ASSERT_TRUE(writable.UlozOddeleni()) << host.messages().join(u'\n').toStdString();
+    }
+    unit = std::make_unique<TLesniCelek>();
+    unit->SetJenCteni(true);
+    QString error;
+    ASSERT_TRUE(NajdiZdrojVeSlozce(*unit, sample.planFolder(), error) && unit->nactiSE()) << error.toStdString();
     const QString file = exportSample(QStringLiteral("Vzor.gpkg"));
-    // Beside the sample's 18 bare-land rows without areas of their own.
-    EXPECT_EQ(disagreements, 18 + 3);
+    EXPECT_EQ(disagreements, 4);
     const QString lines = protocol().join(u'\n');
     for (const char *line : {"Lesní mapa do GeoPackage: skupina 1A1 1 je v plánu, ale nemá plochu v mapě.",
                              "Lesní mapa do GeoPackage: skupina 1A2 1 je v plánu, ale nemá plochu v mapě.",
-                             "Lesní mapa do GeoPackage: plocha 1A1 7 mapy nemá v plánu skupinu."})
+                             "Lesní mapa do GeoPackage: plocha 1A1 7 mapy nemá v plánu skupinu.",
+                             "Lesní mapa do GeoPackage: BZL 2B1 1 nemá v mapě plochu vlastní, plocha 2B1 1 patří "
+                             "řádku plánu před ním."})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\n" << lines.toStdString();
-    EXPECT_EQ(readBack(file, QStringLiteral("select OZNACENI, VEK, geom is null from skupiny where OZNACENI in "
-                                            "('1A1 1', '1A2 1', '1A1 7') order by OZNACENI")),
-              (QStringList{"1A1 1|59|1", "1A1 7|NULL|0", "1A2 1|75|1"}));
+    EXPECT_EQ(readBack(file, QStringLiteral("select OZNACENI, DRUH, VEK, geom is null from skupiny where OZNACENI in "
+                                            "('1A1 1', '1A2 1', '1A1 7', '2B1 1') order by OZNACENI, fid")),
+              (QStringList{"1A1 1|PSK|59|1", "1A1 7|NULL|NULL|0", "1A2 1|PSK|75|1", "2B1 1|PSK|0|0", "2B1 1|BZL|NULL|1"}));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // renderer, and the start script loads the TopoL kinds.
 
 #include "app/sample/SampleMapModels.h"
+#include "app/sample/SamplePlan.h"
 #include "app/sample/SampleProject.h"
 #include "app/shell/checks/ChecksMenuRegistration.h"
 #include "app/shell/checks/ErrorListWindow.h"
@@ -39,6 +40,7 @@
 #include "platform/editing/dialogs/EditingDialogsRegistration.h"
 #include "platform/editing/dialogs/e_TopolDruhy.h"
 #include "gis/models/forest/build/e_ForestMapElements.h"
+#include "gis/models/forest/e_ForestUnits.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
 #include "platform/geometry/areas/t_ClearLines.h"
 #include "platform/exchange/e_TopoLElement.h"
@@ -610,6 +612,69 @@ TEST_F(MapChecksOnSample, TheDialogProposesEachChecksOwnLayerFromTheProject)
     ASSERT_TRUE(session);
     EXPECT_EQ(session->ErrorCount(), 0);
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// The sample's plan against its map, areas, measured areas and area
+// quality compared as the dialog runs the check: nothing is missing on
+// either side and nothing differs. A map group given another measured
+// area is the one finding, its line in the protocol.
+TEST_F(MapChecksOnSample, TheSamplePlanAgreesWithItsMap)
+{
+    const QString plan = vorem::sample::SamplePlanFolder(sample.path());
+    QString reason;
+    ASSERT_TRUE(vorem::sample::WriteSamplePlan(sample.path(), programFolder(), &reason)) << reason.toStdString();
+    TGraphicForm *window = openWithChecks();
+    ASSERT_TRUE(window);
+    SetMapChecksAnswerer([&](QDialog &dialog) {
+        auto *checks = dynamic_cast<MapChecksDialog *>(&dialog);
+        if (!checks)
+            return false;
+        for (size_t i = 0; i < MapCheckKinds().size(); ++i)
+            checks->CheckBox(int(i))->setChecked(MapCheckKinds()[i].name == QLatin1String("PopisProtiMape"));
+        host.chosenFiles = {plan};
+        checks->FolderButton()->click();
+        return true;
+    });
+    // The findings of the last run as the protocol lists them: the
+    // lines after its title, blank ones and the findings' group names
+    // left out.
+    auto findings = [this] {
+        const QStringList lines = mainTool->Protocol();
+        const qsizetype title = lines.lastIndexOf(QStringLiteral("Kontrola QOB KYR"));
+        QStringList out;
+        for (qsizetype i = title + 1; title >= 0 && i < lines.size(); ++i) {
+            const QString line = lines[i].trimmed();
+            static const QStringList groups{QStringLiteral("Chybí v Grafice"), QStringLiteral("Nesoulad vlastností"),
+                                            QStringLiteral("Chybí v QOBu")};
+            if (!line.isEmpty() && !line.startsWith(QLatin1Char('*')) && !groups.contains(line))
+                out << line;
+        }
+        return title >= 0 ? out : QStringList{QStringLiteral("(the check wrote no protocol)")};
+    };
+    select(window, findTool<TMapCheckRun>(window));
+    TMapCheckSession *session = TMapCheckSession::Of(window, false);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->ErrorCount(), 0);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(findings(), QStringList());
+
+    // 1A1 1 measured otherwise on the map.
+    Tgis_PorostniSkupina *changed = nullptr;
+    for (TElement *e : layer(QStringLiteral("SkupinyPlochy"))->Children())
+        if (auto *g = ElementAs<Tgis_PorostniSkupina>(e); g && g->GetName() == QLatin1String("1") &&
+                                                           g->Get_Porost()->GetName() == QLatin1String("1") &&
+                                                           g->Get_Dilec()->GetName() == QLatin1String("A") &&
+                                                           g->Get_Oddeleni()->GetName() == QLatin1String("1"))
+            changed = g;
+    ASSERT_TRUE(changed);
+    auto *area = ElementAs<TAreaElement>(changed->Geometry());
+    ASSERT_TRUE(area);
+    area->SetFixedArea(area->FixedArea() + 0.5);
+    select(window, findTool<TMapCheckRun>(window));
+    const QStringList found = findings();
+    ASSERT_EQ(found.size(), 2) << found.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(found[0], QStringLiteral("Props 1 A 1 1"));
+    EXPECT_TRUE(found[1].startsWith(QStringLiteral("VYMERA K:"))) << found[1].toStdString();
 }
 
 TEST_F(MapChecksOnSample, ACancelledDialogRunsNothingAndTheListToolSaysWhenThereIsNoRun)
