@@ -530,6 +530,13 @@ DataEntryWindow::DataEntryWindow(TLesniCelek &unit, QWidget *parent)
     resize(std::max(width, 420), 340);
     refresh();
     m_stored = shownValues();
+    // A store open for reading only (said when it opened) takes no save:
+    // the button says why.
+    if (const QString why = unit.ProcNelzeUlozit(); !why.isEmpty()) {
+        m_saveButton->setEnabled(false);
+        m_saveButton->setToolTip(QStringLiteral("Data LHP jsou otevřena jen pro čtení: ") + why);
+        m_status->setText(QStringLiteral("Data LHP jsou otevřena jen pro čtení: ") + why + QLatin1Char('.'));
+    }
     openEntryWindow() = this;
 }
 
@@ -577,6 +584,10 @@ bool DataEntryWindow::save()
     if (!unit || !unit->LHC() || !unit->LHC()->OddeleniKdyzJe() ||
         unit->LHC()->OddeleniKdyzJe()->ODD() != m_compartment) {
         m_status->setText(QStringLiteral("Oddělení %1 už není otevřené, hodnoty nelze uložit.").arg(m_compartment));
+        return false;
+    }
+    if (const QString why = unit->ProcNelzeUlozit(); !why.isEmpty()) {
+        m_status->setText(QStringLiteral("Oddělení %1 nelze uložit: %2.").arg(m_compartment).arg(why));
         return false;
     }
     // A value still in the cell editor goes into its row first.

@@ -20,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -272,6 +274,43 @@ TEST_F(StatisticsLiteTest, ReadOnlyPlanIsSaidToBeReadOnly)
         EXPECT_TRUE(lines.value(1).contains(QStringLiteral("je jen pro čtení"))) << said->toStdString();
         EXPECT_FALSE(QFileInfo::exists(zdroj + QStringLiteral("/vypocty")));
     }
+}
+
+// A plan whose files carry no write bits in folders that may be written
+// (a plan given to be read; root is kept out by the missing bits as
+// another user is by the system): the run goes through and writes its
+// table into "vypocty"; the plan's files are byte for byte as they were
+// and nothing is made beside them.
+TEST_F(StatisticsLiteTest, PlanFilesWithoutWriteBitsAreReadAndTheTablesWritten)
+{
+    const QString zdroj = QFileInfo(folder.source()).path();
+    const QStringList slozky{zdroj, folder.phs()};
+    const auto obsah = [&slozky] {
+        QMap<QString, QByteArray> bajty;
+        for (const QString &slozka : slozky)
+            for (const QString &jmeno : QDir(slozka).entryList(QDir::Files | QDir::Hidden)) {
+                QFile f(QDir(slozka).filePath(jmeno));
+                bajty.insert(f.fileName(), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?"));
+            }
+        return bajty;
+    };
+    const QMap<QString, QByteArray> predtim = obsah();
+    ASSERT_TRUE(predtim.contains(folder.source()));
+    const auto cteni = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    for (const QString &soubor : predtim.keys())
+        ASSERT_TRUE(QFile::setPermissions(soubor, cteni));
+    QStringList zapsane;
+    QString chyba;
+    const bool probehl = VypoctyZeSlozky(zdroj, {QStringLiteral("PlochyVEK_STMN"), QStringLiteral("PlochyCilHSDrevMN")},
+                                         true, zapsane, chyba, QFileInfo(folder.codeLists()).path() + QStringLiteral("/.."));
+    const QMap<QString, QByteArray> potom = obsah();
+    for (const QString &soubor : predtim.keys())
+        QFile::setPermissions(soubor, cteni | QFileDevice::WriteOwner);
+    ASSERT_TRUE(probehl) << chyba.toStdString() << host.messages().join('\n').toStdString();
+    EXPECT_EQ(zapsane, (QStringList{zdroj + QStringLiteral("/vypocty/plVek.dbf"), zdroj + QStringLiteral("/vypocty/CilHSDr.dbf")}));
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+    EXPECT_EQ(potom.keys(), predtim.keys());
+    EXPECT_TRUE(potom == predtim) << "a file of the plan changed";
 }
 
 } // namespace
