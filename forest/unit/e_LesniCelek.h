@@ -328,7 +328,7 @@ public:
     // Why a compartment of the held store cannot be saved (its SQLite
     // source open for reading only), in words that follow a colon; empty
     // when a save may be tried.
-    QString ProcNelzeUlozit() const;
+    QString ProcNelzeUlozit();
 
     // Binding the unit to its store: header, code-list tables, version
     // flags, exchange-standard folder. False when the store cannot be had.

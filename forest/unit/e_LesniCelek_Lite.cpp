@@ -60,7 +60,7 @@ TFOVR98VCL *TLesniCelek::LOvr98VCL()
     return m_ovr98VCL.get();
 }
 
-QString TLesniCelek::ProcNelzeUlozit() const
+QString TLesniCelek::ProcNelzeUlozit()
 {
     if (GetTypDatLHP() != DBlite || !m_ovr98VCL || !m_ovr98VCL->FDConLHP().readOnly())
         return QString();

@@ -41,6 +41,7 @@
 #include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/Table.h"
+#include "platform/port/bde/tests/KilledReplacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,7 +50,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QMap>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -478,23 +478,14 @@ TEST_F(DesktopReach, APlanThatCannotBeWrittenOpensForReadingAndSaysSoOnce)
     QString reason;
     ASSERT_TRUE(vorem::sample::test::WriteSampleLiteStore(store, programFolder(), &reason)) << reason.toStdString();
     const QStringList folders{programFolder() + QStringLiteral("lite/LHP"), programFolder() + QStringLiteral("lite/PHS")};
-    const auto contents = [&folders] {
-        QMap<QString, QByteArray> bytes;
-        for (const QString &folder : folders)
-            for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-                QFile f(QDir(folder).filePath(name));
-                bytes.insert(f.fileName(), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?"));
-            }
-        return bytes;
-    };
-    const QMap<QString, QByteArray> before = contents();
-    ASSERT_TRUE(before.contains(store));
-    for (const QString &file : before.keys())
-        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    const auto writable = qScopeGuard([&before] {
-        for (const QString &file : before.keys())
-            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                            QFileDevice::ReadOther);
+    const bde::testing::FolderBytes before = bde::testing::folderBytes(folders);
+    ASSERT_TRUE(before.count(store));
+    const auto readBits = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    for (const auto &[file, bytes] : before)
+        ASSERT_TRUE(QFile::setPermissions(file, readBits));
+    const auto writable = qScopeGuard([&before, readBits] {
+        for (const auto &[file, bytes] : before)
+            QFile::setPermissions(file, readBits | QFileDevice::WriteOwner);
     });
     const auto menuItem = [this](const QString &caption) {
         for (QAction *a : window()->ScriptMenu()->actions())
@@ -513,9 +504,11 @@ TEST_F(DesktopReach, APlanThatCannotBeWrittenOpensForReadingAndSaysSoOnce)
     auto *values = flat->findChild<QTableWidget *>(QStringLiteral("PlochyPohled"));
     ASSERT_TRUE(values);
     EXPECT_GT(values->rowCount(), 10);
+    const QString phs = programFolder() + QStringLiteral("lite/PHS/");
     EXPECT_EQ(saidReadOnly(), QStringList{QStringLiteral("Data LHP jsou otevřena jen pro čtení a změny v nich nelze "
-                                                         "uložit: do souboru ") +
-                                          store + QStringLiteral(" nelze zapisovat.")})
+                                                         "uložit: do souborů ") +
+                                          store + QStringLiteral(", ") + phs + QStringLiteral("PHS.s3db, ") + phs +
+                                          QStringLiteral("KategPor.s3db nelze zapisovat.")})
         << host.messages().join('\n').toStdString();
 
     menuItem(QStringLiteral("&Zadání dřevin porostu…"))->trigger();
@@ -537,7 +530,9 @@ TEST_F(DesktopReach, APlanThatCannotBeWrittenOpensForReadingAndSaysSoOnce)
     entry->close();
     flat->close();
     pump();
-    EXPECT_EQ(contents(), before);
+    const bde::testing::FolderBytes after = bde::testing::folderBytes(folders);
+    EXPECT_TRUE(after == before) << "changed or made beside the plan: "
+                                 << bde::testing::differingFiles(before, after).join(' ').toStdString();
 }
 
 // The forestry button of the EVL overlay opens the plan source the person

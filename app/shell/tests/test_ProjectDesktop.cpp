@@ -41,7 +41,7 @@
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
-#include "platform/port/bde/paradox/WriteJournal.h"
+#include "platform/port/bde/paradox/FileSetJournal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,7 +63,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 namespace pluvo::test {
 namespace projectdesktop {
@@ -510,11 +509,12 @@ TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
     settle();
     QStringList protocol;
     mainTool->SetProtocolListener([&protocol](const QString &line) { protocol << line; });
-    const auto restore = qScopeGuard([this] {
-        mainTool->SetProtocolListener({});
-        bde::WriteJournal::setWriteHook({});
-    });
+    const auto restore = qScopeGuard([this] { mainTool->SetProtocolListener({}); });
     const QString dataFile = vorem::sample::DataFileName(sampleFolder());
+    // A folder where the save writes the new data file beside the old one
+    // fails the save, as a full disk would.
+    const QString blocked =
+        QDir(sampleFolder()).filePath(bde::FileSetJournal::stagedPrefix() + QFileInfo(dataFile).fileName());
     const QString backup = vorem::project::BackupFileName(dataFile);
     const QByteArray data = bytesOf(dataFile), backupBefore = bytesOf(backup);
     ASSERT_FALSE(data.isEmpty());
@@ -537,9 +537,10 @@ TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
         host.clear();
         protocol.clear();
         if (c.saveFails)
-            bde::WriteJournal::setWriteHook([] { throw std::runtime_error("Na disku není místo"); });
+            ASSERT_TRUE(QDir().mkpath(blocked));
         openCopyByMenu(c.answer);
-        bde::WriteJournal::setWriteHook({});
+        if (c.saveFails)
+            ASSERT_TRUE(QDir(blocked).removeRecursively());
         EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
         EXPECT_TRUE(protocol.filter(QStringLiteral("se právě načítá")).isEmpty()) << protocol.join('\n').toStdString();
         ASSERT_TRUE(mainTool->Project());
@@ -575,7 +576,7 @@ TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
             EXPECT_TRUE(said[0].startsWith(QStringLiteral("Změny projektu Vzor nebyly uloženy. Data projektu nelze "
                                                           "uložit do ")))
                 << said[0].toStdString();
-            EXPECT_TRUE(said[0].contains(QStringLiteral("Na disku není místo")));
+            EXPECT_TRUE(said[0].contains(QStringLiteral("Na místě souboru je složka"))) << said[0].toStdString();
             EXPECT_TRUE(said[0].endsWith(QStringLiteral("Projekt Vzor zůstává otevřený se změnami, které nejsou uložené; "
                                                         "projekt ") +
                                          QDir::toNativeSeparators(copyFile()) + QStringLiteral(" se neotevřel.")))

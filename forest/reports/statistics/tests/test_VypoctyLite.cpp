@@ -15,6 +15,7 @@
 
 #include "platform/core/testing/CapturedProtocol.h"
 #include "platform/core/testing/MountedFolder.h"
+#include "platform/port/bde/tests/KilledReplacement.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -285,32 +285,23 @@ TEST_F(StatisticsLiteTest, PlanFilesWithoutWriteBitsAreReadAndTheTablesWritten)
 {
     const QString zdroj = QFileInfo(folder.source()).path();
     const QStringList slozky{zdroj, folder.phs()};
-    const auto obsah = [&slozky] {
-        QMap<QString, QByteArray> bajty;
-        for (const QString &slozka : slozky)
-            for (const QString &jmeno : QDir(slozka).entryList(QDir::Files | QDir::Hidden)) {
-                QFile f(QDir(slozka).filePath(jmeno));
-                bajty.insert(f.fileName(), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?"));
-            }
-        return bajty;
-    };
-    const QMap<QString, QByteArray> predtim = obsah();
-    ASSERT_TRUE(predtim.contains(folder.source()));
+    const bde::testing::FolderBytes predtim = bde::testing::folderBytes(slozky);
+    ASSERT_TRUE(predtim.count(folder.source()));
     const auto cteni = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    for (const QString &soubor : predtim.keys())
+    for (const auto &[soubor, bajty] : predtim)
         ASSERT_TRUE(QFile::setPermissions(soubor, cteni));
     QStringList zapsane;
     QString chyba;
     const bool probehl = VypoctyZeSlozky(zdroj, {QStringLiteral("PlochyVEK_STMN"), QStringLiteral("PlochyCilHSDrevMN")},
                                          true, zapsane, chyba, QFileInfo(folder.codeLists()).path() + QStringLiteral("/.."));
-    const QMap<QString, QByteArray> potom = obsah();
-    for (const QString &soubor : predtim.keys())
+    const bde::testing::FolderBytes potom = bde::testing::folderBytes(slozky);
+    for (const auto &[soubor, bajty] : predtim)
         QFile::setPermissions(soubor, cteni | QFileDevice::WriteOwner);
     ASSERT_TRUE(probehl) << chyba.toStdString() << host.messages().join('\n').toStdString();
     EXPECT_EQ(zapsane, (QStringList{zdroj + QStringLiteral("/vypocty/plVek.dbf"), zdroj + QStringLiteral("/vypocty/CilHSDr.dbf")}));
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
-    EXPECT_EQ(potom.keys(), predtim.keys());
-    EXPECT_TRUE(potom == predtim) << "a file of the plan changed";
+    EXPECT_TRUE(potom == predtim) << "changed or made beside the plan: "
+                                  << bde::testing::differingFiles(predtim, potom).join(' ').toStdString();
 }
 
 } // namespace
