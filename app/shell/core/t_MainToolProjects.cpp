@@ -155,11 +155,10 @@ bool TMainTool::loadProjectFromFile(const QString &file)
     // name, whatever name the project it came from stored in it (its data
     // file is found by this name).
     project->SetName(QFileInfo(NativePath(file)).completeBaseName());
-    // The project open now goes with its changes asked about, and the map
-    // windows (its own, or a layer script's) close: they show data that
-    // goes with it.
-    // The open project's changes are asked about and saved (Ano) before
-    // anything of the new one is loaded; a save that fails keeps it open.
+    // The project open now goes with its changes asked about (and saved,
+    // Ano, before anything of the new one is loaded: a save that fails
+    // keeps it open), and the map windows (its own, or a layer script's)
+    // close: they show data that goes with it.
     if (Project() && !askToSaveBeforeOpening(file))
         return false;
     if (MainToolDesktop *desktop = Desktop(); desktop && !desktop->CloseProjectWindows())

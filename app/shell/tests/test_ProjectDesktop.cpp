@@ -536,11 +536,13 @@ TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
         SCOPED_TRACE(c.what);
         host.clear();
         protocol.clear();
-        if (c.saveFails)
+        if (c.saveFails) {
             ASSERT_TRUE(QDir().mkpath(blocked));
+        }
         openCopyByMenu(c.answer);
-        if (c.saveFails)
+        if (c.saveFails) {
             ASSERT_TRUE(QDir(blocked).removeRecursively());
+        }
         EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
         EXPECT_TRUE(protocol.filter(QStringLiteral("se právě načítá")).isEmpty()) << protocol.join('\n').toStdString();
         ASSERT_TRUE(mainTool->Project());

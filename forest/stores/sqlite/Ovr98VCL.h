@@ -105,13 +105,11 @@ public:
 
     // ---- files, settings and connections
     QString sourcePath() const { return m_sourcePath; }
-    // The files that were to be opened for writing but are open for
-    // reading only (a file this program may not write, or one whose journal
-    // could not be switched); none when the module was opened for reading.
-    const QStringList &souboryJenProCteni() const { return m_jenProCteni; }
-    // Why the store cannot be saved into, naming its files that are open
-    // for reading only ("do souboru … nelze zapisovat", to follow a colon);
-    // empty when nothing stands in the way.
+    // Why the store cannot be saved into, naming its files that were to be
+    // opened for writing but are open for reading only (a file this program
+    // may not write, or one whose journal could not be switched): "do
+    // souboru … nelze zapisovat", to follow a colon. Empty when nothing
+    // stands in the way, and for a module opened for reading.
     QString procNelzeZapsat() const;
     QString AdresarPHS() const { return m_phsFolder; }
     const PhsSettings &settings() const { return m_settings; }
@@ -291,7 +289,7 @@ private:
     QString m_phsFolder;
     QString m_categoryPath;
     QString m_codeListPath;
-    QStringList m_jenProCteni;
+    QStringList m_jenProCteni; // see procNelzeZapsat
     QStringList m_paramsLHP, m_paramsPHS, m_paramsKategpor, m_paramsCisel;
     std::shared_ptr<sql::SqliteConnection> m_lhp, m_phs, m_kategpor;
     std::unique_ptr<CodeListDatabase> m_codeLists;
