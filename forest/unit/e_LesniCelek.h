@@ -325,10 +325,9 @@ public:
     bool JenCteni() const { return m_jenCteni; }
     // Whether the unit holds the data module of its store.
     bool DrziModulZdroje() const { return m_ovr98 || m_ovr || m_ovr98VCL; }
-    // Why a compartment of the held store cannot be saved (its SQLite
-    // source open for reading only), in words that follow a colon; empty
-    // when a save may be tried.
-    QString ProcNelzeUlozit();
+    // The held store's SQLite source when it is open for reading only, so
+    // that nothing can be saved into it; empty when a save may be tried.
+    QString SouborJenProCteni();
 
     // Binding the unit to its store: header, code-list tables, version
     // flags, exchange-standard folder. False when the store cannot be had.

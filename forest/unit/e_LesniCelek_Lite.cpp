@@ -60,11 +60,11 @@ TFOVR98VCL *TLesniCelek::LOvr98VCL()
     return m_ovr98VCL.get();
 }
 
-QString TLesniCelek::ProcNelzeUlozit()
+QString TLesniCelek::SouborJenProCteni()
 {
     if (GetTypDatLHP() != DBlite || !m_ovr98VCL || !m_ovr98VCL->FDConLHP().readOnly())
         return QString();
-    return JenProCteniText(m_ovr98VCL->sourcePath());
+    return m_ovr98VCL->sourcePath();
 }
 
 bool TLesniCelek::NactiSe_DB98VCL()
@@ -177,8 +177,8 @@ int TLesniCelek::liteSpocitej(const std::function<int(TOddeleni &)> &pocet)
 
 void TLesniCelek::liteUlozSe()
 {
-    if (const QString why = ProcNelzeUlozit(); !why.isEmpty()) {
-        ProtokolRadek(QStringLiteral("Hlavička LHC nebyla uložena: ") + why + QLatin1Char('.'));
+    if (const QString file = SouborJenProCteni(); !file.isEmpty()) {
+        ProtokolRadek(QStringLiteral("Hlavička LHC nebyla uložena: ") + JenProCteniText(file) + QLatin1Char('.'));
         return;
     }
     if (TFOVR98VCL *m = liteModul()) {
@@ -197,9 +197,9 @@ bool TLesniCelek::liteUlozOddeleni(TOddeleni &odd)
         return false;
     // The person was told when the store opened; the refusal goes to the
     // protocol, and the caller says it where the save was asked for.
-    if (const QString why = ProcNelzeUlozit(); !why.isEmpty()) {
+    if (const QString file = SouborJenProCteni(); !file.isEmpty()) {
         ProtokolRadek(QStringLiteral("Oddělení ") + QString::number(odd.ODD()) + QStringLiteral(" nebylo uloženo: ") +
-                      why + QLatin1Char('.'));
+                      JenProCteniText(file) + QLatin1Char('.'));
         return false;
     }
     // A compartment the store has no row of is written whole.

@@ -524,8 +524,7 @@ TEST_F(DesktopReach, APlanThatCannotBeWrittenOpensForReadingAndSaysSoOnce)
     ASSERT_TRUE(saveKey);
     saveKey->trigger();
     pump();
-    EXPECT_EQ(entry->statusText(), QStringLiteral("Oddělení 1 nelze uložit: do souboru ") + store +
-                                       QStringLiteral(" nelze zapisovat."));
+    EXPECT_EQ(entry->statusText(), QStringLiteral("Oddělení 1 nelze uložit: do souboru vzor.s3db nelze zapisovat."));
     EXPECT_EQ(saidReadOnly().size(), 1) << host.messages().join('\n').toStdString();
     entry->close();
     flat->close();
