@@ -8,6 +8,7 @@
 #include "forest/model/levels/e_Oddeleni.h"
 #include "forest/model/levels/e_PorostniSkupina.h"
 #include "forest/plan/CiselPluvo.h"
+#include "forest/stores/sqlite/Ovr98VCL.h"
 #include "forest/unit/CelekZeSlozky.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "forest/views/VypisPohledu.h"
@@ -530,6 +531,15 @@ DataEntryWindow::DataEntryWindow(TLesniCelek &unit, QWidget *parent)
     resize(std::max(width, 420), 340);
     refresh();
     m_stored = shownValues();
+    // A store open for reading only (said, with the whole path, when it
+    // opened) takes no save: the button and the status line say why, the
+    // status line by the file's name, so that the window keeps its width.
+    if (const QString file = unit.SouborJenProCteni(); !file.isEmpty()) {
+        m_saveButton->setEnabled(false);
+        m_saveButton->setToolTip(QStringLiteral("Data LHP jsou otevřena jen pro čtení: ") + JenProCteniText(file));
+        m_status->setText(QStringLiteral("Data LHP jsou otevřena jen pro čtení: ") +
+                          JenProCteniText(QFileInfo(file).fileName()) + QLatin1Char('.'));
+    }
     openEntryWindow() = this;
 }
 
@@ -577,6 +587,12 @@ bool DataEntryWindow::save()
     if (!unit || !unit->LHC() || !unit->LHC()->OddeleniKdyzJe() ||
         unit->LHC()->OddeleniKdyzJe()->ODD() != m_compartment) {
         m_status->setText(QStringLiteral("Oddělení %1 už není otevřené, hodnoty nelze uložit.").arg(m_compartment));
+        return false;
+    }
+    if (const QString file = unit->SouborJenProCteni(); !file.isEmpty()) {
+        m_status->setText(QStringLiteral("Oddělení %1 nelze uložit: %2.")
+                              .arg(m_compartment)
+                              .arg(JenProCteniText(QFileInfo(file).fileName())));
         return false;
     }
     // A value still in the cell editor goes into its row first.

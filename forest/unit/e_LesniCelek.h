@@ -307,6 +307,9 @@ public:
     // Forms of stores whose readers are not part of the program yet: each
     // says which reader is missing and answers none.
     TOvr *LOvr();
+    // The SQLite module, made on first use. A unit that is to write its
+    // store but finds files of it it may not write opens it for reading
+    // and says so once, in one message naming the files.
     TFOVR98VCL *LOvr98VCL();
     // The unit list of the central plan database, logged in under the
     // alias "LHP" of the settings file on first use; none when the login
@@ -322,6 +325,9 @@ public:
     bool JenCteni() const { return m_jenCteni; }
     // Whether the unit holds the data module of its store.
     bool DrziModulZdroje() const { return m_ovr98 || m_ovr || m_ovr98VCL; }
+    // The held store's SQLite source when it is open for reading only, so
+    // that nothing can be saved into it; empty when a save may be tried.
+    QString SouborJenProCteni();
 
     // Binding the unit to its store: header, code-list tables, version
     // flags, exchange-standard folder. False when the store cannot be had.

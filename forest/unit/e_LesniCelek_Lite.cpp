@@ -5,6 +5,7 @@
 #include "forest/unit/e_LesniCelek.h"
 
 #include "forest/model/levels/e_Oddeleni.h"
+#include "forest/model/sets/ForestText.h"
 #include "forest/stores/paradox/JoqIni.h"
 #include "forest/stores/sqlite/LiteCompartment.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
@@ -50,7 +51,20 @@ TFOVR98VCL *TLesniCelek::LOvr98VCL()
         return nullptr;
     }
     FJakBylNacten = kLiteSource;
+    // Said once, when the store opens: its saves are then refused without
+    // a message of their own.
+    if (const QString why = m_ovr98VCL->procNelzeZapsat(); !why.isEmpty())
+        port::showMessage(QStringLiteral("Data LHP jsou otevřena jen pro čtení a změny v nich nelze uložit: ") + why +
+                              QLatin1Char('.'),
+                          port::MsgIcon::Warning);
     return m_ovr98VCL.get();
+}
+
+QString TLesniCelek::SouborJenProCteni()
+{
+    if (GetTypDatLHP() != DBlite || !m_ovr98VCL || !m_ovr98VCL->FDConLHP().readOnly())
+        return QString();
+    return m_ovr98VCL->sourcePath();
 }
 
 bool TLesniCelek::NactiSe_DB98VCL()
@@ -163,6 +177,10 @@ int TLesniCelek::liteSpocitej(const std::function<int(TOddeleni &)> &pocet)
 
 void TLesniCelek::liteUlozSe()
 {
+    if (const QString file = SouborJenProCteni(); !file.isEmpty()) {
+        ProtokolRadek(QStringLiteral("Hlavička LHC nebyla uložena: ") + JenProCteniText(file) + QLatin1Char('.'));
+        return;
+    }
     if (TFOVR98VCL *m = liteModul()) {
         try {
             UlozLHC_DBVCL(*LHC(), *m);
@@ -177,6 +195,13 @@ bool TLesniCelek::liteUlozOddeleni(TOddeleni &odd)
     TFOVR98VCL *m = liteModul();
     if (!m)
         return false;
+    // The person was told when the store opened; the refusal goes to the
+    // protocol, and the caller says it where the save was asked for.
+    if (const QString file = SouborJenProCteni(); !file.isEmpty()) {
+        ProtokolRadek(QStringLiteral("Oddělení ") + QString::number(odd.ODD()) + QStringLiteral(" nebylo uloženo: ") +
+                      JenProCteniText(file) + QLatin1Char('.'));
+        return false;
+    }
     // A compartment the store has no row of is written whole.
     if (odd.RId() == -1) {
         const bool ok = UlozOddeleni_DBVCL(odd, *m, VcetneBarev);

@@ -40,3 +40,14 @@ function(run_sample_script script result)
   set(out "${out}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)
 endfunction()
+
+# The sample plan written into a new SQLite store by vorem_sample_lite
+# (LITE), the program's SQLite code lists in the work folder; fails unless
+# it ends well.
+function(write_sample_lite_store store)
+  execute_process(COMMAND "${LITE}" "${store}" "${WORK_DIR}"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "vorem_sample_lite: exit code ${rc}\n${out}${err}")
+  endif()
+endfunction()

@@ -16,11 +16,7 @@ cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/FreshSample.cmake")
 
 set(store "${WORK_DIR}/lite/LHP/vzor.s3db")
-execute_process(COMMAND "${LITE}" "${store}" "${WORK_DIR}"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "vorem_sample_lite: exit code ${rc}\n${out}${err}")
-endif()
+write_sample_lite_store("${store}")
 
 # Each statement changes exactly one row (changes() counts the last one).
 foreach(statement

@@ -11,6 +11,7 @@
 
 #include "app/sample/SamplePlan.h"
 #include "app/sample/SampleProject.h"
+#include "app/sample/tests/SampleLiteStore.h"
 
 #include "forest/codelists/Ciselnik.h"
 #include "forest/model/ForestModelModule.h"
@@ -31,6 +32,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 using namespace pluvo;
 
@@ -66,23 +68,16 @@ int main(int argc, char **argv)
     InitCodeListsModule();
     InitForestModelModule();
     const QString store = QFileInfo(args[1]).absoluteFilePath();
-    const QString codeLists = QDir(args[2]).absoluteFilePath(QStringLiteral("CiselLITE/ciselniky.s3db"));
+    bool first = true;
+    QString reason;
     try {
-        if (!QFileInfo::exists(codeLists))
-            TFOVR98VCL::createCodeLists(codeLists);
-        TFOVR98VCL::createStore(store, vorem::sample::kSampleLhcKod);
-        TFOVR98VCL module(store, codeLists);
-        UlozLHC_DBVCL(*vorem::sample::BuildSamplePlanHeader(), module);
-        auto plan = vorem::sample::BuildSamplePlan();
-        addOtherLand(*plan.front());
-        for (const auto &odd : plan)
-            if (!UlozOddeleni_DBVCL(*odd, module, BezBarvy1)) {
-                err << "Oddělení " << odd->ODD() << " vzorového plánu nelze zapsat\n";
-                return 1;
-            }
-    } catch (const LiteStoreError &e) {
-        err << "Vzorový plán nelze zapsat: " << e.message() << "\n";
-        return 1;
+        if (!vorem::sample::test::WriteSampleLiteStore(store, args[2], &reason, [&first](TOddeleni &odd) {
+                if (std::exchange(first, false))
+                    addOtherLand(odd);
+            })) {
+            err << reason << "\n";
+            return 1;
+        }
     } catch (const std::exception &e) {
         err << "Vzorový plán nelze zapsat: " << e.what() << "\n";
         return 1;

@@ -11,8 +11,11 @@
 #include "platform/core/elements/ChildField.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/world/t_OldMainTool.h"
+#include "platform/port/ui/Host.h"
 
 #include <QDateTime>
+
+#include <functional>
 
 namespace pluvo {
 
@@ -153,9 +156,11 @@ public:
     // Opens the project file: the project, a fresh object model, its maps
     // and its data. The project takes its file's name (a copied or renamed
     // project is itself, not the project it was copied from). Another
-    // project open before is asked about ("Uložit změny?") and its map
-    // windows close first. False when the file is missing or holds no
-    // project, or the person keeps the open project (it then stays). The
+    // project open before is asked about ("Uložit změny?"; Ano saves it
+    // with its backup before anything of the new one is loaded) and its
+    // map windows close first. False when the file is missing or holds no
+    // project, the person keeps the open project, or its save fails (said
+    // in one message; it then stays, changed). The
     // data file is read giving the windows their turns, so they paint and
     // answer input while it loads; the steps show in the progress window.
     bool LoadProjectFromFile(const QString &file);
@@ -258,6 +263,25 @@ private:
     // the maps; true when one did.
     bool listNewLayersInMaps();
     bool loadProjectFromFile(const QString &file);
+    // What a save of the open project left to say: empty when it was
+    // saved or had nothing to save, else the Czech reason and its icon.
+    struct ProjectSaving {
+        QString failure;
+        port::MsgIcon icon = port::MsgIcon::Error;
+        bool dataFile = false; // the data file could not be written
+    };
+    // The open project's data written when it is modified, without the
+    // guard of a project's opening (SaveProject holds it; the opening that
+    // saves its predecessor runs under its own mark).
+    ProjectSaving saveOpenProject();
+    // "Uložit změny?" of the open project while the file is being opened:
+    // Ano saves it, and a save that fails is said with the project staying
+    // open and changed and the file not opened (false); Ne goes on without
+    // saving; Storno keeps everything (false).
+    bool askToSaveBeforeOpening(const QString &file);
+    // "Uložit změny?" of the modified open project: Ano answers `save`,
+    // Ne true, Storno false; true without changes.
+    bool askToSaveChanges(const std::function<bool()> &save);
     // A project is opened or made while the mark lives: the guard of
     // ProjectLoading, and the quit asked for meanwhile posted at its end.
     void beginProjectLoading(const QString &file);

@@ -155,10 +155,11 @@ bool TMainTool::loadProjectFromFile(const QString &file)
     // name, whatever name the project it came from stored in it (its data
     // file is found by this name).
     project->SetName(QFileInfo(NativePath(file)).completeBaseName());
-    // The project open now goes with its changes asked about, and the map
-    // windows (its own, or a layer script's) close: they show data that
-    // goes with it.
-    if (Project() && !AskToSaveChanges())
+    // The project open now goes with its changes asked about (and saved,
+    // Ano, before anything of the new one is loaded: a save that fails
+    // keeps it open), and the map windows (its own, or a layer script's)
+    // close: they show data that goes with it.
+    if (Project() && !askToSaveBeforeOpening(file))
         return false;
     if (MainToolDesktop *desktop = Desktop(); desktop && !desktop->CloseProjectWindows())
         return false;
@@ -543,44 +544,48 @@ void TMainTool::LoadProjectData()
 
 bool TMainTool::SaveProject()
 {
+    if (!Project() || !objectModel() || refusedWhileLoading(QStringLiteral("projekt lze uložit")))
+        return false;
+    const ProjectSaving saving = saveOpenProject();
+    if (!saving.failure.isEmpty())
+        port::showMessage(saving.dataFile ? QStringLiteral("Projekt nebyl uložen: ") + saving.failure : saving.failure,
+                          saving.icon);
+    return saving.failure.isEmpty();
+}
+
+TMainTool::ProjectSaving TMainTool::saveOpenProject()
+{
     TVOZIRUVEProject *project = Project();
     TObjectModel *model = objectModel();
-    if (!project || !model || refusedWhileLoading(QStringLiteral("projekt lze uložit")))
-        return false;
-    if (!project->Modified())
-        return true;
+    if (!project || !model || !project->Modified())
+        return {};
     TElement *data = model->FindElementName(QStringLiteral("DATA"));
-    if (!data) {
-        port::showError(QStringLiteral("Projekt ") + project->GetName() + QStringLiteral(" nemá data k uložení"));
-        return false;
-    }
+    if (!data)
+        return {QStringLiteral("Projekt ") + project->GetName() + QStringLiteral(" nemá data k uložení"),
+                port::MsgIcon::Error};
     const QString file = DiskPath(project->DataFileName());
     if (holdsDataNotFromProject()) {
         // Written there, it would take the place of the project's own data.
-        port::showMessage(QStringLiteral("Mapa z vrstvového skriptu ") +
-                          QFileInfo(m_dataNotFromProjectSource).fileName() +
-                          QStringLiteral(" nepatří k datům projektu ") + project->GetName() +
-                          QStringLiteral(": do souboru ") + QFileInfo(file).fileName() +
-                          QStringLiteral(" se neukládá, data projektu v něm zůstávají. Úpravy mapy se s projektem "
-                                         "uloží, když projekt znovu otevřete (Soubor › Otevřít Projekt KYRu), "
-                                         "vrstvy skriptu do něj naimportujete (Soubor › Import vrstev…) a upravíte "
-                                         "je tam."),
-                          port::MsgIcon::Warning);
-        return false;
+        return {QStringLiteral("Mapa z vrstvového skriptu ") + QFileInfo(m_dataNotFromProjectSource).fileName() +
+                    QStringLiteral(" nepatří k datům projektu ") + project->GetName() +
+                    QStringLiteral(": do souboru ") + QFileInfo(file).fileName() +
+                    QStringLiteral(" se neukládá, data projektu v něm zůstávají. Úpravy mapy se s projektem "
+                                   "uloží, když projekt znovu otevřete (Soubor › Otevřít Projekt KYRu), "
+                                   "vrstvy skriptu do něj naimportujete (Soubor › Import vrstev…) a upravíte "
+                                   "je tam."),
+                port::MsgIcon::Warning};
     }
     StartProgress(QStringLiteral("Ukládání projektu: ") + project->GetName(), 0, 0);
     const auto endProgress = qScopeGuard([this] { EndProgress(); });
     SetProgressText(QStringLiteral("Zápis datového souboru ..."));
     QString reason;
-    if (!vorem::project::SaveProjectData(data, file, &reason)) {
-        port::showError(QStringLiteral("Projekt nebyl uložen: ") + reason);
-        return false;
-    }
+    if (!vorem::project::SaveProjectData(data, file, &reason))
+        return {reason, port::MsgIcon::Error, true};
     // The project may have gone while the saving gave the windows turns.
     if (Project() == project)
         project->SetModified(false);
     PostTextMsg(tm_AddToProtocol, QStringLiteral("Projekt uložen do ") + file);
-    return true;
+    return {};
 }
 
 void TMainTool::SetDataNotFromProject(TElement *data, const QString &source)
@@ -598,6 +603,11 @@ bool TMainTool::holdsDataNotFromProject() const
 
 bool TMainTool::AskToSaveChanges()
 {
+    return askToSaveChanges([this] { return SaveProject(); });
+}
+
+bool TMainTool::askToSaveChanges(const std::function<bool()> &save)
+{
     TVOZIRUVEProject *project = Project();
     if (!project || !project->Modified())
         return true;
@@ -605,12 +615,32 @@ bool TMainTool::AskToSaveChanges()
                              int(port::MsgButton::Yes) | int(port::MsgButton::No) | int(port::MsgButton::Cancel),
                              port::MsgIcon::Question)) {
     case port::MsgButton::Yes:
-        return SaveProject();
+        return save();
     case port::MsgButton::No:
         return true;
     default:
         return false;
     }
+}
+
+bool TMainTool::askToSaveBeforeOpening(const QString &file)
+{
+    return askToSaveChanges([this, &file] {
+        // The opening waits for this save: it belongs to the opening, which
+        // keeps every other work with projects out meanwhile.
+        const QString name = Project()->GetName();
+        const ProjectSaving saving = saveOpenProject();
+        if (saving.failure.isEmpty())
+            return true;
+        QString why = saving.failure;
+        if (!why.endsWith(QLatin1Char('.')))
+            why += QLatin1Char('.');
+        port::showMessage(QStringLiteral("Změny projektu %1 nebyly uloženy. %2\n\nProjekt %1 zůstává otevřený se "
+                                         "změnami, které nejsou uložené; projekt %3 se neotevřel.")
+                              .arg(name, why, QDir::toNativeSeparators(file)),
+                          saving.icon);
+        return false;
+    });
 }
 
 bool TMainTool::CreateNewProject(TVOZIRUVEProject *project, const QString &folder)

@@ -5,6 +5,7 @@
 // program.
 
 #include "app/sample/SamplePlan.h"
+#include "app/sample/tests/SampleLiteStore.h"
 #include "app/sample/tests/SamplePlanOnce.h"
 #include "app/sample/SampleProject.h"
 #include "app/shell/CentralDialogsWindow.h"
@@ -40,6 +41,7 @@
 #include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/port/bde/Database.h"
 #include "platform/port/bde/Table.h"
+#include "platform/port/bde/tests/KilledReplacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +53,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -460,6 +463,75 @@ TEST_F(DesktopReach, APlanWithoutOrganisationLevelsAsksForThemInTheTableWindow)
         table.first();
         EXPECT_TRUE(table.value(QStringLiteral("POPIS")).toString().startsWith(QStringLiteral("Úroveň ")));
     }
+}
+
+// An SQLite plan whose files carry no write bits (a plan given to be read),
+// chosen for the menu LHP when no sample plan is beside the program: the
+// flat view opens on it and says once that its changes cannot be saved,
+// naming the file; the data-entry window opens on it too without saying it
+// again, and its save is refused in its status line. The plan's folders
+// are byte for byte as they were, nothing made beside the files.
+TEST_F(DesktopReach, APlanThatCannotBeWrittenOpensForReadingAndSaysSoOnce)
+{
+    ASSERT_TRUE(QDir(programFolder() + QStringLiteral("vzor/LHP")).removeRecursively());
+    const QString store = programFolder() + QStringLiteral("lite/LHP/vzor.s3db");
+    QString reason;
+    ASSERT_TRUE(vorem::sample::test::WriteSampleLiteStore(store, programFolder(), &reason)) << reason.toStdString();
+    const QStringList folders{programFolder() + QStringLiteral("lite/LHP"), programFolder() + QStringLiteral("lite/PHS")};
+    const bde::testing::FolderBytes before = bde::testing::folderBytes(folders);
+    ASSERT_TRUE(before.count(store));
+    const auto readBits = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    for (const auto &[file, bytes] : before)
+        ASSERT_TRUE(QFile::setPermissions(file, readBits));
+    const auto writable = qScopeGuard([&before, readBits] {
+        for (const auto &[file, bytes] : before)
+            QFile::setPermissions(file, readBits | QFileDevice::WriteOwner);
+    });
+    const auto menuItem = [this](const QString &caption) {
+        for (QAction *a : window()->ScriptMenu()->actions())
+            if (a->text() == caption)
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    const auto saidReadOnly = [this] { return host.messages().filter(QStringLiteral("jen pro čtení")); };
+
+    host.chosenFiles = {programFolder() + QStringLiteral("lite/LHP")};
+    ASSERT_TRUE(menuItem(QStringLiteral("Plochý &pohled porostu…")));
+    menuItem(QStringLiteral("Plochý &pohled porostu…"))->trigger();
+    pump();
+    auto *flat = shown<vorem::shell::FlatViewWindow>(QStringLiteral("Plochý pohled – porost 1A1"));
+    ASSERT_TRUE(flat) << host.messages().join('\n').toStdString();
+    auto *values = flat->findChild<QTableWidget *>(QStringLiteral("PlochyPohled"));
+    ASSERT_TRUE(values);
+    EXPECT_GT(values->rowCount(), 10);
+    const QString phs = programFolder() + QStringLiteral("lite/PHS/");
+    EXPECT_EQ(saidReadOnly(), QStringList{QStringLiteral("Data LHP jsou otevřena jen pro čtení a změny v nich nelze "
+                                                         "uložit: do souborů ") +
+                                          store + QStringLiteral(", ") + phs + QStringLiteral("PHS.s3db, ") + phs +
+                                          QStringLiteral("KategPor.s3db nelze zapisovat.")})
+        << host.messages().join('\n').toStdString();
+
+    menuItem(QStringLiteral("&Zadání dřevin porostu…"))->trigger();
+    pump();
+    auto *entry = shown<vorem::shell::DataEntryWindow>(QStringLiteral("Zadání dřevin – porost 1A1"));
+    ASSERT_TRUE(entry) << host.messages().join('\n').toStdString();
+    EXPECT_GT(entry->grid().RowCount(), 1);
+    EXPECT_FALSE(entry->saveButton()->isEnabled());
+    QAction *saveKey = nullptr;
+    for (QAction *a : entry->actions())
+        if (a->shortcut() == QKeySequence(QKeySequence::Save))
+            saveKey = a;
+    ASSERT_TRUE(saveKey);
+    saveKey->trigger();
+    pump();
+    EXPECT_EQ(entry->statusText(), QStringLiteral("Oddělení 1 nelze uložit: do souboru vzor.s3db nelze zapisovat."));
+    EXPECT_EQ(saidReadOnly().size(), 1) << host.messages().join('\n').toStdString();
+    entry->close();
+    flat->close();
+    pump();
+    const bde::testing::FolderBytes after = bde::testing::folderBytes(folders);
+    EXPECT_TRUE(after == before) << "changed or made beside the plan: "
+                                 << bde::testing::differingFiles(before, after).join(' ').toStdString();
 }
 
 // The forestry button of the EVL overlay opens the plan source the person

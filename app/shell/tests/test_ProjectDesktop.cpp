@@ -16,6 +16,7 @@
 #include "app/shell/checks/MapChecks.h"
 #include "app/shell/controls/ExtendedForm.h"
 #include "app/shell/core/LayerRolesFile.h"
+#include "app/shell/core/ProjectData.h"
 #include "app/shell/core/e_Project.h"
 #include "app/shell/core/tests/ShellTestSupport.h"
 #include "app/shell/map/LayerRoles.h"
@@ -40,6 +41,7 @@
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
+#include "platform/port/bde/paradox/FileSetJournal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,6 +55,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -165,6 +168,26 @@ QString windowTitleOf(TGraphicForm *window)
     return form ? form->ExtendedWindow()->window()->windowTitle() : QString();
 }
 
+// Whether the data file holds a stand-group border of three vertices whose
+// middle one is at (x, y): the vertex moveAVertex moved.
+bool savedWithVertex(const QString &dataFile, double x, double y)
+{
+    std::unique_ptr<TEntity> saved(ElementAs<TEntity>(LoadModelFile(dataFile)));
+    auto *lines = saved ? ElementAs<TEntity>(saved->FindElementName(QStringLiteral("SkupinyLinie"))) : nullptr;
+    for (TElement *e : lines ? lines->Children() : std::vector<TElement *>())
+        if (auto *o = dynamic_cast<TGeometryElement *>(e))
+            if (auto *l = dynamic_cast<TPolyLineElement *>(o->Geometry()); l && l->GetCoordsCount() == 3)
+                if (std::abs(l->GetX(1) - x) < 1e-6 && std::abs(l->GetY(1) - y) < 1e-6)
+                    return true;
+    return false;
+}
+
+QByteArray bytesOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 int asked(const port::ScriptedHost &host, const QString &question)
 {
     int n = 0;
@@ -273,10 +296,13 @@ protected:
     }
     // Opens the renamed copy by the menu, the open project's changes
     // answered with `answer`.
-    void openCopyByMenu(port::MsgButton answer)
+    void openCopyByMenu(port::MsgButton answer) { openByMenu(copyFile(), answer); }
+    // "Soubor › Otevřít Projekt KYRu", the file chosen in its dialog, the
+    // open project's changes answered with `answer`.
+    void openByMenu(const QString &file, port::MsgButton answer)
     {
         host.answers = {answer};
-        host.chosenFiles = {copyFile()};
+        host.chosenFiles = {file};
         actionNamed(desktop->Window(), QStringLiteral("a_OpenProject"))->trigger();
         settle();
         host.answers.clear();
@@ -418,15 +444,8 @@ TEST_F(ProjectDesktop, ACopiedAndRenamedProjectOpensByTheMenuInAMapWindowOfItsOw
     actionNamed(map->GraphicForm()->ExtendedWindow(), QStringLiteral("a_SaveProject"))->trigger();
     settle();
     EXPECT_FALSE(mainTool->Project()->Modified());
-    std::unique_ptr<TEntity> saved(ElementAs<TEntity>(LoadModelFile(programFolder() + QStringLiteral("les/Les.zuk"))));
-    ASSERT_TRUE(saved);
-    bool found = false;
-    if (auto *lines = ElementAs<TEntity>(saved->FindElementName(QStringLiteral("SkupinyLinie"))))
-        for (TElement *e : lines->Children())
-            if (auto *o = dynamic_cast<TGeometryElement *>(e))
-                if (auto *l = dynamic_cast<TPolyLineElement *>(o->Geometry()); l && l->GetCoordsCount() == 3)
-                    found = found || (std::abs(l->GetX(1) - x) < 1e-6 && std::abs(l->GetY(1) - y) < 1e-6);
-    EXPECT_TRUE(found) << "the moved vertex is not in the saved file";
+    EXPECT_TRUE(savedWithVertex(programFolder() + QStringLiteral("les/Les.zuk"), x, y))
+        << "the moved vertex is not in the saved file";
 
     // Closed, the map window opens again from the menu.
     map->GraphicForm()->ExtendedWindow()->window()->close();
@@ -473,6 +492,117 @@ TEST_F(ProjectDesktop, ACopiedAndRenamedProjectOpensByTheMenuInAMapWindowOfItsOw
     for (QWidget *w : QApplication::topLevelWidgets())
         shown = shown || (w->isVisible() && w->windowTitle() == QStringLiteral("Vlastnosti aplikace"));
     EXPECT_TRUE(shown);
+}
+
+// An edit stored with Ctrl+Enter on the sample, then another project
+// opened by "Soubor › Otevřít Projekt KYRu" and "Uložit změny?" answered:
+// Storno keeps everything; Ano with a save that fails says so in one
+// message and keeps the sample open, changed, its files as they were; Ano
+// writes the sample's data file with the moved vertex, its data as it was
+// kept as the backup, and then opens the other project; Ne opens the next
+// one without writing anything. The opening never refuses the save it
+// asked for.
+TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
+{
+    const WeakRef<TGraphicForm> sampleMap(vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder()));
+    ASSERT_TRUE(sampleMap.get());
+    settle();
+    QStringList protocol;
+    mainTool->SetProtocolListener([&protocol](const QString &line) { protocol << line; });
+    const auto restore = qScopeGuard([this] { mainTool->SetProtocolListener({}); });
+    const QString dataFile = vorem::sample::DataFileName(sampleFolder());
+    // A folder where the save writes the new data file beside the old one
+    // fails the save, as a full disk would.
+    const QString blocked =
+        QDir(sampleFolder()).filePath(bde::FileSetJournal::stagedPrefix() + QFileInfo(dataFile).fileName());
+    const QString backup = vorem::project::BackupFileName(dataFile);
+    const QByteArray data = bytesOf(dataFile), backupBefore = bytesOf(backup);
+    ASSERT_FALSE(data.isEmpty());
+    double x = 0, y = 0;
+    ASSERT_TRUE(moveAVertex(sampleMap.get(), x, y));
+    ASSERT_TRUE(mainTool->Project()->Modified());
+
+    const struct {
+        const char *what;
+        port::MsgButton answer;
+        bool saveFails;
+        bool opens;
+    } cases[] = {
+        {"Storno", port::MsgButton::Cancel, false, false},
+        {"Ano, the save fails", port::MsgButton::Yes, true, false},
+        {"Ano", port::MsgButton::Yes, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        host.clear();
+        protocol.clear();
+        if (c.saveFails) {
+            ASSERT_TRUE(QDir().mkpath(blocked));
+        }
+        openCopyByMenu(c.answer);
+        if (c.saveFails) {
+            ASSERT_TRUE(QDir(blocked).removeRecursively());
+        }
+        EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
+        EXPECT_TRUE(protocol.filter(QStringLiteral("se právě načítá")).isEmpty()) << protocol.join('\n').toStdString();
+        ASSERT_TRUE(mainTool->Project());
+        if (c.opens) {
+            EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Les"));
+            ASSERT_TRUE(mapWindow());
+            EXPECT_EQ(windowTitleOf(mapWindow()), QStringLiteral("Mapa – Les"));
+            EXPECT_TRUE(savedWithVertex(dataFile, x, y)) << "the sample's edit is not in its data file";
+            EXPECT_EQ(bytesOf(backup), data) << "the backup is not the data as they were";
+            EXPECT_TRUE(host.messages().filter(QStringLiteral("nebyly uloženy")).isEmpty());
+            // Under a screen (the project's picture run): the copy's map
+            // window in front after the answer (…-ano.png).
+            const QString picture = qEnvironmentVariable("VOREM_PROJECT_PICTURE");
+            if (!picture.isEmpty() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+                QElapsedTimer waited;
+                waited.start();
+                while (waited.elapsed() < 1500) {
+                    settle();
+                    QThread::msleep(20);
+                }
+                EXPECT_TRUE(GrabScreenPicture(picture.left(picture.size() - 4) + QStringLiteral("-ano.png")));
+            }
+            continue;
+        }
+        EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Vzor"));
+        EXPECT_TRUE(mainTool->Project()->Modified());
+        EXPECT_TRUE(sampleMap.get() && sampleMap->GraphicForm()) << "the sample's map window closed";
+        EXPECT_EQ(bytesOf(dataFile), data);
+        EXPECT_EQ(bytesOf(backup), backupBefore);
+        const QStringList said = host.messages();
+        if (c.saveFails) {
+            ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+            EXPECT_TRUE(said[0].startsWith(QStringLiteral("Změny projektu Vzor nebyly uloženy. Data projektu nelze "
+                                                          "uložit do ")))
+                << said[0].toStdString();
+            EXPECT_TRUE(said[0].contains(QStringLiteral("Na místě souboru je složka"))) << said[0].toStdString();
+            EXPECT_TRUE(said[0].endsWith(QStringLiteral("Projekt Vzor zůstává otevřený se změnami, které nejsou uložené; "
+                                                        "projekt ") +
+                                         QDir::toNativeSeparators(copyFile()) + QStringLiteral(" se neotevřel.")))
+                << said[0].toStdString();
+        } else {
+            EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
+        }
+    }
+
+    // Ne: the copy's change is left, the sample opens.
+    const QString copyData = programFolder() + QStringLiteral("les/Les.zuk");
+    const QByteArray copyBefore = bytesOf(copyData);
+    MarkModelChanged(nullptr);
+    settle();
+    ASSERT_TRUE(mainTool->Project()->Modified());
+    host.clear();
+    openByMenu(QDir(sampleFolder()).filePath(QStringLiteral("Vzor.ZPR")), port::MsgButton::No);
+    EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
+    ASSERT_TRUE(mainTool->Project());
+    EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Vzor"));
+    EXPECT_EQ(bytesOf(copyData), copyBefore);
+    EXPECT_FALSE(QFile::exists(vorem::project::BackupFileName(copyData)));
+    ASSERT_TRUE(mapWindow());
+    EXPECT_EQ(windowTitleOf(mapWindow()), QStringLiteral("Mapa – Vzor"));
 }
 
 // The first map of a start: the last project when the option says so and

@@ -923,6 +923,13 @@ bool liteSave(TOddeleni &odd, TFOVR98VCL &module, Writer &w, const QString &fail
               const std::function<bool()> &save)
 {
     g_liteCounts = {};
+    // A source open for reading only is not tried: the message names the
+    // file, not a statement SQLite refused.
+    if (module.FDConLHP().readOnly()) {
+        port::showMessage(failure + QString::number(odd.ODD()) + QStringLiteral(" nebylo uloženo: ") +
+                          JenProCteniText(module.sourcePath()) + QLatin1Char('.'));
+        return false;
+    }
     try {
         LiteTransaction transaction(module.FDConLHP());
         if (!save())

@@ -268,14 +268,18 @@ TFOVR98VCL::TFOVR98VCL(const QString &sourcePath, const QString &codeLists, bool
     // the values of thousands of rows are read and bound without a lock turn
     // each.
     constexpr auto threads = sql::SqliteConnection::Threads::OneThreadAtATime;
-    auto open = [readOnly, threads](const QString &path) {
+    auto open = [this, readOnly, threads](const QString &path) {
         if (!QFileInfo(path).isFile())
             throw LiteStoreError(QStringLiteral("Soubor %1 neexistuje.").arg(path));
         auto c = std::make_shared<sql::SqliteConnection>();
+        // A file this program may not write (another user's, one whose
+        // write bits are off) is read, and named among those that cannot
+        // be written.
+        const bool writes = !readOnly && sql::SqliteConnection::takesWrites(path);
+        if (!readOnly && !writes)
+            m_jenProCteni << path;
         try {
-            c->open(path,
-                    !readOnly && QFileInfo(path).isWritable() ? sql::SqliteConnection::Mode::ReadWrite
-                                                              : sql::SqliteConnection::Mode::ReadOnly,
+            c->open(path, writes ? sql::SqliteConnection::Mode::ReadWrite : sql::SqliteConnection::Mode::ReadOnly,
                     threads);
             // A file that is no database says so at its first statement.
             c->select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -304,6 +308,7 @@ TFOVR98VCL::TFOVR98VCL(const QString &sourcePath, const QString &codeLists, bool
             }
             ProtokolRadek(QStringLiteral("Soubor %1 je otevřen jen pro čtení, do souboru nelze zapisovat: %2")
                               .arg(path, e.message()));
+            m_jenProCteni << path;
         }
         return c;
     };
@@ -389,6 +394,20 @@ const LiteQuery *TFOVR98VCL::najdiTabulku(const QString &name) const
 tciselnikVCL *TFOVR98VCL::naplnCiselnikVCL()
 {
     return m_codeLists->naplnCiselnikVCL();
+}
+
+QString JenProCteniText(const QString &file)
+{
+    return QStringLiteral("do souboru %1 nelze zapisovat").arg(file);
+}
+
+QString TFOVR98VCL::procNelzeZapsat() const
+{
+    if (m_jenProCteni.isEmpty())
+        return QString();
+    if (m_jenProCteni.size() == 1)
+        return JenProCteniText(m_jenProCteni.first());
+    return QStringLiteral("do souborů %1 nelze zapisovat").arg(m_jenProCteni.join(QStringLiteral(", ")));
 }
 
 QString TFOVR98VCL::adresarLHPzparams() const

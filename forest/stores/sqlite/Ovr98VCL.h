@@ -54,6 +54,10 @@ private:
     QString m_message;
 };
 
+// That the file (open for reading only) cannot be written into, in words
+// that follow a colon: "do souboru … nelze zapisovat".
+QString JenProCteniText(const QString &file);
+
 // The program-wide path of the source file, set by whoever opens a source
 // of the SQLite kind before its module is made.
 QString &CestaZdrojeLite();
@@ -101,6 +105,12 @@ public:
 
     // ---- files, settings and connections
     QString sourcePath() const { return m_sourcePath; }
+    // Why the store cannot be saved into, naming its files that were to be
+    // opened for writing but are open for reading only (a file this program
+    // may not write, or one whose journal could not be switched): "do
+    // souboru … nelze zapisovat", to follow a colon. Empty when nothing
+    // stands in the way, and for a module opened for reading.
+    QString procNelzeZapsat() const;
     QString AdresarPHS() const { return m_phsFolder; }
     const PhsSettings &settings() const { return m_settings; }
     // The source file's path as the connection's parameters hold it;
@@ -279,6 +289,7 @@ private:
     QString m_phsFolder;
     QString m_categoryPath;
     QString m_codeListPath;
+    QStringList m_jenProCteni; // see procNelzeZapsat
     QStringList m_paramsLHP, m_paramsPHS, m_paramsKategpor, m_paramsCisel;
     std::shared_ptr<sql::SqliteConnection> m_lhp, m_phs, m_kategpor;
     std::unique_ptr<CodeListDatabase> m_codeLists;

@@ -6,9 +6,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTime>
 
 #include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sql {
 
@@ -181,6 +185,46 @@ private:
     sqlite3_stmt *stmt_ = nullptr;
 };
 
+namespace {
+
+// Whether the file is a database in write-ahead logging: the two version
+// bytes of its header say 2.
+bool inWriteAheadLog(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 && header[19] == 2;
+}
+
+// The file as an SQLite URI that opens it immutable: every byte of its
+// path outside the plain characters percent-encoded.
+QByteArray immutableUri(const QString &path)
+{
+    QByteArray uri("file:");
+    for (const char c : QFile::encodeName(QFileInfo(path).absoluteFilePath())) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '/' || u == '-' ||
+            u == '.' || u == '_' || u == '~')
+            uri += c;
+        else
+            uri += '%' + QByteArray::number(u, 16).rightJustified(2, '0').toUpper();
+    }
+    return uri + "?immutable=1";
+}
+
+} // namespace
+
+bool SqliteConnection::takesWrites(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return false;
+    return ::access(name.constData(), W_OK) == 0;
+}
+
 SqliteConnection::SqliteConnection(const QString &path, Mode mode, Threads threads)
 {
     open(path, mode, threads);
@@ -208,8 +252,20 @@ void SqliteConnection::open(const QString &path, Mode mode, Threads threads)
     }
     path_ = path;
     mode_ = mode;
+    // A reader of a database in write-ahead logging makes the log and its
+    // index beside the file when they are not there. Beside a file this
+    // program may not write (another user's, one without write bits, one on
+    // a read-only disk) they would stay behind, made by this user, and
+    // could keep the file's owner from writing: without a log beside it no
+    // one writes the file now, so it is read as it lies, making nothing.
+    QByteArray name = QFile::encodeName(path);
+    if (mode == Mode::ReadOnly && !QFileInfo::exists(path + QStringLiteral("-wal")) && inWriteAheadLog(path) &&
+        !takesWrites(path)) {
+        name = immutableUri(path);
+        flags |= SQLITE_OPEN_URI;
+    }
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString why =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -251,6 +307,10 @@ void SqliteConnection::checkOpen() const
 
 void SqliteConnection::fail(const QString &what) const
 {
+    // A write refused because the file is read-only says so in Czech.
+    if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_READONLY)
+        throw SqlError(QStringLiteral("Databáze %1: %2: soubor je jen pro čtení, nelze do něj zapisovat.")
+                           .arg(QDir::toNativeSeparators(path_), what));
     throw SqlError(QStringLiteral("Databáze %1: %2: %3")
                        .arg(QDir::toNativeSeparators(path_), what, QString::fromUtf8(sqlite3_errmsg(db_))));
 }

@@ -119,7 +119,10 @@ public:
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
     // ReadOnly and ReadWrite never create a missing file (a mistyped path is
-    // an error, not a new empty database); Create does.
+    // an error, not a new empty database); Create does. ReadOnly makes
+    // nothing beside a file that does not take writes (see takesWrites):
+    // a database in write-ahead logging without its log beside it is then
+    // read as it lies.
     void open(const QString &path, Mode mode, Threads threads = Threads::Shared);
     void close();
     bool isOpen() const { return db_ != nullptr; }
@@ -127,6 +130,10 @@ public:
     bool locked() const;
     QString path() const { return path_; }
     bool readOnly() const { return mode_ == Mode::ReadOnly; }
+    // Whether the file may be written: the system lets this program write
+    // it, and its mode grants writing to someone (a file whose write bits
+    // are all off is not written, even by a user the system would let).
+    static bool takesWrites(const QString &path);
 
     QString displayName() const override { return path_; }
     ResultSet select(const QString &statement, const QVariantMap &params = {}) override;

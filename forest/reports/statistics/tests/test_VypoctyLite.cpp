@@ -15,11 +15,13 @@
 
 #include "platform/core/testing/CapturedProtocol.h"
 #include "platform/core/testing/MountedFolder.h"
+#include "platform/port/bde/tests/KilledReplacement.h"
 #include "platform/port/ui/ScriptedHost.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -272,6 +274,34 @@ TEST_F(StatisticsLiteTest, ReadOnlyPlanIsSaidToBeReadOnly)
         EXPECT_TRUE(lines.value(1).contains(QStringLiteral("je jen pro čtení"))) << said->toStdString();
         EXPECT_FALSE(QFileInfo::exists(zdroj + QStringLiteral("/vypocty")));
     }
+}
+
+// A plan whose files carry no write bits in folders that may be written
+// (a plan given to be read; root is kept out by the missing bits as
+// another user is by the system): the run goes through and writes its
+// table into "vypocty"; the plan's files are byte for byte as they were
+// and nothing is made beside them.
+TEST_F(StatisticsLiteTest, PlanFilesWithoutWriteBitsAreReadAndTheTablesWritten)
+{
+    const QString zdroj = QFileInfo(folder.source()).path();
+    const QStringList slozky{zdroj, folder.phs()};
+    const bde::testing::FolderBytes predtim = bde::testing::folderBytes(slozky);
+    ASSERT_TRUE(predtim.count(folder.source()));
+    const auto cteni = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    for (const auto &[soubor, bajty] : predtim)
+        ASSERT_TRUE(QFile::setPermissions(soubor, cteni));
+    QStringList zapsane;
+    QString chyba;
+    const bool probehl = VypoctyZeSlozky(zdroj, {QStringLiteral("PlochyVEK_STMN"), QStringLiteral("PlochyCilHSDrevMN")},
+                                         true, zapsane, chyba, QFileInfo(folder.codeLists()).path() + QStringLiteral("/.."));
+    const bde::testing::FolderBytes potom = bde::testing::folderBytes(slozky);
+    for (const auto &[soubor, bajty] : predtim)
+        QFile::setPermissions(soubor, cteni | QFileDevice::WriteOwner);
+    ASSERT_TRUE(probehl) << chyba.toStdString() << host.messages().join('\n').toStdString();
+    EXPECT_EQ(zapsane, (QStringList{zdroj + QStringLiteral("/vypocty/plVek.dbf"), zdroj + QStringLiteral("/vypocty/CilHSDr.dbf")}));
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join('\n').toStdString();
+    EXPECT_TRUE(potom == predtim) << "changed or made beside the plan: "
+                                  << bde::testing::differingFiles(predtim, potom).join(' ').toStdString();
 }
 
 } // namespace

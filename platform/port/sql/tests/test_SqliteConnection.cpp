@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 using namespace sql;
@@ -156,4 +159,98 @@ TEST(SqliteConnection, PreparedStatementRunsManyTimesWithBoundValues)
     EXPECT_THROW(insert.execute({QStringLiteral("XX")}), SqlError);
     EXPECT_THROW(insert.execute({QStringLiteral("SM"), QStringLiteral("znovu"), 1}), SqlError);
     EXPECT_EQ(insert.execute({QStringLiteral("JD"), QStringLiteral("jedle"), 1}), 1);
+}
+
+namespace {
+
+// The names and bytes of every file of a folder.
+QMap<QString, QByteArray> folderBytes(const QString &folder)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        QFile f(QDir(folder).filePath(name));
+        out.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?"));
+    }
+    return out;
+}
+
+void setWriteBits(const QString &path, bool on)
+{
+    const QFileDevice::Permissions read = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, on ? read | QFileDevice::WriteOwner : read));
+}
+
+} // namespace
+
+// A database file whose write bits are off (a plan given for reading) is
+// read through a read-only connection without anything made beside it or
+// changed in it: no log and no log index, whatever its journal and
+// however odd its path; a write through the connection is refused in
+// Czech, naming the file. Such a file does not take writes; one with its
+// owner's write bit does.
+TEST(SqliteConnection, AFileWithoutWriteBitsIsReadWithNothingMadeBesideIt)
+{
+    const struct {
+        const char *name;
+        const char *journal;
+    } cases[] = {
+        {"plan.s3db", "WAL"},
+        {"plan.s3db", "DELETE"},
+        {"les # 100% ? šťáva.s3db", "WAL"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.journal);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromUtf8(c.name));
+        {
+            SqliteConnection w(path, SqliteConnection::Mode::Create);
+            w.select(QStringLiteral("PRAGMA journal_mode = ") + QLatin1String(c.journal));
+            w.execute(QStringLiteral("CREATE TABLE Cis (Kod TEXT)"));
+            w.execute(QStringLiteral("INSERT INTO Cis VALUES ('SM')"));
+        }
+        ASSERT_TRUE(SqliteConnection::takesWrites(path));
+        setWriteBits(path, false);
+        EXPECT_FALSE(SqliteConnection::takesWrites(path));
+        const QMap<QString, QByteArray> before = folderBytes(dir.path());
+        ASSERT_EQ(before.keys(), QStringList{QString::fromUtf8(c.name)});
+        {
+            SqliteConnection r(path, SqliteConnection::Mode::ReadOnly);
+            EXPECT_EQ(r.select(QStringLiteral("SELECT Kod FROM Cis")).rows.value(0).value(0).toString(),
+                      QStringLiteral("SM"));
+            EXPECT_EQ(folderBytes(dir.path()), before) << "made beside the file while open";
+            try {
+                r.execute(QStringLiteral("INSERT INTO Cis VALUES ('BO')"));
+                ADD_FAILURE() << "a read-only connection wrote";
+            } catch (const SqlError &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("soubor je jen pro čtení, nelze do něj zapisovat")))
+                    << e.what();
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.name))) << e.what();
+            }
+        }
+        EXPECT_EQ(folderBytes(dir.path()), before);
+        setWriteBits(path, true);
+    }
+    EXPECT_FALSE(SqliteConnection::takesWrites(QStringLiteral("/nonexistent/plan.s3db")));
+}
+
+// A file without write bits whose log is beside it is being written by
+// another program (a log stays while a connection is open): it is read
+// with the log, so the rows that program committed into the log and not
+// yet into the file are there.
+TEST(SqliteConnection, AFileWithoutWriteBitsIsReadWithTheLogOfItsWriter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.s3db"));
+    SqliteConnection writer(path, SqliteConnection::Mode::Create);
+    writer.select(QStringLiteral("PRAGMA journal_mode = WAL"));
+    writer.select(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    writer.execute(QStringLiteral("CREATE TABLE Cis (Kod TEXT)"));
+    writer.execute(QStringLiteral("INSERT INTO Cis VALUES ('SM')"));
+    ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    setWriteBits(path, false);
+    SqliteConnection reader(path, SqliteConnection::Mode::ReadOnly);
+    EXPECT_EQ(reader.select(QStringLiteral("SELECT count(*) FROM Cis")).rows.value(0).value(0).toInt(), 1);
+    writer.execute(QStringLiteral("INSERT INTO Cis VALUES ('BO')"));
+    EXPECT_EQ(reader.select(QStringLiteral("SELECT count(*) FROM Cis")).rows.value(0).value(0).toInt(), 2);
+    setWriteBits(path, true);
 }
