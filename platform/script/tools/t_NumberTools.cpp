@@ -45,6 +45,12 @@ double RoundToPowerOfTen(int digit, double x)
     // round; NaN stays NaN.
     if (!(std::fabs(q) < 9.2233720368547758e18))
         return x;
+    // A negative digit divides by the exact power of ten rather than
+    // multiplying by its inexact inverse: 163 / 100 is the double nearest
+    // 1.63, whose shortest text is "1.63" (163 * 0.01 reads
+    // "1.6300000000000001").
+    if (std::int8_t(digit) < 0)
+        return double(qint64(q)) / powerOfTen(-std::int8_t(digit));
     return double(qint64(q)) * p;
 }
 

@@ -9,6 +9,8 @@
 #include "platform/script/files/FilePathText.h"
 #include "platform/script/tools/t_NumberTools.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <numbers>
 
@@ -41,6 +43,12 @@ TEST(RoundToPowerOfTen, HalvesAndAHairBelowGoAwayFromZero)
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(RoundToPowerOfTen(c.digit, c.x), c.expected) << c.digit << " " << c.x;
+    // A rounded value is the double nearest its decimal, so its shortest
+    // text has no stray digits.
+    for (const double x : {1.63, 1.6300000000000001, 0.29, 0.1 + 0.2, 1234.5649, -0.07})
+        EXPECT_EQ(QString::number(RoundToPowerOfTen(-2, x), 'g', QLocale::FloatingPointShortest),
+                  QString::number(std::round(x * 100) / 100, 'g', QLocale::FloatingPointShortest))
+            << x;
     // Nothing to round beyond 64-bit counts; NaN stays NaN.
     EXPECT_EQ(RoundToPowerOfTen(-2, 1e300), 1e300);
     EXPECT_TRUE(std::isnan(RoundToPowerOfTen(0, std::nan(""))));
