@@ -16,6 +16,7 @@
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/text/ProgramPaths.h"
+#include "platform/core/values/e_ListElements.h"
 #include "platform/core/world/e_World.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/port/ui/Host.h"
@@ -741,20 +742,47 @@ void TMainTool::ImportBlocks()
     if (const TVOZIRUVEProject *project = Project(); project && !project->DataDirectory.isEmpty())
         if (const QString projects = DiskPath(ExpandProgramPath(project->DataDirectory)); QFileInfo(projects).isDir())
             folder = projects;
+    const QString caption = QStringLiteral("Import vrstev");
     try {
         dialog->SetPropertyStringByName(QStringLiteral("InitialDir"), folder);
         const std::unique_ptr<TElement> lines = runImportStep(*dialog, nullptr);
         if (!lines)
+            return; // Storno
+        const auto *list = dynamic_cast<const TStringListElement *>(lines.get());
+        if (!list || list->GetCount() == 0) {
+            port::showMessage(QStringLiteral("Nic nebylo importováno: v předpisu vpravo není žádná vrstva. Soubor "
+                                             "vrstvy do něj přidáte dvojitým kliknutím v seznamu souborů."),
+                              port::MsgIcon::Information);
             return;
+        }
         scriptMaker->SetPropertyStringByName(QStringLiteral("DataDirectory"), folder);
         const std::unique_ptr<TElement> script = runImportStep(*scriptMaker, lines.get());
-        if (!script)
+        std::unique_ptr<TElement> data = script ? runImportStep(*modelMaker, script.get()) : nullptr;
+        auto *layers = dynamic_cast<TEntity *>(data.get());
+        int objects = 0;
+        for (TElement *layer : layers ? layers->Children() : std::vector<TElement *>()) {
+            if (auto *entity = dynamic_cast<TEntity *>(layer))
+                objects += entity->GetCount();
+            // A layer read from a file is named after the file, not by its
+            // whole path.
+            const QString name = layer->GetName();
+            if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+                layer->SetName(QFileInfo(NativePath(name)).completeBaseName());
+        }
+        if (objects == 0) {
+            QStringList named;
+            for (int i = 0; i < list->GetCount(); ++i)
+                named << list->GetNameAtIndex(i) + QLatin1Char('=') + list->GetString(i);
+            port::showMessage(QStringLiteral("Nic nebylo importováno: vrstvy %1 nedaly žádný prvek (důvod je v "
+                                             "protokolu).")
+                                  .arg(named.join(QStringLiteral(", "))),
+                              port::MsgIcon::Warning);
             return;
-        std::unique_ptr<TElement> data = runImportStep(*modelMaker, script.get());
-        if (data)
-            ImportDataElement(data.release());
-    } catch (const std::exception &) {
+        }
+        ImportDataElement(data.release());
+    } catch (const std::exception &e) {
         // The import ends; what the model had stays.
+        port::showError(caption + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -39,7 +39,7 @@ QString WithName(const QString &line, const QString &name);
 QString WithValue(const QString &line, const QString &value);
 // name=["+"]file name of the value, its folders dropped.
 QString ShortenPath(const QString &line);
-// A leading "+" on the value put or taken away.
+// A leading "+" on the value put or taken away; an empty row stays empty.
 QString TogglePlus(const QString &line);
 // The value becomes "*" and its extension.
 QString StarExtension(const QString &line);
@@ -50,7 +50,8 @@ QString ToggleFilter(const QString &line, bool minus);
 // "FALSE".
 QString ToggleSwitch(const QString &line, const QString &name);
 // The line a double click on the file adds: keyword=path, a block member
-// standing for its block folder.
+// standing for its block folder; a shapefile of lines or points gets the
+// keyword of its kind (LIN, PNT), any other shapefile ARE.
 QString LineOfFile(const QString &filePath);
 } // namespace layerline
 

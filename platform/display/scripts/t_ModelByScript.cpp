@@ -676,12 +676,20 @@ int TUniversalTopolScriptCreator::BindUndrawnClasses(TInterpretScript &script,
         }
         return inherited;
     };
+    // A map object of a class no row names is drawn by its geometry.
+    const ClassInfo *mapObject = GetRegisteredClass(QStringLiteral("TGeometryElement"));
     int bound = 0;
     for (const ClassInfo *c : classes) {
         if (!c || drawn(*c))
             continue;
-        const auto [row, rowClass] = rowOf(*c);
-        auto *renderer = row ? dynamic_cast<TInterpret *>(newOfRegisteredClass(row->interpretName)) : nullptr;
+        auto [row, rowClass] = rowOf(*c);
+        QString rendererName = row ? row->interpretName : QString();
+        if (!row && mapObject && c->inheritsFrom(mapObject)) {
+            rendererName = QStringLiteral("TGeometryObjectInterpret");
+            rowClass = c;
+        }
+        auto *renderer =
+            rendererName.isEmpty() ? nullptr : dynamic_cast<TInterpret *>(newOfRegisteredClass(rendererName));
         if (!renderer)
             continue;
         renderer->SetNoRect(script.ScriptNoRect());
