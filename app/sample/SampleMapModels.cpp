@@ -192,6 +192,9 @@ void parcelLayers(TEntity &data)
         part->SetName(QString::number(p.number) + QStringLiteral("/1"));
         part->SetLVC(p.lvc);
         part->SetGeometry(south ? rectangle(x0, y0, x1, cut) : rectangle(x0, cut, x1, y1));
+        // The part's number is written in the middle of its half.
+        part->SetAbsRefX((x0 + x1) / 2 + 50);
+        part->SetAbsRefY(south ? (y0 + cut) / 2 : (cut + y1) / 2);
         part->SetProperties(values({{"OLH", QString::fromUtf8(p.olh)},
                                     {"OLH_ID", QString::fromLatin1(p.olhId)},
                                     {"OLH_PR_TIT", QString::fromLatin1(p.olhPrTit)}}));

@@ -18,6 +18,7 @@
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/values/e_ListElements.h"
 #include "platform/core/world/e_World.h"
+#include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/port/ui/Host.h"
 
@@ -746,7 +747,7 @@ void TMainTool::ImportBlocks()
     try {
         dialog->SetPropertyStringByName(QStringLiteral("InitialDir"), folder);
         const std::unique_ptr<TElement> lines = runImportStep(*dialog, nullptr);
-        if (!lines)
+            if (!lines)
             return; // Storno
         const auto *list = dynamic_cast<const TStringListElement *>(lines.get());
         if (!list || list->GetCount() == 0) {
@@ -756,25 +757,31 @@ void TMainTool::ImportBlocks()
             return;
         }
         scriptMaker->SetPropertyStringByName(QStringLiteral("DataDirectory"), folder);
+        // The layers read go into the data as they are, as a layer script's
+        // map has them, not wrapped in interpret layers.
+        modelMaker->SetPropertyBooleanByName(QStringLiteral("Compatibility30"), true);
         const std::unique_ptr<TElement> script = runImportStep(*scriptMaker, lines.get());
         std::unique_ptr<TElement> data = script ? runImportStep(*modelMaker, script.get()) : nullptr;
+        // Something came in: an element made by its class, or a layer read
+        // from a file with objects in it (one that read none said why in the
+        // protocol).
         auto *layers = dynamic_cast<TEntity *>(data.get());
-        int objects = 0;
+        bool made = false;
         for (TElement *layer : layers ? layers->Children() : std::vector<TElement *>()) {
-            if (auto *entity = dynamic_cast<TEntity *>(layer))
-                objects += entity->GetCount();
-            // A layer read from a file is named after the file, not by its
-            // whole path.
+            auto *read = dynamic_cast<TGeometryElementCollection *>(layer);
+            made = made || !read || read->GetCount() > 0;
+            // A layer read from a shapefile is named after the file, without
+            // its folders and extension.
             const QString name = layer->GetName();
-            if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+            if (read && name.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive))
                 layer->SetName(QFileInfo(NativePath(name)).completeBaseName());
         }
-        if (objects == 0) {
+        if (!made) {
             QStringList named;
             for (int i = 0; i < list->GetCount(); ++i)
                 named << list->GetNameAtIndex(i) + QLatin1Char('=') + list->GetString(i);
-            port::showMessage(QStringLiteral("Nic nebylo importováno: vrstvy %1 nedaly žádný prvek (důvod je v "
-                                             "protokolu).")
+            port::showMessage(QStringLiteral("Nic nebylo importováno: z vrstev %1 se nenačetl žádný prvek (soubor "
+                                             "chybí, nebo neobsahuje prvky druhu, který vrstva čte).")
                                   .arg(named.join(QStringLiteral(", "))),
                               port::MsgIcon::Warning);
             return;

@@ -16,6 +16,7 @@
 #include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_Geometry.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -893,19 +894,28 @@ void TGraphicForm::bindUndrawnClasses()
     TRectEntity *envelope = Envelope();
     if (!script || !envelope)
         return;
-    // The classes of the layers' objects, each once: a layer joined to the
-    // data (a shapefile beside TopoL blocks) is drawn even where the
-    // window's script was made for the first layers only. The layers
-    // themselves are walked into, not drawn: their classes get no renderer,
-    // which would draw every object in them its own way.
+    // The classes of the layers and of their objects, each once: a layer
+    // joined to the data (a shapefile beside TopoL blocks) is drawn even
+    // where the window's script was made for the first layers only. Two
+    // kinds are left out. Collections of objects are walked into, not
+    // drawn: a renderer of theirs would draw every object in them its own
+    // way. Plain geometries are drawn as the geometry of their map objects:
+    // a renderer of theirs would draw the geometry inside every map object
+    // that a pass leaves to the walk (a TopoL line in the pass of the areas).
     std::vector<const ClassInfo *> classes;
-    const auto noteLayer = [&classes](TElement *layer) {
+    const auto note = [&classes](const TElement *e) {
+        if (dynamic_cast<const TGeometryElementCollection *>(e) || dynamic_cast<const TGeometry *>(e) ||
+            std::find(classes.begin(), classes.end(), &e->classInfo()) != classes.end())
+            return;
+        classes.push_back(&e->classInfo());
+    };
+    const auto noteLayer = [&note](TElement *layer) {
         auto *entity = dynamic_cast<TEntity *>(layer);
         if (!entity || dynamic_cast<TInterpret *>(layer))
             return;
+        note(layer);
         for (TElement *element : entity->Children())
-            if (std::find(classes.begin(), classes.end(), &element->classInfo()) == classes.end())
-                classes.push_back(&element->classInfo());
+            note(element);
     };
     for (TElement *shown : envelope->Children()) {
         auto *layers = dynamic_cast<TEntity *>(shown);

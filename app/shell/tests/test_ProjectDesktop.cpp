@@ -370,6 +370,9 @@ protected:
     {
         vorem::shell::ForgetSessionLayerRoles();
         vorem::shell::CloseProjectMapWindows();
+        // The end of the event loop the quit asks for is the recording
+        // desktop's: the test's own loops go on.
+        TMainTool::SetDesktop(&(this->ShellTest::desktop));
         mainTool->Shutdown(false);
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != desktop->Window())
@@ -380,7 +383,6 @@ protected:
         ResetGlobalPalette();
         SetGlobalPaletteFileName(QString());
         SetServiceDirectory(QString());
-        TMainTool::SetDesktop(&ShellTest::desktop);
         mainTool = new TMainTool;
         mainTool->CreateWorld();
         desktop = std::make_unique<vorem::shell::Desktop>(false);
@@ -778,11 +780,11 @@ TEST_F(ProjectDesktop, ImportedLayersAreDrawnOverIntactStandsAndAgainAfterAResta
     const QString shp = QDir(sampleFolder()).filePath(QStringLiteral("SMALL.shp"));
     ASSERT_TRUE(writeWithOgr(shp, "ESRI Shapefile", {stream}));
     const QString startFolder = importByLayerDialog(QStringLiteral("SMALL.shp"));
-    EXPECT_EQ(QDir(startFolder), QDir(sampleFolder())) << "the dialog opened at " << startFolder.toStdString();
-    for (const char *layer : {"cesta", "SMALL", "LIN_PAR"})
-        if (QLatin1String(layer) != QLatin1String("LIN_PAR") || modelData()->FindElementName(QStringLiteral("LIN_PAR")))
-            EXPECT_TRUE(listedLayers().contains(QString::fromLatin1(layer)))
-                << layer << " not in " << listedLayers().join(',').toStdString();
+    EXPECT_EQ(QDir(startFolder), QDir(sampleFolder()))
+        << "the dialog opened at " << startFolder.toStdString() << "\n" << host.messages().join('\n').toStdString();
+    for (const char *layer : {"cesta", "SMALL"})
+        EXPECT_TRUE(listedLayers().contains(QString::fromLatin1(layer)))
+            << layer << " not in " << listedLayers().join(',').toStdString();
 
     const auto checkDrawn = [&](const QImage &after, const char *when) {
         SCOPED_TRACE(when);
@@ -887,11 +889,39 @@ TEST_F(ProjectDesktop, OneProjectGivesOnePictureHoweverItIsOpened)
             EXPECT_FALSE(line.contains(QStringLiteral("není v souboru"))) << line.toStdString();
         if (first.isNull()) {
             first = picture;
-            // The stands' labels and the compartment numbers are there: dark
-            // pixels inside a stand away from its borders.
+            // It is the sample's own drawing (its stands, hatches, lines,
+            // symbols, designations and compartment numbers) made on the
+            // window's device, and nothing else but the numbers of its two
+            // parcels: no cross on a point, no line over a signature.
+            auto *device = dynamic_cast<TBitmapDevice *>(map->Device());
+            ASSERT_TRUE(device);
+            device->Reset();
+            vorem::sample::DrawSampleData(modelData(), device);
+            device->Close();
+            const QImage own = device->Bitmap()->copy();
             MapInputDriver input(map);
-            const QPoint middle = input.pixelOf(x0 + 50, y0 + 50);
-            EXPECT_GT(drawnPixels(picture, QRect(middle - QPoint(12, 4), QSize(25, 9))), 5);
+            QList<QRect> parcelNumbers;
+            for (TElement *e : ElementAs<TEntity>(modelData()->FindElementName(QStringLiteral("ParcelyCasti")))->Children())
+                parcelNumbers << QRect(input.pixelOf(e->GetPropertyStringByName(QStringLiteral("AbsRefX")).toDouble(),
+                                                     e->GetPropertyStringByName(QStringLiteral("AbsRefY")).toDouble()) -
+                                           QPoint(40, 15),
+                                       QSize(81, 31));
+            // The window draws the lines of the map's layers in their order,
+            // the sample's drawing the stand borders before the road and the
+            // stream: where they cross, the window shows the border (with a
+            // pixel or two of its edge).
+            const QRgb border = RGBToQColor(ColorCodeToColor(2)).rgb();
+            int differing = 0;
+            for (int y = 0; y < own.height(); ++y)
+                for (int x = 0; x < own.width(); ++x)
+                    if (own.pixel(x, y) != picture.pixel(x, y) && picture.pixel(x, y) != border &&
+                        std::none_of(parcelNumbers.begin(), parcelNumbers.end(),
+                                     [x, y](const QRect &r) { return r.contains(x, y); }))
+                        ++differing;
+            EXPECT_LE(differing, 10) << "the map window draws what the sample's drawing does not";
+            EXPECT_EQ(parcelNumbers.size(), 2);
+            for (const QRect &r : parcelNumbers)
+                EXPECT_GT(drawnPixels(picture, r), 0) << "a parcel's number is not drawn";
             continue;
         }
         EXPECT_EQ(differingPixels(first, picture), 0);

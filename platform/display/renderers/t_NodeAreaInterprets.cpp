@@ -16,12 +16,17 @@ PLUVO_DEFINE_CLASS_NOPROPS(TNodeInterpret, TRectInterpret, "t_NodeAreaInterprets
 PLUVO_DEFINE_CLASS_NOPROPS(TNodeInterpretEx, TNodeInterpret, "t_NodeAreaInterprets")
 PLUVO_DEFINE_CLASS(TAreaElementInterpret, TRectInterpret, "t_NodeAreaInterprets")
 PLUVO_DEFINE_CLASS_NOPROPS(TAreaAsLineInterpret, TAreaElementInterpret, "t_NodeAreaInterprets")
-PLUVO_DEFINE_CLASS_NOPROPS(TGeometryObjectInterpret, TRectInterpret, "t_NodeAreaInterprets")
+PLUVO_DEFINE_CLASS(TGeometryObjectInterpret, TRectInterpret, "t_NodeAreaInterprets")
 
 void TAreaElementInterpret::declareProperties(PropertyTable<TAreaElementInterpret> &t)
 {
     t.add("Color", &Self::Color, &Self::SetColor);
     t.add("MultiColor", &Self::MultiColor, &Self::SetMultiColor);
+}
+
+void TGeometryObjectInterpret::declareProperties(PropertyTable<TGeometryObjectInterpret> &t)
+{
+    t.add("ElementClassName", &Self::ElementClassName, &Self::SetElementClassName);
 }
 
 namespace {
@@ -168,12 +173,13 @@ void TAreaElementInterpret::Process(TElement *element)
 
 bool TGeometryObjectInterpret::IsItsClass(TElement *element)
 {
-    return dynamic_cast<TGeometryElement *>(element) != nullptr;
+    return dynamic_cast<TGeometryElement *>(element) &&
+           (m_elementClass.isEmpty() || element->classInfo().name == m_elementClass);
 }
 
 bool TGeometryObjectInterpret::QProcessBefore(TElement *element)
 {
-    auto *object = dynamic_cast<TGeometryElement *>(element);
+    auto *object = IsItsClass(element) ? static_cast<TGeometryElement *>(element) : nullptr;
     TGeometry *geometry = object ? object->Geometry() : nullptr;
     if (!geometry || !Device())
         return false;
@@ -186,7 +192,7 @@ bool TGeometryObjectInterpret::QProcessBefore(TElement *element)
 
 void TGeometryObjectInterpret::Process(TElement *element)
 {
-    auto *object = dynamic_cast<TGeometryElement *>(element);
+    auto *object = IsItsClass(element) ? static_cast<TGeometryElement *>(element) : nullptr;
     TGeometry *geometry = object ? object->Geometry() : nullptr;
     TDevice *device = Device();
     if (!geometry || !device)

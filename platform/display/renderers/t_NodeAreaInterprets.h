@@ -65,14 +65,24 @@ protected:
 // GeoPackage layer's features, a shapefile's lines and points) drawn by its
 // geometry in the palette colour of its published "Barva" (black without
 // one): an area outlined, never filled (what lies under it stays seen), a
-// line as a line of one pixel, a point as a cross of seven pixels.
+// line as a line of one pixel, a point as a cross of seven pixels. Only
+// objects of exactly the class ElementClassName are drawn (any map object
+// without one): bound to a base class, the renderer leaves the classes
+// derived from it to their own renderers.
 class TGeometryObjectInterpret : public TRectInterpret {
     PLUVO_CLASS(TGeometryObjectInterpret, TRectInterpret)
 public:
+    QString ElementClassName() const { return m_elementClass; }
+    void SetElementClassName(const QString &name) { m_elementClass = name; }
+
     bool QGoInside(TElement *) override { return false; }
+    bool CanUniGoInside(TElement *) override { return false; }
     bool QProcessBefore(TElement *element) override;
     bool IsItsClass(TElement *element) override;
     void Process(TElement *element) override;
+
+private:
+    QString m_elementClass;
 };
 
 } // namespace pluvo
