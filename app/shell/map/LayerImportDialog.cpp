@@ -307,6 +307,10 @@ TF_layimpForm::TF_layimpForm(QWidget *parent) : QDialog(parent)
         if (m_folder.startsWith(path))
             QTimer::singleShot(0, this, [this] { bringFolderIntoSight(); });
     });
+    connect(m_folders, &QFileSystemModel::rowsInserted, this, [this] { keepFolderInSight(); });
+    connect(m_folders, &QFileSystemModel::layoutChanged, this, [this] { keepFolderInSight(); });
+    InDir->installEventFilter(this);
+    InDir->viewport()->installEventFilter(this);
     connect(InFile, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         lbSize->setText(item ? SizeText(QFileInfo(QDir(m_folder).filePath(item->text())).size()) : QString());
     });
@@ -380,8 +384,29 @@ void TF_layimpForm::SetFolder(const QString &folder)
 void TF_layimpForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    m_shown.start();
     // The folder chosen before the dialog was laid out comes into sight.
     QTimer::singleShot(0, this, [this] { bringFolderIntoSight(); });
+}
+
+bool TF_layimpForm::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        m_treeUsed = true;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TF_layimpForm::keepFolderInSight()
+{
+    if (!m_treeUsed && m_shown.isValid() && m_shown.elapsed() < 3000)
+        QTimer::singleShot(0, this, [this] { bringFolderIntoSight(); });
 }
 
 void TF_layimpForm::bringFolderIntoSight()

@@ -14,6 +14,7 @@
 #include "platform/core/tools/t_Tool.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <optional>
@@ -98,15 +99,23 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fillFiles();
     void bringFolderIntoSight();
+    // While the tree reads the folders on the way to the chosen one, the
+    // rows it adds push the folder down: it is brought into sight again
+    // after each, for the first seconds the dialog shows and until the
+    // person uses the tree.
+    void keepFolderInSight();
     QString rowText(int row) const;
     void setRowText(int row, const QString &text);
 
     QFileSystemModel *m_folders = nullptr;
     QString m_folder;
+    QElapsedTimer m_shown;
+    bool m_treeUsed = false;
 };
 
 } // namespace vorem::shell

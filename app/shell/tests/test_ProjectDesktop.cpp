@@ -195,6 +195,25 @@ int drawnPixels(const QImage &image, QRect area)
     return drawn;
 }
 
+// A timer that answers the first modal dialog `isIt` takes while it runs,
+// once, with `answer`.
+std::unique_ptr<QTimer> answerDialogOnce(int interval, std::function<bool(QDialog *)> isIt,
+                                         std::function<void(QDialog *)> answer)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(interval);
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(),
+                     [isIt = std::move(isIt), answer = std::move(answer), answered = false]() mutable {
+                         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                         if (!dialog || answered || !isIt(dialog))
+                             return;
+                         answered = true;
+                         answer(dialog);
+                     });
+    timer->start();
+    return timer;
+}
+
 class ProjectDesktop : public ShellTest {
 protected:
     static void SetUpTestSuite() { vorem::shell::entries::StartProgramApplication("test_installed_entries"); }
@@ -420,41 +439,48 @@ protected:
     QString importByLayerDialog(const QString &fileName, const std::function<void()> &beforeOk = {})
     {
         QString opened;
-        bool answered = false;
-        QTimer answer;
-        answer.setInterval(50);
-        QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != QLatin1String("F_layimpForm") || answered)
-                return;
-            answered = true;
-            if (auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("InDir")))
-                if (auto *folders = qobject_cast<QFileSystemModel *>(tree->model()))
-                    opened = folders->filePath(tree->currentIndex());
-            auto *filter = dialog->findChild<QComboBox *>(QStringLiteral("InFilter"));
-            auto *files = dialog->findChild<QListWidget *>(QStringLiteral("InFile"));
-            if (filter && files) {
-                filter->setCurrentIndex(filter->findData(QStringLiteral("*.SHP")));
-                const QList<QListWidgetItem *> found = files->findItems(fileName, Qt::MatchFixedString);
-                if (!found.isEmpty())
-                    Q_EMIT files->itemDoubleClicked(found.first());
-            }
-            if (beforeOk)
-                beforeOk();
-            if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("BitBtn1")))
-                ok->click();
-        });
-        answer.start();
+        const std::unique_ptr<QTimer> answer = answerDialogOnce(
+            50, [](QDialog *dialog) { return dialog->objectName() == QLatin1String("F_layimpForm"); },
+            [&](QDialog *dialog) {
+                // The folder the tree opened at, and in sight once the
+                // tree has read the folders on the way to it.
+                folderInSight = false;
+                if (auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("InDir")))
+                    if (auto *folders = qobject_cast<QFileSystemModel *>(tree->model())) {
+                        opened = folders->filePath(tree->currentIndex());
+                        QElapsedTimer waited;
+                        waited.start();
+                        while (!folderInSight && waited.elapsed() < 2000) {
+                            QCoreApplication::processEvents();
+                            QThread::msleep(20);
+                            const QRect row = tree->visualRect(tree->currentIndex());
+                            folderInSight = row.isValid() && tree->viewport()->rect().contains(row.center());
+                        }
+                    }
+                auto *filter = dialog->findChild<QComboBox *>(QStringLiteral("InFilter"));
+                auto *files = dialog->findChild<QListWidget *>(QStringLiteral("InFile"));
+                if (filter && files) {
+                    filter->setCurrentIndex(filter->findData(QStringLiteral("*.SHP")));
+                    const QList<QListWidgetItem *> found = files->findItems(fileName, Qt::MatchFixedString);
+                    if (!found.isEmpty())
+                        Q_EMIT files->itemDoubleClicked(found.first());
+                }
+                if (beforeOk)
+                    beforeOk();
+                if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("BitBtn1")))
+                    ok->click();
+            });
         host.answers = {port::MsgButton::No}; // merged into the project's data
         actionNamed(desktop->Window(), QStringLiteral("a_ImportBlk"))->trigger();
         settle();
-        answer.stop();
         host.answers.clear();
         return opened;
     }
 
     std::unique_ptr<vorem::shell::Desktop> desktop;
     int roleQuestions = 0;
+    // Whether the layer import dialog showed its folder in its tree.
+    bool folderInSight = false;
 };
 
 // The copy opened by the menu: the old project's changes asked about and
@@ -780,11 +806,12 @@ TEST_F(ProjectDesktop, ImportedLayersAreDrawnOverIntactStandsAndAgainAfterAResta
     const QString shp = QDir(sampleFolder()).filePath(QStringLiteral("SMALL.shp"));
     ASSERT_TRUE(writeWithOgr(shp, "ESRI Shapefile", {stream}));
     const QString startFolder = importByLayerDialog(QStringLiteral("SMALL.shp"));
-    EXPECT_EQ(QDir(startFolder), QDir(sampleFolder()))
-        << "the dialog opened at " << startFolder.toStdString() << "\n" << host.messages().join('\n').toStdString();
+    EXPECT_EQ(QDir(startFolder), QDir(sampleFolder())) << "the dialog opened at " << startFolder.toStdString();
+    EXPECT_TRUE(folderInSight) << "the tree does not show the folder it opened at";
     for (const char *layer : {"cesta", "SMALL"})
         EXPECT_TRUE(listedLayers().contains(QString::fromLatin1(layer)))
             << layer << " not in " << listedLayers().join(',').toStdString();
+    EXPECT_TRUE(mainTool->Project()->Modified());
 
     const auto checkDrawn = [&](const QImage &after, const char *when) {
         SCOPED_TRACE(when);
@@ -990,33 +1017,29 @@ TEST_F(ProjectDesktop, ScreenPicture)
     // The real dialog, answered with the copy's layers after its picture.
     vorem::shell::SetLayerRoleQuestion({});
     bool dialogSeen = false, dialogPicture = false;
-    QTimer answer;
-    answer.setInterval(300);
-    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog->windowTitle() != QStringLiteral("Volba vrstev") || dialogSeen)
-            return;
-        dialogSeen = true;
-        QList<vorem::shell::LayerRole> roles;
-        QList<QPair<QString, QString>> layers;
-        const QList<QComboBox *> boxes = dialog->findChildren<QComboBox *>();
-        for (QComboBox *box : boxes)
-            roles << vorem::shell::LayerRole{box->objectName().mid(7), QString(), QString()};
-        for (int i = 0; !boxes.isEmpty() && i < boxes.first()->count(); ++i)
-            layers.append({boxes.first()->itemText(i), boxes.first()->itemData(i).toString()});
-        QMap<QString, QString> chosen;
-        answerRoles(roles, layers, chosen);
-        for (QComboBox *box : boxes)
-            box->setCurrentIndex(box->findData(chosen.value(box->objectName().mid(7))));
-        QCoreApplication::processEvents();
-        QThread::msleep(300);
-        dialogPicture = GrabScreenPicture(base + QStringLiteral("-volba.png"));
-        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-    });
-    answer.start();
+    std::unique_ptr<QTimer> answer = answerDialogOnce(
+        300, [](QDialog *dialog) { return dialog->windowTitle() == QStringLiteral("Volba vrstev"); },
+        [&](QDialog *dialog) {
+            dialogSeen = true;
+            QList<vorem::shell::LayerRole> roles;
+            QList<QPair<QString, QString>> layers;
+            const QList<QComboBox *> boxes = dialog->findChildren<QComboBox *>();
+            for (QComboBox *box : boxes)
+                roles << vorem::shell::LayerRole{box->objectName().mid(7), QString(), QString()};
+            for (int i = 0; !boxes.isEmpty() && i < boxes.first()->count(); ++i)
+                layers.append({boxes.first()->itemText(i), boxes.first()->itemData(i).toString()});
+            QMap<QString, QString> chosen;
+            answerRoles(roles, layers, chosen);
+            for (QComboBox *box : boxes)
+                box->setCurrentIndex(box->findData(chosen.value(box->objectName().mid(7))));
+            QCoreApplication::processEvents();
+            QThread::msleep(300);
+            dialogPicture = GrabScreenPicture(base + QStringLiteral("-volba.png"));
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
     double x = 0, y = 0;
     TPolyLineElement *line = moveAVertex(map, x, y);
-    answer.stop();
+    answer.reset();
     ASSERT_TRUE(line);
     EXPECT_TRUE(dialogSeen && dialogPicture);
     EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("EditorLinii"));
@@ -1064,6 +1087,7 @@ TEST_F(ProjectDesktop, ScreenPicture)
     });
     EXPECT_TRUE(dialogGrabbed);
     EXPECT_EQ(QDir(opened), QDir(folder));
+    EXPECT_TRUE(folderInSight) << "the tree does not show the folder it opened at";
     TPluvoKeyEvent::Create(tm_Keydown, map, map, kHomeKey, 0)->Post();
     wait(2000);
     EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-imports.png")));

@@ -276,7 +276,7 @@ TEST_F(LayerImport, AShapefileGetsTheKeywordOfItsShapes)
         const char *keyword;
     } cases[] = {
         {"linie.shp", shapefileHeader(3), "LIN"},    {"linieZ.SHP", shapefileHeader(13), "LIN"},
-        {"body.shp", shapefileHeader(1), "PNT"},     {"vicebody.shp", shapefileHeader(8), "PNT"},
+        {"body.shp", shapefileHeader(1), "PNT"},     {"linieM.shp", shapefileHeader(23), "LIN"},
         {"plochy.shp", shapefileHeader(5), "ARE"},   {"kratky.shp", QByteArray("12345"), "ARE"},
         {"prazdny.shp", shapefileHeader(0), "ARE"},
     };

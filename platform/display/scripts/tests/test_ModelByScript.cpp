@@ -300,7 +300,9 @@ TEST_F(ModelByScript, UndrawnClassesGetTheirDefaultRenderer)
     const Case cases[] = {
         {&TSHPAreaElement::staticClass(), 0, "TInterpretTopPloch"},
         {&TTopolLineElement::staticClass(), 0, "TInterpretTopLinii"},
-        {&TTopolAreaElement::staticClass(), 0, ""},
+        // The geometry's renderer of a base class in the first pass,
+        // which leaves the TopoL areas to the second.
+        {&TTopolAreaElement::staticClass(), 0, "TGeometryObjectInterpret"},
         {&TTopolAreaElement::staticClass(), 1, "TInterpretTopPloch"},
         {&TStringElement::staticClass(), 0, ""},
         {&TPropertyGeometryElement::staticClass(), 0, "TGeometryObjectInterpret"},
@@ -313,6 +315,15 @@ TEST_F(ModelByScript, UndrawnClassesGetTheirDefaultRenderer)
         TInterpret *renderer = script.InterpretForClass(*c.c, byElement);
         EXPECT_EQ(renderer ? renderer->classInfo().name : QString(), QLatin1String(c.renderer));
     }
+    // The geometry's renderer draws its own class only.
+    script.SetPass(0);
+    bool byElement = false;
+    TInterpret *geometry = script.InterpretForClass(TPropertyGeometryElement::staticClass(), byElement);
+    ASSERT_TRUE(geometry);
+    TPropertyGeometryElement feature;
+    TTopolAreaElement area;
+    EXPECT_TRUE(geometry->IsItsClass(&feature));
+    EXPECT_FALSE(geometry->IsItsClass(&area));
     EXPECT_EQ(TUniversalTopolScriptCreator::BindUndrawnClasses(script, classes), 0) << "bound once";
 }
 
