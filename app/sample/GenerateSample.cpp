@@ -7,7 +7,7 @@
 // that walks it) goes into the folder too; the program's folder, where the
 // store's code lists are kept, is the one above the sample folder. The
 // project file and its maps file ("Vzor.ZMP", one thematic map of the
-// layers of the sample's data file) come last.
+// layers of the sample's data file, WriteSampleMaps) come last.
 
 #include "app/sample/SampleLayout.h"
 #include "app/sample/SampleMapModels.h"
@@ -17,9 +17,7 @@
 #include "app/shell/core/LayerRolesFile.h"
 #include "app/shell/core/ShellRegistration.h"
 #include "app/shell/core/e_Project.h"
-#include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
-#include "platform/layout/thematic/e_ThematicMaps.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,30 +91,13 @@ int main(int argc, char **argv)
         err << "Volbu vrstev vzoru nelze zapsat: " << reason << "\n";
         return 1;
     }
-    // The project's maps file: one thematic map of every layer of the
+    // The project's maps file: one thematic map of the layers of the
     // sample's data file, in its order (the map window shows the map),
     // bound to the project data when the project is opened.
-    pluvo::RegisterLayoutThematicClasses();
-    {
-        std::unique_ptr<pluvo::TEntity> data(
-            dynamic_cast<pluvo::TEntity *>(pluvo::LoadModelFile(vorem::sample::DataFileName(folder))));
-        if (!data) {
-            err << "Datový soubor vzoru nelze načíst\n";
-            return 1;
-        }
-        pluvo::TThematicMaps maps;
-        maps.SetName(QStringLiteral("MAPS"));
-        maps.SetLayersPath(QStringLiteral("WORLD.ObjectModel.DATA"));
-        maps.SetNewMap(QStringLiteral("Porostní mapa"));
-        maps.SetMapName(QStringLiteral("Porostní mapa"));
-        for (pluvo::TElement *layer : data->Children())
-            maps.LastMap()->SetNewLayer(layer->GetName());
-        try {
-            pluvo::SaveModelFile(&maps, QDir(folder).filePath(project.GetName() + QStringLiteral(".ZMP")));
-        } catch (const std::exception &e) {
-            err << "Soubor map projektu nelze zapsat: " << e.what() << "\n";
-            return 1;
-        }
+    if (!vorem::sample::WriteSampleMaps(folder, QDir(folder).filePath(project.GetName() + QStringLiteral(".ZMP")),
+                                        &reason)) {
+        err << "Soubor map projektu nelze zapsat: " << reason << "\n";
+        return 1;
     }
     const QString species = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (!species.isEmpty() && !QFileInfo::exists(species)) {

@@ -25,6 +25,7 @@
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/geometry/topology/TopologyRegistration.h"
+#include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/layout/rasters/LayoutRastersRegistration.h"
 #include "platform/layout/rasters/e_RasterCollections.h"
 
@@ -191,6 +192,9 @@ void parcelLayers(TEntity &data)
         part->SetName(QString::number(p.number) + QStringLiteral("/1"));
         part->SetLVC(p.lvc);
         part->SetGeometry(south ? rectangle(x0, y0, x1, cut) : rectangle(x0, cut, x1, y1));
+        // The part's number is written in the middle of its half.
+        part->SetAbsRefX((x0 + x1) / 2 + 50);
+        part->SetAbsRefY(south ? (y0 + cut) / 2 : (cut + y1) / 2);
         part->SetProperties(values({{"OLH", QString::fromUtf8(p.olh)},
                                     {"OLH_ID", QString::fromLatin1(p.olhId)},
                                     {"OLH_PR_TIT", QString::fromLatin1(p.olhPrTit)}}));
@@ -505,6 +509,45 @@ bool WriteSampleMapModels(const QString &sampleFolder, QString *reason)
         protectionAndLevelLayers(*data);
         rasterLayer(*data);
         SaveModelFile(data, file, QStringLiteral("Vzorový projekt VOREM"));
+    } catch (const std::exception &e) {
+        if (reason)
+            *reason = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+QStringList SampleLayersNotDrawn()
+{
+    QStringList names{QStringLiteral("LHC"), QStringLiteral("SkupinyPlochy"), QStringLiteral("Parcely"),
+                      QStringLiteral("ModelParcel")};
+    for (const char *layer : {kForestTypeLayer, kOrgLevelLayer, kProtectedSiteLayer})
+        names << QString::fromLatin1(layer) << QString::fromLatin1(layer) + QStringLiteral("Linie");
+    return names;
+}
+
+bool WriteSampleMaps(const QString &sampleFolder, const QString &mapsFile, QString *reason)
+{
+    RegisterLayoutThematicClasses();
+    try {
+        std::unique_ptr<TEntity> data(dynamic_cast<TEntity *>(LoadModelFile(DataFileName(sampleFolder))));
+        if (!data) {
+            if (reason)
+                *reason = QStringLiteral("Datový soubor vzoru nelze načíst");
+            return false;
+        }
+        TThematicMaps maps;
+        maps.SetName(QStringLiteral("MAPS"));
+        maps.SetLayersPath(QStringLiteral("WORLD.ObjectModel.DATA"));
+        maps.SetNewMap(QStringLiteral("Porostní mapa"));
+        maps.SetMapName(QStringLiteral("Porostní mapa"));
+        const QStringList hidden = SampleLayersNotDrawn();
+        for (TElement *layer : data->Children()) {
+            maps.LastMap()->SetNewLayer(layer->GetName());
+            if (auto *listed = dynamic_cast<TThematicLayer *>(maps.LastMap()->LastLayer()))
+                listed->SetSwitchedOff(hidden.contains(layer->GetName()));
+        }
+        SaveModelFile(&maps, mapsFile);
     } catch (const std::exception &e) {
         if (reason)
             *reason = QString::fromUtf8(e.what());

@@ -20,7 +20,8 @@
 //    "EVL", N_NAZEV) in the north-east of the unit;
 //  - "Rastry": an empty raster layer, where the raster editor places the
 //    scanned sheets dropped on the map window.
-// None of these layers is drawn into the sample picture.
+// None of these layers is drawn into the sample picture; the map window
+// draws the parcel parts as their numbers and their borders as lines.
 //
 // Beside the program, in "KYR/VOREM", the overlay scripts the main window's
 // forestry buttons run: the start scripts build the object model's
@@ -47,6 +48,15 @@ QStringList SampleForestTypes();
 // Adds the models above to the data file of the sample folder, whose
 // stand blocks are written already.
 bool WriteSampleMapModels(const QString &sampleFolder, QString *reason = nullptr);
+
+// The layers above that the sample's map leaves out: its maps file lists
+// them switched off (the parcel parts and their borders are drawn, as
+// numbers and lines).
+QStringList SampleLayersNotDrawn();
+// The sample's maps file: one thematic map "Porostní mapa" of every layer
+// of the sample's data file, in its order, those of SampleLayersNotDrawn
+// switched off.
+bool WriteSampleMaps(const QString &sampleFolder, const QString &mapsFile, QString *reason = nullptr);
 
 // The overlay scripts, written into programFolder/KYR/VOREM.
 bool WriteSampleOverlayScripts(const QString &programFolder, QString *reason = nullptr);

@@ -3,6 +3,7 @@
 #include "platform/exchange/export/ExportRegistration.h"
 #include "platform/exchange/topol/TopolRegistration.h"
 
+#include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/startup/CoreRegistration.h"
 #include "platform/display/DisplayRegistration.h"
@@ -389,6 +390,8 @@ constexpr double kStandLabelHeight = 0.0022;
 constexpr quint32 kStandLabelColour = 0x000000;
 constexpr double kNumberLabelHeight = 0.0035;
 constexpr quint32 kNumberLabelColour = 0x0000B0;
+constexpr double kParcelLabelHeight = 0.0025;
+constexpr quint32 kParcelLabelColour = 0x30508A;
 
 // The texts of a layer's objects: their names at their label points.
 void setUpLabels(TGeneralTextInterpret &labels, double height, quint32 rgb)
@@ -957,6 +960,15 @@ TInterpretScript *BuildSampleInterpretScript()
     setUpLabels(*numberLabels, kNumberLabelHeight, kNumberLabelColour);
     numberLabels->SetProcessClassName(TTopolPointElement::staticClass().name);
     bind(4, TTopolPointElement::staticClass(), numberLabels);
+    // Parcel parts (of a cadastral import, or the sample's own) are drawn
+    // as their numbers only: their borders are the parcel lines, and a fill
+    // would hide the stands under them.
+    if (const ClassInfo *parts = GetRegisteredClass(QStringLiteral("Tgis_ParcelaCast"))) {
+        auto *parcelLabels = new TGeneralTextInterpret;
+        setUpLabels(*parcelLabels, kParcelLabelHeight, kParcelLabelColour);
+        parcelLabels->SetProcessClassName(parts->name);
+        bind(4, *parts, parcelLabels);
+    }
     script->SetPass(0);
     return script;
 }
@@ -1074,7 +1086,7 @@ void RegisterSampleClasses()
 
 QString SampleFolderBesideProgram()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vzor"));
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kSampleFolderName));
 }
 
 } // namespace vorem::sample

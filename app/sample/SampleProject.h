@@ -194,7 +194,10 @@ bool RenderSampleMapToPng(const QString &folder, const QString &pngFile, int wid
 // program that does not run the whole start-up (the generator, tests).
 void RegisterSampleClasses();
 
-// Where the program finds its sample: the folder "vzor" beside it.
+// Where the program finds its sample: the folder "vzor" beside it. Its
+// symbology is the installation's: a project without symbology of its own
+// is drawn with it.
+inline constexpr const char *kSampleFolderName = "vzor";
 QString SampleFolderBesideProgram();
 
 } // namespace vorem::sample

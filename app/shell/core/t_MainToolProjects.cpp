@@ -16,7 +16,9 @@
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/text/ProgramPaths.h"
+#include "platform/core/values/e_ListElements.h"
 #include "platform/core/world/e_World.h"
+#include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/port/ui/Host.h"
 
@@ -771,20 +773,53 @@ void TMainTool::ImportBlocks()
     if (const TVOZIRUVEProject *project = Project(); project && !project->DataDirectory.isEmpty())
         if (const QString projects = DiskPath(ExpandProgramPath(project->DataDirectory)); QFileInfo(projects).isDir())
             folder = projects;
+    const QString caption = QStringLiteral("Import vrstev");
     try {
         dialog->SetPropertyStringByName(QStringLiteral("InitialDir"), folder);
         const std::unique_ptr<TElement> lines = runImportStep(*dialog, nullptr);
-        if (!lines)
+            if (!lines)
+            return; // Storno
+        const auto *list = dynamic_cast<const TStringListElement *>(lines.get());
+        if (!list || list->GetCount() == 0) {
+            port::showMessage(QStringLiteral("Nic nebylo importováno: v předpisu vpravo není žádná vrstva. Soubor "
+                                             "vrstvy do něj přidáte dvojitým kliknutím v seznamu souborů."),
+                              port::MsgIcon::Information);
             return;
+        }
         scriptMaker->SetPropertyStringByName(QStringLiteral("DataDirectory"), folder);
+        // The layers read go into the data as they are, as a layer script's
+        // map has them, not wrapped in interpret layers.
+        modelMaker->SetPropertyBooleanByName(QStringLiteral("Compatibility30"), true);
         const std::unique_ptr<TElement> script = runImportStep(*scriptMaker, lines.get());
-        if (!script)
+        std::unique_ptr<TElement> data = script ? runImportStep(*modelMaker, script.get()) : nullptr;
+        // Something came in: an element made by its class, or a layer read
+        // from a file with objects in it (one that read none said why in the
+        // protocol).
+        auto *layers = dynamic_cast<TEntity *>(data.get());
+        bool made = false;
+        for (TElement *layer : layers ? layers->Children() : std::vector<TElement *>()) {
+            auto *read = dynamic_cast<TGeometryElementCollection *>(layer);
+            made = made || !read || read->GetCount() > 0;
+            // A layer read from a shapefile is named after the file, without
+            // its folders and extension.
+            const QString name = layer->GetName();
+            if (read && name.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive))
+                layer->SetName(QFileInfo(NativePath(name)).completeBaseName());
+        }
+        if (!made) {
+            QStringList named;
+            for (int i = 0; i < list->GetCount(); ++i)
+                named << list->GetNameAtIndex(i) + QLatin1Char('=') + list->GetString(i);
+            port::showMessage(QStringLiteral("Nic nebylo importováno: z vrstev %1 se nenačetl žádný prvek (soubor "
+                                             "chybí, nebo neobsahuje prvky druhu, který vrstva čte).")
+                                  .arg(named.join(QStringLiteral(", "))),
+                              port::MsgIcon::Warning);
             return;
-        std::unique_ptr<TElement> data = runImportStep(*modelMaker, script.get());
-        if (data)
-            ImportDataElement(data.release());
-    } catch (const std::exception &) {
+        }
+        ImportDataElement(data.release());
+    } catch (const std::exception &e) {
         // The import ends; what the model had stays.
+        port::showError(caption + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/values/e_ListElements.h"
 #include "platform/display/scripts/e_LayerScript.h"
+#include "platform/exchange/shapefile/t_ShapeFileImport.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -63,6 +64,9 @@ QString ShortenPath(const QString &line)
 
 QString TogglePlus(const QString &line)
 {
+    // An empty row is no layer: there is nothing to search sub-folders for.
+    if (line.trimmed().isEmpty())
+        return line;
     const QString value = Value(line);
     return WithValue(line, value.startsWith(QLatin1Char('+')) ? value.mid(1) : QLatin1Char('+') + value);
 }
@@ -96,7 +100,23 @@ QString LineOfFile(const QString &filePath)
     QString path = pluvo::IsTopoLBlockMember(extension) ? QFileInfo(filePath).absolutePath() : filePath;
     while (path.size() > 1 && (path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/'))))
         path.chop(1);
-    return pluvo::LayerTypeFromExtension(extension) + QLatin1Char('=') + path;
+    QString keyword = pluvo::LayerTypeFromExtension(extension);
+    // A shapefile holds one kind of shapes, and its layer reads only the
+    // kind its keyword names: lines and points get theirs (areas, and a
+    // file whose header cannot be read, stay areas).
+    if (extension == QLatin1String(".SHP")) {
+        try {
+            pluvo::TShapeFileImport header;
+            header.SetFileName(filePath);
+            if (header.SType() == QLatin1String("L"))
+                keyword = QStringLiteral("LIN");
+            else if (header.SType() == QLatin1String("P"))
+                keyword = QStringLiteral("PNT");
+        } catch (const std::exception &) {
+            // Read as areas; the import says what it made of it.
+        }
+    }
+    return keyword + QLatin1Char('=') + path;
 }
 
 } // namespace layerline
@@ -287,6 +307,10 @@ TF_layimpForm::TF_layimpForm(QWidget *parent) : QDialog(parent)
         if (m_folder.startsWith(path))
             QTimer::singleShot(0, this, [this] { bringFolderIntoSight(); });
     });
+    connect(m_folders, &QFileSystemModel::rowsInserted, this, [this] { keepFolderInSight(); });
+    connect(m_folders, &QFileSystemModel::layoutChanged, this, [this] { keepFolderInSight(); });
+    InDir->installEventFilter(this);
+    InDir->viewport()->installEventFilter(this);
     connect(InFile, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         lbSize->setText(item ? SizeText(QFileInfo(QDir(m_folder).filePath(item->text())).size()) : QString());
     });
@@ -360,8 +384,29 @@ void TF_layimpForm::SetFolder(const QString &folder)
 void TF_layimpForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    m_shown.start();
     // The folder chosen before the dialog was laid out comes into sight.
     QTimer::singleShot(0, this, [this] { bringFolderIntoSight(); });
+}
+
+bool TF_layimpForm::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        m_treeUsed = true;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TF_layimpForm::keepFolderInSight()
+{
+    if (!m_treeUsed && m_shown.isValid() && m_shown.elapsed() < 3000)
+        QTimer::singleShot(0, this, [this] { bringFolderIntoSight(); });
 }
 
 void TF_layimpForm::bringFolderIntoSight()

@@ -14,6 +14,7 @@
 #include "platform/core/tools/t_Tool.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <optional>
@@ -39,7 +40,7 @@ QString WithName(const QString &line, const QString &name);
 QString WithValue(const QString &line, const QString &value);
 // name=["+"]file name of the value, its folders dropped.
 QString ShortenPath(const QString &line);
-// A leading "+" on the value put or taken away.
+// A leading "+" on the value put or taken away; an empty row stays empty.
 QString TogglePlus(const QString &line);
 // The value becomes "*" and its extension.
 QString StarExtension(const QString &line);
@@ -50,7 +51,8 @@ QString ToggleFilter(const QString &line, bool minus);
 // "FALSE".
 QString ToggleSwitch(const QString &line, const QString &name);
 // The line a double click on the file adds: keyword=path, a block member
-// standing for its block folder.
+// standing for its block folder; a shapefile of lines or points gets the
+// keyword of its kind (LIN, PNT), any other shapefile ARE.
 QString LineOfFile(const QString &filePath);
 } // namespace layerline
 
@@ -97,15 +99,23 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fillFiles();
     void bringFolderIntoSight();
+    // While the tree reads the folders on the way to the chosen one, the
+    // rows it adds push the folder down: it is brought into sight again
+    // after each, for the first seconds the dialog shows and until the
+    // person uses the tree.
+    void keepFolderInSight();
     QString rowText(int row) const;
     void setRowText(int row, const QString &text);
 
     QFileSystemModel *m_folders = nullptr;
     QString m_folder;
+    QElapsedTimer m_shown;
+    bool m_treeUsed = false;
 };
 
 } // namespace vorem::shell

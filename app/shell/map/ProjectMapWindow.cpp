@@ -6,6 +6,7 @@
 #include "app/shell/ProtocolWindow.h"
 #include "app/shell/MenuBar.h"
 #include "app/shell/controls/ExtendedForm.h"
+#include "app/shell/core/e_Options.h"
 #include "app/shell/core/e_ProjectionInfo.h"
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/map/EditorTools.h"
@@ -24,9 +25,11 @@
 #include "platform/core/tools/t_Technology.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/e_InterpretScript.h"
+#include "platform/display/Colors.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/scripts/LayerScriptProject.h"
 #include "platform/display/scripts/t_ModelByScript.h"
+#include "platform/display/symbology/StrokeFont.h"
 #include "platform/port/ui/Host.h"
 
 #include <QAction>
@@ -227,14 +230,60 @@ bool CloseProjectMapWindows()
     return !anyOpen();
 }
 
+namespace {
+
+// A folder holding the symbology a project's map is drawn with (its hatch
+// file at least).
+bool holdsSymbology(const QString &folder)
+{
+    return !folder.isEmpty() && QFileInfo(DiskPath(QDir(folder).filePath(QStringLiteral("Srafy.txt")))).isFile();
+}
+
+// The sample's roles for the installed tools that the sample has not
+// chosen yet (a choice made is kept): the sample opens ready.
+void chooseSampleRoles()
+{
+    QMap<QString, QString> unchosen;
+    const QMap<QString, QString> sampleRoles = sample::SampleLayerRoles();
+    for (auto it = sampleRoles.cbegin(); it != sampleRoles.cend(); ++it)
+        if (LayerRolePath(it.key()).isEmpty())
+            unchosen.insert(it.key(), it.value());
+    if (!unchosen.isEmpty())
+        SetLayerRolePaths(unchosen);
+}
+
+} // namespace
+
+QString ProjectSymbologyFolder(TMainTool &mainTool)
+{
+    const QString project = mainTool.ProjectFileName();
+    if (!project.isEmpty())
+        if (const QString own = QFileInfo(DiskPath(NativePath(project))).absolutePath(); holdsSymbology(own))
+            return own;
+    if (const TOptions *options = mainTool.Options()) {
+        QString chosen = options->ServiceDirectory().trimmed();
+        while (chosen.endsWith(QLatin1Char('\\')) || chosen.endsWith(QLatin1Char('/')))
+            chosen.chop(1);
+        if (!chosen.isEmpty() && holdsSymbology(DiskPath(ExpandProgramPath(chosen))))
+            return DiskPath(ExpandProgramPath(chosen));
+    }
+    const QString installed = DiskPath(ExpandProgramPath(QString::fromLatin1(sample::kSampleFolderName)));
+    return holdsSymbology(installed) ? installed : QString();
+}
+
+void UseProjectSymbology(TMainTool &mainTool)
+{
+    const QString folder = ProjectSymbologyFolder(mainTool);
+    if (folder.isEmpty())
+        return;
+    const QString palette = DiskPath(QDir(folder).filePath(QStringLiteral("PALETA.TXT")));
+    if (QFileInfo(palette).isFile())
+        LoadGlobalPalette(palette);
+    SetServiceDirectory(folder);
+}
+
 TGraphicForm *OpenOpenProjectMap(TMainTool &mainTool)
 {
-    if (!mainTool.Project())
-        return nullptr;
-    // The sample is drawn as the sample is drawn.
-    const QFileInfo file(mainTool.ProjectFileName());
-    if (file.completeBaseName().compare(QString::fromLatin1(sample::kProjectName), Qt::CaseInsensitive) == 0)
-        return OpenSampleProject(mainTool, file.absolutePath());
     return OpenProjectMap(mainTool, sample::kSampleVirtualScale);
 }
 
@@ -379,30 +428,24 @@ TGraphicForm *OpenSampleProject(TMainTool &mainTool, const QString &folder)
 {
     const QString file =
         QDir(folder).filePath(QString::fromLatin1(sample::kProjectName) + QStringLiteral(".ZPR"));
-    if (!QFileInfo(file).isFile())
+    if (!QFileInfo(file).isFile() || !mainTool.LoadProjectFromFile(file))
         return nullptr;
-    sample::UseSampleSymbology(folder);
-    if (!mainTool.LoadProjectFromFile(file))
-        return nullptr;
-    // The sample opens ready: the roles of the installed tools it has not
-    // chosen yet name the sample's own layers (a choice made is kept).
-    QMap<QString, QString> unchosen;
-    const QMap<QString, QString> sampleRoles = sample::SampleLayerRoles();
-    for (auto it = sampleRoles.cbegin(); it != sampleRoles.cend(); ++it)
-        if (LayerRolePath(it.key()).isEmpty())
-            unchosen.insert(it.key(), it.value());
-    if (!unchosen.isEmpty())
-        SetLayerRolePaths(unchosen);
-    return OpenProjectMapWindow(mainTool, sample::BuildSampleInterpretScript(), sample::kSampleVirtualScale);
+    return OpenOpenProjectMap(mainTool);
 }
 
 TGraphicForm *OpenProjectMap(TMainTool &mainTool, double virtualScale)
 {
     if (!mainTool.Project())
         return nullptr;
-    TUniversalTopolScriptCreator creator;
-    creator.DoIt();
-    return OpenProjectMapWindow(mainTool, ElementAs<TInterpretScript>(creator.Output()), virtualScale);
+    // One project, one picture, whichever road opened it (the start, the
+    // menu, a copy under another name): its symbology found by one rule
+    // and its map drawn with the program's project look.
+    if (QFileInfo(mainTool.ProjectFileName())
+            .completeBaseName()
+            .compare(QString::fromLatin1(sample::kProjectName), Qt::CaseInsensitive) == 0)
+        chooseSampleRoles();
+    UseProjectSymbology(mainTool);
+    return OpenProjectMapWindow(mainTool, sample::BuildSampleInterpretScript(), virtualScale);
 }
 
 TGraphicForm *OpenLayerScriptProject(TMainTool &mainTool, const QString &scriptFile, double virtualScale)

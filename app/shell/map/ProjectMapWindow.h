@@ -73,15 +73,29 @@ pluvo::TGraphicForm *OpenProjectMapWindow(pluvo::TMainTool &mainTool, pluvo::TIn
                                           double virtualScale);
 
 // Opens the sample project of the folder (its project file "Vzor.ZPR") as
-// the main tool's project, with the sample's symbology as the program's,
-// and its map in a map window drawn the way the sample is drawn. None when
-// the folder holds no sample project or its map data could not be read.
+// the main tool's project and its map in a map window, as any project's
+// (OpenOpenProjectMap). None when the folder holds no sample project or its
+// map data could not be read.
 pluvo::TGraphicForm *OpenSampleProject(pluvo::TMainTool &mainTool, const QString &folder);
 
-// Opens the map window of the project open in the main tool, its data
-// drawn with the default interpret script at the reference scale. None
-// without a project or without its data.
+// Opens the map window of the project open in the main tool at the
+// reference scale, drawn with the program's project look: the symbology of
+// ProjectSymbologyFolder and the passes of the sample's interpret script
+// (areas, rasters, lines, point symbols, then labels), every other class
+// the map shows drawn with its class's renderer. The sample (a project file
+// named "Vzor") gets the sample's roles of the installed tools it has not
+// chosen. None without a project or without its data.
 pluvo::TGraphicForm *OpenProjectMap(pluvo::TMainTool &mainTool, double virtualScale);
+
+// The folder of the symbology a project's map is drawn with: the project's
+// own folder when it holds the symbology (its hatch file "Srafy.txt"), else
+// the folder of the option ServiceDirectory when that holds it, else the
+// sample's folder beside the program, whose symbology is the
+// installation's; empty when none holds it.
+QString ProjectSymbologyFolder(pluvo::TMainTool &mainTool);
+// Makes that folder's palette (PALETA.TXT, when there is one) and
+// symbology the program's, for the map windows of the open project.
+void UseProjectSymbology(pluvo::TMainTool &mainTool);
 
 // Opens the map project of a layer script file (its layers read from the
 // blocks and shapefiles it names below its own folder) as the object
@@ -94,10 +108,9 @@ pluvo::TGraphicForm *OpenProjectMap(pluvo::TMainTool &mainTool, double virtualSc
 pluvo::TGraphicForm *OpenLayerScriptProject(pluvo::TMainTool &mainTool, const QString &scriptFile,
                                             double virtualScale);
 
-// The map window of the project open in the main tool, drawn as the
-// program draws it: the sample project (its file "Vzor.ZPR") with the
-// sample's symbology, any other project with the default interpret
-// script. None without a project or its data.
+// The map window of the project open in the main tool, however the project
+// was opened (at the start, by the menu, under another name): OpenProjectMap
+// at the sample's reference scale.
 pluvo::TGraphicForm *OpenOpenProjectMap(pluvo::TMainTool &mainTool);
 
 // The project map windows open now (those OpenProjectMapWindow opened and

@@ -16,6 +16,7 @@
 #include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_Geometry.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -328,6 +329,8 @@ void TGraphicForm::SetInput(TElement *input)
         TExtendedFormTool::SetInput(nullptr);
     if (TRectEntity *envelope = m_view.Wrap(input))
         TExtendedFormTool::SetInput(envelope);
+    // Whatever the window shows now (the data, a map of it) is drawn whole.
+    bindUndrawnClasses();
 }
 
 void TGraphicForm::ShowData(TElement *data)
@@ -870,7 +873,7 @@ void TGraphicForm::On_tm_ModelChanged(TPluvoMessage *&message, bool &handled)
     }
     // Each class of what came in is drawn, with its class's renderer where
     // the window's script has none.
-    bindUndrawnClasses(data);
+    bindUndrawnClasses();
     m_view.PostViewChange(true);
 }
 
@@ -885,25 +888,52 @@ void TGraphicForm::refreshExtents(TRectEntity *entity, int depth)
     entity->ResetAndUpdate();
 }
 
-void TGraphicForm::bindUndrawnClasses(TElement *data)
+void TGraphicForm::bindUndrawnClasses()
 {
     TInterpretScript *script = InterpretScript();
-    auto *layers = dynamic_cast<TEntity *>(data);
-    if (!script || !layers)
+    TRectEntity *envelope = Envelope();
+    if (!script || !envelope)
         return;
-    // The classes of the layers' elements, each once: a layer joined to
-    // the data (a shapefile beside TopoL blocks) is drawn even where the
-    // window's script was made for the first layers only.
+    // The classes of the layers and of their objects, each once: a layer
+    // joined to the data (a shapefile beside TopoL blocks) is drawn even
+    // where the window's script was made for the first layers only. Two
+    // kinds are left out. Collections of objects are walked into, not
+    // drawn: a renderer of theirs would draw every object in them its own
+    // way. Plain geometries are drawn as the geometry of their map objects:
+    // a renderer of theirs would draw the geometry inside every map object
+    // that a pass leaves to the walk (a TopoL line in the pass of the areas).
     std::vector<const ClassInfo *> classes;
     const auto note = [&classes](const TElement *e) {
-        if (std::find(classes.begin(), classes.end(), &e->classInfo()) == classes.end())
-            classes.push_back(&e->classInfo());
+        if (dynamic_cast<const TGeometryElementCollection *>(e) || dynamic_cast<const TGeometry *>(e) ||
+            std::find(classes.begin(), classes.end(), &e->classInfo()) != classes.end())
+            return;
+        classes.push_back(&e->classInfo());
     };
-    for (TElement *layer : layers->Children()) {
+    const auto noteLayer = [&note](TElement *layer) {
+        auto *entity = dynamic_cast<TEntity *>(layer);
+        if (!entity || dynamic_cast<TInterpret *>(layer))
+            return;
         note(layer);
-        if (auto *entity = dynamic_cast<TEntity *>(layer))
-            for (TElement *element : entity->Children())
-                note(element);
+        for (TElement *element : entity->Children())
+            note(element);
+    };
+    for (TElement *shown : envelope->Children()) {
+        auto *layers = dynamic_cast<TEntity *>(shown);
+        if (!layers)
+            continue;
+        for (TElement *child : layers->Children()) {
+            auto *layer = dynamic_cast<TInterpretLayer *>(child);
+            if (!layer) {
+                noteLayer(child);
+                continue;
+            }
+            // A layer switched off is not drawn; one with a renderer of its
+            // own draws its objects with it.
+            if (layer->SwitchedOff() || (layer->Interpret() && layer->LayerClass()))
+                continue;
+            for (TElement *held : layer->Children())
+                noteLayer(held);
+        }
     }
     TUniversalTopolScriptCreator::BindUndrawnClasses(*script, classes);
 }

@@ -184,9 +184,12 @@ public:
     int Drawings() const { return m_drawings; }
 
 private:
-    // Gives the window's script a renderer for each class of the data's
-    // layers it does not draw.
-    void bindUndrawnClasses(TElement *data);
+    // Gives the window's script a renderer for each class of the objects in
+    // the layers the window shows that it does not draw: the layers of the
+    // shown map that are switched on (and draw with the script), or the
+    // layers of the data shown. The same whether the map was just opened
+    // or a layer came in.
+    void bindUndrawnClasses();
     // The extents of the entity and of the entities below it, to the depth
     // given, taken again from their children.
     void refreshExtents(TRectEntity *entity, int depth);

@@ -4,9 +4,11 @@
 // Otevřít Projekt KYRu" gets a map window of its own in place of the old
 // project's; a layer script's map takes one layer choice; every tool that
 // changes the data marks the project, so Ctrl+S saves it and a quit asks;
-// imported layers are listed in the maps, drawn and fitted. The same story
-// runs under a virtual X screen with a window manager for its pictures
-// (ScreenPicture, with VOREM_PROJECT_PICTURE naming the first picture).
+// layers imported by the menus are listed in the maps and drawn over the
+// stands, also after a restart; one project gives one picture, opened at
+// the start or by the menu. The same story runs under a virtual X screen
+// with a window manager for its pictures (ScreenPicture, with
+// VOREM_PROJECT_PICTURE naming the first picture).
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
@@ -34,7 +36,9 @@
 #include "platform/core/world/ModelChanged.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/e_Device.h"
+#include "platform/display/Colors.h"
 #include "platform/display/e_Page.h"
+#include "platform/display/symbology/StrokeFont.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
 #include "platform/forms/e_InputEvents.h"
 #include "platform/geometry/shapes/e_GECollections.h"
@@ -53,6 +57,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QListWidget>
+#include <QProcess>
+#include <QTreeView>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -60,6 +68,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -70,17 +79,20 @@ namespace projectdesktop {
 // Home, the whole map (the virtual key of the map window).
 constexpr int kHomeKey = 36;
 
-// The sample's stand layers and their names in the renamed copy.
+// The sample's stand layers and their names in the renamed copy, each of
+// the same length, as a person renames them in the file.
 const QMap<QString, QString> &renamedLayers()
 {
-    static const QMap<QString, QString> names{{QStringLiteral("Porosty"), QStringLiteral("PorostyLes")},
-                                              {QStringLiteral("SkupinyPlochy"), QStringLiteral("SkupinyLes")}};
+    static const QMap<QString, QString> names{{QStringLiteral("Porosty"), QStringLiteral("PorLesy")},
+                                              {QStringLiteral("SkupinyPlochy"), QStringLiteral("SkupLesPlochy")}};
     return names;
 }
 
-// The sample ("vzor": its project, data, blocks, maps file and roles) and
-// its copy "les/Les.ZPR" with the two stand layers renamed and no roles
-// file, written once per run.
+// The sample ("vzor": its project, data, blocks, symbology, maps file and
+// roles, as the program's generator writes them) and its copy "les/": the
+// files of the project, its data and its maps copied as "Les.*" (the name
+// "Vzor" stays stored inside Les.ZPR), the two stand layers renamed, no
+// roles file and no symbology of its own; written once per run.
 QString writtenProjects()
 {
     static const QString folder = FolderMadeOncePerRunOrProcess(QStringLiteral("project-desktop"), [](const QString &f) {
@@ -88,32 +100,23 @@ QString writtenProjects()
         const QString sample = QDir(f).filePath(QStringLiteral("vzor"));
         vorem::sample::RegisterSampleMapModelClasses();
         RegisterLayoutThematicClasses();
+        const QString projectFile = QDir(sample).filePath(QStringLiteral("Vzor.ZPR"));
+        const QString mapsFile = QDir(sample).filePath(QStringLiteral("Vzor.ZMP"));
         if (!QDir().mkpath(sample) || !vorem::sample::WriteSampleProject(sample, &reason) ||
-            !vorem::sample::WriteSampleBlocks(sample, f, &reason) || !vorem::sample::WriteSampleMapModels(sample, &reason))
+            !vorem::sample::WriteSampleBlocks(sample, f, &reason) || !vorem::sample::WriteSampleMapModels(sample, &reason) ||
+            !vorem::sample::WriteSampleMaps(sample, mapsFile, &reason))
             qFatal("the sample was not written: %s", qPrintable(reason));
         TVOZIRUVEProject project;
         project.SetName(QString::fromLatin1(vorem::sample::kProjectName));
-        const QString projectFile = QDir(sample).filePath(QStringLiteral("Vzor.ZPR"));
         SaveModelFile(&project, projectFile);
         vorem::shell::WriteLayerRoles(projectFile, vorem::sample::SampleLayerRoles());
-        // One thematic map of every layer of the data, as the sample has.
         std::unique_ptr<TEntity> data(ElementAs<TEntity>(LoadModelFile(vorem::sample::DataFileName(sample))));
         if (!data)
             qFatal("the sample's data were not read");
-        TThematicMaps maps;
-        maps.SetName(QStringLiteral("MAPS"));
-        maps.SetLayersPath(QStringLiteral("WORLD.ObjectModel.DATA"));
-        maps.SetNewMap(QStringLiteral("Porostní mapa"));
-        maps.SetMapName(QStringLiteral("Porostní mapa"));
-        for (TElement *layer : data->Children())
-            maps.LastMap()->SetNewLayer(layer->GetName());
-        SaveModelFile(&maps, QDir(sample).filePath(QStringLiteral("Vzor.ZMP")));
-        // The copy: the same project file and maps file under the new
-        // name, the data with two layers renamed.
         const QString copy = QDir(f).filePath(QStringLiteral("les"));
         QDir().mkpath(copy);
         QFile::copy(projectFile, QDir(copy).filePath(QStringLiteral("Les.ZPR")));
-        QFile::copy(QDir(sample).filePath(QStringLiteral("Vzor.ZMP")), QDir(copy).filePath(QStringLiteral("Les.ZMP")));
+        QFile::copy(mapsFile, QDir(copy).filePath(QStringLiteral("Les.ZMP")));
         for (TElement *layer : data->Children())
             layer->SetName(renamedLayers().value(layer->GetName(), layer->GetName()));
         SaveModelFile(data.get(), QDir(copy).filePath(QStringLiteral("Les.zuk")));
@@ -213,6 +216,25 @@ int drawnPixels(const QImage &image, QRect area)
             if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
                 ++drawn;
     return drawn;
+}
+
+// A timer that answers the first modal dialog `isIt` takes while it runs,
+// once, with `answer`.
+std::unique_ptr<QTimer> answerDialogOnce(int interval, std::function<bool(QDialog *)> isIt,
+                                         std::function<void(QDialog *)> answer)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(interval);
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(),
+                     [isIt = std::move(isIt), answer = std::move(answer), answered = false]() mutable {
+                         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                         if (!dialog || answered || !isIt(dialog))
+                             return;
+                         answered = true;
+                         answer(dialog);
+                     });
+    timer->start();
+    return timer;
 }
 
 class ProjectDesktop : public ShellTest {
@@ -359,7 +381,7 @@ protected:
         TMapCheckSession *session = TMapCheckSession::Of(map, true);
         if (!planted || !session)
             return false;
-        const QString areas = modelData()->FindElementName(QStringLiteral("SkupinyLes")) ? QStringLiteral("SkupinyLes")
+        const QString areas = modelData()->FindElementName(QStringLiteral("SkupLesPlochy")) ? QStringLiteral("SkupLesPlochy")
                                                                                           : QStringLiteral("SkupinyPlochy");
         MapCheckChoice choice = session->StartChoice(QStringLiteral("SkupinyLinie"), areas);
         for (size_t i = 0; i < MapCheckKinds().size(); ++i)
@@ -385,8 +407,106 @@ protected:
         return file;
     }
 
+    // Ends the program as a confirmed quit ends it (the options written)
+    // and starts it again: a new main tool and world reading the same
+    // settings, the desktop and its main window, the start-up, and the
+    // first map window as the program opens it.
+    TGraphicForm *restart()
+    {
+        vorem::shell::ForgetSessionLayerRoles();
+        vorem::shell::CloseProjectMapWindows();
+        // The end of the event loop the quit asks for is the recording
+        // desktop's: the test's own loops go on.
+        TMainTool::SetDesktop(&(this->ShellTest::desktop));
+        mainTool->Shutdown(false);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != desktop->Window())
+                w->close();
+        QApplication::processEvents();
+        desktop.reset();
+        delete World();
+        ResetGlobalPalette();
+        SetGlobalPaletteFileName(QString());
+        SetServiceDirectory(QString());
+        mainTool = new TMainTool;
+        mainTool->CreateWorld();
+        desktop = std::make_unique<vorem::shell::Desktop>(false);
+        DeliverMessagesFromEventLoop(*World());
+        mainTool->DoIt();
+        if (!desktop->Window())
+            return nullptr;
+        vorem::shell::InstallProjectMapWindows(*desktop, *mainTool);
+        TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
+        settle();
+        return map;
+    }
+    // The program started with the project as its last one and the option
+    // AutoOpenLastProject on.
+    TGraphicForm *startWith(const QString &projectFile)
+    {
+        mainTool->Options()->SetPropertyBooleanByName(QStringLiteral("AutoOpenLastProject"), true);
+        mainTool->Options()->SetPropertyStringByName(QStringLiteral("ProjectFile"), projectFile);
+        if (mainTool->Project())
+            mainTool->Project()->SetModified(false);
+        return restart();
+    }
+    // The window's picture of the model rectangle.
+    QImage pictureAt(TGraphicForm *map, const TDoubleRect &view)
+    {
+        map->Projection()->SetModelView(view);
+        map->DoIt();
+        settle();
+        return pictureOf(map);
+    }
+    // "Soubor › Import vrstev…": the real dialog, answered when it shows:
+    // its file type set to shapefiles, the file double-clicked, OK; the
+    // layers merged into the project's data. Answers the folder the dialog
+    // opened at.
+    QString importByLayerDialog(const QString &fileName, const std::function<void()> &beforeOk = {})
+    {
+        QString opened;
+        const std::unique_ptr<QTimer> answer = answerDialogOnce(
+            50, [](QDialog *dialog) { return dialog->objectName() == QLatin1String("F_layimpForm"); },
+            [&](QDialog *dialog) {
+                // The folder the tree opened at, and in sight once the
+                // tree has read the folders on the way to it.
+                folderInSight = false;
+                if (auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("InDir")))
+                    if (auto *folders = qobject_cast<QFileSystemModel *>(tree->model())) {
+                        opened = folders->filePath(tree->currentIndex());
+                        QElapsedTimer waited;
+                        waited.start();
+                        while (!folderInSight && waited.elapsed() < 2000) {
+                            QCoreApplication::processEvents();
+                            QThread::msleep(20);
+                            const QRect row = tree->visualRect(tree->currentIndex());
+                            folderInSight = row.isValid() && tree->viewport()->rect().contains(row.center());
+                        }
+                    }
+                auto *filter = dialog->findChild<QComboBox *>(QStringLiteral("InFilter"));
+                auto *files = dialog->findChild<QListWidget *>(QStringLiteral("InFile"));
+                if (filter && files) {
+                    filter->setCurrentIndex(filter->findData(QStringLiteral("*.SHP")));
+                    const QList<QListWidgetItem *> found = files->findItems(fileName, Qt::MatchFixedString);
+                    if (!found.isEmpty())
+                        Q_EMIT files->itemDoubleClicked(found.first());
+                }
+                if (beforeOk)
+                    beforeOk();
+                if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("BitBtn1")))
+                    ok->click();
+            });
+        host.answers = {port::MsgButton::No}; // merged into the project's data
+        actionNamed(desktop->Window(), QStringLiteral("a_ImportBlk"))->trigger();
+        settle();
+        host.answers.clear();
+        return opened;
+    }
+
     std::unique_ptr<vorem::shell::Desktop> desktop;
     int roleQuestions = 0;
+    // Whether the layer import dialog showed its folder in its tree.
+    bool folderInSight = false;
 };
 
 // The copy opened by the menu: the old project's changes asked about and
@@ -417,9 +537,9 @@ TEST_F(ProjectDesktop, ACopiedAndRenamedProjectOpensByTheMenuInAMapWindowOfItsOw
     TGraphicForm *map = mapWindow();
     ASSERT_TRUE(map);
     EXPECT_EQ(windowTitleOf(map), QStringLiteral("Mapa – Les"));
-    ASSERT_TRUE(modelData() && modelData()->FindElementName(QStringLiteral("PorostyLes")));
-    EXPECT_TRUE(listedLayers().contains(QStringLiteral("PorostyLes"))) << listedLayers().join(',').toStdString();
-    EXPECT_TRUE(listedLayers().contains(QStringLiteral("SkupinyLes")));
+    ASSERT_TRUE(modelData() && modelData()->FindElementName(QStringLiteral("PorLesy")));
+    EXPECT_TRUE(listedLayers().contains(QStringLiteral("PorLesy"))) << listedLayers().join(',').toStdString();
+    EXPECT_TRUE(listedLayers().contains(QStringLiteral("SkupLesPlochy")));
     // The window draws the copy's stands.
     const QImage drawn = pictureOf(map);
     EXPECT_GT(drawnPixels(drawn, drawn.rect()), drawn.width() * drawn.height() / 20);
@@ -707,64 +827,262 @@ TEST_F(ProjectDesktop, EveryToolThatChangesTheDataMarksTheProject)
     }
 }
 
-// A layer that comes into the data is listed at the end of the open map,
-// drawn with its class's renderer and reached by the whole map (Home);
-// the parcels of a cadastral import are drawn in the layer they join.
-TEST_F(ProjectDesktop, AnImportedLayerIsListedDrawnAndFitted)
+// Lines of national geometry in model coordinates (x, y).
+using ModelLine = std::vector<QPointF>;
+
+// Whether the pixel or one of its neighbours differs between the pictures.
+bool changedAround(const QImage &before, const QImage &after, QPoint at)
 {
-    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (before.rect().contains(p) && after.rect().contains(p) && before.pixel(p) != after.pixel(p))
+                return true;
+        }
+    return false;
+}
+
+// The distance of a point from a line, in model units.
+double distanceToLine(const QPointF &p, const ModelLine &line)
+{
+    double best = 1e30;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const QPointF a = line[i], b = line[i + 1], ab = b - a;
+        const double length2 = QPointF::dotProduct(ab, ab);
+        const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+        const QPointF q = a + t * ab;
+        best = std::min(best, std::hypot(p.x() - q.x(), p.y() - q.y()));
+    }
+    return best;
+}
+
+// How many pixels of the pictures differ.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// Runs ogr2ogr (GDAL, the independent writer) on a GeoJSON text of
+// EPSG:5514 lines (model coordinates are EPSG:5514's).
+bool writeWithOgr(const QString &target, const char *driver, const std::vector<ModelLine> &lines)
+{
+    QStringList features;
+    for (const ModelLine &line : lines) {
+        QStringList points;
+        for (const QPointF &p : line)
+            points << QStringLiteral("[%1,%2]").arg(p.x(), 0, 'f', 2).arg(p.y(), 0, 'f', 2);
+        features << QStringLiteral("{\"type\":\"Feature\",\"properties\":{\"nazev\":\"cesta\"},"
+                                   "\"geometry\":{\"type\":\"LineString\",\"coordinates\":[%1]}}")
+                        .arg(points.join(u','));
+    }
+    const QString json = target + QStringLiteral(".geojson");
+    QFile file(json);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QStringLiteral("{\"type\":\"FeatureCollection\",\"features\":[%1]}").arg(features.join(u',')).toUtf8());
+    file.close();
+    QProcess ogr;
+    ogr.start(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QString::fromLatin1(driver), QStringLiteral("-a_srs"),
+                                          QStringLiteral("EPSG:5514"), QStringLiteral("-nln"),
+                                          QFileInfo(target).completeBaseName(), target, json});
+    const bool done = ogr.waitForFinished(60000) && ogr.exitStatus() == QProcess::NormalExit && ogr.exitCode() == 0;
+    QFile::remove(json);
+    return done && QFileInfo::exists(target);
+}
+
+// The imports of the menus on the sample, opened at the program's start:
+// "LHP › Katastr › Import výměnného formátu (VFK)…", "Soubor › Import z
+// GeoPackage…" and "Soubor › Import vrstev…" (the real dialog, opened at
+// the project's folder, the shapefile double-clicked and OK). The stands
+// keep their colours and hatches everywhere (under the parcels too), the
+// parcels are drawn as their lines, the GeoPackage's and the shapefile's
+// lines are drawn and listed, Home reaches them; after "Soubor › Uložit"
+// and a restart the map is drawn as before.
+TEST_F(ProjectDesktop, ImportedLayersAreDrawnOverIntactStandsAndAgainAfterARestart)
+{
+    TGraphicForm *map = startWith(QDir(sampleFolder()).filePath(QStringLiteral("Vzor.ZPR")));
     ASSERT_TRUE(map);
-    settle();
     double x0, y0, x1, y1;
     vorem::sample::SampleUnitBox(x0, y0, x1, y1);
-    // A road 500 m east of the unit, in a layer of its own: north along
-    // the middle half of the unit's height, then 200 m east.
-    const double south = y0 + (y1 - y0) / 4, north = y1 - (y1 - y0) / 4;
-    auto *imported = new TOwnerEntity;
-    auto *roads = new TPolyLineCollection;
-    roads->SetName(QStringLiteral("NovaCesta"));
-    auto *road = new TPolyLineElement;
-    road->AddXY(x1 + 500, south);
-    road->AddXY(x1 + 500, north);
-    road->AddXY(x1 + 700, north);
-    road->RecalculateRect();
-    roads->AddElement(road);
-    roads->ResetAndUpdate();
-    imported->AddElement(roads);
-    host.answers = {port::MsgButton::No}; // merged into the project's data
-    mainTool->ImportDataElement(imported);
-    settle();
-    EXPECT_TRUE(listedLayers().endsWith(QStringLiteral("NovaCesta"))) << listedLayers().join(',').toStdString();
-    EXPECT_TRUE(mainTool->Project()->Modified());
-    // Home: the whole map, the road with it.
-    TPluvoKeyEvent::Create(tm_Keydown, map, map, kHomeKey, 0)->Post();
-    settle();
-    MapInputDriver input(map);
-    const QPoint top = input.pixelOf(x1 + 500, north), bottom = input.pixelOf(x1 + 500, south);
-    const QImage drawn = pictureOf(map);
-    ASSERT_TRUE(drawn.rect().contains(top) && drawn.rect().contains(bottom));
-    EXPECT_GT(drawnPixels(drawn, QRect(top.x() - 2, top.y(), 5, bottom.y() - top.y())), (bottom.y() - top.y()) / 2);
+    const TDoubleRect unit{x0 - 20, y0 - 20, x1 + 20, y1 + 20};
+    const QImage before = pictureAt(map, unit);
+    ASSERT_FALSE(before.isNull());
 
-    // Four parcels imported into the parcel parts: more is drawn there.
-    const QImage beforeImport = pictureOf(map);
-    auto *parts = ElementAs<TEntity>(modelData()->FindElementName(QStringLiteral("ParcelyCasti")));
-    ASSERT_TRUE(parts);
-    const int partsBefore = parts->GetCount();
+    // The parcels: a 2 × 2 grid of 100 m from national Y 744400, X 1045200.
     ASSERT_FALSE(importParcels().isEmpty());
-    EXPECT_EQ(parts->GetCount(), partsBefore + 4) << host.messages().join('\n').toStdString();
+    std::vector<ModelLine> parcelLines;
+    for (int k = 0; k <= 2; ++k) {
+        parcelLines.push_back({QPointF(-744400 - 100 * k, -1045200), QPointF(-744400 - 100 * k, -1045400)});
+        parcelLines.push_back({QPointF(-744400, -1045200 - 100 * k), QPointF(-744600, -1045200 - 100 * k)});
+    }
+    // A road in a GeoPackage, from inside the unit to 300 m east of it.
+    const ModelLine road{QPointF(x0 + 150, y0 + 350), QPointF(x1 - 450, y0 + 350), QPointF(x1 + 300, y0 + 550)};
+    const QString gpkg = QDir(sampleFolder()).filePath(QStringLiteral("cesta.gpkg"));
+    ASSERT_TRUE(writeWithOgr(gpkg, "GPKG", {road}));
+    host.chosenFiles = {gpkg};
+    actionNamed(desktop->Window(), QStringLiteral("a_ImportGPKG"))->trigger();
+    settle();
+    EXPECT_TRUE(host.messages().contains(
+        QStringLiteral("Import z GeoPackage: načteno vrstev 1 (prvků 1) ze souboru %1.").arg(gpkg)))
+        << host.messages().join('\n').toStdString();
+    // A stream of lines in a shapefile, through the layer import dialog.
+    const ModelLine stream{QPointF(x0 + 100, y1 - 150), QPointF(x0 + 900, y0 + 150)};
+    const QString shp = QDir(sampleFolder()).filePath(QStringLiteral("SMALL.shp"));
+    ASSERT_TRUE(writeWithOgr(shp, "ESRI Shapefile", {stream}));
+    const QString startFolder = importByLayerDialog(QStringLiteral("SMALL.shp"));
+    EXPECT_EQ(QDir(startFolder), QDir(sampleFolder())) << "the dialog opened at " << startFolder.toStdString();
+    EXPECT_TRUE(folderInSight) << "the tree does not show the folder it opened at";
+    for (const char *layer : {"cesta", "SMALL"})
+        EXPECT_TRUE(listedLayers().contains(QString::fromLatin1(layer)))
+            << layer << " not in " << listedLayers().join(',').toStdString();
+    EXPECT_TRUE(mainTool->Project()->Modified());
+
+    const auto checkDrawn = [&](const QImage &after, const char *when) {
+        SCOPED_TRACE(when);
+        MapInputDriver input(map);
+        // The stands' insides, on a lattice of 25 m, away from what came in
+        // and from the parcels' numbers (at their middles).
+        std::vector<ModelLine> imported = parcelLines;
+        imported.push_back(road);
+        imported.push_back(stream);
+        int probes = 0, kept = 0;
+        for (double x = x0 + 12.5; x < x1; x += 25)
+            for (double y = y0 + 12.5; y < y1; y += 25) {
+                const QPointF p(x, y);
+                bool near = false;
+                for (const ModelLine &line : imported)
+                    near = near || distanceToLine(p, line) < 12;
+                for (int i = 0; i < 2; ++i)
+                    for (int j = 0; j < 2; ++j)
+                        near = near || std::hypot(x - (-744450 - 100 * i), y - (-1045250 - 100 * j)) < 30;
+                if (near)
+                    continue;
+                ++probes;
+                const QPoint at = input.pixelOf(x, y);
+                kept += before.rect().contains(at) && before.pixel(at) == after.pixel(at);
+            }
+        EXPECT_GT(probes, 1000);
+        EXPECT_GE(kept, probes * 99 / 100) << "the stands lost their look at " << probes - kept << " of " << probes;
+        // Each line that came in is drawn along its length.
+        for (const ModelLine &line : imported) {
+            int along = 0, drawn = 0;
+            for (size_t i = 0; i + 1 < line.size(); ++i)
+                for (double t = 0.1; t < 0.95; t += 0.05) {
+                    const QPointF p = line[i] + t * (line[i + 1] - line[i]);
+                    if (p.x() > x1)
+                        continue;
+                    ++along;
+                    drawn += changedAround(before, after, input.pixelOf(p.x(), p.y()));
+                }
+            EXPECT_GE(drawn, along * 8 / 10) << "a line from " << line.front().x() << " " << line.front().y();
+        }
+    };
+    checkDrawn(pictureAt(map, unit), "after the imports");
+    // Home: the whole map reaches the road's end east of the unit.
     TPluvoKeyEvent::Create(tm_Keydown, map, map, kHomeKey, 0)->Post();
     settle();
-    const QImage afterImport = pictureOf(map);
-    // Around the parcels' box: national Y from 744400, X from 1045200, two
-    // cells of 100 m each way (model x = -Y, y = -X).
-    const QPoint a = input.pixelOf(-744700, -1045100), b = input.pixelOf(-744100, -1045500);
-    const QRect parcels = QRect(a, b).normalized();
-    int changed = 0;
-    for (int y = parcels.top(); y <= parcels.bottom(); ++y)
-        for (int x = parcels.left(); x <= parcels.right(); ++x)
-            if (afterImport.rect().contains(x, y) && afterImport.pixel(x, y) != beforeImport.pixel(x, y))
-                ++changed;
-    EXPECT_GT(changed, 20) << "the imported parcels are not drawn";
+    {
+        MapInputDriver input(map);
+        const QImage whole = pictureOf(map);
+        const QPoint end = input.pixelOf(x1 + 250, y0 + 350 + 200 * 700 / 750.0);
+        EXPECT_TRUE(whole.rect().contains(end));
+        EXPECT_GT(drawnPixels(whole, QRect(end - QPoint(3, 3), QSize(7, 7))), 0) << "the road's end is not drawn";
+    }
+
+    // Soubor › Uložit, a restart: the same map.
+    actionNamed(desktop->Window(), QStringLiteral("a_SaveProject"))->trigger();
+    settle();
+    ASSERT_FALSE(mainTool->Project()->Modified());
+    map = restart();
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(modelData()->FindElementName(QStringLiteral("cesta")));
+    checkDrawn(pictureAt(map, unit), "after a restart");
+}
+
+// One project gives one picture: the sample and its renamed copy, each
+// opened at the program's start (the option AutoOpenLastProject) and by the
+// menu "Soubor › Otevřít Projekt KYRu" after the other: every picture is
+// the sample's, hatches, symbols, stand labels and compartment numbers
+// included, and no hatch is missing from the symbology.
+TEST_F(ProjectDesktop, OneProjectGivesOnePictureHoweverItIsOpened)
+{
+    double x0, y0, x1, y1;
+    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
+    const TDoubleRect unit{x0 - 20, y0 - 20, x1 + 20, y1 + 20};
+    const QString sample = QDir(sampleFolder()).filePath(QStringLiteral("Vzor.ZPR"));
+    const struct {
+        const char *what;
+        QString atStart;
+        QString byMenu; // empty: none
+    } cases[] = {
+        {"the sample at the start", sample, QString()},
+        {"the copy at the start", copyFile(), QString()},
+        {"the copy by the menu", sample, copyFile()},
+        {"the sample by the menu", copyFile(), sample},
+    };
+    QImage first;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TGraphicForm *map = startWith(c.atStart);
+        ASSERT_TRUE(map);
+        if (!c.byMenu.isEmpty()) {
+            host.chosenFiles = {c.byMenu};
+            actionNamed(desktop->Window(), QStringLiteral("a_OpenProject"))->trigger();
+            settle();
+            map = mapWindow();
+            ASSERT_TRUE(map);
+        }
+        EXPECT_EQ(QFileInfo(mainTool->ProjectFileName()).fileName(),
+                  QFileInfo(c.byMenu.isEmpty() ? c.atStart : c.byMenu).fileName());
+        const QImage picture = pictureAt(map, unit);
+        ASSERT_FALSE(picture.isNull());
+        for (const QString &line : mainTool->Protocol())
+            EXPECT_FALSE(line.contains(QStringLiteral("není v souboru"))) << line.toStdString();
+        if (first.isNull()) {
+            first = picture;
+            // It is the sample's own drawing (its stands, hatches, lines,
+            // symbols, designations and compartment numbers) made on the
+            // window's device, and nothing else but the numbers of its two
+            // parcels: no cross on a point, no line over a signature.
+            auto *device = dynamic_cast<TBitmapDevice *>(map->Device());
+            ASSERT_TRUE(device);
+            device->Reset();
+            vorem::sample::DrawSampleData(modelData(), device);
+            device->Close();
+            const QImage own = device->Bitmap()->copy();
+            MapInputDriver input(map);
+            QList<QRect> parcelNumbers;
+            for (TElement *e : ElementAs<TEntity>(modelData()->FindElementName(QStringLiteral("ParcelyCasti")))->Children())
+                parcelNumbers << QRect(input.pixelOf(e->GetPropertyStringByName(QStringLiteral("AbsRefX")).toDouble(),
+                                                     e->GetPropertyStringByName(QStringLiteral("AbsRefY")).toDouble()) -
+                                           QPoint(40, 15),
+                                       QSize(81, 31));
+            // The window draws the lines of the map's layers in their order,
+            // the sample's drawing the stand borders before the road and the
+            // stream: where they cross, the window shows the border (with a
+            // pixel or two of its edge).
+            const QRgb border = RGBToQColor(ColorCodeToColor(2)).rgb();
+            int differing = 0;
+            for (int y = 0; y < own.height(); ++y)
+                for (int x = 0; x < own.width(); ++x)
+                    if (own.pixel(x, y) != picture.pixel(x, y) && picture.pixel(x, y) != border &&
+                        std::none_of(parcelNumbers.begin(), parcelNumbers.end(),
+                                     [x, y](const QRect &r) { return r.contains(x, y); }))
+                        ++differing;
+            EXPECT_LE(differing, 10) << "the map window draws what the sample's drawing does not";
+            EXPECT_EQ(parcelNumbers.size(), 2);
+            for (const QRect &r : parcelNumbers)
+                EXPECT_GT(drawnPixels(picture, r), 0) << "a parcel's number is not drawn";
+            continue;
+        }
+        EXPECT_EQ(differingPixels(first, picture), 0);
+    }
 }
 
 // A layer script's map (the sample's blocks under the script's names):
@@ -800,7 +1118,9 @@ TEST_F(ProjectDesktop, ALayerScriptsMapTakesOneLayerChoice)
 // the copy opened by the menu (…-open.png), the real "Volba vrstev" shown
 // and answered once (…-volba.png), an edit saved by Ctrl+S, a repair and a
 // cadastral import asked about at the quit, the parcels drawn
-// (…-parcels.png).
+// (…-parcels.png), a GeoPackage and a shapefile imported by the menus
+// (the layer import dialog …-import.png, the map …-imports.png), and the
+// copy opened at the next start (…-start.png).
 TEST_F(ProjectDesktop, ScreenPicture)
 {
     const QString file = qEnvironmentVariable("VOREM_PROJECT_PICTURE");
@@ -827,33 +1147,29 @@ TEST_F(ProjectDesktop, ScreenPicture)
     // The real dialog, answered with the copy's layers after its picture.
     vorem::shell::SetLayerRoleQuestion({});
     bool dialogSeen = false, dialogPicture = false;
-    QTimer answer;
-    answer.setInterval(300);
-    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog->windowTitle() != QStringLiteral("Volba vrstev") || dialogSeen)
-            return;
-        dialogSeen = true;
-        QList<vorem::shell::LayerRole> roles;
-        QList<QPair<QString, QString>> layers;
-        const QList<QComboBox *> boxes = dialog->findChildren<QComboBox *>();
-        for (QComboBox *box : boxes)
-            roles << vorem::shell::LayerRole{box->objectName().mid(7), QString(), QString()};
-        for (int i = 0; !boxes.isEmpty() && i < boxes.first()->count(); ++i)
-            layers.append({boxes.first()->itemText(i), boxes.first()->itemData(i).toString()});
-        QMap<QString, QString> chosen;
-        answerRoles(roles, layers, chosen);
-        for (QComboBox *box : boxes)
-            box->setCurrentIndex(box->findData(chosen.value(box->objectName().mid(7))));
-        QCoreApplication::processEvents();
-        QThread::msleep(300);
-        dialogPicture = GrabScreenPicture(base + QStringLiteral("-volba.png"));
-        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-    });
-    answer.start();
+    std::unique_ptr<QTimer> answer = answerDialogOnce(
+        300, [](QDialog *dialog) { return dialog->windowTitle() == QStringLiteral("Volba vrstev"); },
+        [&](QDialog *dialog) {
+            dialogSeen = true;
+            QList<vorem::shell::LayerRole> roles;
+            QList<QPair<QString, QString>> layers;
+            const QList<QComboBox *> boxes = dialog->findChildren<QComboBox *>();
+            for (QComboBox *box : boxes)
+                roles << vorem::shell::LayerRole{box->objectName().mid(7), QString(), QString()};
+            for (int i = 0; !boxes.isEmpty() && i < boxes.first()->count(); ++i)
+                layers.append({boxes.first()->itemText(i), boxes.first()->itemData(i).toString()});
+            QMap<QString, QString> chosen;
+            answerRoles(roles, layers, chosen);
+            for (QComboBox *box : boxes)
+                box->setCurrentIndex(box->findData(chosen.value(box->objectName().mid(7))));
+            QCoreApplication::processEvents();
+            QThread::msleep(300);
+            dialogPicture = GrabScreenPicture(base + QStringLiteral("-volba.png"));
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
     double x = 0, y = 0;
     TPolyLineElement *line = moveAVertex(map, x, y);
-    answer.stop();
+    answer.reset();
     ASSERT_TRUE(line);
     EXPECT_TRUE(dialogSeen && dialogPicture);
     EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("EditorLinii"));
@@ -877,6 +1193,44 @@ TEST_F(ProjectDesktop, ScreenPicture)
     map->DoIt();
     wait(2000);
     EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-parcels.png")));
+
+    // A GeoPackage's road and a shapefile's stream by the menus, the layer
+    // import dialog shown at the copy's folder (…-import.png), the whole
+    // map with them (…-imports.png).
+    double x0, y0, x1, y1;
+    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
+    const QString folder = QFileInfo(copyFile()).absolutePath();
+    const QString gpkg = QDir(folder).filePath(QStringLiteral("cesta.gpkg"));
+    const QString shp = QDir(folder).filePath(QStringLiteral("SMALL.shp"));
+    ASSERT_TRUE(writeWithOgr(gpkg, "GPKG", {{QPointF(x0 + 150, y0 + 350), QPointF(x1 - 450, y0 + 350),
+                                             QPointF(x1 + 300, y0 + 550)}}));
+    ASSERT_TRUE(writeWithOgr(shp, "ESRI Shapefile", {{QPointF(x0 + 100, y1 - 150), QPointF(x0 + 900, y0 + 150)}}));
+    host.chosenFiles = {gpkg};
+    actionNamed(desktop->Window(), QStringLiteral("a_ImportGPKG"))->trigger();
+    settle();
+    bool dialogGrabbed = false;
+    const QString opened = importByLayerDialog(QStringLiteral("SMALL.shp"), [&] {
+        QCoreApplication::processEvents();
+        QThread::msleep(300);
+        QCoreApplication::processEvents();
+        dialogGrabbed = GrabScreenPicture(base + QStringLiteral("-import.png"));
+    });
+    EXPECT_TRUE(dialogGrabbed);
+    EXPECT_EQ(QDir(opened), QDir(folder));
+    EXPECT_TRUE(folderInSight) << "the tree does not show the folder it opened at";
+    TPluvoKeyEvent::Create(tm_Keydown, map, map, kHomeKey, 0)->Post();
+    wait(2000);
+    EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-imports.png")));
+
+    // Saved, and the program started again with the copy as its last
+    // project: the map as the menu opened it (…-start.png).
+    actionNamed(map->GraphicForm()->ExtendedWindow(), QStringLiteral("a_SaveProject"))->trigger();
+    settle();
+    map = startWith(copyFile());
+    ASSERT_TRUE(map);
+    EXPECT_EQ(windowTitleOf(map), QStringLiteral("Mapa – Les"));
+    wait(2000);
+    EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-start.png")));
 }
 
 } // namespace projectdesktop

@@ -6,6 +6,7 @@
 #include "gis/models/parcels/e_Persons.h"
 #include "gis/models/parcels/t_ParcelModelSelector.h"
 #include "platform/core/world/ModelChanged.h"
+#include "platform/display/Colors.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/tools/t_Technology.h"
 #include "platform/core/world/e_World.h"
@@ -41,6 +42,10 @@ const KatastrFormat kKatastrFormats[] = {
     {"VGI", "Import katastrální mapy VGI", "Katastrální mapa VGI (*.vgi)|*.vgi"},
     {"DGN", "Import parcel z výkresu DGN", "Výkres DGN (*.dgn)|*.dgn"},
 };
+
+// The colour of the imported parcel and cadastral-area borders (red in the
+// low byte), the brown of the parcel numbers on the project's map.
+constexpr quint32 kKatastrLineColour = 0x30508A;
 
 // What the import made under the data; a refused import takes it away
 // again, so that the project is as it was.
@@ -167,6 +172,11 @@ void TKatastrImport::DoIt()
         importer.reset(text);
         text->SetVGI(format == QLatin1String("VGI"));
     }
+    // The parcels' borders and the cadastral areas' are drawn over the map
+    // as lines of the colour of the parcels' numbers (a line of colour 0 is
+    // not drawn at all).
+    importer->SetLin_ParcelaColor(RGBToColor15(kKatastrLineColour));
+    importer->SetLin_KatastrColor(RGBToColor15(kKatastrLineColour));
     importer->SetNoProgress(NoProgress());
     importer->SetFileName(file);
     importer->SetWithOutDialog(true);

@@ -11,7 +11,7 @@ void RegisterSmallRendererClasses()
 {
     RegisterElementClasses<TDeviceTool, TGeneralInterpret, TGeneralTextInterpret,
                            TGeneralFormatedTextBlockInterpret, TNodeInterpret, TNodeInterpretEx,
-                           TAreaElementInterpret, TAreaAsLineInterpret>();
+                           TAreaElementInterpret, TAreaAsLineInterpret, TGeometryObjectInterpret>();
     LeaveUnregistered<TGeneralColorInterpret, TGeneralXYInterpret>();
 }
 

@@ -4,6 +4,9 @@
 #include "platform/display/e_Device.h"
 
 #include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/plane/e_Rectangle.h"
 #include "platform/geometry/topology/e_Node.h"
 
@@ -13,11 +16,17 @@ PLUVO_DEFINE_CLASS_NOPROPS(TNodeInterpret, TRectInterpret, "t_NodeAreaInterprets
 PLUVO_DEFINE_CLASS_NOPROPS(TNodeInterpretEx, TNodeInterpret, "t_NodeAreaInterprets")
 PLUVO_DEFINE_CLASS(TAreaElementInterpret, TRectInterpret, "t_NodeAreaInterprets")
 PLUVO_DEFINE_CLASS_NOPROPS(TAreaAsLineInterpret, TAreaElementInterpret, "t_NodeAreaInterprets")
+PLUVO_DEFINE_CLASS(TGeometryObjectInterpret, TRectInterpret, "t_NodeAreaInterprets")
 
 void TAreaElementInterpret::declareProperties(PropertyTable<TAreaElementInterpret> &t)
 {
     t.add("Color", &Self::Color, &Self::SetColor);
     t.add("MultiColor", &Self::MultiColor, &Self::SetMultiColor);
+}
+
+void TGeometryObjectInterpret::declareProperties(PropertyTable<TGeometryObjectInterpret> &t)
+{
+    t.add("ElementClassName", &Self::ElementClassName, &Self::SetElementClassName);
 }
 
 namespace {
@@ -157,6 +166,63 @@ void TAreaElementInterpret::Process(TElement *element)
         }
     } catch (const std::exception &) {
         // An area that cannot be drawn is left as far as it got.
+    }
+}
+
+// ------------------------------------------------------- plain objects
+
+bool TGeometryObjectInterpret::IsItsClass(TElement *element)
+{
+    return dynamic_cast<TGeometryElement *>(element) &&
+           (m_elementClass.isEmpty() || element->classInfo().name == m_elementClass);
+}
+
+bool TGeometryObjectInterpret::QProcessBefore(TElement *element)
+{
+    auto *object = IsItsClass(element) ? static_cast<TGeometryElement *>(element) : nullptr;
+    TGeometry *geometry = object ? object->Geometry() : nullptr;
+    if (!geometry || !Device())
+        return false;
+    try {
+        return Overlaps(geometry->GetRect()->DoubleRect());
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void TGeometryObjectInterpret::Process(TElement *element)
+{
+    auto *object = IsItsClass(element) ? static_cast<TGeometryElement *>(element) : nullptr;
+    TGeometry *geometry = object ? object->Geometry() : nullptr;
+    TDevice *device = Device();
+    if (!geometry || !device)
+        return;
+    try {
+        quint32 colour = 0;
+        if (element->classInfo().property(QStringLiteral("Barva")))
+            colour = ColorCodeToColor(element->GetPropertyIntByName(QStringLiteral("Barva")));
+        setPen(device, colour, 1);
+        setBrush(device, colour, Qt::NoBrush);
+        if (auto *area = dynamic_cast<TAreaElement *>(geometry)) {
+            if (&area->classInfo() == &TMultiAreaElement::staticClass()) {
+                for (TElement *part : std::vector<TElement *>(area->Children()))
+                    if (auto *partArea = dynamic_cast<TAreaElement *>(part))
+                        device->PolyPolygon(partArea);
+            } else {
+                device->PolyPolygon(area);
+            }
+        } else if (auto *line = dynamic_cast<TPolyLineElement *>(geometry)) {
+            device->Polyline(line);
+        } else if (dynamic_cast<TPointElement *>(geometry)) {
+            const double x = geometry->MinX(), y = geometry->MinY();
+            const double a = device->Projection()->GetModelLength(3);
+            device->MoveTo(x - a, y);
+            device->LineTo(x + a, y);
+            device->MoveTo(x, y - a);
+            device->LineTo(x, y + a);
+        }
+    } catch (const std::exception &) {
+        // An object that cannot be drawn is left as far as it got.
     }
 }
 

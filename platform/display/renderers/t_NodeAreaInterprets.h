@@ -1,7 +1,8 @@
 #pragma once
 
 // Small renderers of the platform: node markers for topology work, area
-// fills with a cross at the reference point, and area outlines.
+// fills with a cross at the reference point, area outlines, and map
+// objects drawn by their geometry alone.
 
 #include "platform/display/t_Interpret.h"
 
@@ -58,6 +59,30 @@ class TAreaAsLineInterpret : public TAreaElementInterpret {
     PLUVO_CLASS(TAreaAsLineInterpret, TAreaElementInterpret)
 protected:
     void drawArea(TAreaElement *area, quint32 colour) override;
+};
+
+// A map object of a class no renderer of its own is made for (a
+// GeoPackage layer's features, a shapefile's lines and points) drawn by its
+// geometry in the palette colour of its published "Barva" (black without
+// one): an area outlined, never filled (what lies under it stays seen), a
+// line as a line of one pixel, a point as a cross of seven pixels. Only
+// objects of exactly the class ElementClassName are drawn (any map object
+// without one): bound to a base class, the renderer leaves the classes
+// derived from it to their own renderers.
+class TGeometryObjectInterpret : public TRectInterpret {
+    PLUVO_CLASS(TGeometryObjectInterpret, TRectInterpret)
+public:
+    QString ElementClassName() const { return m_elementClass; }
+    void SetElementClassName(const QString &name) { m_elementClass = name; }
+
+    bool QGoInside(TElement *) override { return false; }
+    bool CanUniGoInside(TElement *) override { return false; }
+    bool QProcessBefore(TElement *element) override;
+    bool IsItsClass(TElement *element) override;
+    void Process(TElement *element) override;
+
+private:
+    QString m_elementClass;
 };
 
 } // namespace pluvo

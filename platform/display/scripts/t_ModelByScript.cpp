@@ -650,11 +650,16 @@ int TUniversalTopolScriptCreator::BindUndrawnClasses(TInterpretScript &script,
                                                      const std::vector<const ClassInfo *> &classes)
 {
     const int pass = script.Pass();
+    // A renderer bound to a base class that draws that class alone (the
+    // geometry's renderer of a map object) does not draw the class.
     const auto drawn = [&script](const ClassInfo &c) {
+        const QString only = QStringLiteral("ElementClassName");
         for (int p = 0; p < script.PassesCount(); ++p) {
             script.SetPass(p);
             bool byElement = false;
-            if (script.InterpretForClass(c, byElement) || byElement)
+            TInterpret *renderer = script.InterpretForClass(c, byElement);
+            if (byElement || (renderer && !(renderer->HasPropertyByName(only) &&
+                                            renderer->GetPropertyStringByName(only) != c.name)))
                 return true;
         }
         return false;
@@ -676,14 +681,26 @@ int TUniversalTopolScriptCreator::BindUndrawnClasses(TInterpretScript &script,
         }
         return inherited;
     };
+    // A map object of a class no row names is drawn by its geometry.
+    const ClassInfo *mapObject = GetRegisteredClass(QStringLiteral("TGeometryElement"));
     int bound = 0;
     for (const ClassInfo *c : classes) {
         if (!c || drawn(*c))
             continue;
-        const auto [row, rowClass] = rowOf(*c);
-        auto *renderer = row ? dynamic_cast<TInterpret *>(newOfRegisteredClass(row->interpretName)) : nullptr;
+        auto [row, rowClass] = rowOf(*c);
+        QString rendererName = row ? row->interpretName : QString();
+        if (!row && mapObject && c->inheritsFrom(mapObject)) {
+            rendererName = QStringLiteral("TGeometryObjectInterpret");
+            rowClass = c;
+        }
+        auto *renderer =
+            rendererName.isEmpty() ? nullptr : dynamic_cast<TInterpret *>(newOfRegisteredClass(rendererName));
         if (!renderer)
             continue;
+        // The geometry's renderer draws this class only: the classes derived
+        // from it have renderers of their own, in this pass or in others.
+        if (!row && renderer->HasPropertyByName(QStringLiteral("ElementClassName")))
+            renderer->SetPropertyStringByName(QStringLiteral("ElementClassName"), c->name);
         renderer->SetNoRect(script.ScriptNoRect());
         script.SetPass(0);
         script.SetNewClassAndInterpret(rowClass, renderer);

@@ -150,8 +150,10 @@ public:
 
     // Gives `script`, in its first pass, the renderer of the default row of
     // each class that no pass of it draws (a layer of another kind joined
-    // to a map drawn by a script made for its first layers). Classes no
-    // row covers stay as they are. Answers how many it bound.
+    // to a map drawn by a script made for its first layers); a map object
+    // (a TGeometryElement) of a class no row covers gets the renderer of
+    // its geometry (TGeometryObjectInterpret). Other classes no row covers
+    // stay as they are. Answers how many it bound.
     static int BindUndrawnClasses(TInterpretScript &script, const std::vector<const ClassInfo *> &classes);
 
 private:

@@ -233,6 +233,7 @@ TEST_F(LayerImport, LineEditsOfTheButtonsAndTheMenu)
         {"@USECOLOR on false", [](const QString &l) { return ToggleSwitch(l, QStringLiteral("@USECOLOR")); }, "@USECOLOR=FALSE", "@USECOLOR=TRUE"},
         {"+ on", &TogglePlus, "LIN=MAPY\\A.BLK", "LIN=+MAPY\\A.BLK"},
         {"+ off", &TogglePlus, "LIN=+MAPY\\A.BLK", "LIN=MAPY\\A.BLK"},
+        {"+ on an empty row", &TogglePlus, "", ""},
         {"*", &StarExtension, "LIN=+D:\\MAPY\\A.BLK", "LIN=*.BLK"},
         {"shorten keeps the plus", &ShortenPath, "LIN=+/data/MAPY/A.BLK", "LIN=+A.BLK"},
     };
@@ -243,6 +244,91 @@ TEST_F(LayerImport, LineEditsOfTheButtonsAndTheMenu)
         {"/d/M/A.BLK/TN.TTX", "TXT=/d/M/A.BLK"}, {"/d/les.SHP", "ARE=/d/les.SHP"}, {"/d/o.tif", "RAS=/d/o.tif"}};
     for (const auto &[file, line] : files)
         EXPECT_EQ(LineOfFile(QLatin1String(file)), QLatin1String(line)) << file;
+}
+
+// The header of a shapefile without records, of the shape type given.
+QByteArray shapefileHeader(qint32 shapeType)
+{
+    QByteArray header(100, '\0');
+    const auto bigEndian = [&header](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+    };
+    const auto littleEndian = [&header](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    bigEndian(0, 9994);
+    bigEndian(24, 50);
+    littleEndian(28, 1000);
+    littleEndian(32, quint32(shapeType));
+    return header;
+}
+
+// A shapefile's line names the kind of shapes the file holds (its layer
+// reads that kind only): lines and points get LIN and PNT, polygons and a
+// file whose header cannot be read ARE.
+TEST_F(LayerImport, AShapefileGetsTheKeywordOfItsShapes)
+{
+    const struct {
+        const char *file;
+        QByteArray content;
+        const char *keyword;
+    } cases[] = {
+        {"linie.shp", shapefileHeader(3), "LIN"},    {"linieZ.SHP", shapefileHeader(13), "LIN"},
+        {"body.shp", shapefileHeader(1), "PNT"},     {"linieM.shp", shapefileHeader(23), "LIN"},
+        {"plochy.shp", shapefileHeader(5), "ARE"},   {"kratky.shp", QByteArray("12345"), "ARE"},
+        {"prazdny.shp", shapefileHeader(0), "ARE"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.filePath(QLatin1String(c.file));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        EXPECT_EQ(layerline::LineOfFile(path), QLatin1String(c.keyword) + QLatin1Char('=') + path);
+    }
+}
+
+// "Import vrstev" that makes nothing says why and leaves the data as they
+// were: OK on an empty grid, and layers that read no object (a shapefile
+// of no shapes, a block that is not there).
+TEST_F(LayerImport, AnImportThatMakesNothingSaysWhy)
+{
+    const QString empty = dir.filePath(QStringLiteral("nic.shp"));
+    QFile f(empty);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(shapefileHeader(3));
+    f.close();
+    const struct {
+        const char *what;
+        QStringList rows;
+        const char *says;
+    } cases[] = {
+        {"an empty grid", {}, "Nic nebylo importováno: v předpisu vpravo není žádná vrstva."},
+        {"a shapefile of no lines", {QStringLiteral("LIN=") + empty},
+         "Nic nebylo importováno: z vrstev LIN="},
+        {"a block that is not there", {QStringLiteral("ARE=") + dir.filePath(QStringLiteral("NENI.BLK"))},
+         "Nic nebylo importováno: z vrstev ARE="},
+    };
+    TObjectModel *model = World()->ObjectModel();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        host.clear();
+        const QStringList rows = c.rows;
+        QTimer::singleShot(0, [rows] {
+            auto *form = dynamic_cast<TF_layimpForm *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(form) << "the import dialog is not shown";
+            form->SetRows(rows);
+            button(*form, "BitBtn1")->click();
+        });
+        mainTool->PostMsg(tm_ImportBlk, mainTool, nullptr, false);
+        pump();
+        EXPECT_FALSE(model->FindElementName(QStringLiteral("DATA")));
+        ASSERT_EQ(host.messages().size(), 1) << host.messages().join('\n').toStdString();
+        EXPECT_TRUE(host.messages().first().startsWith(QString::fromUtf8(c.says))) << host.messages().first().toStdString();
+    }
 }
 
 TEST_F(LayerImport, RowsMoveInsertDeleteAndTheColourComesFromTheChooser)

@@ -8,12 +8,14 @@
 #include "platform/core/values/e_ListElements.h"
 #include "platform/core/values/e_TypeElements.h"
 #include "platform/display/e_InterpretScript.h"
+#include "platform/display/renderers/RenderersRegistration.h"
 #include "platform/display/scripts/e_LayerScript.h"
 #include "platform/display/scripts/t_ModelByScript.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/shapefile/e_ShapeElements.h"
 #include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_RectElements.h"
 #include "platform/geometry/plane/e_Rectangle.h"
 
@@ -274,17 +276,21 @@ TEST_F(ModelByScript, DefaultScriptBindsTheRegisteredRowsInOrder)
 }
 
 // A script made for some classes gains, in its first pass, the default
-// row's renderer of each class none of its passes draws; a class it draws
-// (in any pass) and a class no row covers stay as they were.
+// row's renderer of each class none of its passes draws, and a map object
+// of a class no row covers (a GeoPackage's feature, a shapefile's line) the
+// renderer of its geometry; a class it draws (in any pass) and a class that
+// is no map object stay as they were.
 TEST_F(ModelByScript, UndrawnClassesGetTheirDefaultRenderer)
 {
+    RegisterSmallRendererClasses();
     TInterpretScript script;
     script.SetPassesCount(2);
     script.SetPass(1);
     script.SetNewClassAndInterpret(&TTopolAreaElement::staticClass(), new TInterpretTopPloch);
-    const std::vector<const ClassInfo *> classes{&TSHPAreaElement::staticClass(), &TTopolAreaElement::staticClass(),
-                                                 &TStringElement::staticClass(), &TTopolLineElement::staticClass()};
-    EXPECT_EQ(TUniversalTopolScriptCreator::BindUndrawnClasses(script, classes), 2);
+    const std::vector<const ClassInfo *> classes{&TSHPAreaElement::staticClass(),       &TTopolAreaElement::staticClass(),
+                                                 &TStringElement::staticClass(),        &TTopolLineElement::staticClass(),
+                                                 &TPropertyGeometryElement::staticClass(), &TSHPLineElement::staticClass()};
+    EXPECT_EQ(TUniversalTopolScriptCreator::BindUndrawnClasses(script, classes), 4);
     EXPECT_EQ(script.Pass(), 1) << "the script's pass is kept";
     struct Case {
         const ClassInfo *c;
@@ -294,9 +300,13 @@ TEST_F(ModelByScript, UndrawnClassesGetTheirDefaultRenderer)
     const Case cases[] = {
         {&TSHPAreaElement::staticClass(), 0, "TInterpretTopPloch"},
         {&TTopolLineElement::staticClass(), 0, "TInterpretTopLinii"},
-        {&TTopolAreaElement::staticClass(), 0, ""},
+        // The geometry's renderer of a base class in the first pass,
+        // which leaves the TopoL areas to the second.
+        {&TTopolAreaElement::staticClass(), 0, "TGeometryObjectInterpret"},
         {&TTopolAreaElement::staticClass(), 1, "TInterpretTopPloch"},
         {&TStringElement::staticClass(), 0, ""},
+        {&TPropertyGeometryElement::staticClass(), 0, "TGeometryObjectInterpret"},
+        {&TSHPLineElement::staticClass(), 0, "TGeometryObjectInterpret"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.c->name.toStdString() + " in pass " + std::to_string(c.pass));
@@ -305,6 +315,15 @@ TEST_F(ModelByScript, UndrawnClassesGetTheirDefaultRenderer)
         TInterpret *renderer = script.InterpretForClass(*c.c, byElement);
         EXPECT_EQ(renderer ? renderer->classInfo().name : QString(), QLatin1String(c.renderer));
     }
+    // The geometry's renderer draws its own class only.
+    script.SetPass(0);
+    bool byElement = false;
+    TInterpret *geometry = script.InterpretForClass(TPropertyGeometryElement::staticClass(), byElement);
+    ASSERT_TRUE(geometry);
+    TPropertyGeometryElement feature;
+    TTopolAreaElement area;
+    EXPECT_TRUE(geometry->IsItsClass(&feature));
+    EXPECT_FALSE(geometry->IsItsClass(&area));
     EXPECT_EQ(TUniversalTopolScriptCreator::BindUndrawnClasses(script, classes), 0) << "bound once";
 }
 
