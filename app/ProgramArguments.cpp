@@ -134,7 +134,7 @@ ProgramArguments ParseProgramArguments(const QStringList &parameters)
 QString UsageText()
 {
     return QStringLiteral(
-        "Usage: vorem [--headless] [--map LAYERSCRIPT] [SCRIPT.qex]\n"
+        "Usage: vorem [--headless] [--map LAYERSCRIPT] [SCRIPT.qex] [PROJECT.ZPR]\n"
         "       vorem --classes\n"
         "       vorem --flat-view FOLDER STAND\n"
         "       vorem --statistics FOLDER [--sets NAME,...] [--workbooks]\n"
@@ -146,12 +146,13 @@ QString UsageText()
         "Without parameters the desktop starts: the start-up (settings, start\n"
         "scripts, plug-ins) runs and the main window opens. Without a display, or\n"
         "with --headless, the start-up runs off screen, its protocol lines are\n"
-        "printed and the program ends.\n"
+        "printed and the program ends. Given a project file (a name ending in\n"
+        ".ZPR), the desktop opens that project and its map.\n"
         "Given a script file (a name ending in .qex), the script runs against a\n"
         "fresh world: its protocol lines go to standard output, its errors to\n"
         "standard error as file:line: ERROR n: text, and the exit code is 0 when\n"
         "it ran to its end without an error, 1 otherwise. A script whose first\n"
-        "line contains PROGRAM is compiled as a whole and then run.\n"
+        "line begins with PROGRAM is compiled as a whole and then run.\n"
         "\n"
         "Options:\n"
         "  --classes        list the class registry (name, number, ancestor,\n"

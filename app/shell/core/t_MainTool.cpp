@@ -103,6 +103,13 @@ void TMainTool::SetProgramParameters(const QStringList &parameters)
     programParameters() = parameters;
 }
 QStringList TMainTool::ProgramParameters() { return programParameters(); }
+QString TMainTool::ProjectFileParameter()
+{
+    for (const QString &parameter : ProgramParameters())
+        if (parameter.endsWith(QLatin1String(".ZPR"), Qt::CaseInsensitive))
+            return QFileInfo(parameter).absoluteFilePath();
+    return QString();
+}
 
 TMainTool::TMainTool()
 {

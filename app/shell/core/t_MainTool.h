@@ -74,6 +74,10 @@ public:
     // application object.
     static void SetProgramParameters(const QStringList &parameters);
     static QStringList ProgramParameters();
+    // The project file named on the command line: the first parameter
+    // ending in ".ZPR" (the others name settings files and scripts); empty
+    // when there is none.
+    static QString ProjectFileParameter();
 
     // The options, made on first use as an unnamed child.
     TOptions *Options();

@@ -293,15 +293,12 @@ void TMainTool::NewProjectByDialog()
 
 void TMainTool::OpenProjectAtStart()
 {
-    // The program's parameters also name settings files and scripts: the
-    // first one naming a project file is the project.
-    for (const QString &parameter : ProgramParameters())
-        if (parameter.endsWith(QLatin1String(".ZPR"), Qt::CaseInsensitive)) {
-            LoadProjectFromFile(parameter);
-            if (OptionBooleanProp(QStringLiteral("EditorOn")))
-                PostMsg(tm_Editor, this, nullptr, false);
-            return;
-        }
+    if (const QString named = ProjectFileParameter(); !named.isEmpty()) {
+        LoadProjectFromFile(named);
+        if (OptionBooleanProp(QStringLiteral("EditorOn")))
+            PostMsg(tm_Editor, this, nullptr, false);
+        return;
+    }
     if (!OptionBooleanProp(QStringLiteral("DontViewProjectIntroDialog")))
         ViewProjectIntroDialog();
     else if (OptionBooleanProp(QStringLiteral("AutoOpenLastProject")))

@@ -329,7 +329,13 @@ TGraphicForm *OpenStartMap(TMainTool &mainTool, const QString &layerScript, cons
 {
     if (!layerScript.isEmpty())
         return OpenLayerScriptProject(mainTool, layerScript, sample::kSampleVirtualScale);
-    if (!mainTool.Project() && mainTool.OptionBooleanProp(QStringLiteral("AutoOpenLastProject"))) {
+    // A project named on the command line ("vorem Les.ZPR", as a file
+    // manager starts the program on a project) is the one opened; else the
+    // last one, when the option says so.
+    if (const QString named = TMainTool::ProjectFileParameter(); !mainTool.Project() && !named.isEmpty())
+        mainTool.LoadProjectFromFile(named);
+    if (!mainTool.Project() && TMainTool::ProjectFileParameter().isEmpty() &&
+        mainTool.OptionBooleanProp(QStringLiteral("AutoOpenLastProject"))) {
         const QString last = mainTool.ProjectFileName();
         if (!last.isEmpty() && QFileInfo(DiskPath(NativePath(last))).isFile())
             mainTool.LoadProjectFromFile(last);

@@ -1019,16 +1019,23 @@ TEST_F(ProjectDesktop, OneProjectGivesOnePictureHoweverItIsOpened)
     const struct {
         const char *what;
         QString atStart;
-        QString byMenu; // empty: none
+        QString byMenu;    // empty: none
+        QString parameter; // the program's parameter naming a project
     } cases[] = {
-        {"the sample at the start", sample, QString()},
-        {"the copy at the start", copyFile(), QString()},
-        {"the copy by the menu", sample, copyFile()},
-        {"the sample by the menu", copyFile(), sample},
+        {"the sample at the start", sample, QString(), QString()},
+        {"the copy at the start", copyFile(), QString(), QString()},
+        {"the copy by the menu", sample, copyFile(), QString()},
+        {"the sample by the menu", copyFile(), sample, QString()},
+        // Named on the command line, the project is opened rather than
+        // the last one.
+        {"the copy named on the command line", sample, QString(), copyFile()},
     };
+    const QStringList parameters = TMainTool::ProgramParameters();
+    const auto restoreParameters = qScopeGuard([&] { TMainTool::SetProgramParameters(parameters); });
     QImage first;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        TMainTool::SetProgramParameters(c.parameter.isEmpty() ? QStringList() : QStringList{c.parameter});
         TGraphicForm *map = startWith(c.atStart);
         ASSERT_TRUE(map);
         if (!c.byMenu.isEmpty()) {
@@ -1039,7 +1046,8 @@ TEST_F(ProjectDesktop, OneProjectGivesOnePictureHoweverItIsOpened)
             ASSERT_TRUE(map);
         }
         EXPECT_EQ(QFileInfo(mainTool->ProjectFileName()).fileName(),
-                  QFileInfo(c.byMenu.isEmpty() ? c.atStart : c.byMenu).fileName());
+                  QFileInfo(!c.byMenu.isEmpty() ? c.byMenu : !c.parameter.isEmpty() ? c.parameter : c.atStart)
+                      .fileName());
         const QImage picture = pictureAt(map, unit);
         ASSERT_FALSE(picture.isNull());
         for (const QString &line : mainTool->Protocol())
