@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include <sys/wait.h>
 
@@ -60,7 +61,7 @@ TEST(HelperProgram, RunsOnceEveryStaticObjectIsMadeAndEndsWithItsAnswer)
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a later static object not made, 2: the library's classes not entered";
-    EXPECT_EQ(QString::fromUtf8(text, int(std::max<ssize_t>(got, 0))), QStringLiteral("eins zwei|Černá"));
+    EXPECT_EQ(std::string(text, size_t(std::max<ssize_t>(got, 0))), "eins zwei|Černá");
 }
 
 } // namespace
