@@ -110,6 +110,19 @@ int znackaOf(TElement *e)
     return static_cast<Tgis_ForestUnit *>(e)->Znacka();
 }
 
+// GEOS's union of the areas of each hatch; the parts are taken over.
+std::map<int, GEOSGeometry *> unionsByHatch(GEOSContextHandle_t h, std::map<int, std::vector<GEOSGeometry *>> &parts)
+{
+    std::map<int, GEOSGeometry *> unions;
+    for (auto &[znacka, list] : parts) {
+        GEOSGeometry *collection =
+            GEOSGeom_createCollection_r(h, GEOS_GEOMETRYCOLLECTION, list.data(), unsigned(list.size()));
+        unions[znacka] = GEOSUnaryUnion_r(h, collection);
+        GEOSGeom_destroy_r(h, collection);
+    }
+    return unions;
+}
+
 // With a world: the pieces the line cleaning cuts reach their
 // collections through the message loop.
 class RepairSRF : public test::GeometryWorldTest {
@@ -138,13 +151,7 @@ TEST_F(RepairSRF, EqualHatchesMergeAsGeosUnitesThem)
     for (TElement *e : map.layer->Children())
         parts[znackaOf(e)].push_back(geos.of(static_cast<Tgis_ForestUnit *>(e)->Geometry()));
     GEOSContextHandle_t h = GEOS_init_r();
-    std::map<int, GEOSGeometry *> expected;
-    for (auto &[znacka, list] : parts) {
-        GEOSGeometry *collection =
-            GEOSGeom_createCollection_r(h, GEOS_GEOMETRYCOLLECTION, list.data(), unsigned(list.size()));
-        expected[znacka] = GEOSUnaryUnion_r(h, collection);
-        GEOSGeom_destroy_r(h, collection);
-    }
+    std::map<int, GEOSGeometry *> expected = unionsByHatch(h, parts);
 
     TRepairSRF repair;
     repair.SetSRFAre(map.layer.get());
@@ -383,28 +390,20 @@ struct GeneratedMap {
     std::vector<Gap> gaps;
     std::vector<Piece> slivers;
     std::vector<Piece> islands;
-    std::vector<Piece> duplicates; // size unused
+    std::vector<Piece> duplicates; // a second object of the hatch on the cell's ring
     bool jitter = false;
 
     double effectiveTolerance() const { return tolerance > 0 ? tolerance : 0.001; }
     int hatchAt(int i, int j) const { return hatches[size_t(j * nx + i)]; }
-    const Piece *sliverIn(int i, int j) const
+    bool hasSliver(int i, int j) const
     {
-        for (const Piece &p : slivers)
-            if (p.i == i && p.j == j)
-                return &p;
-        return nullptr;
+        return std::any_of(slivers.begin(), slivers.end(), [&](const Piece &p) { return p.i == i && p.j == j; });
     }
-    bool middleGapOn(double x0, double y0, double x1, double y1) const
+    // Whether a gap opens the border already (in its middle only, if asked).
+    bool opened(const std::pair<TDoubleCoord, TDoubleCoord> &border, bool middle = false) const
     {
-        for (const Gap &g : gaps) {
-            if (g.place != 'm')
-                continue;
-            const auto [a, b] = edge(g);
-            if (a.X == x0 && a.Y == y0 && b.X == x1 && b.Y == y1)
-                return true;
-        }
-        return false;
+        return std::any_of(gaps.begin(), gaps.end(),
+                           [&](const Gap &g) { return (!middle || g.place == 'm') && edge(g) == border; });
     }
     // The border of the gap, from its lower or left end.
     std::pair<TDoubleCoord, TDoubleCoord> edge(const Gap &g) const
@@ -422,22 +421,11 @@ struct GeneratedMap {
         }
     }
 
-    // Whether a gap opens the border already.
-    bool opened(const std::pair<TDoubleCoord, TDoubleCoord> &border) const
-    {
-        for (const Gap &g : gaps) {
-            const auto [a, b] = edge(g);
-            if (a.X == border.first.X && a.Y == border.first.Y && b.X == border.second.X && b.Y == border.second.Y)
-                return true;
-        }
-        return false;
-    }
-
     std::vector<std::vector<TDoubleCoord>> lines() const
     {
         std::vector<std::vector<TDoubleCoord>> out;
         const auto add = [&](double x0, double y0, double x1, double y1) {
-            if (middleGapOn(x0, y0, x1, y1)) {
+            if (opened({{x0, y0}, {x1, y1}}, true)) {
                 const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
                 out.push_back(seg(x0, y0, mx, my));
                 out.push_back(seg(mx, my, x1, y1));
@@ -530,10 +518,12 @@ struct GeneratedMap {
     }
 };
 
-// The map of 33 hatched areas: 30 cells of 20 m (hatches 2, 5, 7 and 12
-// spanning two cells each), slivers of 30 m² of hatches 18 and 31 and an
-// island of 64 m² of hatch 28. Hatch 19 is the cell (2, 1) between 7, 8,
-// 2 and 11.
+// The map of 33 hatched areas: 30 cells of 20 m (hatches 2 and 5 of two
+// cells each, hatch 7 of four), slivers of 30 m² of hatches 18 and 31 and
+// an island of 64 m² of hatch 28. Hatch 19 is the cell (2, 1) between 7,
+// 8, 2 and 7; the four cells of hatch 7 around its north-western corner
+// are two rows high, and the middle of their box lies on hatch 19's
+// northern border.
 GeneratedMap thirtyThreeAreas()
 {
     GeneratedMap map;
@@ -583,7 +573,7 @@ GeneratedMap randomMap(unsigned seed)
         const int i = pick(0, m.nx - 1), j = pick(0, m.ny - 1);
         const double size = pick(0, 1) ? 1.5 : 3.0;
         const int hatch = pick(0, 2) ? 50 + k : 0;
-        if (!m.sliverIn(i, j))
+        if (!m.hasSliver(i, j))
             m.slivers.push_back({i, j, size, hatch});
     }
     for (int k = 0, n = pick(0, 2); k < n; ++k) {
@@ -671,13 +661,7 @@ RepairOutcome repairGenerated(const GeneratedMap &g, const Geos &geos)
         if (GEOSGeometry *shape = geos.of(unit->Geometry()))
             parts[unit->Znacka()].push_back(shape);
     }
-    std::map<int, GEOSGeometry *> result;
-    for (auto &[znacka, list] : parts) {
-        GEOSGeometry *collection =
-            GEOSGeom_createCollection_r(h, GEOS_GEOMETRYCOLLECTION, list.data(), unsigned(list.size()));
-        result[znacka] = GEOSUnaryUnion_r(h, collection);
-        GEOSGeom_destroy_r(h, collection);
-    }
+    std::map<int, GEOSGeometry *> result = unionsByHatch(h, parts);
     const auto describe = [](const RepairOutcome::Old &o) {
         return "hatch " + std::to_string(o.znacka) + " of " + std::to_string(int(std::lround(o.area))) + " m² at " +
                std::to_string(o.label.X) + ", " + std::to_string(o.label.Y);
