@@ -654,9 +654,9 @@ TEST_F(MapChecksOnSample, TheHatchedRepairRefusesALayerWithoutHatchedAreas)
               QStringList{QStringLiteral("Vrstva „SkupinyPlochy“ nemá šrafované ani těžební plochy.")});
 }
 
-// A layer of hatched areas of the map, repaired by the menu's tool: every hatch
-// that the rebuilt layer no longer holds is drawn and listed in "Ztracené
-// plochy" by its symbol and area, and none that it holds.
+// A layer of hatched areas of the map, repaired by the menu's tool: the
+// areas lost are drawn and listed in "Ztracené plochy" by their symbols
+// and areas, every hatch the rebuilt layer no longer holds among them.
 //  - two hatched cells of 100 m with the same hatch side by side and a
 //    hatched island of 0.0004 m in the first, too small to be rebuilt: the
 //    cells merge and the island is lost;
