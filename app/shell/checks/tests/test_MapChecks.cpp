@@ -782,9 +782,11 @@ TEST_F(MapChecksOnSample, TheHatchedRepairListsTheLostAreas)
         for (const QString &text : lost)
             EXPECT_TRUE(text.startsWith(QStringLiteral("Ztracené plochy: značka ")) && text.endsWith(QStringLiteral(" m²")))
                 << text.toStdString();
-        for (int znacka : hatches)
-            if (!areaOf.count(znacka))
+        for (int znacka : hatches) {
+            if (!areaOf.count(znacka)) {
                 EXPECT_EQ(lost.filter(QStringLiteral("značka %1,").arg(znacka)).size(), 1) << "hatch " << znacka;
+            }
+        }
         EXPECT_EQ(session->ErrorCount(), int(texts.size()));
         EXPECT_GE(session->DrawnErrors()->GetCount(), 1) << "the lost areas drawn over the map";
     }
