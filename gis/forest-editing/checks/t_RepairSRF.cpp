@@ -224,13 +224,6 @@ TDoubleCoord repairSrfInsidePoint(const TAreaElement &area, double margin)
     area.ForEachHole([&](TAreaElement *hole) { collect(*hole); });
     if (heights.size() < 3)
         return {lx, ly};
-    // How far from the border a point on the line at y is, as far as the
-    // bands and the stretch tell: half the stretch, and the distance to the
-    // nearest vertex height.
-    const auto roomAt = [&](double y, double low, double high, double &x) {
-        const double width = WidestInsideStretch(area, y, x);
-        return std::min({width / 2, y - low, high - y});
-    };
     double below = -std::numeric_limits<double>::infinity(), above = std::numeric_limits<double>::infinity();
     for (double y : heights) {
         if (y <= ly)
@@ -260,12 +253,14 @@ TDoubleCoord repairSrfInsidePoint(const TAreaElement &area, double margin)
         return heights[a + 1] - heights[a] > heights[b + 1] - heights[b];
     });
     bands.insert(bands.end(), tallest.begin(), tallest.begin() + std::ptrdiff_t(kept));
+    // A point's room: how far from the border it is, as far as the band
+    // and the stretch tell (half the stretch, half the band's height).
     TDoubleCoord best{lx, ly};
     double bestRoom = 0;
     for (size_t k : bands) {
         const double y = (heights[k] + heights[k + 1]) / 2;
         double x = lx;
-        const double room = roomAt(y, heights[k], heights[k + 1], x);
+        const double room = std::min(WidestInsideStretch(area, y, x) / 2, (heights[k + 1] - heights[k]) / 2);
         if (room > bestRoom) {
             bestRoom = room;
             best = {x, y};
