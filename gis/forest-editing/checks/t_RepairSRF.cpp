@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 namespace pluvo {
@@ -200,7 +201,78 @@ void repairSrfSplitTouchingRing(TPolyLineAreaElement &area)
             held.RemoveElement(part.line);
 }
 
-std::vector<TAreaElement *> repairSrfBuilt(TAreasFromClearLines &builder, TEntity &lines)
+// A point well inside the area, at least `margin` from its border where
+// the area allows: the label point when it lies inside, away from every
+// vertex height and in the middle of a stretch wider than twice the
+// margin; else the middle of the widest inside stretch on a line halfway
+// between two neighbouring vertex heights, the line of the tallest such
+// bands or of the label's band that gives the roomiest point. The label
+// point of an area two cells high lies on the line of the cells' common
+// border, on the borders of the old areas there: a lookup by it would
+// find one of them at random.
+TDoubleCoord repairSrfInsidePoint(const TAreaElement &area, double margin)
+{
+    const double lx = area.GetX(), ly = area.GetY();
+    std::vector<double> heights;
+    const auto collect = [&](const TAreaElement &ring) {
+        ring.WalkVertices([&](double, double y) {
+            heights.push_back(y);
+            return true;
+        });
+    };
+    collect(area);
+    area.ForEachHole([&](TAreaElement *hole) { collect(*hole); });
+    if (heights.size() < 3)
+        return {lx, ly};
+    double below = -std::numeric_limits<double>::infinity(), above = std::numeric_limits<double>::infinity();
+    for (double y : heights) {
+        if (y <= ly)
+            below = std::max(below, y);
+        if (y >= ly)
+            above = std::min(above, y);
+    }
+    if (area.XYIsInside(lx, ly) && below < ly && ly < above) {
+        double x = lx;
+        const double width = WidestInsideStretch(area, ly, x);
+        if (std::min({width / 2 - std::abs(x - lx), ly - below, above - ly}) > margin)
+            return {lx, ly};
+    }
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    // The bands: the label's (both beside it when it lies at a vertex
+    // height) and the tallest few.
+    std::vector<size_t> bands;
+    for (size_t k = 0; k + 1 < heights.size(); ++k)
+        if (heights[k + 1] >= below && heights[k] <= above)
+            bands.push_back(k);
+    std::vector<size_t> tallest(heights.size() - 1);
+    for (size_t k = 0; k < tallest.size(); ++k)
+        tallest[k] = k;
+    const size_t kept = std::min<size_t>(8, tallest.size());
+    std::partial_sort(tallest.begin(), tallest.begin() + std::ptrdiff_t(kept), tallest.end(), [&](size_t a, size_t b) {
+        return heights[a + 1] - heights[a] > heights[b + 1] - heights[b];
+    });
+    bands.insert(bands.end(), tallest.begin(), tallest.begin() + std::ptrdiff_t(kept));
+    // A point's room: how far from the border it is, as far as the band
+    // and the stretch tell (half the stretch, half the band's height).
+    TDoubleCoord best{lx, ly};
+    double bestRoom = 0;
+    for (size_t k : bands) {
+        const double y = (heights[k] + heights[k + 1]) / 2;
+        double x = lx;
+        const double room = std::min(WidestInsideStretch(area, y, x) / 2, (heights[k + 1] - heights[k]) / 2);
+        if (room > bestRoom) {
+            bestRoom = room;
+            best = {x, y};
+        }
+    }
+    return best;
+}
+
+// The areas built from the lines, each with its label point well inside
+// it (at least the tolerance from its border where it can be): the label
+// point finds the old area whose values the built one takes.
+std::vector<TAreaElement *> repairSrfBuilt(TAreasFromClearLines &builder, TEntity &lines, double tolerance)
 {
     builder.SetNoProgress(true);
     builder.SetInput(&lines);
@@ -211,6 +283,11 @@ std::vector<TAreaElement *> repairSrfBuilt(TAreasFromClearLines &builder, TEntit
             if (auto *area = ElementAs<TAreaElement>(e)) {
                 if (auto *bordered = ElementAs<TPolyLineAreaElement>(area))
                     repairSrfSplitTouchingRing(*bordered);
+                const TDoubleCoord inside = repairSrfInsidePoint(*area, tolerance);
+                if (inside.X != area->GetX() || inside.Y != area->GetY()) {
+                    area->SetAbsRefX(inside.X);
+                    area->SetAbsRefY(inside.Y);
+                }
                 built.push_back(area);
             }
     return built;
@@ -390,7 +467,7 @@ void TRepairSRF::MakeNewAreas()
     if (!lines)
         return;
     TAreasFromClearLines builder;
-    const std::vector<TAreaElement *> built = repairSrfBuilt(builder, *lines);
+    const std::vector<TAreaElement *> built = repairSrfBuilt(builder, *lines, m_tolerance);
     TAreaCollection *withAttributes = newAreaCollection(m_newAreas1, *this, QStringLiteral("NewAreas1"));
 
     TEntity *areas = layer();
@@ -449,10 +526,9 @@ void TRepairSRF::MakeClearAreas()
     if (!lines)
         return;
     TAreasFromClearLines builder;
-    const std::vector<TAreaElement *> built = repairSrfBuilt(builder, *lines);
+    const std::vector<TAreaElement *> built = repairSrfBuilt(builder, *lines, m_tolerance);
     TEntity *areas = layer();
     auto result = std::make_unique<TAreaCollection>();
-    std::unordered_set<const TElement *> carried;
     {
         RepairSrfOldAreas old(*areas, m_tolerance);
         SetProgress(0);
@@ -473,7 +549,6 @@ void TRepairSRF::MakeClearAreas()
             TGeometryElement *copy = repairSrfCopy(*source, area);
             if (!copy)
                 continue;
-            carried.insert(source);
             result->AddElement(copy);
             if (small && m_err1)
                 m_err1->AddElement(copy);
@@ -481,7 +556,7 @@ void TRepairSRF::MakeClearAreas()
     }
     if (!(areas = layer()))
         return;
-    listLostAreas(*areas, *result, carried);
+    listLostAreas(*areas, *result);
     // The old felling areas leave their stand groups with the layer: the
     // groups hold the rebuilt ones instead.
     for (TElement *e : std::vector<TElement *>(areas->Children()))
@@ -496,36 +571,37 @@ void TRepairSRF::MakeClearAreas()
 }
 
 // "Ztracené plochy" after the final building: the old areas that did not
-// come back, neither giving a rebuilt area its values nor lying in a
-// rebuilt area of their own hatch (one they merged into). The first
-// building's list is only a guess: an area whose border is open wider
-// than the tolerance can be matched there and still vanish when the
-// borders between equal hatches go and the merged area's label point falls
-// into another hatch; and an area unmatched there can come back now.
-void TRepairSRF::listLostAreas(TEntity &areas, TAreaCollection &result,
-                               const std::unordered_set<const TElement *> &carried)
+// come back, judged by the result alone: a point well inside the old area
+// (of its largest part) lies in no rebuilt area of its own hatch. The
+// first building's list is only a guess, and which old area gave a
+// rebuilt one its values says nothing of where the old area went: an area
+// whose border is open wider than the tolerance merges with its
+// neighbour, and the merged area takes the values of the one its label
+// point lies in; an area unmatched in the first building can come back.
+void TRepairSRF::listLostAreas(TEntity &areas, TAreaCollection &result)
 {
     TAreaCollection *lost = m_err2.get();
     if (!lost)
         return;
     RepairSrfOldAreas rebuilt(result, m_tolerance);
     const auto cameBack = [&](TElement *e) {
-        if (carried.count(e))
-            return true;
         auto *unit = ElementAs<Tgis_ForestUnit>(e);
-        auto *ring = unit ? ElementAs<TAreaElement>(unit->Geometry()) : nullptr;
-        auto *into = ring ? ElementAs<Tgis_ForestUnit>(rebuilt.at(*ring)) : nullptr;
+        if (!unit)
+            return false;
+        const TAreaElement *largest = nullptr;
+        for (TAreaElement *part : AreaPartsOf(unit->Geometry()))
+            if (!largest || std::abs(part->GetArea()) > std::abs(largest->GetArea()))
+                largest = part;
+        if (!largest)
+            return false;
+        const TDoubleCoord inside = repairSrfInsidePoint(*largest, m_tolerance);
+        auto *into = ElementAs<Tgis_ForestUnit>(rebuilt.at(inside.X, inside.Y));
         return into && SameHatchUnit(*unit, *into, m_tez);
     };
-    std::unordered_set<const TElement *> listed;
-    for (int i = lost->GetCount() - 1; i >= 0; --i) {
-        if (cameBack(lost->Get(i)))
-            lost->RemoveElementIndex(i);
-        else
-            listed.insert(lost->Get(i));
-    }
+    for (int i = lost->GetCount() - 1; i >= 0; --i)
+        lost->RemoveElementIndex(i);
     for (TElement *e : areas.Children())
-        if (!listed.count(e) && !cameBack(e))
+        if (!cameBack(e))
             lost->AddElement(e);
 }
 

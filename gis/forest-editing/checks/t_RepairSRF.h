@@ -13,8 +13,6 @@
 #include "platform/core/tools/t_Tool.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 
-#include <unordered_set>
-
 namespace pluvo {
 
 class TRepairSRF : public TTool {
@@ -64,7 +62,7 @@ private:
     // A new area collection of the tool (the earlier run's stays a child).
     TAreaCollection *newAreaCollection(ChildField<TAreaCollection> &field, TEntity &owner, const QString &name);
     // Lists in "Ztracené plochy" the old areas the rebuilt layer lost.
-    void listLostAreas(TEntity &areas, TAreaCollection &result, const std::unordered_set<const TElement *> &carried);
+    void listLostAreas(TEntity &areas, TAreaCollection &result);
 
     double m_tolerance = 0.0;
     WeakRef<TEntity> m_detLines;

@@ -10,16 +10,19 @@
 // of a save fork them from such a fresh helper, whose memory holds only
 // what the saves need.
 //
-// A helper is a static object of the test's source, defined after
-// everything its function uses:
+// A helper is a static object of the test's source:
 //
 //   const pluvo::test::HelperProgram killer("killed-save", &KillerMain);
 //   ...
 //   const pid_t pid = killer.start({folder, QString::number(fd)}, {fd});
 //
-// In the helper's process the object's constructor runs the function while
-// the program's static objects are made, and the process ends with the
-// function's answer, before the test framework starts.
+// The object's constructor only enters the helper in the program's list.
+// The test programs' own main (TestMain.cpp) runs the helper the process
+// was started for, once every static object of the program is made and
+// before the test framework starts, and the process ends with the
+// function's answer. Run from the constructor instead, the helper could
+// start before the libraries' own statics are made: in one executable
+// linking the libraries' archives, the test's objects come first.
 
 #include <QByteArray>
 #include <QString>
@@ -45,13 +48,25 @@ public:
     // is the process's exit code.
     using Main = int (*)(const QStringList &args);
 
-    HelperProgram(const char *name, Main main) : m_name(name)
+    HelperProgram(const char *name, Main main) : m_name(name), m_main(main) { enlisted().push_back(this); }
+    HelperProgram(const HelperProgram &) = delete;
+    HelperProgram &operator=(const HelperProgram &) = delete;
+
+    // Runs the helper this process was started as, if any: false when it
+    // was started as none of the program's helpers (the tests run), else
+    // true with the helper's answer in `code`.
+    static bool runAsked(int &code)
     {
         const char *asked = std::getenv(kNameVariable);
-        if (asked && std::strcmp(asked, name) == 0) {
-            const char *args = std::getenv(kArgsVariable);
-            ::_exit(main(QString::fromUtf8(args ? args : "").split(QLatin1Char('\n'))));
-        }
+        if (!asked)
+            return false;
+        for (const HelperProgram *helper : enlisted())
+            if (std::strcmp(asked, helper->m_name) == 0) {
+                const char *args = std::getenv(kArgsVariable);
+                code = helper->m_main(QString::fromUtf8(args ? args : "").split(QLatin1Char('\n')));
+                return true;
+            }
+        return false;
     }
 
     // Starts the helper with `args` (no argument holds a line break); the
@@ -90,7 +105,11 @@ public:
 private:
     static constexpr const char *kNameVariable = "VOREM_TEST_HELPER";
     static constexpr const char *kArgsVariable = "VOREM_TEST_HELPER_ARGS";
+    // The helpers of the program, in the order their objects were made;
+    // defined beside the test programs' main, once in the whole tree.
+    static std::vector<const HelperProgram *> &enlisted();
     const char *m_name;
+    Main m_main;
 };
 
 } // namespace pluvo::test

@@ -70,7 +70,9 @@
 
 #include <cmath>
 #include <tuple>
+#include <map>
 #include <memory>
+#include <set>
 #include <numbers>
 
 namespace pluvo::test {
@@ -717,85 +719,142 @@ TEST_F(MapChecksOnSample, TheHatchedRepairRefusesALayerWithoutHatchedAreas)
               QStringList{QStringLiteral("Vrstva „SkupinyPlochy“ nemá šrafované ani těžební plochy.")});
 }
 
-// A layer "Srafy" of the map: two hatched cells of 100 m with the same
-// hatch side by side and a hatched island of 0.0004 m in the first, too
-// small to be rebuilt. The repair merges the cells and loses the island:
-// its list "Ztracené plochy" is drawn and listed.
+// A layer of hatched areas of the map, repaired by the menu's tool: the
+// areas lost are drawn and listed in "Ztracené plochy" by their symbols
+// and areas, every hatch the rebuilt layer no longer holds among them.
+//  - two hatched cells of 100 m with the same hatch side by side and a
+//    hatched island of 0.0004 m in the first, too small to be rebuilt: the
+//    cells merge and the island is lost;
+//  - six cells: an upper row of hatch 7 and one cell of it below, beside
+//    hatches 19 and 2, whose common border is open 0.1 m in its middle,
+//    wider than the tolerance. The cells of hatch 7 merge and keep their
+//    hatch; 19 and 2 merge, one of them taking the other's place, which is
+//    listed.
 TEST_F(MapChecksOnSample, TheHatchedRepairListsTheLostAreas)
 {
+    struct Cell {
+        double x, y;
+        int znacka;
+    };
+    const struct {
+        const char *what;
+        std::vector<std::vector<TDoubleCoord>> lines;
+        std::vector<Cell> hatches;
+        std::map<int, double> kept; // areas of the hatches that must stay
+        int lost;
+    } cases[] = {
+        {"two cells and an island",
+         {{{0, 0}, {100, 0}}, {{100, 0}, {200, 0}}, {{0, 100}, {100, 100}}, {{100, 100}, {200, 100}},
+          {{0, 0}, {0, 100}}, {{100, 0}, {100, 100}}, {{200, 0}, {200, 100}},
+          {{50, 50}, {50.0004, 50}, {50.0004, 50.0004}, {50, 50.0004}, {50, 50}}},
+         {{20, 20, 5}, {150, 50, 5}, {50.0002, 50.0002, 8}},
+         {{5, 20000}},
+         1},
+        {"hatch 19 open to hatch 2 beside cells of hatch 7",
+         {{{0, 0}, {100, 0}}, {{100, 0}, {200, 0}}, {{200, 0}, {300, 0}}, {{0, 100}, {100, 100}},
+          {{100, 100}, {200, 100}}, {{200, 100}, {300, 100}}, {{0, 200}, {100, 200}}, {{100, 200}, {200, 200}},
+          {{200, 200}, {300, 200}}, {{0, 0}, {0, 100}}, {{100, 0}, {100, 50}}, {{100, 50}, {100, 100}},
+          {{200, 0}, {200, 100}}, {{300, 0}, {300, 100}}, {{0, 100}, {0, 200}}, {{100, 100}, {100, 200}},
+          {{200, 100}, {200, 200}}, {{300, 100}, {300, 200}}},
+         {{50, 150, 7}, {150, 150, 7}, {250, 150, 7}, {50, 50, 19}, {150, 50, 2}, {250, 50, 7}},
+         {{7, 40000}},
+         1},
+    };
     TGraphicForm *window = openWithChecks();
     ASSERT_TRUE(window);
     auto *data = ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
     const double x0 = -744600, y0 = -1045600;
-    auto lines = std::make_unique<TPolyLineCollection>();
-    auto segment = [&](std::vector<TDoubleCoord> points) {
-        auto *line = new TPolyLineElement;
-        for (const TDoubleCoord &p : points)
-            line->AddXY(x0 + p.X, y0 + p.Y);
-        line->RecalculateRect();
-        lines->AddElement(line);
-    };
-    for (double y : {0.0, 100.0}) {
-        segment({{0, y}, {100, y}});
-        segment({{100, y}, {200, y}});
-    }
-    for (double x : {0.0, 100.0, 200.0})
-        segment({{x, 0}, {x, 100}});
-    const double a = 50, b = 50.0004;
-    segment({{a, a}, {b, a}, {b, b}, {a, b}, {a, a}});
-    lines->ResetAndUpdate();
-    TClearLines clean;
-    clean.SetNoProgress(true);
-    clean.SetInput(lines.get());
-    clean.DoIt();
-    TAreasFromClearLines build;
-    build.SetNoProgress(true);
-    build.SetInput(lines.get());
-    build.DoIt();
-    auto *built = ElementAs<TEntity>(build.Output());
-    ASSERT_TRUE(built);
-    auto *hatched = new TAreaCollection;
-    hatched->SetName(QStringLiteral("Srafy"));
-    for (const auto &[x, y, znacka] : std::vector<std::tuple<double, double, int>>{
-             {20, 20, 5}, {150, 50, 5}, {50.0002, 50.0002, 8}})
-        for (TElement *e : built->Children())
-            if (auto *area = ElementAs<TAreaElement>(e); area && area->IsHitByXY(x0 + x, y0 + y, 0)) {
-                auto *object = new TSRFPlocha;
-                object->SetZnacka(qint16(znacka));
-                object->SetGeometry(area);
-                hatched->AddAndUpdateRect(object);
-                break;
+    std::vector<std::unique_ptr<TPolyLineCollection>> lineLayers;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        lineLayers.push_back(std::make_unique<TPolyLineCollection>());
+        TPolyLineCollection *lines = lineLayers.back().get();
+        for (const auto &points : c.lines) {
+            auto *line = new TPolyLineElement;
+            for (const TDoubleCoord &p : points)
+                line->AddXY(x0 + p.X, y0 + p.Y);
+            line->RecalculateRect();
+            lines->AddElement(line);
+        }
+        lines->ResetAndUpdate();
+        TClearLines clean;
+        clean.SetNoProgress(true);
+        clean.SetInput(lines);
+        clean.DoIt();
+        TAreasFromClearLines build;
+        build.SetNoProgress(true);
+        build.SetInput(lines);
+        build.DoIt();
+        auto *built = ElementAs<TEntity>(build.Output());
+        ASSERT_TRUE(built);
+        const QString name = QStringLiteral("Srafy %1").arg(lineLayers.size());
+        auto *hatched = new TAreaCollection;
+        hatched->SetName(name);
+        std::set<int> hatches;
+        for (const Cell &h : c.hatches)
+            for (TElement *e : built->Children())
+                if (auto *area = ElementAs<TAreaElement>(e); area && area->IsHitByXY(x0 + h.x, y0 + h.y, 0)) {
+                    auto *object = new TSRFPlocha;
+                    object->SetZnacka(qint16(h.znacka));
+                    object->SetGeometry(area);
+                    hatched->AddAndUpdateRect(object);
+                    hatches.insert(h.znacka);
+                    break;
+                }
+        data->AddElement(hatched);
+        ASSERT_EQ(hatched->GetCount(), int(c.hatches.size()));
+        // The border the areas share opened: the upper half of the line
+        // x = 100 pulled up by 0.1 m.
+        for (TElement *e : lines->Children())
+            if (auto *line = ElementAs<TPolyLineElement>(e);
+                line && line->GetX(0) == x0 + 100 && line->GetX(1) == x0 + 100 && line->GetY(0) == y0 + 50) {
+                line->SetY(0, y0 + 50.1);
+                line->RecalculateRect();
             }
-    data->AddElement(hatched);
-    ASSERT_EQ(hatched->GetCount(), 3);
 
-    SetMapChecksAnswerer([this](QDialog &dialog) {
-        auto *repair = dynamic_cast<HatchRepairDialog *>(&dialog);
-        if (!repair)
-            return false;
-        ++dialogs;
-        repair->HatchedBox()->setCurrentIndex(comboIndex(repair->HatchedBox(), QStringLiteral("Srafy")));
-        repair->AreasBox()->setCurrentIndex(0);
-        return true;
-    });
-    select(window, findTool<TMapHatchRepair>(window));
-    EXPECT_EQ(dialogs, 1);
-    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(hatched->GetCount(), 1) << "the cells merged, the island gone";
-    TMapCheckSession *session = TMapCheckSession::Of(window, false);
-    ASSERT_TRUE(session);
-    auto *list = dynamic_cast<ErrorListWindow *>(session->ListWindow());
-    ASSERT_TRUE(list && list->isVisible());
-    QStringList texts;
-    for (int i = 0; i < list->List()->count(); ++i)
-        texts << list->List()->item(i)->text();
-    // The lost island by its symbol and area, as it has no name.
-    const QStringList lost = texts.filter(QStringLiteral("Ztracené plochy"));
-    ASSERT_EQ(lost.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(lost[0].startsWith(QStringLiteral("Ztracené plochy: značka 8, ")) && lost[0].endsWith(QStringLiteral(" m²")))
-        << lost[0].toStdString();
-    EXPECT_EQ(session->ErrorCount(), int(texts.size()));
-    EXPECT_GE(session->DrawnErrors()->GetCount(), 1) << "the lost area drawn over the map";
+        dialogs = 0;
+        SetMapChecksAnswerer([this, name](QDialog &dialog) {
+            auto *repair = dynamic_cast<HatchRepairDialog *>(&dialog);
+            if (!repair)
+                return false;
+            ++dialogs;
+            repair->HatchedBox()->setCurrentIndex(comboIndex(repair->HatchedBox(), name));
+            repair->AreasBox()->setCurrentIndex(0);
+            return true;
+        });
+        select(window, findTool<TMapHatchRepair>(window));
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+        host.clear();
+        std::map<int, double> areaOf;
+        for (TElement *e : hatched->Children()) {
+            auto *unit = static_cast<TSRFPlocha *>(e);
+            areaOf[unit->Znacka()] += std::abs(ElementAs<TAreaElement>(unit->Geometry())->GetArea());
+        }
+        for (const auto &[znacka, area] : c.kept)
+            EXPECT_NEAR(areaOf[znacka], area, 0.5) << "hatch " << znacka;
+        TMapCheckSession *session = TMapCheckSession::Of(window, false);
+        ASSERT_TRUE(session);
+        auto *list = dynamic_cast<ErrorListWindow *>(session->ListWindow());
+        ASSERT_TRUE(list && list->isVisible());
+        QStringList texts;
+        for (int i = 0; i < list->List()->count(); ++i)
+            texts << list->List()->item(i)->text();
+        // The lost areas by their symbols and areas, as they have no
+        // names; every hatch the layer no longer holds among them.
+        const QStringList lost = texts.filter(QStringLiteral("Ztracené plochy"));
+        EXPECT_EQ(lost.size(), c.lost) << texts.join(QLatin1Char('|')).toStdString();
+        for (const QString &text : lost)
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Ztracené plochy: značka ")) && text.endsWith(QStringLiteral(" m²")))
+                << text.toStdString();
+        for (int znacka : hatches) {
+            if (!areaOf.count(znacka)) {
+                EXPECT_EQ(lost.filter(QStringLiteral("značka %1,").arg(znacka)).size(), 1) << "hatch " << znacka;
+            }
+        }
+        EXPECT_EQ(session->ErrorCount(), int(texts.size()));
+        EXPECT_GE(session->DrawnErrors()->GetCount(), 1) << "the lost areas drawn over the map";
+    }
 }
 
 // The findings a batch tool leaves under its output: an output of named
