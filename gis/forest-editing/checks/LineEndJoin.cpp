@@ -6,7 +6,6 @@
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
-#include "platform/geometry/spatial/e_QTree.h"
 
 #include <cmath>
 #include <vector>
@@ -147,20 +146,9 @@ LineEndJoin JoinLineEnd(TEntity &lines, TPolyLineElement &line, int end, double 
         other->CalculateLabelProps();
     }
     const WeakRef<TPolyLineElement> kept(other);
-    if (k > 0 && k < other->GetCoordsCount() - 1) {
-        const WeakRef<TPolyLineElement> piece(DivideLineAtVertex(*other, k));
-        bool placed = false;
-        for (int i = 0; piece && i < piece->GetOwnersCount(); ++i)
-            if (TElement *owner = piece->GetOwnerEntity(i); owner && !owner->Is<TQTree>())
-                placed = true;
-        // A line nothing held but the layer itself: the piece goes there.
-        if (piece && !placed) {
-            if (auto *rect = dynamic_cast<TRectEntity *>(&lines))
-                rect->AddAndUpdateRect(piece.get());
-            else
-                lines.AddElement(piece.get());
-        }
-    }
+    // The other line ends there too: divided, both pieces in the layer.
+    if (k > 0 && k < other->GetCoordsCount() - 1)
+        DivideLineAtVertex(*other, k, &lines);
     if (T2DCoordinate *v = line.GetCoord(end))
         v->setXY(join.x, join.y);
     line.RecalculateRect();

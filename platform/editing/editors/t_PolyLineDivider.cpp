@@ -3,7 +3,6 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/geometry/shapes/LineDivision.h"
 #include "platform/geometry/shapes/e_GECollections.h"
-#include "platform/geometry/spatial/e_QTree.h"
 
 #include <cmath>
 
@@ -114,21 +113,11 @@ void TPolyLineDivider::StoreObject()
         SetPolyElement(nullptr);
         SetGElement(nullptr);
         SetPolyElementBackUp(nullptr);
-        const WeakRef<TPolyLineElement> made(divided ? DivideLineAtVertex(*divided, k) : nullptr);
+        // The layer of the divided line holds the new one too.
+        const WeakRef<TPolyLineElement> made(divided ? DivideLineAtVertex(*divided, k, ActualLevel()) : nullptr);
         RunMessages();
         if (!self)
             return;
-        bool placed = false;
-        for (int i = 0; made && i < made->GetOwnersCount(); ++i)
-            if (TElement *owner = made->GetOwnerEntity(i); owner && !owner->Is<TQTree>())
-                placed = true;
-        if (made && !placed) {
-            // No owner took it: it goes into the layer of the divided line.
-            if (auto *rect = dynamic_cast<TRectEntity *>(ActualLevel()))
-                rect->AddAndUpdateRect(made.get());
-            else
-                delete made.get();
-        }
         SetEditorStatus(gesSelect);
         PostToMainTool(tm_ModelChanged, ActualProject());
         auto *both = new TGeometryElementCollection;

@@ -2,11 +2,42 @@
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
 namespace pluvo {
 
-TPolyLineElement *DivideLineAtVertex(TPolyLineElement &line, int k)
+namespace {
+
+// The layer holds the piece as it holds the line: the map object around
+// the line copied around the piece, or the piece bare.
+void keepInLayer(TEntity &layer, TPolyLineElement &line, TPolyLineElement &piece)
+{
+    TGeometryElement *object = nullptr;
+    bool bare = false;
+    for (TElement *e : layer.Children()) {
+        if (e == &piece)
+            return;
+        if (auto *held = dynamic_cast<TGeometryElement *>(e)) {
+            if (held->Geometry() == &piece)
+                return;
+            if (held->Geometry() == &line)
+                object = held;
+        }
+        bare = bare || e == &line;
+    }
+    TElement *added = object ? object->CopyFor(&piece) : bare ? static_cast<TElement *>(&piece) : nullptr;
+    if (!added)
+        return;
+    if (auto *rect = dynamic_cast<TRectEntity *>(&layer))
+        rect->AddAndUpdateRect(added);
+    else
+        layer.AddElement(added);
+}
+
+} // namespace
+
+TPolyLineElement *DivideLineAtVertex(TPolyLineElement &line, int k, TEntity *layer)
 {
     const int last = line.GetCoordsCount() - 1;
     if (k <= 0 || k >= last)
@@ -27,8 +58,16 @@ TPolyLineElement *DivideLineAtVertex(TPolyLineElement &line, int k)
     start->RecalculateRect();
     start->CalculateLabelProps();
     const WeakRef<TPolyLineElement> made(start);
+    const WeakRef<TPolyLineElement> divided(&line);
     line.PostMsgToOwners(tm_DivideGeometry, start, false);
     ProcessPendingMessages();
+    if (layer && made && divided)
+        keepInLayer(*layer, *divided, *made);
+    // Nothing took the new line in: it goes.
+    if (TPolyLineElement *left = made.get(); left && left->NoOwners()) {
+        delete left;
+        return nullptr;
+    }
     return made.get();
 }
 

@@ -10,12 +10,15 @@
 
 namespace pluvo {
 
+class TEntity;
 class TPolyLineElement;
 
 // Divides the line at vertex k (0 < k < the last): answers the new line
 // of vertices 0 to k, or none when k is not an inner vertex. The holders'
-// messages are delivered before it answers; a new line nothing took in is
-// the caller's.
-TPolyLineElement *DivideLineAtVertex(TPolyLineElement &line, int k);
+// messages are delivered before it answers. A layer given is sure to hold
+// the new line as it holds the line: a layer that takes in no pieces (a
+// plain rect entity) gets the copy of the line's map object, or the new
+// line itself when it holds the line bare.
+TPolyLineElement *DivideLineAtVertex(TPolyLineElement &line, int k, TEntity *layer = nullptr);
 
 } // namespace pluvo
