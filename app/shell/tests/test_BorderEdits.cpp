@@ -22,7 +22,7 @@
 //
 // Under a virtual X screen with a window manager (VOREM_BORDER_EDITS_PICTURE
 // names the picture) the drag is made once more and the screen grabbed
-// after Ctrl+Enter.
+// after Ctrl+Enter, and again with the place zoomed in.
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
@@ -673,7 +673,8 @@ TEST_F(BorderEdits, ALineEndNearABorderIsListedOnceAndJoinedOntoItByTheRepair)
 
 // Under a virtual X screen with a window manager: the sample at the start,
 // the whole map, the 1A2/1A3 border dragged 40 pixels by its segment and
-// stored, the screen grabbed (VOREM_BORDER_EDITS_PICTURE).
+// stored, the screen grabbed (VOREM_BORDER_EDITS_PICTURE), then once more
+// with the map zoomed to the place ("-zoom.png").
 TEST_F(BorderEdits, ScreenPicture)
 {
     const QString file = qEnvironmentVariable("VOREM_BORDER_EDITS_PICTURE");
@@ -692,10 +693,17 @@ TEST_F(BorderEdits, ScreenPicture)
     choose(QStringLiteral("Editory"), QStringLiteral("EditorLinii"));
     TPolyLineElement *line = borderBetween(QStringLiteral("1A2/1"), QStringLiteral("1A3/1"));
     ASSERT_TRUE(line);
-    dragSegment(line, 1, 0.6, {40, 0});
+    const QPointF moved = dragSegment(line, 1, 0.6, {40, 0});
     EXPECT_TRUE(tiles(layer(QStringLiteral("SkupinyPlochy"))));
     wait(1500);
     EXPECT_TRUE(GrabScreenPicture(file));
+    // The same place at a closer view: the moved border between the two
+    // stands' fills, nothing white between them, no piece of the old line.
+    map->Projection()->SetModelView(
+        TDoubleRect{moved.x() - 110, moved.y() - 80, moved.x() + 60, moved.y() + 60});
+    map->DoIt();
+    wait(1500);
+    EXPECT_TRUE(GrabScreenPicture(file.left(file.size() - 4) + QStringLiteral("-zoom.png")));
 }
 
 } // namespace borderedits
