@@ -27,6 +27,7 @@
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
 #include "app/sample/tests/SamplePlanOnce.h"
+#include "app/sample/tests/SampleTiling.h"
 #include "app/shell/Desktop.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/checks/ErrorListWindow.h"
@@ -59,8 +60,6 @@
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
-
-#include <geos_c.h>
 
 #include <QAction>
 #include <QApplication>
@@ -142,16 +141,7 @@ TPolyLineElement *lineOf(TElement *e)
 
 std::vector<TPolyLineAreaElement *> ringsOf(TElement *e)
 {
-    std::vector<TPolyLineAreaElement *> rings;
-    auto *object = ElementAs<TGeometryElement>(e);
-    if (auto *multi = object ? ElementAs<TMultiAreaElement>(object->Geometry()) : nullptr) {
-        for (TElement *part : multi->Children())
-            if (auto *ring = ElementAs<TPolyLineAreaElement>(part))
-                rings.push_back(ring);
-    } else if (auto *ring = object ? ElementAs<TPolyLineAreaElement>(object->Geometry()) : nullptr) {
-        rings.push_back(ring);
-    }
-    return rings;
+    return vorem::sample::test::SampleGroupRings(e);
 }
 
 // A stand group as "1A2/1": compartment, sub-compartment, stand, group.
@@ -174,55 +164,10 @@ double standsArea(TEntity *stands)
     return sum;
 }
 
-// How the stand groups lie over the unit: GEOS's union of their rings, the
-// rings' areas added up, the union's difference from the unit's box either
-// way, and the rings GEOS finds invalid.
-struct Tiling {
-    double united = 0, sum = 0, outside = 0;
-    int invalid = 0;
-};
-Tiling tilingOf(TEntity *groups)
-{
-    GEOSContextHandle_t h = GEOS_init_r();
-    Tiling t;
-    std::vector<GEOSGeometry *> polygons;
-    for (TElement *e : groups->Children())
-        for (TPolyLineAreaElement *ring : ringsOf(e)) {
-            std::unique_ptr<TAreaElement> plain(ring->CreateAreaElementNoHole());
-            GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h, unsigned(plain->GetCoordsCount()), 2);
-            for (int i = 0; i < plain->GetCoordsCount(); ++i)
-                GEOSCoordSeq_setXY_r(h, seq, unsigned(i), plain->GetX(i), plain->GetY(i));
-            GEOSGeometry *polygon = GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
-            t.invalid += GEOSisValid_r(h, polygon) == 1 ? 0 : 1;
-            double a = 0;
-            GEOSArea_r(h, polygon, &a);
-            t.sum += a;
-            polygons.push_back(polygon);
-        }
-    GEOSGeometry *all =
-        GEOSGeom_createCollection_r(h, GEOS_GEOMETRYCOLLECTION, polygons.data(), unsigned(polygons.size()));
-    // Rings GEOS cannot unite leave the union unmade: no tiling then.
-    GEOSGeometry *unit = t.invalid == 0 ? GEOSUnaryUnion_r(h, all) : nullptr;
-    double x0, y0, x1, y1;
-    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
-    GEOSGeometry *box = GEOSGeom_createRectangle_r(h, x0, y0, x1, y1);
-    GEOSGeometry *difference = unit ? GEOSSymDifference_r(h, unit, box) : nullptr;
-    t.outside = (x1 - x0) * (y1 - y0);
-    if (unit && difference) {
-        GEOSArea_r(h, unit, &t.united);
-        GEOSArea_r(h, difference, &t.outside);
-    }
-    for (GEOSGeometry *g : {all, unit, box, difference})
-        if (g)
-            GEOSGeom_destroy_r(h, g);
-    GEOS_finish_r(h);
-    return t;
-}
-
 // The unit is tiled: no ring invalid, no overlap, no gap.
 ::testing::AssertionResult tiles(TEntity *groups)
 {
-    const Tiling t = tilingOf(groups);
+    const vorem::sample::test::SampleTiling t = vorem::sample::test::SampleTilingOf(groups);
     if (t.invalid == 0 && std::abs(t.united - t.sum) <= 0.01 && t.outside <= 0.01)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << t.invalid << " rings invalid, " << t.sum - t.united << " m² overlapping, "
@@ -286,7 +231,8 @@ protected:
         ShellTest::TearDown();
     }
     // Lets the messages and the windows run until the map windows are
-    // drawn.
+    // drawn; the windows are looked up each turn, as opening another
+    // project closes the open one's.
     void settle()
     {
         for (int i = 0; i < 200; ++i) {
