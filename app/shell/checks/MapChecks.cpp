@@ -890,6 +890,8 @@ QString TMapCheckSession::Repair(int index)
         return QStringLiteral("Chyba už je opravena.");
     const int kind = kindOfCode(error->ErrorCode());
     TEntity *run = runEntity();
+    // The repairs let the messages run: the session may go with its window.
+    const WeakRef<TMapCheckSession> self(this);
     QString why;
     if (kind == kShortSegments) {
         auto *line = dynamic_cast<TPolyLineElement *>(error->Geometry());
@@ -921,7 +923,7 @@ QString TMapCheckSession::Repair(int index)
         why = QStringLiteral("Chybu „%1“ nelze opravit automaticky: opravte ji editorem.")
                   .arg(m_items[size_t(index)].check);
     }
-    if (!why.isEmpty())
+    if (!why.isEmpty() || !self || size_t(index) >= m_items.size())
         return why;
     // The error is repaired: its element goes, wherever it was held, and
     // so do its twins, the same fault met from its other places.

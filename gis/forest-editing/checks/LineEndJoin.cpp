@@ -145,14 +145,15 @@ LineEndJoin JoinLineEnd(TEntity &lines, TPolyLineElement &line, int end, double 
         other->RecalculateRect();
         other->CalculateLabelProps();
     }
-    const WeakRef<TPolyLineElement> kept(other);
-    // The other line ends there too: divided, both pieces in the layer.
-    if (k > 0 && k < other->GetCoordsCount() - 1)
-        DivideLineAtVertex(*other, k, &lines);
     if (T2DCoordinate *v = line.GetCoord(end))
         v->setXY(join.x, join.y);
     line.RecalculateRect();
     line.CalculateLabelProps();
+    // The other line ends there too: divided, both pieces in the layer (the
+    // division's messages may free what they reach).
+    const WeakRef<TPolyLineElement> kept(other);
+    if (k > 0 && k < other->GetCoordsCount() - 1)
+        DivideLineAtVertex(*other, k, &lines);
     join.other = kept.get();
     return join;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
@@ -57,12 +58,14 @@ TPolyLineElement *DivideLineAtVertex(TPolyLineElement &line, int k, TEntity *lay
     line.SetAngle(0);
     start->RecalculateRect();
     start->CalculateLabelProps();
+    // The messages may free any of them.
     const WeakRef<TPolyLineElement> made(start);
     const WeakRef<TPolyLineElement> divided(&line);
+    const WeakRef<TEntity> holder(layer);
     line.PostMsgToOwners(tm_DivideGeometry, start, false);
     ProcessPendingMessages();
-    if (layer && made && divided)
-        keepInLayer(*layer, *divided, *made);
+    if (holder && made && divided)
+        keepInLayer(*holder, *divided, *made);
     // Nothing took the new line in: it goes.
     if (TPolyLineElement *left = made.get(); left && left->NoOwners()) {
         delete left;
