@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 namespace pluvo {
 
@@ -283,24 +284,44 @@ std::pair<QString, double> closePlacesAsWritten(const QString &name)
     return {m.captured(1), m.captured(2).toDouble()};
 }
 
-// The same, the code of a point near a line the same seen from either
-// side ("BL" and "LB").
-std::pair<QString, double> closePlaces(const QString &name)
+// What the fault grouping compares of an error, read once.
+struct FaultPlace {
+    QString name;
+    // The code as written, and as seen from either side ("LB" is "BL").
+    QString written, code;
+    double distance = 0;
+    double x = 0, y = 0;
+    const TGeometry *geometry = nullptr;
+};
+
+FaultPlace placeOf(const TErrorGeometryElement &error)
 {
-    auto [code, distance] = closePlacesAsWritten(name);
-    if (code == QStringLiteral("LB"))
-        code = QStringLiteral("BL");
-    return {code, distance};
+    FaultPlace place;
+    place.name = error.GetName().trimmed();
+    std::tie(place.written, place.distance) = closePlacesAsWritten(place.name);
+    place.code = place.written == QStringLiteral("LB") ? QStringLiteral("BL") : place.written;
+    place.x = error.ErrX();
+    place.y = error.ErrY();
+    place.geometry = error.Geometry();
+    return place;
+}
+
+bool samePlaces(const FaultPlace &a, const FaultPlace &b)
+{
+    const double apart = std::hypot(a.x - b.x, a.y - b.y);
+    // Two close places: the same code and distance, found at either place.
+    if (!a.code.isEmpty() || !b.code.isEmpty())
+        return a.code == b.code && std::abs(a.distance - b.distance) <= 1e-6 && apart <= a.distance + 1e-6;
+    return a.name == b.name && apart <= 1e-3;
 }
 
 // Whether two errors of close places lie at one vertex of one line: that
 // vertex near another line's vertex and near its segment is one fault.
-bool atOneVertex(const TErrorGeometryElement &a, const TErrorGeometryElement &b)
+bool atOneVertex(const FaultPlace &a, const FaultPlace &b)
 {
-    const QString codeA = closePlacesAsWritten(a.GetName()).first, codeB = closePlacesAsWritten(b.GetName()).first;
     const auto atVertex = [](const QString &code) { return code == QStringLiteral("BB") || code == QStringLiteral("BL"); };
-    return atVertex(codeA) && atVertex(codeB) && a.Geometry() && a.Geometry() == b.Geometry() &&
-           a.ErrX() == b.ErrX() && a.ErrY() == b.ErrY();
+    return atVertex(a.written) && atVertex(b.written) && a.geometry && a.geometry == b.geometry && a.x == b.x &&
+           a.y == b.y;
 }
 
 } // namespace
@@ -383,18 +404,21 @@ QString MapErrorItem::Text() const
 
 bool SameFault(const TErrorGeometryElement &a, const TErrorGeometryElement &b)
 {
-    const double apart = std::hypot(a.ErrX() - b.ErrX(), a.ErrY() - b.ErrY());
-    const auto [codeA, distanceA] = closePlaces(a.GetName());
-    const auto [codeB, distanceB] = closePlaces(b.GetName());
-    // Two close places: the same code and distance, found at either place.
-    if (!codeA.isEmpty() || !codeB.isEmpty())
-        return codeA == codeB && std::abs(distanceA - distanceB) <= 1e-6 && apart <= distanceA + 1e-6;
-    return a.GetName().trimmed() == b.GetName().trimmed() && apart <= 1e-3;
+    return samePlaces(placeOf(a), placeOf(b));
 }
 
 std::vector<std::vector<size_t>> FaultGroups(const std::vector<TErrorGeometryElement *> &errors)
 {
+    std::vector<FaultPlace> places;
+    places.reserve(errors.size());
+    double reach = 1e-3;
+    for (const TErrorGeometryElement *error : errors) {
+        places.push_back(placeOf(*error));
+        reach = std::max(reach, places.back().distance + 1e-6);
+    }
     // Errors linked by either rule are one fault, however long the chain.
+    // Linked errors lie no farther apart than the longest distance
+    // measured: only those are compared, in the order of their places.
     std::vector<size_t> root(errors.size());
     for (size_t i = 0; i < root.size(); ++i)
         root[i] = i;
@@ -403,10 +427,17 @@ std::vector<std::vector<size_t>> FaultGroups(const std::vector<TErrorGeometryEle
             i = root[i] = root[root[i]];
         return i;
     };
-    for (size_t i = 0; i < errors.size(); ++i)
-        for (size_t j = i + 1; j < errors.size(); ++j)
-            if (find(i) != find(j) && (SameFault(*errors[i], *errors[j]) || atOneVertex(*errors[i], *errors[j])))
+    std::vector<size_t> byX(errors.size());
+    for (size_t i = 0; i < byX.size(); ++i)
+        byX[i] = i;
+    std::sort(byX.begin(), byX.end(), [&places](size_t a, size_t b) { return places[a].x < places[b].x; });
+    for (size_t m = 0; m < byX.size(); ++m)
+        for (size_t n = m + 1; n < byX.size() && places[byX[n]].x - places[byX[m]].x <= reach; ++n) {
+            const size_t i = std::min(byX[m], byX[n]), j = std::max(byX[m], byX[n]);
+            if (std::abs(places[i].y - places[j].y) <= reach && find(i) != find(j) &&
+                (samePlaces(places[i], places[j]) || atOneVertex(places[i], places[j])))
                 root[find(j)] = find(i);
+        }
     std::vector<std::vector<size_t>> groups;
     std::vector<int> groupOf(errors.size(), -1);
     for (size_t i = 0; i < errors.size(); ++i) {
@@ -420,12 +451,10 @@ std::vector<std::vector<size_t>> FaultGroups(const std::vector<TErrorGeometryEle
     // The error shown first: the nearest approach, found at the vertex
     // that comes close rather than at the foot on the other line.
     for (std::vector<size_t> &group : groups)
-        std::stable_sort(group.begin(), group.end(), [&errors](size_t a, size_t b) {
-            const auto [codeA, distanceA] = closePlacesAsWritten(errors[a]->GetName());
-            const auto [codeB, distanceB] = closePlacesAsWritten(errors[b]->GetName());
-            if (distanceA != distanceB)
-                return distanceA < distanceB;
-            return codeA != QStringLiteral("LB") && codeB == QStringLiteral("LB");
+        std::stable_sort(group.begin(), group.end(), [&places](size_t a, size_t b) {
+            if (places[a].distance != places[b].distance)
+                return places[a].distance < places[b].distance;
+            return places[a].written != QStringLiteral("LB") && places[b].written == QStringLiteral("LB");
         });
     return groups;
 }
