@@ -7,6 +7,7 @@
 #include "app/shell/core/KnownErrorsFile.h"
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/map/t_GraphicForm.h"
+#include "gis/forest-editing/checks/LineEndJoin.h"
 #include "gis/forest-editing/checks/e_ErrorElements.h"
 #include "gis/forest-editing/checks/t_AreaExistsCheck.h"
 #include "gis/forest-editing/checks/t_AreaOverlayCheck.h"
@@ -42,6 +43,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 namespace pluvo {
 
@@ -270,16 +272,56 @@ std::pair<QString, double> measuredUnit(int kind)
 }
 
 // The code and the measured distance of an error of two close places
-// ("BB 4.32…"); the code of a point near a line is the same seen from
-// either side ("BL" and "LB").
-std::pair<QString, double> closePlaces(const QString &name)
+// ("BB 4.32…"), as the check wrote it: "BB" and "BL" lie at a vertex of
+// the error's line, "LB" at the foot on the error's line of another
+// line's vertex.
+std::pair<QString, double> closePlacesAsWritten(const QString &name)
 {
     static const QRegularExpression code(QStringLiteral("^(BB|BL|LB)\\s+(\\S+)"));
     const QRegularExpressionMatch m = code.match(name.trimmed());
     if (!m.hasMatch())
         return {QString(), 0};
-    return {m.captured(1) == QStringLiteral("BB") ? QStringLiteral("BB") : QStringLiteral("BL"),
-            m.captured(2).toDouble()};
+    return {m.captured(1), m.captured(2).toDouble()};
+}
+
+// What the fault grouping compares of an error, read once.
+struct FaultPlace {
+    QString name;
+    // The code as written, and as seen from either side ("LB" is "BL").
+    QString written, code;
+    double distance = 0;
+    double x = 0, y = 0;
+    const TGeometry *geometry = nullptr;
+};
+
+FaultPlace placeOf(const TErrorGeometryElement &error)
+{
+    FaultPlace place;
+    place.name = error.GetName().trimmed();
+    std::tie(place.written, place.distance) = closePlacesAsWritten(place.name);
+    place.code = place.written == QStringLiteral("LB") ? QStringLiteral("BL") : place.written;
+    place.x = error.ErrX();
+    place.y = error.ErrY();
+    place.geometry = error.Geometry();
+    return place;
+}
+
+bool samePlaces(const FaultPlace &a, const FaultPlace &b)
+{
+    const double apart = std::hypot(a.x - b.x, a.y - b.y);
+    // Two close places: the same code and distance, found at either place.
+    if (!a.code.isEmpty() || !b.code.isEmpty())
+        return a.code == b.code && std::abs(a.distance - b.distance) <= 1e-6 && apart <= a.distance + 1e-6;
+    return a.name == b.name && apart <= 1e-3;
+}
+
+// Whether two errors of close places lie at one vertex of one line: that
+// vertex near another line's vertex and near its segment is one fault.
+bool atOneVertex(const FaultPlace &a, const FaultPlace &b)
+{
+    const auto atVertex = [](const QString &code) { return code == QStringLiteral("BB") || code == QStringLiteral("BL"); };
+    return atVertex(a.written) && atVertex(b.written) && a.geometry && a.geometry == b.geometry && a.x == b.x &&
+           a.y == b.y;
 }
 
 } // namespace
@@ -362,13 +404,59 @@ QString MapErrorItem::Text() const
 
 bool SameFault(const TErrorGeometryElement &a, const TErrorGeometryElement &b)
 {
-    const double apart = std::hypot(a.ErrX() - b.ErrX(), a.ErrY() - b.ErrY());
-    const auto [codeA, distanceA] = closePlaces(a.GetName());
-    const auto [codeB, distanceB] = closePlaces(b.GetName());
-    // Two close places: the same code and distance, found at either place.
-    if (!codeA.isEmpty() || !codeB.isEmpty())
-        return codeA == codeB && std::abs(distanceA - distanceB) <= 1e-6 && apart <= distanceA + 1e-6;
-    return a.GetName().trimmed() == b.GetName().trimmed() && apart <= 1e-3;
+    return samePlaces(placeOf(a), placeOf(b));
+}
+
+std::vector<std::vector<size_t>> FaultGroups(const std::vector<TErrorGeometryElement *> &errors)
+{
+    std::vector<FaultPlace> places;
+    places.reserve(errors.size());
+    double reach = 1e-3;
+    for (const TErrorGeometryElement *error : errors) {
+        places.push_back(placeOf(*error));
+        reach = std::max(reach, places.back().distance + 1e-6);
+    }
+    // Errors linked by either rule are one fault, however long the chain.
+    // Linked errors lie no farther apart than the longest distance
+    // measured: only those are compared, in the order of their places.
+    std::vector<size_t> root(errors.size());
+    for (size_t i = 0; i < root.size(); ++i)
+        root[i] = i;
+    const auto find = [&root](size_t i) {
+        while (root[i] != i)
+            i = root[i] = root[root[i]];
+        return i;
+    };
+    std::vector<size_t> byX(errors.size());
+    for (size_t i = 0; i < byX.size(); ++i)
+        byX[i] = i;
+    std::sort(byX.begin(), byX.end(), [&places](size_t a, size_t b) { return places[a].x < places[b].x; });
+    for (size_t m = 0; m < byX.size(); ++m)
+        for (size_t n = m + 1; n < byX.size() && places[byX[n]].x - places[byX[m]].x <= reach; ++n) {
+            const size_t i = std::min(byX[m], byX[n]), j = std::max(byX[m], byX[n]);
+            if (std::abs(places[i].y - places[j].y) <= reach && find(i) != find(j) &&
+                (samePlaces(places[i], places[j]) || atOneVertex(places[i], places[j])))
+                root[find(j)] = find(i);
+        }
+    std::vector<std::vector<size_t>> groups;
+    std::vector<int> groupOf(errors.size(), -1);
+    for (size_t i = 0; i < errors.size(); ++i) {
+        int &group = groupOf[find(i)];
+        if (group < 0) {
+            group = int(groups.size());
+            groups.emplace_back();
+        }
+        groups[size_t(group)].push_back(i);
+    }
+    // The error shown first: the nearest approach, found at the vertex
+    // that comes close rather than at the foot on the other line.
+    for (std::vector<size_t> &group : groups)
+        std::stable_sort(group.begin(), group.end(), [&places](size_t a, size_t b) {
+            if (places[a].distance != places[b].distance)
+                return places[a].distance < places[b].distance;
+            return places[a].written != QStringLiteral("LB") && places[b].written == QStringLiteral("LB");
+        });
+    return groups;
 }
 
 TEntity *LayerNamed(const std::vector<TEntity *> &layers, const QString &pathOrName)
@@ -604,23 +692,26 @@ void TMapCheckSession::collectItems()
         const auto [unit, factor] = measuredUnit(kind);
         // One line per fault: a check that meets a fault from both of its
         // places (two ends close to each other, each seen from the other's
-        // line) lists it once.
-        const size_t firstOfCheck = m_items.size();
+        // line), or a vertex near another line both at its vertex and at
+        // its segment, lists it once.
+        std::vector<TErrorGeometryElement *> found;
+        std::vector<bool> skippedOnes;
         for (bool skipped : {false, true})
             if (TErrorElementCollection *errors = skipped ? check->SkippedErrorsIfAny() : check->ErrorsIfAny())
                 for (TElement *e : errors->Children())
                     if (auto *error = dynamic_cast<TErrorGeometryElement *>(e)) {
-                        const auto same = std::find_if(
-                            m_items.begin() + std::ptrdiff_t(firstOfCheck), m_items.end(),
-                            [error](const MapErrorItem &item) {
-                                const TErrorGeometryElement *listed = item.element.get();
-                                return listed && SameFault(*listed, *error);
-                            });
-                        if (same != m_items.end())
-                            same->twins.emplace_back(error);
-                        else
-                            m_items.push_back({caption, WeakRef<TErrorGeometryElement>(error), skipped, unit, factor});
+                        found.push_back(error);
+                        skippedOnes.push_back(skipped);
                     }
+        for (const std::vector<size_t> &group : FaultGroups(found)) {
+            MapErrorItem item{caption, WeakRef<TErrorGeometryElement>(found[group[0]]), true, unit, factor};
+            for (size_t i : group) {
+                item.skipped = item.skipped && skippedOnes[i];
+                if (i != group[0])
+                    item.twins.emplace_back(found[i]);
+            }
+            m_items.push_back(std::move(item));
+        }
     }
     // The lists of a hatched-area repair.
     for (TElement *child : run->Children())
@@ -767,6 +858,56 @@ QString repairLine(TErrorGeometryElement &error, TPolyLineElement &line, TEntity
     return QStringLiteral("Linii se nepodařilo opravit automaticky: opravte ji editorem linií.");
 }
 
+// The repair of lines close without a join: of the fault's places, the
+// line end nearest another line is joined onto it; an empty text when it
+// was.
+QString joinCloseEnd(const MapErrorItem &item, TEntity *lines, double tolerance)
+{
+    if (!lines)
+        return QStringLiteral("Kontrola neběžela na vrstvě linií.");
+    std::vector<TErrorGeometryElement *> places{item.element.get()};
+    for (const WeakRef<TErrorGeometryElement> &twin : item.twins)
+        places.push_back(twin.get());
+    TPolyLineElement *best = nullptr;
+    int bestEnd = -1;
+    double bestDistance = 0;
+    QString why;
+    for (TErrorGeometryElement *place : places) {
+        auto *line = place ? dynamic_cast<TPolyLineElement *>(place->Geometry()) : nullptr;
+        if (!line)
+            continue;
+        if (place->GetName().trimmed().startsWith(QStringLiteral("LL"))) {
+            why = QStringLiteral("Linie se kříží: křížení nelze opravit automaticky, opravte je editorem linií.");
+            continue;
+        }
+        // "BB" and "BL" lie at the vertex that comes close.
+        const QString code = closePlacesAsWritten(place->GetName()).first;
+        if (code != QStringLiteral("BB") && code != QStringLiteral("BL"))
+            continue;
+        int vertex = -1;
+        for (int i = 0; i < line->GetCoordsCount() && vertex < 0; ++i)
+            if (line->GetX(i) == place->ErrX() && line->GetY(i) == place->ErrY())
+                vertex = i;
+        if (vertex < 0)
+            continue;
+        const LineEndJoin join = NearestJoin(*lines, *line, vertex, tolerance);
+        if (!join.why.isEmpty()) {
+            if (why.isEmpty())
+                why = join.why;
+            continue;
+        }
+        const double distance = std::hypot(join.x - line->GetX(vertex), join.y - line->GetY(vertex));
+        if (!best || distance < bestDistance) {
+            best = line;
+            bestEnd = vertex;
+            bestDistance = distance;
+        }
+    }
+    if (!best)
+        return why.isEmpty() ? QStringLiteral("Chybu nelze opravit automaticky: opravte ji editorem linií.") : why;
+    return JoinLineEnd(*lines, *best, bestEnd, tolerance).why;
+}
+
 } // namespace
 
 QString TMapCheckSession::Repair(int index)
@@ -778,6 +919,8 @@ QString TMapCheckSession::Repair(int index)
         return QStringLiteral("Chyba už je opravena.");
     const int kind = kindOfCode(error->ErrorCode());
     TEntity *run = runEntity();
+    // The repairs let the messages run: the session may go with its window.
+    const WeakRef<TMapCheckSession> self(this);
     QString why;
     if (kind == kShortSegments) {
         auto *line = dynamic_cast<TPolyLineElement *>(error->Geometry());
@@ -786,6 +929,10 @@ QString TMapCheckSession::Repair(int index)
                                      : MapCheckKinds()[kShortSegments].value;
         why = line ? repairLine(*error, *line, m_choice.lines.get(), tolerance, *run)
                    : QStringLiteral("Chyba neleží na linii.");
+    } else if (kind == kApproaching) {
+        const double tolerance = size_t(kApproaching) < m_choice.values.size() ? m_choice.values[kApproaching]
+                                                                                : MapCheckKinds()[kApproaching].value;
+        why = joinCloseEnd(m_items[size_t(index)], m_choice.lines.get(), tolerance);
     } else if (kind == kKinds) {
         // The kind of the line's object from its colour and symbol.
         TTopolDruhy *kinds = FindTopolDruhy();
@@ -805,9 +952,13 @@ QString TMapCheckSession::Repair(int index)
         why = QStringLiteral("Chybu „%1“ nelze opravit automaticky: opravte ji editorem.")
                   .arg(m_items[size_t(index)].check);
     }
-    if (!why.isEmpty())
+    if (!why.isEmpty() || !self || size_t(index) >= m_items.size())
         return why;
-    // The error is repaired: its element goes, wherever it was held.
+    // The error is repaired: its element goes, wherever it was held, and
+    // so do its twins, the same fault met from its other places.
+    for (const WeakRef<TErrorGeometryElement> &twin : m_items[size_t(index)].twins)
+        if (TErrorGeometryElement *left = twin.get())
+            delete left;
     if (TErrorGeometryElement *left = error.get())
         delete left;
     m_items.erase(m_items.begin() + index);

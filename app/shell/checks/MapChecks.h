@@ -97,6 +97,14 @@ QString ShownErrorText(const QString &text, const QString &unit, double factor =
 // than that distance), or the same text at the same place.
 bool SameFault(const TErrorGeometryElement &a, const TErrorGeometryElement &b);
 
+// The errors of one check grouped into faults, each group one line of the
+// list: the errors SameFault links, and the errors of a vertex near
+// another line met at its vertex ("BB") and at its segment ("BL"), however
+// they chain. Each group holds indexes into `errors`, the error the list
+// shows first: the nearest approach, at the vertex that comes close rather
+// than at the foot on the other line.
+std::vector<std::vector<size_t>> FaultGroups(const std::vector<TErrorGeometryElement *> &errors);
+
 // The checks of one map window: the last run's checks with their error
 // collections, the known errors, the list of errors and the current one.
 // It lives as an element of the window and goes with it.

@@ -5,8 +5,11 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/spatial/QTreeWalker.h"
 #include "platform/geometry/topology/t_ObjectWalkers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pluvo {
@@ -45,6 +48,35 @@ TElement *TCHeckAreaExists::findAt(TRectEntityQTree *tree, const TAreaElement *a
     finder->SetTolerance(0);
     finder->DoIt();
     return finder->Output();
+}
+
+bool TCHeckAreaExists::coveredAt(TRectEntityQTree *tree, const TAreaElement *area)
+{
+    if (!tree)
+        return false;
+    // The area closed by the lines has its own area in the layer when one
+    // holding its label point is of its size: an area found there that is
+    // larger or smaller lies over other closed areas as well (a line ending
+    // off its node, a line drawn across an area), and the rest of it has
+    // none. Outer rings are compared, so that an enclave kept apart from
+    // its surrounding area counts the same either way.
+    const double x = area->GetX(), y = area->GetY();
+    const double size = area->WholeArea();
+    const double tolerance = std::max(0.01, size * 1e-6);
+    TQTreeWalker walker;
+    for (TElement *e = walker.GetFirstElementForRectangle(tree, x, y, x, y, 0); e; e = walker.GetNextElement()) {
+        auto *entity = ElementAs<TRectEntity>(e);
+        if (!entity || !entity->IsHitByXY(x, y, 0))
+            continue;
+        TGeometry *geometry = nullptr;
+        if (auto *object = ElementAs<TGeometryElement>(entity))
+            geometry = object->GetSimpleGeometryByXY(x, y, 0);
+        else if (auto *own = ElementAs<TGeometry>(entity))
+            geometry = own->GetSimpleGeometryByXY(x, y, 0);
+        if (auto *part = ElementAs<TAreaElement>(geometry); part && std::abs(part->WholeArea() - size) <= tolerance)
+            return true;
+    }
+    return false;
 }
 
 void TCHeckAreaExists::PrepareQTree()
@@ -131,7 +163,7 @@ void TCHeckAreaExists::ProcessArea(TAreaElement *area)
     m_prefix.clear();
     TElement *found = nullptr;
     if (TRectEntityQTree *level = m_levelQT.get()) {
-        if (findAt(level, area))
+        if (coveredAt(level, area))
             return;
         if (m_refQT && !findAt(m_refQT.get(), area))
             return;

@@ -50,6 +50,9 @@ public:
 private:
     // The element of the tree whose geometry holds the area's label point.
     TElement *findAt(TRectEntityQTree *tree, const TAreaElement *area);
+    // An element of the tree holds the area's label point and is the area
+    // itself: its part there has the area's size.
+    static bool coveredAt(TRectEntityQTree *tree, const TAreaElement *area);
 
     WeakRef<TElement> m_areas;
     WeakRef<TElement> m_lines;

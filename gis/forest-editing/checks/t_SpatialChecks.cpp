@@ -1,6 +1,7 @@
 #include "gis/forest-editing/checks/t_SpatialChecks.h"
 
 #include "gis/forest-editing/checks/CheckSupport.h"
+#include "platform/core/values/e_ListElements.h"
 #include "platform/display/e_InterpretScript.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/joining/e_LinesAbscEntity.h"

@@ -180,6 +180,13 @@ void TPolyElementEditor::On_tm_MouseMove(TPluvoMouseEvent *event, bool &)
 {
     if (EditorStatus() == gesPrepare)
         return;
+    // The move with the left button held that asks the window for a drag
+    // keeps what the press was on: the drag moves the vertex pressed, or
+    // the one inserted where the segment was pressed, however far the
+    // first move of the pointer went.
+    if (m_pressedForDrag && (event->Shift() & ssLeft))
+        return;
+    m_pressedForDrag = false;
     ModelPointOf(event->X(), event->Y(), m_actX, m_actY);
     if (Active() && PolyElement())
         HitTest();
@@ -197,6 +204,13 @@ void TPolyElementEditor::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)
     if (event->Button() != mbLeft)
         return;
     handled = false;
+    // What lies under the pointer is found where it was pressed: a press
+    // with no move since the line was taken (the click that chose it) is
+    // on the line too.
+    ModelPointOf(event->X(), event->Y(), m_actX, m_actY);
+    if (Active() && PolyElement())
+        HitTest();
+    m_pressedForDrag = true;
     if (Snapping())
         SnapDraw(event->X(), event->Y());
     if (m_movedCrdIndex == -1) {
@@ -226,6 +240,7 @@ void TPolyElementEditor::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)
 
 void TPolyElementEditor::On_tm_MouseUp(TPluvoMouseEvent *, bool &)
 {
+    m_pressedForDrag = false;
     if (EditorStatus() == gesEdit && Snapping())
         SnapDraw(0, 0);
 }
@@ -294,7 +309,13 @@ void TPolyElementEditor::On_tm_DragOver(TPluvoMouseEvent *event, bool &handled)
         ModelPointOf(event->X(), event->Y(), m_actX, m_actY);
         if (Snapping()) {
             SnapDraw(event->X(), event->Y());
+            // Not onto the dragged line itself: its dragged vertex would
+            // hold the vertex where it is, its segments beside it.
+            TPointLineSnapTool *snap = m_snapTool.get();
+            const WeakRef<TElement> tabu(snap->TabuElement());
+            snap->SetTabuElement(poly);
             snapAt(m_actX, m_actY, false);
+            snap->SetTabuElement(tabu.get());
         }
         XORDraw();
         m_closeEnds = false;

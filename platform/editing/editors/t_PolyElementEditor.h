@@ -177,6 +177,9 @@ private:
     ChildField<TQuickEntity> m_nearLines;
     bool m_swap = false;
     bool m_dragIsStarted = false;
+    // A left press was made and no move since has run the hit test: the
+    // drag asked for moves what the press was on.
+    bool m_pressedForDrag = false;
     int m_actualCrdIndex = -1;
     int m_movedCrdIndex = -1;
     bool m_movedBetween = false;

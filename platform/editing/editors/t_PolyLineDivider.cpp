@@ -1,8 +1,8 @@
 #include "platform/editing/editors/t_PolyLineDivider.h"
 
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/geometry/shapes/LineDivision.h"
 #include "platform/geometry/shapes/e_GECollections.h"
-#include "platform/geometry/spatial/e_QTree.h"
 
 #include <cmath>
 
@@ -104,43 +104,20 @@ void TPolyLineDivider::StoreObject()
     TPolyElement *poly = PolyElement();
     const int k = m_actualPointIndex;
     const int last = poly ? poly->GetCoordsCount() - 1 : -1;
-    if (poly && last >= 2 && k > 0 && k < last) {
-        auto *start = new TPolyLineElement;
-        for (int i = 0; i <= k; ++i)
-            start->AddXY(poly->GetX(i), poly->GetY(i));
-        for (int i = k - 1; i >= 0; --i)
-            FreeVertex(i);
-        poly->RecalculateRect();
-        poly->CalculateLabelProps();
-        if (TGeometryElement *g = GElement())
-            g->SetAngle(0);
-        else if (poly->HasPropertyByName(QStringLiteral("Angle")))
-            poly->SetPropertyStringByName(QStringLiteral("Angle"), QStringLiteral("0"));
-        start->RecalculateRect();
-        start->CalculateLabelProps();
-        const WeakRef<TPolyElement> divided(poly);
-        const WeakRef<TPolyLineElement> made(start);
+    auto *line = dynamic_cast<TPolyLineElement *>(poly);
+    if (line && last >= 2 && k > 0 && k < last) {
+        const WeakRef<TPolyLineElement> divided(line);
+        // The line is the editor's no more before it is divided: its
+        // owners, not the editor, take the new line in (a layer adds it, a
+        // map object copies itself around it).
         SetPolyElement(nullptr);
         SetGElement(nullptr);
         SetPolyElementBackUp(nullptr);
-        // The owners put the new line into the model (a layer adds it, a
-        // map object copies itself around it).
-        if (divided)
-            divided->PostMsgToOwners(tm_DivideGeometry, start, false);
+        // The layer of the divided line holds the new one too.
+        const WeakRef<TPolyLineElement> made(divided ? DivideLineAtVertex(*divided, k, ActualLevel()) : nullptr);
         RunMessages();
         if (!self)
             return;
-        bool placed = false;
-        for (int i = 0; made && i < made->GetOwnersCount(); ++i)
-            if (TElement *owner = made->GetOwnerEntity(i); owner && !owner->Is<TQTree>())
-                placed = true;
-        if (made && !placed) {
-            // No owner took it: it goes into the layer of the divided line.
-            if (auto *rect = dynamic_cast<TRectEntity *>(ActualLevel()))
-                rect->AddAndUpdateRect(made.get());
-            else
-                delete made.get();
-        }
         SetEditorStatus(gesSelect);
         PostToMainTool(tm_ModelChanged, ActualProject());
         auto *both = new TGeometryElementCollection;

@@ -232,11 +232,9 @@ void TGeometryElement::on_tm_DivideGeometry(TPluvoMessage *&message, bool &)
     // layer is not copied.
     if (!piece || piece == geometry || NoOwners())
         return;
-    auto *copy = ElementAs<TGeometryElement>(CopyElement(this));
+    TGeometryElement *copy = CopyFor(piece);
     if (!copy)
         return;
-    copy->SetGeometry(piece);
-    AfterCopy(copy);
     // One message per holder, in the order of the holders; each adds the
     // copy to itself.
     const qint32 copyRef = ElementHandles::refOf(copy);
@@ -246,6 +244,16 @@ void TGeometryElement::on_tm_DivideGeometry(TPluvoMessage *&message, bool &)
     // copy): nothing holds the copy, so it goes.
     if (TElement *left = ElementHandles::elementOf(copyRef); left && left->NoOwners())
         delete left;
+}
+
+TGeometryElement *TGeometryElement::CopyFor(TGeometry *piece)
+{
+    auto *copy = ElementAs<TGeometryElement>(CopyElement(this));
+    if (!copy)
+        return nullptr;
+    copy->SetGeometry(piece);
+    AfterCopy(copy);
+    return copy;
 }
 
 // ------------------------------------------------- TPropertyGeometryElement

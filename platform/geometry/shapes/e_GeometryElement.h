@@ -42,6 +42,9 @@ public:
     virtual void on_tm_DivideGeometry(TPluvoMessage *&message, bool &handled);
     // After this object was copied into `copy`; nothing here.
     virtual void AfterCopy(TGeometryElement *copy);
+    // A copy of this map object holding the piece (its own geometry not
+    // copied), as a line's divided piece gets one; owned by the caller.
+    TGeometryElement *CopyFor(TGeometry *piece);
     // Adds a geometry: replaces the present one, or, for a multi-element
     // object, gathers both into one geometry of the multi-element class.
     virtual void AddGeometry(TGeometry *geometry);

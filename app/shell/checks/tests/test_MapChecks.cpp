@@ -1045,6 +1045,54 @@ TEST(MapErrorTexts, AFaultMetFromBothPlacesIsOne)
     EXPECT_FALSE(SameFault(*error("LL", 5, 5), *error("LL", 6, 5)));
 }
 
+// The errors of one check as the list's faults: a line end 14.61 m from a
+// border's segment and 17.29 m from its vertex, met from both lines (a
+// "BB" and a "BL" at the end, a "BB" at the vertex and an "LB" at the foot
+// of the end on the border), is one fault, shown by its nearest approach
+// at the end; faults elsewhere, of the same distance too, stay apart.
+TEST(MapErrorTexts, TheErrorsOfOneFaultAreOneLineShownByTheNearestApproach)
+{
+    TPolyLineCollection lines;
+    auto line = [&lines](std::initializer_list<TDoubleCoord> points) {
+        auto *l = new TPolyLineElement;
+        for (const TDoubleCoord &p : points)
+            l->AddXY(p.X, p.Y);
+        l->RecalculateRect();
+        lines.AddElement(l);
+        return l;
+    };
+    TPolyLineElement *end = line({{0, 0}, {0, 50}});
+    TPolyLineElement *border = line({{-17.29, 50}, {14.61, 64.61}});
+    TPolyLineElement *far = line({{500, 0}, {500, 40}});
+    std::vector<std::unique_ptr<TErrorGeometryElement>> made;
+    auto error = [&made](TPolyLineElement *on, const char *name, double x, double y) {
+        auto e = std::make_unique<TErrorGeometryElement>();
+        e->SetGeometry(on);
+        e->SetName(QString::fromLatin1(name));
+        e->SetErrX(x);
+        e->SetErrY(y);
+        made.push_back(std::move(e));
+        return made.back().get();
+    };
+    const std::vector<TErrorGeometryElement *> errors{
+        error(end, "BB 17.29", 0, 50),
+        error(border, "BB 17.29", -17.29, 50),
+        error(end, "BL 14.61", 0, 50),
+        error(border, "LB 14.61", 10.33, 60.33),
+        error(far, "BB 3.5", 500, 40),
+        error(far, "BB 3.5", 503.5, 40),
+        error(far, "BL 14.61", 500, 0),
+    };
+    const std::vector<std::vector<size_t>> groups = FaultGroups(errors);
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0], (std::vector<size_t>{2, 3, 0, 1})) << "the end's place first";
+    EXPECT_EQ(groups[1], (std::vector<size_t>{4, 5}));
+    EXPECT_EQ(groups[2], (std::vector<size_t>{6}));
+    MapErrorItem shown{QStringLiteral("Linie blízko sebe bez spojení"), WeakRef<TErrorGeometryElement>(errors[2]), false,
+                       QStringLiteral("m"), 1};
+    EXPECT_EQ(shown.Text(), QStringLiteral("Linie blízko sebe bez spojení: BL 14.61 m"));
+}
+
 // The error list beside its map where the screen has room, else in the
 // map's lower right corner, never over the map's middle.
 TEST(MapErrorTexts, TheListLiesBesideTheMapOrInItsCorner)

@@ -18,6 +18,7 @@ void MapInputDriver::pump()
 
 void MapInputDriver::mouse(int code, int button, int shift, QPoint at)
 {
+    m_pointer = at;
     if (TGraphic_Form *form = m_window ? m_window->GraphicForm() : nullptr)
         form->ImageMouse(code, button, shift, at.x(), at.y());
     pump();
@@ -30,7 +31,8 @@ void MapInputDriver::move(QPoint at, int shift)
 
 void MapInputDriver::press(QPoint at, int button, int shift)
 {
-    move(at, shift);
+    if (!m_pressInPlace || m_pointer != at)
+        move(at, shift);
     const int held = button == mbRight ? ssRight : button == mbMiddle ? ssMiddle : ssLeft;
     mouse(tm_MouseDown, button, shift | held, at);
 }

@@ -10,6 +10,8 @@
 
 #include <QPoint>
 
+#include <optional>
+
 namespace pluvo {
 class TGraphicForm;
 }
@@ -31,6 +33,10 @@ public:
     void drag(QPoint from, QPoint to, int steps = 4, int shift = 0);
     // As drag, but the button stays down at `to` until release().
     void dragWithoutRelease(QPoint from, QPoint to, int steps = 4, int shift = 0);
+    // As a person's pointer: a press where the pointer already is (after a
+    // click or a release there) comes without a move before it, as the
+    // window gets it from the screen.
+    void SetPressInPlace(bool on) { m_pressInPlace = on; }
     // A key with its virtual-key code.
     void key(int virtualKey, int shift = 0);
     // Runs the waiting platform messages and window events.
@@ -43,6 +49,9 @@ public:
 private:
     void mouse(int code, int button, int shift, QPoint at);
     TGraphicForm *m_window;
+    // Where the last event put the pointer; none before the first.
+    std::optional<QPoint> m_pointer;
+    bool m_pressInPlace = false;
 };
 
 } // namespace pluvo::test

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace pluvo::test {
@@ -155,6 +156,51 @@ TEST_F(LayerChecks, MissingAreaOfTheLineNetwork)
     small.SetMaxArea(50);
     small.DoIt();
     EXPECT_FALSE(small.HasErrors());
+}
+
+// An area of the layer at a closed area's label point is that area's own
+// only when it is of its size: where the lines close areas that the layer's
+// areas do not match, those closed areas are missing.
+TEST_F(LayerChecks, MissingAreaWhereTheAreaAtTheLabelPointIsAnotherOne)
+{
+    const struct Case {
+        const char *what;
+        std::function<void(CellGrid &)> change;
+        QStringList errors;
+    } cases[] = {
+        {"lines and areas as built", [](CellGrid &) {}, {}},
+        // The borders between the cells, each end taken off the node it
+        // shared with the top border (as a drag of a vertex appended past
+        // it leaves it): the lines close the three cells as one, whose
+        // label point lies in the middle cell, which is not that area.
+        {"borders' ends off their nodes",
+         [](CellGrid &grid) {
+             for (const char *name : {"v1/0", "v2/0"}) {
+                 auto *line = ElementAs<TPolyLineElement>(
+                     ElementAs<TGeometryElement>(grid.lines->FindElementName(QString::fromLatin1(name)))->Geometry());
+                 line->AddXY(line->GetX(1) + 4, 9);
+                 line->RecalculateRect();
+             }
+         },
+         {QStringLiteral(" Are: 300")}},
+        // A line across a cell from corner to corner closes two halves,
+        // neither of which the cell is.
+        {"a line across a cell",
+         [](CellGrid &grid) { addLine(*grid.lines, {{0, 0}, {10, 10}}, QStringLiteral("napříč")); },
+         {QStringLiteral(" Are: 50"), QStringLiteral(" Are: 50")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CellGrid grid = makeCellGrid(3, 1, 10);
+        c.change(grid);
+        TCHeckAreaExists check;
+        check.SetCreateErrorElements(true);
+        check.SetFullCheck(true);
+        check.SetLines(grid.lines.get());
+        check.SetAreas(grid.areas.get());
+        check.DoIt();
+        EXPECT_EQ(errorNames(check.ErrorsIfAny()), c.errors);
+    }
 }
 
 TEST_F(LayerChecks, MissingAreaOnlyWhereTheReferenceHasOne)

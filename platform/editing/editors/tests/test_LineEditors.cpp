@@ -11,11 +11,15 @@
 #include "platform/editing/editors/tests/EditorTestSupport.h"
 #include "platform/forms/PopUpMenu.h"
 #include "platform/geometry/plane/e_Coordinate.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
+#include "platform/geometry/spatial/t_SnapTool.h"
 
 #include <QLocale>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +173,74 @@ TEST_F(LineEditorTest, TheHitTestTakesVerticesBeforeSegmentsAndSplitsSegmentsOnl
         EXPECT_GE(layer->IndexOf(a.get()), 0);
     }
     expectVertex(a.get(), 1, 500, 400);
+}
+
+// A segment dragged as a person drags it, the editor snapping to the
+// layer's lines: one vertex goes in where the segment was pressed and ends
+// where it is let go, the others stay, however the pointer comes: pressed
+// where the choosing click was (no move between), its first move with the
+// button held farther than the hit tolerance, or a pixel (2.5 m) at a time
+// to 7.5 m off the line, always within the snap distance (10 m) of the
+// vertex being dragged.
+TEST_F(LineEditorTest, ASegmentDragPutsInOneVertexWhereItIsPressedAndMovesOnlyIt)
+{
+    const struct Case {
+        const char *what;
+        bool pressInPlace;
+        int step, by;
+        // A line of its own for the case, along y.
+        double y;
+    } cases[] = {
+        {"pressed where it was clicked", true, 5, 30, 650},
+        {"the first move 8 pixels off", false, 8, 30, 550},
+        {"a pixel at a time", false, 1, 3, 250},
+    };
+    // Each line the geometry of a map object, as a map's lines are: taking
+    // the object leaves its line among the lines snapped to.
+    std::vector<TPolyLineElement *> lines;
+    for (const Case &c : cases) {
+        lines.push_back(MakeLine({{100, c.y}, {300, c.y}, {500, c.y}}));
+        auto *object = new TGeometryElement;
+        object->SetGeometry(lines.back());
+        layer->AddAndUpdateRect(object);
+    }
+    auto *snapping = new TPolyLineEditorNoFrame;
+    snapping->SetName(QStringLiteral("Editor linií s chňapákem"));
+    snapping->SetPixelTolerance(3);
+    snapping->SetConfirmText(QStringLiteral("Uložit změny?"));
+    snapping->SetLevelName(QStringLiteral("DATA.Linie"));
+    snapping->SetSnapLevels(QStringLiteral("DATA.Linie"));
+    auto *snap = new TPointLineSnapTool;
+    snap->SetSnapToLine(true);
+    snap->SetSnapToLinePoint(true);
+    snap->SetSnapToLineBody(true);
+    snap->SetSnapDistance(10);
+    snapping->SetSnapTool(snap);
+    selectAlso(snapping);
+    ASSERT_TRUE(snapping->SnapQT()) << "the layer's lines are snapped to, the edited one among them";
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case &c = cases[k];
+        SCOPED_TRACE(c.what);
+        TPolyLineElement *line = lines[k];
+        const QPoint at = px(200, c.y), drop = at + QPoint(0, c.by);
+        input->SetPressInPlace(c.pressInPlace);
+        input->click(at);
+        ASSERT_EQ(snapping->PolyElement(), line);
+        input->press(at);
+        for (int d = c.step; d < c.by + c.step; d += c.step)
+            input->move(at + QPoint(0, std::min(d, c.by)), ssLeft);
+        input->release(drop);
+        input->key(vkReturn, ssCtrl);
+        double x = 0, y = 0;
+        input->modelOf(drop, x, y);
+        EXPECT_EQ(line->GetCoordsCount(), 4);
+        if (line->GetCoordsCount() != 4)
+            continue;
+        expectVertex(line, 0, 100, c.y);
+        expectVertex(line, 1, x, y);
+        expectVertex(line, 2, 300, c.y);
+        expectVertex(line, 3, 500, c.y);
+    }
 }
 
 TEST_F(LineEditorTest, PressingTheFirstVertexMakesItTheActiveEndAndBackspaceDeletesIt)

@@ -37,6 +37,7 @@
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
+#include "app/sample/tests/SampleTiling.h"
 #include "app/shell/QtHost.h"
 #include "app/shell/core/ProjectData.h"
 #include "app/shell/core/e_Project.h"
@@ -117,64 +118,10 @@ namespace {
 
 using namespace vorem::shell;
 
-// The polygon of a line-bordered area for GEOS; owned by the caller.
-GEOSGeometry *sampleEditPolygon(GEOSContextHandle_t h, TPolyLineAreaElement &area)
-{
-    std::unique_ptr<TAreaElement> plain(area.CreateAreaElementNoHole());
-    GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h, unsigned(plain->GetCoordsCount()), 2);
-    for (int i = 0; i < plain->GetCoordsCount(); ++i)
-        GEOSCoordSeq_setXY_r(h, seq, unsigned(i), plain->GetX(i), plain->GetY(i));
-    return GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
-}
-
-// The line-bordered rings of a stand group (the parts of a multi-area).
-std::vector<TPolyLineAreaElement *> sampleEditRings(TGeometryElement *group)
-{
-    std::vector<TPolyLineAreaElement *> rings;
-    if (auto *multi = group ? ElementAs<TMultiAreaElement>(group->Geometry()) : nullptr) {
-        for (TElement *part : multi->Children())
-            if (auto *ring = ElementAs<TPolyLineAreaElement>(part))
-                rings.push_back(ring);
-    } else if (auto *ring = group ? ElementAs<TPolyLineAreaElement>(group->Geometry()) : nullptr) {
-        rings.push_back(ring);
-    }
-    return rings;
-}
-
-// Union and sum of the areas of the stand groups and the area of the
-// union's symmetric difference with the unit's box.
-struct SampleTiling {
-    double united = 0, sum = 0, outside = 0;
-    int invalid = 0;
-};
-SampleTiling sampleTilingOf(TEntity *groups)
-{
-    GEOSContextHandle_t h = GEOS_init_r();
-    SampleTiling t;
-    std::vector<GEOSGeometry *> polygons;
-    for (TElement *e : groups->Children())
-        for (TPolyLineAreaElement *ring : sampleEditRings(ElementAs<TGeometryElement>(e))) {
-            GEOSGeometry *polygon = sampleEditPolygon(h, *ring);
-            t.invalid += GEOSisValid_r(h, polygon) == 1 ? 0 : 1;
-            double a = 0;
-            GEOSArea_r(h, polygon, &a);
-            t.sum += a;
-            polygons.push_back(polygon);
-        }
-    GEOSGeometry *all =
-        GEOSGeom_createCollection_r(h, GEOS_GEOMETRYCOLLECTION, polygons.data(), unsigned(polygons.size()));
-    GEOSGeometry *unit = GEOSUnaryUnion_r(h, all);
-    double x0, y0, x1, y1;
-    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
-    GEOSGeometry *box = GEOSGeom_createRectangle_r(h, x0, y0, x1, y1);
-    GEOSGeometry *difference = GEOSSymDifference_r(h, unit, box);
-    GEOSArea_r(h, unit, &t.united);
-    GEOSArea_r(h, difference, &t.outside);
-    for (GEOSGeometry *g : {all, unit, box, difference})
-        GEOSGeom_destroy_r(h, g);
-    GEOS_finish_r(h);
-    return t;
-}
+using vorem::sample::test::SampleTiling;
+using vorem::sample::test::SampleTilingOf;
+using vorem::sample::test::SampleRingPolygon;
+using vorem::sample::test::SampleGroupRings;
 
 bool sampleRingHasVertex(TPolyLineAreaElement &ring, double x, double y)
 {
@@ -291,7 +238,7 @@ protected:
     {
         QHash<const TElement *, std::vector<std::pair<TGeometryElement *, TPolyLineAreaElement *>>> found;
         for (TElement *e : groups->Children())
-            for (TPolyLineAreaElement *ring : sampleEditRings(ElementAs<TGeometryElement>(e)))
+            for (TPolyLineAreaElement *ring : SampleGroupRings(ElementAs<TGeometryElement>(e)))
                 for (TElement *part : ring->Children())
                     found[part].push_back({ElementAs<TGeometryElement>(e), ring});
         return found;
@@ -410,14 +357,14 @@ TEST_F(SampleProjectEditing, AVertexDraggedOnAStandGroupLineMovesBothGroupsAndIs
     int following = 0;
     QStringList followingNames;
     for (TElement *e : savedGroups->Children())
-        for (TPolyLineAreaElement *ring : sampleEditRings(ElementAs<TGeometryElement>(e)))
+        for (TPolyLineAreaElement *ring : SampleGroupRings(ElementAs<TGeometryElement>(e)))
             if (sampleRingHasVertex(*ring, x, y)) {
                 ++following;
                 followingNames << designation(e);
             }
     EXPECT_EQ(following, 2);
     EXPECT_EQ(followingNames.join(QLatin1Char('|')), names);
-    const SampleTiling tiling = sampleTilingOf(savedGroups);
+    const SampleTiling tiling = SampleTilingOf(savedGroups);
     EXPECT_EQ(tiling.invalid, 0);
     EXPECT_NEAR(tiling.united, tiling.sum, 0.01) << "the groups overlap";
     EXPECT_LT(tiling.outside, 0.01) << "the groups leave a gap";
@@ -468,7 +415,7 @@ TEST_F(SampleProjectEditing, ARemovedStandGroupIsFormedAgainByAClickInsideItsRin
     auto *ring = ElementAs<TPolyLineAreaElement>(removed->Geometry());
     const QSet<TElement *> border(ring->Children().begin(), ring->Children().end());
     GEOSContextHandle_t h = GEOS_init_r();
-    GEOSGeometry *before = sampleEditPolygon(h, *ring);
+    GEOSGeometry *before = SampleRingPolygon(h, *ring);
     const double inX = removed->AbsRefX(), inY = removed->AbsRefY();
     ASSERT_TRUE(ring->XYIsInside(inX, inY));
     const WeakRef<TGeometryElement> group(removed);
@@ -488,7 +435,7 @@ TEST_F(SampleProjectEditing, ARemovedStandGroupIsFormedAgainByAClickInsideItsRin
             return 2;
         formedParts = formed->GetCount();
         formedBorder = QSet<TElement *>(formed->Children().begin(), formed->Children().end());
-        GEOSGeometry *after = sampleEditPolygon(h, *formed);
+        GEOSGeometry *after = SampleRingPolygon(h, *formed);
         GEOSGeometry *diff = GEOSSymDifference_r(h, before, after);
         GEOSArea_r(h, diff, &difference);
         GEOSGeom_destroy_r(h, diff);
@@ -509,7 +456,7 @@ TEST_F(SampleProjectEditing, ARemovedStandGroupIsFormedAgainByAClickInsideItsRin
     EXPECT_LT(difference, 0.01) << "GEOS: the formed area is the removed one";
     ASSERT_TRUE(group);
     EXPECT_GE(groups->IndexOf(group.get()), 0) << "the group is back among the stand groups";
-    const SampleTiling tiling = sampleTilingOf(groups);
+    const SampleTiling tiling = SampleTilingOf(groups);
     EXPECT_NEAR(tiling.united, tiling.sum, 0.01);
     EXPECT_LT(tiling.outside, 0.01);
     GEOSGeom_destroy_r(h, before);
@@ -592,7 +539,7 @@ TEST_F(SampleProjectEditing, AnEditedLineLeftWithEscAndNoIsAsItWas)
     for (const auto &[group, ring] : pair)
         EXPECT_TRUE(sampleRingHasVertex(*ring, before[1].x(), before[1].y())) << group->GetName().toStdString();
     EXPECT_FALSE(mainTool->Project()->Modified());
-    const SampleTiling tiling = sampleTilingOf(groups);
+    const SampleTiling tiling = SampleTilingOf(groups);
     EXPECT_EQ(tiling.invalid, 0);
     EXPECT_NEAR(tiling.united, tiling.sum, 0.01);
     EXPECT_LT(tiling.outside, 0.01);
@@ -629,7 +576,7 @@ TEST_F(SampleProjectEditing, AStandGroupGoneFromTheForestModelIsFiledAgainThroug
     Tgis_Porost *stand = removed->Get_Porost();
     const int groupsOfStand = stand->Items()->GetCount();
     GEOSContextHandle_t h = GEOS_init_r();
-    GEOSGeometry *before = sampleEditPolygon(h, *ring);
+    GEOSGeometry *before = SampleRingPolygon(h, *ring);
     double beforeArea = 0;
     GEOSArea_r(h, before, &beforeArea);
     double inX = 0, inY = 0;
@@ -669,7 +616,7 @@ TEST_F(SampleProjectEditing, AStandGroupGoneFromTheForestModelIsFiledAgainThroug
     EXPECT_GE(groups->IndexOf(filed), 0) << "and among the map's stand groups";
     auto *formed = ElementAs<TPolyLineAreaElement>(filed->Geometry());
     ASSERT_TRUE(formed);
-    GEOSGeometry *after = sampleEditPolygon(h, *formed);
+    GEOSGeometry *after = SampleRingPolygon(h, *formed);
     GEOSGeometry *diff = GEOSSymDifference_r(h, before, after);
     double difference = -1;
     GEOSArea_r(h, diff, &difference);
@@ -1225,7 +1172,7 @@ TEST_F(SampleProjectEditing, ANodeOnTheUnitsEdgeCarriedMovesItsThreeLinesAndBoth
                     ends[{l->GetX(i), l->GetY(i)}].push_back(l);
     std::vector<std::pair<TGeometryElement *, TPolyLineAreaElement *>> rings;
     for (TElement *e : groups->Children())
-        for (TPolyLineAreaElement *ring : sampleEditRings(ElementAs<TGeometryElement>(e)))
+        for (TPolyLineAreaElement *ring : SampleGroupRings(ElementAs<TGeometryElement>(e)))
             rings.push_back({ElementAs<TGeometryElement>(e), ring});
     double nodeX = 0, nodeY = 0, best = 1e300;
     std::vector<TPolyLineElement *> nodeLines;
@@ -1299,7 +1246,7 @@ TEST_F(SampleProjectEditing, ANodeOnTheUnitsEdgeCarriedMovesItsThreeLinesAndBoth
         EXPECT_TRUE(sampleRingHasVertex(*ring, movedX, movedY)) << "the group's border follows";
         EXPECT_FALSE(sampleRingHasVertex(*ring, nodeX, nodeY));
         EXPECT_TRUE(ring->XYIsInsideNoHoles(ring->AbsRefX(), ring->AbsRefY())) << "the label point is inside";
-        EXPECT_EQ(GEOSisValid_r(h, geos.keep(sampleEditPolygon(h, *ring))), 1);
+        EXPECT_EQ(GEOSisValid_r(h, geos.keep(SampleRingPolygon(h, *ring))), 1);
     }
 
     // The unit exported as the unit export writes it, from the moved lines
@@ -1320,7 +1267,7 @@ TEST_F(SampleProjectEditing, ANodeOnTheUnitsEdgeCarriedMovesItsThreeLinesAndBoth
     TAreaCollection exportAreas;
     std::vector<GEOSGeometry *> all;
     for (const auto &[group, ring] : rings) {
-        all.push_back(geos.keep(sampleEditPolygon(h, *ring)));
+        all.push_back(geos.keep(SampleRingPolygon(h, *ring)));
         auto *area = new TTopolAreaElement;
         area->SetGeometry(ring->CreateAreaElementNoHole());
         area->SetDruh(12);
@@ -1521,7 +1468,7 @@ TEST_F(SampleProjectEditing, AMovedBorderMovesBothStandFillsAndCtrlSKeepsItForTh
     ASSERT_TRUE(data);
     int groupsFollowing = 0;
     for (TElement *e : ElementAs<TEntity>(data->FindElementName(QStringLiteral("SkupinyPlochy")))->Children())
-        for (TPolyLineAreaElement *ring : sampleEditRings(ElementAs<TGeometryElement>(e)))
+        for (TPolyLineAreaElement *ring : SampleGroupRings(ElementAs<TGeometryElement>(e)))
             groupsFollowing += sampleRingHasVertex(*ring, x, y) ? 1 : 0;
     EXPECT_EQ(groupsFollowing, 2);
     QStringList standsFollowing;
@@ -1691,7 +1638,7 @@ TEST_F(SampleProjectEditing, OnTheSecondProjectCtrlSSavesAMovedBorderForTheNextS
     ASSERT_TRUE(data);
     int groups = 0, stands = 0;
     for (TElement *e : layerOf(data, "SkupinyPlochy")->Children())
-        for (TPolyLineAreaElement *ring : sampleEditRings(ElementAs<TGeometryElement>(e)))
+        for (TPolyLineAreaElement *ring : SampleGroupRings(ElementAs<TGeometryElement>(e)))
             groups += sampleRingHasVertex(*ring, x, y) ? 1 : 0;
     for (TElement *e : layerOf(data, "Porosty")->Children())
         if (auto *ring = ElementAs<TPolyLineAreaElement>(ElementAs<TGeometryElement>(e)->Geometry()))

@@ -8,7 +8,9 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/elements/e_PluvoMessage.h"
+#include "platform/geometry/shapes/LineDivision.h"
 #include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_Properties.h"
 
@@ -604,4 +606,44 @@ TEST_F(SplitObjects, EachCutAppendsItsCopyAfterTheCopiesBefore)
     EXPECT_EQ(first->GetOwnerEntity(2), layers[1]);
     EXPECT_EQ(first->GetName(), QStringLiteral("hranice"));
     EXPECT_EQ(object->GetRect()->DoubleRect(), (TDoubleRect{20, 0, 30, 0}));
+}
+
+// A line of a plain layer (a rect entity, which takes no pieces in itself)
+// bordering two areas, walked by them in opposite directions, divided at
+// its inner vertex: the layer holds the copy of the line's map object
+// around the new piece, and each area walks both pieces over the same
+// vertices as before.
+TEST_F(SplitObjects, ALineDividedAtAVertexStaysWholeInItsPlainLayerAndInTheAreasItBorders)
+{
+    auto *layer = new TRectEntity;
+    layer->SetName(QStringLiteral("hranice"));
+    world->AddElement(layer);
+    auto *line = makeLine({{0, 0}, {0, 5}, {0, 10}});
+    auto *object = new TPropertyGeometryElement;
+    object->SetName(QStringLiteral("hranice skupin"));
+    object->SetGeometry(line);
+    layer->AddAndUpdateRect(object);
+    auto *west = makeLine({{0, 10}, {-10, 10}, {-10, 0}, {0, 0}});
+    auto *east = makeLine({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    for (TPolyLineElement *l : {west, east})
+        layer->AddAndUpdateRect(l);
+    std::unique_ptr<TPolyLineAreaElement> left(makeBorder({{line, true}, {west, true}}));
+    std::unique_ptr<TPolyLineAreaElement> right(makeBorder({{line, false}, {east, true}}));
+    const std::vector<TDoubleCoord> leftBefore = pointsOf(*left), rightBefore = pointsOf(*right);
+
+    EXPECT_EQ(DivideLineAtVertex(*line, 0, layer), nullptr) << "not an inner vertex";
+    EXPECT_EQ(DivideLineAtVertex(*line, 2, layer), nullptr);
+    TPolyLineElement *piece = DivideLineAtVertex(*line, 1, layer);
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(pointsOf(*piece), (std::vector<TDoubleCoord>{{0, 0}, {0, 5}}));
+    EXPECT_EQ(pointsOf(*line), (std::vector<TDoubleCoord>{{0, 5}, {0, 10}}));
+    EXPECT_EQ(pointsOf(*left), leftBefore);
+    EXPECT_EQ(pointsOf(*right), rightBefore);
+    EXPECT_EQ(left->GetCount(), 3);
+    EXPECT_EQ(right->GetCount(), 3);
+    ASSERT_EQ(layer->GetCount(), 4);
+    auto *copy = dynamic_cast<TPropertyGeometryElement *>(layer->Get(3));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Geometry(), piece);
+    EXPECT_EQ(copy->GetName(), QStringLiteral("hranice skupin"));
 }

@@ -1,0 +1,656 @@
+// Stand borders edited on the desktop as a forester edits them, on the
+// program's own start (its start scripts and installed tools, the sample
+// opened as at the start, a copy of it under another name by the menu),
+// by mouse and keys through the map window's input path:
+//
+// - "Editor linií", the whole map in view: a border is clicked, then
+//   pressed where it was clicked (no move between, as a person's pointer
+//   gives it) and dragged by its segment in steps of 5 pixels: one vertex
+//   is put in where it was pressed and moves to where it is let go;
+//   Ctrl+Enter stores it. From a table of places (a stand border, the
+//   compartment border, a point near a node): the areas on both sides
+//   follow it, the stands' area adds up as before to 0.01 m², the stand
+//   groups tile the unit (GEOS), no white is left between them, and the
+//   checks of missing and overlapping areas find nothing; saved with
+//   Ctrl+S, the data file reads back the same. The same on the copy
+//   "Les", whose stand layers have other names.
+// - "Chybějící plochy" finds a hole planted as an old drag left one (a
+//   border line carried on past its node) and a stand group taken away.
+// - "Linie blízko sebe bez spojení" with a tolerance of 20 m lists a line
+//   ending 14.6 m from a border once; Ctrl+Shift+R joins its end onto the
+//   border, which is divided there, and the stands stay as they were.
+//
+// Under a virtual X screen with a window manager (VOREM_BORDER_EDITS_PICTURE
+// names the picture) the drag is made once more and the screen grabbed
+// after Ctrl+Enter, and again with the place zoomed in.
+
+#include "app/sample/SampleMapModels.h"
+#include "app/sample/SampleProject.h"
+#include "app/sample/tests/SamplePlanOnce.h"
+#include "app/sample/tests/SampleTiling.h"
+#include "app/shell/Desktop.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/checks/ErrorListWindow.h"
+#include "app/shell/checks/MapChecks.h"
+#include "app/shell/checks/MapChecksDialog.h"
+#include "app/shell/controls/ExtendedForm.h"
+#include "app/shell/controls/t_ExtendedTools.h"
+#include "app/shell/core/LayerRolesFile.h"
+#include "app/shell/core/e_Project.h"
+#include "app/shell/core/tests/ShellTestSupport.h"
+#include "app/shell/map/LayerRoles.h"
+#include "app/shell/map/ProjectMapWindow.h"
+#include "app/shell/map/t_GraphicForm.h"
+#include "app/shell/map/testing/InstalledTools.h"
+#include "app/shell/map/testing/MapInputDriver.h"
+#include "app/shell/map/testing/ScreenPicture.h"
+#include "app/shell/tests/entries/EntryCases.h"
+#include "gis/forest-editing/checks/e_ErrorElements.h"
+#include "platform/core/elements/MessageCodes.h"
+#include "platform/core/modelfile/ModelFileReader.h"
+#include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/testing/RunCache.h"
+#include "platform/core/world/e_World.h"
+#include "platform/display/e_Device.h"
+#include "platform/display/e_Page.h"
+#include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
+#include "platform/forms/e_InputEvents.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QThread>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace pluvo::test {
+namespace borderedits {
+
+// The copy's names of the sample's two stand layers: edited in place, each
+// as long as the sample's.
+const QMap<QString, QString> &copyNames()
+{
+    static const QMap<QString, QString> names{{QStringLiteral("Porosty"), QStringLiteral("Porosti")},
+                                              {QStringLiteral("SkupinyPlochy"), QStringLiteral("SkupinyLesni_")}};
+    return names;
+}
+
+// The sample ("vzor", as the program puts it beside itself) and its copy
+// "les": the sample's project file as "Les.ZPR" (the name "Vzor" still
+// stored inside), its data as "Les.zuk" with the two stand layers renamed;
+// written once per run.
+QString writtenProjects()
+{
+    static const QString folder = FolderMadeOncePerRunOrProcess(QStringLiteral("border-edits"), [](const QString &f) {
+        QString reason;
+        const QString sample = QDir(f).filePath(QStringLiteral("vzor"));
+        vorem::sample::RegisterSampleMapModelClasses();
+        if (!QDir().mkpath(sample) || !vorem::sample::WriteSampleProject(sample, &reason) ||
+            !vorem::sample::WriteSampleBlocks(sample, f, &reason) || !vorem::sample::WriteSampleMapModels(sample, &reason))
+            qFatal("the sample was not written: %s", qPrintable(reason));
+        TVOZIRUVEProject project;
+        project.SetName(QString::fromLatin1(vorem::sample::kProjectName));
+        const QString projectFile = QDir(sample).filePath(QStringLiteral("Vzor.ZPR"));
+        SaveModelFile(&project, projectFile);
+        vorem::shell::WriteLayerRoles(projectFile, vorem::sample::SampleLayerRoles());
+        const QString copy = QDir(f).filePath(QStringLiteral("les"));
+        QDir().mkpath(copy);
+        QFile::copy(projectFile, QDir(copy).filePath(QStringLiteral("Les.ZPR")));
+        std::unique_ptr<TEntity> data(ElementAs<TEntity>(LoadModelFile(vorem::sample::DataFileName(sample))));
+        if (!data)
+            qFatal("the sample's data were not read");
+        for (TElement *layer : data->Children())
+            layer->SetName(copyNames().value(layer->GetName(), layer->GetName()));
+        SaveModelFile(data.get(), QDir(copy).filePath(QStringLiteral("Les.zuk")));
+    });
+    return folder;
+}
+
+TEntity *modelData()
+{
+    return ElementAs<TEntity>(World()->ObjectModel()->FindElementName(QStringLiteral("DATA")));
+}
+
+TEntity *layerOf(TEntity *data, const QString &sampleName)
+{
+    if (!data)
+        return nullptr;
+    if (auto *layer = ElementAs<TEntity>(data->FindElementName(sampleName)))
+        return layer;
+    return ElementAs<TEntity>(data->FindElementName(copyNames().value(sampleName)));
+}
+
+TPolyLineElement *lineOf(TElement *e)
+{
+    auto *o = ElementAs<TGeometryElement>(e);
+    return o ? ElementAs<TPolyLineElement>(o->Geometry()) : nullptr;
+}
+
+std::vector<TPolyLineAreaElement *> ringsOf(TElement *e)
+{
+    return vorem::sample::test::SampleGroupRings(e);
+}
+
+// A stand group as "1A2/1": compartment, sub-compartment, stand, group.
+QString designation(TElement *group)
+{
+    QString text;
+    for (const char *name : {"Oddeleni", "Dilec", "Porost"})
+        text += group->GetPropertyStringByName(QString::fromLatin1(name));
+    return text + QLatin1Char('/') + group->GetPropertyStringByName(QStringLiteral("Skupina"));
+}
+
+// The area of the stands' map objects, added up.
+double standsArea(TEntity *stands)
+{
+    double sum = 0;
+    for (TElement *e : stands->Children())
+        if (auto *object = ElementAs<TGeometryElement>(e))
+            if (auto *area = ElementAs<TAreaElement>(object->Geometry()))
+                sum += std::abs(area->GetArea());
+    return sum;
+}
+
+// The unit is tiled: no ring invalid, no overlap, no gap.
+::testing::AssertionResult tiles(TEntity *groups)
+{
+    const vorem::sample::test::SampleTiling t = vorem::sample::test::SampleTilingOf(groups);
+    if (t.invalid == 0 && std::abs(t.united - t.sum) <= 0.01 && t.outside <= 0.01)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << t.invalid << " rings invalid, " << t.sum - t.united << " m² overlapping, "
+                                         << t.outside << " m² of the unit uncovered or outside it";
+}
+
+// Pure white pixels of the picture in the rectangle: the page shows
+// through where no stand is drawn.
+int whitePixels(const QImage &image, QRect area)
+{
+    int white = 0;
+    area = area.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            white += (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    return white;
+}
+
+class BorderEdits : public ShellTest {
+protected:
+    static void SetUpTestSuite() { vorem::shell::entries::StartProgramApplication("test_installed_entries"); }
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(vorem::sample::test::CopySampleTree(writtenProjects(), programFolder()));
+        ASSERT_TRUE(CopyInstalledFiles(programFolder()));
+        desktop = std::make_unique<vorem::shell::Desktop>(false);
+        DeliverMessagesFromEventLoop(*World());
+        // "Volba vrstev" of the copy: each role the layer the sample gives
+        // it, under the copy's name.
+        vorem::shell::SetLayerRoleQuestion([this](const QList<vorem::shell::LayerRole> &roles,
+                                                  const QList<QPair<QString, QString>> &layers,
+                                                  QMap<QString, QString> &chosen) {
+            ++roleQuestions;
+            const QString prefix = QStringLiteral("ObjectModel.DATA.");
+            for (const vorem::shell::LayerRole &role : roles) {
+                const QString sampleLayer = vorem::sample::SampleLayerRoles().value(role.role).mid(prefix.size());
+                const QString name = copyNames().value(sampleLayer, sampleLayer);
+                for (const auto &[caption, path] : layers)
+                    if (caption == name)
+                        chosen.insert(role.role, path);
+            }
+            return true;
+        });
+        mainTool->DoIt();
+        ASSERT_TRUE(desktop->Window());
+        vorem::shell::InstallProjectMapWindows(*desktop, *mainTool);
+    }
+    void TearDown() override
+    {
+        vorem::shell::SetMapChecksAnswerer({});
+        vorem::shell::SetLayerRoleQuestion({});
+        vorem::shell::ForgetSessionLayerRoles();
+        input.reset();
+        vorem::shell::CloseProjectMapWindows();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != desktop->Window())
+                w->close();
+        QApplication::processEvents();
+        desktop.reset();
+        ShellTest::TearDown();
+    }
+    // Lets the messages and the windows run until the map windows are
+    // drawn; the windows are looked up each turn, as opening another
+    // project closes the open one's.
+    void settle()
+    {
+        for (int i = 0; i < 200; ++i) {
+            QCoreApplication::processEvents();
+            const bool pending = World() && World()->Queue().PendingCount() > 0;
+            if (pending)
+                World()->ProcessMessages();
+            bool drawing = false;
+            for (TGraphicForm *window : vorem::shell::ProjectMapWindows())
+                drawing = drawing || window->Drawing();
+            if (!pending && !drawing && i > 3)
+                break;
+        }
+    }
+    // The sample's map window as the program opens it at its start.
+    TGraphicForm *openSample()
+    {
+        map = vorem::shell::OpenStartMap(*mainTool, QString(), programFolder() + QStringLiteral("vzor"));
+        return afterOpening();
+    }
+    // The copy, opened by "Soubor › Otevřít Projekt KYRu".
+    TGraphicForm *openCopy()
+    {
+        host.chosenFiles = {programFolder() + QStringLiteral("les/Les.ZPR")};
+        QAction *open = desktop->Window()->findChild<QAction *>(QStringLiteral("a_OpenProject"));
+        if (!open)
+            return nullptr;
+        open->trigger();
+        settle();
+        const QList<TGraphicForm *> windows = vorem::shell::ProjectMapWindows();
+        map = windows.size() == 1 ? windows.first() : nullptr;
+        return afterOpening();
+    }
+    TGraphicForm *afterOpening()
+    {
+        if (!map)
+            return nullptr;
+        settle();
+        input = std::make_unique<MapInputDriver>(map.get());
+        input->SetPressInPlace(true);
+        return map.get();
+    }
+    TEntity *layer(const QString &sampleName) const { return layerOf(modelData(), sampleName); }
+    // The map window's item of the installed tool (its group's and its own
+    // model name), as its button and its menu item trigger it.
+    QAction *toolAction(const QString &group, const QString &tool) const
+    {
+        auto *tools = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(group));
+        TTool *found = tools ? tools->GetToolByName(tool) : nullptr;
+        TToolAction *action = found ? tools->FindActionByTool(found) : nullptr;
+        return action ? action->Action() : nullptr;
+    }
+    // The whole map in view (Home), the tool chosen by its item.
+    void choose(const QString &group, const QString &tool)
+    {
+        input->key(36);
+        settle();
+        QAction *action = toolAction(group, tool);
+        ASSERT_TRUE(action) << tool.toStdString();
+        action->trigger();
+        settle();
+        ASSERT_TRUE(map->GetActiveTool() && map->GetActiveTool()->GetName() == tool);
+    }
+    // The line of the stand-group borders between the two stand groups.
+    TPolyLineElement *borderBetween(const QString &one, const QString &other) const
+    {
+        QHash<const TElement *, QStringList> sides;
+        for (TElement *e : layer(QStringLiteral("SkupinyPlochy"))->Children())
+            for (TPolyLineAreaElement *ring : ringsOf(e))
+                for (TElement *part : ring->Children())
+                    sides[part] << designation(e);
+        for (TElement *e : layer(QStringLiteral("SkupinyLinie"))->Children())
+            if (TPolyLineElement *line = lineOf(e)) {
+                QStringList s = sides.value(line);
+                s.sort();
+                if (s == QStringList{one, other})
+                    return line;
+            }
+        return nullptr;
+    }
+    // The checks chosen in "Kontrola mapy" (Ctrl+Shift+K from the map
+    // window's menu) on the project's own layers, the parameter of the
+    // one that takes it set: the list's texts.
+    QStringList runChecks(const QStringList &names, double value = 0)
+    {
+        vorem::shell::SetMapChecksAnswerer([names, value](QDialog &dialog) {
+            auto *checks = dynamic_cast<vorem::shell::MapChecksDialog *>(&dialog);
+            if (!checks)
+                return false;
+            for (size_t i = 0; i < MapCheckKinds().size(); ++i) {
+                const bool on = names.contains(MapCheckKinds()[i].name);
+                checks->CheckBox(int(i))->setChecked(on);
+                if (on && value > 0 && checks->ValueBox(int(i)))
+                    checks->ValueBox(int(i))->setValue(value);
+            }
+            return true;
+        });
+        QAction *run = toolAction(QStringLiteral("Kontroly"), QStringLiteral("KontrolaMapy"));
+        if (!run)
+            return {QStringLiteral("no item Kontrola mapy…")};
+        run->trigger();
+        settle();
+        QStringList texts;
+        if (TMapCheckSession *session = TMapCheckSession::Of(map.get(), false))
+            for (const MapErrorItem &item : session->Items())
+                texts << item.Text();
+        return texts;
+    }
+    QImage picture() const
+    {
+        auto *device = dynamic_cast<TBitmapDevice *>(map->Device());
+        return device ? device->Bitmap()->copy() : QImage();
+    }
+
+    // A person's drag of the line by its segment at the place: the line
+    // clicked there, pressed there again without a move, carried by `by`
+    // pixels in moves of 5 pixels, let go, stored with Ctrl+Enter. Checks
+    // that one vertex went in and only it moved, to where it was let go,
+    // and that the areas on both sides walk it; answers that vertex.
+    QPointF dragSegment(TPolyLineElement *line, int segment, double along, QPoint by)
+    {
+        auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
+        EXPECT_TRUE(editor) << "the line editor is the window's tool";
+        std::vector<QPointF> before;
+        for (int i = 0; i < line->GetCoordsCount(); ++i)
+            before.emplace_back(line->GetX(i), line->GetY(i));
+        const double x = line->GetX(segment) * (1 - along) + line->GetX(segment + 1) * along;
+        const double y = line->GetY(segment) * (1 - along) + line->GetY(segment + 1) * along;
+        const QPoint at = input->pixelOf(x, y);
+        input->click(at);
+        EXPECT_EQ(editor ? editor->PolyElement() : nullptr, line) << "the border is taken";
+        input->press(at);
+        const int steps = int(std::ceil(std::hypot(by.x(), by.y()) / 5));
+        for (int k = 1; k <= steps; ++k)
+            input->move(at + by * k / steps, ssLeft);
+        input->release(at + by);
+        input->key(vkReturn, ssCtrl);
+        settle();
+        double dropX = 0, dropY = 0;
+        input->modelOf(at + by, dropX, dropY);
+        // No white between the stands where the border was and went: the
+        // rectangle of the press, the drop and the segment's ends as they
+        // were, within the unit.
+        QRect around(at, at + by);
+        for (int i : {segment, segment + 1})
+            around |= QRect(input->pixelOf(before[size_t(i)].x(), before[size_t(i)].y()), QSize(1, 1));
+        double x0, y0, x1, y1;
+        vorem::sample::SampleUnitBox(x0, y0, x1, y1);
+        around &= QRect(input->pixelOf(x0, y1), input->pixelOf(x1, y0)).normalized().adjusted(3, 3, -3, -3);
+        EXPECT_EQ(whitePixels(picture(), around.normalized()), 0) << "the page shows between the stands";
+        EXPECT_EQ(line->GetCoordsCount(), int(before.size()) + 1) << "one vertex put in";
+        if (line->GetCoordsCount() != int(before.size()) + 1)
+            return {};
+        for (int i = 0, j = 0; i < line->GetCoordsCount(); ++i) {
+            if (i == segment + 1)
+                continue;
+            EXPECT_EQ(QPointF(line->GetX(i), line->GetY(i)), before[size_t(j++)]) << "vertex " << i << " stays";
+        }
+        const QPointF moved(line->GetX(segment + 1), line->GetY(segment + 1));
+        EXPECT_NEAR(moved.x(), dropX, 1e-6) << "where it was let go";
+        EXPECT_NEAR(moved.y(), dropY, 1e-6);
+        int walking = 0;
+        for (TElement *e : layer(QStringLiteral("SkupinyPlochy"))->Children())
+            for (TPolyLineAreaElement *ring : ringsOf(e))
+                if (ring->IndexOf(line) >= 0) {
+                    bool has = false;
+                    ring->WalkConvertedRing([&](const T2DCoordinate *v) {
+                        has = v->x() == moved.x() && v->y() == moved.y();
+                        return !has;
+                    });
+                    EXPECT_TRUE(has) << designation(e).toStdString() << " follows the line";
+                    ++walking;
+                }
+        EXPECT_EQ(walking, 2) << "a stand group on each side";
+        return moved;
+    }
+
+    WeakRef<TGraphicForm> map;
+    std::unique_ptr<MapInputDriver> input;
+    std::unique_ptr<vorem::shell::Desktop> desktop;
+    int roleQuestions = 0;
+};
+
+TEST_F(BorderEdits, ASegmentDraggedFromATableOfPlacesPutsInOneVertexAndTheStandsStillTileTheUnit)
+{
+    ASSERT_TRUE(openSample());
+    TEntity *stands = layer(QStringLiteral("Porosty"));
+    const double standsBefore = standsArea(stands);
+    ASSERT_NEAR(standsBefore, 1080000, 0.01) << "the unit is 1200 × 900 m";
+    choose(QStringLiteral("Editory"), QStringLiteral("EditorLinii"));
+    const struct Place {
+        const char *what;
+        const char *one, *other;
+        // The segment pressed, how far along it, the drag.
+        int segment;
+        double along;
+        QPoint by;
+        // Pressed that many pixels from the segment's end instead: a vertex
+        // within 6 pixels is pressed as the vertex.
+        int pixelsFromEnd = 0;
+    } places[] = {
+        {"a stand border", "1A2/1", "1A3/1", 1, 0.6, {40, 0}},
+        {"the compartment border", "1A2/1", "5C2/1", 0, 0.5, {0, 40}},
+        {"near a node", "3A1/1", "3A2/1", 1, 0, {40, 0}, 8},
+    };
+    for (const Place &place : places) {
+        SCOPED_TRACE(place.what);
+        TPolyLineElement *line = borderBetween(QString::fromLatin1(place.one), QString::fromLatin1(place.other));
+        ASSERT_TRUE(line);
+        ASSERT_GT(line->GetCoordsCount(), place.segment + 1);
+        double along = place.along;
+        if (place.pixelsFromEnd > 0) {
+            const QPoint a = input->pixelOf(line->GetX(place.segment), line->GetY(place.segment));
+            const QPoint b = input->pixelOf(line->GetX(place.segment + 1), line->GetY(place.segment + 1));
+            along = 1 - place.pixelsFromEnd / std::hypot(b.x() - a.x(), b.y() - a.y());
+        }
+        dragSegment(line, place.segment, along, place.by);
+        EXPECT_NEAR(standsArea(stands), standsBefore, 0.01);
+        EXPECT_TRUE(tiles(layer(QStringLiteral("SkupinyPlochy"))));
+        EXPECT_EQ(runChecks({QStringLiteral("ChybejiciPlochy"), QStringLiteral("PrekryvyPloch")}), QStringList());
+    }
+    ASSERT_TRUE(mainTool->Project()->Modified());
+
+    // Ctrl+S in the map window; the data file read back tiles the unit.
+    QAction *save = map->GraphicForm()->ExtendedWindow()->findChild<QAction *>(QStringLiteral("a_SaveProject"));
+    ASSERT_TRUE(save);
+    save->trigger();
+    settle();
+    EXPECT_FALSE(mainTool->Project()->Modified());
+    std::unique_ptr<TEntity> saved(
+        ElementAs<TEntity>(LoadModelFile(vorem::sample::DataFileName(programFolder() + QStringLiteral("vzor")))));
+    ASSERT_TRUE(saved);
+    EXPECT_NEAR(standsArea(layerOf(saved.get(), QStringLiteral("Porosty"))), standsBefore, 0.01);
+    EXPECT_TRUE(tiles(layerOf(saved.get(), QStringLiteral("SkupinyPlochy"))));
+}
+
+TEST_F(BorderEdits, OnTheRenamedCopyASegmentDragLeavesNoHoleAndIsSaved)
+{
+    ASSERT_TRUE(openSample());
+    ASSERT_TRUE(openCopy());
+    EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Les"));
+    ASSERT_TRUE(modelData()->FindElementName(QStringLiteral("SkupinyLesni_")));
+    TEntity *stands = layer(QStringLiteral("Porosty"));
+    ASSERT_EQ(stands->GetName(), QStringLiteral("Porosti"));
+    const double standsBefore = standsArea(stands);
+    choose(QStringLiteral("Editory"), QStringLiteral("EditorLinii"));
+    EXPECT_EQ(roleQuestions, 1);
+    TPolyLineElement *line = borderBetween(QStringLiteral("1A2/1"), QStringLiteral("1A3/1"));
+    ASSERT_TRUE(line);
+    const QPointF moved = dragSegment(line, 1, 0.6, {40, 0});
+    EXPECT_NEAR(standsArea(stands), standsBefore, 0.01);
+    EXPECT_TRUE(tiles(layer(QStringLiteral("SkupinyPlochy"))));
+    EXPECT_EQ(runChecks({QStringLiteral("ChybejiciPlochy"), QStringLiteral("PrekryvyPloch")}), QStringList());
+
+    QAction *save = map->GraphicForm()->ExtendedWindow()->findChild<QAction *>(QStringLiteral("a_SaveProject"));
+    ASSERT_TRUE(save);
+    save->trigger();
+    settle();
+    EXPECT_FALSE(mainTool->Project()->Modified());
+    std::unique_ptr<TEntity> saved(ElementAs<TEntity>(LoadModelFile(programFolder() + QStringLiteral("les/Les.zuk"))));
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->FindElementName(QStringLiteral("SkupinyLesni_")));
+    EXPECT_NEAR(standsArea(layerOf(saved.get(), QStringLiteral("Porosty"))), standsBefore, 0.01);
+    EXPECT_TRUE(tiles(layerOf(saved.get(), QStringLiteral("SkupinyPlochy"))));
+    bool found = false;
+    for (TElement *e : layerOf(saved.get(), QStringLiteral("SkupinyLinie"))->Children())
+        if (TPolyLineElement *l = lineOf(e))
+            for (int i = 0; i < l->GetCoordsCount(); ++i)
+                found = found || QPointF(l->GetX(i), l->GetY(i)) == moved;
+    EXPECT_TRUE(found) << "the vertex is in the saved data";
+}
+
+// A hole planted in the sample as an old segment drag left one: the
+// border of 1A2 and 1A3 carried on from its node at the compartment border
+// 65 m into 1A3, both stands' borders walking it. "Chybějící plochy" finds
+// the area the lines close there, which no stand is.
+TEST_F(BorderEdits, ChybejiciPlochyFindsABorderCarriedOnPastItsNode)
+{
+    ASSERT_TRUE(openSample());
+    EXPECT_EQ(runChecks({QStringLiteral("ChybejiciPlochy")}), QStringList()) << "the sample as written";
+    TPolyLineElement *line = borderBetween(QStringLiteral("1A2/1"), QStringLiteral("1A3/1"));
+    ASSERT_TRUE(line);
+    const int last = line->GetCoordsCount() - 1;
+    line->AddXY(line->GetX(last) + 65, line->GetY(last) - 25);
+    line->RecalculateRect();
+    const QStringList found = runChecks({QStringLiteral("ChybejiciPlochy")});
+    ASSERT_EQ(found.size(), 1) << found.join(u'|').toStdString();
+    EXPECT_TRUE(found[0].startsWith(QStringLiteral("Chybějící plochy (linie uzavírají plochu bez objektu): Are: ")))
+        << found[0].toStdString();
+}
+
+// A stand group taken away from the sample: its place is found.
+TEST_F(BorderEdits, ChybejiciPlochyFindsAStandGroupTakenAway)
+{
+    ASSERT_TRUE(openSample());
+    TEntity *groups = layer(QStringLiteral("SkupinyPlochy"));
+    TElement *taken = nullptr;
+    for (TElement *e : groups->Children())
+        if (designation(e) == QStringLiteral("6B2/1"))
+            taken = e;
+    ASSERT_TRUE(taken);
+    const double area = std::abs(ringsOf(taken)[0]->GetArea());
+    groups->FreeElement(taken);
+    const QStringList found = runChecks({QStringLiteral("ChybejiciPlochy")});
+    EXPECT_EQ(found, QStringList{QStringLiteral("Chybějící plochy (linie uzavírají plochu bez objektu): Are: ") +
+                                 QString::number(area, 'f', 2)});
+}
+
+// A line of the stand-group borders ending 14.6 m from the 1A2/1A3 border,
+// checked with a tolerance of 20 m: one line in the list, whichever way
+// the check met it; Ctrl+Shift+R joins its end onto the border, which is
+// divided there, the stands as they were; the next run finds nothing
+// there.
+TEST_F(BorderEdits, ALineEndNearABorderIsListedOnceAndJoinedOntoItByTheRepair)
+{
+    ASSERT_TRUE(openSample());
+    TEntity *lines = layer(QStringLiteral("SkupinyLinie"));
+    TEntity *stands = layer(QStringLiteral("Porosty"));
+    const double standsBefore = standsArea(stands);
+    TPolyLineElement *border = borderBetween(QStringLiteral("1A2/1"), QStringLiteral("1A3/1"));
+    ASSERT_TRUE(border);
+    // Square to the border's middle segment, from 40 m inside 1A2.
+    const double ax = border->GetX(1), ay = border->GetY(1), bx = border->GetX(2), by = border->GetY(2);
+    const double length = std::hypot(bx - ax, by - ay);
+    const double nx = -(by - ay) / length, ny = (bx - ax) / length;
+    const double mx = (ax + bx) / 2, my = (ay + by) / 2;
+    // The normal pointing into 1A2 (west of the border).
+    const double side = nx < 0 ? 1 : -1;
+    auto *planted = new TPolyLineElement;
+    planted->AddXY(mx + side * nx * 40, my + side * ny * 40);
+    planted->AddXY(mx + side * nx * 14.6, my + side * ny * 14.6);
+    planted->RecalculateRect();
+    auto *object = new TGeometryElement;
+    object->SetGeometry(planted);
+    static_cast<TRectEntity *>(lines)->AddAndUpdateRect(object);
+    const int linesBefore = lines->GetCount();
+
+    QStringList found = runChecks({QStringLiteral("PriblizeniLinii")}, 20);
+    TMapCheckSession *session = TMapCheckSession::Of(map.get(), false);
+    ASSERT_TRUE(session);
+    std::vector<int> ofPlanted;
+    for (size_t i = 0; i < session->Items().size(); ++i) {
+        const MapErrorItem &item = session->Items()[i];
+        const TErrorGeometryElement *e = item.element.get();
+        if (e && (e->Geometry() == planted || std::hypot(e->ErrX() - mx, e->ErrY() - my) < 20))
+            ofPlanted.push_back(int(i));
+    }
+    ASSERT_EQ(ofPlanted.size(), 1u) << found.join(u'|').toStdString();
+    EXPECT_EQ(found[size_t(ofPlanted[0])], QStringLiteral("Linie blízko sebe bez spojení: BL 14.60 m"));
+
+    // Chosen in the list, repaired by Ctrl+Shift+R ("Opravit chybu").
+    auto *list = dynamic_cast<vorem::shell::ErrorListWindow *>(session->ListWindow());
+    ASSERT_TRUE(list);
+    list->List()->setCurrentRow(ofPlanted[0]);
+    settle();
+    ASSERT_EQ(session->Current(), ofPlanted[0]);
+    host.clear();
+    QAction *repair = toolAction(QStringLiteral("Kontroly"), QStringLiteral("OpravaChyby"));
+    ASSERT_TRUE(repair);
+    EXPECT_EQ(repair->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+R")));
+    repair->trigger();
+    settle();
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
+    const QPointF end(planted->GetX(1), planted->GetY(1));
+    EXPECT_NEAR(std::hypot(end.x() - (mx + side * nx * 14.6), end.y() - (my + side * ny * 14.6)), 14.6, 1e-6)
+        << "the end went onto the border";
+    EXPECT_EQ(lines->GetCount(), linesBefore + 1) << "the border divided under the end";
+    int ending = 0;
+    for (TElement *e : lines->Children())
+        if (TPolyLineElement *l = lineOf(e); l && l != planted)
+            for (int i : {0, l->GetCoordsCount() - 1})
+                ending += QPointF(l->GetX(i), l->GetY(i)) == end;
+    EXPECT_EQ(ending, 2) << "both pieces of the border end there";
+    EXPECT_NEAR(standsArea(stands), standsBefore, 0.01);
+    EXPECT_TRUE(tiles(layer(QStringLiteral("SkupinyPlochy"))));
+    EXPECT_TRUE(mainTool->Project()->Modified());
+    found = runChecks({QStringLiteral("PriblizeniLinii"), QStringLiteral("ChybejiciPlochy")}, 20);
+    for (const MapErrorItem &item : session->Items()) {
+        if (TErrorGeometryElement *e = item.element.get()) {
+            EXPECT_GT(std::hypot(e->ErrX() - end.x(), e->ErrY() - end.y()), 20) << item.Text().toStdString();
+        }
+    }
+}
+
+// Under a virtual X screen with a window manager: the sample at the start,
+// the whole map, the 1A2/1A3 border dragged 40 pixels by its segment and
+// stored, the screen grabbed (VOREM_BORDER_EDITS_PICTURE), then once more
+// with the map zoomed to the place ("-zoom.png").
+TEST_F(BorderEdits, ScreenPicture)
+{
+    const QString file = qEnvironmentVariable("VOREM_BORDER_EDITS_PICTURE");
+    if (file.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "VOREM_BORDER_EDITS_PICTURE names no picture, or no screen";
+    const auto wait = [this](int ms) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms) {
+            settle();
+            QThread::msleep(20);
+        }
+    };
+    ASSERT_TRUE(openSample());
+    wait(1000);
+    choose(QStringLiteral("Editory"), QStringLiteral("EditorLinii"));
+    TPolyLineElement *line = borderBetween(QStringLiteral("1A2/1"), QStringLiteral("1A3/1"));
+    ASSERT_TRUE(line);
+    const QPointF moved = dragSegment(line, 1, 0.6, {40, 0});
+    EXPECT_TRUE(tiles(layer(QStringLiteral("SkupinyPlochy"))));
+    wait(1500);
+    EXPECT_TRUE(GrabScreenPicture(file));
+    // The same place at a closer view: the moved border between the two
+    // stands' fills, nothing white between them, no piece of the old line.
+    map->Projection()->SetModelView(
+        TDoubleRect{moved.x() - 110, moved.y() - 80, moved.x() + 60, moved.y() + 60});
+    map->DoIt();
+    wait(1500);
+    EXPECT_TRUE(GrabScreenPicture(file.left(file.size() - 4) + QStringLiteral("-zoom.png")));
+}
+
+} // namespace borderedits
+} // namespace pluvo::test
