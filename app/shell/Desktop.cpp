@@ -25,6 +25,24 @@
 
 namespace vorem::shell {
 
+namespace {
+
+// The main or map window on top at the place (its middle first, then its
+// corners), else the active one when that is one.
+QMainWindow *mainWindowUnder(const QRect &place)
+{
+    const QPoint points[] = {place.center(), place.topLeft(), place.topRight(), place.bottomLeft(),
+                             place.bottomRight()};
+    for (const QPoint &point : points)
+        if (QWindow *top = QGuiApplication::topLevelAt(point))
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *main = qobject_cast<QMainWindow *>(w); main && main->isVisible() && main->windowHandle() == top)
+                    return main;
+    return qobject_cast<QMainWindow *>(QApplication::activeWindow());
+}
+
+} // namespace
+
 Desktop::Desktop(bool useQtHost) : m_useQtHost(useQtHost)
 {
     pluvo::TMainTool::SetDesktop(this);
@@ -192,13 +210,16 @@ void Desktop::AddProtocolLine(const QString &line)
             }
         }
         m_protocol->PlaceClearOf(frames);
-        // Over the main or map window a person works in: a window manager
-        // puts a window that opens without being clicked below the active
-        // one, but keeps a window over the one it belongs to.
-        if (auto *active = qobject_cast<QMainWindow *>(QApplication::activeWindow()); active && active->windowHandle()) {
+        // Over the main or map window it opens on, its first lines in
+        // sight: a window manager puts a window that opens without being
+        // clicked below the active one, but keeps a window over the one it
+        // belongs to. It belongs to the topmost main or map window at its
+        // place (a map window over the main window, also while a window of
+        // the map's tools is the active one), else to the active one.
+        if (QMainWindow *under = mainWindowUnder(m_protocol->frameGeometry()); under && under->windowHandle()) {
             m_protocol->winId();
             if (QWindow *own = m_protocol->windowHandle())
-                own->setTransientParent(active->windowHandle());
+                own->setTransientParent(under->windowHandle());
         }
         m_protocol->show();
         m_protocol->raise();

@@ -208,7 +208,7 @@ void TMainTool::DoIt()
     // registration of their own.
     ProcessPendingMessages();
     if (g_desktop)
-        m_captionString = g_desktop->MainWindowCaption() + QStringLiteral("- ");
+        m_captionString = g_desktop->MainWindowCaption() + QStringLiteral(" - ");
     SetText(QStringLiteral("Inicializace O.K."));
     if (g_desktop)
         g_desktop->SetScriptFolder(ScriptDirectory());

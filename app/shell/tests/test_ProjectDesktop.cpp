@@ -13,8 +13,11 @@
 #include "app/sample/tests/SamplePlanOnce.h"
 #include "app/shell/Desktop.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ProtocolWindow.h"
 #include "app/shell/checks/MapChecks.h"
 #include "app/shell/controls/ExtendedForm.h"
+#include "app/shell/controls/t_ExtendedTools.h"
+#include "app/shell/controls/t_ToolActions.h"
 #include "app/shell/core/LayerRolesFile.h"
 #include "app/shell/core/e_Project.h"
 #include "app/shell/core/tests/ShellTestSupport.h"
@@ -36,6 +39,10 @@
 #include "platform/display/e_Page.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
 #include "platform/forms/e_InputEvents.h"
+#include "platform/forms/t_FormTool.h"
+#include "platform/forms/ui/t_ControlTool.h"
+#include "platform/forms/ui/StatusTexts.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
@@ -44,8 +51,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEnterEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QDateTime>
@@ -53,9 +62,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <cmath>
 #include <functional>
@@ -666,6 +678,81 @@ TEST_F(ProjectDesktop, ALayerScriptsMapTakesOneLayerChoice)
     EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("EditorLinii"));
 }
 
+// The map window's hints as a forester reads them: a tool's hint longer
+// than the window is wide ("Editor linií", "Mapový list…") shows its start
+// and "…" in the status bar while the mouse is over its button and in the
+// first field once the tool is chosen, the whole text in the tool tip of
+// both; the protocol says in Czech what the tool lacks.
+TEST_F(ProjectDesktop, LongHintsShowTheirStartWithTheWholeTextInTheToolTip)
+{
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
+    ASSERT_TRUE(map);
+    settle();
+    vorem::shell::ExtendedWindow *window = map->GraphicForm()->ExtendedWindow();
+    auto *bar = dynamic_cast<vorem::shell::ElidingStatusBar *>(window->statusBar());
+    auto *field = window->findChild<vorem::shell::ElidedLabel *>(QStringLiteral("StatusField0"));
+    ASSERT_TRUE(bar && field);
+    // Shown whole or as a start of the text with "…", in the room it has.
+    const auto shortened = [](const QString &shown, const QString &whole, const QFontMetrics &metrics, int room) {
+        return shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)) && shown.size() > 10 &&
+               metrics.horizontalAdvance(shown) <= room;
+    };
+    for (const auto &[groupName, toolName] : {std::pair{"Editory", "EditorLinii"}, std::pair{"Tisk", "MapovyList"}}) {
+        SCOPED_TRACE(toolName);
+        auto *group = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(QString::fromLatin1(groupName)));
+        TTool *tool = group ? group->GetToolByName(QString::fromLatin1(toolName)) : nullptr;
+        TToolAction *action = tool ? group->FindActionByTool(tool) : nullptr;
+        ASSERT_TRUE(action && action->Action());
+        QAction *item = action->Action();
+        const QString hint = item->statusTip();
+        ASSERT_GT(bar->fontMetrics().horizontalAdvance(hint), window->width()) << "a hint wider than the window";
+        QWidget *button = nullptr;
+        for (QToolBar *tools : window->findChildren<QToolBar *>())
+            if (QWidget *w = tools->widgetForAction(item))
+                button = w;
+        ASSERT_TRUE(button);
+        // The mouse over the button: its hint in the bar.
+        QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(button->mapToGlobal(QPoint(3, 3))));
+        QCoreApplication::sendEvent(button, &enter);
+        EXPECT_EQ(bar->currentMessage(), hint);
+        EXPECT_TRUE(shortened(bar->ShownMessage(), hint, bar->fontMetrics(), bar->width()))
+            << bar->ShownMessage().toStdString();
+        EXPECT_EQ(bar->toolTip(), hint);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        EXPECT_TRUE(bar->currentMessage().isEmpty());
+        // Chosen: its hint in the first field.
+        item->trigger();
+        settle();
+        ASSERT_EQ(map->GetActiveTool(), tool);
+        EXPECT_EQ(field->text(), hint);
+        EXPECT_TRUE(shortened(field->ShownText(), hint, field->fontMetrics(), field->contentsRect().width()))
+            << field->ShownText().toStdString();
+        EXPECT_EQ(field->toolTip(), hint);
+    }
+    ASSERT_TRUE(desktop->Protocol());
+    desktop->Protocol()->Flush();
+    const QString protocol = desktop->Protocol()->toPlainText();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Nástroj MapovyList nemá žádné kurzory."))) << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(QStringLiteral("cursors"))) << protocol.toStdString();
+}
+
+// The main window's title: the version with no blank after it, the open
+// project's name after " - ", a layer script's map (no project) the
+// version alone.
+TEST_F(ProjectDesktop, TheMainWindowsTitleEndsWithTheVersionOrTheProject)
+{
+    const QString script = QDir(sampleFolder()).filePath(QString::fromLatin1(vorem::sample::kLayerScriptName));
+    ASSERT_TRUE(vorem::shell::OpenStartMap(*mainTool, script, sampleFolder()));
+    settle();
+    const QString title = desktop->Window()->windowTitle();
+    EXPECT_EQ(title, vorem::shell::MainWindow::InitialCaption());
+    EXPECT_TRUE(title.startsWith(QStringLiteral("VOREM verze ")) && title.size() > 12) << title.toStdString();
+    EXPECT_EQ(title, title.trimmed());
+    openCopyByMenu(port::MsgButton::No);
+    EXPECT_EQ(desktop->Window()->windowTitle(), title + QStringLiteral(" - Les"));
+}
+
 // The story by the desktop under a virtual X screen with a window manager:
 // the copy opened by the menu (…-open.png), the real "Volba vrstev" shown
 // and answered once (…-volba.png), an edit saved by Ctrl+S, a repair and a
@@ -747,6 +834,216 @@ TEST_F(ProjectDesktop, ScreenPicture)
     map->DoIt();
     wait(2000);
     EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-parcels.png")));
+}
+
+// The windows a forester opens by the menus and tools, on a screen of
+// 1600 × 1000 under a window manager: each opens whole on the screen and
+// on top where it lies over the map window (a second explorer beside the
+// first, the thematic maps window, the protocol its first line opened by a
+// tool, the georeferencing window, whose map window moves aside and draws
+// again in its new place), and the parcel dialog beside the parcel
+// clicked. Pictures …-explorers.png, …-thematic.png, …-protocol.png,
+// …-georef.png, …-parcel.png beside VOREM_WINDOWS_PICTURE.
+TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
+{
+    const QString file = qEnvironmentVariable("VOREM_WINDOWS_PICTURE");
+    if (file.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "VOREM_WINDOWS_PICTURE names no picture, or no screen";
+    const QString base = file.left(file.size() - 4);
+    const auto wait = [this](int ms) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms) {
+            settle();
+            QThread::msleep(20);
+        }
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(screen.size(), QSize(1600, 1000));
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
+    ASSERT_TRUE(map);
+    wait(1500);
+    QWidget *mapWindow = map->GraphicForm()->ExtendedWindow()->window();
+    // Whole on the screen, frame and title bar included, and the window on
+    // top at its point (its title bar's left end, where it lies over the
+    // map window or the main window).
+    const auto wholeInFront = [&](QWidget *w, QPoint at = QPoint(-1, -1)) {
+        if (!w || !w->isVisible())
+            return testing::AssertionFailure() << "not shown";
+        const QRect frame = w->frameGeometry();
+        if (!screen.contains(frame))
+            return testing::AssertionFailure() << "\"" << w->windowTitle().toStdString() << "\" at " << frame.x() << ","
+                                               << frame.y() << " " << frame.width() << "x" << frame.height();
+        if (frame.top() >= w->geometry().top())
+            return testing::AssertionFailure() << "no title bar: no window manager framed it";
+        if (at.x() < 0)
+            at = frame.topLeft() + QPoint(12, 6);
+        QWindow *top = QGuiApplication::topLevelAt(at);
+        if (top != w->windowHandle())
+            return testing::AssertionFailure()
+                   << "\"" << w->windowTitle().toStdString() << "\" is under \""
+                   << (top ? top->title().toStdString() : std::string("nothing")) << "\" at " << at.x() << "," << at.y();
+        return testing::AssertionSuccess();
+    };
+    const auto shownTitled = [](const QString &title) {
+        QList<QWidget *> found;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == title)
+                found << w;
+        return found;
+    };
+
+    // Two explorers from the main window (Ctrl+O twice).
+    desktop->Window()->activateWindow();
+    desktop->Window()->raise();
+    wait(300);
+    for (int i = 0; i < 2; ++i) {
+        actionNamed(desktop->Window(), QStringLiteral("a_ObjectModel"))->trigger();
+        wait(700);
+    }
+    const QList<QWidget *> explorers = shownTitled(QStringLiteral("Prohlížeč modelu"));
+    ASSERT_EQ(explorers.size(), 2);
+    for (QWidget *explorer : explorers)
+        EXPECT_TRUE(wholeInFront(explorer));
+    EXPECT_NE(explorers[0]->frameGeometry().topLeft(), explorers[1]->frameGeometry().topLeft());
+    EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-explorers.png")));
+    for (QWidget *explorer : explorers)
+        explorer->close();
+    wait(300);
+
+    // The thematic maps window (Ctrl+Shift+M).
+    QAction *thematic = scriptItem(desktop->Window(), QStringLiteral("Tematické mapy"));
+    ASSERT_TRUE(thematic);
+    thematic->trigger();
+    wait(800);
+    QWidget *maps = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QTreeWidget *>(QStringLiteral("MapList")))
+            maps = w;
+    ASSERT_TRUE(maps);
+    EXPECT_TRUE(wholeInFront(maps));
+    EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-thematic.png")));
+    maps->close();
+    wait(300);
+
+    // The protocol, its first line written when "Mapový list…" is chosen
+    // in the map window: over the map window, its lines in sight.
+    mapWindow->activateWindow();
+    mapWindow->raise();
+    wait(300);
+    auto *print = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(QStringLiteral("Tisk")));
+    ASSERT_TRUE(print);
+    const auto choose = [&](const QString &toolName) {
+        TTool *tool = print->GetToolByName(toolName);
+        TToolAction *action = tool ? print->FindActionByTool(tool) : nullptr;
+        if (action && action->Action())
+            action->Action()->trigger();
+        wait(1000);
+        return map->GetActiveTool() == tool;
+    };
+    ASSERT_TRUE(choose(QStringLiteral("MapovyList")));
+    vorem::shell::ProtocolWindow *protocol = desktop->Protocol();
+    ASSERT_TRUE(protocol);
+    const QRect overMap = protocol->frameGeometry().intersected(mapWindow->frameGeometry());
+    EXPECT_TRUE(wholeInFront(protocol, overMap.isEmpty() ? QPoint(-1, -1) : overMap.center()));
+    EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-protocol.png")));
+    map->PostMsg(tm_ToolSelected, map, nullptr, false);
+    wait(300);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != desktop->Window() && w != mapWindow && w != protocol)
+            w->close();
+    wait(300);
+
+    // The georeferencing window: the map window gives it room and draws its
+    // map again in the place it got, on the screen as in its picture.
+    const QRect mapBefore = mapWindow->frameGeometry();
+    ASSERT_TRUE(choose(QStringLiteral("Georeferencovani")));
+    wait(1500);
+    QWidget *georef = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().startsWith(QStringLiteral("Transformace")))
+            georef = w;
+    ASSERT_TRUE(georef);
+    EXPECT_TRUE(wholeInFront(georef));
+    EXPECT_NE(mapWindow->frameGeometry(), mapBefore) << "the map window gave no room";
+    EXPECT_FALSE(mapWindow->frameGeometry().intersects(georef->frameGeometry()));
+    const QString georefPicture = base + QStringLiteral("-georef.png");
+    ASSERT_TRUE(GrabScreenPicture(georefPicture));
+    const QImage onScreen(georefPicture);
+    auto *image = map->GraphicForm()->ExtendedWindow()->findChild<QWidget *>(QStringLiteral("Image"));
+    ASSERT_TRUE(image);
+    const QRect imageOnScreen(image->mapToGlobal(QPoint(0, 0)), image->size());
+    EXPECT_GT(drawnPixels(onScreen, imageOnScreen), imageOnScreen.width() * imageOnScreen.height() / 20)
+        << "the map window is blank where it moved";
+    const QImage drawn = pictureOf(map);
+    EXPECT_EQ(drawn.size(), image->size());
+    map->PostMsg(tm_ToolSelected, map, nullptr, false);
+    wait(800);
+
+    // "Část parcely": a click into a parcel part opens the parcel's dialog
+    // beside the parcel.
+    auto *editors = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(QStringLiteral("Editory")));
+    ASSERT_TRUE(editors);
+    auto *parts = ElementAs<TEntity>(modelData()->FindElementName(QString::fromLatin1(vorem::sample::kParcelPartLayer)));
+    ASSERT_TRUE(parts && parts->GetCount() > 0);
+    auto *part = dynamic_cast<TGeometryElement *>(parts->Get(0));
+    auto *ring = part ? dynamic_cast<TAreaElement *>(part->Geometry()) : nullptr;
+    ASSERT_TRUE(ring);
+    map->Projection()->SetModelView(TDoubleRect{ring->MinX() - 50, ring->MinY() - 50, ring->MaxX() + 50, ring->MaxY() + 50});
+    map->DoIt();
+    wait(1000);
+    double x = 0, y = 0;
+    for (int i = 1; i < 64 && !ring->XYIsInside(x, y); ++i) {
+        x = ring->MinX() + (ring->MaxX() - ring->MinX()) * i / 64;
+        y = (ring->MinY() + ring->MaxY()) / 2;
+    }
+    ASSERT_TRUE(ring->XYIsInside(x, y));
+    TTool *partsTool = editors->GetToolByName(QStringLiteral("CastiParcel"));
+    ASSERT_TRUE(partsTool);
+    editors->FindActionByTool(partsTool)->Action()->trigger();
+    wait(500);
+    ASSERT_EQ(map->GetActiveTool(), partsTool);
+    MapInputDriver input(map);
+    const QPoint pixel = input.pixelOf(x, y);
+    const QRect partOnScreen = QRect(input.pixelOf(ring->MinX(), ring->MaxY()), input.pixelOf(ring->MaxX(), ring->MinY()))
+                                   .normalized()
+                                   .translated(image->mapToGlobal(QPoint(0, 0)));
+    // The person's mouse is where the click is.
+    QCursor::setPos(image->mapToGlobal(pixel));
+    wait(200);
+    int dialogs = 0;
+    QRect dialogFrame;
+    QString dialogTitle;
+    bool dialogInFront = false;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+        ++dialogs;
+        auto *qt = dynamic_cast<vorem::shell::TQtForm *>(&form);
+        if (!qt || !qt->Window())
+            return int(mrCancel);
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 800) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        dialogFrame = qt->Window()->frameGeometry();
+        dialogTitle = qt->Window()->windowTitle();
+        dialogInFront = bool(wholeInFront(qt->Window()));
+        GrabScreenPicture(base + QStringLiteral("-parcel.png"));
+        return int(mrCancel);
+    });
+    input.click(pixel);
+    wait(500);
+    TPLUVOForm::SetModalAnswerer(nullptr);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(dialogTitle.startsWith(QStringLiteral("Část parcely"))) << dialogTitle.toStdString();
+    EXPECT_TRUE(dialogInFront);
+    EXPECT_FALSE(dialogFrame.intersects(partOnScreen))
+        << "the dialog " << dialogFrame.x() << "," << dialogFrame.y() << " " << dialogFrame.width() << "x"
+        << dialogFrame.height() << " covers the parcel " << partOnScreen.x() << "," << partOnScreen.y() << " "
+        << partOnScreen.width() << "x" << partOnScreen.height();
+    map->PostMsg(tm_ToolSelected, map, nullptr, false);
+    wait(300);
 }
 
 } // namespace projectdesktop

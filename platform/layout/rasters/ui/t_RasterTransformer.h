@@ -17,6 +17,7 @@
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/forms/t_FormTool.h"
+#include "platform/forms/ui/StatusTexts.h"
 #include "platform/layout/rasters/e_Transformation.h"
 
 #include <QImage>
@@ -97,7 +98,7 @@ public:
                 *b_ZoomAll = nullptr, *b_Hand = nullptr, *b_Point = nullptr, *b_Transform = nullptr;
     QListWidget *lb = nullptr;
     QProgressBar *Gauge = nullptr;
-    QLabel *StatusBar = nullptr;
+    vorem::shell::ElidedLabel *StatusBar = nullptr;
     QWidget *Image = nullptr;
 
 private:

@@ -187,7 +187,7 @@ TRasterTransformer_Form::TRasterTransformer_Form()
     Gauge->setValue(0);
     lb = new QListWidget(bottom);
     lb->setObjectName(QStringLiteral("lb"));
-    StatusBar = new QLabel(bottom);
+    StatusBar = new vorem::shell::ElidedLabel(bottom);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     bottomLayout->addWidget(Gauge);
     bottomLayout->addWidget(lb, 1);
@@ -324,7 +324,7 @@ void TRasterTransformer_Form::SetCaption(const QString &caption)
     if (m_window)
         m_window->setWindowTitle(caption);
 }
-void TRasterTransformer_Form::SetStatusText(const QString &text) { StatusBar->setText(text); }
+void TRasterTransformer_Form::SetStatusText(const QString &text) { StatusBar->SetWholeText(text); }
 QString TRasterTransformer_Form::StatusText() const { return StatusBar->text(); }
 // A tool bar shows its buttons through their actions.
 void TRasterTransformer_Form::SetTransformVisible(bool on) { m_transformAction->setVisible(on); }
