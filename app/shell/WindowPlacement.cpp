@@ -61,9 +61,13 @@ QPoint firstPlace(const QWidget *window, const QRect &free)
     const QRect over = opener->frameGeometry();
     if (window->parentWidget() && window->windowType() == Qt::Dialog)
         return FittedOnScreen(QRect(over.center() - QPoint(frame.width(), frame.height()) / 2, frame), free).topLeft();
+    // A place is taken where another window's frame or inside begins (a
+    // window moved before it was framed may have its inside there).
     const auto taken = [window](const QPoint &at) {
         for (const QWidget *w : QApplication::topLevelWidgets())
-            if (w != window && w->isVisible() && (w->frameGeometry().topLeft() - at).manhattanLength() < kStep / 2)
+            if (w != window && w->isVisible() &&
+                ((w->frameGeometry().topLeft() - at).manhattanLength() < kStep / 2 ||
+                 (w->geometry().topLeft() - at).manhattanLength() < kStep / 2))
                 return true;
         return false;
     };

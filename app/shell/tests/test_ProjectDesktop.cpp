@@ -69,6 +69,7 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -864,25 +865,48 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
     ASSERT_TRUE(map);
     wait(1500);
     QWidget *mapWindow = map->GraphicForm()->ExtendedWindow()->window();
-    // Whole on the screen, frame and title bar included, and the window on
-    // top at its point (its title bar's left end, where it lies over the
-    // map window or the main window).
-    const auto wholeInFront = [&](QWidget *w, QPoint at = QPoint(-1, -1)) {
+    // Whole on the screen, frame and title bar included, and on top where
+    // it lies over the map window (else anywhere), but for the windows
+    // opened after it: the screen's picture shows there what the window
+    // itself draws. The picture is written beside the others and kept.
+    const auto wholeInFront = [&](QWidget *w, const QString &picture, const QList<QWidget *> &later = {}) {
         if (!w || !w->isVisible())
             return testing::AssertionFailure() << "not shown";
+        // The window manager frames a window a moment after it shows.
+        QElapsedTimer framing;
+        framing.start();
+        while (w->frameGeometry().top() >= w->geometry().top() && framing.elapsed() < 3000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        const QString title = w->windowTitle();
         const QRect frame = w->frameGeometry();
         if (!screen.contains(frame))
-            return testing::AssertionFailure() << "\"" << w->windowTitle().toStdString() << "\" at " << frame.x() << ","
-                                               << frame.y() << " " << frame.width() << "x" << frame.height();
+            return testing::AssertionFailure() << "\"" << title.toStdString() << "\" at " << frame.x() << "," << frame.y()
+                                               << " " << frame.width() << "x" << frame.height();
         if (frame.top() >= w->geometry().top())
-            return testing::AssertionFailure() << "no title bar: no window manager framed it";
-        if (at.x() < 0)
-            at = frame.topLeft() + QPoint(12, 6);
-        QWindow *top = QGuiApplication::topLevelAt(at);
-        if (top != w->windowHandle())
-            return testing::AssertionFailure()
-                   << "\"" << w->windowTitle().toStdString() << "\" is under \""
-                   << (top ? top->title().toStdString() : std::string("nothing")) << "\" at " << at.x() << "," << at.y();
+            return testing::AssertionFailure() << "\"" << title.toStdString() << "\" has no title bar";
+        if (!GrabScreenPicture(picture))
+            return testing::AssertionFailure() << "no picture of the screen";
+        const QImage seen(picture);
+        const QImage own = w->grab().toImage();
+        QRect over = w->geometry().intersected(mapWindow->frameGeometry());
+        if (over.isEmpty())
+            over = w->geometry();
+        int same = 0, all = 0;
+        for (int y = over.top() + 2; y < over.bottom() - 2; y += 7)
+            for (int x = over.left() + 2; x < over.right() - 2; x += 7) {
+                const QPoint local = w->mapFromGlobal(QPoint(x, y));
+                if (!own.rect().contains(local) || !seen.rect().contains(x, y) ||
+                    std::any_of(later.begin(), later.end(),
+                                [x, y](const QWidget *l) { return l->frameGeometry().contains(x, y); }))
+                    continue;
+                ++all;
+                same += (own.pixel(local) & 0xFFFFFF) == (seen.pixel(x, y) & 0xFFFFFF);
+            }
+        if (all == 0 || same * 20 < all * 19)
+            return testing::AssertionFailure() << "\"" << title.toStdString() << "\" is covered: " << same << " of " << all
+                                               << " points seen";
         return testing::AssertionSuccess();
     };
     const auto shownTitled = [](const QString &title) {
@@ -897,16 +921,20 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
     desktop->Window()->activateWindow();
     desktop->Window()->raise();
     wait(300);
+    QList<QWidget *> explorers;
     for (int i = 0; i < 2; ++i) {
         actionNamed(desktop->Window(), QStringLiteral("a_ObjectModel"))->trigger();
         wait(700);
+        for (QWidget *w : shownTitled(QStringLiteral("Prohlížeč modelu")))
+            if (!explorers.contains(w))
+                explorers << w;
     }
-    const QList<QWidget *> explorers = shownTitled(QStringLiteral("Prohlížeč modelu"));
     ASSERT_EQ(explorers.size(), 2);
-    for (QWidget *explorer : explorers)
-        EXPECT_TRUE(wholeInFront(explorer));
-    EXPECT_NE(explorers[0]->frameGeometry().topLeft(), explorers[1]->frameGeometry().topLeft());
-    EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-explorers.png")));
+    // The second over the first, a step beside it: each in sight over the
+    // map window, the first where the second leaves it.
+    EXPECT_TRUE(wholeInFront(explorers[1], base + QStringLiteral("-explorers.png")));
+    EXPECT_TRUE(wholeInFront(explorers[0], base + QStringLiteral("-explorers.png"), {explorers[1]}));
+    EXPECT_GE((explorers[0]->frameGeometry().topLeft() - explorers[1]->frameGeometry().topLeft()).manhattanLength(), 32);
     for (QWidget *explorer : explorers)
         explorer->close();
     wait(300);
@@ -921,8 +949,7 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
         if (w->isVisible() && w->findChild<QTreeWidget *>(QStringLiteral("MapList")))
             maps = w;
     ASSERT_TRUE(maps);
-    EXPECT_TRUE(wholeInFront(maps));
-    EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-thematic.png")));
+    EXPECT_TRUE(wholeInFront(maps, base + QStringLiteral("-thematic.png")));
     maps->close();
     wait(300);
 
@@ -944,9 +971,7 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
     ASSERT_TRUE(choose(QStringLiteral("MapovyList")));
     vorem::shell::ProtocolWindow *protocol = desktop->Protocol();
     ASSERT_TRUE(protocol);
-    const QRect overMap = protocol->frameGeometry().intersected(mapWindow->frameGeometry());
-    EXPECT_TRUE(wholeInFront(protocol, overMap.isEmpty() ? QPoint(-1, -1) : overMap.center()));
-    EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-protocol.png")));
+    EXPECT_TRUE(wholeInFront(protocol, base + QStringLiteral("-protocol.png")));
     map->PostMsg(tm_ToolSelected, map, nullptr, false);
     wait(300);
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -964,11 +989,10 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
         if (w->isVisible() && w->windowTitle().startsWith(QStringLiteral("Transformace")))
             georef = w;
     ASSERT_TRUE(georef);
-    EXPECT_TRUE(wholeInFront(georef));
+    const QString georefPicture = base + QStringLiteral("-georef.png");
+    EXPECT_TRUE(wholeInFront(georef, georefPicture));
     EXPECT_NE(mapWindow->frameGeometry(), mapBefore) << "the map window gave no room";
     EXPECT_FALSE(mapWindow->frameGeometry().intersects(georef->frameGeometry()));
-    const QString georefPicture = base + QStringLiteral("-georef.png");
-    ASSERT_TRUE(GrabScreenPicture(georefPicture));
     const QImage onScreen(georefPicture);
     auto *image = map->GraphicForm()->ExtendedWindow()->findChild<QWidget *>(QStringLiteral("Image"));
     ASSERT_TRUE(image);
@@ -986,10 +1010,17 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
     ASSERT_TRUE(editors);
     auto *parts = ElementAs<TEntity>(modelData()->FindElementName(QString::fromLatin1(vorem::sample::kParcelPartLayer)));
     ASSERT_TRUE(parts && parts->GetCount() > 0);
-    auto *part = dynamic_cast<TGeometryElement *>(parts->Get(0));
-    auto *ring = part ? dynamic_cast<TAreaElement *>(part->Geometry()) : nullptr;
+    // The smallest part of one ring, shown at a fifth of the view's width.
+    TAreaElement *ring = nullptr;
+    for (TElement *e : parts->Children())
+        if (auto *o = dynamic_cast<TGeometryElement *>(e))
+            if (auto *r = dynamic_cast<TAreaElement *>(o->Geometry());
+                r && (!ring || r->Width() * r->Height() < ring->Width() * ring->Height()))
+                ring = r;
     ASSERT_TRUE(ring);
-    map->Projection()->SetModelView(TDoubleRect{ring->MinX() - 50, ring->MinY() - 50, ring->MaxX() + 50, ring->MaxY() + 50});
+    const double around = 2 * std::max(ring->Width(), ring->Height());
+    map->Projection()->SetModelView(
+        TDoubleRect{ring->MinX() - around, ring->MinY() - around, ring->MaxX() + around, ring->MaxY() + around});
     map->DoIt();
     wait(1000);
     double x = 0, y = 0;
@@ -1028,8 +1059,9 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
         }
         dialogFrame = qt->Window()->frameGeometry();
         dialogTitle = qt->Window()->windowTitle();
-        dialogInFront = bool(wholeInFront(qt->Window()));
-        GrabScreenPicture(base + QStringLiteral("-parcel.png"));
+        const testing::AssertionResult inFront = wholeInFront(qt->Window(), base + QStringLiteral("-parcel.png"));
+        dialogInFront = bool(inFront);
+        EXPECT_TRUE(inFront);
         return int(mrCancel);
     });
     input.click(pixel);
@@ -1038,6 +1070,7 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(dialogTitle.startsWith(QStringLiteral("Část parcely"))) << dialogTitle.toStdString();
     EXPECT_TRUE(dialogInFront);
+    EXPECT_TRUE(screen.contains(partOnScreen)) << "the part is in the map's view";
     EXPECT_FALSE(dialogFrame.intersects(partOnScreen))
         << "the dialog " << dialogFrame.x() << "," << dialogFrame.y() << " " << dialogFrame.width() << "x"
         << dialogFrame.height() << " covers the parcel " << partOnScreen.x() << "," << partOnScreen.y() << " "

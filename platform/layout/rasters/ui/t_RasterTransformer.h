@@ -175,7 +175,6 @@ public:
     void On_tm_DragEnd(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_StartDrag(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_Review(TPluvoMessage *&message, bool &handled) override;
-    void On_tm_Resize(TPluvoMessage *&message, bool &handled) override;
 
     // The view's mouse, as the window delivers it (sent, not queued).
     void SendViewMouse(int code, int button, int x, int y);
