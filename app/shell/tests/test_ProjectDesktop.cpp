@@ -875,7 +875,7 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
         // The window manager frames a window a moment after it shows.
         QElapsedTimer framing;
         framing.start();
-        while (w->frameGeometry().top() >= w->geometry().top() && framing.elapsed() < 3000) {
+        while (w->frameGeometry().top() >= w->geometry().top() && framing.elapsed() < 10000) {
             QCoreApplication::processEvents();
             QThread::msleep(20);
         }
