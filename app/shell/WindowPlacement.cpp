@@ -135,9 +135,19 @@ bool ScreenKeeper::eventFilter(QObject *watched, QEvent *event)
             // window manager sees it: left to the manager, a window may
             // open past the screen's bottom (a second explorer) or under
             // the window it belongs to.
-            if (!widget->testAttribute(Qt::WA_Moved) && !widget->isMaximized() && !widget->isFullScreen())
-                if (QScreen *screen = widget->screen())
+            if (QScreen *screen = widget->screen(); screen && !widget->isMaximized() && !widget->isFullScreen()) {
+                const QVariant clearOf = widget->property(pluvo::kPlaceClearOfProperty);
+                if (clearOf.isValid()) {
+                    // Beside what it shows (a dialog of a parcel clicked),
+                    // asked for this showing.
+                    widget->setProperty(pluvo::kPlaceClearOfProperty, QVariant());
+                    widget->move(pluvo::PlaceClearOf(clearOf.toRect(), widget->size() + frameOf(widget),
+                                                     screen->availableGeometry(),
+                                                     widget->property(pluvo::kPlaceNearProperty).toPoint()));
+                } else if (!widget->testAttribute(Qt::WA_Moved)) {
                     widget->move(firstPlace(widget, screen->availableGeometry()));
+                }
+            }
             FitOnScreen(widget);
             break;
         default:

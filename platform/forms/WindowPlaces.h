@@ -24,4 +24,9 @@ QRect FittedOnScreen(const QRect &frame, const QRect &free);
 // of it.
 QPoint PlaceClearOf(const QRect &shown, const QSize &frame, const QRect &free, const QPoint &near);
 
+// The window's properties that ask its next showing to place it so (the
+// rectangle of what it shows and the point clicked, in screen pixels).
+inline constexpr const char *kPlaceClearOfProperty = "vorem_placeClearOf";
+inline constexpr const char *kPlaceNearProperty = "vorem_placeNear";
+
 } // namespace pluvo

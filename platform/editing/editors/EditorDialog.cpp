@@ -91,6 +91,11 @@ void PlaceBesideShown(TTool *dialog, TTool *editor, const TRectEntity *shown, do
     const QPoint at = PlaceClearOf(onScreen, frame, screen->availableGeometry(), cursor);
     dialog->SetPropertyIntByName(QStringLiteral("Left"), at.x());
     dialog->SetPropertyIntByName(QStringLiteral("Top"), at.y());
+    // The window's own size is known when it shows: it is placed again
+    // then, clear of the same rectangle.
+    if (auto *pluvoDialog = dynamic_cast<TPluvoDialog *>(dialog))
+        if (TPLUVOForm *form = pluvoDialog->GetForm())
+            form->PlaceClearOf(onScreen, cursor);
 }
 
 void PlaceAtCursor(TTool *dialog)

@@ -39,8 +39,9 @@ int Result(const TPluvoDialog *dialog);
 void PlaceAtCursor(TTool *dialog);
 // Places the dialog near the mouse cursor beside what it shows (the
 // element, on the map the editor's device draws; the click at the model
-// point), kept on the desktop; at the cursor when the device cannot tell
-// where the element is on the screen.
+// point), kept on the desktop, and asks its window to be placed so again
+// when it shows with its real size; at the cursor when the device cannot
+// tell where the element is on the screen.
 void PlaceBesideShown(TTool *dialog, TTool *editor, const TRectEntity *shown, double clickX, double clickY);
 // Runs the dialog modally.
 void Run(TPluvoDialog *dialog);
