@@ -512,7 +512,7 @@ bool TMainTool::Shutdown(bool askPerson)
     SaveOptions();
     // Unsaved map edits take the place of the plain question: the person
     // saves them, leaves them, or stays.
-    const bool unsaved = Project() && Project()->Modified();
+    const bool unsaved = HasUnsavedChanges();
     if (unsaved && askPerson) {
         if (!AskToSaveChanges())
             return false;

@@ -158,7 +158,7 @@ bool TMainTool::loadProjectFromFile(const QString &file)
     // The project open now goes with its changes asked about, and the map
     // windows (its own, or a layer script's) close: they show data that
     // goes with it.
-    if (Project() && !AskToSaveChanges())
+    if (!AskToSaveChanges())
         return false;
     if (MainToolDesktop *desktop = Desktop(); desktop && !desktop->CloseProjectWindows())
         return false;
@@ -389,6 +389,8 @@ void TMainTool::modelChanged(TElement *changed)
     if (ofProject) {
         if (open)
             open->SetModified(true);
+        else if (holdsDataNotFromProject())
+            m_dataNotFromProjectEdited = true;
     } else if (auto *entity = dynamic_cast<TEntity *>(changed)) {
         if (auto *project = entity->FindChild<TVOZIRUVEProject>())
             project->SetModified(true);
@@ -545,6 +547,17 @@ bool TMainTool::SaveProject()
 {
     TVOZIRUVEProject *project = Project();
     TObjectModel *model = objectModel();
+    if (!project && holdsDataNotFromProject()) {
+        // A layer script's map without a project: its blocks are its
+        // sources, which a save never rewrites.
+        port::showMessage(QStringLiteral("Mapa z vrstvového skriptu ") + QFileInfo(m_dataNotFromProjectSource).fileName() +
+                              QStringLiteral(" se neukládá: její bloky a soubory zůstávají, jak byly načteny. Úpravy "
+                                             "mapy se uloží s projektem: otevřete projekt (Soubor › Otevřít Projekt "
+                                             "KYRu), vrstvy skriptu do něj naimportujte (Soubor › Import vrstev…) a "
+                                             "upravte je tam."),
+                          port::MsgIcon::Warning);
+        return false;
+    }
     if (!project || !model || refusedWhileLoading(QStringLiteral("projekt lze uložit")))
         return false;
     if (!project->Modified())
@@ -587,6 +600,14 @@ void TMainTool::SetDataNotFromProject(TElement *data, const QString &source)
 {
     m_dataNotFromProject = data;
     m_dataNotFromProjectSource = source;
+    m_dataNotFromProjectEdited = false;
+}
+
+bool TMainTool::HasUnsavedChanges() const
+{
+    if (TVOZIRUVEProject *project = Project())
+        return project->Modified();
+    return m_dataNotFromProjectEdited && holdsDataNotFromProject();
 }
 
 bool TMainTool::holdsDataNotFromProject() const
@@ -598,10 +619,11 @@ bool TMainTool::holdsDataNotFromProject() const
 
 bool TMainTool::AskToSaveChanges()
 {
-    TVOZIRUVEProject *project = Project();
-    if (!project || !project->Modified())
+    if (!HasUnsavedChanges())
         return true;
-    switch (port::host().ask(QStringLiteral("Uložit změny?"), project->GetName(),
+    TVOZIRUVEProject *project = Project();
+    const QString subject = project ? project->GetName() : QFileInfo(m_dataNotFromProjectSource).fileName();
+    switch (port::host().ask(QStringLiteral("Uložit změny?"), subject,
                              int(port::MsgButton::Yes) | int(port::MsgButton::No) | int(port::MsgButton::Cancel),
                              port::MsgIcon::Question)) {
     case port::MsgButton::Yes:

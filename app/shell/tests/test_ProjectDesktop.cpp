@@ -56,6 +56,7 @@
 #include <QDialogButtonBox>
 #include <QEnterEvent>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QDateTime>
 #include <QFile>
@@ -736,6 +737,86 @@ TEST_F(ProjectDesktop, LongHintsShowTheirStartWithTheWholeTextInTheToolTip)
     const QString protocol = desktop->Protocol()->toPlainText();
     EXPECT_TRUE(protocol.contains(QStringLiteral("Nástroj MapovyList nemá žádné kurzory."))) << protocol.toStdString();
     EXPECT_FALSE(protocol.contains(QStringLiteral("cursors"))) << protocol.toStdString();
+}
+
+// A layer script's map (no project) edited: Ctrl+S says, naming the map,
+// that its blocks are not rewritten and how the edit is kept, and leaves
+// every file of the blocks byte for byte; "Konec aplikace" asks "Uložit
+// změny?" under the map's name in place of the plain question ("Storno"
+// and "Ano", which cannot save, keep the program open). Unedited, the
+// plain question.
+TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsAskedAboutAtTheQuit)
+{
+    const QString scriptName = QString::fromLatin1(vorem::sample::kLayerScriptName);
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QDir(sampleFolder()).filePath(scriptName), sampleFolder());
+    ASSERT_TRUE(map);
+    settle();
+    ASSERT_FALSE(mainTool->Project());
+    host.clear();
+    host.answers = {port::MsgButton::Cancel};
+    EXPECT_FALSE(mainTool->Shutdown(true));
+    EXPECT_EQ(asked(host, QStringLiteral("Opravdu ukončit aplikaci?")), 1);
+    EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 0);
+
+    // The files of the map's blocks as they were read.
+    QMap<QString, QByteArray> blocks;
+    for (QDirIterator it(QDir(sampleFolder()).filePath(QStringLiteral("MAPA")), QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        blocks.insert(file.fileName(), file.readAll());
+    }
+    ASSERT_FALSE(blocks.isEmpty());
+    // A vertex of a stand border moved with the line editor and stored.
+    map->SetActiveToolName(QStringLiteral("EditorLinii"));
+    settle();
+    auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
+    ASSERT_TRUE(editor && editor->Level());
+    TPolyLineElement *line = vorem::shell::entries::MiddleBorderLine(ElementAs<TEntity>(editor->Level()));
+    ASSERT_TRUE(line);
+    map->Projection()->SetModelView(
+        TDoubleRect{line->GetX(1) - 60, line->GetY(1) - 60, line->GetX(1) + 60, line->GetY(1) + 60});
+    map->DoIt();
+    settle();
+    MapInputDriver input(map);
+    input.click(input.pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
+    ASSERT_EQ(editor->PolyElement(), line);
+    const QPoint from = input.pixelOf(line->GetX(1), line->GetY(1));
+    input.drag(from, from + QPoint(12, 9), 6);
+    input.key(vkReturn, ssCtrl);
+    settle();
+    ASSERT_TRUE(mainTool->HasUnsavedChanges());
+
+    host.clear();
+    actionNamed(map->GraphicForm()->ExtendedWindow(), QStringLiteral("a_SaveProject"))->trigger();
+    settle();
+    ASSERT_EQ(host.messages().size(), 1);
+    EXPECT_TRUE(host.messages().first().startsWith(QStringLiteral("Mapa z vrstvového skriptu ") + scriptName +
+                                                   QStringLiteral(" se neukládá")))
+        << host.messages().first().toStdString();
+    EXPECT_TRUE(mainTool->HasUnsavedChanges());
+    for (auto it = blocks.cbegin(); it != blocks.cend(); ++it) {
+        QFile file(it.key());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << it.key().toStdString();
+        EXPECT_EQ(file.readAll(), it.value()) << it.key().toStdString();
+    }
+
+    for (const port::MsgButton answer : {port::MsgButton::Cancel, port::MsgButton::Yes}) {
+        SCOPED_TRACE(int(answer));
+        host.clear();
+        host.answers = {answer};
+        EXPECT_FALSE(mainTool->Shutdown(true));
+        EXPECT_EQ(asked(host, QStringLiteral("Opravdu ukončit aplikaci?")), 0);
+        ASSERT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
+        for (const auto &call : host.calls) {
+            if (call.kind == QLatin1String("ask")) {
+                EXPECT_EQ(call.caption, scriptName);
+            }
+        }
+        EXPECT_EQ(host.messages().size(), answer == port::MsgButton::Yes ? 1 : 0);
+        EXPECT_TRUE(mainTool->HasUnsavedChanges());
+    }
+    host.answers.clear();
 }
 
 // The main window's title: the version with no blank after it, the open
