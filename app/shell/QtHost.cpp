@@ -2,6 +2,7 @@
 
 #include "app/shell/SmallForms.h"
 #include "platform/core/text/ProgramPaths.h"
+#include "platform/forms/WindowPlaces.h"
 #include "platform/port/ui/ButtonCaptions.h"
 
 #include <QApplication>
@@ -20,7 +21,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -192,9 +195,9 @@ public:
 };
 
 // The detail view's columns of size, kind and date wide enough for their
-// Czech texts ("Soubor GPKG", "1 023,9 kB", "28.12.26 23:59"; Qt's widths
-// cut the kind to "Sou…VFK"), and again for what a folder read holds;
-// the name column keeps the rest.
+// Czech texts ("Soubor GPKG", "1 023,9 kB", "28.12.26 23:59"; the widths
+// Qt keeps from an earlier dialog may cut the kind to "Sou…VFK"), and
+// again for what a folder read holds; the dialog as wide as its columns.
 void giveFileColumnsRoom(QFileDialog &dialog)
 {
     auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
@@ -224,8 +227,21 @@ void giveFileColumnsRoom(QFileDialog &dialog)
             if (header->sectionSize(column) < text + margins)
                 header->resizeSection(column, text + margins);
         }
+        // A shown dialog too narrow for its columns grows by what they
+        // lack, as far as the screen lets it.
+        QWidget *window = tree->window();
+        const int lacking = header->length() - tree->viewport()->width();
+        if (tree->isVisible() && lacking > 0 && window->screen()) {
+            const QRect frame = window->frameGeometry(), inside = window->geometry();
+            const QRect grown = pluvo::FittedOnScreen(frame.adjusted(0, 0, lacking, 0), window->screen()->availableGeometry());
+            window->setGeometry(QRect(grown.topLeft() + (inside.topLeft() - frame.topLeft()),
+                                      QSize(grown.width() - (frame.width() - inside.width()), inside.height())));
+        }
     };
     fit();
+    // Again once shown (the view has its width then) and once a folder's
+    // files are read.
+    QTimer::singleShot(0, view, fit);
     if (auto *files = dialog.findChild<QFileSystemModel *>())
         QObject::connect(files, &QFileSystemModel::directoryLoaded, view, fit);
 }
