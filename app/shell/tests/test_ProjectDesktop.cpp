@@ -55,6 +55,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -279,6 +280,24 @@ protected:
             if (!pending && !drawing && i > 3)
                 break;
         }
+    }
+    // Lets the windows run for the time, as a person waits.
+    void settleFor(int ms)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms) {
+            settle();
+            QThread::msleep(20);
+        }
+    }
+    // The pictures' common start (the named picture without ".png"); empty
+    // without a picture named or without a screen.
+    static QString pictureBase(const QString &file)
+    {
+        if (file.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return QString();
+        return file.left(file.size() - 4);
     }
     TGraphicForm *mapWindow() const
     {
@@ -739,6 +758,45 @@ TEST_F(ProjectDesktop, LongHintsShowTheirStartWithTheWholeTextInTheToolTip)
     EXPECT_FALSE(protocol.contains(QStringLiteral("cursors"))) << protocol.toStdString();
 }
 
+// "Volba vrstev" on the copy whose stand layers were renamed, as the area
+// tool of its map window asks it: each list starts at the copy's layer of
+// the role (the renamed "SkupinyLes" for the groups' areas), and the dialog
+// names the file the choice goes to; OK makes the tool active on them.
+TEST_F(ProjectDesktop, VolbaVrstevOfARenamedProjectStartsWithItsLayers)
+{
+    ASSERT_TRUE(vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder()));
+    settle();
+    openCopyByMenu(port::MsgButton::No);
+    TGraphicForm *map = mapWindow();
+    ASSERT_TRUE(map);
+    vorem::shell::SetLayerRoleQuestion({});
+    QMap<QString, QString> startedWith;
+    QString intro;
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->windowTitle() != QStringLiteral("Volba vrstev"))
+            return;
+        answer.stop();
+        for (QComboBox *box : dialog->findChildren<QComboBox *>())
+            startedWith.insert(box->objectName().mid(7), box->currentText());
+        if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("Intro")))
+            intro = label->text();
+        dialog->accept();
+    });
+    answer.start();
+    map->SetActiveToolName(QStringLiteral("Plochovani"));
+    settle();
+    answer.stop();
+    EXPECT_EQ(startedWith.value(QStringLiteral("LinieSkupin")), QStringLiteral("SkupinyLinie"));
+    EXPECT_EQ(startedWith.value(QStringLiteral("PlochySkupin")), QStringLiteral("SkupinyLes"));
+    EXPECT_TRUE(intro.contains(QStringLiteral("Volba se uloží k projektu do souboru Les.ZRV."))) << intro.toStdString();
+    ASSERT_TRUE(map->GetActiveTool());
+    EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("Plochovani"));
+    EXPECT_EQ(vorem::shell::LayerRolePath(QStringLiteral("PlochySkupin")), QStringLiteral("ObjectModel.DATA.SkupinyLes"));
+}
+
 // A layer script's map (no project) edited: Ctrl+S says, naming the map,
 // that its blocks are not rewritten and how the edit is kept, and leaves
 // every file of the blocks byte for byte; "Konec aplikace" asks "Uložit
@@ -843,17 +901,10 @@ TEST_F(ProjectDesktop, TheMainWindowsTitleEndsWithTheVersionOrTheProject)
 TEST_F(ProjectDesktop, ScreenPicture)
 {
     const QString file = qEnvironmentVariable("VOREM_PROJECT_PICTURE");
-    if (file.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    const QString base = pictureBase(file);
+    if (base.isEmpty())
         GTEST_SKIP() << "VOREM_PROJECT_PICTURE names no picture, or no screen";
-    const QString base = file.left(file.size() - 4);
-    const auto wait = [this](int ms) {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < ms) {
-            settle();
-            QThread::msleep(20);
-        }
-    };
+    const auto wait = [this](int ms) { settleFor(ms); };
     ASSERT_TRUE(vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder()));
     wait(500);
     openCopyByMenu(port::MsgButton::No);
@@ -928,18 +979,10 @@ TEST_F(ProjectDesktop, ScreenPicture)
 // …-georef.png, …-parcel.png beside VOREM_WINDOWS_PICTURE.
 TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
 {
-    const QString file = qEnvironmentVariable("VOREM_WINDOWS_PICTURE");
-    if (file.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    const QString base = pictureBase(qEnvironmentVariable("VOREM_WINDOWS_PICTURE"));
+    if (base.isEmpty())
         GTEST_SKIP() << "VOREM_WINDOWS_PICTURE names no picture, or no screen";
-    const QString base = file.left(file.size() - 4);
-    const auto wait = [this](int ms) {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < ms) {
-            settle();
-            QThread::msleep(20);
-        }
-    };
+    const auto wait = [this](int ms) { settleFor(ms); };
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_EQ(screen.size(), QSize(1600, 1000));
     TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
