@@ -1,5 +1,6 @@
 #include "platform/layout/rasters/ui/t_RasterTransformer.h"
 
+#include "platform/forms/WindowPlaces.h"
 #include "platform/forms/e_InputEvents.h"
 
 #include <QAction>
@@ -305,8 +306,7 @@ void PlaceRightBelowToolBars(QWidget *window, QWidget *opener)
             new GiveBackPlace(window, opener, before);
         }
     }
-    window->move(std::max(free.left(), free.right() - kGap - whole.width() + 1),
-                 std::max(free.top(), std::min(top, free.bottom() - whole.height() + 1)));
+    window->move(FittedOnScreen(QRect(QPoint(free.right() - kGap - whole.width() + 1, top), whole), free).topLeft());
 }
 
 void TRasterTransformer_Form::PlaceBelowToolBarsOf(QWidget *opener) { PlaceRightBelowToolBars(m_window, opener); }
