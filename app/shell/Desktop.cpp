@@ -27,18 +27,18 @@ namespace vorem::shell {
 
 namespace {
 
-// The main or map window on top at the place (its middle first, then its
-// corners), else the active one when that is one.
-QMainWindow *mainWindowUnder(const QRect &place)
+// The window the protocol opening at the place belongs to: the active one
+// when that is the main or a map window, else a map window it lies over
+// (map windows open over the main window), else the main window.
+QMainWindow *windowUnder(const QRect &place, QMainWindow *main)
 {
-    const QPoint points[] = {place.center(), place.topLeft(), place.topRight(), place.bottomLeft(),
-                             place.bottomRight()};
-    for (const QPoint &point : points)
-        if (QWindow *top = QGuiApplication::topLevelAt(point))
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *main = qobject_cast<QMainWindow *>(w); main && main->isVisible() && main->windowHandle() == top)
-                    return main;
-    return qobject_cast<QMainWindow *>(QApplication::activeWindow());
+    if (auto *active = qobject_cast<QMainWindow *>(QApplication::activeWindow()); active && active->isVisible())
+        return active;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *map = qobject_cast<QMainWindow *>(w);
+            map && map != main && map->isVisible() && map->frameGeometry().intersects(place))
+            return map;
+    return main && main->isVisible() ? main : nullptr;
 }
 
 } // namespace
@@ -213,10 +213,11 @@ void Desktop::AddProtocolLine(const QString &line)
         // Over the main or map window it opens on, its first lines in
         // sight: a window manager puts a window that opens without being
         // clicked below the active one, but keeps a window over the one it
-        // belongs to. It belongs to the topmost main or map window at its
-        // place (a map window over the main window, also while a window of
-        // the map's tools is the active one), else to the active one.
-        if (QMainWindow *under = mainWindowUnder(m_protocol->frameGeometry()); under && under->windowHandle()) {
+        // belongs to. Only a window of the dialog kind tells the window
+        // manager whom it belongs to; it keeps its title bar's buttons.
+        if (QMainWindow *under = windowUnder(m_protocol->frameGeometry(), m_window.get()); under && under->windowHandle()) {
+            m_protocol->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
             m_protocol->winId();
             if (QWindow *own = m_protocol->windowHandle())
                 own->setTransientParent(under->windowHandle());

@@ -1086,8 +1086,9 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
     maps->close();
     wait(300);
 
-    // The protocol, its first line written when "Mapový list…" is chosen
-    // in the map window: over the map window, its lines in sight.
+    // The protocol, its first line (the picture's path) written when
+    // "Export obrázku…" has saved the map window's view: over the map
+    // window, where it lies, its lines in sight.
     mapWindow->activateWindow();
     mapWindow->raise();
     wait(300);
@@ -1101,15 +1102,15 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
         wait(1000);
         return map->GetActiveTool() == tool;
     };
-    ASSERT_TRUE(choose(QStringLiteral("MapovyList")));
+    ASSERT_FALSE(desktop->Protocol());
+    host.chosenFiles = {QDir(programFolder()).filePath(QStringLiteral("mapa.png"))};
+    choose(QStringLiteral("ExportObrazku"));
+    host.chosenFiles.clear();
     vorem::shell::ProtocolWindow *protocol = desktop->Protocol();
     ASSERT_TRUE(protocol);
+    EXPECT_TRUE(protocol->frameGeometry().intersects(mapWindow->frameGeometry())) << "it opens over the map window";
     EXPECT_TRUE(wholeInFront(protocol, base + QStringLiteral("-protocol.png")));
     map->PostMsg(tm_ToolSelected, map, nullptr, false);
-    wait(300);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w != desktop->Window() && w != mapWindow && w != protocol)
-            w->close();
     wait(300);
 
     // The georeferencing window: the map window gives it room and draws its
